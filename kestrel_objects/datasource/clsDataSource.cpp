@@ -215,7 +215,8 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
         DSI::Define(ds, s.table, s.connection, s.completeInfo, s.excludeAllSysField, s.shapeHierarchy, s.shapeTableList,
                s.excludeMultipleReferenceCountFields, s.includeCurrencyConversionFields,
                s.includeContainerTableFields, false);
-        DSI::SetContainerReferenceInternal(ds, s.containerReference, s.containerDS, s.containerForSelection);
+        DSI::SetContainerReferenceInternal(ds, s.links.containerReference(), s.links.container(),
+                                           s.links.containerForSelection());
         ds.setSelWhereFixed(s.selection.whereFixed());
         ds.setSelWhere(s.selection.where());
         ds.setSelOrderBy(s.selection.orderBy());
@@ -296,8 +297,9 @@ std::shared_ptr<clsDataSource> datasource::DataSourceCore::CloneCurrent(const co
     DSI::Define(*clone, d->table, d->connection, d->completeInfo, d->excludeAllSysField, d->shapeHierarchy,
                 d->shapeTableList, d->excludeMultipleReferenceCountFields, d->includeCurrencyConversionFields,
                 d->includeContainerTableFields, ReadOnly());
-    clone->SetContainerReference(d->containerReference, d->containerDS, d->containerForSelection);
-    if (d->childFilterTable) clone->SetChildFilter(d->childFilterTable, d->childFilterWhere, d->childFilterHaving);
+    clone->SetContainerReference(d->links.containerReference(), d->links.container(), d->links.containerForSelection());
+    if (d->links.childFilterTable())
+        clone->SetChildFilter(d->links.childFilterTable(), d->links.childFilterWhere(), d->links.childFilterHaving());
     clone->SetSelection(self().RowOIDQueryString(true), {}, {}, 0,
                         substFieldSelection.isMissing() ? d->selection.fields() : substFieldSelection.toString(), {},
                         d->selection.joinChildTables(), {});
@@ -341,7 +343,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
     const auto releaseCollected = [&] {
         if (!fromDestruction && d.events
             && (EvI::HierarchyIntegrityStarted(*d.events) || EvI::DataIntegrityObjectManaged(*d.events)
-                || d.containerBoundForIntegrity))
+                || d.links.containerBoundForIntegrity()))
             UpdateManagedIntegrityObjects(ds, true, true);
     };
     if (ds.DataClosed()) releaseCollected();

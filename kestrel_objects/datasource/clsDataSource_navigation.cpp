@@ -250,9 +250,10 @@ bool datasource::DataSourceReading::DataEmptyEx(bool openAlways)
             d->currentRowOID = com::Variant();
         } else if (!d->currentRowOID.isEmpty()) {
             return d->currentRowOID.isNull();
-        } else if (d->containerReference && !d->containerForSelection && !d->containerReference->MultipleElements()
-                   && d->containerDS && !d->containerDS->DataClosed() && !d->containerDS->RowInvalid()) {
-            const com::Variant key = d->containerDS->ColReferenceOID(d->containerReference->Name());
+        } else if (d->links.containerReference() && !d->links.containerForSelection()
+                   && !d->links.containerReference()->MultipleElements() && d->links.container()
+                   && !d->links.container()->DataClosed() && !d->links.container()->RowInvalid()) {
+            const com::Variant key = d->links.container()->ColReferenceOID(d->links.containerReference()->Name());
             if (modGlobal::IsBlankValue(key)) return true;
         }
         const com::Variant first = DSI::QueryColValue(self(), d->table->OIDColumnName());
@@ -302,7 +303,7 @@ bool datasource::DataSourceReading::DataChanged(bool useMultiUserVerification)
 
 int32_t datasource::DataSourceReading::DataUpdated() const
 {
-    int32_t n = d->parentDS ? d->parentDS->DataUpdated() : 0;
+    int32_t n = d->links.parent() ? d->links.parent()->DataUpdated() : 0;
     const auto &changes = d->rowChanges;
     if (changes.updated()) n = changes.updated()->Count();
     if (n == 0 && (changes.noted(datasource::RowChanges::Change::RowUpdated) || changes.noted(datasource::RowChanges::Change::RowDeleted))) n = 1;
@@ -311,7 +312,7 @@ int32_t datasource::DataSourceReading::DataUpdated() const
 
 int32_t datasource::DataSourceReading::DataAdded() const
 {
-    int32_t n = d->parentDS ? d->parentDS->DataAdded() : 0;
+    int32_t n = d->links.parent() ? d->links.parent()->DataAdded() : 0;
     if (d->rowChanges.added()) n = d->rowChanges.added()->Count();
     if (n == 0 && d->rowChanges.noted(datasource::RowChanges::Change::RowAdded)) n = 1;
     return n;

@@ -244,7 +244,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 }
             } else if ((record->EOF_() || record->BOF()) && ds.RowInvalid()) {
                 rowDeleted = true;
-                if (d.containerDS) d.selection.forgetLastQueryWhere();
+                if (d.links.container()) d.selection.forgetLastQueryWhere();
             }
         }
     }
@@ -275,8 +275,8 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             newQuery = ds.DataClosed() || !currentRow;
         } else if (d.selection.paramChanged() || d.rowChanges.copied() > 0 || forceNewQuery) {
             newQuery = ds.DataClosed();
-        } else if (d.containerDS && d.containerDS->RowAdding() && d.containerReference
-                   && d.containerReference->MultipleElements()
+        } else if (d.links.container() && d.links.container()->RowAdding() && d.links.containerReference()
+                   && d.links.containerReference()->MultipleElements()
                    && ds.GetQueryWhere(false) != d.selection.lastQueryWhere()) {
             newQuery = true;
             if (!ds.DataClosed()) ds.CloseData(false);
@@ -404,7 +404,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
         // The rows read may belong to another parent row: the link goes unless
         // the row now current is still a child of the linked parent's row (a
         // child bound before its first reading keeps following its parent).
-        if (!keepParentLink && d.parentDS && !StandsUnderLinkedParent(ds)) SetParentDataSource(ds, nullptr);
+        if (!keepParentLink && d.links.parent() && !StandsUnderLinkedParent(ds)) SetParentDataSource(ds, nullptr);
     } catch (const com::ComError &e) {
         raiseRunFailure(ds, e, refreshing);
     }
@@ -417,7 +417,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
     if (newData || !currentRow) RaiseOnRefreshRecordset(ds);
     if (ds.ColExistOID()) TryShareCurrentRecord(ds);
     if (!d.shares.clone() && d.dataCacheable && d.open()
-        && !(d.containerDS && !d.containerDS->DataClosed() && d.containerDS->RowAdding())) {
+        && !(d.links.container() && !d.links.container()->DataClosed() && d.links.container()->RowAdding())) {
         const int32_t limit = cn->MaxRecordsForCachedRecordset();
         const int32_t count = d.recordset->RecordCount();
         if (limit == 0) {
@@ -470,7 +470,7 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
         // The rows read again are no longer those an integrity check looked at.
         if (!onlyForAdding && EvI::HierarchyIntegrityStarted(*d.events) && !d.externEditingRecord)
             EndDataHierarchyIntegrity(ds, false);
-        if (d.containerBoundForIntegrity) UpdateManagedIntegrityObjects(ds, true, true);
+        if (d.links.containerBoundForIntegrity()) UpdateManagedIntegrityObjects(ds, true, true);
         newQuery = !d.recordset->ActiveCommand();
     }
     if (newQuery) {
@@ -513,7 +513,8 @@ bool datasource::DataSourceReading::NeedRefresh()
     if (!d->selection.passThroughQuery().isEmpty()) return false;
     if (d->selection.onlyForAdding() && d->selection.fields().isEmpty() && d->completeInfo == oqoSimple) return false;
     if (d->rowChanges.copied() > 0 && !d->rowCopying) return true;
-    if (d->containerDS && !d->containerDS->RowInvalid() && d->containerDS->DataChanged(false)) return true;
+    if (d->links.container() && !d->links.container()->RowInvalid() && d->links.container()->DataChanged(false))
+        return true;
     if (ev.RowCanceling() || ev.RowDeletingInternal() || ev.RowUpdating() || DSI::IsRecordChanging(self(), false))
         return false;
     if (self().ColExistOID()) return DataChanged(!d->ignoreMultiUserAccess && d->multiUserPessimisticAccess);
@@ -525,7 +526,7 @@ bool datasource::DataSourceReading::RowTransitionState(bool ignoreParent) const
     if (d->dataQuerying && (DataClosed() || !(d->recordset && (d->recordset->State() & ado::adStateOpen))))
         return true;
     if (d->events && d->events->RowTransitionState()) return true;
-    if (!ignoreParent && d->parentDS) return d->parentDS->RowTransitionState(false);
+    if (!ignoreParent && d->links.parent()) return d->links.parent()->RowTransitionState(false);
     return false;
 }
 

@@ -69,13 +69,13 @@ void datasource::DataSourceCore::setInvertParentAddPresentation(bool value) { d-
 QString datasource::DataSourceCore::RemarkableFieldName() const
 {
     if (!d->remarkableFieldName.isEmpty()) return d->remarkableFieldName;
-    return d->parentDS ? d->parentDS->RemarkableFieldName() : QString();
+    return d->links.parent() ? d->links.parent()->RemarkableFieldName() : QString();
 }
 
 void datasource::DataSourceCore::setRemarkableFieldName(const QString &value)
 {
     d->remarkableFieldName = value;
-    if (value.isEmpty() && d->parentDS) d->parentDS->setRemarkableFieldName({});
+    if (value.isEmpty() && d->links.parent()) d->links.parent()->setRemarkableFieldName({});
 }
 
 bool datasource::DataSourceCore::UseSystemAccess() const { return d->useSystemAccess; }

@@ -106,19 +106,19 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
         a.excludeExternalPathFields = true;
     } else if (onlyForAdding || disableCompleteInfo || d.connection->State() == krcsCheckUpdating) {
         a.excludeExternalPathFields = true;
-    } else if (d.containerReference && d.containerReference->ReferencedOwner() && d.containerDS) {
-        a.excludeExternalPathFields =
-            d.containerDS->RowAdding() || d.containerDS->RowDeleting() || d.containerDS->RowDeletingInternal();
+    } else if (d.links.containerReference() && d.links.containerReference()->ReferencedOwner() && d.links.container()) {
+        a.excludeExternalPathFields = d.links.container()->RowAdding() || d.links.container()->RowDeleting()
+                                      || d.links.container()->RowDeletingInternal();
     }
 
     // A partial field list still carries the columns that key the container link.
     QString groupBy = excludeGroupBy ? QString() : d.selection.groupBy();
-    if (excludeAllSysFields != vybTrue && d.containerReference && !fields.isEmpty()
+    if (excludeAllSysFields != vybTrue && d.links.containerReference() && !fields.isEmpty()
         && !fields.trimmed().startsWith(QLatin1Char('*')) && groupBy.isEmpty()
         && !datasource::isAggregateSelection(*d.table, fields, groupBy)) {
-        const QString custom = d.containerReference->CustomReferencedOIDName();
+        const QString custom = d.links.containerReference()->CustomReferencedOIDName();
         if (!custom.isEmpty()) {
-            const auto referencedTable = d.containerReference->ReferencedTable();
+            const auto referencedTable = d.links.containerReference()->ReferencedTable();
             const auto column = referencedTable ? referencedTable->ColField(custom, false) : nullptr;
             QString keyNames = column ? column->CustomSegmNames() : QString();
             if (keyNames.isEmpty() && column) keyNames = column->Name();
@@ -236,7 +236,7 @@ QString datasource::DataSourceReading::GetQueryWhere(bool onlyForAdding, const c
 QString datasource::DataSourceReading::GetQueryWhereEx(bool onlyForAdding, const com::Variant &substSelWhere,
                                                        Kestrel_DatabaseType dbType, const QString &userSchema)
 {
-    const QString child = d->childFilterTable ? GetQueryWhereChild(dbType, userSchema) : QString();
+    const QString child = d->links.childFilterTable() ? GetQueryWhereChild(dbType, userSchema) : QString();
     const QString container = GetQueryWhereContainer(dbType, userSchema);
     QString selection;
     if (!substSelWhere.isMissing()) {
@@ -260,21 +260,22 @@ QString datasource::DataSourceReading::GetQueryWhereEx(bool onlyForAdding, const
 
 QString datasource::DataSourceReading::GetQueryWhereChild(Kestrel_DatabaseType dbType, const QString &userSchema) const
 {
-    const auto &child = d->childFilterTable;
+    const auto &child = d->links.childFilterTable();
     if (!child) return {};
-    if (!d->childFilterHaving.isEmpty()) {
+    if (!d->links.childFilterHaving().isEmpty()) {
         QString from = child->Name();
-        if (!d->childFilterWhere.isEmpty())
-            datasource::translateJoins(*child, d->childFilterWhere, from, dbType, userSchema,
+        if (!d->links.childFilterWhere().isEmpty())
+            datasource::translateJoins(*child, d->links.childFilterWhere(), from, dbType, userSchema,
                                        d->selection.joinChildTables());
         const auto oid = d->table->OIDColumn();
         const auto parentOID = child->ParentOIDColumnName().isEmpty() ? nullptr
                                                                       : child->ColField(child->ParentOIDColumnName(), false);
         return oid->DefinitionForQuery(false, {}, true, dbType) + QStringLiteral(" IN (SELECT ")
-            + (parentOID ? parentOID->DefinitionForQuery(false, {}, true, dbType) : child->ParentOIDColumnName())
-            + QStringLiteral(" FROM ") + from
-            + (d->childFilterWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + d->childFilterWhere)
-            + QStringLiteral(" HAVING ") + d->childFilterHaving + QLatin1Char(')');
+               + (parentOID ? parentOID->DefinitionForQuery(false, {}, true, dbType) : child->ParentOIDColumnName())
+               + QStringLiteral(" FROM ") + from
+               + (d->links.childFilterWhere().isEmpty() ? QString()
+                                                        : QStringLiteral(" WHERE ") + d->links.childFilterWhere())
+               + QStringLiteral(" HAVING ") + d->links.childFilterHaving() + QLatin1Char(')');
     }
     QString selection;
     std::shared_ptr<clsDefReference> parentReference;
@@ -285,7 +286,8 @@ QString datasource::DataSourceReading::GetQueryWhereChild(Kestrel_DatabaseType d
                                                       joinWhere, userSchema);
         }
     }
-    if (!d->childFilterWhere.isEmpty()) selection += QStringLiteral(" AND (") + d->childFilterWhere + QLatin1Char(')');
+    if (!d->links.childFilterWhere().isEmpty())
+        selection += QStringLiteral(" AND (") + d->links.childFilterWhere() + QLatin1Char(')');
     return selection;
 }
 
@@ -298,14 +300,17 @@ QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QS
                                    const QString &prefix)
 {
     auto &d = *ds.d;
-    if (!d.containerEvents || d.containerForSelection || !d.containerReference || !d.containerDS) return {};
-    const auto &reference = d.containerReference;
-    auto &container = *d.containerDS;
+    if (!d.links.containerEvents() || d.links.containerForSelection() || !d.links.containerReference()
+        || !d.links.container())
+        return {};
+    const auto &reference = d.links.containerReference();
+    auto &container = *d.links.container();
     auto &c = *container.d;
 
     // Nested containers not yet read: the criterion reaches through them.
-    if (container.DataClosed() && c.containerReference && c.containerDS && !c.containerReference->MultipleElements()
-        && c.selection.filter().isEmpty() && c.selection.filterFixed().isEmpty() && c.selection.groupBy().isEmpty()
+    if (container.DataClosed() && c.links.containerReference() && c.links.container()
+        && !c.links.containerReference()->MultipleElements() && c.selection.filter().isEmpty()
+        && c.selection.filterFixed().isEmpty() && c.selection.groupBy().isEmpty()
         && c.selection.passThroughQuery().isEmpty() && d.selection.sortOrder().isEmpty()) {
         const QString nested =
             ComposeContainerWhere(container, dbType, userSchema, prefix + reference->ProgressiveContainerID());

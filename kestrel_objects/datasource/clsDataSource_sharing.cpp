@@ -160,12 +160,13 @@ bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)
         || n.excludeMultipleReferenceCountFields != d.excludeMultipleReferenceCountFields
         || n.excludeExternalPathFields != d.excludeExternalPathFields
         || n.includeCurrencyConversionFields != d.includeCurrencyConversionFields
-        || n.shapeTableList != d.shapeTableList || n.childFilterTable != d.childFilterTable
-        || n.childFilterWhere != d.childFilterWhere || n.containerReference != d.containerReference
-        || n.containerForSelection != d.containerForSelection
+        || n.shapeTableList != d.shapeTableList || n.links.childFilterTable() != d.links.childFilterTable()
+        || n.links.childFilterWhere() != d.links.childFilterWhere()
+        || n.links.containerReference() != d.links.containerReference()
+        || n.links.containerForSelection() != d.links.containerForSelection()
         || n.includeContainerTableFields != d.includeContainerTableFields)
         return false;
-    if (IsRecordChanging(ds, false) && n.containerDS != d.containerDS) return false;
+    if (IsRecordChanging(ds, false) && n.links.container() != d.links.container()) return false;
     if (other.GetQueryWhere(false) != d.selection.lastQueryWhere()) return false;
     return n.selection.passThroughQuery() == d.selection.passThroughQuery();
 }
@@ -176,7 +177,7 @@ void datasource::DataSourceCore::ReleaseCache(bool includeRelateTable)
     if (!connection) return;
     auto &cn = *connection;
     clsConnectionLibrary::UncacheDataSource(cn, shared_from_this());
-    if (d->parentDS) d->parentDS->ReleaseCache(false);
+    if (d->links.parent()) d->links.parent()->ReleaseCache(false);
     if (includeRelateTable) {
         const auto references = d->table->References();
         for (int i = 1; references && i <= references->Count(); ++i) {

@@ -11,6 +11,7 @@
 #include "datasource/memos_p.h"
 #include "datasource/rememberedQuestion_p.h"
 #include "datasource/heldLocks_p.h"
+#include "datasource/links_p.h"
 #include "datasource/pendingFiles_p.h"
 #include "datasource/recordsetShares_p.h"
 #include "datasource/rowChanges_p.h"
@@ -45,36 +46,6 @@ class TableEventsListener;
 namespace datasource {
 class RecordsetSink;
 class ConnectionSink;
-
-/// The linked parent of a data source. It is owned, except when the parent
-/// owns this data source itself (a row its hierarchy check collected): owning
-/// it back would keep both alive for ever.
-class ParentLink {
-public:
-    using Ptr = std::shared_ptr<clsDataSource>;
-    ParentLink &operator=(const Ptr &parent)
-    {
-        m_owned = parent;
-        m_notOwned.reset();
-        return *this;
-    }
-    /// Keeps the same parent without owning it.
-    void letParentOwnThis()
-    {
-        if (m_owned) m_notOwned = std::exchange(m_owned, nullptr);
-    }
-    void reset() { *this = nullptr; }
-    Ptr lock() const { return m_owned ? m_owned : m_notOwned.lock(); }
-    operator Ptr() const { return lock(); }
-    clsDataSource *get() const { return lock().get(); }
-    /// The returned pointer keeps the parent alive for the whole expression.
-    Ptr operator->() const { return lock(); }
-    explicit operator bool() const { return m_owned || !m_notOwned.expired(); }
-
-private:
-    Ptr m_owned;
-    std::weak_ptr<clsDataSource> m_notOwned;
-};
 
 /// A data source's connection. Owned, except while the connection holds the
 /// data source itself (in its cache, as its login or lock rows): owning it
@@ -300,20 +271,10 @@ public:
     datasource::RecordsetShares shares;
 
     // ---- links
-    datasource::ParentLink parentDS;
-    std::shared_ptr<clsDataSourceEvents> parentEvents;
-    std::shared_ptr<clsDefReference> containerReference;
-    std::shared_ptr<clsDataSource> containerDS;
-    std::shared_ptr<clsDataSourceEvents> containerEvents;
-    bool containerForSelection = false;
-    com::Variant containerRowOID;
-    bool boundWhileChanging = false, containerBoundForIntegrity = false;
-    com::Variant ignoreContainerRowOID;
+    datasource::Links links;
     /// Whether unguarded references point to nothing, by reference and
     /// value (lower-case key): "True"/"False" + "," + the value.
     std::shared_ptr<QHash<QString, QString>> referenceEmptyCache;
-    std::shared_ptr<clsTable> childFilterTable;
-    QString childFilterWhere, childFilterHaving;
 
     // ---- editing
     ado::RecordsetPtr temporaryRecord;
