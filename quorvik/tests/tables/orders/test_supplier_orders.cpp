@@ -121,4 +121,95 @@ TEST_P(SupplierOrders, ASupplyAndADeliveryNoteLinkedToTheOrderEvadeItAndUnlinkin
     EXPECT_EQ(quantities(), "20/6/26");
 }
 
+// Orders that are not archived move after the others of their year when
+// written; an archived one keeps its number.
+TEST_P(SupplierOrders, AnOrderNotArchivedMovesAfterTheOthersOfItsYearWhenWritten)
+{
+    const auto draft = [&] {
+        auto ds = complete(QStringLiteral("OrdiniFornitori"), QStringLiteral("1=0"));
+        ds->NewRow();
+        ds->SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + supplier.toString());
+        ds->SetReference(QStringLiteral("Causale"), QStringLiteral("ACQUISTO"));
+        return ds->UpdateRow();
+    };
+    const com::Variant archived = confirmedOrder(1);
+    const com::Variant first = draft();
+    const com::Variant second = draft();
+    EXPECT_EQ(stored("OrdiniFornitori", first)->ColValueStr(QStringLiteral("Numero")), QStringLiteral("2"));
+    EXPECT_EQ(stored("OrdiniFornitori", second)->ColValueStr(QStringLiteral("Numero")), QStringLiteral("3"));
+
+    const auto rewrite = [&](const com::Variant &oid) {
+        auto ds = stored("OrdiniFornitori", oid);
+        ds->setColValue(QStringLiteral("Riferimento"), QStringLiteral("sollecito"));
+        ds->UpdateRow();
+        return stored("OrdiniFornitori", oid)->ColValueStr(QStringLiteral("Numero"));
+    };
+    EXPECT_EQ(rewrite(second), QStringLiteral("3")) << "already the last";
+    EXPECT_EQ(rewrite(first), QStringLiteral("4"));
+    EXPECT_EQ(rewrite(archived), QStringLiteral("1"));
+}
+
+// The list price of a row is the supplier's own purchase price, when the
+// article has one above 0 for the order's supplier.
+TEST_P(SupplierOrders, ARowsListPriceIsTheSuppliersPurchasePriceWhenTheArticleHasOne)
+{
+    struct Case {
+        double supplierPrice;  ///< -1: no row of the supplier
+        double listPrice;
+    };
+    const Case cases[] = {{-1, 6}, {0, 6}, {4.5, 4.5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.supplierPrice);
+        cn->BeginTrans(false);
+        if (c.supplierPrice >= 0)
+            item()->AddReferenceRow(QStringLiteral("DatiFornitori"), {{QStringLiteral("Fornitore"), supplier},
+                                                                      {QStringLiteral("PrezzoAcquisto"), c.supplierPrice}});
+        auto entry = order();
+        auto line = entry->add(article, "QuantitàOrdine", 2, 5);
+        line->setColValue(QStringLiteral("PrezzoAcquisto"), 6.0);
+        EXPECT_EQ(numberOf(*line, "PrezzoListino"), c.listPrice);
+        line->CancelRowIfNeeded();
+        entry.reset();
+        cn->RollbackTrans();
+    }
+}
+
+// A supply or delivery note deleted while it evades an order leaves the
+// order and gives the quantity back to the order.
+TEST_P(SupplierOrders, ADeletedSupplyOrNoteLeavesTheOrderItEvaded)
+{
+    const com::Variant orderOID = confirmedOrder(10);
+    auto invoice = supply();
+    invoice->add(article, "QuantitàCarico", 6, 5);
+    const com::Variant supplyOID = invoice->confirm();
+    auto entry = note();
+    entry->add(article, "QuantitàTrasporto", 4, 5);
+    const com::Variant noteOID = entry->confirm();
+    linkToOrder(orderOID, "FornitureAssociate", supplyOID);
+    linkToOrder(orderOID, "TrasportiAssociati", noteOID);
+    ASSERT_EQ(loaded(orderOID), QStringLiteral("10"));
+
+    const struct {
+        const char *table;
+        com::Variant oid;
+        const char *reference;
+        const char *loaded;
+        const char *quantities;
+    } steps[] = {{"Forniture", supplyOID, "FornitureAssociate", "4", "14/6/20"},
+                 {"TrasportiFornitori", noteOID, "TrasportiAssociati", "0", "10/10/20"}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.table);
+        answers->questions.clear();
+        answers->answers = {true};
+        auto doomed = stored(step.table, step.oid);
+        ASSERT_EQ(qvtest::refusalOf([&] { doomed->DeleteRow(); }).toStdString(), "");
+        EXPECT_EQ(answers->questions.value(0).toStdString(), "Questo elemento è associato a 1 Ordine/i\r\rContinuare ?");
+        auto o = stored("OrdiniFornitori", orderOID);
+        EXPECT_TRUE(o->ReferenceEmpty(QString::fromUtf8(step.reference)));
+        EXPECT_EQ(loaded(orderOID), QString::fromUtf8(step.loaded));
+        EXPECT_FALSE(o->ColValueBool(QStringLiteral("Evaso")));
+        EXPECT_EQ(quantities(), step.quantities);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierOrders, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
