@@ -398,7 +398,8 @@ void parentReferenceComplete(clsDataSource &ds, DSPtr &referenced, QString &name
     // A reference the parent puts back after a refusal is put back here too:
     // the heir's rules see the row cancelling, as the parent's do.
     const auto own = d.events;
-    const bool putBack = d.parentEvents && d.parentEvents->RowCanceling() && own && !own->RowCanceling();
+    const auto &parentEvents = d.links.parentEvents();
+    const bool putBack = parentEvents && parentEvents->RowCanceling() && own && !own->RowCanceling();
     if (putBack) own->setRowCanceling(true);
     bool write = false;
     try {
