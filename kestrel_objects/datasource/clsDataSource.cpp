@@ -396,7 +396,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
         ResetChangedRows(ds);
         ResetRowState(ds, true);
     }
-    d.currentRowOID = com::Variant();
+    d.currentRow.forgetOid();
 }
 
 void DSI::ResetRowState(DS &ds, bool keepEventLevels)

@@ -164,15 +164,16 @@ void datasource::checkKeptRowOID(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
     // The cached OID is kept only while it still names the row.
-    if (modGlobal::IsBlankValue(d.currentRowOID)) return;
+    if (modGlobal::IsBlankValue(d.currentRow.oid())) return;
     if (!ds.ColExistOID()) {
-        d.currentRowOID = com::Variant();
+        d.currentRow.forgetOid();
         return;
     }
     const com::Variant original = ds.ColValueOriginal(d.table->OIDColumnName());
     if (!modGlobal::IsBlankValue(original)
-        && (!original.isNumericType() || (original.toDouble() != 0 && !modGlobal::IsSameOID(original, d.currentRowOID))))
-        d.currentRowOID = com::Variant();
+        && (!original.isNumericType()
+            || (original.toDouble() != 0 && !modGlobal::IsSameOID(original, d.currentRow.oid()))))
+        d.currentRow.forgetOid();
 }
 
 namespace {

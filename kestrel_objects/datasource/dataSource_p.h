@@ -7,6 +7,7 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/currentRow_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/memos_p.h"
 #include "datasource/rememberedQuestion_p.h"
@@ -233,11 +234,7 @@ public:
     // ---- data
     ado::RecordsetPtr recordset;
     bool dataQuerying = false;
-    com::Variant currentRowOID;
-    /// The record sink read currentRowOID from the row a write just stored.
-    bool oidReadAfterWrite = false;
-    com::Variant previousRowOID;
-    bool rowChangeNotified = false, raisingOnMove = false;
+    datasource::CurrentRow currentRow;
     std::vector<int16_t> colStatus;
     mutable datasource::FieldNameCache fieldNames;
     datasource::WrittenNameCache writtenNames;
