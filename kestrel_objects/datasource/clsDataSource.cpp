@@ -142,7 +142,8 @@ void DSL::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
     } else {
         d.multiUserDataLock = connection->MultiUserDataLock() == oloLockDefault ? oloLockNone
                                                                                 : connection->MultiUserDataLock();
-        if (const auto database = table->Database()) d.globalNotification = database->EventNotificationObject();
+        if (const auto database = table->Database())
+            d.listeners.setGlobalNotification(database->EventNotificationObject());
         d.dataCacheable = true;
         d.queryModeAsync = connection->QueryModeAsync();
     }

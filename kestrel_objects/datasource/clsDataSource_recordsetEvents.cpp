@@ -605,12 +605,11 @@ void datasource::RecordsetSink::RecordsetChangeComplete(EventReasonEnum reason, 
 
 const std::shared_ptr<clsEventLevelNotifyData> &DSI::EventLevelNotifyData(DS &ds)
 {
-    if (!ds.d->eventLevelNotifyData) ds.d->eventLevelNotifyData = std::make_shared<clsEventLevelNotifyData>();
-    return ds.d->eventLevelNotifyData;
+    return ds.d->listeners.eventLevel();
 }
 
-DSI::LevelPtr DSI::ReferenceEventNotifyData(const DS &ds) { return ds.d->referenceEventNotifyData; }
-void DSI::setReferenceEventNotifyData(DS &ds, const LevelPtr &level) { ds.d->referenceEventNotifyData = level; }
+DSI::LevelPtr DSI::ReferenceEventNotifyData(const DS &ds) { return ds.d->listeners.referenceLevel(); }
+void DSI::setReferenceEventNotifyData(DS &ds, const LevelPtr &level) { ds.d->listeners.setReferenceLevel(level); }
 
 void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
 {

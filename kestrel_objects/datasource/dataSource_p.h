@@ -13,6 +13,7 @@
 #include "datasource/rememberedQuestion_p.h"
 #include "datasource/heldLocks_p.h"
 #include "datasource/links_p.h"
+#include "datasource/listeners_p.h"
 #include "datasource/pendingFiles_p.h"
 #include "datasource/recordsetShares_p.h"
 #include "datasource/rowChanges_p.h"
@@ -215,10 +216,7 @@ public:
 
     // ---- events
     std::shared_ptr<clsDataSourceEvents> events;
-    std::shared_ptr<itfNotifyEvent> globalNotification;
-    std::shared_ptr<clsEventLevelNotifyData> eventLevelNotifyData;
-    std::shared_ptr<clsEventLevelNotifyData> refEventLevelNotifyData;
-    std::shared_ptr<clsEventLevelNotifyData> referenceEventNotifyData;
+    datasource::Listeners listeners;
 
     // ---- selection
     datasource::Selection selection;
@@ -306,12 +304,6 @@ public:
     datasource::Memos memos;
     datasource::RememberedQuestion question;
 
-    // ---- sinks
-    std::shared_ptr<datasource::RecordsetSink> recordsetSink;
-    std::shared_ptr<datasource::RecordsetSink> externRecordSink;
-    std::shared_ptr<datasource::ConnectionSink> connectionSink;
-    std::shared_ptr<TableEventsListener> tableSink;
-    std::shared_ptr<TableEventsListener> parentTableSink;
 
     /// The recordset is set and open.
     bool open() const;
