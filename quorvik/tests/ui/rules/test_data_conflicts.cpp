@@ -169,6 +169,27 @@ TEST_P(DataConflicts, AChoiceForAllIsRememberedAndTheNextCopyAsksNothing)
     EXPECT_EQ(backupTools(), (QStringList{"B1", "B2"})) << "nothing added";
 }
 
+TEST_P(DataConflicts, APairingRememberedOnSavingAnswersTheRestoreToo)
+{
+    answerWindow(true, true);
+    copy(); // A1 paired with the backup's B1, for all
+    ASSERT_EQ(windows, 1);
+    // Back in the working archive, B1 would clash with A1 (its name) and with C1 (its serial).
+    add("Attrezzi", {{"Codice", "C1"}, {"Descrizione", "Seghetto"}, {"Matricola", "M9"}});
+    DataConflictState().Saving = false;
+    auto source = backup.rows(QStringLiteral("Attrezzi"), QStringLiteral("Codice='B1'"));
+    auto destination = rows(QStringLiteral("Attrezzi"), QStringLiteral("1=0"));
+    QString byCode = table(QStringLiteral("Attrezzi"))->Indexes()->GetFirstUniqueIndex()->Name();
+
+    source->CopyRow(*destination, false, com::Variant::missing(), &byCode, false, false, nullptr, {}, false, false,
+                    false, answer);
+
+    EXPECT_EQ(windows, 1) << "no window: the pairing answers";
+    EXPECT_EQ(answer->chosen, (QStringList{"B1", "A1"}));
+    EXPECT_EQ(texts(QStringLiteral("Attrezzi"), QStringLiteral("Codice"), QStringLiteral("Codice")),
+              (QStringList{"A1", "C1"}));
+}
+
 TEST_P(DataConflicts, AChoiceForThisCopyOnlyOrACancelIsNotRemembered)
 {
     for (const bool resolve : {true, false}) {
