@@ -26,6 +26,7 @@ class MainFrame;
 class MainViewCommands;
 class DataView;
 class clsOSTNA;
+class frmMemo;
 
 class frmMain final : public ui::Form {
     Q_OBJECT
@@ -66,6 +67,8 @@ public:
     bool m_blnOptionFormVisible = false;
     /// The notification area's icon of the program.
     clsOSTNA &trayIcon();
+    /// The reminders window, made on first use and kept with the window.
+    frmMemo &memoWindow();
 
     /// Rebuilds the section tree for the options and the operator's level.
     void SetTreeViewNodes();
