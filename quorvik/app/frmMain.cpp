@@ -97,6 +97,7 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     };
     m_view->attachCommands();
     m_viewCommands = std::make_unique<MainViewCommands>(this, *m_frame, *m_view);
+    m_viewCommands->windowKeyDown = [this](int16_t &keyCode, int16_t shift) { MainWindowKeys(keyCode, shift); };
 }
 
 frmMain::~frmMain() = default;
@@ -202,6 +203,15 @@ void frmMain::SetTreeViewNodes() { quorvik::SetTreeViewNodes(*m_frame->tvTreeVie
 // --- keys ------------------------------------------------------------------------
 
 void frmMain::Form_KeyDown(int16_t &keyCode, int16_t shift)
+{
+    // A cell being edited keeps its keys: the grid asks whether to edit the
+    // row and passes on the others (MainWindowKeys).
+    QWidget *focus = QApplication::focusWidget();
+    if (m_view->dgView->hwndGridEditor() != 0 && focus && m_view->dgView->isAncestorOf(focus)) return;
+    MainWindowKeys(keyCode, shift);
+}
+
+void frmMain::MainWindowKeys(int16_t &keyCode, int16_t shift)
 {
     QWidget *focus = QApplication::focusWidget();
     const auto within = [focus](QWidget *control) {

@@ -76,6 +76,9 @@ public:
     void RefreshDetailView(const QString &p_strSortOrder = {}, bool p_blnNoRefresh = false);
     void QueueDeferredFunction(const QString &name);
     void RefreshPeriodSelection();
+    /// The window's keys (insert, delete, typing into the search bar, Enter
+    /// opening the row), seen before its controls see them.
+    void MainWindowKeys(int16_t &keyCode, int16_t shift);
     /// The data view: its grid dgView, its data source m_objCurDataSource.
     DataView &dataView() const { return *m_view; }
 
