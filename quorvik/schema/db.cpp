@@ -21,13 +21,18 @@
 #include "quorvik/tables/articles/TipiTassa.h"
 #include "quorvik/tables/articles/TraduzioniArticoli.h"
 #include "quorvik/tables/articles/UnitaMisura.h"
+#include "quorvik/tables/cashbook/CampiPersonali.h"
 #include "quorvik/tables/cashbook/Causali.h"
 #include "quorvik/tables/cashbook/CodiciIva.h"
 #include "quorvik/tables/cashbook/Documenti.h"
 #include "quorvik/tables/cashbook/EsenzioniIva.h"
+#include "quorvik/tables/cashbook/GestioneConflitti.h"
+#include "quorvik/tables/cashbook/ImpostazioniPromemoria.h"
 #include "quorvik/tables/cashbook/PrimaNota.h"
+#include "quorvik/tables/cashbook/Promemoria.h"
 #include "quorvik/tables/cashbook/TabProspettiStampa.h"
 #include "quorvik/tables/cashbook/TabServiziInLinea.h"
+#include "quorvik/tables/cashbook/TabellePersonali.h"
 #include "quorvik/tables/cashbook/TipiAllegato.h"
 #include "quorvik/tables/cashbook/TipiDocumento.h"
 #include "quorvik/tables/delivery/DettagliDDTFornitori.h"
@@ -172,12 +177,12 @@ const Registration kOrder[] = {
     {"EsportazioneTabelle", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"TabellaGruppiEventi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"TabellaEventi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
-    {"CampiPersonali", nullptr},
-    {"TabellePersonali", nullptr},
+    {"CampiPersonali", make<CampiPersonali>},
+    {"TabellePersonali", make<TabellePersonali>},
     {"PuntiVendita", make<PuntiVendita>},
-    {"GestioneConflitti", nullptr},
-    {"Promemoria", nullptr},
-    {"ImpostazioniPromemoria", nullptr},
+    {"GestioneConflitti", make<GestioneConflitti>},
+    {"Promemoria", make<Promemoria>},
+    {"ImpostazioniPromemoria", make<ImpostazioniPromemoria>},
 };
 static_assert(std::size(kOrder) == 86, "every table of the program has its place");
 

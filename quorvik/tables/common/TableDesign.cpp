@@ -24,6 +24,8 @@ void declare(clsDefTableIdentity &identity, const IdentityDesign &design)
     if (design.ParentTable) identity.setParentTableName(text(design.ParentTable));
     if (design.Edit != krulUserMissingParam) identity.setUALevelForEdit(design.Edit);
     if (design.Add != krulUserMissingParam) identity.setUALevelForAdd(design.Add);
+    if (design.Delete != krulUserMissingParam) identity.setUALevelForDelete(design.Delete);
+    if (design.TemporaryData) identity.setTemporaryData(true);
     if (!design.IndirectChanges) identity.setMantainIndirectChangesNotification(false);
 }
 

@@ -49,6 +49,9 @@ struct IdentityDesign {
     const char *ParentTable = nullptr;
     Kestrel_UserAccessLevel Edit = krulUserMissingParam;
     Kestrel_UserAccessLevel Add = krulUserMissingParam;
+    Kestrel_UserAccessLevel Delete = krulUserMissingParam;
+    /// Rows the archive's backup and the tools' table lists leave out.
+    bool TemporaryData = false;
     /// False: the table's data sources keep to themselves the changes that
     /// reach them indirectly.
     bool IndirectChanges = true;

@@ -50,7 +50,8 @@ const QStringList kAlways = {
     "DettagliGruppiArticoli", "GruppiArticoli",  "Clienti",         "DettagliPagamentiCliente", "PagamentiCliente",
     "DettagliVendite",    "DettagliVenditeLib",  "Vendite",         "VenditeAccompagnatorie", "DettagliAcquistoFornitori",
     "AcquistoFornitori",  "DettagliForniture",   "DettagliFornitureLib", "Forniture",    "TrasportiBase",
-    "DettagliDDTFornitori", "DettagliDDTFornitoriLib", "TrasportiFornitori", "PuntiVendita",
+    "DettagliDDTFornitori", "DettagliDDTFornitoriLib", "TrasportiFornitori", "CampiPersonali",
+    "TabellePersonali",   "PuntiVendita",        "GestioneConflitti", "Promemoria",       "ImpostazioniPromemoria",
 };
 
 QStringList inserted(QStringList names, const QString &after, const QString &name)
