@@ -9,6 +9,7 @@
 #include "database/clsDatabase.h"
 #include "datasource/dataSourceParentIdentify_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rowCreations.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -22,6 +23,8 @@
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
+
+#include <atomic>
 
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
@@ -134,11 +137,14 @@ void takeOverStoredOwnedRow(clsDataSource &ds)
     DSI::ExchangeOwnRecordset(ds, stored);
 }
 
+std::atomic<uint64_t> g_creationsBegun{0};
+
 /// Puts back the creating state however NewRow ends.
 class CreatingWindow {
 public:
     explicit CreatingWindow(clsDataSource &ds) : m_ds(ds)
     {
+        g_creationsBegun.fetch_add(1, std::memory_order_relaxed);
         Access::d(m_ds).events->setRowCreating(true);
         Access::d(m_ds).creatingRow = true;
     }
@@ -183,6 +189,8 @@ com::Variant copiedReference(clsDataSource &source, const clsDefReference &refer
 }
 
 } // namespace
+
+uint64_t datasource::rowCreationsBegun() { return g_creationsBegun.load(std::memory_order_relaxed); }
 
 std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRowEx(bool unbindAll, const FieldValues &values)
 {

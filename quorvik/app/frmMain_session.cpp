@@ -149,7 +149,8 @@ void frmMain::openSession(bool &)
     } else {
         conversion->setVisible(false);
     }
-    std::shared_ptr<kforms::itfFormFunctions> functions = std::make_shared<FormFunctions>(this);
+    std::shared_ptr<kforms::itfFormFunctions> functions = std::make_shared<FormFunctions>(
+        this, m_frame->imlToolbarIcons(), m_frame->imlTreeView());
     kforms::clsKestrelForm::Implicit()->SetFunctions(functions);
     RefreshDetailView();
     try {

@@ -43,6 +43,12 @@
 #include "quorvik/tables/delivery/TipiTrasporto.h"
 #include "quorvik/tables/delivery/TrasportiBase.h"
 #include "quorvik/tables/delivery/TrasportiFornitori.h"
+#include "quorvik/tables/orders/DettagliOrdiniClienti.h"
+#include "quorvik/tables/orders/DettagliOrdiniClientiLib.h"
+#include "quorvik/tables/orders/DettagliOrdiniFornitori.h"
+#include "quorvik/tables/orders/DettagliOrdiniFornitoriLib.h"
+#include "quorvik/tables/orders/OrdiniClienti.h"
+#include "quorvik/tables/orders/OrdiniFornitori.h"
 #include "quorvik/tables/sales/DettagliPagamentiCliente.h"
 #include "quorvik/tables/sales/DettagliVendite.h"
 #include "quorvik/tables/sales/DettagliVenditeLib.h"
@@ -166,12 +172,12 @@ const Registration kOrder[] = {
     {"DettagliDDTFornitori", make<DettagliDDTFornitori>},
     {"DettagliDDTFornitoriLib", make<DettagliDDTFornitoriLib>},
     {"TrasportiFornitori", make<TrasportiFornitori>},
-    {"DettagliOrdiniClienti", nullptr, &ConfigurationValues::Use_Ordini},
-    {"DettagliOrdiniClientiLib", nullptr, &ConfigurationValues::Use_Ordini},
-    {"OrdiniClienti", nullptr, &ConfigurationValues::Use_Ordini},
-    {"DettagliOrdiniFornitori", nullptr, &ConfigurationValues::Use_Ordini},
-    {"DettagliOrdiniFornitoriLib", nullptr, &ConfigurationValues::Use_Ordini},
-    {"OrdiniFornitori", nullptr, &ConfigurationValues::Use_Ordini},
+    {"DettagliOrdiniClienti", make<DettagliOrdiniClienti>, &ConfigurationValues::Use_Ordini},
+    {"DettagliOrdiniClientiLib", make<DettagliOrdiniClientiLib>, &ConfigurationValues::Use_Ordini},
+    {"OrdiniClienti", make<OrdiniClienti>, &ConfigurationValues::Use_Ordini},
+    {"DettagliOrdiniFornitori", make<DettagliOrdiniFornitori>, &ConfigurationValues::Use_Ordini},
+    {"DettagliOrdiniFornitoriLib", make<DettagliOrdiniFornitoriLib>, &ConfigurationValues::Use_Ordini},
+    {"OrdiniFornitori", make<OrdiniFornitori>, &ConfigurationValues::Use_Ordini},
     {"MigrazioneCampi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"MigrazioneTabelle", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"EsportazioneTabelle", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},

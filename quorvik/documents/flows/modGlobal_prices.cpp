@@ -1,6 +1,7 @@
 #include "quorvik/documents/flows/modGlobal_prices.h"
 
 #include "quorvik/documents/arith/modGlobal_prices.h"
+#include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/rowValues_p.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
@@ -105,23 +106,50 @@ void SetRicaricoListinoPersonalizzato(clsDataSource &row)
     row.setColValue(kPercentualeRicarico, sectorMarkupForList(*sector, list->RowOID(), *list));
 }
 
-double GetPrezzoListino(clsDataSource &row, const QString &documentTable)
-{
-    const auto document = row.GetContainer(com::Variant(documentTable));
-    if (!document || document->DataEmpty() || document->ReferenceEmpty(kListino)) return 0;
-    const com::Variant listOID = document->ColReferenceOID(kListino);
+namespace {
 
+// The price of the row's article in the list, as GetPrezzoListino gives it.
+double listPriceOf(clsDataSource &row, clsDataSource &document, const com::Variant &listOID)
+{
     const auto customised = row.GetReference(QStringLiteral("ListiniPersonalizzati"));
     if (customised->FindRow(customised->ColRefQueryString(kListino, false, listOID)))
         return number(*customised, kPrezzoVendita);
     if (row.ColValueBool(QStringLiteral("IgnoraListiniPredefiniti"))) return number(row, kPrezzoVendita);
 
-    const auto list = document->GetReference(kListino);
+    const auto list = document.GetReference(kListino);
     if (list->ColValueStr(QStringLiteral("Descrizione")) == kBaseList) return number(row, kPrezzoVendita);
     if (row.ReferenceEmpty(QStringLiteral("Settore"))) return 0;
     const auto sector = row.GetReference(QStringLiteral("Settore"));
     if (sector->DataEmpty()) return 0;
     return CalcPrezzoVenditaFromRicarico(row, sectorMarkupForList(*sector, listOID, *list));
+}
+
+// What the list price of a row is read from, besides the lists' own rows:
+// the row and its document, the list, the article and what of it the
+// price is made of.
+QString listPriceKey(clsDataSource &row, clsDataSource &document, const com::Variant &listOID)
+{
+    QStringList key{QStringLiteral("price"), QString::number(quintptr(&row)), QString::number(quintptr(&document)),
+                    listOID.toString(), row.ColValue(row.Table()->ParentOIDColumnName()).toString(),
+                    row.ColValueBool(QStringLiteral("IgnoraListiniPredefiniti")) ? QStringLiteral("1") : QStringLiteral("0"),
+                    row.ReferenceEmpty(QStringLiteral("Settore")) ? QString()
+                                                                  : row.ColReferenceOID(QStringLiteral("Settore")).toString()};
+    for (const char *column : {"PrezzoVendita", "PrezzoAcquistoMedio", "PrezzoAcquisto", "CostoOneriUnitario",
+                               "ImportoTasseUnitario"})
+        key << QString::number(row.ColValueNum(QString::fromLatin1(column)).toCurrency().scaled);
+    return key.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+double GetPrezzoListino(clsDataSource &row, const QString &documentTable)
+{
+    const auto document = row.GetContainer(com::Variant(documentTable));
+    if (!document || document->DataEmpty() || document->ReferenceEmpty(kListino)) return 0;
+    const com::Variant listOID = document->ColReferenceOID(kListino);
+    const auto price = [&] { return listPriceOf(row, *document, listOID); };
+    if (!ChangeChain::open() || row.Table()->ParentTableName() != u"Articoli") return price();
+    return ChangeChain::value(listPriceKey(row, *document, listOID), price);
 }
 
 } // namespace quorvik::modGlobal

@@ -3,6 +3,8 @@
 // How the flows read a row: a column as an amount or a number (0 when
 // empty), and the VAT rate a reference points at.
 
+#include "quorvik/documents/flows/ChangeChain.h"
+
 #include "datasource/clsDataSource.h"
 
 #include "com/Variant.h"
@@ -25,7 +27,9 @@ inline double number(const clsDataSource &ds, const QString &column) { return ds
 inline std::optional<double> referencedRate(clsDataSource &ds, const QString &reference)
 {
     if (!ds.ColReferenceExist(reference) || ds.ReferenceEmpty(reference)) return std::nullopt;
-    return number(ds, reference + QStringLiteral(".Percentuale"));
+    const auto read = [&] { return number(ds, reference + QStringLiteral(".Percentuale")); };
+    if (!ChangeChain::open()) return read();
+    return ChangeChain::vatRate(ds, reference, read);
 }
 
 /// The rate of the document's own VAT code (IVAPredefinita of the row's

@@ -1,6 +1,7 @@
 #include "quorvik/tables/sales/SaleRows_p.h"
 
 #include "quorvik/documents/flows/CalculationLock.h"
+#include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_rounding.h"
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
@@ -79,6 +80,7 @@ bool among(const QString &column, std::initializer_list<const char *> names)
 
 void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positions)
 {
+    const modGlobal::ChangeChain chain(ds);
     if (kind == SaleRowKind::Warehouse) {
         ds.setColValue(kImporto, com::Currency{});
         ds.setColValue(kQuantita, 1.0);
@@ -106,12 +108,14 @@ void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positio
 
 void beforeSaleRowField(clsDataSource &ds, const QString &column)
 {
+    const modGlobal::ChangeChain chain(ds);
     if (isParentLink(ds, column) || column == kQuantita) moveStock(ds, -1);
     else if (column == kImporto) modGlobal::AddToTotal(ds, kSales, -ds.ColValueNum(kImporto).toCurrency());
 }
 
 void afterSaleRowField(clsDataSource &ds, const QString &column, SaleRowKind kind)
 {
+    const modGlobal::ChangeChain chain(ds);
     const bool warehouse = kind == SaleRowKind::Warehouse;
     if (warehouse && column == kPrezzoUnitario) refusePriceAboveMaximum(ds);
 
@@ -144,6 +148,7 @@ void afterSaleRowField(clsDataSource &ds, const QString &column, SaleRowKind kin
 
 void takeBackSaleRow(clsDataSource &ds)
 {
+    const modGlobal::ChangeChain chain(ds);
     const double quantity = ds.ColValueNum(kQuantita).toDouble();
     if (quantity == 0) return;
     if (stocked(ds)) ds.setColValueAdd(kStock, quantity);
@@ -154,6 +159,7 @@ void takeBackSaleRow(clsDataSource &ds)
 
 void beforeWritingSaleRow(clsDataSource &ds, SaleRowKind kind)
 {
+    const modGlobal::ChangeChain chain(ds);
     if (ds.ColValueIsNull(kPosizione)) ds.setColValue(kPosizione, int32_t(0));
     if (kind != SaleRowKind::Warehouse || !ds.RowAdding() || ds.ColValueNum(kQuantita).toDouble() <= 0) return;
     const auto document = ds.ContainerDataSource();
@@ -166,6 +172,7 @@ void beforeWritingSaleRow(clsDataSource &ds, SaleRowKind kind)
 
 void afterSaleRowReference(clsDataSource &ds, const QString &reference, SaleRowKind kind)
 {
+    const modGlobal::ChangeChain chain(ds);
     if (kind == SaleRowKind::Warehouse && (reference == u"ListiniPersonalizzati" || reference == u"Settore")) {
         listPrice(ds, kind);
     } else if (reference == u"IVA" && !ds.ColValueBool(kIVAEsente)

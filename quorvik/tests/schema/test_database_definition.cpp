@@ -60,6 +60,16 @@ QStringList inserted(QStringList names, const QString &after, const QString &nam
     return names;
 }
 
+// The order tables, rows before their documents, after the delivery notes.
+QStringList withOrders(QStringList names)
+{
+    const QStringList orders = {"DettagliOrdiniClienti",   "DettagliOrdiniClientiLib",   "OrdiniClienti",
+                                "DettagliOrdiniFornitori", "DettagliOrdiniFornitoriLib", "OrdiniFornitori"};
+    int at = names.indexOf(QStringLiteral("TrasportiFornitori")) + 1;
+    for (const QString &name : orders) names.insert(at++, name);
+    return names;
+}
+
 } // namespace
 
 TEST(DatabaseDefinition, TheTablesComeInTheirFixedOrderTheOptionalOnesOnlyUnderTheirOption)
@@ -79,10 +89,11 @@ TEST(DatabaseDefinition, TheTablesComeInTheirFixedOrderTheOptionalOnesOnlyUnderT
         {"agents", [&](auto &o) { none(o); o.Use_Agenti = true; }, inserted(kAlways, "Soggetti", "Agenti")},
         {"zones and agents", [&](auto &o) { none(o); o.Use_Zone = o.Use_Agenti = true; },
          inserted(inserted(kAlways, "CategorieSoggetti", "ZoneGeografiche"), "Soggetti", "Agenti")},
-        // The label, order and migration tables come with their own subsystems.
+        {"orders", [&](auto &o) { none(o); o.Use_Ordini = true; }, withOrders(kAlways)},
+        // The label and migration tables come with their own subsystems.
         {"labels, orders, migrations",
          [&](auto &o) { none(o); o.EnableGenericLabel = o.Use_Ordini = o.Use_AdvancedMigrationExport = true; },
-         kAlways},
+         withOrders(kAlways)},
     };
     for (const Case &c : cases) {
         quorvik::ConfigurationValues options;

@@ -71,6 +71,18 @@ public:
     void OnInternalMessage(const KestrelObject &, const QString &detail) override { notices << detail; }
 };
 
+/// The names of the tables a definition has declared so far.
+inline QStringList declaredTableNames(clsDefTables &list)
+{
+    QStringList names;
+    for (int16_t i = 1; i <= list.Count(); ++i) {
+        clsDefTableIdentity identity;
+        list.Item(com::Variant(int32_t(i)))->DefineIdentity(identity);
+        names << identity.TableName();
+    }
+    return names;
+}
+
 /// A definition made of table classes the test lists, in order.
 class ListedTables final : public itfDefDatabase {
 public:

@@ -18,7 +18,8 @@ bool SelectConnection(QWidget *owner, QString &profileName, QString &connectionS
                    ui::vbInformation);
     frmArchiveSelect choice(owner);
     choice.m_strConfiguredNames = configuredNames;
-    choice.m_strArchiveName = profileName.isEmpty() ? lockedProfile : profileName;
+    choice.m_strArchiveName = profileName;
+    if (selectionOnly) choice.m_strLockedProfile = lockedProfile;
     choice.Show(ui::vbModal, owner);
     if (!choice.m_blnConfirmed) return false;
     // The default profile is read by its caption: an empty name would read

@@ -19,7 +19,7 @@ using namespace ui::kind;
 using vy::kind::ctlVyCommand;
 
 const ui::FormDesign kForm = {
-    .Caption = "Cambia Archivio",
+    .Caption = "SELEZIONE",
     .Width = 5295,
     .Height = 1500,
     .Font = {"MS Sans Serif", 8.25},
@@ -59,6 +59,7 @@ void frmArchiveSelect::Form_Load()
     QStringList names = m_strConfiguredNames.split(QStringLiteral("||"));
     if (!names.contains(QString())) names.prepend(QString());   // the default profile is always there
     for (const QString &name : names) {
+        if (!m_strLockedProfile.isEmpty() && name == m_strLockedProfile) continue;
         const QString shown = name.isEmpty() ? kDefaultProfileCaption : name;
         if (cmbArchivio->findText(shown) < 0) cmbArchivio->addItem(shown);
     }

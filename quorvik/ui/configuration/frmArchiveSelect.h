@@ -1,13 +1,15 @@
 #pragma once
 
 // The choice of one archive profile among the configured ones ("ARCHIVIO"):
-// the names as stored ("< PREDEFINITO >" for the default profile), the given
-// one preselected. "&Conferma" hands back the name chosen (empty for the
-// default profile); "&Annulla" chooses nothing.
+// the names as stored ("< PREDEFINITO >" for the default profile) but the
+// locked one (the archive in use, when changing archive), the given one
+// preselected, else the first. "&Conferma" hands back the name chosen
+// (empty for the default profile); "&Annulla" chooses nothing.
 //
 //     quorvik::frmArchiveSelect dlg;
 //     dlg.m_strConfiguredNames = profile.ConfiguredArchiveNames;
 //     dlg.m_strArchiveName = profile.ArchiveName;
+//     dlg.m_strLockedProfile = profile.ArchiveName;
 //     dlg.Show(ui::vbModal, mainWindow);
 //     if (dlg.m_blnConfirmed) open(dlg.m_strArchiveName);
 
@@ -33,6 +35,9 @@ public:
     QString m_strConfiguredNames;
     /// In: the profile preselected; out: the profile chosen.
     QString m_strArchiveName;
+    /// In: a profile left out of the list; empty locks none (so the
+    /// default profile is never left out).
+    QString m_strLockedProfile;
     /// Out: a profile was chosen.
     bool m_blnConfirmed = false;
 

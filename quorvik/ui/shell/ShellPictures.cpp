@@ -33,7 +33,7 @@ void FillTreeImages(ui::ImageList &list)
 void FillToolbarImages(ui::ImageList &list)
 {
     for (const char *key : {"New", "Edit", "Delete", "Filter", "Find", "Print", "Images", "Graph", "Adjourn",
-                            "Operation", "Sale", "Exit", "Exclamation"})
+                            "Operation", "Sale", "Exit", "Exclamation", "Change"})
         list.ListImages().Add({}, QString::fromLatin1(key), ShellPicture(QString::fromLatin1(key), 24));
 }
 

@@ -17,7 +17,8 @@ namespace quorvik {
 QPixmap ShellPicture(const QString &key, int pixels);
 /// The tree's 17 pictures in their order ("ReportElement", "Archive", ... "eEnvoice").
 void FillTreeImages(ui::ImageList &list);
-/// The toolbar's pictures ("New", "Edit", ... "Exclamation").
+/// The toolbar's pictures ("New", "Edit", ... "Exclamation"), and the
+/// data forms' "Change" after them.
 void FillToolbarImages(ui::ImageList &list);
 
 } // namespace quorvik

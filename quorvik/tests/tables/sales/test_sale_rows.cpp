@@ -233,4 +233,47 @@ TEST_P(SaleRows, AnArticleDeletedUnderAnOpenRowRefusesTheRowAndTheSaleGoesOn)
     EXPECT_EQ(stockOf(0), QStringLiteral("98"));
 }
 
+// The rules keep a list price and a VAT rate while one change of a row
+// runs, the row's creation included. A list's markup or a code's rate
+// changed between two changes of an open row is what the next one uses.
+TEST_P(SaleRows, AListMarkupAndAVATRateChangedUnderAnOpenRowAreWhatItsNextChangeUses)
+{
+    add("Listini", {{"Descrizione", "RIVENDITORI"}, {"PercentualeRicaricoPredefinito", 10.0}});
+    auto sale = receipt();
+    clsDataSource &doc = sale->document();
+    doc.SetReference(QStringLiteral("Listino"), QStringLiteral("RIVENDITORI"));
+    const auto price = [](clsDataSource &ds) { return ds.ColValueNum(QStringLiteral("PrezzoUnitario")).toDouble(); };
+    const auto vat = [](clsDataSource &ds) { return ds.ColValueNum(QStringLiteral("ImportoIVA")).toDouble(); };
+
+    auto line = doc.GetReference(QStringLiteral("Dettagli"));
+    line->NewRow({{QStringLiteral("OID_vyParent_Articoli"), articles[0]}});
+    const double atTen = price(*line);
+    ASSERT_GT(atTen, 0);
+    EXPECT_NEAR(vat(*line), atTen * 0.22, 0.011);
+
+    auto list = row(QStringLiteral("Listini"), QStringLiteral("Descrizione"), QStringLiteral("RIVENDITORI"));
+    list->setColValue(QStringLiteral("PercentualeRicaricoPredefinito"), 50.0);
+    list->UpdateRow();
+    const int32_t rounding = int32_t(line->ColValueNum(QStringLiteral("TipoArrotondamento")).toLong());
+    line->setColValue(QStringLiteral("TipoArrotondamento"), int32_t(rounding == 1 ? 2 : 1));
+    const double atFifty = price(*line);
+    EXPECT_GT(atFifty, atTen) << "the row was priced again with the old markup";
+    line->UpdateRow();
+
+    // A row made now on an article of the same costs takes that price (its
+    // rounding is the document's, the first row's another).
+    auto other = doc.GetReference(QStringLiteral("Dettagli"));
+    other->NewRow({{QStringLiteral("OID_vyParent_Articoli"), articles[1]}});
+    EXPECT_NEAR(price(*other), atFifty, 0.01);
+
+    auto code = article(1)->GetReference(QStringLiteral("IVA"));
+    code->setColValue(QStringLiteral("Percentuale"), 10.0);
+    code->UpdateRow();
+    other->setColValue(QStringLiteral("QuantitàScarico"), 2.0);
+    EXPECT_NEAR(vat(*other), other->ColValueNum(QStringLiteral("Importo")).toDouble() * 0.10, 0.011)
+        << "the row's VAT was worked out with the old rate";
+    other->UpdateRow();
+    sale->cancel();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SaleRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

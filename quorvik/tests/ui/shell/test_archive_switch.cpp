@@ -4,7 +4,7 @@
 // and started again there, the operator logging in anew), a second
 // workstation logs in to the same archive, and the administrator's
 // "Connessioni" lists both operators. Cancelling the choice leaves the
-// session as it was.
+// session as it was; the archive in use is not offered.
 
 #include "../../support/SessionFixture.h"
 
@@ -38,15 +38,18 @@ protected:
                                     QString(), image);
         vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, u"ArchiveName"_s, QString());
     }
-    /// The profile chosen in "Cambia Archivio..." (or the choice cancelled).
-    void answerArchive(const QString &caption, bool confirm = true)
+    /// The profile chosen in "Cambia Archivio..." (or the choice cancelled),
+    /// after checking the profiles offered: every one but the archive in
+    /// use, the first proposed.
+    void answerArchive(const QString &caption, const QStringList &offered, bool confirm = true)
     {
-        kftest::whenShown<quorvik::frmArchiveSelect>([caption, confirm](quorvik::frmArchiveSelect &choice) {
+        kftest::whenShown<quorvik::frmArchiveSelect>([caption, offered, confirm](quorvik::frmArchiveSelect &choice) {
             auto *combo = ui::control<QComboBox>(&choice, "cmbArchivio");
             QStringList names;
             for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
-            EXPECT_EQ(names, (QStringList{u"< PREDEFINITO >"_s, u"Negozio"_s}));
-            EXPECT_EQ(combo->currentText(), u"< PREDEFINITO >"_s) << "the archive in use is proposed";
+            EXPECT_EQ(names, offered);
+            EXPECT_EQ(combo->currentText(), offered.value(0));
+            EXPECT_EQ(choice.windowTitle(), u"SELEZIONE"_s);
             EXPECT_TRUE(ui::testing::layoutFaults(&choice).isEmpty());
             ui::testing::saveWindowArtifact(&choice, u"frmArchiveSelect.png"_s);
             combo->setCurrentIndex(int(names.indexOf(caption)));
@@ -80,15 +83,17 @@ TEST_F(ArchiveSwitch, TheChangeOfArchiveReachesTheSharedArchiveWhereConnessioniL
     ASSERT_TRUE(program().connection);
     ASSERT_EQ(program().connection->ProviderType(), krxtSQLite);
 
-    // Cancelling the choice keeps the session.
+    // Cancelling the choice keeps the session. The default profile has no
+    // name, so it locks nothing out of the list.
+    const QStringList both{u"< PREDEFINITO >"_s, u"Negozio"_s};
     const auto before = program().connection;
-    answerArchive(u"Negozio"_s, false);
+    answerArchive(u"Negozio"_s, both, false);
     main->mnuChangeArchive_Click();
     EXPECT_EQ(program().connection, before);
 
     // The shop's archive: made on its first opening (no activity data, the
     // default rate), then the operator logs in there.
-    answerArchive(u"Negozio"_s);
+    answerArchive(u"Negozio"_s, both);
     prompts->answerMsgBox(ui::vbNo);
     prompts->answerMsgBox(ui::vbNo);
     answerLogin(u"Amministratore"_s);
@@ -101,6 +106,12 @@ TEST_F(ArchiveSwitch, TheChangeOfArchiveReachesTheSharedArchiveWhereConnessioniL
     EXPECT_TRUE(main->isLoaded());
     EXPECT_EQ(program().CurrentOperatorName, u"Amministratore"_s);
     EXPECT_EQ(ends, 0);
+
+    // Now in use, the shop's archive is not offered again.
+    const auto shop = program().connection;
+    answerArchive(u"< PREDEFINITO >"_s, {u"< PREDEFINITO >"_s}, false);
+    main->mnuChangeArchive_Click();
+    EXPECT_EQ(program().connection, shop);
 
     // A second workstation on the same archive.
     auto other = std::make_shared<clsConnection>();

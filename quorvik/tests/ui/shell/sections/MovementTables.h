@@ -60,12 +60,7 @@ public:
     void Define(clsDefTables &list) override
     {
         quorvik::db().Define(list);
-        QStringList defined;
-        for (int16_t i = 1; i <= list.Count(); ++i) {
-            clsDefTableIdentity identity;
-            list.Item(com::Variant(int32_t(i)))->DefineIdentity(identity);
-            defined << identity.TableName();
-        }
+        const QStringList defined = qvtest::declaredTableNames(list);
         for (const MakeTable &make : standIns()) {
             const auto table = make();
             clsDefTableIdentity identity;

@@ -1,0 +1,78 @@
+#include "quorvik/documents/flows/ChangeChain.h"
+
+#include "connection/clsConnection.h"
+#include "datasource/clsDataSource.h"
+#include "datasource/rowCreations.h"
+#include "definitions/clsDefReference.h"
+
+#include <QHash>
+
+namespace quorvik::modGlobal {
+
+namespace {
+
+/// Which chain the kept values belong to.
+struct Token {
+    const clsDataSource *creating = nullptr; ///< the row being created, or null: one outermost call
+    uint64_t serial = 0;                     ///< the creation's count, or the call's own number
+    bool operator==(const Token &) const = default;
+};
+
+struct Kept {
+    int depth = 0;
+    uint64_t calls = 0;
+    Token token;
+    QHash<QString, double> values;
+};
+
+thread_local Kept t_kept;
+
+/// The connection and the code's table and OID: the same rate for every
+/// row and reference that points at that code.
+QString vatKey(clsDataSource &row, const QString &reference)
+{
+    const auto definition = row.ColReference(com::Variant(reference));
+    const com::Variant code = row.ColReferenceOID(com::Variant(reference));
+    return QStringLiteral("rate|%1|%2|%3")
+        .arg(quintptr(row.Connection().get()))
+        .arg(definition ? definition->ReferencedObjectName() : reference, code.isNullish() ? QString() : code.toString());
+}
+
+} // namespace
+
+ChangeChain::ChangeChain(clsDataSource &row) : m_outermost(t_kept.depth == 0)
+{
+    ++t_kept.depth;
+    if (!m_outermost) return;
+    const Token token = row.RowCreating() ? Token{&row, datasource::rowCreationsBegun()} : Token{nullptr, ++t_kept.calls};
+    if (token == t_kept.token) return;
+    t_kept.values.clear();
+    t_kept.token = token;
+}
+
+ChangeChain::~ChangeChain()
+{
+    --t_kept.depth;
+    // One call's values end with it; a creation's wait for its next event.
+    if (m_outermost && !t_kept.token.creating) t_kept.values.clear();
+}
+
+bool ChangeChain::open() { return t_kept.depth > 0; }
+
+double ChangeChain::value(const QString &key, const std::function<double()> &compute)
+{
+    if (!open()) return compute();
+    const auto found = t_kept.values.constFind(key);
+    if (found != t_kept.values.constEnd()) return *found;
+    const double result = compute();
+    t_kept.values.insert(key, result);
+    return result;
+}
+
+double ChangeChain::vatRate(clsDataSource &row, const QString &reference, const std::function<double()> &read)
+{
+    if (!open()) return read();
+    return value(vatKey(row, reference), read);
+}
+
+} // namespace quorvik::modGlobal

@@ -1,0 +1,52 @@
+#pragma once
+
+// Values the document rules read again and again while one change of a row
+// runs: a VAT code's rate, the list price of the row's article. A rule of
+// the row opens a ChangeChain for the length of its call; the values kept
+// serve every rule called inside it, and nothing outside it.
+//
+// One chain is either the creation of a row (the whole NewRow, whose parent
+// identification raises many events of its own, each answered on its own),
+// or one outermost rule call on a row that is not being created, with the
+// changes it sets off. A chain of another row, another creation or another
+// outermost call drops what the last one kept. A value is kept under all
+// the inputs the rules read it by (article, price list, VAT code, sector,
+// costs...), so a changed input is a new entry, never the old value.
+//
+//     ChangeChain chain(row);            // at the top of a row's rule
+//     ...modGlobal::GetPrezzoListino(row, "Vendite")...
+
+#include "com/Variant.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class clsDataSource;
+
+namespace quorvik::modGlobal {
+
+class ChangeChain final {
+public:
+    explicit ChangeChain(clsDataSource &row);
+    ~ChangeChain();
+    ChangeChain(const ChangeChain &) = delete;
+    ChangeChain &operator=(const ChangeChain &) = delete;
+
+    /// Whether a chain is open on this thread: outside one nothing is kept.
+    static bool open();
+
+    /// The rate kept for the VAT code the row's reference points at (on
+    /// the row's connection), else `read()`, kept when a chain is open.
+    static double vatRate(clsDataSource &row, const QString &reference, const std::function<double()> &read);
+
+    /// The value kept under `key` (the inputs it is made of, in one text),
+    /// else `compute()`, kept when a chain is open.
+    static double value(const QString &key, const std::function<double()> &compute);
+
+private:
+    bool m_outermost;
+};
+
+} // namespace quorvik::modGlobal

@@ -1,0 +1,60 @@
+#pragma once
+
+// The rules customer and supplier orders share, one function each: the
+// yearly number, the pattern of the attached files, the evaded state and
+// its date, the rows and charges in the totals, the exemption passed on to
+// the rows, the fulfilment by the documents linked to the order and the
+// lists those documents are chosen from. The two order classes pick them
+// for the column, reference or moment.
+
+#include "quorvik/tables/orders/OrderRows_p.h"
+
+#include <QString>
+
+#include <memory>
+
+class clsDataSource;
+
+namespace quorvik::tables {
+
+/// The charges, totals and flags a new order starts from, zero or false.
+void zeroNewOrder(clsDataSource &ds);
+/// The order's next number among the others of its year (the archived
+/// ones only, after the question, when it is archived).
+void numberOrder(clsDataSource &ds);
+void setOrderFilePattern(clsDataSource &ds);
+/// The notice that Evaso follows the linked documents, for a hand change
+/// on an archived order (none while a link's own step changes it).
+void noticeHandFulfilment(clsDataSource &ds, const QString &guard, const QString &otherGuard);
+void fulfilmentDate(clsDataSource &ds);
+void rowsFollowOrderExemption(clsDataSource &ds);
+
+/// The charges and the rows' amounts and ordered quantity out of the
+/// totals before a change and into them after it.
+void orderFieldOutOfTotals(clsDataSource &ds, const QString &column);
+void orderFieldIntoTotals(clsDataSource &ds, const QString &column);
+
+/// After one row joined or changed: Evaso follows what the rows now say.
+void orderFulfilmentAfterRow(clsDataSource &ds, clsDataSource &row, OrderSide side);
+
+/// A linked document's quantities into (`remove` false) or out of the
+/// order's rows, under the guard named after the association; Evaso
+/// follows.
+using FulfilmentRule = bool (*)(clsDataSource &, clsDataSource &, bool);
+void fulfilmentByLink(clsDataSource &ds, clsDataSource &linked, const QString &guard, FulfilmentRule warehouse,
+                      FulfilmentRule free, bool remove);
+
+/// A list of linked documents narrowed to those of the order's subject
+/// (`subject` names the reference on both sides).
+void offerDocumentsOfSubject(clsDataSource &ds, clsDataSource &list, const QString &subject);
+/// Enabled reasons, not of the other side only (`otherSide`: its Ambito),
+/// generic or accounting only.
+void offerOrderReasons(clsDataSource &reasons, int otherSide);
+
+/// The versions of the upgrade steps both orders have.
+struct OrderUpgrades {
+    double archiveUpTo, fourCharges, quantities;
+};
+void upgradeOrders(clsDataSource &ds, double oldVersion, const OrderUpgrades &steps);
+
+} // namespace quorvik::tables

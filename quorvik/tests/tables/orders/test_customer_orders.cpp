@@ -1,0 +1,340 @@
+// Customer orders, quotes and pro-forma documents as the order form enters
+// them: numbered within their year in one sequence, taking the customer's
+// defaults, committing their articles' quantities until the sales and
+// delivery notes linked to them evade the rows.
+
+#include "../delivery/SupplierShop.h"
+#include "../sales/SalesFixture.h"
+
+#include "com/TextValues.h"
+
+#include <string>
+
+namespace {
+
+class CustomerOrders : public qvtest::SalesShop {
+protected:
+    /// A customer order (or quote, pro-forma document) of C1, not yet confirmed.
+    std::unique_ptr<qvtest::PurchaseSequence> order(int kind = 0)
+    {
+        auto order = std::make_unique<qvtest::PurchaseSequence>(cn, table(QStringLiteral("OrdiniClienti")));
+        answers->answers.clear();
+        order->document().SetReference(QStringLiteral("Cliente"), QStringLiteral("C1"));
+        if (kind != 0) order->document().setColValue(QStringLiteral("Tipologia"), int32_t(kind));
+        return order;
+    }
+    com::Variant confirmedOrder(double quantity, int kind = 0)
+    {
+        auto entry = order(kind);
+        entry->add(articles[0], "QuantitàOrdine", quantity, 10);
+        return entry->confirm();
+    }
+    std::shared_ptr<clsDataSource> stored(const char *name, const com::Variant &oid)
+    {
+        auto ds = complete(QString::fromUtf8(name), QStringLiteral("OID=") + oid.toString());
+        EXPECT_FALSE(ds->DataEmpty()) << name;
+        return ds;
+    }
+    /// The article's quantities: stock, on order from customers, final.
+    std::string quantities(int i)
+    {
+        auto a = article(i);
+        return (a->ColValueStr(QStringLiteral("Quantità")) + QLatin1Char('/')
+                + a->ColValueStr(QStringLiteral("QuantitàInOrdineClienti")) + QLatin1Char('/')
+                + a->ColValueStr(QStringLiteral("QuantitàFinale")))
+            .toStdString();
+    }
+    com::Variant confirmedSale(double quantity)
+    {
+        auto s = receipt();
+        s->add({articles[0], quantity});
+        s->pay(QStringLiteral("CONTANTI"));
+        return s->confirm();
+    }
+    /// Links (or unlinks) a stored document to the stored order and writes the order.
+    void link(const com::Variant &orderOID, const char *reference, const com::Variant &document, bool unlink = false)
+    {
+        cn->BeginTrans(false);
+        auto o = stored("OrdiniClienti", orderOID);
+        o->SetReference(QString::fromUtf8(reference), document, unlink);
+        o->UpdateRow();
+        cn->CommitTrans();
+    }
+    static QString str(const std::shared_ptr<clsDataSource> &ds, const char *column)
+    {
+        return ds->ColValueStr(QString::fromUtf8(column));
+    }
+    static QString referenced(clsDataSource &ds, const char *reference, const char *column)
+    {
+        const QString name = QString::fromUtf8(reference);
+        return ds.ReferenceEmpty(name) ? QStringLiteral("(none)")
+                                       : ds.GetReference(name)->ColValueStr(QString::fromUtf8(column));
+    }
+};
+
+} // namespace
+
+TEST_P(CustomerOrders, AnOrderForTenPiecesIsNumberedInItsYearTakesItsCustomersDefaultsAndCommitsTheArticle)
+{
+    const com::Variant resellers = add("Listini", {{"Descrizione", "RIVENDITORI"}, {"PercentualeRicaricoPredefinito", 10.0}});
+    const com::Variant monza = add("Comuni", {{"Descrizione", "Monza"}, {"CAP", "20900"}, {"Provincia", "MB"},
+                                              {"CodiceIstat", "20900"}, {"Nazione", "Italia"}});
+    auto kinds = complete(QStringLiteral("TipiPagamento"), QStringLiteral("1=0"));
+    kinds->NewRow({{QStringLiteral("Descrizione"), com::Variant("BONIFICO 30")}});
+    type(*kinds, {{"Modalità", 2}, {"Saldo", 2}, {"NumeroRate", int16_t(1)}, {"ImportoSpeseBancarie", 3.0}});
+    const com::Variant transfer = kinds->UpdateRow();
+    {
+        auto c1 = row(QStringLiteral("Clienti"), QStringLiteral("Codice"), QStringLiteral("C1"));
+        c1->SetReference(QStringLiteral("TipoPagamentoAbituale"), transfer);
+        c1->SetReference(QStringLiteral("ListinoPredefinito"), resellers);
+        c1->setColValue(QStringLiteral("Indirizzo"), QStringLiteral("Via Roma 1"));
+        c1->setColValue(QStringLiteral("IndirizzoSpedizione"), QStringLiteral("Via Po 7"));
+        c1->SetReference(QStringLiteral("CittàSpedizione"), monza);
+        ASSERT_EQ(qvtest::saveAsAForm(*c1).toStdString(), "");
+    }
+    EXPECT_EQ(quantities(0), "100/0/100");
+
+    auto entry = order();
+    clsDataSource &doc = entry->document();
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("Tipologia")), QStringLiteral("0"));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("TipoArrotondamento")), QStringLiteral("1"));
+    EXPECT_EQ(referenced(doc, "Causale", "Descrizione"), QStringLiteral("VENDITA"));
+    EXPECT_EQ(referenced(doc, "Operatore", "Nome"), QStringLiteral("Amministratore"));
+    EXPECT_EQ(referenced(doc, "TipoPagamento", "Descrizione"), QStringLiteral("BONIFICO 30"));
+    EXPECT_EQ(referenced(doc, "Listino", "Descrizione"), QStringLiteral("RIVENDITORI"));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("Destinazione")), QStringLiteral("Rossi Mario"));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("IndirizzoDestinazione")), QStringLiteral("Via Po 7"));
+    EXPECT_EQ(referenced(doc, "CittàDestinazione", "Descrizione"), QStringLiteral("Monza"));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoSpeseBancarie")), QStringLiteral("3")) << "the payment's charges";
+    EXPECT_FALSE(doc.ColValueBool(QStringLiteral("IVAEsente")));
+
+    auto line = entry->add(articles[0], "QuantitàOrdine", 10, 10);
+    EXPECT_EQ(str(line, "Posizione"), QStringLiteral("1"));
+    EXPECT_EQ(str(line, "Importo"), QStringLiteral("100"));
+    EXPECT_EQ(str(line, "ImportoIVA"), QStringLiteral("22"));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("103")) << "the row and the charges";
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("QuantitàTotale")), QStringLiteral("10"));
+    const com::Variant oid = entry->confirm();
+
+    auto o = stored("OrdiniClienti", oid);
+    EXPECT_EQ(str(o, "Numero"), QStringLiteral("1"));
+    EXPECT_EQ(str(o, "AnnoRiferimento"), QStringLiteral("2026"));
+    EXPECT_EQ(str(o, "File"), QStringLiteral("20260314_1_*.*"));
+    EXPECT_FALSE(o->ColValueBool(QStringLiteral("Evaso")));
+    EXPECT_EQ(quantities(0), "100/10/90") << "ten promised to the customer";
+    EXPECT_EQ(quantities(1), "100/0/100");
+
+    // Another order of the year takes the next number; one of the next year starts again.
+    EXPECT_EQ(str(stored("OrdiniClienti", confirmedOrder(1)), "Numero"), QStringLiteral("2"));
+    auto next = order();
+    next->document().setColValue(QStringLiteral("Data"), com::fromQDateTime(QDateTime(QDate(2027, 1, 2), QTime())));
+    next->add(articles[1], "QuantitàOrdine", 1, 10);
+    const com::Variant nextOID = next->confirm();
+    EXPECT_EQ(str(stored("OrdiniClienti", nextOID), "Numero"), QStringLiteral("1"));
+    EXPECT_EQ(str(stored("OrdiniClienti", nextOID), "AnnoRiferimento"), QStringLiteral("2027"));
+}
+
+// A sale for 6 and then one for 4 evade the ten ordered; unlinking gives
+// the quantities back.
+TEST_P(CustomerOrders, LinkedSalesEvadeTheOrderInStepsAndUnlinkingRestoresTheQuantities)
+{
+    const com::Variant orderOID = confirmedOrder(10);
+    const com::Variant six = confirmedSale(6);
+    EXPECT_EQ(quantities(0), "94/10/84");
+
+    link(orderOID, "VenditeAssociate", six);
+    auto o = stored("OrdiniClienti", orderOID);
+    EXPECT_EQ(str(o->GetReference(QStringLiteral("Dettagli")), "QuantitàScaricata"), QStringLiteral("6"));
+    EXPECT_FALSE(o->ColValueBool(QStringLiteral("Evaso")));
+    EXPECT_TRUE(o->ColValueIsNull(QStringLiteral("DataEvasione")));
+    EXPECT_EQ(quantities(0), "94/4/90");
+
+    const com::Variant four = confirmedSale(4);
+    link(orderOID, "VenditeAssociate", four);
+    o = stored("OrdiniClienti", orderOID);
+    EXPECT_EQ(str(o->GetReference(QStringLiteral("Dettagli")), "QuantitàScaricata"), QStringLiteral("10"));
+    EXPECT_TRUE(o->ColValueBool(QStringLiteral("Evaso")));
+    EXPECT_EQ(com::toQDateTime(o->ColValue(QStringLiteral("DataEvasione")).toDate()),
+              QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+    EXPECT_EQ(quantities(0), "90/0/90");
+
+    link(orderOID, "VenditeAssociate", six, true);
+    o = stored("OrdiniClienti", orderOID);
+    EXPECT_EQ(str(o->GetReference(QStringLiteral("Dettagli")), "QuantitàScaricata"), QStringLiteral("4"));
+    EXPECT_FALSE(o->ColValueBool(QStringLiteral("Evaso")));
+    EXPECT_TRUE(o->ColValueIsNull(QStringLiteral("DataEvasione")));
+    EXPECT_EQ(quantities(0), "90/6/84");
+}
+
+// Orders, quotes and pro-forma documents take their numbers from one
+// sequence per year; only the quote commits nothing.
+TEST_P(CustomerOrders, QuotesAndProFormaDocumentsShareTheYearlySequenceAndOnlyQuotesCommitNothing)
+{
+    struct Case {
+        int kind;
+        const char *number;
+        const char *quantities;
+    };
+    const Case cases[] = {{0, "1", "100/1/99"}, {1, "2", "100/1/99"}, {2, "3", "100/2/98"}, {1, "4", "100/2/98"}};
+    com::Variant last;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        last = confirmedOrder(1, c.kind);
+        auto o = stored("OrdiniClienti", last);
+        EXPECT_EQ(str(o, "Numero"), QString::fromUtf8(c.number));
+        EXPECT_EQ(str(o, "Tipologia"), QString::number(c.kind));
+        EXPECT_EQ(quantities(0), c.quantities);
+    }
+    // Written again, the quote keeps its number.
+    cn->BeginTrans(false);
+    auto quote = stored("OrdiniClienti", last);
+    quote->setColValue(QStringLiteral("Riferimento"), QStringLiteral("rev. 2"));
+    quote->UpdateRow();
+    cn->CommitTrans();
+    EXPECT_EQ(str(stored("OrdiniClienti", last), "Numero"), QStringLiteral("4"));
+
+    // The archived quote moved to a year holding 1 and 2 asks first; a refusal keeps it.
+    for (int i = 0; i < 2; ++i) {
+        auto next = order();
+        next->document().setColValue(QStringLiteral("Data"), com::fromQDateTime(QDateTime(QDate(2027, 2, 1), QTime())));
+        next->add(articles[1], "QuantitàOrdine", 1, 10);
+        next->confirm();
+    }
+    const QString question = QStringLiteral("Questa operazione può comportare la variazione del progressivo ordine [4], "
+                                            "proseguire solo se si è sicuri...");
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        cn->BeginTrans(false);
+        quote = stored("OrdiniClienti", last);
+        answers->questions.clear();
+        answers->answers = {yes};
+        const QString refusal = qvtest::refusalOf([&] {
+            quote->setColValue(QStringLiteral("Data"), com::fromQDateTime(QDateTime(QDate(2027, 3, 1), QTime())));
+            quote->UpdateRow();
+        });
+        quote->CancelRowIfNeeded();
+        cn->CommitTrans();
+        EXPECT_EQ(answers->questions.value(0), question);
+        EXPECT_EQ(refusal.isEmpty(), yes) << refusal.toStdString();
+        auto now = stored("OrdiniClienti", last);
+        EXPECT_EQ(str(now, "Numero"), QString::fromUtf8(yes ? "3" : "4"));
+        EXPECT_EQ(str(now, "AnnoRiferimento"), QString::fromUtf8(yes ? "2027" : "2026"));
+    }
+}
+
+// An order turned into a quote gives its articles back; turned into a
+// pro-forma document it commits them again.
+TEST_P(CustomerOrders, AChangeOfKindTakesTheQuantityOnOrderOutAndPutsItBack)
+{
+    const com::Variant oid = confirmedOrder(10);
+    ASSERT_EQ(quantities(0), "100/10/90");
+    const struct {
+        int kind;
+        const char *quantities;
+    } steps[] = {{1, "100/0/100"}, {1, "100/0/100"}, {2, "100/10/90"}, {0, "100/10/90"}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.kind);
+        cn->BeginTrans(false);
+        auto o = stored("OrdiniClienti", oid);
+        o->setColValue(QStringLiteral("Tipologia"), int32_t(step.kind));
+        o->UpdateRow();
+        cn->CommitTrans();
+        EXPECT_EQ(quantities(0), step.quantities);
+        EXPECT_EQ(str(stored("OrdiniClienti", oid), "ImportoTotale"), QStringLiteral("100"));
+    }
+}
+
+// The evaded quantity stays between 0 and the ordered one, and the article
+// keeps on order what the row still waits for.
+TEST_P(CustomerOrders, ARowKeepsItsEvadedQuantityInBoundsAndItsArticleTheQuantityStillToDeliver)
+{
+    struct Case {
+        double evaded;
+        const char *evadedAfter;
+        const char *quantities;
+    };
+    const Case cases[] = {{6, "4", "100/0/100"}, {-2, "0", "100/4/96"}, {3, "3", "100/1/99"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.evaded);
+        auto entry = order();
+        auto line = entry->add(articles[0], "QuantitàOrdine", 10, 10);
+        line->setColValue(QStringLiteral("QuantitàScaricata"), c.evaded);
+        line->UpdateRow();
+        line->setColValue(QStringLiteral("QuantitàOrdine"), 4.0);
+        line->UpdateRow();
+        EXPECT_EQ(str(line, "QuantitàScaricata"), QString::fromUtf8(c.evadedAfter));
+        EXPECT_EQ(quantities(0), c.quantities);
+    }
+
+    // 5 ordered of which 2 evaded, raised to 8, moved to A2, deleted.
+    auto entry = order();
+    auto line = entry->add(articles[0], "QuantitàOrdine", 5, 10);
+    line->setColValue(QStringLiteral("QuantitàScaricata"), 2.0);
+    line->UpdateRow();
+    EXPECT_EQ(quantities(0), "100/3/97");
+    line->setColValue(QStringLiteral("QuantitàOrdine"), 8.0);
+    line->UpdateRow();
+    EXPECT_EQ(quantities(0), "100/6/94");
+    line->SetParent(articles[1]);
+    line->UpdateRow();
+    EXPECT_EQ(quantities(0), "100/0/100");
+    EXPECT_EQ(quantities(1), "100/6/94");
+    ASSERT_EQ(qvtest::refusalOf([&] { line->DeleteRow(); }).toStdString(), "");
+    EXPECT_EQ(quantities(1), "100/0/100");
+}
+
+TEST_P(CustomerOrders, AnAmountAboveTheLimitIsRefusedOnWarehouseRowsOnly)
+{
+    options().ImportoMaxArticolo = 100;
+    struct Case {
+        bool free;
+        double amount;
+        bool refused;
+    };
+    const Case cases[] = {{false, 250, true}, {false, 200, false}, {true, 250, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.amount) + (c.free ? " free" : " warehouse"));
+        auto entry = order();
+        auto rows = entry->document().GetReference(c.free ? QStringLiteral("DettagliLiberi") : QStringLiteral("Dettagli"));
+        if (c.free) {
+            rows->NewRow();
+            rows->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
+        } else {
+            rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), articles[0]}});
+        }
+        rows->setColValue(QStringLiteral("QuantitàOrdine"), 2.0);
+        const QString refusal = qvtest::refusalOf([&] { rows->setColValue(QStringLiteral("Importo"), c.amount); });
+        if (c.refused) EXPECT_TRUE(refusal.endsWith(QStringLiteral("Importo Articolo superiore al massimo consentito (100)")))
+            << refusal.toStdString();
+        else EXPECT_EQ(refusal.toStdString(), "");
+        rows->CancelRowIfNeeded();
+    }
+}
+
+// A bollo on a taxed document adds its VAT; the customer's exemption
+// reaches the rows and takes the charges' VAT out.
+TEST_P(CustomerOrders, ChargesAndTheCustomersExemptionKeepTheTotals)
+{
+    auto entry = order();
+    clsDataSource &doc = entry->document();
+    entry->add(articles[0], "QuantitàOrdine", 10, 10);
+    doc.setColValue(QStringLiteral("ImportoSpeseBolli"), 2.0);
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotaleOneri")), QStringLiteral("2"));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("102"));
+    EXPECT_EQ(amountOf(doc, "ImportoTotaleIVA"), qvtest::money(22.44));
+
+    const com::Variant exemption = add("EsenzioniIva", {{"Causale", "ART. 8"}, {"Esenzione", true}, {"NaturaSDI", "N3"}});
+    add("Clienti", {{"RagioneSociale", "Export Srl"}, {"Codice", "C2"}, {"PEC", "e@pec.it"}});
+    auto c2 = row(QStringLiteral("Clienti"), QStringLiteral("Codice"), QStringLiteral("C2"));
+    c2->SetReference(QStringLiteral("EsenzioneIVA"), exemption);
+    ASSERT_EQ(qvtest::saveAsAForm(*c2).toStdString(), "");
+    doc.SetReference(QStringLiteral("Cliente"), QStringLiteral("C2"));
+    EXPECT_TRUE(doc.ColValueBool(QStringLiteral("IVAEsente")));
+    EXPECT_FALSE(doc.ReferenceEmpty(QStringLiteral("EsenzioneIVACliente")));
+    auto rows = doc.GetReference(QStringLiteral("Dettagli"));
+    EXPECT_TRUE(rows->ColValueBool(QStringLiteral("IVAEsente")));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("102"));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotaleIVA")), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CustomerOrders, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

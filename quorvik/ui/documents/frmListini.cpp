@@ -1,0 +1,12 @@
+#include "quorvik/ui/documents/frmListini.h"
+
+#include "ui/runtime/Prompts.h"
+
+namespace quorvik::frmListini {
+
+void Edit(QWidget *&)
+{
+    ui::MsgBox(QStringLiteral("La gestione dei listini non è ancora disponibile."), ui::vbInformation);
+}
+
+} // namespace quorvik::frmListini
