@@ -1,7 +1,8 @@
 // The real program offscreen on its local archive: the items of the help
 // and view menus whose windows come with later work say so and open
-// nothing, and the notification icon's menu is the window's own pop-up,
-// whose items bring the window back and close the program.
+// nothing; the notification icon's menu is the window's own pop-up, whose
+// items bring the window back and close the program; "&Sezione" and the
+// title's button hide the section tree and bring it back.
 
 #include "../../support/SessionFixture.h"
 
@@ -10,9 +11,12 @@
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/MainMenus.h"
 
+#include "ui/controls/TreeView.h"
 #include "ui/runtime/Form.h"
 
 #include <QAction>
+#include <functional>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -109,6 +113,37 @@ TEST_F(MainItems, TheIconsMenuIsTheWindowsPopUpWhoseItemsShowTheWindowAndCloseTh
     EXPECT_FALSE(main->isLoaded());
     EXPECT_FALSE(program().connection);
     main->deleteLater();
+}
+
+TEST_F(MainItems, SezioneAndTheTitleButtonHideTheTreeAndBringItBackAtItsWidth)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().connection);
+    quorvik::MainFrame &frame = main->frame();
+    frame.NodeClick(frame.tvTreeView()->Nodes().Item(u"Articoli"_s));
+    ui::testing::settle();
+    const double width = frame.treeSplitterLeft();
+    ASSERT_GT(width, 0);
+    const struct {
+        const char *name;
+        std::function<void()> click;
+    } ways[] = {
+        {"menu", [&] { ASSERT_TRUE(frame.runCommand(u"mnuHideSection"_s)); }},
+        {"button", [&] { frame.cmdHideTree()->click(); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        way.click();
+        ui::testing::settle();
+        EXPECT_FALSE(frame.tvTreeView()->isVisible());
+        EXPECT_FALSE(frame.menus().isChecked(u"mnuHideSection"_s));
+        EXPECT_EQ(frame.hideTreeCaption(), u"4"_s);
+        way.click();
+        ui::testing::settle();
+        EXPECT_TRUE(frame.tvTreeView()->isVisible());
+        EXPECT_TRUE(frame.menus().isChecked(u"mnuHideSection"_s));
+        EXPECT_EQ(frame.treeSplitterLeft(), width) << "back at the width it had";
+    }
 }
 
 } // namespace
