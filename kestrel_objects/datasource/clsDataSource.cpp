@@ -215,18 +215,19 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
         DSI::Define(ds, s.table, s.connection, s.completeInfo, s.excludeAllSysField, s.shapeHierarchy, s.shapeTableList,
                s.excludeMultipleReferenceCountFields, s.includeCurrencyConversionFields,
                s.includeContainerTableFields, false);
-        DSI::SetContainerReferenceInternal(ds, s.containerReference, s.containerDS, s.containerForSelection);
-        ds.setSelWhereFixed(s.selWhereFixed);
-        ds.setSelWhere(s.selWhere);
-        ds.setSelOrderBy(s.selOrderBy);
-        ds.setSelGroupBy(s.selGroupBy);
-        ds.setSelMaxRows(s.selMaxRows);
-        ds.setSelFields(s.selFields);
-        ds.setSelHaving(s.selHaving);
-        ds.setSelPassThroughQuery(s.selPassThroughQuery);
-        ds.d->filterFixed = s.filterFixed;
-        ds.d->filter = s.filter;
-        ds.d->sortOrder = s.sortOrder;
+        DSI::SetContainerReferenceInternal(ds, s.links.containerReference(), s.links.container(),
+                                           s.links.containerForSelection());
+        ds.setSelWhereFixed(s.selection.whereFixed());
+        ds.setSelWhere(s.selection.where());
+        ds.setSelOrderBy(s.selection.orderBy());
+        ds.setSelGroupBy(s.selection.groupBy());
+        ds.setSelMaxRows(s.selection.maxRows());
+        ds.setSelFields(s.selection.fields());
+        ds.setSelHaving(s.selection.having());
+        ds.setSelPassThroughQuery(s.selection.passThroughQuery());
+        ds.d->selection.setFilterFixed(s.selection.filterFixed());
+        ds.d->selection.setFilter(s.selection.filter());
+        ds.d->selection.setSortOrder(s.selection.sortOrder());
         ds.setDisableAutoReferesh(s.disableAutoRefresh);
         ds.d->includeContainerTableFields = s.includeContainerTableFields;
         ds.d->invertParentAddPresentation = s.invertParentAddPresentation;
@@ -286,7 +287,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceCore::Clone(bool requery)
     }
     copyCloneSwitches(*clone, self());
     // The clone's rows are this selection's: nothing is to be read again.
-    clone->d->selParamChanged = false;
+    clone->d->selection.setParamChanged(false);
     return clone;
 }
 
@@ -296,11 +297,12 @@ std::shared_ptr<clsDataSource> datasource::DataSourceCore::CloneCurrent(const co
     DSI::Define(*clone, d->table, d->connection, d->completeInfo, d->excludeAllSysField, d->shapeHierarchy,
                 d->shapeTableList, d->excludeMultipleReferenceCountFields, d->includeCurrencyConversionFields,
                 d->includeContainerTableFields, ReadOnly());
-    clone->SetContainerReference(d->containerReference, d->containerDS, d->containerForSelection);
-    if (d->childFilterTable) clone->SetChildFilter(d->childFilterTable, d->childFilterWhere, d->childFilterHaving);
+    clone->SetContainerReference(d->links.containerReference(), d->links.container(), d->links.containerForSelection());
+    if (d->links.childFilterTable())
+        clone->SetChildFilter(d->links.childFilterTable(), d->links.childFilterWhere(), d->links.childFilterHaving());
     clone->SetSelection(self().RowOIDQueryString(true), {}, {}, 0,
-                        substFieldSelection.isMissing() ? d->selFields : substFieldSelection.toString(), {},
-                        d->joinChildTableSupport, {});
+                        substFieldSelection.isMissing() ? d->selection.fields() : substFieldSelection.toString(), {},
+                        d->selection.joinChildTables(), {});
     DSI::CopyEventSwitches(self(), *clone);
     copyCloneSwitches(*clone, self());
     return clone;
@@ -341,7 +343,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
     const auto releaseCollected = [&] {
         if (!fromDestruction && d.events
             && (EvI::HierarchyIntegrityStarted(*d.events) || EvI::DataIntegrityObjectManaged(*d.events)
-                || d.containerBoundForIntegrity))
+                || d.links.containerBoundForIntegrity()))
             UpdateManagedIntegrityObjects(ds, true, true);
     };
     if (ds.DataClosed()) releaseCollected();

@@ -152,8 +152,8 @@ com::Variant datasource::DataSourceValues::CalculateColValue(const QString &item
         if (result.isEmpty()) return result;
     } else {
         const Kestrel_DatabaseType dbType = Connection()->ProviderType();
-        const QString keptWhere = d->selWhere;
-        QString where = d->selWhere;
+        const QString keptWhere = d->selection.where();
+        QString where = d->selection.where();
         if (!skipOID.isMissing()) {
             if (!where.isEmpty()) where = QLatin1Char('(') + where + QStringLiteral(") AND ");
             where += table->OIDColumnName(true) + QStringLiteral("<>")
@@ -176,23 +176,25 @@ com::Variant datasource::DataSourceValues::CalculateColValue(const QString &item
         }
         const QString selection =
             QLatin1String(functionName(func)) + QLatin1Char('(') + expression + QLatin1Char(')') + aliasText;
-        d->selWhere = where;
+        d->selection.setWhere(where);
         try {
-            d->lastSummaryQuery = DSI::GetQueryStringInternal(
+            QString summary = DSI::GetQueryStringInternal(
                 self(), com::Variant(selection), ownColumn ? 0 : -1, true, true, true, 0, false, ownColumn,
                 com::Variant::missing(), nullptr, vybTrue, dbType, UserSchema(), vybDefault, vybTrue, vybDefault,
                 vybDefault);
             if (const char *locking = kestrel::sqlDialect(dbType).lockingRead; locking && d->lockingAggregates)
-                d->lastSummaryQuery += QLatin1String(locking);
-            const auto rs = DSI::OpenQueryRecordset(self(), d->lastSummaryQuery, nullptr, d->queryModeAsync);
-            d->selWhere = keptWhere;
+                summary += QLatin1String(locking);
+            d->selection.setLastSummaryQuery(summary);
+            const auto rs =
+                DSI::OpenQueryRecordset(self(), d->selection.lastSummaryQuery(), nullptr, d->queryModeAsync);
+            d->selection.setWhere(keptWhere);
             if (rs->RecordCount() >= 1 || (!rs->BOF() && !rs->EOF_())) {
                 const com::Variant value = rs->Fields()->Item(0)->Value();
                 result = value.isNull() ? com::Variant(int16_t(0)) : value;
             }
             rs->Close();
         } catch (...) {
-            d->selWhere = keptWhere;
+            d->selection.setWhere(keptWhere);
             throw;
         }
     }

@@ -197,10 +197,9 @@ bool datasource::DataSourceRows::GetChildConnected(const com::Variant &item, con
 void datasource::DataSourceRows::SetChildFilter(const std::shared_ptr<clsTable> &childTable, const QString &where,
                                                 const QString &having)
 {
-    d->childFilterTable = childTable;
+    d->links.setChildFilterTable(childTable);
     if (!childTable) {
-        d->childFilterWhere.clear();
-        d->childFilterHaving.clear();
+        d->links.setChildFilterCriteria({}, {});
     } else {
         if (!d->table->HaveChild(childTable->ObjectName(), false))
             modGlobal::RaiseLibraryError(QStringLiteral("SetChildFilter"), krxrInvalidArgument,
@@ -208,12 +207,11 @@ void datasource::DataSourceRows::SetChildFilter(const std::shared_ptr<clsTable> 
                                              + QStringLiteral("] non e' impostata come figlia della tabella [")
                                              + d->table->ObjectName()
                                              + QStringLiteral("] e non puo' essere impostata per il filtro dei dati"));
-        d->childFilterWhere = where;
-        d->childFilterHaving = having;
+        d->links.setChildFilterCriteria(where, having);
     }
     setSelParamChanged(true);
 }
 
-std::shared_ptr<clsTable> datasource::DataSourceRows::ChildFilterTable() const { return d->childFilterTable; }
-QString datasource::DataSourceRows::ChildFilterWhere() const { return d->childFilterWhere; }
-QString datasource::DataSourceRows::ChildFilterHaving() const { return d->childFilterHaving; }
+std::shared_ptr<clsTable> datasource::DataSourceRows::ChildFilterTable() const { return d->links.childFilterTable(); }
+QString datasource::DataSourceRows::ChildFilterWhere() const { return d->links.childFilterWhere(); }
+QString datasource::DataSourceRows::ChildFilterHaving() const { return d->links.childFilterHaving(); }

@@ -159,7 +159,7 @@ bool datasource::DataSourceValues::ColExistOID() const
     }
     // Closed data are not read for this: the selection's field list tells.
     if (!d->excludeAllSysField) return true;
-    const QString fields = d->selFields.toUpper();
+    const QString fields = d->selection.fields().toUpper();
     if (fields.isEmpty() || fields == QStringLiteral("*")) return false;
     const auto oid = table->OIDColumn();
     const QStringList names{oid->Name().toUpper(), oid->CompleteName().toUpper(),

@@ -278,8 +278,8 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
     // A path the query selected as a field of its own is read as that field.
     if (name.contains(QLatin1Char('.')) && !IsRecordChanging(ds, false) && !ds.RowChanged()) {
         if (!column) table->ColExistEx(name, column);
-        if (column && column->CustomDataPathField() && d.selFields.contains(name, Qt::CaseInsensitive)
-            && !d.selFields.contains(QLatin1Char(' ') + column->Name(), Qt::CaseInsensitive)
+        if (column && column->CustomDataPathField() && d.selection.fields().contains(name, Qt::CaseInsensitive)
+            && !d.selection.fields().contains(QLatin1Char(' ') + column->Name(), Qt::CaseInsensitive)
             && fieldOf(record, column->Name()))
             name = column->Name();
         if (name.contains(QLatin1Char('.'))) {
@@ -298,7 +298,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                 } else if (object.column && table->Columns()->Exist(object.column->Name())
                            && table->Columns()->Item(object.column->Name()) == object.column
                            && fieldOf(record, object.column->Name())
-                           && selFieldsName(d.selFields, item.toString(), object.column->Name())) {
+                           && selFieldsName(d.selection.fields(), item.toString(), object.column->Name())) {
                     name = object.column->Name();
                 }
             }
@@ -317,8 +317,8 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                 const auto &oid = d.currentRowOID;
                 inChange = oid.isNull() || (!oid.isEmpty() && (ds.RowAddedByOID(oid) || ds.RowUpdatedByOID(oid)));
                 if (inChange)
-                    inChange = d.selFields.startsWith(QLatin1Char('*'))
-                               || (d.selFields.isEmpty() && !d.excludeAllSysField);
+                    inChange = d.selection.fields().startsWith(QLatin1Char('*'))
+                               || (d.selection.fields().isEmpty() && !d.excludeAllSysField);
             }
         } catch (const com::ComError &) {
             inChange = true;

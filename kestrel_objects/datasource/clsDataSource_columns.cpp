@@ -56,13 +56,7 @@ bool usableProperty(const ado::FieldPtr &field, const QString &name, com::Varian
 datasource::ColumnCache &localCache(const clsDataSource &ds)
 {
     auto &d = Access::d(const_cast<clsDataSource &>(ds));
-    if (!d.selFieldsColumns) {
-        // A new selection field list starts a new cache.
-        d.selFieldsColumns = std::make_shared<clsDefColumns>();
-        clsDefColumnsLibrary::SetTable(*d.selFieldsColumns, d.table, true);
-        d.localColumns.clear();
-    }
-    return d.localColumns;
+    return d.selection.localColumns(d.table);
 }
 
 /// A free-standing definition of the local cache (no progressive number,
@@ -75,8 +69,8 @@ std::shared_ptr<clsDefColumn> defineLocal(const clsDataSource &ds, const QString
 {
     localCache(ds);
     auto column = std::make_shared<clsDefColumn>();
-    clsDefColumnLibrary::Define(*column, Access::d(ds).selFieldsColumns, name, type, size, definition, format, edit,
-                                view, add, required, info, selections, {}, true, false);
+    clsDefColumnLibrary::Define(*column, Access::d(ds).selection.fieldsColumns(), name, type, size, definition, format,
+                                edit, view, add, required, info, selections, {}, true, false);
     return column;
 }
 
@@ -153,10 +147,7 @@ std::shared_ptr<clsDefColumn> lookUp(clsDataSource &ds, const com::Variant &item
         if (std::shared_ptr<clsTable> other; d.table->Tables()->ExistEx(tableName, &other) && other)
             if (auto column = other->ColFieldEx(name, returnPath, false)) return column;
     }
-    if (d.selFieldsColumns) {
-        if (const auto found = d.localColumns.find(name.toUpper()); found != d.localColumns.end())
-            return found->second;
-    }
+    if (auto column = d.selection.localColumn(name.toUpper())) return column;
     if (noRecordset)
         modGlobal::RaiseLibraryError(&ds, krxrInvalidArgument,
                                      QStringLiteral("ColField: Invalid string field (") + name

@@ -59,22 +59,25 @@ bool boundContainerServes(clsDataSource &ds, const clsDefReference &found, const
 
 } // namespace
 
-std::shared_ptr<clsDefReference> datasource::DataSourceReferences::ContainerReference() const { return d->containerReference; }
+std::shared_ptr<clsDefReference> datasource::DataSourceReferences::ContainerReference() const
+{
+    return d->links.containerReference();
+}
 
 std::shared_ptr<clsDataSource> datasource::DataSourceReferences::ContainerDataSource() const
 {
-    return d->containerEvents ? d->containerDS : nullptr;
+    return d->links.containerEvents() ? d->links.container() : nullptr;
 }
 
-bool datasource::DataSourceReferences::ContainerForSelection() const { return d->containerForSelection; }
+bool datasource::DataSourceReferences::ContainerForSelection() const { return d->links.containerForSelection(); }
 
 std::shared_ptr<clsDefReference> datasource::DataSourceReferences::ContainerReferenced(const com::Variant &item) const
 {
     return d->table->ContainerReferenced(item, false);
 }
 
-bool DSI::ContainerBoundForIntegrity(const DS &ds) { return ds.d->containerBoundForIntegrity; }
-void DSI::setContainerBoundForIntegrity(DS &ds, bool value) { ds.d->containerBoundForIntegrity = value; }
+bool DSI::ContainerBoundForIntegrity(const DS &ds) { return ds.d->links.containerBoundForIntegrity(); }
+void DSI::setContainerBoundForIntegrity(DS &ds, bool value) { ds.d->links.setContainerBoundForIntegrity(value); }
 
 void datasource::DataSourceReferences::SetContainerReference(const std::shared_ptr<clsDefReference> &reference,
                                                              const std::shared_ptr<clsDataSource> &containerDS, bool containerForSelection)
@@ -151,8 +154,9 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
                                                            dbType, {}, {});
 
     DSPtr result;
-    if (ds.RowAdding() && d.containerDS && d.containerReference && d.containerReference->Name() == reference->Name())
-        result = d.containerDS;
+    if (ds.RowAdding() && d.links.container() && d.links.containerReference()
+        && d.links.containerReference()->Name() == reference->Name())
+        result = d.links.container();
     if (!result) {
         if (!where.isEmpty()) criteria = QLatin1Char('(') + criteria + QStringLiteral(") AND (") + where + QLatin1Char(')');
         if (boundContainerServes(ds, *reference, criteria, completeInfo, useCache, link, readOnly))
@@ -162,7 +166,7 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
         CheckPessimisticRowRefresh(*result);
     } else {
         if (link == vylDefault)
-            link = !d.containerDS && wasClosed
+            link = !d.links.container() && wasClosed
                     && (reference->ReferencedOwner() || reference->MantainIndirectChangesNotification())
                 ? vylLink
                 : vylUnlink;

@@ -146,7 +146,7 @@ bool datasource::DataSourceReferences::ReferenceEmpty(const com::Variant &item)
     if (!declaring || !reference) modGlobal::RaiseLibraryError(this, krxrInvalidArgument, referenceNotFound(self(), name));
 
     if (declaring->ObjectName() != d->table->ObjectName()) {
-        if (ColValueIsNull(com::Variant(d->table->ParentOIDColumnName())) && !d->parentDS) return true;
+        if (ColValueIsNull(com::Variant(d->table->ParentOIDColumnName())) && !d->links.parent()) return true;
         return GetParent(true, vybDefault, oqoSimple, declaring->ObjectName(), false)
             ->ReferenceEmpty(com::Variant(name));
     }
@@ -223,10 +223,10 @@ void DSI::DropReferenceEmptyCache(DS &ds) { ds.d->referenceEmptyCache.reset(); }
 void DSI::RecordReferenceNotEmpty(DS &read)
 {
     auto &d = *read.d;
-    if (!d.containerDS || !d.containerReference || d.containerForSelection) return;
-    if (d.containerReference->MultipleElements() || !unguarded(*d.containerReference)) return;
-    if (d.containerDS->DataClosed() || d.containerDS->RowInvalid() || read.RowInvalid()) return;
-    ValidateReferenceEmptyCache(*d.containerDS, d.containerReference, GetCurrentRowOID(read), 0);
+    if (!d.links.container() || !d.links.containerReference() || d.links.containerForSelection()) return;
+    if (d.links.containerReference()->MultipleElements() || !unguarded(*d.links.containerReference())) return;
+    if (d.links.container()->DataClosed() || d.links.container()->RowInvalid() || read.RowInvalid()) return;
+    ValidateReferenceEmptyCache(*d.links.container(), d.links.containerReference(), GetCurrentRowOID(read), 0);
 }
 
 // ------------------------------------------------------------------ finding by code or description

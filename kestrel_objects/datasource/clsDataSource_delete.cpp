@@ -430,9 +430,9 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
     } catch (const com::ComError &e) {
         auto failure = datasource::takeFailure(e);
         kestrel::SavedErrorScope cleanup;
-        if (ignoring && d.ignoreContainerRowOID.isNullish() == false
-            && modGlobal::IsSameValue(d.ignoreContainerRowOID, oid))
-            d.ignoreContainerRowOID = com::Variant();
+        if (ignoring && d.links.ignoreContainerRowOID().isNullish() == false
+            && modGlobal::IsSameValue(d.links.ignoreContainerRowOID(), oid))
+            d.links.setIgnoreContainerRowOID(com::Variant());
         progressLoan.giveBack();
         switches.restore();
         ev.setRowDeleting(false);
@@ -516,7 +516,7 @@ bool clsDataSource::DeleteRow(const com::Variant &oid, bool deleteChild, const s
             CancelRow();
         }
         phase = 7;
-        if (d->containerDS && !d->containerForSelection) {
+        if (d->links.container() && !d->links.containerForSelection()) {
             if (skipIfReferenced) return false;
             phase = 8;
             if (datasource::removeRowFromContainer(*this, deleteContainer, false)) return true;

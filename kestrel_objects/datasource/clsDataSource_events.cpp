@@ -84,7 +84,8 @@ void DSI::RaiseOnExAfterUpdateRow(DS &ds, bool parentUpdated, bool notifyContain
 {
     auto &d = *ds.d;
     auto &ev = *d.events;
-    if (!externOf(ds) && ev.OnExAfterUpdateRow.onlyConnected(&ds) && !d.containerDS && !EvI::HoldsIntegrityObjects(ev)) {
+    if (!externOf(ds) && ev.OnExAfterUpdateRow.onlyConnected(&ds) && !d.links.container()
+        && !EvI::HoldsIntegrityObjects(ev)) {
         // Only the data source's own handler hears the notice, and with no
         // container and no data sources collected by an integrity check all
         // it does is keep the cached OID in step: done here, without reading
@@ -439,15 +440,15 @@ bool datasource::DataSourceCore::RaiseConfirmationCanceled(Kestrel_QueryMessageT
     bool datasource::DataSourceCore::Member()                                                                          \
     {                                                                                                                  \
         const bool reading = EvI::Member(*d->events);                                                                  \
-        if (d->parentDS && d->parentDS->Member()) EvI::set##Member(*d->events, true);                                  \
-        if (d->containerDS && d->containerDS->Member()) EvI::set##Member(*d->events, true);                            \
+        if (d->links.parent() && d->links.parent()->Member()) EvI::set##Member(*d->events, true);                      \
+        if (d->links.container() && d->links.container()->Member()) EvI::set##Member(*d->events, true);                \
         return reading;                                                                                                \
     }                                                                                                                  \
     void datasource::DataSourceCore::set##Member(bool value)                                                           \
     {                                                                                                                  \
         EvI::set##Member(*d->events, value);                                                                           \
-        if (d->parentDS) d->parentDS->set##Member(value);                                                              \
-        if (d->containerDS) d->containerDS->set##Member(value);                                                        \
+        if (d->links.parent()) d->links.parent()->set##Member(value);                                                  \
+        if (d->links.container()) d->links.container()->set##Member(value);                                            \
     }
 
 KO_CONFIRM_ALL(ConfirmAllRequestMessage)

@@ -250,8 +250,8 @@ bool valueKept(clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
     return ds.RowCanceling()
-        || (!modOSWinUtil::IsNullOrEmpty(d.ignoreContainerRowOID) && !ds.RowInvalid()
-            && modGlobal::IsSameValue(d.ignoreContainerRowOID, DSI::GetCurrentRowOID(ds)));
+        || (!modOSWinUtil::IsNullOrEmpty(d.links.ignoreContainerRowOID()) && !ds.RowInvalid()
+            && modGlobal::IsSameValue(d.links.ignoreContainerRowOID(), DSI::GetCurrentRowOID(ds)));
 }
 
 /// The value a removal leaves: nothing (the empty text for a required column).

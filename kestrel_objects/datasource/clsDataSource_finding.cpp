@@ -188,7 +188,7 @@ bool datasource::DataSourceReading::FindRow(const QString &criteria, bool setSel
 {
     if (!setSelectionAndRefresh && d->completeInfo != oqoSimple && !d->disableAutoRefresh
         && (DataAdded() != 0 || DataChanged(false))) {
-        d->onlyForAddingRecords = false;
+        d->selection.setOnlyForAdding(false);
         RefreshIfNeeded();
     }
     if (criteria.isEmpty() && !setSelectionAndRefresh) return false;
@@ -217,7 +217,7 @@ bool DSL::ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, 
         }
         if (setSelection) {
             ds.setSelWhere(criteria);
-            if (d.selParamChanged) DSI::RefreshKeepPosition(ds, false, false);
+            if (d.selection.paramChanged()) DSI::RefreshKeepPosition(ds, false, false);
             const auto rs = ds.Recordset();
             if (!(rs->BOF() && rs->EOF_())) ds.RowFirst();
             return !ds.EOF_();
@@ -265,9 +265,10 @@ bool DSL::ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, 
 bool datasource::DataSourceReading::FindFilterEx(const QString &criteria, bool findNext, std::vector<com::Variant> *oids)
 {
     if (DataEmpty()) return false;
-    if ((d->completeInfo != oqoSimple || (!d->selFields.isEmpty() && d->selFields != QStringLiteral("*")))
+    if ((d->completeInfo != oqoSimple
+         || (!d->selection.fields().isEmpty() && d->selection.fields() != QStringLiteral("*")))
         && !d->disableAutoRefresh && (DataAdded() > 0 || DataUpdated() > 0)) {
-        d->onlyForAddingRecords = false;
+        d->selection.setOnlyForAdding(false);
         RefreshIfNeeded();
     }
     const auto rs = Recordset();

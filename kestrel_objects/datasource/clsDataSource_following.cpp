@@ -66,7 +66,8 @@ void unlockContainerRow(clsDataSource &container)
 void containerAfterUpdateRow(clsDataSource &ds, clsDataSource &container)
 {
     if (containerGuard(ds)) return;
-    Access::d(ds).containerRowOID = container.RowInvalid() ? com::Variant::null() : DSI::GetCurrentRowOID(container);
+    Access::d(ds).links.setContainerRowOID(container.RowInvalid() ? com::Variant::null()
+                                                                  : DSI::GetCurrentRowOID(container));
 }
 
 void containerCancelRow(clsDataSource &ds, clsDataSource &container)
@@ -77,7 +78,7 @@ void containerCancelRow(clsDataSource &ds, clsDataSource &container)
         return;
     }
     if (!container.RowChanging(false, false) && ds.DataClosed()) return;
-    if (modGlobal::IsSameValue(DSI::GetCurrentRowOID(container), Access::d(ds).containerRowOID)
+    if (modGlobal::IsSameValue(DSI::GetCurrentRowOID(container), Access::d(ds).links.containerRowOID())
         && ds.RowChanging(false, false))
         ds.CancelRow();
 }
@@ -93,7 +94,7 @@ void containerMove(clsDataSource &ds, clsDataSource &container)
     auto &d = Access::d(ds);
     if (container.RowInvalid() || !container.ColExistOID()) return;
     if (ds.DataClosed()) {
-        d.containerRowOID = DSI::GetCurrentRowOID(container);
+        d.links.setContainerRowOID(DSI::GetCurrentRowOID(container));
         return;
     }
     if (d.events->RowCreating() || ds.RowInvalid()) return;
@@ -101,18 +102,19 @@ void containerMove(clsDataSource &ds, clsDataSource &container)
     const com::Variant current = DSI::GetCurrentRowOID(container);
     // The container's first row, made while this data source adds a row, is
     // taken over without closing anything.
-    if (!modGlobal::IsBlankValue(current) && modGlobal::IsBlankValue(d.containerRowOID)
+    if (!modGlobal::IsBlankValue(current) && modGlobal::IsBlankValue(d.links.containerRowOID())
         && container.RowCount(false) == 1 && adding) {
-        d.containerRowOID = current;
+        d.links.setContainerRowOID(current);
         return;
     }
-    if (modGlobal::IsSameValue(current, d.containerRowOID)) return;
-    if (DSI::IsRecordChanging(ds, false) && !(container.RefreshInProgress() && modGlobal::IsBlankValue(d.containerRowOID))) {
+    if (modGlobal::IsSameValue(current, d.links.containerRowOID())) return;
+    if (DSI::IsRecordChanging(ds, false)
+        && !(container.RefreshInProgress() && modGlobal::IsBlankValue(d.links.containerRowOID()))) {
         if (d.externEditingRecord) {
             unbindContainer(ds);
             return;
         }
-        const auto &reference = d.containerReference;
+        const auto &reference = d.links.containerReference();
         ds.RaiseException(
             QStringLiteral("Spostamento di [") + reference->ContainerTable()->ObjectName()
             + QStringLiteral("] non permesso se i dati referenziati [") + reference->Name()
@@ -123,18 +125,20 @@ void containerMove(clsDataSource &ds, clsDataSource &container)
             false);
         return;
     }
-    if (ds.ColExistOID() && !container.TestReferenceSelected(d.containerReference->Name(), DSI::GetCurrentRowOID(ds)))
+    if (ds.ColExistOID()
+        && !container.TestReferenceSelected(d.links.containerReference()->Name(), DSI::GetCurrentRowOID(ds)))
         ds.CloseData(false);
-    d.containerRowOID = DSI::GetCurrentRowOID(container);
+    d.links.setContainerRowOID(DSI::GetCurrentRowOID(container));
 }
 
 void containerUpdateField(clsDataSource &ds, clsDataSource &container, const QString &column)
 {
-    if (idle() || containerGuard(ds) || !Access::d(ds).containerEvents) return;
+    if (idle() || containerGuard(ds) || !Access::d(ds).links.containerEvents()) return;
     auto &d = Access::d(ds);
-    const auto &reference = d.containerReference;
+    const auto &reference = d.links.containerReference();
     if (column.compare(container.Table()->OIDColumnName(), Qt::CaseInsensitive) == 0) {
-        if (container.RowInvalid() || !modGlobal::IsSameOID(DSI::GetCurrentRowOID(container), d.containerRowOID))
+        if (container.RowInvalid()
+            || !modGlobal::IsSameOID(DSI::GetCurrentRowOID(container), d.links.containerRowOID()))
             ds.CloseData(false);
         return;
     }
@@ -186,7 +190,7 @@ void ownAfterCancelRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
 {
     if (idle() || !notifyContainer) return;
     auto &d = Access::d(ds);
-    const DSPtr container = d.containerForSelection ? nullptr : d.containerDS;
+    const DSPtr container = d.links.containerForSelection() ? nullptr : d.links.container();
     if (ds.RowInvalid()) {
         if (container && !container->DataClosed() && !container->RowInvalid()) {
             if (!d.events->DisableContainerEvents() && DSI::IsRecordChanging(*container, true)) {
@@ -194,7 +198,7 @@ void ownAfterCancelRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
                                                                                : *container->Events();
                 const QString opened = EvI::LastUpdatedReferenceName(containerEvents);
                 EvI::setLastUpdatedReferenceName(containerEvents, {});
-                if (opened == d.containerReference->Name()) container->CancelRow();
+                if (opened == d.links.containerReference()->Name()) container->CancelRow();
             }
             unlockContainerRow(*container);
         }
@@ -205,9 +209,9 @@ void ownAfterCancelRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
     followManagedContainers(ds, raiser);
     if (container) {
         if (!d.events->DisableContainerEvents()
-            && container->TestReferenceSelected(d.containerReference->Name(), DSI::GetCurrentRowOID(ds))) {
+            && container->TestReferenceSelected(d.links.containerReference()->Name(), DSI::GetCurrentRowOID(ds))) {
             DSPtr referenced = ds.shared_from_this();
-            QString name = d.containerReference->Name();
+            QString name = d.links.containerReference()->Name();
             bool deleting = false, inMemory = false;
             auto level = ownLevel(ds);
             if (DSI::RaiseOnUpdateReference(*container, referenced, name, deleting, inMemory, level, false, true))
@@ -224,22 +228,22 @@ void ownAfterUpdateRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
     datasource::checkKeptRowOID(ds);
     if (!notifyContainer || raiser.Events()->RowDelByContainer()) return;
     followManagedContainers(ds, raiser);
-    const DSPtr container = d.containerForSelection ? nullptr : d.containerDS;
+    const DSPtr container = d.links.containerForSelection() ? nullptr : d.links.container();
     if (!container || container->RowInvalid()) return;
-    const auto &reference = d.containerReference;
+    const auto &reference = d.links.containerReference();
     QString name = reference->Name();
     bool deleting = false, inMemory = false;
     auto level = ownLevel(ds);
     // The container's element is renewed to this row (a new row becomes
     // its element); the binding made while the row changed ends with the write.
     bool renewed = false;
-    if (!(reference->MultipleReferences() && !d.boundWhileChanging && !container->RowDeleting()
+    if (!(reference->MultipleReferences() && !d.links.boundWhileChanging() && !container->RowDeleting()
           && !container->RowCanceling() && ds.RowChanged(false, false) && !ds.RowAdded())) {
         DSI::ReferenceElementOptions options;
         options.skipBeforeUpdateNotify = true;
         renewed = DSI::CancelReferenceInternal(*container, name, com::Variant::missing(), ds.shared_from_this(),
                                                options, level);
-        d.boundWhileChanging = false;
+        d.links.setBoundWhileChanging(false);
     }
     if (!renewed && !d.events->DisableContainerEvents()) {
         DSPtr referenced = ds.shared_from_this();
@@ -412,10 +416,11 @@ bool DSI::SetContainerReferenceInternal(DS &ds, const std::shared_ptr<clsDefRefe
                                         const DSPtr &container, bool forSelection)
 {
     auto &d = Access::d(ds);
-    if (d.containerDS == container && d.containerForSelection == forSelection && d.containerReference == reference)
+    if (d.links.container() == container && d.links.containerForSelection() == forSelection
+        && d.links.containerReference() == reference)
         return false;
-    if (d.containerEvents) {
-        auto &ev = *d.containerEvents;
+    if (d.links.containerEvents()) {
+        auto &ev = *d.links.containerEvents();
         ev.OnMove.disconnect(&ds);
         ev.OnExAfterUpdateRow.disconnect(&ds);
         ev.OnCancelRow.disconnect(&ds);
@@ -423,20 +428,16 @@ bool DSI::SetContainerReferenceInternal(DS &ds, const std::shared_ptr<clsDefRefe
         ev.OnUnbindRequest.disconnect(&ds);
         ev.OnUpdateField.disconnect(&ds);
     }
-    d.containerEvents.reset();
-    d.containerReference = reference;
-    d.containerRowOID = com::Variant::null();
+    d.links.bindingContainer(reference);
     if (!reference || !container) {
         // Unbound: the for-selection switch keeps its value.
-        d.containerDS.reset();
+        d.links.forgetContainer();
     } else {
         if (!container->DataClosed() && !container->RowInvalid() && container->ColExistOID())
-            d.containerRowOID = DSI::GetCurrentRowOID(*container);
-        d.containerForSelection = forSelection;
-        d.containerDS = container;
+            d.links.setContainerRowOID(DSI::GetCurrentRowOID(*container));
         const auto self = ds.shared_from_this();
-        d.containerEvents = container->Events();
-        auto &ev = *d.containerEvents;
+        d.links.containerBound(container, forSelection);
+        auto &ev = *d.links.containerEvents();
         follow(ev.OnExAfterUpdateRow, self, [](clsDataSource &me, clsDataSource &c, bool, bool, bool) {
             containerAfterUpdateRow(me, c);
         });
@@ -447,8 +448,9 @@ bool DSI::SetContainerReferenceInternal(DS &ds, const std::shared_ptr<clsDefRefe
         follow(ev.OnUpdateField, self,
                [](clsDataSource &me, clsDataSource &c, QString &column) { containerUpdateField(me, c, column); });
     }
-    d.containerBoundForIntegrity = false;
-    d.boundWhileChanging = d.containerDS && !ds.DataClosed() && !ds.RowInvalid() && DSI::IsRecordChanging(ds, true);
+    d.links.setContainerBoundForIntegrity(false);
+    d.links.setBoundWhileChanging(d.links.container() && !ds.DataClosed() && !ds.RowInvalid()
+                                  && DSI::IsRecordChanging(ds, true));
     for (auto *level : {&d.refEventLevelNotifyData, &d.referenceEventNotifyData}) {
         if (!*level) *level = std::make_shared<clsEventLevelNotifyData>();
         (*level)->Reset();
@@ -459,8 +461,8 @@ bool DSI::SetContainerReferenceInternal(DS &ds, const std::shared_ptr<clsDefRefe
 void datasource::bindParent(clsDataSource &ds, const std::shared_ptr<clsDataSource> &parent)
 {
     auto &d = Access::d(ds);
-    if (d.parentEvents) {
-        auto &ev = *d.parentEvents;
+    if (d.links.parentEvents()) {
+        auto &ev = *d.links.parentEvents();
         for (auto *signal : {&ev.OnNewRow, &ev.OnDeleteRow, &ev.OnUnbindRequest, &ev.OnMove})
             signal->disconnect(&ds);
         ev.OnBindChild.disconnect(&ds);
@@ -482,12 +484,10 @@ void datasource::bindParent(clsDataSource &ds, const std::shared_ptr<clsDataSour
         ev.OnTestChildConnected.disconnect(&ds);
         ev.OnTestChildEditing.disconnect(&ds);
     }
-    d.parentEvents.reset();
-    d.parentDS = parent;
+    d.links.setParent(parent);
     if (!parent) return;
     const auto self = ds.shared_from_this();
-    d.parentEvents = parent->Events();
-    auto &ev = *d.parentEvents;
+    auto &ev = *d.links.parentEvents();
     follow(ev.OnNewRow, self, [](clsDataSource &me, clsDataSource &) {
         if (!idle() && me.RowInvalid()) unlinkParent(me);
     });

@@ -24,9 +24,7 @@ void DSI::UnbindContainerAndChild(DS &ds)
     const QString criteria = ds.GetQueryWhere(false, com::Variant::missing());
     StoreSelWhere(ds, criteria);
     SetContainerReferenceInternal(ds, nullptr, nullptr, false);
-    d.childFilterTable.reset();
-    d.childFilterWhere.clear();
-    d.childFilterHaving.clear();
+    d.links.forgetChildFilter();
 }
 
 // ------------------------------------------------------------------ references

@@ -136,7 +136,7 @@ bool DSI::LockedRow(const DS &ds, const com::Variant &oid, bool includeCurrent)
 bool DSI::LockedRowByContainer(const DS &ds)
 {
     if (!HasOwnerContainer(ds)) return false;
-    const auto &container = ds.d->containerDS;
+    const auto &container = ds.d->links.container();
     if (container->DataClosed() || container->RowInvalid()) return false;
     return LockedRowByThis(*container) || LockedRowByContainer(*container) || LockedRowByConnection(*container);
 }
@@ -144,7 +144,7 @@ bool DSI::LockedRowByContainer(const DS &ds)
 bool DSI::HasOwnerContainer(const DS &ds)
 {
     const auto &d = *ds.d;
-    return d.containerDS && d.containerReference && d.containerReference->ReferencedOwner();
+    return d.links.container() && d.links.containerReference() && d.links.containerReference()->ReferencedOwner();
 }
 
 bool datasource::DataSourceCore::LockedRowByThis(const com::Variant &oid) const { return DSI::LockedRowByThis(self(), oid); }
@@ -190,7 +190,7 @@ QString datasource::DataSourceCore::LockRowInfo(const com::Variant &oid)
         text = clsConnectionLibrary::GetLockInfoText(*cn, table, key);
     }
     if (DSI::HasOwnerContainer(self())) {
-        const QString container = d->containerDS->LockRowInfo();
+        const QString container = d->links.container()->LockRowInfo();
         if (!text.isEmpty() && !container.isEmpty()) text += QStringLiteral("\r\n");
         text += container;
     }

@@ -75,7 +75,7 @@ ado::RecordsetPtr datasource::DataSourceReading::Recordset()
     const bool needOpening = DataClosed() || (!d->pendingRequeryError.isEmpty() && !d->events->RowUpdating());
     if (needOpening) {
         if ((d->connection && d->connection->State() != krcsClosed) || !d->recordset)
-            Refresh(false, false, d->onlyForAddingRecords);
+            Refresh(false, false, d->selection.onlyForAdding());
     } else if (d->testForRefreshNeeded) {
         RefreshIfNeeded();
     }
@@ -159,7 +159,7 @@ bool datasource::DataSourceReading::RowNext()
     scope.run([&] { rs->MoveNext(); });
     if (scope.failed() && changedElsewhere(*scope.error())) {
         modGlobal::ClearError();
-        if (self().RowDeleted() && !d->onlyForAddingRecords) {
+        if (self().RowDeleted() && !d->selection.onlyForAdding()) {
             // The row was deleted by another workstation: move over the
             // local rows alone, then read the rows again from there.
             const auto connection = rs->ActiveConnection();
@@ -210,8 +210,8 @@ bool datasource::DataSourceReading::BOF()
 int32_t datasource::DataSourceReading::RowCount(bool testLastRow)
 {
     const QString complete = FilterComplete();
-    if (complete.isEmpty() && (d->selFields.isEmpty() || d->selFields.startsWith(QLatin1Char('*')))
-        && d->selPassThroughQuery.isEmpty() && d->selMaxRows == 0 && !d->recordset) {
+    if (complete.isEmpty() && (d->selection.fields().isEmpty() || d->selection.fields().startsWith(QLatin1Char('*')))
+        && d->selection.passThroughQuery().isEmpty() && d->selection.maxRows() == 0 && !d->recordset) {
         const auto counted = DSI::OpenQueryRecordset(self(), GetRowCountQuery(), nullptr, false);
         int32_t n = 0;
         if (counted->RecordCount() > 0) {
@@ -243,20 +243,22 @@ bool datasource::DataSourceReading::DataEmpty() { return DataEmptyEx(false); }
 
 bool datasource::DataSourceReading::DataEmptyEx(bool openAlways)
 {
-    if (!openAlways && !d->rowCopying && !d->table->SystemTable() && d->selHaving.isEmpty() && d->selGroupBy.isEmpty()
-        && !d->excludeAllSysField && d->filter.isEmpty() && d->filterFixed.isEmpty() && DataClosed()) {
-        if (d->selParamChanged) {
+    if (!openAlways && !d->rowCopying && !d->table->SystemTable() && d->selection.having().isEmpty()
+        && d->selection.groupBy().isEmpty() && !d->excludeAllSysField && d->selection.filter().isEmpty()
+        && d->selection.filterFixed().isEmpty() && DataClosed()) {
+        if (d->selection.paramChanged()) {
             d->currentRowOID = com::Variant();
         } else if (!d->currentRowOID.isEmpty()) {
             return d->currentRowOID.isNull();
-        } else if (d->containerReference && !d->containerForSelection && !d->containerReference->MultipleElements()
-                   && d->containerDS && !d->containerDS->DataClosed() && !d->containerDS->RowInvalid()) {
-            const com::Variant key = d->containerDS->ColReferenceOID(d->containerReference->Name());
+        } else if (d->links.containerReference() && !d->links.containerForSelection()
+                   && !d->links.containerReference()->MultipleElements() && d->links.container()
+                   && !d->links.container()->DataClosed() && !d->links.container()->RowInvalid()) {
+            const com::Variant key = d->links.container()->ColReferenceOID(d->links.containerReference()->Name());
             if (modGlobal::IsBlankValue(key)) return true;
         }
         const com::Variant first = DSI::QueryColValue(self(), d->table->OIDColumnName());
         d->currentRowOID = modOSWinUtil::IsNullOrEmpty(first) ? com::Variant::null() : first;
-        d->selParamChanged = false;
+        d->selection.setParamChanged(false);
         return modOSWinUtil::IsNullOrEmpty(first);
     }
     const auto rs = Recordset();
@@ -301,7 +303,7 @@ bool datasource::DataSourceReading::DataChanged(bool useMultiUserVerification)
 
 int32_t datasource::DataSourceReading::DataUpdated() const
 {
-    int32_t n = d->parentDS ? d->parentDS->DataUpdated() : 0;
+    int32_t n = d->links.parent() ? d->links.parent()->DataUpdated() : 0;
     const auto &changes = d->rowChanges;
     if (changes.updated()) n = changes.updated()->Count();
     if (n == 0 && (changes.noted(datasource::RowChanges::Change::RowUpdated) || changes.noted(datasource::RowChanges::Change::RowDeleted))) n = 1;
@@ -310,7 +312,7 @@ int32_t datasource::DataSourceReading::DataUpdated() const
 
 int32_t datasource::DataSourceReading::DataAdded() const
 {
-    int32_t n = d->parentDS ? d->parentDS->DataAdded() : 0;
+    int32_t n = d->links.parent() ? d->links.parent()->DataAdded() : 0;
     if (d->rowChanges.added()) n = d->rowChanges.added()->Count();
     if (n == 0 && d->rowChanges.noted(datasource::RowChanges::Change::RowAdded)) n = 1;
     return n;

@@ -53,7 +53,7 @@ bool atRestOnStoredRow(const clsDataSource &ds)
     const auto &d = Access::d(ds);
     const auto &ev = *d.events;
     const auto &rs = d.recordset;
-    return rs && !d.externEditingRecord && !d.temporaryRecord && !d.parentDS && !d.creatingRow && !d.dataQuerying
+    return rs && !d.externEditingRecord && !d.temporaryRecord && !d.links.parent() && !d.creatingRow && !d.dataQuerying
            && d.multiUserDataLock != oloLockEditRow && !ev.RowTransitionState() && !ev.RowCreating()
            && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating() && !ds.DataClosed()
            && rs->AtStoredRow() && !rs->BOF() && !rs->EOF_();
@@ -78,8 +78,8 @@ void placeNewRow(clsDataSource &ds, const ado::RecordsetPtr &record)
 void takeContainersKey(clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
-    const auto &reference = d.containerReference;
-    const auto &container = d.containerDS;
+    const auto &reference = d.links.containerReference();
+    const auto &container = d.links.container();
     if (!reference || !container) return;
     const auto key = d.table->OIDColumn();
     if (!key->CustomField() || key->Autoincrement() || container->RowInvalid()) return;
@@ -110,8 +110,8 @@ ado::RecordsetPtr storedRowOfKey(clsDataSource &ds, const clsDefIndex &index)
 void takeOverStoredOwnedRow(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    const auto reference = d.containerReference;
-    const auto container = d.containerDS;
+    const auto reference = d.links.containerReference();
+    const auto container = d.links.container();
     if (!reference || !container || d.temporaryRecord || !reference->ReferencedOwner()
         || reference->MultipleElements())
         return;
@@ -243,10 +243,10 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
 
     DSI::RaiseOnNewRow(self());
     d->pendingFieldValues = nullptr;
-    if (d->containerDS && d->containerReference) {
+    if (d->links.container() && d->links.containerReference()) {
         auto self = shared_from_this();
-        QString name = d->containerReference->Name();
-        DSI::RaiseOnNewReference(*d->containerDS, self, name);
+        QString name = d->links.containerReference()->Name();
+        DSI::RaiseOnNewReference(*d->links.container(), self, name);
     }
     const bool changed = DSI::SetMatchFieldsRow(self(), values);
     datasource::identifyNewRowParentAgain(self(), values, parentIdentification, changed);

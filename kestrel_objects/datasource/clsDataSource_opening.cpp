@@ -117,8 +117,8 @@ QString missingColumns(clsDataSource &ds)
     }
     QString detail = description;
     if (!detail.contains(QStringLiteral("QUERY ERROR")) && e.number() != modGlobal::kCancelledErrorNumber
-        && e.number() != modGlobal::kMessageErrorNumber && !d.lastQuery.isEmpty())
-        detail += QStringLiteral("\r\rQUERY [ ") + d.lastQuery + QStringLiteral(" ]");
+        && e.number() != modGlobal::kMessageErrorNumber && !d.selection.lastQuery().isEmpty())
+        detail += QStringLiteral("\r\rQUERY [ ") + d.selection.lastQuery() + QStringLiteral(" ]");
     modGlobal::RaiseLibraryError(ds.ObjectName(), krxrReadDataError, detail, e.number());
 }
 
@@ -198,7 +198,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReading::OpenData()
 
 std::shared_ptr<clsDataSource> DSI::RefreshKeepPosition(DS &ds, bool currentRow, bool forceNewQuery)
 {
-    return RefreshInternal(ds, currentRow, forceNewQuery, ds.d->onlyForAddingRecords, vybTrue, false);
+    return RefreshInternal(ds, currentRow, forceNewQuery, ds.d->selection.onlyForAdding(), vybTrue, false);
 }
 
 com::Currency datasource::DataSourceReading::RoundCurrencyValue(com::Currency value, bool convertedValue, int32_t roundPosition) const
@@ -231,7 +231,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
     bool rowDeleted = false, rowsRemain = false;
     if (d.recordset) {
         ds.CancelRowIfNeeded(false);
-        const bool keep = keepRowPosition == vybTrue || (keepRowPosition == vybDefault && !d.selParamChanged);
+        const bool keep = keepRowPosition == vybTrue || (keepRowPosition == vybDefault && !d.selection.paramChanged());
         if (d.open() && keep) {
             const auto record = ds.Record();
             if (!record->EOF_() && !record->BOF() && ds.ColExistOID()) {
@@ -244,7 +244,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 }
             } else if ((record->EOF_() || record->BOF()) && ds.RowInvalid()) {
                 rowDeleted = true;
-                if (d.containerDS) d.lastQueryWhere.clear();
+                if (d.links.container()) d.selection.forgetLastQueryWhere();
             }
         }
     }
@@ -257,12 +257,12 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
 
     bool newData = false, rebuilt = false;
     try {
-        if (!currentRow && d.onlyForAddingRecords != onlyForAddingRecords) {
-            d.onlyForAddingRecords = onlyForAddingRecords;
+        if (!currentRow && d.selection.onlyForAdding() != onlyForAddingRecords) {
+            d.selection.setOnlyForAdding(onlyForAddingRecords);
             ds.setSelParamChanged(true);
         }
         const bool mayKeep = (d.dataCacheable || currentRow) && !forceNewQuery && (!rowDeleted || rowsRemain)
-            && (!d.selParamChanged || currentRow) && (d.rowChanges.copied() <= 0 || currentRow);
+            && (!d.selection.paramChanged() || currentRow) && (d.rowChanges.copied() <= 0 || currentRow);
         if (!mayKeep) {
             if (d.dataCacheable) ds.ReleaseCache(true);
             if (!ds.DataClosed()) ds.CloseData(false);
@@ -271,36 +271,39 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
         }
 
         bool newQuery = false;
-        if (d.onlyForAddingRecords) {
+        if (d.selection.onlyForAdding()) {
             newQuery = ds.DataClosed() || !currentRow;
-        } else if (d.selParamChanged || d.rowChanges.copied() > 0 || forceNewQuery) {
+        } else if (d.selection.paramChanged() || d.rowChanges.copied() > 0 || forceNewQuery) {
             newQuery = ds.DataClosed();
-        } else if (d.containerDS && d.containerDS->RowAdding() && d.containerReference
-                   && d.containerReference->MultipleElements()
-                   && ds.GetQueryWhere(false) != d.lastQueryWhere) {
+        } else if (d.links.container() && d.links.container()->RowAdding() && d.links.containerReference()
+                   && d.links.containerReference()->MultipleElements()
+                   && ds.GetQueryWhere(false) != d.selection.lastQueryWhere()) {
             newQuery = true;
             if (!ds.DataClosed()) ds.CloseData(false);
         }
         if (newQuery) ClearLastQuery(ds);
-        d.selParamChanged = false;
+        d.selection.setParamChanged(false);
         d.rowChanges.resetCopied();
 
         if (ds.DataClosed()) {
             Kestrel_OptionBoolean passThrough = vybDefault;
-            if (d.lastQuery.isEmpty()) {
-                d.lastQuery = ds.GetQueryStringCurrent(onlyForAddingRecords, d.lastQueryWhere, passThrough);
-                d.lastResyncCommand.clear();
+            if (d.selection.lastQuery().isEmpty()) {
+                d.selection.composeLastQuery([&](QString &where) {
+                    return ds.GetQueryStringCurrent(onlyForAddingRecords, where, passThrough);
+                });
+                d.selection.forgetResyncCommand();
             }
             noteTableDataChanges(ds);
             ado::RecordsetPtr opened;
-            retryingDeadlock(ds, [&] { opened = OpenQueryRecordset(ds, d.lastQuery, d.recordset, d.queryModeAsync); });
+            retryingDeadlock(
+                ds, [&] { opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.queryModeAsync); });
             AttachOwnRecordset(ds, opened);
             if (passThrough == vybTrue)
                 d.excludeAllSysField = ds.ColExistOID() ? d.requestedExcludeAllSysField : false;
             newData = rebuilt = true;
             ResetChangedRows(ds);
             d.lastAccessTimer = modOSWinUtil::GetTimer();
-        } else if (d.onlyForAddingRecords || currentRow) {
+        } else if (d.selection.onlyForAdding() || currentRow) {
             retryingDeadlock(ds, [&] { ResyncRecord(ds, ds.Record()); });
             ForgetChangedRow(ds, GetCurrentRowOID(ds));
         } else if (d.rowChanges.anyNoted()) {
@@ -368,7 +371,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                     ->setValue(com::Variant(int32_t(d.table->SystemTable() ? ado::adCriteriaKey : ado::adCriteriaUpdCols)));
             }
             ApplyFilter(ds, rs);
-            ApplyRecordsetSort(ds, rs, d.sortOrder);
+            ApplyRecordsetSort(ds, rs, d.selection.sortOrder());
         }
 
         // Rows read without their OID column cannot be searched by OID.
@@ -387,7 +390,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 }
             }
         } else if (newData && !currentRow && recordsetHasRows(*rs) && !IsRecordChanging(ds, false)) {
-            if (d.onlyForAddingRecords) {
+            if (d.selection.onlyForAdding()) {
                 datasource::EventSwitchesScope quiet(*d.events);
                 quiet.events(true);
                 datasource::eventFrame([&] {
@@ -401,7 +404,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
         // The rows read may belong to another parent row: the link goes unless
         // the row now current is still a child of the linked parent's row (a
         // child bound before its first reading keeps following its parent).
-        if (!keepParentLink && d.parentDS && !StandsUnderLinkedParent(ds)) SetParentDataSource(ds, nullptr);
+        if (!keepParentLink && d.links.parent() && !StandsUnderLinkedParent(ds)) SetParentDataSource(ds, nullptr);
     } catch (const com::ComError &e) {
         raiseRunFailure(ds, e, refreshing);
     }
@@ -414,7 +417,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
     if (newData || !currentRow) RaiseOnRefreshRecordset(ds);
     if (ds.ColExistOID()) TryShareCurrentRecord(ds);
     if (!d.shares.clone() && d.dataCacheable && d.open()
-        && !(d.containerDS && !d.containerDS->DataClosed() && d.containerDS->RowAdding())) {
+        && !(d.links.container() && !d.links.container()->DataClosed() && d.links.container()->RowAdding())) {
         const int32_t limit = cn->MaxRecordsForCachedRecordset();
         const int32_t count = d.recordset->RecordCount();
         if (limit == 0) {
@@ -434,11 +437,15 @@ ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ad
     try {
         if (modLibTools::IsTraceEnabled()) {
             QString line = QStringLiteral("OBJECT: [") + d.table->Name() + QStringLiteral("], FIELDS: [")
-                + (d.selFields.isEmpty() ? QStringLiteral("ALL") : d.selFields) + QLatin1Char(']');
-            if (!d.selWhere.isEmpty()) line += QStringLiteral(", WHERE: [") + d.selWhere + QLatin1Char(']');
-            if (!d.selGroupBy.isEmpty()) line += QStringLiteral(", GROUP: [") + d.selGroupBy + QLatin1Char(']');
-            if (!d.selHaving.isEmpty()) line += QStringLiteral(", HAVING: [") + d.selHaving + QLatin1Char(']');
-            if (!d.selOrderBy.isEmpty()) line += QStringLiteral(", ORDER: [") + d.selOrderBy + QLatin1Char(']');
+                + (d.selection.fields().isEmpty() ? QStringLiteral("ALL") : d.selection.fields()) + QLatin1Char(']');
+            if (!d.selection.where().isEmpty())
+                line += QStringLiteral(", WHERE: [") + d.selection.where() + QLatin1Char(']');
+            if (!d.selection.groupBy().isEmpty())
+                line += QStringLiteral(", GROUP: [") + d.selection.groupBy() + QLatin1Char(']');
+            if (!d.selection.having().isEmpty())
+                line += QStringLiteral(", HAVING: [") + d.selection.having() + QLatin1Char(']');
+            if (!d.selection.orderBy().isEmpty())
+                line += QStringLiteral(", ORDER: [") + d.selection.orderBy() + QLatin1Char(']');
             modLibTools::TraceClass(&ds, line);
         }
         const auto opened = clsConnectionLibrary::GetRecordsetInternal(
@@ -458,19 +465,20 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
 {
     auto &d = *ds.d;
     noteTableDataChanges(ds);
-    bool newQuery = ds.DataClosed() || d.onlyForAddingRecords;
+    bool newQuery = ds.DataClosed() || d.selection.onlyForAdding();
     if (!newQuery) {
         // The rows read again are no longer those an integrity check looked at.
         if (!onlyForAdding && EvI::HierarchyIntegrityStarted(*d.events) && !d.externEditingRecord)
             EndDataHierarchyIntegrity(ds, false);
-        if (d.containerBoundForIntegrity) UpdateManagedIntegrityObjects(ds, true, true);
+        if (d.links.containerBoundForIntegrity()) UpdateManagedIntegrityObjects(ds, true, true);
         newQuery = !d.recordset->ActiveCommand();
     }
     if (newQuery) {
         newData = rebuilt = true;
         Kestrel_OptionBoolean passThrough = vybDefault;
-        d.lastQuery = ds.GetQueryStringCurrent(onlyForAdding, d.lastQueryWhere, passThrough);
-        const auto opened = OpenQueryRecordset(ds, d.lastQuery, d.recordset, d.queryModeAsync);
+        d.selection.composeLastQuery(
+            [&](QString &where) { return ds.GetQueryStringCurrent(onlyForAdding, where, passThrough); });
+        const auto opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.queryModeAsync);
         AttachOwnRecordset(ds, opened);
         d.lastAccessTimer = modOSWinUtil::GetTimer();
         return;
@@ -501,11 +509,12 @@ bool datasource::DataSourceReading::NeedRefresh()
     if (ev.RefreshInProgress() || ev.RowTransitionState() || (d->connection && d->connection->Querying())
         || RowTransitionState(false) || d->raisingOnMove)
         return false;
-    if (d->selParamChanged || DataClosed()) return true;
-    if (!d->selPassThroughQuery.isEmpty()) return false;
-    if (d->onlyForAddingRecords && d->selFields.isEmpty() && d->completeInfo == oqoSimple) return false;
+    if (d->selection.paramChanged() || DataClosed()) return true;
+    if (!d->selection.passThroughQuery().isEmpty()) return false;
+    if (d->selection.onlyForAdding() && d->selection.fields().isEmpty() && d->completeInfo == oqoSimple) return false;
     if (d->rowChanges.copied() > 0 && !d->rowCopying) return true;
-    if (d->containerDS && !d->containerDS->RowInvalid() && d->containerDS->DataChanged(false)) return true;
+    if (d->links.container() && !d->links.container()->RowInvalid() && d->links.container()->DataChanged(false))
+        return true;
     if (ev.RowCanceling() || ev.RowDeletingInternal() || ev.RowUpdating() || DSI::IsRecordChanging(self(), false))
         return false;
     if (self().ColExistOID()) return DataChanged(!d->ignoreMultiUserAccess && d->multiUserPessimisticAccess);
@@ -517,7 +526,7 @@ bool datasource::DataSourceReading::RowTransitionState(bool ignoreParent) const
     if (d->dataQuerying && (DataClosed() || !(d->recordset && (d->recordset->State() & ado::adStateOpen))))
         return true;
     if (d->events && d->events->RowTransitionState()) return true;
-    if (!ignoreParent && d->parentDS) return d->parentDS->RowTransitionState(false);
+    if (!ignoreParent && d->links.parent()) return d->links.parent()->RowTransitionState(false);
     return false;
 }
 

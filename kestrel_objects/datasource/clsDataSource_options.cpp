@@ -61,21 +61,21 @@ void datasource::DataSourceCore::setMultiUserDataLock(Kestrel_LockMode value)
 
 bool datasource::DataSourceCore::MultiUserPessimisticAccess() const { return d->multiUserPessimisticAccess; }
 void datasource::DataSourceCore::setMultiUserPessimisticAccess(bool value) { d->multiUserPessimisticAccess = value; }
-bool datasource::DataSourceCore::JoinChildTableSupport() const { return d->joinChildTableSupport; }
-void datasource::DataSourceCore::setJoinChildTableSupport(bool value) { d->joinChildTableSupport = value; }
+bool datasource::DataSourceCore::JoinChildTableSupport() const { return d->selection.joinChildTables(); }
+void datasource::DataSourceCore::setJoinChildTableSupport(bool value) { d->selection.setJoinChildTables(value); }
 bool datasource::DataSourceCore::InvertParentAddPresentation() const { return d->invertParentAddPresentation; }
 void datasource::DataSourceCore::setInvertParentAddPresentation(bool value) { d->invertParentAddPresentation = value; }
 
 QString datasource::DataSourceCore::RemarkableFieldName() const
 {
     if (!d->remarkableFieldName.isEmpty()) return d->remarkableFieldName;
-    return d->parentDS ? d->parentDS->RemarkableFieldName() : QString();
+    return d->links.parent() ? d->links.parent()->RemarkableFieldName() : QString();
 }
 
 void datasource::DataSourceCore::setRemarkableFieldName(const QString &value)
 {
     d->remarkableFieldName = value;
-    if (value.isEmpty() && d->parentDS) d->parentDS->setRemarkableFieldName({});
+    if (value.isEmpty() && d->links.parent()) d->links.parent()->setRemarkableFieldName({});
 }
 
 bool datasource::DataSourceCore::UseSystemAccess() const { return d->useSystemAccess; }
@@ -91,14 +91,14 @@ void datasource::DataSourceCore::setQueryModeAsync(bool value) { d->queryModeAsy
 
 QString datasource::DataSourceCore::UserSchema() const
 {
-    if (!d->userSchema.isEmpty()) {
-        QString schema = d->userSchema;
+    if (!d->selection.userSchema().isEmpty()) {
+        QString schema = d->selection.userSchema();
         while (schema.endsWith(QLatin1Char(' '))) schema.chop(1);
         return schema;
     }
     return d->connection ? d->connection->UserSchema() : QString();
 }
-void datasource::DataSourceCore::setUserSchema(const QString &value) { d->userSchema = value; }
+void datasource::DataSourceCore::setUserSchema(const QString &value) { d->selection.setUserSchema(value); }
 
 bool datasource::DataSourceCore::ForceServerCursor() const { return d->forceServerCursor; }
 void datasource::DataSourceCore::setForceServerCursor(bool value)

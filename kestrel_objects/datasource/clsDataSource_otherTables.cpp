@@ -62,7 +62,7 @@ void DSI::PassConfirmationsAndAccess(DS &from, DS &to)
     }
 }
 
-void DSL::SetOnlyForAddingRecords(DS &ds, bool value) { ds.d->onlyForAddingRecords = value; }
+void DSL::SetOnlyForAddingRecords(DS &ds, bool value) { ds.d->selection.setOnlyForAdding(value); }
 
 // ------------------------------------------------------------------ integrity-collected data sources
 
@@ -138,8 +138,8 @@ void DSI::UpdateManagedIntegrityObjects(DS &ds, bool cancel, bool release)
         }
     }
     if (!release) return;
-    if (d.containerDS && d.containerBoundForIntegrity) ds.SetContainerReference(nullptr, nullptr, false);
-    d.containerBoundForIntegrity = false;
+    if (d.links.container() && d.links.containerBoundForIntegrity()) ds.SetContainerReference(nullptr, nullptr, false);
+    d.links.setContainerBoundForIntegrity(false);
     eventsOf(ds).ReleaseLinkedResources();
 }
 

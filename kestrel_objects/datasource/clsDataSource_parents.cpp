@@ -77,7 +77,7 @@ com::Variant datasource::DataSourceRows::LinkParent(const std::shared_ptr<clsDat
 
 bool DSI::StandsUnderLinkedParent(DS &ds)
 {
-    const auto parent = ds.d->parentDS.lock();
+    const auto parent = ds.d->links.parent().lock();
     return parent && !parent->DataClosed() && !parent->RowInvalid() && !ds.RowInvalid()
         && modGlobal::IsSameValue(ds.ParentRowOID(), GetCurrentRowOID(*parent));
 }
@@ -86,9 +86,9 @@ void DSL::SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy, boo
 {
     auto &d = *ds.d;
     // A data source standing on no valid row lets its old parent be.
-    const DSPtr old = d.parentDS && (ds.DataClosed() || !ds.RowInvalid()) ? d.parentDS.lock() : nullptr;
-    if (parent.get() != d.parentDS.get()) datasource::bindParent(ds, parent);
-    if (parentOwnsThis) d.parentDS.letParentOwnThis();
+    const DSPtr old = d.links.parent() && (ds.DataClosed() || !ds.RowInvalid()) ? d.links.parent().lock() : nullptr;
+    if (parent.get() != d.links.parent().get()) datasource::bindParent(ds, parent);
+    if (parentOwnsThis) d.links.letParentOwnThis();
     if (old && old != parent && old->RowAdding() && ds.RowChanging(true, false)) old->CancelRow();
     if (!parent) return;
     if (!skipOIDCopy && d.open() && !ds.DataEmpty() && !parent->DataEmpty()) {
@@ -151,12 +151,12 @@ com::Variant DSL::GetParentOIDValue(const DS &ds)
 
 DSI::DSPtr DSL::GetLinkedParent(const DS &ds, const QString &objectName, bool verify)
 {
-    const DSPtr linked = ds.d->parentDS;
+    const DSPtr linked = ds.d->links.parent();
     if (!linked || objectName.isEmpty()) return linked;
     for (DSPtr at = linked; at;) {
         if (at->d->table->ObjectName().compare(objectName, Qt::CaseInsensitive) == 0) return at;
         const com::Variant pointedTo = verify ? GetParentOIDValue(*at) : com::Variant();
-        const DSPtr up = at->d->parentDS;
+        const DSPtr up = at->d->links.parent();
         if (!up) return nullptr;
         if (verify && !modGlobal::IsBlankValue(pointedTo) && !up->RowAdding()
             && !modGlobal::IsSameValue(GetCurrentRowOID(*up), pointedTo)) {
@@ -203,7 +203,10 @@ bool DSI::ParentRecordChanging(const DS &ds, const QString &objectName)
     return parent && IsRecordChanging(*parent, false);
 }
 
-bool datasource::DataSourceRows::ParentRowClosed() const { return !d->parentDS || d->parentDS->DataClosed(); }
+bool datasource::DataSourceRows::ParentRowClosed() const
+{
+    return !d->links.parent() || d->links.parent()->DataClosed();
+}
 
 bool DSI::ParentRecordChangingInChain(const DS &ds, const QString &objectName, bool checkUniqueFields)
 {
@@ -377,7 +380,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
         modLibTools::TraceClass(&ds, QStringLiteral("GetParentEx: ") + ds.ObjectName() + QLatin1Char('>')
                                          + (objectName.isEmpty() ? parentName : objectName));
     Kestrel_QueryOptions level = completeInfo;
-    if (level == oqoMissingParam) level = d.parentDS ? d.parentDS->CompleteInfo() : oqoSimple;
+    if (level == oqoMissingParam) level = d.links.parent() ? d.links.parent()->CompleteInfo() : oqoSimple;
     const auto build = [&](const QString &where, bool noSelectEvent) {
         return ds.GetDataSource(parentName, level, d.shapeHierarchy, where, {}, {}, 0, {}, useCache, vybDefault, {},
                                 d.excludeMultipleReferenceCountFields, d.includeCurrencyConversionFields, {}, {},
@@ -386,7 +389,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
 
     DSPtr result;
     if (onlyCurrentRow) {
-        if (const auto linked = d.parentDS.lock()) {
+        if (const auto linked = d.links.parent().lock()) {
             bool stale = linked->RowInvalid() || useCache == vybFalse;
             if (!stale) {
                 const com::Variant pointedTo = GetParentOIDValue(ds);
@@ -396,7 +399,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
             }
             if (stale) SetParentDataSource(ds, nullptr);
         }
-        if (!d.parentDS) {
+        if (!d.links.parent()) {
             const bool rowInvalid = ds.RowInvalid();
             const com::Variant pointedTo = rowInvalid ? com::Variant::null() : GetParentOIDValue(ds);
             const bool noParent = !rowInvalid && modGlobal::IsBlankValue(pointedTo);
@@ -412,17 +415,18 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
             SetParentDataSource(ds, parent, !rowInvalid);
             if (noParent) parent->NewRow(d.pendingFieldValues ? *d.pendingFieldValues : DS::FieldValues{});
         }
-        result = immediate ? d.parentDS.lock()
-                           : GetParentEx(*d.parentDS.lock(), true, useCache, completeInfo, objectName, readOnly,
+        result = immediate ? d.links.parent().lock()
+                           : GetParentEx(*d.links.parent().lock(), true, useCache, completeInfo, objectName, readOnly,
                                          disableOnSelect);
     } else if (!immediate) {
         // No parent linked: the parents of the selection answer for their own ancestors.
-        const auto parents = d.parentDS ? d.parentDS.lock() : GetParentEx(ds, false, useCache, completeInfo, {}, readOnly,
-                                                                  disableOnSelect);
+        const auto parents = d.links.parent()
+                                 ? d.links.parent().lock()
+                                 : GetParentEx(ds, false, useCache, completeInfo, {}, readOnly, disableOnSelect);
         result = GetParentEx(*parents, false, useCache, completeInfo, objectName, readOnly, disableOnSelect);
     } else {
         result = build({}, disableOnSelect);
-        result->SetChildFilter(d.table, ds.GetQueryWhere(false, com::Variant::missing()), d.selHaving);
+        result->SetChildFilter(d.table, ds.GetQueryWhere(false, com::Variant::missing()), d.selection.having());
     }
     auto self = ds.shared_from_this();
     RaiseOnBindChild(*result, self);

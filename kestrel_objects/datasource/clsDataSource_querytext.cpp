@@ -82,19 +82,19 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
     // every row it selects.
     if (substSelWhere.isMissing()) {
         a.where = ds.GetQueryWhereEx(onlyForAdding, com::Variant::missing(), dbType, userSchema);
-        if (maxRows == 0) maxRows = d.selMaxRows;
+        if (maxRows == 0) maxRows = d.selection.maxRows();
     } else {
         a.where = substSelWhere.toString();
         if (!a.where.isEmpty()) maxRows = 0;
-        else if (maxRows == 0) maxRows = d.selMaxRows;
+        else if (maxRows == 0) maxRows = d.selection.maxRows();
     }
     if (returnSQLWhere) *returnSQLWhere = a.where;
 
     // Field list.
     QString fields;
-    if (d.selPassThroughQuery.isEmpty()) {
+    if (d.selection.passThroughQuery().isEmpty()) {
         if (!selFields.isMissing()) fields = selFields.toString();
-        else if (d.completeInfo == oqoSimple || disableCompleteInfo) fields = d.selFields;
+        else if (d.completeInfo == oqoSimple || disableCompleteInfo) fields = d.selection.fields();
         else fields = ds.GetQueryFields();
     }
 
@@ -106,19 +106,19 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
         a.excludeExternalPathFields = true;
     } else if (onlyForAdding || disableCompleteInfo || d.connection->State() == krcsCheckUpdating) {
         a.excludeExternalPathFields = true;
-    } else if (d.containerReference && d.containerReference->ReferencedOwner() && d.containerDS) {
-        a.excludeExternalPathFields =
-            d.containerDS->RowAdding() || d.containerDS->RowDeleting() || d.containerDS->RowDeletingInternal();
+    } else if (d.links.containerReference() && d.links.containerReference()->ReferencedOwner() && d.links.container()) {
+        a.excludeExternalPathFields = d.links.container()->RowAdding() || d.links.container()->RowDeleting()
+                                      || d.links.container()->RowDeletingInternal();
     }
 
     // A partial field list still carries the columns that key the container link.
-    QString groupBy = excludeGroupBy ? QString() : d.selGroupBy;
-    if (excludeAllSysFields != vybTrue && d.containerReference && !fields.isEmpty()
+    QString groupBy = excludeGroupBy ? QString() : d.selection.groupBy();
+    if (excludeAllSysFields != vybTrue && d.links.containerReference() && !fields.isEmpty()
         && !fields.trimmed().startsWith(QLatin1Char('*')) && groupBy.isEmpty()
         && !datasource::isAggregateSelection(*d.table, fields, groupBy)) {
-        const QString custom = d.containerReference->CustomReferencedOIDName();
+        const QString custom = d.links.containerReference()->CustomReferencedOIDName();
         if (!custom.isEmpty()) {
-            const auto referencedTable = d.containerReference->ReferencedTable();
+            const auto referencedTable = d.links.containerReference()->ReferencedTable();
             const auto column = referencedTable ? referencedTable->ColField(custom, false) : nullptr;
             QString keyNames = column ? column->CustomSegmNames() : QString();
             if (keyNames.isEmpty() && column) keyNames = column->Name();
@@ -139,14 +139,14 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
     a.includeCurrencyConversionFields = d.includeCurrencyConversionFields;
     a.shapeHierarchy = disableShapeHierarchy ? false : d.shapeHierarchy;
     a.shapeTableList = d.shapeTableList;
-    a.orderBy = excludeOrderBy ? QString() : d.selOrderBy;
+    a.orderBy = excludeOrderBy ? QString() : d.selection.orderBy();
     a.groupBy = groupBy;
     a.maxRows = maxRows;
-    a.having = excludeGroupBy ? QString() : d.selHaving;
-    a.joinChildTableSupport = d.joinChildTableSupport;
+    a.having = excludeGroupBy ? QString() : d.selection.having();
+    a.joinChildTableSupport = d.selection.joinChildTables();
     // The selection is in the library's query-expression language.
     a.ignoreWhereAnalysis = false;
-    a.disableDefaultOrderBy = d.selOrderByDisableDefault || excludeOrderBy;
+    a.disableDefaultOrderBy = d.selection.orderByDisableDefault() || excludeOrderBy;
     a.includeFirstUniqueIndexRelateFields = d.queryUniqueIndexRelateFields;
     a.dbType = dbType;
     a.userSchema = userSchema;
@@ -159,9 +159,9 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
 QString datasource::DataSourceReading::GetQueryStringCurrent(bool onlyForAddingRecords, QString &lastSQLWhere,
                                                              Kestrel_OptionBoolean &usePassThroughQuery)
 {
-    if (!d->selPassThroughQuery.isEmpty() && usePassThroughQuery != vybFalse) {
+    if (!d->selection.passThroughQuery().isEmpty() && usePassThroughQuery != vybFalse) {
         usePassThroughQuery = vybTrue;
-        return d->selPassThroughQuery;
+        return d->selection.passThroughQuery();
     }
     return GetQueryString(com::Variant::missing(), d->completeInfo, false, false, false, 0, onlyForAddingRecords,
                           false, com::Variant::missing(), &lastSQLWhere, false, vybDefault);
@@ -196,7 +196,7 @@ QString datasource::DataSourceReading::GetSubQueryString(const com::Variant &sel
 
 QString datasource::DataSourceReading::GetQueryFields() const
 {
-    if (!d->selFields.isEmpty()) return d->selFields;
+    if (!d->selection.fields().isEmpty()) return d->selection.fields();
     const auto indexes = d->table->Indexes();
     const QString sequence = indexes ? indexes->SelectionSequence() : QString();
     if (sequence.isEmpty() || sequence.startsWith(QStringLiteral("*,"))) return sequence;
@@ -220,11 +220,11 @@ QString datasource::DataSourceReading::GetRowCountQuery()
                           nullptr, false, vybTrue);
 }
 
-QString datasource::DataSourceReading::LastQueryWhere() const { return d->lastQueryWhere; }
-QString datasource::DataSourceReading::LastQuery() const { return d->lastQuery; }
-QString datasource::DataSourceReading::LastSummaryQuery() const { return d->lastSummaryQuery; }
-QString datasource::DataSourceReading::LastResyncCommand() const { return d->lastResyncCommand; }
-QString datasource::DataSourceReading::LastResyncKey() const { return d->lastResyncKey; }
+QString datasource::DataSourceReading::LastQueryWhere() const { return d->selection.lastQueryWhere(); }
+QString datasource::DataSourceReading::LastQuery() const { return d->selection.lastQuery(); }
+QString datasource::DataSourceReading::LastSummaryQuery() const { return d->selection.lastSummaryQuery(); }
+QString datasource::DataSourceReading::LastResyncCommand() const { return d->selection.lastResyncCommand(); }
+QString datasource::DataSourceReading::LastResyncKey() const { return d->selection.lastResyncKey(); }
 
 // ------------------------------------------------------------------ WHERE
 
@@ -236,16 +236,17 @@ QString datasource::DataSourceReading::GetQueryWhere(bool onlyForAdding, const c
 QString datasource::DataSourceReading::GetQueryWhereEx(bool onlyForAdding, const com::Variant &substSelWhere,
                                                        Kestrel_DatabaseType dbType, const QString &userSchema)
 {
-    const QString child = d->childFilterTable ? GetQueryWhereChild(dbType, userSchema) : QString();
+    const QString child = d->links.childFilterTable() ? GetQueryWhereChild(dbType, userSchema) : QString();
     const QString container = GetQueryWhereContainer(dbType, userSchema);
     QString selection;
     if (!substSelWhere.isMissing()) {
         selection = substSelWhere.toString();
     } else if (!child.isEmpty() || !container.isEmpty() || !onlyForAdding) {
-        if (!d->selWhereFixed.isEmpty())
-            selection = d->selWhere.isEmpty() ? d->selWhereFixed : andJoin(d->selWhereFixed, d->selWhere);
-        else selection = d->selWhere;
-    } else if (!d->selParamChanged && !DataClosed() && !DataEmpty() && self().ColExistOID()) {
+        if (!d->selection.whereFixed().isEmpty())
+            selection = d->selection.where().isEmpty() ? d->selection.whereFixed()
+                                                       : andJoin(d->selection.whereFixed(), d->selection.where());
+        else selection = d->selection.where();
+    } else if (!d->selection.paramChanged() && !DataClosed() && !DataEmpty() && self().ColExistOID()) {
         // Only for adding: the row that stands current, if any.
         if (RowCount(false) >= 1) selection = RowOIDQueryStringEx(true);
     } else {
@@ -259,19 +260,22 @@ QString datasource::DataSourceReading::GetQueryWhereEx(bool onlyForAdding, const
 
 QString datasource::DataSourceReading::GetQueryWhereChild(Kestrel_DatabaseType dbType, const QString &userSchema) const
 {
-    const auto &child = d->childFilterTable;
+    const auto &child = d->links.childFilterTable();
     if (!child) return {};
-    if (!d->childFilterHaving.isEmpty()) {
+    if (!d->links.childFilterHaving().isEmpty()) {
         QString from = child->Name();
-        if (!d->childFilterWhere.isEmpty()) datasource::translateJoins(*child, d->childFilterWhere, from, dbType, userSchema, d->joinChildTableSupport);
+        if (!d->links.childFilterWhere().isEmpty())
+            datasource::translateJoins(*child, d->links.childFilterWhere(), from, dbType, userSchema,
+                                       d->selection.joinChildTables());
         const auto oid = d->table->OIDColumn();
         const auto parentOID = child->ParentOIDColumnName().isEmpty() ? nullptr
                                                                       : child->ColField(child->ParentOIDColumnName(), false);
         return oid->DefinitionForQuery(false, {}, true, dbType) + QStringLiteral(" IN (SELECT ")
-            + (parentOID ? parentOID->DefinitionForQuery(false, {}, true, dbType) : child->ParentOIDColumnName())
-            + QStringLiteral(" FROM ") + from
-            + (d->childFilterWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + d->childFilterWhere)
-            + QStringLiteral(" HAVING ") + d->childFilterHaving + QLatin1Char(')');
+               + (parentOID ? parentOID->DefinitionForQuery(false, {}, true, dbType) : child->ParentOIDColumnName())
+               + QStringLiteral(" FROM ") + from
+               + (d->links.childFilterWhere().isEmpty() ? QString()
+                                                        : QStringLiteral(" WHERE ") + d->links.childFilterWhere())
+               + QStringLiteral(" HAVING ") + d->links.childFilterHaving() + QLatin1Char(')');
     }
     QString selection;
     std::shared_ptr<clsDefReference> parentReference;
@@ -282,7 +286,8 @@ QString datasource::DataSourceReading::GetQueryWhereChild(Kestrel_DatabaseType d
                                                       joinWhere, userSchema);
         }
     }
-    if (!d->childFilterWhere.isEmpty()) selection += QStringLiteral(" AND (") + d->childFilterWhere + QLatin1Char(')');
+    if (!d->links.childFilterWhere().isEmpty())
+        selection += QStringLiteral(" AND (") + d->links.childFilterWhere() + QLatin1Char(')');
     return selection;
 }
 
@@ -295,15 +300,18 @@ QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QS
                                    const QString &prefix)
 {
     auto &d = *ds.d;
-    if (!d.containerEvents || d.containerForSelection || !d.containerReference || !d.containerDS) return {};
-    const auto &reference = d.containerReference;
-    auto &container = *d.containerDS;
+    if (!d.links.containerEvents() || d.links.containerForSelection() || !d.links.containerReference()
+        || !d.links.container())
+        return {};
+    const auto &reference = d.links.containerReference();
+    auto &container = *d.links.container();
     auto &c = *container.d;
 
     // Nested containers not yet read: the criterion reaches through them.
-    if (container.DataClosed() && c.containerReference && c.containerDS && !c.containerReference->MultipleElements()
-        && c.filter.isEmpty() && c.filterFixed.isEmpty() && c.selGroupBy.isEmpty() && c.selPassThroughQuery.isEmpty()
-        && d.sortOrder.isEmpty()) {
+    if (container.DataClosed() && c.links.containerReference() && c.links.container()
+        && !c.links.containerReference()->MultipleElements() && c.selection.filter().isEmpty()
+        && c.selection.filterFixed().isEmpty() && c.selection.groupBy().isEmpty()
+        && c.selection.passThroughQuery().isEmpty() && d.selection.sortOrder().isEmpty()) {
         const QString nested =
             ComposeContainerWhere(container, dbType, userSchema, prefix + reference->ProgressiveContainerID());
         if (!nested.isEmpty()) return nested;

@@ -59,8 +59,8 @@ bool DSI::OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered, bool a
     d.temporaryRecordChecked = true;
     if (!atRest && (ds.RowTransitionState(true) || ds.RowCanceling() || IsRecordChanging(ds, true))) return false;
     if (!newRow && ds.RowInvalid()) return false;
-    const bool needed = d.excludeAllSysField || !d.selPassThroughQuery.isEmpty() || partialFields(d.selFields)
-                        || (!d.useDirectSqlForUpdate && ds.ClonedData() > 0);
+    const bool needed = d.excludeAllSysField || !d.selection.passThroughQuery().isEmpty()
+                        || partialFields(d.selection.fields()) || (!d.useDirectSqlForUpdate && ds.ClonedData() > 0);
     if (!needed) {
         if (!HasFilterCriteria(ds.Recordset())) return false;
         if (!filtered) {
@@ -90,10 +90,11 @@ ado::RecordsetPtr DSI::OpenTemporaryRecord(DS &ds, bool newRow)
     const QString criteria =
         emptyRecord ? ds.RowOIDQueryString(true, com::Variant::null(), omcMatchEqual) : ds.RowOIDQueryString(true);
     com::Variant fields = com::Variant::missing();
-    if (d.selPassThroughQuery.isEmpty() && !d.selFields.isEmpty()) {
+    if (d.selection.passThroughQuery().isEmpty() && !d.selection.fields().isEmpty()) {
         // The row's own columns all come along, a new row's too: a write needs them.
-        fields = com::Variant(d.selFields.trimmed().startsWith(QLatin1Char('*')) ? d.selFields
-                                                                              : QStringLiteral("*,") + d.selFields);
+        fields = com::Variant(d.selection.fields().trimmed().startsWith(QLatin1Char('*'))
+                                  ? d.selection.fields()
+                                  : QStringLiteral("*,") + d.selection.fields());
     }
     // The system columns come along whatever the selection left out: the
     // row's signature is written with the row.
@@ -124,7 +125,7 @@ void DSI::CloseTemporaryRecord(DS &ds, bool noSync)
         listenToTemporaryRecord(ds, false);
         d.temporaryRecord.reset();
         if (recordOpen(record)) {
-            if (d.selPassThroughQuery.isEmpty() && !noSync && atRow(record)) {
+            if (d.selection.passThroughQuery().isEmpty() && !noSync && atRow(record)) {
                 // What was done to the row there reaches the data source's own rows.
                 if (datasource::recordDeleted(*record)) RemoveDeletedRow(ds);
                 else if (ds.RowChanged(false, false)) SyncRowAfterUnshare(ds, record, com::Variant::missing());

@@ -65,7 +65,7 @@ bool containerNoticeHeard(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
     const auto &notice = d.events->OnExChangeRowNotifyContainer;
-    if (d.externEditingEvents || d.containerDS || notice.count() != 1 || !notice.connected(&ds)) return true;
+    if (d.externEditingEvents || d.links.container() || notice.count() != 1 || !notice.connected(&ds)) return true;
     return !d.events->DisableContainerEvents() && EvI::DataIntegrityObjectManaged(*d.events);
 }
 
@@ -78,7 +78,7 @@ bool containerNoticeHeard(const clsDataSource &ds)
 std::optional<com::Variant> placedNewRowKey(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    if (!d.placingNewRow || !d.selPassThroughQuery.isEmpty() || !datasource::addingInOwnRows(ds)
+    if (!d.placingNewRow || !d.selection.passThroughQuery().isEmpty() || !datasource::addingInOwnRows(ds)
         || d.locks.tableUntilWrite() || d.locks.holdsRow()
         || (d.multiUserDataLock != oloLockManual && !EvI::LockedRowOID(*d.events).isEmpty())
         || modLibTools::IsTraceEnabled())
@@ -199,7 +199,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                 d.previousRowOID = current;
                 if (d.multiUserDataLock == oloLockReadRow) LockRowIfNeeded(ds);
             }
-        } else if (!d.selPassThroughQuery.isEmpty()) {
+        } else if (!d.selection.passThroughQuery().isEmpty()) {
         } else if (!ds.ColExistOID()) {
             moved = true;
         } else {
@@ -227,26 +227,27 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             if (!keyed) {
                 d.previousRowOID = com::Variant::null();
             } else {
-                if (d.parentDS && !StandsUnderLinkedParent(ds)) SetParentDataSource(ds, nullptr);
-                if (d.containerDS && !ds.RowInvalid() && !d.containerForSelection && !ds.RowAdding()) {
-                    if (!d.containerReference) {
+                if (d.links.parent() && !StandsUnderLinkedParent(ds)) SetParentDataSource(ds, nullptr);
+                if (d.links.container() && !ds.RowInvalid() && !d.links.containerForSelection() && !ds.RowAdding()) {
+                    if (!d.links.containerReference()) {
                         ds.SetContainerReference(nullptr, nullptr, false);
-                    } else if (!(d.events->RefreshInProgress() && d.containerDS->DataClosed())) {
-                        if (d.containerDS->RowInvalid()) {
+                    } else if (!(d.events->RefreshInProgress() && d.links.container()->DataClosed())) {
+                        if (d.links.container()->RowInvalid()) {
                             ds.SetContainerReference(nullptr, nullptr, false);
-                        } else if (ds.GetQueryWhere(false) != d.lastQueryWhere
-                                   && !d.containerDS->TestReferenceSelected(d.containerReference->Name(),
+                        } else if (ds.GetQueryWhere(false) != d.selection.lastQueryWhere()
+                                   && !d.links.container()->TestReferenceSelected(d.links.containerReference()->Name(),
                                                                             GetCurrentRowOID(ds))) {
                             ds.SetContainerReference(nullptr, nullptr, false);
                         }
                     }
                 }
-                if (d.containerDS && d.containerBoundForIntegrity) ds.SetContainerReference(nullptr, nullptr, false);
+                if (d.links.container() && d.links.containerBoundForIntegrity())
+                    ds.SetContainerReference(nullptr, nullptr, false);
             }
             d.remarkableFieldName.clear();
             d.rowChangeNotified = false;
-            d.ignoreContainerRowOID = com::Variant();
-            d.boundWhileChanging = false;
+            d.links.setIgnoreContainerRowOID(com::Variant());
+            d.links.setBoundWhileChanging(false);
             if (!d.events->RefreshInProgress()) ResetRowState(ds, false);
         }
         (void)afterDelete;
@@ -334,9 +335,9 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
     try {
         if ((reason == adRsnFirstChange || reason == adRsnAddNew) && d.multiUserDataLock == oloLockEditRow
             && DSI::HasOwnerContainer(*ds)
-            && !d.containerDS->RowAdding() && !d.containerDS->RowInvalid()
-            && !DSI::LockedRowByConnection(*d.containerDS))
-            DSI::LockRowIfNeeded(*d.containerDS);
+            && !d.links.container()->RowAdding() && !d.links.container()->RowInvalid()
+            && !DSI::LockedRowByConnection(*d.links.container()))
+            DSI::LockRowIfNeeded(*d.links.container());
         if (reason == adRsnFirstChange) {
             if (ds->ReadOnly())
                 modGlobal::RaiseLibraryError(ds->ObjectName(), krxrInhibitedOperation,
@@ -655,10 +656,10 @@ void DSI::NotifyContainerRowChange(DS &ds, bool end)
     try {
         bool managedDeleting = false, managedInMemory = false;
         if (end) UpdateManagedContainers(ds, managedDeleting, managedInMemory, false, nullptr);
-        const auto container = d.containerDS;
-        if (d.ignoreContainerRowOID.isEmpty() && container && !d.containerForSelection) {
+        const auto container = d.links.container();
+        if (d.links.ignoreContainerRowOID().isEmpty() && container && !d.links.containerForSelection()) {
             EvI::setDisableCriticalUpdate(ev, true);
-            const auto &reference = d.containerReference;
+            const auto &reference = d.links.containerReference();
             bool carry = true;
             if (container->RowInvalid()) {
                 ds.SetContainerReference(nullptr, nullptr, false);

@@ -204,15 +204,17 @@ com::Variant datasource::DataSourceReferences::QueryColValue(const QString &item
     // A local filter, a sort, a grouping or a pass-through query make a view
     // that a query of the selection cannot reproduce; so does a field
     // selected under an alias or one the table does not declare.
-    bool fromRows = !s.filterFixed.isEmpty() || !s.filter.isEmpty() || !s.selGroupBy.isEmpty()
-        || !s.selPassThroughQuery.isEmpty() || !s.sortOrder.isEmpty();
-    if (!fromRows && !s.selFields.isEmpty() && s.selFields != QStringLiteral("*"))
-        fromRows = s.selFields.contains(QStringLiteral("AS ") + item, Qt::CaseInsensitive) || !s.table->ColExist(item);
+    bool fromRows = !s.selection.filterFixed().isEmpty() || !s.selection.filter().isEmpty()
+                    || !s.selection.groupBy().isEmpty() || !s.selection.passThroughQuery().isEmpty()
+                    || !s.selection.sortOrder().isEmpty();
+    if (!fromRows && !s.selection.fields().isEmpty() && s.selection.fields() != QStringLiteral("*"))
+        fromRows = s.selection.fields().contains(QStringLiteral("AS ") + item, Qt::CaseInsensitive)
+                   || !s.table->ColExist(item);
     QString query;
     if (!fromRows) {
         if (DataClosed()) {
             // Whenever an order applies the first row is the one the order gives.
-            const int32_t rows = !s.selOrderBy.isEmpty() && !s.selOrderByDisableDefault ? 0 : 1;
+            const int32_t rows = !s.selection.orderBy().isEmpty() && !s.selection.orderByDisableDefault() ? 0 : 1;
             query = GetQueryString(com::Variant(item), -1, true, false, true, rows, false, true,
                                    com::Variant::missing(), nullptr, false, vybTrue);
         } else if (ColExistOID()) {

@@ -193,7 +193,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReference(co
     takeEventSwitches(self(), *result);
     result->SetContainerReference(reference, shared_from_this(), false);
 
-    if (!result->Events()->DisableEvents() && (oid.isEmpty() || oid.isMissing()) && !d->onlyForAddingRecords)
+    if (!result->Events()->DisableEvents() && (oid.isEmpty() || oid.isMissing()) && !d->selection.onlyForAdding())
         DSI::RaiseOnSelect(*result);
 
     // Every element of a multiple reference is more than one row: nothing to share.

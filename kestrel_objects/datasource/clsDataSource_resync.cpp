@@ -68,15 +68,13 @@ QString DSI::BuildResyncCommand(DS &ds, const com::Variant &fields, bool simple,
                             ? oidColumn->DefinitionForQuery(true, QString(), true, dbType) + QStringLiteral("=?")
                             : oidColumn->QueryStringEx(keyValue, true, omcMatchEqual, com::Variant::missing(),
                                                        QStringLiteral("%"), false, dbType);
-    if (d.lastResyncCommand.isEmpty() || key != d.lastResyncKey) {
+    return d.selection.resyncCommand(key, [&] {
         QString command = GetQueryStringInternal(
             ds, fields, simple ? 0 : int32_t(d.completeInfo), true, true, true, 0, false, simple, com::Variant(key),
             nullptr, vybFalse, dbType, ds.UserSchema(), vybDefault, vybDefault, vybDefault, vybDefault);
         if (!extra.isEmpty()) command += QLatin1Char(' ') + extra;
-        d.lastResyncCommand = command;
-        d.lastResyncKey = key;
-    }
-    return d.lastResyncCommand;
+        return command;
+    });
 }
 
 void DSI::SetResyncCommand(DS &ds, const ado::RecordsetPtr &rsIn, const com::Variant &fields, bool simple,
@@ -86,12 +84,12 @@ void DSI::SetResyncCommand(DS &ds, const ado::RecordsetPtr &rsIn, const com::Var
     const ado::RecordsetPtr rs = rsIn ? rsIn : d.recordset;
     if (!rs) return;
     const bool defaultRequest = fields.isMissing() && !simple && keyValue.isMissing() && extra.isEmpty();
-    if (!d.defaultResyncCommand.isEmpty() && (defaultRequest || !d.selPassThroughQuery.isEmpty())) {
+    if (!d.defaultResyncCommand.isEmpty() && (defaultRequest || !d.selection.passThroughQuery().isEmpty())) {
         if (clientCursor(rs)) setResyncCommandOf(rs, d.defaultResyncCommand);
         return;
     }
     const QString command = BuildResyncCommand(
-        ds, d.selPassThroughQuery.isEmpty() ? fields : com::Variant(QString()), simple, keyValue, extra);
+        ds, d.selection.passThroughQuery().isEmpty() ? fields : com::Variant(QString()), simple, keyValue, extra);
     if (command.isEmpty()) return;
     if (clientCursor(rs)) setResyncCommandOf(rs, command);
     if (defaultRequest) d.defaultResyncCommand = command;
@@ -107,7 +105,7 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
     const auto cn = ds.Connection();
     const auto &dialect = kestrel::sqlDialect(cn->ProviderType());
     bool byQuery = d.resyncMethod == 2 || !rs->ActiveConnection() || d.table->Columns()->CustomFieldCount() > 0
-                   || !d.selFields.isEmpty() || !rs->Supports(ado::adResync) || dialect.resyncByQuery;
+                   || !d.selection.fields().isEmpty() || !rs->Supports(ado::adResync) || dialect.resyncByQuery;
     auto &ev = *d.events;
     const bool resyncing = ev.ResyncInProgress();
     EvI::setResyncInProgress(ev, true);

@@ -74,13 +74,13 @@ bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
 {
     if (!ds.d->open()) return false;
     const auto &record = datasource::currentRecord(ds);
-    if (record && record->AtStoredRow() && (ignoreParent || !ds.d->parentDS)) return false;
+    if (record && record->AtStoredRow() && (ignoreParent || !ds.d->links.parent())) return false;
     if (!atRow(record)) return false;
     const int mode = datasource::rowEditMode(*record);
     if (mode == ado::adEditInProgress) return true;
     // A child row counts as edited while its parent row is added or edited.
-    if (mode != ado::adEditNone || ignoreParent || !ds.d->parentDS) return false;
-    return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS.lock(), false);
+    if (mode != ado::adEditNone || ignoreParent || !ds.d->links.parent()) return false;
+    return ds.d->links.parent()->RowAdding() || IsRecordEditing(*ds.d->links.parent().lock(), false);
 }
 
 bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
@@ -90,14 +90,14 @@ bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
     if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
     const auto &record = datasource::currentRecord(ds);
     // A stored row has no edit; only a parent's could count then.
-    if (record && record->AtStoredRow() && (ignoreParent || !ds.d->parentDS)) return false;
+    if (record && record->AtStoredRow() && (ignoreParent || !ds.d->links.parent())) return false;
     if (!atRow(record)) return false;
     const int mode = datasource::rowEditMode(*record);
     if (mode == ado::adEditAdd) return true;
     if (!ds.d->open()) return false;
     if (mode == ado::adEditInProgress) return true;
-    if (mode != ado::adEditNone || ignoreParent || !ds.d->parentDS) return false;
-    return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS.lock(), false);
+    if (mode != ado::adEditNone || ignoreParent || !ds.d->links.parent()) return false;
+    return ds.d->links.parent()->RowAdding() || IsRecordEditing(*ds.d->links.parent().lock(), false);
 }
 
 bool datasource::DataSourceRows::RowAdding() const { return !DataClosed() && DSI::IsRecordAdding(self()); }
@@ -147,7 +147,7 @@ void DSI::setRowValidating(DS &ds, bool value) { ds.d->rowValidating = value; }
 bool datasource::DataSourceRows::RowProcessing(bool ignoreParent) const
 {
     if (d->events->RowProcessing()) return true;
-    return !ignoreParent && d->parentDS && d->parentDS->RowProcessing(false);
+    return !ignoreParent && d->links.parent() && d->links.parent()->RowProcessing(false);
 }
 
 bool datasource::DataSourceRows::RowDeleted() const
@@ -213,8 +213,8 @@ bool datasource::DataSourceRows::RowUpdated(bool ignoreParent) const
     // A row that is being edited again is not reported as updated.
     if (DataClosed() || RowInvalid() || DSI::IsRecordEditing(self(), false)) return false;
     if (RowUpdatedByOID()) return true;
-    if (ignoreParent || !d->parentDS) return false;
-    return d->parentDS->RowAdded() || d->parentDS->RowUpdated(false);
+    if (ignoreParent || !d->links.parent()) return false;
+    return d->links.parent()->RowAdded() || d->links.parent()->RowUpdated(false);
 }
 
 bool datasource::DataSourceRows::RowChanged(bool ignoreParent, bool multiUserCheck) const

@@ -40,14 +40,14 @@ void datasource::DataSourceReading::SetSelection(const QString &where, const QSt
                                                  int32_t maxRows, const QString &selFields, const QString &having,
                                                  bool joinChildTableSupport, const QString &whereFixed)
 {
-    if (!where.isEmpty() && where != d->selWhere) d->onlyForAddingRecords = false;
-    d->selWhere = where;
-    d->selWhereFixed = whereFixed;
-    d->selOrderBy = orderBy;
-    d->selGroupBy = groupBy;
-    d->selMaxRows = maxRows;
-    d->selHaving = having;
-    d->joinChildTableSupport = joinChildTableSupport;
+    if (!where.isEmpty() && where != d->selection.where()) d->selection.setOnlyForAdding(false);
+    d->selection.setWhere(where);
+    d->selection.setWhereFixed(whereFixed);
+    d->selection.setOrderBy(orderBy);
+    d->selection.setGroupBy(groupBy);
+    d->selection.setMaxRows(maxRows);
+    d->selection.setHaving(having);
+    d->selection.setJoinChildTables(joinChildTableSupport);
     setSelFields(selFields);
     if (d->recordset) {
         setSelParamChanged(true);
@@ -57,12 +57,12 @@ void datasource::DataSourceReading::SetSelection(const QString &where, const QSt
 
 // ------------------------------------------------------------------ WHERE
 
-QString datasource::DataSourceReading::SelWhere() const { return d->selWhere; }
+QString datasource::DataSourceReading::SelWhere() const { return d->selection.where(); }
 
 bool DSI::SelWhereDiffers(DS &ds, const QString &value)
 {
-    if (ds.d->selWhere != value) return true;
-    return ds.d->lastQueryWhere != ds.GetQueryWhere(ds.d->onlyForAddingRecords, com::Variant(value));
+    if (ds.d->selection.where() != value) return true;
+    return ds.d->selection.lastQueryWhere() != ds.GetQueryWhere(ds.d->selection.onlyForAdding(), com::Variant(value));
 }
 
 void datasource::DataSourceReading::setSelWhere(const QString &value)
@@ -73,54 +73,54 @@ void datasource::DataSourceReading::setSelWhere(const QString &value)
     }
     traceSelection(self(), "SelWhere", value);
     DSI::CheckRecordFixed(self());
-    d->selWhere = value;
-    if (!d->onlyForAddingRecords) {
-        if (!d->lastQuery.isEmpty() || !DataClosed()) setSelParamChanged(true);
+    d->selection.setWhere(value);
+    if (!d->selection.onlyForAdding()) {
+        if (!d->selection.lastQuery().isEmpty() || !DataClosed()) setSelParamChanged(true);
         if (!DataClosed() && !DSI::IsRecordChanging(self(), false)) CloseData(false);
     } else if (!value.isEmpty()) {
-        d->onlyForAddingRecords = false;
+        d->selection.setOnlyForAdding(false);
         setSelParamChanged(true);
     }
     if (DataClosed()) d->currentRowOID = com::Variant();
 }
 
-QString datasource::DataSourceReading::SelWhereFixed() const { return d->selWhereFixed; }
+QString datasource::DataSourceReading::SelWhereFixed() const { return d->selection.whereFixed(); }
 
 void datasource::DataSourceReading::setSelWhereFixed(const QString &value)
 {
-    if (value == d->selWhereFixed) return;
+    if (value == d->selection.whereFixed()) return;
     traceSelection(self(), "SelWhereFixed", value);
     DSI::CheckRecordFixed(self());
-    d->selWhereFixed = value;
+    d->selection.setWhereFixed(value);
     setSelParamChanged(true);
     CloseData(false);
 }
 
-void DSL::StoreSelWhere(DS &ds, const QString &value) { ds.d->selWhere = value; }
-void DSL::StoreSelWhereFixed(DS &ds, const QString &value) { ds.d->selWhereFixed = value; }
+void DSL::StoreSelWhere(DS &ds, const QString &value) { ds.d->selection.setWhere(value); }
+void DSL::StoreSelWhereFixed(DS &ds, const QString &value) { ds.d->selection.setWhereFixed(value); }
 
 QString datasource::DataSourceReading::SelWhereAnd(const QString &criteria)
 {
-    setSelWhere(joinCriteria(d->selWhere, criteria, "AND"));
-    return d->selWhere;
+    setSelWhere(joinCriteria(d->selection.where(), criteria, "AND"));
+    return d->selection.where();
 }
 
 QString datasource::DataSourceReading::SelWhereOr(const QString &criteria)
 {
-    setSelWhere(joinCriteria(d->selWhere, criteria, "OR"));
-    return d->selWhere;
+    setSelWhere(joinCriteria(d->selection.where(), criteria, "OR"));
+    return d->selection.where();
 }
 
 QString datasource::DataSourceReading::SelWhereFixedAnd(const QString &criteria)
 {
-    setSelWhereFixed(joinCriteria(d->selWhereFixed, criteria, "AND"));
-    return d->selWhereFixed;
+    setSelWhereFixed(joinCriteria(d->selection.whereFixed(), criteria, "AND"));
+    return d->selection.whereFixed();
 }
 
 QString datasource::DataSourceReading::SelWhereFixedOr(const QString &criteria)
 {
-    setSelWhereFixed(joinCriteria(d->selWhereFixed, criteria, "OR"));
-    return d->selWhereFixed;
+    setSelWhereFixed(joinCriteria(d->selection.whereFixed(), criteria, "OR"));
+    return d->selection.whereFixed();
 }
 
 // ------------------------------------------------------------------ other clauses
@@ -133,69 +133,68 @@ bool effectiveExclusion(const clsDataSource &ds)
 {
     const auto &d = datasource::Access::d(ds);
     if (d.requestedExcludeAllSysField) return true;
-    if (d.selFields.isEmpty() && d.selGroupBy.isEmpty()) return false;
-    QString groupBy = d.selGroupBy;
-    return datasource::isAggregateSelection(*d.table, d.selFields, groupBy);
+    if (d.selection.fields().isEmpty() && d.selection.groupBy().isEmpty()) return false;
+    QString groupBy = d.selection.groupBy();
+    return datasource::isAggregateSelection(*d.table, d.selection.fields(), groupBy);
 }
 
 } // namespace
 
-QString datasource::DataSourceReading::SelOrderBy() const { return d->selOrderBy; }
+QString datasource::DataSourceReading::SelOrderBy() const { return d->selection.orderBy(); }
 void datasource::DataSourceReading::setSelOrderBy(const QString &value)
 {
-    if (value == d->selOrderBy) return;
-    d->selOrderBy = value;
+    if (value == d->selection.orderBy()) return;
+    d->selection.setOrderBy(value);
     setSelParamChanged(true);
 }
 
-bool datasource::DataSourceReading::SelOrderByDisableDefault() const { return d->selOrderByDisableDefault; }
+bool datasource::DataSourceReading::SelOrderByDisableDefault() const { return d->selection.orderByDisableDefault(); }
 void datasource::DataSourceReading::setSelOrderByDisableDefault(bool value)
 {
-    if (value == d->selOrderByDisableDefault) return;
-    d->selOrderByDisableDefault = value;
+    if (value == d->selection.orderByDisableDefault()) return;
+    d->selection.setOrderByDisableDefault(value);
     setSelParamChanged(true);
 }
 
-QString datasource::DataSourceReading::SelGroupBy() const { return d->selGroupBy; }
+QString datasource::DataSourceReading::SelGroupBy() const { return d->selection.groupBy(); }
 void datasource::DataSourceReading::setSelGroupBy(const QString &value)
 {
-    if (value == d->selGroupBy) return;
-    d->selGroupBy = value;
+    if (value == d->selection.groupBy()) return;
+    d->selection.setGroupBy(value);
     setSelParamChanged(true);
     d->excludeAllSysField = effectiveExclusion(self());
 }
 
-int32_t datasource::DataSourceReading::SelMaxRows() const { return d->selMaxRows; }
+int32_t datasource::DataSourceReading::SelMaxRows() const { return d->selection.maxRows(); }
 void datasource::DataSourceReading::setSelMaxRows(int32_t value)
 {
-    if (value == d->selMaxRows) return;
-    d->selMaxRows = value;
+    if (value == d->selection.maxRows()) return;
+    d->selection.setMaxRows(value);
     setSelParamChanged(true);
 }
 
-QString datasource::DataSourceReading::SelFields() const { return d->selFields; }
+QString datasource::DataSourceReading::SelFields() const { return d->selection.fields(); }
 void datasource::DataSourceReading::setSelFields(const QString &value)
 {
-    if (value == d->selFields) return;
-    d->selFields = value;
+    if (value == d->selection.fields()) return;
+    d->selection.setFields(value);
     setSelParamChanged(true);
-    d->selFieldsColumns.reset();
     d->excludeAllSysField = effectiveExclusion(self());
 }
 
-QString datasource::DataSourceReading::SelHaving() const { return d->selHaving; }
+QString datasource::DataSourceReading::SelHaving() const { return d->selection.having(); }
 void datasource::DataSourceReading::setSelHaving(const QString &value)
 {
-    if (value == d->selHaving) return;
-    d->selHaving = value;
+    if (value == d->selection.having()) return;
+    d->selection.setHaving(value);
     setSelParamChanged(true);
 }
 
-QString datasource::DataSourceReading::SelPassThroughQuery() const { return d->selPassThroughQuery; }
+QString datasource::DataSourceReading::SelPassThroughQuery() const { return d->selection.passThroughQuery(); }
 void datasource::DataSourceReading::setSelPassThroughQuery(const QString &value)
 {
-    if (value == d->selPassThroughQuery) return;
-    d->selPassThroughQuery = value;
+    if (value == d->selection.passThroughQuery()) return;
+    d->selection.setPassThroughQuery(value);
     setSelParamChanged(true);
     setExcludeAllSysField(d->requestedExcludeAllSysField);
 }
@@ -208,26 +207,23 @@ QString datasource::DataSourceReading::SelPassThroughQueryAdjust(const QString &
                                                      oqeUndefined, {}, com::Variant::missing(), 0);
 }
 
-bool datasource::DataSourceReading::SelParamChanged() const { return d->selParamChanged; }
+bool datasource::DataSourceReading::SelParamChanged() const { return d->selection.paramChanged(); }
 void datasource::DataSourceReading::setSelParamChanged(bool value)
 {
-    if (value || d->selParamChanged) DSI::ClearLastQuery(self());
-    d->selParamChanged = value;
+    if (value || d->selection.paramChanged()) DSI::ClearLastQuery(self());
+    d->selection.setParamChanged(value);
 }
 
 void DSI::ClearLastQuery(DS &ds)
 {
-    ds.d->lastQuery.clear();
-    ds.d->lastQueryWhere.clear();
-    ds.d->lastResyncCommand.clear();
-    ds.d->lastResyncKey.clear();
+    ds.d->selection.forgetLastQuery();
 }
 
-bool datasource::DataSourceReading::OnlyForAddingRecords() const { return d->onlyForAddingRecords; }
+bool datasource::DataSourceReading::OnlyForAddingRecords() const { return d->selection.onlyForAdding(); }
 void datasource::DataSourceReading::setOnlyForAddingRecords(bool value)
 {
-    if (value == d->onlyForAddingRecords) return;
-    d->onlyForAddingRecords = value;
+    if (value == d->selection.onlyForAdding()) return;
+    d->selection.setOnlyForAdding(value);
     setSelParamChanged(true);
 }
 
@@ -246,9 +242,11 @@ void datasource::DataSourceReading::setExcludeAllSysField(bool value)
 {
     d->requestedExcludeAllSysField = value;
     d->excludeAllSysField = value;
-    if (!value && (!d->selFields.isEmpty() || !d->selGroupBy.isEmpty() || !d->selPassThroughQuery.isEmpty())) {
-        QString groupBy = d->selGroupBy;
-        d->excludeAllSysField = datasource::isAggregateSelection(*d->table, d->selFields, groupBy);
+    if (!value
+        && (!d->selection.fields().isEmpty() || !d->selection.groupBy().isEmpty()
+            || !d->selection.passThroughQuery().isEmpty())) {
+        QString groupBy = d->selection.groupBy();
+        d->excludeAllSysField = datasource::isAggregateSelection(*d->table, d->selection.fields(), groupBy);
     }
 }
 
@@ -276,17 +274,17 @@ void datasource::DataSourceReading::setIncludeContainerTableFields(const QString
 
 // ------------------------------------------------------------------ local sort and filter
 
-QString datasource::DataSourceReading::SortOrder() const { return d->sortOrder; }
+QString datasource::DataSourceReading::SortOrder() const { return d->selection.sortOrder(); }
 
 void datasource::DataSourceReading::setSortOrder(const QString &value)
 {
     if (value.isEmpty() && DataClosed()) {
-        d->sortOrder.clear();
+        d->selection.setSortOrder({});
         return;
     }
-    if (value == d->sortOrder) return;
+    if (value == d->selection.sortOrder()) return;
     if (d->recordset) DSI::ApplyRecordsetSort(self(), d->recordset, value);
-    d->sortOrder = value;
+    d->selection.setSortOrder(value);
     if (value.isEmpty() && d->recordset) DSI::RaiseOnRefreshRecordset(self());
 }
 
@@ -301,27 +299,30 @@ void DSI::ApplyRecordsetSort(DS &, const ado::RecordsetPtr &rs, const QString &s
     }
 }
 
-QString datasource::DataSourceReading::Filter() const { return d->filter; }
+QString datasource::DataSourceReading::Filter() const { return d->selection.filter(); }
 void datasource::DataSourceReading::setFilter(const QString &value)
 {
-    d->filter = value;
+    d->selection.setFilter(value);
     if (DataClosed()) d->currentRowOID = com::Variant();
     else DSI::ApplyFilter(self(), nullptr);
 }
 
-QString datasource::DataSourceReading::FilterFixed() const { return d->filterFixed; }
+QString datasource::DataSourceReading::FilterFixed() const { return d->selection.filterFixed(); }
 void datasource::DataSourceReading::setFilterFixed(const QString &value)
 {
-    d->filterFixed = value;
+    d->selection.setFilterFixed(value);
     if (DataClosed()) d->currentRowOID = com::Variant();
     else DSI::ApplyFilter(self(), nullptr);
 }
 
-QString datasource::DataSourceReading::FilterComplete() const { return DSI::CombineFilter(self(), d->filter); }
+QString datasource::DataSourceReading::FilterComplete() const
+{
+    return DSI::CombineFilter(self(), d->selection.filter());
+}
 
 QString DSI::CombineFilter(const DS &ds, const QString &filter)
 {
-    QString combined = ds.d->filterFixed;
+    QString combined = ds.d->selection.filterFixed();
     if (!filter.isEmpty()) {
         combined = combined.isEmpty() ? filter
                                       : QLatin1Char('(') + combined + QStringLiteral(") AND (") + filter
@@ -348,7 +349,7 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
         ds.CancelRowIfNeeded(false);
         if (!complete.isEmpty() && ds.d->completeInfo != oqoSimple && !ds.d->disableAutoRefresh
             && rs->Filter().toString() != complete && (ds.DataAdded() != 0 || ds.DataChanged(false))) {
-            ds.d->onlyForAddingRecords = false;
+            ds.d->selection.setOnlyForAdding(false);
             ds.RefreshIfNeeded();
             rs = ds.d->recordset;
         }

@@ -110,7 +110,7 @@ void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, co
         wasNotEditing = !ds.RowEditing(false, false);
         oldOID = ds.ColValue(linkColumn);
         if (parentDS) {
-            if (parentDS.get() == d.parentDS.get()) {
+            if (parentDS.get() == d.links.parent().get()) {
                 // The linked parent moved to another row, a new one maybe
                 // (a copy started for this row): the row's own write must
                 // store the link, so it goes into its edit even when no
@@ -126,17 +126,17 @@ void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, co
         }
         const com::Variant held = recordParentLink(ds);
         if (modGlobal::IsSameOID(held, oid)) {
-            if (modGlobal::IsBlankValue(held) || !d.parentDS || ds.RowChanging(true, false)) return;
-            if (d.parentDS->RowEditing(false, false)) {
-                d.parentDS->CancelRow();
+            if (modGlobal::IsBlankValue(held) || !d.links.parent() || ds.RowChanging(true, false)) return;
+            if (d.links.parent()->RowEditing(false, false)) {
+                d.links.parent()->CancelRow();
                 QString parentTable = table->ParentObjectName();
                 RaiseOnSetParent(ds, parentTable);
             }
             return;
         }
         const com::Variant value = oid.isMissing() || modGlobal::IsBlankValue(oid) ? com::Variant::null() : oid;
-        const auto linked = d.parentDS.lock();
-        const bool direct = linked && d.parentEvents == linked->Events() && !linked->DataEmpty()
+        const auto linked = d.links.parent().lock();
+        const bool direct = linked && d.links.parentEvents() == linked->Events() && !linked->DataEmpty()
             && modGlobal::IsSameOID(GetCurrentRowOID(*linked), value);
         if (direct && linked->RowChanging(false, false)) linked->CancelRow();
         modGlobal::ClearError();
@@ -192,7 +192,7 @@ void DSL::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source
     }
     if (newParent->DataClosed()) newParent->RefreshIfNeeded();
 
-    DSPtr oldParent = d.parentDS;
+    DSPtr oldParent = d.links.parent();
     if (!oldParent && !modGlobal::IsBlankValue(oldOID))
         oldParent = DSI::GetParentEx(ds, true, vybDefault, oqoSimple, {}, false, false);
     const bool oldWasEditing = oldParent && oldParent->RowEditing(false, false);
@@ -215,7 +215,7 @@ void DSL::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source
     std::optional<datasource::EventSwitchesScope> quiet;
     try {
         datasource::bindParent(ds, nullptr);
-        d.parentDS.reset();
+        d.links.forgetParent();
         bool newChanging = false;
         if (newParent->RowInvalid()) {
             const QString detail = ds.RowInvalid() ? QStringLiteral("[record non valido]")

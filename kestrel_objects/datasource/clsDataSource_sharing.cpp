@@ -45,9 +45,9 @@ DSI::SharedDataArgs DSI::SharedDataOf(DS &ds)
     a.refCounter = RecordsetRefCounter(ds);
     a.cloneCounter = ClonedDataCounter(ds);
     a.changes = d.rowChanges.shared();
-    a.lastQueryWhere = d.lastQueryWhere;
-    a.lastQuery = d.lastQuery;
-    a.passThroughQuery = d.selPassThroughQuery;
+    a.lastQueryWhere = d.selection.lastQueryWhere();
+    a.lastQuery = d.selection.lastQuery();
+    a.passThroughQuery = d.selection.passThroughQuery();
     a.releaseRecordsetWithoutClose = d.releaseRecordsetWithoutClose;
     return a;
 }
@@ -58,10 +58,8 @@ void takeChangeRecords(clsDataSource &ds, const DSI::SharedDataArgs &a)
 {
     auto &d = datasource::Access::d(ds);
     d.rowChanges.take(a.changes);
-    d.lastQueryWhere = a.lastQueryWhere;
-    d.lastQuery = a.lastQuery;
-    d.lastResyncCommand.clear();
-    d.selPassThroughQuery = a.passThroughQuery;
+    d.selection.takeLastQuery(a.lastQueryWhere, a.lastQuery);
+    d.selection.setPassThroughQuery(a.passThroughQuery);
     d.releaseRecordsetWithoutClose = a.releaseRecordsetWithoutClose;
 }
 
@@ -145,33 +143,32 @@ bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)
     auto &d = *ds.d;
     auto &n = *other.d;
     if (&other == &ds) return false;
-    if (ds.ObjectName() != other.ObjectName() || d.selParamChanged) return false;
+    if (ds.ObjectName() != other.ObjectName() || d.selection.paramChanged()) return false;
     // Rows written here may no longer meet a selection.
-    if ((!d.selWhere.isEmpty() || !d.selWhereFixed.isEmpty())
+    if ((!d.selection.where().isEmpty() || !d.selection.whereFixed().isEmpty())
         && (d.rowChanges.noted(datasource::RowChanges::Change::RowUpdated) || (d.rowChanges.updated() && !d.rowChanges.updated()->isEmpty())))
         return false;
     if (ds.DataClosed() || !d.dataCacheable || !n.dataCacheable) return false;
     if ((IsRecordChanging(ds, false) && !includeChanging) || d.events->RowCanceling()) return false;
     if (d.dataQuerying || d.rowCopying || d.rowChanges.copied() > 0) return false;
     if (d.connection.get() != n.connection.get()) return false;
-    if (d.onlyForAddingRecords && !n.onlyForAddingRecords) return false;
+    if (d.selection.onlyForAdding() && !n.selection.onlyForAdding()) return false;
     if (ds.ReadOnly() && !other.ReadOnly()) return false;
     if (n.completeInfo != d.completeInfo && d.completeInfo != oqoComplete) return false;
-    if (n.shapeHierarchy != d.shapeHierarchy || n.selWhere != d.selWhere || n.selWhereFixed != d.selWhereFixed
-        || n.selOrderBy != d.selOrderBy || n.selGroupBy != d.selGroupBy || n.selHaving != d.selHaving
-        || n.selMaxRows != d.selMaxRows || n.selFields != d.selFields || n.excludeAllSysField != d.excludeAllSysField
+    if (n.shapeHierarchy != d.shapeHierarchy || !n.selection.readsAlike(d.selection)
+        || n.excludeAllSysField != d.excludeAllSysField
         || n.excludeMultipleReferenceCountFields != d.excludeMultipleReferenceCountFields
         || n.excludeExternalPathFields != d.excludeExternalPathFields
         || n.includeCurrencyConversionFields != d.includeCurrencyConversionFields
-        || n.shapeTableList != d.shapeTableList || n.filter != d.filter || n.filterFixed != d.filterFixed
-        || n.sortOrder != d.sortOrder || n.childFilterTable != d.childFilterTable
-        || n.childFilterWhere != d.childFilterWhere || n.containerReference != d.containerReference
-        || n.containerForSelection != d.containerForSelection
+        || n.shapeTableList != d.shapeTableList || n.links.childFilterTable() != d.links.childFilterTable()
+        || n.links.childFilterWhere() != d.links.childFilterWhere()
+        || n.links.containerReference() != d.links.containerReference()
+        || n.links.containerForSelection() != d.links.containerForSelection()
         || n.includeContainerTableFields != d.includeContainerTableFields)
         return false;
-    if (IsRecordChanging(ds, false) && n.containerDS != d.containerDS) return false;
-    if (other.GetQueryWhere(false) != d.lastQueryWhere) return false;
-    return n.selPassThroughQuery == d.selPassThroughQuery;
+    if (IsRecordChanging(ds, false) && n.links.container() != d.links.container()) return false;
+    if (other.GetQueryWhere(false) != d.selection.lastQueryWhere()) return false;
+    return n.selection.passThroughQuery() == d.selection.passThroughQuery();
 }
 
 void datasource::DataSourceCore::ReleaseCache(bool includeRelateTable)
@@ -180,7 +177,7 @@ void datasource::DataSourceCore::ReleaseCache(bool includeRelateTable)
     if (!connection) return;
     auto &cn = *connection;
     clsConnectionLibrary::UncacheDataSource(cn, shared_from_this());
-    if (d->parentDS) d->parentDS->ReleaseCache(false);
+    if (d->links.parent()) d->links.parent()->ReleaseCache(false);
     if (includeRelateTable) {
         const auto references = d->table->References();
         for (int i = 1; references && i <= references->Count(); ++i) {

@@ -279,7 +279,7 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
     const auto cn = ds.Connection();
     if (cn->AccessType() == kratMultiUser && !testNeeded) {
         if (LockedRowByConnection(ds)) return;
-        if (HasOwnerContainer(ds) && !d.containerDS->RowInvalid() && LockedRowByConnection(*d.containerDS))
+        if (HasOwnerContainer(ds) && !d.links.container()->RowInvalid() && LockedRowByConnection(*d.links.container()))
             return;
     }
     QString text;

@@ -270,9 +270,9 @@ void datasource::TableSink::OnDeleteRowIgnoreContainer(const std::shared_ptr<cls
         if (!disable) {
             if (!ds->DataClosed() && ds->ColExistOID() && !ds->RowInvalid()
                 && modGlobal::IsSameValue(oid, DSI::GetCurrentRowOID(*ds)))
-                d.ignoreContainerRowOID = oid;
-        } else if (modGlobal::IsSameValue(oid, d.ignoreContainerRowOID)) {
-            d.ignoreContainerRowOID = com::Variant();
+                d.links.setIgnoreContainerRowOID(oid);
+        } else if (modGlobal::IsSameValue(oid, d.links.ignoreContainerRowOID())) {
+            d.links.setIgnoreContainerRowOID(com::Variant());
         }
     });
 }

@@ -320,8 +320,9 @@ QString datasource::DataSourceRows::AddQueryReferenceSelectionEx(const QString &
     const QString criterion = reference->GetContainerQuerySelectionEx(referencedOID, true, dbType, {}, {});
     // Straight into the selection: the next RefreshIfNeeded reads it. An
     // empty selection gives the criterion alone ("() AND" is no SQL).
-    d->selWhere = d->selWhere.isEmpty() ? criterion
-                                        : QLatin1Char('(') + d->selWhere + QStringLiteral(") AND ") + criterion;
-    d->selParamChanged = true;
+    d->selection.setWhere(d->selection.where().isEmpty()
+                              ? criterion
+                              : QLatin1Char('(') + d->selection.where() + QStringLiteral(") AND ") + criterion);
+    d->selection.setParamChanged(true);
     return {};
 }

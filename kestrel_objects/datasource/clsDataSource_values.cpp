@@ -63,8 +63,9 @@ ado::FieldPtr DSI::ColExistInternal(const DS &ds, const QString &name, const ado
 
 com::Variant DSI::QueryColValue(DS &ds, const QString &name)
 {
-    const QString query = ds.GetQueryString(com::Variant(name), -1, false, false, true, 1, ds.d->onlyForAddingRecords,
-                                            true, com::Variant::missing(), nullptr, false, vybDefault);
+    const QString query =
+        ds.GetQueryString(com::Variant(name), -1, false, false, true, 1, ds.d->selection.onlyForAdding(), true,
+                          com::Variant::missing(), nullptr, false, vybDefault);
     const auto rs = OpenQueryRecordset(ds, query, nullptr, false);
     com::Variant value = com::Variant::null();
     if (!rs->BOF() && !rs->EOF_()) value = rs->Fields()->Item(0)->Value();

@@ -172,7 +172,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
             else if (!adding && !ds.RowAdded()) d.currentRowOID = com::Variant();
             // A row kept unsent has nothing stored to read back (nor, for a
             // key still to be numbered, a key to read it by).
-            if (!d.disableAutoResync && !resynced && d.selPassThroughQuery.isEmpty()
+            if (!d.disableAutoResync && !resynced && d.selection.passThroughQuery().isEmpty()
                 && (useSql || !datasource::writeWaitsInBatch(*record))) {
                 bool resync = adding && !newOID.isEmpty() && !modGlobal::IsSameOID(newOID, ds.RowOID());
                 // A server that does not tell what it stored beyond the key it
@@ -181,7 +181,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                 if (!resync && adding && cn->AutoIncFieldsNeedResync())
                     resync = table->Columns()->AutoIncFieldCount() > 1 || !table->OIDColumn()->Autoincrement();
                 if (!resync && !ev.RowDeleting() && !ev.RowCanceling())
-                    resync = !d.selFields.isEmpty() || d.completeInfo != oqoSimple;
+                    resync = !d.selection.fields().isEmpty() || d.completeInfo != oqoSimple;
                 if (resync) {
                     oidStillRight = false;
                     try {

@@ -11,9 +11,11 @@
 #include "datasource/memos_p.h"
 #include "datasource/rememberedQuestion_p.h"
 #include "datasource/heldLocks_p.h"
+#include "datasource/links_p.h"
 #include "datasource/pendingFiles_p.h"
 #include "datasource/recordsetShares_p.h"
 #include "datasource/rowChanges_p.h"
+#include "datasource/selection_p.h"
 
 #include "database/itfNotifyEvent.h"
 #include "util/modGlobal_errors.h"
@@ -44,36 +46,6 @@ class TableEventsListener;
 namespace datasource {
 class RecordsetSink;
 class ConnectionSink;
-
-/// The linked parent of a data source. It is owned, except when the parent
-/// owns this data source itself (a row its hierarchy check collected): owning
-/// it back would keep both alive for ever.
-class ParentLink {
-public:
-    using Ptr = std::shared_ptr<clsDataSource>;
-    ParentLink &operator=(const Ptr &parent)
-    {
-        m_owned = parent;
-        m_notOwned.reset();
-        return *this;
-    }
-    /// Keeps the same parent without owning it.
-    void letParentOwnThis()
-    {
-        if (m_owned) m_notOwned = std::exchange(m_owned, nullptr);
-    }
-    void reset() { *this = nullptr; }
-    Ptr lock() const { return m_owned ? m_owned : m_notOwned.lock(); }
-    operator Ptr() const { return lock(); }
-    clsDataSource *get() const { return lock().get(); }
-    /// The returned pointer keeps the parent alive for the whole expression.
-    Ptr operator->() const { return lock(); }
-    explicit operator bool() const { return m_owned || !m_notOwned.expired(); }
-
-private:
-    Ptr m_owned;
-    std::weak_ptr<clsDataSource> m_notOwned;
-};
 
 /// A data source's connection. Owned, except while the connection holds the
 /// data source itself (in its cache, as its login or lock rows): owning it
@@ -216,9 +188,6 @@ struct SignatureFieldCache : KeptColumnField {
     std::weak_ptr<clsDatabase> database{};
 };
 
-/// Column definitions no declaration provides, by upper-cased key.
-using ColumnCache = std::map<QString, std::shared_ptr<clsDefColumn>>;
-
 /// A link row of a multiple reference that an edit of a stored row wrote
 /// or deleted: a cancel of the edit undoes it.
 struct LinkChange {
@@ -251,15 +220,7 @@ public:
     std::shared_ptr<clsEventLevelNotifyData> referenceEventNotifyData;
 
     // ---- selection
-    QString selWhere, selWhereFixed, selOrderBy, selGroupBy, selHaving, selFields, selPassThroughQuery, userSchema;
-    int32_t selMaxRows = 0;
-    bool selOrderByDisableDefault = false, joinChildTableSupport = false, onlyForAddingRecords = false;
-    bool selParamChanged = false;
-    QString filter, filterFixed, sortOrder;
-    QString lastQueryWhere, lastQuery, lastSummaryQuery, lastResyncCommand, lastResyncKey;
-    std::shared_ptr<clsDefColumns> selFieldsColumns;
-    /// The local column cache; valid while selFieldsColumns is set.
-    datasource::ColumnCache localColumns;
+    datasource::Selection selection;
 
     // ---- query options
     Kestrel_QueryOptions completeInfo = oqoSimple;
@@ -310,20 +271,10 @@ public:
     datasource::RecordsetShares shares;
 
     // ---- links
-    datasource::ParentLink parentDS;
-    std::shared_ptr<clsDataSourceEvents> parentEvents;
-    std::shared_ptr<clsDefReference> containerReference;
-    std::shared_ptr<clsDataSource> containerDS;
-    std::shared_ptr<clsDataSourceEvents> containerEvents;
-    bool containerForSelection = false;
-    com::Variant containerRowOID;
-    bool boundWhileChanging = false, containerBoundForIntegrity = false;
-    com::Variant ignoreContainerRowOID;
+    datasource::Links links;
     /// Whether unguarded references point to nothing, by reference and
     /// value (lower-case key): "True"/"False" + "," + the value.
     std::shared_ptr<QHash<QString, QString>> referenceEmptyCache;
-    std::shared_ptr<clsTable> childFilterTable;
-    QString childFilterWhere, childFilterHaving;
 
     // ---- editing
     ado::RecordsetPtr temporaryRecord;

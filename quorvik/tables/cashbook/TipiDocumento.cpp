@@ -81,7 +81,9 @@ void seedDocumentTypes(clsDataSource &ds)
 // those used UCase, as this system's engines run them.
 const UpgradeSql kStep1[] = {{"UPDATE TipiDocumento SET Fiscale=Contabilizza"}};
 const UpgradeSql kStep2[] = {{"UPDATE TipiDocumento SET Contabilizza=RicevutaFiscale"}};
-const UpgradeSql kStep3[] = {{"UPDATE TipiDocumento SET Ambito=3 WHERE Scontrino=True"}};
+// A True stored as -1 and one stored as 1 are both not 0.
+const UpgradeSql kStep3[] = {
+    {"UPDATE TipiDocumento SET Ambito=3 WHERE Scontrino=True", "UPDATE TipiDocumento SET Ambito=3 WHERE Scontrino<>0"}};
 const UpgradeSql kStep5[] = {
     {"UPDATE TipiDocumento SET TipoOperazione=3 WHERE UCase(Descrizione) Like '%RESO%' Or UCase(Descrizione) Like "
      "'%CREDITO%' ",

@@ -391,7 +391,10 @@ void DettagliPagamentiCliente::OnUpdateReference(clsDataSource &ds, std::shared_
                                                  QString &reference, bool &remove, bool &)
 {
     if (remove || !referenced || referenced->DataEmpty()) return;
-    if (reference == kMovimento && !is(ds, kPagato) && !is(ds, kInsoluto)) ds.setColValue(kPagato, true);
+    // A movement given to an open instalment pays it; a cancelled one keeps
+    // its movement and stays cancelled.
+    if (reference == kMovimento && !is(ds, kPagato) && !is(ds, kInsoluto) && !is(ds, kAnnullato))
+        ds.setColValue(kPagato, true);
     else if (reference == kMovimentoInsoluto && !is(ds, kInsoluto)) ds.setColValue(kInsoluto, true);
 }
 

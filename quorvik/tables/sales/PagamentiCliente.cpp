@@ -148,20 +148,16 @@ void presetNewPayment(clsDataSource &ds)
     ds.SetReference(kTipoDocumento, QStringLiteral("Fattura"));
 }
 
-// A payment type sets the banks the payment goes through: the customer's
-// own bank for deferred payments, the shop's own bank for transfers and
-// bank receipts.
+// A payment type sets the banks the payment goes through: for a deferred
+// payment through a bank, the customer's bank, or the shop's own bank for
+// transfers and the own bank that handles bank receipts; any other payment
+// goes through the blank bank and no bank receipts.
 void banksOfPaymentType(clsDataSource &ds, clsDataSource &type)
 {
     const int32_t settlement = int32_t(type.ColValueNum(QStringLiteral("Saldo")).toLong());
     const int32_t method = int32_t(type.ColValueNum(QStringLiteral("Modalità")).toLong());
-    if (ds.ReferenceEmpty(kCliente) || settlement == kImmediate
-        || (method != kTransfer && method != kBankReceipt && method != kBankInstitute)) {
-        if (!ds.ReferenceEmpty(kCliente) && settlement != kImmediate) {
-            ds.SetReference(kBancaRiferimento,
-                            ds.GetReference(kCliente)->ColReferenceOID(QStringLiteral("BancaDiAppoggio")));
-            return;
-        }
+    const bool throughABank = method == kTransfer || method == kBankReceipt || method == kBankInstitute;
+    if (ds.ReferenceEmpty(kCliente) || settlement == kImmediate || !throughABank) {
         modGlobal::SetFirstBankReference(ds, kBancaRiferimento);
         ds.SetReference(kBancaRiBa, com::Variant::null());
         return;

@@ -154,6 +154,29 @@ TEST_P(DocumentTypes, AnUpgradeRunsTheStepsOfItsVersions)
     }
 }
 
+// A layout older than the scopes marked its till receipts by a Boolean;
+// the archives of this system may hold its True as -1 or as 1.
+TEST_P(DocumentTypes, AnOldTillReceiptTypeTakesTheReceiptScopeHoweverItsTrueWasStored)
+{
+    startEmptyArchive();
+    open(qvtest::programWithTableAt<quorvik::TipiDocumento>(1.5));
+    cn->ExecuteQueryDirect(QStringLiteral("ALTER TABLE TipiDocumento ADD Scontrino SMALLINT"));
+    const QString common = QStringLiteral("Lettera, Contabilizza, Ambito, TipoOperazione, Abilitato, ProgressivoAnnuale, Scontrino");
+    // MariaDB keeps no -1 in a Boolean column.
+    const bool minusOne = cn->ProviderType() == krxtSQLite;
+    insert(QStringLiteral("TipiDocumento"), QStringLiteral("CASSA 1"), common,
+           QStringLiteral("'', 1, 0, 0, 1, 1, ") + (minusOne ? QStringLiteral("-1") : QStringLiteral("1")));
+    insert(QStringLiteral("TipiDocumento"), QStringLiteral("CASSA 2"), common, QStringLiteral("'', 1, 0, 0, 1, 1, 1"));
+    insert(QStringLiteral("TipiDocumento"), QStringLiteral("BANCO"), common, QStringLiteral("'', 1, 0, 0, 1, 1, 0"));
+
+    open();
+
+    for (const auto &[description, ambito] : {std::pair{"CASSA 1", "3"}, {"CASSA 2", "3"}, {"BANCO", "0"}})
+        EXPECT_EQ(values(QStringLiteral("TipiDocumento"), QString::fromUtf8(description), {"Ambito"}),
+                  QString::fromUtf8(ambito))
+            << description;
+}
+
 TEST_P(DocumentTypes, ANewArchiveHoldsTheElevenReasons)
 {
     open();

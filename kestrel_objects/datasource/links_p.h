@@ -1,0 +1,115 @@
+#pragma once
+
+// Private to the data source's files: the data sources a data source is
+// linked to (its parent row and its container) and the child rows that
+// filter its own.
+
+#include "com/Variant.h"
+
+#include <QString>
+
+#include <memory>
+#include <utility>
+
+class clsDataSource;
+class clsDataSourceEvents;
+class clsDefReference;
+class clsTable;
+
+namespace datasource {
+
+/// The linked parent of a data source. It is owned, except when the parent
+/// owns this data source itself (a row its hierarchy check collected): owning
+/// it back would keep both alive for ever.
+class ParentLink {
+public:
+    using Ptr = std::shared_ptr<clsDataSource>;
+    ParentLink &operator=(const Ptr &parent)
+    {
+        m_owned = parent;
+        m_notOwned.reset();
+        return *this;
+    }
+    /// Keeps the same parent without owning it.
+    void letParentOwnThis()
+    {
+        if (m_owned) m_notOwned = std::exchange(m_owned, nullptr);
+    }
+    void reset() { *this = nullptr; }
+    Ptr lock() const { return m_owned ? m_owned : m_notOwned.lock(); }
+    operator Ptr() const { return lock(); }
+    clsDataSource *get() const { return lock().get(); }
+    /// The returned pointer keeps the parent alive for the whole expression.
+    Ptr operator->() const { return lock(); }
+    explicit operator bool() const { return m_owned || !m_notOwned.expired(); }
+
+private:
+    Ptr m_owned;
+    std::weak_ptr<clsDataSource> m_notOwned;
+};
+
+/// The links of a data source: the parent whose row its row belongs to, the
+/// container whose current row its rows are the elements of (through a
+/// reference), and the child table whose rows select its own. The events
+/// objects kept are the ones it follows: the files that bind a link connect
+/// and disconnect its handlers.
+class Links {
+public:
+    // ---- the parent
+    const ParentLink &parent() const { return m_parent; }
+    const std::shared_ptr<clsDataSourceEvents> &parentEvents() const { return m_parentEvents; }
+    /// Links another parent (none: null), whose events are heard from now on.
+    void setParent(const std::shared_ptr<clsDataSource> &parent);
+    /// Keeps the same parent without owning it.
+    void letParentOwnThis() { m_parent.letParentOwnThis(); }
+    void forgetParent() { m_parent.reset(); }
+
+    // ---- the container
+    const std::shared_ptr<clsDefReference> &containerReference() const { return m_containerReference; }
+    const std::shared_ptr<clsDataSource> &container() const { return m_container; }
+    const std::shared_ptr<clsDataSourceEvents> &containerEvents() const { return m_containerEvents; }
+    /// The container only selects the rows; it does not follow them.
+    bool containerForSelection() const { return m_containerForSelection; }
+    /// Starts a binding to a container through the reference: the container's
+    /// events are no longer heard and no container row is known yet.
+    void bindingContainer(const std::shared_ptr<clsDefReference> &reference);
+    /// No container (the for-selection switch keeps its value).
+    void forgetContainer() { m_container.reset(); }
+    /// The container whose events are heard from now on.
+    void containerBound(const std::shared_ptr<clsDataSource> &container, bool forSelection);
+    /// The container's row the rows were read for.
+    const com::Variant &containerRowOID() const { return m_containerRowOID; }
+    void setContainerRowOID(const com::Variant &oid) { m_containerRowOID = oid; }
+    /// The container was bound while this data source changed its row.
+    bool boundWhileChanging() const { return m_boundWhileChanging; }
+    void setBoundWhileChanging(bool value) { m_boundWhileChanging = value; }
+    /// The container was bound by an integrity check, which unbinds it.
+    bool containerBoundForIntegrity() const { return m_containerBoundForIntegrity; }
+    void setContainerBoundForIntegrity(bool value) { m_containerBoundForIntegrity = value; }
+    /// The container's row whose notices this data source wrote itself.
+    const com::Variant &ignoreContainerRowOID() const { return m_ignoreContainerRowOID; }
+    void setIgnoreContainerRowOID(const com::Variant &oid) { m_ignoreContainerRowOID = oid; }
+
+    // ---- the child filter
+    const std::shared_ptr<clsTable> &childFilterTable() const { return m_childFilterTable; }
+    const QString &childFilterWhere() const { return m_childFilterWhere; }
+    const QString &childFilterHaving() const { return m_childFilterHaving; }
+    void setChildFilterTable(const std::shared_ptr<clsTable> &table) { m_childFilterTable = table; }
+    void setChildFilterCriteria(const QString &where, const QString &having);
+    void forgetChildFilter();
+
+private:
+    ParentLink m_parent;
+    std::shared_ptr<clsDataSourceEvents> m_parentEvents;
+    std::shared_ptr<clsDefReference> m_containerReference;
+    std::shared_ptr<clsDataSource> m_container;
+    std::shared_ptr<clsDataSourceEvents> m_containerEvents;
+    bool m_containerForSelection = false;
+    com::Variant m_containerRowOID;
+    bool m_boundWhileChanging = false, m_containerBoundForIntegrity = false;
+    com::Variant m_ignoreContainerRowOID;
+    std::shared_ptr<clsTable> m_childFilterTable;
+    QString m_childFilterWhere, m_childFilterHaving;
+};
+
+} // namespace datasource
