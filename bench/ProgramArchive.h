@@ -14,9 +14,12 @@
 #include "database/clsKestrel.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
+#include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
 #include "ado/Recordset.h"
+
+#include <vector>
 
 namespace benchdata {
 
@@ -57,6 +60,28 @@ struct ProgramArchive : CheckedArchive {
         return connection->ExecuteQueryDirect(sql)->Fields()->Item(0)->Value();
     }
     int count() const { return scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli")).toInteger(); }
+    /// The administrator is the operator at work.
+    void logIn() const
+    {
+        quorvik::program().CurrentOperatorOID =
+            scalar(QStringLiteral("SELECT OID FROM Operatori WHERE Nome = 'Amministratore'"));
+    }
+    /// `n` articles A00, A01... of the first sector, priced 10.00 with a
+    /// markup of 30% and 1,000 in stock: their OIDs.
+    std::vector<com::Variant> addArticles(int n) const
+    {
+        std::vector<com::Variant> oids;
+        const QString sector = QStringLiteral("OID:") + scalar(QStringLiteral("SELECT OID FROM Settori")).toString();
+        auto ds = articles->GetDataSource(connection, QStringLiteral("1 = 0"));
+        for (int i = 0; i < n; ++i)
+            oids.push_back(ds->AddRow({{QStringLiteral("Codice"), QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0'))},
+                                       {QStringLiteral("Descrizione"), QStringLiteral("Articolo %1").arg(i)},
+                                       {QStringLiteral("Settore"), sector},
+                                       {QStringLiteral("PercentualeRicarico"), 30.0},
+                                       {QStringLiteral("PrezzoVendita"), 10.0},
+                                       {QStringLiteral("Quantità"), 1000.0}}));
+        return oids;
+    }
     std::shared_ptr<Unattended> notices = std::make_shared<Unattended>();
     std::shared_ptr<clsTable> articles;
 };

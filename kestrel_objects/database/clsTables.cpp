@@ -7,7 +7,9 @@
 #include "database/clsDatabaseInternal_p.h"
 #include "database/defaultValues_p.h"
 #include "database/itfNotifyEvent.h"
+#include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
@@ -250,6 +252,41 @@ QString clsTablesLibrary::DB_GetTableNameFromOID(const clsTables &, clsConnectio
 
 // ------------------------------------------------------------------ user tables
 
+namespace {
+
+/// A name of a table built at run time comes from what a user typed, and
+/// every statement that creates or alters the table carries it: letters,
+/// digits and "_" only, a letter or "_" first, so that no name can close
+/// its quotes or bring a word of SQL with it.
+bool isPlainName(const QString &name)
+{
+    if (name.isEmpty() || name.at(0).isDigit()) return false;
+    for (const QChar c : name)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_')) return false;
+    return true;
+}
+
+void requirePlainNames(clsTables &tables, const clsTable &table)
+{
+    QStringList names = {table.ObjectName(), table.Name()};
+    const auto columns = table.Columns();
+    for (int i = 1; i <= columns->Count(); ++i) names << columns->Item(i)->Name();
+    const auto references = table.References();
+    for (int i = 1; i <= references->Count(); ++i) names << references->Item(i)->Name();
+    const auto indexes = table.Indexes();
+    for (int i = 1; i <= indexes->Count(); ++i) names << indexes->Item(i)->OriginalName();
+    for (const QString &name : names) {
+        if (isPlainName(name)) continue;
+        modGlobal::RaiseLibraryError(&tables, krxrInvalidArgument,
+                                     QStringLiteral("Il nome [") + name + QStringLiteral("] della tabella [")
+                                         + table.ObjectName()
+                                         + QStringLiteral("] non è valido: sono ammessi solo lettere, cifre e _ e "
+                                                          "non può iniziare con una cifra"));
+    }
+}
+
+} // namespace
+
 std::shared_ptr<clsTable> clsTables::CreateUserTable(const QString &p_strObjectName, const QString &p_strTableName,
                                                      const QString &p_strDescription, double p_dblVersion,
                                                      const QString &p_strParentObjectName)
@@ -280,6 +317,7 @@ void clsTables::AddUserTable(const std::shared_ptr<clsTable> &p_objTable, const 
                                      QStringLiteral("La tabella [") + p_objTable->ObjectName()
                                          + QStringLiteral("] non è di tipo utente"));
     }
+    requirePlainNames(*this, *p_objTable);
     clsTableLibrary::AssignProgressiveID(*p_objTable);
     clsTableLibrary::AddSystemColumns(*p_objTable);
     clsTableLibrary::ValidateInheritanceDefinition(*p_objTable);

@@ -142,7 +142,8 @@ void DSL::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
     } else {
         d.multiUserDataLock = connection->MultiUserDataLock() == oloLockDefault ? oloLockNone
                                                                                 : connection->MultiUserDataLock();
-        if (const auto database = table->Database()) d.globalNotification = database->EventNotificationObject();
+        if (const auto database = table->Database())
+            d.listeners.setGlobalNotification(database->EventNotificationObject());
         d.dataCacheable = true;
         d.queryModeAsync = connection->QueryModeAsync();
     }
@@ -396,7 +397,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
         ResetChangedRows(ds);
         ResetRowState(ds, true);
     }
-    d.currentRowOID = com::Variant();
+    d.currentRow.forgetOid();
 }
 
 void DSI::ResetRowState(DS &ds, bool keepEventLevels)

@@ -167,18 +167,18 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
                 datasource::eventFrame([&] { record->CancelBatch(ado::adAffectCurrent); });
             if (ds.RowEditing(false, false)) datasource::eventFrame([&] { record->CancelUpdate(); });
             changed = true;
-            d.rowChangeNotified = false;
-            d.raisingOnMove = false;
+            d.currentRow.setChangeNotified(false);
+            d.currentRow.setRaisingMove(false);
             d.question.forgetRow();
-        } else if (d.rowChangeNotified) {
+        } else if (d.currentRow.changeNotified()) {
             // A first change refused before it reached the record has told
             // the container that the row began to change, and nothing told
             // it the change ended: the cancel does, so that what the
             // container took out of its totals for the row comes back.
             changed = true;
-            d.rowChangeNotified = false;
+            d.currentRow.setChangeNotified(false);
         }
-        d.currentRowOID = com::Variant();
+        d.currentRow.forgetOid();
         d.updateSectionCount = 0;
         // Owned elements recorded during the edit that the row no longer
         // names go, while the cancel still runs: their deletions are part of it.
@@ -220,7 +220,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         // Back at the row before the new one: a move away from the new row,
         // which the recordset does not tell when its cancel put it there.
         if (changed && wasAdding && !IsRecordInvalid(ds, ds.Record())
-            && !modGlobal::IsSameOID(GetCurrentRowOID(ds), d.previousRowOID))
+            && !modGlobal::IsSameOID(GetCurrentRowOID(ds), d.currentRow.previousOid()))
             MoveCompleteInternal(ds, false);
         return canceled;
     } catch (const com::ComError &e) {

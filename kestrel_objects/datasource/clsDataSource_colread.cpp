@@ -314,7 +314,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
             if (IsRecordChanging(ds, false)) {
                 inChange = true;
             } else if (ds.d->open()) {
-                const auto &oid = d.currentRowOID;
+                const auto &oid = d.currentRow.oid();
                 inChange = oid.isNull() || (!oid.isEmpty() && (ds.RowAddedByOID(oid) || ds.RowUpdatedByOID(oid)));
                 if (inChange)
                     inChange = d.selection.fields().startsWith(QLatin1Char('*'))

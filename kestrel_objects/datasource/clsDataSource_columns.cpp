@@ -53,10 +53,11 @@ bool usableProperty(const ado::FieldPtr &field, const QString &name, com::Varian
 }
 
 /// The cache of definitions no declaration provides, made on first need.
-datasource::ColumnCache &localCache(const clsDataSource &ds)
+datasource::Selection &localCache(const clsDataSource &ds)
 {
     auto &d = Access::d(const_cast<clsDataSource &>(ds));
-    return d.selection.localColumns(d.table);
+    d.selection.makeLocalColumns(d.table);
+    return d.selection;
 }
 
 /// A free-standing definition of the local cache (no progressive number,
@@ -82,7 +83,7 @@ std::shared_ptr<clsDefColumn> aliasedColumn(clsDataSource &ds, const QString &na
     if (!base) return nullptr;
     auto &cache = localCache(ds);
     const QString key = (name + QLatin1Char('|') + baseName).toUpper();
-    if (const auto found = cache.find(key); found != cache.end()) return found->second;
+    if (auto found = cache.localColumn(key)) return found;
     auto column = defineLocal(ds, base->Name(), base->dataType(), base->DataSize(), base->GetFieldConversionForQuery(true),
                               base->DataFormat(true), base->UALevelForEdit(), base->UALevelForView(),
                               base->UALevelForAdd(), base->Required(), base->Info(), base->ConstSelections());
@@ -90,7 +91,7 @@ std::shared_ptr<clsDefColumn> aliasedColumn(clsDataSource &ds, const QString &na
     if (base->dataType() == krxdCurrency)
         clsDefColumnLibrary::SetCurrencyConverted(*column, db->CurrencyConversion());
     column->AddLanguage(db->LocaleLanguage(), modGlobal::ConvertNameToCaption(name, false, db->LocaleLanguage()), {});
-    cache.emplace(key, column);
+    cache.keepLocalColumn(Access::d(ds).table, key, column);
     return column;
 }
 
@@ -119,7 +120,7 @@ std::shared_ptr<clsDefColumn> fieldColumn(clsDataSource &ds, const QString &name
         const QString format = formatFromName(ds, name);
         if (!format.isEmpty()) column->setCustomDataFormat(format);
     }
-    localCache(ds).emplace(name.toUpper(), column);
+    localCache(ds).keepLocalColumn(Access::d(ds).table, name.toUpper(), column);
     return column;
 }
 

@@ -547,9 +547,9 @@ bool datasource::writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &r
     // Where nobody hears of the change, the recordset raises no field event
     // and the data source keeps its books itself.
     const auto &d = Access::d(ds);
-    if (!column || !record || (record != d.recordset && record != d.temporaryRecord) || !d.recordsetSink
+    if (!column || !record || (record != d.recordset && record != d.temporaryRecord) || !d.listeners.recordSink()
         || !EvI::FieldNotificationsPlain(*column) || !datasource::fieldChangesUnheard(ds)
-        || !record->muteNextFieldEvents(*d.recordsetSink))
+        || !record->muteNextFieldEvents(*d.listeners.recordSink()))
         return false;
     if (markChanging) DSI::SetColStatusOf(ds, *column, 1, false);
     try {

@@ -395,9 +395,9 @@ bool datasource::DataSourceCore::RaiseConfirmationEx(Kestrel_QueryMessageType me
             ask = false;
         }
     }
-    if (ask && d->globalNotification) {
+    if (ask && d->listeners.globalNotification()) {
         KestrelObject source = shared_from_this();
-        d->globalNotification->OnQueryMessage(source, messageType, queryMessage, cancel);
+        d->listeners.globalNotification()->OnQueryMessage(source, messageType, queryMessage, cancel);
     }
     q.answered(cancel);
     if (cancel && !withoutException) {
@@ -412,8 +412,8 @@ bool datasource::DataSourceCore::RaiseConfirmationEx(Kestrel_QueryMessageType me
 void datasource::DataSourceCore::RaiseMessage(const QString &message)
 {
     trace(self(), "RaiseMessage: ", message);
-    if (!d->globalNotification || ConfirmAllInformationMessage()) return;
-    d->globalNotification->OnInternalMessage(shared_from_this(), message);
+    if (!d->listeners.globalNotification() || ConfirmAllInformationMessage()) return;
+    d->listeners.globalNotification()->OnInternalMessage(shared_from_this(), message);
 }
 
 void datasource::DataSourceCore::RaiseConfirmationReset()
@@ -463,7 +463,10 @@ void DSI::setHierarchyIntegrityInfoNotifyed(DS &ds, bool value)
     EvI::setHierarchyIntegrityInfoNotifyed(*ds.d->events, value);
 }
 
-std::shared_ptr<itfNotifyEvent> datasource::DataSourceCore::GlobalNotificationObject() const { return d->globalNotification; }
+std::shared_ptr<itfNotifyEvent> datasource::DataSourceCore::GlobalNotificationObject() const
+{
+    return d->listeners.globalNotification();
+}
 void datasource::tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail)
 {
     const auto notify = ds.GlobalNotificationObject();
@@ -480,5 +483,5 @@ void datasource::tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, con
 
 void datasource::DataSourceCore::setGlobalNotificationObject(const std::shared_ptr<itfNotifyEvent> &value)
 {
-    d->globalNotification = value;
+    d->listeners.setGlobalNotification(value);
 }

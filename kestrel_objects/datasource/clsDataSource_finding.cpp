@@ -50,8 +50,8 @@ com::Variant DSL::GetCurrentRowOID(const DS &ds)
 {
     auto &d = *ds.d;
     if (d.locks.holdsRow()) return d.locks.row();
-    if (d.currentRowOID.isEmpty()) d.currentRowOID = const_cast<DS &>(ds).RowOID(false);
-    return d.currentRowOID.isEmpty() ? com::Variant::null() : d.currentRowOID;
+    if (d.currentRow.oid().isEmpty()) d.currentRow.setOid(const_cast<DS &>(ds).RowOID(false));
+    return d.currentRow.oid().isEmpty() ? com::Variant::null() : d.currentRow.oid();
 }
 
 com::Variant datasource::DataSourceReading::RowOID(bool formattedForQuery)
@@ -80,7 +80,7 @@ com::Variant datasource::DataSourceReading::RowOIDOriginal()
 {
     const QString name = d->table->OIDColumnName();
     if (self().RowAdding()) return self().ColValue(name);
-    if (!d->currentRowOID.isEmpty()) return d->currentRowOID;
+    if (!d->currentRow.oid().isEmpty()) return d->currentRow.oid();
     return self().ColValueOriginal(name);
 }
 

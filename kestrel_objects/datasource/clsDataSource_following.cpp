@@ -164,15 +164,16 @@ void datasource::checkKeptRowOID(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
     // The cached OID is kept only while it still names the row.
-    if (modGlobal::IsBlankValue(d.currentRowOID)) return;
+    if (modGlobal::IsBlankValue(d.currentRow.oid())) return;
     if (!ds.ColExistOID()) {
-        d.currentRowOID = com::Variant();
+        d.currentRow.forgetOid();
         return;
     }
     const com::Variant original = ds.ColValueOriginal(d.table->OIDColumnName());
     if (!modGlobal::IsBlankValue(original)
-        && (!original.isNumericType() || (original.toDouble() != 0 && !modGlobal::IsSameOID(original, d.currentRowOID))))
-        d.currentRowOID = com::Variant();
+        && (!original.isNumericType()
+            || (original.toDouble() != 0 && !modGlobal::IsSameOID(original, d.currentRow.oid()))))
+        d.currentRow.forgetOid();
 }
 
 namespace {
@@ -451,10 +452,7 @@ bool DSI::SetContainerReferenceInternal(DS &ds, const std::shared_ptr<clsDefRefe
     d.links.setContainerBoundForIntegrity(false);
     d.links.setBoundWhileChanging(d.links.container() && !ds.DataClosed() && !ds.RowInvalid()
                                   && DSI::IsRecordChanging(ds, true));
-    for (auto *level : {&d.refEventLevelNotifyData, &d.referenceEventNotifyData}) {
-        if (!*level) *level = std::make_shared<clsEventLevelNotifyData>();
-        (*level)->Reset();
-    }
+    d.listeners.resetReferenceLevels();
     return true;
 }
 
@@ -568,11 +566,11 @@ void datasource::bindExtern(clsDataSource &ds, const std::shared_ptr<clsDataSour
         ev.OnUpdateReferenceComplete.disconnect(&ds);
         ev.OnUnbindRequest.disconnect(&ds);
     }
-    if (d.externEditingRecord && d.externRecordSink) d.externEditingRecord->removeEventListener(d.externRecordSink.get());
+    if (d.externEditingRecord) d.listeners.stopListeningToExternRecord(*d.externEditingRecord);
     d.externEditingEvents = events;
     d.externEditingRecord = record;
     kestrel::noteHearingChanged();
-    d.externRecordSink.reset();
+    d.listeners.forgetExternRecordSink();
     EvI::setUseExternEvents(*d.events, events);
     if (!events) return;
     const auto self = ds.shared_from_this();
@@ -598,24 +596,14 @@ void datasource::bindExtern(clsDataSource &ds, const std::shared_ptr<clsDataSour
                EvI::NotifyOnUpdateReference(*me.Events(), me, r, name, del, mem, level, false, false, true);
            });
     follow(ev.OnUnbindRequest, self, [](clsDataSource &me, clsDataSource &) { DSI::UnbindContainerAndChild(me); });
-    if (record) {
-        d.externRecordSink = std::make_shared<RecordsetSink>(self, true);
-        record->addEventListener(d.externRecordSink);
-    }
+    if (record) d.listeners.listenToExternRecord(*record, self);
 }
 
 void datasource::connectSinks(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
     const auto self = ds.shared_from_this();
-    d.connectionSink = std::make_shared<ConnectionSink>(self);
-    d.connEvents->addListener(d.connectionSink);
-    d.tableSink = std::make_shared<TableSink>(self, false);
-    d.table->addEventListener(d.tableSink);
-    if (d.parentTable) {
-        d.parentTableSink = std::make_shared<TableSink>(self, true);
-        d.parentTable->addEventListener(d.parentTableSink);
-    }
+    d.listeners.listenToConnectionAndTables(*d.connEvents, *d.table, d.parentTable.get(), self);
     auto &ev = *d.events;
     follow(ev.OnExAfterCancelRow, self, [](clsDataSource &me, clsDataSource &raiser, bool, bool container, bool) {
         ownAfterCancelRow(me, raiser, container);
@@ -632,9 +620,6 @@ void datasource::connectSinks(clsDataSource &ds)
 void datasource::disconnectSinks(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    if (d.connEvents && d.connectionSink) d.connEvents->removeListener(d.connectionSink.get());
-    d.connectionSink.reset();
-    d.tableSink.reset();
-    d.parentTableSink.reset();
+    d.listeners.stopListeningToConnectionAndTables(d.connEvents.get());
     detachRecordset(ds);
 }

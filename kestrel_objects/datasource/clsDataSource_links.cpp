@@ -61,12 +61,11 @@ void datasource::attachRecordset(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
     if (!d.recordset) return;
-    if (!d.recordsetSink) d.recordsetSink = std::make_shared<RecordsetSink>(ds.weak_from_this(), false);
-    d.recordset->addEventListener(d.recordsetSink);
+    d.listeners.listenTo(*d.recordset, ds.weak_from_this());
 }
 
 void datasource::detachRecordset(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    if (d.recordset && d.recordsetSink) d.recordset->removeEventListener(d.recordsetSink.get());
+    if (d.recordset) d.listeners.stopListeningTo(*d.recordset);
 }

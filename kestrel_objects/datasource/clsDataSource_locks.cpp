@@ -310,10 +310,10 @@ void DSI::LockRowRelease(DS &ds, const com::Variant &oid)
     if (!key.isEmpty() && modGlobal::IsSameOID(key, EvI::LockedRowOID(ev))) {
         EvI::setLockedRowOID(ev, com::Variant());
         d.locks.rowReleased();
-        d.currentRowOID = com::Variant();
+        d.currentRow.forgetOid();
     } else if (!key.isEmpty() && modGlobal::IsSameOID(key, d.locks.row())) {
         d.locks.rowReleased();
-        d.currentRowOID = com::Variant();
+        d.currentRow.forgetOid();
     }
 }
 

@@ -247,9 +247,9 @@ bool datasource::DataSourceReading::DataEmptyEx(bool openAlways)
         && d->selection.groupBy().isEmpty() && !d->excludeAllSysField && d->selection.filter().isEmpty()
         && d->selection.filterFixed().isEmpty() && DataClosed()) {
         if (d->selection.paramChanged()) {
-            d->currentRowOID = com::Variant();
-        } else if (!d->currentRowOID.isEmpty()) {
-            return d->currentRowOID.isNull();
+            d->currentRow.forgetOid();
+        } else if (!d->currentRow.oid().isEmpty()) {
+            return d->currentRow.oid().isNull();
         } else if (d->links.containerReference() && !d->links.containerForSelection()
                    && !d->links.containerReference()->MultipleElements() && d->links.container()
                    && !d->links.container()->DataClosed() && !d->links.container()->RowInvalid()) {
@@ -257,7 +257,7 @@ bool datasource::DataSourceReading::DataEmptyEx(bool openAlways)
             if (modGlobal::IsBlankValue(key)) return true;
         }
         const com::Variant first = DSI::QueryColValue(self(), d->table->OIDColumnName());
-        d->currentRowOID = modOSWinUtil::IsNullOrEmpty(first) ? com::Variant::null() : first;
+        d->currentRow.setOid(modOSWinUtil::IsNullOrEmpty(first) ? com::Variant::null() : first);
         d->selection.setParamChanged(false);
         return modOSWinUtil::IsNullOrEmpty(first);
     }

@@ -211,7 +211,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
         CancelRowIfNeeded(false);
         d->newRowPreviousOID = DataClosed() || RowInvalid() ? com::Variant() : DSI::GetCurrentRowOID(self());
     }
-    const bool told = d->globalNotification != nullptr;
+    const bool told = d->listeners.globalNotification() != nullptr;
     datasource::tellProgram(self(), krxeAddTableRow, *d->table);
     // The program told may have moved or changed the rows.
     const bool stillAtRest = atRest && (!told || atRestOnStoredRow(self()));

@@ -507,7 +507,7 @@ bool datasource::DataSourceReading::NeedRefresh()
 
     const auto &ev = *d->events;
     if (ev.RefreshInProgress() || ev.RowTransitionState() || (d->connection && d->connection->Querying())
-        || RowTransitionState(false) || d->raisingOnMove)
+        || RowTransitionState(false) || d->currentRow.raisingMove())
         return false;
     if (d->selection.paramChanged() || DataClosed()) return true;
     if (!d->selection.passThroughQuery().isEmpty()) return false;
@@ -536,7 +536,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReading::RefreshIfNeeded()
     if (d->testForRefreshNeeded) {
         d->testForRefreshNeeded = false;
         const auto &ev = *d->events;
-        if (!d->externEditingRecord && !d->raisingOnMove && !RowTransitionState(false) && !ev.RowCanceling()
+        if (!d->externEditingRecord && !d->currentRow.raisingMove() && !RowTransitionState(false) && !ev.RowCanceling()
             && !ev.RowDeletingInternal() && !DataEmpty() && !DSI::IsRecordChanging(self(), false)) {
             const auto &rs = d->recordset;
             if (rs && (self().RowInvalid() || !modGlobal::IsSameValue(com::Variant(rs->AbsolutePosition()), com::Variant(1))))

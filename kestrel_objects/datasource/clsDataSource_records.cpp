@@ -39,11 +39,10 @@ void listenToTemporaryRecord(clsDataSource &ds, bool listen)
     auto &d = datasource::Access::d(ds);
     if (!d.temporaryRecord) return;
     if (!listen) {
-        if (d.recordsetSink) d.temporaryRecord->removeEventListener(d.recordsetSink.get());
+        d.listeners.stopListeningTo(*d.temporaryRecord);
         return;
     }
-    if (!d.recordsetSink) d.recordsetSink = std::make_shared<datasource::RecordsetSink>(ds.weak_from_this(), false);
-    d.temporaryRecord->addEventListener(d.recordsetSink);
+    d.listeners.listenTo(*d.temporaryRecord, ds.weak_from_this());
 }
 
 } // namespace

@@ -175,7 +175,7 @@ void datasource::RecordsetSink::MoveComplete(EventReasonEnum reason, const com::
     try {
         DSI::MoveCompleteInternal(*ds, false);
     } catch (const com::ComError &e) {
-        d.raisingOnMove = false;
+        d.currentRow.setRaisingMove(false);
         report(*ds, e, status);
     }
 }
@@ -184,19 +184,19 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
 {
     auto &d = *ds.d;
     try {
-        d.currentRowOID = com::Variant();
+        d.currentRow.forgetOid();
         // A key read after a write names the written row only while the cursor stays there.
-        d.oidReadAfterWrite = false;
+        d.currentRow.setOidReadAfterWrite(false);
         bool moved = false, keyed = false;
         const auto placedKey = afterDelete ? std::nullopt : placedNewRowKey(ds);
         if (placedKey) {
             // The new row: its key is kept as GetCurrentRowOID keeps it.
             keyed = true;
-            d.currentRowOID = *placedKey;
+            d.currentRow.setOid(*placedKey);
             const com::Variant current = placedKey->isEmpty() ? com::Variant::null() : *placedKey;
-            if (!modGlobal::IsSameOID(current, d.previousRowOID)) {
+            if (!modGlobal::IsSameOID(current, d.currentRow.previousOid())) {
                 moved = true;
-                d.previousRowOID = current;
+                d.currentRow.setPreviousOid(current);
                 if (d.multiUserDataLock == oloLockReadRow) LockRowIfNeeded(ds);
             }
         } else if (!d.selection.passThroughQuery().isEmpty()) {
@@ -209,23 +209,23 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             ReleaseTableLockIfHeld(ds);
             if (!IsRecordInvalid(ds, ds.Record())) {
                 const com::Variant current = GetCurrentRowOID(ds);
-                if (!modGlobal::IsSameOID(current, d.previousRowOID)) {
+                if (!modGlobal::IsSameOID(current, d.currentRow.previousOid())) {
                     moved = true;
-                    d.previousRowOID = current;
+                    d.currentRow.setPreviousOid(current);
                     if (d.multiUserDataLock == oloLockReadRow) LockRowIfNeeded(ds);
                 }
-            } else if (d.previousRowOID.isEmpty()) {
-                d.previousRowOID = com::Variant::null();
+            } else if (d.currentRow.previousOid().isEmpty()) {
+                d.currentRow.setPreviousOid(com::Variant::null());
             } else {
-                moved = !d.previousRowOID.isNull();
-                d.previousRowOID = com::Variant::null();
+                moved = !d.currentRow.previousOid().isNull();
+                d.currentRow.setPreviousOid(com::Variant::null());
             }
         }
         if (moved) {
             // Another row: the check of the row left is over.
             if (EvI::HierarchyIntegrityStarted(*d.events) && !d.externEditingRecord) EndDataHierarchyIntegrity(ds, false);
             if (!keyed) {
-                d.previousRowOID = com::Variant::null();
+                d.currentRow.setPreviousOid(com::Variant::null());
             } else {
                 if (d.links.parent() && !StandsUnderLinkedParent(ds)) SetParentDataSource(ds, nullptr);
                 if (d.links.container() && !ds.RowInvalid() && !d.links.containerForSelection() && !ds.RowAdding()) {
@@ -245,7 +245,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                     ds.SetContainerReference(nullptr, nullptr, false);
             }
             d.remarkableFieldName.clear();
-            d.rowChangeNotified = false;
+            d.currentRow.setChangeNotified(false);
             d.links.setIgnoreContainerRowOID(com::Variant());
             d.links.setBoundWhileChanging(false);
             if (!d.events->RefreshInProgress()) ResetRowState(ds, false);
@@ -261,21 +261,21 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             && HasFilterCriteria(ds.Recordset()))
             OpenTemporaryRecordIfNeeded(ds, false, false);
         if (moved) {
-            if (d.raisingOnMove) {
+            if (d.currentRow.raisingMove()) {
                 RaiseOnMove(ds);
             } else {
-                d.raisingOnMove = true;
+                d.currentRow.setRaisingMove(true);
                 try {
                     RaiseOnMove(ds);
                 } catch (...) {
-                    d.raisingOnMove = false;
+                    d.currentRow.setRaisingMove(false);
                     throw;
                 }
-                d.raisingOnMove = false;
+                d.currentRow.setRaisingMove(false);
             }
         }
     } catch (const com::ComError &e) {
-        d.raisingOnMove = false;
+        d.currentRow.setRaisingMove(false);
         throw modGlobal::ErrorWithDescription(e, (italian(ds) ? QStringLiteral("Operazioni di spostamento non completate, ")
                                                                : QStringLiteral("Move operation fail, "))
                                                      + e.description());
@@ -299,7 +299,7 @@ void writeThroughHandler(clsDataSource &ds, clsConnection &cn, std::optional<boo
     cn.CustomSetRecordset(ds.Recordset(), DSI::GetUpdateKeyFields(ds), d.table->Name(), true);
     EvI::setResyncInProgress(*d.events, *resyncWas);
     resyncWas.reset();
-    d.currentRowOID = com::Variant();
+    d.currentRow.forgetOid();
     if (ds.ColExistOID() && !d.table->SystemTable() && modGlobal::IsBlankValue(DSI::GetCurrentRowOID(ds)))
         modGlobal::RaiseLibraryError(&ds, krxrCustomError,
                                      QStringLiteral("Il gestore di dati (Custom) non supporta la generazione dei "
@@ -400,8 +400,8 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
         if (status == adStatusOK) {
             if (reason == adRsnUpdate) {
                 // A row just added has no OID kept yet: asked first, it spares the lookup.
-                if (modGlobal::IsBlankValue(d.currentRowOID) || !ds->RowAdded()) {
-                    d.currentRowOID = com::Variant();
+                if (modGlobal::IsBlankValue(d.currentRow.oid()) || !ds->RowAdded()) {
+                    d.currentRow.forgetOid();
                     // The own recordset in view (so open) on a connection not
                     // closed: the data are open, and the row's validity is the record's.
                     const auto &record = datasource::currentRecord(*ds);
@@ -410,8 +410,8 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
                                                  && (!cn || cn->State() != krcsClosed)
                                              ? DSI::IsRecordInvalid(*ds, record)
                                              : ds->RowInvalid();
-                    d.previousRowOID = invalid ? com::Variant::null() : DSI::GetCurrentRowOID(*ds);
-                    d.oidReadAfterWrite = !invalid;
+                    d.currentRow.setPreviousOid(invalid ? com::Variant::null() : DSI::GetCurrentRowOID(*ds));
+                    d.currentRow.setOidReadAfterWrite(!invalid);
                 }
             } else if (reason == adRsnDelete) {
                 DSI::MoveCompleteInternal(*ds, true);
@@ -423,7 +423,7 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
             const auto record = ds->Record();
             if (datasource::editMode(*record) == adEditNone && d.multiUserDataLock != oloLockManual && DSI::LockedRowByThis(*ds))
                 DSI::LockRow(*ds, false);
-            if (!ds->RowInvalid() && d.rowChangeNotified) {
+            if (!ds->RowInvalid() && d.currentRow.changeNotified()) {
                 QString origin = ds->ObjectName();
                 DSI::NotifyRowChange(*ds, true, origin, false);
             }
@@ -605,12 +605,11 @@ void datasource::RecordsetSink::RecordsetChangeComplete(EventReasonEnum reason, 
 
 const std::shared_ptr<clsEventLevelNotifyData> &DSI::EventLevelNotifyData(DS &ds)
 {
-    if (!ds.d->eventLevelNotifyData) ds.d->eventLevelNotifyData = std::make_shared<clsEventLevelNotifyData>();
-    return ds.d->eventLevelNotifyData;
+    return ds.d->listeners.eventLevel();
 }
 
-DSI::LevelPtr DSI::ReferenceEventNotifyData(const DS &ds) { return ds.d->referenceEventNotifyData; }
-void DSI::setReferenceEventNotifyData(DS &ds, const LevelPtr &level) { ds.d->referenceEventNotifyData = level; }
+DSI::LevelPtr DSI::ReferenceEventNotifyData(const DS &ds) { return ds.d->listeners.referenceLevel(); }
+void DSI::setReferenceEventNotifyData(DS &ds, const LevelPtr &level) { ds.d->listeners.setReferenceLevel(level); }
 
 void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
 {
@@ -623,7 +622,7 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
     }
     EvI::setRowChangeEventInProgress(ev, true);
     try {
-        if (!end) d.rowChangeNotified = true;
+        if (!end) d.currentRow.setChangeNotified(true);
         // The table hears of the start only (when another than this data
         // source listens to it); the row writer, the cancel and the delete
         // engine tell it of the end. The key is read, and so kept for the
@@ -631,7 +630,7 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
         // later must not depend on who follows the table.
         if (!end && !d.externEditingRecord) {
             const bool heard = datasource::otherTableListeners(ds);
-            if ((heard || (d.currentRowOID.isEmpty() && !d.locks.holdsRow())) && ds.ColExistOID()) {
+            if ((heard || (d.currentRow.oid().isEmpty() && !d.locks.holdsRow())) && ds.ColExistOID()) {
                 const com::Variant oid = GetCurrentRowOID(ds);
                 if (heard && !modGlobal::IsBlankValue(oid)) datasource::raiseTableRowChangeNotify(ds, oid, false);
             }
@@ -640,7 +639,7 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
             RaiseOnExChangeRowNotifyChild(ds, end, originTable);
             if (containerNoticeHeard(ds)) RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
         }
-        if (end) d.rowChangeNotified = false;
+        if (end) d.currentRow.setChangeNotified(false);
     } catch (...) {
         EvI::setRowChangeEventInProgress(ev, false);
         throw;

@@ -175,7 +175,7 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
     }
     if (!commandRestored) setResyncCommandOf(rs, keptCommand);
     EvI::setResyncInProgress(ev, resyncing);
-    d.currentRowOID = com::Variant();
+    d.currentRow.forgetOid();
     if (saved) throw *saved;
     return result;
 }

@@ -81,7 +81,7 @@ void datasource::DataSourceReading::setSelWhere(const QString &value)
         d->selection.setOnlyForAdding(false);
         setSelParamChanged(true);
     }
-    if (DataClosed()) d->currentRowOID = com::Variant();
+    if (DataClosed()) d->currentRow.forgetOid();
 }
 
 QString datasource::DataSourceReading::SelWhereFixed() const { return d->selection.whereFixed(); }
@@ -303,7 +303,7 @@ QString datasource::DataSourceReading::Filter() const { return d->selection.filt
 void datasource::DataSourceReading::setFilter(const QString &value)
 {
     d->selection.setFilter(value);
-    if (DataClosed()) d->currentRowOID = com::Variant();
+    if (DataClosed()) d->currentRow.forgetOid();
     else DSI::ApplyFilter(self(), nullptr);
 }
 
@@ -311,7 +311,7 @@ QString datasource::DataSourceReading::FilterFixed() const { return d->selection
 void datasource::DataSourceReading::setFilterFixed(const QString &value)
 {
     d->selection.setFilterFixed(value);
-    if (DataClosed()) d->currentRowOID = com::Variant();
+    if (DataClosed()) d->currentRow.forgetOid();
     else DSI::ApplyFilter(self(), nullptr);
 }
 

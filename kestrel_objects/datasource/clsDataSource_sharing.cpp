@@ -135,7 +135,7 @@ void DSI::ExchangeOwnRecordset(DS &ds, const ado::RecordsetPtr &rs)
     d.recordset = rs;
     datasource::attachRecordset(ds);
     ownRecordset(ds);
-    d.currentRowOID = com::Variant();
+    d.currentRow.forgetOid();
 }
 
 bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)

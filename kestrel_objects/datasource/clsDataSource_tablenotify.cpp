@@ -34,7 +34,7 @@ std::shared_ptr<clsDataSource> selfOf(clsDataSource &ds) { return ds.weak_from_t
 bool otherTableListeners(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
-    const auto &own = d.tableSink;
+    const auto &own = d.listeners.tableSink();
     const auto &listeners = clsTableLibrary::Listeners(*d.table);
     return std::any_of(listeners.begin(), listeners.end(), [&](const std::weak_ptr<TableEventsListener> &l) {
         return !l.expired() && (l.owner_before(own) || own.owner_before(l));

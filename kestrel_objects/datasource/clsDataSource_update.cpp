@@ -239,7 +239,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 d.recordset->setFilter(com::Variant(int32_t(ado::adFilterNone)));
                 ds.FindRowOID(result, false);
             }
-            if (d.globalNotification) {
+            if (d.listeners.globalNotification()) {
                 const auto done = adding ? krxeAddComplete : krxeUpdateComplete;
                 othersRun([&] { datasource::tellProgram(ds, done, *d.table); });
             }

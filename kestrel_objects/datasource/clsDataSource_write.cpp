@@ -64,7 +64,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     QString cursorError;
     // The row's key as the record sink reads it once the cursor stored the
     // row stays right unless something else rewrites the record after.
-    d.oidReadAfterWrite = false;
+    d.currentRow.setOidReadAfterWrite(false);
     bool oidStillRight = false;
     bool bySql = false;
     // The parent's part of a row shared with it was written just now: this
@@ -107,11 +107,11 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
         }
         com::Variant newOID;
         bool resynced = false;
-        oidStillRight = !useSql && d.oidReadAfterWrite;
+        oidStillRight = !useSql && d.currentRow.oidReadAfterWrite();
         bySql = useSql;
         if (useSql) {
             // The parent's write gave the shared row its key just now.
-            if (intoParentsRow && adding) d.currentRowOID = com::Variant();
+            if (intoParentsRow && adding) d.currentRow.forgetOid();
             ado::CommandPtr cmd;
             const QString text = inserting ? ds.GetQueryInsertString(nullptr, nullptr, &cmd)
                                            : ds.GetQueryUpdateString(nullptr, nullptr, &cmd);
@@ -165,11 +165,11 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
             }
         }
         if (failure.Number == 0) {
-            if (!resynced && !newOID.isEmpty() && zeroOrBlank(d.currentRowOID)) d.currentRowOID = newOID;
+            if (!resynced && !newOID.isEmpty() && zeroOrBlank(d.currentRow.oid())) d.currentRow.setOid(newOID);
             // No key known before the write (a new row's own key is in the
             // row now): it is read again at the next use.
-            else if (modGlobal::IsBlankValue(d.currentRowOID)) d.currentRowOID = com::Variant();
-            else if (!adding && !ds.RowAdded()) d.currentRowOID = com::Variant();
+            else if (modGlobal::IsBlankValue(d.currentRow.oid())) d.currentRow.forgetOid();
+            else if (!adding && !ds.RowAdded()) d.currentRow.forgetOid();
             // A row kept unsent has nothing stored to read back (nor, for a
             // key still to be numbered, a key to read it by).
             if (!d.disableAutoResync && !resynced && d.selection.passThroughQuery().isEmpty()
@@ -208,19 +208,20 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     ev.setRowCreating(false);
     d.creatingRow = false;
     clsConnectionLibrary::AddTransUpdate(*cn);
-    d.oidReadAfterWrite = false;
+    d.currentRow.setOidReadAfterWrite(false);
     if (failure.Number != 0) modGlobal::RaiseErrorInfo(failure);
     d.signatureReplaced = replaced;
-    if (!oidStillRight) d.currentRowOID = com::Variant();
+    if (!oidStillRight) d.currentRow.forgetOid();
     // Completed in the local rows without their notices, a row written by
     // statement becomes the row the data source stands at as the cursor's
     // write makes it: the next row reached is a move away from it.
-    if (bySql) d.previousRowOID = IsRecordInvalid(ds, ds.Record()) ? com::Variant::null() : GetCurrentRowOID(ds);
+    if (bySql)
+        d.currentRow.setPreviousOid(IsRecordInvalid(ds, ds.Record()) ? com::Variant::null() : GetCurrentRowOID(ds));
     if (!d.externEditingRecord && datasource::otherTableListeners(ds) && ds.ColExistOID()) {
         oidStillRight = false;
         datasource::raiseTableRowChangeNotify(ds, GetCurrentRowOID(ds), true);
     }
-    d.rowChangeNotified = false;
+    d.currentRow.setChangeNotified(false);
     return oidStillRight;
 }
 
@@ -259,7 +260,7 @@ bool DSI::CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com:
             resynced = true;
         } catch (const com::ComError &) {
             modGlobal::ClearError();
-            d.currentRowOID = newOID;
+            d.currentRow.setOid(newOID);
         }
     }
     EvI::setResyncInProgress(ev, resyncing);

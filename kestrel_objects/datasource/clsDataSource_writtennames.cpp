@@ -195,7 +195,7 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Ent
         if (datasource::initialValue(*d.table, *entry.column, initial)) return false;
     }
     if (!d.defined || !d.connection || !d.temporaryRecordChecked || d.shares.clone() || d.pendingFieldValues
-        || d.externEditingRecord || d.dataQuerying || !d.recordsetSink || d.readOnly || !quietAndWritable(ds))
+        || d.externEditingRecord || d.dataQuerying || !d.listeners.recordSink() || d.readOnly || !quietAndWritable(ds))
         return false;
     const ado::RecordsetPtr &record = d.temporaryRecord ? d.temporaryRecord : d.recordset;
     if (!record || (!d.temporaryRecord && !d.open())) return false;
@@ -210,7 +210,7 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Ent
     try {
         field = &keptField(entry, record);
         // Refused where the row is not in edit yet: its first change is heard.
-        if (!record->muteNextFieldEvents(*d.recordsetSink)) return false;
+        if (!record->muteNextFieldEvents(*d.listeners.recordSink())) return false;
         muted = true;
         oldValue = (*field)->Value();
         const com::Variant empty;

@@ -7,11 +7,13 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/currentRow_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/memos_p.h"
 #include "datasource/rememberedQuestion_p.h"
 #include "datasource/heldLocks_p.h"
 #include "datasource/links_p.h"
+#include "datasource/listeners_p.h"
 #include "datasource/pendingFiles_p.h"
 #include "datasource/recordsetShares_p.h"
 #include "datasource/rowChanges_p.h"
@@ -214,10 +216,7 @@ public:
 
     // ---- events
     std::shared_ptr<clsDataSourceEvents> events;
-    std::shared_ptr<itfNotifyEvent> globalNotification;
-    std::shared_ptr<clsEventLevelNotifyData> eventLevelNotifyData;
-    std::shared_ptr<clsEventLevelNotifyData> refEventLevelNotifyData;
-    std::shared_ptr<clsEventLevelNotifyData> referenceEventNotifyData;
+    datasource::Listeners listeners;
 
     // ---- selection
     datasource::Selection selection;
@@ -233,11 +232,7 @@ public:
     // ---- data
     ado::RecordsetPtr recordset;
     bool dataQuerying = false;
-    com::Variant currentRowOID;
-    /// The record sink read currentRowOID from the row a write just stored.
-    bool oidReadAfterWrite = false;
-    com::Variant previousRowOID;
-    bool rowChangeNotified = false, raisingOnMove = false;
+    datasource::CurrentRow currentRow;
     std::vector<int16_t> colStatus;
     mutable datasource::FieldNameCache fieldNames;
     datasource::WrittenNameCache writtenNames;
@@ -309,12 +304,6 @@ public:
     datasource::Memos memos;
     datasource::RememberedQuestion question;
 
-    // ---- sinks
-    std::shared_ptr<datasource::RecordsetSink> recordsetSink;
-    std::shared_ptr<datasource::RecordsetSink> externRecordSink;
-    std::shared_ptr<datasource::ConnectionSink> connectionSink;
-    std::shared_ptr<TableEventsListener> tableSink;
-    std::shared_ptr<TableEventsListener> parentTableSink;
 
     /// The recordset is set and open.
     bool open() const;

@@ -34,15 +34,20 @@ void Selection::takeLastQuery(const QString &where, const QString &query)
     m_lastResyncCommand.clear();
 }
 
-ColumnCache &Selection::localColumns(const std::shared_ptr<clsTable> &table)
+void Selection::makeLocalColumns(const std::shared_ptr<clsTable> &table)
 {
-    if (!m_fieldsColumns) {
-        // A new selection field list starts a new cache.
-        m_fieldsColumns = std::make_shared<clsDefColumns>();
-        clsDefColumnsLibrary::SetTable(*m_fieldsColumns, table, true);
-        m_localColumns.clear();
-    }
-    return m_localColumns;
+    if (m_fieldsColumns) return;
+    // A new selection field list starts a new cache.
+    m_fieldsColumns = std::make_shared<clsDefColumns>();
+    clsDefColumnsLibrary::SetTable(*m_fieldsColumns, table, true);
+    m_localColumns.clear();
+}
+
+void Selection::keepLocalColumn(const std::shared_ptr<clsTable> &table, const QString &upperName,
+                                const std::shared_ptr<clsDefColumn> &column)
+{
+    makeLocalColumns(table);
+    m_localColumns.emplace(upperName, column);
 }
 
 std::shared_ptr<clsDefColumn> Selection::localColumn(const QString &upperName) const

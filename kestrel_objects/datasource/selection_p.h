@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 
 class clsDefColumn;
 class clsDefColumns;
@@ -79,12 +80,21 @@ public:
     void forgetLastQuery();
     void forgetLastQueryWhere() { m_lastQueryWhere.clear(); }
     void forgetResyncCommand() { m_lastResyncCommand.clear(); }
-    /// Keeps the query `compose` answers, which writes into its argument the
-    /// criteria it used (kept as they were, also when composing fails).
+    /// Keeps the query `compose` answers and the criteria it writes into its
+    /// argument (which starts as the kept ones): the criteria are kept also
+    /// when composing fails after finding them.
     template <class Compose>
     void composeLastQuery(Compose &&compose)
     {
-        m_lastQuery = compose(m_lastQueryWhere);
+        QString where = m_lastQueryWhere;
+        try {
+            QString query = compose(where);
+            m_lastQueryWhere = std::move(where);
+            m_lastQuery = std::move(query);
+        } catch (...) {
+            m_lastQueryWhere = std::move(where);
+            throw;
+        }
     }
     /// Takes over the query of another data source whose rows this one shares.
     void takeLastQuery(const QString &where, const QString &query);
@@ -102,9 +112,13 @@ public:
     }
 
     // ---- columns defined by the data source
-    /// The columns defined here for the fields, and the definitions made of
-    /// them; made empty, for the table, when none were defined yet.
-    ColumnCache &localColumns(const std::shared_ptr<clsTable> &table);
+    /// Starts the columns defined here for the fields, for the table, when
+    /// none are yet.
+    void makeLocalColumns(const std::shared_ptr<clsTable> &table);
+    /// Keeps a definition made for the fields under the upper-cased name (a
+    /// name kept before keeps its definition).
+    void keepLocalColumn(const std::shared_ptr<clsTable> &table, const QString &upperName,
+                         const std::shared_ptr<clsDefColumn> &column);
     /// The columns defined here, or null while none are.
     const std::shared_ptr<clsDefColumns> &fieldsColumns() const { return m_fieldsColumns; }
     /// The definition of a column defined here under the upper-cased name; null when none.

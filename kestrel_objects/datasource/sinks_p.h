@@ -13,6 +13,7 @@
 #include <vector>
 
 class clsDataSource;
+class clsDataSourceEvents;
 class clsDefReference;
 
 namespace datasource {

@@ -295,3 +295,46 @@ TEST(TableCollection, AUserTableIsBuiltAtRunTimeAndReplacesOnlyAnotherUserTable)
     EXPECT_EQ(notUser.number(), kInvalidArgument);
     EXPECT_TRUE(notUser.description().endsWith(QStringLiteral("La tabella [Clienti] non è di tipo utente")));
 }
+
+// What a user types names the table, its columns, links and indexes in the
+// statements that build it: only plain names pass, and nothing is added.
+TEST(TableCollection, AUserTableTakesOnlyPlainNames)
+{
+    auto definition = std::make_shared<Definition>();
+    definition->classes = {std::make_shared<Declared>(QStringLiteral("Clienti"))};
+    const auto db = define(definition);
+    const auto tables = db->Tables();
+    struct Case {
+        const char *table, *column, *reference, *index;
+        const char *refused; ///< the name refused; null: accepted
+    };
+    const Case cases[] = {
+        {"My_Attrezzi", "Quantità", "Cliente", "Per_Marca", nullptr},
+        {"My_Attrezzi]; DROP TABLE Clienti; --", "Marca", "Cliente", "Marche", "My_Attrezzi]; DROP TABLE Clienti; --"},
+        {"My_Attrezzi", "Marca`", "Cliente", "Marche", "Marca`"},
+        {"My_Attrezzi", "Marca", "Cli-ente", "Marche", "Cli-ente"},
+        {"My_Attrezzi", "Marca", "Cliente", "x\"y", "x\"y"},
+        {"My_Attrezzi", "1Marca", "Cliente", "Marche", "1Marca"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.column + " " + c.reference + " " + c.index);
+        const auto table = tables->CreateUserTable(QString::fromUtf8(c.table));
+        table->Columns()->Add(QString::fromUtf8(c.column), krxdText, 20);
+        table->References()->Add(QString::fromUtf8(c.reference), QStringLiteral("Clienti"));
+        table->Indexes()->Add(QString::fromUtf8(c.column), false, QString::fromUtf8(c.index));
+
+        if (!c.refused) {
+            EXPECT_NO_THROW(tables->AddUserTable(table));
+            EXPECT_TRUE(tables->Exist(QString::fromUtf8(c.table)));
+            continue;
+        }
+        const com::ComError e = raisedError([&] { tables->AddUserTable(table); });
+
+        EXPECT_EQ(e.number(), kInvalidArgument);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Il nome [") + QString::fromUtf8(c.refused) + u']'))
+            << e.description().toStdString();
+        EXPECT_FALSE(tables->Exist(QString::fromUtf8(c.table))
+                     && tables->Item(Variant(QString::fromUtf8(c.table))) == table)
+            << "the refused table is not added";
+    }
+}

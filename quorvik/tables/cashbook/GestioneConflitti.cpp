@@ -24,11 +24,13 @@ const ReferenceDesign kReferences[] = {
     {"PuntoVendita", "PuntiVendita",
      {.CodeColumn = "Codice",
       .DescriptionColumns = "Descrizione",
-      .Info = "Punto Vendita / Distribuzione nel quale viene risolto il conflitto"}},
+      .Info = "Punto Vendita / Distribuzione nel quale viene risolto il conflitto",
+      .MinRequired = 0}},
     {"PuntoVenditaRemoto", "PuntiVendita",
      {.CodeColumn = "Codice",
       .DescriptionColumns = "Descrizione",
-      .Info = "Punto Vendita / Distribuzione che causa il conflitto"}},
+      .Info = "Punto Vendita / Distribuzione che causa il conflitto",
+      .MinRequired = 0}},
 };
 
 // For one pair of points of sale a remote key maps to one local key at most,

@@ -3,6 +3,7 @@
 #include "quorvik/documents/arith/modGlobal_money.h"
 #include "quorvik/documents/arith/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/CalculationLock.h"
+#include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/modGlobal_purchases.h"
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
@@ -121,6 +122,7 @@ bool amountsInput(const QString &column)
 
 void presetNewSupplyRow(clsDataSource &ds, SupplyRowKind kind, RowPositions &positions)
 {
+    const modGlobal::ChangeChain chain(ds);
     ds.setColValue(kSconto, 0.0);
     if (kind == SupplyRowKind::Warehouse) {
         ds.setColValue(kImporto, Currency{});
@@ -138,6 +140,7 @@ void presetNewSupplyRow(clsDataSource &ds, SupplyRowKind kind, RowPositions &pos
 
 void beforeSupplyRowField(clsDataSource &ds, const QString &column, SupplyRowKind kind)
 {
+    const modGlobal::ChangeChain chain(ds);
     const bool warehouse = kind == SupplyRowKind::Warehouse;
     if (warehouse)
         if (const char *total = supplierTotalOf(column)) supplierData(ds, true, num(ds, column), total);
@@ -151,6 +154,7 @@ void beforeSupplyRowField(clsDataSource &ds, const QString &column, SupplyRowKin
 
 void afterSupplyRowField(clsDataSource &ds, const QString &column, SupplyRowKind kind)
 {
+    const modGlobal::ChangeChain chain(ds);
     if (kind == SupplyRowKind::Free) {
         if (isParentLink(ds, column) || column == kQuantita) {
             if (movesStock(ds, kind)) moveStock(ds, 1);
@@ -188,6 +192,7 @@ void afterSupplyRowField(clsDataSource &ds, const QString &column, SupplyRowKind
 
 void takeBackSupplyRow(clsDataSource &ds, SupplyRowKind kind)
 {
+    const modGlobal::ChangeChain chain(ds);
     if (kind == SupplyRowKind::Free) {
         if (!movesStock(ds, kind)) return;
         moveStock(ds, -1);
@@ -208,6 +213,7 @@ void takeBackSupplyRow(clsDataSource &ds, SupplyRowKind kind)
 
 void beforeWritingSupplyRow(clsDataSource &ds, SupplyRowKind kind)
 {
+    const modGlobal::ChangeChain chain(ds);
     if (ds.ColValueIsNull(QStringLiteral("Posizione"))) ds.setColValue(QStringLiteral("Posizione"), int32_t(0));
     if (kind != SupplyRowKind::Warehouse || num(ds, kQuantita) <= 0 || !ds.RowAdding()) return;
     const auto supply = ds.ContainerDataSource();
@@ -219,6 +225,7 @@ void beforeWritingSupplyRow(clsDataSource &ds, SupplyRowKind kind)
 
 void afterSupplyRowReference(clsDataSource &ds, const QString &reference, SupplyRowKind kind)
 {
+    const modGlobal::ChangeChain chain(ds);
     if (reference == u"IVA" && !ds.ColValueBool(kIVAEsente)) modGlobal::Calculate_IVA(ds, true, kQuantita);
     else if (kind == SupplyRowKind::Warehouse && reference == u"DatiFornitori"
              && !modGlobal::anyHeld(ds, {modGlobal::locks::Update_DatiFornitore}))

@@ -1,8 +1,9 @@
 #pragma once
 
-// The users' own tables: the declaration of a personal table from its row of
-// TabellePersonali. Not built yet: it declares nothing and answers False, so
-// that its callers go on with the table as the database has it.
+// The users' own tables: from a row of TabellePersonali and its fields, the
+// table "My_" + NomeTabella declared to the library and brought up to date
+// in the archive. A definition whose version the declared table has already
+// costs one lookup. Errors go to the common error box.
 
 #include <memory>
 
@@ -10,8 +11,10 @@ class clsDataSource;
 
 namespace quorvik::modGlobal {
 
-/// Makes sure the table "My_" + NomeTabella of the current row of `row` is
-/// declared and up to date; false when it did nothing.
-bool BuildUserTable(std::shared_ptr<clsDataSource> &row);
+/// Declares again, and updates in the archive, the user table of the
+/// current row of `row` when its version differs from the declared one; a
+/// table it links to that is not declared yet is built first. An invalid
+/// row does nothing. Never raises: an error is shown and ends the build.
+void BuildUserTable(std::shared_ptr<clsDataSource> &row);
 
 } // namespace quorvik::modGlobal

@@ -9,6 +9,8 @@
 
 #include "../articles/ShopFixture.h"
 
+#include "../../support/PurchaseSequence.h"
+
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
 
@@ -17,49 +19,6 @@
 #include <memory>
 
 namespace qvtest {
-
-/// A supplier's document being entered; rolled back unless confirmed.
-class PurchaseSequence {
-public:
-    PurchaseSequence(std::shared_ptr<clsConnection> cn, const std::shared_ptr<clsTable> &table) : m_cn(std::move(cn))
-    {
-        m_cn->BeginTrans(false);
-        m_document = table->GetDataSource(m_cn, oqoComplete, false, QStringLiteral("1=0"));
-        m_document->NewRow();
-    }
-    ~PurchaseSequence()
-    {
-        if (m_open) m_cn->RollbackTrans();
-    }
-    clsDataSource &document() { return *m_document; }
-    /// A warehouse row of the article, its quantity and unit price typed.
-    std::shared_ptr<clsDataSource> add(const com::Variant &article, const char *quantityColumn, double quantity,
-                                       double unitPrice)
-    {
-        auto rows = m_document->GetReference(QStringLiteral("Dettagli"));
-        rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), article}});
-        rows->setColValue(QString::fromUtf8(quantityColumn), quantity);
-        rows->setColValue(QStringLiteral("PrezzoUnitario"), unitPrice);
-        rows->UpdateRow();
-        return rows;
-    }
-    /// The document written, then marked confirmed and written again, as
-    /// the forms confirm it; committed.
-    com::Variant confirm()
-    {
-        const com::Variant oid = m_document->UpdateRow();
-        m_document->setColValue(QStringLiteral("Archiviato"), true);
-        m_document->UpdateRow();
-        m_cn->CommitTrans();
-        m_open = false;
-        return oid;
-    }
-
-private:
-    std::shared_ptr<clsConnection> m_cn;
-    std::shared_ptr<clsDataSource> m_document;
-    bool m_open = true;
-};
 
 class SupplierShop : public Shop {
 protected:

@@ -6,6 +6,8 @@
 #include "../delivery/SupplierShop.h"
 #include "../sales/SalesFixture.h"
 
+#include "database/clsKestrel.h"
+
 #include "com/TextValues.h"
 
 #include <string>
@@ -335,6 +337,122 @@ TEST_P(CustomerOrders, ChargesAndTheCustomersExemptionKeepTheTotals)
     EXPECT_TRUE(rows->ColValueBool(QStringLiteral("IVAEsente")));
     EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("102"));
     EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotaleIVA")), QStringLiteral("0"));
+}
+
+// An archive of an older version: every document archived, the charges'
+// total of four charges, the total quantity summed again from both kinds
+// of rows, a missing rounding type made 1, each from its own version on.
+TEST_P(CustomerOrders, AnUpgradeRunsTheStepsOfTheStoredVersion)
+{
+    const com::Variant oid = confirmedOrder(10);
+    {
+        auto entry = order();
+        auto free = entry->document().GetReference(QStringLiteral("DettagliLiberi"));
+        free->NewRow();
+        free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
+        free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
+        free->UpdateRow();
+        entry->document().setColValue(QStringLiteral("Riferimento"), QStringLiteral("seconda"));
+        entry->confirm();
+    }
+    struct Case {
+        double from;
+        /// Archiviato/ImportoTotaleOneri/TipoArrotondamento of the first order, QuantitàTotale of both.
+        const char *after;
+    };
+    const Case cases[] = {{1.5, "1/10/1/10,1"}, {2.7, "0/99/1/10,1"}, {3.0, "0/99/1/7,7"}, {3.8, "0/99//7,7"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE OrdiniClienti SET Archiviato=%1, ImportoSpeseTrasporto=1, "
+                                              "ImportoSpeseImballaggio=2, ImportoSpeseAssicurative=3, "
+                                              "ImportoSpeseBancarie=4, ImportoSpeseBolli=5, ImportoTotaleOneri=99, "
+                                              "QuantitàTotale=7, TipoArrotondamento=NULL")
+                                   .arg(clsKestrel::FormatValueForQuery(false, krxdBoolean, cn->ProviderType())));
+        reopenWithStoredVersion(QStringLiteral("OrdiniClienti"), c.from);
+        auto o = stored("OrdiniClienti", oid);
+        const QString after = QString::number(o->ColValueBool(QStringLiteral("Archiviato")) ? 1 : 0) + QLatin1Char('/')
+                              + str(o, "ImportoTotaleOneri") + QLatin1Char('/') + str(o, "TipoArrotondamento")
+                              + QLatin1Char('/')
+                              + texts(QStringLiteral("OrdiniClienti"), QStringLiteral("QuantitàTotale"),
+                                      QStringLiteral("Riferimento"))
+                                    .join(QLatin1Char(','));
+        EXPECT_EQ(after.toStdString(), c.after);
+    }
+}
+
+// A row reaching its ordered quantity evades the order once no other row is
+// open; a row raised above it opens the order again. A hand change of Evaso
+// on an archived order is pointed out, and stands.
+TEST_P(CustomerOrders, EvasoFollowsTheRowsAndAHandChangeOnAnArchivedOrderIsPointedOut)
+{
+    const QString notice = QStringLiteral("< VARIAZIONE STATO EVASIONE >\r\rLo stato di Evasione viene gestito "
+                                          "automaticamente mediante l'impostazione dei dati Associati...");
+    auto entry = order();
+    clsDataSource &doc = entry->document();
+    auto first = entry->add(articles[0], "QuantitàOrdine", 2, 10);
+    auto second = entry->add(articles[1], "QuantitàOrdine", 3, 10);
+    const struct {
+        std::shared_ptr<clsDataSource> row;
+        const char *column;
+        double value;
+        bool evaso;
+    } steps[] = {{first, "QuantitàScaricata", 2, false},
+                 {second, "QuantitàScaricata", 3, true},
+                 {second, "QuantitàOrdine", 5, false},
+                 {second, "MovimentaTotali", 2, false},
+                 {second, "QuantitàOrdine", 3, false}};
+    answers->notices.clear();
+    for (const auto &step : steps) {
+        SCOPED_TRACE(std::string(step.column) + " " + std::to_string(step.value));
+        auto rows = doc.GetReference(QStringLiteral("Dettagli"));
+        ASSERT_TRUE(rows->FindRowOID(step.row->RowOID()));
+        rows->setColValue(QString::fromUtf8(step.column), step.value);
+        rows->UpdateRow();
+        EXPECT_EQ(doc.ColValueBool(QStringLiteral("Evaso")), step.evaso);
+        EXPECT_EQ(doc.ColValueIsNull(QStringLiteral("DataEvasione")), !step.evaso);
+    }
+    EXPECT_FALSE(answers->notices.contains(notice)) << "not archived";
+    const com::Variant oid = entry->confirm();
+
+    cn->BeginTrans(false);
+    auto o = stored("OrdiniClienti", oid);
+    answers->notices.clear();
+    o->setColValue(QStringLiteral("Evaso"), true);
+    o->UpdateRow();
+    cn->CommitTrans();
+    EXPECT_EQ(answers->notices.count(notice), 1);
+    o = stored("OrdiniClienti", oid);
+    EXPECT_TRUE(o->ColValueBool(QStringLiteral("Evaso")));
+    EXPECT_EQ(com::toQDateTime(o->ColValue(QStringLiteral("DataEvasione")).toDate()),
+              QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+}
+
+// The sales offered to an order are its customer's; the reasons, those
+// not for suppliers only.
+TEST_P(CustomerOrders, TheListsOfferTheCustomersSalesAndTheReasonsForCustomers)
+{
+    add("Clienti", {{"RagioneSociale", "Bianchi Srl"}, {"Codice", "C2"}, {"PEC", "b@pec.it"}});
+    const com::Variant own = confirmedSale(1);
+    {
+        auto other = sale("C2", "SCONTRINO FISCALE");
+        other->add({articles[0], 1});
+        other->pay(QStringLiteral("CONTANTI"));
+        other->confirm();
+    }
+    const com::Variant oid = confirmedOrder(1);
+    auto o = stored("OrdiniClienti", oid);
+    auto sales = o->GetReferenceSelection(QStringLiteral("VenditeAssociate"), {}, vybDefault, {}, 0, oqoComplete, false);
+    ASSERT_EQ(sales->RowCount(), 1);
+    sales->RowFirst();
+    EXPECT_EQ(sales->RowOID().toString(), own.toString());
+
+    auto reasons = o->GetReferenceSelection(QStringLiteral("Causale"), {}, vybDefault, {}, 0, oqoComplete, false);
+    QStringList offered;
+    for (bool more = !reasons->DataEmpty() && reasons->RowFirst(); more; more = reasons->RowNext())
+        offered << reasons->ColValueStr(QStringLiteral("Descrizione"));
+    EXPECT_TRUE(offered.contains(QStringLiteral("VENDITA")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("ACQUISTO"))) << "for suppliers only";
+    EXPECT_FALSE(offered.contains(QStringLiteral("RESO"))) << "a stock-only reason";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerOrders, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -5,6 +5,8 @@
 
 #include "../delivery/SupplierShop.h"
 
+#include "database/clsKestrel.h"
+
 #include "com/TextValues.h"
 
 #include <string>
@@ -209,6 +211,32 @@ TEST_P(SupplierOrders, ADeletedSupplyOrNoteLeavesTheOrderItEvaded)
         EXPECT_EQ(loaded(orderOID), QString::fromUtf8(step.loaded));
         EXPECT_FALSE(o->ColValueBool(QStringLiteral("Evaso")));
         EXPECT_EQ(quantities(), step.quantities);
+    }
+}
+
+// An archive of an older version: every order archived, the charges' total
+// of four charges, the total quantity summed again, each from its version on.
+TEST_P(SupplierOrders, AnUpgradeRunsTheStepsOfTheStoredVersion)
+{
+    const com::Variant oid = confirmedOrder(10);
+    struct Case {
+        double from;
+        const char *after;  ///< Archiviato/ImportoTotaleOneri/QuantitàTotale
+    };
+    const Case cases[] = {{1.2, "1/10/10"}, {2.0, "0/10/10"}, {2.4, "0/99/10"}, {3.0, "0/99/7"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE OrdiniFornitori SET Archiviato=%1, ImportoSpeseTrasporto=1, "
+                                              "ImportoSpeseImballaggio=2, ImportoSpeseAssicurative=3, "
+                                              "ImportoSpeseBancarie=4, ImportoSpeseBolli=5, ImportoTotaleOneri=99, "
+                                              "QuantitàTotale=7")
+                                   .arg(clsKestrel::FormatValueForQuery(false, krxdBoolean, cn->ProviderType())));
+        reopenWithStoredVersion(QStringLiteral("OrdiniFornitori"), c.from);
+        auto o = stored("OrdiniFornitori", oid);
+        const QString after = QString::number(o->ColValueBool(QStringLiteral("Archiviato")) ? 1 : 0) + QLatin1Char('/')
+                              + o->ColValueStr(QStringLiteral("ImportoTotaleOneri")) + QLatin1Char('/')
+                              + o->ColValueStr(QStringLiteral("QuantitàTotale"));
+        EXPECT_EQ(after.toStdString(), c.after);
     }
 }
 

@@ -11,23 +11,6 @@ namespace {
 
 class Supplies : public qvtest::SupplierShop {
 protected:
-    /// The payment of the whole supply, of the payment type given.
-    std::shared_ptr<clsDataSource> pay(clsDataSource &supply, const char *paymentType)
-    {
-        auto payment = supply.GetReference(QStringLiteral("Pagamento"));
-        payment->NewRow();
-        payment->SetReference(QStringLiteral("Fornitore"), supply.ColReferenceOID(QStringLiteral("Fornitore")));
-        payment->SetReference(QStringLiteral("TipoDocumento"), supply.ColReferenceOID(QStringLiteral("TipoDocumento")));
-        payment->setColValue(QStringLiteral("DataDocumento"), supply.ColValue(QStringLiteral("Data")));
-        payment->setColValue(QStringLiteral("Documento"), supply.ColValueStr(QStringLiteral("Documento")));
-        payment->SetReference(QStringLiteral("TipoPagamento"), QString::fromUtf8(paymentType));
-        payment->setColValue(QStringLiteral("NumeroRate"), int16_t(2));
-        payment->setColValue(QStringLiteral("Importo"),
-                             (amountOf(supply, "ImportoTotale") + amountOf(supply, "ImportoTotaleIVA")).toDouble());
-        payment->UpdateRow();
-        supply.SetReference(QStringLiteral("Pagamento"), payment->RowOID());
-        return payment;
-    }
     QStringList movements(const char *scope)
     {
         return texts(QStringLiteral("PrimaNota"), QStringLiteral("ImportoMovimento"), QStringLiteral("ImportoMovimento"),
@@ -69,7 +52,7 @@ TEST_P(Supplies, ThePaymentInTwoInstalmentsPostsItsOpeningAndClosingMovementsAnd
 {
     auto invoice = supply();
     invoice->add(article, "QuantitàCarico", 10, 8);
-    auto payment = pay(invoice->document(), "RI.BA. 30/60/90");
+    auto payment = invoice->pay("RI.BA. 30/60/90");
     const com::Variant paymentOID = payment->RowOID();
     invoice->confirm();
 

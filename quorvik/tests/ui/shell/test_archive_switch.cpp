@@ -7,6 +7,7 @@
 // session as it was; the archive in use is not offered.
 
 #include "../../support/SessionFixture.h"
+#include "../../support/ShownUsers.h"
 
 #include "quorvik/services/ArchiveProfiles.h"
 #include "quorvik/ui/configuration/frmArchiveSelect.h"
@@ -59,18 +60,9 @@ protected:
     /// The logged-in users the section "Connessioni" of the tree shows.
     QStringList shownUsers(quorvik::frmMain &main)
     {
-        const ui::NodePtr node = main.frame().tvTreeView()->Nodes().Item(clsDatabase::GetSysTableName_LoggedUsers());
-        EXPECT_EQ(node->Text(), u"Connessioni"_s);
-        node->setSelected(true);
-        main.RefreshDetailView();
-        quorvik::DataView &view = main.dataView();
-        QStringList users;
-        if (!view.m_objCurDataSource) return users;
-        auto &ds = view.m_objCurDataSource;
-        for (bool more = ds->RowFirst(); more; more = ds->RowNext())
-            if (ds->ColValueBool(u"Logged"_s)) users << ds->ColValueStr(u"UserName"_s);
-        users.sort();
-        return users;
+        EXPECT_EQ(main.frame().tvTreeView()->Nodes().Item(clsDatabase::GetSysTableName_LoggedUsers())->Text(),
+                  u"Connessioni"_s);
+        return quorviktest::ShownUsers(main);
     }
 
     quorvik::testing::ScopedMariaDbDatabase server;

@@ -377,6 +377,9 @@ void DataView::closing(bool noSection)
         for (const char *name : {"cmdDateSel", "cmdGridSetting", "imgSplitterV"})
             if (QWidget *w = control(m_window, name)) w->hide();
         DataPanel->hide();
+        // No rows are shown, so none are counted: the previous section's
+        // count would otherwise stay under a group's buttons.
+        if (const auto count = statusPanel(m_window, 2); count && count->Key() != u"Semaforo"_s) count->setText({});
         if (arrange) arrange(0);
     }
     const bool gridShown = !dgView->isHidden();

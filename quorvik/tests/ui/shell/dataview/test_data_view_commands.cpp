@@ -270,6 +270,13 @@ TEST_P(DataViewCommands, TheStatusBarCountsTheRowsAndTellsARowLimit)
     view().m_objCurDataSource = table(QStringLiteral("Articoli"))->GetDataSource(cn);
     view().SetStatusRecords();
     EXPECT_EQ(panel(2).toStdString(), "");
+
+    // A group of the tree shows no rows, and counts none.
+    show(QStringLiteral("Articoli"));
+    EXPECT_EQ(panel(2).toStdString(), "3 Elementi");
+    show(QString(), QStringLiteral("ANAGRAFICHE"));
+    EXPECT_TRUE(view().dgView->isHidden());
+    EXPECT_EQ(panel(2).toStdString(), "");
 }
 
 TEST_P(DataViewCommands, TotalsOfferTheNumericColumnsOnceAndSumThem)

@@ -1,0 +1,83 @@
+// Loading a supplier's invoice of 50 rows through the program's tables, as
+// the supply form does it, against the same writes through sqlite3.
+//
+// BM_LoadSupply50 plays the form's sequence (the tests' purchase helper): a
+// transaction begun without forcing, the supply of the supplier, 50
+// warehouse rows on 50 articles through the document's owned reference
+// (stock loaded, last and average purchase price, the supplier's data of
+// each article, totals), a transport charge, the payment in two
+// instalments with its cash-book movement, the supply written, confirmed
+// (the charge spread over the rows) and written again, commit. The archive
+// (the program's, with the supplier and the 50 articles) is made outside
+// the timing. BM_RawSupply50 writes the very rows the supply inserted and
+// updated with prepared sqlite3 statements in one transaction
+// (RawReplay.h), and BM_LoadSupply50 runs it beside each pass, reporting
+// "x_raw".
+
+#include "ProgramArchive.h"
+#include "RawReplay.h"
+
+#include "../quorvik/tests/support/PurchaseSequence.h"
+
+#include "datasource/clsDataSource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+using benchdata::ProgramArchive;
+
+constexpr int kRows = 50;
+
+/// The warehouse the goods come into: the supplier F1 and 50 articles
+/// priced 10.00, with 1,000 in stock bought last at 5.00 (also their
+/// average).
+struct Warehouse : ProgramArchive {
+    Warehouse() : ProgramArchive(QStringLiteral("magazzino.sqlite"))
+    {
+        logIn();
+        supplier = table(QStringLiteral("Fornitori"))
+                       ->GetDataSource(connection, QStringLiteral("1 = 0"))
+                       ->AddRow({{QStringLiteral("RagioneSociale"), QStringLiteral("Oleificio Sud")},
+                                 {QStringLiteral("Codice"), QStringLiteral("F1")},
+                                 {QStringLiteral("PEC"), QStringLiteral("o@pec.it")},
+                                 {QStringLiteral("Indirizzo"), QStringLiteral("Via Roma 1")}});
+        items = addArticles(kRows);
+        connection->ExecuteQueryDirect(QStringLiteral(
+            "UPDATE Articoli SET PrezzoAcquisto=5, PrezzoAcquistoMedio=5, CostoOneriUnitario=0"));
+    }
+    com::Variant supplier;
+    std::vector<com::Variant> items;
+};
+
+struct Supply {
+    using Archive = Warehouse;
+    [[gnu::noinline]] static void run(Warehouse &w)
+    {
+        qvtest::PurchaseSequence supply(w.connection, w.table(QStringLiteral("Forniture")));
+        clsDataSource &doc = supply.document();
+        doc.SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + w.supplier.toString());
+        doc.SetReference(QStringLiteral("TipoDocumento"), QStringLiteral("FATTURA"));
+        doc.SetReference(QStringLiteral("Causale"), QStringLiteral("ACQUISTO"));
+        doc.setColValue(QStringLiteral("Documento"), QStringLiteral("F-1"));
+        for (int i = 0; i < kRows; ++i) supply.add(w.items[size_t(i)], "QuantitàCarico", double(1 + i % 3), 8.0 + i % 4);
+        doc.setColValue(QStringLiteral("ImportoSpeseTrasporto"), 25.0);
+        supply.pay("RI.BA. 30/60/90");
+        supply.confirm();
+    }
+    static bool complete(Warehouse &w)
+    {
+        return w.scalar(QStringLiteral("SELECT COUNT(*) FROM DettagliForniture")).toInteger() == kRows
+               && w.scalar(QStringLiteral("SELECT COUNT(*) FROM Forniture WHERE Archiviato <> 0")).toInteger() == 1;
+    }
+};
+
+void BM_RawSupply50(benchmark::State &state) { rawreplay::raw<Supply>(state); }
+BENCHMARK(BM_RawSupply50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_LoadSupply50(benchmark::State &state) { rawreplay::throughTables<Supply>(state); }
+BENCHMARK(BM_LoadSupply50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+} // namespace

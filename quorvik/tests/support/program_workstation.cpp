@@ -1,0 +1,152 @@
+// The program itself in a process of its own, for the tests of two
+// workstations and of the single instance: the real start (lock, splash,
+// profile, login, main window) in the user folders of its environment,
+// with the message boxes written to its standard output and answered as
+// proposed (a question declined), the operator named chosen in the login window, and then one
+// command per line of its standard input:
+//
+//     quorvik_program_workstation <computer> <operator> [<connection string>]
+//     users   ->  "users <logged-in operators, sorted, joined by ','>" (the "Connessioni" view;
+//                 empty below the administrator's level)
+//     quit    ->  the window closed as its menu closes it, and the process ends
+//
+// A connection string makes it the default profile before the start. Lines
+// written: "msgbox <text>" for each message box (line breaks as "|"),
+// "ready <window caption>" once the main window is up, "ended" when the
+// start ended without a window.
+
+#include "ShownUsers.h"
+
+#include "quorvik/app/Main.h"
+#include "quorvik/app/frmMain.h"
+#include "quorvik/services/ArchiveProfiles.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
+#include "quorvik/ui/startup/frmPassword.h"
+#include "quorvik/ui/startup/frmSelectOper.h"
+#include "quorvik/ui/startup/frmSplash.h"
+
+#include "vy_command/ctlVyCommand.h"
+
+#include "database/clsDatabase.h"
+#include "database/itfNotifyEvent.h"
+#include "datasource/clsDataSource.h"
+
+#include "os/UserSettings.h"
+#include "os/modOSWinUtil.h"
+#include "ui/controls/TreeView.h"
+#include "ui/design/FormDesign.h"
+#include "ui/runtime/Appearance.h"
+#include "ui/runtime/Prompts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+void say(const QString &line)
+{
+    std::cout << line.toStdString() << std::endl;
+}
+
+/// Every box written out and answered with its proposed answer.
+class WrittenPrompts final : public ui::Prompts {
+public:
+    ui::VbMsgBoxResult msgBox(const QString &prompt, int32_t style, const QString &) override
+    {
+        QString text = prompt;
+        text.replace(u"\r\n"_s, u"|"_s).replace(u'\r', u'|').replace(u'\n', u'|');
+        say(u"msgbox "_s + text);
+        // A question of the start (activity data, default rate) is
+        // declined: a workstation of the tests changes no settings.
+        const auto buttons = ui::msgBoxButtons(ui::splitMsgBoxStyle(style).buttons);
+        if (std::find(buttons.begin(), buttons.end(), ui::vbNo) != buttons.end()) return ui::vbNo;
+        return ui::msgBoxDefaultAnswer(style);
+    }
+    QString inputBox(const QString &, const QString &, const QString &defaultText, double, double) override
+    {
+        return defaultText;
+    }
+    ui::FileDialogResult fileDialog(const ui::FileDialogRequest &) override { return {}; }
+    void beep() override {}
+};
+
+class Unattended final : public itfNotifyEvent {
+public:
+    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &, bool &) override {}
+};
+
+/// Runs `act` on the window of that class once it shows.
+template <class T>
+void whenShown(std::function<void(T &)> act, int attemptsLeft = 500)
+{
+    QTimer::singleShot(10, [act = std::move(act), attemptsLeft]() mutable {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<T *>(w); window && window->isVisible()) return act(*window);
+        if (attemptsLeft > 0) whenShown<T>(std::move(act), attemptsLeft - 1);
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::cerr << "usage: quorvik_program_workstation <computer> <operator> [<connection string>]\n";
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ui::startUp();
+    ui::setPrompts(std::make_shared<WrittenPrompts>());
+    modOSWinUtil::OverrideLocalComputerName(QString::fromLocal8Bit(argv[1]));
+    const QString operatorName = QString::fromLocal8Bit(argv[2]);
+    quorvik::program().eventReceiver = std::make_shared<Unattended>();
+    vb::SaveSetting(u"Quorvik"_s, quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kVerifyKey, u"False"_s);
+    if (argc > 3) {
+        QString profile, images;
+        quorvik::SaveArchiveProfile(profile, QString::fromLocal8Bit(argv[3]), {}, {}, {}, images);
+    }
+
+    whenShown<quorvik::frmSelectOper>([operatorName](quorvik::frmSelectOper &choice) {
+        auto *combo = ui::control<QComboBox>(&choice, "CmbOperatore");
+        combo->setCurrentIndex(combo->findText(operatorName));
+        whenShown<quorvik::frmPassword>([](quorvik::frmPassword &password) {
+            ui::control<vy::ctlVyCommand>(&password, "cmdConfirm")->Click();
+        });
+        ui::control<vy::ctlVyCommand>(&choice, "cmdConfirm")->Click();
+    });
+    quorvik::frmMain *main = quorvik::Main();
+    if (!main) {
+        say(u"ended"_s);
+        return 0;
+    }
+    QObject::connect(main, &ui::Form::unloaded, &app, &QCoreApplication::quit);
+    say(u"ready "_s + main->Caption());
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        std::string line;
+        if (!std::getline(std::cin, line) || line == "quit") {
+            input.setEnabled(false);
+            main->mnuClose_Click();
+            return;
+        }
+        if (line == "users") say(u"users "_s + quorviktest::ShownUsers(*main).join(u','));
+        else say(u"unknown "_s + QString::fromStdString(line));
+    });
+    const int code = app.exec();
+    quorvik::ReleaseInstanceLock();
+    return code;
+}
