@@ -165,7 +165,20 @@ void beforeWritingSaleRow(clsDataSource &ds, SaleRowKind kind)
     const auto document = ds.ContainerDataSource();
     if (!document || document->ColValueIsNull(QStringLiteral("Data"))) return;
     const double saleDay = document->ColValue(QStringLiteral("Data")).toDate().serial;
-    const com::Variant last = ds.ColValue(QStringLiteral("DataUltimaVendita"));
+    com::Variant last;
+    try {
+        last = ds.ColValue(QStringLiteral("DataUltimaVendita"));
+    } catch (const com::ComError &) {
+        // The article's part of the row is gone when another workstation
+        // deleted the article: say so rather than the reading error.
+        const com::Variant article = ds.ParentRowOID(QStringLiteral("Articoli"));
+        if (!article.isNullish()
+            && ds.GetDataSource(QStringLiteral("Articoli"), oqoSimple, false, QStringLiteral("OID=") + article.toString())
+                   ->DataEmpty())
+            ds.RaiseException(QStringLiteral("L'articolo di questa riga non risulta più in archivio (eliminato da "
+                                             "un'altra postazione?): la riga non può essere registrata."));
+        throw;
+    }
     if (saleDay > (last.isNullish() ? 0 : last.toDate().serial))
         ds.setColValue(QStringLiteral("DataUltimaVendita"), document->ColValue(QStringLiteral("Data")));
 }

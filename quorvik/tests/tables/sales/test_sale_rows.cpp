@@ -221,7 +221,9 @@ TEST_P(SaleRows, AnArticleDeletedUnderAnOpenRowRefusesTheRowAndTheSaleGoesOn)
     auto other = complete(QStringLiteral("Articoli"), QStringLiteral("OID=") + articles[1].toString());
     ASSERT_EQ(qvtest::refusalOf([&] { other->DeleteRow(); }).toStdString(), "");
 
-    EXPECT_FALSE(qvtest::refusalOf([&] { lines->UpdateRow(); }).isEmpty());
+    const QString refusal = qvtest::refusalOf([&] { lines->UpdateRow(); });
+    EXPECT_TRUE(refusal.contains(QStringLiteral("L'articolo di questa riga non risulta più in archivio")))
+        << refusal.toStdString();
     lines->CancelRowIfNeeded();
     EXPECT_EQ(sale->document().ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("20"));
     EXPECT_EQ(stockOf(0), QStringLiteral("98"));
