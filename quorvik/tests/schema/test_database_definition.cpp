@@ -94,6 +94,12 @@ TEST(DatabaseDefinition, TheTablesComeInTheirFixedOrderTheOptionalOnesOnlyUnderT
         {"labels, orders, migrations",
          [&](auto &o) { none(o); o.EnableGenericLabel = o.Use_Ordini = o.Use_AdvancedMigrationExport = true; },
          withOrders(kAlways)},
+        // All but the label profiles and the migration and event tables, whose subsystems come later.
+        {"every option",
+         [&](auto &o) {
+             o.EnableGenericLabel = o.Use_Zone = o.Use_Agenti = o.Use_Ordini = o.Use_AdvancedMigrationExport = true;
+         },
+         withOrders(inserted(inserted(kAlways, "CategorieSoggetti", "ZoneGeografiche"), "Soggetti", "Agenti"))},
     };
     for (const Case &c : cases) {
         quorvik::ConfigurationValues options;
