@@ -2,6 +2,8 @@
 
 #include "os/modOSWinUtil.h"
 
+#include <QApplication>
+
 namespace vy {
 
 namespace {
@@ -13,7 +15,16 @@ namespace {
 
 } // namespace
 
-ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("ctlVyDataPanel")); }
+ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ctlVyDataPanel"));
+    // As a control of the window: the focus going to another window (a
+    // message, a dialog) is no leaving of the panel.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto within = [this](const QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+        if (within(old) && now && !within(now) && now->window() == window()) emit LostFocus();
+    });
+}
 
 ctlVyDataPanel::~ctlVyDataPanel() = default;
 

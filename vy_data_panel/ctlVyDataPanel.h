@@ -143,6 +143,9 @@ public:
     virtual QString OnlyGroupNames() const;
 
 signals:
+    /// The focus went from the panel (or one of its editors) to another
+    /// control of the same window.
+    void LostFocus();
     /// A group is being composed: the panel then adds the remaining fields
     /// except the excluded ones, unless the flag is set.
     void OnBuildPanel(std::shared_ptr<clsDataSource> &p_objDS, const QString &p_strGroupName,

@@ -129,6 +129,50 @@ void ctlVyDataGrid::Refresh()
     d->binding = false;
 }
 
+// The grid keeps its columns while it shows the same rows: unbound first,
+// it lays them out again.
+void ctlVyDataGrid::rebind(bool allFields)
+{
+    d->grid->setDataSource(nullptr);
+    d->grid->ClearFields();
+    if (!allFields || !binding()) {
+        Refresh();
+        return;
+    }
+    d->binding = true;
+    try {
+        if (d->ds->DataClosed() && d->keepDataOpen) d->ds->OpenData();
+        binding()->BindAllFields(d->ds, d->grid, GridSetting());
+    } catch (...) {
+        d->binding = false;
+        throw;
+    }
+    d->binding = false;
+}
+
+void ctlVyDataGrid::ShowFieldsAll()
+{
+    if (d->ds) rebind(true);
+}
+
+void ctlVyDataGrid::ShowFieldsReset()
+{
+    if (!d->ds) return;
+    if (const auto setting = GridSetting()) binding()->ResetFields(*setting);
+    rebind();
+}
+
+void ctlVyDataGrid::ShowFieldsSelect()
+{
+    if (!d->ds) return;
+    const auto setting = GridSetting();
+    if (!setting)
+        ::modOSWinUtil::RaiseNotAvailable(QStringLiteral("VyDataPanelManager"), QStringLiteral("ctlVyDataGrid"),
+                                          QStringLiteral("ShowFieldsSelect"));
+    auto ds = d->ds;
+    if (binding()->SelectFieldSequence(ds, window(), *setting)) rebind();
+}
+
 com::Variant ctlVyDataGrid::Bookmark() const { return d->grid->Bookmark(); }
 void ctlVyDataGrid::setBookmark(const com::Variant &value) { d->grid->setBookmark(value); }
 ui::SelBookmarks &ctlVyDataGrid::SelBookmarks() const { return d->grid->selBookmarks(); }

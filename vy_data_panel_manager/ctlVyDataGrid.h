@@ -17,7 +17,10 @@
 //
 // The grid follows the bound data source: when the data source reads its
 // rows again the grid shows them again (opening closed data only with
-// KeepDataOpen), and when it closes the grid shows no rows.
+// KeepDataOpen), and when it closes the grid shows no rows. The fields shown
+// follow the setting's sequence; ShowFieldsAll, ShowFieldsReset and
+// ShowFieldsSelect change them (the selection dialog is the forms
+// library's).
 
 #include "com/Variant.h"
 
@@ -52,6 +55,16 @@ public:
                           const std::shared_ptr<kforms::clsGridSetting> &setting) = 0;
     /// Stores the setting when it changed; never raises.
     virtual void SaveGridSetting(kforms::clsGridSetting &setting) = 0;
+    /// As BindGrid, with every field whatever sequence the setting keeps.
+    virtual void BindAllFields(std::shared_ptr<clsDataSource> &ds, ui::DataGrid *grid,
+                               const std::shared_ptr<kforms::clsGridSetting> &setting) = 0;
+    /// Forgets the setting's field sequence and widths, keeping the rest.
+    virtual void ResetFields(kforms::clsGridSetting &setting) = 0;
+    /// The field selection dialog over the data source's fields, from the
+    /// setting's sequence; true when the user confirmed, the setting then
+    /// holding the chosen sequence.
+    virtual bool SelectFieldSequence(std::shared_ptr<clsDataSource> &ds, QWidget *parent,
+                                     kforms::clsGridSetting &setting) = 0;
 };
 /// Made once by the forms library when it loads.
 void setDataGridBinding(std::shared_ptr<itfDataGridBinding> binding);
@@ -81,6 +94,17 @@ public:
     void setKeepDataOpen(bool value);
     /// Shows the bound data source's rows again.
     void Refresh();
+
+    // ---- the fields shown (nothing while no data source is bound)
+    /// Every field of the data source, whatever sequence the setting keeps
+    /// (which stays for the next binding).
+    void ShowFieldsAll();
+    /// Forgets the setting's field sequence and column widths; the order,
+    /// placement and split stay.
+    void ShowFieldsReset();
+    /// The field selection dialog; a confirmed choice becomes the setting's
+    /// sequence and the grid shows it.
+    void ShowFieldsSelect();
 
     // ---- position, selection, current cell
     /// The current row's bookmark; Null without rows.
@@ -116,6 +140,7 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
 
 private:
+    void rebind(bool allFields = false);
     class Impl;
     std::unique_ptr<Impl> d;
 };

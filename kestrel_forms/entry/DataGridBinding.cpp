@@ -35,6 +35,44 @@ public:
         form->BindDataGridEx(grid, layout);
         ds = form->DataSource();
     }
+    void BindAllFields(std::shared_ptr<clsDataSource> &ds, ui::DataGrid *grid,
+                       const std::shared_ptr<clsGridSetting> &setting) override
+    {
+        if (!setting) {
+            BindGrid(ds, grid, setting);
+            return;
+        }
+        // The sequence is kept for the next binding.
+        const QString sequence = setting->CustomSequence();
+        setting->setCustomSequence({});
+        try {
+            BindGrid(ds, grid, setting);
+        } catch (...) {
+            setting->setCustomSequence(sequence);
+            throw;
+        }
+        setting->setCustomSequence(sequence);
+    }
+    void ResetFields(clsGridSetting &setting) override
+    {
+        const int32_t posX = setting.PosX(), posY = setting.PosY(), dimX = setting.DimX(), dimY = setting.DimY();
+        const QString order = setting.OrderBy();
+        setting.ResetSetting();
+        setting.setPosX(posX);
+        setting.setPosY(posY);
+        setting.setDimX(dimX);
+        setting.setDimY(dimY);
+        setting.setOrderBy(order);
+    }
+    bool SelectFieldSequence(std::shared_ptr<clsDataSource> &ds, QWidget *parent, clsGridSetting &setting) override
+    {
+        QString sequence = setting.CustomSequence();
+        auto form = clsKestrelForm::Implicit()->GetDataForm(ds, parent);
+        const com::Variant answer = form->ShowFieldsSelection(sequence, QStringLiteral("Sequenza di Visualizzazione Campi"));
+        if (answer.isNullish() || !answer.toBool()) return false;
+        setting.setCustomSequence(sequence);
+        return true;
+    }
     void SaveGridSetting(clsGridSetting &setting) override
     {
         if (!setting.SettingsChanged()) return;

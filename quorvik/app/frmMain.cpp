@@ -4,6 +4,8 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/SettingsValues.h"
 #include "quorvik/ui/common/clsOSTNA.h"
+#include "quorvik/ui/configuration/frmAbout.h"
+#include "quorvik/ui/reminders/frmMemo.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/MainMenus.h"
 #include "quorvik/ui/shell/MainToolbar.h"
@@ -95,6 +97,7 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     };
     m_view->attachCommands();
     m_viewCommands = std::make_unique<MainViewCommands>(this, *m_frame, *m_view);
+    m_viewCommands->windowKeyDown = [this](int16_t &keyCode, int16_t shift) { MainWindowKeys(keyCode, shift); };
 }
 
 frmMain::~frmMain() = default;
@@ -112,6 +115,11 @@ void frmMain::connectCommands()
     f.setCommand(u"mnuActivate"_s, [this] { trayIcon().onShow(); });
     f.setCommand(u"mnuHelpContents"_s, [this] { ShowHelpContents(Caption()); });
     f.setCommand(u"mnuHelpSupport"_s, [] { RequestSupport(kProductName); });
+    f.setCommand(u"mnuHelpAbout"_s, [this] {
+        frmAbout about;
+        about.Show(ui::vbModal, this);
+    });
+    f.setCommand(u"mnuMemo"_s, [this] { memoWindow().Show(ui::vbModeless, this); });
     // "&Sezione" and the hide button: the tree goes while shown, comes back while hidden.
     const auto hideOrShowTree = [this] {
         m_frame->ArrangeMainWindow(m_frame->hideTreeCaption() == u"3"_s ? 0 : -1, m_frame->panelSplitterTop());
@@ -139,6 +147,13 @@ clsOSTNA &frmMain::trayIcon()
         m_tray->menu = m_frame->menus().menu(u"mnuPopUp"_s);
     }
     return *m_tray;
+}
+
+frmMemo &frmMain::memoWindow()
+{
+    auto *memo = findChild<frmMemo *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!memo) memo = new frmMemo(this);
+    return *memo;
 }
 
 // --- load ------------------------------------------------------------------------
@@ -188,6 +203,15 @@ void frmMain::SetTreeViewNodes() { quorvik::SetTreeViewNodes(*m_frame->tvTreeVie
 // --- keys ------------------------------------------------------------------------
 
 void frmMain::Form_KeyDown(int16_t &keyCode, int16_t shift)
+{
+    // A cell being edited keeps its keys: the grid asks whether to edit the
+    // row and passes on the others (MainWindowKeys).
+    QWidget *focus = QApplication::focusWidget();
+    if (m_view->dgView->hwndGridEditor() != 0 && focus && m_view->dgView->isAncestorOf(focus)) return;
+    MainWindowKeys(keyCode, shift);
+}
+
+void frmMain::MainWindowKeys(int16_t &keyCode, int16_t shift)
 {
     QWidget *focus = QApplication::focusWidget();
     const auto within = [focus](QWidget *control) {

@@ -26,6 +26,7 @@ class MainFrame;
 class MainViewCommands;
 class DataView;
 class clsOSTNA;
+class frmMemo;
 
 class frmMain final : public ui::Form {
     Q_OBJECT
@@ -66,6 +67,8 @@ public:
     bool m_blnOptionFormVisible = false;
     /// The notification area's icon of the program.
     clsOSTNA &trayIcon();
+    /// The reminders window, made on first use and kept with the window.
+    frmMemo &memoWindow();
 
     /// Rebuilds the section tree for the options and the operator's level.
     void SetTreeViewNodes();
@@ -73,6 +76,9 @@ public:
     void RefreshDetailView(const QString &p_strSortOrder = {}, bool p_blnNoRefresh = false);
     void QueueDeferredFunction(const QString &name);
     void RefreshPeriodSelection();
+    /// The window's keys (insert, delete, typing into the search bar, Enter
+    /// opening the row), seen before its controls see them.
+    void MainWindowKeys(int16_t &keyCode, int16_t shift);
     /// The data view: its grid dgView, its data source m_objCurDataSource.
     DataView &dataView() const { return *m_view; }
 

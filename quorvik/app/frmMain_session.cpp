@@ -94,9 +94,7 @@ void frmMain::StartSession(bool &forced)
         if (!state.BackupMode && state.options.BackupFuncSaveEnabled)
             RemindBackup(state.options.BkpSaveNotify, [this] { mnuBackup_Click(); });
         try {
-            auto *memo = findChild<frmMemo *>(QString(), Qt::FindDirectChildrenOnly);
-            if (!memo) memo = new frmMemo(this);
-            memo->Load();
+            memoWindow().Load();
         } catch (const com::ComError &) {
         }
     } catch (const com::ComError &e) {

@@ -51,6 +51,10 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     auto *e = new QLineEdit(parent);
     e->setReadOnly(true);
     e->setFrame(false);
+    // Its mouse buttons are the grid's too: a right click is the grid's
+    // MouseDown, not the text box's own menu.
+    e->setContextMenuPolicy(Qt::NoContextMenu);
+    e->installEventFilter(m_grid);
     m_grid->editor = e;
     return e;
 }

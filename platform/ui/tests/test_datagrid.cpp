@@ -412,6 +412,24 @@ TEST_F(DataGridTest, AClickOnTheCurrentCellOpensAnEditorThatOnlyShowsTheText)
     EXPECT_EQ(rs->EditMode(), ado::adEditNone);
 }
 
+TEST_F(DataGridTest, AButtonPressedOnTheCellEditorIsTheGridsMouseDownWithTheEditorOpen)
+{
+    clickCell(1, 2);
+    clickCell(1, 2);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(grid.hWndEditor(), 0);
+    std::vector<std::pair<int, qintptr>> downs;
+    QObject::connect(&grid, &DataGrid::MouseDown, [&](int b, int, double, double) { downs.push_back({b, grid.hWndEditor()}); });
+
+    QTest::mousePress(editor, Qt::RightButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(editor, Qt::RightButton, {}, QPoint(3, 3));
+
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].first, ui::vbRightButton);
+    EXPECT_NE(downs[0].second, 0) << "the editor is still open when the grid tells the press";
+    EXPECT_EQ(editor->contextMenuPolicy(), Qt::NoContextMenu) << "no menu of the text box's own";
+}
+
 TEST_F(DataGridTest, MouseEventsGiveButtonsAndTwipsFromTheGridsCorner)
 {
     struct Down { int button, shift; double x, y; };

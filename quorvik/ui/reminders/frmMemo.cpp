@@ -2,10 +2,10 @@
 
 namespace quorvik {
 
-frmMemo::frmMemo(QWidget *owner) : ui::Form(owner)
+frmMemo::frmMemo(QWidget *owner)
+    : NotYetAvailableForm(QStringLiteral("frmMemo"), QStringLiteral("Promemoria"),
+                          QStringLiteral("La finestra dei promemoria non è ancora disponibile."), owner)
 {
-    setObjectName(QStringLiteral("frmMemo"));
-    setWindowTitle(QStringLiteral("Promemoria"));
 }
 
 frmMemo::~frmMemo() = default;

@@ -44,6 +44,8 @@ MainViewCommands::MainViewCommands(ui::Form *window, MainFrame &frame, DataView 
     });
     if (view.dgView)
         QObject::connect(view.dgView, &vy::ctlVyDataGrid::DblClick, window, [this] { rows().dgView_DblClick(); });
+    connectEvents();
+    connectGridCommands();
 }
 
 MainViewCommands::~MainViewCommands() = default;

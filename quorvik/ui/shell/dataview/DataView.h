@@ -141,6 +141,10 @@ public:
     void mnuFieldSearchNext_Click();
     void mnuFieldFilterCancel_Click();
     void mnuFilterCancel_Click();
+    /// "&Annulla ordinamento": the search bar's order is dropped.
+    void mnuOrderCancel_Click();
+    /// "&Cerca successivo...": the search bar's value after the current row.
+    void mnuSearch_Click();
     void mnuTotalCount_Click();
     void mnuTotalItems_Click(int index);
     void mnuAverageItems_Click(int index);

@@ -49,6 +49,8 @@ const Command kCommands[] = {
     {"mnuFilterCancel", &DataView::mnuFilterCancel_Click},
     {"mnuFilterComplex", &DataView::mnuFilterComplex_Click},
     {"mnuFieldFilterCancelAll", &DataView::mnuFilterCancel_Click},
+    {"mnuOrderCancel", &DataView::mnuOrderCancel_Click},
+    {"mnuSearch", &DataView::mnuSearch_Click},
     {"mnuTotalCount", &DataView::mnuTotalCount_Click},
     {"mnuViewRefresh", &DataView::mnuViewRefresh_Click},
     {"mnuViewCurrencyConversion", &DataView::mnuViewCurrencyConversion_Click},
@@ -156,6 +158,15 @@ void DataView::mnuFieldFilterCancel_Click()
 }
 
 void DataView::mnuFilterCancel_Click() { ShortSearch->ClearFilter(); }
+
+void DataView::mnuOrderCancel_Click() { ShortSearch->ClearOrder(); }
+
+void DataView::mnuSearch_Click()
+{
+    if (ShortSearch->isHidden()) return;
+    bool next = true, query = false, quiet = false;
+    ShortSearch->ApplySearch(next, query, quiet);
+}
 
 void DataView::mnuFilterComplex_Click()
 {

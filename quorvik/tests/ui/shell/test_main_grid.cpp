@@ -1,0 +1,386 @@
+// The main window's grid and data panel on the real archive of a selling
+// shop, on each engine: the menu "&Griglia" (every field, the user's field
+// sequence through the field selection dialog, back to the table's fields
+// and widths), the heading click that orders, the right clicks, typing in a
+// cell being edited, leaving the panel with a row being edited, and the
+// cash book's opening balance among the totals.
+
+#include "ViewWindow.h"
+#include "dataview/DataViewFixture.h"
+
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/MainMenus.h"
+
+#include "kestrel_forms/common/frmFieldSelection.h"
+#include "kestrel_forms/dataform/dataForm_p.h"
+#include "kestrel_forms/dataform/frmDataForm.h"
+#include "kestrel_forms/entry/clsGridSetting.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
+#include "vy_data_panel/ctlVyDataPanel.h"
+#include "vy_short_search/VyShortSearch.h"
+
+#include "table/clsTable.h"
+
+#include "ui/controls/Menus.h"
+#include "ui/data/DataGrid.h"
+#include "ui/design/FormDesign.h"
+#include "ui/plain/ListControls.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class MainGrid : public qvtest::DataViewWindow {
+protected:
+    void SetUp() override
+    {
+        DataViewWindow::SetUp();
+        ui::setPopupPresenter(popups);
+    }
+    void TearDown() override
+    {
+        ui::setPopupPresenter(nullptr);
+        DataViewWindow::TearDown();
+    }
+
+    ui::DataGrid &grid() { return *view().dgView->grid(); }
+    QTableView &table() { return *grid().findChild<QTableView *>(); }
+    QStringList columns()
+    {
+        QStringList out;
+        for (int c = 0; c < grid().columns().Count(); ++c) out << grid().columns().Item(c).DataField();
+        return out;
+    }
+    int column(const QString &field) { return int(columns().indexOf(field)); }
+    bool run(const char *item) { return window->frame().runCommand(QString::fromLatin1(item)); }
+    bool checked(const char *item) { return window->frame().menus().isChecked(QString::fromLatin1(item)); }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
+        return out;
+    }
+    /// The centre of the heading of `field`, or of its cell in shown row `row`.
+    QPoint headingOf(const QString &field)
+    {
+        QHeaderView *h = table().horizontalHeader();
+        const int c = column(field);
+        return {h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2};
+    }
+    QPoint cellOf(const QString &field, int row)
+    {
+        return table().visualRect(table().model()->index(row, column(field))).center();
+    }
+    /// Makes the cell of `field` in row `row` current, with the focus in the grid.
+    void goTo(const QString &field, int row)
+    {
+        // After a closed modal form the desktop may leave no window active.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        table().setFocus();
+        grid().setRow(row);
+        grid().setCol(column(field));
+        ui::testing::settle();
+    }
+
+    std::shared_ptr<ui::RecordingPopups> popups = std::make_shared<ui::RecordingPopups>();
+};
+
+TEST_P(MainGrid, TheGridMenuShowsEveryFieldTheChosenSequenceAndBackTheTablesOwnFieldsAndWidths)
+{
+    show(u"Articoli"_s);
+    const QStringList all = columns();
+    ASSERT_GT(all.size(), 2);
+    EXPECT_FALSE(checked("mnuGridFldSequence"));
+
+    // "Imposta sequenza campi...": the two fields chosen first, in that order.
+    QStringList offered;
+    kftest::whenShown<kforms::frmFieldSelection>([&](kforms::frmFieldSelection &dialog) {
+        if (!QTest::qWaitForWindowActive(&dialog)) ADD_FAILURE() << "the field selection is not active";
+        auto *excluded = ui::control<ui::ListBox>(&dialog, "lstUnselected");
+        auto *selected = ui::control<ui::ListBox>(&dialog, "lstSelected");
+        for (int i = 0; i < excluded->ListCount(); ++i) offered << excluded->List(i);
+        dialog.MoveItem(excluded, 1, selected);
+        dialog.MoveItem(excluded, 0, selected);
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_C, Qt::AltModifier);
+    });
+    ASSERT_TRUE(run("mnuGridFldSequence"));
+    EXPECT_FALSE(offered.isEmpty());
+    const QString sequence = view().dgView->GridSetting()->CustomSequence();
+    const QStringList chosen = sequence.split(u',');
+    ASSERT_EQ(chosen.size(), 2) << sequence.toStdString();
+    EXPECT_EQ(columns(), chosen) << "the grid shows the sequence at once";
+    EXPECT_EQ(shown("Codice"), (QStringList{u"A1"_s, u"A2"_s, u"A3"_s})) << "the same rows";
+    EXPECT_TRUE(checked("mnuGridFldSequence"));
+    ui::testing::saveWindowArtifact(window, u"frmMain_Articoli_sequence_%1.png"_s.arg(QString::fromLatin1(GetParam().name)));
+
+    // "Visualizza tutti i campi": every field, the sequence kept for later.
+    ASSERT_TRUE(run("mnuGridFldAll"));
+    EXPECT_EQ(columns(), all);
+    EXPECT_EQ(view().dgView->GridSetting()->CustomSequence(), sequence);
+    EXPECT_TRUE(checked("mnuGridFldSequence"));
+
+    // The grid's reset forgets the sequence and the widths, not the split
+    // nor the order.
+    {
+        const auto setting = view().dgView->GridSetting();
+        setting->setFieldGridWidth(all[0], 2500);
+        setting->setDimY(3100);
+        setting->setOrderBy(u"Codice"_s);
+        view().dgView->ShowFieldsReset();
+        EXPECT_EQ(setting->CustomSequence(), QString());
+        EXPECT_EQ(setting->FieldGridWidth(all[0]), -1);
+        EXPECT_EQ(setting->DimY(), 3100);
+        EXPECT_EQ(setting->OrderBy(), u"Codice"_s);
+        EXPECT_EQ(columns(), all);
+        setting->setCustomSequence(sequence);
+    }
+    // "Annulla sequenza campi e dimensioni": the view is built again without
+    // the sequence.
+    ASSERT_TRUE(run("mnuGridCancel"));
+    EXPECT_EQ(view().dgView->GridSetting()->CustomSequence(), QString());
+    EXPECT_EQ(columns(), all);
+    EXPECT_FALSE(checked("mnuGridFldSequence"));
+
+    // A cancelled selection changes nothing; the button pops up the menu.
+    kftest::whenShown<kforms::frmFieldSelection>([](kforms::frmFieldSelection &dialog) {
+        if (!QTest::qWaitForWindowActive(&dialog)) ADD_FAILURE() << "the field selection is not active";
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+    });
+    ASSERT_TRUE(run("mnuGridFldSequence"));
+    EXPECT_EQ(columns(), all);
+    EXPECT_FALSE(checked("mnuGridFldSequence"));
+    window->frame().cmdGridSetting()->click();
+    ASSERT_EQ(popups->calls().size(), 1u);
+    EXPECT_EQ(popups->calls()[0].menu, u"mnuGridSetting"_s);
+    EXPECT_EQ(popups->calls()[0].items,
+              (QStringList{u"Visualizza &tutti i campi"_s, u"Imposta &sequenza campi..."_s,
+                           u"Annulla sequenza campi e dimensioni"_s}));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
+}
+
+TEST_P(MainGrid, WithoutASectionShownTheGridCommandsDoNothing)
+{
+    show(u"Articoli"_s);
+    selected = qvtest::SectionNode{QString(), u"Archivi"_s};
+    window->RefreshDetailView();
+    ASSERT_TRUE(view().dgView->isHidden());
+    for (const char *item : {"mnuGridFldSequence", "mnuGridFldAll", "mnuGridCancel"}) {
+        SCOPED_TRACE(item);
+        window->frame().menus().item(QString::fromLatin1(item))->trigger();
+        ui::testing::settle();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_P(MainGrid, AHeadingClickOrdersByItsColumnAndKeepsTheFieldOfATypedSearch)
+{
+    show(u"Articoli"_s);
+    vy::VyShortSearch &search = *view().ShortSearch;
+    const auto order = [this] { return view().m_objCurDataSource->SortOrder() + view().m_objCurDataSource->SelOrderBy(); };
+    const struct {
+        const char *typed;
+        const char *heading;
+        const char *fieldAfter;
+    } cases[] = {
+        {"", "Descrizione", "Descrizione"},  // nothing typed: the column is the one searched too
+        {"A", "Codice", "Descrizione"},      // a value typed: its field stays
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.heading);
+        search.setSearchValue(com::Variant(QString::fromLatin1(c.typed)));
+        ASSERT_GE(column(QString::fromLatin1(c.heading)), 0);
+        QTest::mouseClick(table().horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          headingOf(QString::fromLatin1(c.heading)));
+        ui::testing::settle();
+        EXPECT_EQ(search.SearchFieldName(), QString::fromLatin1(c.fieldAfter));
+        EXPECT_TRUE(order().contains(QString::fromLatin1(c.heading))) << order().toStdString();
+    }
+    EXPECT_EQ(shown("Codice"), (QStringList{u"A1"_s, u"A2"_s, u"A3"_s})) << "ordered by code again";
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
+}
+
+TEST_P(MainGrid, ARightClickPopsUpTheOrderMenuOnTheHeadingTheRelatedDataOnARowAndTheFieldFunctionsWhileEditing)
+{
+    show(u"Articoli"_s);
+    goTo(u"Descrizione"_s, 0);
+    QWidget *heading = table().horizontalHeader()->viewport();
+    QWidget *rows = table().viewport();
+    QTest::mousePress(heading, Qt::RightButton, {}, headingOf(u"Codice"_s));
+    QTest::mouseRelease(heading, Qt::RightButton, {}, headingOf(u"Codice"_s));
+    QTest::mousePress(rows, Qt::RightButton, {}, cellOf(u"Codice"_s, 1));
+    QTest::mouseRelease(rows, Qt::RightButton, {}, cellOf(u"Codice"_s, 1));
+    QTest::mousePress(rows, Qt::LeftButton, {}, cellOf(u"Codice"_s, 2));
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, cellOf(u"Codice"_s, 2));
+    goTo(u"Descrizione"_s, 0);
+    QTest::keyClick(&table(), Qt::Key_F2);
+    ASSERT_NE(view().dgView->hwndGridEditor(), 0) << "F2 opens the cell editor";
+    QWidget *editor = QApplication::focusWidget();
+    QTest::mousePress(editor, Qt::RightButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(editor, Qt::RightButton, {}, QPoint(3, 3));
+    ui::testing::settle();
+
+    QStringList menus;
+    for (const auto &call : popups->calls()) menus << call.menu;
+    EXPECT_EQ(menus, (QStringList{u"mnuOrder"_s, u"mnuAssociation"_s, u"mnuFieldFuncs"_s}))
+        << "the left click pops up nothing";
+}
+
+// Typing in a cell being edited asks first; the keys it does not take are
+// the window's, which starts a search with a typed character.
+TEST_P(MainGrid, TypingInACellBeingEditedAsksWhetherToEditTheRowInTheDataForm)
+{
+    // The customers: a form without file fields, which would first ask for
+    // the files' base folder.
+    show(u"Clienti"_s);
+    const QString question = u"Vuoi modificare questo elemento ?"_s;
+    // The panel has no editors yet: with it shown, Yes leaves
+    // the focus to the panel, which finds no editor of the field.
+    const struct {
+        const char *name;
+        bool panel;
+        bool editing;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int answer;  // 0: not asked (else a ui::VbMsgBoxResult)
+        bool form;
+        const char *searched;
+    } cases[] = {
+        {"a letter, Yes", false, true, Qt::Key_B, Qt::NoModifier, ui::vbYes, true, ""},
+        {"a letter, Yes, the panel shown", true, true, Qt::Key_B, Qt::NoModifier, ui::vbYes, false, ""},
+        {"a letter, No", false, true, Qt::Key_B, Qt::NoModifier, ui::vbNo, false, "b"},
+        {"a letter with Shift", false, true, Qt::Key_B, Qt::ShiftModifier, 0, false, ""},
+        {"Esc", false, true, Qt::Key_Escape, Qt::NoModifier, 0, false, nullptr},
+        {"a letter, no cell edited", false, false, Qt::Key_B, Qt::NoModifier, 0, false, "b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts->clear();
+        view().DataPanel->setVisible(c.panel);
+        view().ShortSearch->setSearchValue(com::Variant(QString()));
+        goTo(u"RagioneSociale"_s, 1);
+        if (c.editing) QTest::keyClick(&table(), Qt::Key_F2);
+        ASSERT_EQ(view().dgView->hwndGridEditor() != 0, c.editing);
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        if (c.answer) prompts->answerMsgBox(ui::VbMsgBoxResult(c.answer));
+        bool formShown = false;
+        QString formFocus;
+        if (c.form)
+            qvtest::whenDataFormShown([&](kforms::frmDataForm &form) {
+                formShown = true;
+                QWidget *focus = QApplication::focusWidget();
+                formFocus = focus && focus == form.impl().editorOf(u"RagioneSociale"_s) ? u"RagioneSociale"_s : QString();
+                form.impl().cmdCancel_Click();
+            });
+        QTest::keyClick(target, c.key, c.mods);
+        ui::testing::settle();
+
+        EXPECT_EQ(messages().contains(question), c.answer != 0) << messages().join(u" | "_s).toStdString();
+        if (c.answer) EXPECT_EQ(prompts->msgBoxes().front().style, ui::vbYesNo | ui::vbQuestion);
+        EXPECT_EQ(formShown, c.form) << messages().join(u" | "_s).toStdString();
+        if (c.form) EXPECT_EQ(formFocus, u"RagioneSociale"_s) << "the form starts on the cell's field";
+        if (c.searched) EXPECT_EQ(view().ShortSearch->SearchValue().toString(), QString::fromLatin1(c.searched));
+    }
+}
+
+TEST_P(MainGrid, LeavingThePanelWhileItsRowIsEditedAsksToWriteOrCancelIt)
+{
+    show(u"Articoli"_s);
+    vy::ctlVyDataPanel *panel = view().DataPanel;
+    ASSERT_EQ(panel->DataSource(), view().m_objCurDataSource);
+    // Two editors in the panel, as its composition will make them.
+    panel->show();
+    auto *first = new QLineEdit(panel);
+    auto *second = new QLineEdit(panel);
+    second->move(0, 30);
+    first->show();
+    second->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    const struct {
+        ui::VbMsgBoxResult answer;
+        const char *stored;
+    } cases[] = {{ui::vbYes, "Scritta"}, {ui::vbNo, nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        prompts->clear();
+        auto ds = panel->DataSource();
+        ASSERT_TRUE(ds->FindRowColValue(u"Codice"_s, u"A2"_s));
+        const QString before = ds->ColValueStr(u"Descrizione"_s);
+        first->setFocus();
+        ui::testing::settle();
+        ds->setColValue(u"Descrizione"_s, com::Variant(QString::fromLatin1(c.stored ? c.stored : "Annullata")));
+        ASSERT_TRUE(ds->RowEditing(false, false));
+
+        second->setFocus();
+        ui::testing::settle();
+        EXPECT_TRUE(messages().isEmpty()) << "moving inside the panel asks nothing";
+
+        prompts->answerMsgBox(c.answer);
+        table().setFocus();
+        ui::testing::settle();
+        ASSERT_EQ(messages(), QStringList{u"Memorizzare i dati modificati ?"_s});
+        EXPECT_EQ(prompts->msgBoxes().front().style, ui::vbYesNo | ui::vbQuestion);
+        EXPECT_FALSE(ds->RowEditing(false, false));
+        EXPECT_EQ(row(u"Articoli"_s, u"Codice"_s, u"A2"_s)->ColValueStr(u"Descrizione"_s),
+                  c.stored ? QString::fromLatin1(c.stored) : before);
+    }
+
+    // Without a row being edited nothing is asked.
+    prompts->clear();
+    first->setFocus();
+    ui::testing::settle();
+    table().setFocus();
+    ui::testing::settle();
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_P(MainGrid, OnlyTheCashBooksAmountsAreTotalledWithTheOpeningBalance)
+{
+    show(u"PrimaNota"_s);
+    ASSERT_TRUE(view().m_objCurDataSource);
+    view().OpeningBalance = 150;
+    const struct {
+        const char *field;
+        bool withBalance;
+    } cases[] = {{"ImportoDareAvere", true}, {"Importo", false}, {"importodareavere", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        prompts->clear();
+        com::Variant total(25.5);
+        auto ds = view().m_objCurDataSource;
+        emit view().dgView->OnTotalizeField(ds, QString::fromLatin1(c.field), total);
+        if (!c.withBalance) {
+            EXPECT_EQ(total.toDouble(), 25.5);
+            EXPECT_TRUE(messages().isEmpty());
+            continue;
+        }
+        // The grid's totals area, which shows the extra element, is not
+        // available yet: the user is told, and the total stays the grid's.
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].contains(u"AddTotalElement"_s)) << messages()[0].toStdString();
+        EXPECT_EQ(total.toDouble(), 25.5);
+    }
+    show(u"Articoli"_s);
+    prompts->clear();
+    com::Variant total(10);
+    auto ds = view().m_objCurDataSource;
+    emit view().dgView->OnTotalizeField(ds, u"ImportoDareAvere"_s, total);
+    EXPECT_EQ(total.toDouble(), 10);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MainGrid, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
