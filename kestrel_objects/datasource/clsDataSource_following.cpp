@@ -470,7 +470,7 @@ bool DSI::SetContainerReferenceInternal(DS &ds, const std::shared_ptr<clsDefRefe
     d.links.setContainerBoundForIntegrity(false);
     d.links.setBoundWhileChanging(d.links.container() && !ds.DataClosed() && !ds.RowInvalid()
                                   && DSI::IsRecordChanging(ds, true));
-    d.listeners.resetReferenceLevels();
+    d.listeners.resetReferenceLevel();
     return true;
 }
 

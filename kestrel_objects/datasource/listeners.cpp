@@ -58,12 +58,10 @@ const std::shared_ptr<clsEventLevelNotifyData> &Listeners::eventLevel()
     return m_eventLevel;
 }
 
-void Listeners::resetReferenceLevels()
+void Listeners::resetReferenceLevel()
 {
-    for (auto *level : {&m_refEventLevel, &m_referenceLevel}) {
-        if (!*level) *level = std::make_shared<clsEventLevelNotifyData>();
-        (*level)->Reset();
-    }
+    if (!m_referenceLevel) m_referenceLevel = std::make_shared<clsEventLevelNotifyData>();
+    m_referenceLevel->Reset();
 }
 
 } // namespace datasource

@@ -36,7 +36,6 @@ public:
     void stopListeningTo(ado::Recordset &record) const;
 
     // ---- a lender's record
-    const std::shared_ptr<RecordsetSink> &externRecordSink() const { return m_externRecordSink; }
     void listenToExternRecord(ado::Recordset &record, const std::shared_ptr<clsDataSource> &ds);
     /// Stops hearing the lender's record, when it heard it.
     void stopListeningToExternRecord(ado::Recordset &record) const;
@@ -57,8 +56,8 @@ public:
     const std::shared_ptr<clsEventLevelNotifyData> &eventLevel();
     const std::shared_ptr<clsEventLevelNotifyData> &referenceLevel() const { return m_referenceLevel; }
     void setReferenceLevel(const std::shared_ptr<clsEventLevelNotifyData> &level) { m_referenceLevel = level; }
-    /// A container was bound: the reference levels start again, made when missing.
-    void resetReferenceLevels();
+    /// A container was bound: the reference level starts again, made when missing.
+    void resetReferenceLevel();
 
 private:
     std::shared_ptr<RecordsetSink> m_recordSink;
@@ -68,7 +67,6 @@ private:
     std::shared_ptr<TableEventsListener> m_parentTableSink;
     std::shared_ptr<itfNotifyEvent> m_globalNotification;
     std::shared_ptr<clsEventLevelNotifyData> m_eventLevel;
-    std::shared_ptr<clsEventLevelNotifyData> m_refEventLevel;
     std::shared_ptr<clsEventLevelNotifyData> m_referenceLevel;
 };
 
