@@ -30,24 +30,13 @@
 #include <QSet>
 #include <QString>
 
-#include <deque>
-#include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 class clsConnectionEvents;
-class clsDefColumns;
 class clsDefReference;
-class clsEventLevelNotifyData;
-class clsItemCount;
-class itfNotifyEvent;
-class ConnectionEventsListener;
-class TableEventsListener;
 
 namespace datasource {
-class RecordsetSink;
-class ConnectionSink;
 
 /// A data source's connection. Owned, except while the connection holds the
 /// data source itself (in its cache, as its login or lock rows): owning it
@@ -308,7 +297,6 @@ public:
     Kestrel_LockMode multiUserDataLock = oloLockNone;
     datasource::Memos memos;
     datasource::RememberedQuestion question;
-
 
     /// The recordset is set and open.
     bool open() const;
