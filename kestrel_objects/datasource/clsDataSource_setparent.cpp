@@ -215,7 +215,6 @@ void DSL::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source
     std::optional<datasource::EventSwitchesScope> quiet;
     try {
         datasource::bindParent(ds, nullptr);
-        d.links.forgetParent();
         bool newChanging = false;
         if (newParent->RowInvalid()) {
             const QString detail = ds.RowInvalid() ? QStringLiteral("[record non valido]")

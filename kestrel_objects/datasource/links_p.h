@@ -35,7 +35,6 @@ public:
     {
         if (m_owned) m_notOwned = std::exchange(m_owned, nullptr);
     }
-    void reset() { *this = nullptr; }
     Ptr lock() const { return m_owned ? m_owned : m_notOwned.lock(); }
     operator Ptr() const { return lock(); }
     clsDataSource *get() const { return lock().get(); }
@@ -62,7 +61,6 @@ public:
     void setParent(const std::shared_ptr<clsDataSource> &parent);
     /// Keeps the same parent without owning it.
     void letParentOwnThis() { m_parent.letParentOwnThis(); }
-    void forgetParent() { m_parent.reset(); }
 
     // ---- the container
     const std::shared_ptr<clsDefReference> &containerReference() const { return m_containerReference; }
