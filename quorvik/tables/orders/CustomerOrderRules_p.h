@@ -10,8 +10,6 @@ namespace quorvik::tables {
 
 void presetNewCustomerOrder(clsDataSource &ds);
 void takeCustomersOrderDefaults(clsDataSource &ds, clsDataSource &customer);
-/// IVAEsente from the shop's and the customer's exemptions.
-void exemptionFromOrderReferences(clsDataSource &ds);
 void banksOfOrderPaymentType(clsDataSource &ds, clsDataSource &type);
 void repriceOrderRows(clsDataSource &ds);
 void roundingToOrderRows(clsDataSource &ds);

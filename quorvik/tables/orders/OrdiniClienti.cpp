@@ -232,7 +232,7 @@ void OrdiniClienti::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsData
     }
     if (reference == u"Cliente" && row) takeCustomersOrderDefaults(ds, *referenced);
     if (reference == u"EsenzioneIVAPropria" || reference == u"EsenzioneIVACliente" || reference == u"Cliente")
-        exemptionFromOrderReferences(ds);
+        exemptionFromReferences(ds);
     if (reference == u"TipoPagamento" && row) banksOfOrderPaymentType(ds, *referenced);
     if (reference == kSales && row) fulfilmentBySale(ds, *referenced, false);
     if (reference == u"Listino") repriceOrderRows(ds);
