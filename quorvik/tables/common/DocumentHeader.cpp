@@ -167,6 +167,28 @@ void exemptionFromReferences(clsDataSource &ds)
     if (ds.ColValueBool(QStringLiteral("IVAEsente")) != exempt) ds.setColValue(QStringLiteral("IVAEsente"), exempt);
 }
 
+void noticeManualFulfilment(clsDataSource &ds, const QString &linkLock, const QString &otherLinkLock)
+{
+    if (ds.RowCanceling() || ds.ColValueIsNull(QStringLiteral("Evaso")) || !ds.ColValueBool(QStringLiteral("Archiviato"))) return;
+    if (ds.LockFunctionStarted(linkLock) || ds.LockFunctionStarted(otherLinkLock)) return;
+    ds.RaiseMessage(QStringLiteral("< VARIAZIONE STATO EVASIONE >\r\rLo stato di Evasione viene gestito automaticamente "
+                                   "mediante l'impostazione dei dati Associati..."));
+}
+
+void rowsFollowExemption(clsDataSource &ds)
+{
+    const bool exempt = ds.ColValueBool(QStringLiteral("IVAEsente"));
+    for (const QString &reference : {QStringLiteral("Dettagli"), QStringLiteral("DettagliLiberi")}) {
+        if (reference == u"DettagliLiberi" && !program().options.Use_NoMagazzino) break;
+        auto rows = ds.GetReference(reference);
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
+            if (rows->ColValueBool(QStringLiteral("IVAEsente")) == exempt) continue;
+            rows->setColValue(QStringLiteral("IVAEsente"), exempt);
+            rows->UpdateRow();
+        }
+    }
+}
+
 void takeRoundingOfType(clsDataSource &ds, clsDataSource &type, const QString &typeChangeLock)
 {
     const com::Variant rounding = type.ColValue(kArrotondamento);

@@ -196,7 +196,7 @@ void OrdiniClienti::OnUpdateRow(clsDataSource &ds)
 void OrdiniClienti::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
     orderFieldOutOfTotals(ds, column);
-    if (column == u"Evaso") noticeHandFulfilment(ds, kSales, kNotes);
+    if (column == u"Evaso") noticeManualFulfilment(ds, kSales, kNotes);
     if (column == u"Tipologia") repostOrderRows(ds, -1);
 }
 
