@@ -244,6 +244,22 @@ TEST_P(CustomerOrders, AChangeOfKindTakesTheQuantityOnOrderOutAndPutsItBack)
         EXPECT_EQ(quantities(0), step.quantities);
         EXPECT_EQ(str(stored("OrdiniClienti", oid), "ImportoTotale"), QStringLiteral("100"));
     }
+
+    // Part evaded by a sale of 4: only the 6 still to deliver move, and the
+    // evaded quantity stays.
+    link(oid, "VenditeAssociate", confirmedSale(4));
+    ASSERT_EQ(quantities(0), "96/6/90");
+    for (const auto &[kind, after] : {std::pair{1, "96/0/96"}, std::pair{0, "96/6/90"}}) {
+        SCOPED_TRACE(kind);
+        cn->BeginTrans(false);
+        auto o = stored("OrdiniClienti", oid);
+        o->setColValue(QStringLiteral("Tipologia"), int32_t(kind));
+        o->UpdateRow();
+        cn->CommitTrans();
+        EXPECT_EQ(quantities(0), after);
+        EXPECT_EQ(str(stored("OrdiniClienti", oid)->GetReference(QStringLiteral("Dettagli")), "QuantitàScaricata"),
+                  QStringLiteral("4"));
+    }
 }
 
 // The evaded quantity stays between 0 and the ordered one, and the article
