@@ -4,6 +4,7 @@
 #include "quorvik/documents/arith/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/charges/modGlobal_charges.h"
+#include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_purchases.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
@@ -225,6 +226,17 @@ void roundingToRows(clsDataSource &ds, const QString &typeChangeLock)
             rows->UpdateRow();
         }
         rows->setConfirmAllRequestMessage(false);
+    }
+}
+
+void priceListToRows(clsDataSource &ds)
+{
+    if (ds.ReferenceEmpty(QStringLiteral("Dettagli"))) return;
+    const QString table = ds.Table()->Name();
+    auto rows = ds.GetReference(QStringLiteral("Dettagli"));
+    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
+        rows->setColValue(QStringLiteral("PrezzoUnitario"), modGlobal::GetPrezzoListino(*rows, table));
+        rows->UpdateRow();
     }
 }
 

@@ -3,9 +3,10 @@
 // The rules the document headers share (supplies and supplier delivery
 // notes, and in part the sales): the year that follows the date, the
 // charges and the rows in the totals, the positive-quantity warning under
-// a return reason, the supplier's prices reaching the rows, the notice on
-// a hand change of the fulfilment, the rows following the VAT exemption,
-// and the unlinking from the documents that list a deleted one.
+// a return reason, the price list's and the supplier's prices reaching the
+// rows, the notice on a hand change of the fulfilment, the rows following
+// the VAT exemption, and the unlinking from the documents that list a
+// deleted one.
 
 #include <QString>
 
@@ -70,6 +71,9 @@ inline void offerSupplierReasons(clsDataSource &ds, clsDataSource &reasons, cons
     offerReasonsOfSide(ds, reasons, typeReference, kinds, 2);
 }
 
+/// Every warehouse row of a customer's document priced again from the
+/// document's price list.
+void priceListToRows(clsDataSource &document);
 /// Every warehouse row takes the supplier's purchase price as its list price.
 void supplierPricesToRows(clsDataSource &document, const QString &documentTable);
 

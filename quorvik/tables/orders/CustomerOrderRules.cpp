@@ -1,14 +1,12 @@
 #include "quorvik/tables/orders/CustomerOrderRules_p.h"
 
 #include "quorvik/documents/flows/modGlobal_banks.h"
-#include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/orders/OrderRows_p.h"
 
 #include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
-#include "table/clsTable.h"
 
 #include <functional>
 
@@ -107,16 +105,6 @@ void banksOfOrderPaymentType(clsDataSource &ds, clsDataSource &type)
     if (ds.ColValueNum(QStringLiteral("ImportoSpeseBancarie")).toDouble() == 0)
         ds.setColValue(QStringLiteral("ImportoSpeseBancarie"),
                        type.ColValueNum(QStringLiteral("ImportoSpeseBancarie")).toCurrency());
-}
-
-void repriceOrderRows(clsDataSource &ds)
-{
-    if (ds.ReferenceEmpty(kDettagli)) return;
-    const QString table = ds.Table()->Name();
-    eachRow(ds, kDettagli, [&](clsDataSource &row) {
-        row.setColValue(QStringLiteral("PrezzoUnitario"), modGlobal::GetPrezzoListino(row, table));
-        row.UpdateRow();
-    });
 }
 
 void roundingToOrderRows(clsDataSource &ds)

@@ -235,7 +235,7 @@ void OrdiniClienti::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsData
         exemptionFromReferences(ds);
     if (reference == u"TipoPagamento" && row) banksOfOrderPaymentType(ds, *referenced);
     if (reference == kSales && row) fulfilmentBySale(ds, *referenced, false);
-    if (reference == u"Listino") repriceOrderRows(ds);
+    if (reference == u"Listino") priceListToRows(ds);
     if (rowsReference(reference) && row) modGlobal::NotifyArticleStatus(referenced.get());
 }
 

@@ -355,6 +355,30 @@ TEST_P(CustomerOrders, ChargesAndTheCustomersExemptionKeepTheTotals)
     EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotaleIVA")), QStringLiteral("0"));
 }
 
+// A1 has a price of its own on the resellers' list: choosing the list
+// reprices the warehouse rows and leaves the free row as typed.
+TEST_P(CustomerOrders, ANewPriceListRepricesTheWarehouseRowsOnly)
+{
+    const com::Variant resellers = add("Listini", {{"Descrizione", "RIVENDITORI"}, {"PercentualeRicaricoPredefinito", 10.0}});
+    article(0)->AddReferenceRow(QStringLiteral("ListiniPersonalizzati"),
+                                {{QStringLiteral("Listino"), resellers}, {QStringLiteral("PrezzoVendita"), 8.0}});
+    auto entry = order();
+    clsDataSource &doc = entry->document();
+    entry->add(articles[0], "QuantitàOrdine", 2, 10);
+    auto free = doc.GetReference(QStringLiteral("DettagliLiberi"));
+    free->NewRow();
+    free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
+    free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
+    free->setColValue(QStringLiteral("PrezzoUnitario"), 7.0);
+    free->UpdateRow();
+    ASSERT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("27"));
+
+    doc.SetReference(QStringLiteral("Listino"), resellers);
+    EXPECT_EQ(str(doc.GetReference(QStringLiteral("Dettagli")), "PrezzoUnitario"), QStringLiteral("8"));
+    EXPECT_EQ(str(doc.GetReference(QStringLiteral("DettagliLiberi")), "PrezzoUnitario"), QStringLiteral("7"));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("23"));
+}
+
 // An archive of an older version: every document archived, the charges'
 // total of four charges, the total quantity summed again from both kinds
 // of rows, a missing rounding type made 1, each from its own version on.
