@@ -4,6 +4,7 @@
 #include "quorvik/documents/arith/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/charges/modGlobal_charges.h"
+#include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_purchases.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
@@ -167,6 +168,28 @@ void exemptionFromReferences(clsDataSource &ds)
     if (ds.ColValueBool(QStringLiteral("IVAEsente")) != exempt) ds.setColValue(QStringLiteral("IVAEsente"), exempt);
 }
 
+void noticeManualFulfilment(clsDataSource &ds, const QString &linkLock, const QString &otherLinkLock)
+{
+    if (ds.RowCanceling() || ds.ColValueIsNull(QStringLiteral("Evaso")) || !ds.ColValueBool(QStringLiteral("Archiviato"))) return;
+    if (ds.LockFunctionStarted(linkLock) || ds.LockFunctionStarted(otherLinkLock)) return;
+    ds.RaiseMessage(QStringLiteral("< VARIAZIONE STATO EVASIONE >\r\rLo stato di Evasione viene gestito automaticamente "
+                                   "mediante l'impostazione dei dati Associati..."));
+}
+
+void rowsFollowExemption(clsDataSource &ds)
+{
+    const bool exempt = ds.ColValueBool(QStringLiteral("IVAEsente"));
+    for (const QString &reference : {QStringLiteral("Dettagli"), QStringLiteral("DettagliLiberi")}) {
+        if (reference == u"DettagliLiberi" && !program().options.Use_NoMagazzino) break;
+        auto rows = ds.GetReference(reference);
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
+            if (rows->ColValueBool(QStringLiteral("IVAEsente")) == exempt) continue;
+            rows->setColValue(QStringLiteral("IVAEsente"), exempt);
+            rows->UpdateRow();
+        }
+    }
+}
+
 void takeRoundingOfType(clsDataSource &ds, clsDataSource &type, const QString &typeChangeLock)
 {
     const com::Variant rounding = type.ColValue(kArrotondamento);
@@ -203,6 +226,17 @@ void roundingToRows(clsDataSource &ds, const QString &typeChangeLock)
             rows->UpdateRow();
         }
         rows->setConfirmAllRequestMessage(false);
+    }
+}
+
+void priceListToRows(clsDataSource &ds)
+{
+    if (ds.ReferenceEmpty(QStringLiteral("Dettagli"))) return;
+    const QString table = ds.Table()->Name();
+    auto rows = ds.GetReference(QStringLiteral("Dettagli"));
+    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
+        rows->setColValue(QStringLiteral("PrezzoUnitario"), modGlobal::GetPrezzoListino(*rows, table));
+        rows->UpdateRow();
     }
 }
 

@@ -3,8 +3,10 @@
 // The rules the document headers share (supplies and supplier delivery
 // notes, and in part the sales): the year that follows the date, the
 // charges and the rows in the totals, the positive-quantity warning under
-// a return reason, the supplier's prices reaching the rows, and the
-// unlinking from the documents that list a deleted one.
+// a return reason, the price list's and the supplier's prices reaching the
+// rows, the notice on a hand change of the fulfilment, the rows following
+// the VAT exemption, and the unlinking from the documents that list a
+// deleted one.
 
 #include <QString>
 
@@ -44,6 +46,13 @@ void warnPositiveQuantityOfReturn(clsDataSource &document, clsDataSource &row, c
 void takeCustomersExemption(clsDataSource &ds, clsDataSource &customer);
 /// IVAEsente from the document's two exemptions: exempt when either exempts.
 void exemptionFromReferences(clsDataSource &ds);
+/// Before Evaso changes by hand on a confirmed document (no fulfilment step
+/// under `linkLock` or `otherLinkLock` in progress): the notice that it
+/// follows the linked documents.
+void noticeManualFulfilment(clsDataSource &ds, const QString &linkLock, const QString &otherLinkLock);
+/// Every warehouse row and, with the free rows in use, every free row
+/// takes the document's IVAEsente.
+void rowsFollowExemption(clsDataSource &ds);
 /// A type whose rounding differs from the document's: with rows the user
 /// is asked (a plain Yes/No box) whether to take it; taken, the rows follow
 /// without a further question (`typeChangeLock` held meanwhile).
@@ -62,6 +71,9 @@ inline void offerSupplierReasons(clsDataSource &ds, clsDataSource &reasons, cons
     offerReasonsOfSide(ds, reasons, typeReference, kinds, 2);
 }
 
+/// Every warehouse row of a customer's document priced again from the
+/// document's price list.
+void priceListToRows(clsDataSource &document);
 /// Every warehouse row takes the supplier's purchase price as its list price.
 void supplierPricesToRows(clsDataSource &document, const QString &documentTable);
 

@@ -1,7 +1,6 @@
 #include "quorvik/tables/delivery/CustomerNoteRules_p.h"
 
 #include "quorvik/documents/flows/modGlobal_banks.h"
-#include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/services/ProgramState.h"
@@ -70,16 +69,6 @@ void bankOfPaymentType(clsDataSource &ds, clsDataSource &type)
         ds.setMemoStrs(QStringLiteral("Info_BancaPropria"), QStringLiteral("TRUE"));
     }
     ds.SetReference(kBanca, own->RowOID());
-}
-
-void priceListToRows(clsDataSource &ds)
-{
-    if (ds.ReferenceEmpty(QStringLiteral("Dettagli"))) return;
-    auto rows = ds.GetReference(QStringLiteral("Dettagli"));
-    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
-        rows->setColValue(QStringLiteral("PrezzoUnitario"), modGlobal::GetPrezzoListino(*rows, QStringLiteral("TrasportiClienti")));
-        rows->UpdateRow();
-    }
 }
 
 void customerFulfilmentByLink(clsDataSource &ds, clsDataSource &linked, bool returned, bool remove)

@@ -17,8 +17,6 @@ void takeCustomersNoteDefaults(clsDataSource &ds, clsDataSource &customer);
 /// the shop's own for transfers (with the notice once per data source
 /// when it has several), else the first bank.
 void bankOfPaymentType(clsDataSource &ds, clsDataSource &type);
-/// Every warehouse row priced again from the note's price list.
-void priceListToRows(clsDataSource &ds);
 /// A sale (`returned` false) or a returned note linked (`remove` false)
 /// or unlinked: its quantities reach the note's rows and Evaso follows.
 void customerFulfilmentByLink(clsDataSource &ds, clsDataSource &linked, bool returned, bool remove);

@@ -1,7 +1,6 @@
 #include "quorvik/tables/delivery/NoteRules_p.h"
 
 #include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
-#include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/DocumentHeader.h"
 
 #include "datasource/clsDataSource.h"
@@ -18,7 +17,6 @@ const QString kAnno = QStringLiteral("AnnoRiferimento");
 const QString kTipoTrasporto = QStringLiteral("TipoTrasporto");
 const QString kEvaso = QStringLiteral("Evaso");
 const QString kQuantita = QStringLiteral("QuantitàTrasporto");
-const QString kIVAEsente = QStringLiteral("IVAEsente");
 const QString kTrasportiResi = QStringLiteral("TrasportiResi");
 
 // The transported quantity does not balance the fulfilled one (the test a
@@ -64,28 +62,6 @@ void fulfilmentAfterRow(clsDataSource &ds, clsDataSource &row, const QString &ta
     if (fulfilled == ds.ColValueBool(kEvaso)) return;
     if (ds.ColValueBool(kEvaso)) ds.setColValue(kEvaso, false);
     else if (!anyUnbalanced(ds, taken)) ds.setColValue(kEvaso, true);
-}
-
-void noticeManualFulfilment(clsDataSource &ds, const QString &linkLock)
-{
-    if (ds.RowCanceling() || ds.ColValueIsNull(kEvaso) || !ds.ColValueBool(QStringLiteral("Archiviato"))) return;
-    if (ds.LockFunctionStarted(linkLock) || ds.LockFunctionStarted(kTrasportiResi)) return;
-    ds.RaiseMessage(QStringLiteral("< VARIAZIONE STATO EVASIONE >\r\rLo stato di Evasione viene gestito automaticamente "
-                                   "mediante l'impostazione dei dati Associati..."));
-}
-
-void rowsFollowExemption(clsDataSource &ds)
-{
-    const bool exempt = ds.ColValueBool(kIVAEsente);
-    for (const QString &reference : {QStringLiteral("Dettagli"), QStringLiteral("DettagliLiberi")}) {
-        if (reference == u"DettagliLiberi" && !program().options.Use_NoMagazzino) break;
-        auto rows = ds.GetReference(reference);
-        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
-            if (rows->ColValueBool(kIVAEsente) == exempt) continue;
-            rows->setColValue(kIVAEsente, exempt);
-            rows->UpdateRow();
-        }
-    }
 }
 
 void checkNoteNumberingOnSave(clsDataSource &ds)

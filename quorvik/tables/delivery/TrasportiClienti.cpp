@@ -123,7 +123,7 @@ void TrasportiClienti::OnNewRow(clsDataSource &ds)
 
 void TrasportiClienti::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
-    if (column == kEvaso && !program().BatchOperationInProgress) noticeManualFulfilment(ds, QStringLiteral("VenditeAssociate"));
+    if (column == kEvaso && !program().BatchOperationInProgress) noticeManualFulfilment(ds, QStringLiteral("VenditeAssociate"), QStringLiteral("TrasportiResi"));
 }
 
 void TrasportiClienti::OnUpdateField(clsDataSource &ds, QString &column)

@@ -111,7 +111,7 @@ void TrasportiFornitori::OnNewRow(clsDataSource &ds)
 
 void TrasportiFornitori::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
-    if (column == kEvaso) noticeManualFulfilment(ds, QStringLiteral("FornitureAssociate"));
+    if (column == kEvaso) noticeManualFulfilment(ds, QStringLiteral("FornitureAssociate"), QStringLiteral("TrasportiResi"));
 }
 
 void TrasportiFornitori::OnUpdateField(clsDataSource &ds, QString &column)

@@ -1,13 +1,12 @@
 #include "quorvik/tables/orders/CustomerOrderRules_p.h"
 
 #include "quorvik/documents/flows/modGlobal_banks.h"
-#include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/orders/OrderRows_p.h"
 
 #include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
-#include "table/clsTable.h"
 
 #include <functional>
 
@@ -53,13 +52,6 @@ bool firstOwnBank(clsDataSource &ds)
     return true;
 }
 
-bool exemptionHolds(clsDataSource &ds, const QString &reference)
-{
-    if (ds.ReferenceEmpty(reference)) return false;
-    auto exemption = ds.GetReference(reference);
-    return !exemption->DataEmpty() && exemption->ColValueBool(QStringLiteral("Esenzione"));
-}
-
 } // namespace
 
 void presetNewCustomerOrder(clsDataSource &ds)
@@ -99,23 +91,7 @@ void takeCustomersOrderDefaults(clsDataSource &ds, clsDataSource &customer)
                    customer.ColValueStr(shipping ? QStringLiteral("IndirizzoSpedizione") : QStringLiteral("Indirizzo")));
     refer(ds, QStringLiteral("CittàDestinazione"),
           customer.ColReferenceOID(shipping ? QStringLiteral("CittàSpedizione") : QStringLiteral("Città")));
-
-    bool exempt = false;
-    if (!customer.ReferenceEmpty(QStringLiteral("EsenzioneIVA"))) {
-        auto exemption = customer.GetReference(QStringLiteral("EsenzioneIVA"));
-        exempt = !exemption->DataEmpty()
-                 && (!exemption->ColValueStr(QStringLiteral("Causale")).isEmpty()
-                     || exemption->ColValueBool(QStringLiteral("Esenzione")));
-    }
-    refer(ds, QStringLiteral("EsenzioneIVACliente"),
-          exempt ? customer.ColReferenceOID(QStringLiteral("EsenzioneIVA")) : com::Variant::null());
-}
-
-void exemptionFromOrderReferences(clsDataSource &ds)
-{
-    const bool exempt =
-        exemptionHolds(ds, QStringLiteral("EsenzioneIVAPropria")) || exemptionHolds(ds, QStringLiteral("EsenzioneIVACliente"));
-    if (ds.ColValueBool(kIVAEsente) != exempt) ds.setColValue(kIVAEsente, exempt);
+    takeCustomersExemption(ds, customer);
 }
 
 void banksOfOrderPaymentType(clsDataSource &ds, clsDataSource &type)
@@ -129,16 +105,6 @@ void banksOfOrderPaymentType(clsDataSource &ds, clsDataSource &type)
     if (ds.ColValueNum(QStringLiteral("ImportoSpeseBancarie")).toDouble() == 0)
         ds.setColValue(QStringLiteral("ImportoSpeseBancarie"),
                        type.ColValueNum(QStringLiteral("ImportoSpeseBancarie")).toCurrency());
-}
-
-void repriceOrderRows(clsDataSource &ds)
-{
-    if (ds.ReferenceEmpty(kDettagli)) return;
-    const QString table = ds.Table()->Name();
-    eachRow(ds, kDettagli, [&](clsDataSource &row) {
-        row.setColValue(QStringLiteral("PrezzoUnitario"), modGlobal::GetPrezzoListino(row, table));
-        row.UpdateRow();
-    });
 }
 
 void roundingToOrderRows(clsDataSource &ds)

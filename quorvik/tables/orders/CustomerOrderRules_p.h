@@ -10,10 +10,7 @@ namespace quorvik::tables {
 
 void presetNewCustomerOrder(clsDataSource &ds);
 void takeCustomersOrderDefaults(clsDataSource &ds, clsDataSource &customer);
-/// IVAEsente from the shop's and the customer's exemptions.
-void exemptionFromOrderReferences(clsDataSource &ds);
 void banksOfOrderPaymentType(clsDataSource &ds, clsDataSource &type);
-void repriceOrderRows(clsDataSource &ds);
 void roundingToOrderRows(clsDataSource &ds);
 /// The rows' quantities on order out (sign -1) under the document's kind
 /// before it changes, or in (sign 1) under the new one.

@@ -4,7 +4,6 @@
 #include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/Clock.h"
-#include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
 #include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/common/TableRules.h"
@@ -92,31 +91,9 @@ void setOrderFilePattern(clsDataSource &ds)
         writeFilePattern(ds, QStringLiteral("File"), pattern);
 }
 
-void noticeHandFulfilment(clsDataSource &ds, const QString &guard, const QString &otherGuard)
-{
-    if (ds.RowCanceling() || ds.ColValueIsNull(kEvaso) || !ds.ColValueBool(kArchiviato)) return;
-    if (ds.LockFunctionStarted(guard) || ds.LockFunctionStarted(otherGuard)) return;
-    ds.RaiseMessage(QStringLiteral("< VARIAZIONE STATO EVASIONE >\r\rLo stato di Evasione viene gestito automaticamente "
-                                   "mediante l'impostazione dei dati Associati..."));
-}
-
 void fulfilmentDate(clsDataSource &ds)
 {
     ds.setColValue(QStringLiteral("DataEvasione"), ds.ColValueBool(kEvaso) ? com::Variant(clock::now()) : com::Variant::null());
-}
-
-void rowsFollowOrderExemption(clsDataSource &ds)
-{
-    const bool exempt = ds.ColValueBool(kIVAEsente);
-    for (const QString &reference : {kDettagli, kDettagliLiberi}) {
-        if (reference == kDettagliLiberi && !program().options.Use_NoMagazzino) break;
-        auto rows = ds.GetReference(reference);
-        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
-            if (rows->ColValueBool(kIVAEsente) == exempt) continue;
-            rows->setColValue(kIVAEsente, exempt);
-            rows->UpdateRow();
-        }
-    }
 }
 
 void orderFieldOutOfTotals(clsDataSource &ds, const QString &column)
@@ -131,7 +108,7 @@ void orderFieldIntoTotals(clsDataSource &ds, const QString &column)
     if (column == u"ImportoTotaleOneri") {
         modGlobal::ApplyChargeToTotals(ds, ds.ColValueNum(column).toCurrency(), false);
     } else if (column == kIVAEsente) {
-        rowsFollowOrderExemption(ds);
+        rowsFollowExemption(ds);
         modGlobal::ApplyChargesToTotals(ds, false);
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 // The rules customer and supplier orders share, one function each: the
-// yearly number, the pattern of the attached files, the evaded state and
-// its date, the rows and charges in the totals, the exemption passed on to
-// the rows, the fulfilment by the documents linked to the order and the
-// lists those documents are chosen from. The two order classes pick them
-// for the column, reference or moment.
+// yearly number, the pattern of the attached files, the date of the evaded
+// state, the rows and charges in the totals, the fulfilment by the
+// documents linked to the order and the lists those documents are chosen
+// from. The two order classes pick them for the column, reference or
+// moment (those every document header shares: DocumentHeader.h).
 
 #include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/orders/OrderRows_p.h"
@@ -24,11 +24,7 @@ void zeroNewOrder(clsDataSource &ds);
 /// ones only, after the question, when it is archived).
 void numberOrder(clsDataSource &ds);
 void setOrderFilePattern(clsDataSource &ds);
-/// The notice that Evaso follows the linked documents, for a hand change
-/// on an archived order (none while a link's own step changes it).
-void noticeHandFulfilment(clsDataSource &ds, const QString &guard, const QString &otherGuard);
 void fulfilmentDate(clsDataSource &ds);
-void rowsFollowOrderExemption(clsDataSource &ds);
 
 /// The charges and the rows' amounts and ordered quantity out of the
 /// totals before a change and into them after it.

@@ -196,7 +196,7 @@ void OrdiniClienti::OnUpdateRow(clsDataSource &ds)
 void OrdiniClienti::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
     orderFieldOutOfTotals(ds, column);
-    if (column == u"Evaso") noticeHandFulfilment(ds, kSales, kNotes);
+    if (column == u"Evaso") noticeManualFulfilment(ds, kSales, kNotes);
     if (column == u"Tipologia") repostOrderRows(ds, -1);
 }
 
@@ -232,10 +232,10 @@ void OrdiniClienti::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsData
     }
     if (reference == u"Cliente" && row) takeCustomersOrderDefaults(ds, *referenced);
     if (reference == u"EsenzioneIVAPropria" || reference == u"EsenzioneIVACliente" || reference == u"Cliente")
-        exemptionFromOrderReferences(ds);
+        exemptionFromReferences(ds);
     if (reference == u"TipoPagamento" && row) banksOfOrderPaymentType(ds, *referenced);
     if (reference == kSales && row) fulfilmentBySale(ds, *referenced, false);
-    if (reference == u"Listino") repriceOrderRows(ds);
+    if (reference == u"Listino") priceListToRows(ds);
     if (rowsReference(reference) && row) modGlobal::NotifyArticleStatus(referenced.get());
 }
 

@@ -179,7 +179,7 @@ void OrdiniFornitori::OnUpdateRow(clsDataSource &ds)
 void OrdiniFornitori::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
     orderFieldOutOfTotals(ds, column);
-    if (column == u"Evaso") noticeHandFulfilment(ds, kSupplies, kNotes);
+    if (column == u"Evaso") noticeManualFulfilment(ds, kSupplies, kNotes);
 }
 
 void OrdiniFornitori::OnUpdateField(clsDataSource &ds, QString &column)

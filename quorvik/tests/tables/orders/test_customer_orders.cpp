@@ -244,6 +244,22 @@ TEST_P(CustomerOrders, AChangeOfKindTakesTheQuantityOnOrderOutAndPutsItBack)
         EXPECT_EQ(quantities(0), step.quantities);
         EXPECT_EQ(str(stored("OrdiniClienti", oid), "ImportoTotale"), QStringLiteral("100"));
     }
+
+    // Part evaded by a sale of 4: only the 6 still to deliver move, and the
+    // evaded quantity stays.
+    link(oid, "VenditeAssociate", confirmedSale(4));
+    ASSERT_EQ(quantities(0), "96/6/90");
+    for (const auto &[kind, after] : {std::pair{1, "96/0/96"}, std::pair{0, "96/6/90"}}) {
+        SCOPED_TRACE(kind);
+        cn->BeginTrans(false);
+        auto o = stored("OrdiniClienti", oid);
+        o->setColValue(QStringLiteral("Tipologia"), int32_t(kind));
+        o->UpdateRow();
+        cn->CommitTrans();
+        EXPECT_EQ(quantities(0), after);
+        EXPECT_EQ(str(stored("OrdiniClienti", oid)->GetReference(QStringLiteral("Dettagli")), "QuantitàScaricata"),
+                  QStringLiteral("4"));
+    }
 }
 
 // The evaded quantity stays between 0 and the ordered one, and the article
@@ -337,6 +353,30 @@ TEST_P(CustomerOrders, ChargesAndTheCustomersExemptionKeepTheTotals)
     EXPECT_TRUE(rows->ColValueBool(QStringLiteral("IVAEsente")));
     EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("102"));
     EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotaleIVA")), QStringLiteral("0"));
+}
+
+// A1 has a price of its own on the resellers' list: choosing the list
+// reprices the warehouse rows and leaves the free row as typed.
+TEST_P(CustomerOrders, ANewPriceListRepricesTheWarehouseRowsOnly)
+{
+    const com::Variant resellers = add("Listini", {{"Descrizione", "RIVENDITORI"}, {"PercentualeRicaricoPredefinito", 10.0}});
+    article(0)->AddReferenceRow(QStringLiteral("ListiniPersonalizzati"),
+                                {{QStringLiteral("Listino"), resellers}, {QStringLiteral("PrezzoVendita"), 8.0}});
+    auto entry = order();
+    clsDataSource &doc = entry->document();
+    entry->add(articles[0], "QuantitàOrdine", 2, 10);
+    auto free = doc.GetReference(QStringLiteral("DettagliLiberi"));
+    free->NewRow();
+    free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
+    free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
+    free->setColValue(QStringLiteral("PrezzoUnitario"), 7.0);
+    free->UpdateRow();
+    ASSERT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("27"));
+
+    doc.SetReference(QStringLiteral("Listino"), resellers);
+    EXPECT_EQ(str(doc.GetReference(QStringLiteral("Dettagli")), "PrezzoUnitario"), QStringLiteral("8"));
+    EXPECT_EQ(str(doc.GetReference(QStringLiteral("DettagliLiberi")), "PrezzoUnitario"), QStringLiteral("7"));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("23"));
 }
 
 // An archive of an older version: every document archived, the charges'
