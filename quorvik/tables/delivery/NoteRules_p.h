@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class clsDataSource;
 
 namespace quorvik::tables {
@@ -24,6 +26,10 @@ void noticeManualFulfilment(clsDataSource &ds, const QString &linkLock);
 /// Every warehouse row and, with the free rows in use, every free row
 /// takes the note's IVAEsente.
 void rowsFollowExemption(clsDataSource &ds);
-void checkNoteNumberingOnSave(clsDataSource &ds);
+/// On saving a note the shop numbers itself on its side (`side`, a
+/// modGlobal::DocumentSide) whose number or date changes, outside batch
+/// and acquisition work: the question when another note of its type and
+/// year is out of step with it.
+void checkNoteNumberingOnSave(clsDataSource &ds, int16_t side);
 
 } // namespace quorvik::tables

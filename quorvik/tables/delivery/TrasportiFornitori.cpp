@@ -167,10 +167,7 @@ void TrasportiFornitori::OnUpdateRow(clsDataSource &ds)
     if (ds.RowAdding()) number(ds);
     else if (!ds.RowDeleting() && ds.ColValueBool(QStringLiteral("Archiviato")) && chargesToSpread(ds))
         modGlobal::CalcOneriParziali(ds);
-    if ((ds.ColValueChanging(QStringLiteral("Numero")) || ds.ColValueChanging(QStringLiteral("Data")))
-        && !program().BatchOperationInProgress && !program().AcquisitionInProgress && !ds.ReferenceEmpty(QStringLiteral("Causale"))
-        && modGlobal::IsOwnNumberedDocument(*ds.GetReference(QStringLiteral("Causale")), modGlobal::kSupplierSide))
-        checkNoteNumberingOnSave(ds);
+    checkNoteNumberingOnSave(ds, modGlobal::kSupplierSide);
 }
 
 void TrasportiFornitori::OnDeleteRow(clsDataSource &ds)
