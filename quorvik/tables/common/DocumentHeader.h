@@ -57,10 +57,6 @@ void roundingToRows(clsDataSource &ds, const QString &typeChangeLock);
 /// of the direction its type (the reference `typeReference`) allows.
 void offerReasonsOfSide(clsDataSource &ds, clsDataSource &reasons, const QString &typeReference, const char *kinds,
                         int16_t side);
-inline void offerSupplierReasons(clsDataSource &ds, clsDataSource &reasons, const QString &typeReference, const char *kinds)
-{
-    offerReasonsOfSide(ds, reasons, typeReference, kinds, 2);
-}
 
 /// Every warehouse row takes the supplier's purchase price as its list price.
 void supplierPricesToRows(clsDataSource &document, const QString &documentTable);

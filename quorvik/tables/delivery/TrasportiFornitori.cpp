@@ -188,7 +188,8 @@ void TrasportiFornitori::OnSelectReference(clsDataSource &ds, std::shared_ptr<cl
     if (!referenced) return;
     if (reference == u"TipoTrasporto") referenced->SelWhereAnd(QStringLiteral("Abilitato AND Ambito<>1"));
     if (reference == u"Causale")
-        offerSupplierReasons(ds, *referenced, QStringLiteral("TipoTrasporto"), "(TipoCausale=0 OR TipoCausale=1)");
+        offerReasonsOfSide(ds, *referenced, QStringLiteral("TipoTrasporto"), "(TipoCausale=0 OR TipoCausale=1)",
+                           modGlobal::kSupplierSide);
 }
 
 void TrasportiFornitori::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)
