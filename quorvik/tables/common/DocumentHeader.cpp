@@ -128,8 +128,9 @@ void offerReasonsOfSide(clsDataSource &ds, clsDataSource &reasons, const QString
     const bool customers = side == modGlobal::kCustomerSide;
     const QString opposite = customers ? QStringLiteral("1") : QStringLiteral("2");
     const QString forward = customers ? QStringLiteral("2") : QStringLiteral("1");
-    const QString otherSideOnly = customers ? QStringLiteral("2") : QStringLiteral("1");
-    QString filter = QStringLiteral("Abilitato AND Ambito<>") + otherSideOnly
+    // Ambito numbers the side a reason is kept to as the sides are numbered.
+    const int otherSide = customers ? modGlobal::kSupplierSide : modGlobal::kCustomerSide;
+    QString filter = QStringLiteral("Abilitato AND Ambito<>") + QString::number(otherSide)
                      + QStringLiteral(" AND ") + QString::fromUtf8(kinds);
     if (!ds.DataClosed() && !ds.ReferenceEmpty(typeReference)) {
         auto type = ds.GetReference(typeReference);

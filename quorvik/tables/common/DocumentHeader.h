@@ -66,10 +66,6 @@ void roundingToRows(clsDataSource &ds, const QString &typeChangeLock);
 /// of the direction its type (the reference `typeReference`) allows.
 void offerReasonsOfSide(clsDataSource &ds, clsDataSource &reasons, const QString &typeReference, const char *kinds,
                         int16_t side);
-inline void offerSupplierReasons(clsDataSource &ds, clsDataSource &reasons, const QString &typeReference, const char *kinds)
-{
-    offerReasonsOfSide(ds, reasons, typeReference, kinds, 2);
-}
 
 /// Every warehouse row of a customer's document priced again from the
 /// document's price list.

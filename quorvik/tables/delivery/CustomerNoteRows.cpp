@@ -1,19 +1,17 @@
 #include "quorvik/tables/delivery/CustomerNoteRows_p.h"
 
-#include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
-#include "quorvik/documents/flows/modGlobal_rounding.h"
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/cashbook/DocumentCodes.h"
+#include "quorvik/tables/common/SaleRowAmounts.h"
 
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace quorvik::tables {
@@ -75,11 +73,6 @@ void listPrice(clsDataSource &ds, CustomerRowKind kind)
 {
     if (kind == CustomerRowKind::Free) ds.setColValue(kPrezzoUnitario, num(ds, QStringLiteral("PrezzoVendita")));
     else ds.setColValue(kPrezzoUnitario, modGlobal::GetPrezzoListino(ds, kNoteTable));
-}
-
-bool among(const QString &column, std::initializer_list<const char *> names)
-{
-    return std::any_of(names.begin(), names.end(), [&](const char *n) { return column == QString::fromUtf8(n); });
 }
 
 } // namespace
@@ -168,20 +161,7 @@ void afterCustomerNoteRowField(clsDataSource &ds, const QString &column, Custome
 
     if (movesStock(ds, column)) moveStock(ds, 1);
 
-    if (among(column, {"QuantitàTrasporto", "PrezzoUnitario", "PercentualeSconto", "TipoArrotondamento"})) {
-        modGlobal::Calculate_ImportoVendita(ds, kQuantita);
-    } else if ((column == kIVAEsente || column == kImporto)
-               && !modGlobal::anyHeld(ds, {modGlobal::locks::VerifyRound_ImportoFinale,
-                                           modGlobal::locks::Round_ImportoFinale})) {
-        const com::Currency amount = ds.ColValueNum(kImporto).toCurrency();
-        if (warehouse && num(ds, kQuantita) == 0 && amount.scaled != 0)
-            ds.setColValue(kQuantita, modGlobal::CalcQuantitaFromImporto(amount, ds));
-        modGlobal::Calculate_IVA(ds, false, kQuantita);
-    }
-
-    if (among(column, {"Importo", "ImportoIVA", "TipoArrotondamento"})) modGlobal::Round_ImportoFinale(ds, kQuantita);
-    else if (column == u"ImportoFinale") modGlobal::VerifyRound_ImportoFinale(ds, kQuantita);
-    if (column == u"PrezzoUnitarioFinale") modGlobal::VerifyRound_PrezzoFinale(ds, kQuantita);
+    saleAmountsAfterField(ds, column, kQuantita, warehouse);
 }
 
 void takeBackCustomerNoteRow(clsDataSource &ds)

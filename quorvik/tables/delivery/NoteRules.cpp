@@ -1,6 +1,8 @@
 #include "quorvik/tables/delivery/NoteRules_p.h"
 
 #include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
+#include "quorvik/documents/numbering/modGlobal_operationKinds.h"
+#include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/DocumentHeader.h"
 
 #include "datasource/clsDataSource.h"
@@ -64,8 +66,12 @@ void fulfilmentAfterRow(clsDataSource &ds, clsDataSource &row, const QString &ta
     else if (!anyUnbalanced(ds, taken)) ds.setColValue(kEvaso, true);
 }
 
-void checkNoteNumberingOnSave(clsDataSource &ds)
+void checkNoteNumberingOnSave(clsDataSource &ds, int16_t side)
 {
+    if (!ds.ColValueChanging(kNumero) && !ds.ColValueChanging(kData)) return;
+    if (program().BatchOperationInProgress || program().AcquisitionInProgress) return;
+    const QString reason = QStringLiteral("Causale");
+    if (ds.ReferenceEmpty(reason) || !modGlobal::IsOwnNumberedDocument(*ds.GetReference(reason), side)) return;
     const QString same = ds.ColRefQueryString(kTipoTrasporto, true) + QStringLiteral(" AND ") + ds.ColQueryString(kAnno, true);
     struct Probe {
         Kestrel_MatchCriteria number;

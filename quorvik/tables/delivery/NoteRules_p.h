@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class clsDataSource;
 
 namespace quorvik::tables {
@@ -15,6 +17,10 @@ void fulfilmentByReturnedNote(clsDataSource &ds, clsDataSource &returned, bool r
 /// After one row joined or changed: Evaso follows what the rows now say
 /// (`taken` names the rows' fulfilled quantity).
 void fulfilmentAfterRow(clsDataSource &ds, clsDataSource &row, const QString &taken);
-void checkNoteNumberingOnSave(clsDataSource &ds);
+/// On saving a note the shop numbers itself on its side (`side`, a
+/// modGlobal::DocumentSide) whose number or date changes, outside batch
+/// and acquisition work: the question when another note of its type and
+/// year is out of step with it.
+void checkNoteNumberingOnSave(clsDataSource &ds, int16_t side);
 
 } // namespace quorvik::tables

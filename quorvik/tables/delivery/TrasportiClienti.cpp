@@ -175,10 +175,7 @@ void TrasportiClienti::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsD
 void TrasportiClienti::OnUpdateRow(clsDataSource &ds)
 {
     if (ds.RowAdding()) number(ds);
-    if ((ds.ColValueChanging(QStringLiteral("Numero")) || ds.ColValueChanging(QStringLiteral("Data")))
-        && !program().BatchOperationInProgress && !program().AcquisitionInProgress && !ds.ReferenceEmpty(QStringLiteral("Causale"))
-        && modGlobal::IsOwnNumberedDocument(*ds.GetReference(QStringLiteral("Causale")), modGlobal::kCustomerSide))
-        checkNoteNumberingOnSave(ds);
+    checkNoteNumberingOnSave(ds, modGlobal::kCustomerSide);
 }
 
 void TrasportiClienti::OnDeleteRow(clsDataSource &ds)

@@ -167,10 +167,7 @@ void TrasportiFornitori::OnUpdateRow(clsDataSource &ds)
     if (ds.RowAdding()) number(ds);
     else if (!ds.RowDeleting() && ds.ColValueBool(QStringLiteral("Archiviato")) && chargesToSpread(ds))
         modGlobal::CalcOneriParziali(ds);
-    if ((ds.ColValueChanging(QStringLiteral("Numero")) || ds.ColValueChanging(QStringLiteral("Data")))
-        && !program().BatchOperationInProgress && !program().AcquisitionInProgress && !ds.ReferenceEmpty(QStringLiteral("Causale"))
-        && modGlobal::IsOwnNumberedDocument(*ds.GetReference(QStringLiteral("Causale")), modGlobal::kSupplierSide))
-        checkNoteNumberingOnSave(ds);
+    checkNoteNumberingOnSave(ds, modGlobal::kSupplierSide);
 }
 
 void TrasportiFornitori::OnDeleteRow(clsDataSource &ds)
@@ -191,7 +188,8 @@ void TrasportiFornitori::OnSelectReference(clsDataSource &ds, std::shared_ptr<cl
     if (!referenced) return;
     if (reference == u"TipoTrasporto") referenced->SelWhereAnd(QStringLiteral("Abilitato AND Ambito<>1"));
     if (reference == u"Causale")
-        offerSupplierReasons(ds, *referenced, QStringLiteral("TipoTrasporto"), "(TipoCausale=0 OR TipoCausale=1)");
+        offerReasonsOfSide(ds, *referenced, QStringLiteral("TipoTrasporto"), "(TipoCausale=0 OR TipoCausale=1)",
+                           modGlobal::kSupplierSide);
 }
 
 void TrasportiFornitori::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)

@@ -1,14 +1,13 @@
 #include "quorvik/tables/sales/SaleRows_p.h"
 
-#include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
-#include "quorvik/documents/flows/modGlobal_rounding.h"
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/modGlobal_taxes.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/RowPositions.h"
+#include "quorvik/tables/common/SaleRowAmounts.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
@@ -17,8 +16,6 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
-
-#include <algorithm>
 
 namespace quorvik::tables {
 
@@ -69,11 +66,6 @@ void refusePriceAboveMaximum(clsDataSource &ds)
     if (price > 0 && maximum > 0 && price > maximum)
         ds.RaiseException(QStringLiteral("Importo Articolo superiore al massimo consentito (")
                           + QString::number(maximum) + QLatin1Char(')'));
-}
-
-bool among(const QString &column, std::initializer_list<const char *> names)
-{
-    return std::any_of(names.begin(), names.end(), [&](const char *n) { return column == QString::fromUtf8(n); });
 }
 
 } // namespace
@@ -127,22 +119,7 @@ void afterSaleRowField(clsDataSource &ds, const QString &column, SaleRowKind kin
     if (isParentLink(ds, column) || column == kQuantita) moveStock(ds, 1);
     else if (column == kImporto) modGlobal::AddToTotal(ds, kSales, ds.ColValueNum(kImporto).toCurrency());
 
-    if (among(column, {"QuantitàScarico", "PrezzoUnitario", "PercentualeSconto", "TipoArrotondamento"})) {
-        modGlobal::Calculate_ImportoVendita(ds, kQuantita);
-    } else if ((column == kIVAEsente || column == kImporto)
-               && !modGlobal::anyHeld(ds, {modGlobal::locks::VerifyRound_ImportoFinale,
-                                           modGlobal::locks::Round_ImportoFinale})) {
-        const com::Currency amount = ds.ColValueNum(kImporto).toCurrency();
-        if (warehouse && amount.scaled != 0 && ds.ColValueNum(kQuantita).toDouble() == 0)
-            ds.setColValue(kQuantita, modGlobal::CalcQuantitaFromImporto(amount, ds));
-        modGlobal::Calculate_IVA(ds, false, kQuantita);
-    }
-
-    if (among(column, {"Importo", "ImportoIVA", "TipoArrotondamento"}))
-        modGlobal::Round_ImportoFinale(ds, kQuantita);
-    else if (column == u"ImportoFinale")
-        modGlobal::VerifyRound_ImportoFinale(ds, kQuantita);
-    if (column == u"PrezzoUnitarioFinale") modGlobal::VerifyRound_PrezzoFinale(ds, kQuantita);
+    saleAmountsAfterField(ds, column, kQuantita, warehouse);
     if (column == u"TipoRegolaPrezzo") modGlobal::ApplyRegoleFascePrezzo(ds);
 }
 

@@ -219,7 +219,8 @@ void Forniture::OnSelectReference(clsDataSource &ds, std::shared_ptr<clsDataSour
     if (!referenced) return;
     if (reference == u"TipoDocumento") referenced->SelWhereAnd(QStringLiteral("Abilitato AND (Ambito=2 OR Ambito=0)"));
     if (reference == u"Causale")
-        offerSupplierReasons(ds, *referenced, QStringLiteral("TipoDocumento"), "(TipoCausale=0 OR TipoCausale=2)");
+        offerReasonsOfSide(ds, *referenced, QStringLiteral("TipoDocumento"), "(TipoCausale=0 OR TipoCausale=2)",
+                           modGlobal::kSupplierSide);
 }
 
 void Forniture::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)

@@ -1,10 +1,11 @@
 #pragma once
 
-// How the supplier documents' forms enter a delivery note or a supply,
-// played with the library alone: a transaction begun without forcing, the
-// document, its warehouse rows through the owned reference, the payment
-// through its owned reference, the document written, then marked confirmed
-// and written again, then commit. Rolled back unless confirmed.
+// How the forms enter a delivery note (a supplier's or a customer's) or a
+// supply, played with the library alone: a transaction begun without
+// forcing, the document, its warehouse rows through the owned reference,
+// the payment through its owned reference, the document written, then
+// marked confirmed and written again, then commit. Rolled back unless
+// confirmed.
 
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"

@@ -33,6 +33,13 @@ protected:
         ds->RowFirst();
         return ds;
     }
+    /// The stored row of the table with that OID, with complete information.
+    std::shared_ptr<clsDataSource> stored(const char *name, const com::Variant &oid)
+    {
+        auto ds = complete(QString::fromUtf8(name), QStringLiteral("OID=") + oid.toString());
+        EXPECT_FALSE(ds->DataEmpty()) << name;
+        return ds;
+    }
     com::Variant add(const char *name, Values values)
     {
         return complete(QString::fromUtf8(name), QStringLiteral("1=0"))->AddRow(fieldsOf(values));

@@ -7,7 +7,8 @@
 // note written, then marked confirmed and written again, then commit.
 
 #include "../sales/SalesFixture.h"
-#include "SupplierShop.h"
+
+#include "../../support/PurchaseSequence.h"
 
 #include "com/TextValues.h"
 
@@ -55,12 +56,6 @@ protected:
         auto s = sale("C1", "FATTURA");
         s->add({articles[size_t(i)], quantity});
         return s->confirm();
-    }
-    std::shared_ptr<clsDataSource> stored(const char *name, const com::Variant &oid)
-    {
-        auto ds = complete(QString::fromUtf8(name), QStringLiteral("OID=") + oid.toString());
-        EXPECT_FALSE(ds->DataEmpty()) << name;
-        return ds;
     }
     std::shared_ptr<clsDataSource> storedNote(const com::Variant &oid) { return stored("TrasportiClienti", oid); }
     /// The first warehouse row of a stored note.

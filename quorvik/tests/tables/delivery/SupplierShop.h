@@ -66,12 +66,6 @@ protected:
         supply->document().setColValue(QStringLiteral("Documento"), QString::fromUtf8(document));
         return supply;
     }
-    std::shared_ptr<clsDataSource> stored(const char *name, const com::Variant &oid)
-    {
-        auto ds = complete(QString::fromUtf8(name), QStringLiteral("OID=") + oid.toString());
-        EXPECT_FALSE(ds->DataEmpty()) << name;
-        return ds;
-    }
     std::shared_ptr<clsDataSource> item() { return stored("Articoli", article); }
     /// The article's row of supplier data for F1; none is an empty data source.
     std::shared_ptr<clsDataSource> supplierData()

@@ -485,4 +485,32 @@ TEST_P(CustomerNotes, AnExemptNoteTakesTheVatOffItsRowsAndItsCharges)
     EXPECT_EQ(amountOf(n, "ImportoTotaleIVA"), qvtest::money(6.6));
 }
 
+// The reasons a note offers are those of the customers' side that move
+// the goods the way its transport type does: a delivery offers the sales,
+// a customer's return the returns and the loads, never a supplier's
+// reason nor one the note cannot carry.
+TEST_P(CustomerNotes, ANoteOffersTheReasonsOfItsSideAndOfItsTransportTypesDirection)
+{
+    struct Case {
+        const char *type;
+        QStringList offered;
+    };
+    const Case cases[] = {
+        {"D.d.T.", {"CONTO VISIONE", "VENDITA"}},
+        {"ResoCli",
+         {"CONTO RIPARAZIONE", "RESO", "RESO / CONTO RIPARAZIONE", "RESO / CONTO VISIONE", "RESO RIPARAZIONE / GARANZIA"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        auto entry = note(c.type, c.type == std::string("ResoCli") ? "RESO" : "VENDITA");
+        auto reasons =
+            entry->document().GetReferenceSelection(QStringLiteral("Causale"), {}, vybDefault, {}, 0, oqoComplete, false);
+        QStringList offered;
+        for (bool more = !reasons->DataEmpty() && reasons->RowFirst(); more; more = reasons->RowNext())
+            offered << reasons->ColValueStr(QStringLiteral("Descrizione"));
+        offered.sort();
+        EXPECT_EQ(offered, c.offered);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerNotes, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
