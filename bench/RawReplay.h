@@ -16,6 +16,10 @@
 //         static void run(Archive &);            // the timed work
 //         static bool complete(Archive &);       // it stored what it should
 //     };
+//
+// and registers its pair of benchmarks once:
+//
+//     const bool registered = rawreplay::registerPair<Scene>("BM_RawX", "BM_X");
 
 #include "BenchRatio.h"
 #include "RawSqlite.h"
@@ -243,6 +247,17 @@ void throughTables(benchmark::State &state)
         state.counters["statements"] = pass.changes.statements;
     }
     benchratio::reportRatio(state, best, rawBest, "x_raw");
+}
+
+/// The scene's raw writes and its runs through the tables, five passes
+/// each, timed by hand.
+template <class Scene>
+bool registerPair(const char *rawName, const char *tablesName)
+{
+    for (benchmark::internal::Benchmark *b :
+         {benchmark::RegisterBenchmark(rawName, raw<Scene>), benchmark::RegisterBenchmark(tablesName, throughTables<Scene>)})
+        b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+    return true;
 }
 
 } // namespace rawreplay

@@ -55,17 +55,9 @@ struct Sale {
         sale.pay(QStringLiteral("CONTANTI"));
         sale.confirm();
     }
-    static bool complete(Shop &shop)
-    {
-        return shop.scalar(QStringLiteral("SELECT COUNT(*) FROM DettagliVendite")).toInteger() == kRows
-               && shop.scalar(QStringLiteral("SELECT COUNT(*) FROM Vendite WHERE Archiviato <> 0")).toInteger() == 1;
-    }
+    static bool complete(Shop &shop) { return shop.holdsConfirmed("Vendite", "DettagliVendite", kRows); }
 };
 
-void BM_RawSale50(benchmark::State &state) { rawreplay::raw<Sale>(state); }
-BENCHMARK(BM_RawSale50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-
-void BM_ConfirmSale50(benchmark::State &state) { rawreplay::throughTables<Sale>(state); }
-BENCHMARK(BM_ConfirmSale50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+const bool registered = rawreplay::registerPair<Sale>("BM_RawSale50", "BM_ConfirmSale50");
 
 } // namespace

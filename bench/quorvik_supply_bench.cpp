@@ -67,17 +67,9 @@ struct Supply {
         supply.pay("RI.BA. 30/60/90");
         supply.confirm();
     }
-    static bool complete(Warehouse &w)
-    {
-        return w.scalar(QStringLiteral("SELECT COUNT(*) FROM DettagliForniture")).toInteger() == kRows
-               && w.scalar(QStringLiteral("SELECT COUNT(*) FROM Forniture WHERE Archiviato <> 0")).toInteger() == 1;
-    }
+    static bool complete(Warehouse &w) { return w.holdsConfirmed("Forniture", "DettagliForniture", kRows); }
 };
 
-void BM_RawSupply50(benchmark::State &state) { rawreplay::raw<Supply>(state); }
-BENCHMARK(BM_RawSupply50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-
-void BM_LoadSupply50(benchmark::State &state) { rawreplay::throughTables<Supply>(state); }
-BENCHMARK(BM_LoadSupply50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+const bool registered = rawreplay::registerPair<Supply>("BM_RawSupply50", "BM_LoadSupply50");
 
 } // namespace

@@ -16,12 +16,9 @@
 //     ChangeChain chain(row);            // at the top of a row's rule
 //     ...modGlobal::GetPrezzoListino(row, "Vendite")...
 
-#include "com/Variant.h"
-
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class clsDataSource;
 

@@ -27,9 +27,7 @@ inline double number(const clsDataSource &ds, const QString &column) { return ds
 inline std::optional<double> referencedRate(clsDataSource &ds, const QString &reference)
 {
     if (!ds.ColReferenceExist(reference) || ds.ReferenceEmpty(reference)) return std::nullopt;
-    const auto read = [&] { return number(ds, reference + QStringLiteral(".Percentuale")); };
-    if (!ChangeChain::open()) return read();
-    return ChangeChain::vatRate(ds, reference, read);
+    return ChangeChain::vatRate(ds, reference, [&] { return number(ds, reference + QStringLiteral(".Percentuale")); });
 }
 
 /// The rate of the document's own VAT code (IVAPredefinita of the row's

@@ -213,4 +213,10 @@ void askReasonOfAnnulment(clsDataSource &ds)
                          true);
 }
 
+void payByMovement(clsDataSource &ds, bool closedOtherwise)
+{
+    const QString paid = QStringLiteral("Pagato");
+    if (!closedOtherwise && !ds.ColValueBool(paid) && !ds.ColValueBool(QStringLiteral("Annullato"))) ds.setColValue(paid, true);
+}
+
 } // namespace quorvik::tables

@@ -58,5 +58,10 @@ void numberNewInstalment(clsDataSource &instalment, InstalmentNumbers &numbers);
 void assignYearlyNumber(clsDataSource &instalment);
 /// A cancelled instalment without a note asks whether to save it so.
 void askReasonOfAnnulment(clsDataSource &instalment);
+/// A cash-book movement set on an open instalment pays it. The movement
+/// that a cancellation posts leaves the instalment cancelled, and one set
+/// on an instalment `closedOtherwise` (a customer's unpaid one) leaves it
+/// as it is.
+void payByMovement(clsDataSource &instalment, bool closedOtherwise);
 
 } // namespace quorvik::tables

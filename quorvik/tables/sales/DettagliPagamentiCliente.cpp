@@ -391,10 +391,7 @@ void DettagliPagamentiCliente::OnUpdateReference(clsDataSource &ds, std::shared_
                                                  QString &reference, bool &remove, bool &)
 {
     if (remove || !referenced || referenced->DataEmpty()) return;
-    // A movement given to an open instalment pays it; a cancelled one keeps
-    // its movement and stays cancelled.
-    if (reference == kMovimento && !is(ds, kPagato) && !is(ds, kInsoluto) && !is(ds, kAnnullato))
-        ds.setColValue(kPagato, true);
+    if (reference == kMovimento) payByMovement(ds, is(ds, kInsoluto));
     else if (reference == kMovimentoInsoluto && !is(ds, kInsoluto)) ds.setColValue(kInsoluto, true);
 }
 

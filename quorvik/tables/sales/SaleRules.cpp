@@ -45,11 +45,9 @@ const QString kArchiviato = QStringLiteral("Archiviato");
 const QString kTipoDocumento = QStringLiteral("TipoDocumento");
 const QString kCausale = QStringLiteral("Causale");
 const QString kCliente = QStringLiteral("Cliente");
-const QString kArrotondamento = QStringLiteral("TipoArrotondamento");
 const QString kDettagli = QStringLiteral("Dettagli");
 const QString kDettagliLiberi = QStringLiteral("DettagliLiberi");
 const QString kStatoInvio = QStringLiteral("StatoInvio");
-const QString kChangeTipoDocumento = QStringLiteral("Change_TipoDocumento");
 
 constexpr int32_t kProfessional = 1;
 constexpr int32_t kService = 1;

@@ -11,6 +11,10 @@ class clsDataSource;
 
 namespace quorvik::tables {
 
+/// Held while a new document type sets the header's rounding, so that the
+/// rows take it without a second question.
+inline const QString kChangeTipoDocumento = QStringLiteral("Change_TipoDocumento");
+
 void presetNewSale(clsDataSource &ds);
 void AssignNumero(clsDataSource &ds);
 void AssignFileName(clsDataSource &ds);

@@ -241,7 +241,7 @@ void Vendite::OnUpdateField(clsDataSource &ds, QString &column)
     if (isChargeColumn(column)) chargesIntoTotal(ds);
     addToTotalsAfterField(ds, column);
     if (column == u"File" || column == u"Numero" || column == u"Data") AssignFileName(ds);
-    if (column == u"TipoArrotondamento") roundingToRows(ds, QStringLiteral("Change_TipoDocumento"));
+    if (column == u"TipoArrotondamento") roundingToRows(ds, kChangeTipoDocumento);
 }
 
 void Vendite::OnBeforeUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,

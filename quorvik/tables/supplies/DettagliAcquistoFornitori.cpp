@@ -185,8 +185,7 @@ void DettagliAcquistoFornitori::OnUpdateField(clsDataSource &ds, QString &column
 void DettagliAcquistoFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,
                                                   QString &reference, bool &, bool &)
 {
-    if (reference == kMovimento && !is(ds, kPagato) && referenced && !referenced->RowInvalid())
-        ds.setColValue(kPagato, true);
+    if (reference == kMovimento && referenced && !referenced->RowInvalid()) payByMovement(ds, false);
 }
 
 void DettagliAcquistoFornitori::OnNewReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,

@@ -79,4 +79,34 @@ TEST_P(Supplies, ThePaymentInTwoInstalmentsPostsItsOpeningAndClosingMovementsAnd
     EXPECT_EQ(amountOf(*this->stored("Fornitori", supplier), "TotaleAcquistato"), qvtest::money(97.6));
 }
 
+// Cancelling a posted instalment gives it its closing movement, and the
+// movement set on it does not make it paid: it stays cancelled.
+TEST_P(Supplies, ACancelledInstalmentKeepsItsMovementAndStaysCancelled)
+{
+    auto invoice = supply();
+    invoice->add(article, "QuantitàCarico", 10, 8);
+    const com::Variant paymentOID = invoice->pay("RI.BA. 30/60/90")->RowOID();
+    invoice->confirm();
+
+    auto payment = stored("AcquistoFornitori", paymentOID);
+    auto rows = payment->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+    ASSERT_TRUE(rows->RowFirst());
+    cn->BeginTrans(false);
+    rows->setColValue(QStringLiteral("Note"), QStringLiteral("Reso merce"));
+    rows->setColValue(QStringLiteral("Annullato"), true);
+    rows->UpdateRow();
+    payment->UpdateRow();
+    cn->CommitTrans();
+
+    rows = stored("AcquistoFornitori", paymentOID)->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+    ASSERT_TRUE(rows->RowFirst());
+    EXPECT_TRUE(rows->ColValueBool(QStringLiteral("Annullato")));
+    EXPECT_FALSE(rows->ColValueBool(QStringLiteral("Pagato")));
+    EXPECT_FALSE(rows->ReferenceEmpty(QStringLiteral("Movimento")));
+    EXPECT_EQ(movements("2").size(), 1);
+    ASSERT_TRUE(rows->RowNext());
+    EXPECT_FALSE(rows->ColValueBool(QStringLiteral("Annullato")));
+    EXPECT_FALSE(rows->ColValueBool(QStringLiteral("Pagato")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Supplies, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
