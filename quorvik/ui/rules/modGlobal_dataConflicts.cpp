@@ -87,8 +87,13 @@ bool ResolveDataConflict(QWidget *&parentForm, clsDataSource &source, clsDataSou
     remembered->Refresh();
     if (!remembered->DataEmpty()) {
         const QString other = remembered->ColValueStr(s.Saving ? QStringLiteral("ChiaveRemoto") : QStringLiteral("Chiave"));
-        destination.CancelRowIfNeeded(false);
-        if (destination.FindRow(other, true)) return true;
+        // The paired row may have been deleted since: the destination keeps
+        // its failed row, whose keys name the clashing rows, until the
+        // pairing is known to stand.
+        if (!destination.Table()->GetDataSource(destination.Connection(), other, {}, 1)->DataEmpty()) {
+            destination.CancelRowIfNeeded(false);
+            if (destination.FindRow(other, true)) return true;
+        }
     }
 
     const auto candidates = clashingRows(source, destination);

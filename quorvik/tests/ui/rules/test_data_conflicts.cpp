@@ -190,6 +190,27 @@ TEST_P(DataConflicts, APairingRememberedOnSavingAnswersTheRestoreToo)
               (QStringList{"A1", "C1"}));
 }
 
+TEST_P(DataConflicts, APairingWhoseRowWasDeletedGivesWayToTheClashOfTheCopiedRow)
+{
+    answerWindow(true, true);
+    copy(); // A1 paired with the backup's B1, for all
+    ASSERT_EQ(windows, 1);
+    auto gone = backup.rows(QStringLiteral("Attrezzi"), QStringLiteral("Codice='B1'"));
+    gone->DeleteRow();
+    // The copied tool now clashes with B4 (its name) and B2 (its serial).
+    addToBackup("B4", "Trapano", "M4");
+    DataConflictState().Automatic = true;
+
+    const QString failure = qvtest::refusalOf([&] { copy(); });
+
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(windows, 1);
+    ASSERT_EQ(answer->conflicts, 2);
+    EXPECT_TRUE((QStringList{"B2", "B4"}).contains(answer->chosen.last()))
+        << "one of the tools that clash now: " << answer->chosen.last().toStdString();
+    EXPECT_EQ(backupTools(), (QStringList{"B2", "B4"})) << "nothing added";
+}
+
 TEST_P(DataConflicts, AChoiceForThisCopyOnlyOrACancelIsNotRemembered)
 {
     for (const bool resolve : {true, false}) {
