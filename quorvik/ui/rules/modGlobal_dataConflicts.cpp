@@ -1,11 +1,10 @@
 #include "quorvik/ui/rules/modGlobal_dataConflicts.h"
 
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modZentoFormUtility.h"
 
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
-#include "database/clsDatabase.h"
-#include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
@@ -80,7 +79,7 @@ bool ResolveDataConflict(QWidget *&parentForm, clsDataSource &source, clsDataSou
                          Kestrel_DataConflictType)
 {
     const DataConflictSettings &s = DataConflictState();
-    const auto remembered = program().database->Tables()->Item(com::Variant(QStringLiteral("GestioneConflitti")))
+    const auto remembered = modZentoFormUtility::GetTable(QStringLiteral("GestioneConflitti"))
                                 ->GetDataSource(program().connection, oqoComplete, false, QStringLiteral("1=0"));
     const QString key = source.GetFirstUniqueIndexQueryCriteria(true);
     remembered->setSelWhere(rememberedPairing(*remembered, s, key));
