@@ -104,7 +104,7 @@ protected:
     /// to all" ticked or not, then Resolve or Cancel.
     void answerWindow(bool forAll, bool resolve)
     {
-        kftest::whenShown<kforms::frmConflictManager>([=](kforms::frmConflictManager &w) {
+        kftest::whenShown<kforms::frmConflictManager>([this, forAll, resolve](kforms::frmConflictManager &w) {
             if (!QTest::qWaitForWindowActive(&w)) ADD_FAILURE() << "the conflict window did not become active";
             ++windows;
             if (forAll) {
