@@ -56,15 +56,25 @@ bool resolveAutomatically(clsDataSource &destination, clsDataSource &candidates)
     return true;
 }
 
+/// A pairing selected for the copied row is one whose row has gone: the new
+/// choice takes its place, so that the next copy does not meet it first.
 void remember(clsDataSource &remembered, const DataConflictSettings &s, clsDataSource &source,
               clsDataSource &destination)
 {
     clsDataSource &working = s.Saving ? source : destination;
     clsDataSource &backup = s.Saving ? destination : source;
+    const com::Variant remoteKey(backup.GetFirstUniqueIndexQueryCriteria(true));
+    const com::Variant key(working.GetFirstUniqueIndexQueryCriteria(true));
+    if (!remembered.DataEmpty()) {
+        remembered.setColValue(QStringLiteral("ChiaveRemoto"), remoteKey);
+        remembered.setColValue(QStringLiteral("Chiave"), key);
+        remembered.UpdateRow();
+        return;
+    }
     remembered.AddRow({{QStringLiteral("PuntoVenditaRemoto"), s.RemotePuntoVendita},
-                       {QStringLiteral("ChiaveRemoto"), com::Variant(backup.GetFirstUniqueIndexQueryCriteria(true))},
+                       {QStringLiteral("ChiaveRemoto"), remoteKey},
                        {QStringLiteral("PuntoVendita"), s.LocalPuntoVendita},
-                       {QStringLiteral("Chiave"), com::Variant(working.GetFirstUniqueIndexQueryCriteria(true))}});
+                       {QStringLiteral("Chiave"), key}});
 }
 
 } // namespace

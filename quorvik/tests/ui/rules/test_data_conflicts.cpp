@@ -211,6 +211,27 @@ TEST_P(DataConflicts, APairingWhoseRowWasDeletedGivesWayToTheClashOfTheCopiedRow
     EXPECT_EQ(backupTools(), (QStringList{"B2", "B4"})) << "nothing added";
 }
 
+TEST_P(DataConflicts, AChoiceForAllTakesThePlaceOfAPairingWhoseRowWasDeleted)
+{
+    answerWindow(true, true);
+    copy(); // A1 paired with the backup's B1, for all
+    ASSERT_EQ(windows, 1);
+    backup.rows(QStringLiteral("Attrezzi"), QStringLiteral("Codice='B1'"))->DeleteRow();
+    addToBackup("B4", "Trapano", "M4");
+    answerWindow(true, true);
+
+    const QString failure = qvtest::refusalOf([&] { copy(); });
+
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(windows, 2);
+    ASSERT_EQ(answer->chosen.size(), 2);
+    auto remembered = rows(QStringLiteral("GestioneConflitti"));
+    ASSERT_EQ(remembered->RowCount(), 1);
+    EXPECT_TRUE(remembered->ColValueStr(QStringLiteral("ChiaveRemoto"))
+                    .contains(QStringLiteral("'") + answer->chosen.last() + QStringLiteral("'")))
+        << remembered->ColValueStr(QStringLiteral("ChiaveRemoto")).toStdString();
+}
+
 TEST_P(DataConflicts, AChoiceForThisCopyOnlyOrACancelIsNotRemembered)
 {
     for (const bool resolve : {true, false}) {
