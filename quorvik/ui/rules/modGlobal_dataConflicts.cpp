@@ -1,11 +1,10 @@
 #include "quorvik/ui/rules/modGlobal_dataConflicts.h"
 
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modZentoFormUtility.h"
 
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
-#include "database/clsDatabase.h"
-#include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
@@ -57,15 +56,25 @@ bool resolveAutomatically(clsDataSource &destination, clsDataSource &candidates)
     return true;
 }
 
+/// A pairing selected for the copied row is one whose row has gone: the new
+/// choice takes its place, so that the next copy does not meet it first.
 void remember(clsDataSource &remembered, const DataConflictSettings &s, clsDataSource &source,
               clsDataSource &destination)
 {
     clsDataSource &working = s.Saving ? source : destination;
     clsDataSource &backup = s.Saving ? destination : source;
+    const com::Variant remoteKey(backup.GetFirstUniqueIndexQueryCriteria(true));
+    const com::Variant key(working.GetFirstUniqueIndexQueryCriteria(true));
+    if (!remembered.DataEmpty()) {
+        remembered.setColValue(QStringLiteral("ChiaveRemoto"), remoteKey);
+        remembered.setColValue(QStringLiteral("Chiave"), key);
+        remembered.UpdateRow();
+        return;
+    }
     remembered.AddRow({{QStringLiteral("PuntoVenditaRemoto"), s.RemotePuntoVendita},
-                       {QStringLiteral("ChiaveRemoto"), com::Variant(backup.GetFirstUniqueIndexQueryCriteria(true))},
+                       {QStringLiteral("ChiaveRemoto"), remoteKey},
                        {QStringLiteral("PuntoVendita"), s.LocalPuntoVendita},
-                       {QStringLiteral("Chiave"), com::Variant(working.GetFirstUniqueIndexQueryCriteria(true))}});
+                       {QStringLiteral("Chiave"), key}});
 }
 
 } // namespace
@@ -80,15 +89,20 @@ bool ResolveDataConflict(QWidget *&parentForm, clsDataSource &source, clsDataSou
                          Kestrel_DataConflictType)
 {
     const DataConflictSettings &s = DataConflictState();
-    const auto remembered = program().database->Tables()->Item(com::Variant(QStringLiteral("GestioneConflitti")))
+    const auto remembered = modZentoFormUtility::GetTable(QStringLiteral("GestioneConflitti"))
                                 ->GetDataSource(program().connection, oqoComplete, false, QStringLiteral("1=0"));
     const QString key = source.GetFirstUniqueIndexQueryCriteria(true);
     remembered->setSelWhere(rememberedPairing(*remembered, s, key));
     remembered->Refresh();
     if (!remembered->DataEmpty()) {
         const QString other = remembered->ColValueStr(s.Saving ? QStringLiteral("ChiaveRemoto") : QStringLiteral("Chiave"));
-        destination.CancelRowIfNeeded(false);
-        if (destination.FindRow(other, true)) return true;
+        // The paired row may have been deleted since: the destination keeps
+        // its failed row, whose keys name the clashing rows, until the
+        // pairing is known to stand.
+        if (!destination.Table()->GetDataSource(destination.Connection(), other, {}, 1)->DataEmpty()) {
+            destination.CancelRowIfNeeded(false);
+            if (destination.FindRow(other, true)) return true;
+        }
     }
 
     const auto candidates = clashingRows(source, destination);

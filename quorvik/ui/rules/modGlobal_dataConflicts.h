@@ -2,9 +2,10 @@
 
 // The program's answer to a row copy between its working archive and a
 // backup that meets a row already there: a pairing remembered from an
-// earlier copy, else the clashing row itself (automatic resolution) or the
-// user's choice in the conflict window, remembered when the user asks for
-// it to apply to every conflict of the kind.
+// earlier copy whose row is still there, else the clashing row itself
+// (automatic resolution) or the user's choice in the conflict window,
+// remembered when the user asks for it to apply to every conflict of the
+// kind.
 
 #include "database/itfDataConflict.h"
 

@@ -104,7 +104,7 @@ protected:
     /// to all" ticked or not, then Resolve or Cancel.
     void answerWindow(bool forAll, bool resolve)
     {
-        kftest::whenShown<kforms::frmConflictManager>([=](kforms::frmConflictManager &w) {
+        kftest::whenShown<kforms::frmConflictManager>([this, forAll, resolve](kforms::frmConflictManager &w) {
             if (!QTest::qWaitForWindowActive(&w)) ADD_FAILURE() << "the conflict window did not become active";
             ++windows;
             if (forAll) {
@@ -188,6 +188,48 @@ TEST_P(DataConflicts, APairingRememberedOnSavingAnswersTheRestoreToo)
     EXPECT_EQ(answer->chosen, (QStringList{"B1", "A1"}));
     EXPECT_EQ(texts(QStringLiteral("Attrezzi"), QStringLiteral("Codice"), QStringLiteral("Codice")),
               (QStringList{"A1", "C1"}));
+}
+
+TEST_P(DataConflicts, APairingWhoseRowWasDeletedGivesWayToTheClashOfTheCopiedRow)
+{
+    answerWindow(true, true);
+    copy(); // A1 paired with the backup's B1, for all
+    ASSERT_EQ(windows, 1);
+    auto gone = backup.rows(QStringLiteral("Attrezzi"), QStringLiteral("Codice='B1'"));
+    gone->DeleteRow();
+    // The copied tool now clashes with B4 (its name) and B2 (its serial).
+    addToBackup("B4", "Trapano", "M4");
+    DataConflictState().Automatic = true;
+
+    const QString failure = qvtest::refusalOf([&] { copy(); });
+
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(windows, 1);
+    ASSERT_EQ(answer->conflicts, 2);
+    EXPECT_TRUE((QStringList{"B2", "B4"}).contains(answer->chosen.last()))
+        << "one of the tools that clash now: " << answer->chosen.last().toStdString();
+    EXPECT_EQ(backupTools(), (QStringList{"B2", "B4"})) << "nothing added";
+}
+
+TEST_P(DataConflicts, AChoiceForAllTakesThePlaceOfAPairingWhoseRowWasDeleted)
+{
+    answerWindow(true, true);
+    copy(); // A1 paired with the backup's B1, for all
+    ASSERT_EQ(windows, 1);
+    backup.rows(QStringLiteral("Attrezzi"), QStringLiteral("Codice='B1'"))->DeleteRow();
+    addToBackup("B4", "Trapano", "M4");
+    answerWindow(true, true);
+
+    const QString failure = qvtest::refusalOf([&] { copy(); });
+
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(windows, 2);
+    ASSERT_EQ(answer->chosen.size(), 2);
+    auto remembered = rows(QStringLiteral("GestioneConflitti"));
+    ASSERT_EQ(remembered->RowCount(), 1);
+    EXPECT_TRUE(remembered->ColValueStr(QStringLiteral("ChiaveRemoto"))
+                    .contains(QStringLiteral("'") + answer->chosen.last() + QStringLiteral("'")))
+        << remembered->ColValueStr(QStringLiteral("ChiaveRemoto")).toStdString();
 }
 
 TEST_P(DataConflicts, AChoiceForThisCopyOnlyOrACancelIsNotRemembered)
