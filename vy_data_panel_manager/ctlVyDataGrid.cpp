@@ -110,7 +110,9 @@ std::shared_ptr<kforms::clsGridSetting> ctlVyDataGrid::GridSetting()
 bool ctlVyDataGrid::KeepDataOpen() const { return d->keepDataOpen; }
 void ctlVyDataGrid::setKeepDataOpen(bool value) { d->keepDataOpen = value; }
 
-void ctlVyDataGrid::Refresh()
+void ctlVyDataGrid::Refresh() { bind(false); }
+
+void ctlVyDataGrid::bind(bool allFields)
 {
     if (!d->ds || d->binding) return;
     d->binding = true;
@@ -118,7 +120,8 @@ void ctlVyDataGrid::Refresh()
         if (d->ds->DataClosed() && d->keepDataOpen) d->ds->OpenData();
         if (binding()) {
             auto setting = GridSetting();
-            binding()->BindGrid(d->ds, d->grid, setting);
+            if (allFields) binding()->BindAllFields(d->ds, d->grid, setting);
+            else binding()->BindGrid(d->ds, d->grid, setting);
         } else if (!d->ds->DataClosed()) {
             d->grid->setDataSource(d->ds->Recordset());
         }
@@ -135,19 +138,7 @@ void ctlVyDataGrid::rebind(bool allFields)
 {
     d->grid->setDataSource(nullptr);
     d->grid->ClearFields();
-    if (!allFields || !binding()) {
-        Refresh();
-        return;
-    }
-    d->binding = true;
-    try {
-        if (d->ds->DataClosed() && d->keepDataOpen) d->ds->OpenData();
-        binding()->BindAllFields(d->ds, d->grid, GridSetting());
-    } catch (...) {
-        d->binding = false;
-        throw;
-    }
-    d->binding = false;
+    bind(allFields);
 }
 
 void ctlVyDataGrid::ShowFieldsAll()

@@ -140,6 +140,8 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
 
 private:
+    /// Binds the grid to the data source's rows, with every field or the setting's.
+    void bind(bool allFields);
     void rebind(bool allFields = false);
     class Impl;
     std::unique_ptr<Impl> d;

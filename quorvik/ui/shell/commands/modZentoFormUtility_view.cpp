@@ -6,6 +6,7 @@
 #include "quorvik/ui/shell/commands/viewCommands_p.h"
 
 #include "kestrel_forms/common/frmSearchText.h"
+#include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
@@ -72,11 +73,7 @@ bool FindColumnText(QWidget *parentForm, std::shared_ptr<clsDataSource> &ds, QSt
 
 void AddMenuArrayItem(ui::MenuArray &menu, const QString &caption, const QString &tag)
 {
-    ui::MenuItem *item = menu.Load(menu.Count());
-    item->setCaption(caption);
-    item->setTag(tag);
-    item->setEnabled(!tag.isEmpty());
-    item->setVisible(true);
+    ::modForm::AddMenuArrayItem(menu, caption, tag)->setVisible(true);
 }
 
 QString BrowserDataFile()
