@@ -295,6 +295,8 @@ TEST_P(ProgramFormFunctions, LabelsArePrintedOnlyForASavedRowAndADescriptionIsUn
     panel->Define(&widget);
     auto free = rows(u"ArticoliLiberi"_s, u"1=0"_s);
     freshPrompts();
+    run(u"SetDescription_ArticoliLiberi"_s, free);
+    EXPECT_TRUE(messages().isEmpty()) << "no data panel: nothing to unlock";
     prompts->answerMsgBox(ui::vbNo);
     run(u"SetDescription_ArticoliLiberi"_s, free, panel);
     EXPECT_EQ(panel->FieldLocked(u"Descrizione"_s), vybDefault);
