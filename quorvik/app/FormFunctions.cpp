@@ -216,7 +216,8 @@ void FormFunctions::OnRequestFunction(std::shared_ptr<kforms::clsDefFormFunction
         QWidget *form = panel ? panel->ParentForm() : nullptr;
         modGlobal::UpdateSectorArticleTaxes(ds, form);
     } else if (name == u"SetDescription_ArticoliLiberi"_s) {
-        toggleDescriptionLock(ds, *panel);
+        // The lock lives on the form's data panel: without one there is nothing to unlock.
+        if (panel) toggleDescriptionLock(ds, *panel);
     } else if (name == u"ExportSolvane_Cliente"_s) {
         QWidget *owner = m_mainWindow;
         ExportCustomerToSolvane(owner, ds);

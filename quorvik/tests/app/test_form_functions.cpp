@@ -1,5 +1,5 @@
 // The program's commands on the data forms: which are offered on an
-// archive (with and without the delivery-note and order tables), their
+// archive (with and without the order tables), their
 // icons and levels, and what running them does: the net price of a
 // document row, the label print of a row being edited, the lock of a free
 // article's description, the operator's stock lock on the article form,
@@ -45,17 +45,13 @@ std::shared_ptr<itfDefTable> documentRows(const QString &name)
                                  });
 }
 
-/// The program's definition, with the document rows of the test and,
-/// where the program does not declare them, of the customer delivery notes
-/// and orders.
+/// The program's definition, with the document rows of the test.
 class ProgramWithDocumentRows final : public itfDefDatabase {
 public:
     void Define(clsDefTables &list) override
     {
         quorvik::db().Define(list);
-        const QStringList defined = qvtest::declaredTableNames(list);
-        for (const QString &name : {u"DettagliDDTClienti"_s, u"DettagliOrdiniClienti"_s, u"RighePrezzi"_s})
-            if (!defined.contains(name)) list.Add(documentRows(name));
+        list.Add(documentRows(u"RighePrezzi"_s));
     }
 };
 
@@ -149,13 +145,14 @@ const QStringList kAllFixed{
 
 TEST_P(ProgramFormFunctions, ACommandIsOfferedOnlyForATableOfTheArchiveAndTheOrdersOffNeverStopTheStart)
 {
-    // Without the orders (and, until they are declared, the delivery notes).
+    // Without the orders; the customer delivery notes are always there.
     options().Use_Ordini = false;
     open();
+    ASSERT_FALSE(database->Tables()->Exist(u"DettagliOrdiniClienti"_s));
+    ASSERT_TRUE(database->Tables()->Exist(u"DettagliDDTClienti"_s));
     auto list = defined();
     QStringList expected = kAllFixed;
     expected.removeAll(u"Change_PrezzoUnitarioNettoOrdine"_s);
-    if (!database->Tables()->Exist(u"DettagliDDTClienti"_s)) expected.removeAll(u"Change_PrezzoUnitarioNettoDDT"_s);
     EXPECT_EQ(fixedNames(*list), expected);
 
     // Solvane adds its export after the fixed commands.
@@ -298,6 +295,8 @@ TEST_P(ProgramFormFunctions, LabelsArePrintedOnlyForASavedRowAndADescriptionIsUn
     panel->Define(&widget);
     auto free = rows(u"ArticoliLiberi"_s, u"1=0"_s);
     freshPrompts();
+    run(u"SetDescription_ArticoliLiberi"_s, free);
+    EXPECT_TRUE(messages().isEmpty()) << "no data panel: nothing to unlock";
     prompts->answerMsgBox(ui::vbNo);
     run(u"SetDescription_ArticoliLiberi"_s, free, panel);
     EXPECT_EQ(panel->FieldLocked(u"Descrizione"_s), vybDefault);

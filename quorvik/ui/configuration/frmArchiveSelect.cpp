@@ -56,8 +56,10 @@ frmArchiveSelect::~frmArchiveSelect() = default;
 void frmArchiveSelect::Form_Load()
 {
     m_blnConfirmed = false;
-    QStringList names = m_strConfiguredNames.split(QStringLiteral("||"));
-    if (!names.contains(QString())) names.prepend(QString());   // the default profile is always there
+    // The stored list names the default profile as an empty element, and
+    // an empty list is the default profile alone; a list without the empty
+    // element has had its default profile deleted, so it is not offered.
+    const QStringList names = m_strConfiguredNames.split(QStringLiteral("||"));
     for (const QString &name : names) {
         if (!m_strLockedProfile.isEmpty() && name == m_strLockedProfile) continue;
         const QString shown = name.isEmpty() ? kDefaultProfileCaption : name;
@@ -69,6 +71,8 @@ void frmArchiveSelect::Form_Load()
 
 void frmArchiveSelect::cmdConfirm_Click()
 {
+    // Every profile locked out: nothing to choose, so nothing is chosen.
+    if (cmbArchivio->currentIndex() < 0) return cmdCancel_Click();
     const QString shown = cmbArchivio->currentText();
     m_strArchiveName = shown == kDefaultProfileCaption ? QString() : shown;
     m_blnConfirmed = true;

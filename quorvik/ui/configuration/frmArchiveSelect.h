@@ -1,7 +1,8 @@
 #pragma once
 
 // The choice of one archive profile among the configured ones ("ARCHIVIO"):
-// the names as stored ("< PREDEFINITO >" for the default profile) but the
+// the names as stored, in their order ("< PREDEFINITO >" for the default
+// profile's empty element, which an empty list holds alone) but the
 // locked one (the archive in use, when changing archive), the given one
 // preselected, else the first. "&Conferma" hands back the name chosen
 // (empty for the default profile); "&Annulla" chooses nothing.

@@ -34,6 +34,9 @@ QString SerializeQRCodeJSonString(const EEnvoiceQRCodePtr &, bool)
     return {};
 }
 
-void FindOrFillSubjectFromQRCode(std::shared_ptr<clsDataSource> &, const EEnvoiceQRCodePtr &, QWidget *) {}
+void FindOrFillSubjectFromQRCode(std::shared_ptr<clsDataSource> &, const EEnvoiceQRCodePtr &, QWidget *)
+{
+    notAvailable(QStringLiteral("L'importazione dell'anagrafica dal QR Code della fattura elettronica"));
+}
 
 } // namespace quorvik

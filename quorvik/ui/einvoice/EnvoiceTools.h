@@ -4,7 +4,7 @@
 // sales document's XML file, and the import of a customer or supplier from
 // the QR code of an e-invoice. Not available yet: the preview and the folder
 // say so, the QR acquisition says so and gives no data (so nothing is
-// imported), and the two QR steps after it do nothing.
+// imported), the import says so too and the serialisation gives no text.
 
 #include <QString>
 

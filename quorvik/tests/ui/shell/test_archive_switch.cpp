@@ -1,8 +1,8 @@
-// Two program instances on one MariaDB archive, and the change of archive
-// without a restart: the program starts on its local archive, "Cambia
+// The change of archive without a restart, and a second connection on the
+// shared MariaDB archive: the program starts on its local archive, "Cambia
 // Archivio..." takes it to the shop's MariaDB archive (the session released
 // and started again there, the operator logging in anew), a second
-// workstation logs in to the same archive, and the administrator's
+// workstation's connection logs in to the same archive, and the administrator's
 // "Connessioni" lists both operators. Cancelling the choice leaves the
 // session as it was; the archive in use is not offered.
 
@@ -67,6 +67,37 @@ protected:
 
     quorvik::testing::ScopedMariaDbDatabase server;
 };
+
+TEST(ArchiveChoice, TheStoredProfilesAreOfferedButTheLockedOneAndNoneLeftChoosesNothing)
+{
+    const struct {
+        const char *configured, *preselected, *locked;
+        QStringList offered;
+        const char *chosen;  ///< confirmed at once; nullptr: nothing chosen
+    } cases[] = {
+        {"", "", "", {u"< PREDEFINITO >"_s}, ""},
+        {"||Negozio", "Negozio", "", {u"< PREDEFINITO >"_s, u"Negozio"_s}, "Negozio"},
+        {"||Negozio||Prove", "Negozio", "Negozio", {u"< PREDEFINITO >"_s, u"Prove"_s}, ""},
+        // The default profile deleted: it is not offered again.
+        {"Negozio||Prove", "", "", {u"Negozio"_s, u"Prove"_s}, "Negozio"},
+        {"Negozio", "Negozio", "Negozio", {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.configured + std::string(" locking ") + c.locked);
+        quorvik::frmArchiveSelect choice;
+        choice.m_strConfiguredNames = QString::fromUtf8(c.configured);
+        choice.m_strArchiveName = QString::fromUtf8(c.preselected);
+        choice.m_strLockedProfile = QString::fromUtf8(c.locked);
+        choice.Load();
+        auto *combo = ui::control<QComboBox>(&choice, "cmbArchivio");
+        QStringList names;
+        for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
+        EXPECT_EQ(names, c.offered);
+        ui::control<vy::ctlVyCommand>(&choice, "cmdConfirm")->Click();
+        EXPECT_EQ(choice.m_blnConfirmed, c.chosen != nullptr);
+        if (c.chosen) EXPECT_EQ(choice.m_strArchiveName, QString::fromUtf8(c.chosen));
+    }
+}
 
 TEST_F(ArchiveSwitch, TheChangeOfArchiveReachesTheSharedArchiveWhereConnessioniListsBothOperators)
 {
