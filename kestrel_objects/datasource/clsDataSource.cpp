@@ -229,7 +229,7 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
         ds.d->selection.setFilterFixed(s.selection.filterFixed());
         ds.d->selection.setFilter(s.selection.filter());
         ds.d->selection.setSortOrder(s.selection.sortOrder());
-        ds.setDisableAutoReferesh(s.disableAutoRefresh);
+        ds.setDisableAutoReferesh(s.refresh.autoRefreshDisabled());
         ds.d->includeContainerTableFields = s.includeContainerTableFields;
         ds.d->invertParentAddPresentation = s.invertParentAddPresentation;
     }
@@ -350,8 +350,8 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
     if (ds.DataClosed()) releaseCollected();
     bool wasClone = false, wasReferenceHolder = false;
     if (d.recordset) LeaveRecordsetCounters(ds, wasClone, wasReferenceHolder);
-    d.testForRefreshNeeded = false;
-    d.pendingRequeryError.clear();
+    d.refresh.setTestPending(false);
+    d.refresh.forgetRequeryError();
 
     if (!ds.DataClosed()) {
         bool closeIt = false;

@@ -766,7 +766,7 @@ bool DSI::CheckPessimisticRowRefresh(DS &ds)
         if (!DSI::LockedRowByThis(ds) && !DSI::LockedRowByContainer(ds) && !DSI::LockedRowByConnection(ds))
             return false;
     }
-    const float elapsed = std::abs(modOSWinUtil::GetTimer() - ds.d->lastAccessTimer);
+    const float elapsed = std::abs(modOSWinUtil::GetTimer() - ds.d->refresh.lastAccess());
     if (elapsed >= ds.Connection()->MultiUserPessimisticTime() && ds.d->events->ChangingColValueEventPending() == 0
         && !ds.DataClosed() && !ds.RowChanging(false, false) && ds.RowSignatureChanged())
         TryRefreshRecord(ds);

@@ -182,13 +182,13 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
             DSPtr returned;
             clsTableLibrary::RaiseOnQueryShareDataSource(*containerTable, built, returned, false, true);
             if (returned && returned != built && returned->RowCount(false) == 1) {
-                returned->d->testForRefreshNeeded = true;
+                returned->d->refresh.setTestPending(true);
                 setRecordFixed(*returned, true);
                 if (link == vylLink) passContainerSwitches(ds, *returned);
                 result = returned;
             }
         }
-        result->setDisableAutoReferesh(d.disableAutoRefresh);
+        result->setDisableAutoReferesh(d.refresh.autoRefreshDisabled());
         if (link == vylLinkOnlyAvailableData && !result->DataEmpty()) {
             SetContainerReferenceInternal(ds, reference, result, false);
             link = vylLink;

@@ -222,7 +222,7 @@ void deleteReread(clsDataSource &ds, const com::Variant &oid, const modGlobal::E
     try {
         DSI::ResyncRecord(ds, nullptr);
     } catch (const com::ComError &e) {
-        d.pendingRequeryError = datasource::takeFailure(e).Description;
+        d.refresh.setRequeryError(datasource::takeFailure(e).Description);
     }
 }
 
@@ -444,7 +444,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
                                                       : QStringLiteral("TRY TO RESTORE DATA:"))
                                        + QLatin1Char('\r') + cancel.error()->description();
         }
-        d.pendingRequeryError.clear();
+        d.refresh.forgetRequeryError();
         // The rows read may show what the rollback put back: they are read again.
         ds.setSelParamChanged(true);
         if (d.multiUserDataLock != oloLockManual)

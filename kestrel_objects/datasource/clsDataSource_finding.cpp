@@ -186,7 +186,7 @@ bool DSI::FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &keyO
 
 bool datasource::DataSourceReading::FindRow(const QString &criteria, bool setSelectionAndRefresh, bool findNext)
 {
-    if (!setSelectionAndRefresh && d->completeInfo != oqoSimple && !d->disableAutoRefresh
+    if (!setSelectionAndRefresh && d->completeInfo != oqoSimple && !d->refresh.autoRefreshDisabled()
         && (DataAdded() != 0 || DataChanged(false))) {
         d->selection.setOnlyForAdding(false);
         RefreshIfNeeded();
@@ -267,7 +267,7 @@ bool datasource::DataSourceReading::FindFilterEx(const QString &criteria, bool f
     if (DataEmpty()) return false;
     if ((d->completeInfo != oqoSimple
          || (!d->selection.fields().isEmpty() && d->selection.fields() != QStringLiteral("*")))
-        && !d->disableAutoRefresh && (DataAdded() > 0 || DataUpdated() > 0)) {
+        && !d->refresh.autoRefreshDisabled() && (DataAdded() > 0 || DataUpdated() > 0)) {
         d->selection.setOnlyForAdding(false);
         RefreshIfNeeded();
     }

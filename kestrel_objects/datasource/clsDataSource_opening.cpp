@@ -206,7 +206,7 @@ com::Currency datasource::DataSourceReading::RoundCurrencyValue(com::Currency va
     return d->table->Tables()->Database()->RoundCurrencyValue(value, convertedValue, float(roundPosition));
 }
 
-bool datasource::DataSourceReading::DataQuerying() const { return d->dataQuerying; }
+bool datasource::DataSourceReading::DataQuerying() const { return d->refresh.querying(); }
 bool datasource::DataSourceReading::RefreshInProgress() const { return d->events && d->events->RefreshInProgress(); }
 
 // ------------------------------------------------------------------ the runner
@@ -223,9 +223,9 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                                      QStringLiteral("Impossibile aggiornare i dati prima che tutte le operazioni di "
                                                     "modifica dati siano completate."));
     const auto cn = ds.Connection();
-    d.transID = cn->TransID();
-    d.testForRefreshNeeded = false;
-    d.pendingRequeryError.clear();
+    d.refresh.setTransID(cn->TransID());
+    d.refresh.setTestPending(false);
+    d.refresh.forgetRequeryError();
 
     com::Variant remembered;
     bool rowDeleted = false, rowsRemain = false;
@@ -302,7 +302,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 d.excludeAllSysField = ds.ColExistOID() ? d.requestedExcludeAllSysField : false;
             newData = rebuilt = true;
             ResetChangedRows(ds);
-            d.lastAccessTimer = modOSWinUtil::GetTimer();
+            d.refresh.setLastAccess(modOSWinUtil::GetTimer());
         } else if (d.selection.onlyForAdding() || currentRow) {
             retryingDeadlock(ds, [&] { ResyncRecord(ds, ds.Record()); });
             ForgetChangedRow(ds, GetCurrentRowOID(ds));
@@ -310,7 +310,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             const bool forAdding = ds.GetQueryWhere(false).isEmpty() ? onlyForAddingRecords : false;
             retryingDeadlock(ds, [&] { RequeryData(ds, newData, rebuilt, forAdding); });
             ResetChangedRows(ds);
-            d.lastAccessTimer = modOSWinUtil::GetTimer();
+            d.refresh.setLastAccess(modOSWinUtil::GetTimer());
         } else {
             if (ds.RowDeleted()) ds.RowPrevious();
             if (ds.DataChanged(!d.ignoreMultiUserAccess && d.multiUserPessimisticAccess)) {
@@ -325,11 +325,11 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                     } else if (d.rowChanges.noted(datasource::RowChanges::Change::DataChanged)) {
                         requery = true;
                     } else if (!remembered.isEmpty() && !rs->BOF() && !rs->EOF_() && !datasource::recordDeleted(*rs)) {
-                        if (d.resyncMethod == 3) {
+                        if (d.refresh.resyncMethod() == 3) {
                             requery = true;
                         } else if (!ResyncRecordKept(ds, rs)) {
                             requery = true;
-                            d.resyncMethod = 3;
+                            d.refresh.setResyncMethod(3);
                         }
                     }
                     if (!requery && !currentRow) {
@@ -350,7 +350,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                     currentRow = false;
                 }
                 if (!currentRow || patched) ResetChangedRows(ds);
-                d.lastAccessTimer = modOSWinUtil::GetTimer();
+                d.refresh.setLastAccess(modOSWinUtil::GetTimer());
             }
         }
 
@@ -432,8 +432,8 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
 ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ado::RecordsetPtr &rs, bool async)
 {
     auto &d = *ds.d;
-    const bool wasQuerying = d.dataQuerying;
-    d.dataQuerying = true;
+    const bool wasQuerying = d.refresh.querying();
+    d.refresh.setQuerying(true);
     try {
         if (modLibTools::IsTraceEnabled()) {
             QString line = QStringLiteral("OBJECT: [") + d.table->Name() + QStringLiteral("], FIELDS: [")
@@ -451,10 +451,10 @@ ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ad
         const auto opened = clsConnectionLibrary::GetRecordsetInternal(
             *ds.Connection(), query, ds.Database(), d.table->Name(), rs, async ? vybTrue : vybFalse,
             d.useSystemAccess, d.forceServerCursor);
-        d.dataQuerying = wasQuerying;
+        d.refresh.setQuerying(wasQuerying);
         return opened;
     } catch (const com::ComError &) {
-        d.dataQuerying = wasQuerying;
+        d.refresh.setQuerying(wasQuerying);
         // The outermost query leaves no stop request behind.
         if (!wasQuerying && d.events) d.events->setCancelExecution(false);
         throw;
@@ -480,7 +480,7 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
             [&](QString &where) { return ds.GetQueryStringCurrent(onlyForAdding, where, passThrough); });
         const auto opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.queryModeAsync);
         AttachOwnRecordset(ds, opened);
-        d.lastAccessTimer = modOSWinUtil::GetTimer();
+        d.refresh.setLastAccess(modOSWinUtil::GetTimer());
         return;
     }
     d.events->setRequering(true);
@@ -498,12 +498,11 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
 
 bool datasource::DataSourceReading::NeedRefresh()
 {
-    if (d->needRefreshRunning || !d->defined) return false;
-    d->needRefreshRunning = true;
+    if (!d->defined || !d->refresh.startNeedTest()) return false;
     struct Release {
-        bool &flag;
-        ~Release() { flag = false; }
-    } release{d->needRefreshRunning};
+        datasource::RefreshState &refresh;
+        ~Release() { refresh.endNeedTest(); }
+    } release{d->refresh};
 
     const auto &ev = *d->events;
     if (ev.RefreshInProgress() || ev.RowTransitionState() || (d->connection && d->connection->Querying())
@@ -523,7 +522,7 @@ bool datasource::DataSourceReading::NeedRefresh()
 
 bool datasource::DataSourceReading::RowTransitionState(bool ignoreParent) const
 {
-    if (d->dataQuerying && (DataClosed() || !(d->recordset && (d->recordset->State() & ado::adStateOpen))))
+    if (d->refresh.querying() && (DataClosed() || !(d->recordset && (d->recordset->State() & ado::adStateOpen))))
         return true;
     if (d->events && d->events->RowTransitionState()) return true;
     if (!ignoreParent && d->links.parent()) return d->links.parent()->RowTransitionState(false);
@@ -533,8 +532,8 @@ bool datasource::DataSourceReading::RowTransitionState(bool ignoreParent) const
 std::shared_ptr<clsDataSource> datasource::DataSourceReading::RefreshIfNeeded()
 {
     if (NeedRefresh()) return DSI::RefreshKeepPosition(self(), false, false);
-    if (d->testForRefreshNeeded) {
-        d->testForRefreshNeeded = false;
+    if (d->refresh.testPending()) {
+        d->refresh.setTestPending(false);
         const auto &ev = *d->events;
         if (!d->externEditingRecord && !d->currentRow.raisingMove() && !RowTransitionState(false) && !ev.RowCanceling()
             && !ev.RowDeletingInternal() && !DataEmpty() && !DSI::IsRecordChanging(self(), false)) {

@@ -13,8 +13,8 @@
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 
-bool datasource::DataSourceCore::DisableAutoReferesh() const { return d->disableAutoRefresh; }
-void datasource::DataSourceCore::setDisableAutoReferesh(bool value) { d->disableAutoRefresh = value; }
+bool datasource::DataSourceCore::DisableAutoReferesh() const { return d->refresh.autoRefreshDisabled(); }
+void datasource::DataSourceCore::setDisableAutoReferesh(bool value) { d->refresh.setAutoRefreshDisabled(value); }
 bool datasource::DataSourceCore::DataCacheable() const { return d->dataCacheable; }
 void datasource::DataSourceCore::setDataCacheable(bool value) { d->dataCacheable = value; }
 bool datasource::DataSourceCore::ReleaseRecordsetWithoutClose() const { return d->releaseRecordsetWithoutClose; }
@@ -82,8 +82,8 @@ bool datasource::DataSourceCore::UseSystemAccess() const { return d->useSystemAc
 void datasource::DataSourceCore::setUseSystemAccess(bool value) { d->useSystemAccess = value; }
 bool datasource::DataSourceCore::IgnoreEmbeddedFilesCopy() const { return d->ignoreEmbeddedFilesCopy; }
 void datasource::DataSourceCore::setIgnoreEmbeddedFilesCopy(bool value) { d->ignoreEmbeddedFilesCopy = value; }
-bool datasource::DataSourceCore::DisableAutoResync() const { return d->disableAutoResync; }
-void datasource::DataSourceCore::setDisableAutoResync(bool value) { d->disableAutoResync = value; }
+bool datasource::DataSourceCore::DisableAutoResync() const { return d->refresh.autoResyncDisabled(); }
+void datasource::DataSourceCore::setDisableAutoResync(bool value) { d->refresh.setAutoResyncDisabled(value); }
 bool datasource::DataSourceCore::UseDirectSqlForUpdate() const { return d->useDirectSqlForUpdate; }
 void datasource::DataSourceCore::setUseDirectSqlForUpdate(bool value) { d->useDirectSqlForUpdate = value; }
 bool datasource::DataSourceCore::QueryModeAsync() const { return d->queryModeAsync; }
@@ -109,12 +109,12 @@ void datasource::DataSourceCore::setForceServerCursor(bool value)
 
 bool datasource::DataSourceCore::QueryUniqueIndexRelateFields() const { return d->queryUniqueIndexRelateFields; }
 void datasource::DataSourceCore::setQueryUniqueIndexRelateFields(bool value) { d->queryUniqueIndexRelateFields = value; }
-float datasource::DataSourceCore::LastAccessTimer() const { return d->lastAccessTimer; }
-void DSI::setLastAccessTimer(DS &ds, float value) { ds.d->lastAccessTimer = value; }
+float datasource::DataSourceCore::LastAccessTimer() const { return d->refresh.lastAccess(); }
+void DSI::setLastAccessTimer(DS &ds, float value) { ds.d->refresh.setLastAccess(value); }
 bool datasource::DataSourceCore::RecordFixed() const { return d->recordFixed; }
 void DSI::setRecordFixed(DS &ds, bool value) { ds.d->recordFixed = value; }
-com::Variant datasource::DataSourceCore::TransID() const { return d->transID; }
-void DSI::setTransID(DS &ds, const com::Variant &value) { ds.d->transID = value; }
+com::Variant datasource::DataSourceCore::TransID() const { return d->refresh.transID(); }
+void DSI::setTransID(DS &ds, const com::Variant &value) { ds.d->refresh.setTransID(value); }
 
 void DSI::CheckRecordFixed(const DS &ds)
 {

@@ -324,7 +324,7 @@ DSPtr sharedParent(clsDataSource &ds, const DSPtr &built)
         || returned->RowCount(false) != 1)
         return built;
     if (returned->RowInvalid()) returned->RowFirst();
-    Access::d(*returned).testForRefreshNeeded = true;
+    Access::d(*returned).refresh.setTestPending(true);
     DSI::setRecordFixed(*returned, true);
     return returned;
 }
@@ -411,7 +411,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
                 CopyEventSwitches(ds, *parent);
                 if (useCache != vybFalse) parent = sharedParent(ds, parent);
             }
-            parent->setDisableAutoReferesh(d.disableAutoRefresh);
+            parent->setDisableAutoReferesh(d.refresh.autoRefreshDisabled());
             SetParentDataSource(ds, parent, !rowInvalid);
             if (noParent) parent->NewRow(d.pendingFieldValues ? *d.pendingFieldValues : DS::FieldValues{});
         }

@@ -36,7 +36,7 @@ namespace {
 bool idle(const clsDataSource &ds, bool cloneTooIdle)
 {
     const auto &d = Access::d(ds);
-    if (!d.defined || d.events->ResyncInProgress() || d.dataQuerying || modGlobal::HasSavedError()) return true;
+    if (!d.defined || d.events->ResyncInProgress() || d.refresh.querying() || modGlobal::HasSavedError()) return true;
     return cloneTooIdle && d.shares.clone();
 }
 
@@ -348,7 +348,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
             // read before another workstation's write would be written over it.
             bool unlocked = false;
             if (!ds->RowChangeEventInProgress(false)) {
-                d.testForRefreshNeeded = false;
+                d.refresh.setTestPending(false);
                 unlocked = ds->Connection()->AccessType() == kratMultiUser && !d.ignoreMultiUserAccess
                            && !DSI::LockedRowByConnection(*ds);
                 integrityCheck = true;

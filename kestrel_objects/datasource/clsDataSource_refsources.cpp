@@ -188,7 +188,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReference(co
     DSPtr result = GetDataSource(reference->ReferencedObjectName(), level, false, where, order, {}, maxRows, fields,
                                  useCache, vybDefault, d->shapeTableList, true, d->includeCurrencyConversionFields, {},
                                  {}, readOnly, joinChildTableSupport, true);
-    result->setDisableAutoReferesh(d->disableAutoRefresh);
+    result->setDisableAutoReferesh(d->refresh.autoRefreshDisabled());
     result->setSelOrderByDisableDefault(disableDefaultOrderBy);
     takeEventSwitches(self(), *result);
     result->SetContainerReference(reference, shared_from_this(), false);
@@ -203,7 +203,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReference(co
         if (shared != result) {
             result = shared;
             result->SetContainerReference(reference, shared_from_this(), false);
-            datasource::Access::d(*result).testForRefreshNeeded = true;
+            datasource::Access::d(*result).refresh.setTestPending(true);
             takeEventSwitches(self(), *result);
         }
     }
@@ -262,7 +262,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReferenceSel
                                  selFields, useCache, d->excludeAllSysField ? vybTrue : vybFalse, d->shapeTableList,
                                  true, d->includeCurrencyConversionFields, {}, {}, readOnly, joinChildTableSupport,
                                  false);
-    result->setDisableAutoReferesh(d->disableAutoRefresh);
+    result->setDisableAutoReferesh(d->refresh.autoRefreshDisabled());
     takeEventSwitches(self(), *result);
     // Bound for selection only: the list keeps its own criteria.
     result->SetContainerReference(reference, shared_from_this(), true);

@@ -347,7 +347,7 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
         rs = ds.Recordset();
         if (!rs) return;
         ds.CancelRowIfNeeded(false);
-        if (!complete.isEmpty() && ds.d->completeInfo != oqoSimple && !ds.d->disableAutoRefresh
+        if (!complete.isEmpty() && ds.d->completeInfo != oqoSimple && !ds.d->refresh.autoRefreshDisabled()
             && rs->Filter().toString() != complete && (ds.DataAdded() != 0 || ds.DataChanged(false))) {
             ds.d->selection.setOnlyForAdding(false);
             ds.RefreshIfNeeded();

@@ -150,7 +150,7 @@ bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)
         return false;
     if (ds.DataClosed() || !d.dataCacheable || !n.dataCacheable) return false;
     if ((IsRecordChanging(ds, false) && !includeChanging) || d.events->RowCanceling()) return false;
-    if (d.dataQuerying || d.rowCopying || d.rowChanges.copied() > 0) return false;
+    if (d.refresh.querying() || d.rowCopying || d.rowChanges.copied() > 0) return false;
     if (d.connection.get() != n.connection.get()) return false;
     if (d.selection.onlyForAdding() && !n.selection.onlyForAdding()) return false;
     if (ds.ReadOnly() && !other.ReadOnly()) return false;
@@ -212,7 +212,7 @@ void datasource::takeSharedData(clsDataSource &ds)
         shared.refCounter->AddCount(-1);
         if (shared.refCounter->Count() != 0 && ds.ReadOnly()) {
             DSI::ShareDataByClone(ds, shared);
-            d.lastAccessTimer = timer;
+            d.refresh.setLastAccess(timer);
             return;
         }
         // Rows nobody holds any longer are not taken over: they may predate

@@ -172,7 +172,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
             else if (!adding && !ds.RowAdded()) d.currentRow.forgetOid();
             // A row kept unsent has nothing stored to read back (nor, for a
             // key still to be numbered, a key to read it by).
-            if (!d.disableAutoResync && !resynced && d.selection.passThroughQuery().isEmpty()
+            if (!d.refresh.autoResyncDisabled() && !resynced && d.selection.passThroughQuery().isEmpty()
                 && (useSql || !datasource::writeWaitsInBatch(*record))) {
                 bool resync = adding && !newOID.isEmpty() && !modGlobal::IsSameOID(newOID, ds.RowOID());
                 // A server that does not tell what it stored beyond the key it

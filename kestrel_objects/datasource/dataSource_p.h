@@ -16,6 +16,7 @@
 #include "datasource/listeners_p.h"
 #include "datasource/pendingFiles_p.h"
 #include "datasource/recordsetShares_p.h"
+#include "datasource/refreshState_p.h"
 #include "datasource/rowChanges_p.h"
 #include "datasource/selection_p.h"
 
@@ -225,7 +226,6 @@ public:
 
     // ---- data
     ado::RecordsetPtr recordset;
-    bool dataQuerying = false;
     datasource::CurrentRow currentRow;
     std::vector<int16_t> colStatus;
     mutable datasource::FieldNameCache fieldNames;
@@ -242,16 +242,10 @@ public:
     /// (Empty after an insert or a failure): a part of a row shared with a
     /// child or parent (SharesRowWith) was current if it read that one.
     com::Variant signatureReplaced;
-    bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
+    bool recordFixed = false;
     bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
-    QString pendingRequeryError;
-    float lastAccessTimer = 0;
-    int16_t resyncMethod = 0;
-    /// The resync command of the default request, once built.
-    QString defaultResyncCommand;
     QString forceCopyFileFieldNames;
-    com::Variant transID;
-    bool needRefreshRunning = false;
+    datasource::RefreshState refresh;
 
     // ---- rows changed since the rows were read
     datasource::RowChanges rowChanges;
