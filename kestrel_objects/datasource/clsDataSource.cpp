@@ -120,15 +120,14 @@ void DSL::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
     d.parentTable = table->ParentTable();
     d.connection.set(connection, clsConnectionLibrary::LifeToken(*connection));
     d.connEvents = connection->Events();
-    d.completeInfo = completeInfo;
-    d.excludeMultipleReferenceCountFields = excludeMultipleReferenceCountFields;
-    d.shapeHierarchy = shapeHierarchy;
-    d.shapeTableList = shapeTableList;
-    d.includeCurrencyConversionFields = includeCurrencyConversionFields;
-    d.includeContainerTableFields = includeContainerTableFields;
+    d.query.setCompleteInfo(completeInfo);
+    d.query.setExcludeMultipleReferenceCountFields(excludeMultipleReferenceCountFields);
+    d.query.setShapeHierarchy(shapeHierarchy);
+    d.query.setShapeTableList(shapeTableList);
+    d.query.setIncludeCurrencyConversionFields(includeCurrencyConversionFields);
+    d.query.setIncludeContainerTableFields(includeContainerTableFields);
     d.readOnly = readOnly;
-    d.requestedExcludeAllSysField = excludeAllSysField;
-    d.excludeAllSysField = excludeAllSysField;
+    d.query.requestExcludeAllSysField(excludeAllSysField);
 
     d.multiUserPessimisticAccess = connection->MultiUserPessimisticAccess();
     d.useSystemAccess = clsConnectionLibrary::UseSystemConnection(*connection, *table);
@@ -213,9 +212,9 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
 {
     auto &s = *source.d;
     if (definition) {
-        DSI::Define(ds, s.table, s.connection, s.completeInfo, s.excludeAllSysField, s.shapeHierarchy, s.shapeTableList,
-               s.excludeMultipleReferenceCountFields, s.includeCurrencyConversionFields,
-               s.includeContainerTableFields, false);
+        DSI::Define(ds, s.table, s.connection, s.query.completeInfo(), s.query.excludeAllSysField(),
+                    s.query.shapeHierarchy(), s.query.shapeTableList(), s.query.excludeMultipleReferenceCountFields(),
+                    s.query.includeCurrencyConversionFields(), s.query.includeContainerTableFields(), false);
         DSI::SetContainerReferenceInternal(ds, s.links.containerReference(), s.links.container(),
                                            s.links.containerForSelection());
         ds.setSelWhereFixed(s.selection.whereFixed());
@@ -230,7 +229,7 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
         ds.d->selection.setFilter(s.selection.filter());
         ds.d->selection.setSortOrder(s.selection.sortOrder());
         ds.setDisableAutoReferesh(s.refresh.autoRefreshDisabled());
-        ds.d->includeContainerTableFields = s.includeContainerTableFields;
+        ds.d->query.setIncludeContainerTableFields(s.query.includeContainerTableFields());
         ds.d->invertParentAddPresentation = s.invertParentAddPresentation;
     }
     if (integrity) {
@@ -295,9 +294,9 @@ std::shared_ptr<clsDataSource> datasource::DataSourceCore::Clone(bool requery)
 std::shared_ptr<clsDataSource> datasource::DataSourceCore::CloneCurrent(const com::Variant &substFieldSelection)
 {
     auto clone = DSI::New();
-    DSI::Define(*clone, d->table, d->connection, d->completeInfo, d->excludeAllSysField, d->shapeHierarchy,
-                d->shapeTableList, d->excludeMultipleReferenceCountFields, d->includeCurrencyConversionFields,
-                d->includeContainerTableFields, ReadOnly());
+    DSI::Define(*clone, d->table, d->connection, d->query.completeInfo(), d->query.excludeAllSysField(),
+                d->query.shapeHierarchy(), d->query.shapeTableList(), d->query.excludeMultipleReferenceCountFields(),
+                d->query.includeCurrencyConversionFields(), d->query.includeContainerTableFields(), ReadOnly());
     clone->SetContainerReference(d->links.containerReference(), d->links.container(), d->links.containerForSelection());
     if (d->links.childFilterTable())
         clone->SetChildFilter(d->links.childFilterTable(), d->links.childFilterWhere(), d->links.childFilterHaving());

@@ -761,7 +761,7 @@ bool DSI::TryRefreshRecord(DS &ds)
 bool DSI::CheckPessimisticRowRefresh(DS &ds)
 {
     if (ds.d->ignoreMultiUserAccess) return false;
-    if (!ds.d->excludeAllSysField) {
+    if (!ds.d->query.excludeAllSysField()) {
         if (ds.Connection()->AccessType() != kratMultiUser) return false;
         if (!DSI::LockedRowByThis(ds) && !DSI::LockedRowByContainer(ds) && !DSI::LockedRowByConnection(ds))
             return false;

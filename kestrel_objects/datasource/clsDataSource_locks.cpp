@@ -119,7 +119,7 @@ bool DSI::LockedRowByConnection(const DS &ds, const com::Variant &oid)
 bool DSI::LockedRow(const DS &ds, const com::Variant &oid, bool includeCurrent)
 {
     const auto &d = *ds.d;
-    if (d.table->SystemTable() || d.excludeAllSysField) return false;
+    if (d.table->SystemTable() || d.query.excludeAllSysField()) return false;
     com::Variant key;
     if (!currentOrGiven(ds, oid, key)) return false;
     if (includeCurrent) {

@@ -299,7 +299,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 ds, [&] { opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.queryModeAsync); });
             AttachOwnRecordset(ds, opened);
             if (passThrough == vybTrue)
-                d.excludeAllSysField = ds.ColExistOID() ? d.requestedExcludeAllSysField : false;
+                d.query.setExcludeAllSysField(ds.ColExistOID() ? d.query.requestedExcludeAllSysField() : false);
             newData = rebuilt = true;
             ResetChangedRows(ds);
             d.refresh.setLastAccess(modOSWinUtil::GetTimer());
@@ -510,7 +510,8 @@ bool datasource::DataSourceReading::NeedRefresh()
         return false;
     if (d->selection.paramChanged() || DataClosed()) return true;
     if (!d->selection.passThroughQuery().isEmpty()) return false;
-    if (d->selection.onlyForAdding() && d->selection.fields().isEmpty() && d->completeInfo == oqoSimple) return false;
+    if (d->selection.onlyForAdding() && d->selection.fields().isEmpty() && d->query.completeInfo() == oqoSimple)
+        return false;
     if (d->rowChanges.copied() > 0 && !d->rowCopying) return true;
     if (d->links.container() && !d->links.container()->RowInvalid() && d->links.container()->DataChanged(false))
         return true;

@@ -58,7 +58,7 @@ bool DSI::OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered, bool a
     d.temporaryRecordChecked = true;
     if (!atRest && (ds.RowTransitionState(true) || ds.RowCanceling() || IsRecordChanging(ds, true))) return false;
     if (!newRow && ds.RowInvalid()) return false;
-    const bool needed = d.excludeAllSysField || !d.selection.passThroughQuery().isEmpty()
+    const bool needed = d.query.excludeAllSysField() || !d.selection.passThroughQuery().isEmpty()
                         || partialFields(d.selection.fields()) || (!d.useDirectSqlForUpdate && ds.ClonedData() > 0);
     if (!needed) {
         if (!HasFilterCriteria(ds.Recordset())) return false;

@@ -154,17 +154,12 @@ bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)
     if (d.connection.get() != n.connection.get()) return false;
     if (d.selection.onlyForAdding() && !n.selection.onlyForAdding()) return false;
     if (ds.ReadOnly() && !other.ReadOnly()) return false;
-    if (n.completeInfo != d.completeInfo && d.completeInfo != oqoComplete) return false;
-    if (n.shapeHierarchy != d.shapeHierarchy || !n.selection.readsAlike(d.selection)
-        || n.excludeAllSysField != d.excludeAllSysField
-        || n.excludeMultipleReferenceCountFields != d.excludeMultipleReferenceCountFields
-        || n.excludeExternalPathFields != d.excludeExternalPathFields
-        || n.includeCurrencyConversionFields != d.includeCurrencyConversionFields
-        || n.shapeTableList != d.shapeTableList || n.links.childFilterTable() != d.links.childFilterTable()
+    if (n.query.completeInfo() != d.query.completeInfo() && d.query.completeInfo() != oqoComplete) return false;
+    if (!n.query.readsAlike(d.query) || !n.selection.readsAlike(d.selection)
+        || n.links.childFilterTable() != d.links.childFilterTable()
         || n.links.childFilterWhere() != d.links.childFilterWhere()
         || n.links.containerReference() != d.links.containerReference()
-        || n.links.containerForSelection() != d.links.containerForSelection()
-        || n.includeContainerTableFields != d.includeContainerTableFields)
+        || n.links.containerForSelection() != d.links.containerForSelection())
         return false;
     if (IsRecordChanging(ds, false) && n.links.container() != d.links.container()) return false;
     if (other.GetQueryWhere(false) != d.selection.lastQueryWhere()) return false;

@@ -163,7 +163,7 @@ void DSI::RefreshRowSignatureOf(DS &ds, bool forceSign, bool addingInOwnRows)
         sign = !field || modOSWinUtil::IsNullOrEmpty(field->Value());
     }
     if (sign && signedDatabase(ds, column)) {
-        if (d.excludeAllSysField && !ColExistInternal(ds, column, nullptr)) {
+        if (d.query.excludeAllSysField() && !ColExistInternal(ds, column, nullptr)) {
             sign = false;
         } else {
             double signature = ds.Connection()->GetCurrentSignature();
@@ -253,7 +253,7 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
     auto &d = *ds.d;
     const auto table = d.table;
     const bool italian = datasource::italian(ds);
-    if (d.excludeAllSysField
+    if (d.query.excludeAllSysField()
         && (!ds.ColExistOID()
             || (!(d.ignoreMultiUserAccess && !testNeeded) && !ds.ColExist(table->SignatureColumnName(false)))))
         modGlobal::RaiseLibraryError(&ds, krxrInsufficientData,

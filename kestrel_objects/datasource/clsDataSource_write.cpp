@@ -181,7 +181,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                 if (!resync && adding && cn->AutoIncFieldsNeedResync())
                     resync = table->Columns()->AutoIncFieldCount() > 1 || !table->OIDColumn()->Autoincrement();
                 if (!resync && !ev.RowDeleting() && !ev.RowCanceling())
-                    resync = !d.selection.fields().isEmpty() || d.completeInfo != oqoSimple;
+                    resync = !d.selection.fields().isEmpty() || d.query.completeInfo() != oqoSimple;
                 if (resync) {
                     oidStillRight = false;
                     try {

@@ -15,6 +15,7 @@
 #include "datasource/links_p.h"
 #include "datasource/listeners_p.h"
 #include "datasource/pendingFiles_p.h"
+#include "datasource/queryOptions_p.h"
 #include "datasource/recordsetShares_p.h"
 #include "datasource/refreshState_p.h"
 #include "datasource/rowChanges_p.h"
@@ -217,12 +218,7 @@ public:
     datasource::Selection selection;
 
     // ---- query options
-    Kestrel_QueryOptions completeInfo = oqoSimple;
-    bool excludeAllSysField = false;
-    bool requestedExcludeAllSysField = false;
-    bool excludeExternalPathFields = false, excludeMultipleReferenceCountFields = false;
-    bool includeCurrencyConversionFields = false, shapeHierarchy = false;
-    QString includeContainerTableFields, shapeTableList;
+    datasource::QueryOptions query;
 
     // ---- data
     ado::RecordsetPtr recordset;
