@@ -556,7 +556,7 @@ com::Variant DSI::ColValueOther(DS &ds, const QString &name, com::Variant value,
     if (!inChange && !d.query.excludeAllSysField()) {
         const auto cn = ds.Connection();
         inChange = ds.RowChanging() || ds.RowChanged()
-                   || (cn->AccessType() == kratMultiUser && !d.ignoreMultiUserAccess && table->HaveParent()
+                   || (cn->AccessType() == kratMultiUser && !d.options.ignoreMultiUserAccess() && table->HaveParent()
                        && table->SearchRefNameFromQueryField(name).isEmpty());
     }
     if (found && !inChange) {

@@ -280,7 +280,7 @@ bool datasource::DataSourceReading::DataClosedEx(bool ignoreConnectionState) con
 bool datasource::DataSourceReading::DataChanged(bool useMultiUserVerification)
 {
     if (DataUpdated() > 0 || DataAdded() > 0 || d->rowChanges.rowsNoted()) return true;
-    if (d->ignoreMultiUserAccess && !useMultiUserVerification) return false;
+    if (d->options.ignoreMultiUserAccess() && !useMultiUserVerification) return false;
     if (d->rowChanges.noted(datasource::RowChanges::Change::DataChanged)) return true;
     if (!useMultiUserVerification) return false;
     const auto cn = Connection();

@@ -148,7 +148,7 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
     // The selection is in the library's query-expression language.
     a.ignoreWhereAnalysis = false;
     a.disableDefaultOrderBy = d.selection.orderByDisableDefault() || excludeOrderBy;
-    a.includeFirstUniqueIndexRelateFields = d.queryUniqueIndexRelateFields;
+    a.includeFirstUniqueIndexRelateFields = d.options.queryUniqueIndexRelateFields();
     a.dbType = dbType;
     a.userSchema = userSchema;
     a.disableNestedQuery = isTrue(disableNestedQuery);

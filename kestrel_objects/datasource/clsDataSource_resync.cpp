@@ -264,7 +264,8 @@ bool DSI::AutoResyncIfNeeded(DS &ds)
 {
     auto &d = *ds.d;
     const auto cn = ds.Connection();
-    if (cn->AccessType() != kratMultiUser || !d.ignoreMultiUserAccess || !cn->MultiUserDataAutoResync()) return false;
+    if (cn->AccessType() != kratMultiUser || !d.options.ignoreMultiUserAccess() || !cn->MultiUserDataAutoResync())
+        return false;
     if (!ds.NeedRefresh() || !cn->MultiUserPessimisticAccess()) return false;
     if (ResyncRecord(ds, ds.Record(), QString(), com::Variant::missing())) return true;
     if (clsKestrel::EnableDebug())

@@ -176,7 +176,7 @@ void DSI::RefreshRowSignatureOf(DS &ds, bool forceSign, bool addingInOwnRows)
         sign = false;
     }
     if (sign) return;
-    if (d.multiUserDataLock == oloLockEditRow && !IsRecordChanging(ds, false)
+    if (d.options.multiUserDataLock() == oloLockEditRow && !IsRecordChanging(ds, false)
         && !LockedRowByConnection(ds, GetCurrentRowOID(ds)))
         LockRowIfNeeded(ds);
 }
@@ -255,7 +255,8 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
     const bool italian = datasource::italian(ds);
     if (d.query.excludeAllSysField()
         && (!ds.ColExistOID()
-            || (!(d.ignoreMultiUserAccess && !testNeeded) && !ds.ColExist(table->SignatureColumnName(false)))))
+            || (!(d.options.ignoreMultiUserAccess() && !testNeeded)
+                && !ds.ColExist(table->SignatureColumnName(false)))))
         modGlobal::RaiseLibraryError(&ds, krxrInsufficientData,
                                      italian ? QStringLiteral("Le limitazioni nella selezione dei campi non permettono "
                                                               "l'operazione richiesta")
@@ -275,7 +276,7 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
                           + ds.ObjectName() + QStringLiteral("] result already changing, verify the precedents operations"),
             0, true);
     }
-    if (d.ignoreMultiUserAccess && !testNeeded) return;
+    if (d.options.ignoreMultiUserAccess() && !testNeeded) return;
     const auto cn = ds.Connection();
     if (cn->AccessType() == kratMultiUser && !testNeeded) {
         if (LockedRowByConnection(ds)) return;

@@ -10,6 +10,7 @@
 #include "datasource/currentRow_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/memos_p.h"
+#include "datasource/options_p.h"
 #include "datasource/rememberedQuestion_p.h"
 #include "datasource/heldLocks_p.h"
 #include "datasource/links_p.h"
@@ -239,7 +240,6 @@ public:
     /// child or parent (SharesRowWith) was current if it read that one.
     com::Variant signatureReplaced;
     bool recordFixed = false;
-    bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
     QString forceCopyFileFieldNames;
     datasource::RefreshState refresh;
 
@@ -279,12 +279,7 @@ public:
     QString remarkableFieldName;
 
     // ---- options
-    bool dataCacheable = false, ignoreMultiUserAccess = false, multiUserPessimisticAccess = false;
-    bool useSystemAccess = false, ignoreEmbeddedFilesCopy = false, useDirectSqlForUpdate = false;
-    bool queryModeAsync = false, queryUniqueIndexRelateFields = false;
-    /// Aggregates read with the DBMS's locking read (the highest number taken).
-    bool lockingAggregates = false;
-    Kestrel_LockMode multiUserDataLock = oloLockNone;
+    datasource::Options options;
     datasource::Memos memos;
     datasource::RememberedQuestion question;
 
