@@ -244,7 +244,7 @@ bool datasource::DataSourceReading::DataEmpty() { return DataEmptyEx(false); }
 bool datasource::DataSourceReading::DataEmptyEx(bool openAlways)
 {
     if (!openAlways && !d->rowCopying && !d->table->SystemTable() && d->selection.having().isEmpty()
-        && d->selection.groupBy().isEmpty() && !d->excludeAllSysField && d->selection.filter().isEmpty()
+        && d->selection.groupBy().isEmpty() && !d->query.excludeAllSysField() && d->selection.filter().isEmpty()
         && d->selection.filterFixed().isEmpty() && DataClosed()) {
         if (d->selection.paramChanged()) {
             d->currentRow.forgetOid();
@@ -280,11 +280,11 @@ bool datasource::DataSourceReading::DataClosedEx(bool ignoreConnectionState) con
 bool datasource::DataSourceReading::DataChanged(bool useMultiUserVerification)
 {
     if (DataUpdated() > 0 || DataAdded() > 0 || d->rowChanges.rowsNoted()) return true;
-    if (d->ignoreMultiUserAccess && !useMultiUserVerification) return false;
+    if (d->options.ignoreMultiUserAccess() && !useMultiUserVerification) return false;
     if (d->rowChanges.noted(datasource::RowChanges::Change::DataChanged)) return true;
     if (!useMultiUserVerification) return false;
     const auto cn = Connection();
-    if (d->excludeAllSysField) return false;
+    if (d->query.excludeAllSysField()) return false;
     if (cn->AccessType() == kratMultiUser) {
         if (DSI::LockedRowByConnection(self()) || DSI::LockedRowByContainer(self())) return false;
     } else if (std::fabs(modOSWinUtil::GetTimer() - d->refresh.lastAccess()) < cn->MultiUserPessimisticTime()) {
@@ -294,8 +294,8 @@ bool datasource::DataSourceReading::DataChanged(bool useMultiUserVerification)
     double signature = 0;
     com::Variant changeDate;
     if (clsConnectionLibrary::CheckTableDataChanges(*cn, *d->table, changeUser, false,
-                                                    d->completeInfo != oqoSimple && d->table->HaveParent(), signature,
-                                                    changeDate))
+                                                    d->query.completeInfo() != oqoSimple && d->table->HaveParent(),
+                                                    signature, changeDate))
         return true;
     d->refresh.setLastAccess(modOSWinUtil::GetTimer());
     return false;

@@ -55,7 +55,7 @@ bool atRestOnStoredRow(const clsDataSource &ds)
     const auto &rs = d.recordset;
     return rs && !d.externEditingRecord && !d.temporaryRecord && !d.links.parent() && !d.creatingRow
            && !d.refresh.querying()
-           && d.multiUserDataLock != oloLockEditRow && !ev.RowTransitionState() && !ev.RowCreating()
+           && d.options.multiUserDataLock() != oloLockEditRow && !ev.RowTransitionState() && !ev.RowCreating()
            && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating() && !ds.DataClosed()
            && rs->AtStoredRow() && !rs->BOF() && !rs->EOF_();
 }

@@ -261,10 +261,10 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             d.selection.setOnlyForAdding(onlyForAddingRecords);
             ds.setSelParamChanged(true);
         }
-        const bool mayKeep = (d.dataCacheable || currentRow) && !forceNewQuery && (!rowDeleted || rowsRemain)
+        const bool mayKeep = (d.options.dataCacheable() || currentRow) && !forceNewQuery && (!rowDeleted || rowsRemain)
             && (!d.selection.paramChanged() || currentRow) && (d.rowChanges.copied() <= 0 || currentRow);
         if (!mayKeep) {
-            if (d.dataCacheable) ds.ReleaseCache(true);
+            if (d.options.dataCacheable()) ds.ReleaseCache(true);
             if (!ds.DataClosed()) ds.CloseData(false);
         } else if (ds.DataClosed()) {
             datasource::takeSharedData(ds);
@@ -295,11 +295,12 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             }
             noteTableDataChanges(ds);
             ado::RecordsetPtr opened;
-            retryingDeadlock(
-                ds, [&] { opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.queryModeAsync); });
+            retryingDeadlock(ds, [&] {
+                opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.options.queryModeAsync());
+            });
             AttachOwnRecordset(ds, opened);
             if (passThrough == vybTrue)
-                d.excludeAllSysField = ds.ColExistOID() ? d.requestedExcludeAllSysField : false;
+                d.query.setExcludeAllSysField(ds.ColExistOID() ? d.query.requestedExcludeAllSysField() : false);
             newData = rebuilt = true;
             ResetChangedRows(ds);
             d.refresh.setLastAccess(modOSWinUtil::GetTimer());
@@ -313,7 +314,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             d.refresh.setLastAccess(modOSWinUtil::GetTimer());
         } else {
             if (ds.RowDeleted()) ds.RowPrevious();
-            if (ds.DataChanged(!d.ignoreMultiUserAccess && d.multiUserPessimisticAccess)) {
+            if (ds.DataChanged(!d.options.ignoreMultiUserAccess() && d.options.multiUserPessimisticAccess())) {
                 bool requery = false, patched = false;
                 const bool forAdding = ds.GetQueryWhere(false).isEmpty() ? onlyForAddingRecords : false;
                 const auto &rs = d.recordset;
@@ -416,7 +417,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
     }
     if (newData || !currentRow) RaiseOnRefreshRecordset(ds);
     if (ds.ColExistOID()) TryShareCurrentRecord(ds);
-    if (!d.shares.clone() && d.dataCacheable && d.open()
+    if (!d.shares.clone() && d.options.dataCacheable() && d.open()
         && !(d.links.container() && !d.links.container()->DataClosed() && d.links.container()->RowAdding())) {
         const int32_t limit = cn->MaxRecordsForCachedRecordset();
         const int32_t count = d.recordset->RecordCount();
@@ -450,7 +451,7 @@ ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ad
         }
         const auto opened = clsConnectionLibrary::GetRecordsetInternal(
             *ds.Connection(), query, ds.Database(), d.table->Name(), rs, async ? vybTrue : vybFalse,
-            d.useSystemAccess, d.forceServerCursor);
+            d.options.useSystemAccess(), d.options.forceServerCursor());
         d.refresh.setQuerying(wasQuerying);
         return opened;
     } catch (const com::ComError &) {
@@ -478,7 +479,7 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
         Kestrel_OptionBoolean passThrough = vybDefault;
         d.selection.composeLastQuery(
             [&](QString &where) { return ds.GetQueryStringCurrent(onlyForAdding, where, passThrough); });
-        const auto opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.queryModeAsync);
+        const auto opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.options.queryModeAsync());
         AttachOwnRecordset(ds, opened);
         d.refresh.setLastAccess(modOSWinUtil::GetTimer());
         return;
@@ -510,13 +511,15 @@ bool datasource::DataSourceReading::NeedRefresh()
         return false;
     if (d->selection.paramChanged() || DataClosed()) return true;
     if (!d->selection.passThroughQuery().isEmpty()) return false;
-    if (d->selection.onlyForAdding() && d->selection.fields().isEmpty() && d->completeInfo == oqoSimple) return false;
+    if (d->selection.onlyForAdding() && d->selection.fields().isEmpty() && d->query.completeInfo() == oqoSimple)
+        return false;
     if (d->rowChanges.copied() > 0 && !d->rowCopying) return true;
     if (d->links.container() && !d->links.container()->RowInvalid() && d->links.container()->DataChanged(false))
         return true;
     if (ev.RowCanceling() || ev.RowDeletingInternal() || ev.RowUpdating() || DSI::IsRecordChanging(self(), false))
         return false;
-    if (self().ColExistOID()) return DataChanged(!d->ignoreMultiUserAccess && d->multiUserPessimisticAccess);
+    if (self().ColExistOID())
+        return DataChanged(!d->options.ignoreMultiUserAccess() && d->options.multiUserPessimisticAccess());
     return d->rowChanges.rowsNoted();
 }
 

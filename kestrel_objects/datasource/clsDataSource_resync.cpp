@@ -69,9 +69,9 @@ QString DSI::BuildResyncCommand(DS &ds, const com::Variant &fields, bool simple,
                             : oidColumn->QueryStringEx(keyValue, true, omcMatchEqual, com::Variant::missing(),
                                                        QStringLiteral("%"), false, dbType);
     return d.selection.resyncCommand(key, [&] {
-        QString command = GetQueryStringInternal(
-            ds, fields, simple ? 0 : int32_t(d.completeInfo), true, true, true, 0, false, simple, com::Variant(key),
-            nullptr, vybFalse, dbType, ds.UserSchema(), vybDefault, vybDefault, vybDefault, vybDefault);
+        QString command = GetQueryStringInternal(ds, fields, simple ? 0 : int32_t(d.query.completeInfo()), true, true,
+                                                 true, 0, false, simple, com::Variant(key), nullptr, vybFalse, dbType,
+                                                 ds.UserSchema(), vybDefault, vybDefault, vybDefault, vybDefault);
         if (!extra.isEmpty()) command += QLatin1Char(' ') + extra;
         return command;
     });
@@ -264,7 +264,8 @@ bool DSI::AutoResyncIfNeeded(DS &ds)
 {
     auto &d = *ds.d;
     const auto cn = ds.Connection();
-    if (cn->AccessType() != kratMultiUser || !d.ignoreMultiUserAccess || !cn->MultiUserDataAutoResync()) return false;
+    if (cn->AccessType() != kratMultiUser || !d.options.ignoreMultiUserAccess() || !cn->MultiUserDataAutoResync())
+        return false;
     if (!ds.NeedRefresh() || !cn->MultiUserPessimisticAccess()) return false;
     if (ResyncRecord(ds, ds.Record(), QString(), com::Variant::missing())) return true;
     if (clsKestrel::EnableDebug())

@@ -10,11 +10,13 @@
 #include "datasource/currentRow_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/memos_p.h"
+#include "datasource/options_p.h"
 #include "datasource/rememberedQuestion_p.h"
 #include "datasource/heldLocks_p.h"
 #include "datasource/links_p.h"
 #include "datasource/listeners_p.h"
 #include "datasource/pendingFiles_p.h"
+#include "datasource/queryOptions_p.h"
 #include "datasource/recordsetShares_p.h"
 #include "datasource/refreshState_p.h"
 #include "datasource/rowChanges_p.h"
@@ -217,12 +219,7 @@ public:
     datasource::Selection selection;
 
     // ---- query options
-    Kestrel_QueryOptions completeInfo = oqoSimple;
-    bool excludeAllSysField = false;
-    bool requestedExcludeAllSysField = false;
-    bool excludeExternalPathFields = false, excludeMultipleReferenceCountFields = false;
-    bool includeCurrencyConversionFields = false, shapeHierarchy = false;
-    QString includeContainerTableFields, shapeTableList;
+    datasource::QueryOptions query;
 
     // ---- data
     ado::RecordsetPtr recordset;
@@ -243,7 +240,6 @@ public:
     /// child or parent (SharesRowWith) was current if it read that one.
     com::Variant signatureReplaced;
     bool recordFixed = false;
-    bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
     QString forceCopyFileFieldNames;
     datasource::RefreshState refresh;
 
@@ -283,12 +279,7 @@ public:
     QString remarkableFieldName;
 
     // ---- options
-    bool dataCacheable = false, ignoreMultiUserAccess = false, multiUserPessimisticAccess = false;
-    bool useSystemAccess = false, ignoreEmbeddedFilesCopy = false, useDirectSqlForUpdate = false;
-    bool queryModeAsync = false, queryUniqueIndexRelateFields = false;
-    /// Aggregates read with the DBMS's locking read (the highest number taken).
-    bool lockingAggregates = false;
-    Kestrel_LockMode multiUserDataLock = oloLockNone;
+    datasource::Options options;
     datasource::Memos memos;
     datasource::RememberedQuestion question;
 
