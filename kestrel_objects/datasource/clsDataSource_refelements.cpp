@@ -345,7 +345,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
 
     if (reference->MultipleElements() && !ds.RowAdding()) {
         // The row about to lose its link may be locked by another workstation.
-        if (Access::d(ds).multiUserDataLock == oloLockEditRow && !referenced->RowInvalid()
+        if (Access::d(ds).options.multiUserDataLock() == oloLockEditRow && !referenced->RowInvalid()
             && !DSI::LockedRowByConnection(*referenced) && !DSI::LockedRowByContainer(*referenced))
             referenced->LockRowValidate(DSI::GetCurrentRowOID(*referenced), false);
         const bool virtualTable = reference->CrossReferenceTableIsVirtual();

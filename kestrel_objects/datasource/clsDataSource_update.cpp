@@ -261,9 +261,9 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             datasource::keepRowForBatch(ds);
         }
         // Other workstations learn of the change through the table's data-change signature.
-        if (!d.ignoreMultiUserAccess && !d.table->SystemTable() && !LockedRowByConnection(ds))
+        if (!d.options.ignoreMultiUserAccess() && !d.table->SystemTable() && !LockedRowByConnection(ds))
             clsConnectionLibrary::SetTableDataChanged(*cn, *d.table);
-        if (!ev.RowDeletingInternal() && d.multiUserDataLock == oloLockEditRow && LockedRowByThis(ds))
+        if (!ev.RowDeletingInternal() && d.options.multiUserDataLock() == oloLockEditRow && LockedRowByThis(ds))
             othersRun([&] { LockRow(ds, false); });
         if (d.rowTransStarted) othersRun([&] { ds.RowTransEnd(false); });
         ev.setRowUpdating(false);

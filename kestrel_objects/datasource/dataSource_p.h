@@ -10,12 +10,15 @@
 #include "datasource/currentRow_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/memos_p.h"
+#include "datasource/options_p.h"
 #include "datasource/rememberedQuestion_p.h"
 #include "datasource/heldLocks_p.h"
 #include "datasource/links_p.h"
 #include "datasource/listeners_p.h"
 #include "datasource/pendingFiles_p.h"
+#include "datasource/queryOptions_p.h"
 #include "datasource/recordsetShares_p.h"
+#include "datasource/refreshState_p.h"
 #include "datasource/rowChanges_p.h"
 #include "datasource/selection_p.h"
 
@@ -216,16 +219,10 @@ public:
     datasource::Selection selection;
 
     // ---- query options
-    Kestrel_QueryOptions completeInfo = oqoSimple;
-    bool excludeAllSysField = false;
-    bool requestedExcludeAllSysField = false;
-    bool excludeExternalPathFields = false, excludeMultipleReferenceCountFields = false;
-    bool includeCurrencyConversionFields = false, shapeHierarchy = false;
-    QString includeContainerTableFields, shapeTableList;
+    datasource::QueryOptions query;
 
     // ---- data
     ado::RecordsetPtr recordset;
-    bool dataQuerying = false;
     datasource::CurrentRow currentRow;
     std::vector<int16_t> colStatus;
     mutable datasource::FieldNameCache fieldNames;
@@ -242,16 +239,9 @@ public:
     /// (Empty after an insert or a failure): a part of a row shared with a
     /// child or parent (SharesRowWith) was current if it read that one.
     com::Variant signatureReplaced;
-    bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
-    bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
-    QString pendingRequeryError;
-    float lastAccessTimer = 0;
-    int16_t resyncMethod = 0;
-    /// The resync command of the default request, once built.
-    QString defaultResyncCommand;
+    bool recordFixed = false;
     QString forceCopyFileFieldNames;
-    com::Variant transID;
-    bool needRefreshRunning = false;
+    datasource::RefreshState refresh;
 
     // ---- rows changed since the rows were read
     datasource::RowChanges rowChanges;
@@ -289,12 +279,7 @@ public:
     QString remarkableFieldName;
 
     // ---- options
-    bool dataCacheable = false, ignoreMultiUserAccess = false, multiUserPessimisticAccess = false;
-    bool useSystemAccess = false, ignoreEmbeddedFilesCopy = false, useDirectSqlForUpdate = false;
-    bool queryModeAsync = false, queryUniqueIndexRelateFields = false;
-    /// Aggregates read with the DBMS's locking read (the highest number taken).
-    bool lockingAggregates = false;
-    Kestrel_LockMode multiUserDataLock = oloLockNone;
+    datasource::Options options;
     datasource::Memos memos;
     datasource::RememberedQuestion question;
 

@@ -3,8 +3,7 @@
 // defaults, committing their articles' quantities until the sales and
 // delivery notes linked to them evade the rows.
 
-#include "../delivery/SupplierShop.h"
-#include "../sales/SalesFixture.h"
+#include "../delivery/CustomerShop.h"
 
 #include "database/clsKestrel.h"
 
@@ -14,7 +13,7 @@
 
 namespace {
 
-class CustomerOrders : public qvtest::SalesShop {
+class CustomerOrders : public qvtest::CustomerShop {
 protected:
     /// A customer order (or quote, pro-forma document) of C1, not yet confirmed.
     std::unique_ptr<qvtest::PurchaseSequence> order(int kind = 0)
@@ -31,12 +30,6 @@ protected:
         entry->add(articles[0], "QuantitàOrdine", quantity, 10);
         return entry->confirm();
     }
-    std::shared_ptr<clsDataSource> stored(const char *name, const com::Variant &oid)
-    {
-        auto ds = complete(QString::fromUtf8(name), QStringLiteral("OID=") + oid.toString());
-        EXPECT_FALSE(ds->DataEmpty()) << name;
-        return ds;
-    }
     /// The article's quantities: stock, on order from customers, final.
     std::string quantities(int i)
     {
@@ -44,6 +37,18 @@ protected:
         return (a->ColValueStr(QStringLiteral("Quantità")) + QLatin1Char('/')
                 + a->ColValueStr(QStringLiteral("QuantitàInOrdineClienti")) + QLatin1Char('/')
                 + a->ColValueStr(QStringLiteral("QuantitàFinale")))
+            .toStdString();
+    }
+    /// The order's fulfilment: its row's evaded quantity, Evaso, DataEvasione ("-" when empty).
+    std::string fulfilment(const com::Variant &orderOID)
+    {
+        auto o = stored("OrdiniClienti", orderOID);
+        const QString date = o->ColValueIsNull(QStringLiteral("DataEvasione"))
+            ? QStringLiteral("-")
+            : com::toQDateTime(o->ColValue(QStringLiteral("DataEvasione")).toDate()).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        return (str(o->GetReference(QStringLiteral("Dettagli")), "QuantitàScaricata") + QLatin1Char('/')
+                + (o->ColValueBool(QStringLiteral("Evaso")) ? QStringLiteral("evaso") : QStringLiteral("aperto"))
+                + QLatin1Char('/') + date)
             .toStdString();
     }
     com::Variant confirmedSale(double quantity)
@@ -136,6 +141,77 @@ TEST_P(CustomerOrders, AnOrderForTenPiecesIsNumberedInItsYearTakesItsCustomersDe
     EXPECT_EQ(str(stored("OrdiniClienti", nextOID), "AnnoRiferimento"), QStringLiteral("2027"));
 }
 
+// A delivery note for 4 and a sale for 6 linked to the order evade it in
+// two steps; unlinking the note gives its 4 back to the order.
+TEST_P(CustomerOrders, ADeliveryNoteAndASaleLinkedToTheOrderEvadeItInTwoSteps)
+{
+    const com::Variant orderOID = confirmedOrder(10);
+    const com::Variant noteOID = deliver(0, 4);
+    EXPECT_EQ(quantities(0), "96/10/86");
+
+    link(orderOID, "TrasportiAssociati", noteOID);
+    EXPECT_EQ(fulfilment(orderOID), "4/aperto/-");
+    EXPECT_EQ(quantities(0), "96/6/90");
+
+    link(orderOID, "VenditeAssociate", confirmedSale(6));
+    EXPECT_EQ(fulfilment(orderOID), "10/evaso/2026-03-14 10:00");
+    EXPECT_EQ(quantities(0), "90/0/90");
+
+    link(orderOID, "TrasportiAssociati", noteOID, true);
+    EXPECT_EQ(fulfilment(orderOID), "6/aperto/-");
+    EXPECT_EQ(quantities(0), "90/4/86");
+}
+
+// Giving the rows' totals again (an order left half-written) takes every
+// linked note out and in again: a fulfilment flag lost on the way comes back
+// from the note.
+TEST_P(CustomerOrders, RebuildingTheRowsEvadesTheOrderAgainFromItsLinkedNote)
+{
+    const com::Variant orderOID = confirmedOrder(4);
+    link(orderOID, "TrasportiAssociati", deliver(0, 4));
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE OrdiniClienti SET Evaso=0, DataEvasione=NULL"));
+
+    cn->BeginTrans(false);
+    auto o = stored("OrdiniClienti", orderOID);
+    o->RebuildReferenceEvents();
+    cn->CommitTrans();
+
+    EXPECT_EQ(fulfilment(orderOID), "4/evaso/2026-03-14 10:00");
+    EXPECT_EQ(str(stored("OrdiniClienti", orderOID), "ImportoTotale"), QStringLiteral("40"));
+}
+
+// Deleting a delivery note that evades an order asks first: a refusal keeps
+// the note and the order as they were, a yes takes the note out of the
+// order and gives its quantity back to the order.
+TEST_P(CustomerOrders, ADeletedDeliveryNoteAsksAndThenLeavesTheOrderItEvaded)
+{
+    const com::Variant orderOID = confirmedOrder(4);
+    const com::Variant noteOID = deliver(0, 4);
+    link(orderOID, "TrasportiAssociati", noteOID);
+    ASSERT_EQ(fulfilment(orderOID), "4/evaso/2026-03-14 10:00");
+    ASSERT_EQ(quantities(0), "96/0/96");
+
+    const struct {
+        bool yes;
+        const char *fulfilment;
+        const char *quantities;
+    } cases[] = {{false, "4/evaso/2026-03-14 10:00", "96/0/96"}, {true, "0/aperto/-", "100/4/96"}};
+    for (const auto &answer : cases) {
+        SCOPED_TRACE(answer.yes);
+        answers->questions.clear();
+        answers->answers = {answer.yes};
+        auto doomed = stored("TrasportiClienti", noteOID);
+        const QString refusal = qvtest::refusalOf([&] { doomed->DeleteRow(); });
+        EXPECT_EQ(refusal.isEmpty(), answer.yes) << refusal.toStdString();
+        EXPECT_EQ(answers->questions.value(0).toStdString(), "Questo elemento è associato a 1 Ordine/i\r\rContinuare ?");
+        EXPECT_EQ(complete(QStringLiteral("TrasportiClienti"), QStringLiteral("OID=") + noteOID.toString())->DataEmpty(),
+                  answer.yes);
+        EXPECT_EQ(stored("OrdiniClienti", orderOID)->ReferenceEmpty(QStringLiteral("TrasportiAssociati")), answer.yes);
+        EXPECT_EQ(fulfilment(orderOID), answer.fulfilment);
+        EXPECT_EQ(quantities(0), answer.quantities);
+    }
+}
+
 // A sale for 6 and then one for 4 evade the ten ordered; unlinking gives
 // the quantities back.
 TEST_P(CustomerOrders, LinkedSalesEvadeTheOrderInStepsAndUnlinkingRestoresTheQuantities)
@@ -145,26 +221,16 @@ TEST_P(CustomerOrders, LinkedSalesEvadeTheOrderInStepsAndUnlinkingRestoresTheQua
     EXPECT_EQ(quantities(0), "94/10/84");
 
     link(orderOID, "VenditeAssociate", six);
-    auto o = stored("OrdiniClienti", orderOID);
-    EXPECT_EQ(str(o->GetReference(QStringLiteral("Dettagli")), "QuantitàScaricata"), QStringLiteral("6"));
-    EXPECT_FALSE(o->ColValueBool(QStringLiteral("Evaso")));
-    EXPECT_TRUE(o->ColValueIsNull(QStringLiteral("DataEvasione")));
+    EXPECT_EQ(fulfilment(orderOID), "6/aperto/-");
     EXPECT_EQ(quantities(0), "94/4/90");
 
     const com::Variant four = confirmedSale(4);
     link(orderOID, "VenditeAssociate", four);
-    o = stored("OrdiniClienti", orderOID);
-    EXPECT_EQ(str(o->GetReference(QStringLiteral("Dettagli")), "QuantitàScaricata"), QStringLiteral("10"));
-    EXPECT_TRUE(o->ColValueBool(QStringLiteral("Evaso")));
-    EXPECT_EQ(com::toQDateTime(o->ColValue(QStringLiteral("DataEvasione")).toDate()),
-              QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+    EXPECT_EQ(fulfilment(orderOID), "10/evaso/2026-03-14 10:00");
     EXPECT_EQ(quantities(0), "90/0/90");
 
     link(orderOID, "VenditeAssociate", six, true);
-    o = stored("OrdiniClienti", orderOID);
-    EXPECT_EQ(str(o->GetReference(QStringLiteral("Dettagli")), "QuantitàScaricata"), QStringLiteral("4"));
-    EXPECT_FALSE(o->ColValueBool(QStringLiteral("Evaso")));
-    EXPECT_TRUE(o->ColValueIsNull(QStringLiteral("DataEvasione")));
+    EXPECT_EQ(fulfilment(orderOID), "4/aperto/-");
     EXPECT_EQ(quantities(0), "90/6/84");
 }
 
