@@ -298,6 +298,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             retryingDeadlock(
                 ds, [&] { opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.queryModeAsync); });
             AttachOwnRecordset(ds, opened);
+            d.containerRowsUnread = false;
             if (passThrough == vybTrue)
                 d.excludeAllSysField = ds.ColExistOID() ? d.requestedExcludeAllSysField : false;
             newData = rebuilt = true;
