@@ -120,32 +120,31 @@ void DSL::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
     d.parentTable = table->ParentTable();
     d.connection.set(connection, clsConnectionLibrary::LifeToken(*connection));
     d.connEvents = connection->Events();
-    d.completeInfo = completeInfo;
-    d.excludeMultipleReferenceCountFields = excludeMultipleReferenceCountFields;
-    d.shapeHierarchy = shapeHierarchy;
-    d.shapeTableList = shapeTableList;
-    d.includeCurrencyConversionFields = includeCurrencyConversionFields;
-    d.includeContainerTableFields = includeContainerTableFields;
+    d.query.setCompleteInfo(completeInfo);
+    d.query.setExcludeMultipleReferenceCountFields(excludeMultipleReferenceCountFields);
+    d.query.setShapeHierarchy(shapeHierarchy);
+    d.query.setShapeTableList(shapeTableList);
+    d.query.setIncludeCurrencyConversionFields(includeCurrencyConversionFields);
+    d.query.setIncludeContainerTableFields(includeContainerTableFields);
     d.readOnly = readOnly;
-    d.requestedExcludeAllSysField = excludeAllSysField;
-    d.excludeAllSysField = excludeAllSysField;
+    d.query.requestExcludeAllSysField(excludeAllSysField);
 
-    d.multiUserPessimisticAccess = connection->MultiUserPessimisticAccess();
-    d.useSystemAccess = clsConnectionLibrary::UseSystemConnection(*connection, *table);
-    d.ignoreEmbeddedFilesCopy = connection->IgnoreEmbeddedFilesCopy();
-    if (kestrel::sqlDialect(connection->ProviderType()).writesRowsBySql) d.useDirectSqlForUpdate = true;
+    d.options.setMultiUserPessimisticAccess(connection->MultiUserPessimisticAccess());
+    d.options.setUseSystemAccess(clsConnectionLibrary::UseSystemConnection(*connection, *table));
+    d.options.setIgnoreEmbeddedFilesCopy(connection->IgnoreEmbeddedFilesCopy());
+    if (kestrel::sqlDialect(connection->ProviderType()).writesRowsBySql) d.options.setUseDirectSqlForUpdate(true);
     if (table->SystemTable()) {
-        d.ignoreMultiUserAccess = true;
-        d.dataCacheable = false;
-        d.multiUserDataLock = oloLockNone;
-        d.queryModeAsync = false;
+        d.options.setIgnoreMultiUserAccess(true);
+        d.options.setDataCacheable(false);
+        d.options.setMultiUserDataLock(oloLockNone);
+        d.options.setQueryModeAsync(false);
     } else {
-        d.multiUserDataLock = connection->MultiUserDataLock() == oloLockDefault ? oloLockNone
-                                                                                : connection->MultiUserDataLock();
+        d.options.setMultiUserDataLock(connection->MultiUserDataLock() == oloLockDefault ? oloLockNone
+                                                                                : connection->MultiUserDataLock());
         if (const auto database = table->Database())
             d.listeners.setGlobalNotification(database->EventNotificationObject());
-        d.dataCacheable = true;
-        d.queryModeAsync = connection->QueryModeAsync();
+        d.options.setDataCacheable(true);
+        d.options.setQueryModeAsync(connection->QueryModeAsync());
     }
 
     d.events = EvI::Create();
@@ -154,7 +153,8 @@ void DSL::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
 
     const auto indexes = table->Indexes();
     if (connection->CustomConnection() && indexes && indexes->UniqueIndexCount() > 0) {
-        if (const auto first = indexes->GetFirstUniqueIndex()) d.queryUniqueIndexRelateFields = first->HaveReference();
+        if (const auto first = indexes->GetFirstUniqueIndex())
+            d.options.setQueryUniqueIndexRelateFields(first->HaveReference());
     }
     d.colStatus.assign(size_t(std::max<int16_t>(table->Columns()->ProgressiveCount(), 0)), 0);
     d.defined = true;
@@ -213,9 +213,9 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
 {
     auto &s = *source.d;
     if (definition) {
-        DSI::Define(ds, s.table, s.connection, s.completeInfo, s.excludeAllSysField, s.shapeHierarchy, s.shapeTableList,
-               s.excludeMultipleReferenceCountFields, s.includeCurrencyConversionFields,
-               s.includeContainerTableFields, false);
+        DSI::Define(ds, s.table, s.connection, s.query.completeInfo(), s.query.excludeAllSysField(),
+                    s.query.shapeHierarchy(), s.query.shapeTableList(), s.query.excludeMultipleReferenceCountFields(),
+                    s.query.includeCurrencyConversionFields(), s.query.includeContainerTableFields(), false);
         DSI::SetContainerReferenceInternal(ds, s.links.containerReference(), s.links.container(),
                                            s.links.containerForSelection());
         ds.setSelWhereFixed(s.selection.whereFixed());
@@ -229,8 +229,8 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
         ds.d->selection.setFilterFixed(s.selection.filterFixed());
         ds.d->selection.setFilter(s.selection.filter());
         ds.d->selection.setSortOrder(s.selection.sortOrder());
-        ds.setDisableAutoReferesh(s.disableAutoRefresh);
-        ds.d->includeContainerTableFields = s.includeContainerTableFields;
+        ds.setDisableAutoReferesh(s.refresh.autoRefreshDisabled());
+        ds.d->query.setIncludeContainerTableFields(s.query.includeContainerTableFields());
         ds.d->invertParentAddPresentation = s.invertParentAddPresentation;
     }
     if (integrity) {
@@ -240,14 +240,14 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
         ds.setConfirmAllInformationMessage(source.ConfirmAllInformationMessage());
     }
     if (multiUser) {
-        ds.setMultiUserPessimisticAccess(s.multiUserPessimisticAccess);
+        ds.setMultiUserPessimisticAccess(s.options.multiUserPessimisticAccess());
         if (!s.table->SystemTable()) {
-            ds.d->multiUserDataLock = s.multiUserDataLock;
-            ds.setIgnoreMultiUserAccess(s.ignoreMultiUserAccess);
+            ds.d->options.setMultiUserDataLock(s.options.multiUserDataLock());
+            ds.setIgnoreMultiUserAccess(s.options.ignoreMultiUserAccess());
         }
     }
     if (eventSwitches) DSI::CopyEventSwitches(source, ds);
-    if (embeddedFiles) ds.setIgnoreEmbeddedFilesCopy(s.ignoreEmbeddedFilesCopy);
+    if (embeddedFiles) ds.setIgnoreEmbeddedFilesCopy(s.options.ignoreEmbeddedFilesCopy());
 }
 
 namespace {
@@ -295,9 +295,9 @@ std::shared_ptr<clsDataSource> datasource::DataSourceCore::Clone(bool requery)
 std::shared_ptr<clsDataSource> datasource::DataSourceCore::CloneCurrent(const com::Variant &substFieldSelection)
 {
     auto clone = DSI::New();
-    DSI::Define(*clone, d->table, d->connection, d->completeInfo, d->excludeAllSysField, d->shapeHierarchy,
-                d->shapeTableList, d->excludeMultipleReferenceCountFields, d->includeCurrencyConversionFields,
-                d->includeContainerTableFields, ReadOnly());
+    DSI::Define(*clone, d->table, d->connection, d->query.completeInfo(), d->query.excludeAllSysField(),
+                d->query.shapeHierarchy(), d->query.shapeTableList(), d->query.excludeMultipleReferenceCountFields(),
+                d->query.includeCurrencyConversionFields(), d->query.includeContainerTableFields(), ReadOnly());
     clone->SetContainerReference(d->links.containerReference(), d->links.container(), d->links.containerForSelection());
     if (d->links.childFilterTable())
         clone->SetChildFilter(d->links.childFilterTable(), d->links.childFilterWhere(), d->links.childFilterHaving());
@@ -352,8 +352,8 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
     if (ds.DataClosed()) releaseCollected();
     bool wasClone = false, wasReferenceHolder = false;
     if (d.recordset) LeaveRecordsetCounters(ds, wasClone, wasReferenceHolder);
-    d.testForRefreshNeeded = false;
-    d.pendingRequeryError.clear();
+    d.refresh.setTestPending(false);
+    d.refresh.forgetRequeryError();
 
     if (!ds.DataClosed()) {
         bool closeIt = false;
@@ -381,13 +381,14 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
         }
         // A client-side recordset that another holder or the cache still
         // uses stays open for them.
-        if (((shared == 0 && wasReferenceHolder) || force || wasClone) && !d.releaseRecordsetWithoutClose)
+        if (((shared == 0 && wasReferenceHolder) || force || wasClone) && !d.options.releaseRecordsetWithoutClose())
             closeIt = true;
         else closeIt = d.recordset && d.recordset->CursorLocation() != ado::adUseClient;
         CloseTemporaryRecord(ds, fromDestruction);
         UnshareRecord(ds, closeIt, com::Variant::missing(), fromDestruction);
         releaseCollected();
-        if (d.multiUserDataLock != oloLockManual && ds.ColExistOID() && LockedRowByThis(ds)) LockRow(ds, false);
+        if (d.options.multiUserDataLock() != oloLockManual && ds.ColExistOID() && LockedRowByThis(ds))
+            LockRow(ds, false);
         ReleaseTableLockIfHeld(ds);
         if (!d.recordFixed && closeIt && d.open()) modGlobal::CloseRecordset(d.recordset);
         RaiseOnClose(ds);
@@ -411,7 +412,7 @@ void DSI::ResetRowState(DS &ds, bool keepEventLevels)
                             modLibTools::vbOKOnly, {});
     if (d.events) EvI::setChangingColValueEventPending(*d.events, 0);
     d.updateSectionCount = 0;
-    d.linkChanges.clear();
+    d.references.forgetLinkChanges();
     if (!keepEventLevels) EventLevelNotifyData(ds)->Reset();
     ds.RaiseConfirmationReset();
     ClearColumnsChanged(ds);

@@ -110,7 +110,7 @@ std::shared_ptr<clsDataSource> highestSource(clsDataSource &ds, const QString &w
     // Only the database's aggregate is asked of it: reading every row of the
     // selection first made each new number cost as much as the table is long.
     auto others = ds.Table()->GetDataSource(ds.Connection(), DataSourceQuery{.where = where, .maxRows = 1});
-    Access::d(*others).lockingAggregates = holding;
+    Access::d(*others).options.setLockingAggregates(holding);
     return others;
 }
 
@@ -182,11 +182,12 @@ com::Variant datasource::DataSourceValues::CalculateColValue(const QString &item
                 self(), com::Variant(selection), ownColumn ? 0 : -1, true, true, true, 0, false, ownColumn,
                 com::Variant::missing(), nullptr, vybTrue, dbType, UserSchema(), vybDefault, vybTrue, vybDefault,
                 vybDefault);
-            if (const char *locking = kestrel::sqlDialect(dbType).lockingRead; locking && d->lockingAggregates)
+            if (const char *locking = kestrel::sqlDialect(dbType).lockingRead;
+                locking && d->options.lockingAggregates())
                 summary += QLatin1String(locking);
             d->selection.setLastSummaryQuery(summary);
             const auto rs =
-                DSI::OpenQueryRecordset(self(), d->selection.lastSummaryQuery(), nullptr, d->queryModeAsync);
+                DSI::OpenQueryRecordset(self(), d->selection.lastSummaryQuery(), nullptr, d->options.queryModeAsync());
             d->selection.setWhere(keptWhere);
             if (rs->RecordCount() >= 1 || (!rs->BOF() && !rs->EOF_())) {
                 const com::Variant value = rs->Fields()->Item(0)->Value();
@@ -233,7 +234,7 @@ com::Variant datasource::DataSourceValues::CalculateRowCount()
     const QString fields = count + QStringLiteral(" As COUNT_") + table->OIDColumnName(false);
     const QString query = GetQueryString(com::Variant(fields), 0, true, true, true, 0, false, false,
                                          com::Variant::missing(), nullptr, false, vybTrue);
-    const auto rs = DSI::OpenQueryRecordset(self(), query, nullptr, d->queryModeAsync);
+    const auto rs = DSI::OpenQueryRecordset(self(), query, nullptr, d->options.queryModeAsync());
     com::Variant result;
     if (rs->RecordCount() > 0 || (!rs->BOF() && !rs->EOF_())) result = rs->Fields()->Item(0)->Value();
     rs->Close();

@@ -184,7 +184,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         // Owned elements recorded during the edit that the row no longer
         // names go, while the cancel still runs: their deletions are part of it.
         ds.DeleteSelectedOwnerReference();
-        if (!ev.RowDeletingInternal() && d.multiUserDataLock != oloLockManual && LockedRowByThis(ds)) {
+        if (!ev.RowDeletingInternal() && d.options.multiUserDataLock() != oloLockManual && LockedRowByThis(ds)) {
             LockRow(ds, false);
             changed = true;
         }
@@ -226,7 +226,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         return canceled;
     } catch (const com::ComError &e) {
         const auto failure = datasource::takeFailure(e);
-        if (d.multiUserDataLock != oloLockManual && LockedRowByThis(ds)) {
+        if (d.options.multiUserDataLock() != oloLockManual && LockedRowByThis(ds)) {
             try {
                 LockRow(ds, false);
             } catch (const com::ComError &) {

@@ -111,7 +111,7 @@ DSI::DSPtr DSI::GetChildInternal(DS &ds, const com::Variant &item, Kestrel_Optio
             if (next == child) return at;
         }
     }
-    if (completeInfo == oqoMissingParam) completeInfo = d.completeInfo;
+    if (completeInfo == oqoMissingParam) completeInfo = d.query.completeInfo();
     if (ds.DataClosed()) ds.RefreshIfNeeded();
     const com::Variant rowOID = ds.RowInvalid() || modGlobal::IsBlankValue(GetCurrentRowOID(ds))
         ? com::Variant::null()
@@ -119,10 +119,10 @@ DSI::DSPtr DSI::GetChildInternal(DS &ds, const com::Variant &item, Kestrel_Optio
     QString criteria = child->ParentReference()->UniqueContainerRefRelation()->GetQuerySelection(
         true, cn->ProviderType(), {}, {}, rowOID);
     if (!where.isEmpty()) criteria += QStringLiteral(" AND (") + where + QLatin1Char(')');
-    auto result = ds.GetDataSource(child->ObjectName(), completeInfo, d.shapeHierarchy, criteria, orderBy, {}, maxRows,
-                                   withAllFields(addFieldSelection), useCache,
-                                   d.excludeAllSysField ? vybTrue : vybFalse, d.shapeTableList, true,
-                                   d.includeCurrencyConversionFields, {}, {}, readOnly, false, disableOnSelect);
+    auto result = ds.GetDataSource(child->ObjectName(), completeInfo, d.query.shapeHierarchy(), criteria, orderBy, {},
+                                   maxRows, withAllFields(addFieldSelection), useCache,
+                                   d.query.excludeAllSysField() ? vybTrue : vybFalse, d.query.shapeTableList(), true,
+                                   d.query.includeCurrencyConversionFields(), {}, {}, readOnly, false, disableOnSelect);
 
     const bool inChange = IsRecordChanging(ds, false) || ds.ChangingColValueEventPending() != 0;
     if (bindParent == vybDefault) {
@@ -174,10 +174,11 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetChildSelectedRows(
                          com::Variant::missing(), nullptr, false, vybTrue)
         + QLatin1Char(')');
     if (!where.isEmpty()) criteria += QStringLiteral(" AND (") + where + QLatin1Char(')');
-    auto result = GetDataSource(child->ObjectName(), completeInfo, d->shapeHierarchy, criteria, {}, {}, maxRows,
-                                withAllFields(addFieldSelection), useCache,
-                                d->excludeAllSysField ? vybTrue : vybFalse, d->shapeTableList, d->excludeAllSysField,
-                                d->includeCurrencyConversionFields, {}, {}, readOnly, joinChildTableSupport, false);
+    auto result =
+        GetDataSource(child->ObjectName(), completeInfo, d->query.shapeHierarchy(), criteria, {}, {}, maxRows,
+                      withAllFields(addFieldSelection), useCache, d->query.excludeAllSysField() ? vybTrue : vybFalse,
+                      d->query.shapeTableList(), d->query.excludeAllSysField(),
+                      d->query.includeCurrencyConversionFields(), {}, {}, readOnly, joinChildTableSupport, false);
     passToChild(self(), *result);
     return result;
 }

@@ -28,7 +28,7 @@ bool otherWays(const clsDataSource &ds, QString name, bool onlyLoaded, ado::Fiel
     const auto &d = Access::d(ds);
     if (DSI::ColExistCustomSegmentsInternal(const_cast<clsDataSource &>(ds), name, foundSegments, rs, false, column))
         return true;
-    if (column && (column->QueryField() || column->CustomQuerySelectionField()) && !d.excludeAllSysField
+    if (column && (column->QueryField() || column->CustomQuerySelectionField()) && !d.query.excludeAllSysField()
         && !DSI::IsRecordAdding(ds))
         return true;
     const auto table = d.table;
@@ -102,7 +102,7 @@ bool clsDataSourceLibrary::ColExistInternalEx(const DS &ds, const QString &name,
             column = ds.ColField(name);
             return true;
         }
-        if (!d.excludeAllSysField && !onlyLoaded) return d.table->ColExistEx(name, column);
+        if (!d.query.excludeAllSysField() && !onlyLoaded) return d.table->ColExistEx(name, column);
         if (!testSegments) {
             column = ds.ColField(name);
             return false;
@@ -158,7 +158,7 @@ bool datasource::DataSourceValues::ColExistOID() const
         return existTest(self(), table->OIDColumnName(), true, true);
     }
     // Closed data are not read for this: the selection's field list tells.
-    if (!d->excludeAllSysField) return true;
+    if (!d->query.excludeAllSysField()) return true;
     const QString fields = d->selection.fields().toUpper();
     if (fields.isEmpty() || fields == QStringLiteral("*")) return false;
     const auto oid = table->OIDColumn();

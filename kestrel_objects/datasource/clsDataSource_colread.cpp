@@ -318,7 +318,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                 inChange = oid.isNull() || (!oid.isEmpty() && (ds.RowAddedByOID(oid) || ds.RowUpdatedByOID(oid)));
                 if (inChange)
                     inChange = d.selection.fields().startsWith(QLatin1Char('*'))
-                               || (d.selection.fields().isEmpty() && !d.excludeAllSysField);
+                               || (d.selection.fields().isEmpty() && !d.query.excludeAllSysField());
             }
         } catch (const com::ComError &) {
             inChange = true;
@@ -553,10 +553,10 @@ com::Variant DSI::ColValueOther(DS &ds, const QString &name, com::Variant value,
 {
     auto &d = *ds.d;
     const auto table = d.table;
-    if (!inChange && !d.excludeAllSysField) {
+    if (!inChange && !d.query.excludeAllSysField()) {
         const auto cn = ds.Connection();
         inChange = ds.RowChanging() || ds.RowChanged()
-                   || (cn->AccessType() == kratMultiUser && !d.ignoreMultiUserAccess && table->HaveParent()
+                   || (cn->AccessType() == kratMultiUser && !d.options.ignoreMultiUserAccess() && table->HaveParent()
                        && table->SearchRefNameFromQueryField(name).isEmpty());
     }
     if (found && !inChange) {

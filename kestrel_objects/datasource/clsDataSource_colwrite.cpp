@@ -396,7 +396,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                 if (nothing(*written) && column && datasource::initialValue(*table, *column, newValue))
                     written = &newValue;
                 // Told to leave the files alone, the data source stores the text only.
-                if (column && !d.ignoreEmbeddedFilesCopy
+                if (column && !d.options.ignoreEmbeddedFilesCopy()
                     && (column->dataType() == krxdTextFileEmbedded || column->dataType() == krxdImageFileEmbedded)) {
                     newValue = ManageEmbeddedFile(ds, column, oldValue, *written);
                     written = &newValue;
@@ -760,13 +760,13 @@ bool DSI::TryRefreshRecord(DS &ds)
 
 bool DSI::CheckPessimisticRowRefresh(DS &ds)
 {
-    if (ds.d->ignoreMultiUserAccess) return false;
-    if (!ds.d->excludeAllSysField) {
+    if (ds.d->options.ignoreMultiUserAccess()) return false;
+    if (!ds.d->query.excludeAllSysField()) {
         if (ds.Connection()->AccessType() != kratMultiUser) return false;
         if (!DSI::LockedRowByThis(ds) && !DSI::LockedRowByContainer(ds) && !DSI::LockedRowByConnection(ds))
             return false;
     }
-    const float elapsed = std::abs(modOSWinUtil::GetTimer() - ds.d->lastAccessTimer);
+    const float elapsed = std::abs(modOSWinUtil::GetTimer() - ds.d->refresh.lastAccess());
     if (elapsed >= ds.Connection()->MultiUserPessimisticTime() && ds.d->events->ChangingColValueEventPending() == 0
         && !ds.DataClosed() && !ds.RowChanging(false, false) && ds.RowSignatureChanged())
         TryRefreshRecord(ds);

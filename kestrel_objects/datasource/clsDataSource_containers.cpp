@@ -130,7 +130,7 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
 
     // A reference to an ancestor table: the container of the ancestor's row.
     if (reference->ReferencedTable()->ObjectName() != d.table->ObjectName()) {
-        if (completeInfo == oqoMissingParam) completeInfo = d.completeInfo;
+        if (completeInfo == oqoMissingParam) completeInfo = d.query.completeInfo();
         const auto ancestor = GetParentEx(ds, true, vybDefault, oqoSimple, reference->ReferencedObjectName(),
                                           ds.ReadOnly(), disableOnSelect);
         if (!ancestor) return nullptr;
@@ -170,11 +170,11 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
                     && (reference->ReferencedOwner() || reference->MantainIndirectChangesNotification())
                 ? vylLink
                 : vylUnlink;
-        if (completeInfo == oqoMissingParam) completeInfo = d.completeInfo;
+        if (completeInfo == oqoMissingParam) completeInfo = d.query.completeInfo();
         const DSPtr built = ds.GetDataSource(
-            reference->ContainerObjectName(), completeInfo, d.shapeHierarchy, criteria, {}, {}, maxRows, {}, useCache,
-            ds.ExcludeAllSysField() ? vybTrue : vybFalse, d.shapeTableList, d.table->SystemTable(),
-            d.includeCurrencyConversionFields, {}, {}, readOnly, false, disableOnSelect);
+            reference->ContainerObjectName(), completeInfo, d.query.shapeHierarchy(), criteria, {}, {}, maxRows, {},
+            useCache, ds.ExcludeAllSysField() ? vybTrue : vybFalse, d.query.shapeTableList(), d.table->SystemTable(),
+            d.query.includeCurrencyConversionFields(), {}, {}, readOnly, false, disableOnSelect);
         if (link == vylLink) SetContainerReferenceInternal(ds, reference, built, false);
         passContainerSwitches(ds, *built);
         result = built;
@@ -182,13 +182,13 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
             DSPtr returned;
             clsTableLibrary::RaiseOnQueryShareDataSource(*containerTable, built, returned, false, true);
             if (returned && returned != built && returned->RowCount(false) == 1) {
-                returned->d->testForRefreshNeeded = true;
+                returned->d->refresh.setTestPending(true);
                 setRecordFixed(*returned, true);
                 if (link == vylLink) passContainerSwitches(ds, *returned);
                 result = returned;
             }
         }
-        result->setDisableAutoReferesh(d.disableAutoRefresh);
+        result->setDisableAutoReferesh(d.refresh.autoRefreshDisabled());
         if (link == vylLinkOnlyAvailableData && !result->DataEmpty()) {
             SetContainerReferenceInternal(ds, reference, result, false);
             link = vylLink;

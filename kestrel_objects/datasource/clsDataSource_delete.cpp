@@ -187,7 +187,7 @@ void deleteBySql(clsDataSource &ds, const com::Variant &oid)
     const auto cn = ds.Connection();
     const QString sql = QStringLiteral("DELETE FROM ") + d.table->GetSchemaQualifiedName(ds.UserSchema())
                         + QStringLiteral(" WHERE ") + ds.RowOIDQueryString(false, oid);
-    clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, sql, d.useSystemAccess);
+    clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, sql, d.options.useSystemAccess());
     if (!ds.DataClosed() && !ds.RowInvalid() && modGlobal::IsSameOID(DSI::GetCurrentRowOID(ds), oid)
         && !ds.RowDeleted())
         DSI::RemoveDeletedRow(ds);
@@ -210,7 +210,7 @@ void deleteReread(clsDataSource &ds, const com::Variant &oid, const modGlobal::E
                         + QStringLiteral(" WHERE ") + ds.RowOIDQueryString(false, oid);
     const auto raiseSaved = [&] { throw com::ComError(failure.Number, failure.Source, failure.Description); };
     const auto again = clsConnectionLibrary::GetRecordsetInternal(*cn, sql, ds.Database(), d.table->Name(), nullptr,
-                                                                  vybFalse, d.useSystemAccess, false);
+                                                                  vybFalse, d.options.useSystemAccess(), false);
     if (!again || again->EOF_()) raiseSaved();
     try {
         again->Delete(ado::adAffectCurrent);
@@ -222,7 +222,7 @@ void deleteReread(clsDataSource &ds, const com::Variant &oid, const modGlobal::E
     try {
         DSI::ResyncRecord(ds, nullptr);
     } catch (const com::ComError &e) {
-        d.pendingRequeryError = datasource::takeFailure(e).Description;
+        d.refresh.setRequeryError(datasource::takeFailure(e).Description);
     }
 }
 
@@ -233,7 +233,7 @@ void deletePhysically(clsDataSource &ds, const com::Variant &oid)
     auto &d = Access::d(ds);
     const auto record = ds.Record();
     const bool useSql =
-        d.useDirectSqlForUpdate || !record->Supports(ado::adDelete)
+        d.options.useDirectSqlForUpdate() || !record->Supports(ado::adDelete)
         || (kestrel::sqlDialect(ds.Connection()->ProviderType()).filteredRecordDeletesBySql
             && DSI::HasFilterCriteria(record));
     if (useSql) {
@@ -336,7 +336,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
             tellProgram(ds, krxeDeleteTableRowValidation, table->Description());
             validateDeleteIntegrity(ds, !o.deleteContainer, !o.deleteChild, o.validateIntegrity, false, nullptr, true);
         }
-        if (d.multiUserDataLock == oloLockEditRow) {
+        if (d.options.multiUserDataLock() == oloLockEditRow) {
             const auto container = ds.ContainerDataSource();
             const auto reference = ds.ContainerReference();
             if (!(container && reference && reference->ReferencedOwner() && DSI::LockedRowByConnection(*container)))
@@ -396,7 +396,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
                 deleted = true;
             }
             ds.DeleteSelectedOwnerReference();
-            if (!d.ignoreMultiUserAccess && !table->SystemTable())
+            if (!d.options.ignoreMultiUserAccess() && !table->SystemTable())
                 clsConnectionLibrary::SetTableDataChanged(*cn, *table);
             if (parent && !parent->DataEmpty() && !parent->RowInvalid())
                 parent->DeleteRow(com::Variant::missing(), o.deleteChild, o.progress, false, o.deleteContainer,
@@ -405,7 +405,8 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         if (noTemporary && !oid.isEmpty()) datasource::raiseTableRowChangeNotify(ds, oid, true);
         switches.restore();
         ev.setRowDeleting(false);
-        if (d.multiUserDataLock != oloLockManual && DSI::LockedRowByThis(ds, oid)) DSI::LockRow(ds, false, oid);
+        if (d.options.multiUserDataLock() != oloLockManual && DSI::LockedRowByThis(ds, oid))
+            DSI::LockRow(ds, false, oid);
         if (transStarted) cn->CommitTrans(false);
         transStarted = false;
         if (!d.multipleOperation) tellProgram(ds, krxeDeleteComplete, table->Description());
@@ -444,10 +445,10 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
                                                       : QStringLiteral("TRY TO RESTORE DATA:"))
                                        + QLatin1Char('\r') + cancel.error()->description();
         }
-        d.pendingRequeryError.clear();
+        d.refresh.forgetRequeryError();
         // The rows read may show what the rollback put back: they are read again.
         ds.setSelParamChanged(true);
-        if (d.multiUserDataLock != oloLockManual)
+        if (d.options.multiUserDataLock() != oloLockManual)
             cleanup.run([&] {
                 if (DSI::LockedRowByThis(ds, oid)) DSI::LockRow(ds, false, oid);
             });

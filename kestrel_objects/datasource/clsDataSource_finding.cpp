@@ -190,7 +190,7 @@ bool DSI::FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &keyO
 bool datasource::DataSourceReading::FindRow(const QString &criteria, bool setSelectionAndRefresh, bool findNext)
 {
     datasource::readRowsLeftUnread(self());
-    if (!setSelectionAndRefresh && d->completeInfo != oqoSimple && !d->disableAutoRefresh
+    if (!setSelectionAndRefresh && d->query.completeInfo() != oqoSimple && !d->refresh.autoRefreshDisabled()
         && (DataAdded() != 0 || DataChanged(false))) {
         d->selection.setOnlyForAdding(false);
         RefreshIfNeeded();
@@ -269,9 +269,9 @@ bool DSL::ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, 
 bool datasource::DataSourceReading::FindFilterEx(const QString &criteria, bool findNext, std::vector<com::Variant> *oids)
 {
     if (DataEmpty()) return false;
-    if ((d->completeInfo != oqoSimple
+    if ((d->query.completeInfo() != oqoSimple
          || (!d->selection.fields().isEmpty() && d->selection.fields() != QStringLiteral("*")))
-        && !d->disableAutoRefresh && (DataAdded() > 0 || DataUpdated() > 0)) {
+        && !d->refresh.autoRefreshDisabled() && (DataAdded() > 0 || DataUpdated() > 0)) {
         d->selection.setOnlyForAdding(false);
         RefreshIfNeeded();
     }

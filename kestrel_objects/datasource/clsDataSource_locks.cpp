@@ -119,7 +119,7 @@ bool DSI::LockedRowByConnection(const DS &ds, const com::Variant &oid)
 bool DSI::LockedRow(const DS &ds, const com::Variant &oid, bool includeCurrent)
 {
     const auto &d = *ds.d;
-    if (d.table->SystemTable() || d.excludeAllSysField) return false;
+    if (d.table->SystemTable() || d.query.excludeAllSysField()) return false;
     com::Variant key;
     if (!currentOrGiven(ds, oid, key)) return false;
     if (includeCurrent) {
@@ -221,7 +221,7 @@ void DSI::LockRowTake(DS &ds, const com::Variant &oid)
         const com::Variant held = EvI::LockedRowOID(ev);
         if (!held.isEmpty()) {
             if (modGlobal::IsSameValue(held, current)) return;
-            if (d.multiUserDataLock != oloLockManual) LockRowRelease(ds, held);
+            if (d.options.multiUserDataLock() != oloLockManual) LockRowRelease(ds, held);
         }
         cn->LockOID(table, current, true, false, -1);
         if (!current.isNullish()) {
@@ -247,7 +247,7 @@ void DSI::LockRowNative(DS &ds)
     const QString query = ds.GetQueryString(com::Variant::missing(), 0, true, true, true, 0, false, true,
                                             com::Variant(criteria))
         + QString::fromLatin1(suffix);
-    const auto locked = clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, query, d.useSystemAccess);
+    const auto locked = clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, query, d.options.useSystemAccess());
     const bool english = !datasource::italian(ds);
     const QString source = d.table->PresentationName();
     if (!locked || locked->EOF_()) {
@@ -283,7 +283,7 @@ void DSI::LockRowRelease(DS &ds, const com::Variant &oid)
     const com::Variant key = oid.isMissing() ? EvI::LockedRowOID(ev) : oid;
     const auto cn = ds.Connection();
     auto table = d.table;
-    if (!d.ignoreMultiUserAccess && !modOSWinUtil::IsNullOrEmpty(key) && LockedRowByConnection(ds, key))
+    if (!d.options.ignoreMultiUserAccess() && !modOSWinUtil::IsNullOrEmpty(key) && LockedRowByConnection(ds, key))
         clsConnectionLibrary::SetTableDataChanged(*cn, *table);
     bool release = true;
     if (kestrel::sqlDialect(cn->ProviderType()).rowLockSuffix && cn->TransStarted()) {
@@ -320,7 +320,7 @@ void DSI::LockRowRelease(DS &ds, const com::Variant &oid)
 void DSI::LockRowIfNeeded(DS &ds)
 {
     const auto &d = *ds.d;
-    if (d.multiUserDataLock <= oloLockManual || d.ignoreMultiUserAccess || ds.RowInvalid()) return;
+    if (d.options.multiUserDataLock() <= oloLockManual || d.options.ignoreMultiUserAccess() || ds.RowInvalid()) return;
     LockRowIfNeededEx(ds, com::Variant::missing());
 }
 

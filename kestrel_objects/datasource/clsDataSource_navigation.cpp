@@ -80,7 +80,7 @@ datasource::RowWorkScope::~RowWorkScope() { --t_rowWorkRunning; }
 void datasource::readRowsLeftUnread(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    if (!d.containerRowsUnread || t_rowWorkRunning != 0 || !d.open() || d.dataQuerying) return;
+    if (!d.containerRowsUnread || t_rowWorkRunning != 0 || !d.open() || d.refresh.querying()) return;
     const auto &ev = *d.events;
     if (ev.RowCreating() || ev.RowUpdating() || ev.RowCanceling() || ev.RowDeletingInternal()
         || ev.RowTransitionState() || ev.RefreshInProgress() || ev.ChangingColValueEventPending() != 0
@@ -98,11 +98,11 @@ void datasource::readRowsLeftUnread(clsDataSource &ds)
 ado::RecordsetPtr datasource::DataSourceReading::Recordset()
 {
     if (!d->defined) datasource::raiseClosedObject(self());
-    const bool needOpening = DataClosed() || (!d->pendingRequeryError.isEmpty() && !d->events->RowUpdating());
+    const bool needOpening = DataClosed() || (!d->refresh.requeryError().isEmpty() && !d->events->RowUpdating());
     if (needOpening) {
         if ((d->connection && d->connection->State() != krcsClosed) || !d->recordset)
             Refresh(false, false, d->selection.onlyForAdding());
-    } else if (d->testForRefreshNeeded) {
+    } else if (d->refresh.testPending()) {
         RefreshIfNeeded();
     }
     return d->recordset;
@@ -174,14 +174,14 @@ void DSI::RaisePositioningError(DS &ds)
                       + QStringLiteral("(verificare per esempio la proprietà [DataChanged] dei controlli come "
                                        "[TextBox], [CheckBox], etc.)")
                       + QStringLiteral("\r\rL'errore che ha causato il problema è il seguente:\r")
-                      + ds.d->pendingRequeryError);
+                      + ds.d->refresh.requeryError());
     // While a row cancel runs nothing is raised and the move goes on.
 }
 
 bool datasource::DataSourceReading::RowNext()
 {
     datasource::readRowsLeftUnread(self());
-    if (!d->pendingRequeryError.isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(self());
+    if (!d->refresh.requeryError().isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(self());
     self().CancelRowIfNeeded(false);
     const auto rs = Recordset();
     kestrel::SavedErrorScope scope;
@@ -208,7 +208,7 @@ bool datasource::DataSourceReading::RowNext()
 bool datasource::DataSourceReading::RowPrevious()
 {
     datasource::readRowsLeftUnread(self());
-    if (!d->pendingRequeryError.isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(self());
+    if (!d->refresh.requeryError().isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(self());
     self().CancelRowIfNeeded(false);
     const auto rs = Recordset();
     kestrel::SavedErrorScope scope;
@@ -276,7 +276,7 @@ bool datasource::DataSourceReading::DataEmptyEx(bool openAlways)
 {
     datasource::readRowsLeftUnread(self());
     if (!openAlways && !d->rowCopying && !d->table->SystemTable() && d->selection.having().isEmpty()
-        && d->selection.groupBy().isEmpty() && !d->excludeAllSysField && d->selection.filter().isEmpty()
+        && d->selection.groupBy().isEmpty() && !d->query.excludeAllSysField() && d->selection.filter().isEmpty()
         && d->selection.filterFixed().isEmpty() && DataClosed()) {
         if (d->selection.paramChanged()) {
             d->currentRow.forgetOid();
@@ -312,24 +312,24 @@ bool datasource::DataSourceReading::DataClosedEx(bool ignoreConnectionState) con
 bool datasource::DataSourceReading::DataChanged(bool useMultiUserVerification)
 {
     if (DataUpdated() > 0 || DataAdded() > 0 || d->rowChanges.rowsNoted()) return true;
-    if (d->ignoreMultiUserAccess && !useMultiUserVerification) return false;
+    if (d->options.ignoreMultiUserAccess() && !useMultiUserVerification) return false;
     if (d->rowChanges.noted(datasource::RowChanges::Change::DataChanged)) return true;
     if (!useMultiUserVerification) return false;
     const auto cn = Connection();
-    if (d->excludeAllSysField) return false;
+    if (d->query.excludeAllSysField()) return false;
     if (cn->AccessType() == kratMultiUser) {
         if (DSI::LockedRowByConnection(self()) || DSI::LockedRowByContainer(self())) return false;
-    } else if (std::fabs(modOSWinUtil::GetTimer() - d->lastAccessTimer) < cn->MultiUserPessimisticTime()) {
+    } else if (std::fabs(modOSWinUtil::GetTimer() - d->refresh.lastAccess()) < cn->MultiUserPessimisticTime()) {
         return false;
     }
     std::shared_ptr<clsDataSource> changeUser;
     double signature = 0;
     com::Variant changeDate;
     if (clsConnectionLibrary::CheckTableDataChanges(*cn, *d->table, changeUser, false,
-                                                    d->completeInfo != oqoSimple && d->table->HaveParent(), signature,
-                                                    changeDate))
+                                                    d->query.completeInfo() != oqoSimple && d->table->HaveParent(),
+                                                    signature, changeDate))
         return true;
-    d->lastAccessTimer = modOSWinUtil::GetTimer();
+    d->refresh.setLastAccess(modOSWinUtil::GetTimer());
     return false;
 }
 
@@ -356,4 +356,4 @@ bool DSI::RowsAddedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datas
 bool DSI::RowsUpdatedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::RowUpdated); }
 bool DSI::RowsDeletedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::RowDeleted); }
 bool DSI::DataChangedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::DataChanged); }
-bool datasource::DataSourceReading::TestForRefreshNeeded() const { return d->testForRefreshNeeded; }
+bool datasource::DataSourceReading::TestForRefreshNeeded() const { return d->refresh.testPending(); }

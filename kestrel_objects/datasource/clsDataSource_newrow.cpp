@@ -53,8 +53,9 @@ bool atRestOnStoredRow(const clsDataSource &ds)
     const auto &d = Access::d(ds);
     const auto &ev = *d.events;
     const auto &rs = d.recordset;
-    return rs && !d.externEditingRecord && !d.temporaryRecord && !d.links.parent() && !d.creatingRow && !d.dataQuerying
-           && d.multiUserDataLock != oloLockEditRow && !ev.RowTransitionState() && !ev.RowCreating()
+    return rs && !d.externEditingRecord && !d.temporaryRecord && !d.links.parent() && !d.creatingRow
+           && !d.refresh.querying()
+           && d.options.multiUserDataLock() != oloLockEditRow && !ev.RowTransitionState() && !ev.RowCreating()
            && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating() && !ds.DataClosed()
            && rs->AtStoredRow() && !rs->BOF() && !rs->EOF_();
 }

@@ -206,7 +206,7 @@ com::Currency datasource::DataSourceReading::RoundCurrencyValue(com::Currency va
     return d->table->Tables()->Database()->RoundCurrencyValue(value, convertedValue, float(roundPosition));
 }
 
-bool datasource::DataSourceReading::DataQuerying() const { return d->dataQuerying; }
+bool datasource::DataSourceReading::DataQuerying() const { return d->refresh.querying(); }
 bool datasource::DataSourceReading::RefreshInProgress() const { return d->events && d->events->RefreshInProgress(); }
 
 // ------------------------------------------------------------------ the runner
@@ -223,9 +223,9 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                                      QStringLiteral("Impossibile aggiornare i dati prima che tutte le operazioni di "
                                                     "modifica dati siano completate."));
     const auto cn = ds.Connection();
-    d.transID = cn->TransID();
-    d.testForRefreshNeeded = false;
-    d.pendingRequeryError.clear();
+    d.refresh.setTransID(cn->TransID());
+    d.refresh.setTestPending(false);
+    d.refresh.forgetRequeryError();
 
     com::Variant remembered;
     bool rowDeleted = false, rowsRemain = false;
@@ -261,10 +261,10 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             d.selection.setOnlyForAdding(onlyForAddingRecords);
             ds.setSelParamChanged(true);
         }
-        const bool mayKeep = (d.dataCacheable || currentRow) && !forceNewQuery && (!rowDeleted || rowsRemain)
+        const bool mayKeep = (d.options.dataCacheable() || currentRow) && !forceNewQuery && (!rowDeleted || rowsRemain)
             && (!d.selection.paramChanged() || currentRow) && (d.rowChanges.copied() <= 0 || currentRow);
         if (!mayKeep) {
-            if (d.dataCacheable) ds.ReleaseCache(true);
+            if (d.options.dataCacheable()) ds.ReleaseCache(true);
             if (!ds.DataClosed()) ds.CloseData(false);
         } else if (ds.DataClosed()) {
             datasource::takeSharedData(ds);
@@ -295,15 +295,16 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             }
             noteTableDataChanges(ds);
             ado::RecordsetPtr opened;
-            retryingDeadlock(
-                ds, [&] { opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.queryModeAsync); });
+            retryingDeadlock(ds, [&] {
+                opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.options.queryModeAsync());
+            });
             AttachOwnRecordset(ds, opened);
             d.containerRowsUnread = false;
             if (passThrough == vybTrue)
-                d.excludeAllSysField = ds.ColExistOID() ? d.requestedExcludeAllSysField : false;
+                d.query.setExcludeAllSysField(ds.ColExistOID() ? d.query.requestedExcludeAllSysField() : false);
             newData = rebuilt = true;
             ResetChangedRows(ds);
-            d.lastAccessTimer = modOSWinUtil::GetTimer();
+            d.refresh.setLastAccess(modOSWinUtil::GetTimer());
         } else if (d.selection.onlyForAdding() || currentRow) {
             retryingDeadlock(ds, [&] { ResyncRecord(ds, ds.Record()); });
             ForgetChangedRow(ds, GetCurrentRowOID(ds));
@@ -311,10 +312,10 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             const bool forAdding = ds.GetQueryWhere(false).isEmpty() ? onlyForAddingRecords : false;
             retryingDeadlock(ds, [&] { RequeryData(ds, newData, rebuilt, forAdding); });
             ResetChangedRows(ds);
-            d.lastAccessTimer = modOSWinUtil::GetTimer();
+            d.refresh.setLastAccess(modOSWinUtil::GetTimer());
         } else {
             if (ds.RowDeleted()) ds.RowPrevious();
-            if (ds.DataChanged(!d.ignoreMultiUserAccess && d.multiUserPessimisticAccess)) {
+            if (ds.DataChanged(!d.options.ignoreMultiUserAccess() && d.options.multiUserPessimisticAccess())) {
                 bool requery = false, patched = false;
                 const bool forAdding = ds.GetQueryWhere(false).isEmpty() ? onlyForAddingRecords : false;
                 const auto &rs = d.recordset;
@@ -326,11 +327,11 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                     } else if (d.rowChanges.noted(datasource::RowChanges::Change::DataChanged)) {
                         requery = true;
                     } else if (!remembered.isEmpty() && !rs->BOF() && !rs->EOF_() && !datasource::recordDeleted(*rs)) {
-                        if (d.resyncMethod == 3) {
+                        if (d.refresh.resyncMethod() == 3) {
                             requery = true;
                         } else if (!ResyncRecordKept(ds, rs)) {
                             requery = true;
-                            d.resyncMethod = 3;
+                            d.refresh.setResyncMethod(3);
                         }
                     }
                     if (!requery && !currentRow) {
@@ -351,7 +352,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                     currentRow = false;
                 }
                 if (!currentRow || patched) ResetChangedRows(ds);
-                d.lastAccessTimer = modOSWinUtil::GetTimer();
+                d.refresh.setLastAccess(modOSWinUtil::GetTimer());
             }
         }
 
@@ -417,7 +418,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
     }
     if (newData || !currentRow) RaiseOnRefreshRecordset(ds);
     if (ds.ColExistOID()) TryShareCurrentRecord(ds);
-    if (!d.shares.clone() && d.dataCacheable && d.open()
+    if (!d.shares.clone() && d.options.dataCacheable() && d.open()
         && !(d.links.container() && !d.links.container()->DataClosed() && d.links.container()->RowAdding())) {
         const int32_t limit = cn->MaxRecordsForCachedRecordset();
         const int32_t count = d.recordset->RecordCount();
@@ -433,8 +434,8 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
 ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ado::RecordsetPtr &rs, bool async)
 {
     auto &d = *ds.d;
-    const bool wasQuerying = d.dataQuerying;
-    d.dataQuerying = true;
+    const bool wasQuerying = d.refresh.querying();
+    d.refresh.setQuerying(true);
     try {
         if (modLibTools::IsTraceEnabled()) {
             QString line = QStringLiteral("OBJECT: [") + d.table->Name() + QStringLiteral("], FIELDS: [")
@@ -451,11 +452,11 @@ ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ad
         }
         const auto opened = clsConnectionLibrary::GetRecordsetInternal(
             *ds.Connection(), query, ds.Database(), d.table->Name(), rs, async ? vybTrue : vybFalse,
-            d.useSystemAccess, d.forceServerCursor);
-        d.dataQuerying = wasQuerying;
+            d.options.useSystemAccess(), d.options.forceServerCursor());
+        d.refresh.setQuerying(wasQuerying);
         return opened;
     } catch (const com::ComError &) {
-        d.dataQuerying = wasQuerying;
+        d.refresh.setQuerying(wasQuerying);
         // The outermost query leaves no stop request behind.
         if (!wasQuerying && d.events) d.events->setCancelExecution(false);
         throw;
@@ -479,9 +480,9 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
         Kestrel_OptionBoolean passThrough = vybDefault;
         d.selection.composeLastQuery(
             [&](QString &where) { return ds.GetQueryStringCurrent(onlyForAdding, where, passThrough); });
-        const auto opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.queryModeAsync);
+        const auto opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.options.queryModeAsync());
         AttachOwnRecordset(ds, opened);
-        d.lastAccessTimer = modOSWinUtil::GetTimer();
+        d.refresh.setLastAccess(modOSWinUtil::GetTimer());
         return;
     }
     d.events->setRequering(true);
@@ -499,12 +500,11 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
 
 bool datasource::DataSourceReading::NeedRefresh()
 {
-    if (d->needRefreshRunning || !d->defined) return false;
-    d->needRefreshRunning = true;
+    if (!d->defined || !d->refresh.startNeedTest()) return false;
     struct Release {
-        bool &flag;
-        ~Release() { flag = false; }
-    } release{d->needRefreshRunning};
+        datasource::RefreshState &refresh;
+        ~Release() { refresh.endNeedTest(); }
+    } release{d->refresh};
 
     const auto &ev = *d->events;
     if (ev.RefreshInProgress() || ev.RowTransitionState() || (d->connection && d->connection->Querying())
@@ -512,19 +512,21 @@ bool datasource::DataSourceReading::NeedRefresh()
         return false;
     if (d->selection.paramChanged() || DataClosed()) return true;
     if (!d->selection.passThroughQuery().isEmpty()) return false;
-    if (d->selection.onlyForAdding() && d->selection.fields().isEmpty() && d->completeInfo == oqoSimple) return false;
+    if (d->selection.onlyForAdding() && d->selection.fields().isEmpty() && d->query.completeInfo() == oqoSimple)
+        return false;
     if (d->rowChanges.copied() > 0 && !d->rowCopying) return true;
     if (d->links.container() && !d->links.container()->RowInvalid() && d->links.container()->DataChanged(false))
         return true;
     if (ev.RowCanceling() || ev.RowDeletingInternal() || ev.RowUpdating() || DSI::IsRecordChanging(self(), false))
         return false;
-    if (self().ColExistOID()) return DataChanged(!d->ignoreMultiUserAccess && d->multiUserPessimisticAccess);
+    if (self().ColExistOID())
+        return DataChanged(!d->options.ignoreMultiUserAccess() && d->options.multiUserPessimisticAccess());
     return d->rowChanges.rowsNoted();
 }
 
 bool datasource::DataSourceReading::RowTransitionState(bool ignoreParent) const
 {
-    if (d->dataQuerying && (DataClosed() || !(d->recordset && (d->recordset->State() & ado::adStateOpen))))
+    if (d->refresh.querying() && (DataClosed() || !(d->recordset && (d->recordset->State() & ado::adStateOpen))))
         return true;
     if (d->events && d->events->RowTransitionState()) return true;
     if (!ignoreParent && d->links.parent()) return d->links.parent()->RowTransitionState(false);
@@ -534,8 +536,8 @@ bool datasource::DataSourceReading::RowTransitionState(bool ignoreParent) const
 std::shared_ptr<clsDataSource> datasource::DataSourceReading::RefreshIfNeeded()
 {
     if (NeedRefresh()) return DSI::RefreshKeepPosition(self(), false, false);
-    if (d->testForRefreshNeeded) {
-        d->testForRefreshNeeded = false;
+    if (d->refresh.testPending()) {
+        d->refresh.setTestPending(false);
         const auto &ev = *d->events;
         if (!d->externEditingRecord && !d->currentRow.raisingMove() && !RowTransitionState(false) && !ev.RowCanceling()
             && !ev.RowDeletingInternal() && !DataEmpty() && !DSI::IsRecordChanging(self(), false)) {

@@ -13,12 +13,18 @@
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 
-bool datasource::DataSourceCore::DisableAutoReferesh() const { return d->disableAutoRefresh; }
-void datasource::DataSourceCore::setDisableAutoReferesh(bool value) { d->disableAutoRefresh = value; }
-bool datasource::DataSourceCore::DataCacheable() const { return d->dataCacheable; }
-void datasource::DataSourceCore::setDataCacheable(bool value) { d->dataCacheable = value; }
-bool datasource::DataSourceCore::ReleaseRecordsetWithoutClose() const { return d->releaseRecordsetWithoutClose; }
-void datasource::DataSourceCore::setReleaseRecordsetWithoutClose(bool value) { d->releaseRecordsetWithoutClose = value; }
+bool datasource::DataSourceCore::DisableAutoReferesh() const { return d->refresh.autoRefreshDisabled(); }
+void datasource::DataSourceCore::setDisableAutoReferesh(bool value) { d->refresh.setAutoRefreshDisabled(value); }
+bool datasource::DataSourceCore::DataCacheable() const { return d->options.dataCacheable(); }
+void datasource::DataSourceCore::setDataCacheable(bool value) { d->options.setDataCacheable(value); }
+bool datasource::DataSourceCore::ReleaseRecordsetWithoutClose() const
+{
+    return d->options.releaseRecordsetWithoutClose();
+}
+void datasource::DataSourceCore::setReleaseRecordsetWithoutClose(bool value)
+{
+    d->options.setReleaseRecordsetWithoutClose(value);
+}
 
 bool datasource::DataSourceCore::ReadOnly() const
 {
@@ -30,21 +36,21 @@ bool datasource::DataSourceCore::ReadOnly() const
 }
 void datasource::DataSourceCore::setReadOnly(bool value) { d->readOnly = value; }
 
-bool datasource::DataSourceCore::IgnoreMultiUserAccess() const { return d->ignoreMultiUserAccess; }
+bool datasource::DataSourceCore::IgnoreMultiUserAccess() const { return d->options.ignoreMultiUserAccess(); }
 void datasource::DataSourceCore::setIgnoreMultiUserAccess(bool value)
 {
-    d->ignoreMultiUserAccess = value;
+    d->options.setIgnoreMultiUserAccess(value);
     if (value) {
-        if ((d->multiUserDataLock == oloLockEditRow || d->multiUserDataLock == oloLockReadRow)
+        if ((d->options.multiUserDataLock() == oloLockEditRow || d->options.multiUserDataLock() == oloLockReadRow)
             && DSI::LockedRowByThis(self()))
             DSI::LockRow(self(), false);
-        d->multiUserDataLock = oloLockNone;
-    } else if (d->multiUserDataLock == oloLockNone && d->connection) {
-        d->multiUserDataLock = d->connection->MultiUserDataLock();
+        d->options.setMultiUserDataLock(oloLockNone);
+    } else if (d->options.multiUserDataLock() == oloLockNone && d->connection) {
+        d->options.setMultiUserDataLock(d->connection->MultiUserDataLock());
     }
 }
 
-Kestrel_LockMode datasource::DataSourceCore::MultiUserDataLock() const { return d->multiUserDataLock; }
+Kestrel_LockMode datasource::DataSourceCore::MultiUserDataLock() const { return d->options.multiUserDataLock(); }
 void datasource::DataSourceCore::setMultiUserDataLock(Kestrel_LockMode value)
 {
     const Kestrel_LockMode connectionMode = Connection()->MultiUserDataLock();
@@ -55,12 +61,15 @@ void datasource::DataSourceCore::setMultiUserDataLock(Kestrel_LockMode value)
                            : QStringLiteral("The management of the record locking has not enabled in this connection."),
                        false);
     }
-    d->multiUserDataLock = value == oloLockDefault ? connectionMode : value;
-    if (d->multiUserDataLock > oloLockNone) d->ignoreMultiUserAccess = false;
+    d->options.setMultiUserDataLock(value == oloLockDefault ? connectionMode : value);
+    if (d->options.multiUserDataLock() > oloLockNone) d->options.setIgnoreMultiUserAccess(false);
 }
 
-bool datasource::DataSourceCore::MultiUserPessimisticAccess() const { return d->multiUserPessimisticAccess; }
-void datasource::DataSourceCore::setMultiUserPessimisticAccess(bool value) { d->multiUserPessimisticAccess = value; }
+bool datasource::DataSourceCore::MultiUserPessimisticAccess() const { return d->options.multiUserPessimisticAccess(); }
+void datasource::DataSourceCore::setMultiUserPessimisticAccess(bool value)
+{
+    d->options.setMultiUserPessimisticAccess(value);
+}
 bool datasource::DataSourceCore::JoinChildTableSupport() const { return d->selection.joinChildTables(); }
 void datasource::DataSourceCore::setJoinChildTableSupport(bool value) { d->selection.setJoinChildTables(value); }
 bool datasource::DataSourceCore::InvertParentAddPresentation() const { return d->invertParentAddPresentation; }
@@ -78,16 +87,19 @@ void datasource::DataSourceCore::setRemarkableFieldName(const QString &value)
     if (value.isEmpty() && d->links.parent()) d->links.parent()->setRemarkableFieldName({});
 }
 
-bool datasource::DataSourceCore::UseSystemAccess() const { return d->useSystemAccess; }
-void datasource::DataSourceCore::setUseSystemAccess(bool value) { d->useSystemAccess = value; }
-bool datasource::DataSourceCore::IgnoreEmbeddedFilesCopy() const { return d->ignoreEmbeddedFilesCopy; }
-void datasource::DataSourceCore::setIgnoreEmbeddedFilesCopy(bool value) { d->ignoreEmbeddedFilesCopy = value; }
-bool datasource::DataSourceCore::DisableAutoResync() const { return d->disableAutoResync; }
-void datasource::DataSourceCore::setDisableAutoResync(bool value) { d->disableAutoResync = value; }
-bool datasource::DataSourceCore::UseDirectSqlForUpdate() const { return d->useDirectSqlForUpdate; }
-void datasource::DataSourceCore::setUseDirectSqlForUpdate(bool value) { d->useDirectSqlForUpdate = value; }
-bool datasource::DataSourceCore::QueryModeAsync() const { return d->queryModeAsync; }
-void datasource::DataSourceCore::setQueryModeAsync(bool value) { d->queryModeAsync = value; }
+bool datasource::DataSourceCore::UseSystemAccess() const { return d->options.useSystemAccess(); }
+void datasource::DataSourceCore::setUseSystemAccess(bool value) { d->options.setUseSystemAccess(value); }
+bool datasource::DataSourceCore::IgnoreEmbeddedFilesCopy() const { return d->options.ignoreEmbeddedFilesCopy(); }
+void datasource::DataSourceCore::setIgnoreEmbeddedFilesCopy(bool value)
+{
+    d->options.setIgnoreEmbeddedFilesCopy(value);
+}
+bool datasource::DataSourceCore::DisableAutoResync() const { return d->refresh.autoResyncDisabled(); }
+void datasource::DataSourceCore::setDisableAutoResync(bool value) { d->refresh.setAutoResyncDisabled(value); }
+bool datasource::DataSourceCore::UseDirectSqlForUpdate() const { return d->options.useDirectSqlForUpdate(); }
+void datasource::DataSourceCore::setUseDirectSqlForUpdate(bool value) { d->options.setUseDirectSqlForUpdate(value); }
+bool datasource::DataSourceCore::QueryModeAsync() const { return d->options.queryModeAsync(); }
+void datasource::DataSourceCore::setQueryModeAsync(bool value) { d->options.setQueryModeAsync(value); }
 
 QString datasource::DataSourceCore::UserSchema() const
 {
@@ -100,21 +112,27 @@ QString datasource::DataSourceCore::UserSchema() const
 }
 void datasource::DataSourceCore::setUserSchema(const QString &value) { d->selection.setUserSchema(value); }
 
-bool datasource::DataSourceCore::ForceServerCursor() const { return d->forceServerCursor; }
+bool datasource::DataSourceCore::ForceServerCursor() const { return d->options.forceServerCursor(); }
 void datasource::DataSourceCore::setForceServerCursor(bool value)
 {
     if (!self().DataClosed()) CloseData(true);
-    d->forceServerCursor = value;
+    d->options.setForceServerCursor(value);
 }
 
-bool datasource::DataSourceCore::QueryUniqueIndexRelateFields() const { return d->queryUniqueIndexRelateFields; }
-void datasource::DataSourceCore::setQueryUniqueIndexRelateFields(bool value) { d->queryUniqueIndexRelateFields = value; }
-float datasource::DataSourceCore::LastAccessTimer() const { return d->lastAccessTimer; }
-void DSI::setLastAccessTimer(DS &ds, float value) { ds.d->lastAccessTimer = value; }
+bool datasource::DataSourceCore::QueryUniqueIndexRelateFields() const
+{
+    return d->options.queryUniqueIndexRelateFields();
+}
+void datasource::DataSourceCore::setQueryUniqueIndexRelateFields(bool value)
+{
+    d->options.setQueryUniqueIndexRelateFields(value);
+}
+float datasource::DataSourceCore::LastAccessTimer() const { return d->refresh.lastAccess(); }
+void DSI::setLastAccessTimer(DS &ds, float value) { ds.d->refresh.setLastAccess(value); }
 bool datasource::DataSourceCore::RecordFixed() const { return d->recordFixed; }
 void DSI::setRecordFixed(DS &ds, bool value) { ds.d->recordFixed = value; }
-com::Variant datasource::DataSourceCore::TransID() const { return d->transID; }
-void DSI::setTransID(DS &ds, const com::Variant &value) { ds.d->transID = value; }
+com::Variant datasource::DataSourceCore::TransID() const { return d->refresh.transID(); }
+void DSI::setTransID(DS &ds, const com::Variant &value) { ds.d->refresh.setTransID(value); }
 
 void DSI::CheckRecordFixed(const DS &ds)
 {

@@ -324,7 +324,7 @@ DSPtr sharedParent(clsDataSource &ds, const DSPtr &built)
         || returned->RowCount(false) != 1)
         return built;
     if (returned->RowInvalid()) returned->RowFirst();
-    Access::d(*returned).testForRefreshNeeded = true;
+    Access::d(*returned).refresh.setTestPending(true);
     DSI::setRecordFixed(*returned, true);
     return returned;
 }
@@ -382,9 +382,9 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
     Kestrel_QueryOptions level = completeInfo;
     if (level == oqoMissingParam) level = d.links.parent() ? d.links.parent()->CompleteInfo() : oqoSimple;
     const auto build = [&](const QString &where, bool noSelectEvent) {
-        return ds.GetDataSource(parentName, level, d.shapeHierarchy, where, {}, {}, 0, {}, useCache, vybDefault, {},
-                                d.excludeMultipleReferenceCountFields, d.includeCurrencyConversionFields, {}, {},
-                                readOnly, false, noSelectEvent);
+        return ds.GetDataSource(parentName, level, d.query.shapeHierarchy(), where, {}, {}, 0, {}, useCache, vybDefault,
+                                {}, d.query.excludeMultipleReferenceCountFields(),
+                                d.query.includeCurrencyConversionFields(), {}, {}, readOnly, false, noSelectEvent);
     };
 
     DSPtr result;
@@ -411,7 +411,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
                 CopyEventSwitches(ds, *parent);
                 if (useCache != vybFalse) parent = sharedParent(ds, parent);
             }
-            parent->setDisableAutoReferesh(d.disableAutoRefresh);
+            parent->setDisableAutoReferesh(d.refresh.autoRefreshDisabled());
             SetParentDataSource(ds, parent, !rowInvalid);
             if (noParent) parent->NewRow(d.pendingFieldValues ? *d.pendingFieldValues : DS::FieldValues{});
         }
@@ -448,11 +448,11 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetParentSelection(Ke
                                                                               int32_t maxRows)
 {
     if (completeInfo == oqoMissingParam)
-        completeInfo = Connection()->UseSimpleInfoDataSource() ? oqoSimple : d->completeInfo;
-    auto result = GetDataSource(d->parentTable->ObjectName(), completeInfo, d->shapeHierarchy, where, orderBy, {},
-                                maxRows, selFields, useCache, vybDefault, d->shapeTableList,
-                                d->excludeMultipleReferenceCountFields, d->includeCurrencyConversionFields, {}, {},
-                                readOnly, false, false);
+        completeInfo = Connection()->UseSimpleInfoDataSource() ? oqoSimple : d->query.completeInfo();
+    auto result = GetDataSource(d->parentTable->ObjectName(), completeInfo, d->query.shapeHierarchy(), where, orderBy,
+                                {}, maxRows, selFields, useCache, vybDefault, d->query.shapeTableList(),
+                                d->query.excludeMultipleReferenceCountFields(),
+                                d->query.includeCurrencyConversionFields(), {}, {}, readOnly, false, false);
     if (!d->events->DisableEvents()) DSI::RaiseOnSelectParent(self(), result);
     return result;
 }

@@ -94,7 +94,7 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
     QString fields;
     if (d.selection.passThroughQuery().isEmpty()) {
         if (!selFields.isMissing()) fields = selFields.toString();
-        else if (d.completeInfo == oqoSimple || disableCompleteInfo) fields = d.selection.fields();
+        else if (d.query.completeInfo() == oqoSimple || disableCompleteInfo) fields = d.selection.fields();
         else fields = ds.GetQueryFields();
     }
 
@@ -102,7 +102,7 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
     // rows being added or deleted.
     if (excludeExternalPathFields != vybDefault) {
         a.excludeExternalPathFields = isTrue(excludeExternalPathFields);
-    } else if (d.excludeExternalPathFields) {
+    } else if (d.query.excludeExternalPathFields()) {
         a.excludeExternalPathFields = true;
     } else if (onlyForAdding || disableCompleteInfo || d.connection->State() == krcsCheckUpdating) {
         a.excludeExternalPathFields = true;
@@ -133,12 +133,13 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
 
     a.selFields = fields.isEmpty() && d.connection->IsCustom() ? QStringLiteral("*") : fields;
     a.includeParents = includeParents;
-    a.completeInfo = disableCompleteInfo ? oqoSimple : d.completeInfo;
-    a.excludeAllSysFields = excludeAllSysFields == vybDefault && d.excludeAllSysField ? vybTrue : excludeAllSysFields;
-    a.excludeMultipleReferenceCountFields = d.excludeMultipleReferenceCountFields ? vybTrue : vybFalse;
-    a.includeCurrencyConversionFields = d.includeCurrencyConversionFields;
-    a.shapeHierarchy = disableShapeHierarchy ? false : d.shapeHierarchy;
-    a.shapeTableList = d.shapeTableList;
+    a.completeInfo = disableCompleteInfo ? oqoSimple : d.query.completeInfo();
+    a.excludeAllSysFields =
+        excludeAllSysFields == vybDefault && d.query.excludeAllSysField() ? vybTrue : excludeAllSysFields;
+    a.excludeMultipleReferenceCountFields = d.query.excludeMultipleReferenceCountFields() ? vybTrue : vybFalse;
+    a.includeCurrencyConversionFields = d.query.includeCurrencyConversionFields();
+    a.shapeHierarchy = disableShapeHierarchy ? false : d.query.shapeHierarchy();
+    a.shapeTableList = d.query.shapeTableList();
     a.orderBy = excludeOrderBy ? QString() : d.selection.orderBy();
     a.groupBy = groupBy;
     a.maxRows = maxRows;
@@ -147,7 +148,7 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
     // The selection is in the library's query-expression language.
     a.ignoreWhereAnalysis = false;
     a.disableDefaultOrderBy = d.selection.orderByDisableDefault() || excludeOrderBy;
-    a.includeFirstUniqueIndexRelateFields = d.queryUniqueIndexRelateFields;
+    a.includeFirstUniqueIndexRelateFields = d.options.queryUniqueIndexRelateFields();
     a.dbType = dbType;
     a.userSchema = userSchema;
     a.disableNestedQuery = isTrue(disableNestedQuery);
@@ -163,8 +164,8 @@ QString datasource::DataSourceReading::GetQueryStringCurrent(bool onlyForAddingR
         usePassThroughQuery = vybTrue;
         return d->selection.passThroughQuery();
     }
-    return GetQueryString(com::Variant::missing(), d->completeInfo, false, false, false, 0, onlyForAddingRecords,
-                          false, com::Variant::missing(), &lastSQLWhere, false, vybDefault);
+    return GetQueryString(com::Variant::missing(), d->query.completeInfo(), false, false, false, 0,
+                          onlyForAddingRecords, false, com::Variant::missing(), &lastSQLWhere, false, vybDefault);
 }
 
 QString datasource::DataSourceReading::GetSubQueryString(const com::Variant &selFields, const QString &subQryPrefix,
@@ -179,19 +180,12 @@ QString datasource::DataSourceReading::GetSubQueryString(const com::Variant &sel
 {
     // The composer reads "PREFIX:" in the shape list as the alias prefix of
     // a sub-query's tables.
-    const QString shapeTableList = d->shapeTableList;
-    d->shapeTableList = QStringLiteral("PREFIX:") + subQryPrefix;
-    try {
-        const QString text = DSI::GetQueryStringInternal(
-            self(), selFields, includeParents, excludeGroupBy, true, true, maxRows, false, disableCompleteInfo,
-            substSelWhere, returnSQLWhere, excludeAllSysFields, dbType, userSchema, excludeExternalPathFields,
-            disableNestedQuery, excludeInvisibleFields, excludeSegmentedFields);
-        d->shapeTableList = shapeTableList;
-        return text;
-    } catch (...) {
-        d->shapeTableList = shapeTableList;
-        throw;
-    }
+    return d->query.withSubQueryPrefix(subQryPrefix, [&] {
+        return DSI::GetQueryStringInternal(self(), selFields, includeParents, excludeGroupBy, true, true, maxRows,
+                                           false, disableCompleteInfo, substSelWhere, returnSQLWhere,
+                                           excludeAllSysFields, dbType, userSchema, excludeExternalPathFields,
+                                           disableNestedQuery, excludeInvisibleFields, excludeSegmentedFields);
+    });
 }
 
 QString datasource::DataSourceReading::GetQueryFields() const

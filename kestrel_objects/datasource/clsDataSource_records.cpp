@@ -58,8 +58,9 @@ bool DSI::OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered, bool a
     d.temporaryRecordChecked = true;
     if (!atRest && (ds.RowTransitionState(true) || ds.RowCanceling() || IsRecordChanging(ds, true))) return false;
     if (!newRow && ds.RowInvalid()) return false;
-    const bool needed = d.excludeAllSysField || !d.selection.passThroughQuery().isEmpty()
-                        || partialFields(d.selection.fields()) || (!d.useDirectSqlForUpdate && ds.ClonedData() > 0);
+    const bool needed = d.query.excludeAllSysField() || !d.selection.passThroughQuery().isEmpty()
+                        || partialFields(d.selection.fields())
+                        || (!d.options.useDirectSqlForUpdate() && ds.ClonedData() > 0);
     if (!needed) {
         if (!HasFilterCriteria(ds.Recordset())) return false;
         if (!filtered) {
@@ -99,7 +100,7 @@ ado::RecordsetPtr DSI::OpenTemporaryRecord(DS &ds, bool newRow)
     // row's signature is written with the row.
     const QString query = ds.GetQueryString(fields, 0, true, true, true, 0, false, true, com::Variant(criteria), nullptr,
                                             false, vybFalse);
-    d.temporaryRecord = OpenQueryRecordset(ds, query, nullptr, d.queryModeAsync);
+    d.temporaryRecord = OpenQueryRecordset(ds, query, nullptr, d.options.queryModeAsync());
     listenToTemporaryRecord(ds, true);
     if (!newRow && (d.temporaryRecord->BOF() || d.temporaryRecord->EOF_())) {
         const QString oid = GetCurrentRowOID(ds).toString();
@@ -182,7 +183,7 @@ void DSI::ShareRecordWith(DS &ds, DS &other)
     }
     SetParentDataSource(ds, nullptr);
     datasource::bindExtern(ds, other.Events(), record);
-    if (d.releaseRecordsetWithoutClose) other.setReleaseRecordsetWithoutClose(true);
+    if (d.options.releaseRecordsetWithoutClose()) other.setReleaseRecordsetWithoutClose(true);
 }
 
 void DSI::UnshareRecord(DS &ds, bool markUpdated, const com::Variant &oid, bool noSync)

@@ -36,7 +36,7 @@ namespace {
 bool idle(const clsDataSource &ds, bool cloneTooIdle)
 {
     const auto &d = Access::d(ds);
-    if (!d.defined || d.events->ResyncInProgress() || d.dataQuerying || modGlobal::HasSavedError()) return true;
+    if (!d.defined || d.events->ResyncInProgress() || d.refresh.querying() || modGlobal::HasSavedError()) return true;
     return cloneTooIdle && d.shares.clone();
 }
 
@@ -80,7 +80,7 @@ std::optional<com::Variant> placedNewRowKey(clsDataSource &ds)
     auto &d = Access::d(ds);
     if (!d.placingNewRow || !d.selection.passThroughQuery().isEmpty() || !datasource::addingInOwnRows(ds)
         || d.locks.tableUntilWrite() || d.locks.holdsRow()
-        || (d.multiUserDataLock != oloLockManual && !EvI::LockedRowOID(*d.events).isEmpty())
+        || (d.options.multiUserDataLock() != oloLockManual && !EvI::LockedRowOID(*d.events).isEmpty())
         || modLibTools::IsTraceEnabled())
         return std::nullopt;
     // Read as GetCurrentRowOID reads the own rows' key: a declared column
@@ -199,14 +199,15 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             if (!modGlobal::IsSameOID(current, d.currentRow.previousOid())) {
                 moved = true;
                 d.currentRow.setPreviousOid(current);
-                if (d.multiUserDataLock == oloLockReadRow) LockRowIfNeeded(ds);
+                if (d.options.multiUserDataLock() == oloLockReadRow) LockRowIfNeeded(ds);
             }
         } else if (!d.selection.passThroughQuery().isEmpty()) {
         } else if (!ds.ColExistOID()) {
             moved = true;
         } else {
             keyed = true;
-            if (d.multiUserDataLock != oloLockManual && !d.events->RowDeletingInternal() && LockedRowByThis(ds))
+            if (d.options.multiUserDataLock() != oloLockManual && !d.events->RowDeletingInternal()
+                && LockedRowByThis(ds))
                 LockRow(ds, false);
             ReleaseTableLockIfHeld(ds);
             if (!IsRecordInvalid(ds, ds.Record())) {
@@ -214,7 +215,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                 if (!modGlobal::IsSameOID(current, d.currentRow.previousOid())) {
                     moved = true;
                     d.currentRow.setPreviousOid(current);
-                    if (d.multiUserDataLock == oloLockReadRow) LockRowIfNeeded(ds);
+                    if (d.options.multiUserDataLock() == oloLockReadRow) LockRowIfNeeded(ds);
                 }
             } else if (d.currentRow.previousOid().isEmpty()) {
                 d.currentRow.setPreviousOid(com::Variant::null());
@@ -336,7 +337,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
     // The resync flag as it was before a write through the data handler set it.
     std::optional<bool> resyncWas;
     try {
-        if ((reason == adRsnFirstChange || reason == adRsnAddNew) && d.multiUserDataLock == oloLockEditRow
+        if ((reason == adRsnFirstChange || reason == adRsnAddNew) && d.options.multiUserDataLock() == oloLockEditRow
             && DSI::HasOwnerContainer(*ds)
             && !d.links.container()->RowAdding() && !d.links.container()->RowInvalid()
             && !DSI::LockedRowByConnection(*d.links.container()))
@@ -351,8 +352,8 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
             // read before another workstation's write would be written over it.
             bool unlocked = false;
             if (!ds->RowChangeEventInProgress(false)) {
-                d.testForRefreshNeeded = false;
-                unlocked = ds->Connection()->AccessType() == kratMultiUser && !d.ignoreMultiUserAccess
+                d.refresh.setTestPending(false);
+                unlocked = ds->Connection()->AccessType() == kratMultiUser && !d.options.ignoreMultiUserAccess()
                            && !DSI::LockedRowByConnection(*ds);
                 integrityCheck = true;
                 DSI::CheckHierarchyIntegrityOnChange(*ds);
@@ -364,7 +365,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
             // the child away from its parent.
             if (EvI::HierarchyIntegrityStarted(*d.events)) DSI::LetGoRowsOfLinkedChildren(*ds);
             if (!d.events->RowDeletingInternal()) DSI::NotifyRowChange(*ds, false, origin, false);
-            if (first && d.multiUserDataLock == oloLockEditRow) DSI::LockRowIfNeeded(*ds);
+            if (first && d.options.multiUserDataLock() == oloLockEditRow) DSI::LockRowIfNeeded(*ds);
             DSI::TestRowEditedByOthers(*ds, unlocked);
             if (!ds->RowChangeEventInProgress(false)) DSI::ClearColumnsChanged(*ds);
         } else if (reason == adRsnAddNew) {
@@ -425,7 +426,8 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
             }
         } else if (status == adStatusErrorsOccurred) {
             const auto record = ds->Record();
-            if (datasource::editMode(*record) == adEditNone && d.multiUserDataLock != oloLockManual && DSI::LockedRowByThis(*ds))
+            if (datasource::editMode(*record) == adEditNone && d.options.multiUserDataLock() != oloLockManual
+                && DSI::LockedRowByThis(*ds))
                 DSI::LockRow(*ds, false);
             if (!ds->RowInvalid() && d.currentRow.changeNotified()) {
                 QString origin = ds->ObjectName();

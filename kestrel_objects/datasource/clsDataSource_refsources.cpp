@@ -185,10 +185,11 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReference(co
         order = DSI::GetReferenceDefaultOrderBy(*reference);
     const QString where = oid.isMissing() ? sqlWhere : elementCriterion(self(), *reference, oid);
 
-    DSPtr result = GetDataSource(reference->ReferencedObjectName(), level, false, where, order, {}, maxRows, fields,
-                                 useCache, vybDefault, d->shapeTableList, true, d->includeCurrencyConversionFields, {},
-                                 {}, readOnly, joinChildTableSupport, true);
-    result->setDisableAutoReferesh(d->disableAutoRefresh);
+    DSPtr result =
+        GetDataSource(reference->ReferencedObjectName(), level, false, where, order, {}, maxRows, fields, useCache,
+                      vybDefault, d->query.shapeTableList(), true, d->query.includeCurrencyConversionFields(), {}, {},
+                      readOnly, joinChildTableSupport, true);
+    result->setDisableAutoReferesh(d->refresh.autoRefreshDisabled());
     result->setSelOrderByDisableDefault(disableDefaultOrderBy);
     takeEventSwitches(self(), *result);
     result->SetContainerReference(reference, shared_from_this(), false);
@@ -203,7 +204,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReference(co
         if (shared != result) {
             result = shared;
             result->SetContainerReference(reference, shared_from_this(), false);
-            datasource::Access::d(*result).testForRefreshNeeded = true;
+            datasource::Access::d(*result).refresh.setTestPending(true);
             takeEventSwitches(self(), *result);
         }
     }
@@ -258,11 +259,11 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReferenceSel
             ->GetReferenceSelection(referenceName, orderBy, useCache, selFields, maxRows, level, readOnly, false);
 
     const QString order = orderBy.isEmpty() ? DSI::GetReferenceDefaultOrderBy(*reference) : orderBy;
-    DSPtr result = GetDataSource(reference->ReferencedObjectName(), level, d->shapeHierarchy, {}, order, {}, maxRows,
-                                 selFields, useCache, d->excludeAllSysField ? vybTrue : vybFalse, d->shapeTableList,
-                                 true, d->includeCurrencyConversionFields, {}, {}, readOnly, joinChildTableSupport,
-                                 false);
-    result->setDisableAutoReferesh(d->disableAutoRefresh);
+    DSPtr result = GetDataSource(reference->ReferencedObjectName(), level, d->query.shapeHierarchy(), {}, order, {},
+                                 maxRows, selFields, useCache, d->query.excludeAllSysField() ? vybTrue : vybFalse,
+                                 d->query.shapeTableList(), true, d->query.includeCurrencyConversionFields(), {}, {},
+                                 readOnly, joinChildTableSupport, false);
+    result->setDisableAutoReferesh(d->refresh.autoRefreshDisabled());
     takeEventSwitches(self(), *result);
     // Bound for selection only: the list keeps its own criteria.
     result->SetContainerReference(reference, shared_from_this(), true);

@@ -69,9 +69,9 @@ QString DSI::BuildResyncCommand(DS &ds, const com::Variant &fields, bool simple,
                             : oidColumn->QueryStringEx(keyValue, true, omcMatchEqual, com::Variant::missing(),
                                                        QStringLiteral("%"), false, dbType);
     return d.selection.resyncCommand(key, [&] {
-        QString command = GetQueryStringInternal(
-            ds, fields, simple ? 0 : int32_t(d.completeInfo), true, true, true, 0, false, simple, com::Variant(key),
-            nullptr, vybFalse, dbType, ds.UserSchema(), vybDefault, vybDefault, vybDefault, vybDefault);
+        QString command = GetQueryStringInternal(ds, fields, simple ? 0 : int32_t(d.query.completeInfo()), true, true,
+                                                 true, 0, false, simple, com::Variant(key), nullptr, vybFalse, dbType,
+                                                 ds.UserSchema(), vybDefault, vybDefault, vybDefault, vybDefault);
         if (!extra.isEmpty()) command += QLatin1Char(' ') + extra;
         return command;
     });
@@ -84,15 +84,15 @@ void DSI::SetResyncCommand(DS &ds, const ado::RecordsetPtr &rsIn, const com::Var
     const ado::RecordsetPtr rs = rsIn ? rsIn : d.recordset;
     if (!rs) return;
     const bool defaultRequest = fields.isMissing() && !simple && keyValue.isMissing() && extra.isEmpty();
-    if (!d.defaultResyncCommand.isEmpty() && (defaultRequest || !d.selection.passThroughQuery().isEmpty())) {
-        if (clientCursor(rs)) setResyncCommandOf(rs, d.defaultResyncCommand);
+    if (!d.refresh.defaultResyncCommand().isEmpty() && (defaultRequest || !d.selection.passThroughQuery().isEmpty())) {
+        if (clientCursor(rs)) setResyncCommandOf(rs, d.refresh.defaultResyncCommand());
         return;
     }
     const QString command = BuildResyncCommand(
         ds, d.selection.passThroughQuery().isEmpty() ? fields : com::Variant(QString()), simple, keyValue, extra);
     if (command.isEmpty()) return;
     if (clientCursor(rs)) setResyncCommandOf(rs, command);
-    if (defaultRequest) d.defaultResyncCommand = command;
+    if (defaultRequest) d.refresh.setDefaultResyncCommand(command);
 }
 
 // ------------------------------------------------------------------ re-reading a record
@@ -104,8 +104,9 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
     if (!recordOpen(rs) || rs->BOF() || rs->EOF_()) return false;
     const auto cn = ds.Connection();
     const auto &dialect = kestrel::sqlDialect(cn->ProviderType());
-    bool byQuery = d.resyncMethod == 2 || !rs->ActiveConnection() || d.table->Columns()->CustomFieldCount() > 0
-                   || !d.selection.fields().isEmpty() || !rs->Supports(ado::adResync) || dialect.resyncByQuery;
+    bool byQuery = d.refresh.resyncMethod() == 2 || !rs->ActiveConnection()
+                   || d.table->Columns()->CustomFieldCount() > 0 || !d.selection.fields().isEmpty()
+                   || !rs->Supports(ado::adResync) || dialect.resyncByQuery;
     auto &ev = *d.events;
     const bool resyncing = ev.ResyncInProgress();
     EvI::setResyncInProgress(ev, true);
@@ -129,7 +130,7 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
         try {
             rs->Resync(ado::adAffectCurrent, ado::adResyncAllValues);
             result = true;
-            d.resyncMethod = 1;
+            d.refresh.setResyncMethod(1);
         } catch (const com::ComError &e) {
             modGlobal::ClearError();
             if (e.number() == ado::AdoErrors::kGeneric) byQuery = true;
@@ -157,7 +158,7 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
                     modGlobal::ClearError();
                     captured = com::ComError(info.Number, info.Source, info.Description);
                 } else if (result) {
-                    d.resyncMethod = 2;
+                    d.refresh.setResyncMethod(2);
                 }
             }
             modGlobal::CloseRecordset(read);
@@ -263,7 +264,8 @@ bool DSI::AutoResyncIfNeeded(DS &ds)
 {
     auto &d = *ds.d;
     const auto cn = ds.Connection();
-    if (cn->AccessType() != kratMultiUser || !d.ignoreMultiUserAccess || !cn->MultiUserDataAutoResync()) return false;
+    if (cn->AccessType() != kratMultiUser || !d.options.ignoreMultiUserAccess() || !cn->MultiUserDataAutoResync())
+        return false;
     if (!ds.NeedRefresh() || !cn->MultiUserPessimisticAccess()) return false;
     if (ResyncRecord(ds, ds.Record(), QString(), com::Variant::missing())) return true;
     if (clsKestrel::EnableDebug())

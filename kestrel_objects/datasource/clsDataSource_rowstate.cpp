@@ -108,11 +108,11 @@ bool datasource::DataSourceRows::RowEditing(bool ignoreParent, bool seeAllAccess
     const bool editing = DSI::IsRecordEditing(self(), ignoreParent);
     // Without locks to look at, the tests below come to `editing`: every
     // move asks this.
-    if (!seeAllAccess && d->multiUserDataLock != oloLockEditRow) return editing;
+    if (!seeAllAccess && d->options.multiUserDataLock() != oloLockEditRow) return editing;
     if (DataClosed() || editing || RowInvalid() || !ColExistOID()) return editing;
     if (seeAllAccess) return DSI::LockedRowByThis(self()) || DSI::LockedRowByConnection(self());
     // A row locked for its edit counts as edited before any value changed.
-    if (d->multiUserDataLock == oloLockEditRow) {
+    if (d->options.multiUserDataLock() == oloLockEditRow) {
         const auto record = datasource::currentRecord(self());
         return modGlobal::IsSameValue(clsDataSourceEventsInternal::LockedRowOID(*d->events), DSI::GetCurrentRowOID(self())) && record
                && datasource::rowEditMode(*record) != ado::adEditAdd;

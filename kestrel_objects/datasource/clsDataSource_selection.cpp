@@ -132,7 +132,7 @@ namespace {
 bool effectiveExclusion(const clsDataSource &ds)
 {
     const auto &d = datasource::Access::d(ds);
-    if (d.requestedExcludeAllSysField) return true;
+    if (d.query.requestedExcludeAllSysField()) return true;
     if (d.selection.fields().isEmpty() && d.selection.groupBy().isEmpty()) return false;
     QString groupBy = d.selection.groupBy();
     return datasource::isAggregateSelection(*d.table, d.selection.fields(), groupBy);
@@ -162,7 +162,7 @@ void datasource::DataSourceReading::setSelGroupBy(const QString &value)
     if (value == d->selection.groupBy()) return;
     d->selection.setGroupBy(value);
     setSelParamChanged(true);
-    d->excludeAllSysField = effectiveExclusion(self());
+    d->query.setExcludeAllSysField(effectiveExclusion(self()));
 }
 
 int32_t datasource::DataSourceReading::SelMaxRows() const { return d->selection.maxRows(); }
@@ -179,7 +179,7 @@ void datasource::DataSourceReading::setSelFields(const QString &value)
     if (value == d->selection.fields()) return;
     d->selection.setFields(value);
     setSelParamChanged(true);
-    d->excludeAllSysField = effectiveExclusion(self());
+    d->query.setExcludeAllSysField(effectiveExclusion(self()));
 }
 
 QString datasource::DataSourceReading::SelHaving() const { return d->selection.having(); }
@@ -196,7 +196,7 @@ void datasource::DataSourceReading::setSelPassThroughQuery(const QString &value)
     if (value == d->selection.passThroughQuery()) return;
     d->selection.setPassThroughQuery(value);
     setSelParamChanged(true);
-    setExcludeAllSysField(d->requestedExcludeAllSysField);
+    setExcludeAllSysField(d->query.requestedExcludeAllSysField());
 }
 
 QString datasource::DataSourceReading::SelPassThroughQueryAdjust(const QString &query, QString &segmJoinFrom,
@@ -229,48 +229,62 @@ void datasource::DataSourceReading::setOnlyForAddingRecords(bool value)
 
 // ------------------------------------------------------------------ query options
 
-Kestrel_QueryOptions datasource::DataSourceReading::CompleteInfo() const { return d->completeInfo; }
+Kestrel_QueryOptions datasource::DataSourceReading::CompleteInfo() const { return d->query.completeInfo(); }
 void datasource::DataSourceReading::setCompleteInfo(Kestrel_QueryOptions value)
 {
-    if (value == d->completeInfo) return;
-    d->completeInfo = value;
+    if (value == d->query.completeInfo()) return;
+    d->query.setCompleteInfo(value);
     setSelParamChanged(true);
 }
 
-bool datasource::DataSourceReading::ExcludeAllSysField() const { return d->excludeAllSysField; }
+bool datasource::DataSourceReading::ExcludeAllSysField() const { return d->query.excludeAllSysField(); }
 void datasource::DataSourceReading::setExcludeAllSysField(bool value)
 {
-    d->requestedExcludeAllSysField = value;
-    d->excludeAllSysField = value;
+    d->query.requestExcludeAllSysField(value);
     if (!value
         && (!d->selection.fields().isEmpty() || !d->selection.groupBy().isEmpty()
             || !d->selection.passThroughQuery().isEmpty())) {
         QString groupBy = d->selection.groupBy();
-        d->excludeAllSysField = datasource::isAggregateSelection(*d->table, d->selection.fields(), groupBy);
+        d->query.setExcludeAllSysField(datasource::isAggregateSelection(*d->table, d->selection.fields(), groupBy));
     }
 }
 
-bool datasource::DataSourceReading::ExcludeExternalPathFields() const { return d->excludeExternalPathFields; }
+bool datasource::DataSourceReading::ExcludeExternalPathFields() const { return d->query.excludeExternalPathFields(); }
 void datasource::DataSourceReading::setExcludeExternalPathFields(bool value)
 {
-    if (value == d->excludeExternalPathFields) return;
-    d->excludeExternalPathFields = value;
+    if (value == d->query.excludeExternalPathFields()) return;
+    d->query.setExcludeExternalPathFields(value);
     setSelParamChanged(true);
 }
 
-bool datasource::DataSourceReading::ShapeHierarchy() const { return d->shapeHierarchy; }
-void datasource::DataSourceReading::setShapeHierarchy(bool value) { d->shapeHierarchy = value; }
-bool datasource::DataSourceReading::ExcludeMultipleReferenceCountFields() const { return d->excludeMultipleReferenceCountFields; }
+bool datasource::DataSourceReading::ShapeHierarchy() const { return d->query.shapeHierarchy(); }
+void datasource::DataSourceReading::setShapeHierarchy(bool value) { d->query.setShapeHierarchy(value); }
+bool datasource::DataSourceReading::ExcludeMultipleReferenceCountFields() const
+{
+    return d->query.excludeMultipleReferenceCountFields();
+}
 void datasource::DataSourceReading::setExcludeMultipleReferenceCountFields(bool value)
 {
-    d->excludeMultipleReferenceCountFields = value;
+    d->query.setExcludeMultipleReferenceCountFields(value);
 }
-bool datasource::DataSourceReading::IncludeCurrencyConversionFields() const { return d->includeCurrencyConversionFields; }
-void datasource::DataSourceReading::setIncludeCurrencyConversionFields(bool value) { d->includeCurrencyConversionFields = value; }
-QString datasource::DataSourceReading::ShapeTableList() const { return d->shapeTableList; }
-void datasource::DataSourceReading::setShapeTableList(const QString &value) { d->shapeTableList = value; }
-QString datasource::DataSourceReading::IncludeContainerTableFields() const { return d->includeContainerTableFields; }
-void datasource::DataSourceReading::setIncludeContainerTableFields(const QString &value) { d->includeContainerTableFields = value; }
+bool datasource::DataSourceReading::IncludeCurrencyConversionFields() const
+{
+    return d->query.includeCurrencyConversionFields();
+}
+void datasource::DataSourceReading::setIncludeCurrencyConversionFields(bool value)
+{
+    d->query.setIncludeCurrencyConversionFields(value);
+}
+QString datasource::DataSourceReading::ShapeTableList() const { return d->query.shapeTableList(); }
+void datasource::DataSourceReading::setShapeTableList(const QString &value) { d->query.setShapeTableList(value); }
+QString datasource::DataSourceReading::IncludeContainerTableFields() const
+{
+    return d->query.includeContainerTableFields();
+}
+void datasource::DataSourceReading::setIncludeContainerTableFields(const QString &value)
+{
+    d->query.setIncludeContainerTableFields(value);
+}
 
 // ------------------------------------------------------------------ local sort and filter
 
@@ -347,7 +361,7 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
         rs = ds.Recordset();
         if (!rs) return;
         ds.CancelRowIfNeeded(false);
-        if (!complete.isEmpty() && ds.d->completeInfo != oqoSimple && !ds.d->disableAutoRefresh
+        if (!complete.isEmpty() && ds.d->query.completeInfo() != oqoSimple && !ds.d->refresh.autoRefreshDisabled()
             && rs->Filter().toString() != complete && (ds.DataAdded() != 0 || ds.DataChanged(false))) {
             ds.d->selection.setOnlyForAdding(false);
             ds.RefreshIfNeeded();

@@ -341,10 +341,10 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetUniqueParent(bool 
             index->Name(), true, tieBreak.isEmpty() ? current : nullptr, false, tieBreak.isEmpty(), omcMatchEqual,
             QueryUniqueIndexRelateFields(), false, pairs);
         if (criteria.isEmpty()) continue;
-        auto found = GetDataSource(d->table->ParentTableName(), d->completeInfo, d->shapeHierarchy, criteria, {}, {}, 0,
-                                   {}, vybDefault, ExcludeAllSysField() ? vybTrue : vybFalse, d->shapeTableList,
-                                   d->excludeMultipleReferenceCountFields, d->includeCurrencyConversionFields, {}, {},
-                                   ReadOnly());
+        auto found = GetDataSource(d->table->ParentTableName(), d->query.completeInfo(), d->query.shapeHierarchy(),
+                                   criteria, {}, {}, 0, {}, vybDefault, ExcludeAllSysField() ? vybTrue : vybFalse,
+                                   d->query.shapeTableList(), d->query.excludeMultipleReferenceCountFields(),
+                                   d->query.includeCurrencyConversionFields(), {}, {}, ReadOnly());
         if (found->EOF_()) continue;
         if (found->RowCount(false) <= 1 || tieBreak.isEmpty()) return found;
         found->setSortOrder(tieBreak);

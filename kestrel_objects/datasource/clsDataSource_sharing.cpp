@@ -48,7 +48,7 @@ DSI::SharedDataArgs DSI::SharedDataOf(DS &ds)
     a.lastQueryWhere = d.selection.lastQueryWhere();
     a.lastQuery = d.selection.lastQuery();
     a.passThroughQuery = d.selection.passThroughQuery();
-    a.releaseRecordsetWithoutClose = d.releaseRecordsetWithoutClose;
+    a.releaseRecordsetWithoutClose = d.options.releaseRecordsetWithoutClose();
     return a;
 }
 
@@ -60,7 +60,7 @@ void takeChangeRecords(clsDataSource &ds, const DSI::SharedDataArgs &a)
     d.rowChanges.take(a.changes);
     d.selection.takeLastQuery(a.lastQueryWhere, a.lastQuery);
     d.selection.setPassThroughQuery(a.passThroughQuery);
-    d.releaseRecordsetWithoutClose = a.releaseRecordsetWithoutClose;
+    d.options.setReleaseRecordsetWithoutClose(a.releaseRecordsetWithoutClose);
 }
 
 } // namespace
@@ -96,7 +96,7 @@ void ownRecordset(clsDataSource &ds)
     d.shares.dropByReference();
     DSI::UpdateShareCounter(ds, false);
     d.shares.dropClones();
-    d.releaseRecordsetWithoutClose = false;
+    d.options.setReleaseRecordsetWithoutClose(false);
 }
 
 } // namespace
@@ -129,8 +129,9 @@ void DSI::ExchangeOwnRecordset(DS &ds, const ado::RecordsetPtr &rs)
     // unless another holder or the connection's cache still reads them.
     bool wasClone = false, wasHolder = false;
     LeaveRecordsetCounters(ds, wasClone, wasHolder);
-    const bool closeIt = (((ds.SharedData() == 0 && wasHolder) || wasClone) && !d.releaseRecordsetWithoutClose)
-                         || former->CursorLocation() != ado::adUseClient;
+    const bool closeIt =
+        (((ds.SharedData() == 0 && wasHolder) || wasClone) && !d.options.releaseRecordsetWithoutClose())
+        || former->CursorLocation() != ado::adUseClient;
     if (!d.recordFixed && closeIt) modGlobal::CloseRecordset(former);
     d.recordset = rs;
     datasource::attachRecordset(ds);
@@ -148,23 +149,18 @@ bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)
     if ((!d.selection.where().isEmpty() || !d.selection.whereFixed().isEmpty())
         && (d.rowChanges.noted(datasource::RowChanges::Change::RowUpdated) || (d.rowChanges.updated() && !d.rowChanges.updated()->isEmpty())))
         return false;
-    if (ds.DataClosed() || !d.dataCacheable || !n.dataCacheable) return false;
+    if (ds.DataClosed() || !d.options.dataCacheable() || !n.options.dataCacheable()) return false;
     if ((IsRecordChanging(ds, false) && !includeChanging) || d.events->RowCanceling()) return false;
-    if (d.dataQuerying || d.rowCopying || d.rowChanges.copied() > 0) return false;
+    if (d.refresh.querying() || d.rowCopying || d.rowChanges.copied() > 0) return false;
     if (d.connection.get() != n.connection.get()) return false;
     if (d.selection.onlyForAdding() && !n.selection.onlyForAdding()) return false;
     if (ds.ReadOnly() && !other.ReadOnly()) return false;
-    if (n.completeInfo != d.completeInfo && d.completeInfo != oqoComplete) return false;
-    if (n.shapeHierarchy != d.shapeHierarchy || !n.selection.readsAlike(d.selection)
-        || n.excludeAllSysField != d.excludeAllSysField
-        || n.excludeMultipleReferenceCountFields != d.excludeMultipleReferenceCountFields
-        || n.excludeExternalPathFields != d.excludeExternalPathFields
-        || n.includeCurrencyConversionFields != d.includeCurrencyConversionFields
-        || n.shapeTableList != d.shapeTableList || n.links.childFilterTable() != d.links.childFilterTable()
+    if (n.query.completeInfo() != d.query.completeInfo() && d.query.completeInfo() != oqoComplete) return false;
+    if (!n.query.readsAlike(d.query) || !n.selection.readsAlike(d.selection)
+        || n.links.childFilterTable() != d.links.childFilterTable()
         || n.links.childFilterWhere() != d.links.childFilterWhere()
         || n.links.containerReference() != d.links.containerReference()
-        || n.links.containerForSelection() != d.links.containerForSelection()
-        || n.includeContainerTableFields != d.includeContainerTableFields)
+        || n.links.containerForSelection() != d.links.containerForSelection())
         return false;
     if (IsRecordChanging(ds, false) && n.links.container() != d.links.container()) return false;
     if (other.GetQueryWhere(false) != d.selection.lastQueryWhere()) return false;
@@ -212,7 +208,7 @@ void datasource::takeSharedData(clsDataSource &ds)
         shared.refCounter->AddCount(-1);
         if (shared.refCounter->Count() != 0 && ds.ReadOnly()) {
             DSI::ShareDataByClone(ds, shared);
-            d.lastAccessTimer = timer;
+            d.refresh.setLastAccess(timer);
             return;
         }
         // Rows nobody holds any longer are not taken over: they may predate

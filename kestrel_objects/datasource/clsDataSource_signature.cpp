@@ -163,7 +163,7 @@ void DSI::RefreshRowSignatureOf(DS &ds, bool forceSign, bool addingInOwnRows)
         sign = !field || modOSWinUtil::IsNullOrEmpty(field->Value());
     }
     if (sign && signedDatabase(ds, column)) {
-        if (d.excludeAllSysField && !ColExistInternal(ds, column, nullptr)) {
+        if (d.query.excludeAllSysField() && !ColExistInternal(ds, column, nullptr)) {
             sign = false;
         } else {
             double signature = ds.Connection()->GetCurrentSignature();
@@ -176,7 +176,7 @@ void DSI::RefreshRowSignatureOf(DS &ds, bool forceSign, bool addingInOwnRows)
         sign = false;
     }
     if (sign) return;
-    if (d.multiUserDataLock == oloLockEditRow && !IsRecordChanging(ds, false)
+    if (d.options.multiUserDataLock() == oloLockEditRow && !IsRecordChanging(ds, false)
         && !LockedRowByConnection(ds, GetCurrentRowOID(ds)))
         LockRowIfNeeded(ds);
 }
@@ -253,9 +253,10 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
     auto &d = *ds.d;
     const auto table = d.table;
     const bool italian = datasource::italian(ds);
-    if (d.excludeAllSysField
+    if (d.query.excludeAllSysField()
         && (!ds.ColExistOID()
-            || (!(d.ignoreMultiUserAccess && !testNeeded) && !ds.ColExist(table->SignatureColumnName(false)))))
+            || (!(d.options.ignoreMultiUserAccess() && !testNeeded)
+                && !ds.ColExist(table->SignatureColumnName(false)))))
         modGlobal::RaiseLibraryError(&ds, krxrInsufficientData,
                                      italian ? QStringLiteral("Le limitazioni nella selezione dei campi non permettono "
                                                               "l'operazione richiesta")
@@ -275,7 +276,7 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
                           + ds.ObjectName() + QStringLiteral("] result already changing, verify the precedents operations"),
             0, true);
     }
-    if (d.ignoreMultiUserAccess && !testNeeded) return;
+    if (d.options.ignoreMultiUserAccess() && !testNeeded) return;
     const auto cn = ds.Connection();
     if (cn->AccessType() == kratMultiUser && !testNeeded) {
         if (LockedRowByConnection(ds)) return;

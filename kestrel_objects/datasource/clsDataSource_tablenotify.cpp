@@ -101,7 +101,7 @@ bool DSI::IsEditingRow(DS &ds, const com::Variant &oid, DS *exclude, bool ignore
     if (exclude && sharesEventsWith(ds, *exclude)) return false;
     if (ds.RowInvalid()) return false;
     bool editing;
-    if (ds.RowTransitionState(ignoreParent)) editing = !d.dataQuerying;
+    if (ds.RowTransitionState(ignoreParent)) editing = !d.refresh.querying();
     else if (d.events->RowDeletingInternal() || d.events->RowCanceling()) editing = true;
     else editing = IsRecordEditing(ds, ignoreParent);
     if (!editing && testChildren) {

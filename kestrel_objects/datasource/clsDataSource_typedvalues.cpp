@@ -185,7 +185,7 @@ com::Variant relativeSum(clsDataSource &ds, const com::Variant &item, double val
 std::shared_ptr<clsDataSource> DSI::HoldRowForRelativeChange(DS &ds, const com::Variant &item)
 {
     // Only workstations that lock the rows they edit wait for each other.
-    if (ds.d->ignoreMultiUserAccess || ds.d->multiUserDataLock != oloLockEditRow) return nullptr;
+    if (ds.d->options.ignoreMultiUserAccess() || ds.d->options.multiUserDataLock() != oloLockEditRow) return nullptr;
     if (ds.Connection()->AccessType() != kratMultiUser) return nullptr;
     // The column may belong to a parent table: its row is the one to hold.
     const QString name = ItemName(ds, item);
@@ -200,7 +200,7 @@ std::shared_ptr<clsDataSource> DSI::HoldRowForRelativeChange(DS &ds, const com::
     }
     auto &h = *holder;
     const auto &d = *h.d;
-    if (d.ignoreMultiUserAccess || d.multiUserDataLock != oloLockEditRow) return nullptr;
+    if (d.options.ignoreMultiUserAccess() || d.options.multiUserDataLock() != oloLockEditRow) return nullptr;
     if (h.Connection()->AccessType() != kratMultiUser) return nullptr;
     if (h.DataClosed() || h.RowInvalid() || h.RowAdding() || IsRecordChanging(h, false)) return nullptr;
     const bool heldBefore = LockedRowByThis(h);

@@ -229,7 +229,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                     // Owned elements the edit made and the written row no longer names go.
                     ds.DeleteSelectedOwnerReference();
                 });
-            } else if (!d.linkChanges.empty()) {
+            } else if (d.references.anyLinkChange()) {
                 ForgetLinkChanges(ds);
             }
             // Files the written row no longer names go now; a row not written
@@ -262,9 +262,9 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             datasource::keepRowForBatch(ds);
         }
         // Other workstations learn of the change through the table's data-change signature.
-        if (!d.ignoreMultiUserAccess && !d.table->SystemTable() && !LockedRowByConnection(ds))
+        if (!d.options.ignoreMultiUserAccess() && !d.table->SystemTable() && !LockedRowByConnection(ds))
             clsConnectionLibrary::SetTableDataChanged(*cn, *d.table);
-        if (!ev.RowDeletingInternal() && d.multiUserDataLock == oloLockEditRow && LockedRowByThis(ds))
+        if (!ev.RowDeletingInternal() && d.options.multiUserDataLock() == oloLockEditRow && LockedRowByThis(ds))
             othersRun([&] { LockRow(ds, false); });
         if (d.rowTransStarted) othersRun([&] { ds.RowTransEnd(false); });
         ev.setRowUpdating(false);

@@ -78,7 +78,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     // are written to the recordset, which its provider receives later.
     const bool custom = cn->IsCustom();
     const ado::ConnectionPtr adoConnection =
-        custom ? nullptr : clsConnectionLibrary::GetADOConnectionInternal(*cn, d.useSystemAccess);
+        custom ? nullptr : clsConnectionLibrary::GetADOConnectionInternal(*cn, d.options.useSystemAccess());
     if (custom || !adoConnection || adoConnection->ConnectionString().isEmpty()) {
         try {
             record->UpdateBatch(kAffectAll);
@@ -90,7 +90,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
         // The temporary record is the library's own: a row its batch kept
         // would never be sent by the program. Its row goes by statement, at
         // once, and a refused one stays in its edit as on any other lock type.
-        bool useSql = trace || d.useDirectSqlForUpdate || !record->Supports(kSupportsUpdate) || intoParentsRow
+        bool useSql = trace || d.options.useDirectSqlForUpdate() || !record->Supports(kSupportsUpdate) || intoParentsRow
                       || (inserting && dialect.autoincKeyBySequence)
                       || (record == d.temporaryRecord && record->LockType() == ado::adLockBatchOptimistic);
         const float started = trace ? modOSWinUtil::GetTimer() : 0.0f;
@@ -129,9 +129,10 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                                                          + QStringLiteral("] SQL [") + statement + QLatin1Char(']'));
                     int affected = 1;
                     if (!cmd && guard.isEmpty()) {
-                        clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, statement, d.useSystemAccess);
+                        clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, statement, d.options.useSystemAccess());
                     } else if (!cmd) {
-                        affected = clsConnectionLibrary::ExecuteCountedInternal(*cn, statement, d.useSystemAccess);
+                        affected =
+                            clsConnectionLibrary::ExecuteCountedInternal(*cn, statement, d.options.useSystemAccess());
                     } else {
                         cmd->setActiveConnection(com::Variant(adoConnection));
                         cmd->setCommandType(ado::adCmdText);
@@ -144,7 +145,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                     && zeroOrBlank(record->Fields()->Item(table->OIDColumnName())->Value())) {
                     try {
                         const auto rs = clsConnectionLibrary::ExecuteQueryDirectInternal(
-                            *cn, QString::fromLatin1(dialect.identityQuery), d.useSystemAccess);
+                            *cn, QString::fromLatin1(dialect.identityQuery), d.options.useSystemAccess());
                         newOID = rs->Fields()->Item(0)->Value();
                         rs->Close();
                     } catch (const com::ComError &e) {
@@ -172,7 +173,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
             else if (!adding && !ds.RowAdded()) d.currentRow.forgetOid();
             // A row kept unsent has nothing stored to read back (nor, for a
             // key still to be numbered, a key to read it by).
-            if (!d.disableAutoResync && !resynced && d.selection.passThroughQuery().isEmpty()
+            if (!d.refresh.autoResyncDisabled() && !resynced && d.selection.passThroughQuery().isEmpty()
                 && (useSql || !datasource::writeWaitsInBatch(*record))) {
                 bool resync = adding && !newOID.isEmpty() && !modGlobal::IsSameOID(newOID, ds.RowOID());
                 // A server that does not tell what it stored beyond the key it
@@ -181,7 +182,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                 if (!resync && adding && cn->AutoIncFieldsNeedResync())
                     resync = table->Columns()->AutoIncFieldCount() > 1 || !table->OIDColumn()->Autoincrement();
                 if (!resync && !ev.RowDeleting() && !ev.RowCanceling())
-                    resync = !d.selection.fields().isEmpty() || d.completeInfo != oqoSimple;
+                    resync = !d.selection.fields().isEmpty() || d.query.completeInfo() != oqoSimple;
                 if (resync) {
                     oidStillRight = false;
                     try {
@@ -272,7 +273,7 @@ void DSI::RecoverFailedUpdate(DS &ds, QString &description, bool wasAdding, bool
     if (IsRecordChanging(ds, false) || ds.Connection()->IsCustom()) return;
     auto &d = *ds.d;
     kestrel::SavedErrorScope scope;
-    if (d.multiUserDataLock != oloLockManual && LockedRowByThis(ds)) scope.run([&] { LockRow(ds, false); });
+    if (d.options.multiUserDataLock() != oloLockManual && LockedRowByThis(ds)) scope.run([&] { LockRow(ds, false); });
     if (wasAdding) {
         kestrel::SavedErrorScope deletion;
         if (!deletion.run([&] { ds.DeleteRow(); }) && deletion.error()) {

@@ -195,7 +195,8 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Ent
         if (datasource::initialValue(*d.table, *entry.column, initial)) return false;
     }
     if (!d.defined || !d.connection || !d.temporaryRecordChecked || d.shares.clone() || d.pendingFieldValues
-        || d.externEditingRecord || d.dataQuerying || !d.listeners.recordSink() || d.readOnly || !quietAndWritable(ds))
+        || d.externEditingRecord || d.refresh.querying() || !d.listeners.recordSink() || d.readOnly
+        || !quietAndWritable(ds))
         return false;
     const ado::RecordsetPtr &record = d.temporaryRecord ? d.temporaryRecord : d.recordset;
     if (!record || (!d.temporaryRecord && !d.open())) return false;

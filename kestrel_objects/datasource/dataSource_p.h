@@ -10,12 +10,16 @@
 #include "datasource/currentRow_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/memos_p.h"
+#include "datasource/options_p.h"
 #include "datasource/rememberedQuestion_p.h"
 #include "datasource/heldLocks_p.h"
 #include "datasource/links_p.h"
 #include "datasource/listeners_p.h"
 #include "datasource/pendingFiles_p.h"
+#include "datasource/queryOptions_p.h"
 #include "datasource/recordsetShares_p.h"
+#include "datasource/referenceElements_p.h"
+#include "datasource/refreshState_p.h"
 #include "datasource/rowChanges_p.h"
 #include "datasource/selection_p.h"
 
@@ -179,18 +183,6 @@ struct SignatureFieldCache : KeptColumnField {
     std::weak_ptr<clsDatabase> database{};
 };
 
-/// A link row of a multiple reference that an edit of a stored row wrote
-/// or deleted: a cancel of the edit undoes it.
-struct LinkChange {
-    QString referenceName;
-    com::Variant element;
-    bool added = false;
-    /// What the element row of a reference whose referenced rows carry the
-    /// link held before the change (initialised, so that a change written
-    /// without it leaves nothing out).
-    com::Variant previousLink{};
-};
-
 } // namespace datasource
 
 class datasource::DataSourceCore::Impl {
@@ -216,16 +208,10 @@ public:
     datasource::Selection selection;
 
     // ---- query options
-    Kestrel_QueryOptions completeInfo = oqoSimple;
-    bool excludeAllSysField = false;
-    bool requestedExcludeAllSysField = false;
-    bool excludeExternalPathFields = false, excludeMultipleReferenceCountFields = false;
-    bool includeCurrencyConversionFields = false, shapeHierarchy = false;
-    QString includeContainerTableFields, shapeTableList;
+    datasource::QueryOptions query;
 
     // ---- data
     ado::RecordsetPtr recordset;
-    bool dataQuerying = false;
     datasource::CurrentRow currentRow;
     std::vector<int16_t> colStatus;
     mutable datasource::FieldNameCache fieldNames;
@@ -242,16 +228,9 @@ public:
     /// (Empty after an insert or a failure): a part of a row shared with a
     /// child or parent (SharesRowWith) was current if it read that one.
     com::Variant signatureReplaced;
-    bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
-    bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
-    QString pendingRequeryError;
-    float lastAccessTimer = 0;
-    int16_t resyncMethod = 0;
-    /// The resync command of the default request, once built.
-    QString defaultResyncCommand;
+    bool recordFixed = false;
     QString forceCopyFileFieldNames;
-    com::Variant transID;
-    bool needRefreshRunning = false;
+    datasource::RefreshState refresh;
     /// The rows of a new container row were left unread when a row was
     /// added on closed data (the data holds the added rows alone): the
     /// next use of the rows reads them all, standing on the same row.
@@ -267,9 +246,8 @@ public:
 
     // ---- links
     datasource::Links links;
-    /// Whether unguarded references point to nothing, by reference and
-    /// value (lower-case key): "True"/"False" + "," + the value.
-    std::shared_ptr<QHash<QString, QString>> referenceEmptyCache;
+    /// The reference element engine's answers and link changes.
+    datasource::ReferenceElements references;
 
     // ---- editing
     ado::RecordsetPtr temporaryRecord;
@@ -290,17 +268,10 @@ public:
     QString useIndexForCustomConnection;
     datasource::HeldLocks locks;
     int16_t updateSectionCount = 0;
-    /// Link rows written or deleted during the edit of the current row.
-    std::vector<datasource::LinkChange> linkChanges;
     QString remarkableFieldName;
 
     // ---- options
-    bool dataCacheable = false, ignoreMultiUserAccess = false, multiUserPessimisticAccess = false;
-    bool useSystemAccess = false, ignoreEmbeddedFilesCopy = false, useDirectSqlForUpdate = false;
-    bool queryModeAsync = false, queryUniqueIndexRelateFields = false;
-    /// Aggregates read with the DBMS's locking read (the highest number taken).
-    bool lockingAggregates = false;
-    Kestrel_LockMode multiUserDataLock = oloLockNone;
+    datasource::Options options;
     datasource::Memos memos;
     datasource::RememberedQuestion question;
 

@@ -6,6 +6,8 @@
 
 #include "datasource/clsDataSource.h"
 
+#include <optional>
+
 namespace quorvik::modGlobal {
 
 namespace {
@@ -92,7 +94,11 @@ void Update_DatiFornitore(clsDataSource &row, bool remove, double value, const Q
     }
     const double stored = number(*suppliers, column);
     suppliers->setColValue(column, !accumulate ? value : remove ? stored - value : stored + value);
-    suppliers->UpdateRow();
+    {
+        std::optional<CalculationLock> existing;
+        if (found) existing.emplace(*suppliers, locks::Update_DatiFornitore_Existing);
+        suppliers->UpdateRow();
+    }
     if (!remove || !dropWhenZero) return;
     for (const char *total : {"QuantitàTotaleCarichi", "ImportoTotale", "ImportoTotaleOneri"})
         if (number(*suppliers, QString::fromUtf8(total)) != 0) return;

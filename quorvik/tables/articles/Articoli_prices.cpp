@@ -6,6 +6,7 @@
 #include "quorvik/tables/articles/Articoli.h"
 
 #include "quorvik/documents/arith/modGlobal_rowAmounts.h"
+#include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_taxes.h"
 #include "quorvik/tables/articles/Listini.h"
@@ -220,8 +221,9 @@ std::shared_ptr<clsDataSource> supplierRows(clsDataSource &ds, const QString &cr
 void listPriceFromSuppliers(clsDataSource &ds, const std::shared_ptr<clsDataSource> &supplierRow)
 {
     if (supplierRow) {
-        if (!supplierRow->ColValueBool(QStringLiteral("Fornitore.ConsideraListino"))
-            || supplierRow->ColValueIsNull(kPrezzoVendita))
+        // The row's own price first: the supplier's flag is a read of its own.
+        if (supplierRow->ColValueIsNull(kPrezzoVendita)
+            || !supplierRow->ColValueBool(QStringLiteral("Fornitore.ConsideraListino")))
             return;
         if (ds.ColValueIsNull(kPrezzoVenditaListino) || number(ds, kPrezzoVenditaListino) > number(*supplierRow, kPrezzoVendita))
             ds.setColValue(kPrezzoVenditaListino, supplierRow->ColValueNum(kPrezzoVendita));
@@ -277,14 +279,17 @@ void Articoli::OnUpdateField(clsDataSource &ds, QString &column)
 }
 
 void Articoli::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
-                                 bool &, bool &)
+                                 bool &deleting, bool &)
 {
     if (reference == kIVA) followVatCode(ds, referenced);
     if (reference == kSettore) followSector(ds, referenced);
     if (reference == kTasseArticolo || reference == kSettore) modGlobal::CalcImportoTasseUnitario(ds);
     if (reference == kDatiFornitori) {
         listPriceFromSuppliers(ds, referenced);
-        supplierQuantities(ds, referenced);
+        // A purchase's totals written into a supplier row that existed leave
+        // the quantities summed here as they were; a new or deleted row does not.
+        if (deleting || !referenced || !modGlobal::anyHeld(*referenced, {modGlobal::locks::Update_DatiFornitore_Existing}))
+            supplierQuantities(ds, referenced);
     }
 }
 

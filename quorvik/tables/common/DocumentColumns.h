@@ -2,11 +2,19 @@
 
 // Column rows that the document headers declare alike, in their order:
 // the five charges with their total and the down payment, and the closing
-// flags with the report language.
+// flags with the report language; the reference to the delivery notes that
+// evade an order.
 
 #include "quorvik/tables/common/TableDesign.h"
 
 namespace quorvik::tables {
+
+inline constexpr ReferenceProps kLinkedDeliveryNotes = {.Multiple = true,
+                                                        .CodeColumn = "Numero",
+                                                        .DescriptionColumns = "TipoTrasporto,ImportoTotale,Data",
+                                                        .Info = "Trasporti/Bolle associate a questa operazione",
+                                                        .Group = "Dett.Evasione",
+                                                        .IndirectChanges = vybTrue};
 
 inline const ColumnDesign kDocumentCharges[] = {
     {"ImportoSpeseTrasporto", krxdCurrency, 0,

@@ -18,6 +18,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace quorvik::tables {
 
 namespace {
@@ -120,6 +122,19 @@ void orderFulfilmentAfterRow(clsDataSource &ds, clsDataSource &row, OrderSide si
     if (fulfilled == ds.ColValueBool(kEvaso)) return;
     if (ds.ColValueBool(kEvaso)) ds.setColValue(kEvaso, false);
     else if (!anyRowOpen(ds, side)) ds.setColValue(kEvaso, true);
+}
+
+bool isOrderLink(const QString &reference, const OrderLinks &links)
+{
+    return std::any_of(links.begin(), links.end(), [&](const OrderLink &l) { return l.reference == reference; });
+}
+
+void fulfilmentByOrderLink(clsDataSource &ds, const std::shared_ptr<clsDataSource> &linked, const QString &reference,
+                           const OrderLinks &links, bool remove)
+{
+    if (!linked || linked->RowInvalid()) return;
+    for (const OrderLink &link : links)
+        if (link.reference == reference) fulfilmentByLink(ds, *linked, link.reference, link.warehouse, link.free, remove);
 }
 
 void offerDocumentsOfSubject(clsDataSource &ds, clsDataSource &list, const QString &subject)

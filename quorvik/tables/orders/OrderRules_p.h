@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
 
 class clsDataSource;
@@ -33,6 +34,19 @@ void orderFieldIntoTotals(clsDataSource &ds, const QString &column);
 
 /// After one row joined or changed: Evaso follows what the rows now say.
 void orderFulfilmentAfterRow(clsDataSource &ds, clsDataSource &row, OrderSide side);
+
+/// A reference through which linked documents evade the order (its name is
+/// also the guard of the step), with the rules for the two kinds of row.
+struct OrderLink {
+    QString reference;
+    FulfilmentRule warehouse, free;
+};
+using OrderLinks = std::array<OrderLink, 2>;
+bool isOrderLink(const QString &reference, const OrderLinks &links);
+/// When `reference` is one of the links and `linked` a row: its fulfilment
+/// step, adding the document's quantities (or taking them away).
+void fulfilmentByOrderLink(clsDataSource &ds, const std::shared_ptr<clsDataSource> &linked, const QString &reference,
+                           const OrderLinks &links, bool remove);
 
 /// A list of linked documents narrowed to those of the order's subject
 /// (`subject` names the reference on both sides).

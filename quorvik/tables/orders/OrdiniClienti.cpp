@@ -123,6 +123,7 @@ const ReferenceDesign kLastReferences[] = {
       .Info = "Fatture / Vendite associate a questa operazione",
       .Group = "Dett.Evasione",
       .IndirectChanges = vybTrue}},
+    {"TrasportiAssociati", "TrasportiClienti", kLinkedDeliveryNotes},
 };
 
 const ReferenceDesign kOperator = {
@@ -140,7 +141,7 @@ const char *const kPresentation =
     "ImportoTotaleIVA,QuantitàTotale,ImportoSpeseTrasporto,ImportoSpeseImballaggio,ImportoSpeseBancarie,"
     "ImportoSpeseAssicurative,ImportoSpeseBolli,ImportoTotaleOneri,ImportoAcconto,Causale,TipoPagamento,"
     "BancaDiAppoggio,TipoPorto,Riferimento,Destinazione,IndirizzoDestinazione,CittàDestinazione,DocumentiRichiesti,"
-    "VenditeAssociate,DataEvasione,Evaso";
+    "VenditeAssociate,TrasportiAssociati,DataEvasione,Evaso";
 
 const QString kQuantita = QStringLiteral("QuantitàOrdine");
 const QString kSales = QStringLiteral("VenditeAssociate");
@@ -150,11 +151,10 @@ bool rowsReference(const QString &reference) { return reference == u"Dettagli" |
 
 bool isRow(const std::shared_ptr<clsDataSource> &row) { return row && !row->RowInvalid(); }
 
-void fulfilmentBySale(clsDataSource &ds, clsDataSource &sale, bool remove)
-{
-    fulfilmentByLink(ds, sale, kSales, modGlobal::Update_EvasioneOrdiniClienti_Vendite,
-                     modGlobal::Update_EvasioneOrdiniClienti_VenditeLib, remove);
-}
+const OrderLinks kLinks = {{
+    {kSales, modGlobal::Update_EvasioneOrdiniClienti_Vendite, modGlobal::Update_EvasioneOrdiniClienti_VenditeLib},
+    {kNotes, modGlobal::Update_EvasioneOrdiniClienti_DDTClienti, modGlobal::Update_EvasioneOrdiniClienti_DDTClientiLib},
+}};
 
 } // namespace
 
@@ -215,7 +215,7 @@ void OrdiniClienti::OnBeforeUpdateReference(clsDataSource &ds, std::shared_ptr<c
                                             QString &reference, bool &, bool &)
 {
     if (rowsReference(reference)) rowOutOfTotals(ds, referenced.get(), kQuantita);
-    else if (reference == kSales && isRow(referenced)) fulfilmentBySale(ds, *referenced, true);
+    else fulfilmentByOrderLink(ds, referenced, reference, kLinks, true);
 }
 
 void OrdiniClienti::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
@@ -228,13 +228,14 @@ void OrdiniClienti::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsData
             orderFulfilmentAfterRow(ds, *referenced, OrderSide::Customer);
         } else {
             modGlobal::Update_EvasoOrdiniClienti_Vendite(ds);
+            modGlobal::Update_EvasoOrdiniClienti_DDTClienti(ds);
         }
     }
     if (reference == u"Cliente" && row) takeCustomersOrderDefaults(ds, *referenced);
     if (reference == u"EsenzioneIVAPropria" || reference == u"EsenzioneIVACliente" || reference == u"Cliente")
         exemptionFromReferences(ds);
     if (reference == u"TipoPagamento" && row) banksOfOrderPaymentType(ds, *referenced);
-    if (reference == kSales && row) fulfilmentBySale(ds, *referenced, false);
+    fulfilmentByOrderLink(ds, referenced, reference, kLinks, false);
     if (reference == u"Listino") priceListToRows(ds);
     if (rowsReference(reference) && row) modGlobal::NotifyArticleStatus(referenced.get());
 }
@@ -247,7 +248,7 @@ void OrdiniClienti::OnSelect(clsDataSource &ds)
 void OrdiniClienti::OnSelectReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference)
 {
     if (!referenced) return;
-    if (reference == kSales) offerDocumentsOfSubject(ds, *referenced, QStringLiteral("Cliente"));
+    if (isOrderLink(reference, kLinks)) offerDocumentsOfSubject(ds, *referenced, QStringLiteral("Cliente"));
     if (reference == u"Causale") offerOrderReasons(*referenced, 2);
 }
 

@@ -83,13 +83,7 @@ const ReferenceDesign kLastReferences[] = {
       .Info = "Forniture associate a questa operazione",
       .Group = "Dett.Evasione",
       .IndirectChanges = vybTrue}},
-    {"TrasportiAssociati", "TrasportiFornitori",
-     {.Multiple = true,
-      .CodeColumn = "Numero",
-      .DescriptionColumns = "TipoTrasporto,ImportoTotale,Data",
-      .Info = "Trasporti/Bolle associate a questa operazione",
-      .Group = "Dett.Evasione",
-      .IndirectChanges = vybTrue}},
+    {"TrasportiAssociati", "TrasportiFornitori", kLinkedDeliveryNotes},
     {"Operatore", "Operatori",
      {.DescriptionColumns = "Nome", .Info = "Operatore che ha eseguito l'operazione", .Group = "Info", .Edit = krulUserSystem}},
 };
@@ -115,15 +109,10 @@ void refer(clsDataSource &ds, const QString &reference, const com::Variant &oid)
     ds.SetReference(reference, oid.isNullish() ? com::Variant::null() : oid);
 }
 
-void fulfilmentByLinked(clsDataSource &ds, clsDataSource &linked, const QString &reference, bool remove)
-{
-    if (reference == kSupplies)
-        fulfilmentByLink(ds, linked, kSupplies, modGlobal::Update_EvasioneOrdiniFornitori_Forniture,
-                         modGlobal::Update_EvasioneOrdiniFornitori_FornitureLib, remove);
-    else
-        fulfilmentByLink(ds, linked, kNotes, modGlobal::Update_EvasioneOrdiniFornitori_DDTFornitori,
-                         modGlobal::Update_EvasioneOrdiniFornitori_DDTFornitoriLib, remove);
-}
+const OrderLinks kLinks = {{
+    {kSupplies, modGlobal::Update_EvasioneOrdiniFornitori_Forniture, modGlobal::Update_EvasioneOrdiniFornitori_FornitureLib},
+    {kNotes, modGlobal::Update_EvasioneOrdiniFornitori_DDTFornitori, modGlobal::Update_EvasioneOrdiniFornitori_DDTFornitoriLib},
+}};
 
 void takeSuppliersOrderDefaults(clsDataSource &ds, clsDataSource &supplier)
 {
@@ -195,8 +184,7 @@ void OrdiniFornitori::OnBeforeUpdateReference(clsDataSource &ds, std::shared_ptr
                                               QString &reference, bool &, bool &)
 {
     if (rowsReference(reference)) rowOutOfTotals(ds, referenced.get(), kQuantita);
-    else if ((reference == kSupplies || reference == kNotes) && isRow(referenced))
-        fulfilmentByLinked(ds, *referenced, reference, true);
+    else fulfilmentByOrderLink(ds, referenced, reference, kLinks, true);
 }
 
 void OrdiniFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,
@@ -212,7 +200,7 @@ void OrdiniFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDa
             modGlobal::Update_EvasoOrdiniFornitori_DDTFornitori(ds);
         }
     }
-    if ((reference == kSupplies || reference == kNotes) && row) fulfilmentByLinked(ds, *referenced, reference, false);
+    fulfilmentByOrderLink(ds, referenced, reference, kLinks, false);
     if (reference == u"Fornitore" && row) takeSuppliersOrderDefaults(ds, *referenced);
 }
 
@@ -224,7 +212,7 @@ void OrdiniFornitori::OnSelect(clsDataSource &ds)
 void OrdiniFornitori::OnSelectReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference)
 {
     if (!referenced) return;
-    if (reference == kSupplies || reference == kNotes) offerDocumentsOfSubject(ds, *referenced, QStringLiteral("Fornitore"));
+    if (isOrderLink(reference, kLinks)) offerDocumentsOfSubject(ds, *referenced, QStringLiteral("Fornitore"));
     if (reference == u"Causale") offerOrderReasons(*referenced, 1);
     if (rowsReference(reference)) modGlobal::NotifyArticleStatus(referenced.get());
 }

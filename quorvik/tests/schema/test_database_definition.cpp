@@ -18,8 +18,10 @@
 
 namespace {
 
-/// The table names of the classes the definition registers under the options.
-QStringList registered(const quorvik::ConfigurationValues &options)
+enum class Naming { Table, Class };
+
+/// The table names (or class names) of the classes the definition registers under the options.
+QStringList registered(const quorvik::ConfigurationValues &options, Naming naming = Naming::Table)
 {
     quorvik::program().options = options;
     clsDefTables list;
@@ -27,6 +29,10 @@ QStringList registered(const quorvik::ConfigurationValues &options)
     QStringList names;
     for (int i = 1; i <= list.Count(); ++i) {
         const auto table = list.Item(com::Variant(int32_t(i)));
+        if (naming == Naming::Class) {
+            names << modGlobal::GetDefTableClassName(*table);
+            continue;
+        }
         clsDefTableIdentity identity;
         table->DefineIdentity(identity);
         names << (identity.TableName().isEmpty() ? modGlobal::GetDefTableClassName(*table) : identity.TableName());
@@ -107,6 +113,34 @@ TEST(DatabaseDefinition, TheTablesComeInTheirFixedOrderTheOptionalOnesOnlyUnderT
         c.set(options);
         EXPECT_EQ(registered(options), c.expected) << c.options;
     }
+}
+
+// With every option off the definition receives exactly these classes, in
+// this order: no label profiles, zones, agents, orders, migration or event
+// tables. Each is a class of its own (the components view over the articles
+// table included), under its exact name.
+TEST(DatabaseDefinition, WithEveryOptionOffItReceivesTheClassesAlwaysPresentInTheirOrder)
+{
+    const QStringList expected = {
+        "TabProspettiStampa", "TabServiziInLinea", "Operatori", "TipiPagamento", "TipiDocumento", "TipiTrasporto",
+        "TipiPorto", "TipiAllegato", "TipiAspettoBeni", "TipiSoggettiTrasporto", "TipiTassa", "ImportiTasse",
+        "CodiciIva", "Nazioni", "Comuni", "Causali", "Listini", "RegoleFascePrezzo", "Reparti",
+        "DettagliListinoSettori", "Settori", "DettagliListinoArticoli", "Depositi", "Banche", "Valute",
+        "CodiciBarre", "EsenzioniIva", "Documenti", "CategorieSoggetti", "Attività", "Soggetti", "Vettori",
+        "Fornitori", "DettagliPrezziFornitori", "Produttori", "PrimaNota", "UnitaMisura", "CodiciCorrelati",
+        "ComponentiArticoli", "TraduzioniArticoliLib", "ArticoliLiberi", "DistintaBaseArticoliLib",
+        "DistintaBaseArticoli", "TraduzioniArticoli", "Articoli", "DettagliGruppiArticoli", "GruppiArticoli",
+        "Clienti", "DettagliPagamentiCliente", "PagamentiCliente", "DettagliVendite", "DettagliVenditeLib",
+        "Vendite", "VenditeAccompagnatorie", "DettagliAcquistoFornitori", "AcquistoFornitori", "DettagliForniture",
+        "DettagliFornitureLib", "Forniture", "TrasportiBase", "DettagliDDTClienti", "DettagliDDTClientiLib",
+        "TrasportiClienti", "DettagliDDTFornitori", "DettagliDDTFornitoriLib", "TrasportiFornitori",
+        "CampiPersonali", "TabellePersonali", "PuntiVendita", "GestioneConflitti", "Promemoria",
+        "ImpostazioniPromemoria"
+    };
+    quorvik::ConfigurationValues options;
+    options.EnableGenericLabel = options.Use_Zone = options.Use_Agenti = options.Use_Ordini =
+        options.Use_AdvancedMigrationExport = false;
+    EXPECT_EQ(registered(options, Naming::Class), expected);
 }
 
 TEST(DatabaseDefinition, EachDefinitionMakesNewTableObjects)

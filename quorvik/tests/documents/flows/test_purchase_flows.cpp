@@ -157,6 +157,47 @@ TEST_P(PurchaseRows, TheSuppliersRowForTheArticleKeepsItsTotalsAndGoesWhenTheyCo
     EXPECT_EQ(quorvik::modGlobal::GetPrezzoAcquistoFornitore(*line, kSupply), 5);
 }
 
+TEST_P(PurchaseRows, TheArticlesQuantitiesAtItsSuppliersHoldWhetherAPurchaseMakesTheSupplierRowOrFindsIt)
+{
+    using quorvik::modGlobal::Update_DatiFornitore;
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Fornitori SET FornitoreAbituale=1"));
+    const com::Variant other = rows(QStringLiteral("Fornitori"), QStringLiteral("1=0"))
+                                   ->AddRow({{QStringLiteral("RagioneSociale"), com::Variant("Grossista")},
+                                             {QStringLiteral("PEC"), com::Variant("g@pec.it")},
+                                             {QStringLiteral("FornitoreAbituale"), false}});
+    rows(QStringLiteral("Articoli"), QStringLiteral("OID=") + article.toString())
+        ->AddReferenceRow(QStringLiteral("DatiFornitori"), {{QStringLiteral("Fornitore"), QStringLiteral("OID:") + other.toString()},
+                                                            {QStringLiteral("Quantità"), 2.0},
+                                                            {QStringLiteral("QuantitàArrivi"), 1.0}});
+    // Sums left wrong on purpose: only a recount puts them right.
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET QuantitàFornitore=99, QuantitàAltriFornitori=99"));
+    const auto quantities = [&] {
+        auto stored = rows(QStringLiteral("Articoli"), QStringLiteral("OID=") + article.toString());
+        return std::pair{stored->ColValueNum(QStringLiteral("QuantitàFornitore")).toDouble(),
+                         stored->ColValueNum(QStringLiteral("QuantitàAltriFornitori")).toDouble()};
+    };
+
+    auto line = newLine(10, 8);
+    Update_DatiFornitore(*line, false, 8, QStringLiteral("PrezzoAcquisto"), false, kSupply, false);
+    ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+    EXPECT_EQ(quantities(), std::pair(0.0, 3.0)) << "the supplier's new row: counted again";
+
+    line = newLine(5, 8);
+    Update_DatiFornitore(*line, false, 40, QStringLiteral("ImportoTotale"), true, kSupply, false);
+    Update_DatiFornitore(*line, false, 5, QStringLiteral("QuantitàTotaleCarichi"), true, kSupply, false);
+    ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+    EXPECT_EQ(quantities(), std::pair(0.0, 3.0)) << "the supplier's row found: the totals move, the quantities stay";
+    EXPECT_EQ(texts(QStringLiteral("DettagliPrezziFornitori"), QStringLiteral("ImportoTotale"), QStringLiteral("OID")),
+              (QStringList{QStringLiteral("0"), QStringLiteral("40")}));
+
+    auto supplierRows = rows(QStringLiteral("Articoli"), QStringLiteral("OID=") + article.toString())
+                            ->GetReference(QStringLiteral("DatiFornitori"));
+    ASSERT_TRUE(supplierRows->FindRow(QStringLiteral("OID_Fornitore=") + supplier.toString()));
+    supplierRows->setColValue(QStringLiteral("Quantità"), 7.0);
+    supplierRows->UpdateRow();
+    EXPECT_EQ(quantities(), std::pair(7.0, 3.0)) << "a quantity typed into the supplier's row";
+}
+
 TEST_P(PurchaseRows, TheChargesOfASupplyAreSpreadOverItsRowsByTheirAmounts)
 {
     for (const double amount : {60.0, 40.0}) ASSERT_EQ(qvtest::saveAsAForm(*newLine(1, amount)).toStdString(), "");

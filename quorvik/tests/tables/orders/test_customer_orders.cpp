@@ -3,8 +3,7 @@
 // defaults, committing their articles' quantities until the sales and
 // delivery notes linked to them evade the rows.
 
-#include "../delivery/SupplierShop.h"
-#include "../sales/SalesFixture.h"
+#include "../delivery/CustomerShop.h"
 
 #include "database/clsKestrel.h"
 
@@ -14,7 +13,7 @@
 
 namespace {
 
-class CustomerOrders : public qvtest::SalesShop {
+class CustomerOrders : public qvtest::CustomerShop {
 protected:
     /// A customer order (or quote, pro-forma document) of C1, not yet confirmed.
     std::unique_ptr<qvtest::PurchaseSequence> order(int kind = 0)
@@ -31,12 +30,6 @@ protected:
         entry->add(articles[0], "QuantitàOrdine", quantity, 10);
         return entry->confirm();
     }
-    std::shared_ptr<clsDataSource> stored(const char *name, const com::Variant &oid)
-    {
-        auto ds = complete(QString::fromUtf8(name), QStringLiteral("OID=") + oid.toString());
-        EXPECT_FALSE(ds->DataEmpty()) << name;
-        return ds;
-    }
     /// The article's quantities: stock, on order from customers, final.
     std::string quantities(int i)
     {
@@ -44,6 +37,18 @@ protected:
         return (a->ColValueStr(QStringLiteral("Quantità")) + QLatin1Char('/')
                 + a->ColValueStr(QStringLiteral("QuantitàInOrdineClienti")) + QLatin1Char('/')
                 + a->ColValueStr(QStringLiteral("QuantitàFinale")))
+            .toStdString();
+    }
+    /// The order's fulfilment: its row's evaded quantity, Evaso, DataEvasione ("-" when empty).
+    std::string fulfilment(const com::Variant &orderOID)
+    {
+        auto o = stored("OrdiniClienti", orderOID);
+        const QString date = o->ColValueIsNull(QStringLiteral("DataEvasione"))
+            ? QStringLiteral("-")
+            : com::toQDateTime(o->ColValue(QStringLiteral("DataEvasione")).toDate()).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        return (str(o->GetReference(QStringLiteral("Dettagli")), "QuantitàScaricata") + QLatin1Char('/')
+                + (o->ColValueBool(QStringLiteral("Evaso")) ? QStringLiteral("evaso") : QStringLiteral("aperto"))
+                + QLatin1Char('/') + date)
             .toStdString();
     }
     com::Variant confirmedSale(double quantity)
@@ -136,6 +141,77 @@ TEST_P(CustomerOrders, AnOrderForTenPiecesIsNumberedInItsYearTakesItsCustomersDe
     EXPECT_EQ(str(stored("OrdiniClienti", nextOID), "AnnoRiferimento"), QStringLiteral("2027"));
 }
 
+// A delivery note for 4 and a sale for 6 linked to the order evade it in
+// two steps; unlinking the note gives its 4 back to the order.
+TEST_P(CustomerOrders, ADeliveryNoteAndASaleLinkedToTheOrderEvadeItInTwoSteps)
+{
+    const com::Variant orderOID = confirmedOrder(10);
+    const com::Variant noteOID = deliver(0, 4);
+    EXPECT_EQ(quantities(0), "96/10/86");
+
+    link(orderOID, "TrasportiAssociati", noteOID);
+    EXPECT_EQ(fulfilment(orderOID), "4/aperto/-");
+    EXPECT_EQ(quantities(0), "96/6/90");
+
+    link(orderOID, "VenditeAssociate", confirmedSale(6));
+    EXPECT_EQ(fulfilment(orderOID), "10/evaso/2026-03-14 10:00");
+    EXPECT_EQ(quantities(0), "90/0/90");
+
+    link(orderOID, "TrasportiAssociati", noteOID, true);
+    EXPECT_EQ(fulfilment(orderOID), "6/aperto/-");
+    EXPECT_EQ(quantities(0), "90/4/86");
+}
+
+// Giving the rows' totals again (an order left half-written) takes every
+// linked note out and in again: a fulfilment flag lost on the way comes back
+// from the note.
+TEST_P(CustomerOrders, RebuildingTheRowsEvadesTheOrderAgainFromItsLinkedNote)
+{
+    const com::Variant orderOID = confirmedOrder(4);
+    link(orderOID, "TrasportiAssociati", deliver(0, 4));
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE OrdiniClienti SET Evaso=0, DataEvasione=NULL"));
+
+    cn->BeginTrans(false);
+    auto o = stored("OrdiniClienti", orderOID);
+    o->RebuildReferenceEvents();
+    cn->CommitTrans();
+
+    EXPECT_EQ(fulfilment(orderOID), "4/evaso/2026-03-14 10:00");
+    EXPECT_EQ(str(stored("OrdiniClienti", orderOID), "ImportoTotale"), QStringLiteral("40"));
+}
+
+// Deleting a delivery note that evades an order asks first: a refusal keeps
+// the note and the order as they were, a yes takes the note out of the
+// order and gives its quantity back to the order.
+TEST_P(CustomerOrders, ADeletedDeliveryNoteAsksAndThenLeavesTheOrderItEvaded)
+{
+    const com::Variant orderOID = confirmedOrder(4);
+    const com::Variant noteOID = deliver(0, 4);
+    link(orderOID, "TrasportiAssociati", noteOID);
+    ASSERT_EQ(fulfilment(orderOID), "4/evaso/2026-03-14 10:00");
+    ASSERT_EQ(quantities(0), "96/0/96");
+
+    const struct {
+        bool yes;
+        const char *fulfilment;
+        const char *quantities;
+    } cases[] = {{false, "4/evaso/2026-03-14 10:00", "96/0/96"}, {true, "0/aperto/-", "100/4/96"}};
+    for (const auto &answer : cases) {
+        SCOPED_TRACE(answer.yes);
+        answers->questions.clear();
+        answers->answers = {answer.yes};
+        auto doomed = stored("TrasportiClienti", noteOID);
+        const QString refusal = qvtest::refusalOf([&] { doomed->DeleteRow(); });
+        EXPECT_EQ(refusal.isEmpty(), answer.yes) << refusal.toStdString();
+        EXPECT_EQ(answers->questions.value(0).toStdString(), "Questo elemento è associato a 1 Ordine/i\r\rContinuare ?");
+        EXPECT_EQ(complete(QStringLiteral("TrasportiClienti"), QStringLiteral("OID=") + noteOID.toString())->DataEmpty(),
+                  answer.yes);
+        EXPECT_EQ(stored("OrdiniClienti", orderOID)->ReferenceEmpty(QStringLiteral("TrasportiAssociati")), answer.yes);
+        EXPECT_EQ(fulfilment(orderOID), answer.fulfilment);
+        EXPECT_EQ(quantities(0), answer.quantities);
+    }
+}
+
 // A sale for 6 and then one for 4 evade the ten ordered; unlinking gives
 // the quantities back.
 TEST_P(CustomerOrders, LinkedSalesEvadeTheOrderInStepsAndUnlinkingRestoresTheQuantities)
@@ -145,26 +221,16 @@ TEST_P(CustomerOrders, LinkedSalesEvadeTheOrderInStepsAndUnlinkingRestoresTheQua
     EXPECT_EQ(quantities(0), "94/10/84");
 
     link(orderOID, "VenditeAssociate", six);
-    auto o = stored("OrdiniClienti", orderOID);
-    EXPECT_EQ(str(o->GetReference(QStringLiteral("Dettagli")), "QuantitàScaricata"), QStringLiteral("6"));
-    EXPECT_FALSE(o->ColValueBool(QStringLiteral("Evaso")));
-    EXPECT_TRUE(o->ColValueIsNull(QStringLiteral("DataEvasione")));
+    EXPECT_EQ(fulfilment(orderOID), "6/aperto/-");
     EXPECT_EQ(quantities(0), "94/4/90");
 
     const com::Variant four = confirmedSale(4);
     link(orderOID, "VenditeAssociate", four);
-    o = stored("OrdiniClienti", orderOID);
-    EXPECT_EQ(str(o->GetReference(QStringLiteral("Dettagli")), "QuantitàScaricata"), QStringLiteral("10"));
-    EXPECT_TRUE(o->ColValueBool(QStringLiteral("Evaso")));
-    EXPECT_EQ(com::toQDateTime(o->ColValue(QStringLiteral("DataEvasione")).toDate()),
-              QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+    EXPECT_EQ(fulfilment(orderOID), "10/evaso/2026-03-14 10:00");
     EXPECT_EQ(quantities(0), "90/0/90");
 
     link(orderOID, "VenditeAssociate", six, true);
-    o = stored("OrdiniClienti", orderOID);
-    EXPECT_EQ(str(o->GetReference(QStringLiteral("Dettagli")), "QuantitàScaricata"), QStringLiteral("4"));
-    EXPECT_FALSE(o->ColValueBool(QStringLiteral("Evaso")));
-    EXPECT_TRUE(o->ColValueIsNull(QStringLiteral("DataEvasione")));
+    EXPECT_EQ(fulfilment(orderOID), "4/aperto/-");
     EXPECT_EQ(quantities(0), "90/6/84");
 }
 
@@ -467,24 +533,36 @@ TEST_P(CustomerOrders, EvasoFollowsTheRowsAndAHandChangeOnAnArchivedOrderIsPoint
               QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
 }
 
-// The sales offered to an order are its customer's; the reasons, those
-// not for suppliers only.
-TEST_P(CustomerOrders, TheListsOfferTheCustomersSalesAndTheReasonsForCustomers)
+// The sales and delivery notes offered to an order are its customer's; the
+// reasons, those not for suppliers only.
+TEST_P(CustomerOrders, TheListsOfferTheCustomersSalesAndNotesAndTheReasonsForCustomers)
 {
     add("Clienti", {{"RagioneSociale", "Bianchi Srl"}, {"Codice", "C2"}, {"PEC", "b@pec.it"}});
     const com::Variant own = confirmedSale(1);
+    const com::Variant ownNote = deliver(0, 1);
     {
         auto other = sale("C2", "SCONTRINO FISCALE");
         other->add({articles[0], 1});
         other->pay(QStringLiteral("CONTANTI"));
         other->confirm();
+        auto otherNote = note("D.d.T.", "VENDITA", "C2");
+        addRow(*otherNote, 0, 1);
+        otherNote->confirm();
     }
     const com::Variant oid = confirmedOrder(1);
     auto o = stored("OrdiniClienti", oid);
-    auto sales = o->GetReferenceSelection(QStringLiteral("VenditeAssociate"), {}, vybDefault, {}, 0, oqoComplete, false);
-    ASSERT_EQ(sales->RowCount(), 1);
-    sales->RowFirst();
-    EXPECT_EQ(sales->RowOID().toString(), own.toString());
+    const struct {
+        const char *reference;
+        com::Variant own;
+    } lists[] = {{"VenditeAssociate", own}, {"TrasportiAssociati", ownNote}};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.reference);
+        auto offered =
+            o->GetReferenceSelection(QString::fromUtf8(list.reference), {}, vybDefault, {}, 0, oqoComplete, false);
+        ASSERT_EQ(offered->RowCount(), 1);
+        offered->RowFirst();
+        EXPECT_EQ(offered->RowOID().toString(), list.own.toString());
+    }
 
     auto reasons = o->GetReferenceSelection(QStringLiteral("Causale"), {}, vybDefault, {}, 0, oqoComplete, false);
     QStringList offered;
@@ -496,3 +574,192 @@ TEST_P(CustomerOrders, TheListsOfferTheCustomersSalesAndTheReasonsForCustomers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerOrders, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+// A quantity typed as a word is refused on a new row and on a stored one:
+// the row keeps its quantity, the order its totals, the articles their
+// figures, and an order given up leaves nothing behind.
+TEST_P(CustomerOrders, AQuantityTypedAsTextIsRefusedAndChangesNothing)
+{
+    const QString quantity = QStringLiteral("QuantitàOrdine");
+    const com::Variant oid = confirmedOrder(10);
+    for (const char *typed : {"dieci", "3 pezzi"}) {
+        SCOPED_TRACE(typed);
+        {
+            auto entry = order();
+            auto rows = entry->document().GetReference(QStringLiteral("Dettagli"));
+            rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), articles[1]}});
+            EXPECT_FALSE(qvtest::refusalOf([&] { rows->setColValue(quantity, QString::fromUtf8(typed)); }).isEmpty());
+            EXPECT_EQ(numberOf(*rows, "QuantitàOrdine"), 0);
+            rows->setColValue(quantity, 3.0);
+            rows->UpdateRow();
+            EXPECT_EQ(str(rows, "Importo"), QStringLiteral("30"));
+        } // given up
+        EXPECT_EQ(texts(QStringLiteral("OrdiniClienti"), QStringLiteral("Numero")), QStringList{QStringLiteral("1")});
+        EXPECT_EQ(quantities(1), "100/0/100");
+
+        cn->BeginTrans(false);
+        auto o = stored("OrdiniClienti", oid);
+        auto rows = o->GetReference(QStringLiteral("Dettagli"));
+        EXPECT_FALSE(qvtest::refusalOf([&] { rows->setColValue(quantity, QString::fromUtf8(typed)); }).isEmpty());
+        EXPECT_EQ(numberOf(*rows, "QuantitàOrdine"), 10);
+        EXPECT_EQ(qvtest::refusalOf([&] { rows->UpdateRow(); }).toStdString(), "") << "the row as it stands is written";
+        cn->CommitTrans();
+        o = stored("OrdiniClienti", oid);
+        EXPECT_EQ(str(o->GetReference(QStringLiteral("Dettagli")), "QuantitàOrdine"), QStringLiteral("10"));
+        EXPECT_EQ(str(o, "ImportoTotale"), QStringLiteral("100"));
+        EXPECT_EQ(str(o, "QuantitàTotale"), QStringLiteral("10"));
+        EXPECT_EQ(quantities(0), "100/10/90");
+    }
+}
+
+// A rounding type chosen on the order reaches its rows only on the user's
+// word, the free rows only while they are in use; "NESSUNO", or an order
+// without rows, asks nothing.
+TEST_P(CustomerOrders, ARoundingTypeReachesTheRowsOnlyOnTheUsersWord)
+{
+    const QString toRows = QStringLiteral("Aggiornare il metodo di arrotondamento in tutti i dettagli ?");
+    const QString rounding = QStringLiteral("TipoArrotondamento");
+    struct Case {
+        bool freeRows;   ///< free rows in use
+        bool withRows;
+        int chosen;
+        bool yes;
+        const char *after;  ///< order:warehouse row|free row
+    };
+    const Case cases[] = {
+        {true, true, 2, false, "2:1|1"}, {true, true, 2, true, "2:2|2"}, {false, true, 3, true, "3:3|1"},
+        {true, true, 0, true, "0:1|1"},  {true, false, 2, true, "2:|"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.freeRows) + std::to_string(c.withRows) + " " + std::to_string(c.chosen) + " "
+                     + std::to_string(c.yes));
+        quorvik::program().options.Use_NoMagazzino = c.freeRows;
+        auto entry = order();
+        clsDataSource &doc = entry->document();
+        if (c.withRows) {
+            entry->add(articles[0], "QuantitàOrdine", 1, 10);
+            auto free = doc.GetReference(QStringLiteral("DettagliLiberi"));
+            free->NewRow();
+            free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
+            free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
+            free->UpdateRow();
+        }
+        answers->questions.clear();
+        answers->answers = {c.yes};
+        doc.setColValue(rounding, int32_t(c.chosen));
+        const bool asked = c.withRows && c.chosen != 0;
+        EXPECT_EQ(answers->questions, asked ? QStringList{toRows} : QStringList{});
+        const auto of = [&](const char *reference) {
+            auto rows = doc.GetReference(QString::fromUtf8(reference));
+            return rows->DataEmpty() ? QString() : rows->ColValueStr(rounding);
+        };
+        EXPECT_EQ(doc.ColValueStr(rounding) + QLatin1Char(':') + of("Dettagli") + QLatin1Char('|') + of("DettagliLiberi"),
+                  QString::fromUtf8(c.after));
+    }
+    quorvik::program().options.Use_NoMagazzino = true;
+}
+
+// The payment type chooses the order's bank: the customer's for bank
+// receipts, the blank bank for an immediate payment, else the shop's own
+// one (the first, told once when there are several) or, with none, the
+// bank already chosen. Its bank charges fill charges not yet typed.
+TEST_P(CustomerOrders, APaymentTypeBringsTheBankItGoesThrough)
+{
+    const auto bank = [&](const char *name, bool own) {
+        return add("Banche", {{"Nome", name}, {"Agenzia", "Centro"}, {"NumeroConto", name}, {"BancaPropria", own}});
+    };
+    {
+        auto c1 = row(QStringLiteral("Clienti"), QStringLiteral("Codice"), QStringLiteral("C1"));
+        c1->SetReference(QStringLiteral("BancaDiAppoggio"), bank("CLIENTE", false));
+        ASSERT_EQ(qvtest::saveAsAForm(*c1).toStdString(), "");
+    }
+    int made = 0;
+    const auto paymentType = [&](int method, int settlement) {
+        auto kinds = complete(QStringLiteral("TipiPagamento"), QStringLiteral("1=0"));
+        kinds->NewRow({{QStringLiteral("Descrizione"), com::Variant(QStringLiteral("TIPO %1").arg(++made))}});
+        type(*kinds, {{"Modalità", method}, {"Saldo", settlement}, {"NumeroRate", int16_t(1)}, {"ImportoSpeseBancarie", 2.0}});
+        return kinds->UpdateRow();
+    };
+    struct Case {
+        int ownBanks;
+        int method, settlement;
+        bool noBankYet;
+        const char *bank;  ///< "" the blank bank, "-" none
+        bool told;
+    };
+    const Case cases[] = {
+        {0, 6, 2, false, "CLIENTE", false}, {0, 2, 1, false, "", false},          {0, 2, 2, false, "CLIENTE", false},
+        {0, 2, 2, true, "", false},         {1, 2, 2, false, "PROPRIA1", false}, {2, 2, 2, false, "PROPRIA1", true},
+        {2, 6, 2, false, "CLIENTE", true},
+    };
+    int banks = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.ownBanks) + " own, method " + std::to_string(c.method) + ", settlement "
+                     + std::to_string(c.settlement) + (c.noBankYet ? ", no bank yet" : ""));
+        while (banks < c.ownBanks) bank(banks++ == 0 ? "PROPRIA1" : "PROPRIA2", true);
+        const com::Variant kind = paymentType(c.method, c.settlement);
+        // Told at most once for the order, from choosing its customer on.
+        answers->notices.clear();
+        auto entry = order();
+        clsDataSource &doc = entry->document();
+        if (c.noBankYet) doc.SetReference(QStringLiteral("BancaDiAppoggio"), QString());
+        doc.SetReference(QStringLiteral("TipoPagamento"), kind);
+        EXPECT_EQ(referenced(doc, "BancaDiAppoggio", "Nome").replace(QStringLiteral("(none)"), QStringLiteral("-")),
+                  QString::fromUtf8(c.bank));
+        EXPECT_EQ(answers->notices.size(), c.told ? 1 : 0) << answers->notices.join(QLatin1Char('|')).toStdString();
+        if (c.told) EXPECT_TRUE(answers->notices.value(0).startsWith(QStringLiteral("< INFORMAZIONI BANCA PROPRIA >")));
+        EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoSpeseBancarie")), QStringLiteral("2"));
+
+        // Another type of the same kind: told no more; charges already there stay.
+        answers->notices.clear();
+        doc.setColValue(QStringLiteral("ImportoSpeseBancarie"), 5.0);
+        doc.SetReference(QStringLiteral("TipoPagamento"), paymentType(c.method, c.settlement));
+        EXPECT_TRUE(answers->notices.isEmpty()) << answers->notices.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoSpeseBancarie")), QStringLiteral("5"));
+    }
+}
+
+// An archive of an older version: each row table runs the steps of its
+// stored version on (final amounts, final unit prices; for the free rows
+// first the ordered quantity from their old quantity column). The position
+// step cannot show: positions are required today.
+TEST_P(CustomerOrders, TheRowTablesUpgradeFromTheirStoredVersion)
+{
+    {
+        auto entry = order();
+        entry->add(articles[0], "QuantitàOrdine", 2, 10);
+        auto free = entry->document().GetReference(QStringLiteral("DettagliLiberi"));
+        free->NewRow();
+        free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
+        free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
+        free->setColValue(QStringLiteral("PrezzoUnitario"), 7.0);
+        free->UpdateRow();
+        entry->confirm();
+    }
+    // The column that held the free rows' quantity before they had an ordered one.
+    cn->ExecuteQueryDirect(QStringLiteral("ALTER TABLE DettagliOrdiniClientiLib ADD Quantità DOUBLE"));
+    struct Case {
+        const char *table;
+        double from;
+        const char *after;  ///< QuantitàOrdine/ImportoFinale/PrezzoUnitarioFinale
+    };
+    const Case cases[] = {
+        {"DettagliOrdiniClienti", 1.2, "2/24,4/12,2"},    {"DettagliOrdiniClienti", 1.3, "2/99/49,5"},
+        {"DettagliOrdiniClienti", 1.5, "2/99/5"},         {"DettagliOrdiniClientiLib", 1.2, "2/8,54/4,27"},
+        {"DettagliOrdiniClientiLib", 1.5, "1/8,54/8,54"}, {"DettagliOrdiniClientiLib", 1.7, "1/99/99"},
+        {"DettagliOrdiniClientiLib", 1.8, "1/99/5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.from));
+        const QString table = QString::fromUtf8(c.table);
+        const bool free = table.endsWith(u"Lib");
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE ") + table
+                               + QStringLiteral(" SET ImportoFinale=99, PrezzoUnitarioFinale=5")
+                               + (free ? QStringLiteral(", QuantitàOrdine=1, Quantità=2") : QString()));
+        reopenWithStoredVersion(table, c.from);
+        QStringList after;
+        for (const char *column : {"QuantitàOrdine", "ImportoFinale", "PrezzoUnitarioFinale"})
+            after << texts(table, QString::fromUtf8(column)).join(QLatin1Char(','));
+        EXPECT_EQ(after.join(QLatin1Char('/')).toStdString(), c.after);
+    }
+}

@@ -50,6 +50,18 @@ protected:
         EXPECT_TRUE(ds->FindRowOID(articles[size_t(i)]));
         return ds;
     }
+    /// The resellers' list "RIVENDITORI": A1 has a price of its own on it
+    /// (8.00), and A3 is made to ignore the lists.
+    com::Variant resellersList()
+    {
+        const com::Variant list = add("Listini", {{"Descrizione", "RIVENDITORI"}, {"PercentualeRicaricoPredefinito", 10.0}});
+        article(0)->AddReferenceRow(QStringLiteral("ListiniPersonalizzati"),
+                                    {{QStringLiteral("Listino"), list}, {QStringLiteral("PrezzoVendita"), 8.0}});
+        auto a3 = article(2);
+        a3->setColValue(QStringLiteral("IgnoraListiniPredefiniti"), true);
+        EXPECT_EQ(qvtest::saveAsAForm(*a3).toStdString(), "");
+        return list;
+    }
     QString stockOf(int i) { return article(i)->ColValueStr(QStringLiteral("Quantità")); }
     QString soldOf(int i) { return article(i)->ColValueStr(QStringLiteral("ImportoTotaleVendite")); }
 

@@ -57,14 +57,7 @@ protected:
 // the free row keeps the price typed.
 TEST_P(SaleDocuments, ChoosingAPriceListAsksAndRepricesTheWarehouseRowsOnlyWhenConfirmed)
 {
-    const com::Variant resellers = add("Listini", {{"Descrizione", "RIVENDITORI"}, {"PercentualeRicaricoPredefinito", 10.0}});
-    article(0)->AddReferenceRow(QStringLiteral("ListiniPersonalizzati"),
-                                {{QStringLiteral("Listino"), resellers}, {QStringLiteral("PrezzoVendita"), 8.0}});
-    {
-        auto a3 = article(2);
-        a3->setColValue(QStringLiteral("IgnoraListiniPredefiniti"), true);
-        ASSERT_EQ(qvtest::saveAsAForm(*a3).toStdString(), "");
-    }
+    resellersList();
     const QString question = QStringLiteral("< APPLICA LISTINO >\rLISTINO: RIVENDITORI\r\rApplicare eventuali "
                                             "variazione dei prezzi in relazione al listino ?");
 

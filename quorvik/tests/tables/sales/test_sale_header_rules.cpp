@@ -6,12 +6,13 @@
 
 #include "SalesFixture.h"
 
+#include "../../support/AnsweredBoxes.h"
+
 #include "quorvik/documents/charges/modGlobal_activity.h"
 
 #include "database/clsDatabase.h"
 #include "util/modLibTools.h"
 
-#include <deque>
 #include <string>
 
 namespace {
@@ -22,19 +23,8 @@ const QString kArrotondamento = QStringLiteral("TipoArrotondamento");
 
 class SaleHeaderRules : public qvtest::SalesShop {
 protected:
-    void SetUp() override
-    {
-        SalesShop::SetUp();
-        modLibTools::SetMessageBoxHandler([this](const QString &prompt, int, const QString &) {
-            boxes << prompt;
-            const int answer = boxAnswers.empty() ? int(modLibTools::vbNo) : boxAnswers.front();
-            if (!boxAnswers.empty()) boxAnswers.pop_front();
-            return answer;
-        });
-    }
     void TearDown() override
     {
-        modLibTools::SetMessageBoxHandler({});
         quorvik::modGlobal::ClearActivityParameters();
         SalesShop::TearDown();
     }
@@ -58,8 +48,7 @@ protected:
             rows << lines->ColValueStr(kArrotondamento);
         return document.ColValueStr(kArrotondamento) + QLatin1Char(':') + rows.join(QLatin1Char(','));
     }
-    QStringList boxes;
-    std::deque<int> boxAnswers;
+    qvtest::AnsweredBoxes boxes;
 };
 
 } // namespace
@@ -102,11 +91,11 @@ TEST_P(SaleHeaderRules, ARoundingTypeReachesTheRowsOnlyOnTheUsersWord)
         SCOPED_TRACE(std::to_string(c.rows) + " " + std::to_string(c.answer));
         auto s = receipt();
         if (c.rows) s->add({articles[0], 1});
-        boxes.clear();
-        boxAnswers = {c.answer};
+        boxes.prompts.clear();
+        boxes.answers = {c.answer};
         answers->questions.clear();
         s->document().SetReference(QStringLiteral("TipoDocumento"), QStringLiteral("FATTURA"));
-        EXPECT_EQ(boxes, c.rows ? QStringList{offer} : QStringList{});
+        EXPECT_EQ(boxes.prompts, c.rows ? QStringList{offer} : QStringList{});
         EXPECT_TRUE(answers->questions.isEmpty()) << answers->questions.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(roundings(s->document()), QString::fromUtf8(c.after));
         s->cancel();

@@ -2,13 +2,15 @@
 
 // Small routines of the program's windows over a data source: the sort
 // toggle of a column-header click, the search of a text in one column, the
-// addition of an element to a menu array, and the rows of a data source
-// looked at in the desktop's HTML viewer.
+// addition of an element to a menu array, the rows of a data source
+// looked at in the desktop's HTML viewer, and the main window's related-data
+// menus with the rows they show.
 //
 //     modZentoFormUtility::ToggleSortOrder(u"Data"_s, rows);   // Data, Data DESC, Data ASC...
 //     if (modZentoFormUtility::FindColumnText(this, rows, field, false)) grid->Refresh();
 //
-// Errors: none reaches the caller; each routine shows what it meets.
+// Errors: none reaches the caller (but from RefreshRelatedMenus); each
+// routine shows what it meets.
 
 #include <QString>
 
@@ -41,5 +43,34 @@ void AddMenuArrayItem(ui::MenuArray &menu, const QString &caption, const QString
 void ShowDataInBrowser(std::shared_ptr<clsDataSource> &ds, QWidget *parentForm, const QString &fieldSequence);
 /// The file ShowDataInBrowser writes.
 QString BrowserDataFile();
+
+// ---- the related-data menus of the main window (modZentoFormUtility_related.cpp)
+
+/// The three menu arrays under "Dati &associati": the rows the current row
+/// points to, the rows of other tables that point to it, its child rows.
+enum class RelatedMenu { References, Containers, Children };
+/// The window's array of that kind, made on first use on the window's
+/// element 0 (mnuReferencedItem(0), mnuRefItem(0), mnuContItem(0)); null
+/// when the window has no such element.
+ui::MenuArray *RelatedMenuArray(QWidget *window, RelatedMenu which);
+/// Puts the headings "< Associati >", "< Riferimenti >" and "< Contenitori >"
+/// back and unloads the items; unless `resetOnly`, then lists the items of
+/// the table of `ds` and of the tables it extends, own table first: its
+/// references that are not the system's, the references of other tables
+/// that point to it (not those of tables of temporary data), its child
+/// tables that are not the system's. An item the user may not see is
+/// listed disabled; its Tag is its number counted over the levels, which
+/// the Show* routines below take. Once items are listed, only the headings
+/// of lists that have items show. The library's errors reach the caller.
+void RefreshRelatedMenus(QWidget *window, std::shared_ptr<clsDataSource> &ds, bool resetOnly);
+/// The child rows of the current row for the item numbered `n` of
+/// "< Contenitori >", in the library's row list (modal).
+void ShowChildRows(std::shared_ptr<clsDataSource> &ds, int n);
+/// The rows of the item `n` of "< Riferimenti >" that point to the current row.
+void ShowContainerRows(std::shared_ptr<clsDataSource> &ds, int n);
+/// The row the current row points to through the reference `n` of
+/// "< Associati >", in the data form; the rows of a multiple reference in
+/// the row list.
+void ShowReferencedRows(std::shared_ptr<clsDataSource> &ds, int n);
 
 } // namespace modZentoFormUtility

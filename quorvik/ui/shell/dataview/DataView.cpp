@@ -5,6 +5,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
 #include "quorvik/ui/shell/dataview/dataview_p.h"
 #include "quorvik/ui/shell/sections/SectionCases.h"
 
@@ -174,6 +175,7 @@ bool DataView::preamble(Rebuild &r, const QString &sortOrder)
     OpeningBalance = 0;
     unloadTotalsItems();
     setMenuChecked(m_window, "mnuDataSelBeforeQuery", false);
+    refreshRelatedMenus(true);
     for (const char *name : {"mnuPrintDocument", "mnuPrintDocPreview", "mnuFiscalPrint", "mnuLabelPrint"})
         setMenuEnabled(m_window, name, false);
 
@@ -297,6 +299,7 @@ void DataView::tail(Rebuild &r, bool noRefresh)
     dgView->show();
     ShortSearch->ManageDataSource(ds);
     if (q.UnlimitedShortSearch) ShortSearch->setMaxElements(0);
+    refreshRelatedMenus(false);
     kforms::frmMessage::Default().Unload();
 }
 

@@ -163,6 +163,12 @@ public:
     /// What a deferred name runs; a name without one runs nothing.
     void setDeferredFunction(const QString &name, std::function<void()> function);
     void mnuFilterComplex_Click();
+    /// An item of the related-data menus: queues the rows it names for the
+    /// next tick ("mnuRefItem(" & its Tag & ")" and so on), unless no row is
+    /// shown.
+    void mnuRefItem_Click(int Index);
+    void mnuContItem_Click(int Index);
+    void mnuReferencedItem_Click(int Index);
 
     /// A receiver of the library's notifications that hands them to this
     /// view while it lives.
@@ -184,6 +190,10 @@ private:
     void connectSearchBar();
     void followDataSource();
     void unloadTotalsItems();
+    /// The related-data menus for the view's data source (their headings
+    /// only with `resetOnly`), their clicks connected once.
+    void refreshRelatedMenus(bool resetOnly);
+    void queueRelatedItem(ui::MenuArray *array, int index, const QString &prefix);
     /// A totals or averages menu: the window's element 0 and the items
     /// loaded after it for the view shown.
     struct TotalsMenu {

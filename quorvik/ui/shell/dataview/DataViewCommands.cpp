@@ -8,6 +8,7 @@
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/entry/clsGridSetting.h"
@@ -64,6 +65,11 @@ const Command kCommands[] = {
 };
 
 const char kConnected[] = "dataViewCommand";
+
+// The related-data items queue these, followed by the item's number and ")".
+const QString kContItem = u"mnuContItem("_s;
+const QString kRefItem = u"mnuRefItem("_s;
+const QString kReferencedItem = u"mnuReferencedItem("_s;
 
 } // namespace
 
@@ -177,6 +183,52 @@ void DataView::mnuFilterComplex_Click()
     }
 }
 
+// --- the related-data menus ------------------------------------------------------------
+
+void DataView::refreshRelatedMenus(bool resetOnly)
+{
+    using modZentoFormUtility::RelatedMenu;
+    const std::pair<RelatedMenu, void (DataView::*)(int)> clicks[] = {
+        {RelatedMenu::References, &DataView::mnuReferencedItem_Click},
+        {RelatedMenu::Containers, &DataView::mnuRefItem_Click},
+        {RelatedMenu::Children, &DataView::mnuContItem_Click},
+    };
+    for (const auto &[which, click] : clicks) {
+        ui::MenuArray *array = modZentoFormUtility::RelatedMenuArray(m_window, which);
+        if (!array || array->property(kConnected).toBool()) continue;
+        array->setProperty(kConnected, true);
+        connect(array, &ui::MenuArray::Click, this, click);
+    }
+    modZentoFormUtility::RefreshRelatedMenus(m_window, m_objCurDataSource, resetOnly);
+}
+
+void DataView::queueRelatedItem(ui::MenuArray *array, int index, const QString &prefix)
+{
+    if (!array || index <= 0 || !array->exists(index)) return;
+    if (!m_objCurDataSource || m_objCurDataSource->DataEmpty()) return;
+    ui::TimerControl *timer = deferredTimer();
+    timer->setTag(prefix + QString::number(array->Item(index)->Tag().toInt()) + u")"_s);
+    timer->setEnabled(true);
+}
+
+void DataView::mnuRefItem_Click(int Index)
+{
+    queueRelatedItem(modZentoFormUtility::RelatedMenuArray(m_window, modZentoFormUtility::RelatedMenu::Containers),
+                     Index, kRefItem);
+}
+
+void DataView::mnuContItem_Click(int Index)
+{
+    queueRelatedItem(modZentoFormUtility::RelatedMenuArray(m_window, modZentoFormUtility::RelatedMenu::Children),
+                     Index, kContItem);
+}
+
+void DataView::mnuReferencedItem_Click(int Index)
+{
+    queueRelatedItem(modZentoFormUtility::RelatedMenuArray(m_window, modZentoFormUtility::RelatedMenu::References),
+                     Index, kReferencedItem);
+}
+
 // --- deferred functions -----------------------------------------------------------------
 
 ui::TimerControl *DataView::deferredTimer()
@@ -217,7 +269,13 @@ void DataView::tmFunc_Timer()
     timer->setEnabled(false);
     const QString name = timer->Tag();
     timer->setTag({});
+    const auto number = [&name](const QString &prefix) { return name.mid(prefix.size()).chopped(1).toInt(); };
     try {
+        if (name.startsWith(kContItem)) return modZentoFormUtility::ShowChildRows(m_objCurDataSource, number(kContItem));
+        if (name.startsWith(kRefItem))
+            return modZentoFormUtility::ShowContainerRows(m_objCurDataSource, number(kRefItem));
+        if (name.startsWith(kReferencedItem))
+            return modZentoFormUtility::ShowReferencedRows(m_objCurDataSource, number(kReferencedItem));
         if (name == u"mnuFilterComplex"_s) {
             ShortSearch->ViewFilterSettings();
             return;

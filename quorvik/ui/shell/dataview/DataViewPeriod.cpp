@@ -24,7 +24,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QLocale>
 #include <QMenu>
 #include <QWidget>
 
@@ -226,10 +225,10 @@ void DataView::mnuSelYear_Click()
 {
     const int proposed = SelectionDate.isValid() ? SelectionDate.year() : today().year();
     const QString answer = ui::InputBox(u"SPECIFICA L'ANNO DA SELEZIONARE:"_s, {}, QString::number(proposed)).trimmed();
-    bool number = false;
-    const double value = QLocale().toDouble(answer, &number);
-    if (answer.isEmpty() || !number) return;
-    const long year = std::lround(value);
+    // A number as the user writes numbers, as every other typed number.
+    const com::Variant typed(answer);
+    if (answer.isEmpty() || !vb::IsNumeric(typed)) return;
+    const long year = std::lround(vb::CDbl(typed).toDouble());
     // Year 0 has no date: it is refused with the years outside the calendar.
     if (year < 1 || year > 9999) return;
     SelectionDate = firstOfYear(int(year));

@@ -112,7 +112,9 @@ void DataView::SetTotalMenus()
 {
     TotalsMenu *totals = totalsMenu(false);
     TotalsMenu *averages = totalsMenu(true);
-    if (!m_objCurDataSource || (totals && !totals->items.empty())) return;
+    // Once per view: either menu may be the one the window has.
+    const auto loaded = [](const TotalsMenu *array) { return array && !array->items.empty(); };
+    if (!m_objCurDataSource || loaded(totals) || loaded(averages)) return;
     const auto &ds = m_objCurDataSource;
     for (int16_t i = 1; i <= ds->ColCount(); ++i) {
         const auto column = ds->ColField(com::Variant(int32_t(i)));

@@ -146,6 +146,15 @@ TEST_P(DataViewCommands, TheYearAskedIsTakenOnlyWhenItIsAYearOfTheCalendar)
     EXPECT_EQ(stored("UseYearSelection"), QStringLiteral("True"));
     EXPECT_EQ(stored("UseDateSelection"), QStringLiteral("False"));
     EXPECT_TRUE(view().m_objCurDataSource->SelWhere().contains(QStringLiteral("= 2023")));
+
+    // The year is read as the user writes numbers, whatever Qt's own locale.
+    const com::ScopedUserLocale italian(QLocale(QLocale::Italian, QLocale::Italy));
+    const QLocale qtDefault;
+    QLocale::setDefault(QLocale::c());
+    prompts->answerInputBox(QStringLiteral("2021,4"));
+    click("mnuSelYear");
+    QLocale::setDefault(qtDefault);
+    EXPECT_EQ(view().SelectionDate, QDate(2021, 1, 1));
 }
 
 TEST_P(DataViewCommands, ThePreviousYearIsCheckedButNotStoredAndAllIsNotShownTwice)
@@ -312,6 +321,19 @@ TEST_P(DataViewCommands, TotalsOfferTheNumericColumnsOnceAndSumThem)
     const QString salesTotal = caption("ImportoTotale");
     show(QStringLiteral("Clienti"));
     EXPECT_FALSE(itemsOf("mnuTotalItems(0)").contains(salesTotal));
+}
+
+TEST_P(DataViewCommands, AWindowWithOnlyTheAveragesMenuHasItsItemsOnceToo)
+{
+    for (QAction *item : window->findChildren<QAction *>(QStringLiteral("mnuTotalItems(0)"))) delete item;
+    show(QStringLiteral("Vendite"));
+    const QStringList averages = itemsOf("mnuAverageItems(0)");
+    ASSERT_FALSE(averages.isEmpty());
+
+    view().SetTotalMenus();
+    view().m_objCurDataSource->Refresh();
+
+    EXPECT_EQ(itemsOf("mnuAverageItems(0)"), averages);
 }
 
 TEST_P(DataViewCommands, TheLibrarysQuestionsAndEventsReachTheWindow)

@@ -1,0 +1,65 @@
+#pragma once
+
+// Private to the data source's files: the switches that say how the data
+// source reads, locks and writes its rows.
+
+#include "connection/KestrelConnectionTypes.h"
+
+namespace datasource {
+
+/// The options of a data source: whether its rows may be kept in the
+/// connection's cache and left open when it lets them go, how other
+/// workstations' changes are heard of and rows locked, whether it reads
+/// through the system connection, how its queries run (asynchronously, on a
+/// server cursor, with the columns of the unique indexes' relations), how
+/// rows are written (by direct statements, with their embedded files) and
+/// whether aggregates are read with the DBMS's locking read. The data
+/// source's public setters decide what a change means for rows and locks
+/// already held.
+class Options {
+public:
+    // ---- rows kept
+    /// The rows may be kept in the connection's cache and shared.
+    bool dataCacheable() const { return m_dataCacheable; }
+    void setDataCacheable(bool value) { m_dataCacheable = value; }
+    /// The recordset is let go without being closed.
+    bool releaseRecordsetWithoutClose() const { return m_releaseRecordsetWithoutClose; }
+    void setReleaseRecordsetWithoutClose(bool value) { m_releaseRecordsetWithoutClose = value; }
+
+    // ---- other workstations
+    bool ignoreMultiUserAccess() const { return m_ignoreMultiUserAccess; }
+    void setIgnoreMultiUserAccess(bool value) { m_ignoreMultiUserAccess = value; }
+    bool multiUserPessimisticAccess() const { return m_multiUserPessimisticAccess; }
+    void setMultiUserPessimisticAccess(bool value) { m_multiUserPessimisticAccess = value; }
+    Kestrel_LockMode multiUserDataLock() const { return m_multiUserDataLock; }
+    void setMultiUserDataLock(Kestrel_LockMode value) { m_multiUserDataLock = value; }
+
+    // ---- reading
+    bool useSystemAccess() const { return m_useSystemAccess; }
+    void setUseSystemAccess(bool value) { m_useSystemAccess = value; }
+    bool queryModeAsync() const { return m_queryModeAsync; }
+    void setQueryModeAsync(bool value) { m_queryModeAsync = value; }
+    bool forceServerCursor() const { return m_forceServerCursor; }
+    void setForceServerCursor(bool value) { m_forceServerCursor = value; }
+    bool queryUniqueIndexRelateFields() const { return m_queryUniqueIndexRelateFields; }
+    void setQueryUniqueIndexRelateFields(bool value) { m_queryUniqueIndexRelateFields = value; }
+    /// Aggregates are read with the DBMS's locking read (the highest number taken).
+    bool lockingAggregates() const { return m_lockingAggregates; }
+    void setLockingAggregates(bool value) { m_lockingAggregates = value; }
+
+    // ---- writing
+    bool useDirectSqlForUpdate() const { return m_useDirectSqlForUpdate; }
+    void setUseDirectSqlForUpdate(bool value) { m_useDirectSqlForUpdate = value; }
+    bool ignoreEmbeddedFilesCopy() const { return m_ignoreEmbeddedFilesCopy; }
+    void setIgnoreEmbeddedFilesCopy(bool value) { m_ignoreEmbeddedFilesCopy = value; }
+
+private:
+    bool m_dataCacheable = false, m_releaseRecordsetWithoutClose = false;
+    bool m_ignoreMultiUserAccess = false, m_multiUserPessimisticAccess = false;
+    Kestrel_LockMode m_multiUserDataLock = oloLockNone;
+    bool m_useSystemAccess = false, m_queryModeAsync = false, m_forceServerCursor = false;
+    bool m_queryUniqueIndexRelateFields = false, m_lockingAggregates = false;
+    bool m_useDirectSqlForUpdate = false, m_ignoreEmbeddedFilesCopy = false;
+};
+
+} // namespace datasource
