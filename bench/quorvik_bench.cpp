@@ -97,6 +97,9 @@ void BM_OpenArchive(benchmark::State &state)
     }
     if (!started.askedNothing()) state.SkipWithError("an opening asked the user something");
     benchratio::reportRatio(state, best, baselineBest, "x_define_check");
+    // The best times themselves, in milliseconds, for the figures beside the ratio.
+    state.counters["best_ms"] = best * 1e3;
+    state.counters["baseline_best_ms"] = baselineBest * 1e3;
 }
 
 using benchdata::BM_DefineAndCheck;

@@ -18,6 +18,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
+#include "util/sqlDialect_p.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"
@@ -79,6 +80,9 @@ bool clsConnection::ExistTableEx(const QString &p_strTableName, const QString &m
         bool synonym = false;
         return modGlobal::ExistSchemaTable(*this, p_strTableName, synonym, m_strUserSchema);
     }
+    // Asked at every start; the one row asked for is read instead of the
+    // whole catalogue where the engine finds it whatever its case.
+    if (kestrel::sqlDialect(d->providerType).tableSchemaByName) return modGlobal::ExistTableRow(*this, p_strTableName);
     return modGlobal::GetCatalogTable(modGlobal::CatalogSource(*this), p_strTableName) != nullptr;
 }
 

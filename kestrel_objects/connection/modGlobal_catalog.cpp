@@ -276,6 +276,14 @@ QString schemaIndexName(const clsConnection &connection, const QString &tableNam
 
 // ------------------------------------------------------------------ schema family
 
+bool ExistTableRow(const clsConnection &connection, const QString &tableName)
+{
+    return connection.ADOConnectionSys()
+               ->OpenSchema(ado::adSchemaTables, Variant(com::SafeArray::fromList({Variant(), Variant(), Variant(tableName), Variant()})))
+               ->RecordCount()
+           > 0;
+}
+
 bool ExistSchemaTable(const clsConnection &connection, const QString &tableName, bool &synonym,
                       const QString &userSchema)
 {

@@ -63,6 +63,9 @@ bool ExistCatalogRelation(const CatalogSource &catalog, const QString &relationN
                           const QString &columnName, const QString &relatedTableName,
                           const QString &relatedColumnName, QString &foundName);
 
+/// The catalogue holds the table, read from the one row of the tables
+/// rowset restricted to its name (engines that match it without regard to case).
+bool ExistTableRow(const clsConnection &connection, const QString &tableName);
 /// A table of the user schema (the connection's when empty); a synonym sets
 /// `synonym`, which is otherwise left alone.
 bool ExistSchemaTable(const clsConnection &connection, const QString &tableName, bool &synonym,

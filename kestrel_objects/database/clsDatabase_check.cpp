@@ -25,6 +25,7 @@
 
 #include "com/ComError.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -43,14 +44,26 @@ QStringList splitStored(QString text)
     return text.split(QLatin1Char('|'));
 }
 
-/// The position of a table's name among the stored ones; -1 when absent.
-qsizetype storedPosition(const QStringList &names, const QString &name)
-{
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+/// The stored table names, each found by its name without regard to case:
+/// every table of the definition is looked up at each start.
+class StoredPositions {
+public:
+    explicit StoredPositions(const QStringList &names)
+    {
+        m_first.reserve(names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) add(names[i], i);
     }
-    return -1;
-}
+    void add(const QString &name, qsizetype position)
+    {
+        const QString key = name.toCaseFolded();
+        if (!m_first.contains(key)) m_first.insert(key, position);
+    }
+    /// The position of the first stored name that is `name`; -1 when absent.
+    qsizetype of(const QString &name) const { return m_first.value(name.toCaseFolded(), -1); }
+
+private:
+    QHash<QString, qsizetype> m_first;
+};
 
 /// Puts the database's and the connection's states back unless disarmed.
 class StateRestore {
@@ -100,9 +113,10 @@ QString clsDatabase::DB_GetTablesStructID(clsConnection &p_objConn)
     const QString ids = DB_GetParamDetails(p_objConn, kTablesIDParam, com::Variant(QString())).toString();
     if (ids.isEmpty()) return {};
     const QStringList versions = splitStored(ids);
+    const StoredPositions positions(names);
     QString result;
     for (const auto &table : clsTablesLibrary::GetCollection(*d->tables)) {
-        const qsizetype position = storedPosition(names, table->CompleteObjectName());
+        const qsizetype position = positions.of(table->CompleteObjectName());
         if (position < 0) return {};
         if (position >= versions.size()) com::raiseError(com::vbErrSubscript);
         result += versions[position] + QLatin1Char('|');
@@ -134,13 +148,15 @@ void clsDatabaseInternal::DB_SetTablesStructID(clsDatabase &db, clsConnection &c
     while (versions.size() > names.size()) versions.removeLast();
     if (!fresh) {
         // Names of tables that left the definition stay in the record.
+        StoredPositions positions(names);
         for (const auto &table : tables) {
-            const qsizetype position = storedPosition(names, table->CompleteObjectName());
+            const qsizetype position = positions.of(table->CompleteObjectName());
             if (position >= 0) {
                 versions[position] = numberText(table->Version());
             } else {
                 names.append(table->CompleteObjectName());
                 versions.append(numberText(table->Version()));
+                positions.add(names.last(), names.size() - 1);
             }
         }
     }

@@ -27,6 +27,8 @@
 
 #include <QHash>
 
+#include <cstdio>
+
 class clsTables::Impl {
 public:
     std::weak_ptr<clsDatabase> database;
@@ -44,10 +46,24 @@ namespace {
 
 QString keyOf(const QString &objectName) { return objectName.toCaseFolded(); }
 
-/// The table's forced alias ("TBL_" and its number) ends the text.
-bool aliasEnds(const clsTable &table, const QString &text)
+/// The table's forced alias ("TBL_" and its number) ends the text. Asked
+/// of every table on each lookup, so the alias is not built as a string.
+bool aliasEnds(const clsTable &table, QStringView text)
 {
-    return text.endsWith(table.AliasName({}, true), Qt::CaseInsensitive);
+    char alias[16];
+    const int length = std::snprintf(alias, sizeof alias, "TBL_%d", int(table.ProgressiveID()));
+    return text.endsWith(QLatin1StringView(alias, length), Qt::CaseInsensitive);
+}
+
+/// Some table's forced alias might end the text: it ends in "TBL_", an
+/// optional minus and digits. Any other text can only be an object name.
+bool mayEndInAlias(QStringView text)
+{
+    qsizetype i = text.size();
+    while (i > 0 && text[i - 1] >= u'0' && text[i - 1] <= u'9') --i;
+    if (i == text.size()) return false;
+    if (i > 0 && text[i - 1] == u'-') --i;
+    return i >= 4 && text.sliced(i - 4, 4).compare(QLatin1StringView("TBL_"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -151,6 +167,14 @@ bool clsTables::Exist(const QString &p_strObjectName) const { return ExistEx(p_s
 
 bool clsTables::ExistEx(const QString &p_strObjectName, std::shared_ptr<clsTable> *p_objRetObject) const
 {
+    // Object names are unique in the collection and fixed before a table
+    // joins it, so without an alias to match the index answers alone.
+    if (!mayEndInAlias(p_strObjectName)) {
+        const auto found = d->byName.constFind(keyOf(p_strObjectName));
+        if (found == d->byName.constEnd()) return false;
+        if (p_objRetObject) *p_objRetObject = *found;
+        return true;
+    }
     for (const auto &table : d->tables) {
         if (table->ObjectName().compare(p_strObjectName, Qt::CaseInsensitive) == 0 || aliasEnds(*table, p_strObjectName)) {
             if (p_objRetObject) *p_objRetObject = table;

@@ -410,7 +410,7 @@ void DSI::ResetRowState(DS &ds, bool keepEventLevels)
                             modLibTools::vbOKOnly, {});
     if (d.events) EvI::setChangingColValueEventPending(*d.events, 0);
     d.updateSectionCount = 0;
-    d.linkChanges.clear();
+    d.references.forgetLinkChanges();
     if (!keepEventLevels) EventLevelNotifyData(ds)->Reset();
     ds.RaiseConfirmationReset();
     ClearColumnsChanged(ds);

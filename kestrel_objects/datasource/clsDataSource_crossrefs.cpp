@@ -181,18 +181,9 @@ bool DSI::ValidateReferenceEmptyCache(DS &ds, const std::shared_ptr<clsDefRefere
 {
     auto &d = *ds.d;
     const QString key = cacheKey(*reference, oid).toLower();
-    if (d.referenceEmptyCache) {
-        const auto found = d.referenceEmptyCache->constFind(key);
-        if (found != d.referenceEmptyCache->constEnd()) {
-            const QString &entry = *found;
-            const qsizetype comma = entry.indexOf(QLatin1Char(','));
-            if (modGlobal::IsSameOID(com::Variant(entry.mid(comma + 1)), oid)) {
-                const bool stored = modOSWinUtil::TextToBoolean(entry.left(comma));
-                const bool known = knownAnswer != 0;
-                if (knownAnswer == -2 || stored == known) return stored;
-            }
-            d.referenceEmptyCache->erase(found);
-        }
+    if (const auto stored = d.references.emptyAnswer(key, oid)) {
+        if (knownAnswer == -2 || *stored == (knownAnswer != 0)) return *stored;
+        d.references.dropEmptyAnswer(key);
     }
     bool answer = knownAnswer != 0;
     if (knownAnswer == -2) {
@@ -210,15 +201,13 @@ bool DSI::ValidateReferenceEmptyCache(DS &ds, const std::shared_ptr<clsDefRefere
             answer = rows->DataEmpty();
         }
         // Reading the rows may have recorded the answer already.
-        if (d.referenceEmptyCache && d.referenceEmptyCache->contains(key)) return answer;
+        if (d.references.hasEmptyAnswer(key)) return answer;
     }
-    if (!d.referenceEmptyCache) d.referenceEmptyCache = std::make_shared<QHash<QString, QString>>();
-    d.referenceEmptyCache->insert(key, (answer ? QStringLiteral("True") : QStringLiteral("False"))
-                                           + QLatin1Char(',') + oid.toString());
+    d.references.keepEmptyAnswer(key, answer, oid);
     return answer;
 }
 
-void DSI::DropReferenceEmptyCache(DS &ds) { ds.d->referenceEmptyCache.reset(); }
+void DSI::DropReferenceEmptyCache(DS &ds) { ds.d->references.dropEmptyAnswers(); }
 
 void DSI::RecordReferenceNotEmpty(DS &read)
 {

@@ -226,7 +226,7 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
         const bool wasEditing = ds.RowEditing(false, false);
         if (!DSI::AddCrossReferenceElement(ds, reference, element, false)) return false;
         if (!reference->CrossReferenceTableIsVirtual())
-            Access::d(ds).linkChanges.push_back({refName, element, true});
+            Access::d(ds).references.noteLinkChange({refName, element, true});
         run.result = true;
         bool write = false;
         if (!containerEventsOff(referenced)) write = raiseUpdate(ds, referenced, refName, false, level);
@@ -372,7 +372,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
             if (!virtualTable) {
                 walker->DeleteRow(com::Variant::missing(), true, nullptr, false, false, ds.Events()->DisableEvents(),
                                   false, false);
-                Access::d(ds).linkChanges.push_back({refName, run.element, false});
+                Access::d(ds).references.noteLinkChange({refName, run.element, false});
                 run.result = true;
             } else if (!owned && datasource::unlinkElementRow(ds, reference, run.element)) {
                 // An owned element row goes below; any other lets go of the link it carries.

@@ -153,7 +153,7 @@ bool datasource::unlinkElementRow(clsDataSource &ds, const std::shared_ptr<clsDe
     // Only the row's own elements let go: another row's element stays linked.
     LinkChange change{reference->Name(), element, false, {}};
     if (!writeElementLink(ds, *reference, element, com::Variant::null(), change.previousLink, &value)) return false;
-    Access::d(ds).linkChanges.push_back(change);
+    Access::d(ds).references.noteLinkChange(change);
     return true;
 }
 
@@ -178,7 +178,7 @@ bool DSI::AddCrossReferenceElement(DS &ds, const std::shared_ptr<clsDefReference
         if (!row.changedBy(value)) return false;
         if (!noEdit && !ds.RowEditing(true, false)) ds.EditRow();
         row.write(value);
-        ds.d->linkChanges.push_back({reference->Name(), referencedOID, true, row.carried()});
+        ds.d->references.noteLinkChange({reference->Name(), referencedOID, true, row.carried()});
         return true;
     }
     const auto links = datasource::linkRowsOf(ds, reference, referencedOID);
@@ -204,7 +204,7 @@ void DSI::WritePendingElements(DS &ds)
     // there is nothing to write or clear.
     if (!clsDataSourceEventsInternal::HoldsSharedCaches(*ds.d->events)) return;
     const auto references = ds.Table()->References();
-    const size_t changesBefore = ds.d->linkChanges.size();
+    const size_t changesBefore = ds.d->references.linkChangeCount();
     std::vector<std::pair<std::shared_ptr<clsDefReference>, com::Variant>> written;
     try {
         for (int i = 1; i <= references->Count(); ++i) {
@@ -224,13 +224,11 @@ void DSI::WritePendingElements(DS &ds)
         for (const auto &[reference, element] : written)
             if (!reference->CrossReferenceTableIsVirtual()) quiet.run([&] { deleteLinkRows(ds, reference, element); });
         // Element rows that took the link are given back what they held.
-        auto &changes = ds.d->linkChanges;
-        for (size_t i = changes.size(); i > changesBefore; --i) {
-            const auto &change = changes[i - 1];
-            if (const auto reference = referenceOf(ds, change.referenceName))
-                quiet.run([&] { undoLinkChange(ds, reference, change); });
+        const auto changes = ds.d->references.takeLinkChangesAfter(changesBefore);
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+            if (const auto reference = referenceOf(ds, it->referenceName))
+                quiet.run([&] { undoLinkChange(ds, reference, *it); });
         }
-        changes.resize(changesBefore);
         clearPendingElements(ds);
         throw;
     }
@@ -274,8 +272,7 @@ void DSI::CancelCachedElements(DS &ds, const std::shared_ptr<clsDefReference> &r
 
 void DSI::UndoLinkChanges(DS &ds)
 {
-    auto changes = std::move(ds.d->linkChanges);
-    ds.d->linkChanges.clear();
+    const auto changes = ds.d->references.takeLinkChangesAfter(0);
     kestrel::SavedErrorScope scope;
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
         const auto reference = referenceOf(ds, it->referenceName);
@@ -284,7 +281,7 @@ void DSI::UndoLinkChanges(DS &ds)
     scope.raiseIfFailed();
 }
 
-void DSI::ForgetLinkChanges(DS &ds) { ds.d->linkChanges.clear(); }
+void DSI::ForgetLinkChanges(DS &ds) { ds.d->references.forgetLinkChanges(); }
 
 // ------------------------------------------------------------------ recovery steps
 

@@ -228,7 +228,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                     // Owned elements the edit made and the written row no longer names go.
                     ds.DeleteSelectedOwnerReference();
                 });
-            } else if (!d.linkChanges.empty()) {
+            } else if (d.references.anyLinkChange()) {
                 ForgetLinkChanges(ds);
             }
             // Files the written row no longer names go now; a row not written

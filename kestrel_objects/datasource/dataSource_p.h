@@ -18,6 +18,7 @@
 #include "datasource/pendingFiles_p.h"
 #include "datasource/queryOptions_p.h"
 #include "datasource/recordsetShares_p.h"
+#include "datasource/referenceElements_p.h"
 #include "datasource/refreshState_p.h"
 #include "datasource/rowChanges_p.h"
 #include "datasource/selection_p.h"
@@ -182,18 +183,6 @@ struct SignatureFieldCache : KeptColumnField {
     std::weak_ptr<clsDatabase> database{};
 };
 
-/// A link row of a multiple reference that an edit of a stored row wrote
-/// or deleted: a cancel of the edit undoes it.
-struct LinkChange {
-    QString referenceName;
-    com::Variant element;
-    bool added = false;
-    /// What the element row of a reference whose referenced rows carry the
-    /// link held before the change (initialised, so that a change written
-    /// without it leaves nothing out).
-    com::Variant previousLink{};
-};
-
 } // namespace datasource
 
 class datasource::DataSourceCore::Impl {
@@ -251,9 +240,8 @@ public:
 
     // ---- links
     datasource::Links links;
-    /// Whether unguarded references point to nothing, by reference and
-    /// value (lower-case key): "True"/"False" + "," + the value.
-    std::shared_ptr<QHash<QString, QString>> referenceEmptyCache;
+    /// The reference element engine's answers and link changes.
+    datasource::ReferenceElements references;
 
     // ---- editing
     ado::RecordsetPtr temporaryRecord;
@@ -274,8 +262,6 @@ public:
     QString useIndexForCustomConnection;
     datasource::HeldLocks locks;
     int16_t updateSectionCount = 0;
-    /// Link rows written or deleted during the edit of the current row.
-    std::vector<datasource::LinkChange> linkChanges;
     QString remarkableFieldName;
 
     // ---- options

@@ -163,12 +163,36 @@ std::shared_ptr<clsDefColumn> clsDefColumns::SearchInTableChain(const QString &n
     return table->SearchColInTableChainEx(name, convertName, column) ? column : nullptr;
 }
 
+namespace {
+
+/// `name` in capitals is `upper`. Plain ASCII names, nearly all of them, are
+/// compared in place; any other name is put in capitals first.
+bool upperEquals(const QString &name, const QString &upper)
+{
+    const QChar *n = name.constData();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (n[i].unicode() >= 0x80) return name.toUpper() == upper;
+    }
+    if (name.size() != upper.size()) return false;
+    const QChar *u = upper.constData();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = n[i].unicode();
+        if ((c >= u'a' && c <= u'z' ? char16_t(c - 32) : c) != u[i].unicode()) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::shared_ptr<clsDefColumn> clsDefColumns::ItemFromConvertedName(const QString &convertedName) const
 {
+    // Asked of every column on each miss of a plain lookup, so only a
+    // currency column, whose converted name carries the currency, builds it.
     const QString upper = convertedName.toUpper();
     for (int i = 1; i <= d->columns.Count(); ++i) {
         const auto &column = d->columns.Item(i);
-        if (column->Name(true).toUpper() == upper) return column;
+        const QString name = column->dataType() == krxdCurrency ? column->Name(true) : column->Name(false);
+        if (upperEquals(name, upper)) return column;
     }
     return nullptr;
 }

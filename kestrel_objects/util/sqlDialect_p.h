@@ -155,6 +155,9 @@ struct SqlDialect {
     bool idleReleasesReadLocks;
     /// The schema rowset of indexes can be restricted to one index name.
     bool indexSchemaByName;
+    /// The schema rowset of tables restricted to one name finds the table
+    /// whatever the case of its name, as a walk through the catalogue does.
+    bool tableSchemaByName;
     /// The provider writes rows through SQL statements: data sources update
     /// with statements of their own rather than through the recordset they read.
     bool writesRowsBySql;

@@ -229,6 +229,30 @@ TEST_F(SqliteEngine, TextComparesWithoutRegardToCaseBeyondAscii)
               EngineErrors::kGeneric);
 }
 
+TEST_F(SqliteEngine, TheTablesRowsetOfOneNameFindsItWhateverItsCaseAndNothingElse)
+{
+    cn->execute(QStringLiteral("CREATE TABLE Articoli (n INTEGER)"));
+    cn->execute(QStringLiteral("CREATE TABLE Articoli2 (n INTEGER)"));
+    cn->execute(QStringLiteral("CREATE TABLE \"Attività\" (n INTEGER)"));
+    cn->execute(QStringLiteral("CREATE VIEW Elenco AS SELECT n FROM Articoli"));
+    struct Case {
+        const char *asked;
+        const char *found;  // empty: no row
+    };
+    const Case cases[] = {
+        {"Articoli", "Articoli"}, {"ARTICOLI", "Articoli"}, {"articoli2", "Articoli2"}, {"elenco", "Elenco"},
+        {"ATTIVITÀ", "Attività"}, {"attività", "Attività"}, {"Articol", ""},          {"Articol%", ""},
+        {"Articol_", ""},         {"Articol*", ""},         {"Attivit?", ""},          {"Manca", ""},
+    };
+    for (const Case &c : cases) {
+        const Variant restrictions[] = {Variant(), Variant(), Variant(QString::fromUtf8(c.asked)), Variant()};
+        const auto found = cn->schema(SchemaKind::Tables, restrictions);
+        QStringList names;
+        for (const auto &row : found) names << row[2].toString();
+        EXPECT_EQ(names, *c.found ? QStringList{QString::fromUtf8(c.found)} : QStringList{}) << c.asked;
+    }
+}
+
 TEST_F(SqliteEngine, ErrorsCarryTheNumbersAndTextsTheLibraryTests)
 {
     cn->execute(QStringLiteral("CREATE TABLE a (id INTEGER PRIMARY KEY, code VARCHAR(5) UNIQUE)"));

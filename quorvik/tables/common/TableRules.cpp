@@ -36,12 +36,14 @@ QString trimmedEnd(const QString &text)
 
 bool editingStoredRow(const clsDataSource &ds) { return !ds.RowAdding() && !ds.RowCanceling(); }
 
+bool firstChangeOfStored(clsDataSource &ds, const QString &column)
+{
+    return clsKestrel::IsSameValue(ds.ColValueDB(column), ds.ColValueOriginalDB(column));
+}
+
 void confirmRenaming(clsDataSource &ds, const QString &column, const QString &question)
 {
-    // Before a field changes its write is already under way, so the
-    // column's changing mark is always on here: the first change of the
-    // edit is the one that finds the value still as stored.
-    if (ds.RowAdding() || !clsKestrel::IsSameValue(ds.ColValueDB(column), ds.ColValueOriginalDB(column))) return;
+    if (ds.RowAdding() || !firstChangeOfStored(ds, column)) return;
     ds.RaiseConfirmation(oqmtGeneric, question, true);
 }
 

@@ -43,6 +43,10 @@ QString trimmedEnd(const QString &text);
 /// The data source writes a row of its own: not adding, not cancelling.
 bool editingStoredRow(const clsDataSource &ds);
 
+/// Before a field changes: the column still holds its stored value, so
+/// this is the first change of it in the edit. (The edit's own mark of
+/// changed data is already on before a field's first change.)
+bool firstChangeOfStored(clsDataSource &ds, const QString &column);
 /// The question before the description of a stored row changes, once per
 /// edit: a refusal (the answer proposed) cancels the change.
 void confirmRenaming(clsDataSource &ds, const QString &column, const QString &question);

@@ -132,12 +132,14 @@ const QString kDataSpedizione = QStringLiteral("DataSpedizione");
 const QString kDataEvasione = QStringLiteral("DataEvasione");
 
 // The pattern of the note's files: today, the transport type's
-// abbreviation and the number (the party is not part of it).
+// abbreviation (its code, not the description the reference shows) and
+// the number (the party is not part of it).
 void updateFilePattern(clsDataSource &ds)
 {
     if (ds.ColValueStr(kNumero).isEmpty() || ds.ReferenceEmpty(kTipoTrasporto) || ds.RowCanceling()) return;
-    const QString name = com::toQDateTime(clock::now()).toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')
-                         + ds.ColValueStr(kTipoTrasporto) + QLatin1Char('_') + ds.ColValueStr(kNumero);
+    const QString type = ds.GetReference(kTipoTrasporto)->ColValueStr(QStringLiteral("Abbreviazione"));
+    const QString name = com::toQDateTime(clock::now()).toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_') + type
+                         + QLatin1Char('_') + ds.ColValueStr(kNumero);
     const QString pattern = modOSWinUtil::RemoveInvalidFileChars(name) + QStringLiteral("_*.*");
     if (!clsKestrel::IsSameValue(ds.ColValue(QStringLiteral("File")), pattern))
         writeFilePattern(ds, QStringLiteral("File"), pattern);

@@ -10,6 +10,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/PaymentRules.h"
 #include "quorvik/tables/common/TableDesign.h"
+#include "quorvik/tables/common/TableRules.h"
 
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
@@ -196,7 +197,7 @@ void AcquistoFornitori::OnNewRow(clsDataSource &ds)
 void AcquistoFornitori::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
     if (column != kImporto) return;
-    if (!ds.RowAdding() && !ds.RowAdded() && !ds.RowCanceling() && !ds.RowChangingDataStarted()
+    if (!ds.RowAdding() && !ds.RowAdded() && !ds.RowCanceling() && firstChangeOfStored(ds, kImporto)
         && !ds.ColValueIsNull(QStringLiteral("DataInserimento"))
         && ds.ColValue(QStringLiteral("DataInserimento")).toDate().serial < clock::today().serial
         && amountOf(ds, kImporto).scaled != 0 && ds.ColValueBool(kSaldato))
@@ -225,7 +226,6 @@ void AcquistoFornitori::OnBeforeUpdateReference(clsDataSource &ds, std::shared_p
     if (reference == kTipoPagamento) {
         if (ds.RowCanceling() || ds.RowDeleting() || !referenced || referenced->RowInvalid()) return;
         modGlobal::Calc_DettPagamento(ds, *referenced);
-        takePaymentTypeBank(ds, *referenced);
     } else if (reference == kDettagli) {
         if (referenced && !referenced->RowInvalid() && paidOrAnnulled(*referenced))
             modGlobal::AddToTotal(ds, kDaPagare, amountOf(*referenced, kImporto));
@@ -240,6 +240,9 @@ void AcquistoFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<cls
 {
     const bool row = referenced && !referenced->RowInvalid();
     if (reference == kTipoPagamento) {
+        // The bank follows the type just chosen (the event before the
+        // change holds the type being left, or none at the first choice).
+        if (row && !ds.RowCanceling() && !ds.RowDeleting()) takePaymentTypeBank(ds, *referenced);
         if (row) instalmentsOfPaymentType(ds, *referenced);
     } else if (reference == kDettagli) {
         if (row && paidOrAnnulled(*referenced)) modGlobal::AddToTotal(ds, kDaPagare, -amountOf(*referenced, kImporto));

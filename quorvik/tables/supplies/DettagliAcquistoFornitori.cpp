@@ -5,6 +5,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/PaymentRules.h"
 #include "quorvik/tables/common/TableDesign.h"
+#include "quorvik/tables/common/TableRules.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
@@ -156,7 +157,10 @@ void DettagliAcquistoFornitori::OnDeleteRow(clsDataSource &) { m_numbers.payment
 
 void DettagliAcquistoFornitori::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
-    if (column == kPagato && is(ds, kPagato) && !ds.RowChangingDataStarted())
+    // Asked when the user unticks a paid instalment, not when cancelling it
+    // or clearing its date unticks it in turn.
+    if (column == kPagato && is(ds, kPagato) && editingStoredRow(ds) && firstChangeOfStored(ds, kPagato)
+        && firstChangeOfStored(ds, kAnnullato) && firstChangeOfStored(ds, kDataOperazione))
         ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Il pagamento risulta già effettuato, continuare ?"), true);
 }
 

@@ -129,6 +129,10 @@ void referenceWithholding(clsDataSource &ds, const char *reference)
 
 void takeSuppliersExemptionAndWithholding(clsDataSource &ds, clsDataSource &supplier)
 {
+    // Whether anything was withheld is read before the rows take the new
+    // supplier's prices: their change moves the amount at the new rate,
+    // which from nothing withheld would leave a difference (negative).
+    const bool withheld = ds.ColValueNum(kRitenute).toDouble() != 0;
     supplierPricesToRows(ds, QStringLiteral("Forniture"));
     bool exempt = false;
     if (!supplier.ReferenceEmpty(QStringLiteral("EsenzioneIVA"))) {
@@ -137,7 +141,6 @@ void takeSuppliersExemptionAndWithholding(clsDataSource &ds, clsDataSource &supp
     }
     ds.setColValue(QStringLiteral("IVAEsente"), exempt);
     const double rate = supplier.ColValueNum(kPercentuale).toDouble();
-    const bool withheld = ds.ColValueNum(kRitenute).toDouble() != 0;
     // Only a supplier that starts or stops withholding changes the amount.
     if (withheld == (rate != 0)) return;
     if (rate <= 0) {
