@@ -81,6 +81,8 @@ void UpdateCostoOneriUnitario(clsDataSource &row, bool remove, double moved)
 void Update_DatiFornitore(clsDataSource &row, bool remove, double value, const QString &column, bool accumulate,
                           const QString &documentTable, bool dropWhenZero)
 {
+    // Taking 0 from a total changes nothing, whether the row exists or not.
+    if (accumulate && remove && value == 0 && !dropWhenZero) return;
     const com::Variant supplier = documentSupplier(row, documentTable);
     if (supplier.isNull()) return;
     CalculationLock lock(row, locks::Update_DatiFornitore);
@@ -93,8 +95,10 @@ void Update_DatiFornitore(clsDataSource &row, bool remove, double value, const Q
         suppliers->SetReference(kFornitore, QStringLiteral("OID:") + supplier.toString());
     }
     const double stored = number(*suppliers, column);
-    suppliers->setColValue(column, !accumulate ? value : remove ? stored - value : stored + value);
-    {
+    const double updated = !accumulate ? value : remove ? stored - value : stored + value;
+    // A row found holding the value already is not written again.
+    if (!found || updated != stored || suppliers->ColValueIsNull(column)) {
+        suppliers->setColValue(column, updated);
         std::optional<CalculationLock> existing;
         if (found) existing.emplace(*suppliers, locks::Update_DatiFornitore_Existing);
         suppliers->UpdateRow();

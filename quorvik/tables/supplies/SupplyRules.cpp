@@ -112,8 +112,10 @@ void checkDuplicateSupply(clsDataSource &ds)
 
 void rowWithholding(clsDataSource &ds, clsDataSource &row, bool remove)
 {
+    // Only services are withheld on: the row's kind is asked before the supplier is read.
+    if (row.ColValueNum(QStringLiteral("Tipologia")).toLong() != kService) return;
     const double rate = withholdingRate(ds);
-    if (rate <= 0 || row.ColValueNum(QStringLiteral("Tipologia")).toLong() != kService) return;
+    if (rate <= 0) return;
     const modGlobal::Currency share = withheldOn(ds, row.ColValueNum(QStringLiteral("Importo")).toCurrency(), rate);
     modGlobal::AddToTotal(ds, kRitenute, remove ? -share : share);
 }
