@@ -156,7 +156,7 @@ void DSL::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
         if (const auto first = indexes->GetFirstUniqueIndex())
             d.options.setQueryUniqueIndexRelateFields(first->HaveReference());
     }
-    d.colStatus.assign(size_t(std::max<int16_t>(table->Columns()->ProgressiveCount(), 0)), 0);
+    d.columns.resetStatus(size_t(std::max<int16_t>(table->Columns()->ProgressiveCount(), 0)));
     d.defined = true;
     datasource::connectSinks(ds);
 
@@ -338,6 +338,8 @@ void closingWarning(clsDataSource &ds, const QString &title, const QString &midd
 void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
 {
     auto &d = *ds.d;
+    const datasource::RowWorkScope running;
+    d.containerRowsUnread = false;
     // What an integrity check collected goes with the data: after the row's
     // pending change is cancelled, which takes the collected rows' changes
     // back with it.
@@ -419,7 +421,7 @@ void DSI::ResetRowState(DS &ds, bool keepEventLevels)
 
 void DSI::ClearColumnsChanged(DS &ds)
 {
-    for (int16_t &status : ds.d->colStatus) status &= ~int16_t(4);
+    ds.d->columns.forgetChanges();
 }
 
 clsDataSource::~clsDataSource()

@@ -7,6 +7,7 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/columnValues_p.h"
 #include "datasource/currentRow_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/memos_p.h"
@@ -213,16 +214,9 @@ public:
     // ---- data
     ado::RecordsetPtr recordset;
     datasource::CurrentRow currentRow;
-    std::vector<int16_t> colStatus;
+    datasource::ColumnValues columns;
     mutable datasource::FieldNameCache fieldNames;
     datasource::WrittenNameCache writtenNames;
-    /// The hearing generation (util/hearing_p.h) at which nobody heard of a
-    /// column's change and the data source could take one, as far as its
-    /// events, the table class, the trace, its connection and a resync tell;
-    /// 0 while not found so.
-    uint64_t quietWritesAt = 0;
-    /// The same for whether nobody hears of a column's change alone.
-    uint64_t unheardAt = 0;
     datasource::SignatureFieldCache signatureField;
     /// The signature the last write of the row found stored and replaced
     /// (Empty after an insert or a failure): a part of a row shared with a
@@ -231,6 +225,12 @@ public:
     bool recordFixed = false;
     QString forceCopyFileFieldNames;
     datasource::RefreshState refresh;
+    /// The rows of a new container row were left unread when a row was
+    /// added on closed data (the data holds the added rows alone): the
+    /// next use of the rows reads them all, standing on the same row.
+    bool containerRowsUnread = false;
+    /// Set while such data is opened: the container's criterion selects no row.
+    bool openingWithoutContainerRows = false;
 
     // ---- rows changed since the rows were read
     datasource::RowChanges rowChanges;
@@ -367,5 +367,21 @@ QString rightTrimmed(const QString &text);
 QString inhibitedChangeDetail(const clsDataSource &ds, bool readOnly);
 /// The position of an element in a reference's cache of elements; 0 when absent.
 int cachedElementAt(const clsSharedCache &cache, const com::Variant &element);
+/// Reads the rows a new row was added without (the rows of a new container
+/// row, see NewRow), standing on the same row, when the data is to be walked,
+/// counted or searched and nothing is under way on the row.
+void readRowsLeftUnread(clsDataSource &ds);
+/// Marks, for its duration, a row write (UpdateRow), a cancel, a closing of
+/// the data or an event of a data source's records (a move, a change of the
+/// record): the containers, the parent rows and the listeners hear of them
+/// inside, and rows left unread are never read in the middle of one,
+/// wherever they belong.
+class RowWorkScope {
+public:
+    RowWorkScope();
+    ~RowWorkScope();
+    RowWorkScope(const RowWorkScope &) = delete;
+    RowWorkScope &operator=(const RowWorkScope &) = delete;
+};
 
 } // namespace datasource
