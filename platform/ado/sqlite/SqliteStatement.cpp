@@ -211,9 +211,21 @@ bool keysAsMarkers(const QString &sql, QString &text, std::vector<Variant> &valu
 std::unique_ptr<ResultSet> SqliteConnection::query(const QString &sql, std::span<const Variant> params)
 {
     // Texts that differ only by a key share one prepared statement.
-    QString text;
-    std::vector<Variant> keys;
-    if (params.empty() && keysAsMarkers(sql, text, keys)) {
+    const MarkedText *marked = nullptr;
+    if (params.empty()) {
+        auto found = m_marked.constFind(sql);
+        if (found == m_marked.constEnd()) {
+            // The texts of one piece of work are few; a long run of others starts anew.
+            if (m_marked.size() >= 512) m_marked.clear();
+            MarkedText made;
+            made.marked = keysAsMarkers(sql, made.text, made.keys);
+            found = m_marked.insert(sql, std::move(made));
+        }
+        marked = &found.value();
+    }
+    if (marked && marked->marked) {
+        const QString &text = marked->text;
+        const std::vector<Variant> &keys = marked->keys;
         StatementLease st;
         try {
             st = prepare(text, true);

@@ -185,6 +185,15 @@ private:
     sqlite3 *m_db;
     QString m_path;
     QHash<QString, StatementPtr> m_cache;
+    /// What keysAsMarkers made of the texts queried lately: the same text
+    /// comes again and again (a row read by its key), and taking it apart
+    /// walks every character of it.
+    struct MarkedText {
+        bool marked = false;
+        QString text;
+        std::vector<com::Variant> keys;
+    };
+    QHash<QString, MarkedText> m_marked;
     QString m_lastSql;
     StatementPtr m_last;
     int m_timeoutSeconds = 0;
