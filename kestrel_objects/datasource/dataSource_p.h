@@ -223,7 +223,6 @@ public:
     /// child or parent (SharesRowWith) was current if it read that one.
     com::Variant signatureReplaced;
     bool recordFixed = false;
-    QString forceCopyFileFieldNames;
     datasource::RefreshState refresh;
 
     // ---- rows changed since the rows were read
@@ -245,7 +244,6 @@ public:
     std::shared_ptr<clsDataSourceEvents> externEditingEvents;
     bool unsharingRecord = false;
     bool rowTransStarted = false, rowCopying = false, rowValidating = false, multipleOperation = false;
-    bool invertParentAddPresentation = false;
     bool creatingRow = false;
     /// NewRow's AddNew is placing the new row: its move is the one to it.
     bool placingNewRow = false;
@@ -253,7 +251,6 @@ public:
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
     datasource::PendingFiles pendingFiles;
     com::Variant newRowPreviousOID;
-    QString useIndexForCustomConnection;
     datasource::HeldLocks locks;
     int16_t updateSectionCount = 0;
     QString remarkableFieldName;
