@@ -156,7 +156,7 @@ void DSL::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
         if (const auto first = indexes->GetFirstUniqueIndex())
             d.options.setQueryUniqueIndexRelateFields(first->HaveReference());
     }
-    d.colStatus.assign(size_t(std::max<int16_t>(table->Columns()->ProgressiveCount(), 0)), 0);
+    d.columns.resetStatus(size_t(std::max<int16_t>(table->Columns()->ProgressiveCount(), 0)));
     d.defined = true;
     datasource::connectSinks(ds);
 
@@ -419,7 +419,7 @@ void DSI::ResetRowState(DS &ds, bool keepEventLevels)
 
 void DSI::ClearColumnsChanged(DS &ds)
 {
-    for (int16_t &status : ds.d->colStatus) status &= ~int16_t(4);
+    ds.d->columns.forgetChanges();
 }
 
 clsDataSource::~clsDataSource()

@@ -89,26 +89,6 @@ int columnNumber(const clsDataSource &ds, const com::Variant &item)
     return column ? column->Progressive() : 0;
 }
 
-/// The status word of a column number; null outside 1 .. the table's count.
-int16_t *statusWord(const clsDataSource &ds, int number)
-{
-    auto &status = datasource::Access::d(mutableDS(ds)).colStatus;
-    if (number < 1 || size_t(number) > status.size()) return nullptr;
-    return &status[size_t(number - 1)];
-}
-
-int16_t applyBits(int16_t &word, int32_t bits, bool clear)
-{
-    if (clear) {
-        // Ending a write marks the column changed, whether it succeeded or not.
-        if ((word & 3) && (bits & 3)) word = int16_t(word | 4);
-        word = int16_t(word & ~bits);
-    } else {
-        word = int16_t(word | bits);
-    }
-    return word;
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ reference definitions
@@ -248,25 +228,22 @@ com::Variant DSI::QueryColValueByDef(DS &ds, const clsDefColumn &column)
 
 int16_t datasource::DataSourceReferences::ColStatus(const com::Variant &item) const
 {
-    const int16_t *word = statusWord(self(), columnNumber(self(), item));
-    return word ? *word : int16_t(0);
+    return d->columns.status(columnNumber(self(), item));
 }
 
 int16_t DSI::SetColStatus(DS &ds, const com::Variant &item, int32_t bits, bool clear)
 {
-    int16_t *word = statusWord(ds, columnNumber(ds, item));
-    return word ? applyBits(*word, bits, clear) : int16_t(0);
+    return ds.d->columns.applyStatus(columnNumber(ds, item), bits, clear);
 }
 
 int16_t DSI::SetColStatusOf(DS &ds, const clsDefColumn &column, int16_t bits, bool clear)
 {
-    int16_t *word = statusWord(ds, column.Progressive());
-    return word ? applyBits(*word, bits, clear) : int16_t(0);
+    return ds.d->columns.applyStatus(column.Progressive(), bits, clear);
 }
 
 void DSI::AssignColStatus(DS &ds, const com::Variant &item, int16_t value)
 {
-    if (int16_t *word = statusWord(ds, columnNumber(ds, item))) *word = value;
+    ds.d->columns.assignStatus(columnNumber(ds, item), value);
 }
 
 bool datasource::DataSourceReferences::ColValueChanging(const com::Variant &item) const

@@ -159,9 +159,9 @@ bool datasource::fieldChangesUnheard(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
     const uint64_t now = kestrel::hearingGeneration();
-    if (d.unheardAt == now) return true;
+    if (d.columns.unheardAt() == now) return true;
     if (!DSI::FieldEventsUnheard(ds)) return false;
-    d.unheardAt = now;
+    d.columns.setUnheardAt(now);
     return true;
 }
 
@@ -174,9 +174,9 @@ bool quietAndWritable(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
     const uint64_t now = kestrel::hearingGeneration();
-    if (d.quietWritesAt == now) return true;
+    if (d.columns.quietWritesAt() == now) return true;
     if (d.events->ResyncInProgress() || ds.ReadOnly() || !datasource::fieldChangesUnheard(ds)) return false;
-    d.quietWritesAt = now;
+    d.columns.setQuietWritesAt(now);
     return true;
 }
 
@@ -227,12 +227,6 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Ent
     }
     const bool made = record->unmuteFieldEvents();
     if (made) countQuietFieldWrite(ds, *record, oldValue.isNullish(), **field);
-    // Changing while written, then changed; a write made ends the change
-    // notification too.
-    const auto number = size_t(entry.number);
-    if (number >= 1 && number <= d.colStatus.size()) {
-        auto &word = d.colStatus[number - 1];
-        word = int16_t((word | 4) & ~(made ? 3 : 1));
-    }
+    d.columns.noteQuietWrite(entry.number, made);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/columnValues_p.h"
 #include "datasource/currentRow_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/memos_p.h"
@@ -213,16 +214,9 @@ public:
     // ---- data
     ado::RecordsetPtr recordset;
     datasource::CurrentRow currentRow;
-    std::vector<int16_t> colStatus;
+    datasource::ColumnValues columns;
     mutable datasource::FieldNameCache fieldNames;
     datasource::WrittenNameCache writtenNames;
-    /// The hearing generation (util/hearing_p.h) at which nobody heard of a
-    /// column's change and the data source could take one, as far as its
-    /// events, the table class, the trace, its connection and a resync tell;
-    /// 0 while not found so.
-    uint64_t quietWritesAt = 0;
-    /// The same for whether nobody hears of a column's change alone.
-    uint64_t unheardAt = 0;
     datasource::SignatureFieldCache signatureField;
     /// The signature the last write of the row found stored and replaced
     /// (Empty after an insert or a failure): a part of a row shared with a

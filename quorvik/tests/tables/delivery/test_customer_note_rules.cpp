@@ -284,7 +284,7 @@ TEST_P(CustomerNoteRules, AnUpgradeRecountsTheQuantitiesAndFillsTheMissingRoundi
 // An older archive's rows get their final amount and final unit price, each
 // from the version that brought it. (The position an old version left
 // empty cannot be stored under today's structure.)
-TEST_P(CustomerNoteRules, AnUpgradeGivesTheRowsTheirFinalAmountsAndAPosition)
+TEST_P(CustomerNoteRules, AnUpgradeGivesTheRowsTheirFinalAmounts)
 {
     {
         auto entry = note();

@@ -135,18 +135,49 @@ void DataView::RefreshDetailView(const QString &p_strSortOrder, bool p_blnNoRefr
 {
     if (!IsDatabaseReady() || m_busy) return;
     m_busy = true;
+    const std::shared_ptr<clsDataSource> before = m_objCurDataSource;
     try {
         rebuild(p_strSortOrder, p_blnNoRefresh);
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modZentoFormUtility::ShowError(u"Visualizzazione dati fallita: \r\r"_s + e.description(), {});
-        m_busy = false;
         try {
             kforms::frmMessage::Default().Unload();
         } catch (const com::ComError &) {
         }
+        closeFailedView(m_objCurDataSource != before);
+        m_busy = false;
         ui::Screen::setMousePointer(ui::vbDefault);
     }
+}
+
+// A view that failed once its data source was made would keep that source
+// bound to the grid and current, half set up, with the search bar and the
+// panel still on the previous section's: whatever touched it next could
+// meet its error again. Its rows are let go and the view is closed as
+// without a section. A failure before that leaves the previous rows shown.
+// The user has been told already, so the closing stage's own errors are not.
+void DataView::closeFailedView(bool madeItsDataSource)
+{
+    const auto quietly = [](auto step) {
+        try {
+            step();
+        } catch (const com::ComError &) {
+        }
+    };
+    if (madeItsDataSource) {
+        // Each control on its own: one that answers with an error does not
+        // keep the others bound.
+        std::shared_ptr<clsDataSource> none;
+        quietly([&] { dgView->ManageDataSource(none); });
+        quietly([&] { DataPanel->ReleaseAllData(); });
+        quietly([&] { ShortSearch->ManageDataSource(none); });
+        m_dsEventLinks.reset();
+        m_objCurDSEvents.reset();
+        m_objCurDataSource.reset();
+        quietly([&] { modZentoFormUtility::RefreshRelatedMenus(m_window, m_objCurDataSource, true); });
+    }
+    quietly([&] { closing(madeItsDataSource); });
 }
 
 void DataView::rebuild(const QString &sortOrder, bool noRefresh)

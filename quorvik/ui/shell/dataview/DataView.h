@@ -17,7 +17,8 @@
 // skipped. A rebuild requested while one runs (from a dialog, a timer or
 // the library's message pumping) is dropped. A failure of a rebuild is told
 // in the program's error box ("Visualizzazione dati fallita: ...") and
-// leaves the window usable.
+// leaves the window usable: a view that failed after making its data source
+// shows no rows and holds none.
 
 #include "quorvik/ui/shell/SectionQuery.h"
 #include "quorvik/ui/shell/dataview/DataViewRules.h"
@@ -184,6 +185,9 @@ private:
     bool preamble(Rebuild &r, const QString &sortOrder);
     void tail(Rebuild &r, bool noRefresh);
     void closing(bool noSection);
+    /// After a failed rebuild: lets its data source go, when it made one,
+    /// and runs the closing stage.
+    void closeFailedView(bool madeItsDataSource);
     void predefinedSelections(Rebuild &r, const SectionNode &node);
     void bindPanel();
     void giveTheRowCountItsPanel();

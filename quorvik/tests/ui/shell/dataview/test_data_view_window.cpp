@@ -156,6 +156,35 @@ TEST_P(DataViewWindow, AKeyThatNamesNoTableIsToldAndTheWindowStaysUsable)
     EXPECT_EQ(shown("Codice").size(), 3);
 }
 
+// A view that fails once its rows are bound (here an archive that lost a
+// column) is let go with the error told: the window shows no rows, and the
+// next section meets no trace of the failed one.
+TEST_P(DataViewWindow, AFailedViewIsLetGoAndTheNextSectionShowsItsRowsWithoutTheOldError)
+{
+    show(QStringLiteral("Articoli"));
+    const auto previous = view().m_objCurDataSource;
+    cn->ExecuteQueryDirect(QStringLiteral("ALTER TABLE ") + table(QStringLiteral("TrasportiBase"))->Name()
+                           + QStringLiteral(" RENAME COLUMN Evaso TO EvasoPerso"));
+
+    prompts->answerMsgBox(ui::vbNo);
+    show(QStringLiteral("Trasporti Evasi"));
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(QStringLiteral("Visualizzazione dati fallita: ")))
+        << prompts->msgBoxes()[0].prompt.toStdString();
+    EXPECT_FALSE(view().Busy());
+    EXPECT_FALSE(view().m_objCurDataSource) << "the failed view's rows are still the view's";
+    EXPECT_FALSE(view().dgView->DataSource());
+    EXPECT_FALSE(view().ShortSearch->DataSource()) << "the search bar still serves the previous section";
+    EXPECT_FALSE(view().DataPanel->DataSource());
+    EXPECT_TRUE(view().dgView->isHidden());
+    EXPECT_EQ(previous.use_count(), 1) << "the previous section's rows are held";
+
+    show(QStringLiteral("Clienti"));
+    EXPECT_EQ(prompts->msgBoxes().size(), 1u) << prompts->msgBoxes().back().prompt.toStdString();
+    EXPECT_TRUE(shown("Codice").contains(QStringLiteral("C1")));
+    EXPECT_FALSE(view().dgView->isHidden());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataViewWindow, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
