@@ -224,6 +224,12 @@ public:
     com::Variant signatureReplaced;
     bool recordFixed = false;
     datasource::RefreshState refresh;
+    /// The rows of a new container row were left unread when a row was
+    /// added on closed data (the data holds the added rows alone): the
+    /// next use of the rows reads them all, standing on the same row.
+    bool containerRowsUnread = false;
+    /// Set while such data is opened: the container's criterion selects no row.
+    bool openingWithoutContainerRows = false;
 
     // ---- rows changed since the rows were read
     datasource::RowChanges rowChanges;
@@ -358,5 +364,21 @@ QString rightTrimmed(const QString &text);
 QString inhibitedChangeDetail(const clsDataSource &ds, bool readOnly);
 /// The position of an element in a reference's cache of elements; 0 when absent.
 int cachedElementAt(const clsSharedCache &cache, const com::Variant &element);
+/// Reads the rows a new row was added without (the rows of a new container
+/// row, see NewRow), standing on the same row, when the data is to be walked,
+/// counted or searched and nothing is under way on the row.
+void readRowsLeftUnread(clsDataSource &ds);
+/// Marks, for its duration, a row write (UpdateRow), a cancel, a closing of
+/// the data or an event of a data source's records (a move, a change of the
+/// record): the containers, the parent rows and the listeners hear of them
+/// inside, and rows left unread are never read in the middle of one,
+/// wherever they belong.
+class RowWorkScope {
+public:
+    RowWorkScope();
+    ~RowWorkScope();
+    RowWorkScope(const RowWorkScope &) = delete;
+    RowWorkScope &operator=(const RowWorkScope &) = delete;
+};
 
 } // namespace datasource
