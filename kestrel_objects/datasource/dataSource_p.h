@@ -223,7 +223,6 @@ public:
     /// child or parent (SharesRowWith) was current if it read that one.
     com::Variant signatureReplaced;
     bool recordFixed = false;
-    QString forceCopyFileFieldNames;
     datasource::RefreshState refresh;
     /// The rows of a new container row were left unread when a row was
     /// added on closed data (the data holds the added rows alone): the
@@ -251,7 +250,6 @@ public:
     std::shared_ptr<clsDataSourceEvents> externEditingEvents;
     bool unsharingRecord = false;
     bool rowTransStarted = false, rowCopying = false, rowValidating = false, multipleOperation = false;
-    bool invertParentAddPresentation = false;
     bool creatingRow = false;
     /// NewRow's AddNew is placing the new row: its move is the one to it.
     bool placingNewRow = false;
@@ -259,7 +257,6 @@ public:
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
     datasource::PendingFiles pendingFiles;
     com::Variant newRowPreviousOID;
-    QString useIndexForCustomConnection;
     datasource::HeldLocks locks;
     int16_t updateSectionCount = 0;
     QString remarkableFieldName;
