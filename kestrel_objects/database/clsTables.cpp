@@ -23,6 +23,7 @@
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
+#include "util/CaseFoldedKey.h"
 #include "util/hearing_p.h"
 
 #include <QHash>
@@ -33,8 +34,8 @@ class clsTables::Impl {
 public:
     std::weak_ptr<clsDatabase> database;
     std::vector<std::shared_ptr<clsTable>> tables;
-    // Object names, case-folded, to their tables.
-    QHash<QString, std::shared_ptr<clsTable>> byName;
+    // Object names, compared without regard to case, to their tables.
+    QHash<kestrel::CaseFoldedKey, std::shared_ptr<clsTable>> byName;
     QString textFillerChar;
     com::Variant textFieldsValue;
     com::Variant numericFieldsValue;
@@ -44,7 +45,7 @@ public:
 
 namespace {
 
-QString keyOf(const QString &objectName) { return objectName.toCaseFolded(); }
+kestrel::CaseFoldedKey keyOf(const QString &objectName) { return {objectName}; }
 
 /// The table's forced alias ("TBL_" and its number) ends the text. Asked
 /// of every table on each lookup, so the alias is not built as a string.
@@ -147,9 +148,12 @@ std::shared_ptr<clsTable> clsTables::ItemEx(const com::Variant &p_vntItem, QStri
             if (type != dpntUnknown) found = reached;
             if (found && p_strReturnPath) *p_strReturnPath = path;
         }
-    } else if (const int i = indexOf(p_vntItem); i >= 0) {
-        found = d->tables[size_t(i)];
-    } else if (text) {
+    } else if (!text) {
+        if (const int i = indexOf(p_vntItem); i >= 0) found = d->tables[size_t(i)];
+    } else if (const auto hit = d->byName.constFind(keyOf(name)); hit != d->byName.constEnd()) {
+        // Every table of the index is in the collection: no need for its position.
+        found = *hit;
+    } else {
         for (const auto &table : d->tables) {
             if (table->Name().compare(name, Qt::CaseInsensitive) == 0 || aliasEnds(*table, name)) {
                 found = table;

@@ -231,7 +231,7 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
         ds.d->selection.setSortOrder(s.selection.sortOrder());
         ds.setDisableAutoReferesh(s.refresh.autoRefreshDisabled());
         ds.d->query.setIncludeContainerTableFields(s.query.includeContainerTableFields());
-        ds.d->invertParentAddPresentation = s.invertParentAddPresentation;
+        ds.d->options.setInvertParentAddPresentation(s.options.invertParentAddPresentation());
     }
     if (integrity) {
         ds.setHierarchyIntegrityDisabled(source.HierarchyIntegrityDisabled());
@@ -338,6 +338,8 @@ void closingWarning(clsDataSource &ds, const QString &title, const QString &midd
 void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
 {
     auto &d = *ds.d;
+    const datasource::RowWorkScope running;
+    d.containerRowsUnread = false;
     // What an integrity check collected goes with the data: after the row's
     // pending change is cancelled, which takes the collected rows' changes
     // back with it.

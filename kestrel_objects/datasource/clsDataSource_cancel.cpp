@@ -95,6 +95,7 @@ bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent,
 
 bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild, bool parentCanceled)
 {
+    const datasource::RowWorkScope running;
     // Handlers report through the saved error: the cancel reads its own,
     // and a failure the caller kept is back in place when it ends.
     kestrel::SavedErrorScope scope;

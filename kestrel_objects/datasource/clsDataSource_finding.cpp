@@ -137,11 +137,13 @@ void datasource::DataSourceReading::MoveToRowOID(const com::Variant &oid) { Move
 
 bool datasource::DataSourceReading::FindRowOID(const com::Variant &oid, bool setSelWhereAndRefresh)
 {
+    datasource::readRowsLeftUnread(self());
     return DSI::FindRowByColumnValue(self(), nullptr, oid, setSelWhereAndRefresh);
 }
 
 bool datasource::DataSourceReading::FindRowColValue(const com::Variant &item, const com::Variant &value, bool setSelWhereAndRefresh)
 {
+    datasource::readRowsLeftUnread(self());
     std::shared_ptr<clsDefColumn> column;
     if (item.isNumericType()) {
         const auto &fields = Recordset()->Fields();
@@ -158,6 +160,7 @@ bool datasource::DataSourceReading::FindRowColValue(const com::Variant &item, co
 bool datasource::DataSourceReading::FindRowOIDByReference(const std::shared_ptr<clsDefReference> &reference, const com::Variant &oid,
                                                           bool setSelWhereAndRefresh)
 {
+    datasource::readRowsLeftUnread(self());
     return DSI::FindRowByColumnValue(self(), reference->LinkedReferenceOID(), oid, setSelWhereAndRefresh);
 }
 
@@ -186,6 +189,7 @@ bool DSI::FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &keyO
 
 bool datasource::DataSourceReading::FindRow(const QString &criteria, bool setSelectionAndRefresh, bool findNext)
 {
+    datasource::readRowsLeftUnread(self());
     if (!setSelectionAndRefresh && d->query.completeInfo() != oqoSimple && !d->refresh.autoRefreshDisabled()
         && (DataAdded() != 0 || DataChanged(false))) {
         d->selection.setOnlyForAdding(false);

@@ -21,6 +21,7 @@
 
 using DSI = clsDataSourceInternal;
 using DSL = clsDataSourceLibrary;
+using datasource::Access;
 
 namespace {
 
@@ -67,6 +68,31 @@ ado::RecordsetPtr datasource::DataSourceReading::Record()
         if (d->externEditingRecord->State() & ado::adStateOpen) return d->externEditingRecord;
         DSI::UnshareRecord(self(), true, com::Variant::missing(), false);
     }
+}
+
+namespace {
+thread_local int t_rowWorkRunning = 0;
+} // namespace
+
+datasource::RowWorkScope::RowWorkScope() { ++t_rowWorkRunning; }
+datasource::RowWorkScope::~RowWorkScope() { --t_rowWorkRunning; }
+
+void datasource::readRowsLeftUnread(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    if (!d.containerRowsUnread || t_rowWorkRunning != 0 || !d.open() || d.refresh.querying()) return;
+    const auto &ev = *d.events;
+    if (ev.RowCreating() || ev.RowUpdating() || ev.RowCanceling() || ev.RowDeletingInternal()
+        || ev.RowTransitionState() || ev.RefreshInProgress() || ev.ChangingColValueEventPending() != 0
+        || d.currentRow.raisingMove() || DSI::IsRecordChanging(ds, false))
+        return;
+    const auto &rs = d.recordset;
+    const bool onNoRow = !rs || rs->BOF() || rs->EOF_();
+    d.containerRowsUnread = false;
+    DSI::RefreshInternal(ds, false, true, d.selection.onlyForAdding(), vybTrue, false);
+    // A new row given up left the data on none of its rows: as had they
+    // been read before it, the data stands on the last one.
+    if (onNoRow && !ds.DataEmpty()) ds.RowLast();
 }
 
 ado::RecordsetPtr datasource::DataSourceReading::Recordset()
@@ -119,6 +145,7 @@ void datasource::DataSourceReading::setBookmark(const com::Variant &value)
 
 bool datasource::DataSourceReading::RowFirst()
 {
+    datasource::readRowsLeftUnread(self());
     self().CancelRowIfNeeded(false);
     RefreshIfNeeded();
     if (DataEmptyEx(true)) return false;
@@ -130,6 +157,7 @@ bool datasource::DataSourceReading::RowFirst()
 
 int32_t datasource::DataSourceReading::RowLast()
 {
+    datasource::readRowsLeftUnread(self());
     if (DataEmptyEx(true)) return 0;
     self().CancelRowIfNeeded(false);
     const auto rs = Recordset();
@@ -152,6 +180,7 @@ void DSI::RaisePositioningError(DS &ds)
 
 bool datasource::DataSourceReading::RowNext()
 {
+    datasource::readRowsLeftUnread(self());
     if (!d->refresh.requeryError().isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(self());
     self().CancelRowIfNeeded(false);
     const auto rs = Recordset();
@@ -178,6 +207,7 @@ bool datasource::DataSourceReading::RowNext()
 
 bool datasource::DataSourceReading::RowPrevious()
 {
+    datasource::readRowsLeftUnread(self());
     if (!d->refresh.requeryError().isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(self());
     self().CancelRowIfNeeded(false);
     const auto rs = Recordset();
@@ -209,6 +239,7 @@ bool datasource::DataSourceReading::BOF()
 
 int32_t datasource::DataSourceReading::RowCount(bool testLastRow)
 {
+    datasource::readRowsLeftUnread(self());
     const QString complete = FilterComplete();
     if (complete.isEmpty() && (d->selection.fields().isEmpty() || d->selection.fields().startsWith(QLatin1Char('*')))
         && d->selection.passThroughQuery().isEmpty() && d->selection.maxRows() == 0 && !d->recordset) {
@@ -243,6 +274,7 @@ bool datasource::DataSourceReading::DataEmpty() { return DataEmptyEx(false); }
 
 bool datasource::DataSourceReading::DataEmptyEx(bool openAlways)
 {
+    datasource::readRowsLeftUnread(self());
     if (!openAlways && !d->rowCopying && !d->table->SystemTable() && d->selection.having().isEmpty()
         && d->selection.groupBy().isEmpty() && !d->query.excludeAllSysField() && d->selection.filter().isEmpty()
         && d->selection.filterFixed().isEmpty() && DataClosed()) {

@@ -138,6 +138,43 @@ void takeOverStoredOwnedRow(clsDataSource &ds)
     DSI::ExchangeOwnRecordset(ds, stored);
 }
 
+/// The rows of a new container row that a new row is added to: they are
+/// held by the container, not stored, and the reference's criterion lists
+/// them all. Reading them all again at each new row made adding n rows
+/// through fresh data sources cost n*n row reads; the data is opened on
+/// none of them instead, and the first walk, count or search of the rows
+/// once the new row is written or given up reads them all
+/// (datasource::readRowsLeftUnread).
+bool rowsOfANewContainerRow(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    const auto &reference = d.links.containerReference();
+    const auto &container = d.links.container();
+    return d.links.containerEvents() && !d.links.containerForSelection() && reference && container
+        && reference->MultipleElements() && reference->CustomCrossRefTableName().isEmpty()
+        && d.selection.passThroughQuery().isEmpty() && !container->DataClosed() && container->RowAdding();
+}
+
+/// Opens closed data for a new row: on the rows of a new container row,
+/// without reading them (then true).
+bool openForNewRow(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    if (!rowsOfANewContainerRow(ds)) {
+        ds.Refresh(false, false, true);
+        return false;
+    }
+    d.openingWithoutContainerRows = true;
+    try {
+        ds.Refresh(false, false, true);
+    } catch (...) {
+        d.openingWithoutContainerRows = false;
+        throw;
+    }
+    d.openingWithoutContainerRows = false;
+    return true;
+}
+
 std::atomic<uint64_t> g_creationsBegun{0};
 
 /// Puts back the creating state however NewRow ends.
@@ -216,11 +253,12 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
     datasource::tellProgram(self(), krxeAddTableRow, *d->table);
     // The program told may have moved or changed the rows.
     const bool stillAtRest = atRest && (!told || atRestOnStoredRow(self()));
+    bool rowsUnread = false;
     if (stillAtRest) {
         d->temporaryRecordChecked = false;
     } else {
         if (DataClosed()) {
-            Refresh(false, false, true);
+            rowsUnread = openForNewRow(self());
         } else if (RowChanging(false, false)) {
             CancelRowIfNeeded(false);
         } else if (RowDeleted() && RowCount(false) == 0) {
@@ -235,6 +273,8 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
     CreatingWindow creating(self());
     const auto record = Record();
     placeNewRow(self(), record);
+    // Until the new row is done the rows stand as they are; then they are read.
+    if (rowsUnread) d->containerRowsUnread = true;
     // A row placed in the own rows stands there in its add: valid.
     const bool placed = record && record == d->recordset && datasource::addingInOwnRows(self());
     if (!placed && RowInvalid()) placeNewRow(self(), record);

@@ -314,7 +314,8 @@ QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QS
     // A container not yet read finds its row first: the elements are its row's.
     if (container.DataClosed()) container.DataEmpty();
     const auto cache = GetSharedCache(container, reference->Name(), true);
-    const std::vector<std::shared_ptr<com::Variant>> keys = cache->items();
+    const std::vector<std::shared_ptr<com::Variant>> keys =
+        d.openingWithoutContainerRows ? std::vector<std::shared_ptr<com::Variant>>() : cache->items();
     QString joinFrom, joinWhere;
     const auto criterion = [&](const clsDefColumn &column, const com::Variant &value, const QString &fieldPrefix) {
         return modGlobal::GetColumnQueryString(column, value, omcMatchEqual, com::Variant::missing(),

@@ -103,6 +103,7 @@ void datasource::RecordsetSink::WillMove(EventReasonEnum reason, EventStatusEnum
     const auto ds = m_ds.lock();
     if (!ds) return;
     auto &d = Access::d(*ds);
+    const RowWorkScope running;
     try {
         if (m_shared) {
             // A move of the lender's record ends the sharing first.
@@ -160,6 +161,7 @@ void datasource::RecordsetSink::MoveComplete(EventReasonEnum reason, const com::
     const auto ds = m_ds.lock();
     if (!ds || m_shared || idle(*ds, false)) return;
     auto &d = Access::d(*ds);
+    const RowWorkScope running;
     if ((d.connection && d.connection->Querying()) || d.events->Requering() || status != adStatusOK) return;
     switch (reason) {
     case adRsnDelete:
@@ -329,6 +331,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
     }
     if (!ds || m_shared || idle(*ds, true) || status != adStatusOK) return;
     auto &d = Access::d(*ds);
+    const RowWorkScope running;
     // A refused integrity question is the user's answer, not a failure to show.
     bool integrityCheck = false;
     // The resync flag as it was before a write through the data handler set it.
@@ -396,6 +399,7 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
     const auto ds = m_ds.lock();
     if (!ds || m_shared || idle(*ds, false)) return;
     auto &d = Access::d(*ds);
+    const RowWorkScope running;
     if (d.shares.clone()) return;
     try {
         if (status == adStatusOK) {

@@ -67,6 +67,7 @@ QString datasource::duplicateKeyCriteria(clsDataSource &ds)
 
 com::Variant datasource::DataSourceRows::UpdateRow(bool ignoreClassUpdateNotify)
 {
+    const datasource::RowWorkScope running;
     return DSI::UpdateRowInternal(self(), false, true, true, false, ignoreClassUpdateNotify);
 }
 

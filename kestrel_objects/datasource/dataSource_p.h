@@ -223,8 +223,13 @@ public:
     /// child or parent (SharesRowWith) was current if it read that one.
     com::Variant signatureReplaced;
     bool recordFixed = false;
-    QString forceCopyFileFieldNames;
     datasource::RefreshState refresh;
+    /// The rows of a new container row were left unread when a row was
+    /// added on closed data (the data holds the added rows alone): the
+    /// next use of the rows reads them all, standing on the same row.
+    bool containerRowsUnread = false;
+    /// Set while such data is opened: the container's criterion selects no row.
+    bool openingWithoutContainerRows = false;
 
     // ---- rows changed since the rows were read
     datasource::RowChanges rowChanges;
@@ -245,7 +250,6 @@ public:
     std::shared_ptr<clsDataSourceEvents> externEditingEvents;
     bool unsharingRecord = false;
     bool rowTransStarted = false, rowCopying = false, rowValidating = false, multipleOperation = false;
-    bool invertParentAddPresentation = false;
     bool creatingRow = false;
     /// NewRow's AddNew is placing the new row: its move is the one to it.
     bool placingNewRow = false;
@@ -253,7 +257,6 @@ public:
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
     datasource::PendingFiles pendingFiles;
     com::Variant newRowPreviousOID;
-    QString useIndexForCustomConnection;
     datasource::HeldLocks locks;
     int16_t updateSectionCount = 0;
     QString remarkableFieldName;
@@ -361,5 +364,21 @@ QString rightTrimmed(const QString &text);
 QString inhibitedChangeDetail(const clsDataSource &ds, bool readOnly);
 /// The position of an element in a reference's cache of elements; 0 when absent.
 int cachedElementAt(const clsSharedCache &cache, const com::Variant &element);
+/// Reads the rows a new row was added without (the rows of a new container
+/// row, see NewRow), standing on the same row, when the data is to be walked,
+/// counted or searched and nothing is under way on the row.
+void readRowsLeftUnread(clsDataSource &ds);
+/// Marks, for its duration, a row write (UpdateRow), a cancel, a closing of
+/// the data or an event of a data source's records (a move, a change of the
+/// record): the containers, the parent rows and the listeners hear of them
+/// inside, and rows left unread are never read in the middle of one,
+/// wherever they belong.
+class RowWorkScope {
+public:
+    RowWorkScope();
+    ~RowWorkScope();
+    RowWorkScope(const RowWorkScope &) = delete;
+    RowWorkScope &operator=(const RowWorkScope &) = delete;
+};
 
 } // namespace datasource

@@ -11,6 +11,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/clsDefRelations.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/clsItemPresentation.h"
@@ -161,12 +162,16 @@ int16_t clsTableLibrary::GetGroupIndex(clsTable &table, const QString &name)
     clsTable::Declarations &d = table.decl();
     const auto columns = table.Columns();
     const auto references = table.References();
+    // Asked for every field declared: the fields are walked in place, without
+    // a counted copy of each.
+    const auto &columnItems = clsDefColumnsLibrary::GetCollection(*columns);
+    const auto &referenceItems = clsDefReferencesInternal::GetCollection(*references);
     const auto used = [&](int index) {
-        for (int i = 1; i <= columns->Count(); ++i) {
-            if (columns->Item(i)->GroupIndex() == index) return true;
+        for (int i = 1; i <= columnItems.Count(); ++i) {
+            if (columnItems.Item(i)->GroupIndex() == index) return true;
         }
-        for (int i = 1; i <= references->Count(); ++i) {
-            if (references->Item(i)->GroupIndex() == index) return true;
+        for (int i = 1; i <= referenceItems.Count(); ++i) {
+            if (referenceItems.Item(i)->GroupIndex() == index) return true;
         }
         return false;
     };

@@ -29,17 +29,10 @@ void appendStep(QString &path, const QString &name)
 
 bool clsTableInternal::FindTable(const clsTable &table, const QString &name, std::shared_ptr<clsTable> &found)
 {
+    // The collection's own lookup: an object name, or a text ending in a
+    // table's alias.
     const auto tables = table.Tables();
-    if (!tables) return false;
-    for (const auto &t : clsTablesLibrary::GetCollection(*tables)) {
-        const QString alias = t->AliasName({}, true);
-        if (t->ObjectName().compare(name, Qt::CaseInsensitive) == 0
-            || name.right(alias.size()).compare(alias, Qt::CaseInsensitive) == 0) {
-            found = t;
-            return true;
-        }
-    }
-    return false;
+    return tables && tables->ExistEx(name, &found);
 }
 
 std::shared_ptr<clsTable> clsTable::SearchColInTableChainEx(const QString &p_strColumnName, bool p_blnConvertName,

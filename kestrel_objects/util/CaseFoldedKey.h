@@ -13,6 +13,7 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace kestrel {
@@ -37,28 +38,40 @@ inline char16_t asciiFolded(char16_t c) noexcept { return c >= u'A' && c <= u'Z'
 
 inline size_t qHash(const CaseFoldedKey &key, size_t seed = 0)
 {
-    // FNV-1a over the folded UTF-16 units, the same for both roads.
-    const auto hashUnits = [seed](QStringView units, bool foldAscii) {
-        size_t h = 14695981039346656037ull ^ seed;
-        for (const QChar c : units) {
-            h ^= foldAscii ? detail::asciiFolded(c.unicode()) : c.unicode();
-            h *= 1099511628211ull;
+    // FNV-1a over the folded UTF-16 units, the same for both roads: ASCII
+    // letters folded as they come, any other name hashed from its folded copy.
+    size_t h = 14695981039346656037ull ^ seed;
+    for (const QChar c : key.text) {
+        if (c.unicode() >= 0x80) {
+            h = 14695981039346656037ull ^ seed;
+            for (const QChar f : key.text.toCaseFolded()) {
+                h ^= f.unicode();
+                h *= 1099511628211ull;
+            }
+            return h;
         }
-        return h;
-    };
-    if (detail::isAscii(key.text)) return hashUnits(key.text, true);
-    return hashUnits(key.text.toCaseFolded(), false);
+        h ^= detail::asciiFolded(c.unicode());
+        h *= 1099511628211ull;
+    }
+    return h;
 }
 
 inline bool operator==(const CaseFoldedKey &a, const CaseFoldedKey &b)
 {
-    if (detail::isAscii(a.text) && detail::isAscii(b.text)) {
-        if (a.text.size() != b.text.size()) return false;
-        for (qsizetype i = 0; i < a.text.size(); ++i) {
-            if (detail::asciiFolded(a.text[i].unicode()) != detail::asciiFolded(b.text[i].unicode())) return false;
-        }
-        return true;
+    // ASCII letters are folded as they come; from the first other letter on
+    // the folded copies decide. A difference between two ASCII letters after
+    // an ASCII start is a difference of the folded texts too.
+    const qsizetype common = std::min(a.text.size(), b.text.size());
+    const QChar *x = a.text.constData();
+    const QChar *y = b.text.constData();
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t p = x[i].unicode(), q = y[i].unicode();
+        if (p >= 0x80 || q >= 0x80) return a.text.toCaseFolded() == b.text.toCaseFolded();
+        if (detail::asciiFolded(p) != detail::asciiFolded(q)) return false;
     }
+    if (a.text.size() == b.text.size()) return true;
+    const QString &longer = a.text.size() > b.text.size() ? a.text : b.text;
+    if (detail::isAscii(QStringView(longer).sliced(common))) return false;
     return a.text.toCaseFolded() == b.text.toCaseFolded();
 }
 

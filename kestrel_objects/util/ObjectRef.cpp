@@ -6,10 +6,15 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 namespace kestrel {
 
-QString classNameOfType(const std::type_info &type)
+namespace {
+
+QString demangledClassName(const std::type_info &type)
 {
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> demangled(
@@ -26,6 +31,20 @@ QString classNameOfType(const std::type_info &type)
     }
     const qsizetype sep = plain.lastIndexOf(QLatin1String("::"));
     return sep < 0 ? plain : plain.mid(sep + 2);
+}
+
+} // namespace
+
+QString classNameOfType(const std::type_info &type)
+{
+    // Asked for every class a definition declares, at every start: each
+    // type's name is taken apart once.
+    static std::mutex guard;
+    static std::unordered_map<std::type_index, QString> names;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto found = names.find(type);
+    if (found == names.end()) found = names.emplace(type, demangledClassName(type)).first;
+    return found->second;
 }
 
 ObjectRef::ObjectRef(const com::Variant &v)

@@ -1,5 +1,7 @@
 #include "util/modGlobal_names.h"
 
+#include <algorithm>
+
 namespace modGlobal {
 
 namespace {
@@ -47,6 +49,9 @@ QString ReplaceAccents(const QString &text)
 {
     static const QString from = QStringLiteral("òàùèéì€ÒÀÙÈÉÌ");
     static const QString to = QStringLiteral("oaueeieOAUEEI");
+    // Every accented letter is beyond ASCII: a plain name, nearly all of
+    // them, is handed back as it is, without a copy.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) return text;
     QString result = text;
     for (QChar &c : result) {
         const qsizetype i = from.indexOf(c);

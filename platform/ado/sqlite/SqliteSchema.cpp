@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <sqlite3.h>
 
-#include <algorithm>
-
 namespace ado::engine::sqlite {
 
 using com::ComError;
@@ -18,17 +16,15 @@ using com::Variant;
 std::vector<SqliteConnection::TableInfo> SqliteConnection::tables(const QString &onlyName)
 {
     std::vector<TableInfo> out;
-    // One table asked for by a plain name is sought by SQLite, which matches
-    // plain names without regard to case; names with other letters come
-    // along, for the comparison below to judge.
-    const bool plain = !onlyName.isEmpty()
-                       && std::all_of(onlyName.begin(), onlyName.end(), [](QChar c) { return c.unicode() < 0x80; });
-    const auto list = plain ? rows(QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN "
-                                                  "('table','view') AND (name = ? COLLATE NOCASE OR name GLOB "
-                                                  "'*[^ -~]*') ORDER BY name COLLATE NOCASE"),
-                                   std::vector<Variant>{Variant(onlyName)})
-                            : rows(QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN "
-                                                  "('table','view') ORDER BY name COLLATE NOCASE"));
+    // One table asked for is sought by SQLite: NOCASE on this handle
+    // compares as the comparison below does.
+    const auto list = onlyName.isEmpty()
+                          ? rows(QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN "
+                                                "('table','view') ORDER BY name COLLATE NOCASE"))
+                          : rows(QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN "
+                                                "('table','view') AND name = ? COLLATE NOCASE ORDER BY name "
+                                                "COLLATE NOCASE"),
+                                 std::vector<Variant>{Variant(onlyName)});
     for (const auto &r : list) {
         TableInfo t;
         t.name = r[0].toString();

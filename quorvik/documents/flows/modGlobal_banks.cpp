@@ -42,6 +42,19 @@ void NotifyMultipleOwnBanks(clsDataSource &ownBanks)
         + QLatin1Char(']'));
 }
 
+std::shared_ptr<clsDataSource> OwnBanksToldOnce(clsDataSource &ds)
+{
+    auto own = ds.GetDataSource(QStringLiteral("Banche"), oqoComplete, false, QStringLiteral("BancaPropria"));
+    if (own->DataEmpty()) return nullptr;
+    own->RowFirst();
+    const QString told = QStringLiteral("Info_BancaPropria");
+    if (own->RowCount() > 1 && ds.MemoStrs(told).toString().isEmpty() && !program().BatchOperationInProgress) {
+        NotifyMultipleOwnBanks(*own);
+        ds.setMemoStrs(told, QStringLiteral("TRUE"));
+    }
+    return own;
+}
+
 int16_t GetCurrencyDecimals()
 {
     const clsDatabase &database = *program().database;

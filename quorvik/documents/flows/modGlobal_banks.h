@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class clsDataSource;
 
@@ -19,6 +20,10 @@ bool SetFirstBankReference(clsDataSource &ds, const QString &bankReference);
 /// Tells, through the banks' data source (standing on the first), that
 /// several own banks were found and which one is preset.
 void NotifyMultipleOwnBanks(clsDataSource &ownBanks);
+/// The shop's own banks (`BancaPropria`), standing on the first; null when
+/// there is none. Several are told once per data source `ds` (its memo
+/// "Info_BancaPropria"), never during batch work.
+std::shared_ptr<clsDataSource> OwnBanksToldOnce(clsDataSource &ds);
 /// The decimals of the conversion currency when the cash register works in
 /// it, else of the default currency (0 without one).
 int16_t GetCurrencyDecimals();

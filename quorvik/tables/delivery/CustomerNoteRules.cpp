@@ -3,7 +3,6 @@
 #include "quorvik/documents/flows/modGlobal_banks.h"
 #include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
-#include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/delivery/NoteRules_p.h"
 
@@ -57,16 +56,10 @@ void bankOfPaymentType(clsDataSource &ds, clsDataSource &type)
         return;
     }
     // Paid through the shop's own bank.
-    auto own = ds.GetDataSource(QStringLiteral("Banche"), oqoComplete, false, QStringLiteral("BancaPropria"));
-    if (own->DataEmpty()) {
+    const auto own = modGlobal::OwnBanksToldOnce(ds);
+    if (!own) {
         if (ds.ReferenceEmpty(kBanca)) modGlobal::SetFirstBankReference(ds, kBanca);
         return;
-    }
-    own->RowFirst();
-    if (own->RowCount() > 1 && ds.MemoStrs(QStringLiteral("Info_BancaPropria")).toString().isEmpty()
-        && !program().BatchOperationInProgress) {
-        modGlobal::NotifyMultipleOwnBanks(*own);
-        ds.setMemoStrs(QStringLiteral("Info_BancaPropria"), QStringLiteral("TRUE"));
     }
     ds.SetReference(kBanca, own->RowOID());
 }

@@ -40,14 +40,8 @@ void eachRow(clsDataSource &ds, const QString &reference, const std::function<vo
 // source; false when the shop has none.
 bool firstOwnBank(clsDataSource &ds)
 {
-    auto own = ds.GetDataSource(QStringLiteral("Banche"), oqoComplete, false, QStringLiteral("BancaPropria"));
-    if (own->DataEmpty()) return false;
-    own->RowFirst();
-    if (own->RowCount() > 1 && ds.MemoStrs(QStringLiteral("Info_BancaPropria")).toString().isEmpty()
-        && !program().BatchOperationInProgress) {
-        modGlobal::NotifyMultipleOwnBanks(*own);
-        ds.setMemoStrs(QStringLiteral("Info_BancaPropria"), QStringLiteral("TRUE"));
-    }
+    const auto own = modGlobal::OwnBanksToldOnce(ds);
+    if (!own) return false;
     ds.SetReference(kBanca, own->RowOID());
     return true;
 }

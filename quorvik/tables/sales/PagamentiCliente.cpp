@@ -163,16 +163,10 @@ void banksOfPaymentType(clsDataSource &ds, clsDataSource &type)
         return;
     }
     ds.SetReference(kBancaRiferimento, ds.GetReference(kCliente)->ColReferenceOID(QStringLiteral("BancaDiAppoggio")));
-    auto own = ds.GetDataSource(QStringLiteral("Banche"), oqoComplete, false, QStringLiteral("BancaPropria"));
-    if (own->DataEmpty()) {
+    const auto own = modGlobal::OwnBanksToldOnce(ds);
+    if (!own) {
         if (ds.ReferenceEmpty(kBancaRiferimento)) ds.SetReference(kBancaRiBa, com::Variant::null());
         return;
-    }
-    own->RowFirst();
-    if (own->RowCount() > 1 && ds.MemoStrs(QStringLiteral("Info_BancaPropria")).toString().isEmpty()
-        && !program().BatchOperationInProgress) {
-        modGlobal::NotifyMultipleOwnBanks(*own);
-        ds.setMemoStrs(QStringLiteral("Info_BancaPropria"), QStringLiteral("TRUE"));
     }
     if (method == kBankReceipt) {
         ds.SetReference(kBancaRiBa, own->RowOID());

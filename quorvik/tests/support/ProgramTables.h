@@ -307,6 +307,19 @@ protected:
         return out;
     }
 
+    /// The table's rows given `set` (an UPDATE's SET clause), then upgraded
+    /// from the stored version `from`: the columns' values "a/b/..." (each
+    /// column's rows joined by ",").
+    std::string afterUpgrade(const QString &tableName, const QString &set, double from,
+                             std::initializer_list<const char *> columns)
+    {
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE ") + tableName + QStringLiteral(" SET ") + set);
+        reopenWithStoredVersion(tableName, from);
+        QStringList after;
+        for (const char *column : columns) after << texts(tableName, QString::fromUtf8(column)).join(QLatin1Char(','));
+        return after.join(QLatin1Char('/')).toStdString();
+    }
+
     QTemporaryDir folder;
     std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
     QString connectionString;

@@ -1,6 +1,7 @@
 // What a purchase row does to its article and its supplier: rows of a
 // supply that extend the articles they load, as the supply's rows do.
 
+#include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/modGlobal_charges.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_purchases.h"
@@ -155,6 +156,33 @@ TEST_P(PurchaseRows, TheSuppliersRowForTheArticleKeepsItsTotalsAndGoesWhenTheyCo
 
     EXPECT_TRUE(texts(QStringLiteral("DettagliPrezziFornitori"), QStringLiteral("OID")).isEmpty());
     EXPECT_EQ(quorvik::modGlobal::GetPrezzoAcquistoFornitore(*line, kSupply), 5);
+}
+
+// One change of a row looks the supplier row up once; the next change (or a
+// row deleted meanwhile) looks again, so a value written by another hand
+// between two changes is the one the totals build on.
+TEST_P(PurchaseRows, EachChangeOfARowBuildsOnTheSupplierRowAsStored)
+{
+    using quorvik::modGlobal::Update_DatiFornitore;
+    const auto totals = [&] { return texts(QStringLiteral("DettagliPrezziFornitori"), QStringLiteral("ImportoTotale")); };
+    auto line = newLine(10, 8);
+    {
+        const quorvik::modGlobal::ChangeChain chain(*line);
+        Update_DatiFornitore(*line, false, 80, QStringLiteral("ImportoTotale"), true, kSupply, false);
+        Update_DatiFornitore(*line, false, 20, QStringLiteral("ImportoTotale"), true, kSupply, false);
+        Update_DatiFornitore(*line, false, 30, QStringLiteral("ImportoTotale"), true, kSupply, false);
+        EXPECT_EQ(totals(), QStringList{QStringLiteral("130")});
+    }
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE DettagliPrezziFornitori SET ImportoTotale=500"));
+    {
+        const quorvik::modGlobal::ChangeChain chain(*line);
+        Update_DatiFornitore(*line, false, 10, QStringLiteral("ImportoTotale"), true, kSupply, false);
+        EXPECT_EQ(totals(), QStringList{QStringLiteral("510")}) << "the next change reads the row again";
+        Update_DatiFornitore(*line, true, 510, QStringLiteral("ImportoTotale"), true, kSupply, true);
+        EXPECT_TRUE(totals().isEmpty()) << "its totals at 0: the row goes";
+        Update_DatiFornitore(*line, false, 5, QStringLiteral("ImportoTotale"), true, kSupply, false);
+        EXPECT_EQ(totals(), QStringList{QStringLiteral("5")}) << "a new row after the deleted one";
+    }
 }
 
 TEST_P(PurchaseRows, TheArticlesQuantitiesAtItsSuppliersHoldWhetherAPurchaseMakesTheSupplierRowOrFindsIt)

@@ -630,6 +630,7 @@ TEST_P(CustomerOrders, ARoundingTypeReachesTheRowsOnlyOnTheUsersWord)
         {true, true, 2, false, "2:1|1"}, {true, true, 2, true, "2:2|2"}, {false, true, 3, true, "3:3|1"},
         {true, true, 0, true, "0:1|1"},  {true, false, 2, true, "2:|"},
     };
+    const bool freeRowsBefore = quorvik::program().options.Use_NoMagazzino;
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.freeRows) + std::to_string(c.withRows) + " " + std::to_string(c.chosen) + " "
                      + std::to_string(c.yes));
@@ -656,7 +657,7 @@ TEST_P(CustomerOrders, ARoundingTypeReachesTheRowsOnlyOnTheUsersWord)
         EXPECT_EQ(doc.ColValueStr(rounding) + QLatin1Char(':') + of("Dettagli") + QLatin1Char('|') + of("DettagliLiberi"),
                   QString::fromUtf8(c.after));
     }
-    quorvik::program().options.Use_NoMagazzino = true;
+    quorvik::program().options.Use_NoMagazzino = freeRowsBefore;
 }
 
 // The payment type chooses the order's bank: the customer's for bank
@@ -752,14 +753,9 @@ TEST_P(CustomerOrders, TheRowTablesUpgradeFromTheirStoredVersion)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.from));
         const QString table = QString::fromUtf8(c.table);
-        const bool free = table.endsWith(u"Lib");
-        cn->ExecuteQueryDirect(QStringLiteral("UPDATE ") + table
-                               + QStringLiteral(" SET ImportoFinale=99, PrezzoUnitarioFinale=5")
-                               + (free ? QStringLiteral(", QuantitàOrdine=1, Quantità=2") : QString()));
-        reopenWithStoredVersion(table, c.from);
-        QStringList after;
-        for (const char *column : {"QuantitàOrdine", "ImportoFinale", "PrezzoUnitarioFinale"})
-            after << texts(table, QString::fromUtf8(column)).join(QLatin1Char(','));
-        EXPECT_EQ(after.join(QLatin1Char('/')).toStdString(), c.after);
+        const QString set = QStringLiteral("ImportoFinale=99, PrezzoUnitarioFinale=5")
+                            + (table.endsWith(u"Lib") ? QStringLiteral(", QuantitàOrdine=1, Quantità=2") : QString());
+        EXPECT_EQ(afterUpgrade(table, set, c.from, {"QuantitàOrdine", "ImportoFinale", "PrezzoUnitarioFinale"}),
+                  c.after);
     }
 }

@@ -240,4 +240,42 @@ TEST_P(SupplierOrders, AnUpgradeRunsTheStepsOfTheStoredVersion)
     }
 }
 
+// An archive of an older version: each row table runs the steps of its
+// stored version on (final amounts, list amounts; for the free rows first
+// the ordered quantity from their old quantity column).
+TEST_P(SupplierOrders, TheRowTablesUpgradeFromTheirStoredVersion)
+{
+    {
+        auto entry = order();
+        entry->add(article, "QuantitàOrdine", 2, 5);
+        auto free = entry->document().GetReference(QStringLiteral("DettagliLiberi"));
+        free->NewRow();
+        free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Trasporto"));
+        free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
+        free->setColValue(QStringLiteral("PrezzoUnitario"), 3.0);
+        free->UpdateRow();
+        entry->confirm();
+    }
+    // The column that held the free rows' quantity before they had an ordered one.
+    cn->ExecuteQueryDirect(QStringLiteral("ALTER TABLE DettagliOrdiniFornitoriLib ADD Quantità DOUBLE"));
+    struct Case {
+        const char *table;
+        double from;
+        const char *after;  ///< QuantitàOrdine/ImportoFinale/ImportoListino
+    };
+    const Case cases[] = {
+        {"DettagliOrdiniFornitori", 1.4, "2/12,2/5"},   {"DettagliOrdiniFornitori", 1.5, "2/99/5"},
+        {"DettagliOrdiniFornitori", 1.6, "2/99/1"},     {"DettagliOrdiniFornitoriLib", 1.2, "2/3,66/3"},
+        {"DettagliOrdiniFornitoriLib", 1.8, "1/3,66/3"}, {"DettagliOrdiniFornitoriLib", 1.9, "1/99/3"},
+        {"DettagliOrdiniFornitoriLib", 2.0, "1/99/1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.from));
+        const QString table = QString::fromUtf8(c.table);
+        const QString set = QStringLiteral("ImportoFinale=99, ImportoListino=1")
+                            + (table.endsWith(u"Lib") ? QStringLiteral(", QuantitàOrdine=1, Quantità=2") : QString());
+        EXPECT_EQ(afterUpgrade(table, set, c.from, {"QuantitàOrdine", "ImportoFinale", "ImportoListino"}), c.after);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierOrders, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -1,0 +1,129 @@
+// The owned rows of a container row, added one by one through a new data
+// source each time, as a form or a rules module takes the rows anew for
+// each row: whether the container row is new (its rows held in memory until
+// it is written) or stored, every such data source holds every row so far
+// once its row is written, stands on the row it wrote, and follows updates,
+// deletions and a cancelled row (on a new container row); the container
+// row writes them all. A new
+// row on the rows of a new container row does not read the rows held.
+
+#include "datasource_deletion_fixture.h"
+
+#include "connection/clsConnectionEvents.h"
+#include "util/modGlobal_sql.h"
+
+#include <QHash>
+
+using com::Variant;
+
+namespace {
+
+class OwnedRows : public kotest::DeletionArchive {
+protected:
+    static QStringList names(const std::shared_ptr<clsDataSource> &rows)
+    {
+        QStringList out;
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+            out << rows->ColValueStr(QStringLiteral("Nome"));
+        out.sort();
+        return out;
+    }
+    /// The attachments the shelf of the text given holds in the archive.
+    QStringList stored(const QString &shelf)
+    {
+        const auto cross = scaffali->References()->Item(QStringLiteral("Allegati"))->CrossReferenceTable();
+        return column(QStringLiteral("SELECT a.Nome FROM Allegati a JOIN %1 x ON x.%2 = a.%3 JOIN Scaffali s ON s.%4 = x.%5 "
+                                     "WHERE s.Testo = '%6' ORDER BY a.Nome")
+                          .arg(cross->Name(), cross->ReferencedTableReference()->UniqueContainerRefOIDColName(false),
+                               allegati->OIDColumnName(), scaffali->OIDColumnName(),
+                               cross->ContainerTableReference()->UniqueContainerRefOIDColName(false), shelf));
+    }
+    std::shared_ptr<clsDataSource> rowsOf(const std::shared_ptr<clsDataSource> &shelf)
+    {
+        return shelf->GetReference(QStringLiteral("Allegati"));
+    }
+};
+
+struct Queries final : ConnectionEventsListener {
+    QStringList texts;
+    void OnQueryComplete(const QString &, const QString &query, float) override { texts << query; }
+};
+
+} // namespace
+
+TEST_P(OwnedRows, EachNewDataSourceHoldsEveryRowSoFarAndStandsOnTheRowItWrote)
+{
+    for (const bool storedShelf : {false, true}) {
+        SCOPED_TRACE(storedShelf ? "stored shelf" : "new shelf");
+        const QString text = storedShelf ? QStringLiteral("S-stored") : QStringLiteral("S-new");
+        auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+        shelf->NewRow({{QStringLiteral("Testo"), Variant(text)}});
+        if (storedShelf) shelf->UpdateRow();
+
+        QStringList expected;
+        QHash<QString, Variant> oids;
+        for (const char *name : {"B3", "B1", "B4", "B2"}) {
+            SCOPED_TRACE(name);
+            auto rows = rowsOf(shelf);
+            const Variant oid = rows->AddRow({{QStringLiteral("Nome"), Variant(name)}});
+            expected << QString::fromLatin1(name);
+            oids.insert(QString::fromLatin1(name), oid);
+            expected.sort();
+            // Asked first: the row written is current before any walk.
+            EXPECT_EQ(rows->ColValueStr(QStringLiteral("Nome")), QString::fromLatin1(name));
+            EXPECT_TRUE(modGlobal::IsSameOID(rows->RowOID(), oid));
+            EXPECT_EQ(rows->RowCount(false), expected.size());
+            EXPECT_EQ(rows->ColValueStr(QStringLiteral("Nome")), QString::fromLatin1(name)) << "the count moved the row";
+            EXPECT_EQ(names(rows), expected);
+            EXPECT_EQ(names(rowsOf(shelf)), expected);
+        }
+
+        // An update and a deletion through a data source that has not walked its rows yet.
+        auto rows = rowsOf(shelf);
+        const Variant b5 = rows->AddRow({{QStringLiteral("Nome"), Variant("B5")}});
+        ASSERT_TRUE(rows->FindRowOID(oids.value(QStringLiteral("B1"))));
+        EXPECT_EQ(rows->ColValueStr(QStringLiteral("Nome")), QStringLiteral("B1"));
+        rows->setColValue(QStringLiteral("Nome"), Variant("B1*"));
+        rows->UpdateRow();
+        auto other = rowsOf(shelf);
+        other->AddRow({{QStringLiteral("Nome"), Variant("B6")}});
+        EXPECT_TRUE(other->DeleteRow(b5, true, nullptr, true));
+        const QStringList left{"B1*", "B2", "B3", "B4", "B6"};
+        EXPECT_EQ(names(other), left);
+        EXPECT_EQ(names(rowsOf(shelf)), left);
+
+        // A row given up leaves the rows as they were, the data source on the last one.
+        if (!storedShelf) {
+            auto cancelled = rowsOf(shelf);
+            cancelled->NewRow({{QStringLiteral("Nome"), Variant("B7")}});
+            cancelled->CancelRow();
+            EXPECT_EQ(cancelled->RowCount(false), left.size());
+            EXPECT_EQ(cancelled->ColValueStr(QStringLiteral("Nome")), QStringLiteral("B6"));
+            EXPECT_EQ(names(cancelled), left);
+        }
+
+        if (!storedShelf) EXPECT_TRUE(stored(text).isEmpty()) << "the rows wait for their shelf";
+        shelf->UpdateRow();
+        EXPECT_EQ(stored(text), left);
+        EXPECT_EQ(names(rowsOf(shelf)), left);
+    }
+}
+
+TEST_P(OwnedRows, ANewRowOnTheRowsOfANewContainerRowReadsNoneOfTheRowsHeld)
+{
+    auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+    shelf->NewRow({{QStringLiteral("Testo"), Variant("S-read")}});
+    for (const char *name : {"C1", "C2", "C3"}) rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant(name)}});
+
+    const auto queries = std::make_shared<Queries>();
+    cn->Events()->addListener(queries);
+    auto rows = rowsOf(shelf);
+    rows->NewRow({{QStringLiteral("Nome"), Variant("C4")}});
+    rows->UpdateRow();
+    for (const QString &q : queries->texts) EXPECT_FALSE(q.contains(QStringLiteral("Allegati")) && q.contains(QStringLiteral(" IN ("))) << q.toStdString();
+    // The first walk reads them, the new one with them.
+    EXPECT_EQ(names(rows), (QStringList{"C1", "C2", "C3", "C4"}));
+    cn->Events()->removeListener(queries.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OwnedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
