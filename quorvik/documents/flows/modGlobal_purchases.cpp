@@ -8,8 +8,6 @@
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
-#include <optional>
-
 namespace quorvik::modGlobal {
 
 namespace {
@@ -118,8 +116,6 @@ void Update_DatiFornitore(clsDataSource &row, bool remove, double value, const Q
     // A row found holding the value already is not written again.
     if (!found || updated != stored || suppliers->ColValueIsNull(column)) {
         suppliers->setColValue(column, updated);
-        std::optional<CalculationLock> existing;
-        if (found) existing.emplace(*suppliers, locks::Update_DatiFornitore_Existing);
         suppliers->UpdateRow();
     }
     if (!remove || !dropWhenZero) return;

@@ -224,6 +224,16 @@ TEST_P(PurchaseRows, TheArticlesQuantitiesAtItsSuppliersHoldWhetherAPurchaseMake
     supplierRows->setColValue(QStringLiteral("Quantità"), 7.0);
     supplierRows->UpdateRow();
     EXPECT_EQ(quantities(), std::pair(7.0, 3.0)) << "a quantity typed into the supplier's row";
+
+    // The other supplier's quantities brought up to date from outside (an
+    // on-line procedure writes the rows, not the article): the next purchase
+    // on the supplier's row found counts them into the article.
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE DettagliPrezziFornitori SET Quantità=5 WHERE OID_Fornitore=")
+                           + other.toString());
+    line = newLine(2, 8);
+    Update_DatiFornitore(*line, false, 16, QStringLiteral("ImportoTotale"), true, kSupply, false);
+    ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+    EXPECT_EQ(quantities(), std::pair(7.0, 6.0)) << "a purchase on the row found counts the rows as they stand";
 }
 
 TEST_P(PurchaseRows, TheChargesOfASupplyAreSpreadOverItsRowsByTheirAmounts)
