@@ -231,7 +231,7 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
         ds.d->selection.setSortOrder(s.selection.sortOrder());
         ds.setDisableAutoReferesh(s.refresh.autoRefreshDisabled());
         ds.d->query.setIncludeContainerTableFields(s.query.includeContainerTableFields());
-        ds.d->invertParentAddPresentation = s.invertParentAddPresentation;
+        ds.d->options.setInvertParentAddPresentation(s.options.invertParentAddPresentation());
     }
     if (integrity) {
         ds.setHierarchyIntegrityDisabled(source.HierarchyIntegrityDisabled());

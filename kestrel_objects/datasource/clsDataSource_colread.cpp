@@ -90,59 +90,13 @@ bool selFieldsName(const QString &selFields, const QString &item, const QString 
 const datasource::FieldNameCache::Entry *datasource::recordsetName(const clsDataSource &ds, const QString &name)
 {
     const auto &d = Access::d(ds);
-    if (!d.recordset) return nullptr;
-    auto &cache = d.fieldNames;
-    if (cache.record != d.recordset.get() || cache.table != d.table.get()) {
-        cache.clear();
-        cache.record = d.recordset.get();
-        cache.table = d.table.get();
-    }
-    // The name after the last one read, else the last one again (a move
-    // asks for the key more than once), else any name read before.
-    size_t at = cache.next;
-    if (at >= cache.entries.size() || cache.entries[at].name != name) {
-        const size_t last = cache.next ? cache.next - 1 : cache.entries.size() - 1;
-        if (last < cache.entries.size() && cache.entries[last].name == name) {
-            at = last;
-        } else {
-            const auto it = cache.positions.constFind(name);
-            at = it == cache.positions.constEnd() ? cache.entries.size() : size_t(*it);
-        }
-    }
-    if (at < cache.entries.size()) {
-        if (cache.entries[at].field->attached()) {
-            cache.next = at + 1 < cache.entries.size() ? at + 1 : 0;
-            return &cache.entries[at];
-        }
-        cache.clear();
-    }
-    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) {
-            return c.isDigit() || c == QLatin1Char('&') || c == QLatin1Char('.');
-        }))
-        return nullptr;
-    if (!(d.recordset->State() & ado::adStateOpen)) return nullptr;
-    FieldNameCache::Entry entry;
-    entry.field = d.recordset->Fields()->find(name);
-    if (!entry.field) return nullptr;
-    d.table->Columns()->ExistEx(name, false, entry.column);
-    entry.name = name;
-    cache.positions.insert(name, int(cache.entries.size()));
-    cache.entries.push_back(std::move(entry));
-    cache.next = cache.entries.size();
-    return &cache.entries.back();
+    return d.recordset ? d.fieldNames.find(*d.recordset, *d.table, name) : nullptr;
 }
 
 const datasource::FieldNameCache::Entry *datasource::recordsetKey(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
-    auto &cache = d.fieldNames;
-    if (cache.record == d.recordset.get() && cache.table == d.table.get() && cache.keyAt < cache.entries.size()) {
-        const auto &entry = cache.entries[cache.keyAt];
-        if (clsTableLibrary::NamesOIDColumn(*d.table, entry.name) && entry.field->attached()) return &entry;
-    }
-    const auto *entry = recordsetName(ds, d.table->OIDColumnName());
-    if (entry) cache.keyAt = size_t(entry - cache.entries.data());
-    return entry;
+    return d.recordset ? d.fieldNames.findKey(*d.recordset, *d.table) : nullptr;
 }
 
 bool datasource::cancelLikeNumber(int32_t number)

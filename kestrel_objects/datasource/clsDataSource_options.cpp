@@ -72,8 +72,14 @@ void datasource::DataSourceCore::setMultiUserPessimisticAccess(bool value)
 }
 bool datasource::DataSourceCore::JoinChildTableSupport() const { return d->selection.joinChildTables(); }
 void datasource::DataSourceCore::setJoinChildTableSupport(bool value) { d->selection.setJoinChildTables(value); }
-bool datasource::DataSourceCore::InvertParentAddPresentation() const { return d->invertParentAddPresentation; }
-void datasource::DataSourceCore::setInvertParentAddPresentation(bool value) { d->invertParentAddPresentation = value; }
+bool datasource::DataSourceCore::InvertParentAddPresentation() const
+{
+    return d->options.invertParentAddPresentation();
+}
+void datasource::DataSourceCore::setInvertParentAddPresentation(bool value)
+{
+    d->options.setInvertParentAddPresentation(value);
+}
 
 QString datasource::DataSourceCore::RemarkableFieldName() const
 {

@@ -282,8 +282,11 @@ bool datasource::DataSourceReading::ResyncCurrentRow(bool onlyIfNeeded)
     return false;
 }
 
-QString datasource::DataSourceReading::ForceCopyFileFieldNames() const { return d->forceCopyFileFieldNames; }
-void datasource::DataSourceReading::setForceCopyFileFieldNames(const QString &value) { d->forceCopyFileFieldNames = value; }
+QString datasource::DataSourceReading::ForceCopyFileFieldNames() const { return d->options.forceCopyFileFieldNames(); }
+void datasource::DataSourceReading::setForceCopyFileFieldNames(const QString &value)
+{
+    d->options.setForceCopyFileFieldNames(value);
+}
 
 // ------------------------------------------------------------------ a container row told of a change
 

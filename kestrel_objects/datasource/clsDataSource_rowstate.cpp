@@ -164,12 +164,15 @@ bool datasource::DataSourceRows::RowDeleted() const
 
 QString datasource::DataSourceRows::UseIndexForCustomConnection() const
 {
-    if (!d->useIndexForCustomConnection.isEmpty()) return d->useIndexForCustomConnection;
+    if (!d->options.useIndexForCustomConnection().isEmpty()) return d->options.useIndexForCustomConnection();
     const auto index = d->table->Indexes()->GetFirstUniqueIndex();
     return index ? index->Name() : QString();
 }
 
-void DSL::setUseIndexForCustomConnection(DS &ds, const QString &value) { ds.d->useIndexForCustomConnection = value; }
+void DSL::setUseIndexForCustomConnection(DS &ds, const QString &value)
+{
+    ds.d->options.setUseIndexForCustomConnection(value);
+}
 
 // ------------------------------------------------------------------ rows added and updated here
 

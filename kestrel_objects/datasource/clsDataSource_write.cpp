@@ -293,7 +293,7 @@ QString DSI::GetUpdateKeyFields(DS &ds)
 {
     const auto indexes = ds.d->table->Indexes();
     const QString named = ds.UseIndexForCustomConnection();
-    if (!ds.d->useIndexForCustomConnection.isEmpty()) return indexes->Item(named)->GetFields(false);
+    if (!ds.d->options.useIndexForCustomConnection().isEmpty()) return indexes->Item(named)->GetFields(false);
     if (!ds.RowAdding() && !modOSWinUtil::IsNullOrEmpty(ds.RowOID())) {
         if (const auto key = indexes->GetOIDIndex()) {
             const QString fields = key->GetFields(false);

@@ -10,6 +10,7 @@
 #include "datasource/columnValues_p.h"
 #include "datasource/currentRow_p.h"
 #include "datasource/datasource_p.h"
+#include "datasource/fieldNames_p.h"
 #include "datasource/memos_p.h"
 #include "datasource/options_p.h"
 #include "datasource/rememberedQuestion_p.h"
@@ -87,33 +88,6 @@ private:
     clsConnection *m_raw = nullptr;
     std::weak_ptr<const void> m_token;
     int m_heldBy = 0;
-};
-
-/// What names stand for in the own recordset, found once while that
-/// recordset stays the same (see recordsetName).
-struct FieldNameCache {
-    struct Entry {
-        QString name;
-        ado::FieldPtr field;
-        /// The table's column of the name; columns are never taken away.
-        std::shared_ptr<clsDefColumn> column;
-    };
-    const ado::Recordset *record = nullptr;
-    const clsTable *table = nullptr;
-    std::vector<Entry> entries;     // in the order the names were first read
-    QHash<QString, int> positions;  // name -> entry
-    /// The entry a walk that reads the same names row after row asks for next.
-    size_t next = 0;
-    /// The entry of the key column, once read (see recordsetKey).
-    size_t keyAt = SIZE_MAX;
-
-    void clear()
-    {
-        entries.clear();
-        positions.clear();
-        next = 0;
-        keyAt = SIZE_MAX;
-    }
 };
 
 /// What the write of a value by the field's type asks of the field and of
@@ -223,7 +197,6 @@ public:
     /// child or parent (SharesRowWith) was current if it read that one.
     com::Variant signatureReplaced;
     bool recordFixed = false;
-    QString forceCopyFileFieldNames;
     datasource::RefreshState refresh;
     /// The rows of a new container row were left unread when a row was
     /// added on closed data (the data holds the added rows alone): the
@@ -251,7 +224,6 @@ public:
     std::shared_ptr<clsDataSourceEvents> externEditingEvents;
     bool unsharingRecord = false;
     bool rowTransStarted = false, rowCopying = false, rowValidating = false, multipleOperation = false;
-    bool invertParentAddPresentation = false;
     bool creatingRow = false;
     /// NewRow's AddNew is placing the new row: its move is the one to it.
     bool placingNewRow = false;
@@ -259,7 +231,6 @@ public:
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
     datasource::PendingFiles pendingFiles;
     com::Variant newRowPreviousOID;
-    QString useIndexForCustomConnection;
     datasource::HeldLocks locks;
     int16_t updateSectionCount = 0;
     QString remarkableFieldName;

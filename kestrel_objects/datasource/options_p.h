@@ -5,6 +5,8 @@
 
 #include "connection/KestrelConnectionTypes.h"
 
+#include <QString>
+
 namespace datasource {
 
 /// The options of a data source: whether its rows may be kept in the
@@ -12,8 +14,9 @@ namespace datasource {
 /// workstations' changes are heard of and rows locked, whether it reads
 /// through the system connection, how its queries run (asynchronously, on a
 /// server cursor, with the columns of the unique indexes' relations), how
-/// rows are written (by direct statements, with their embedded files) and
-/// whether aggregates are read with the DBMS's locking read. The data
+/// rows are written (by direct statements, keyed by which index on a custom
+/// connection, with which embedded files), whether aggregates are read with
+/// the DBMS's locking read, and how a parent's new rows are shown. The data
 /// source's public setters decide what a change means for rows and locks
 /// already held.
 class Options {
@@ -50,8 +53,19 @@ public:
     // ---- writing
     bool useDirectSqlForUpdate() const { return m_useDirectSqlForUpdate; }
     void setUseDirectSqlForUpdate(bool value) { m_useDirectSqlForUpdate = value; }
+    /// The index whose columns key a row written on a custom connection
+    /// (empty: the table's first unique index).
+    const QString &useIndexForCustomConnection() const { return m_useIndexForCustomConnection; }
+    void setUseIndexForCustomConnection(const QString &value) { m_useIndexForCustomConnection = value; }
     bool ignoreEmbeddedFilesCopy() const { return m_ignoreEmbeddedFilesCopy; }
     void setIgnoreEmbeddedFilesCopy(bool value) { m_ignoreEmbeddedFilesCopy = value; }
+    /// The file columns copied with the rows even where a copy would leave them out.
+    const QString &forceCopyFileFieldNames() const { return m_forceCopyFileFieldNames; }
+    void setForceCopyFileFieldNames(const QString &value) { m_forceCopyFileFieldNames = value; }
+
+    // ---- presentation
+    bool invertParentAddPresentation() const { return m_invertParentAddPresentation; }
+    void setInvertParentAddPresentation(bool value) { m_invertParentAddPresentation = value; }
 
 private:
     bool m_dataCacheable = false, m_releaseRecordsetWithoutClose = false;
@@ -60,6 +74,8 @@ private:
     bool m_useSystemAccess = false, m_queryModeAsync = false, m_forceServerCursor = false;
     bool m_queryUniqueIndexRelateFields = false, m_lockingAggregates = false;
     bool m_useDirectSqlForUpdate = false, m_ignoreEmbeddedFilesCopy = false;
+    QString m_useIndexForCustomConnection, m_forceCopyFileFieldNames;
+    bool m_invertParentAddPresentation = false;
 };
 
 } // namespace datasource

@@ -69,6 +69,27 @@ qsizetype firstTopLevelComma(const QString &text, qsizetype from)
     return -1;
 }
 
+/// A character that continues a name: NOW inside a longer name is not NOW.
+bool continuesName(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('[')
+        || c == QLatin1Char(']');
+}
+
+/// The length of Jet's NOW at the 1-based `position` (3, or 5 with its
+/// empty parentheses), 0 when no whole word NOW stands there.
+int32_t nowTokenLength(const QString &text, int32_t position)
+{
+    const qsizetype at = position - 1;
+    if (!QStringView(text).mid(at).startsWith(QLatin1String("NOW"), Qt::CaseInsensitive)) return 0;
+    if (at > 0 && continuesName(text.at(at - 1))) return 0;
+    const qsizetype after = at + 3;
+    if (after < text.size() && continuesName(text.at(after))) return 0;
+    if (QStringView(text).mid(after).startsWith(QLatin1String("()"))) return 5;
+    if (after < text.size() && text.at(after) == QLatin1Char('(')) return 0;
+    return 3;
+}
+
 } // namespace
 
 QString NormalizeCustomDefinition(const QString &definition)
@@ -281,6 +302,16 @@ bool TranslateSQLFunctionAt(QString &text, int32_t &position, Kestrel_DatabaseTy
     // comparison must not allocate.
     const QStringView here = QStringView(text).mid(position - 1);
     const kestrel::FunctionForms &forms = kestrel::sqlDialect(dbType).functions;
+    if (const int32_t length = nowTokenLength(text, position); length > 0) {
+        if (forms.now.kind != kestrel::FunctionForm::Kind::Replace) {
+            position += length;
+            return true;
+        }
+        const QString replacement = QLatin1String(forms.now.text);
+        text.replace(position - 1, length, replacement);
+        position += int32_t(replacement.size());
+        return true;
+    }
     for (const FunctionToken &row : kTokens) {
         const QLatin1String token(row.token);
         if (!here.startsWith(token, Qt::CaseInsensitive)) continue;

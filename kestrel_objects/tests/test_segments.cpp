@@ -58,6 +58,11 @@ constexpr TranslationCase kTranslations[] = {
     // The arguments of a rewritten LEFT are translated too; its first argument ends at the first top-level comma.
     {"LEFT(MID(a,2,5),'x,y',3)", "LEFT(SUBSTRING(a,2,5),'x,y',3)", "LEFT(MID(a,2,5),'x,y',3)",
      "SUBSTR(SUBSTR(a,2,5),1,'x,y',3)", "SUBSTR(SUBSTR(a,2,5),1,'x,y',3)", "SUBSTR(SUBSTR(a,2,5),1,'x,y',3)"},
+    // Jet's NOW, with or without its parentheses, only as a whole word.
+    {"Fine<Now AND Now()>Known+NowDate+Snow+[Now]", "Fine<GETDATE() AND GETDATE()>Known+NowDate+Snow+[Now]",
+     "Fine<Now AND Now()>Known+NowDate+Snow+[Now]", "Fine<NOW() AND NOW()>Known+NowDate+Snow+[Now]",
+     "Fine<SYSDATE AND SYSDATE>Known+NowDate+Snow+[Now]",
+     "Fine<datetime('now','localtime') AND datetime('now','localtime')>Known+NowDate+Snow+[Now]"},
     // Without a closing parenthesis only the name changes.
     {"YEAR(d", "YEAR(d", "YEAR(d", "YEAR(d", "TO_CHAR(d", "strftime('%Y',d"},
 };
@@ -375,6 +380,22 @@ TEST_P(SegmentsOnEngine, DatePartsCompareAsNumbers)
     const QString select = modGlobal::TranslateSQLFunctions(
         QStringLiteral("SELECT Descr FROM Articoli WHERE YEAR(DataDoc) = 2024 AND MONTH(DataDoc) = 3 AND DAY(DataDoc) = 9"),
         kind());
+
+    EXPECT_EQ(db->column(select), QStringList{QStringLiteral("uno")}) << select.toStdString();
+}
+
+TEST_P(SegmentsOnEngine, NowComparesWithTheStoredDates)
+{
+    const auto setDate = [&](int num, int year) {
+        db->admin->execute(QStringLiteral("UPDATE Articoli SET DataDoc = %1 WHERE Num = %2")
+                               .arg(modGlobal::FormatValueForQuery(Variant(com::makeDate(year, 1, 1)), krxdDate, kind()))
+                               .arg(num));
+    };
+    setDate(7, 2000);
+    setDate(42, 2999);
+
+    const QString select =
+        modGlobal::TranslateSQLFunctions(QStringLiteral("SELECT Descr FROM Articoli WHERE DataDoc<Now"), kind());
 
     EXPECT_EQ(db->column(select), QStringList{QStringLiteral("uno")}) << select.toStdString();
 }

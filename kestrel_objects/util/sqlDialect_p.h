@@ -33,9 +33,11 @@ struct FunctionForm {
 /// them. The tokens are tried in the order of these fields at each position
 /// (MID( before SUBSTR(, LENGTH( before LEN(, & before ||). FIRST( and
 /// LAST( are the first and last value of a group, Jet's own aggregates.
+/// `now` is Jet's NOW, the local date and time, matched as a whole word with
+/// or without its empty parentheses.
 struct FunctionForms {
     FunctionForm mid, left, substr, substring, length, len, format, toChar, toDate, upper, ucase, year, month, day,
-        ampersand, doublePipe, first, last;
+        ampersand, doublePipe, first, last, now;
 };
 
 struct SqlDialect {

@@ -30,10 +30,6 @@ inline const QString Refresh_PercSc_PrzUnit_DettVendita = QStringLiteral("Refres
 inline const QString Calc_DettPagamento = QStringLiteral("Calc_DettPagamento");
 inline const QString Updating_PrezzoAcquisto = QStringLiteral("Updating_PrezzoAcquisto");
 inline const QString Update_DatiFornitore = QStringLiteral("Update_DatiFornitore");
-/// Held on an article's supplier rows while a purchase writes totals or the
-/// last price into one that existed already: its stock quantities and its
-/// supplier stay as they were, so the article's sums over them cannot change.
-inline const QString Update_DatiFornitore_Existing = QStringLiteral("Update_DatiFornitore_Existing");
 inline const QString CalcOneriParziali = QStringLiteral("CalcOneriParziali");
 } // namespace locks
 

@@ -23,6 +23,12 @@ struct Kept {
     uint64_t calls = 0;
     Token token;
     QHash<QString, double> values;
+    QHash<QString, std::shared_ptr<clsDataSource>> dataSources;
+    void clear()
+    {
+        values.clear();
+        dataSources.clear();
+    }
 };
 
 thread_local Kept t_kept;
@@ -46,7 +52,7 @@ ChangeChain::ChangeChain(clsDataSource &row) : m_outermost(t_kept.depth == 0)
     if (!m_outermost) return;
     const Token token = row.RowCreating() ? Token{&row, datasource::rowCreationsBegun()} : Token{nullptr, ++t_kept.calls};
     if (token == t_kept.token) return;
-    t_kept.values.clear();
+    t_kept.clear();
     t_kept.token = token;
 }
 
@@ -54,7 +60,7 @@ ChangeChain::~ChangeChain()
 {
     --t_kept.depth;
     // One call's values end with it; a creation's wait for its next event.
-    if (m_outermost && !t_kept.token.creating) t_kept.values.clear();
+    if (m_outermost && !t_kept.token.creating) t_kept.clear();
 }
 
 bool ChangeChain::open() { return t_kept.depth > 0; }
@@ -67,6 +73,19 @@ double ChangeChain::value(const QString &key, const std::function<double()> &com
     const double result = compute();
     t_kept.values.insert(key, result);
     return result;
+}
+
+std::shared_ptr<clsDataSource> ChangeChain::dataSource(const QString &key)
+{
+    if (!open() || t_kept.token.creating) return nullptr;
+    return t_kept.dataSources.value(key);
+}
+
+void ChangeChain::keepDataSource(const QString &key, std::shared_ptr<clsDataSource> ds)
+{
+    if (!open() || t_kept.token.creating) return;
+    if (ds) t_kept.dataSources.insert(key, std::move(ds));
+    else t_kept.dataSources.remove(key);
 }
 
 double ChangeChain::vatRate(clsDataSource &row, const QString &reference, const std::function<double()> &read)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Values the document rules read again and again while one change of a row
-// runs: a VAT code's rate, the list price of the row's article. A rule of
+// runs: a VAT code's rate, the list price of the row's article, the supplier
+// row of a purchase row's article. A rule of
 // the row opens a ChangeChain for the length of its call; the values kept
 // serve every rule called inside it, and nothing outside it.
 //
@@ -19,6 +20,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class clsDataSource;
 
@@ -41,6 +43,13 @@ public:
     /// The value kept under `key` (the inputs it is made of, in one text),
     /// else `compute()`, kept when a chain is open.
     static double value(const QString &key, const std::function<double()> &compute);
+
+    /// A data source kept under `key` for one outermost call on a row that
+    /// is not being created (never across a creation's events, nor past the
+    /// call); null when none is kept.
+    static std::shared_ptr<clsDataSource> dataSource(const QString &key);
+    /// Keeps `ds` under `key` when such a call is open; null forgets the key.
+    static void keepDataSource(const QString &key, std::shared_ptr<clsDataSource> ds);
 
 private:
     bool m_outermost;

@@ -2,11 +2,11 @@
 
 #include "quorvik/documents/arith/modGlobal_purchases.h"
 #include "quorvik/documents/flows/CalculationLock.h"
+#include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/rowValues_p.h"
 
 #include "datasource/clsDataSource.h"
-
-#include <optional>
+#include "table/clsTable.h"
 
 namespace quorvik::modGlobal {
 
@@ -27,11 +27,28 @@ com::Variant documentSupplier(clsDataSource &row, const QString &documentTable)
     return document->ColReferenceOID(kFornitore);
 }
 
+/// Under which a change chain keeps the supplier row found for a purchase
+/// row: the row, its article and the supplier.
+QString keptRowKey(clsDataSource &row, const com::Variant &supplier)
+{
+    return QStringLiteral("supplierRow|%1|%2|%3")
+        .arg(quintptr(&row))
+        .arg(row.ColValue(row.Table()->ParentOIDColumnName()).toString(), supplier.toString());
+}
+
 /// The article's supplier rows, standing on the supplier's when it has one.
+/// One change of a purchase row looks the row up once: the rules write it
+/// through the data source found, and nothing else writes it meanwhile.
 std::shared_ptr<clsDataSource> supplierRow(clsDataSource &row, const com::Variant &supplier, bool &found)
 {
+    const QString key = keptRowKey(row, supplier);
+    if (auto kept = ChangeChain::dataSource(key); kept && !kept->RowInvalid()) {
+        found = true;
+        return kept;
+    }
     const auto suppliers = row.GetReference(kDatiFornitori);
     found = suppliers->FindRow(suppliers->ColRefQueryString(kFornitore, false, supplier));
+    ChangeChain::keepDataSource(key, found ? suppliers : nullptr);
     return suppliers;
 }
 
@@ -99,13 +116,12 @@ void Update_DatiFornitore(clsDataSource &row, bool remove, double value, const Q
     // A row found holding the value already is not written again.
     if (!found || updated != stored || suppliers->ColValueIsNull(column)) {
         suppliers->setColValue(column, updated);
-        std::optional<CalculationLock> existing;
-        if (found) existing.emplace(*suppliers, locks::Update_DatiFornitore_Existing);
         suppliers->UpdateRow();
     }
     if (!remove || !dropWhenZero) return;
     for (const char *total : {"QuantitàTotaleCarichi", "ImportoTotale", "ImportoTotaleOneri"})
         if (number(*suppliers, QString::fromUtf8(total)) != 0) return;
+    ChangeChain::keepDataSource(keptRowKey(row, supplier), nullptr);
     suppliers->DeleteRow();
 }
 

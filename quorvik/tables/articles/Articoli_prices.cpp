@@ -6,7 +6,6 @@
 #include "quorvik/tables/articles/Articoli.h"
 
 #include "quorvik/documents/arith/modGlobal_rowAmounts.h"
-#include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_taxes.h"
 #include "quorvik/tables/articles/Listini.h"
@@ -279,17 +278,14 @@ void Articoli::OnUpdateField(clsDataSource &ds, QString &column)
 }
 
 void Articoli::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
-                                 bool &deleting, bool &)
+                                 bool &, bool &)
 {
     if (reference == kIVA) followVatCode(ds, referenced);
     if (reference == kSettore) followSector(ds, referenced);
     if (reference == kTasseArticolo || reference == kSettore) modGlobal::CalcImportoTasseUnitario(ds);
     if (reference == kDatiFornitori) {
         listPriceFromSuppliers(ds, referenced);
-        // A purchase's totals written into a supplier row that existed leave
-        // the quantities summed here as they were; a new or deleted row does not.
-        if (deleting || !referenced || !modGlobal::anyHeld(*referenced, {modGlobal::locks::Update_DatiFornitore_Existing}))
-            supplierQuantities(ds, referenced);
+        supplierQuantities(ds, referenced);
     }
 }
 

@@ -1,6 +1,7 @@
 // What a purchase row does to its article and its supplier: rows of a
 // supply that extend the articles they load, as the supply's rows do.
 
+#include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/modGlobal_charges.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_purchases.h"
@@ -157,6 +158,33 @@ TEST_P(PurchaseRows, TheSuppliersRowForTheArticleKeepsItsTotalsAndGoesWhenTheyCo
     EXPECT_EQ(quorvik::modGlobal::GetPrezzoAcquistoFornitore(*line, kSupply), 5);
 }
 
+// One change of a row looks the supplier row up once; the next change (or a
+// row deleted meanwhile) looks again, so a value written by another hand
+// between two changes is the one the totals build on.
+TEST_P(PurchaseRows, EachChangeOfARowBuildsOnTheSupplierRowAsStored)
+{
+    using quorvik::modGlobal::Update_DatiFornitore;
+    const auto totals = [&] { return texts(QStringLiteral("DettagliPrezziFornitori"), QStringLiteral("ImportoTotale")); };
+    auto line = newLine(10, 8);
+    {
+        const quorvik::modGlobal::ChangeChain chain(*line);
+        Update_DatiFornitore(*line, false, 80, QStringLiteral("ImportoTotale"), true, kSupply, false);
+        Update_DatiFornitore(*line, false, 20, QStringLiteral("ImportoTotale"), true, kSupply, false);
+        Update_DatiFornitore(*line, false, 30, QStringLiteral("ImportoTotale"), true, kSupply, false);
+        EXPECT_EQ(totals(), QStringList{QStringLiteral("130")});
+    }
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE DettagliPrezziFornitori SET ImportoTotale=500"));
+    {
+        const quorvik::modGlobal::ChangeChain chain(*line);
+        Update_DatiFornitore(*line, false, 10, QStringLiteral("ImportoTotale"), true, kSupply, false);
+        EXPECT_EQ(totals(), QStringList{QStringLiteral("510")}) << "the next change reads the row again";
+        Update_DatiFornitore(*line, true, 510, QStringLiteral("ImportoTotale"), true, kSupply, true);
+        EXPECT_TRUE(totals().isEmpty()) << "its totals at 0: the row goes";
+        Update_DatiFornitore(*line, false, 5, QStringLiteral("ImportoTotale"), true, kSupply, false);
+        EXPECT_EQ(totals(), QStringList{QStringLiteral("5")}) << "a new row after the deleted one";
+    }
+}
+
 TEST_P(PurchaseRows, TheArticlesQuantitiesAtItsSuppliersHoldWhetherAPurchaseMakesTheSupplierRowOrFindsIt)
 {
     using quorvik::modGlobal::Update_DatiFornitore;
@@ -196,6 +224,16 @@ TEST_P(PurchaseRows, TheArticlesQuantitiesAtItsSuppliersHoldWhetherAPurchaseMake
     supplierRows->setColValue(QStringLiteral("Quantità"), 7.0);
     supplierRows->UpdateRow();
     EXPECT_EQ(quantities(), std::pair(7.0, 3.0)) << "a quantity typed into the supplier's row";
+
+    // The other supplier's quantities brought up to date from outside (an
+    // on-line procedure writes the rows, not the article): the next purchase
+    // on the supplier's row found counts them into the article.
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE DettagliPrezziFornitori SET Quantità=5 WHERE OID_Fornitore=")
+                           + other.toString());
+    line = newLine(2, 8);
+    Update_DatiFornitore(*line, false, 16, QStringLiteral("ImportoTotale"), true, kSupply, false);
+    ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+    EXPECT_EQ(quantities(), std::pair(7.0, 6.0)) << "a purchase on the row found counts the rows as they stand";
 }
 
 TEST_P(PurchaseRows, TheChargesOfASupplyAreSpreadOverItsRowsByTheirAmounts)

@@ -212,6 +212,30 @@ TEST_P(CustomerOrders, ADeletedDeliveryNoteAsksAndThenLeavesTheOrderItEvaded)
     }
 }
 
+// Deleting a sale that evades an order asks first, then takes the sale out
+// of the order and gives its quantity back to the order.
+TEST_P(CustomerOrders, ADeletedSaleLeavesTheOrderItEvaded)
+{
+    const com::Variant orderOID = confirmedOrder(6);
+    const com::Variant saleOID = confirmedSale(6);
+    link(orderOID, "VenditeAssociate", saleOID);
+    ASSERT_EQ(fulfilment(orderOID), "6/evaso/2026-03-14 10:00");
+    ASSERT_EQ(quantities(0), "94/0/94");
+
+    answers->questions.clear();
+    answers->answers = {true, true};
+    cn->BeginTrans(false);
+    auto doomed = stored("Vendite", saleOID);
+    const QString refusal = qvtest::refusalOf([&] { doomed->DeleteRow(); });
+    cn->CommitTrans();
+    EXPECT_EQ(refusal.toStdString(), "");
+    EXPECT_EQ(answers->questions.value(0).toStdString(), "Questo elemento è associato a 1 Ordine/i\r\rContinuare ?");
+    EXPECT_TRUE(complete(QStringLiteral("Vendite"), QStringLiteral("OID=") + saleOID.toString())->DataEmpty());
+    EXPECT_TRUE(stored("OrdiniClienti", orderOID)->ReferenceEmpty(QStringLiteral("VenditeAssociate")));
+    EXPECT_EQ(fulfilment(orderOID), "0/aperto/-");
+    EXPECT_EQ(quantities(0), "100/6/94");
+}
+
 // A sale for 6 and then one for 4 evade the ten ordered; unlinking gives
 // the quantities back.
 TEST_P(CustomerOrders, LinkedSalesEvadeTheOrderInStepsAndUnlinkingRestoresTheQuantities)

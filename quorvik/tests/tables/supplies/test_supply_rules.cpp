@@ -212,6 +212,18 @@ TEST_P(SupplyRules, APaymentTypeThroughTheBankTakesTheSuppliersBank)
         EXPECT_EQ(payment->GetReference(QStringLiteral("BancaDiRiferimento"))->ColValueStr(QStringLiteral("Nome")),
                   QString::fromUtf8(c.bank));
     }
+    // A later change of type follows the type chosen, not the one left.
+    auto entry = supply();
+    entry->add(article, "QuantitàCarico", 1, 8);
+    auto payment = entry->pay("BONIFICO");
+    for (const Case &c : {Case{"CONTANTI", ""}, Case{"RI.BA. 30/60/90", "Banca Fornitore"}}) {
+        SCOPED_TRACE(std::string("then ") + c.type);
+        payment->SetReference(QStringLiteral("TipoPagamento"), QString::fromUtf8(c.type));
+        payment->UpdateRow();
+        ASSERT_FALSE(payment->ReferenceEmpty(QStringLiteral("BancaDiRiferimento")));
+        EXPECT_EQ(payment->GetReference(QStringLiteral("BancaDiRiferimento"))->ColValueStr(QStringLiteral("Nome")),
+                  QString::fromUtf8(c.bank));
+    }
 }
 
 // Changing the amount of a payment settled on an earlier day asks first;

@@ -185,6 +185,16 @@ TEST_P(DataViewWindow, AFailedViewIsLetGoAndTheNextSectionShowsItsRowsWithoutThe
     EXPECT_FALSE(view().dgView->isHidden());
 }
 
+// Their selections compare with Jet's Now, which each engine writes its own way.
+TEST_P(DataViewWindow, TheExpiredOrdersQuotesAndProformasAreShown)
+{
+    for (const char *key : {"Ordini Scaduti", "Preventivi Scaduti", "Proforma Scaduti"}) {
+        show(QString::fromLatin1(key));
+        EXPECT_FALSE(view().dgView->isHidden()) << key;
+    }
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes().front().prompt.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataViewWindow, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+// Private to the data source's files: what the names read from the data
+// source's own rows stand for.
+
+#include "ado/Recordset.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class clsDefColumn;
+class clsTable;
+
+namespace datasource {
+
+/// What names stand for in the own recordset, found once while that
+/// recordset and the table stay the same and the fields stay attached.
+class FieldNameCache {
+public:
+    struct Entry {
+        QString name;
+        ado::FieldPtr field;
+        /// The table's column of the name; columns are never taken away.
+        std::shared_ptr<clsDefColumn> column;
+    };
+    /// The field of `record` a name finds (without regard to case) and the
+    /// column of `table` it names; null while the record is not open or has
+    /// no such field, and for names that hold a digit, an ampersand or a dot
+    /// (positions, numbers and data paths).
+    const Entry *find(ado::Recordset &record, clsTable &table, const QString &name);
+    /// find of the table's OID column, whose entry is remembered: every move
+    /// and every write asks for the row's key.
+    const Entry *findKey(ado::Recordset &record, clsTable &table);
+
+private:
+    void clear();
+
+    const ado::Recordset *m_record = nullptr;
+    const clsTable *m_table = nullptr;
+    std::vector<Entry> m_entries;     // in the order the names were first read
+    QHash<QString, int> m_positions;  // name -> entry
+    /// The entry a walk that reads the same names row after row asks for next.
+    size_t m_next = 0;
+    /// The entry of the key column, once read.
+    size_t m_keyAt = SIZE_MAX;
+};
+
+} // namespace datasource
