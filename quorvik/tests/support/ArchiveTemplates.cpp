@@ -54,11 +54,14 @@ struct TemplateName {
 TemplateName templateName(Kestrel_DatabaseType kind, const QString &definitionKey)
 {
     const QFileInfo exe = testProgram();
+    // The day belongs to the definition's part, not the build's: a template
+    // of another build is dropped as stale, and a run that crosses midnight
+    // must not drop the templates its other test processes still copy from.
     return {hashOf(exe.filePath()),
             hashOf(QString::number(exe.size()) + QLatin1Char('|')
-                   + QString::number(exe.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|')
-                   + QDate::currentDate().toString(Qt::ISODate)),
-            hashOf(QString::number(int(kind)) + QLatin1Char('|') + definitionKey)};
+                   + QString::number(exe.lastModified().toMSecsSinceEpoch())),
+            hashOf(QString::number(int(kind)) + QLatin1Char('|') + definitionKey + QLatin1Char('|')
+                   + QDate::currentDate().toString(Qt::ISODate))};
 }
 
 /// Checks the definition on the new archive as a test would, alone; True
