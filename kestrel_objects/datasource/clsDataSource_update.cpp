@@ -67,7 +67,6 @@ QString datasource::duplicateKeyCriteria(clsDataSource &ds)
 
 com::Variant datasource::DataSourceRows::UpdateRow(bool ignoreClassUpdateNotify)
 {
-    const datasource::RowWorkScope running;
     return DSI::UpdateRowInternal(self(), false, true, true, false, ignoreClassUpdateNotify);
 }
 
@@ -86,6 +85,9 @@ com::Variant datasource::DataSourceRows::AddRowEx(bool unbindAll, const FieldVal
 com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild,
                                     bool parentUpdated, bool ignoreClassNotification)
 {
+    // Every road of a write (the own, a parent's, the reference engine's):
+    // what hears of it inside must not read rows left unread.
+    const datasource::RowWorkScope running;
     auto &d = *ds.d;
     if (ds.DataClosed()) return com::Variant();
     auto &ev = *d.events;
