@@ -74,7 +74,15 @@ bool editOfBatchedWrite(ado::Recordset &record)
 
 } // namespace
 
-bool datasource::DataSourceRows::CancelRow() { return DSI::CancelRowInternal(self(), false, true, true, false); }
+bool datasource::DataSourceRows::CancelRow()
+{
+    const bool canceled = DSI::CancelRowInternal(self(), false, true, true, false);
+    // A new row given up on rows left unread leaves the data on none of
+    // them: read now, it stands on the last one, as had they been read
+    // before. A row still current keeps its rows until the next walk.
+    if (d->containerRowsUnread && RowInvalid()) datasource::readRowsLeftUnread(self());
+    return canceled;
+}
 
 bool datasource::DataSourceRows::CancelRowIfNeeded(bool ignoreParent)
 {

@@ -127,13 +127,18 @@ int16_t datasource::DataSourceReading::RecordsetFieldCount()
 
 int16_t datasource::DataSourceReading::RecordsetRecordCount()
 {
+    datasource::readRowsLeftUnread(self());
     const int count = Recordset()->RecordCount();
     if (count > INT16_MAX) com::raiseError(com::vbErrOverflow);
     return int16_t(count);
 }
 
 ado::FieldPtr datasource::DataSourceReading::RecordsetField(const com::Variant &index) { return Recordset()->Fields()->Item(index); }
-int32_t datasource::DataSourceReading::AbsolutePosition() { return Recordset()->AbsolutePosition(); }
+int32_t datasource::DataSourceReading::AbsolutePosition()
+{
+    datasource::readRowsLeftUnread(self());
+    return Recordset()->AbsolutePosition();
+}
 com::Variant datasource::DataSourceReading::Bookmark() { return Recordset()->Bookmark(); }
 void datasource::DataSourceReading::setBookmark(const com::Variant &value)
 {

@@ -126,4 +126,31 @@ TEST_P(OwnedRows, ANewRowOnTheRowsOfANewContainerRowReadsNoneOfTheRowsHeld)
     cn->Events()->removeListener(queries.get());
 }
 
+TEST_P(OwnedRows, TheCountPositionAndAGivenUpRowSeeEveryRowBeforeAnyWalk)
+{
+    auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+    shelf->NewRow({{QStringLiteral("Testo"), Variant("S-roads")}});
+    for (const char *name : {"D1", "D2", "D3"}) rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant(name)}});
+
+    // The recordset's count and the position of the row written.
+    auto rows = rowsOf(shelf);
+    rows->AddRow({{QStringLiteral("Nome"), Variant("D4")}});
+    EXPECT_EQ(rows->RecordsetRecordCount(), 4);
+    const int32_t at = rows->AbsolutePosition();
+    EXPECT_EQ(rows->ColValueStr(QStringLiteral("Nome")), QStringLiteral("D4"));
+    ASSERT_TRUE(rows->RowFirst());
+    for (int32_t i = 1; i < at; ++i) {
+        ASSERT_TRUE(rows->RowNext());
+    }
+    EXPECT_EQ(rows->ColValueStr(QStringLiteral("Nome")), QStringLiteral("D4")) << "position " << at;
+
+    // A row given up: asked first, the data stands on the last row.
+    auto cancelled = rowsOf(shelf);
+    cancelled->NewRow({{QStringLiteral("Nome"), Variant("D5")}});
+    cancelled->CancelRow();
+    EXPECT_FALSE(cancelled->EOF_());
+    EXPECT_EQ(cancelled->ColValueStr(QStringLiteral("Nome")), QStringLiteral("D4"));
+    EXPECT_EQ(names(cancelled), (QStringList{"D1", "D2", "D3", "D4"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OwnedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
