@@ -339,7 +339,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
 {
     auto &d = *ds.d;
     const datasource::RowWorkScope running;
-    d.containerRowsUnread = false;
+    d.refresh.setContainerRowsUnread(false);
     // What an integrity check collected goes with the data: after the row's
     // pending change is cancelled, which takes the collected rows' changes
     // back with it.

@@ -80,7 +80,7 @@ bool datasource::DataSourceRows::CancelRow()
     // A new row given up on rows left unread leaves the data on none of
     // them: read now, it stands on the last one, as had they been read
     // before. A row still current keeps its rows until the next walk.
-    if (d->containerRowsUnread && RowInvalid()) datasource::readRowsLeftUnread(self());
+    if (d->refresh.containerRowsUnread() && RowInvalid()) datasource::readRowsLeftUnread(self());
     return canceled;
 }
 

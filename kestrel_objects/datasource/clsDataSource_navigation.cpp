@@ -80,7 +80,7 @@ datasource::RowWorkScope::~RowWorkScope() { --t_rowWorkRunning; }
 void datasource::readRowsLeftUnread(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    if (!d.containerRowsUnread || t_rowWorkRunning != 0 || !d.open() || d.refresh.querying()) return;
+    if (!d.refresh.containerRowsUnread() || t_rowWorkRunning != 0 || !d.open() || d.refresh.querying()) return;
     const auto &ev = *d.events;
     if (ev.RowCreating() || ev.RowUpdating() || ev.RowCanceling() || ev.RowDeletingInternal()
         || ev.RowTransitionState() || ev.RefreshInProgress() || ev.ChangingColValueEventPending() != 0
@@ -88,7 +88,7 @@ void datasource::readRowsLeftUnread(clsDataSource &ds)
         return;
     const auto &rs = d.recordset;
     const bool onNoRow = !rs || rs->BOF() || rs->EOF_();
-    d.containerRowsUnread = false;
+    d.refresh.setContainerRowsUnread(false);
     DSI::RefreshInternal(ds, false, true, d.selection.onlyForAdding(), vybTrue, false);
     // A new row given up left the data on none of its rows: as had they
     // been read before it, the data stands on the last one.

@@ -164,14 +164,14 @@ bool openForNewRow(clsDataSource &ds)
         ds.Refresh(false, false, true);
         return false;
     }
-    d.openingWithoutContainerRows = true;
+    d.refresh.setOpeningWithoutContainerRows(true);
     try {
         ds.Refresh(false, false, true);
     } catch (...) {
-        d.openingWithoutContainerRows = false;
+        d.refresh.setOpeningWithoutContainerRows(false);
         throw;
     }
-    d.openingWithoutContainerRows = false;
+    d.refresh.setOpeningWithoutContainerRows(false);
     return true;
 }
 
@@ -274,7 +274,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
     const auto record = Record();
     placeNewRow(self(), record);
     // Until the new row is done the rows stand as they are; then they are read.
-    if (rowsUnread) d->containerRowsUnread = true;
+    if (rowsUnread) d->refresh.setContainerRowsUnread(true);
     // A row placed in the own rows stands there in its add: valid.
     const bool placed = record && record == d->recordset && datasource::addingInOwnRows(self());
     if (!placed && RowInvalid()) placeNewRow(self(), record);

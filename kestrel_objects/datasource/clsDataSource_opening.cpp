@@ -299,7 +299,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.options.queryModeAsync());
             });
             AttachOwnRecordset(ds, opened);
-            d.containerRowsUnread = false;
+            d.refresh.setContainerRowsUnread(false);
             if (passThrough == vybTrue)
                 d.query.setExcludeAllSysField(ds.ColExistOID() ? d.query.requestedExcludeAllSysField() : false);
             newData = rebuilt = true;

@@ -315,7 +315,7 @@ QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QS
     if (container.DataClosed()) container.DataEmpty();
     const auto cache = GetSharedCache(container, reference->Name(), true);
     const std::vector<std::shared_ptr<com::Variant>> keys =
-        d.openingWithoutContainerRows ? std::vector<std::shared_ptr<com::Variant>>() : cache->items();
+        d.refresh.openingWithoutContainerRows() ? std::vector<std::shared_ptr<com::Variant>>() : cache->items();
     QString joinFrom, joinWhere;
     const auto criterion = [&](const clsDefColumn &column, const com::Variant &value, const QString &fieldPrefix) {
         return modGlobal::GetColumnQueryString(column, value, omcMatchEqual, com::Variant::missing(),

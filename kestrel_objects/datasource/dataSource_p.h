@@ -198,12 +198,6 @@ public:
     com::Variant signatureReplaced;
     bool recordFixed = false;
     datasource::RefreshState refresh;
-    /// The rows of a new container row were left unread when a row was
-    /// added on closed data (the data holds the added rows alone): the
-    /// next use of the rows reads them all, standing on the same row.
-    bool containerRowsUnread = false;
-    /// Set while such data is opened: the container's criterion selects no row.
-    bool openingWithoutContainerRows = false;
 
     // ---- rows changed since the rows were read
     datasource::RowChanges rowChanges;

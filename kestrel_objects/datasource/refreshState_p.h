@@ -16,8 +16,9 @@ namespace datasource {
 /// them or a written row again on its own, the failure a re-reading left
 /// (every move reports it until the rows are read anew), when the rows were
 /// last found current, the transaction they were read in, how a row was
-/// last re-read and the resync command of the default request, and the
-/// query and the test of the need to refresh under way.
+/// last re-read and the resync command of the default request, the rows of
+/// a new container row left unread, and the query and the test of the need
+/// to refresh under way.
 class RefreshState {
 public:
     // ---- the need to refresh
@@ -64,6 +65,16 @@ public:
     const QString &defaultResyncCommand() const { return m_defaultResyncCommand; }
     void setDefaultResyncCommand(const QString &command) { m_defaultResyncCommand = command; }
 
+    // ---- the rows of a new container row
+    /// They were left unread when a row was added on closed data (the data
+    /// holds the added rows alone): the next walk, count or search reads
+    /// them all, standing on the same row.
+    bool containerRowsUnread() const { return m_containerRowsUnread; }
+    void setContainerRowsUnread(bool value) { m_containerRowsUnread = value; }
+    /// Set while such data is opened: the container's criterion selects no row.
+    bool openingWithoutContainerRows() const { return m_openingWithoutContainerRows; }
+    void setOpeningWithoutContainerRows(bool value) { m_openingWithoutContainerRows = value; }
+
     // ---- a query under way
     /// The data source's query is being run.
     bool querying() const { return m_querying; }
@@ -72,6 +83,7 @@ public:
 private:
     bool m_testPending = false, m_autoRefreshDisabled = false, m_autoResyncDisabled = false;
     bool m_needTestRunning = false, m_querying = false;
+    bool m_containerRowsUnread = false, m_openingWithoutContainerRows = false;
     QString m_requeryError;
     float m_lastAccess = 0;
     com::Variant m_transID;
