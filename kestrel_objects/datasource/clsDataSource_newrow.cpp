@@ -156,13 +156,15 @@ bool rowsOfANewContainerRow(const clsDataSource &ds)
 }
 
 /// Opens closed data for a new row: on the rows of a new container row,
-/// without reading them (then true).
-bool openForNewRow(clsDataSource &ds)
+/// without reading them. They are marked unread at once, so that a new row
+/// failing from here on leaves them to be read, not an empty selection; the
+/// add itself never reads them (datasource::readRowsLeftUnread).
+void openForNewRow(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
     if (!rowsOfANewContainerRow(ds)) {
         ds.Refresh(false, false, true);
-        return false;
+        return;
     }
     d.refresh.setOpeningWithoutContainerRows(true);
     try {
@@ -172,7 +174,7 @@ bool openForNewRow(clsDataSource &ds)
         throw;
     }
     d.refresh.setOpeningWithoutContainerRows(false);
-    return true;
+    d.refresh.setContainerRowsUnread(true);
 }
 
 std::atomic<uint64_t> g_creationsBegun{0};
@@ -253,12 +255,11 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
     datasource::tellProgram(self(), krxeAddTableRow, *d->table);
     // The program told may have moved or changed the rows.
     const bool stillAtRest = atRest && (!told || atRestOnStoredRow(self()));
-    bool rowsUnread = false;
     if (stillAtRest) {
         d->temporaryRecordChecked = false;
     } else {
         if (DataClosed()) {
-            rowsUnread = openForNewRow(self());
+            openForNewRow(self());
         } else if (RowChanging(false, false)) {
             CancelRowIfNeeded(false);
         } else if (RowDeleted() && RowCount(false) == 0) {
@@ -273,8 +274,6 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
     CreatingWindow creating(self());
     const auto record = Record();
     placeNewRow(self(), record);
-    // Until the new row is done the rows stand as they are; then they are read.
-    if (rowsUnread) d->refresh.setContainerRowsUnread(true);
     // A row placed in the own rows stands there in its add: valid.
     const bool placed = record && record == d->recordset && datasource::addingInOwnRows(self());
     if (!placed && RowInvalid()) placeNewRow(self(), record);

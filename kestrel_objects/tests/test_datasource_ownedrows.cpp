@@ -153,4 +153,22 @@ TEST_P(OwnedRows, TheCountPositionAndAGivenUpRowSeeEveryRowBeforeAnyWalk)
     EXPECT_EQ(names(cancelled), (QStringList{"D1", "D2", "D3", "D4"}));
 }
 
+TEST_P(OwnedRows, ANewRowRefusedAsItIsPlacedLeavesTheRowsToBeRead)
+{
+    auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+    shelf->NewRow({{QStringLiteral("Testo"), Variant("S-refused")}});
+    for (const char *name : {"E1", "E2"}) rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant(name)}});
+
+    // The rows hear of the row being placed before anything else of the new row.
+    auto rows = rowsOf(shelf);
+    const auto owner = std::make_shared<int>(0);
+    rows->Events()->OnExChangeRowNotifyContainer.connect(owner, [](clsDataSource &ds, bool, const QString &) {
+        ds.RaiseException(QStringLiteral("rifiutata"));
+    });
+    EXPECT_ANY_THROW(rows->NewRow({{QStringLiteral("Nome"), Variant("E3")}}));
+    rows->Events()->OnExChangeRowNotifyContainer.disconnect(owner.get());
+    rows->CancelRowIfNeeded(false);
+    EXPECT_EQ(names(rows), (QStringList{"E1", "E2"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OwnedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
