@@ -186,13 +186,12 @@ bool upperEquals(const QString &name, const QString &upper)
 
 std::shared_ptr<clsDefColumn> clsDefColumns::ItemFromConvertedName(const QString &convertedName) const
 {
-    // Asked of every column on each miss of a plain lookup, so only a
-    // currency column, whose converted name carries the currency, builds it.
+    // Asked of every column on each miss of a plain lookup: the names are
+    // compared in place (only a currency column builds its converted name).
     const QString upper = convertedName.toUpper();
     for (int i = 1; i <= d->columns.Count(); ++i) {
         const auto &column = d->columns.Item(i);
-        const QString name = column->dataType() == krxdCurrency ? column->Name(true) : column->Name(false);
-        if (upperEquals(name, upper)) return column;
+        if (upperEquals(column->Name(true), upper)) return column;
     }
     return nullptr;
 }
