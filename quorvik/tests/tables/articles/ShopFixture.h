@@ -56,6 +56,15 @@ protected:
     {
         for (const auto &[name, value] : values) ds.setColValue(QString::fromUtf8(name), value);
     }
+    /// A free row of the document, its values typed in order, written.
+    static std::shared_ptr<clsDataSource> freeRow(clsDataSource &document, Values values)
+    {
+        auto rows = document.GetReference(QStringLiteral("DettagliLiberi"));
+        rows->NewRow();
+        type(*rows, values);
+        rows->UpdateRow();
+        return rows;
+    }
     static com::Currency amountOf(const clsDataSource &ds, const char *column)
     {
         return ds.ColValueNum(QString::fromUtf8(column)).toCurrency();

@@ -23,10 +23,7 @@ protected:
     /// A free row of the note, its free article priced and its quantity typed.
     static void addFreeRow(qvtest::PurchaseSequence &entry, const QString &description, double price, double quantity)
     {
-        auto rows = entry.document().GetReference(QStringLiteral("DettagliLiberi"));
-        rows->NewRow();
-        type(*rows, {{"Descrizione", description}, {"PrezzoVendita", price}, {"QuantitàTrasporto", quantity}});
-        rows->UpdateRow();
+        freeRow(entry.document(), {{"Descrizione", description}, {"PrezzoVendita", price}, {"QuantitàTrasporto", quantity}});
     }
     /// The values of a column over the rows of a reference, in position order.
     static QStringList columnOfRows(clsDataSource &note, const char *reference, const QString &column)

@@ -344,10 +344,8 @@ TEST_P(CustomerNotes, ARowAsksBelowTheInvoicedQuantityAndRefusesAnAmountAboveThe
 TEST_P(CustomerNotes, AFreeRowTakesItsFreeArticlesPriceAndStock)
 {
     auto entry = note();
-    auto rows = entry->document().GetReference(QStringLiteral("DettagliLiberi"));
-    rows->NewRow();
-    type(*rows, {{"Descrizione", "Confezione regalo"}, {"PrezzoVendita", 7.0}, {"QuantitàTrasporto", 3.0}});
-    rows->UpdateRow();
+    auto rows = freeRow(entry->document(),
+                        {{"Descrizione", "Confezione regalo"}, {"PrezzoVendita", 7.0}, {"QuantitàTrasporto", 3.0}});
     EXPECT_EQ(amountOf(*rows, "PrezzoUnitario"), qvtest::money(7));
     EXPECT_EQ(amountOf(*rows, "Importo"), qvtest::money(21));
     EXPECT_EQ(numberOf(*rows, "Quantità"), -3);

@@ -455,12 +455,7 @@ TEST_P(CustomerOrders, ANewPriceListRepricesTheWarehouseRowsOnly)
     auto entry = order();
     clsDataSource &doc = entry->document();
     entry->add(articles[0], "QuantitàOrdine", 2, 10);
-    auto free = doc.GetReference(QStringLiteral("DettagliLiberi"));
-    free->NewRow();
-    free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
-    free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
-    free->setColValue(QStringLiteral("PrezzoUnitario"), 7.0);
-    free->UpdateRow();
+    freeRow(doc, {{"Descrizione", "Montaggio"}, {"QuantitàOrdine", 1.0}, {"PrezzoUnitario", 7.0}});
     ASSERT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("27"));
 
     doc.SetReference(QStringLiteral("Listino"), resellers);
@@ -477,11 +472,7 @@ TEST_P(CustomerOrders, AnUpgradeRunsTheStepsOfTheStoredVersion)
     const com::Variant oid = confirmedOrder(10);
     {
         auto entry = order();
-        auto free = entry->document().GetReference(QStringLiteral("DettagliLiberi"));
-        free->NewRow();
-        free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
-        free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
-        free->UpdateRow();
+        freeRow(entry->document(), {{"Descrizione", "Montaggio"}, {"QuantitàOrdine", 1.0}});
         entry->document().setColValue(QStringLiteral("Riferimento"), QStringLiteral("seconda"));
         entry->confirm();
     }
@@ -663,11 +654,7 @@ TEST_P(CustomerOrders, ARoundingTypeReachesTheRowsOnlyOnTheUsersWord)
         clsDataSource &doc = entry->document();
         if (c.withRows) {
             entry->add(articles[0], "QuantitàOrdine", 1, 10);
-            auto free = doc.GetReference(QStringLiteral("DettagliLiberi"));
-            free->NewRow();
-            free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
-            free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
-            free->UpdateRow();
+            freeRow(doc, {{"Descrizione", "Montaggio"}, {"QuantitàOrdine", 1.0}});
         }
         answers->questions.clear();
         answers->answers = {c.yes};
@@ -753,12 +740,7 @@ TEST_P(CustomerOrders, TheRowTablesUpgradeFromTheirStoredVersion)
     {
         auto entry = order();
         entry->add(articles[0], "QuantitàOrdine", 2, 10);
-        auto free = entry->document().GetReference(QStringLiteral("DettagliLiberi"));
-        free->NewRow();
-        free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
-        free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
-        free->setColValue(QStringLiteral("PrezzoUnitario"), 7.0);
-        free->UpdateRow();
+        freeRow(entry->document(), {{"Descrizione", "Montaggio"}, {"QuantitàOrdine", 1.0}, {"PrezzoUnitario", 7.0}});
         entry->confirm();
     }
     // The column that held the free rows' quantity before they had an ordered one.

@@ -28,11 +28,8 @@ protected:
         entry.document().setColValue(QStringLiteral("Data"), date);
         entry.add(article, quantity, 5, 8);
         if (free != 0) {
-            auto rows = entry.document().GetReference(QStringLiteral("DettagliLiberi"));
-            rows->NewRow();
             const QString description = QStringLiteral("Pallet ") + entry.document().ColValueStr(QStringLiteral("Documento"));
-            type(*rows, {{"Descrizione", description}, {quantity, free}, {"PrezzoUnitario", 3.0}});
-            rows->UpdateRow();
+            freeRow(entry.document(), {{"Descrizione", description}, {quantity, free}, {"PrezzoUnitario", 3.0}});
         }
         return entry.confirm();
     }
