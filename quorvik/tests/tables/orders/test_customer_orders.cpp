@@ -449,9 +449,7 @@ TEST_P(CustomerOrders, ChargesAndTheCustomersExemptionKeepTheTotals)
 // reprices the warehouse rows and leaves the free row as typed.
 TEST_P(CustomerOrders, ANewPriceListRepricesTheWarehouseRowsOnly)
 {
-    const com::Variant resellers = add("Listini", {{"Descrizione", "RIVENDITORI"}, {"PercentualeRicaricoPredefinito", 10.0}});
-    article(0)->AddReferenceRow(QStringLiteral("ListiniPersonalizzati"),
-                                {{QStringLiteral("Listino"), resellers}, {QStringLiteral("PrezzoVendita"), 8.0}});
+    const com::Variant resellers = resellersList();
     auto entry = order();
     clsDataSource &doc = entry->document();
     entry->add(articles[0], "QuantitàOrdine", 2, 10);
