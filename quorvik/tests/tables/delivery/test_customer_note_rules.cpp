@@ -41,16 +41,6 @@ protected:
                + columnOfRows(note, "Dettagli", kArrotondamento).join(QLatin1Char(',')) + QLatin1Char(':')
                + columnOfRows(note, "DettagliLiberi", kArrotondamento).join(QLatin1Char(','));
     }
-    /// The values of a column over what the note offers for a reference, sorted.
-    static QStringList offered(clsDataSource &note, const char *reference, const char *column)
-    {
-        auto list = note.GetReferenceSelection(QString::fromUtf8(reference), {}, vybDefault, {}, 0, oqoComplete, false);
-        QStringList out;
-        for (bool more = !list->DataEmpty() && list->RowFirst(); more; more = list->RowNext())
-            out << list->ColValueStr(QString::fromUtf8(column));
-        out.sort();
-        return out;
-    }
     qvtest::AnsweredBoxes boxes;
 };
 

@@ -501,13 +501,7 @@ TEST_P(CustomerNotes, ANoteOffersTheReasonsOfItsSideAndOfItsTransportTypesDirect
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         auto entry = note(c.type, c.type == std::string("ResoCli") ? "RESO" : "VENDITA");
-        auto reasons =
-            entry->document().GetReferenceSelection(QStringLiteral("Causale"), {}, vybDefault, {}, 0, oqoComplete, false);
-        QStringList offered;
-        for (bool more = !reasons->DataEmpty() && reasons->RowFirst(); more; more = reasons->RowNext())
-            offered << reasons->ColValueStr(QStringLiteral("Descrizione"));
-        offered.sort();
-        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(offered(entry->document(), "Causale", "Descrizione"), c.offered);
     }
 }
 

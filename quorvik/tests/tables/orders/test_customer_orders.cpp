@@ -577,13 +577,10 @@ TEST_P(CustomerOrders, TheListsOfferTheCustomersSalesAndNotesAndTheReasonsForCus
         EXPECT_EQ(offered->RowOID().toString(), list.own.toString());
     }
 
-    auto reasons = o->GetReferenceSelection(QStringLiteral("Causale"), {}, vybDefault, {}, 0, oqoComplete, false);
-    QStringList offered;
-    for (bool more = !reasons->DataEmpty() && reasons->RowFirst(); more; more = reasons->RowNext())
-        offered << reasons->ColValueStr(QStringLiteral("Descrizione"));
-    EXPECT_TRUE(offered.contains(QStringLiteral("VENDITA")));
-    EXPECT_FALSE(offered.contains(QStringLiteral("ACQUISTO"))) << "for suppliers only";
-    EXPECT_FALSE(offered.contains(QStringLiteral("RESO"))) << "a stock-only reason";
+    const QStringList reasons = offered(*o, "Causale", "Descrizione");
+    EXPECT_TRUE(reasons.contains(QStringLiteral("VENDITA")));
+    EXPECT_FALSE(reasons.contains(QStringLiteral("ACQUISTO"))) << "for suppliers only";
+    EXPECT_FALSE(reasons.contains(QStringLiteral("RESO"))) << "a stock-only reason";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerOrders, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
