@@ -714,7 +714,9 @@ TEST_P(CustomerOrders, APaymentTypeBringsTheBankItGoesThrough)
         EXPECT_EQ(referenced(doc, "BancaDiAppoggio", "Nome").replace(QStringLiteral("(none)"), QStringLiteral("-")),
                   QString::fromUtf8(c.bank));
         EXPECT_EQ(answers->notices.size(), c.told ? 1 : 0) << answers->notices.join(QLatin1Char('|')).toStdString();
-        if (c.told) EXPECT_TRUE(answers->notices.value(0).startsWith(QStringLiteral("< INFORMAZIONI BANCA PROPRIA >")));
+        if (c.told) {
+            EXPECT_TRUE(answers->notices.value(0).startsWith(QStringLiteral("< INFORMAZIONI BANCA PROPRIA >")));
+        }
         EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoSpeseBancarie")), QStringLiteral("2"));
 
         // Another type of the same kind: told no more; charges already there stay.

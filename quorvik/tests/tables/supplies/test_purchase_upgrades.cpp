@@ -91,8 +91,9 @@ TEST_P(PurchaseUpgrades, SupplierNotesCountTheirQuantitiesAgainFrom2005)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from);
         cn->ExecuteQueryDirect(QStringLiteral("UPDATE TrasportiBase SET QuantitàTotale=99"));
-        if (upgraded("TrasportiFornitori", c.from, c.refused))
+        if (upgraded("TrasportiFornitori", c.from, c.refused)) {
             EXPECT_EQ(values("TrasportiFornitori", {"QuantitàTotale"}), QString::fromUtf8(c.quantities));
+        }
     }
 }
 
@@ -115,8 +116,9 @@ TEST_P(PurchaseUpgrades, TheNotesBaseArchivesOldNotesAndTotalsTheirChargesWithou
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from);
         cn->ExecuteQueryDirect(QStringLiteral("UPDATE TrasportiBase SET Archiviato=0, ImportoTotaleOneri=99"));
-        if (upgraded("TrasportiBase", c.from, false))
+        if (upgraded("TrasportiBase", c.from, false)) {
             EXPECT_EQ(values("TrasportiBase", {"Archiviato", "ImportoTotaleOneri"}), QString::fromUtf8(c.after));
+        }
     }
 }
 
