@@ -67,8 +67,6 @@ public:
     bool m_blnOptionFormVisible = false;
     /// The notification area's icon of the program.
     clsOSTNA &trayIcon();
-    /// The reminders window, made on first use and kept with the window.
-    frmMemo &memoWindow();
 
     /// Rebuilds the section tree for the options and the operator's level.
     void SetTreeViewNodes();
@@ -76,9 +74,6 @@ public:
     void RefreshDetailView(const QString &p_strSortOrder = {}, bool p_blnNoRefresh = false);
     void QueueDeferredFunction(const QString &name);
     void RefreshPeriodSelection();
-    /// The window's keys (insert, delete, typing into the search bar, Enter
-    /// opening the row), seen before its controls see them.
-    void MainWindowKeys(int16_t &keyCode, int16_t shift);
     /// The data view: its grid dgView, its data source m_objCurDataSource.
     DataView &dataView() const { return *m_view; }
 
@@ -91,6 +86,12 @@ protected:
 
 private:
     void connectCommands();
+    /// The reminders window, made on first use and kept with the window.
+    frmMemo &memoWindow();
+    /// The window's keys (insert, delete, typing into the search bar, Enter
+    /// opening the row): seen before its controls see them, but for a cell
+    /// being edited, whose grid passes on the keys it does not take.
+    void MainWindowKeys(int16_t &keyCode, int16_t shift);
     void readPlacement();
     void savePlacement();
     void setSessionMenus();

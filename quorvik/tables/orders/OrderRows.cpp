@@ -3,11 +3,11 @@
 #include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_purchases.h"
-#include "quorvik/documents/flows/modGlobal_rounding.h"
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/DocumentHeader.h"
+#include "quorvik/tables/common/SaleRowAmounts.h"
 #include "quorvik/tables/common/TableRules.h"
 
 #include "connection/clsConnection.h"
@@ -129,20 +129,7 @@ void afterCustomerField(clsDataSource &ds, const QString &column, OrderRowKind k
         ds.setColValue(kPrezzoUnitario, warehouse ? modGlobal::GetPrezzoListino(ds, orderTable(OrderSide::Customer))
                                                   : num(ds, QStringLiteral("PrezzoVendita")));
 
-    if (among(column, {"QuantitàOrdine", "PrezzoUnitario", "PercentualeSconto", "TipoArrotondamento"})) {
-        modGlobal::Calculate_ImportoVendita(ds, kOrdered);
-    } else if ((column == kIVAEsente || column == kImporto)
-               && !modGlobal::anyHeld(ds, {modGlobal::locks::VerifyRound_ImportoFinale,
-                                           modGlobal::locks::Round_ImportoFinale})) {
-        const com::Currency amount = ds.ColValueNum(kImporto).toCurrency();
-        if (warehouse && num(ds, kOrdered) == 0 && amount.scaled != 0)
-            ds.setColValue(kOrdered, modGlobal::CalcQuantitaFromImporto(amount, ds));
-        modGlobal::Calculate_IVA(ds, false, kOrdered);
-    }
-
-    if (among(column, {"Importo", "ImportoIVA", "TipoArrotondamento"})) modGlobal::Round_ImportoFinale(ds, kOrdered);
-    else if (column == u"ImportoFinale") modGlobal::VerifyRound_ImportoFinale(ds, kOrdered);
-    if (column == u"PrezzoUnitarioFinale") modGlobal::VerifyRound_PrezzoFinale(ds, kOrdered);
+    saleAmountsAfterField(ds, column, kOrdered, warehouse);
 }
 
 void afterSupplierField(clsDataSource &ds, const QString &column, OrderRowKind kind)

@@ -4,7 +4,6 @@
 #include "quorvik/documents/charges/modGlobal_activity.h"
 #include "quorvik/documents/charges/modGlobal_charges.h"
 #include "quorvik/documents/flows/CalculationLock.h"
-#include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/modGlobal_taxes.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
@@ -46,7 +45,6 @@ const QString kTipoDocumento = QStringLiteral("TipoDocumento");
 const QString kCausale = QStringLiteral("Causale");
 const QString kCliente = QStringLiteral("Cliente");
 const QString kDettagli = QStringLiteral("Dettagli");
-const QString kDettagliLiberi = QStringLiteral("DettagliLiberi");
 const QString kStatoInvio = QStringLiteral("StatoInvio");
 
 constexpr int32_t kProfessional = 1;
@@ -76,12 +74,6 @@ void addServiceShares(clsDataSource &ds, com::Currency amount)
 bool professionalService(const clsDataSource &row)
 {
     return modGlobal::GetSysCategory() == kProfessional && row.ColValueNum(QStringLiteral("Tipologia")).toLong() == kService;
-}
-
-void eachRow(clsDataSource &ds, const QString &reference, const std::function<void(clsDataSource &)> &step)
-{
-    auto rows = ds.GetReference(reference);
-    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) step(*rows);
 }
 
 } // namespace
@@ -150,14 +142,7 @@ void addToTotalsAfterField(clsDataSource &ds, const QString &column)
     } else if (column == kIVAEsente) {
         modGlobal::ApplyChargesToTotals(ds, false);
         modGlobal::ApplyChargeToTotals(ds, money(ds, kContributi), false);
-        const bool exempt = ds.ColValueBool(kIVAEsente);
-        const auto follow = [&](clsDataSource &row) {
-            if (row.ColValueBool(kIVAEsente) == exempt) return;
-            row.setColValue(kIVAEsente, exempt);
-            row.UpdateRow();
-        };
-        eachRow(ds, kDettagli, follow);
-        if (program().options.Use_NoMagazzino) eachRow(ds, kDettagliLiberi, follow);
+        rowsFollowExemption(ds);
     }
 }
 
@@ -259,10 +244,7 @@ void applyPriceList(clsDataSource &ds, clsDataSource &list)
                          QStringLiteral("< APPLICA LISTINO >\rLISTINO: ") + list.ColValueStr(QStringLiteral("Descrizione"))
                              + QStringLiteral("\r\rApplicare eventuali variazione dei prezzi in relazione al listino ?"),
                          true);
-    eachRow(ds, kDettagli, [&](clsDataSource &row) {
-        row.setColValue(QStringLiteral("PrezzoUnitario"), modGlobal::GetPrezzoListino(row, ds.Table()->Name()));
-        row.UpdateRow();
-    });
+    priceListToRows(ds);
 }
 
 // ---- saving and deleting

@@ -41,9 +41,10 @@ QString hashOf(const QString &text)
 
 QFileInfo testProgram() { return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()); }
 
-/// The names of a definition's templates: the test program, then its build
-/// and the day (a seed may write the date), then the engine and the
-/// definition. A new build leaves the older builds' templates to be removed.
+/// The names of a definition's templates: the test program, then its
+/// build, then the engine, the definition and the day (a seed may write the
+/// date). A new build leaves the older builds' templates to be removed; the
+/// day before's stay beside today's until then.
 struct TemplateName {
     QString program;
     QString build;

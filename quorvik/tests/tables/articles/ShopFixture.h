@@ -56,6 +56,25 @@ protected:
     {
         for (const auto &[name, value] : values) ds.setColValue(QString::fromUtf8(name), value);
     }
+    /// A free row of the document, its values typed in order, written.
+    static std::shared_ptr<clsDataSource> freeRow(clsDataSource &document, Values values)
+    {
+        auto rows = document.GetReference(QStringLiteral("DettagliLiberi"));
+        rows->NewRow();
+        type(*rows, values);
+        rows->UpdateRow();
+        return rows;
+    }
+    /// The values of a column over what the row offers for a reference, sorted.
+    static QStringList offered(clsDataSource &ds, const char *reference, const char *column)
+    {
+        auto list = ds.GetReferenceSelection(QString::fromUtf8(reference), {}, vybDefault, {}, 0, oqoComplete, false);
+        QStringList out;
+        for (bool more = !list->DataEmpty() && list->RowFirst(); more; more = list->RowNext())
+            out << list->ColValueStr(QString::fromUtf8(column));
+        out.sort();
+        return out;
+    }
     static com::Currency amountOf(const clsDataSource &ds, const char *column)
     {
         return ds.ColValueNum(QString::fromUtf8(column)).toCurrency();

@@ -23,10 +23,7 @@ protected:
     /// A free row of the note, its free article priced and its quantity typed.
     static void addFreeRow(qvtest::PurchaseSequence &entry, const QString &description, double price, double quantity)
     {
-        auto rows = entry.document().GetReference(QStringLiteral("DettagliLiberi"));
-        rows->NewRow();
-        type(*rows, {{"Descrizione", description}, {"PrezzoVendita", price}, {"QuantitàTrasporto", quantity}});
-        rows->UpdateRow();
+        freeRow(entry.document(), {{"Descrizione", description}, {"PrezzoVendita", price}, {"QuantitàTrasporto", quantity}});
     }
     /// The values of a column over the rows of a reference, in position order.
     static QStringList columnOfRows(clsDataSource &note, const char *reference, const QString &column)
@@ -43,16 +40,6 @@ protected:
         return note.ColValueStr(kArrotondamento) + QLatin1Char(':')
                + columnOfRows(note, "Dettagli", kArrotondamento).join(QLatin1Char(',')) + QLatin1Char(':')
                + columnOfRows(note, "DettagliLiberi", kArrotondamento).join(QLatin1Char(','));
-    }
-    /// The values of a column over what the note offers for a reference, sorted.
-    static QStringList offered(clsDataSource &note, const char *reference, const char *column)
-    {
-        auto list = note.GetReferenceSelection(QString::fromUtf8(reference), {}, vybDefault, {}, 0, oqoComplete, false);
-        QStringList out;
-        for (bool more = !list->DataEmpty() && list->RowFirst(); more; more = list->RowNext())
-            out << list->ColValueStr(QString::fromUtf8(column));
-        out.sort();
-        return out;
     }
     qvtest::AnsweredBoxes boxes;
 };

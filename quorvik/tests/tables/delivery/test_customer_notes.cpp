@@ -344,10 +344,8 @@ TEST_P(CustomerNotes, ARowAsksBelowTheInvoicedQuantityAndRefusesAnAmountAboveThe
 TEST_P(CustomerNotes, AFreeRowTakesItsFreeArticlesPriceAndStock)
 {
     auto entry = note();
-    auto rows = entry->document().GetReference(QStringLiteral("DettagliLiberi"));
-    rows->NewRow();
-    type(*rows, {{"Descrizione", "Confezione regalo"}, {"PrezzoVendita", 7.0}, {"QuantitàTrasporto", 3.0}});
-    rows->UpdateRow();
+    auto rows = freeRow(entry->document(),
+                        {{"Descrizione", "Confezione regalo"}, {"PrezzoVendita", 7.0}, {"QuantitàTrasporto", 3.0}});
     EXPECT_EQ(amountOf(*rows, "PrezzoUnitario"), qvtest::money(7));
     EXPECT_EQ(amountOf(*rows, "Importo"), qvtest::money(21));
     EXPECT_EQ(numberOf(*rows, "Quantità"), -3);
@@ -503,13 +501,7 @@ TEST_P(CustomerNotes, ANoteOffersTheReasonsOfItsSideAndOfItsTransportTypesDirect
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         auto entry = note(c.type, c.type == std::string("ResoCli") ? "RESO" : "VENDITA");
-        auto reasons =
-            entry->document().GetReferenceSelection(QStringLiteral("Causale"), {}, vybDefault, {}, 0, oqoComplete, false);
-        QStringList offered;
-        for (bool more = !reasons->DataEmpty() && reasons->RowFirst(); more; more = reasons->RowNext())
-            offered << reasons->ColValueStr(QStringLiteral("Descrizione"));
-        offered.sort();
-        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(offered(entry->document(), "Causale", "Descrizione"), c.offered);
     }
 }
 

@@ -449,18 +449,11 @@ TEST_P(CustomerOrders, ChargesAndTheCustomersExemptionKeepTheTotals)
 // reprices the warehouse rows and leaves the free row as typed.
 TEST_P(CustomerOrders, ANewPriceListRepricesTheWarehouseRowsOnly)
 {
-    const com::Variant resellers = add("Listini", {{"Descrizione", "RIVENDITORI"}, {"PercentualeRicaricoPredefinito", 10.0}});
-    article(0)->AddReferenceRow(QStringLiteral("ListiniPersonalizzati"),
-                                {{QStringLiteral("Listino"), resellers}, {QStringLiteral("PrezzoVendita"), 8.0}});
+    const com::Variant resellers = resellersList();
     auto entry = order();
     clsDataSource &doc = entry->document();
     entry->add(articles[0], "QuantitàOrdine", 2, 10);
-    auto free = doc.GetReference(QStringLiteral("DettagliLiberi"));
-    free->NewRow();
-    free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
-    free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
-    free->setColValue(QStringLiteral("PrezzoUnitario"), 7.0);
-    free->UpdateRow();
+    freeRow(doc, {{"Descrizione", "Montaggio"}, {"QuantitàOrdine", 1.0}, {"PrezzoUnitario", 7.0}});
     ASSERT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("27"));
 
     doc.SetReference(QStringLiteral("Listino"), resellers);
@@ -477,11 +470,7 @@ TEST_P(CustomerOrders, AnUpgradeRunsTheStepsOfTheStoredVersion)
     const com::Variant oid = confirmedOrder(10);
     {
         auto entry = order();
-        auto free = entry->document().GetReference(QStringLiteral("DettagliLiberi"));
-        free->NewRow();
-        free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
-        free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
-        free->UpdateRow();
+        freeRow(entry->document(), {{"Descrizione", "Montaggio"}, {"QuantitàOrdine", 1.0}});
         entry->document().setColValue(QStringLiteral("Riferimento"), QStringLiteral("seconda"));
         entry->confirm();
     }
@@ -588,13 +577,10 @@ TEST_P(CustomerOrders, TheListsOfferTheCustomersSalesAndNotesAndTheReasonsForCus
         EXPECT_EQ(offered->RowOID().toString(), list.own.toString());
     }
 
-    auto reasons = o->GetReferenceSelection(QStringLiteral("Causale"), {}, vybDefault, {}, 0, oqoComplete, false);
-    QStringList offered;
-    for (bool more = !reasons->DataEmpty() && reasons->RowFirst(); more; more = reasons->RowNext())
-        offered << reasons->ColValueStr(QStringLiteral("Descrizione"));
-    EXPECT_TRUE(offered.contains(QStringLiteral("VENDITA")));
-    EXPECT_FALSE(offered.contains(QStringLiteral("ACQUISTO"))) << "for suppliers only";
-    EXPECT_FALSE(offered.contains(QStringLiteral("RESO"))) << "a stock-only reason";
+    const QStringList reasons = offered(*o, "Causale", "Descrizione");
+    EXPECT_TRUE(reasons.contains(QStringLiteral("VENDITA")));
+    EXPECT_FALSE(reasons.contains(QStringLiteral("ACQUISTO"))) << "for suppliers only";
+    EXPECT_FALSE(reasons.contains(QStringLiteral("RESO"))) << "a stock-only reason";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerOrders, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
@@ -663,11 +649,7 @@ TEST_P(CustomerOrders, ARoundingTypeReachesTheRowsOnlyOnTheUsersWord)
         clsDataSource &doc = entry->document();
         if (c.withRows) {
             entry->add(articles[0], "QuantitàOrdine", 1, 10);
-            auto free = doc.GetReference(QStringLiteral("DettagliLiberi"));
-            free->NewRow();
-            free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
-            free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
-            free->UpdateRow();
+            freeRow(doc, {{"Descrizione", "Montaggio"}, {"QuantitàOrdine", 1.0}});
         }
         answers->questions.clear();
         answers->answers = {c.yes};
@@ -732,7 +714,9 @@ TEST_P(CustomerOrders, APaymentTypeBringsTheBankItGoesThrough)
         EXPECT_EQ(referenced(doc, "BancaDiAppoggio", "Nome").replace(QStringLiteral("(none)"), QStringLiteral("-")),
                   QString::fromUtf8(c.bank));
         EXPECT_EQ(answers->notices.size(), c.told ? 1 : 0) << answers->notices.join(QLatin1Char('|')).toStdString();
-        if (c.told) EXPECT_TRUE(answers->notices.value(0).startsWith(QStringLiteral("< INFORMAZIONI BANCA PROPRIA >")));
+        if (c.told) {
+            EXPECT_TRUE(answers->notices.value(0).startsWith(QStringLiteral("< INFORMAZIONI BANCA PROPRIA >")));
+        }
         EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoSpeseBancarie")), QStringLiteral("2"));
 
         // Another type of the same kind: told no more; charges already there stay.
@@ -753,12 +737,7 @@ TEST_P(CustomerOrders, TheRowTablesUpgradeFromTheirStoredVersion)
     {
         auto entry = order();
         entry->add(articles[0], "QuantitàOrdine", 2, 10);
-        auto free = entry->document().GetReference(QStringLiteral("DettagliLiberi"));
-        free->NewRow();
-        free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Montaggio"));
-        free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
-        free->setColValue(QStringLiteral("PrezzoUnitario"), 7.0);
-        free->UpdateRow();
+        freeRow(entry->document(), {{"Descrizione", "Montaggio"}, {"QuantitàOrdine", 1.0}, {"PrezzoUnitario", 7.0}});
         entry->confirm();
     }
     // The column that held the free rows' quantity before they had an ordered one.

@@ -248,12 +248,7 @@ TEST_P(SupplierOrders, TheRowTablesUpgradeFromTheirStoredVersion)
     {
         auto entry = order();
         entry->add(article, "QuantitàOrdine", 2, 5);
-        auto free = entry->document().GetReference(QStringLiteral("DettagliLiberi"));
-        free->NewRow();
-        free->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Trasporto"));
-        free->setColValue(QStringLiteral("QuantitàOrdine"), 1.0);
-        free->setColValue(QStringLiteral("PrezzoUnitario"), 3.0);
-        free->UpdateRow();
+        freeRow(entry->document(), {{"Descrizione", "Trasporto"}, {"QuantitàOrdine", 1.0}, {"PrezzoUnitario", 3.0}});
         entry->confirm();
     }
     // The column that held the free rows' quantity before they had an ordered one.

@@ -28,11 +28,8 @@ protected:
         entry.document().setColValue(QStringLiteral("Data"), date);
         entry.add(article, quantity, 5, 8);
         if (free != 0) {
-            auto rows = entry.document().GetReference(QStringLiteral("DettagliLiberi"));
-            rows->NewRow();
             const QString description = QStringLiteral("Pallet ") + entry.document().ColValueStr(QStringLiteral("Documento"));
-            type(*rows, {{"Descrizione", description}, {quantity, free}, {"PrezzoUnitario", 3.0}});
-            rows->UpdateRow();
+            freeRow(entry.document(), {{"Descrizione", description}, {quantity, free}, {"PrezzoUnitario", 3.0}});
         }
         return entry.confirm();
     }
@@ -94,8 +91,9 @@ TEST_P(PurchaseUpgrades, SupplierNotesCountTheirQuantitiesAgainFrom2005)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from);
         cn->ExecuteQueryDirect(QStringLiteral("UPDATE TrasportiBase SET QuantitàTotale=99"));
-        if (upgraded("TrasportiFornitori", c.from, c.refused))
+        if (upgraded("TrasportiFornitori", c.from, c.refused)) {
             EXPECT_EQ(values("TrasportiFornitori", {"QuantitàTotale"}), QString::fromUtf8(c.quantities));
+        }
     }
 }
 
@@ -118,8 +116,9 @@ TEST_P(PurchaseUpgrades, TheNotesBaseArchivesOldNotesAndTotalsTheirChargesWithou
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from);
         cn->ExecuteQueryDirect(QStringLiteral("UPDATE TrasportiBase SET Archiviato=0, ImportoTotaleOneri=99"));
-        if (upgraded("TrasportiBase", c.from, false))
+        if (upgraded("TrasportiBase", c.from, false)) {
             EXPECT_EQ(values("TrasportiBase", {"Archiviato", "ImportoTotaleOneri"}), QString::fromUtf8(c.after));
+        }
     }
 }
 

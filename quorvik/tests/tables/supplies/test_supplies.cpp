@@ -109,38 +109,4 @@ TEST_P(Supplies, ACancelledInstalmentKeepsItsMovementAndStaysCancelled)
     EXPECT_FALSE(rows->ColValueBool(QStringLiteral("Pagato")));
 }
 
-// An individual firm withholds its percentage on the services it sells,
-// never on goods; another kind of supplier withholds nothing.
-TEST_P(Supplies, AnIndividualFirmsServicesAreWithheldOnAndItsGoodsAreNot)
-{
-    auto service = newArticle();
-    service->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
-    type(*service, {{"Codice", "S1"}, {"Descrizione", "Consulenza"}, {"Tipologia", 1}, {"PercentualeRicarico", 30.0}, {"PrezzoVendita", 60.0}});
-    ASSERT_EQ(qvtest::saveAsAForm(*service).toStdString(), "");
-    const com::Variant serviceOID = service->RowOID();
-
-    struct Case {
-        const char *category;
-        double expected;
-    };
-    for (const Case &c : {Case{"IMPRESA INDIVIDUALE", 10}, Case{"AZIENDA", 0}}) {
-        SCOPED_TRACE(c.category);
-        auto firm = stored("Fornitori", supplier);
-        firm->SetReference(QStringLiteral("Categoria"), oidOf("CategorieSoggetti", "Descrizione", c.category));
-        firm->setColValue(QStringLiteral("PercentualeRitenute"), 20.0);
-        ASSERT_EQ(qvtest::saveAsAForm(*firm).toStdString(), "");
-
-        auto invoice = supply(c.category);
-        clsDataSource &doc = invoice->document();
-        invoice->add(article, "QuantitàCarico", 10, 8);
-        EXPECT_EQ(amountOf(doc, "ImportoRitenute"), qvtest::money(0)) << "goods";
-        auto rows = invoice->add(serviceOID, "QuantitàCarico", 1, 50);
-        EXPECT_EQ(amountOf(doc, "ImportoRitenute"), qvtest::money(c.expected));
-        rows->setColValue(QStringLiteral("QuantitàCarico"), 2.0);
-        rows->UpdateRow();
-        EXPECT_EQ(amountOf(doc, "ImportoRitenute"), qvtest::money(2 * c.expected)) << "the old amount out, the new in";
-        invoice->confirm();
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Engines, Supplies, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -67,27 +67,35 @@ protected:
 } // namespace
 
 // An individual firm withholds its percentage on the services it supplies,
-// rounded row by row; goods, and a company's services, withhold nothing.
+// rounded row by row, following the row's quantity and price; goods, and a
+// company's services, withhold nothing.
 TEST_P(SupplyRules, AnIndividualFirmWithholdsItsPercentageOnServicesOnly)
 {
     const com::Variant services = service();
     struct Case {
         const char *code, *category;
-        double percentage, price, withheld, halved;
+        double percentage, price, withheld, doubled, halved;
     };
     const Case cases[] = {
-        {"F2", "IMPRESA INDIVIDUALE", 20, 100, 20, 10},
-        {"F3", "IMPRESA INDIVIDUALE", 20, 33.33, 6.67, 3.33},
-        {"F4", "AZIENDA", 20, 100, 0, 0},
-        {"F5", "IMPRESA INDIVIDUALE", 0, 100, 0, 0},
+        {"F2", "IMPRESA INDIVIDUALE", 20, 100, 20, 40, 10},
+        {"F3", "IMPRESA INDIVIDUALE", 20, 33.33, 6.67, 13.33, 3.33},
+        {"F4", "AZIENDA", 20, 100, 0, 0, 0},
+        {"F5", "IMPRESA INDIVIDUALE", 0, 100, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
         auto entry = supplyFrom(supplierOf(c.code, c.category, c.percentage));
-        entry->add(article, "QuantitàCarico", 10, 8);
-        auto rows = entry->add(services, "QuantitàCarico", 1, c.price);
         clsDataSource &doc = entry->document();
+        entry->add(article, "QuantitàCarico", 10, 8);
+        EXPECT_EQ(amountOf(doc, "ImportoRitenute"), qvtest::money(0)) << "goods";
+        auto rows = entry->add(services, "QuantitàCarico", 1, c.price);
         EXPECT_EQ(amountOf(doc, "ImportoRitenute"), qvtest::money(c.withheld));
+        // The service's quantity doubled and back: the old share out, the new in.
+        for (const auto &[quantity, withheld] : {std::pair{2.0, c.doubled}, std::pair{1.0, c.withheld}}) {
+            rows->setColValue(QStringLiteral("QuantitàCarico"), quantity);
+            rows->UpdateRow();
+            EXPECT_EQ(amountOf(doc, "ImportoRitenute"), qvtest::money(withheld)) << quantity;
+        }
         // The service's amount halved: its share follows, nothing else.
         rows->setColValue(QStringLiteral("PrezzoUnitario"), c.price / 2);
         rows->UpdateRow();

@@ -1,13 +1,16 @@
 // The main window's related-data menus on the real archive of a selling
 // shop, on each engine: the items listed for a section's table and the
 // tables it extends, numbered over those levels; the headings alone again
-// for the next section; an item chosen shows the rows it names.
+// for the next section; an item chosen shows the rows it names, unless the
+// rows were read without their OID.
 
 #include "ViewWindow.h"
 #include "dataview/DataViewFixture.h"
 
+#include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/MainMenus.h"
+#include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
 
 #include "kestrel_forms/dataform/dataForm_p.h"
 #include "kestrel_forms/dataform/frmDataForm.h"
@@ -74,6 +77,14 @@ protected:
         ASSERT_TRUE(ds->FindRowColValue(QString::fromLatin1(column), QString::fromUtf8(value)));
         view().dgView->setBookmark(ds->Recordset()->Bookmark());
         ui::testing::settle();
+    }
+    /// Whether a row list or a data form is on screen.
+    static bool rowsShown()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (qobject_cast<kforms::frmDataGrid *>(w) || qobject_cast<kforms::frmDataForm *>(w)))
+                return true;
+        return false;
     }
     /// The values of a column over the rows of the row list that the next
     /// step shows; the list is closed after.
@@ -202,9 +213,39 @@ TEST_P(MainRelated, AnItemChosenWhileNoRowIsShownDoesNothing)
     chosen->trigger();
     QTest::qWait(30);
     ui::testing::settle();
-    for (QWidget *w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(w->isVisible() && (qobject_cast<kforms::frmDataGrid *>(w) || qobject_cast<kforms::frmDataForm *>(w)));
+    EXPECT_FALSE(rowsShown());
     EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+// Rows read without their OID column cannot be followed to the rows they
+// relate to: each list says so and shows nothing, before any row is sought.
+TEST_P(MainRelated, RowsWithoutTheirOIDColumnAreNotFollowed)
+{
+    // Grouped rows, as a section of totals reads them.
+    auto customers = table(u"Clienti"_s)->GetDataSource(cn, oqoComplete, false, u"Codice = 'C1'"_s, {}, u"Codice"_s);
+    customers->Refresh();
+    ASSERT_FALSE(customers->DataEmpty());
+    ASSERT_FALSE(customers->ColExist(customers->Table()->OIDColumnName(false)));
+    const struct {
+        const char *list;
+        void (*show)(std::shared_ptr<clsDataSource> &, int);
+    } cases[] = {
+        {"children", modZentoFormUtility::ShowChildRows},
+        {"containers", modZentoFormUtility::ShowContainerRows},
+        {"references", modZentoFormUtility::ShowReferencedRows},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        prompts->clear();
+        // An index past the own table's elements would otherwise be
+        // followed up to the subject.
+        c.show(customers, 50);
+        ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+        EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Operazione non abilitata in questa fase"_s);
+        EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbInformation);
+        EXPECT_EQ(prompts->msgBoxes()[0].title, quorvik::kProductName);
+        EXPECT_FALSE(rowsShown());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainRelated, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -5,6 +5,8 @@
 
 #include "DataViewFixture.h"
 
+#include "../../../support/PurchaseSequence.h"
+
 #include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 #include "vy_short_search/VyShortSearch.h"
@@ -185,12 +187,31 @@ TEST_P(DataViewWindow, AFailedViewIsLetGoAndTheNextSectionShowsItsRowsWithoutThe
     EXPECT_FALSE(view().dgView->isHidden());
 }
 
-// Their selections compare with Jet's Now, which each engine writes its own way.
+// Their selections compare with Jet's Now, which each engine writes its own
+// way: each shows its kind's document whose validity has ended, not the one
+// still valid.
 TEST_P(DataViewWindow, TheExpiredOrdersQuotesAndProformasAreShown)
 {
-    for (const char *key : {"Ordini Scaduti", "Preventivi Scaduti", "Proforma Scaduti"}) {
-        show(QString::fromLatin1(key));
-        EXPECT_FALSE(view().dgView->isHidden()) << key;
+    const auto order = [&](int kind, int validUntil) {
+        qvtest::PurchaseSequence entry(cn, table(QStringLiteral("OrdiniClienti")));
+        entry.document().SetReference(QStringLiteral("Cliente"), QStringLiteral("C1"));
+        entry.document().setColValue(QStringLiteral("Tipologia"), int32_t(kind));
+        entry.add(articles[0], "QuantitàOrdine", 1, 10);
+        entry.document().setColValue(QStringLiteral("DataFineValidità"),
+                                     com::fromQDateTime(QDateTime(QDate(validUntil, 1, 1), QTime())));
+        return entry.confirm().toString();
+    };
+    const struct {
+        const char *key;
+        int kind;
+    } sections[] = {{"Ordini Scaduti", 0}, {"Preventivi Scaduti", 1}, {"Proforma Scaduti", 2}};
+    for (const auto &section : sections) {
+        SCOPED_TRACE(section.key);
+        const QString expired = order(section.kind, 2020);
+        order(section.kind, 2999);
+        show(QString::fromLatin1(section.key));
+        EXPECT_FALSE(view().dgView->isHidden());
+        EXPECT_EQ(shown("OID"), QStringList{expired});
     }
     EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes().front().prompt.toStdString();
 }
