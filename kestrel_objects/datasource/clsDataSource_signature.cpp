@@ -32,19 +32,11 @@ using datasource::Access;
 namespace {
 
 /// What is kept of the data source's table for its signatures: renewed
-/// when the data source works on another table. Columns are never taken
-/// away: the signature column found stays.
-datasource::SignatureFieldCache &signatureFacts(clsDataSource &ds, const QString &name)
+/// when the data source works on another table.
+const datasource::SignatureColumn &signatureFacts(clsDataSource &ds, const QString &name)
 {
     auto &d = Access::d(ds);
-    auto &known = d.signatureField;
-    if (known.table != d.table.get()) {
-        known = {};
-        if (!d.table->Columns()->ExistEx(name, false, known.column)) known.column.reset();
-        known.database = d.table->Database();
-        known.table = d.table.get();
-    }
-    return known;
+    return d.written.signature(*d.table, name);
 }
 
 /// The signature of a row being added, written into its field where nobody
@@ -61,10 +53,9 @@ bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Vari
         return false;
     const auto record = addingInOwnRows ? d.recordset : ds.Record();
     if (!record) return false;
-    auto &known = signatureFacts(ds, name);
-    const auto &column = known.column;
-    if (!column || !datasource::plainAsDecided(known, datasource::storedAsWritten)) return false;
-    const ado::FieldPtr field = datasource::keptFieldOr(known, record, [&] { return record->Fields()->find(name); });
+    const auto &column = signatureFacts(ds, name).column;
+    if (!column || !d.written.signaturePlain()) return false;
+    const ado::FieldPtr field = d.written.signatureFieldIn(record, name);
     if (!field) return false;
     com::Variant old = field->Value();
     if (old.isEmpty()) old = com::Variant::null();
@@ -454,7 +445,7 @@ com::Variant DSI::SignatureStoredByParent(DS &ds, DS &parent, bool adding)
     // A part read as the row the parent's write replaced: it is still that
     // row, with the parent's part written.
     const auto own = signatureFieldOf(ds);
-    const auto &replaced = parent.d->signatureReplaced;
+    const auto &replaced = parent.d->written.signatureReplaced();
     if (!own || replaced.isEmpty() || !sameSignature(own->OriginalValue(), replaced)) return {};
     return heldSignature(parent);
 }
@@ -478,13 +469,13 @@ void DSI::SettleSharedRow(DS &ds)
     if (!parent || !SharesRowWith(ds, *parent)) return;
     if (IsRecordChanging(ds, true)) return;
     // The parent's part was written, this one not: it learns the signature.
-    settleSignature(ds, heldSignature(*parent), parent->d->signatureReplaced);
+    settleSignature(ds, heldSignature(*parent), parent->d->written.signatureReplaced());
 }
 
 void DSI::SettleSharedParents(DS &ds)
 {
     auto parent = GetLinkedParent(ds);
-    const com::Variant &replaced = ds.d->signatureReplaced;
+    const com::Variant &replaced = ds.d->written.signatureReplaced();
     if (!parent || replaced.isEmpty() || !SharesRowWith(ds, *parent)) return;
     const com::Variant signature = heldSignature(ds);
     for (const DS *child = &ds; parent && SharesRowWith(*child, *parent); parent = GetLinkedParent(*parent)) {

@@ -71,7 +71,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     // part is written into that row, by statement, as the parent left it.
     const bool intoParentsRow = !storedByParent.isEmpty();
     const bool inserting = adding && !intoParentsRow;
-    d.signatureReplaced = com::Variant();
+    d.written.setSignatureReplaced(com::Variant());
     com::Variant replaced = inserting ? com::Variant() : SignatureAsRead(ds, record, storedByParent);
 
     // A custom connection has no data-layer connection to ask for: its rows
@@ -211,7 +211,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     clsConnectionLibrary::AddTransUpdate(*cn);
     d.currentRow.setOidReadAfterWrite(false);
     if (failure.Number != 0) modGlobal::RaiseErrorInfo(failure);
-    d.signatureReplaced = replaced;
+    d.written.setSignatureReplaced(replaced);
     if (!oidStillRight) d.currentRow.forgetOid();
     // Completed in the local rows without their notices, a row written by
     // statement becomes the row the data source stands at as the cursor's

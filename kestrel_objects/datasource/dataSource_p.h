@@ -24,6 +24,7 @@
 #include "datasource/refreshState_p.h"
 #include "datasource/rowChanges_p.h"
 #include "datasource/selection_p.h"
+#include "datasource/writtenColumns_p.h"
 
 #include "database/itfNotifyEvent.h"
 #include "util/modGlobal_errors.h"
@@ -90,74 +91,6 @@ private:
     int m_heldBy = 0;
 };
 
-/// What the write of a value by the field's type asks of the field and of
-/// its column: the field's type, and the column's stored type as a whole,
-/// number and text (a field without a column is written as a text's).
-struct FieldWriteFacts {
-    int fieldType = 0;
-    bool column = false;
-    Kestrel_DataType dataTypeDB = krxdText;
-    bool numericDB = false;
-    bool stringDB = false;
-    static FieldWriteFacts of(const clsDefColumn *column, int fieldType);
-};
-
-/// A column written without the whole road, and its field in the record
-/// last written, while that record lives and the field stays attached;
-/// whether a value of the column may take that write, as decided while the
-/// column's declaration had `columnChanges` changes (nothing decided while
-/// `decided` is false). Kept and renewed only by keptFieldOr and
-/// plainAsDecided (writtenNames_p.h).
-struct KeptColumnField {
-    std::shared_ptr<clsDefColumn> column{};
-    std::weak_ptr<ado::Recordset> record{};
-    ado::FieldPtr field{};
-    bool decided = false;
-    bool plain = false;
-    uint32_t columnChanges = 0;
-    /// The hearing generation (util/hearing_p.h) the decision was last made
-    /// sure of at.
-    uint64_t decidedAt = 0;
-};
-
-/// The columns of the names values were written under. A program writes a
-/// row name after name, row after row, with the same texts: a name is known
-/// by where its text lies, which the entry keeps shared and so unchanged.
-struct WrittenNameCache {
-    /// Plain: a value of the name may take writePlainColumn.
-    struct Entry : KeptColumnField {
-        QString name{};
-        /// What writing the field asks (its type kept with the field, the
-        /// column's with the facts decided below).
-        FieldWriteFacts facts{};
-        /// The name is the parent link column; it reads as no field position.
-        bool parentLink = false;
-        bool plainName = false;
-        /// The column's number (its status word), as plainAsDecided last
-        /// found it: asked with the plain decision.
-        int16_t number = 0;
-        /// The single reference whose link column the name is (empty: none),
-        /// as found while the table had `referenceCount` references.
-        QString referenceName{};
-        int referenceCount = -1;
-        /// The hearing generation (util/hearing_p.h) the reference was last
-        /// made sure of at: a reference declared moves it on.
-        uint64_t referenceAt = 0;
-    };
-    const clsTable *table = nullptr;
-    std::vector<Entry> entries;
-    size_t next = 0;
-};
-
-/// The signature column of the table, kept as a written column is, with its
-/// field in the record a new row's signature was last written into. Plain:
-/// the column is stored as it is written.
-struct SignatureFieldCache : KeptColumnField {
-    const clsTable *table = nullptr;
-    /// The table's database (a table stays in its database).
-    std::weak_ptr<clsDatabase> database{};
-};
-
 } // namespace datasource
 
 class datasource::DataSourceCore::Impl {
@@ -190,12 +123,9 @@ public:
     datasource::CurrentRow currentRow;
     datasource::ColumnValues columns;
     mutable datasource::FieldNameCache fieldNames;
-    datasource::WrittenNameCache writtenNames;
-    datasource::SignatureFieldCache signatureField;
-    /// The signature the last write of the row found stored and replaced
-    /// (Empty after an insert or a failure): a part of a row shared with a
-    /// child or parent (SharesRowWith) was current if it read that one.
-    com::Variant signatureReplaced;
+    /// The names values were written under, the signature column and the
+    /// signature the last write replaced.
+    datasource::WrittenColumns written;
     bool recordFixed = false;
     datasource::RefreshState refresh;
 

@@ -1,12 +1,10 @@
 #pragma once
 
 // Private to the data source: the names values were written under
-// (datasource::WrittenNameCache), resolved once each, and the plain write of
+// (datasource::WrittenColumns), resolved once each, and the plain write of
 // a column that nobody hears of.
 
 #include "datasource/dataSource_p.h"
-#include "util/hearing_p.h"
-#include "definitions/definitions_p.h"
 
 #include "ado/Recordset.h"
 
@@ -20,79 +18,34 @@ namespace datasource {
 
 /// The table's column of a name a value is written under, as
 /// clsDefColumns::ExistEx finds it; a name written before is known at once.
-bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDefColumn> &column);
-/// The same text: a name is known by where its text lies.
-inline bool sameText(const QString &kept, const QString &name)
+inline bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDefColumn> &column)
 {
-    return kept.constData() == name.constData() && kept.size() == name.size();
+    auto &d = Access::d(ds);
+    return d.written.column(d.table, name, column);
 }
-/// The entry of a name written before, known by where its text lies; null
-/// for any other name.
-const WrittenNameCache::Entry *searchKnownName(const clsDataSource &ds, const QString &name);
-/// The same, the name after the one written last (or the first after the
-/// last) found at once: a program writes its rows name after name.
-inline const WrittenNameCache::Entry *knownName(const clsDataSource &ds, const QString &name)
+/// The entry of a name written before, known by where its text lies (the
+/// name after the one written last found at once: a program writes its rows
+/// name after name); null for any other name.
+inline const WrittenName *knownName(const clsDataSource &ds, const QString &name)
 {
     const auto &d = Access::d(ds);
-    const auto &cache = d.writtenNames;
-    const size_t at = cache.next < cache.entries.size() ? cache.next : 0;
-    if (cache.table == d.table.get() && at < cache.entries.size() && sameText(cache.entries[at].name, name))
-        return &cache.entries[at];
-    return searchKnownName(ds, name);
+    return d.written.known(d.table.get(), name);
 }
 /// The entry writtenColumn found last, when it is the name's.
-const WrittenNameCache::Entry *lastWritten(const clsDataSource &ds, const QString &name);
+inline const WrittenName *lastWritten(const clsDataSource &ds, const QString &name)
+{
+    return Access::d(ds).written.lastWritten(name);
+}
 /// The single reference whose link column a written name is, looked up
 /// again only when the table's references changed.
-const QString &referenceOfLink(clsDataSource &ds, const WrittenNameCache::Entry &known);
-/// Whether the written name links no reference: referenceOfLink, the answer
-/// kept while the hearing generation stays the same taken at once.
-inline bool linksNoReference(clsDataSource &ds, const WrittenNameCache::Entry &known)
+inline const QString &referenceOfLink(clsDataSource &ds, const WrittenName &known)
 {
-    if (known.referenceAt == kestrel::hearingGeneration()) return known.referenceName.isEmpty();
-    return referenceOfLink(ds, known).isEmpty();
+    auto &d = Access::d(ds);
+    return d.written.referenceOf(known, *d.table);
 }
 /// The record's field of a name (as Fields::Item finds it); the field of the
 /// name writtenColumn looked up last is kept for the next row.
 ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name);
-
-/// Whether `kept` still names `record`, alive.
-inline bool keptRecord(const std::weak_ptr<ado::Recordset> &kept, const ado::RecordsetPtr &record)
-{
-    return !kept.owner_before(record) && !record.owner_before(kept) && !kept.expired();
-}
-
-/// The field of `kept`'s column in `record`: the one kept while it is that
-/// record's and still attached, else the one `find` gives (which may be
-/// none), kept from then on.
-template <class Find>
-const ado::FieldPtr &keptFieldOr(KeptColumnField &kept, const ado::RecordsetPtr &record, Find &&find)
-{
-    if (!keptRecord(kept.record, record) || !kept.field || !kept.field->attached()) {
-        kept.field = find();
-        kept.record = record;
-    }
-    return kept.field;
-}
-
-/// Whether a value of `kept`'s column may be written without the whole
-/// road, as `decide` tells of the column; asked again only once the
-/// column's declaration changed. A declaration changed moves the hearing
-/// generation on too: while that stays, the column is not even looked at.
-template <class Decide>
-bool plainAsDecided(KeptColumnField &kept, Decide &&decide)
-{
-    const uint64_t now = kestrel::hearingGeneration();
-    if (kept.decided && kept.decidedAt == now) return kept.plain;
-    const uint32_t changes = clsDefColumnLibrary::ChangeCount(*kept.column);
-    if (!kept.decided || kept.columnChanges != changes) {
-        kept.plain = decide(*kept.column);
-        kept.columnChanges = changes;
-        kept.decided = true;
-    }
-    kept.decidedAt = now;
-    return kept.plain;
-}
 
 /// DSI::FieldEventsUnheard(ds): asked again only once the hearing generation
 /// (util/hearing_p.h) moved on.
@@ -125,6 +78,6 @@ bool initialValue(const clsTable &table, const clsDefColumn &column, com::Varian
 /// count) without asking again what cannot differ. False, with nothing
 /// changed, where the whole road must run: a value the field refuses is
 /// such a case, so that its recovery and report are the whole road's.
-bool writePlainColumn(clsDataSource &ds, const WrittenNameCache::Entry &known, const com::Variant &value);
+bool writePlainColumn(clsDataSource &ds, const WrittenName &known, const com::Variant &value);
 
 } // namespace datasource
