@@ -8,6 +8,9 @@
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
+#include <memory>
+#include <vector>
+
 namespace quorvik::modGlobal {
 
 namespace {
@@ -36,12 +39,75 @@ QString keptRowKey(clsDataSource &row, const com::Variant &supplier)
         .arg(row.ColValue(row.Table()->ParentOIDColumnName()).toString(), supplier.toString());
 }
 
+/// A supplier row changed for a purchase row and not yet written: one per
+/// purchase row's data source and key, until the row is written or its
+/// change cancelled.
+struct HeldSupplierRow {
+    std::weak_ptr<clsDataSource> row;
+    QString key;
+    std::shared_ptr<clsDataSource> suppliers;
+};
+
+std::vector<HeldSupplierRow> &heldRows()
+{
+    static thread_local std::vector<HeldSupplierRow> held;
+    return held;
+}
+
+bool heldFor(const HeldSupplierRow &held, const clsDataSource &row)
+{
+    const auto owner = held.row.lock();
+    return owner && owner.get() == &row;
+}
+
+/// The supplier row held under the purchase row and key; null when none.
+std::shared_ptr<clsDataSource> heldRow(clsDataSource &row, const QString &key)
+{
+    auto &held = heldRows();
+    std::erase_if(held, [](const HeldSupplierRow &h) { return h.row.expired(); });
+    for (const auto &h : held)
+        if (h.key == key && heldFor(h, row)) return h.suppliers;
+    return nullptr;
+}
+
+void forget(clsDataSource &row, const QString &key)
+{
+    std::erase_if(heldRows(), [&](const HeldSupplierRow &h) { return h.key == key && heldFor(h, row); });
+}
+
+void hold(clsDataSource &row, const QString &key, const std::shared_ptr<clsDataSource> &suppliers)
+{
+    if (heldRow(row, key) == suppliers) return;
+    forget(row, key);
+    heldRows().push_back({row.shared_from_this(), key, suppliers});
+}
+
+/// The supplier rows held for the purchase row, no longer held.
+std::vector<std::shared_ptr<clsDataSource>> takeHeld(clsDataSource &row)
+{
+    std::vector<std::shared_ptr<clsDataSource>> taken;
+    auto &held = heldRows();
+    for (auto it = held.begin(); it != held.end();) {
+        if (it->row.expired() || heldFor(*it, row)) {
+            if (!it->row.expired()) taken.push_back(it->suppliers);
+            it = held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
 /// The article's supplier rows, standing on the supplier's when it has one.
 /// One change of a purchase row looks the row up once: the rules write it
 /// through the data source found, and nothing else writes it meanwhile.
 std::shared_ptr<clsDataSource> supplierRow(clsDataSource &row, const com::Variant &supplier, bool &found)
 {
     const QString key = keptRowKey(row, supplier);
+    if (auto held = heldRow(row, key)) {
+        found = true;
+        return held;
+    }
     if (auto kept = ChangeChain::dataSource(key); kept && !kept->RowInvalid()) {
         found = true;
         return kept;
@@ -96,7 +162,7 @@ void UpdateCostoOneriUnitario(clsDataSource &row, bool remove, double moved)
 }
 
 void Update_DatiFornitore(clsDataSource &row, bool remove, double value, const QString &column, bool accumulate,
-                          const QString &documentTable, bool dropWhenZero)
+                          const QString &documentTable, bool dropWhenZero, bool holdWrite)
 {
     // Taking 0 from a total changes nothing, whether the row exists or not.
     if (accumulate && remove && value == 0 && !dropWhenZero) return;
@@ -104,6 +170,8 @@ void Update_DatiFornitore(clsDataSource &row, bool remove, double value, const Q
     if (supplier.isNull()) return;
     CalculationLock lock(row, locks::Update_DatiFornitore);
     if (!lock) return;
+    const QString key = keptRowKey(row, supplier);
+    const bool wasHeld = heldRow(row, key) != nullptr;
     bool found = false;
     auto suppliers = supplierRow(row, supplier, found);
     if (!found) {
@@ -113,16 +181,36 @@ void Update_DatiFornitore(clsDataSource &row, bool remove, double value, const Q
     }
     const double stored = number(*suppliers, column);
     const double updated = !accumulate ? value : remove ? stored - value : stored + value;
-    // A row found holding the value already is not written again.
-    if (!found || updated != stored || suppliers->ColValueIsNull(column)) {
-        suppliers->setColValue(column, updated);
-        suppliers->UpdateRow();
+    // A row found holding the value already is not set again.
+    if (!found || updated != stored || suppliers->ColValueIsNull(column)) suppliers->setColValue(column, updated);
+    if (holdWrite) {
+        if (suppliers->RowChanging()) hold(row, key, suppliers);
+        return;
     }
+    if (wasHeld) forget(row, key);
+    if (suppliers->RowChanging()) suppliers->UpdateRow();
     if (!remove || !dropWhenZero) return;
     for (const char *total : {"QuantitàTotaleCarichi", "ImportoTotale", "ImportoTotaleOneri"})
         if (number(*suppliers, QString::fromUtf8(total)) != 0) return;
-    ChangeChain::keepDataSource(keptRowKey(row, supplier), nullptr);
+    ChangeChain::keepDataSource(key, nullptr);
     suppliers->DeleteRow();
+}
+
+void WriteHeldSupplierRows(clsDataSource &row)
+{
+    const auto held = takeHeld(row);
+    if (held.empty()) return;
+    CalculationLock lock(row, locks::Update_DatiFornitore);
+    for (const auto &suppliers : held)
+        if (!suppliers->RowInvalid() && suppliers->RowChanging()) suppliers->UpdateRow();
+}
+
+void DropHeldSupplierRows(clsDataSource &row)
+{
+    // Let go unwritten: cancelling the supplier row itself would tell its
+    // container, the article's part of the purchase row, which the
+    // purchase row's cancel puts back on its own.
+    (void)takeHeld(row);
 }
 
 void CalcOneriParziali(clsDataSource &document)

@@ -29,8 +29,19 @@ void UpdateCostoOneriUnitario(clsDataSource &row, bool remove, double moved);
 /// One column of the document supplier's row for the article, set or (with
 /// `accumulate`) added to or taken from; the row is made when missing and,
 /// with `dropWhenZero`, deleted once a removal leaves its totals at 0.
+///
+/// With `hold` the supplier row is changed but not written: the changes of
+/// one change of the purchase row gather on it, and the purchase row's
+/// rules write it once with `WriteHeldSupplierRows` as the row is written,
+/// or drop it with `DropHeldSupplierRows` when the row's change is
+/// cancelled. A later call without `hold` writes what is held along.
 void Update_DatiFornitore(clsDataSource &row, bool remove, double value, const QString &column, bool accumulate,
-                          const QString &documentTable, bool dropWhenZero);
+                          const QString &documentTable, bool dropWhenZero, bool hold = false);
+/// Writes the supplier rows held for the purchase row's change.
+void WriteHeldSupplierRows(clsDataSource &row);
+/// Forgets the supplier rows held for the purchase row's change, their
+/// changes cancelled.
+void DropHeldSupplierRows(clsDataSource &row);
 /// Each row's share of the document's charges, written to the row.
 void CalcOneriParziali(clsDataSource &document);
 

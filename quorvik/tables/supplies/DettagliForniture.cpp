@@ -49,6 +49,8 @@ void DettagliForniture::OnUpdateRow(clsDataSource &ds) { beforeWritingSupplyRow(
 
 void DettagliForniture::OnDeleteRow(clsDataSource &ds) { takeBackSupplyRow(ds, kKind); }
 
+void DettagliForniture::OnMove(clsDataSource &ds) { supplyRowMoved(ds); }
+
 void DettagliForniture::OnBeforeUpdateField(clsDataSource &ds, QString &column) { beforeSupplyRowField(ds, column, kKind); }
 
 void DettagliForniture::OnUpdateField(clsDataSource &ds, QString &column) { afterSupplyRowField(ds, column, kKind); }

@@ -20,6 +20,7 @@ public:
     void OnNewRow(clsDataSource &ds) override;
     void OnUpdateRow(clsDataSource &ds) override;
     void OnDeleteRow(clsDataSource &ds) override;
+    void OnMove(clsDataSource &ds) override;
     void OnBeforeUpdateField(clsDataSource &ds, QString &column) override;
     void OnUpdateField(clsDataSource &ds, QString &column) override;
     void OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,

@@ -72,6 +72,15 @@ void supplierData(clsDataSource &ds, bool remove, double value, const char *colu
     modGlobal::Update_DatiFornitore(ds, remove, value, QString::fromUtf8(column), accumulate, kSupplyTable, drop);
 }
 
+// A field's change of the row: the supplier row gathers it and is written
+// with the row (see beforeWritingSupplyRow, supplyRowMoved).
+void heldSupplierData(clsDataSource &ds, bool remove, double value, const char *column, bool accumulate = true)
+{
+    // A cancel puts the row's values back: the supplier row never had them.
+    if (ds.RowCanceling()) return;
+    modGlobal::Update_DatiFornitore(ds, remove, value, QString::fromUtf8(column), accumulate, kSupplyTable, false, true);
+}
+
 // The article's totals moved by the amount or the charges share of the row.
 void moveArticleTotals(clsDataSource &ds, const QString &column, int sign)
 {
@@ -143,7 +152,7 @@ void beforeSupplyRowField(clsDataSource &ds, const QString &column, SupplyRowKin
     const modGlobal::ChangeChain chain(ds);
     const bool warehouse = kind == SupplyRowKind::Warehouse;
     if (warehouse)
-        if (const char *total = supplierTotalOf(column)) supplierData(ds, true, num(ds, column), total);
+        if (const char *total = supplierTotalOf(column)) heldSupplierData(ds, true, num(ds, column), total);
     if (isParentLink(ds, column) || column == kQuantita) {
         if (movesStock(ds, kind)) moveStock(ds, -1);
     } else if (warehouse || column == kImporto) {
@@ -169,8 +178,8 @@ void afterSupplyRowField(clsDataSource &ds, const QString &column, SupplyRowKind
         if (column == kIVAEsente || column == kImporto) modGlobal::Calculate_IVA(ds, true, kQuantita);
         return;
     }
-    if (const char *total = supplierTotalOf(column)) supplierData(ds, false, num(ds, column), total);
-    else if (column == kPrezzoUnitario) supplierData(ds, false, num(ds, kPrezzoUnitario), "PrezzoAcquisto", false);
+    if (const char *total = supplierTotalOf(column)) heldSupplierData(ds, false, num(ds, column), total);
+    else if (column == kPrezzoUnitario) heldSupplierData(ds, false, num(ds, kPrezzoUnitario), "PrezzoAcquisto", false);
     if (listPriceFollowsArticle(ds, column))
         ds.setColValue(kPrezzoListino, modGlobal::GetPrezzoAcquistoFornitore(ds, kSupplyTable));
     if (amountsInput(column)) modGlobal::Calculate_ImportoAcquisto(ds, kQuantita);
@@ -215,12 +224,18 @@ void beforeWritingSupplyRow(clsDataSource &ds, SupplyRowKind kind)
 {
     const modGlobal::ChangeChain chain(ds);
     if (ds.ColValueIsNull(QStringLiteral("Posizione"))) ds.setColValue(QStringLiteral("Posizione"), int32_t(0));
+    if (kind == SupplyRowKind::Warehouse && !ds.RowValidating()) modGlobal::WriteHeldSupplierRows(ds);
     if (kind != SupplyRowKind::Warehouse || num(ds, kQuantita) <= 0 || !ds.RowAdding()) return;
     const auto supply = ds.ContainerDataSource();
     if (!supply) return;
     const double day = supply->ColValueDateTime(QStringLiteral("Data")).toDouble();
     if (day > ds.ColValueDateTime(QStringLiteral("DataUltimaFornitura")).toDouble())
         ds.setColValue(QStringLiteral("DataUltimaFornitura"), supply->ColValue(QStringLiteral("Data")));
+}
+
+void supplyRowMoved(clsDataSource &ds)
+{
+    if (ds.RowCanceling()) modGlobal::DropHeldSupplierRows(ds);
 }
 
 void afterSupplyRowReference(clsDataSource &ds, const QString &reference, SupplyRowKind kind)

@@ -1,0 +1,107 @@
+// What the rows of a supply leave in the article's row of supplier data and
+// in the article's own totals, through every change the form makes of a
+// row: added, each input column changed, cancelled, deleted, the charges
+// spread at confirmation.
+
+#include "../delivery/SupplierShop.h"
+
+#include <string>
+
+namespace {
+
+class SupplySupplierRows : public qvtest::SupplierShop {
+protected:
+    /// F1's row for the article, as stored: loads, amount, charges, last
+    /// price, average, the price before the last; "none" without one.
+    std::string supplierRow()
+    {
+        const auto rows = supplierData();
+        if (rows->RowInvalid()) return "none";
+        QStringList values;
+        for (const char *column : {"QuantitàTotaleCarichi", "ImportoTotale", "ImportoTotaleOneri", "PrezzoAcquisto",
+                                   "PrezzoAcquistoMedio", "PrezzoAcquistoPrecedente"})
+            values << rows->ColValueStr(QString::fromUtf8(column));
+        return values.join(QLatin1Char('/')).toStdString();
+    }
+    /// The article as stored: stock, loads, supplied amount, charges, average, charges per unit.
+    std::string articleTotals()
+    {
+        const auto stored = item();
+        QStringList values;
+        for (const char *column : {"Quantità", "QuantitàTotaleCarichi", "ImportoTotaleForniture", "ImportoTotaleOneri",
+                                   "PrezzoAcquistoMedio", "CostoOneriUnitario"})
+            values << stored->ColValueStr(QString::fromUtf8(column));
+        return values.join(QLatin1Char('/')).toStdString();
+    }
+};
+
+} // namespace
+
+// Each step leaves the supplier row and the article as the rows written so
+// far make them; a cancelled change leaves them as they were.
+TEST_P(SupplySupplierRows, TheSupplierRowAndTheArticleFollowEveryWrittenChangeOfARowAndNoCancelledOne)
+{
+    auto invoice = supply();
+    auto rows = invoice->document().GetReference(QStringLiteral("Dettagli"));
+    const auto cancelledNewRow = [&] {
+        rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), article}});
+        rows->setColValue(QStringLiteral("QuantitàCarico"), 5.0);
+        rows->setColValue(QStringLiteral("PrezzoUnitario"), 7.0);
+        rows->CancelRow();
+    };
+    cancelledNewRow();
+    EXPECT_EQ(supplierRow(), "none") << "a first row cancelled";
+    EXPECT_EQ(articleTotals(), "10/0/0/0/5/0");
+
+    const auto line = invoice->add(article, "QuantitàCarico", 10, 8);
+    EXPECT_EQ(supplierRow(), "10/80/0/8/8/") << "a new row";
+    EXPECT_EQ(articleTotals(), "20/10/80/0/5/0");
+
+    struct Step {
+        const char *what;
+        const char *column;
+        double value;
+        bool cancel;
+        std::string supplierRow, article;
+    };
+    const Step steps[] = {
+        {"the quantity", "QuantitàCarico", 12, false, "12/96/0/8/8/", "22/12/96/0/5,2727/0"},
+        {"the unit price", "PrezzoUnitario", 9, false, "12/108/0/9/9/8", "22/12/108/0/5,2727/0"},
+        {"the amount", "Importo", 120, false, "12/120/0/9/10/8", "22/12/120/0/5,2727/0"},
+        {"the quantity, cancelled", "QuantitàCarico", 30, true, "12/120/0/9/10/8", "22/12/120/0/5,2727/0"},
+        {"the unit price, cancelled", "PrezzoUnitario", 2, true, "12/120/0/9/10/8", "22/12/120/0/5,2727/0"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        line->setColValue(QString::fromUtf8(s.column), s.value);
+        if (s.cancel) line->CancelRow();
+        else line->UpdateRow();
+        EXPECT_EQ(supplierRow(), s.supplierRow);
+        EXPECT_EQ(articleTotals(), s.article);
+    }
+
+    cancelledNewRow();
+    EXPECT_EQ(supplierRow(), "12/120/0/9/10/8") << "a new row of the same article cancelled";
+    EXPECT_EQ(articleTotals(), "22/12/120/0/5,2727/0");
+
+    // The row deleted gives everything back: its supplier row goes with its totals.
+    ASSERT_TRUE(line->RowFirst());
+    line->DeleteRow();
+    EXPECT_EQ(supplierRow(), "none");
+    EXPECT_EQ(articleTotals(), "10/0/0/0/0,7999/0");
+}
+
+// The charges spread at confirmation reach the supplier row and the article
+// once per row.
+TEST_P(SupplySupplierRows, TheChargesSpreadAtConfirmationReachTheSupplierRowAndTheArticle)
+{
+    auto invoice = supply();
+    invoice->add(article, "QuantitàCarico", 10, 8);
+    invoice->document().setColValue(QStringLiteral("ImportoSpeseTrasporto"), 20.0);
+    invoice->pay("RI.BA. 30/60/90");
+    invoice->confirm();
+    EXPECT_EQ(supplierRow(), "10/80/20/8/8/");
+    EXPECT_EQ(articleTotals(), "20/10/80/20/5/1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplySupplierRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
