@@ -133,6 +133,40 @@ QString DSI::ItemName(DS &ds, const com::Variant &item)
     return item.toString();
 }
 
+namespace {
+
+/// A column or reference of an ancestor, asked while the row is in change,
+/// is read from the parent row: what the whole resolver below comes to for
+/// it (ColValueOther), without its lookups. An heir's rules and its parent
+/// link's notifications ask for the ancestor's columns over and over.
+bool readFromParentRow(clsDataSource &ds, const QString &name, bool original, bool dbForm, com::Variant &customValue,
+                       bool &nullState, com::Variant &value)
+{
+    const auto road = clsTableLibrary::AncestorNameOf(*Access::d(ds).table, name);
+    if (!road) return false;
+    bool changing = true;
+    try {
+        changing = DSI::IsRecordChanging(ds, false);
+    } catch (const com::ComError &) {
+        // The resolver takes a row it cannot ask for one in change.
+    }
+    if (!changing) return false;
+    try {
+        if (!ds.ColExist(road->link)) return false;
+        const auto parent = ds.GetParent(true);
+        ado::RecordsetPtr none;
+        std::shared_ptr<clsDefColumn> fresh;
+        value = DSI::GetColValueInternal(*parent, com::Variant(name), original, dbForm, customValue, nullState, none,
+                                         fresh);
+    } catch (const com::ComError &e) {
+        DSI::RaiseReadFailure(ds, name, e);
+    }
+    if (nothing(customValue) || nothing(value)) nullState = true;
+    return true;
+}
+
+} // namespace
+
 // ------------------------------------------------------------------ data paths
 
 DSI::DSPtr DSI::WalkDataPath(DS &ds, const QString &path, bool forWrite, QString &column)
@@ -259,6 +293,10 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
         }
     }
     if (name.contains(QLatin1Char('.'))) return ColValuePath(ds, name, original, dbForm, customValue, nullState, column);
+    if (ownRow) {
+        com::Variant value;
+        if (readFromParentRow(ds, name, original, dbForm, customValue, nullState, value)) return value;
+    }
 
     // Is the row in change: values that may differ from what the record holds
     // are taken from their source.
@@ -599,7 +637,11 @@ com::Variant DSI::GetColValueNullState(DS &ds, const com::Variant &item, const c
         if (nothing(value)) nullState = true;
     }
     if (nothing(value)) return value;
-    if (!column) column = clsDataSourceInternal::FindColField(ds, ItemName(ds, item));
+    if (!column) {
+        const QString name = ItemName(ds, item);
+        const auto road = clsTableLibrary::AncestorNameOf(*ds.d->table, name);
+        column = road ? road->column : clsDataSourceInternal::FindColField(ds, name);
+    }
     // A segmented text whose segments are all blank is its empty template.
     if (column && column->CustomField() && !column->QueryField() && column->StringFieldType(false)) {
         const QString blank =

@@ -189,8 +189,12 @@ void followManagedContainers(clsDataSource &ds, clsDataSource &raiser)
 
 void ownAfterCancelRow(clsDataSource &ds, clsDataSource &raiser, bool notifyContainer)
 {
-    if (idle() || !notifyContainer) return;
     auto &d = Access::d(ds);
+    // Only the edit this row opened goes with it: an edit opened before, or
+    // by a row written since, holds the container's other changes.
+    const bool openedByThisRow = d.links.openedContainerEdit();
+    d.links.setOpenedContainerEdit(false);
+    if (idle() || !notifyContainer) return;
     const DSPtr container = d.links.containerForSelection() ? nullptr : d.links.container();
     if (ds.RowInvalid()) {
         if (container && !container->DataClosed() && !container->RowInvalid()) {
@@ -199,7 +203,7 @@ void ownAfterCancelRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
                                                                                : *container->Events();
                 const QString opened = EvI::LastUpdatedReferenceName(containerEvents);
                 EvI::setLastUpdatedReferenceName(containerEvents, {});
-                if (opened == d.links.containerReference()->Name()) container->CancelRow();
+                if (openedByThisRow && opened == d.links.containerReference()->Name()) container->CancelRow();
             }
             unlockContainerRow(*container);
         }
@@ -224,8 +228,9 @@ void ownAfterCancelRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
 
 void ownAfterUpdateRow(clsDataSource &ds, clsDataSource &raiser, bool notifyContainer)
 {
-    if (idle()) return;
     auto &d = Access::d(ds);
+    d.links.setOpenedContainerEdit(false);
+    if (idle()) return;
     datasource::checkKeptRowOID(ds);
     if (!notifyContainer || raiser.Events()->RowDelByContainer()) return;
     followManagedContainers(ds, raiser);

@@ -698,6 +698,7 @@ void DSI::NotifyContainerRowChange(DS &ds, bool end)
                         auto &hears = container->Events()->UseExternEvents() ? *container->Events()->UseExternEvents()
                                                                              : *container->Events();
                         EvI::setLastUpdatedReferenceName(hears, name);
+                        d.links.setOpenedContainerEdit(true);
                     }
                 } else {
                     bool deleting = false;

@@ -81,6 +81,11 @@ public:
     /// The container was bound while this data source changed its row.
     bool boundWhileChanging() const { return m_boundWhileChanging; }
     void setBoundWhileChanging(bool value) { m_boundWhileChanging = value; }
+    /// This data source's new row put the container's row in edit, and has
+    /// been neither written nor given up since: giving it up gives up that
+    /// edit too, which holds nothing else.
+    bool openedContainerEdit() const { return m_openedContainerEdit; }
+    void setOpenedContainerEdit(bool value) { m_openedContainerEdit = value; }
     /// The container was bound by an integrity check, which unbinds it.
     bool containerBoundForIntegrity() const { return m_containerBoundForIntegrity; }
     void setContainerBoundForIntegrity(bool value) { m_containerBoundForIntegrity = value; }
@@ -104,7 +109,7 @@ private:
     std::shared_ptr<clsDataSourceEvents> m_containerEvents;
     bool m_containerForSelection = false;
     com::Variant m_containerRowOID;
-    bool m_boundWhileChanging = false, m_containerBoundForIntegrity = false;
+    bool m_boundWhileChanging = false, m_containerBoundForIntegrity = false, m_openedContainerEdit = false;
     com::Variant m_ignoreContainerRowOID;
     std::shared_ptr<clsTable> m_childFilterTable;
     QString m_childFilterWhere, m_childFilterHaving;

@@ -141,6 +141,8 @@ public:
     {
         return references.SetTable(table);
     }
+    /// How many times references were declared or taken away.
+    static uint64_t Changes(const clsDefReferences &references) { return references.GetCollection().Changes(); }
 };
 
 class clsDefRelationLibrary {

@@ -6,16 +6,34 @@
 // references are held weakly: their own collections own them.
 
 #include "table/clsTable.h"
+#include "table/table_p.h"
 #include "util/KeyedCollection.h"
 
+#include <QHash>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class clsDefColumn;
 class clsDefReference;
+
+namespace kestrel::tables {
+
+/// One table of a parent chain as it stood: its column and reference
+/// collections and how often each changed.
+struct ChainLevel {
+    std::weak_ptr<clsTable> table;
+    const void *columns = nullptr;
+    uint64_t columnChanges = 0;
+    const void *references = nullptr;
+    uint64_t referenceChanges = 0;
+};
+
+} // namespace kestrel::tables
 
 struct clsTable::QuerySide {
     struct Container {
@@ -26,6 +44,12 @@ struct clsTable::QuerySide {
     std::vector<Container> containers;
     /// The virtual query columns, keyed by their names.
     kestrel::KeyedCollection<clsDefColumn> queryColumns;
+
+    /// The names an ancestor's columns answer (clsTable_ancestorNames.cpp),
+    /// kept while every table of the chain declares what it declared when
+    /// they were worked out.
+    std::vector<kestrel::tables::ChainLevel> ancestorChain;
+    QHash<QString, std::optional<clsTableLibrary::AncestorName>> ancestorNames;
 
     /// The children still alive, in registration order.
     std::vector<std::shared_ptr<clsTable>> childTables() const

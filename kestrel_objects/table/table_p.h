@@ -8,6 +8,7 @@
 #include "table/clsTable.h"
 #include "table/tableQuery_p.h"
 
+#include <optional>
 #include <vector>
 
 class clsDefTableIdentity;
@@ -138,6 +139,19 @@ public:
     static QString ConvertDataPath(const clsTable &table, const QString &path, DataPathObject &object,
                                    Kestrel_DataPathNodeType &type, QString &objectPath, QString &alias,
                                    std::shared_ptr<clsTable> *reached = nullptr);
+
+    /// A plain name the table's own columns and references lack, naming a
+    /// column or reference of an ancestor: a row of the table reads it from
+    /// its parent row, through `link`; `column` is the column ColField gives
+    /// for it (through the reference's link column for a reference).
+    struct AncestorName {
+        QString link;
+        std::shared_ptr<clsDefColumn> column;
+    };
+    /// What a name stands for, worked out once while the columns and
+    /// references of the table and of its ancestors stay as they are; empty
+    /// when the name is not an ancestor's (clsTable_ancestorNames.cpp).
+    static std::optional<AncestorName> AncestorNameOf(const clsTable &table, const QString &name);
 
     // ---- query fields (clsTable_fields.cpp, clsTable_refFields.cpp) ----------------
 

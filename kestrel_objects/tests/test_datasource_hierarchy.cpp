@@ -282,6 +282,48 @@ TEST_P(DataSourceHierarchy, TheParentRowIsOpenedLinkedAndReused)
     EXPECT_EQ(clsDataSourceInternal::GetLinkedParent(*service), ancestor);
 }
 
+TEST_P(DataSourceHierarchy, ARowInChangeReadsItsAncestorsColumnsFromTheParentRowsItHasNow)
+{
+    auto intervention = onRow(interventi, 1); // service 1 (Ore 1), article 10 (Prezzo 10)
+    intervention->setColValue(QStringLiteral("Nota"), Variant(QStringLiteral("in corso")));
+    ASSERT_TRUE(intervention->RowEditing(true));
+    struct Read {
+        double hours;
+        QString code;
+        double price;
+        bool operator==(const Read &) const = default;
+    };
+    const auto read = [&] {
+        EXPECT_FALSE(intervention->ColValueIsNull(QStringLiteral("Codice")));
+        return Read{intervention->ColValue(QStringLiteral("Ore")).toDouble(),
+                    intervention->ColValue(QStringLiteral("Codice")).toString(),
+                    intervention->ColValue(QStringLiteral("Prezzo")).toDouble()};
+    };
+    EXPECT_EQ(read(), (Read{1, QStringLiteral("A010"), 10}));
+
+    // Another parent row, then changes of the parent rows in memory: read again, not remembered.
+    intervention->SetParent(Variant(int32_t(2))); // service 2, article 20
+    EXPECT_EQ(read(), (Read{2, QStringLiteral("A020"), 20}));
+    const auto service = intervention->GetParent(true);
+    service->setColValue(QStringLiteral("Ore"), Variant(7.5));
+    service->GetParent(true)->setColValue(QStringLiteral("Prezzo"), Variant(12.25));
+    EXPECT_EQ(read(), (Read{7.5, QStringLiteral("A020"), 12.25}));
+    intervention->CancelRow();
+
+    // A name the chain declares only after the row asked for it is the parent's from then on.
+    intervention = onRow(interventi, 1);
+    intervention->setColValue(QStringLiteral("Nota"), Variant(QStringLiteral("di nuovo")));
+    EXPECT_TRUE(intervention->ColValueIsNull(QStringLiteral("Tariffa")));
+    admin->execute(QStringLiteral("ALTER TABLE Servizi ADD Tariffa DOUBLE"));
+    admin->execute(QStringLiteral("UPDATE Servizi SET Tariffa = 4.5"));
+    servizi->Columns()->Add(QStringLiteral("Tariffa"), krxdDouble);
+    intervention->CancelRow();
+    intervention = onRow(interventi, 1);
+    intervention->setColValue(QStringLiteral("Nota"), Variant(QStringLiteral("ancora")));
+    EXPECT_EQ(intervention->ColValue(QStringLiteral("Tariffa")).toDouble(), 4.5);
+    intervention->CancelRow();
+}
+
 TEST_P(DataSourceHierarchy, ClosedDataTellWhetherTheyHoldARowBeforeTheyAreRead)
 {
     for (const bool readOnly : {false, true}) {

@@ -3,8 +3,7 @@
 // each row: whether the container row is new (its rows held in memory until
 // it is written) or stored, every such data source holds every row so far
 // once its row is written, stands on the row it wrote, and follows updates,
-// deletions and a cancelled row (on a new container row); the container
-// row writes them all. A new
+// deletions and a cancelled row; the container row writes them all. A new
 // row on the rows of a new container row does not read the rows held.
 
 #include "datasource_deletion_fixture.h"
@@ -92,8 +91,9 @@ TEST_P(OwnedRows, EachNewDataSourceHoldsEveryRowSoFarAndStandsOnTheRowItWrote)
         EXPECT_EQ(names(other), left);
         EXPECT_EQ(names(rowsOf(shelf)), left);
 
-        // A row given up leaves the rows as they were, the data source on the last one.
-        if (!storedShelf) {
+        // A row given up, after the deletion too, leaves the rows as they
+        // were, the data source on the last one.
+        {
             auto cancelled = rowsOf(shelf);
             cancelled->NewRow({{QStringLiteral("Nome"), Variant("B7")}});
             cancelled->CancelRow();

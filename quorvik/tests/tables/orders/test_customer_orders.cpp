@@ -4,6 +4,7 @@
 // delivery notes linked to them evade the rows.
 
 #include "../delivery/CustomerShop.h"
+#include "HandFulfilment.h"
 
 #include "database/clsKestrel.h"
 
@@ -761,4 +762,84 @@ TEST_P(CustomerOrders, TheRowTablesUpgradeFromTheirStoredVersion)
         EXPECT_EQ(afterUpgrade(table, set, c.from, {"QuantitàOrdine", "ImportoFinale", "PrezzoUnitarioFinale"}),
                   c.after);
     }
+}
+
+// Evaso set or cleared by hand stands, and dates the fulfilment or clears
+// the date; only on an archived order is it pointed out that the linked
+// documents keep it.
+TEST_P(CustomerOrders, AHandChangeOfEvasoStandsAndIsPointedOutOnAnArchivedOrderOnly)
+{
+    const auto draft = [&] {
+        auto ds = complete(QStringLiteral("OrdiniClienti"), QStringLiteral("1=0"));
+        ds->NewRow();
+        ds->SetReference(QStringLiteral("Cliente"), QStringLiteral("C1"));
+        return ds->UpdateRow();
+    };
+    qvtest::checkHandFulfilment(
+        *cn, *answers, [&](const com::Variant &oid) { return stored("OrdiniClienti", oid); }, draft(), confirmedOrder(10));
+    EXPECT_EQ(quantities(0), "100/10/90") << "the rows keep what they commit";
+}
+
+// Orders listed with complete information name their number and subject
+// (fields a caller chose stay); the rows of an order, and rows listed on
+// their own, come in the order of their positions and carry their order's
+// date, unless they are grouped.
+TEST_P(CustomerOrders, OrdersListTheirNumberAndSubjectAndRowsComeByPositionWithTheirOrdersDate)
+{
+    const struct {
+        const char *table;
+        Kestrel_QueryOptions option;
+        const char *fields;
+        const char *groupBy;
+        const char *selected;
+        const char *order;
+    } cases[] = {
+        {"OrdiniClienti", oqoComplete, "", "", "*,Numero,Cliente", ""},
+        {"OrdiniClienti", oqoSimple, "", "", "", ""},
+        {"OrdiniClienti", oqoComplete, "Numero", "", "Numero", ""},
+        {"OrdiniFornitori", oqoComplete, "", "", "*,Numero,Fornitore", ""},
+        {"OrdiniFornitori", oqoSimple, "", "", "", ""},
+        {"DettagliOrdiniClienti", oqoComplete, "", "", "*,OrdiniClienti.Data",
+         "DettagliOrdiniClienti.Posizione,DettagliOrdiniClienti.OID"},
+        {"DettagliOrdiniClienti", oqoComplete, "Descrizione", "Descrizione", "Descrizione", ""},
+        {"DettagliOrdiniClientiLib", oqoComplete, "", "", "*,OrdiniClienti.Data",
+         "DettagliOrdiniClientiLib.Posizione,DettagliOrdiniClientiLib.OID"},
+        {"DettagliOrdiniFornitori", oqoComplete, "", "", "*,OrdiniFornitori.Data",
+         "DettagliOrdiniFornitori.Posizione,DettagliOrdiniFornitori.OID"},
+        {"DettagliOrdiniFornitori", oqoComplete, "Descrizione", "Descrizione", "Descrizione", ""},
+        {"DettagliOrdiniFornitoriLib", oqoComplete, "", "", "*,OrdiniFornitori.Data",
+         "DettagliOrdiniFornitoriLib.Posizione,DettagliOrdiniFornitoriLib.OID"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.fields + " " + c.groupBy);
+        const auto ds = table(QString::fromUtf8(c.table))
+                            ->GetDataSource(cn, c.option, false, {}, {}, QString::fromUtf8(c.groupBy), 0,
+                                            QString::fromUtf8(c.fields));
+        EXPECT_EQ(ds->SelFields().toStdString(), c.selected);
+        EXPECT_EQ(ds->SelOrderBy().toStdString(), c.order);
+    }
+
+    // Three rows entered in turn, the first moved last.
+    auto entry = order();
+    entry->document().setColValue(QStringLiteral("Data"), com::fromQDateTime(QDateTime(QDate(2026, 2, 3), QTime(9, 30))));
+    auto first = entry->add(articles[0], "QuantitàOrdine", 1, 10);
+    entry->add(articles[1], "QuantitàOrdine", 2, 10);
+    entry->add(articles[2], "QuantitàOrdine", 3, 10);
+    first->setColValue(QStringLiteral("Posizione"), int32_t(9));
+    first->UpdateRow();
+    const com::Variant oid = entry->confirm();
+    const auto walk = [](const std::shared_ptr<clsDataSource> &rows, const QString &date) {
+        QStringList out;
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+            QString row = rows->ColValueStr(QStringLiteral("QuantitàOrdine"));
+            if (!date.isEmpty())
+                row += QLatin1Char('@') + com::toQDateTime(rows->ColValue(date).toDate()).toString(QStringLiteral("MM-dd"));
+            out << row;
+        }
+        return out.join(QLatin1Char(',')).toStdString();
+    };
+    EXPECT_EQ(walk(stored("OrdiniClienti", oid)->GetReference(QStringLiteral("Dettagli")), {}), "2,3,1");
+    auto listed = table(QStringLiteral("DettagliOrdiniClienti"))->GetDataSource(cn);
+    listed->OpenData();
+    EXPECT_EQ(walk(listed, QStringLiteral("OrdiniClienti.Data")), "2@02-03,3@02-03,1@02-03");
 }

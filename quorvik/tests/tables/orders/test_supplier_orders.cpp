@@ -4,6 +4,7 @@
 // load the rows.
 
 #include "../delivery/SupplierShop.h"
+#include "HandFulfilment.h"
 
 #include "database/clsKestrel.h"
 
@@ -28,6 +29,15 @@ protected:
         order->document().SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + supplier.toString());
         order->document().SetReference(QStringLiteral("Causale"), QStringLiteral("ACQUISTO"));
         return order;
+    }
+    /// An order of F1 written without rows and not archived, as a draft.
+    com::Variant draft()
+    {
+        auto ds = complete(QStringLiteral("OrdiniFornitori"), QStringLiteral("1=0"));
+        ds->NewRow();
+        ds->SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + supplier.toString());
+        ds->SetReference(QStringLiteral("Causale"), QStringLiteral("ACQUISTO"));
+        return ds->UpdateRow();
     }
     com::Variant confirmedOrder(double quantity)
     {
@@ -127,13 +137,6 @@ TEST_P(SupplierOrders, ASupplyAndADeliveryNoteLinkedToTheOrderEvadeItAndUnlinkin
 // written; an archived one keeps its number.
 TEST_P(SupplierOrders, AnOrderNotArchivedMovesAfterTheOthersOfItsYearWhenWritten)
 {
-    const auto draft = [&] {
-        auto ds = complete(QStringLiteral("OrdiniFornitori"), QStringLiteral("1=0"));
-        ds->NewRow();
-        ds->SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + supplier.toString());
-        ds->SetReference(QStringLiteral("Causale"), QStringLiteral("ACQUISTO"));
-        return ds->UpdateRow();
-    };
     const com::Variant archived = confirmedOrder(1);
     const com::Variant first = draft();
     const com::Variant second = draft();
@@ -271,6 +274,16 @@ TEST_P(SupplierOrders, TheRowTablesUpgradeFromTheirStoredVersion)
                             + (table.endsWith(u"Lib") ? QStringLiteral(", QuantitàOrdine=1, Quantità=2") : QString());
         EXPECT_EQ(afterUpgrade(table, set, c.from, {"QuantitàOrdine", "ImportoFinale", "ImportoListino"}), c.after);
     }
+}
+
+// Evaso set or cleared by hand stands, and dates the fulfilment or clears
+// the date; only on an archived order is it pointed out that the linked
+// documents keep it.
+TEST_P(SupplierOrders, AHandChangeOfEvasoStandsAndIsPointedOutOnAnArchivedOrderOnly)
+{
+    qvtest::checkHandFulfilment(
+        *cn, *answers, [&](const com::Variant &oid) { return stored("OrdiniFornitori", oid); }, draft(), confirmedOrder(10));
+    EXPECT_EQ(quantities(), "10/10/20") << "the rows keep what they put on order";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierOrders, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -2,7 +2,8 @@
 // tools hold its name and its serial number, on each engine: the main window's
 // answer resolves the clash automatically, or through the conflict window
 // (answered from the keyboard), remembering the choice when asked so that
-// the next copy asks nothing.
+// the next copy asks nothing. A tool of a box copied into a box of the
+// backup takes, among the tools it clashes with, the one of its name.
 
 #include "quorvik/schema/db.h"
 #include "quorvik/ui/rules/modGlobal_dataConflicts.h"
@@ -15,6 +16,7 @@
 #include "database/clsTables.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReferences.h"
 
 #include "ui/design/FormDesign.h"
 #include "ui/runtime/Prompts.h"
@@ -57,6 +59,30 @@ public:
     }
 };
 
+/// Tool boxes, each owning its tools, which it describes by their name.
+class Cassette final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &) override {}
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Colore"), krxdText, 20);
+        ref.Add(QStringLiteral("Attrezzi"), QStringLiteral("AttrezziCassetta"), true, true, QStringLiteral("Codice"),
+                QStringLiteral("Descrizione"));
+    }
+};
+
+/// The tools of a box, unique by code and by serial number; names repeat.
+class AttrezziCassetta final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &) override {}
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        for (const char *column : {"Codice", "Descrizione", "Matricola"}) col.Add(QString::fromLatin1(column), krxdText, 20);
+        inx.Add(QStringLiteral("Codice"), true);
+        inx.Add(QStringLiteral("Matricola"), true);
+    }
+};
+
 /// The tool A1 "Trapano" (serial M1) of the program's archive copied by its
 /// code into a backup where its name and its serial belong to two other
 /// tools: the copy's new row clashes with both, which only the program can
@@ -68,11 +94,14 @@ protected:
         Shop::SetUp();
         ui::setPrompts(prompts);
         const auto definition = std::make_shared<qvtest::ProgramDefinitionAnd>(
-            std::vector<std::function<std::shared_ptr<itfDefTable>()>>{[] { return std::make_shared<Attrezzi>(); }});
+            std::vector<std::function<std::shared_ptr<itfDefTable>()>>{
+                [] { return std::make_shared<Attrezzi>(); }, [] { return std::make_shared<AttrezziCassetta>(); },
+                [] { return std::make_shared<Cassette>(); }});
         open(definition);
-        // The backup needs only the table copied.
+        // The backup needs only the tables copied.
         auto tools = std::make_shared<qvtest::ListedTables>();
-        tools->tables = {[] { return std::make_shared<Attrezzi>(); }};
+        tools->tables = {[] { return std::make_shared<Attrezzi>(); }, [] { return std::make_shared<AttrezziCassetta>(); },
+                         [] { return std::make_shared<Cassette>(); }};
         backup = openOther(tools);
         add("Attrezzi", {{"Codice", "A1"}, {"Descrizione", "Trapano"}, {"Matricola", "M1"}});
         addToBackup("B1", "Trapano", "M9");
@@ -264,6 +293,62 @@ TEST_P(DataConflicts, AnAutomaticCopyWhoseClashingRowVanishedSaysSo)
     EXPECT_TRUE(refusal.endsWith(QStringLiteral("L'elemento identificato per la risoluzione del conflitto non è stato "
                                                 "trovato nella destinazione")))
         << refusal.toStdString();
+}
+
+// A tool of a box copied into a box of the backup, where one tool holds its
+// code and another its serial number: of the two, the one of the same name
+// is taken, in whichever order they were stored; with neither of its name,
+// one of the two.
+TEST_P(DataConflicts, AnAutomaticCopyIntoABoxTakesTheClashingToolOfTheSameName)
+{
+    DataConflictState().Automatic = true;
+    const auto box = [](clsDataSource &boxes, const char *colour) {
+        boxes.NewRow({{QStringLiteral("Colore"), com::Variant(colour)}});
+        return boxes.UpdateRow();
+    };
+    auto ours = rows(QStringLiteral("Cassette"), QStringLiteral("1=0"));
+    box(*ours, "Rossa");
+    ours->GetReference(QStringLiteral("Attrezzi"))
+        ->AddRow(fieldsOf({{"Codice", "A1"}, {"Descrizione", "Trapano"}, {"Matricola", "M1"}}));
+    ours->UpdateRow();
+
+    const struct {
+        const char *byCode;    ///< the name of the backup's tool of the same code
+        const char *bySerial;  ///< the name of the one of the same serial number
+        bool serialFirst;      ///< which the backup stored first
+        const char *chosen;    ///< the code of the tool taken: A1 (by code), Y (by serial), "" either
+    } cases[] = {{"Avvitatore", "Trapano", false, "Y"}, {"Avvitatore", "Trapano", true, "Y"},
+                 {"Trapano", "Avvitatore", false, "A1"}, {"Trapano", "Avvitatore", true, "A1"},
+                 {"Seghetto", "Martello", false, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.byCode) + "/" + c.bySerial + (c.serialFirst ? " serial first" : ""));
+        auto theirs = backup.rows(QStringLiteral("Cassette"), QStringLiteral("1=0"));
+        box(*theirs, "Blu");
+        auto tools = theirs->GetReference(QStringLiteral("Attrezzi"));
+        const auto byCode = [&] { tools->AddRow(fieldsOf({{"Codice", "A1"}, {"Descrizione", c.byCode}, {"Matricola", "M7"}})); };
+        const auto bySerial = [&] { tools->AddRow(fieldsOf({{"Codice", "Y"}, {"Descrizione", c.bySerial}, {"Matricola", "M1"}})); };
+        if (c.serialFirst) bySerial();
+        byCode();
+        if (!c.serialFirst) bySerial();
+        theirs->UpdateRow();
+
+        auto source = ours->GetReference(QStringLiteral("Attrezzi"));
+        ASSERT_TRUE(source->RowFirst());
+        auto destination = theirs->GetReference(QStringLiteral("Attrezzi"));
+        destination->NewRow();
+        for (const char *column : {"Codice", "Descrizione", "Matricola"})
+            destination->setColValue(QString::fromLatin1(column), source->ColValue(QString::fromLatin1(column)));
+        QWidget *parent = nullptr;
+
+        ASSERT_TRUE(quorvik::modGlobal::ResolveDataConflict(parent, *source, *destination, octIndexConflict));
+
+        const QString chosen = destination->ColValueStr(QStringLiteral("Codice"));
+        if (*c.chosen) EXPECT_EQ(chosen.toStdString(), c.chosen);
+        else EXPECT_TRUE(chosen == u"A1" || chosen == u"Y") << chosen.toStdString();
+        EXPECT_FALSE(destination->RowAdding()) << "the copy's own row given up";
+        theirs->DeleteRow(); // with its tools
+    }
+    EXPECT_EQ(windows, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataConflicts, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
