@@ -39,9 +39,25 @@ void TableEventsListener::OnNotifyEventChangeValue(const std::shared_ptr<clsData
 {
 }
 
+namespace {
+
+void dropListenersGone(std::vector<std::weak_ptr<TableEventsListener>> &listeners)
+{
+    std::erase_if(listeners, [](const std::weak_ptr<TableEventsListener> &w) { return w.expired(); });
+}
+
+} // namespace
+
 void clsTable::addEventListener(const std::shared_ptr<TableEventsListener> &listener)
 {
-    clsTableLibrary::Listeners(*this).push_back(listener);
+    // The entries of listeners gone are dropped here as well as at each
+    // event: a table may hear no event while data sources come and go (the
+    // parent of the table a view shows, section after section), and would
+    // otherwise keep an entry, and with it the listener's memory, for every
+    // data source that ever listened to it.
+    auto &listeners = clsTableLibrary::Listeners(*this);
+    dropListenersGone(listeners);
+    listeners.push_back(listener);
 }
 
 namespace {
@@ -58,7 +74,7 @@ void raiseTableEvent(std::vector<std::weak_ptr<TableEventsListener>> &listeners,
     for (const auto &weak : listeners) {
         if (auto l = weak.lock()) alive.push_back(std::move(l));
     }
-    std::erase_if(listeners, [](const std::weak_ptr<TableEventsListener> &w) { return w.expired(); });
+    dropListenersGone(listeners);
     for (const auto &l : alive) scope.run([&] { call(*l); });
     scope.raiseIfFailed();
 }

@@ -6,6 +6,7 @@
 #include "datasource_fixture.h"
 
 #include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 
 using com::Variant;
@@ -126,6 +127,25 @@ TEST_P(TableEvents, ClonesAreCountedWithoutLimitAndReleasedOnce)
     clsTableInternal::UpdateCloneCounter(*articoli, *one, true);
     EXPECT_EQ(owner->ClonedData(), 1);
     EXPECT_FALSE(one->UseClonedData());
+}
+
+TEST_P(TableEvents, DataSourcesThatAreGoneLeaveNoListenerBehindInTheirTables)
+{
+    // A table with a parent: its data sources listen to both tables.
+    const auto listeners = [&] {
+        return std::pair(clsTableLibrary::Listeners(*servizi).size(), clsTableLibrary::Listeners(*articoli).size());
+    };
+    source(servizi)->OpenData();
+    const auto before = listeners();
+
+    for (int i = 0; i < 50; ++i) source(servizi, QStringLiteral("Ore > %1").arg(i % 5))->OpenData();
+
+    // The last one's entries stay until the next listener comes.
+    EXPECT_LE(listeners().first, before.first + 1);
+    EXPECT_LE(listeners().second, before.second + 1);
+    const auto alive = source(servizi);
+    alive->OpenData();
+    EXPECT_EQ(listeners(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableEvents, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
