@@ -27,12 +27,13 @@ const ado::RecordsetPtr &datasource::currentRecord(const clsDataSource &ds)
 {
     static const ado::RecordsetPtr none;
     const auto &d = Access::d(ds);
-    if (d.externEditingRecord && !d.unsharingRecord && recordOpen(d.externEditingRecord)) {
-        if (d.temporaryRecord && recordOpen(d.temporaryRecord) && datasource::editMode(*d.temporaryRecord) == ado::adEditAdd)
-            return d.temporaryRecord;
-        return d.externEditingRecord;
+    if (d.records.externRecord() && !d.records.unsharing() && recordOpen(d.records.externRecord())) {
+        if (d.records.temporary() && recordOpen(d.records.temporary())
+            && datasource::editMode(*d.records.temporary()) == ado::adEditAdd)
+            return d.records.temporary();
+        return d.records.externRecord();
     }
-    if (d.temporaryRecord && recordOpen(d.temporaryRecord)) return d.temporaryRecord;
+    if (d.records.temporary() && recordOpen(d.records.temporary())) return d.records.temporary();
     return d.open() ? d.recordset : none;
 }
 
@@ -128,6 +129,25 @@ bool datasource::DataSourceRows::RowChanging(bool ignoreParent, bool seeAllAcces
 bool datasource::DataSourceRows::RowChangingDataStarted(bool ignoreParent) const
 {
     return DSI::IsRecordChanging(self(), ignoreParent);
+}
+
+bool datasource::DataSourceRows::RowDataChanged(bool ignoreParent) const
+{
+    if (d->open()) {
+        const auto &record = datasource::currentRecord(self());
+        if (atRow(record) && !record->AtStoredRow() && datasource::rowEditMode(*record) != ado::adEditNone) {
+            // The signature is the library's own, written as the edit begins.
+            const QString signature = d->table->SignatureColumnName(false);
+            const auto fields = record->Fields();
+            for (int i = 0; i < fields->Count(); ++i) {
+                const auto &field = fields->Item(i);
+                if ((field->Status() & ado::adFieldPendingChange)
+                    && field->Name().compare(signature, Qt::CaseInsensitive) != 0)
+                    return true;
+            }
+        }
+    }
+    return !ignoreParent && d->links.parent() && d->links.parent()->RowDataChanged(false);
 }
 
 bool datasource::DataSourceRows::RowCreating() const { return d->events->RowCreating(); }
