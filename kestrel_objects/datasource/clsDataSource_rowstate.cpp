@@ -131,6 +131,25 @@ bool datasource::DataSourceRows::RowChangingDataStarted(bool ignoreParent) const
     return DSI::IsRecordChanging(self(), ignoreParent);
 }
 
+bool datasource::DataSourceRows::RowDataChanged(bool ignoreParent) const
+{
+    if (d->open()) {
+        const auto &record = datasource::currentRecord(self());
+        if (atRow(record) && !record->AtStoredRow() && datasource::rowEditMode(*record) != ado::adEditNone) {
+            // The signature is the library's own, written as the edit begins.
+            const QString signature = d->table->SignatureColumnName(false);
+            const auto fields = record->Fields();
+            for (int i = 0; i < fields->Count(); ++i) {
+                const auto &field = fields->Item(i);
+                if ((field->Status() & ado::adFieldPendingChange)
+                    && field->Name().compare(signature, Qt::CaseInsensitive) != 0)
+                    return true;
+            }
+        }
+    }
+    return !ignoreParent && d->links.parent() && d->links.parent()->RowDataChanged(false);
+}
+
 bool datasource::DataSourceRows::RowCreating() const { return d->events->RowCreating(); }
 bool datasource::DataSourceRows::RowCreateing() const { return RowCreating(); }
 bool datasource::DataSourceRows::RowCopying() const { return d->editor.copying(); }
