@@ -61,9 +61,4 @@ public:
 class clsDefReferencesInternal final : public clsDefReferencesLibrary {
 public:
     clsDefReferencesInternal() = delete;
-
-    static const kestrel::KeyedCollection<clsDefReference> &GetCollection(const clsDefReferences &references)
-    {
-        return references.GetCollection();
-    }
 };

@@ -141,6 +141,11 @@ public:
     {
         return references.SetTable(table);
     }
+    /// The declared references in place, for walks that would otherwise copy each one out.
+    static const kestrel::KeyedCollection<clsDefReference> &GetCollection(const clsDefReferences &references)
+    {
+        return references.GetCollection();
+    }
 };
 
 class clsDefRelationLibrary {

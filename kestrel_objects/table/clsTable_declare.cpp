@@ -11,7 +11,6 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
-#include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/clsDefRelations.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/clsItemPresentation.h"
@@ -174,7 +173,7 @@ int16_t clsTableLibrary::GetGroupIndex(clsTable &table, const QString &name)
     // Asked for every field declared: the fields are walked in place, without
     // a counted copy of each.
     const auto &columnItems = clsDefColumnsLibrary::GetCollection(*columns);
-    const auto &referenceItems = clsDefReferencesInternal::GetCollection(*references);
+    const auto &referenceItems = clsDefReferencesLibrary::GetCollection(*references);
     const auto used = [&](int index) {
         for (int i = 1; i <= columnItems.Count(); ++i) {
             if (columnItems.Item(i)->GroupIndex() == index) return true;
