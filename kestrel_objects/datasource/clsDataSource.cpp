@@ -57,7 +57,7 @@ bool datasource::addingInOwnRows(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
     const auto &rows = d.recordset;
-    return d.connection && !d.externEditingRecord && !d.temporaryRecord && rows && rows->AtRow()
+    return d.connection && !d.records.externRecord() && !d.records.temporary() && rows && rows->AtRow()
            && editMode(*rows) == ado::adEditAdd;
 }
 
@@ -358,7 +358,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
     if (!ds.DataClosed()) {
         bool closeIt = false;
         const int32_t shared = ds.SharedData();
-        if (!d.externEditingRecord) {
+        if (!d.records.externRecord()) {
             // Once the last reference is gone no cache can hold it.
             const bool cached =
                 !fromDestruction && d.connection && d.connection->TestCachedRecordset(ds.shared_from_this());

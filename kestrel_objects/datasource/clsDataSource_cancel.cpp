@@ -94,7 +94,7 @@ bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent,
     auto &d = Access::d(ds);
     bool canceled = false;
     const auto &ev = *d.events;
-    if (!d.externEditingRecord && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating()
+    if (!d.records.externRecord() && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating()
         && !ds.DataClosed() && !ds.RowTransitionState(ignoreParent) && ds.RowChanging(ignoreParent, false))
         canceled = ds.CancelRow();
     DSI::CloseTemporaryRecord(ds, leaveData);

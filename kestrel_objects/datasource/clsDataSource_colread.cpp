@@ -351,7 +351,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
             // A column the selection left out: the row's own temporary record
             // (all its columns) may hold it.
             bool temporaryTried = false;
-            if (ownRow && !found && !d.temporaryRecordChecked && !IsRecordChanging(ds, false) && ds.ColExistOID()
+            if (ownRow && !found && !d.records.temporaryChecked() && !IsRecordChanging(ds, false) && ds.ColExistOID()
                 && (!ownColumn->CustomField() || ds.ColExistRecordEx(name, false, true))
                 && OpenTemporaryRecordIfNeeded(ds, false, false)) {
                 temporaryTried = true;
@@ -445,8 +445,8 @@ namespace {
 bool readsOwnRows(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
-    return d.connection && !(d.externEditingRecord && !d.unsharingRecord) && !d.temporaryRecord && d.recordset
-           && d.recordset->AtRow();
+    return d.connection && !(d.records.externRecord() && !d.records.unsharing()) && !d.records.temporary()
+           && d.recordset && d.recordset->AtRow();
 }
 
 /// A declared, not custom, column of the own recordset.

@@ -335,7 +335,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
     // a failure the caller kept is back in place when it ends.
     kestrel::SavedErrorScope scope;
     // A row the own rows cannot take a write for is edited in a record of its own.
-    if (!d.temporaryRecordChecked && !ds.ReadOnly() && !d.shares.clone())
+    if (!d.records.temporaryChecked() && !ds.ReadOnly() && !d.shares.clone())
         OpenTemporaryRecordIfNeeded(ds, ds.RowAdding(), false);
     // The link to the parent row is the row's parent: it is set as the parent
     // is, with that road's events and checks, outside this write's recovery.
@@ -547,7 +547,7 @@ bool datasource::writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &r
     // Where nobody hears of the change, the recordset raises no field event
     // and the data source keeps its books itself.
     const auto &d = Access::d(ds);
-    if (!column || !record || (record != d.recordset && record != d.temporaryRecord) || !d.listeners.recordSink()
+    if (!column || !record || (record != d.recordset && record != d.records.temporary()) || !d.listeners.recordSink()
         || !EvI::FieldNotificationsPlain(*column) || !datasource::fieldChangesUnheard(ds)
         || !record->muteNextFieldEvents(*d.listeners.recordSink()))
         return false;
@@ -742,8 +742,8 @@ bool DSI::TryRefreshRecord(DS &ds)
 {
     kestrel::SavedErrorScope scope;  // a failed re-read is dropped, not what the caller kept
     try {
-        if (ds.d->externEditingRecord) DSI::UnshareRecordEx(ds, false, com::Variant::missing(), false, false);
-        if (!ds.d->externEditingRecord) {
+        if (ds.d->records.externRecord()) DSI::UnshareRecordEx(ds, false, com::Variant::missing(), false, false);
+        if (!ds.d->records.externRecord()) {
             if (!DSI::ResyncRecordKept(ds, ds.Record())) return false;
         }
         return true;

@@ -134,7 +134,7 @@ bool childRowsUnheard(clsDataSource &ds, const clsTable &child)
 {
     if (clsTableLibrary::HasDataNotificationObject(child)) return false;
     if (!child.MantainIndirectChangesNotification()) return true;
-    if (Access::d(ds).externEditingEvents) return false;
+    if (Access::d(ds).records.externEvents()) return false;
     const auto events = ds.Events();
     return events->DisableEvents() || events->OnBindChild.count() == 0;
 }
@@ -329,7 +329,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
                 ev.setRowDeleting(true);
             }
         }
-        const bool noTemporary = !d.temporaryRecord;
+        const bool noTemporary = !d.records.temporary();
         if (noTemporary && !oid.isEmpty()) datasource::raiseTableRowChangeNotify(ds, oid, false);
 
         if (o.validateIntegrity && !o.skipIfReferenced) {
@@ -389,8 +389,8 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
                     ds.SetRowAdded(false, oid);
                     ds.SetRowUpdated(false, oid);
                 }
-                if (d.temporaryRecord) DSI::CloseTemporaryRecord(ds, true);
-                if (d.externEditingRecord) DSI::UnshareRecord(ds);
+                if (d.records.temporary()) DSI::CloseTemporaryRecord(ds, true);
+                if (d.records.externRecord()) DSI::UnshareRecord(ds);
                 key = oid;
                 clsTableLibrary::RaiseOnRowDeleted(*table, self, key);
                 deleted = true;

@@ -27,7 +27,10 @@ using EvI = clsDataSourceEventsInternal;
 
 namespace {
 
-clsDataSourceEvents *externOf(const clsDataSource &ds) { return datasource::Access::d(ds).externEditingEvents.get(); }
+clsDataSourceEvents *externOf(const clsDataSource &ds)
+{
+    return datasource::Access::d(ds).records.externEvents().get();
+}
 
 } // namespace
 

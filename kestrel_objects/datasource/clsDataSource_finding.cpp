@@ -65,8 +65,8 @@ com::Variant datasource::DataSourceReading::RowOID(bool formattedForQuery)
         // row about to be placed asks so): the read would fail and answer
         // nothing, unless it has a saved error to take.
         const auto &rs = d->recordset;
-        if (rs && d->connection && !d->externEditingRecord && !d->temporaryRecord && !modLibTools::IsTraceEnabled()
-            && (rs->State() & ado::adStateOpen) && (rs->BOF() || rs->EOF_())
+        if (rs && d->connection && !d->records.externRecord() && !d->records.temporary()
+            && !modLibTools::IsTraceEnabled() && (rs->State() & ado::adStateOpen) && (rs->BOF() || rs->EOF_())
             && rs->CurrentEditMode() != ado::adEditAdd && !modGlobal::HasSavedError())
             return {};
         return self().ColValue(d->table->OIDColumnName());

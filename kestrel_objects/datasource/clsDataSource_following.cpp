@@ -110,7 +110,7 @@ void containerMove(clsDataSource &ds, clsDataSource &container)
     if (modGlobal::IsSameValue(current, d.links.containerRowOID())) return;
     if (DSI::IsRecordChanging(ds, false)
         && !(container.RefreshInProgress() && modGlobal::IsBlankValue(d.links.containerRowOID()))) {
-        if (d.externEditingRecord) {
+        if (d.records.externRecord()) {
             unbindContainer(ds);
             return;
         }
@@ -209,7 +209,7 @@ void ownAfterCancelRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
         }
         return;
     }
-    if (!d.externEditingRecord && ds.ColExistOID())
+    if (!d.records.externRecord() && ds.ColExistOID())
         datasource::raiseTableRowChangeNotify(ds, DSI::GetCurrentRowOID(ds), true);
     followManagedContainers(ds, raiser);
     if (container) {
@@ -581,17 +581,16 @@ void datasource::bindExtern(clsDataSource &ds, const std::shared_ptr<clsDataSour
                             const ado::RecordsetPtr &record)
 {
     auto &d = Access::d(ds);
-    if (d.externEditingEvents) {
-        auto &ev = *d.externEditingEvents;
+    if (d.records.externEvents()) {
+        auto &ev = *d.records.externEvents();
         ev.OnBeforeUpdateField.disconnect(&ds);
         ev.OnUpdateField.disconnect(&ds);
         ev.OnBeforeUpdateReferenceComplete.disconnect(&ds);
         ev.OnUpdateReferenceComplete.disconnect(&ds);
         ev.OnUnbindRequest.disconnect(&ds);
     }
-    if (d.externEditingRecord) d.listeners.stopListeningToExternRecord(*d.externEditingRecord);
-    d.externEditingEvents = events;
-    d.externEditingRecord = record;
+    if (d.records.externRecord()) d.listeners.stopListeningToExternRecord(*d.records.externRecord());
+    d.records.setExtern(events, record);
     kestrel::noteHearingChanged();
     d.listeners.forgetExternRecordSink();
     EvI::setUseExternEvents(*d.events, events);

@@ -54,18 +54,19 @@ ado::RecordsetPtr datasource::DataSourceReading::Record()
 {
     for (;;) {
         if (!d->connection) datasource::raiseClosedObject(self());
-        if (!d->externEditingRecord || d->unsharingRecord) {
-            if (d->temporaryRecord) return d->temporaryRecord;
+        if (!d->records.externRecord() || d->records.unsharing()) {
+            if (d->records.temporary()) return d->records.temporary();
             if (d->open()) return d->recordset;
             return Recordset();
         }
-        if (d->temporaryRecord) {
-            if (d->temporaryRecord->State() & ado::adStateOpen)
-                return datasource::editMode(*d->temporaryRecord) == ado::adEditAdd ? d->temporaryRecord : d->externEditingRecord;
+        if (d->records.temporary()) {
+            if (d->records.temporary()->State() & ado::adStateOpen)
+                return datasource::editMode(*d->records.temporary()) == ado::adEditAdd ? d->records.temporary()
+                                                                                       : d->records.externRecord();
             DSI::CloseTemporaryRecord(self(), false);
             continue;
         }
-        if (d->externEditingRecord->State() & ado::adStateOpen) return d->externEditingRecord;
+        if (d->records.externRecord()->State() & ado::adStateOpen) return d->records.externRecord();
         DSI::UnshareRecord(self(), true, com::Variant::missing(), false);
     }
 }

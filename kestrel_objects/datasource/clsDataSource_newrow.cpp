@@ -53,7 +53,7 @@ bool atRestOnStoredRow(const clsDataSource &ds)
     const auto &d = Access::d(ds);
     const auto &ev = *d.events;
     const auto &rs = d.recordset;
-    return rs && !d.externEditingRecord && !d.temporaryRecord && !d.links.parent() && !d.creatingRow
+    return rs && !d.records.externRecord() && !d.records.temporary() && !d.links.parent() && !d.creatingRow
            && !d.refresh.querying()
            && d.options.multiUserDataLock() != oloLockEditRow && !ev.RowTransitionState() && !ev.RowCreating()
            && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating() && !ds.DataClosed()
@@ -113,7 +113,7 @@ void takeOverStoredOwnedRow(clsDataSource &ds)
     auto &d = Access::d(ds);
     const auto reference = d.links.containerReference();
     const auto container = d.links.container();
-    if (!reference || !container || d.temporaryRecord || !reference->ReferencedOwner()
+    if (!reference || !container || d.records.temporary() || !reference->ReferencedOwner()
         || reference->MultipleElements())
         return;
     const auto link = reference->LinkedContainerOID();
@@ -245,7 +245,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
     // only the closing of a temporary record (none is open) leaves its mark.
     const bool atRest = atRestOnStoredRow(self());
     if (atRest) {
-        d->temporaryRecordChecked = false;
+        d->records.setTemporaryChecked(false);
         d->newRowPreviousOID = DSI::GetCurrentRowOID(self());
     } else {
         CancelRowIfNeeded(false);
@@ -256,7 +256,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
     // The program told may have moved or changed the rows.
     const bool stillAtRest = atRest && (!told || atRestOnStoredRow(self()));
     if (stillAtRest) {
-        d->temporaryRecordChecked = false;
+        d->records.setTemporaryChecked(false);
     } else {
         if (DataClosed()) {
             openForNewRow(self());

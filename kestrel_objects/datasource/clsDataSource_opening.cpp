@@ -470,7 +470,7 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
     bool newQuery = ds.DataClosed() || d.selection.onlyForAdding();
     if (!newQuery) {
         // The rows read again are no longer those an integrity check looked at.
-        if (!onlyForAdding && EvI::HierarchyIntegrityStarted(*d.events) && !d.externEditingRecord)
+        if (!onlyForAdding && EvI::HierarchyIntegrityStarted(*d.events) && !d.records.externRecord())
             EndDataHierarchyIntegrity(ds, false);
         if (d.links.containerBoundForIntegrity()) UpdateManagedIntegrityObjects(ds, true, true);
         newQuery = !d.recordset->ActiveCommand();
@@ -539,8 +539,9 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReading::RefreshIfNeeded()
     if (d->refresh.testPending()) {
         d->refresh.setTestPending(false);
         const auto &ev = *d->events;
-        if (!d->externEditingRecord && !d->currentRow.raisingMove() && !RowTransitionState(false) && !ev.RowCanceling()
-            && !ev.RowDeletingInternal() && !DataEmpty() && !DSI::IsRecordChanging(self(), false)) {
+        if (!d->records.externRecord() && !d->currentRow.raisingMove() && !RowTransitionState(false)
+            && !ev.RowCanceling() && !ev.RowDeletingInternal() && !DataEmpty()
+            && !DSI::IsRecordChanging(self(), false)) {
             const auto &rs = d->recordset;
             if (rs && (self().RowInvalid() || !modGlobal::IsSameValue(com::Variant(rs->AbsolutePosition()), com::Variant(1))))
                 datasource::eventFrame([&] { rs->MoveFirst(); });

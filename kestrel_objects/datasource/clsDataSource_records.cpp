@@ -37,12 +37,12 @@ bool partialFields(const QString &selFields)
 void listenToTemporaryRecord(clsDataSource &ds, bool listen)
 {
     auto &d = datasource::Access::d(ds);
-    if (!d.temporaryRecord) return;
+    if (!d.records.temporary()) return;
     if (!listen) {
-        d.listeners.stopListeningTo(*d.temporaryRecord);
+        d.listeners.stopListeningTo(*d.records.temporary());
         return;
     }
-    d.listeners.listenTo(*d.temporaryRecord, ds.weak_from_this());
+    d.listeners.listenTo(*d.records.temporary(), ds.weak_from_this());
 }
 
 } // namespace
@@ -52,10 +52,10 @@ void listenToTemporaryRecord(clsDataSource &ds, bool listen)
 bool DSI::OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered, bool atRest)
 {
     auto &d = *ds.d;
-    if (d.table->SystemTable() || d.externEditingRecord) return false;
-    if (d.temporaryRecord) return true;
-    if (d.temporaryRecordChecked && !newRow) return false;
-    d.temporaryRecordChecked = true;
+    if (d.table->SystemTable() || d.records.externRecord()) return false;
+    if (d.records.temporary()) return true;
+    if (d.records.temporaryChecked() && !newRow) return false;
+    d.records.setTemporaryChecked(true);
     if (!atRest && (ds.RowTransitionState(true) || ds.RowCanceling() || IsRecordChanging(ds, true))) return false;
     if (!newRow && ds.RowInvalid()) return false;
     const bool needed = d.query.excludeAllSysField() || !d.selection.passThroughQuery().isEmpty()
@@ -65,7 +65,7 @@ bool DSI::OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered, bool a
         if (!HasFilterCriteria(ds.Recordset())) return false;
         if (!filtered) {
             // Asked again with the filter allowed, the row may still get one.
-            d.temporaryRecordChecked = false;
+            d.records.setTemporaryChecked(false);
             return false;
         }
     }
@@ -76,11 +76,11 @@ bool DSI::OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered, bool a
 ado::RecordsetPtr DSI::OpenTemporaryRecord(DS &ds, bool newRow)
 {
     auto &d = *ds.d;
-    if (!newRow && d.temporaryRecord) return d.temporaryRecord;
+    if (!newRow && d.records.temporary()) return d.records.temporary();
     CloseTemporaryRecord(ds, false);
     // The row is being looked at: reads made while it opens take the own rows.
-    d.temporaryRecordChecked = true;
-    if (!ds.ColExistOID()) return d.temporaryRecord;
+    d.records.setTemporaryChecked(true);
+    if (!ds.ColExistOID()) return d.records.temporary();
     const bool italian = datasource::italian(ds);
     if (IsRecordChanging(ds, true))
         modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
@@ -100,30 +100,30 @@ ado::RecordsetPtr DSI::OpenTemporaryRecord(DS &ds, bool newRow)
     // row's signature is written with the row.
     const QString query = ds.GetQueryString(fields, 0, true, true, true, 0, false, true, com::Variant(criteria), nullptr,
                                             false, vybFalse);
-    d.temporaryRecord = OpenQueryRecordset(ds, query, nullptr, d.options.queryModeAsync());
+    d.records.setTemporary(OpenQueryRecordset(ds, query, nullptr, d.options.queryModeAsync()));
     listenToTemporaryRecord(ds, true);
-    if (!newRow && (d.temporaryRecord->BOF() || d.temporaryRecord->EOF_())) {
+    if (!newRow && (d.records.temporary()->BOF() || d.records.temporary()->EOF_())) {
         const QString oid = GetCurrentRowOID(ds).toString();
         CloseTemporaryRecord(ds, true);
         modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
                                      QStringLiteral("Attivazione del record temporaneo fallita, OID = [") + oid
                                          + QLatin1Char(']'));
     }
-    SetResyncCommand(ds, d.temporaryRecord, com::Variant(QString()), true);
-    return d.temporaryRecord;
+    SetResyncCommand(ds, d.records.temporary(), com::Variant(QString()), true);
+    return d.records.temporary();
 }
 
 void DSI::CloseTemporaryRecord(DS &ds, bool noSync)
 {
     auto &d = *ds.d;
-    if (d.temporaryRecord) {
-        const auto record = d.temporaryRecord;
+    if (d.records.temporary()) {
+        const auto record = d.records.temporary();
         if (atRow(record) && datasource::editMode(*record) != ado::adEditNone)
             modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
                                          QStringLiteral("Impossibile chiudere il record temporaneo durante "
                                                         "un'operazione di aggiunta/modifica dati"));
         listenToTemporaryRecord(ds, false);
-        d.temporaryRecord.reset();
+        d.records.setTemporary(nullptr);
         if (recordOpen(record)) {
             if (d.selection.passThroughQuery().isEmpty() && !noSync && atRow(record)) {
                 // What was done to the row there reaches the data source's own rows.
@@ -133,7 +133,7 @@ void DSI::CloseTemporaryRecord(DS &ds, bool noSync)
             modGlobal::CloseRecordset(record);
         }
     }
-    d.temporaryRecordChecked = false;
+    d.records.setTemporaryChecked(false);
 }
 
 // ------------------------------------------------------------------ the shared record
@@ -141,7 +141,7 @@ void DSI::CloseTemporaryRecord(DS &ds, bool noSync)
 bool DSI::TryShareCurrentRecord(DS &ds)
 {
     auto &d = *ds.d;
-    if (d.externEditingRecord) {
+    if (d.records.externRecord()) {
         if (ds.RowTransitionState(false) || ds.RowChanging(false, false)) return true;
         UnshareRecord(ds, false, com::Variant::missing(), false);
     }
@@ -170,8 +170,8 @@ void DSI::ShareRecordWith(DS &ds, DS &other)
 {
     auto &d = *ds.d;
     const auto record = other.Record();
-    if (d.externEditingRecord == record) return;
-    if (atRow(d.externEditingRecord) && datasource::editMode(*d.externEditingRecord) != ado::adEditNone) {
+    if (d.records.externRecord() == record) return;
+    if (atRow(d.records.externRecord()) && datasource::editMode(*d.records.externRecord()) != ado::adEditNone) {
         const com::Variant otherOID = other.RowOID();
         other.RaiseMessage(
             QLatin1Char('[') + ds.ObjectName()
@@ -194,10 +194,10 @@ void DSI::UnshareRecord(DS &ds, bool markUpdated, const com::Variant &oid, bool 
 void DSI::UnshareRecordEx(DS &ds, bool markUpdated, const com::Variant &oid, bool permanent, bool noSync)
 {
     auto &d = *ds.d;
-    if (d.unsharingRecord || !d.externEditingRecord) return;
-    d.unsharingRecord = true;
-    const auto record = d.externEditingRecord;
-    const auto lenderEvents = d.externEditingEvents;
+    if (d.records.unsharing() || !d.records.externRecord()) return;
+    d.records.setUnsharing(true);
+    const auto record = d.records.externRecord();
+    const auto lenderEvents = d.records.externEvents();
     auto &own = *d.events;
     const bool resyncing = own.ResyncInProgress();
     bool lenderResyncing = false;
@@ -221,11 +221,11 @@ void DSI::UnshareRecordEx(DS &ds, bool markUpdated, const com::Variant &oid, boo
     } catch (...) {
         EvI::setResyncInProgress(own, resyncing);
         if (lenderResyncing) EvI::setResyncInProgress(*lenderEvents, false);
-        d.unsharingRecord = false;
+        d.records.setUnsharing(false);
         throw;
     }
     EvI::setResyncInProgress(own, resyncing);
-    d.unsharingRecord = false;
+    d.records.setUnsharing(false);
 }
 
 bool DSI::SyncRowAfterUnshare(DS &ds, const ado::RecordsetPtr &record, const com::Variant &oid)

@@ -65,7 +65,7 @@ bool containerNoticeHeard(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
     const auto &notice = d.events->OnExChangeRowNotifyContainer;
-    if (d.externEditingEvents || d.links.container() || notice.count() != 1 || !notice.connected(&ds)) return true;
+    if (d.records.externEvents() || d.links.container() || notice.count() != 1 || !notice.connected(&ds)) return true;
     return !d.events->DisableContainerEvents() && EvI::DataIntegrityObjectManaged(*d.events);
 }
 
@@ -125,7 +125,7 @@ void datasource::RecordsetSink::WillMove(EventReasonEnum reason, EventStatusEnum
         default:
             break;
         }
-        if (d.externEditingRecord) DSI::UnshareRecord(*ds, true);
+        if (d.records.externRecord()) DSI::UnshareRecord(*ds, true);
         const auto &ev = *d.events;
         if (!ev.RefreshInProgress()
             && (ds->RowTransitionState(true) || ev.RowDeletingInternal() || ev.RowCanceling()
@@ -226,7 +226,8 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
         }
         if (moved) {
             // Another row: the check of the row left is over.
-            if (EvI::HierarchyIntegrityStarted(*d.events) && !d.externEditingRecord) EndDataHierarchyIntegrity(ds, false);
+            if (EvI::HierarchyIntegrityStarted(*d.events) && !d.records.externRecord())
+                EndDataHierarchyIntegrity(ds, false);
             if (!keyed) {
                 d.currentRow.setPreviousOid(com::Variant::null());
             } else {
@@ -259,9 +260,9 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
         // (not a clone of another's rows: it is read and sent, not edited).
         // A new row is in change, which nobody shares, and NewRow has looked
         // for its temporary record already.
-        if (keyed && !(placedKey && d.temporaryRecordChecked) && !ds.RowInvalid() && !ds.ReadOnly() && !d.events->RefreshInProgress()
-            && !TryShareCurrentRecord(ds) && !d.externEditingEvents && !d.shares.clone()
-            && HasFilterCriteria(ds.Recordset()))
+        if (keyed && !(placedKey && d.records.temporaryChecked()) && !ds.RowInvalid() && !ds.ReadOnly()
+            && !d.events->RefreshInProgress() && !TryShareCurrentRecord(ds) && !d.records.externEvents()
+            && !d.shares.clone() && HasFilterCriteria(ds.Recordset()))
             OpenTemporaryRecordIfNeeded(ds, false, false);
         if (moved) {
             if (d.currentRow.raisingMove()) {
@@ -634,7 +635,7 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
         // engine tell it of the end. The key is read, and so kept for the
         // row, whether anyone hears or not: what GetCurrentRowOID answers
         // later must not depend on who follows the table.
-        if (!end && !d.externEditingRecord) {
+        if (!end && !d.records.externRecord()) {
             const bool heard = datasource::otherTableListeners(ds);
             if ((heard || (d.currentRow.oid().isEmpty() && !d.locks.holdsRow())) && ds.ColExistOID()) {
                 const com::Variant oid = GetCurrentRowOID(ds);

@@ -27,12 +27,13 @@ const ado::RecordsetPtr &datasource::currentRecord(const clsDataSource &ds)
 {
     static const ado::RecordsetPtr none;
     const auto &d = Access::d(ds);
-    if (d.externEditingRecord && !d.unsharingRecord && recordOpen(d.externEditingRecord)) {
-        if (d.temporaryRecord && recordOpen(d.temporaryRecord) && datasource::editMode(*d.temporaryRecord) == ado::adEditAdd)
-            return d.temporaryRecord;
-        return d.externEditingRecord;
+    if (d.records.externRecord() && !d.records.unsharing() && recordOpen(d.records.externRecord())) {
+        if (d.records.temporary() && recordOpen(d.records.temporary())
+            && datasource::editMode(*d.records.temporary()) == ado::adEditAdd)
+            return d.records.temporary();
+        return d.records.externRecord();
     }
-    if (d.temporaryRecord && recordOpen(d.temporaryRecord)) return d.temporaryRecord;
+    if (d.records.temporary() && recordOpen(d.records.temporary())) return d.records.temporary();
     return d.open() ? d.recordset : none;
 }
 

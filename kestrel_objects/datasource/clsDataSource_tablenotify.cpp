@@ -97,7 +97,7 @@ bool changedByParentTable(clsDataSource &ds, const DSPtr &raiser)
 bool DSI::IsEditingRow(DS &ds, const com::Variant &oid, DS *exclude, bool ignoreParent, bool testChildren)
 {
     auto &d = *ds.d;
-    if (d.externEditingRecord || ds.DataClosed()) return false;
+    if (d.records.externRecord() || ds.DataClosed()) return false;
     if (exclude && sharesEventsWith(ds, *exclude)) return false;
     if (ds.RowInvalid()) return false;
     bool editing;
@@ -156,7 +156,7 @@ void datasource::TableSink::OnRowUpdated(const std::shared_ptr<clsDataSource> &r
         }
         if (!sameConnection(raiser, *ds) || ds->DataClosed()) return;
         if (ds->ColExistOID()) {
-            if (d.externEditingRecord) {
+            if (d.records.externRecord()) {
                 if (sharesEventsWith(*ds, *raiser)) {
                     ds->SetRowUpdated(true);
                     return;
@@ -186,7 +186,7 @@ void datasource::TableSink::OnRowDeleted(const std::shared_ptr<clsDataSource> &r
             return;
         }
         if (!sameConnection(raiser, *ds) || ds->DataClosed()) return;
-        if (d.externEditingRecord) {
+        if (d.records.externRecord()) {
             if (raiser->Events() == d.events) return;
             if (raiser->Events() == d.events->UseExternEvents()
                 && modGlobal::IsSameOID(DSI::GetCurrentRowOID(*ds), oid)) {
@@ -250,7 +250,7 @@ void datasource::TableSink::OnRowChangeNotify(const std::shared_ptr<clsDataSourc
                 DSI::ShareRecordWith(*ds, *raiser);
             return;
         }
-        if (d.externEditingRecord && d.externEditingRecord == raiser->Record()) {
+        if (d.records.externRecord() && d.records.externRecord() == raiser->Record()) {
             if (!DSI::LockedRowByConnection(*raiser)) DSI::UnshareRecordEx(*ds, false, oid, false, false);
         } else if (!modGlobal::IsBlankValue(oid) && !ds->RowInvalid()
                    && modGlobal::IsSameValue(DSI::GetCurrentRowOID(*ds), oid)) {

@@ -115,7 +115,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
     // the signature's field write: nothing but this engine runs before the
     // write, so the row's state found above holds until then. Asked for
     // every row, so that a listener connected meanwhile counts at once.
-    const bool untouched = !parent && !d.externEditingEvents && EvI::RowWriteUnheard(ev);
+    const bool untouched = !parent && !d.records.externEvents() && EvI::RowWriteUnheard(ev);
     bool afterUpdateRunning = false;
     // An error of the duplicate resolution's question or deletions reaches
     // the caller as it was raised.
@@ -286,7 +286,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             // pending), before the listeners hear that the edit ended.
             UpdateManagedIntegrityObjects(ds, false, false);
             // The name of the origin is made only for a listener.
-            if (d.externEditingEvents || !ev.OnStateChange.empty()) {
+            if (d.records.externEvents() || !ev.OnStateChange.empty()) {
                 QString origin = ds.ObjectName();
                 RaiseOnStateChange(ds, true, origin);
             }

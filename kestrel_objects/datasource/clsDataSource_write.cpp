@@ -92,7 +92,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
         // once, and a refused one stays in its edit as on any other lock type.
         bool useSql = trace || d.options.useDirectSqlForUpdate() || !record->Supports(kSupportsUpdate) || intoParentsRow
                       || (inserting && dialect.autoincKeyBySequence)
-                      || (record == d.temporaryRecord && record->LockType() == ado::adLockBatchOptimistic);
+                      || (record == d.records.temporary() && record->LockType() == ado::adLockBatchOptimistic);
         const float started = trace ? modOSWinUtil::GetTimer() : 0.0f;
         if (!useSql) {
             try {
@@ -218,7 +218,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     // write makes it: the next row reached is a move away from it.
     if (bySql)
         d.currentRow.setPreviousOid(IsRecordInvalid(ds, ds.Record()) ? com::Variant::null() : GetCurrentRowOID(ds));
-    if (!d.externEditingRecord && datasource::otherTableListeners(ds) && ds.ColExistOID()) {
+    if (!d.records.externRecord() && datasource::otherTableListeners(ds) && ds.ColExistOID()) {
         oidStillRight = false;
         datasource::raiseTableRowChangeNotify(ds, GetCurrentRowOID(ds), true);
     }

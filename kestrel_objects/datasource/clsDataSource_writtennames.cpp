@@ -84,12 +84,12 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenName &entry, c
         com::Variant initial;
         if (datasource::initialValue(*d.table, *entry.column, initial)) return false;
     }
-    if (!d.defined || !d.connection || !d.temporaryRecordChecked || d.shares.clone() || d.pendingFieldValues
-        || d.externEditingRecord || d.refresh.querying() || !d.listeners.recordSink() || d.readOnly
+    if (!d.defined || !d.connection || !d.records.temporaryChecked() || d.shares.clone() || d.pendingFieldValues
+        || d.records.externRecord() || d.refresh.querying() || !d.listeners.recordSink() || d.readOnly
         || !quietAndWritable(ds))
         return false;
-    const ado::RecordsetPtr &record = d.temporaryRecord ? d.temporaryRecord : d.recordset;
-    if (!record || (!d.temporaryRecord && !d.open())) return false;
+    const ado::RecordsetPtr &record = d.records.temporary() ? d.records.temporary() : d.recordset;
+    if (!record || (!d.records.temporary() && !d.open())) return false;
     written.noteWritten(entry);
     // Nothing is changed until the field takes the value: whatever fails
     // before, the field refusing the value included, the whole road meets it

@@ -9,6 +9,7 @@
 #include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/columnValues_p.h"
 #include "datasource/currentRow_p.h"
+#include "datasource/editRecords_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/fieldNames_p.h"
 #include "datasource/memos_p.h"
@@ -141,12 +142,8 @@ public:
     datasource::ReferenceElements references;
 
     // ---- editing
-    ado::RecordsetPtr temporaryRecord;
-    /// The current row was looked at for a temporary record.
-    bool temporaryRecordChecked = false;
-    ado::RecordsetPtr externEditingRecord;
-    std::shared_ptr<clsDataSourceEvents> externEditingEvents;
-    bool unsharingRecord = false;
+    /// The temporary record and the record shared with another data source.
+    datasource::EditRecords records;
     bool rowTransStarted = false, rowCopying = false, rowValidating = false, multipleOperation = false;
     bool creatingRow = false;
     /// NewRow's AddNew is placing the new row: its move is the one to it.
