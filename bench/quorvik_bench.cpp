@@ -37,6 +37,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include "OffscreenMain.h"
 
 namespace {
@@ -112,6 +114,12 @@ Started openDefineAndCheck(const std::shared_ptr<benchdata::Generator> &definiti
     return s;
 }
 
+/// Hands the memory freed by the session just released back to the
+/// system. The allocator otherwise merges those blocks at the next large
+/// request, which would charge one side's release to the other's start;
+/// afterwards each starts as on a heap of its own.
+void settleFreedMemory() { malloc_trim(0); }
+
 void BM_OpenArchive(benchmark::State &state)
 {
     static StartedProgram started;
@@ -124,11 +132,13 @@ void BM_OpenArchive(benchmark::State &state)
         state.PauseTiming();
         if (!opened) state.SkipWithError("the archive did not open");
         started.release();
+        settleFreedMemory();
         const double baselineStart = benchratio::threadSeconds();
         Started baselineStarted = openDefineAndCheck(baselineDefinition);
         const double baseline = benchratio::threadSeconds() - baselineStart;
         baselineStarted.connection->Disconnect(true);
         baselineStarted = {};
+        settleFreedMemory();
         if (best == 0 || seconds < best) best = seconds;
         if (baselineBest == 0 || baseline < baselineBest) baselineBest = baseline;
         state.ResumeTiming();

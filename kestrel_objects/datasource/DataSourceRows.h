@@ -120,6 +120,12 @@ public:
     bool RowChanging(bool ignoreParent = false, bool seeAllAccess = false) const;
     /// The record itself entered an add or an edit (locks not counted).
     bool RowChangingDataStarted(bool ignoreParent = false) const;
+    /// The current add or edit has written a value to a column of the row
+    /// (or, unless ignored, of its linked parent's row). The record enters
+    /// its edit before the first column's change is heard, so that a column's
+    /// OnBeforeUpdateField asks here whether the edit changed anything before
+    /// it; a change refused before it reached the row counts for nothing.
+    bool RowDataChanged(bool ignoreParent = false) const;
     bool RowCreating() const;
     bool RowCreateing() const;
     bool ColExceptionCanceling() const;

@@ -68,23 +68,31 @@ void clearPendingElements(clsDataSource &ds)
     }
 }
 
+/// The stored row of an element of a reference, read by itself; none when
+/// the referenced table no longer holds it.
+std::shared_ptr<clsDataSource> storedElementRow(clsDataSource &ds, const clsDefReference &reference,
+                                                const com::Variant &element)
+{
+    const auto cn = ds.Connection();
+    const auto table = reference.ReferencedTable();
+    auto row = table->GetDataSource(cn, table->OIDColumn()->QueryStringEx(element, true, omcMatchEqual,
+                                                                          com::Variant::missing(),
+                                                                          QStringLiteral("%"), false,
+                                                                          cn->ProviderType()));
+    row->setCompleteInfo(oqoSimple);
+    DSI::EventsOffLike(ds, *row);
+    if (row->DataEmpty() || !row->RowFirst()) return nullptr;
+    return row;
+}
+
 /// The row of an element of a reference whose referenced rows carry the
 /// link, and the link it carries.
 class ElementRow final {
 public:
     ElementRow(clsDataSource &ds, const clsDefReference &reference, const com::Variant &element)
-        : m_link(reference.LinkedReferenceOID()->Name(false))
+        : m_link(reference.LinkedReferenceOID()->Name(false)), m_row(storedElementRow(ds, reference, element))
     {
-        const auto cn = ds.Connection();
-        const auto table = reference.ReferencedTable();
-        m_row = table->GetDataSource(cn, table->OIDColumn()->QueryStringEx(element, true, omcMatchEqual,
-                                                                            com::Variant::missing(),
-                                                                            QStringLiteral("%"), false,
-                                                                            cn->ProviderType()));
-        m_row->setCompleteInfo(oqoSimple);
-        DSI::EventsOffLike(ds, *m_row);
-        if (m_row->DataEmpty() || !m_row->RowFirst()) m_row.reset();
-        else m_carried = m_row->ColValue(m_link);
+        if (m_row) m_carried = m_row->ColValue(m_link);
     }
 
     const com::Variant &carried() const { return m_carried; }
@@ -131,7 +139,9 @@ void undoLinkChange(clsDataSource &ds, const std::shared_ptr<clsDefReference> &r
         writeElementLink(ds, *reference, change.element, change.previousLink, ignored);
     } else if (change.added) {
         deleteLinkRows(ds, reference, change.element);
-    } else {
+    } else if (storedElementRow(ds, *reference, change.element)) {
+        // An owned element goes from its table as its link goes: its
+        // deletion is stored already, and there is no row to link again.
         DSI::AddCrossReferenceElement(ds, reference, change.element, true);
     }
 }

@@ -232,8 +232,16 @@ bool clsTable::ColExistEx(const QString &p_strItem, std::shared_ptr<clsDefColumn
 
 bool clsTable::ColExist(const QString &p_strItem) const
 {
+    // ColExistEx's answer without its column: the declared name and the
+    // reference by hashed lookups before the walk over every column for a
+    // converted name, and no reference's default column. A data path is
+    // walked once, as it is the same walk whether names are converted or not.
     std::shared_ptr<clsDefColumn> ignored;
-    return ColExistEx(p_strItem, ignored);
+    if (SearchColInTableChainEx(p_strItem, false, ignored)) return true;
+    const QString name = clsTableLibrary::QueryFieldToReferenceName(*this, p_strItem);
+    std::shared_ptr<clsDefReference> reference;
+    if (!name.isEmpty() && SearchRefInTableChainEx(name, reference)) return true;
+    return !p_strItem.contains(QLatin1Char('.')) && SearchColInTableChainEx(p_strItem, true, ignored);
 }
 
 QString clsTable::GetAllFieldNamesForQuery(bool p_blnRealNames, bool p_blnExcludeReferences,

@@ -285,6 +285,54 @@ TEST_P(DataSourceEditing, AChildRowCountsAsEditedWhileItsParentRowIs)
     EXPECT_FALSE(services->RowEditing(false));
 }
 
+// Whether the edit has changed any value yet, as a column's change hears it
+// first: not at the first change of an edit (written, cancelled or refused
+// before), yes once another column changed in the same edit.
+TEST_P(DataSourceEditing, AColumnsChangeHearsWhetherTheEditChangedAValueBeforeIt)
+{
+    auto ds = card(QStringLiteral("S1"));
+    QStringList heard;
+    const auto owner = std::make_shared<int>(0);
+    ds->Events()->OnBeforeUpdateField.connect(owner, [&](clsDataSource &row, QString &column) {
+        heard << column + (row.RowDataChanged() ? QStringLiteral(" after a change") : QStringLiteral(" first"));
+    });
+    const auto set = [&](const char *column, const Variant &value) {
+        heard.clear();
+        ds->setColValue(QString::fromLatin1(column), value);
+        return heard.join(QLatin1Char(',')).toStdString();
+    };
+    EXPECT_FALSE(ds->RowDataChanged());
+    ds->EditRow();
+    EXPECT_FALSE(ds->RowDataChanged()) << "an edit begun changes nothing";
+    EXPECT_EQ(set("Importo", 11.0), "Importo first");
+    EXPECT_TRUE(ds->RowDataChanged());
+    EXPECT_EQ(set("Pezzi", int32_t(8)), "Pezzi after a change");
+    ds->UpdateRow();
+    EXPECT_FALSE(ds->RowDataChanged()) << "written";
+    EXPECT_EQ(set("Pezzi", int32_t(9)), "Pezzi first");
+    ds->CancelRow();
+    EXPECT_FALSE(ds->RowDataChanged()) << "cancelled";
+    cardEvents->refuse = QStringLiteral("Sigla");
+    EXPECT_ANY_THROW(set("Sigla", Variant(QStringLiteral("ZZ"))));
+    EXPECT_FALSE(ds->RowDataChanged()) << "refused";
+    EXPECT_EQ(set("Importo", 12.0), "Importo first");
+    ds->CancelRow();
+    cardEvents->refuse.clear();
+    ds->Events()->OnBeforeUpdateField.disconnect(owner.get());
+
+    // A child row hears of its parent row's edit unless it ignores it.
+    auto services = source(servizi);
+    ASSERT_TRUE(services->RowFirst());
+    auto parent = services->GetParent(true);
+    ASSERT_TRUE(parent);
+    EXPECT_FALSE(services->RowDataChanged());
+    parent->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Servizio cambiato")));
+    EXPECT_TRUE(services->RowDataChanged(false));
+    EXPECT_FALSE(services->RowDataChanged(true));
+    parent->CancelRow();
+    EXPECT_FALSE(services->RowDataChanged(false));
+}
+
 TEST_P(DataSourceEditing, RowOperationsLeaveAnErrorTheCallerSavedAsItWas)
 {
     // A caller that keeps a failure to raise later may read and edit rows in

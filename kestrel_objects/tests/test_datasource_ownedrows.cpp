@@ -3,8 +3,9 @@
 // each row: whether the container row is new (its rows held in memory until
 // it is written) or stored, every such data source holds every row so far
 // once its row is written, stands on the row it wrote, and follows updates,
-// deletions and a cancelled row; the container row writes them all. A new
-// row on the rows of a new container row does not read the rows held.
+// deletions and a cancelled row; the container row writes them all, and a
+// cancel of its edit takes back what can be taken back. A new row on the
+// rows of a new container row does not read the rows held.
 
 #include "datasource_deletion_fixture.h"
 
@@ -169,6 +170,36 @@ TEST_P(OwnedRows, ANewRowRefusedAsItIsPlacedLeavesTheRowsToBeRead)
     rows->Events()->OnExChangeRowNotifyContainer.disconnect(owner.get());
     rows->CancelRowIfNeeded(false);
     EXPECT_EQ(names(rows), (QStringList{"E1", "E2"}));
+}
+
+TEST_P(OwnedRows, CancellingTheContainersEditAfterOneDataSourceAddedAndDeletedARowPutsBackWhatIsLeft)
+{
+    auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+    shelf->NewRow({{QStringLiteral("Testo"), Variant("S-cancel")}});
+    const Variant f1 = rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant("F1")}});
+    rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant("F2")}});
+    shelf->UpdateRow();
+    ASSERT_EQ(stored(QStringLiteral("S-cancel")), (QStringList{"F1", "F2"}));
+
+    // One rows data source adds a row, which opens the shelf's edit, then
+    // deletes another: an owned row leaves its table at once, its link with it.
+    auto rows = rowsOf(shelf);
+    rows->AddRow({{QStringLiteral("Nome"), Variant("F3")}});
+    ASSERT_TRUE(rows->DeleteRow(f1, true, nullptr, true));
+    ASSERT_EQ(stored(QStringLiteral("S-cancel")), (QStringList{"F2", "F3"}));
+    ASSERT_FALSE(values(allegati, "Nome").contains(QStringLiteral("F1")));
+
+    // The cancel takes back the link it can (F3's) and does not stop on the
+    // row that is no longer there to be linked again.
+    EXPECT_NO_THROW(shelf->CancelRow());
+    EXPECT_FALSE(shelf->RowChanging(false, false)) << "the edit is left half undone";
+    EXPECT_EQ(names(rowsOf(shelf)), QStringList{"F2"});
+    EXPECT_EQ(stored(QStringLiteral("S-cancel")), QStringList{"F2"});
+
+    // The shelf takes a later edit and writes it.
+    rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant("F4")}});
+    shelf->UpdateRow();
+    EXPECT_EQ(stored(QStringLiteral("S-cancel")), (QStringList{"F2", "F4"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OwnedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -125,6 +125,7 @@ TEST(ColumnDefinition, ACurrencyColumnIsNamedAndConvertedInTheConversionCurrency
     const auto quantity = table->Columns()->Item(QStringLiteral("Quantita"));
 
     EXPECT_EQ(price->Name(true), QStringLiteral("Prezzo")) << "no conversion currency";
+    EXPECT_FALSE(table->ColExist(QStringLiteral("Prezzo_Euro")));
     EXPECT_EQ(price->GetFieldConversionForQuery(), QString());
 
     db->setCurrencyConversion(std::make_shared<TestCurrency>(QStringLiteral("Euro"), QStringLiteral("€"), 0.5));
@@ -135,6 +136,7 @@ TEST(ColumnDefinition, ACurrencyColumnIsNamedAndConvertedInTheConversionCurrency
     EXPECT_EQ(price->GetFieldConversionForQueryEx(true, krxtODBC), QStringLiteral("Prove.Prezzo/0.5"));
     EXPECT_EQ(quantity->GetFieldConversionForQuery(), QString());
     EXPECT_EQ(table->Columns()->ItemFromConvertedName(QStringLiteral("prezzo_euro")), price);
+    EXPECT_TRUE(table->ColExist(QStringLiteral("prezzo_euro")));
 
     db->setCurrencyConversion(std::make_shared<TestCurrency>(QStringLiteral("Lire"), QStringLiteral("£"), 0));
     EXPECT_EQ(price->GetFieldConversionForQuery(), QString()) << "a rate of 0 converts nothing";

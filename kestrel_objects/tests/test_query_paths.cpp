@@ -303,3 +303,36 @@ TEST_F(DataPaths, VirtualColumnsOfReferenceFields)
     EXPECT_EQ(citta->GetAllFieldNamesForQuery(), QStringLiteral("Nome,OID,Nazione"));
     EXPECT_EQ(citta->GetAllFieldNamesForQuery(true), QStringLiteral("Nome,OID,OID_Nazione"));
 }
+
+TEST_F(DataPaths, ANameStandsForAColumnOfTheChainAReferenceOrAPathEndingOnOne)
+{
+    struct Case {
+        const char *table;
+        const char *name;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"Clienti", "Fido", true},
+        {"Clienti", "fido", true},
+        {"Clienti", "RagioneSociale", true},  // the parent's column
+        {"Clienti", "Citta", true},           // the parent's reference
+        {"Clienti", "Cod_Citta", true},
+        {"Clienti", "Citta.Nome", true},
+        {"Clienti", "Citta.Nazione.Descrizione", true},
+        {"Clienti", "Citta.Inesistente", false},
+        {"Clienti", "Inesistente.Nome", false},
+        {"Clienti", "Inesistente", false},
+        {"Soggetti", "Fido", false},  // the child's column
+        {"Documenti", "Articoli", true},
+        {"Documenti", "N_Articoli", true},
+        {"Documenti", "Cod_Articoli", true},
+        {"Documenti", "Cliente.Citta", true},
+        {"Documenti", "N_Inesistente", false},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(table(c.table)->ColExist(name), c.exists) << c.table << " " << c.name;
+        std::shared_ptr<clsDefColumn> column;
+        EXPECT_EQ(table(c.table)->ColExistEx(name, column), c.exists) << c.table << " " << c.name;
+    }
+}

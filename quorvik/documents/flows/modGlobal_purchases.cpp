@@ -222,10 +222,12 @@ void CalcOneriParziali(clsDataSource &document)
     const Currency charges = amount(document, QStringLiteral("ImportoTotaleOneri"));
     const bool spread = document.ColValueBool(QStringLiteral("DistribuisciCostoOneri"));
     const auto lines = document.GetReference(QStringLiteral("Dettagli"));
+    const QString column = QStringLiteral("ImportoParzialeOneri");
     for (bool more = lines->RowFirst(); more; more = lines->RowNext()) {
-        lines->setColValue(QStringLiteral("ImportoParzialeOneri"),
-                           chargesShare(amount(*lines, QStringLiteral("Importo")), total, charges, spread, rounding));
-        lines->UpdateRow();
+        const Currency share = chargesShare(amount(*lines, QStringLiteral("Importo")), total, charges, spread, rounding);
+        // A row whose share stands is not changed, nor written unless it waits to be.
+        if (lines->ColValueIsNull(column) || amount(*lines, column) != share) lines->setColValue(column, share);
+        if (lines->RowChanging()) lines->UpdateRow();
     }
 }
 

@@ -208,10 +208,12 @@ double sumOf(clsDataSource &rows, const char *column)
     return rows.CalculateColValueNum(QString::fromUtf8(column), krxcSum);
 }
 
-std::shared_ptr<clsDataSource> supplierRows(clsDataSource &ds, const QString &criterion)
+std::shared_ptr<clsDataSource> supplierRows(clsDataSource &ds, const QString &criterion,
+                                            const com::Variant &leaving = com::Variant())
 {
     const auto rows = ds.GetReference(kDatiFornitori);
     rows->SelWhereAnd(criterion);
+    if (!leaving.isNullish()) rows->SelWhereAnd(rows->RowOIDQueryString(true, leaving, omcMatchNotEqual));
     return rows;
 }
 
@@ -238,17 +240,22 @@ void listPriceFromSuppliers(clsDataSource &ds, const std::shared_ptr<clsDataSour
 }
 
 // What the habitual suppliers and the others have, or will have, in stock.
-void supplierQuantities(clsDataSource &ds, const std::shared_ptr<clsDataSource> &supplierRow)
+// A supplier row being deleted (`leaving`, its OID) is counted no more: the
+// count runs before the deletion and nothing counts after it.
+void supplierQuantities(clsDataSource &ds, const std::shared_ptr<clsDataSource> &supplierRow,
+                        const com::Variant &leaving = com::Variant())
 {
     if (!supplierRow || supplierRow->ColValueBool(QStringLiteral("Fornitore.FornitoreAbituale"))) {
-        const auto habitual = supplierRows(ds, QStringLiteral("Fornitore.FornitoreAbituale"));
+        const auto habitual = supplierRows(ds, QStringLiteral("Fornitore.FornitoreAbituale"), leaving);
         ds.setColValue(QStringLiteral("QuantitàFornitore"), sumOf(*habitual, "Quantità"));
         ds.setColValue(QStringLiteral("QuantitàSedeFornitore"), sumOf(*habitual, "QuantitàSede"));
         ds.setColValue(QStringLiteral("QuantitàArriviFornitore"), sumOf(*habitual, "QuantitàArrivi"));
     }
-    const auto others = supplierRows(ds, QStringLiteral("NOT Fornitore.FornitoreAbituale"));
-    if (!others->DataEmpty())
-        ds.setColValue(QStringLiteral("QuantitàAltriFornitori"), sumOf(*others, "QuantitàArrivi") + sumOf(*others, "Quantità"));
+    const QString otherSuppliers = QStringLiteral("NOT Fornitore.FornitoreAbituale");
+    auto others = supplierRows(ds, otherSuppliers);
+    if (others->DataEmpty()) return;
+    if (!leaving.isNullish()) others = supplierRows(ds, otherSuppliers, leaving);
+    ds.setColValue(QStringLiteral("QuantitàAltriFornitori"), sumOf(*others, "QuantitàArrivi") + sumOf(*others, "Quantità"));
 }
 
 } // namespace
@@ -294,7 +301,7 @@ void Articoli::OnBeforeUpdateReference(clsDataSource &ds, std::shared_ptr<clsDat
 {
     if (!deleting) return;
     if (reference == kTasseArticolo && referenced) modGlobal::CalcImportoTasseUnitario(ds, referenced->RowOID());
-    if (reference == kDatiFornitori) supplierQuantities(ds, nullptr);
+    if (reference == kDatiFornitori) supplierQuantities(ds, nullptr, referenced ? referenced->RowOID() : com::Variant());
 }
 
 void Articoli::OnNewReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &listRow, QString &reference)

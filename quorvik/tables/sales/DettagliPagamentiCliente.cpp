@@ -10,7 +10,6 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
-#include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 
@@ -105,11 +104,10 @@ bool is(const clsDataSource &ds, const QString &column) { return ds.ColValueBool
 
 bool noteHas(const clsDataSource &ds, const QString &text) { return ds.ColValueStr(kNote).contains(text); }
 
-// The first change of a stored row in this edit: the value still as stored.
-bool firstChangeOfStoredRow(const clsDataSource &ds, const QString &column)
+// The first change of a stored row in this edit: nothing changed before it.
+bool firstChangeOfStoredRow(const clsDataSource &ds)
 {
-    return editingStoredRow(ds) && !ds.RowAdded()
-           && clsKestrel::IsSameValue(ds.ColValueDB(column), ds.ColValueOriginalDB(column));
+    return editingStoredRow(ds) && !ds.RowAdded() && !ds.RowDataChanged();
 }
 
 bool beforeToday(const clsDataSource &ds, const QString &column)
@@ -350,7 +348,7 @@ void DettagliPagamentiCliente::OnSelect(clsDataSource &ds)
 void DettagliPagamentiCliente::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
     if (column == kPagato) {
-        if (firstChangeOfStoredRow(ds, kPagato) && is(ds, kPagato) && !is(ds, kDaVerificare) && !is(ds, kInsoluto)
+        if (firstChangeOfStoredRow(ds) && is(ds, kPagato) && !is(ds, kDaVerificare) && !is(ds, kInsoluto)
             && beforeToday(ds, kDataOperazione) && beforeToday(ds, kDataInserimento))
             ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Confermi la modifica di questo dettaglio già Pagato ?"),
                                  true);

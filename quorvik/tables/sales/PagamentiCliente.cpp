@@ -12,7 +12,6 @@
 #include "quorvik/tables/common/TableDesign.h"
 
 #include "connection/clsConnection.h"
-#include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefIndexes.h"
 
@@ -244,9 +243,10 @@ void PagamentiCliente::OnNewRow(clsDataSource &ds) { presetNewPayment(ds); }
 void PagamentiCliente::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
     if (column != kImporto) return;
-    if (editingStoredRow(ds) && !ds.RowAdded() && !ds.RowUpdated() && amountOf(ds, kImporto).scaled != 0
-        && ds.ColValueBool(kSaldato)
-        && clsKestrel::IsSameValue(ds.ColValueDB(kImporto), ds.ColValueOriginalDB(kImporto)))
+    // Asked before the edit changes anything: a change of the amount that
+    // follows another change of the same edit goes ahead.
+    if (editingStoredRow(ds) && !ds.RowAdded() && !ds.RowUpdated() && !ds.RowDataChanged()
+        && amountOf(ds, kImporto).scaled != 0 && ds.ColValueBool(kSaldato))
         ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Il pagamento risulta già saldato, continuare con la modifica ?"));
     updatePartyTotal(ds, kCliente, kTotaleVendutoLock, true);
 }

@@ -197,7 +197,9 @@ void AcquistoFornitori::OnNewRow(clsDataSource &ds)
 void AcquistoFornitori::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
     if (column != kImporto) return;
-    if (!ds.RowAdding() && !ds.RowAdded() && !ds.RowCanceling() && firstChangeOfStored(ds, kImporto)
+    // Asked before the edit changes anything: a change of the amount that
+    // follows another change of the same edit goes ahead.
+    if (!ds.RowAdding() && !ds.RowAdded() && !ds.RowCanceling() && !ds.RowDataChanged()
         && !ds.ColValueIsNull(QStringLiteral("DataInserimento"))
         && ds.ColValue(QStringLiteral("DataInserimento")).toDate().serial < clock::today().serial
         && amountOf(ds, kImporto).scaled != 0 && ds.ColValueBool(kSaldato))

@@ -9,7 +9,6 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
-#include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefIndexes.h"
@@ -157,10 +156,9 @@ void DettagliAcquistoFornitori::OnDeleteRow(clsDataSource &) { m_numbers.payment
 
 void DettagliAcquistoFornitori::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
-    // Asked when the user unticks a paid instalment, not when cancelling it
-    // or clearing its date unticks it in turn.
-    if (column == kPagato && is(ds, kPagato) && editingStoredRow(ds) && firstChangeOfStored(ds, kPagato)
-        && firstChangeOfStored(ds, kAnnullato) && firstChangeOfStored(ds, kDataOperazione))
+    // Asked when unticking a paid instalment is the edit's first change, so
+    // not when cancelling it or clearing its date unticks it in turn.
+    if (column == kPagato && is(ds, kPagato) && editingStoredRow(ds) && !ds.RowDataChanged())
         ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Il pagamento risulta già effettuato, continuare ?"), true);
 }
 

@@ -100,6 +100,28 @@ protected:
         line->setColValue(QStringLiteral("Importo"), quantity * price);
         return line;
     }
+    /// Another supplier, not a habitual one, with a row for the article
+    /// holding 2 in stock and 1 arriving.
+    com::Variant otherSupplierWithARow()
+    {
+        const com::Variant other = rows(QStringLiteral("Fornitori"), QStringLiteral("1=0"))
+                                       ->AddRow({{QStringLiteral("RagioneSociale"), com::Variant("Grossista")},
+                                                 {QStringLiteral("PEC"), com::Variant("g@pec.it")},
+                                                 {QStringLiteral("FornitoreAbituale"), false}});
+        rows(QStringLiteral("Articoli"), QStringLiteral("OID=") + article.toString())
+            ->AddReferenceRow(QStringLiteral("DatiFornitori"),
+                              {{QStringLiteral("Fornitore"), QStringLiteral("OID:") + other.toString()},
+                               {QStringLiteral("Quantità"), 2.0},
+                               {QStringLiteral("QuantitàArrivi"), 1.0}});
+        return other;
+    }
+    /// The article's stored quantities at its habitual suppliers and at the others.
+    std::pair<double, double> quantitiesAtSuppliers()
+    {
+        auto stored = rows(QStringLiteral("Articoli"), QStringLiteral("OID=") + article.toString());
+        return {stored->ColValueNum(QStringLiteral("QuantitàFornitore")).toDouble(),
+                stored->ColValueNum(QStringLiteral("QuantitàAltriFornitori")).toDouble()};
+    }
     com::Currency stored(const char *column)
     {
         return rows(QStringLiteral("Articoli"), QStringLiteral("OID=") + article.toString())
@@ -189,21 +211,10 @@ TEST_P(PurchaseRows, TheArticlesQuantitiesAtItsSuppliersHoldWhetherAPurchaseMake
 {
     using quorvik::modGlobal::Update_DatiFornitore;
     cn->ExecuteQueryDirect(QStringLiteral("UPDATE Fornitori SET FornitoreAbituale=1"));
-    const com::Variant other = rows(QStringLiteral("Fornitori"), QStringLiteral("1=0"))
-                                   ->AddRow({{QStringLiteral("RagioneSociale"), com::Variant("Grossista")},
-                                             {QStringLiteral("PEC"), com::Variant("g@pec.it")},
-                                             {QStringLiteral("FornitoreAbituale"), false}});
-    rows(QStringLiteral("Articoli"), QStringLiteral("OID=") + article.toString())
-        ->AddReferenceRow(QStringLiteral("DatiFornitori"), {{QStringLiteral("Fornitore"), QStringLiteral("OID:") + other.toString()},
-                                                            {QStringLiteral("Quantità"), 2.0},
-                                                            {QStringLiteral("QuantitàArrivi"), 1.0}});
+    const com::Variant other = otherSupplierWithARow();
     // Sums left wrong on purpose: only a recount puts them right.
     cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET QuantitàFornitore=99, QuantitàAltriFornitori=99"));
-    const auto quantities = [&] {
-        auto stored = rows(QStringLiteral("Articoli"), QStringLiteral("OID=") + article.toString());
-        return std::pair{stored->ColValueNum(QStringLiteral("QuantitàFornitore")).toDouble(),
-                         stored->ColValueNum(QStringLiteral("QuantitàAltriFornitori")).toDouble()};
-    };
+    const auto quantities = [&] { return quantitiesAtSuppliers(); };
 
     auto line = newLine(10, 8);
     Update_DatiFornitore(*line, false, 8, QStringLiteral("PrezzoAcquisto"), false, kSupply, false);
@@ -234,6 +245,48 @@ TEST_P(PurchaseRows, TheArticlesQuantitiesAtItsSuppliersHoldWhetherAPurchaseMake
     Update_DatiFornitore(*line, false, 16, QStringLiteral("ImportoTotale"), true, kSupply, false);
     ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
     EXPECT_EQ(quantities(), std::pair(7.0, 6.0)) << "a purchase on the row found counts the rows as they stand";
+}
+
+// A purchase taking its supplier row's totals back to 0 deletes the row:
+// the article's quantities at its suppliers count it no more, whether the
+// supplier is a habitual one or not.
+TEST_P(PurchaseRows, TheArticlesQuantitiesAtItsSuppliersLeaveOutTheSupplierRowAPurchaseDeletes)
+{
+    using quorvik::modGlobal::Update_DatiFornitore;
+    const com::Variant other = otherSupplierWithARow();
+    const auto quantities = [&] { return quantitiesAtSuppliers(); };
+    struct Case {
+        const char *what;
+        bool habitual;
+        std::pair<double, double> held, afterDeletion;
+    };
+    const Case cases[] = {
+        {"a habitual supplier", true, {7, 3}, {0, 3}},
+        {"another supplier", false, {0, 10}, {0, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE Fornitori SET FornitoreAbituale=%1 WHERE OID=%2")
+                                   .arg(c.habitual ? 1 : 0)
+                                   .arg(supplier.toString()));
+        auto line = newLine(10, 8);
+        Update_DatiFornitore(*line, false, 10, QStringLiteral("QuantitàTotaleCarichi"), true, kSupply, false);
+        ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+        auto supplierRows = rows(QStringLiteral("Articoli"), QStringLiteral("OID=") + article.toString())
+                                ->GetReference(QStringLiteral("DatiFornitori"));
+        ASSERT_TRUE(supplierRows->FindRow(QStringLiteral("OID_Fornitore=") + supplier.toString()));
+        supplierRows->setColValue(QStringLiteral("Quantità"), 7.0);
+        supplierRows->UpdateRow();
+        EXPECT_EQ(quantities(), c.held) << "a quantity typed into the supplier's row";
+
+        line = newLine(10, 8);
+        Update_DatiFornitore(*line, true, 10, QStringLiteral("QuantitàTotaleCarichi"), true, kSupply, true);
+        ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+        EXPECT_EQ(texts(QStringLiteral("DettagliPrezziFornitori"), QStringLiteral("OID_Fornitore")),
+                  QStringList{other.toString()})
+            << "the supplier's row goes with its totals";
+        EXPECT_EQ(quantities(), c.afterDeletion) << "the deleted row counts no more";
+    }
 }
 
 TEST_P(PurchaseRows, TheChargesOfASupplyAreSpreadOverItsRowsByTheirAmounts)

@@ -120,8 +120,9 @@ TEST_P(CustomerPaymentChanges, TheListOfOwnBanksTellsWhenThereIsNone)
     }
 }
 
-// The amount of a settled payment changes only on the user's word; the
-// customer's sales total follows what the payment keeps.
+// The amount of a settled payment changes only on the user's word, asked
+// when it is the edit's first change; the customer's sales total follows
+// what the payment keeps.
 TEST_P(CustomerPaymentChanges, TheAmountOfASettledPaymentChangesOnlyOnTheUsersWord)
 {
     const QString question = QStringLiteral("Il pagamento risulta già saldato, continuare con la modifica ?");
@@ -131,15 +132,17 @@ TEST_P(CustomerPaymentChanges, TheAmountOfASettledPaymentChangesOnlyOnTheUsersWo
         std::deque<bool> answers;
         bool asked;
         const char *amount;
+        bool noteFirst = false;  ///< the note changed first in the same edit
     };
     const Case cases[] = {
         {true, {false}, true, "100"},
         {true, {true}, true, "150"},
         {false, {}, false, "150"},
+        {true, {}, false, "150", true},
     };
     int document = 0;
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.settled) + " " + std::to_string(c.asked));
+        SCOPED_TRACE(std::to_string(c.settled) + " " + std::to_string(c.asked) + (c.noteFirst ? " note first" : ""));
         auto ds = payment(100, 1, cash, {{"Documento", QString::number(++document)}});
         answers->answers = {c.settled};
         ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
@@ -149,6 +152,7 @@ TEST_P(CustomerPaymentChanges, TheAmountOfASettledPaymentChangesOnlyOnTheUsersWo
         auto stored = complete(QStringLiteral("PagamentiCliente"), ds->RowOIDQueryString(true));
         answers->questions.clear();
         answers->answers = c.answers;
+        if (c.noteFirst) stored->setColValue(QStringLiteral("Note"), QStringLiteral("rivisto"));
         const QString refusal = qvtest::refusalOf([&] { stored->setColValue(QStringLiteral("Importo"), 150.0); });
         EXPECT_EQ(answers->questions, c.asked ? QStringList{question} : QStringList{});
         EXPECT_EQ(stored->ColValueStr(QStringLiteral("Importo")), QString::fromUtf8(c.amount));

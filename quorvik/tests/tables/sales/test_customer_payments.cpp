@@ -332,8 +332,20 @@ TEST_P(CustomerPayments, APaidInstalmentOfAnEarlierDayChangesOnlyOnTheUsersWord)
     EXPECT_TRUE(answers->questions.isEmpty()) << answers->questions.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(open(), QStringLiteral("500"));
 
-    // A month later: refused, the instalment stays paid; confirmed, it opens again.
+    // A month later: refused, the instalment stays paid; confirmed, it opens
+    // again; after another change of the same edit, nothing is asked.
     quorvik::clock::fix(QDateTime(QDate(2026, 2, 20), QTime(9, 0)));
+    {
+        auto [later, instalment] = firstInstalment();
+        answers->questions.clear();
+        instalment->setColValue(QStringLiteral("Note"), QStringLiteral("rivista"));
+        instalment->setColValue(QStringLiteral("Pagato"), false);
+        EXPECT_TRUE(answers->questions.isEmpty()) << answers->questions.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(instalment->ColValueBool(QStringLiteral("Pagato")));
+        instalment->CancelRow();
+        later->CancelRow();
+        ASSERT_EQ(open(), QStringLiteral("500"));
+    }
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);
         auto [later, instalment] = firstInstalment();

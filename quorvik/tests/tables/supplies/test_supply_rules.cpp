@@ -234,8 +234,9 @@ TEST_P(SupplyRules, APaymentTypeThroughTheBankTakesTheSuppliersBank)
     }
 }
 
-// Changing the amount of a payment settled on an earlier day asks first;
-// a refusal keeps the amount (and the supplier's total).
+// Changing the amount of a payment settled on an earlier day asks first,
+// when it is the edit's first change; a refusal keeps the amount (and the
+// supplier's total).
 TEST_P(SupplyRules, ASettledPaymentOfAnEarlierDayAsksBeforeItsAmountChanges)
 {
     const QString question = QStringLiteral("Il pagamento risulta già saldato, continuare con la modifica ?");
@@ -245,15 +246,18 @@ TEST_P(SupplyRules, ASettledPaymentOfAnEarlierDayAsksBeforeItsAmountChanges)
         bool yes;
         int questions;
         double amount;
+        bool noteFirst = false;  ///< the note changed first in the same edit
     };
     const Case cases[] = {
         {true, QDate(2026, 3, 20), false, 1, 97.6},
         {true, QDate(2026, 3, 20), true, 1, 90},
         {true, QDate(2026, 3, 14), false, 0, 90},
         {false, QDate(2026, 3, 20), false, 0, 90},
+        {true, QDate(2026, 3, 20), false, 0, 90, true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.settled) + " " + c.today.toString().toStdString() + " " + std::to_string(c.yes));
+        SCOPED_TRACE(std::to_string(c.settled) + " " + c.today.toString().toStdString() + " " + std::to_string(c.yes)
+                     + (c.noteFirst ? " note first" : ""));
         quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
         const com::Variant oid = paidSupply();
         if (c.settled) {
@@ -275,6 +279,7 @@ TEST_P(SupplyRules, ASettledPaymentOfAnEarlierDayAsksBeforeItsAmountChanges)
         answers->questions.clear();
         answers->answers = {c.yes};
         const QString refusal = qvtest::refusalOf([&] {
+            if (c.noteFirst) payment->setColValue(QStringLiteral("Note"), QStringLiteral("rivisto"));
             payment->setColValue(QStringLiteral("Importo"), 90.0);
             payment->UpdateRow();
         });
@@ -308,6 +313,18 @@ TEST_P(SupplyRules, PaidInstalmentsAndSettlingAPaymentAskFirst)
         cn->CommitTrans();
     }
     ASSERT_EQ(movements(), 1);
+    {
+        // Unticked after another change of the same edit: no question.
+        cn->BeginTrans(false);
+        auto payment = stored("AcquistoFornitori", oid);
+        auto rows = instalments(*payment);
+        answers->questions.clear();
+        rows->setColValue(QStringLiteral("Note"), QStringLiteral("rivista"));
+        rows->setColValue(QStringLiteral("Pagato"), false);
+        EXPECT_TRUE(answers->questions.isEmpty()) << answers->questions.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(rows->ColValueBool(QStringLiteral("Pagato")));
+        cn->RollbackTrans();
+    }
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);
         cn->BeginTrans(false);
