@@ -372,7 +372,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
                 datasource::cancelRowIfNeededInternal(ds, true, fromDestruction);
             }
         }
-        if (d.rowTransStarted && (modLibTools::IsTraceEnabled() || modOSWinUtil::IsDebugMode())) {
+        if (d.editor.rowTransStarted() && (modLibTools::IsTraceEnabled() || modOSWinUtil::IsDebugMode())) {
             closingWarning(ds, QStringLiteral("chiusura transazione su elemento DataSource"),
                            QStringLiteral("] o altri dati della tabella ["),
                            QStringLiteral("] sono stati modificati attivando una transazione che non è stata "
@@ -411,12 +411,12 @@ void DSI::ResetRowState(DS &ds, bool keepEventLevels)
                                 + QString::number(EvI::ChangingColValueEventPendingOwn(*d.events)),
                             modLibTools::vbOKOnly, {});
     if (d.events) EvI::setChangingColValueEventPending(*d.events, 0);
-    d.updateSectionCount = 0;
+    d.editor.resetUpdateSections();
     d.references.forgetLinkChanges();
     if (!keepEventLevels) EventLevelNotifyData(ds)->Reset();
     ds.RaiseConfirmationReset();
     ClearColumnsChanged(ds);
-    d.remarkableFieldName.clear();
+    d.editor.setRemarkableField({});
 }
 
 void DSI::ClearColumnsChanged(DS &ds)

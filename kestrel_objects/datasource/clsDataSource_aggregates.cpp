@@ -129,7 +129,7 @@ bool holdNumbers(clsDataSource &ds, const clsDefColumn &column)
         // The row's transaction, begun at the provider also where the
         // connection keeps its transactions off: without one nothing holds.
         clsConnectionLibrary::BeginAllOrNothing(*cn);
-        Access::d(ds).rowTransStarted = true;
+        Access::d(ds).editor.setRowTransStarted(true);
     }
     clsConnectionLibrary::TakeNumberLock(*cn, column.CompleteObjectName());
     return true;

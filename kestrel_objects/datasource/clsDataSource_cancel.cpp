@@ -188,7 +188,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             d.currentRow.setChangeNotified(false);
         }
         d.currentRow.forgetOid();
-        d.updateSectionCount = 0;
+        d.editor.resetUpdateSections();
         // Owned elements recorded during the edit that the row no longer
         // names go, while the cancel still runs: their deletions are part of it.
         ds.DeleteSelectedOwnerReference();
@@ -199,7 +199,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         // Released here rather than after the row's followers heard of the
         // cancel: a follower that fails must not leave the table locked.
         ReleaseTableLockIfHeld(ds);
-        if (d.rowTransStarted) ds.RowTransEnd(false);
+        if (d.editor.rowTransStarted()) ds.RowTransEnd(false);
         ev.setRowCanceling(false);
 
         const bool canceled = changed || parentCanceled;
@@ -217,13 +217,14 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             QString origin = ds.ObjectName();
             RaiseOnStateChange(ds, true, origin);
         }
-        if (changed && wasAdding && !d.newRowPreviousOID.isEmpty() && !d.newRowPreviousOID.isMissing()) {
+        if (changed && wasAdding && !d.editor.newRowPreviousOid().isEmpty()
+            && !d.editor.newRowPreviousOid().isMissing()) {
             try {
-                ds.FindRowOID(d.newRowPreviousOID, false);
+                ds.FindRowOID(d.editor.newRowPreviousOid(), false);
             } catch (const com::ComError &) {
                 modGlobal::ClearError();
             }
-            d.newRowPreviousOID = com::Variant();
+            d.editor.setNewRowPreviousOid(com::Variant());
         }
         if (recordOpen(d.recordset) && d.recordset->EOF_() && !d.recordset->BOF()) d.recordset->MovePrevious();
         // Back at the row before the new one: a move away from the new row,

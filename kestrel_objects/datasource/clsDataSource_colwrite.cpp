@@ -345,9 +345,9 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                                   : !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
     for (;;) {
         try {
-            if (d.pendingFieldValues && nothing(ds.ColValue(com::Variant(name)))) {
+            if (d.editor.pendingValues() && nothing(ds.ColValue(com::Variant(name)))) {
                 // Values given to NewRow win over the defaults its handlers write.
-                for (const auto &[listed, listedValue] : *d.pendingFieldValues) {
+                for (const auto &[listed, listedValue] : *d.editor.pendingValues()) {
                     if (listed.compare(name, Qt::CaseInsensitive) != 0) continue;
                     if (!listedValue.isEmpty() && !listedValue.isMissing())
                         value = column && !column->CustomDataFormatDB().isEmpty() && disableCustomDBEncode
@@ -481,7 +481,7 @@ void DSI::FailWrite(DS &ds, const QString &name, const std::shared_ptr<clsDefCol
     if ((oldValue.isEmpty() || wasNotEditing) && !ev.RowCanceling() && ev.ChangingColValueEventPending() == 0
         && !ds.RowAdding())
         CancelRowOnError(ds, description);
-    d.remarkableFieldName = name;
+    d.editor.setRemarkableField(name);
     if (field && column && field->DefinedSize() > 0 && column->StringFieldTypeDB(false) && !newValue.isEmpty()
         && !newValue.isNull() && newValue.toString().size() > field->DefinedSize())
         description += QStringLiteral("\rLa dimensione del campo (") + QString::number(field->DefinedSize())

@@ -282,7 +282,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         // The referential checks already remove the links of multiple
         // references to the row: they run inside the delete's transaction,
         // so that a row kept, or a delete that fails, keeps its links.
-        if (!d.multipleOperation && !cn->TransStarted()) {
+        if (!d.editor.multipleOperation() && !cn->TransStarted()) {
             clsConnectionLibrary::BeginAllOrNothing(*cn);
             transStarted = cn->TransStarted();
         }
@@ -409,7 +409,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
             DSI::LockRow(ds, false, oid);
         if (transStarted) cn->CommitTrans(false);
         transStarted = false;
-        if (!d.multipleOperation) tellProgram(ds, krxeDeleteComplete, table->Description());
+        if (!d.editor.multipleOperation()) tellProgram(ds, krxeDeleteComplete, table->Description());
         if (childrenGone) {
             key = oid;
             bool on = true;

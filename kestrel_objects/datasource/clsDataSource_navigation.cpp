@@ -281,7 +281,7 @@ bool datasource::DataSourceReading::DataEmpty() { return DataEmptyEx(false); }
 bool datasource::DataSourceReading::DataEmptyEx(bool openAlways)
 {
     datasource::readRowsLeftUnread(self());
-    if (!openAlways && !d->rowCopying && !d->table->SystemTable() && d->selection.having().isEmpty()
+    if (!openAlways && !d->editor.copying() && !d->table->SystemTable() && d->selection.having().isEmpty()
         && d->selection.groupBy().isEmpty() && !d->query.excludeAllSysField() && d->selection.filter().isEmpty()
         && d->selection.filterFixed().isEmpty() && DataClosed()) {
         if (d->selection.paramChanged()) {

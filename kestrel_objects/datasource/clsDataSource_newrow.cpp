@@ -53,7 +53,7 @@ bool atRestOnStoredRow(const clsDataSource &ds)
     const auto &d = Access::d(ds);
     const auto &ev = *d.events;
     const auto &rs = d.recordset;
-    return rs && !d.records.externRecord() && !d.records.temporary() && !d.links.parent() && !d.creatingRow
+    return rs && !d.records.externRecord() && !d.records.temporary() && !d.links.parent() && !d.editor.creating()
            && !d.refresh.querying()
            && d.options.multiUserDataLock() != oloLockEditRow && !ev.RowTransitionState() && !ev.RowCreating()
            && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating() && !ds.DataClosed()
@@ -63,15 +63,15 @@ bool atRestOnStoredRow(const clsDataSource &ds)
 /// Places the new row; its move is told apart from any other.
 void placeNewRow(clsDataSource &ds, const ado::RecordsetPtr &record)
 {
-    auto &placing = Access::d(ds).placingNewRow;
-    placing = true;
+    auto &editor = Access::d(ds).editor;
+    editor.setPlacing(true);
     try {
         datasource::eventFrame([&] { record->AddNew(); });
     } catch (...) {
-        placing = false;
+        editor.setPlacing(false);
         throw;
     }
-    placing = false;
+    editor.setPlacing(false);
 }
 
 /// A key the table makes of its own columns, for an element its container
@@ -186,15 +186,15 @@ public:
     {
         g_creationsBegun.fetch_add(1, std::memory_order_relaxed);
         Access::d(m_ds).events->setRowCreating(true);
-        Access::d(m_ds).creatingRow = true;
+        Access::d(m_ds).editor.setCreating(true);
     }
     ~CreatingWindow() { close(); }
     void close()
     {
         auto &d = Access::d(m_ds);
-        d.pendingFieldValues = nullptr;
+        d.editor.setPendingValues(nullptr);
         d.events->setRowCreating(false);
-        d.creatingRow = false;
+        d.editor.setCreating(false);
     }
 
 private:
@@ -246,10 +246,10 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
     const bool atRest = atRestOnStoredRow(self());
     if (atRest) {
         d->records.setTemporaryChecked(false);
-        d->newRowPreviousOID = DSI::GetCurrentRowOID(self());
+        d->editor.setNewRowPreviousOid(DSI::GetCurrentRowOID(self()));
     } else {
         CancelRowIfNeeded(false);
-        d->newRowPreviousOID = DataClosed() || RowInvalid() ? com::Variant() : DSI::GetCurrentRowOID(self());
+        d->editor.setNewRowPreviousOid(DataClosed() || RowInvalid() ? com::Variant() : DSI::GetCurrentRowOID(self()));
     }
     const bool told = d->listeners.globalNotification() != nullptr;
     datasource::tellProgram(self(), krxeAddTableRow, *d->table);
@@ -277,12 +277,12 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
     // A row placed in the own rows stands there in its add: valid.
     const bool placed = record && record == d->recordset && datasource::addingInOwnRows(self());
     if (!placed && RowInvalid()) placeNewRow(self(), record);
-    if (!values.empty()) d->pendingFieldValues = &values;
+    if (!values.empty()) d->editor.setPendingValues(&values);
     takeContainersKey(self());
     const auto parentIdentification = datasource::identifyNewRowParent(self(), values);
 
     DSI::RaiseOnNewRow(self());
-    d->pendingFieldValues = nullptr;
+    d->editor.setPendingValues(nullptr);
     if (d->links.container() && d->links.containerReference()) {
         auto self = shared_from_this();
         QString name = d->links.containerReference()->Name();
@@ -314,7 +314,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewReferenceRow(const
 
 void datasource::DataSourceRows::UnbindAll() { DSI::RaiseOnUnbindRequest(self()); }
 
-com::Variant DSI::NewRowPreviousOID(const DS &ds) { return ds.d->newRowPreviousOID; }
+com::Variant DSI::NewRowPreviousOID(const DS &ds) { return ds.d->editor.newRowPreviousOid(); }
 
 bool clsDataSourceLibrary::ReadyToAppend(const DS &ds) { return !ds.d->recordFixed && atRestOnStoredRow(ds); }
 
@@ -332,7 +332,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::CopyNewRow(const QStr
                                                                       const QString &disableParentIdentify,
                                                                       const std::shared_ptr<clsDataSource> &customSource)
 {
-    d->rowCopying = true;
+    d->editor.setCopying(true);
     try {
         // The names are compared whole: a blank after a comma is part of the name.
         const QStringList excluded =
@@ -359,9 +359,9 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::CopyNewRow(const QStr
             list.emplace_back(QStringLiteral("@DisableParentIdentify@"), com::Variant(disableParentIdentify));
         NewRow(list);
     } catch (...) {
-        d->rowCopying = false;
+        d->editor.setCopying(false);
         throw;
     }
-    d->rowCopying = false;
+    d->editor.setCopying(false);
     return shared_from_this();
 }

@@ -514,7 +514,7 @@ bool datasource::DataSourceReading::NeedRefresh()
     if (!d->selection.passThroughQuery().isEmpty()) return false;
     if (d->selection.onlyForAdding() && d->selection.fields().isEmpty() && d->query.completeInfo() == oqoSimple)
         return false;
-    if (d->rowChanges.copied() > 0 && !d->rowCopying) return true;
+    if (d->rowChanges.copied() > 0 && !d->editor.copying()) return true;
     if (d->links.container() && !d->links.container()->RowInvalid() && d->links.container()->DataChanged(false))
         return true;
     if (ev.RowCanceling() || ev.RowDeletingInternal() || ev.RowUpdating() || DSI::IsRecordChanging(self(), false))

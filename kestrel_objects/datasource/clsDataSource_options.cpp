@@ -83,13 +83,13 @@ void datasource::DataSourceCore::setInvertParentAddPresentation(bool value)
 
 QString datasource::DataSourceCore::RemarkableFieldName() const
 {
-    if (!d->remarkableFieldName.isEmpty()) return d->remarkableFieldName;
+    if (!d->editor.remarkableField().isEmpty()) return d->editor.remarkableField();
     return d->links.parent() ? d->links.parent()->RemarkableFieldName() : QString();
 }
 
 void datasource::DataSourceCore::setRemarkableFieldName(const QString &value)
 {
-    d->remarkableFieldName = value;
+    d->editor.setRemarkableField(value);
     if (value.isEmpty() && d->links.parent()) d->links.parent()->setRemarkableFieldName({});
 }
 
@@ -188,7 +188,7 @@ void datasource::DataSourceCore::LockFunctionResetAll() { d->events->LockFunctio
 
 // ------------------------------------------------------------------ row transaction and update sections
 
-bool datasource::DataSourceCore::RowTransStarted() const { return d->rowTransStarted; }
+bool datasource::DataSourceCore::RowTransStarted() const { return d->editor.rowTransStarted(); }
 
 bool datasource::DataSourceCore::RowTransStart()
 {
@@ -197,30 +197,29 @@ bool datasource::DataSourceCore::RowTransStart()
     // A connection that keeps its transactions off keeps them off for its
     // rows too; the numbers taken for a row force one of their own.
     cn->BeginTrans(false);
-    d->rowTransStarted = true;
+    d->editor.setRowTransStarted(true);
     return true;
 }
 
 bool datasource::DataSourceCore::RowTransEnd(bool rollback)
 {
-    if (!d->rowTransStarted) return false;
+    if (!d->editor.rowTransStarted()) return false;
     const auto cn = Connection();
     if (rollback) cn->RollbackTrans(false);
     else cn->CommitTrans(false);
-    d->rowTransStarted = false;
+    d->editor.setRowTransStarted(false);
     return true;
 }
 
-int16_t datasource::DataSourceCore::UpdateSectionCount() const { return d->updateSectionCount; }
+int16_t datasource::DataSourceCore::UpdateSectionCount() const { return d->editor.updateSections(); }
 
 int16_t datasource::DataSourceCore::UpdateSectionStart()
 {
-    if (d->updateSectionCount == INT16_MAX) com::raiseError(com::vbErrOverflow);
-    return ++d->updateSectionCount;
+    if (d->editor.updateSections() == INT16_MAX) com::raiseError(com::vbErrOverflow);
+    return d->editor.openUpdateSection();
 }
 
 int16_t datasource::DataSourceCore::UpdateSectionEnd()
 {
-    if (--d->updateSectionCount < 0) d->updateSectionCount = 0;
-    return d->updateSectionCount;
+    return d->editor.closeUpdateSection();
 }

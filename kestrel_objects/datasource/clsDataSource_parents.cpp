@@ -413,7 +413,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
             }
             parent->setDisableAutoReferesh(d.refresh.autoRefreshDisabled());
             SetParentDataSource(ds, parent, !rowInvalid);
-            if (noParent) parent->NewRow(d.pendingFieldValues ? *d.pendingFieldValues : DS::FieldValues{});
+            if (noParent) parent->NewRow(d.editor.pendingValues() ? *d.editor.pendingValues() : DS::FieldValues{});
         }
         result = immediate ? d.links.parent().lock()
                            : GetParentEx(*d.links.parent().lock(), true, useCache, completeInfo, objectName, readOnly,

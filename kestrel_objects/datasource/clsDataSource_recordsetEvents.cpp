@@ -78,7 +78,7 @@ bool containerNoticeHeard(const clsDataSource &ds)
 std::optional<com::Variant> placedNewRowKey(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    if (!d.placingNewRow || !d.selection.passThroughQuery().isEmpty() || !datasource::addingInOwnRows(ds)
+    if (!d.editor.placing() || !d.selection.passThroughQuery().isEmpty() || !datasource::addingInOwnRows(ds)
         || d.locks.tableUntilWrite() || d.locks.holdsRow()
         || (d.options.multiUserDataLock() != oloLockManual && !EvI::LockedRowOID(*d.events).isEmpty())
         || modLibTools::IsTraceEnabled())
@@ -248,7 +248,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                 if (d.links.container() && d.links.containerBoundForIntegrity())
                     ds.SetContainerReference(nullptr, nullptr, false);
             }
-            d.remarkableFieldName.clear();
+            d.editor.setRemarkableField({});
             d.currentRow.setChangeNotified(false);
             d.links.setIgnoreContainerRowOID(com::Variant());
             d.links.setBoundWhileChanging(false);
@@ -529,7 +529,7 @@ void datasource::RecordsetSink::WillChangeField(int count, const std::vector<Fie
         }
     } catch (const com::ComError &e) {
         EvI::setRowChangeEventInProgress(ev, false);
-        d.remarkableFieldName = current;
+        d.editor.setRemarkableField(current);
         if (!current.isEmpty()) DSI::SetColStatus(*ds, current, 3, true);
         EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
         report(*ds, e, status);
@@ -566,7 +566,7 @@ void datasource::RecordsetSink::FieldChangeComplete(int count, const std::vector
             }
         }
     } catch (const com::ComError &e) {
-        d.remarkableFieldName = current;
+        d.editor.setRemarkableField(current);
         if (!current.isEmpty()) DSI::SetColStatus(*ds, current, 3, true);
         ev.setColExceptionCanceling(exceptionCanceling);
         EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);

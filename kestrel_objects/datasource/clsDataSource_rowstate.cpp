@@ -64,7 +64,7 @@ bool datasource::DataSourceRows::RowInvalid() const
 
 bool DSI::IsRecordAdding(const DS &ds)
 {
-    if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
+    if (ds.d->editor.creating() || ds.d->events->RowCreating()) return true;
     const auto &record = datasource::currentRecord(ds);
     if (record && record->AtStoredRow()) return false;  // no edit at all
     // At a row the edit mode is the record's own; away from one it is none.
@@ -88,7 +88,7 @@ bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
 {
     // IsRecordAdding or IsRecordEditing, with the record and its edit mode
     // read once: every read of a value asks this.
-    if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
+    if (ds.d->editor.creating() || ds.d->events->RowCreating()) return true;
     const auto &record = datasource::currentRecord(ds);
     // A stored row has no edit; only a parent's could count then.
     if (record && record->AtStoredRow() && (ignoreParent || !ds.d->links.parent())) return false;
@@ -152,17 +152,17 @@ bool datasource::DataSourceRows::RowDataChanged(bool ignoreParent) const
 
 bool datasource::DataSourceRows::RowCreating() const { return d->events->RowCreating(); }
 bool datasource::DataSourceRows::RowCreateing() const { return RowCreating(); }
-bool datasource::DataSourceRows::RowCopying() const { return d->rowCopying; }
-bool datasource::DataSourceRows::RowValidating() const { return d->rowValidating; }
+bool datasource::DataSourceRows::RowCopying() const { return d->editor.copying(); }
+bool datasource::DataSourceRows::RowValidating() const { return d->editor.validating(); }
 bool datasource::DataSourceRows::RowCanceling() const { return d->events->RowCanceling(); }
 bool datasource::DataSourceRows::RowUpdating() const { return d->events->RowUpdating(); }
 bool datasource::DataSourceRows::RowDeleting() const { return d->events->RowDeleting(); }
 bool datasource::DataSourceRows::RowDeletingInternal() const { return d->events->RowDeletingInternal(); }
 bool datasource::DataSourceRows::ColExceptionCanceling() const { return d->events->ColExceptionCanceling(); }
-void DSL::SetRowCopying(DS &ds, bool value) { ds.d->rowCopying = value; }
-bool clsDataSource::MultipleOperation() const { return d->multipleOperation; }
-void DSL::SetMultipleOperation(DS &ds, bool value) { ds.d->multipleOperation = value; }
-void DSI::setRowValidating(DS &ds, bool value) { ds.d->rowValidating = value; }
+void DSL::SetRowCopying(DS &ds, bool value) { ds.d->editor.setCopying(value); }
+bool clsDataSource::MultipleOperation() const { return d->editor.multipleOperation(); }
+void DSL::SetMultipleOperation(DS &ds, bool value) { ds.d->editor.setMultipleOperation(value); }
+void DSI::setRowValidating(DS &ds, bool value) { ds.d->editor.setValidating(value); }
 
 bool datasource::DataSourceRows::RowProcessing(bool ignoreParent) const
 {

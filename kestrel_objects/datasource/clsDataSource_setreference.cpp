@@ -363,9 +363,9 @@ void DSI::SetReferenceData(DS &ds, const QString &referenceName, const Reference
     ReferenceData given = data;
     // A value NewRow was given for the reference wins over one its
     // handlers set while the reference is still empty.
-    if (ds.d->pendingFieldValues && !reference->MultipleElements()
+    if (ds.d->editor.pendingValues() && !reference->MultipleElements()
         && modGlobal::IsBlankValue(ds.ColReferenceOID(reference->Name()))) {
-        for (const auto &[listed, value] : *ds.d->pendingFieldValues) {
+        for (const auto &[listed, value] : *ds.d->editor.pendingValues()) {
             if (listed != reference->Name()) continue;
             // A data source there is applied with the other pairs, after the handlers.
             if (!value.isEmpty() && !value.isMissing() && !datasource::pairDataSource(value))
@@ -424,7 +424,7 @@ void DSI::SetReferenceData(DS &ds, const QString &referenceName, const Reference
 
 clsDataSource::FieldValues DSI::PendingNewRowFields(const DS &ds)
 {
-    return ds.d->pendingFieldValues ? *ds.d->pendingFieldValues : DS::FieldValues{};
+    return ds.d->editor.pendingValues() ? *ds.d->editor.pendingValues() : DS::FieldValues{};
 }
 
 // ------------------------------------------------------------------ public forms

@@ -151,7 +151,7 @@ bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)
         return false;
     if (ds.DataClosed() || !d.options.dataCacheable() || !n.options.dataCacheable()) return false;
     if ((IsRecordChanging(ds, false) && !includeChanging) || d.events->RowCanceling()) return false;
-    if (d.refresh.querying() || d.rowCopying || d.rowChanges.copied() > 0) return false;
+    if (d.refresh.querying() || d.editor.copying() || d.rowChanges.copied() > 0) return false;
     if (d.connection.get() != n.connection.get()) return false;
     if (d.selection.onlyForAdding() && !n.selection.onlyForAdding()) return false;
     if (ds.ReadOnly() && !other.ReadOnly()) return false;

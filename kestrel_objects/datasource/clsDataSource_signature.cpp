@@ -48,7 +48,7 @@ const datasource::SignatureColumn &signatureFacts(clsDataSource &ds, const QStri
 bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Variant &value, bool addingInOwnRows)
 {
     auto &d = Access::d(ds);
-    if (d.pendingFieldValues || !d.records.temporaryChecked() || d.shares.clone() || ds.ReadOnly()
+    if (d.editor.pendingValues() || !d.records.temporaryChecked() || d.shares.clone() || ds.ReadOnly()
         || !(addingInOwnRows || DSI::IsRecordAdding(ds)))
         return false;
     const auto record = addingInOwnRows ? d.recordset : ds.Record();

@@ -219,7 +219,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                     stateKnown = false;
                 }
             }
-            d.updateSectionCount = 0;
+            d.editor.resetUpdateSections();
             SettleSharedParents(ds);
             result = GetCurrentRowOID(ds);
             keyFresh = keyFresh && !d.locks.holdsRow();
@@ -268,7 +268,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             clsConnectionLibrary::SetTableDataChanged(*cn, *d.table);
         if (!ev.RowDeletingInternal() && d.options.multiUserDataLock() == oloLockEditRow && LockedRowByThis(ds))
             othersRun([&] { LockRow(ds, false); });
-        if (d.rowTransStarted) othersRun([&] { ds.RowTransEnd(false); });
+        if (d.editor.rowTransStarted()) othersRun([&] { ds.RowTransEnd(false); });
         ev.setRowUpdating(false);
 
         if (adding) {

@@ -207,7 +207,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     if (failure.Number != 0 && !cursorError.isEmpty() && cursorError != failure.Description)
         failure.Description = cursorError + QStringLiteral("\r\r") + failure.Description;
     ev.setRowCreating(false);
-    d.creatingRow = false;
+    d.editor.setCreating(false);
     clsConnectionLibrary::AddTransUpdate(*cn);
     d.currentRow.setOidReadAfterWrite(false);
     if (failure.Number != 0) modGlobal::RaiseErrorInfo(failure);

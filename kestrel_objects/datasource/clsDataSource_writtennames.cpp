@@ -84,7 +84,7 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenName &entry, c
         com::Variant initial;
         if (datasource::initialValue(*d.table, *entry.column, initial)) return false;
     }
-    if (!d.defined || !d.connection || !d.records.temporaryChecked() || d.shares.clone() || d.pendingFieldValues
+    if (!d.defined || !d.connection || !d.records.temporaryChecked() || d.shares.clone() || d.editor.pendingValues()
         || d.records.externRecord() || d.refresh.querying() || !d.listeners.recordSink() || d.readOnly
         || !quietAndWritable(ds))
         return false;

@@ -24,6 +24,7 @@
 #include "datasource/referenceElements_p.h"
 #include "datasource/refreshState_p.h"
 #include "datasource/rowChanges_p.h"
+#include "datasource/rowEditor_p.h"
 #include "datasource/selection_p.h"
 #include "datasource/writtenColumns_p.h"
 
@@ -144,17 +145,11 @@ public:
     // ---- editing
     /// The temporary record and the record shared with another data source.
     datasource::EditRecords records;
-    bool rowTransStarted = false, rowCopying = false, rowValidating = false, multipleOperation = false;
-    bool creatingRow = false;
-    /// NewRow's AddNew is placing the new row: its move is the one to it.
-    bool placingNewRow = false;
-    /// The values NewRow was given, while its row is being built.
-    const clsDataSource::FieldValues *pendingFieldValues = nullptr;
+    /// The row's transaction, the new row, the update sections and the
+    /// column being changed.
+    datasource::RowEditor editor;
     datasource::PendingFiles pendingFiles;
-    com::Variant newRowPreviousOID;
     datasource::HeldLocks locks;
-    int16_t updateSectionCount = 0;
-    QString remarkableFieldName;
 
     // ---- options
     datasource::Options options;

@@ -1,0 +1,79 @@
+#pragma once
+
+// Private to the data source's files: what the data source knows of the
+// row it is creating, copying, validating or writing.
+
+#include "datasource/DataSourceCore.h"
+
+#include "com/Variant.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace datasource {
+
+/// The state of the row editor: the row's own transaction, the copy, the
+/// validation and the multi-row operation under way, the new row being
+/// created and placed with the values it was given, the row stood on before
+/// it, the update sections open and the column being changed.
+class RowEditor {
+public:
+    using FieldValues = DataSourceCore::FieldValues;
+
+    // ---- the row's transaction and what is under way
+    /// The data source began the transaction its row is written in.
+    bool rowTransStarted() const { return m_rowTransStarted; }
+    void setRowTransStarted(bool started) { m_rowTransStarted = started; }
+    /// CopyNewRow is building its new row.
+    bool copying() const { return m_copying; }
+    void setCopying(bool copying) { m_copying = copying; }
+    bool validating() const { return m_validating; }
+    void setValidating(bool validating) { m_validating = validating; }
+    /// A program's operation on many rows is under way.
+    bool multipleOperation() const { return m_multipleOperation; }
+    void setMultipleOperation(bool multiple) { m_multipleOperation = multiple; }
+
+    // ---- the new row
+    /// NewRow is creating its row, until the row is written.
+    bool creating() const { return m_creating; }
+    void setCreating(bool creating) { m_creating = creating; }
+    /// NewRow's AddNew is placing the new row: its move is the one to it.
+    bool placing() const { return m_placing; }
+    void setPlacing(bool placing) { m_placing = placing; }
+    /// The values NewRow was given, while its row is being built (none
+    /// outside: they are the caller's).
+    const FieldValues *pendingValues() const { return m_pendingValues; }
+    void setPendingValues(const FieldValues *values) { m_pendingValues = values; }
+    /// The row stood on when NewRow began, gone back to on a cancel.
+    const com::Variant &newRowPreviousOid() const { return m_newRowPreviousOid; }
+    void setNewRowPreviousOid(const com::Variant &oid) { m_newRowPreviousOid = oid; }
+
+    // ---- the update sections
+    int16_t updateSections() const { return m_updateSections; }
+    /// One more section open: the new count (the caller keeps it below
+    /// INT16_MAX).
+    int16_t openUpdateSection() { return ++m_updateSections; }
+    /// One section closed, never below none: the new count.
+    int16_t closeUpdateSection()
+    {
+        if (--m_updateSections < 0) m_updateSections = 0;
+        return m_updateSections;
+    }
+    void resetUpdateSections() { m_updateSections = 0; }
+
+    // ---- the column being changed
+    const QString &remarkableField() const { return m_remarkableField; }
+    void setRemarkableField(const QString &name) { m_remarkableField = name; }
+
+private:
+    bool m_rowTransStarted = false, m_copying = false, m_validating = false, m_multipleOperation = false;
+    bool m_creating = false;
+    bool m_placing = false;
+    const FieldValues *m_pendingValues = nullptr;
+    com::Variant m_newRowPreviousOid;
+    int16_t m_updateSections = 0;
+    QString m_remarkableField;
+};
+
+} // namespace datasource
