@@ -10,9 +10,11 @@
 // is x_getdatasource. Target: at most 1.3.
 //
 // BM_SectionSwitching switches sections 100 times (articles, customers,
-// sales, departments in turn) after a warm-up, and reports the heap in use
-// and the resident memory it grew by (heap_growth_kb, rss_growth_kb).
-// Target: no growth.
+// sales, departments in turn) in each of 12 rounds, after one warm-up of 300
+// switches, and reports the heap in use and the resident memory each round
+// grew by (heap_growth_kb, rss_growth_kb). Target: no growth. The first few
+// hundred switches fill caches of a fixed size (the heap grows by about
+// 300 KB, then stops): a shorter warm-up shows them in the first rounds.
 
 #include "quorvik/app/frmMain.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
@@ -168,7 +170,9 @@ void BM_SectionSwitching(benchmark::State &state)
             QCoreApplication::processEvents();
         }
     };
-    switchTimes(20);
+    static bool warm = false;
+    if (!warm) switchTimes(300);
+    warm = true;
     for (auto _ : state) {
         malloc_trim(0);
         const long heapBefore = heapKb(), rssBefore = residentKb();
@@ -182,6 +186,6 @@ void BM_SectionSwitching(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
-BENCHMARK(BM_SectionSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_SectionSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
 
 int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

@@ -141,8 +141,6 @@ public:
     {
         return references.SetTable(table);
     }
-    /// How many times references were declared or taken away.
-    static uint64_t Changes(const clsDefReferences &references) { return references.GetCollection().Changes(); }
 };
 
 class clsDefRelationLibrary {

@@ -1,59 +1,35 @@
 // The names a row reads from its parent row: a column or reference that
 // the table itself lacks and an ancestor declares. A row of an heir asks
 // for its ancestors' columns at nearly every step of its changes; what a
-// name stands for is worked out once and kept with the table until a table
-// of the chain declares something more or something less.
+// name stands for is worked out once and kept with the table while the
+// declarations stay as they are.
 
 #include "table/table_p.h"
 
 #include "definitions/clsDefColumns.h"
-#include "definitions/definitions_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/tableQuerySide_p.h"
+#include "util/hearing_p.h"
 
 #include "com/ComError.h"
 
 namespace {
 
-using Level = kestrel::tables::ChainLevel;
-
-Level levelOf(const std::shared_ptr<clsTable> &ancestor, const clsTable &table)
+/// Whether the parent chain is still made of the tables kept.
+bool sameChain(const clsTable &table, const std::vector<const clsTable *> &kept)
 {
-    Level level;
-    level.table = ancestor;
-    const auto columns = table.Columns();
-    level.columns = columns.get();
-    level.columnChanges = columns ? clsDefColumnsLibrary::GetCollection(*columns).Changes() : 0;
-    const auto references = table.References();
-    level.references = references.get();
-    level.referenceChanges = references ? clsDefReferencesLibrary::Changes(*references) : 0;
-    return level;
-}
-
-bool sameLevel(const Level &a, const Level &b)
-{
-    return a.columns == b.columns && a.columnChanges == b.columnChanges && a.references == b.references
-           && a.referenceChanges == b.referenceChanges;
-}
-
-/// Whether the chain still declares what it declared when `kept` was taken.
-bool sameChain(const clsTable &table, const std::vector<Level> &kept)
-{
-    if (kept.empty() || !sameLevel(kept.front(), levelOf(nullptr, table))) return false;
-    size_t at = 1;
-    for (auto ancestor = table.ParentTable(); ancestor; ancestor = ancestor->ParentTable(), ++at) {
-        if (at >= kept.size() || kept[at].table.lock() != ancestor || !sameLevel(kept[at], levelOf(ancestor, *ancestor)))
-            return false;
-    }
+    size_t at = 0;
+    for (auto ancestor = table.ParentTable(); ancestor; ancestor = ancestor->ParentTable(), ++at)
+        if (at >= kept.size() || kept[at] != ancestor.get()) return false;
     return at == kept.size();
 }
 
-std::vector<Level> chainOf(const clsTable &table)
+std::vector<const clsTable *> chainOf(const clsTable &table)
 {
-    std::vector<Level> chain{levelOf(nullptr, table)};
+    std::vector<const clsTable *> chain;
     for (auto ancestor = table.ParentTable(); ancestor; ancestor = ancestor->ParentTable())
-        chain.push_back(levelOf(ancestor, *ancestor));
+        chain.push_back(ancestor.get());
     return chain;
 }
 
@@ -93,8 +69,10 @@ std::optional<clsTableLibrary::AncestorName> clsTableLibrary::AncestorNameOf(con
                                                                              const QString &name)
 {
     auto &side = table.query();
-    if (!sameChain(table, side.ancestorChain)) {
+    const uint64_t generation = kestrel::definitionsGeneration();
+    if (side.ancestorGeneration != generation || !sameChain(table, side.ancestorChain)) {
         side.ancestorNames.clear();
+        side.ancestorGeneration = generation;
         side.ancestorChain = chainOf(table);
     }
     auto found = side.ancestorNames.constFind(name);

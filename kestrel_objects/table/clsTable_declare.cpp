@@ -21,6 +21,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 struct clsTable::Declarations {
     QString nameSpace;
     QString parentObjectName;
@@ -41,6 +43,13 @@ struct clsTable::Declarations {
     Kestrel_UserAccessLevel defaultLevelForAddDelete = krulUserMissingParam;
     QStringList groupNames;
     std::shared_ptr<clsDefRelations> relations;
+    /// The parent link's column name, plain and complete, as worked out
+    /// under one generation of the declarations and one parent table.
+    struct ParentLink {
+        uint64_t generation = 0;
+        const clsTable *parent = nullptr;
+        std::optional<QString> names[2];
+    } parentLink;
 };
 
 clsTable::Declarations &clsTable::decl() const
@@ -236,9 +245,18 @@ QString clsTable::ParentOIDColumnName(const QString &objectName, bool complete) 
     if (!parent) return {};
     if (!objectName.isEmpty() && objectName != ParentObjectName())
         return parent->ParentOIDColumnName(objectName, complete);
-    std::shared_ptr<clsDefReference> reference;
-    if (!References()->ExistEx(ParentReferenceName(), reference)) return {};
-    return reference->UniqueContainerRefOIDColName(complete);
+    // Asked at nearly every step of a row of an heir: worked out once while
+    // the declarations stay as they are.
+    auto &kept = decl().parentLink;
+    const uint64_t generation = kestrel::definitionsGeneration();
+    if (kept.generation != generation || kept.parent != parent.get()) kept = {generation, parent.get(), {}};
+    auto &name = kept.names[complete ? 1 : 0];
+    if (!name) {
+        std::shared_ptr<clsDefReference> reference;
+        name = References()->ExistEx(ParentReferenceName(), reference) ? reference->UniqueContainerRefOIDColName(complete)
+                                                                       : QString();
+    }
+    return *name;
 }
 
 std::shared_ptr<clsDefReference> clsTable::ContainerTableReference() const

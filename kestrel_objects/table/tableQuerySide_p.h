@@ -21,20 +21,6 @@
 class clsDefColumn;
 class clsDefReference;
 
-namespace kestrel::tables {
-
-/// One table of a parent chain as it stood: its column and reference
-/// collections and how often each changed.
-struct ChainLevel {
-    std::weak_ptr<clsTable> table;
-    const void *columns = nullptr;
-    uint64_t columnChanges = 0;
-    const void *references = nullptr;
-    uint64_t referenceChanges = 0;
-};
-
-} // namespace kestrel::tables
-
 struct clsTable::QuerySide {
     struct Container {
         QString key;  ///< the container's object name, "." and the reference's name
@@ -46,9 +32,10 @@ struct clsTable::QuerySide {
     kestrel::KeyedCollection<clsDefColumn> queryColumns;
 
     /// The names an ancestor's columns answer (clsTable_ancestorNames.cpp),
-    /// kept while every table of the chain declares what it declared when
-    /// they were worked out.
-    std::vector<kestrel::tables::ChainLevel> ancestorChain;
+    /// kept while the declarations stay as they were (their generation) and
+    /// the parent chain is made of the same tables.
+    uint64_t ancestorGeneration = 0;
+    std::vector<const clsTable *> ancestorChain;
     QHash<QString, std::optional<clsTableLibrary::AncestorName>> ancestorNames;
 
     /// The children still alive, in registration order.

@@ -27,9 +27,6 @@ public:
 
     int Count() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.empty(); }
-    /// How many times items were added or removed: what is worked out from
-    /// the keys holds while this stays the same.
-    uint64_t Changes() const { return m_changes; }
 
     /// Adds the item after the others; a key already present raises the
     /// runtime's duplicate-key error (457) and leaves the collection as it was.
@@ -39,7 +36,6 @@ public:
         if (m_index.contains(folded)) com::raiseError(com::vbErrKeyExists);
         m_index.insert(folded, m_items.size());
         m_items.push_back(Entry{key, item});
-        ++m_changes;
     }
     /// The item at a position from 1; outside raises Subscript out of range (9).
     const Ptr &Item(int position) const
@@ -87,7 +83,6 @@ public:
     {
         m_items.clear();
         m_index.clear();
-        ++m_changes;
     }
 
     /// Walks in insertion order; adding while walking is safe by position only.
@@ -113,14 +108,12 @@ private:
     static CaseFoldedKey fold(const QString &key) { return CaseFoldedKey{key}; }
     void reindex()
     {
-        ++m_changes;
         m_index.clear();
         for (size_t i = 0; i < m_items.size(); ++i) m_index.insert(fold(m_items[i].key), i);
     }
 
     std::vector<Entry> m_items;
     QHash<CaseFoldedKey, size_t> m_index;
-    uint64_t m_changes = 0;
 };
 
 } // namespace kestrel

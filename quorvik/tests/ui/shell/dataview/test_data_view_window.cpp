@@ -1,7 +1,8 @@
 // The main window's data view on the program's real archive, on each
 // engine: sections shown in the grid through RefreshDetailView, the period
 // filter with its exclusive upper bound, the previous row kept, a section
-// without a table, and a section key that names nothing.
+// without a table, a section key that names nothing, and sections switched
+// over and over keeping nothing of the sections left.
 
 #include "DataViewFixture.h"
 
@@ -14,6 +15,7 @@
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
+#include "table/table_p.h"
 
 #include "com/TextValues.h"
 #include "ui/data/DataGrid.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QDateTime>
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -214,6 +217,44 @@ TEST_P(DataViewWindow, TheExpiredOrdersQuotesAndProformasAreShown)
         EXPECT_EQ(shown("OID"), QStringList{expired});
     }
     EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes().front().prompt.toStdString();
+}
+
+TEST_P(DataViewWindow, SectionsSwitchedOverAndOverKeepNothingOfTheSectionsLeft)
+{
+    const QString keys[] = {QStringLiteral("Articoli"), QStringLiteral("Clienti"), QStringLiteral("Vendite"),
+                            QStringLiteral("Reparti")};
+    std::vector<std::weak_ptr<clsDataSource>> shown;
+    std::map<QString, std::shared_ptr<clsTable>> tables;
+    const auto cycle = [&] {
+        for (const QString &key : keys) {
+            show(key);
+            QCoreApplication::processEvents();
+            const auto ds = view().m_objCurDataSource;
+            ASSERT_TRUE(ds) << key.toStdString();
+            shown.push_back(ds);
+            // The section's table and the tables it extends.
+            for (auto table = ds->Table(); table; table = table->HaveParent() ? table->ParentTable() : nullptr)
+                tables[table->ObjectName()] = table;
+        }
+    };
+    const auto listeners = [&] {
+        std::map<QString, size_t> counts;
+        for (const auto &[name, table] : tables) counts[name] = clsTableLibrary::Listeners(*table).size();
+        return counts;
+    };
+    cycle();
+    ASSERT_GT(tables.size(), std::size(keys)) << "no section's table extends another";
+    const auto before = listeners();
+    const auto objects = window->findChildren<QObject *>().size();
+    shown.clear();
+
+    for (int i = 0; i < 3; ++i) cycle();
+
+    EXPECT_EQ(listeners(), before);
+    EXPECT_EQ(window->findChildren<QObject *>().size(), objects);
+    // Only the section shown holds its data source.
+    shown.pop_back();
+    for (const auto &weak : shown) EXPECT_TRUE(weak.expired());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataViewWindow, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
