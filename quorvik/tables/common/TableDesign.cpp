@@ -6,13 +6,23 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 
+#include <QHash>
 #include <QString>
 
 namespace quorvik::tables {
 
 namespace {
 
-QString text(const char *utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
+// The rows' texts are literals, so a text is converted once per thread and
+// shared afterwards: every start declares the same few thousand of them.
+QString text(const char *utf8)
+{
+    if (!utf8) return {};
+    thread_local QHash<const char *, QString> converted;
+    auto found = converted.constFind(utf8);
+    if (found == converted.constEnd()) found = converted.insert(utf8, QString::fromUtf8(utf8));
+    return *found;
+}
 
 } // namespace
 

@@ -22,8 +22,8 @@
 //     }
 //
 // A row gives its name, its type and size, then only what differs from a
-// required column of no group: texts are UTF-8, a missing access level is
-// the table's default. A row that exists only under an option is declared
+// required column of no group: texts are UTF-8 literals (each is converted
+// once and kept), a missing access level is the table's default. A row that exists only under an option is declared
 // by one more call under that option, so the rows always read as the
 // table's fixed part.
 
