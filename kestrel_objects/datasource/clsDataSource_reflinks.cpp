@@ -85,6 +85,14 @@ std::shared_ptr<clsDataSource> storedElementRow(clsDataSource &ds, const clsDefR
     return row;
 }
 
+/// Whether the referenced table still holds the element: by the key probe
+/// where the connection has one, else by reading the row.
+bool elementStored(clsDataSource &ds, const clsDefReference &reference, const com::Variant &element)
+{
+    if (const auto stored = datasource::keyStored(ds, reference.ReferencedTable(), element)) return *stored;
+    return storedElementRow(ds, reference, element) != nullptr;
+}
+
 /// The row of an element of a reference whose referenced rows carry the
 /// link, and the link it carries.
 class ElementRow final {
@@ -139,7 +147,7 @@ void undoLinkChange(clsDataSource &ds, const std::shared_ptr<clsDefReference> &r
         writeElementLink(ds, *reference, change.element, change.previousLink, ignored);
     } else if (change.added) {
         deleteLinkRows(ds, reference, change.element);
-    } else if (storedElementRow(ds, *reference, change.element)) {
+    } else if (elementStored(ds, *reference, change.element)) {
         // An owned element goes from its table as its link goes: its
         // deletion is stored already, and there is no row to link again.
         DSI::AddCrossReferenceElement(ds, reference, change.element, true);
