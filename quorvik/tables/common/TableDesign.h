@@ -23,9 +23,9 @@
 //
 // A row gives its name, its type and size, then only what differs from a
 // required column of no group: texts are UTF-8 literals (each is converted
-// once and kept), a missing access level is the table's default. A row that exists only under an option is declared
-// by one more call under that option, so the rows always read as the
-// table's fixed part.
+// once and kept), a missing access level is the table's default. A row
+// that exists only under an option is declared by one more call under that
+// option, so the rows always read as the table's fixed part.
 
 #include "definitions/itfDefTable.h"
 #include "util/KestrelTypes.h"
