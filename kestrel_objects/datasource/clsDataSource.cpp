@@ -37,8 +37,6 @@ using EvI = clsDataSourceEventsInternal;
 
 // ------------------------------------------------------------------ small helpers
 
-bool clsDataSource::Impl::open() const { return recordset && (recordset->State() & ado::adStateOpen) != 0; }
-
 bool datasource::recordDeleted(const ado::Recordset &rs)
 {
     return (rs.Status() & (ado::adRecDeleted | ado::adRecDBDeleted)) != 0;
