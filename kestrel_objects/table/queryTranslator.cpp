@@ -135,7 +135,9 @@ QString Translator::run()
             }
         }
     }
-    return m_text;
+    // Written once the whole text is translated: an operand runs to words on
+    // either side of its XOR.
+    return writeExclusiveOr(m_text, m_dialect);
 }
 
 bool Translator::keyword()
@@ -184,11 +186,6 @@ bool Translator::keyword()
     } else if (at("NOT ")) {
         m_notPos = m_pos;
         m_pos += 4;
-    } else if (at("XOR ") && m_dialect.xorOperator) {
-        const QString replacement = QString::fromLatin1(m_dialect.xorOperator);
-        m_text.replace(m_pos, 3, replacement);
-        m_pos += replacement.size() + 1;
-        m_notPos = -1;
     } else if (in(4, "AND XOR NOR END ")) {
         m_pos += 4;
         m_notPos = -1;

@@ -21,6 +21,9 @@ bool isSeparator(QChar c);
 bool occursIn(const QString &text, qsizetype pos, qsizetype count, QLatin1String list);
 /// The text at `pos` begins with `token`, compared without regard to case.
 bool isAt(const QString &text, qsizetype pos, QLatin1String token);
+/// The translated text with each chain of XORs written in the dialect's
+/// forms, where it has them; else the text as it is.
+QString writeExclusiveOr(const QString &text, const SqlDialect &dialect);
 
 class Translator {
 public:

@@ -141,4 +141,39 @@ TEST_P(ComposedQueries, APathThatNamesNothingIsRefusedWithThePath)
         << modGlobal::GetErrorTrail().toStdString();
 }
 
+// XOR as MariaDB reads it: below comparisons, LIKE, NOT and AND, above OR;
+// a NULL operand gives NULL and any number but zero is true. Each engine
+// selects the same articles.
+TEST_P(ComposedQueries, ExclusiveOrSelectsTheSameRowsOnEveryEngine)
+{
+    admin->execute(QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, Prezzo) VALUES "
+                                  "(3, 'C3', 'Vite XOR dado', NULL), (4, 'D4', 'Bullone', 2), (5, 'E5', 'Vite lunga', 1)"));
+    struct Case {
+        const char *where;
+        const char *codes; // as listed by code
+    };
+    // Prices: A1 0.5, B2 0.25, C3 none, D4 2, E5 1.
+    const Case cases[] = {
+        {"1 = 1 XOR 2 = 3", "A1 B2 C3 D4 E5"},
+        {"Prezzo < 1 XOR Codice = 'A1'", "B2"},
+        {"Descrizione LIKE 'Vite%' XOR Prezzo >= 1", "A1 D4"},
+        {"Prezzo * 4 XOR Codice = 'B2'", "A1 D4 E5"},
+        {"(Prezzo < 1 XOR Prezzo IS NULL) AND Codice <> 'A1'", "B2"},
+        {"Codice = 'A1' XOR Prezzo < 1 XOR Descrizione LIKE 'V%'", "A1 B2 E5"},
+        {"Codice = 'D4' OR Prezzo < 1 XOR Codice = 'B2' AND Prezzo > 0", "A1 D4"},
+        {"NOT Prezzo < 1 XOR Codice = 'E5'", "D4"},
+        {"Prezzo BETWEEN 0 AND 1 XOR Codice = 'A1'", "B2 E5"},
+        {"IIF(Prezzo < 1 XOR Codice = 'A1', 1, 0) = 1", "B2"},
+        {"Descrizione = 'Vite XOR dado' XOR Codice = 'A1'", "A1 C3"},
+    };
+    for (const Case &c : cases) {
+        const QString sql = compose(QStringLiteral("Articoli"), QStringLiteral("Codice"), oqoSimple,
+                                    QString::fromUtf8(c.where), QStringLiteral("Codice"));
+        QStringList expected;
+        for (const QString &code : QString::fromLatin1(c.codes).split(QLatin1Char(' ')))
+            expected << QStringLiteral("Codice=") + code;
+        EXPECT_EQ(values(sql, {QStringLiteral("Codice")}), expected) << c.where << "\n" << sql.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ComposedQueries, ::testing::ValuesIn(kEngines), engineName);

@@ -582,9 +582,13 @@ constexpr SqlDialect kSQLite = {
     .rowCountByStar = false,
     .textLength = "length({0})",
     .numericTextTest = "({0} GLOB '*[0-9]*' AND NOT {0} GLOB '*[^0-9.,-]*')",
-    // SQLite has no XOR; its comparisons bind tighter than "<>", so
-    // "a<0 <> b<0" compares the two conditions' truth as XOR does.
-    .xorOperator = "<>",
+    // SQLite has no XOR. Each operand becomes 1, 0 or NULL (any number but
+    // zero is true) and "<>" of two such truths is their exclusive or, NULL
+    // when either is NULL. The parentheses keep the operand whole, whatever
+    // binds it ("=" and "<>" are one level in SQLite: "1 = 1 <> 2 = 3" would
+    // read as "((1 = 1) <> 2) = 3").
+    .xorOperand = "(({0}) <> 0)",
+    .xorOperator = " <> ",
     .rowLockSuffix = nullptr,
     .resyncByQuery = false,
     // The transaction takes the file's write lock before the highest number

@@ -219,8 +219,10 @@ struct SqlDialect {
     /// that such a text reads as a number (the progressive numbers' filter).
     const char *textLength;
     const char *numericTextTest;
-    /// The exclusive or of two conditions, where the engine has no XOR of
-    /// its own; null where XOR is written as it stands.
+    /// Where the engine has no XOR of its own, a chain of XORs is written as
+    /// each operand's truth, `xorOperand` with the operand in place of {0},
+    /// joined by `xorOperator`. Null where XOR is written as it stands.
+    const char *xorOperand;
     const char *xorOperator;
 
     // --- row locks -------------------------------------------------------------
