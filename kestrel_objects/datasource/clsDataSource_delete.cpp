@@ -476,6 +476,23 @@ bool datasource::removeRowFromContainer(clsDataSource &ds, bool forceDelete, boo
     return removed || reference->ReferencedOwner();
 }
 
+namespace {
+
+/// Closed data know the row they stand on by its key alone (their first
+/// row, found by a probe without reading the rows), and the reference
+/// engine turns away a row that is not read. A deletion works on the row
+/// read: the rows are read and the data stand on that row among them.
+/// False when it is no longer there.
+bool readRowKnownByKey(clsDataSource &ds)
+{
+    if (!ds.DataClosed() || ds.RowInvalid()) return true;
+    const com::Variant oid = DSI::GetCurrentRowOID(ds);
+    ds.OpenData();
+    return !ds.DataClosed() && ds.FindRowOID(oid, false);
+}
+
+} // namespace
+
 // ------------------------------------------------------------------ public entries
 
 bool clsDataSource::DeleteRow(const com::Variant &oid, bool deleteChild, const std::shared_ptr<itfProgress> &progress,
@@ -497,6 +514,7 @@ bool clsDataSource::DeleteRow(const com::Variant &oid, bool deleteChild, const s
             // A miss may leave the cursor where it was: that row is not the one asked for.
             found = FindRowOID(oid, false);
         }
+        if (found) found = readRowKnownByKey(*this);
         phase = 2;
         if (!found || RowInvalid()) {
             if (oid.isMissing()) return false;
