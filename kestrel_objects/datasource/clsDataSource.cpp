@@ -37,8 +37,6 @@ using EvI = clsDataSourceEventsInternal;
 
 // ------------------------------------------------------------------ small helpers
 
-bool clsDataSource::Impl::open() const { return recordset && (recordset->State() & ado::adStateOpen) != 0; }
-
 bool datasource::recordDeleted(const ado::Recordset &rs)
 {
     return (rs.Status() & (ado::adRecDeleted | ado::adRecDBDeleted)) != 0;
@@ -56,8 +54,8 @@ int datasource::rowEditMode(const ado::Recordset &rs)
 bool datasource::addingInOwnRows(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
-    const auto &rows = d.recordset;
-    return d.connection && !d.records.externRecord() && !d.records.temporary() && rows && rows->AtRow()
+    const auto &rows = d.rows.recordset();
+    return d.binding.connection() && !d.records.externRecord() && !d.records.temporary() && rows && rows->AtRow()
            && editMode(*rows) == ado::adEditAdd;
 }
 
@@ -82,7 +80,7 @@ int datasource::editMode(const ado::Recordset &rs)
 
 void datasource::raiseClosedObject(const clsDataSource &ds)
 {
-    const auto &table = Access::d(ds).table;
+    const auto &table = Access::d(ds).binding.table();
     modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
                                  table ? QStringLiteral("L'oggetto [") + table->ObjectName()
                                              + QStringLiteral("] risulta chiuso o non ancora inizializzato")
@@ -116,17 +114,17 @@ void DSL::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
     if (completeInfo == oqoMissingParam)
         completeInfo = connection->UseSimpleInfoDataSource() ? oqoSimple : oqoComplete;
 
-    d.table = table;
-    d.parentTable = table->ParentTable();
-    d.connection.set(connection, clsConnectionLibrary::LifeToken(*connection));
-    d.connEvents = connection->Events();
+    d.binding.setTable(table);
+    d.binding.setParentTable(table->ParentTable());
+    d.binding.setConnection(connection, clsConnectionLibrary::LifeToken(*connection));
+    d.binding.setConnectionEvents(connection->Events());
     d.query.setCompleteInfo(completeInfo);
     d.query.setExcludeMultipleReferenceCountFields(excludeMultipleReferenceCountFields);
     d.query.setShapeHierarchy(shapeHierarchy);
     d.query.setShapeTableList(shapeTableList);
     d.query.setIncludeCurrencyConversionFields(includeCurrencyConversionFields);
     d.query.setIncludeContainerTableFields(includeContainerTableFields);
-    d.readOnly = readOnly;
+    d.binding.setReadOnly(readOnly);
     d.query.requestExcludeAllSysField(excludeAllSysField);
 
     d.options.setMultiUserPessimisticAccess(connection->MultiUserPessimisticAccess());
@@ -147,8 +145,8 @@ void DSL::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
         d.options.setQueryModeAsync(connection->QueryModeAsync());
     }
 
-    d.events = EvI::Create();
-    EvI::SetTable(*d.events, table);
+    d.listeners.setEvents(EvI::Create());
+    EvI::SetTable(*d.listeners.events(), table);
     kestrel::noteHearingChanged();
 
     const auto indexes = table->Indexes();
@@ -157,7 +155,7 @@ void DSL::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
             d.options.setQueryUniqueIndexRelateFields(first->HaveReference());
     }
     d.columns.resetStatus(size_t(std::max<int16_t>(table->Columns()->ProgressiveCount(), 0)));
-    d.defined = true;
+    d.binding.setDefined(true);
     datasource::connectSinks(ds);
 
     if (tracing)
@@ -168,32 +166,32 @@ void DSL::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
 std::shared_ptr<clsTable> DSL::RebindTable(DS &ds, const std::shared_ptr<clsDatabase> &database)
 {
     if (!database || !database->Tables()->Exist(ds.ObjectName())) return nullptr;
-    ds.d->table = database->Tables()->Item(ds.ObjectName());
+    ds.d->binding.setTable(database->Tables()->Item(ds.ObjectName()));
     kestrel::noteHearingChanged();
-    return ds.d->table;
+    return ds.d->binding.table();
 }
 
 // ------------------------------------------------------------------ identity
 
 std::shared_ptr<clsTable> datasource::DataSourceCore::Table(const QString &objectName) const
 {
-    if (objectName.isEmpty()) return d->table;
-    return d->table->Tables()->Item(objectName);
+    if (objectName.isEmpty()) return d->binding.table();
+    return d->binding.table()->Tables()->Item(objectName);
 }
 
-QString datasource::DataSourceCore::ObjectName() const { return d->table ? d->table->ObjectName() : QString(); }
+QString datasource::DataSourceCore::ObjectName() const { return d->binding.table() ? d->binding.table()->ObjectName() : QString(); }
 
-void DSL::SetHeldByConnection(DS &ds, bool held) { ds.d->connection.heldByConnection(held); }
+void DSL::SetHeldByConnection(DS &ds, bool held) { ds.d->binding.noteHeldByConnection(held); }
 
 std::shared_ptr<clsConnection> datasource::DataSourceCore::Connection() const
 {
-    if (!d->connection)
+    if (!d->binding.connection())
         modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
                                      QStringLiteral("La connessione del data source non esiste più"));
-    return d->connection;
+    return d->binding.connection();
 }
 
-std::shared_ptr<clsDatabase> datasource::DataSourceCore::Database() const { return d->table ? d->table->Database() : nullptr; }
+std::shared_ptr<clsDatabase> datasource::DataSourceCore::Database() const { return d->binding.table() ? d->binding.table()->Database() : nullptr; }
 
 com::Variant datasource::DataSourceCore::DatabaseAppName() const
 {
@@ -203,8 +201,8 @@ com::Variant datasource::DataSourceCore::DatabaseAppName() const
 
 com::Variant datasource::DataSourceCore::MemoryObjectID() const { return com::Variant(int32_t(reinterpret_cast<quintptr>(this))); }
 
-std::shared_ptr<clsDataSourceEvents> datasource::DataSourceCore::Events() const { return d->events; }
-std::shared_ptr<clsDataSourceEvents> datasource::DataSourceCore::DataSourceEvents() const { return d->events; }
+std::shared_ptr<clsDataSourceEvents> datasource::DataSourceCore::Events() const { return d->listeners.events(); }
+std::shared_ptr<clsDataSourceEvents> datasource::DataSourceCore::DataSourceEvents() const { return d->listeners.events(); }
 
 // ------------------------------------------------------------------ clones
 
@@ -213,7 +211,7 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
 {
     auto &s = *source.d;
     if (definition) {
-        DSI::Define(ds, s.table, s.connection, s.query.completeInfo(), s.query.excludeAllSysField(),
+        DSI::Define(ds, s.binding.table(), s.binding.connection(), s.query.completeInfo(), s.query.excludeAllSysField(),
                     s.query.shapeHierarchy(), s.query.shapeTableList(), s.query.excludeMultipleReferenceCountFields(),
                     s.query.includeCurrencyConversionFields(), s.query.includeContainerTableFields(), false);
         DSI::SetContainerReferenceInternal(ds, s.links.containerReference(), s.links.container(),
@@ -241,7 +239,7 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
     }
     if (multiUser) {
         ds.setMultiUserPessimisticAccess(s.options.multiUserPessimisticAccess());
-        if (!s.table->SystemTable()) {
+        if (!s.binding.table()->SystemTable()) {
             ds.d->options.setMultiUserDataLock(s.options.multiUserDataLock());
             ds.setIgnoreMultiUserAccess(s.options.ignoreMultiUserAccess());
         }
@@ -295,7 +293,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceCore::Clone(bool requery)
 std::shared_ptr<clsDataSource> datasource::DataSourceCore::CloneCurrent(const com::Variant &substFieldSelection)
 {
     auto clone = DSI::New();
-    DSI::Define(*clone, d->table, d->connection, d->query.completeInfo(), d->query.excludeAllSysField(),
+    DSI::Define(*clone, d->binding.table(), d->binding.connection(), d->query.completeInfo(), d->query.excludeAllSysField(),
                 d->query.shapeHierarchy(), d->query.shapeTableList(), d->query.excludeMultipleReferenceCountFields(),
                 d->query.includeCurrencyConversionFields(), d->query.includeContainerTableFields(), ReadOnly());
     clone->SetContainerReference(d->links.containerReference(), d->links.container(), d->links.containerForSelection());
@@ -344,14 +342,14 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
     // pending change is cancelled, which takes the collected rows' changes
     // back with it.
     const auto releaseCollected = [&] {
-        if (!fromDestruction && d.events
-            && (EvI::HierarchyIntegrityStarted(*d.events) || EvI::DataIntegrityObjectManaged(*d.events)
+        if (!fromDestruction && d.listeners.events()
+            && (EvI::HierarchyIntegrityStarted(*d.listeners.events()) || EvI::DataIntegrityObjectManaged(*d.listeners.events())
                 || d.links.containerBoundForIntegrity()))
             UpdateManagedIntegrityObjects(ds, true, true);
     };
     if (ds.DataClosed()) releaseCollected();
     bool wasClone = false, wasReferenceHolder = false;
-    if (d.recordset) LeaveRecordsetCounters(ds, wasClone, wasReferenceHolder);
+    if (d.rows.recordset()) LeaveRecordsetCounters(ds, wasClone, wasReferenceHolder);
     d.refresh.setTestPending(false);
     d.refresh.forgetRequeryError();
 
@@ -361,7 +359,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
         if (!d.records.externRecord()) {
             // Once the last reference is gone no cache can hold it.
             const bool cached =
-                !fromDestruction && d.connection && d.connection->TestCachedRecordset(ds.shared_from_this());
+                !fromDestruction && d.binding.connection() && d.binding.connection()->TestCachedRecordset(ds.shared_from_this());
             if (force || wasClone || (shared == 0 && wasReferenceHolder)
                 || (shared == 1 && wasReferenceHolder && cached)) {
                 if (IsRecordChanging(ds, true))
@@ -383,19 +381,19 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
         // uses stays open for them.
         if (((shared == 0 && wasReferenceHolder) || force || wasClone) && !d.options.releaseRecordsetWithoutClose())
             closeIt = true;
-        else closeIt = d.recordset && d.recordset->CursorLocation() != ado::adUseClient;
+        else closeIt = d.rows.recordset() && d.rows.recordset()->CursorLocation() != ado::adUseClient;
         CloseTemporaryRecord(ds, fromDestruction);
         UnshareRecord(ds, closeIt, com::Variant::missing(), fromDestruction);
         releaseCollected();
         if (d.options.multiUserDataLock() != oloLockManual && ds.ColExistOID() && LockedRowByThis(ds))
             LockRow(ds, false);
         ReleaseTableLockIfHeld(ds);
-        if (!d.recordFixed && closeIt && d.open()) modGlobal::CloseRecordset(d.recordset);
+        if (!d.rows.fixed() && closeIt && d.open()) modGlobal::CloseRecordset(d.rows.recordset());
         RaiseOnClose(ds);
     }
-    if (d.recordset) {
+    if (d.rows.recordset()) {
         datasource::detachRecordset(ds);
-        d.recordset.reset();
+        d.rows.setRecordset(nullptr);
         SetParentDataSource(ds, nullptr);
         ResetChangedRows(ds);
         ResetRowState(ds, true);
@@ -406,11 +404,11 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
 void DSI::ResetRowState(DS &ds, bool keepEventLevels)
 {
     auto &d = *ds.d;
-    if (d.events && EvI::ChangingColValueEventPendingOwn(*d.events) != 0 && modOSWinUtil::IsDebugMode())
+    if (d.listeners.events() && EvI::ChangingColValueEventPendingOwn(*d.listeners.events()) != 0 && modOSWinUtil::IsDebugMode())
         modLibTools::MsgBox(QStringLiteral("STOP \rChangingColValueEventPending=")
-                                + QString::number(EvI::ChangingColValueEventPendingOwn(*d.events)),
+                                + QString::number(EvI::ChangingColValueEventPendingOwn(*d.listeners.events())),
                             modLibTools::vbOKOnly, {});
-    if (d.events) EvI::setChangingColValueEventPending(*d.events, 0);
+    if (d.listeners.events()) EvI::setChangingColValueEventPending(*d.listeners.events(), 0);
     d.editor.resetUpdateSections();
     d.references.forgetLinkChanges();
     if (!keepEventLevels) EventLevelNotifyData(ds)->Reset();
@@ -430,15 +428,15 @@ clsDataSource::~clsDataSource()
     // next raiser of a saved error, and the members go with the object.
     const bool tracing = modLibTools::IsTraceEnabled();
     const float started = tracing ? modOSWinUtil::GetTimer() : 0;
-    d->recordFixed = false;
-    if (d->defined) {
+    d->rows.setFixed(false);
+    if (d->binding.defined()) {
         kestrel::runSavingFailure([&] { DSI::CloseDataInternal(*this, true, true); });
         datasource::disconnectSinks(*this);
     }
     // The rows a check collected are held by this data source alone (they
     // do not own it back): they go with it, whoever still follows its events.
     // Their failures are nobody's: nothing is left saved of them.
-    if (d->events) kestrel::SavedErrorScope().run([&] { d->events->ReleaseLinkedResources(); });
+    if (d->listeners.events()) kestrel::SavedErrorScope().run([&] { d->listeners.events()->ReleaseLinkedResources(); });
     if (tracing)
         modLibTools::TraceClass(this, QLatin1Char('[') + QString::number(modOSWinUtil::GetTimer() - started)
                                           + QLatin1Char(']'),

@@ -140,7 +140,7 @@ bool holdNumbers(clsDataSource &ds, const clsDefColumn &column)
 com::Variant datasource::DataSourceValues::CalculateColValue(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,
                                                              bool formatted)
 {
-    const auto table = d->table;
+    const auto table = d->binding.table();
     QString tableName, alias;
     const QString field = table->SplitFieldName(item, tableName, alias);
     com::Variant skipOID = com::Variant::missing();
@@ -225,7 +225,7 @@ double datasource::DataSourceValues::CalculateColValueStr(const QString &item, K
 
 com::Variant datasource::DataSourceValues::CalculateRowCount()
 {
-    const auto table = d->table;
+    const auto table = d->binding.table();
     const auto oid = table->OIDColumn();
     const Kestrel_DatabaseType dbType = Connection()->ProviderType();
     const QString count = oid->CustomField()

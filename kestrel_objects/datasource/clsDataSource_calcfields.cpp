@@ -46,7 +46,7 @@ QString datasource::DataSourceRows::GetCalculableFields(const QString &identifyW
                                                         bool ignoreTableDefinition)
 {
     if (forSpecificCalc == krxcSum && !ignoreTableDefinition) {
-        const QString declared = d->table->Indexes()->SummaryFieldNames();
+        const QString declared = d->binding.table()->Indexes()->SummaryFieldNames();
         if (!declared.isEmpty()) return declared;
     }
     const QStringList sides = identifyWordList.toUpper().split(QLatin1Char('|'));
@@ -111,7 +111,7 @@ void datasource::DataSourceRows::DelSysParam(const QString &name) { Database()->
 void DSI::CheckOIDInSelection(const DS &ds)
 {
     if (ds.ColExistOID()) return;
-    const auto &table = *ds.d->table;
+    const auto &table = *ds.d->binding.table();
     const bool english = !datasource::italian(ds);
     QString detail;
     if (table.OIDColumn()->CustomField()) {

@@ -93,7 +93,7 @@ bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent,
 {
     auto &d = Access::d(ds);
     bool canceled = false;
-    const auto &ev = *d.events;
+    const auto &ev = *d.listeners.events();
     if (!d.records.externRecord() && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating()
         && !ds.DataClosed() && !ds.RowTransitionState(ignoreParent) && ds.RowChanging(ignoreParent, false))
         canceled = ds.CancelRow();
@@ -108,15 +108,15 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
     // and a failure the caller kept is back in place when it ends.
     kestrel::SavedErrorScope scope;
     auto &d = *ds.d;
-    auto &ev = *d.events;
-    if (ev.RowCanceling() || ev.RowUpdating() || ev.RowTransitionState() || !d.recordset) return false;
+    auto &ev = *d.listeners.events();
+    if (ev.RowCanceling() || ev.RowUpdating() || ev.RowTransitionState() || !d.rows.recordset()) return false;
     const auto record = ds.Record();
     if (!recordOpen(record)) return false;
     const auto parent = GetLinkedParent(ds);
     if (parent && parent->RowTransitionState(false) && IsRecordChanging(*parent, false)) return false;
     if (record->EOF_() || record->BOF()) return false;
 
-    const auto table = d.table;
+    const auto table = d.binding.table();
     bool changed = false;
     bool wasAdding = false;
     bool inAfterCancelOfEdit = false;
@@ -226,7 +226,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             }
             d.editor.setNewRowPreviousOid(com::Variant());
         }
-        if (recordOpen(d.recordset) && d.recordset->EOF_() && !d.recordset->BOF()) d.recordset->MovePrevious();
+        if (recordOpen(d.rows.recordset()) && d.rows.recordset()->EOF_() && !d.rows.recordset()->BOF()) d.rows.recordset()->MovePrevious();
         // Back at the row before the new one: a move away from the new row,
         // which the recordset does not tell when its cancel put it there.
         if (changed && wasAdding && !IsRecordInvalid(ds, ds.Record())
@@ -264,7 +264,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
 void DSI::CancelPendingBatch(DS &ds)
 {
     const auto parent = GetLinkedParent(ds);
-    if (ds.d->table->HaveParent() && parent) CancelPendingBatch(*parent);
+    if (ds.d->binding.table()->HaveParent() && parent) CancelPendingBatch(*parent);
     if (ds.DataClosed()) return;
     const auto record = ds.Record();
     datasource::eventFrame([&] { record->CancelBatch(ado::adAffectCurrent); });

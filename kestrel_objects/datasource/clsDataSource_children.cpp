@@ -74,7 +74,7 @@ DSI::DSPtr DSI::GetChildInternal(DS &ds, const com::Variant &item, Kestrel_Optio
     auto &d = *ds.d;
     const auto cn = ds.Connection();
     if (completeInfo == oqoMissingParam && cn->UseSimpleInfoDataSource()) completeInfo = oqoSimple;
-    const auto &table = d.table;
+    const auto &table = d.binding.table();
 
     com::Variant childItem = item;
     if (item.isMissing()) {
@@ -135,7 +135,7 @@ DSI::DSPtr DSI::GetChildInternal(DS &ds, const com::Variant &item, Kestrel_Optio
     }
     CopyEventSwitches(ds, *result);
     if (bindParent == vybTrue) {
-        if (!ds.HierarchyIntegrityDisabled() && EvI::HierarchyIntegrityStarted(*d.events))
+        if (!ds.HierarchyIntegrityDisabled() && EvI::HierarchyIntegrityStarted(*d.listeners.events()))
             setHierarchyIntegrityInfoNotifyed(*result, true);
         auto self = ds.shared_from_this();
         if (GetLinkedParent(*result) != self) SetParentDataSource(*result, self, true);
@@ -170,7 +170,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetChildSelectedRows(
     bool direct = true;
     const auto child = childTableOf(self(), item, direct);
     QString criteria = child->ParentOIDColumnName() + QStringLiteral(" IN (")
-        + GetQueryString(com::Variant(d->table->OIDColumnName(true)), 0, true, true, true, 0, false, false,
+        + GetQueryString(com::Variant(d->binding.table()->OIDColumnName(true)), 0, true, true, true, 0, false, false,
                          com::Variant::missing(), nullptr, false, vybTrue)
         + QLatin1Char(')');
     if (!where.isEmpty()) criteria += QStringLiteral(" AND (") + where + QLatin1Char(')');
@@ -188,7 +188,7 @@ bool datasource::DataSourceRows::GetChildConnected(const com::Variant &item, con
                                                    const std::shared_ptr<clsDataSource> &ignoreDS)
 {
     QString childName = item.toString();
-    if (modOSWinUtil::IsNumericValue(item) && !item.isString()) childName = d->table->Child(item)->ObjectName();
+    if (modOSWinUtil::IsNumericValue(item) && !item.isString()) childName = d->binding.table()->Child(item)->ObjectName();
     com::Variant rowOID = oid;
     DSPtr ignore = ignoreDS;
     DSI::RaiseOnTestChild(self(), childName, rowOID, childDS, ignore, false);
@@ -202,11 +202,11 @@ void datasource::DataSourceRows::SetChildFilter(const std::shared_ptr<clsTable> 
     if (!childTable) {
         d->links.setChildFilterCriteria({}, {});
     } else {
-        if (!d->table->HaveChild(childTable->ObjectName(), false))
+        if (!d->binding.table()->HaveChild(childTable->ObjectName(), false))
             modGlobal::RaiseLibraryError(QStringLiteral("SetChildFilter"), krxrInvalidArgument,
                                          QStringLiteral("La tabella [") + childTable->ObjectName()
                                              + QStringLiteral("] non e' impostata come figlia della tabella [")
-                                             + d->table->ObjectName()
+                                             + d->binding.table()->ObjectName()
                                              + QStringLiteral("] e non puo' essere impostata per il filtro dei dati"));
         d->links.setChildFilterCriteria(where, having);
     }

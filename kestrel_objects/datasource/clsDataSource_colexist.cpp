@@ -31,7 +31,7 @@ bool otherWays(const clsDataSource &ds, QString name, bool onlyLoaded, ado::Fiel
     if (column && (column->QueryField() || column->CustomQuerySelectionField()) && !d.query.excludeAllSysField()
         && !DSI::IsRecordAdding(ds))
         return true;
-    const auto table = d.table;
+    const auto table = d.binding.table();
     const auto again = [&](const QString &other, bool onlyLoaded, bool testSegments) {
         return DSI::ColExistInternalEx(ds, other, onlyLoaded, testSegments, field, column, foundSegments, rs);
     };
@@ -81,7 +81,7 @@ bool clsDataSourceLibrary::ColExistInternalEx(const DS &ds, const QString &name,
     const auto &d = *ds.d;
     // A walk asks the same names row after row: a declared column of the
     // open recordset is answered from what its first read found.
-    if (!rs && d.recordset && datasource::currentRecord(ds) == d.recordset) {
+    if (!rs && d.rows.recordset() && datasource::currentRecord(ds) == d.rows.recordset()) {
         if (const auto *entry = datasource::recordsetName(ds, name); entry && entry->field && entry->column) {
             field = entry->field;
             column = entry->column;
@@ -102,7 +102,7 @@ bool clsDataSourceLibrary::ColExistInternalEx(const DS &ds, const QString &name,
             column = ds.ColField(name);
             return true;
         }
-        if (!d.query.excludeAllSysField() && !onlyLoaded) return d.table->ColExistEx(name, column);
+        if (!d.query.excludeAllSysField() && !onlyLoaded) return d.binding.table()->ColExistEx(name, column);
         if (!testSegments) {
             column = ds.ColField(name);
             return false;
@@ -147,11 +147,11 @@ bool datasource::DataSourceValues::ColExistRecordEx(const QString &name, bool on
 
 bool datasource::DataSourceValues::ColExistOID() const
 {
-    const auto &table = d->table;
+    const auto &table = d->binding.table();
     if (!DataClosed()) {
         // Asked for every row written: the open recordset's key, once read,
         // is answered from its remembered entry, without a lookup of its name.
-        if (d->recordset && datasource::currentRecord(self()) == d->recordset) {
+        if (d->rows.recordset() && datasource::currentRecord(self()) == d->rows.recordset()) {
             const auto *entry = datasource::recordsetKey(self());
             if (entry && entry->field && entry->column) return true;
         }
@@ -172,7 +172,7 @@ bool datasource::DataSourceValues::ColExistOID() const
 bool datasource::DataSourceValues::ColExistOIDEx(bool onlyIfAlreadyLoaded, bool testSegmentsIfCustom,
                                                  std::shared_ptr<clsDefColumn> *retCol, QString *retFoundSegments) const
 {
-    return existTest(self(), d->table->OIDColumnName(), onlyIfAlreadyLoaded, testSegmentsIfCustom, retCol,
+    return existTest(self(), d->binding.table()->OIDColumnName(), onlyIfAlreadyLoaded, testSegmentsIfCustom, retCol,
                      retFoundSegments);
 }
 

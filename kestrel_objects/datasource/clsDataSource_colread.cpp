@@ -90,13 +90,13 @@ bool selFieldsName(const QString &selFields, const QString &item, const QString 
 const datasource::FieldNameCache::Entry *datasource::recordsetName(const clsDataSource &ds, const QString &name)
 {
     const auto &d = Access::d(ds);
-    return d.recordset ? d.fieldNames.find(*d.recordset, *d.table, name) : nullptr;
+    return d.rows.recordset() ? d.fieldNames.find(*d.rows.recordset(), *d.binding.table(), name) : nullptr;
 }
 
 const datasource::FieldNameCache::Entry *datasource::recordsetKey(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
-    return d.recordset ? d.fieldNames.findKey(*d.recordset, *d.table) : nullptr;
+    return d.rows.recordset() ? d.fieldNames.findKey(*d.rows.recordset(), *d.binding.table()) : nullptr;
 }
 
 bool datasource::cancelLikeNumber(int32_t number)
@@ -142,7 +142,7 @@ namespace {
 bool readFromParentRow(clsDataSource &ds, const QString &name, bool original, bool dbForm, com::Variant &customValue,
                        bool &nullState, com::Variant &value)
 {
-    const auto road = clsTableLibrary::AncestorNameOf(*Access::d(ds).table, name);
+    const auto road = clsTableLibrary::AncestorNameOf(*Access::d(ds).binding.table(), name);
     if (!road) return false;
     bool changing = true;
     try {
@@ -254,14 +254,14 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
     if (!record) {
         com::Variant value;
         if (ReadStoredColumn(ds, item, dbForm, value, &customValue, &nullState, &column, original)) {
-            record = d.recordset;
+            record = d.rows.recordset();
             return value;
         }
     }
     const bool ownRow = !record;
     if (!record) record = ds.Record();
     QString name = ItemName(ds, item);
-    const auto table = d.table;
+    const auto table = d.binding.table();
 
     // A path the query selected as a field of its own is read as that field.
     if (name.contains(QLatin1Char('.')) && !IsRecordChanging(ds, false) && !ds.RowChanged()) {
@@ -445,8 +445,8 @@ namespace {
 bool readsOwnRows(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
-    return d.connection && !(d.records.externRecord() && !d.records.unsharing()) && !d.records.temporary()
-           && d.recordset && d.recordset->AtRow();
+    return d.binding.connection() && !(d.records.externRecord() && !d.records.unsharing()) && !d.records.temporary()
+           && d.rows.recordset() && d.rows.recordset()->AtRow();
 }
 
 /// A declared, not custom, column of the own recordset.
@@ -544,7 +544,7 @@ com::Variant DSI::ColValueOther(DS &ds, const QString &name, com::Variant value,
                                 const ado::RecordsetPtr &record)
 {
     auto &d = *ds.d;
-    const auto table = d.table;
+    const auto table = d.binding.table();
     if (!inChange && !d.query.excludeAllSysField()) {
         const auto cn = ds.Connection();
         inChange = ds.RowChanging() || ds.RowChanged()
@@ -639,13 +639,13 @@ com::Variant DSI::GetColValueNullState(DS &ds, const com::Variant &item, const c
     if (nothing(value)) return value;
     if (!column) {
         const QString name = ItemName(ds, item);
-        const auto road = clsTableLibrary::AncestorNameOf(*ds.d->table, name);
+        const auto road = clsTableLibrary::AncestorNameOf(*ds.d->binding.table(), name);
         column = road ? road->column : clsDataSourceInternal::FindColField(ds, name);
     }
     // A segmented text whose segments are all blank is its empty template.
     if (column && column->CustomField() && !column->QueryField() && column->StringFieldType(false)) {
         const QString blank =
-            clsTableLibrary::EvaluateCustomFieldValue(*ds.d->table, column->CustomDefinition(), com::Variant(QString()),
+            clsTableLibrary::EvaluateCustomFieldValue(*ds.d->binding.table(), column->CustomDefinition(), com::Variant(QString()),
                                                       false, false, nullptr, nullptr, nullptr);
         if (rightTrimmed(value.toString()) == blank) nullState = true;
     }
@@ -728,7 +728,7 @@ com::Variant DSI::ToNumericValue(const com::Variant &value)
 ado::FieldPtr datasource::DataSourceValues::GetColRecodsetField(const com::Variant &item)
 {
     const QString name = DSI::ItemName(self(), item);
-    const auto table = d->table;
+    const auto table = d->binding.table();
     if (DSI::IsRecordChanging(self(), false) || self().RowChanged() || !ColExist(name)) {
         std::shared_ptr<clsDefReference> reference;
         if (table->References()->ExistEx(name, reference)) {

@@ -56,7 +56,7 @@ bool usableProperty(const ado::FieldPtr &field, const QString &name, com::Varian
 datasource::Selection &localCache(const clsDataSource &ds)
 {
     auto &d = Access::d(const_cast<clsDataSource &>(ds));
-    d.selection.makeLocalColumns(d.table);
+    d.selection.makeLocalColumns(d.binding.table());
     return d.selection;
 }
 
@@ -91,7 +91,7 @@ std::shared_ptr<clsDefColumn> aliasedColumn(clsDataSource &ds, const QString &na
     if (base->dataType() == krxdCurrency)
         clsDefColumnLibrary::SetCurrencyConverted(*column, db->CurrencyConversion());
     column->AddLanguage(db->LocaleLanguage(), modGlobal::ConvertNameToCaption(name, false, db->LocaleLanguage()), {});
-    cache.keepLocalColumn(Access::d(ds).table, key, column);
+    cache.keepLocalColumn(Access::d(ds).binding.table(), key, column);
     return column;
 }
 
@@ -120,7 +120,7 @@ std::shared_ptr<clsDefColumn> fieldColumn(clsDataSource &ds, const QString &name
         const QString format = formatFromName(ds, name);
         if (!format.isEmpty()) column->setCustomDataFormat(format);
     }
-    localCache(ds).keepLocalColumn(Access::d(ds).table, name.toUpper(), column);
+    localCache(ds).keepLocalColumn(Access::d(ds).binding.table(), name.toUpper(), column);
     return column;
 }
 
@@ -135,7 +135,7 @@ std::shared_ptr<clsDefColumn> lookUp(clsDataSource &ds, const com::Variant &item
                                          + QStringLiteral(") for definition identification with Recordset access "
                                                           "parameter disabled"));
     name = nameOf(ds, item);
-    if (auto column = d.table->ColFieldEx(name, returnPath, false)) return column;
+    if (auto column = d.binding.table()->ColFieldEx(name, returnPath, false)) return column;
     if (!noRecordset) {
         const QString base = ds.ColNameBase(item);
         if (!base.isEmpty() && base != name)
@@ -145,7 +145,7 @@ std::shared_ptr<clsDefColumn> lookUp(clsDataSource &ds, const com::Variant &item
         const qsizetype dot = name.indexOf(QLatin1Char('.'));
         const QString tableName = name.left(dot);
         name = modGlobal::RemoveNameDelimiters(name.mid(dot + 1));
-        if (std::shared_ptr<clsTable> other; d.table->Tables()->ExistEx(tableName, &other) && other)
+        if (std::shared_ptr<clsTable> other; d.binding.table()->Tables()->ExistEx(tableName, &other) && other)
             if (auto column = other->ColFieldEx(name, returnPath, false)) return column;
     }
     if (auto column = d.selection.localColumn(name.toUpper())) return column;
@@ -167,7 +167,7 @@ std::shared_ptr<clsDefColumn> DSI::GetColFieldInternal(DS &ds, const com::Varian
     try {
         return lookUp(ds, item, returnPath, noRecordset, name);
     } catch (const com::ComError &e) {
-        modGlobal::RaiseLibraryError(ds.d->table->ObjectName() + QLatin1Char('.') + name, krxrInvalidArgument,
+        modGlobal::RaiseLibraryError(ds.d->binding.table()->ObjectName() + QLatin1Char('.') + name, krxrInvalidArgument,
                                      e.description(), e.number());
     }
     return nullptr;
@@ -205,8 +205,8 @@ QString datasource::DataSourceValues::ColNameBase(const com::Variant &item) cons
     if (base.isNumericType()) return item.toString();
     if (com::Variant table; usableProperty(field, QStringLiteral("BASETABLENAME"), table)) {
         const QString other = table.toString();
-        if (other.compare(d->table->Name(), Qt::CaseInsensitive) != 0
-            && other.compare(d->table->ObjectName(), Qt::CaseInsensitive) != 0)
+        if (other.compare(d->binding.table()->Name(), Qt::CaseInsensitive) != 0
+            && other.compare(d->binding.table()->ObjectName(), Qt::CaseInsensitive) != 0)
             return {};
     }
     return base.toString();
@@ -220,7 +220,7 @@ int16_t datasource::DataSourceValues::ColIndex(const QString &item) const
     return 0;
 }
 
-int16_t datasource::DataSourceValues::ColIndexOID() const { return ColIndex(d->table->OIDColumnName()); }
+int16_t datasource::DataSourceValues::ColIndexOID() const { return ColIndex(d->binding.table()->OIDColumnName()); }
 
 int16_t datasource::DataSourceValues::ColCount() const
 {
@@ -230,7 +230,7 @@ int16_t datasource::DataSourceValues::ColCount() const
 QString datasource::DataSourceValues::ColDescription(const com::Variant &item, bool shortForm) const
 {
     const QString name = ColName(item);
-    const auto table = d->table;
+    const auto table = d->binding.table();
     if (const auto owner = table->SearchColInTableChain(name, false))
         return owner->Columns()->Item(name)->PresentationName(shortForm);
     if (const auto owner = table->SearchRefInTableChain(name))
@@ -238,25 +238,25 @@ QString datasource::DataSourceValues::ColDescription(const com::Variant &item, b
     return modGlobal::ConvertNameToCaption(name, shortForm, languageOf(self()));
 }
 
-bool datasource::DataSourceValues::IsColumnName(const QString &name) const { return d->table->IsColumnName(name); }
-bool datasource::DataSourceValues::IsReferenceName(const QString &name) const { return d->table->IsReferenceName(name); }
+bool datasource::DataSourceValues::IsColumnName(const QString &name) const { return d->binding.table()->IsColumnName(name); }
+bool datasource::DataSourceValues::IsReferenceName(const QString &name) const { return d->binding.table()->IsReferenceName(name); }
 
 bool datasource::DataSourceValues::IsColTypeField(const com::Variant &item) const
 {
-    return d->table->SearchColInTableChain(ColName(item), false) != nullptr;
+    return d->binding.table()->SearchColInTableChain(ColName(item), false) != nullptr;
 }
 
 bool datasource::DataSourceValues::IsColTypeReference(const com::Variant &item) const
 {
     const QString name = ColName(item);
-    return d->table->SearchRefInTableChain(name) || !d->table->SearchRefNameFromQueryField(name).isEmpty();
+    return d->binding.table()->SearchRefInTableChain(name) || !d->binding.table()->SearchRefNameFromQueryField(name).isEmpty();
 }
 
 bool datasource::DataSourceValues::ColReferenceExist(const com::Variant &item) const { return IsColTypeReference(item); }
 
 bool datasource::DataSourceValues::IsColTypeReferenceOID(const com::Variant &item) const
 {
-    return !d->table->SearchRefNameFromOIDField(ColName(item)).isEmpty();
+    return !d->binding.table()->SearchRefNameFromOIDField(ColName(item)).isEmpty();
 }
 
 QString datasource::DataSourceValues::ColConstMatchValue(const com::Variant &item) const
@@ -271,7 +271,7 @@ void datasource::DataSourceValues::setColConstMatchValue(const com::Variant &ite
 
 std::shared_ptr<clsTable> DSI::FindReferenceTable(const DS &ds, QString &name, bool fail)
 {
-    const auto &table = ds.d->table;
+    const auto &table = ds.d->binding.table();
     if (auto owner = table->SearchRefInTableChain(name)) return owner;
     for (const QString &reference : {table->SearchRefNameFromOIDField(name), table->SearchRefNameFromQueryField(name)}) {
         if (reference.isEmpty()) continue;
@@ -287,5 +287,5 @@ std::shared_ptr<clsTable> DSI::FindReferenceTable(const DS &ds, QString &name, b
 
 std::shared_ptr<clsDefColumn> DSI::FindColField(const DS &ds, const QString &name)
 {
-    return ds.d->table->ColField(datasource::columnOf(ds, name), false);
+    return ds.d->binding.table()->ColField(datasource::columnOf(ds, name), false);
 }

@@ -183,12 +183,12 @@ namespace {
         const QString name = known ? known->name : DSI::ItemName(ds, item);
         const auto &d = Access::d(ds);
         const QString referenceName =
-            known ? referenceOfLink(ds, *known) : d.table->SearchRefNameFromOIDField(name);
+            known ? referenceOfLink(ds, *known) : d.binding.table()->SearchRefNameFromOIDField(name);
         // A reference's link column is set as the reference is, its events
         // raised, unless every event is off.
-        const auto &ev = *d.events;
+        const auto &ev = *d.listeners.events();
         if (!referenceName.isEmpty() && !(ev.DisableEvents() && ev.DisableDataTableEvents())
-            && name.compare(d.table->ParentOIDColumnName(), Qt::CaseInsensitive) != 0) {
+            && name.compare(d.binding.table()->ParentOIDColumnName(), Qt::CaseInsensitive) != 0) {
             DSI::SetReferenceByRefOID(ds, referenceName, given);
         } else {
             writeNamed(ds, name, given, false);
@@ -240,7 +240,7 @@ namespace {
 
 void writeNamed(clsDataSource &ds, const QString &name, com::Variant &value, bool disableCustomDBEncode)
 {
-    const auto &table = Access::d(ds).table;
+    const auto &table = Access::d(ds).binding.table();
     // A name written before is a column's (never a data path).
     if (knownName(ds, name) || !name.contains(QLatin1Char('.'))) {
         std::shared_ptr<clsDefColumn> column;
@@ -300,7 +300,7 @@ bool DSI::SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::
 void DSI::SetReferenceByCode(DS &ds, const QString &referenceName, const QString &code)
 {
     std::shared_ptr<clsDefReference> reference;
-    ds.d->table->SearchRefInTableChainEx(referenceName, reference);
+    ds.d->binding.table()->SearchRefInTableChainEx(referenceName, reference);
     const auto referenced = reference->ReferencedTable();
     const auto cn = ds.Connection();
     const auto codeColumn = referenced->Columns()->Item(reference->CodeColumnName());
@@ -320,8 +320,8 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                       bool disableCustomDBEncode)
 {
     auto &d = *ds.d;
-    auto &ev = *d.events;
-    const auto table = d.table;
+    auto &ev = *d.listeners.events();
+    const auto table = d.binding.table();
     com::Variant oldValue;  // Empty: not read yet
     bool wasNotEditing = false;
     int attempts = 0;
@@ -468,7 +468,7 @@ void DSI::FailWrite(DS &ds, const QString &name, const std::shared_ptr<clsDefCol
                     const com::Variant &given, bool wasNotEditing, int32_t number, QString description)
 {
     auto &d = *ds.d;
-    auto &ev = *d.events;
+    auto &ev = *d.listeners.events();
     if (!oldValue.isEmpty()) {
         com::Variant present;
         try {
@@ -547,7 +547,7 @@ bool datasource::writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &r
     // Where nobody hears of the change, the recordset raises no field event
     // and the data source keeps its books itself.
     const auto &d = Access::d(ds);
-    if (!column || !record || (record != d.recordset && record != d.records.temporary()) || !d.listeners.recordSink()
+    if (!column || !record || (record != d.rows.recordset() && record != d.records.temporary()) || !d.listeners.recordSink()
         || !EvI::FieldNotificationsPlain(*column) || !datasource::fieldChangesUnheard(ds)
         || !record->muteNextFieldEvents(*d.listeners.recordSink()))
         return false;
@@ -684,7 +684,7 @@ void setTextField(clsDataSource &ds, const ado::FieldPtr &field, const com::Vari
         field->setValue(value);
         return;
     }
-    const QString filler = Access::d(ds).table->TextFillerChar();
+    const QString filler = Access::d(ds).binding.table()->TextFillerChar();
     com::Variant read;
     const com::Variant &current = held ? *held : (read = field->Value());
     if (filler.isEmpty()) {
@@ -721,7 +721,7 @@ void setTextField(clsDataSource &ds, const ado::FieldPtr &field, const com::Vari
 
 void DSI::RestoreColValueOnError(DS &ds, const QString &name, const com::Variant &value, QString &description)
 {
-    auto &ev = *ds.d->events;
+    auto &ev = *ds.d->listeners.events();
     const bool canceling = ev.ColExceptionCanceling();
     ev.setColExceptionCanceling(true);
     kestrel::SavedErrorScope scope;
@@ -767,7 +767,7 @@ bool DSI::CheckPessimisticRowRefresh(DS &ds)
             return false;
     }
     const float elapsed = std::abs(modOSWinUtil::GetTimer() - ds.d->refresh.lastAccess());
-    if (elapsed >= ds.Connection()->MultiUserPessimisticTime() && ds.d->events->ChangingColValueEventPending() == 0
+    if (elapsed >= ds.Connection()->MultiUserPessimisticTime() && ds.d->listeners.events()->ChangingColValueEventPending() == 0
         && !ds.DataClosed() && !ds.RowChanging(false, false) && ds.RowSignatureChanged())
         TryRefreshRecord(ds);
     return false;

@@ -73,7 +73,7 @@ bool datasource::DataSourceReferences::ContainerForSelection() const { return d-
 
 std::shared_ptr<clsDefReference> datasource::DataSourceReferences::ContainerReferenced(const com::Variant &item) const
 {
-    return d->table->ContainerReferenced(item, false);
+    return d->binding.table()->ContainerReferenced(item, false);
 }
 
 bool DSI::ContainerBoundForIntegrity(const DS &ds) { return ds.d->links.containerBoundForIntegrity(); }
@@ -82,11 +82,11 @@ void DSI::setContainerBoundForIntegrity(DS &ds, bool value) { ds.d->links.setCon
 void datasource::DataSourceReferences::SetContainerReference(const std::shared_ptr<clsDefReference> &reference,
                                                              const std::shared_ptr<clsDataSource> &containerDS, bool containerForSelection)
 {
-    if (reference && reference->ReferencedTable()->ObjectName() != d->table->ObjectName())
+    if (reference && reference->ReferencedTable()->ObjectName() != d->binding.table()->ObjectName())
         modGlobal::RaiseLibraryError(QStringLiteral("ContainerReference"), krxrInvalidArgument,
                                      QStringLiteral("La Reference [") + reference->Name()
                                          + QStringLiteral("] della tabella [") + reference->ContainerObjectName()
-                                         + QStringLiteral("] non referenzia la tabella [") + d->table->ObjectName()
+                                         + QStringLiteral("] non referenzia la tabella [") + d->binding.table()->ObjectName()
                                          + QStringLiteral("] e non puo' essere impostata per il collegamento"));
     if (DSI::SetContainerReferenceInternal(self(), reference, containerDS, containerForSelection) && reference
         && containerDS && !containerForSelection && !DataClosed() && !RowInvalid() && !reference->MultipleElements()
@@ -120,16 +120,16 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
     auto &d = *ds.d;
     const auto cn = ds.Connection();
     if (completeInfo == oqoMissingParam && cn->UseSimpleInfoDataSource()) completeInfo = oqoSimple;
-    const RefPtr reference = findContainerReference(*d.table, item);
+    const RefPtr reference = findContainerReference(*d.binding.table(), item);
     if (found) *found = reference;
     if (!reference)
         modGlobal::RaiseLibraryError(&ds, krxrInvalidArgument,
                                      QStringLiteral("Container/Reference [") + item.toString()
                                          + QStringLiteral("] non trovato nelle associazioni della tabella [")
-                                         + d.table->ObjectName() + QStringLiteral("] o nelle Parent"));
+                                         + d.binding.table()->ObjectName() + QStringLiteral("] o nelle Parent"));
 
     // A reference to an ancestor table: the container of the ancestor's row.
-    if (reference->ReferencedTable()->ObjectName() != d.table->ObjectName()) {
+    if (reference->ReferencedTable()->ObjectName() != d.binding.table()->ObjectName()) {
         if (completeInfo == oqoMissingParam) completeInfo = d.query.completeInfo();
         const auto ancestor = GetParentEx(ds, true, vybDefault, oqoSimple, reference->ReferencedObjectName(),
                                           ds.ReadOnly(), disableOnSelect);
@@ -173,7 +173,7 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
         if (completeInfo == oqoMissingParam) completeInfo = d.query.completeInfo();
         const DSPtr built = ds.GetDataSource(
             reference->ContainerObjectName(), completeInfo, d.query.shapeHierarchy(), criteria, {}, {}, maxRows, {},
-            useCache, ds.ExcludeAllSysField() ? vybTrue : vybFalse, d.query.shapeTableList(), d.table->SystemTable(),
+            useCache, ds.ExcludeAllSysField() ? vybTrue : vybFalse, d.query.shapeTableList(), d.binding.table()->SystemTable(),
             d.query.includeCurrencyConversionFields(), {}, {}, readOnly, false, disableOnSelect);
         if (link == vylLink) SetContainerReferenceInternal(ds, reference, built, false);
         passContainerSwitches(ds, *built);
@@ -194,7 +194,7 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
             link = vylLink;
         }
         if (link == vylLink) {
-            if (!result->HierarchyIntegrityDisabled() && EvI::HierarchyIntegrityStarted(*d.events))
+            if (!result->HierarchyIntegrityDisabled() && EvI::HierarchyIntegrityStarted(*d.listeners.events()))
                 setHierarchyIntegrityInfoNotifyed(*result, true);
             auto self = ds.shared_from_this();
             RaiseOnBindReference(*result, self);

@@ -99,7 +99,7 @@ QString datasource::DataSourceValues::ColQueryStringEx1(const com::Variant &item
                                                         bool useOriginalValue) const
 {
     auto &self = const_cast<clsDataSource &>(this->self());
-    const auto table = d->table;
+    const auto table = d->binding.table();
     const QString itemName = DSI::ItemName(self, item);
     // A single reference stands for its key column.
     const QString name = datasource::columnOf(self, itemName);
@@ -182,7 +182,7 @@ QString datasource::DataSourceValues::ColRefQueryStringEx(const com::Variant &it
     auto &self = const_cast<clsDataSource &>(this->self());
     const QString name = item.isString() ? item.rawString() : self.Recordset()->Fields()->Item(item.toLong() - 1)->Name();
     const com::Variant referenced = oid.isMissing() ? self.ColReferenceOID(name) : oid;
-    return d->table->GetReferenceQueryCriteriaEx(name, completeName, referenced, criteria, dbType);
+    return d->binding.table()->GetReferenceQueryCriteriaEx(name, completeName, referenced, criteria, dbType);
 }
 
 QString datasource::DataSourceValues::ColRefFilterString(const com::Variant &item, const com::Variant &oid,
@@ -194,7 +194,7 @@ QString datasource::DataSourceValues::ColRefFilterString(const com::Variant &ite
 QString datasource::DataSourceValues::ColParentQueryString(const QString &objectName, bool completeName,
                                                            const com::Variant &parentOID) const
 {
-    const auto column = d->table->ParentOIDColumn(objectName);
+    const auto column = d->binding.table()->ParentOIDColumn(objectName);
     if (!column)
         modGlobal::RaiseLibraryError(ObjectName(), krxrInvalidArgument,
                                      QStringLiteral("Tabella Parent [") + objectName + QStringLiteral("] non trovata"));

@@ -142,11 +142,11 @@ bool datasource::DataSourceReferences::ReferenceEmpty(const com::Variant &item)
     }
 
     std::shared_ptr<clsDefReference> reference;
-    const auto declaring = d->table->SearchRefInTableChainEx(name, reference);
+    const auto declaring = d->binding.table()->SearchRefInTableChainEx(name, reference);
     if (!declaring || !reference) modGlobal::RaiseLibraryError(this, krxrInvalidArgument, referenceNotFound(self(), name));
 
-    if (declaring->ObjectName() != d->table->ObjectName()) {
-        if (ColValueIsNull(com::Variant(d->table->ParentOIDColumnName())) && !d->links.parent()) return true;
+    if (declaring->ObjectName() != d->binding.table()->ObjectName()) {
+        if (ColValueIsNull(com::Variant(d->binding.table()->ParentOIDColumnName())) && !d->links.parent()) return true;
         return GetParent(true, vybDefault, oqoSimple, declaring->ObjectName(), false)
             ->ReferenceEmpty(com::Variant(name));
     }

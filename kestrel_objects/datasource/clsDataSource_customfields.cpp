@@ -102,7 +102,7 @@ private:
 com::Variant DSI::ParseCustomFieldDefinition(DS &ds, const QString &definition, bool spaceEmptyValue, bool original,
                                              bool valueMode, bool &requiredMissing, ado::RecordsetPtr &record)
 {
-    const auto &table = *ds.d->table;
+    const auto &table = *ds.d->binding.table();
     const NestingGuard guard;
     if (NestingGuard::depth > NestingGuard::kMax)
         modGlobal::RaiseLibraryError(table.ObjectName(), krxrInvalidArgument,
@@ -249,7 +249,7 @@ QString datasource::DataSourceValues::GetValueByDefinitionEx(const QString &defi
 
 QString datasource::DataSourceValues::SetValueByDefinition(const QString &definition, const QString &value, bool spaceEmptyValue)
 {
-    return clsTableLibrary::EvaluateCustomFieldValue(*d->table, definition, com::Variant(value), spaceEmptyValue, true,
+    return clsTableLibrary::EvaluateCustomFieldValue(*d->binding.table(), definition, com::Variant(value), spaceEmptyValue, true,
                                                      nullptr, nullptr, &self());
 }
 
@@ -258,7 +258,7 @@ QString datasource::DataSourceValues::GetFieldValuesByDefinition(const QString &
                                                                  QStringList &segmentValues) const
 {
     const com::Variant value = modOSWinUtil::IsNullOrEmpty(useValue) ? com::Variant(QString()) : useValue;
-    return clsTableLibrary::EvaluateCustomFieldValue(*d->table, definition, value, spaceEmptyValue, false,
+    return clsTableLibrary::EvaluateCustomFieldValue(*d->binding.table(), definition, value, spaceEmptyValue, false,
                                                      &segmentFields, &segmentValues, nullptr);
 }
 

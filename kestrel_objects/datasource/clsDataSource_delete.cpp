@@ -185,7 +185,7 @@ void deleteBySql(clsDataSource &ds, const com::Variant &oid)
 {
     auto &d = Access::d(ds);
     const auto cn = ds.Connection();
-    const QString sql = QStringLiteral("DELETE FROM ") + d.table->GetSchemaQualifiedName(ds.UserSchema())
+    const QString sql = QStringLiteral("DELETE FROM ") + d.binding.table()->GetSchemaQualifiedName(ds.UserSchema())
                         + QStringLiteral(" WHERE ") + ds.RowOIDQueryString(false, oid);
     clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, sql, d.options.useSystemAccess());
     if (!ds.DataClosed() && !ds.RowInvalid() && modGlobal::IsSameOID(DSI::GetCurrentRowOID(ds), oid)
@@ -203,13 +203,13 @@ void deleteReread(clsDataSource &ds, const com::Variant &oid, const modGlobal::E
     auto &d = Access::d(ds);
     const auto cn = ds.Connection();
     const auto type = cn->ProviderType();
-    const auto column = d.table->OIDColumn();
+    const auto column = d.binding.table()->OIDColumn();
     const QString sql = QStringLiteral("SELECT ") + column->DefinitionForQuery(false, {}, false, type)
                         + modGlobal::GetAliasKeyword(type) + column->Name()
-                        + QStringLiteral(" FROM ") + d.table->NameForQuery({}, type, ds.UserSchema())
+                        + QStringLiteral(" FROM ") + d.binding.table()->NameForQuery({}, type, ds.UserSchema())
                         + QStringLiteral(" WHERE ") + ds.RowOIDQueryString(false, oid);
     const auto raiseSaved = [&] { throw com::ComError(failure.Number, failure.Source, failure.Description); };
-    const auto again = clsConnectionLibrary::GetRecordsetInternal(*cn, sql, ds.Database(), d.table->Name(), nullptr,
+    const auto again = clsConnectionLibrary::GetRecordsetInternal(*cn, sql, ds.Database(), d.binding.table()->Name(), nullptr,
                                                                   vybFalse, d.options.useSystemAccess(), false);
     if (!again || again->EOF_()) raiseSaved();
     try {
@@ -218,7 +218,7 @@ void deleteReread(clsDataSource &ds, const com::Variant &oid, const modGlobal::E
         raiseSaved();
     }
     if (modLibTools::IsTraceEnabled())
-        modLibTools::TraceClass(&ds, QStringLiteral("DELETE ROW ") + d.table->ObjectName());
+        modLibTools::TraceClass(&ds, QStringLiteral("DELETE ROW ") + d.binding.table()->ObjectName());
     try {
         DSI::ResyncRecord(ds, nullptr);
     } catch (const com::ComError &e) {
@@ -241,7 +241,7 @@ void deletePhysically(clsDataSource &ds, const com::Variant &oid)
         return;
     }
     if (modLibTools::IsTraceEnabled())
-        modLibTools::TraceClass(&ds, QStringLiteral("DELETE ROW ") + d.table->ObjectName());
+        modLibTools::TraceClass(&ds, QStringLiteral("DELETE ROW ") + d.binding.table()->ObjectName());
     try {
         datasource::eventFrame([&] { record->Delete(ado::adAffectCurrent); });
     } catch (const com::ComError &e) {
@@ -265,8 +265,8 @@ void deletePhysically(clsDataSource &ds, const com::Variant &oid)
 bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bool onDeleteRowRaised)
 {
     auto &d = Access::d(ds);
-    auto &ev = *d.events;
-    const auto table = d.table;
+    auto &ev = *d.listeners.events();
+    const auto table = d.binding.table();
     if (ds.ReadOnly() || ds.UseClonedData()) refuseReadOnly(ds);
     if (ds.RowDeletingInternal()) return false;
 
@@ -476,6 +476,23 @@ bool datasource::removeRowFromContainer(clsDataSource &ds, bool forceDelete, boo
     return removed || reference->ReferencedOwner();
 }
 
+namespace {
+
+/// Closed data know the row they stand on by its key alone (their first
+/// row, found by a probe without reading the rows), and the reference
+/// engine turns away a row that is not read. A deletion works on the row
+/// read: the rows are read and the data stand on that row among them.
+/// False when it is no longer there.
+bool readRowKnownByKey(clsDataSource &ds)
+{
+    if (!ds.DataClosed() || ds.RowInvalid()) return true;
+    const com::Variant oid = DSI::GetCurrentRowOID(ds);
+    ds.OpenData();
+    return !ds.DataClosed() && ds.FindRowOID(oid, false);
+}
+
+} // namespace
+
 // ------------------------------------------------------------------ public entries
 
 bool clsDataSource::DeleteRow(const com::Variant &oid, bool deleteChild, const std::shared_ptr<itfProgress> &progress,
@@ -497,11 +514,12 @@ bool clsDataSource::DeleteRow(const com::Variant &oid, bool deleteChild, const s
             // A miss may leave the cursor where it was: that row is not the one asked for.
             found = FindRowOID(oid, false);
         }
+        if (found) found = readRowKnownByKey(*this);
         phase = 2;
         if (!found || RowInvalid()) {
             if (oid.isMissing()) return false;
             const bool it = italian(*this);
-            modGlobal::RaiseLibraryError(d->table->PresentationName(false), krxrDeleteDataError,
+            modGlobal::RaiseLibraryError(d->binding.table()->PresentationName(false), krxrDeleteDataError,
                                          (it ? QStringLiteral("Record da eliminare non trovato")
                                              : QStringLiteral("Record to eliminate not found"))
                                              + QStringLiteral(", OID [") + oid.toString() + QLatin1Char(']'));

@@ -39,7 +39,7 @@ clsDataSourceEvents *externOf(const clsDataSource &ds)
     {                                                                                                                  \
         auto *ext = externOf(ds);                                                                                   \
         if (ext) EvI::Notify(*ext, ds, false);                                                                         \
-        EvI::Notify(*ds.d->events, ds, ext != nullptr);                                                                \
+        EvI::Notify(*ds.d->listeners.events(), ds, ext != nullptr);                                                                \
     }
 
 KO_BOTH_SKIP(RaiseOnNewRow, NotifyOnNewRow)
@@ -53,40 +53,40 @@ void DSI::RaiseOnSelectParent(DS &ds, DSPtr &parent)
 {
     auto *ext = externOf(ds);
     if (ext) EvI::NotifyOnSelectParent(*ext, ds, parent, false);
-    EvI::NotifyOnSelectParent(*ds.d->events, ds, parent, ext != nullptr);
+    EvI::NotifyOnSelectParent(*ds.d->listeners.events(), ds, parent, ext != nullptr);
 }
 
 void DSI::RaiseOnSelectReference(DS &ds, DSPtr &referenced, QString &referenceName)
 {
     auto *ext = externOf(ds);
     if (ext) EvI::NotifyOnSelectReference(*ext, ds, referenced, referenceName, false);
-    EvI::NotifyOnSelectReference(*ds.d->events, ds, referenced, referenceName, ext != nullptr);
+    EvI::NotifyOnSelectReference(*ds.d->listeners.events(), ds, referenced, referenceName, ext != nullptr);
 }
 
 void DSI::RaiseOnNewReference(DS &ds, DSPtr &referenced, QString &referenceName)
 {
     auto *ext = externOf(ds);
     if (ext) EvI::NotifyOnNewReference(*ext, ds, referenced, referenceName, false);
-    EvI::NotifyOnNewReference(*ds.d->events, ds, referenced, referenceName, ext != nullptr);
+    EvI::NotifyOnNewReference(*ds.d->listeners.events(), ds, referenced, referenceName, ext != nullptr);
 }
 
 void DSI::RaiseOnSetParent(DS &ds, QString &parentTableName)
 {
     auto *ext = externOf(ds);
     if (ext) EvI::NotifyOnSetParent(*ext, ds, parentTableName, false);
-    EvI::NotifyOnSetParent(*ds.d->events, ds, parentTableName, ext != nullptr);
+    EvI::NotifyOnSetParent(*ds.d->listeners.events(), ds, parentTableName, ext != nullptr);
 }
 
 void DSI::RaiseOnSelect(DS &ds)
 {
     if (auto *ext = externOf(ds)) EvI::NotifyOnSelect(*ext, ds, false);
-    EvI::NotifyOnSelect(*ds.d->events, ds, false);
+    EvI::NotifyOnSelect(*ds.d->listeners.events(), ds, false);
 }
 
 void DSI::RaiseOnExAfterUpdateRow(DS &ds, bool parentUpdated, bool notifyContainer, bool notifyChild, bool keyFresh)
 {
     auto &d = *ds.d;
-    auto &ev = *d.events;
+    auto &ev = *d.listeners.events();
     if (!externOf(ds) && ev.OnExAfterUpdateRow.onlyConnected(&ds) && !d.links.container()
         && !EvI::HoldsIntegrityObjects(ev)) {
         // Only the data source's own handler hears the notice, and with no
@@ -107,106 +107,106 @@ void DSI::RaiseOnExAfterUpdateRow(DS &ds, bool parentUpdated, bool notifyContain
         return;
     }
     if (auto *ext = externOf(ds)) EvI::NotifyOnExAfterUpdateRow(*ext, ds, parentUpdated, notifyContainer, notifyChild);
-    EvI::NotifyOnExAfterUpdateRow(*ds.d->events, ds, parentUpdated, notifyContainer, notifyChild);
+    EvI::NotifyOnExAfterUpdateRow(*ds.d->listeners.events(), ds, parentUpdated, notifyContainer, notifyChild);
 }
 
 void DSI::RaiseOnExAfterCancelRow(DS &ds, bool parentCanceled, bool notifyContainer, bool notifyChild)
 {
     if (auto *ext = externOf(ds))
         EvI::NotifyOnExAfterCancelRow(*ext, ds, parentCanceled, notifyContainer, notifyChild);
-    EvI::NotifyOnExAfterCancelRow(*ds.d->events, ds, parentCanceled, notifyContainer, notifyChild);
+    EvI::NotifyOnExAfterCancelRow(*ds.d->listeners.events(), ds, parentCanceled, notifyContainer, notifyChild);
 }
 
 void DSI::RaiseOnExAfterDeleteRow(DS &ds, com::Variant &rowOID, bool notifyContainer, bool notifyChild)
 {
     if (auto *ext = externOf(ds)) EvI::NotifyOnExAfterDeleteRow(*ext, ds, rowOID, notifyContainer, notifyChild);
-    EvI::NotifyOnExAfterDeleteRow(*ds.d->events, ds, rowOID, notifyContainer, notifyChild);
+    EvI::NotifyOnExAfterDeleteRow(*ds.d->listeners.events(), ds, rowOID, notifyContainer, notifyChild);
 }
 
 void DSI::RaiseOnExChangeRowNotifyChild(DS &ds, bool &end, QString &originTable)
 {
     if (auto *ext = externOf(ds)) EvI::NotifyOnExChangeRowNotifyChild(*ext, ds, end, originTable);
-    EvI::NotifyOnExChangeRowNotifyChild(*ds.d->events, ds, end, originTable);
+    EvI::NotifyOnExChangeRowNotifyChild(*ds.d->listeners.events(), ds, end, originTable);
 }
 
 void DSI::RaiseOnExChangeRowNotifyContainer(DS &ds, bool &end, QString &originTable)
 {
     if (auto *ext = externOf(ds)) EvI::NotifyOnExChangeRowNotifyContainer(*ext, ds, end, originTable);
-    EvI::NotifyOnExChangeRowNotifyContainer(*ds.d->events, ds, end, originTable);
+    EvI::NotifyOnExChangeRowNotifyContainer(*ds.d->listeners.events(), ds, end, originTable);
 }
 
 void DSI::RaiseOnCancelField(DS &ds, QString &columnName)
 {
     if (auto *ext = externOf(ds)) EvI::NotifyOnCancelField(*ext, ds, columnName);
-    EvI::NotifyOnCancelField(*ds.d->events, ds, columnName);
+    EvI::NotifyOnCancelField(*ds.d->listeners.events(), ds, columnName);
 }
 
 void DSI::RaiseOnCancelReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting, bool &inMemory)
 {
     if (auto *ext = externOf(ds)) EvI::NotifyOnCancelReference(*ext, ds, referenced, referenceName, deleting, inMemory);
-    EvI::NotifyOnCancelReference(*ds.d->events, ds, referenced, referenceName, deleting, inMemory);
+    EvI::NotifyOnCancelReference(*ds.d->listeners.events(), ds, referenced, referenceName, deleting, inMemory);
 }
 
 void DSI::RaiseOnStateChange(DS &ds, bool end, QString &originTable)
 {
     if (auto *ext = externOf(ds)) EvI::NotifyOnStateChange(*ext, ds, end, originTable);
-    EvI::NotifyOnStateChange(*ds.d->events, ds, end, originTable);
+    EvI::NotifyOnStateChange(*ds.d->listeners.events(), ds, end, originTable);
 }
 
 void DSI::RaiseOnBindChild(DS &ds, DSPtr &child)
 {
     if (auto *ext = externOf(ds)) EvI::NotifyOnBindChild(*ext, ds, child);
-    EvI::NotifyOnBindChild(*ds.d->events, ds, child);
+    EvI::NotifyOnBindChild(*ds.d->listeners.events(), ds, child);
 }
 
 void DSI::RaiseOnBindReference(DS &ds, DSPtr &reference)
 {
     if (auto *ext = externOf(ds)) EvI::NotifyOnBindReference(*ext, ds, reference);
-    EvI::NotifyOnBindReference(*ds.d->events, ds, reference);
+    EvI::NotifyOnBindReference(*ds.d->listeners.events(), ds, reference);
 }
 
 void DSI::RaiseOnUnbindRequest(DS &ds)
 {
     if (auto *ext = externOf(ds)) EvI::NotifyOnUnbindRequest(*ext, ds);
-    EvI::NotifyOnUnbindRequest(*ds.d->events, ds);
+    EvI::NotifyOnUnbindRequest(*ds.d->listeners.events(), ds);
 }
 
 // Field and reference changes of a shared record are told once, by the lender.
 void DSI::RaiseOnUpdateField(DS &ds, QString &columnName)
 {
     auto *ext = externOf(ds);
-    EvI::NotifyOnUpdateField(ext ? *ext : *ds.d->events, ds, columnName, false);
+    EvI::NotifyOnUpdateField(ext ? *ext : *ds.d->listeners.events(), ds, columnName, false);
 }
 
 void DSI::RaiseOnBeforeUpdateField(DS &ds, QString &columnName)
 {
     auto *ext = externOf(ds);
-    EvI::NotifyOnBeforeUpdateField(ext ? *ext : *ds.d->events, ds, columnName, false);
+    EvI::NotifyOnBeforeUpdateField(ext ? *ext : *ds.d->listeners.events(), ds, columnName, false);
 }
 
 bool DSI::FieldEventsUnheard(const DS &ds, const clsDefColumn &column)
 {
     auto *ext = externOf(ds);
-    return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->events, column);
+    return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->listeners.events(), column);
 }
 
 bool DSI::FieldEventsUnheard(const DS &ds)
 {
     auto *ext = externOf(ds);
-    return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->events);
+    return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->listeners.events());
 }
 
 void DSI::CountUnheardFieldEvents(DS &ds, int count)
 {
     auto *ext = externOf(ds);
-    EvI::CountUnheardFieldNotifications(ext ? *ext : *ds.d->events, count);
+    EvI::CountUnheardFieldNotifications(ext ? *ext : *ds.d->listeners.events(), count);
 }
 
 bool DSI::RaiseOnBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
                                        bool &inMemory, LevelPtr &level, bool skipCompleteEvent, bool resetCounters)
 {
     auto *ext = externOf(ds);
-    return EvI::NotifyOnBeforeUpdateReference(ext ? *ext : *ds.d->events, ds, referenced, referenceName, deleting,
+    return EvI::NotifyOnBeforeUpdateReference(ext ? *ext : *ds.d->listeners.events(), ds, referenced, referenceName, deleting,
                                               inMemory, level, skipCompleteEvent, resetCounters, false);
 }
 
@@ -214,7 +214,7 @@ bool DSI::RaiseOnUpdateReference(DS &ds, DSPtr &referenced, QString &referenceNa
                                  LevelPtr &level, bool skipCompleteEvent, bool resetCounters)
 {
     auto *ext = externOf(ds);
-    return EvI::NotifyOnUpdateReference(ext ? *ext : *ds.d->events, ds, referenced, referenceName, deleting, inMemory,
+    return EvI::NotifyOnUpdateReference(ext ? *ext : *ds.d->listeners.events(), ds, referenced, referenceName, deleting, inMemory,
                                         level, skipCompleteEvent, resetCounters, false);
 }
 
@@ -228,17 +228,17 @@ bool DSI::RaiseOnTestChild(DS &ds, QString &childTable, com::Variant &rowOID, DS
     if (auto *ext = externOf(ds)) {
         if (ask(*ext)) return true;
     }
-    return ask(*ds.d->events);
+    return ask(*ds.d->listeners.events());
 }
 
-void DSI::RaiseOnMove(DS &ds) { EvI::NotifyOnMove(*ds.d->events, ds, false); }
-void DSI::RaiseOnRefreshRecordset(DS &ds) { EvI::NotifyOnRefreshRecordset(*ds.d->events, ds); }
-void DSI::RaiseOnSetFilter(DS &ds) { EvI::NotifyOnSetFilter(*ds.d->events, ds); }
-void DSI::RaiseOnClose(DS &ds) { EvI::NotifyOnClose(*ds.d->events, ds); }
+void DSI::RaiseOnMove(DS &ds) { EvI::NotifyOnMove(*ds.d->listeners.events(), ds, false); }
+void DSI::RaiseOnRefreshRecordset(DS &ds) { EvI::NotifyOnRefreshRecordset(*ds.d->listeners.events(), ds); }
+void DSI::RaiseOnSetFilter(DS &ds) { EvI::NotifyOnSetFilter(*ds.d->listeners.events(), ds); }
+void DSI::RaiseOnClose(DS &ds) { EvI::NotifyOnClose(*ds.d->listeners.events(), ds); }
 void DSI::RaiseOnGetHierarchyObjects(DS &ds, QString &tableOIDs, bool startIntegrity,
                                      std::shared_ptr<clsIntegrityInfo> &integrityInfo)
 {
-    EvI::NotifyOnGetHierarchyObjects(*ds.d->events, ds, tableOIDs, startIntegrity, integrityInfo);
+    EvI::NotifyOnGetHierarchyObjects(*ds.d->listeners.events(), ds, tableOIDs, startIntegrity, integrityInfo);
 }
 
 // ------------------------------------------------------------------ replaying reference events
@@ -353,7 +353,7 @@ void trace(clsDataSource &ds, const char *what, const QString &text)
 void datasource::DataSourceCore::RaiseException(const QString &description, bool ignoreCancelingBypass)
 {
     trace(self(), "RaiseException: ", description);
-    if (!ignoreCancelingBypass && d->events && d->events->RowCanceling()) return;
+    if (!ignoreCancelingBypass && d->listeners.events() && d->listeners.events()->RowCanceling()) return;
     modGlobal::RaiseLibraryError(presentationName(self()), krxrCustomError, description);
 }
 
@@ -369,12 +369,12 @@ com::Variant datasource::DataSourceCore::RaiseCancelExecution(bool activate)
     return {};
 }
 
-bool datasource::DataSourceCore::CancelExecution() const { return d->events && d->events->CancelExecution(); }
+bool datasource::DataSourceCore::CancelExecution() const { return d->listeners.events() && d->listeners.events()->CancelExecution(); }
 
 void datasource::DataSourceCore::setCancelExecution(bool value)
 {
-    d->events->setCancelExecution(value);
-    if (value && d->connection) d->connection->setProgressStop(true);
+    d->listeners.events()->setCancelExecution(value);
+    if (value && d->binding.connection()) d->binding.connection()->setProgressStop(true);
 }
 
 bool datasource::DataSourceCore::RaiseConfirmation(Kestrel_QueryMessageType messageType, const QString &queryMessage,
@@ -442,14 +442,14 @@ bool datasource::DataSourceCore::RaiseConfirmationCanceled(Kestrel_QueryMessageT
 #define KO_CONFIRM_ALL(Member)                                                                                         \
     bool datasource::DataSourceCore::Member()                                                                          \
     {                                                                                                                  \
-        const bool reading = EvI::Member(*d->events);                                                                  \
-        if (d->links.parent() && d->links.parent()->Member()) EvI::set##Member(*d->events, true);                      \
-        if (d->links.container() && d->links.container()->Member()) EvI::set##Member(*d->events, true);                \
+        const bool reading = EvI::Member(*d->listeners.events());                                                                  \
+        if (d->links.parent() && d->links.parent()->Member()) EvI::set##Member(*d->listeners.events(), true);                      \
+        if (d->links.container() && d->links.container()->Member()) EvI::set##Member(*d->listeners.events(), true);                \
         return reading;                                                                                                \
     }                                                                                                                  \
     void datasource::DataSourceCore::set##Member(bool value)                                                           \
     {                                                                                                                  \
-        EvI::set##Member(*d->events, value);                                                                           \
+        EvI::set##Member(*d->listeners.events(), value);                                                                           \
         if (d->links.parent()) d->links.parent()->set##Member(value);                                                  \
         if (d->links.container()) d->links.container()->set##Member(value);                                            \
     }
@@ -460,10 +460,10 @@ KO_CONFIRM_ALL(ConfirmAllHierarchyModify)
 
 #undef KO_CONFIRM_ALL
 
-bool datasource::DataSourceCore::HierarchyIntegrityInfoNotifyed() const { return EvI::HierarchyIntegrityInfoNotifyed(*d->events); }
+bool datasource::DataSourceCore::HierarchyIntegrityInfoNotifyed() const { return EvI::HierarchyIntegrityInfoNotifyed(*d->listeners.events()); }
 void DSI::setHierarchyIntegrityInfoNotifyed(DS &ds, bool value)
 {
-    EvI::setHierarchyIntegrityInfoNotifyed(*ds.d->events, value);
+    EvI::setHierarchyIntegrityInfoNotifyed(*ds.d->listeners.events(), value);
 }
 
 std::shared_ptr<itfNotifyEvent> datasource::DataSourceCore::GlobalNotificationObject() const

@@ -282,7 +282,7 @@ bool datasource::DataSourceReferences::SetMatchFieldsRow(const FieldValues &valu
 
 bool DSI::SetMatchFieldsRow(DS &ds, const DS::FieldValues &values)
 {
-    const auto table = ds.d->table;
+    const auto table = ds.d->binding.table();
     bool changed = false;
     int containerPairs = 0;
     for (const auto &[name, given] : values) {

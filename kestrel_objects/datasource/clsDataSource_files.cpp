@@ -107,7 +107,7 @@ void datasource::DataSourceValues::DeleteColEmbeddedFilePath(const com::Variant 
 void datasource::DataSourceValues::DeleteAllColEmbeddedFilePath()
 {
     if (!d->open()) return;
-    const auto fields = d->recordset->Fields();
+    const auto fields = d->rows.recordset()->Fields();
     for (int i = 0; i < fields->Count(); ++i) {
         const auto column = ColField(fields->Item(i)->Name());
         if (column && embedded(*column)) DSI::DeleteColumnFiles(self(), column);

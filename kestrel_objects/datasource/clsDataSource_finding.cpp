@@ -56,7 +56,7 @@ com::Variant DSL::GetCurrentRowOID(const DS &ds)
 
 com::Variant datasource::DataSourceReading::RowOID(bool formattedForQuery)
 {
-    if (formattedForQuery) return com::Variant(DSI::ColValueForQueryDB(self(), d->table->OIDColumnName()));
+    if (formattedForQuery) return com::Variant(DSI::ColValueForQueryDB(self(), d->binding.table()->OIDColumnName()));
     try {
         // Asked at every move and write: the own recordset's key field is read
         // as ColValue reads it, without looking its name up (untraced).
@@ -64,12 +64,12 @@ com::Variant datasource::DataSourceReading::RowOID(bool formattedForQuery)
         // Past either end of its own rows there is no key to read (a new
         // row about to be placed asks so): the read would fail and answer
         // nothing, unless it has a saved error to take.
-        const auto &rs = d->recordset;
-        if (rs && d->connection && !d->records.externRecord() && !d->records.temporary()
+        const auto &rs = d->rows.recordset();
+        if (rs && d->binding.connection() && !d->records.externRecord() && !d->records.temporary()
             && !modLibTools::IsTraceEnabled() && (rs->State() & ado::adStateOpen) && (rs->BOF() || rs->EOF_())
             && rs->CurrentEditMode() != ado::adEditAdd && !modGlobal::HasSavedError())
             return {};
-        return self().ColValue(d->table->OIDColumnName());
+        return self().ColValue(d->binding.table()->OIDColumnName());
     } catch (const com::ComError &e) {
         if (e.number() == kItemNotFound || e.number() == modGlobal::kErrorBase + krxrGetFieldValueError) return {};
         throw;
@@ -78,7 +78,7 @@ com::Variant datasource::DataSourceReading::RowOID(bool formattedForQuery)
 
 com::Variant datasource::DataSourceReading::RowOIDOriginal()
 {
-    const QString name = d->table->OIDColumnName();
+    const QString name = d->binding.table()->OIDColumnName();
     if (self().RowAdding()) return self().ColValue(name);
     if (!d->currentRow.oid().isEmpty()) return d->currentRow.oid();
     return self().ColValueOriginal(name);
@@ -95,7 +95,7 @@ QString datasource::DataSourceReading::RowOIDQueryString(bool completeName, cons
 QString datasource::DataSourceReading::RowOIDQueryStringEx(bool completeName, const com::Variant &customValue,
                                                            Kestrel_MatchCriteria criteria, bool forADOLocal)
 {
-    const auto oid = d->table->OIDColumn();
+    const auto oid = d->binding.table()->OIDColumn();
     // The key is compared as stored: never filled with the filler character.
     const com::Variant value = customValue.isMissing() ? self().ColValueDB(oid->Name()) : customValue;
     return oid->QueryStringEx1(value, completeName, criteria, com::Variant::missing(), QStringLiteral("%"),
@@ -169,9 +169,9 @@ bool DSI::FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &keyO
 {
     // Already at the row with that key (one just written): found without
     // looking the key column up.
-    const bool key = !keyOrColumn || keyOrColumn == ds.d->table->OIDColumn();
+    const bool key = !keyOrColumn || keyOrColumn == ds.d->binding.table()->OIDColumn();
     if (!setSelection && key && !ds.RowInvalid() && modGlobal::IsSameValue(GetCurrentRowOID(ds), value)) return true;
-    const auto column = keyOrColumn ? keyOrColumn : ds.d->table->OIDColumn();
+    const auto column = keyOrColumn ? keyOrColumn : ds.d->binding.table()->OIDColumn();
     const Kestrel_DatabaseType dbType = ds.Connection()->ProviderType();
     if (setSelection) {
         const QString criterion = column->QueryStringEx(value, true, omcMatchEqual, com::Variant::missing(),
@@ -211,9 +211,9 @@ bool DSL::ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, 
     auto &d = *ds.d;
     QString text = criteria;
     try {
-        if (d.recordFixed) {
+        if (d.rows.fixed()) {
             if (setSelection) {
-                d.recordFixed = false;
+                d.rows.setFixed(false);
             } else {
                 if (!findNext || ds.RowCount(false) <= 1) return false;
                 DSI::CheckRecordFixed(ds);
@@ -323,7 +323,7 @@ bool datasource::DataSourceReading::FindFilterEx(const QString &criteria, bool f
     }
     if (oids) {
         oids->clear();
-        const QString oidName = d->table->OIDColumnName();
+        const QString oidName = d->binding.table()->OIDColumnName();
         if (clone->RecordCount() > 0) {
             clone->MoveFirst();
             for (; !clone->EOF_(); clone->MoveNext()) oids->push_back(clone->Fields()->Item(oidName)->Value());

@@ -97,7 +97,7 @@ void containerMove(clsDataSource &ds, clsDataSource &container)
         d.links.setContainerRowOID(DSI::GetCurrentRowOID(container));
         return;
     }
-    if (d.events->RowCreating() || ds.RowInvalid()) return;
+    if (d.listeners.events()->RowCreating() || ds.RowInvalid()) return;
     const bool adding = DSI::IsRecordAdding(ds);
     const com::Variant current = DSI::GetCurrentRowOID(container);
     // The container's first row, made while this data source adds a row, is
@@ -169,7 +169,7 @@ void datasource::checkKeptRowOID(clsDataSource &ds)
         d.currentRow.forgetOid();
         return;
     }
-    const com::Variant original = ds.ColValueOriginal(d.table->OIDColumnName());
+    const com::Variant original = ds.ColValueOriginal(d.binding.table()->OIDColumnName());
     if (!modGlobal::IsBlankValue(original)
         && (!original.isNumericType()
             || (original.toDouble() != 0 && !modGlobal::IsSameOID(original, d.currentRow.oid()))))
@@ -198,7 +198,7 @@ void ownAfterCancelRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
     const DSPtr container = d.links.containerForSelection() ? nullptr : d.links.container();
     if (ds.RowInvalid()) {
         if (container && !container->DataClosed() && !container->RowInvalid()) {
-            if (!d.events->DisableContainerEvents() && DSI::IsRecordChanging(*container, true)) {
+            if (!d.listeners.events()->DisableContainerEvents() && DSI::IsRecordChanging(*container, true)) {
                 auto &containerEvents = container->Events()->UseExternEvents() ? *container->Events()->UseExternEvents()
                                                                                : *container->Events();
                 const QString opened = EvI::LastUpdatedReferenceName(containerEvents);
@@ -213,7 +213,7 @@ void ownAfterCancelRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
         datasource::raiseTableRowChangeNotify(ds, DSI::GetCurrentRowOID(ds), true);
     followManagedContainers(ds, raiser);
     if (container) {
-        if (!d.events->DisableContainerEvents()
+        if (!d.listeners.events()->DisableContainerEvents()
             && container->TestReferenceSelected(d.links.containerReference()->Name(), DSI::GetCurrentRowOID(ds))) {
             DSPtr referenced = ds.shared_from_this();
             QString name = d.links.containerReference()->Name();
@@ -251,7 +251,7 @@ void ownAfterUpdateRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
                                                options, level);
         d.links.setBoundWhileChanging(false);
     }
-    if (!renewed && !d.events->DisableContainerEvents()) {
+    if (!renewed && !d.listeners.events()->DisableContainerEvents()) {
         DSPtr referenced = ds.shared_from_this();
         if (DSI::RaiseOnUpdateReference(*container, referenced, name, deleting, inMemory, level, false, true))
             container->UpdateRow(false);
@@ -268,7 +268,7 @@ void ownAfterUpdateRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
 void parentAfterCancelRow(clsDataSource &ds, bool parentCanceled, bool notifyChild)
 {
     if (idle() || !notifyChild) return;
-    if (Access::d(ds).events->RowCanceling()) return;
+    if (Access::d(ds).listeners.events()->RowCanceling()) return;
     if (ds.RowEditing(false, false) || (!ds.RowAdding() && parentCanceled)) DSI::CancelRowInternal(ds, false, true, true, parentCanceled);
 }
 
@@ -289,7 +289,7 @@ void parentAfterUpdateRow(clsDataSource &ds, clsDataSource &parent, bool parentU
             DSI::SetParentOIDValue(ds, parentOID, false);
     }
     auto &d = Access::d(ds);
-    if (!ds.RowUpdating() && !d.events->RowCreating() && !ds.RowAdding())
+    if (!ds.RowUpdating() && !d.listeners.events()->RowCreating() && !ds.RowAdding())
         DSI::UpdateRowInternal(ds, false, true, true, parentUpdated, false);
 }
 
@@ -385,7 +385,7 @@ void parentUpdateReference(clsDataSource &ds, DSPtr &referenced, QString &name, 
         }
     });
     L.intUpdateLevel = L.intBaseLevel;
-    if (told && !(L.intUpdateLevel & 2)) Access::d(ds).parentReferencesHeardByTableClass << name;
+    if (told && !(L.intUpdateLevel & 2)) Access::d(ds).listeners.noteParentReferenceHeard(name);
     L.intBaseLevel = base0;
     L.lngCount = count;
     if (count == L.lngBeforeUpdateCount) L.intBeforeUpdateLevel = L.intBaseLevel;
@@ -400,10 +400,10 @@ void parentReferenceComplete(clsDataSource &ds, DSPtr &referenced, QString &name
     // The heir's table class hears of the change of a parent's reference
     // once: here, unless it heard while the parent told its listeners.
     auto &d = Access::d(ds);
-    if (!before && !d.parentReferencesHeardByTableClass.removeOne(name)) level->intBaseLevel |= 2;
+    if (!before && !d.listeners.takeParentReferenceHeard(name)) level->intBaseLevel |= 2;
     // A reference the parent puts back after a refusal is put back here too:
     // the heir's rules see the row cancelling, as the parent's do.
-    const auto own = d.events;
+    const auto own = d.listeners.events();
     const auto &parentEvents = d.links.parentEvents();
     const bool putBack = parentEvents && parentEvents->RowCanceling() && own && !own->RowCanceling();
     if (putBack) own->setRowCanceling(true);
@@ -593,7 +593,7 @@ void datasource::bindExtern(clsDataSource &ds, const std::shared_ptr<clsDataSour
     d.records.setExtern(events, record);
     kestrel::noteHearingChanged();
     d.listeners.forgetExternRecordSink();
-    EvI::setUseExternEvents(*d.events, events);
+    EvI::setUseExternEvents(*d.listeners.events(), events);
     if (!events) return;
     const auto self = ds.shared_from_this();
     auto &ev = *events;
@@ -625,8 +625,8 @@ void datasource::connectSinks(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
     const auto self = ds.shared_from_this();
-    d.listeners.listenToConnectionAndTables(*d.connEvents, *d.table, d.parentTable.get(), self);
-    auto &ev = *d.events;
+    d.listeners.listenToConnectionAndTables(*d.binding.connectionEvents(), *d.binding.table(), d.binding.parentTable().get(), self);
+    auto &ev = *d.listeners.events();
     follow(ev.OnExAfterCancelRow, self, [](clsDataSource &me, clsDataSource &raiser, bool, bool container, bool) {
         ownAfterCancelRow(me, raiser, container);
     });
@@ -642,6 +642,6 @@ void datasource::connectSinks(clsDataSource &ds)
 void datasource::disconnectSinks(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    d.listeners.stopListeningToConnectionAndTables(d.connEvents.get());
+    d.listeners.stopListeningToConnectionAndTables(d.binding.connectionEvents().get());
     detachRecordset(ds);
 }

@@ -44,7 +44,7 @@ QString datasource::DataSourceReading::GetIndexQueryCriteria(const QString &inde
 {
     const auto source = useCurrentRecordValues ? ThisDS() : nullptr;
     const bool extended = useCurrentRecordValues && QueryUniqueIndexRelateFields();
-    return d->table->GetIndexQueryCriteriaEx1(indexName, useCompleteName, source, excludeEmptyFieldValues, false,
+    return d->binding.table()->GetIndexQueryCriteriaEx1(indexName, useCompleteName, source, excludeEmptyFieldValues, false,
                                               criteria, extended, false, Connection()->ProviderType(),
                                               wrapped(fields));
 }
@@ -56,7 +56,7 @@ QString datasource::DataSourceReading::GetFieldsQueryCriteria(const QString &fie
 {
     const auto source = useCurrentRecordValues ? ThisDS() : nullptr;
     const bool extended = useCurrentRecordValues && QueryUniqueIndexRelateFields();
-    return d->table->GetFieldsQueryCriteria(fieldsNames, useCompleteName, source, excludeEmptyFieldValues, false,
+    return d->binding.table()->GetFieldsQueryCriteria(fieldsNames, useCompleteName, source, excludeEmptyFieldValues, false,
                                             criteria, extended, forADOLocal, Connection()->ProviderType(),
                                             wrapped(fields));
 }
@@ -72,7 +72,7 @@ QString datasource::DataSourceReading::GetUniqueIndexesQueryCriteriaEx(bool useC
                                                                        Kestrel_MatchCriteria criteria, bool useExtendedRelate,
                                                                        bool forADOLocal)
 {
-    return d->table->GetUniqueIndexesQueryCriteriaEx1(useCompleteName, ThisDS(), excludeEmptyFieldValues,
+    return d->binding.table()->GetUniqueIndexesQueryCriteriaEx1(useCompleteName, ThisDS(), excludeEmptyFieldValues,
                                                       returnEmptyCriteriaIfInvalid, criteria, useExtendedRelate,
                                                       forADOLocal, Connection()->ProviderType(), noPairs());
 }
@@ -91,7 +91,7 @@ QString firstUniqueIndexName(const clsTable &table)
 
 QString datasource::DataSourceReading::GetFirstUniqueIndexQueryCriteria(bool useCompleteName)
 {
-    return GetIndexQueryCriteria(firstUniqueIndexName(*d->table), useCompleteName, true, false, omcMatchEqual,
+    return GetIndexQueryCriteria(firstUniqueIndexName(*d->binding.table()), useCompleteName, true, false, omcMatchEqual,
                                  noPairs());
 }
 
@@ -100,7 +100,7 @@ QString datasource::DataSourceReading::GetFirstUniqueIndexQueryCriteriaEx(bool u
                                                                           bool forADOLocal)
 {
     // A local filter names the recordset's own fields, never their tables.
-    return d->table->GetIndexQueryCriteriaEx1(firstUniqueIndexName(*d->table), useCompleteName && !forADOLocal,
+    return d->binding.table()->GetIndexQueryCriteriaEx1(firstUniqueIndexName(*d->binding.table()), useCompleteName && !forADOLocal,
                                               ThisDS(), excludeEmptyFieldValues, returnEmptyCriteriaIfInvalid,
                                               omcMatchEqual, useExtendedRelate, forADOLocal,
                                               Connection()->ProviderType(), noPairs());
@@ -139,12 +139,12 @@ bool datasource::DataSourceReading::TestRowExistence(const QString &fieldsNames)
 
 bool datasource::DataSourceReading::TestRowAddingExistence(const QString &indexName)
 {
-    const auto indexes = d->table->Indexes();
+    const auto indexes = d->binding.table()->Indexes();
     if (indexes->UniqueIndexCount() < 1) return false;
     if (indexName.isEmpty()) {
         const auto first = indexes->GetFirstUniqueIndex();
         // The key the library gives every row cannot be taken already.
-        if (first && first == indexes->GetOIDIndex() && !d->table->OIDColumn()->CustomField()) return false;
+        if (first && first == indexes->GetOIDIndex() && !d->binding.table()->OIDColumn()->CustomField()) return false;
     }
     return !GetSameIndexDataSource(indexName, 1, true)->DataEmpty();
 }

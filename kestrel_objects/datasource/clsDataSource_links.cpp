@@ -33,7 +33,7 @@ std::shared_ptr<clsDataSource> DSL::GetReferenceByRefOID(DS &ds, const QString &
                                                          const com::Variant &oid)
 {
     std::shared_ptr<clsDefReference> reference;
-    ds.d->table->SearchRefInTableChainEx(referenceName, reference);
+    ds.d->binding.table()->SearchRefInTableChainEx(referenceName, reference);
     if (!reference)
         modGlobal::RaiseLibraryError(&ds, krxrInvalidArgument,
                                      QStringLiteral("Reference [") + referenceName
@@ -47,12 +47,12 @@ std::shared_ptr<clsDataSource> DSL::GetReferenceByRefOID(DS &ds, const QString &
 
 void DSL::SetReference(DS &ds, const QString &referenceName, const DS &element)
 {
-    ds.setColValue(ds.d->table->ReferenceOIDColumnName(referenceName), GetCurrentRowOID(element));
+    ds.setColValue(ds.d->binding.table()->ReferenceOIDColumnName(referenceName), GetCurrentRowOID(element));
 }
 
 std::shared_ptr<clsSharedCache> DSI::GetSharedCache(DS &ds, const QString &name, bool create)
 {
-    return EvI::GetSharedCache(*ds.d->events, name, create);
+    return EvI::GetSharedCache(*ds.d->listeners.events(), name, create);
 }
 
 // ------------------------------------------------------------------ recordset listeners
@@ -60,12 +60,12 @@ std::shared_ptr<clsSharedCache> DSI::GetSharedCache(DS &ds, const QString &name,
 void datasource::attachRecordset(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    if (!d.recordset) return;
-    d.listeners.listenTo(*d.recordset, ds.weak_from_this());
+    if (!d.rows.recordset()) return;
+    d.listeners.listenTo(*d.rows.recordset(), ds.weak_from_this());
 }
 
 void datasource::detachRecordset(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    if (d.recordset) d.listeners.stopListeningTo(*d.recordset);
+    if (d.rows.recordset()) d.listeners.stopListeningTo(*d.rows.recordset());
 }

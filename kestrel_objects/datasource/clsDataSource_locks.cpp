@@ -93,9 +93,9 @@ QString datasource::inhibitedChangeDetail(const clsDataSource &ds, bool readOnly
 bool DSI::LockedRowByThis(const DS &ds, const com::Variant &oid)
 {
     const auto &d = *ds.d;
-    if (d.table->SystemTable()) return false;
+    if (d.binding.table()->SystemTable()) return false;
     // Every move asks this: with no row locked, the row's key is not needed.
-    const com::Variant locked = EvI::LockedRowOID(*d.events);
+    const com::Variant locked = EvI::LockedRowOID(*d.listeners.events());
     if (locked.isEmpty()) return false;
     com::Variant key;
     if (!currentOrGiven(ds, oid, key)) return false;
@@ -105,29 +105,29 @@ bool DSI::LockedRowByThis(const DS &ds, const com::Variant &oid)
 bool DSI::LockedRowByConnection(const DS &ds, const com::Variant &oid)
 {
     const auto &d = *ds.d;
-    if (d.table->SystemTable() || !d.connection) return false;
+    if (d.binding.table()->SystemTable() || !d.binding.connection()) return false;
     // Asked after every write: a connection that holds no lock needs no key.
-    if (!clsConnectionLibrary::HoldsRowLocks(*d.connection.get())) return false;
+    if (!clsConnectionLibrary::HoldsRowLocks(*d.binding.connection().get())) return false;
     com::Variant key;
     if (!currentOrGiven(ds, oid, key)) return false;
-    auto table = d.table;
+    auto table = d.binding.table();
     QString computer, user;
     com::Date when;
-    return d.connection->LockedOID(table, key, computer, user, when, false);
+    return d.binding.connection()->LockedOID(table, key, computer, user, when, false);
 }
 
 bool DSI::LockedRow(const DS &ds, const com::Variant &oid, bool includeCurrent)
 {
     const auto &d = *ds.d;
-    if (d.table->SystemTable() || d.query.excludeAllSysField()) return false;
+    if (d.binding.table()->SystemTable() || d.query.excludeAllSysField()) return false;
     com::Variant key;
     if (!currentOrGiven(ds, oid, key)) return false;
     if (includeCurrent) {
         if (LockedRowByConnection(ds, key)) return true;
-    } else if (!oid.isMissing() && modGlobal::IsSameValue(EvI::LockedRowOID(*d.events), key)) {
+    } else if (!oid.isMissing() && modGlobal::IsSameValue(EvI::LockedRowOID(*d.listeners.events()), key)) {
         return false;
     }
-    auto table = d.table;
+    auto table = d.binding.table();
     QString computer, user;
     com::Date when;
     return ds.Connection()->LockedOID(table, key, computer, user, when, true, false, 0);
@@ -169,23 +169,23 @@ bool datasource::DataSourceCore::IsLockedOID(const com::Variant &oid, bool inclu
 
 bool datasource::DataSourceCore::LockRowValidate(const com::Variant &oid, bool withoutTryExceptionOnFail)
 {
-    if (d->table->SystemTable()) return true;
+    if (d->binding.table()->SystemTable()) return true;
     com::Variant key;
     if (!currentOrGiven(self(), oid, key)) return true;
-    auto table = d->table;
+    auto table = d->binding.table();
     return Connection()->LockOIDValidate(table, key, withoutTryExceptionOnFail);
 }
 
 QString datasource::DataSourceCore::LockRowInfo(const com::Variant &oid)
 {
     const auto cn = Connection();
-    auto table = d->table;
+    auto table = d->binding.table();
     if (!oid.isMissing()) return clsConnectionLibrary::GetLockInfoText(*cn, table, oid);
     QString text;
     if (!self().RowInvalid()) {
         // A row in edit is locked under the key it was read with.
         const com::Variant key = DSI::IsRecordChanging(self(), true) && self().ColExistOID()
-                                     ? self().ColValueOriginal(d->table->OIDColumnName())
+                                     ? self().ColValueOriginal(d->binding.table()->OIDColumnName())
                                      : DSI::GetCurrentRowOID(self());
         text = clsConnectionLibrary::GetLockInfoText(*cn, table, key);
     }
@@ -212,9 +212,9 @@ void DSI::LockRow(DS &ds, bool lock, const com::Variant &oid)
 void DSI::LockRowTake(DS &ds, const com::Variant &oid)
 {
     auto &d = *ds.d;
-    auto &ev = *d.events;
-    if (d.table->SystemTable()) raiseSystemTableLock(ds);
-    auto table = d.table;
+    auto &ev = *d.listeners.events();
+    if (d.binding.table()->SystemTable()) raiseSystemTableLock(ds);
+    auto table = d.binding.table();
     const auto cn = ds.Connection();
     if (oid.isMissing()) {
         const com::Variant current = recordOID(ds);
@@ -249,7 +249,7 @@ void DSI::LockRowNative(DS &ds)
         + QString::fromLatin1(suffix);
     const auto locked = clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, query, d.options.useSystemAccess());
     const bool english = !datasource::italian(ds);
-    const QString source = d.table->PresentationName();
+    const QString source = d.binding.table()->PresentationName();
     if (!locked || locked->EOF_()) {
         endOwnRowTransaction(ds, true);
         const QString pending = com::Err().description;
@@ -266,7 +266,7 @@ void DSI::LockRowNative(DS &ds)
     ado::RecordsetPtr database = locked;
     if (CompareOriginalValues(ds, record, database, report)) return;
     endOwnRowTransaction(ds, true);
-    clsTableLibrary::RaiseOnDataChanged(*d.table, nullptr);
+    clsTableLibrary::RaiseOnDataChanged(*d.binding.table(), nullptr);
     modGlobal::RaiseLibraryError(source, krxrDataChangedAfterRead,
                                  (english ? QStringLiteral("Cancel and repeat entire operation...") + kCR + kCR
                                                 + QStringLiteral("DETAILS:")
@@ -278,11 +278,11 @@ void DSI::LockRowNative(DS &ds)
 void DSI::LockRowRelease(DS &ds, const com::Variant &oid)
 {
     auto &d = *ds.d;
-    auto &ev = *d.events;
-    if (d.table->SystemTable()) raiseSystemTableLock(ds);
+    auto &ev = *d.listeners.events();
+    if (d.binding.table()->SystemTable()) raiseSystemTableLock(ds);
     const com::Variant key = oid.isMissing() ? EvI::LockedRowOID(ev) : oid;
     const auto cn = ds.Connection();
-    auto table = d.table;
+    auto table = d.binding.table();
     if (!d.options.ignoreMultiUserAccess() && !modOSWinUtil::IsNullOrEmpty(key) && LockedRowByConnection(ds, key))
         clsConnectionLibrary::SetTableDataChanged(*cn, *table);
     bool release = true;
@@ -341,7 +341,7 @@ void datasource::DataSourceCore::LockRowIfNeeded(const com::Variant &oid) { DSI:
 bool datasource::DataSourceCore::LockTable(bool lock, bool unlockOnUpdateOrCancel, bool transactional,
                                            int16_t maxUnlockWaitSeconds)
 {
-    auto table = d->table;
+    auto table = d->binding.table();
     const auto cn = Connection();
     if (!lock) {
         cn->LockTable(table, false, false, 5);
@@ -362,7 +362,7 @@ bool datasource::DataSourceCore::LockedTable(int16_t maxUnlockWaitSeconds, QStri
                                              com::Date &lockDate, bool &lockedByThisRow)
 {
     lockedByThisRow = d->locks.tableUntilWrite();
-    auto table = d->table;
+    auto table = d->binding.table();
     return Connection()->LockedTable(table, lockComputer, lockUser, lockDate, true, false, maxUnlockWaitSeconds);
 }
 

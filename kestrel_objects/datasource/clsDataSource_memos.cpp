@@ -27,7 +27,7 @@ void datasource::DataSourceValues::setMemoVars(const com::Variant &item, const c
     com::Variant oid = RowOID(false);
     QString key = item.rawString();
     com::Variant sent = value;
-    clsTableLibrary::RaiseOnNotifyEventChangeValue(*d->table, shared_from_this(), cetMemoVar, oid, key, sent);
+    clsTableLibrary::RaiseOnNotifyEventChangeValue(*d->binding.table(), shared_from_this(), cetMemoVar, oid, key, sent);
 }
 
 com::Variant datasource::DataSourceValues::MemoNums(const com::Variant &item) const

@@ -53,10 +53,10 @@ void movingOnce(Move &&move)
 ado::RecordsetPtr datasource::DataSourceReading::Record()
 {
     for (;;) {
-        if (!d->connection) datasource::raiseClosedObject(self());
+        if (!d->binding.connection()) datasource::raiseClosedObject(self());
         if (!d->records.externRecord() || d->records.unsharing()) {
             if (d->records.temporary()) return d->records.temporary();
-            if (d->open()) return d->recordset;
+            if (d->open()) return d->rows.recordset();
             return Recordset();
         }
         if (d->records.temporary()) {
@@ -82,12 +82,12 @@ void datasource::readRowsLeftUnread(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
     if (!d.refresh.containerRowsUnread() || t_rowWorkRunning != 0 || !d.open() || d.refresh.querying()) return;
-    const auto &ev = *d.events;
+    const auto &ev = *d.listeners.events();
     if (ev.RowCreating() || ev.RowUpdating() || ev.RowCanceling() || ev.RowDeletingInternal()
         || ev.RowTransitionState() || ev.RefreshInProgress() || ev.ChangingColValueEventPending() != 0
         || d.currentRow.raisingMove() || DSI::IsRecordChanging(ds, false))
         return;
-    const auto &rs = d.recordset;
+    const auto &rs = d.rows.recordset();
     const bool onNoRow = !rs || rs->BOF() || rs->EOF_();
     d.refresh.setContainerRowsUnread(false);
     DSI::RefreshInternal(ds, false, true, d.selection.onlyForAdding(), vybTrue, false);
@@ -98,24 +98,24 @@ void datasource::readRowsLeftUnread(clsDataSource &ds)
 
 ado::RecordsetPtr datasource::DataSourceReading::Recordset()
 {
-    if (!d->defined) datasource::raiseClosedObject(self());
-    const bool needOpening = DataClosed() || (!d->refresh.requeryError().isEmpty() && !d->events->RowUpdating());
+    if (!d->binding.defined()) datasource::raiseClosedObject(self());
+    const bool needOpening = DataClosed() || (!d->refresh.requeryError().isEmpty() && !d->listeners.events()->RowUpdating());
     if (needOpening) {
-        if ((d->connection && d->connection->State() != krcsClosed) || !d->recordset)
+        if ((d->binding.connection() && d->binding.connection()->State() != krcsClosed) || !d->rows.recordset())
             Refresh(false, false, d->selection.onlyForAdding());
     } else if (d->refresh.testPending()) {
         RefreshIfNeeded();
     }
-    return d->recordset;
+    return d->rows.recordset();
 }
 
-ado::RecordsetPtr DSL::GetRecordsetNoRefresh(const DS &ds) { return ds.d->recordset; }
+ado::RecordsetPtr DSL::GetRecordsetNoRefresh(const DS &ds) { return ds.d->rows.recordset(); }
 
 void DSI::SetRecordset(DS &ds, const ado::RecordsetPtr &rs)
 {
-    if (rs == ds.d->recordset) return;
-    if (ds.d->recordset) ds.CloseData(false);
-    ds.d->recordset = rs;
+    if (rs == ds.d->rows.recordset()) return;
+    if (ds.d->rows.recordset()) ds.CloseData(false);
+    ds.d->rows.setRecordset(rs);
     datasource::attachRecordset(ds);
 }
 
@@ -187,7 +187,7 @@ void DSI::RaisePositioningError(DS &ds)
 bool datasource::DataSourceReading::RowNext()
 {
     datasource::readRowsLeftUnread(self());
-    if (!d->refresh.requeryError().isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(self());
+    if (!d->refresh.requeryError().isEmpty() && !d->listeners.events()->RowCanceling()) DSI::RaisePositioningError(self());
     self().CancelRowIfNeeded(false);
     const auto rs = Recordset();
     kestrel::SavedErrorScope scope;
@@ -205,16 +205,16 @@ bool datasource::DataSourceReading::RowNext()
             });
             if (connection) scope.run([&] { rs->setActiveConnection(com::Variant(connection)); });
         }
-        scope.run([&] { rereadCurrent(d->recordset); });
+        scope.run([&] { rereadCurrent(d->rows.recordset()); });
     }
     scope.raiseIfFailed();
-    return !d->recordset->EOF_();
+    return !d->rows.recordset()->EOF_();
 }
 
 bool datasource::DataSourceReading::RowPrevious()
 {
     datasource::readRowsLeftUnread(self());
-    if (!d->refresh.requeryError().isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(self());
+    if (!d->refresh.requeryError().isEmpty() && !d->listeners.events()->RowCanceling()) DSI::RaisePositioningError(self());
     self().CancelRowIfNeeded(false);
     const auto rs = Recordset();
     kestrel::SavedErrorScope scope;
@@ -248,7 +248,7 @@ int32_t datasource::DataSourceReading::RowCount(bool testLastRow)
     datasource::readRowsLeftUnread(self());
     const QString complete = FilterComplete();
     if (complete.isEmpty() && (d->selection.fields().isEmpty() || d->selection.fields().startsWith(QLatin1Char('*')))
-        && d->selection.passThroughQuery().isEmpty() && d->selection.maxRows() == 0 && !d->recordset) {
+        && d->selection.passThroughQuery().isEmpty() && d->selection.maxRows() == 0 && !d->rows.recordset()) {
         const auto counted = DSI::OpenQueryRecordset(self(), GetRowCountQuery(), nullptr, false);
         int32_t n = 0;
         if (counted->RecordCount() > 0) {
@@ -281,7 +281,7 @@ bool datasource::DataSourceReading::DataEmpty() { return DataEmptyEx(false); }
 bool datasource::DataSourceReading::DataEmptyEx(bool openAlways)
 {
     datasource::readRowsLeftUnread(self());
-    if (!openAlways && !d->editor.copying() && !d->table->SystemTable() && d->selection.having().isEmpty()
+    if (!openAlways && !d->editor.copying() && !d->binding.table()->SystemTable() && d->selection.having().isEmpty()
         && d->selection.groupBy().isEmpty() && !d->query.excludeAllSysField() && d->selection.filter().isEmpty()
         && d->selection.filterFixed().isEmpty() && DataClosed()) {
         if (d->selection.paramChanged()) {
@@ -294,7 +294,7 @@ bool datasource::DataSourceReading::DataEmptyEx(bool openAlways)
             const com::Variant key = d->links.container()->ColReferenceOID(d->links.containerReference()->Name());
             if (modGlobal::IsBlankValue(key)) return true;
         }
-        const com::Variant first = DSI::QueryColValue(self(), d->table->OIDColumnName());
+        const com::Variant first = DSI::QueryColValue(self(), d->binding.table()->OIDColumnName());
         d->currentRow.setOid(modOSWinUtil::IsNullOrEmpty(first) ? com::Variant::null() : first);
         d->selection.setParamChanged(false);
         return modOSWinUtil::IsNullOrEmpty(first);
@@ -310,7 +310,7 @@ bool datasource::DataSourceReading::DataClosedEx(bool ignoreConnectionState) con
 {
     if (!d->open()) return true;
     // Reading the state takes no share of the connection: asked at every step.
-    const clsConnection *cn = d->connection.get();
+    const clsConnection *cn = d->binding.connection().get();
     if (!cn || ignoreConnectionState || cn->State() != krcsClosed) return false;
     return !DSI::IsRecordChanging(self(), true);
 }
@@ -331,8 +331,8 @@ bool datasource::DataSourceReading::DataChanged(bool useMultiUserVerification)
     std::shared_ptr<clsDataSource> changeUser;
     double signature = 0;
     com::Variant changeDate;
-    if (clsConnectionLibrary::CheckTableDataChanges(*cn, *d->table, changeUser, false,
-                                                    d->query.completeInfo() != oqoSimple && d->table->HaveParent(),
+    if (clsConnectionLibrary::CheckTableDataChanges(*cn, *d->binding.table(), changeUser, false,
+                                                    d->query.completeInfo() != oqoSimple && d->binding.table()->HaveParent(),
                                                     signature, changeDate))
         return true;
     d->refresh.setLastAccess(modOSWinUtil::GetTimer());

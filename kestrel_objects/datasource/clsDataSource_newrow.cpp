@@ -51,8 +51,8 @@ void refuseChange(const clsDataSource &ds, bool readOnly)
 bool atRestOnStoredRow(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
-    const auto &ev = *d.events;
-    const auto &rs = d.recordset;
+    const auto &ev = *d.listeners.events();
+    const auto &rs = d.rows.recordset();
     return rs && !d.records.externRecord() && !d.records.temporary() && !d.links.parent() && !d.editor.creating()
            && !d.refresh.querying()
            && d.options.multiUserDataLock() != oloLockEditRow && !ev.RowTransitionState() && !ev.RowCreating()
@@ -82,7 +82,7 @@ void takeContainersKey(clsDataSource &ds)
     const auto &reference = d.links.containerReference();
     const auto &container = d.links.container();
     if (!reference || !container) return;
-    const auto key = d.table->OIDColumn();
+    const auto key = d.binding.table()->OIDColumn();
     if (!key->CustomField() || key->Autoincrement() || container->RowInvalid()) return;
     ds.setColValue(com::Variant(reference->LinkedReferenceOID()->Name()),
                    container->ColValue(com::Variant(reference->LinkedContainerOID()->Name())));
@@ -118,13 +118,13 @@ void takeOverStoredOwnedRow(clsDataSource &ds)
         return;
     const auto link = reference->LinkedContainerOID();
     if (link->CustomField() || !container->ColValueChanging(com::Variant(link->Name()))) return;
-    const auto indexes = d.table->Indexes();
+    const auto indexes = d.binding.table()->Indexes();
     const auto first = indexes->GetFirstUniqueIndex();
     if (!first || first == indexes->GetOIDIndex()) return;
     const auto stored = storedRowOfKey(ds, *first);
     if (!stored) return;
 
-    const auto added = d.recordset;
+    const auto added = d.rows.recordset();
     const auto fields = stored->Fields();
     for (int i = 0; i < fields->Count(); ++i) {
         const auto field = fields->Item(i);
@@ -185,7 +185,7 @@ public:
     explicit CreatingWindow(clsDataSource &ds) : m_ds(ds)
     {
         g_creationsBegun.fetch_add(1, std::memory_order_relaxed);
-        Access::d(m_ds).events->setRowCreating(true);
+        Access::d(m_ds).listeners.events()->setRowCreating(true);
         Access::d(m_ds).editor.setCreating(true);
     }
     ~CreatingWindow() { close(); }
@@ -193,7 +193,7 @@ public:
     {
         auto &d = Access::d(m_ds);
         d.editor.setPendingValues(nullptr);
-        d.events->setRowCreating(false);
+        d.listeners.events()->setRowCreating(false);
         d.editor.setCreating(false);
     }
 
@@ -252,7 +252,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
         d->editor.setNewRowPreviousOid(DataClosed() || RowInvalid() ? com::Variant() : DSI::GetCurrentRowOID(self()));
     }
     const bool told = d->listeners.globalNotification() != nullptr;
-    datasource::tellProgram(self(), krxeAddTableRow, *d->table);
+    datasource::tellProgram(self(), krxeAddTableRow, *d->binding.table());
     // The program told may have moved or changed the rows.
     const bool stillAtRest = atRest && (!told || atRestOnStoredRow(self()));
     if (stillAtRest) {
@@ -275,7 +275,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
     const auto record = Record();
     placeNewRow(self(), record);
     // A row placed in the own rows stands there in its add: valid.
-    const bool placed = record && record == d->recordset && datasource::addingInOwnRows(self());
+    const bool placed = record && record == d->rows.recordset() && datasource::addingInOwnRows(self());
     if (!placed && RowInvalid()) placeNewRow(self(), record);
     if (!values.empty()) d->editor.setPendingValues(&values);
     takeContainersKey(self());
@@ -290,7 +290,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
     }
     const bool changed = DSI::SetMatchFieldsRow(self(), values);
     datasource::identifyNewRowParentAgain(self(), values, parentIdentification, changed);
-    const auto table = d->table;
+    const auto table = d->binding.table();
     if (!RowCopying() && (!table->SystemTable() || table->VirtualTable())
         && (!nothing(table->InitialTextFieldsValue()) || !nothing(table->InitialNumericFieldsValue())))
         self().InitializeEmptyColValues();
@@ -316,7 +316,7 @@ void datasource::DataSourceRows::UnbindAll() { DSI::RaiseOnUnbindRequest(self())
 
 com::Variant DSI::NewRowPreviousOID(const DS &ds) { return ds.d->editor.newRowPreviousOid(); }
 
-bool clsDataSourceLibrary::ReadyToAppend(const DS &ds) { return !ds.d->recordFixed && atRestOnStoredRow(ds); }
+bool clsDataSourceLibrary::ReadyToAppend(const DS &ds) { return !ds.d->rows.fixed() && atRestOnStoredRow(ds); }
 
 // ------------------------------------------------------------------ copies
 

@@ -99,8 +99,8 @@ QString missingColumns(clsDataSource &ds)
 [[noreturn]] void raiseRunFailure(clsDataSource &ds, const com::ComError &e, bool refreshing)
 {
     auto &d = datasource::Access::d(ds);
-    d.events->setRefreshInProgress(refreshing);
-    d.events->setRequering(false);
+    d.listeners.events()->setRefreshInProgress(refreshing);
+    d.listeners.events()->setRequering(false);
     const QString description = e.description();
     if ((e.number() == kParamNotOptional || e.number() == kErrorsInCommand)
         && !description.contains(QStringLiteral("SYNTAX "), Qt::CaseInsensitive)
@@ -142,7 +142,7 @@ bool patchChangedRows(clsDataSource &ds, const com::Variant &remembered, bool &r
             visit.push_back(oid);
         }
     }
-    const auto &rs = d.recordset;
+    const auto &rs = d.rows.recordset();
     for (const auto &oid : visit) {
         if (!modGlobal::IsSameOID(oid, remembered)) {
             const QString byOID = ds.RowOIDQueryString(false, oid, omcMatchEqual);
@@ -203,11 +203,11 @@ std::shared_ptr<clsDataSource> DSI::RefreshKeepPosition(DS &ds, bool currentRow,
 
 com::Currency datasource::DataSourceReading::RoundCurrencyValue(com::Currency value, bool convertedValue, int32_t roundPosition) const
 {
-    return d->table->Tables()->Database()->RoundCurrencyValue(value, convertedValue, float(roundPosition));
+    return d->binding.table()->Tables()->Database()->RoundCurrencyValue(value, convertedValue, float(roundPosition));
 }
 
 bool datasource::DataSourceReading::DataQuerying() const { return d->refresh.querying(); }
-bool datasource::DataSourceReading::RefreshInProgress() const { return d->events && d->events->RefreshInProgress(); }
+bool datasource::DataSourceReading::RefreshInProgress() const { return d->listeners.events() && d->listeners.events()->RefreshInProgress(); }
 
 // ------------------------------------------------------------------ the runner
 
@@ -216,9 +216,9 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                                                     bool keepParentLink)
 {
     auto &d = *ds.d;
-    if (!d.defined) datasource::raiseClosedObject(ds);
+    if (!d.binding.defined()) datasource::raiseClosedObject(ds);
     const auto self = ds.shared_from_this();
-    if (d.events->ChangingColValueEventPending() != 0 && forceNewQuery)
+    if (d.listeners.events()->ChangingColValueEventPending() != 0 && forceNewQuery)
         modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
                                      QStringLiteral("Impossibile aggiornare i dati prima che tutte le operazioni di "
                                                     "modifica dati siano completate."));
@@ -229,7 +229,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
 
     com::Variant remembered;
     bool rowDeleted = false, rowsRemain = false;
-    if (d.recordset) {
+    if (d.rows.recordset()) {
         ds.CancelRowIfNeeded(false);
         const bool keep = keepRowPosition == vybTrue || (keepRowPosition == vybDefault && !d.selection.paramChanged());
         if (d.open() && keep) {
@@ -252,8 +252,8 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
     UnshareRecord(ds);
     // A run started from the handlers of another run's events leaves the
     // flag as it found it, so that those events are not raised again inside.
-    const bool refreshing = EvI::RefreshInProgressOwn(*d.events);
-    d.events->setRefreshInProgress(true);
+    const bool refreshing = EvI::RefreshInProgressOwn(*d.listeners.events());
+    d.listeners.events()->setRefreshInProgress(true);
 
     bool newData = false, rebuilt = false;
     try {
@@ -296,7 +296,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             noteTableDataChanges(ds);
             ado::RecordsetPtr opened;
             retryingDeadlock(ds, [&] {
-                opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.options.queryModeAsync());
+                opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.rows.recordset(), d.options.queryModeAsync());
             });
             AttachOwnRecordset(ds, opened);
             d.refresh.setContainerRowsUnread(false);
@@ -318,8 +318,8 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             if (ds.DataChanged(!d.options.ignoreMultiUserAccess() && d.options.multiUserPessimisticAccess())) {
                 bool requery = false, patched = false;
                 const bool forAdding = ds.GetQueryWhere(false).isEmpty() ? onlyForAddingRecords : false;
-                const auto &rs = d.recordset;
-                const auto oid = d.table->OIDColumn();
+                const auto &rs = d.rows.recordset();
+                const auto oid = d.binding.table()->OIDColumn();
                 if (rs->Supports(ado::adResync) && oid && !oid->CustomField()) {
                     if (ds.DataEmpty()) {
                         requery = true;
@@ -356,12 +356,12 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             }
         }
 
-        const auto &rs = d.recordset;
+        const auto &rs = d.rows.recordset();
         if (rebuilt) {
             SetResyncCommand(ds, rs);
             if (rs->CursorLocation() == ado::adUseClient) {
                 const auto props = rs->Properties();
-                props->Item(com::Variant(QStringLiteral("Unique Table")))->setValue(com::Variant(d.table->Name()));
+                props->Item(com::Variant(QStringLiteral("Unique Table")))->setValue(com::Variant(d.binding.table()->Name()));
                 if (!ds.UserSchema().isEmpty())
                     props->Item(com::Variant(QStringLiteral("Unique Schema")))->setValue(com::Variant(ds.UserSchema()));
                 // A row is written only where its changed columns still hold
@@ -370,7 +370,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 // own tables, whose rows every workstation writes over on
                 // purpose, by their key.
                 props->Item(com::Variant(QStringLiteral("Update Criteria")))
-                    ->setValue(com::Variant(int32_t(d.table->SystemTable() ? ado::adCriteriaKey : ado::adCriteriaUpdCols)));
+                    ->setValue(com::Variant(int32_t(d.binding.table()->SystemTable() ? ado::adCriteriaKey : ado::adCriteriaUpdCols)));
             }
             ApplyFilter(ds, rs);
             ApplyRecordsetSort(ds, rs, d.selection.sortOrder());
@@ -382,7 +382,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 || (!rs->BOF() && !rs->EOF_() && !modGlobal::IsSameValue(GetCurrentRowOID(ds), remembered));
             if (mustFind) {
                 if (rs->RecordCount() > 0) {
-                    datasource::EventSwitchesScope heard(*d.events);
+                    datasource::EventSwitchesScope heard(*d.listeners.events());
                     heard.events(false);
                     if (rs->AbsolutePosition() != 1) datasource::eventFrame([&] { rs->MoveFirst(); });
                 }
@@ -393,7 +393,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             }
         } else if (newData && !currentRow && recordsetHasRows(*rs) && !IsRecordChanging(ds, false)) {
             if (d.selection.onlyForAdding()) {
-                datasource::EventSwitchesScope quiet(*d.events);
+                datasource::EventSwitchesScope quiet(*d.listeners.events());
                 quiet.events(true);
                 datasource::eventFrame([&] {
                     rs->MoveLast();
@@ -411,21 +411,21 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
         raiseRunFailure(ds, e, refreshing);
     }
 
-    d.events->setRefreshInProgress(refreshing);
+    d.listeners.events()->setRefreshInProgress(refreshing);
     if (newData) {
         DropReferenceEmptyCache(ds);
-        if (d.open() && recordsetHasRows(*d.recordset)) RecordReferenceNotEmpty(ds);
+        if (d.open() && recordsetHasRows(*d.rows.recordset())) RecordReferenceNotEmpty(ds);
     }
     if (newData || !currentRow) RaiseOnRefreshRecordset(ds);
     if (ds.ColExistOID()) TryShareCurrentRecord(ds);
     if (!d.shares.clone() && d.options.dataCacheable() && d.open()
         && !(d.links.container() && !d.links.container()->DataClosed() && d.links.container()->RowAdding())) {
         const int32_t limit = cn->MaxRecordsForCachedRecordset();
-        const int32_t count = d.recordset->RecordCount();
+        const int32_t count = d.rows.recordset()->RecordCount();
         if (limit == 0) {
-            clsConnectionLibrary::CacheDataSource(*cn, d.table->ObjectName(), count <= 1 ? self : nullptr);
+            clsConnectionLibrary::CacheDataSource(*cn, d.binding.table()->ObjectName(), count <= 1 ? self : nullptr);
         } else if (count <= limit) {
-            clsConnectionLibrary::CacheDataSource(*cn, d.table->ObjectName(), self);
+            clsConnectionLibrary::CacheDataSource(*cn, d.binding.table()->ObjectName(), self);
         }
     }
     return self;
@@ -438,7 +438,7 @@ ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ad
     d.refresh.setQuerying(true);
     try {
         if (modLibTools::IsTraceEnabled()) {
-            QString line = QStringLiteral("OBJECT: [") + d.table->Name() + QStringLiteral("], FIELDS: [")
+            QString line = QStringLiteral("OBJECT: [") + d.binding.table()->Name() + QStringLiteral("], FIELDS: [")
                 + (d.selection.fields().isEmpty() ? QStringLiteral("ALL") : d.selection.fields()) + QLatin1Char(']');
             if (!d.selection.where().isEmpty())
                 line += QStringLiteral(", WHERE: [") + d.selection.where() + QLatin1Char(']');
@@ -451,14 +451,14 @@ ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ad
             modLibTools::TraceClass(&ds, line);
         }
         const auto opened = clsConnectionLibrary::GetRecordsetInternal(
-            *ds.Connection(), query, ds.Database(), d.table->Name(), rs, async ? vybTrue : vybFalse,
+            *ds.Connection(), query, ds.Database(), d.binding.table()->Name(), rs, async ? vybTrue : vybFalse,
             d.options.useSystemAccess(), d.options.forceServerCursor());
         d.refresh.setQuerying(wasQuerying);
         return opened;
     } catch (const com::ComError &) {
         d.refresh.setQuerying(wasQuerying);
         // The outermost query leaves no stop request behind.
-        if (!wasQuerying && d.events) d.events->setCancelExecution(false);
+        if (!wasQuerying && d.listeners.events()) d.listeners.events()->setCancelExecution(false);
         throw;
     }
 }
@@ -470,29 +470,29 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
     bool newQuery = ds.DataClosed() || d.selection.onlyForAdding();
     if (!newQuery) {
         // The rows read again are no longer those an integrity check looked at.
-        if (!onlyForAdding && EvI::HierarchyIntegrityStarted(*d.events) && !d.records.externRecord())
+        if (!onlyForAdding && EvI::HierarchyIntegrityStarted(*d.listeners.events()) && !d.records.externRecord())
             EndDataHierarchyIntegrity(ds, false);
         if (d.links.containerBoundForIntegrity()) UpdateManagedIntegrityObjects(ds, true, true);
-        newQuery = !d.recordset->ActiveCommand();
+        newQuery = !d.rows.recordset()->ActiveCommand();
     }
     if (newQuery) {
         newData = rebuilt = true;
         Kestrel_OptionBoolean passThrough = vybDefault;
         d.selection.composeLastQuery(
             [&](QString &where) { return ds.GetQueryStringCurrent(onlyForAdding, where, passThrough); });
-        const auto opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.recordset, d.options.queryModeAsync());
+        const auto opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.rows.recordset(), d.options.queryModeAsync());
         AttachOwnRecordset(ds, opened);
         d.refresh.setLastAccess(modOSWinUtil::GetTimer());
         return;
     }
-    d.events->setRequering(true);
+    d.listeners.events()->setRequering(true);
     try {
-        d.recordset->Requery(ado::adOptionUnspecified);
+        d.rows.recordset()->Requery(ado::adOptionUnspecified);
     } catch (...) {
-        d.events->setRequering(false);
+        d.listeners.events()->setRequering(false);
         throw;
     }
-    d.events->setRequering(false);
+    d.listeners.events()->setRequering(false);
     rebuilt = true;
 }
 
@@ -500,14 +500,14 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
 
 bool datasource::DataSourceReading::NeedRefresh()
 {
-    if (!d->defined || !d->refresh.startNeedTest()) return false;
+    if (!d->binding.defined() || !d->refresh.startNeedTest()) return false;
     struct Release {
         datasource::RefreshState &refresh;
         ~Release() { refresh.endNeedTest(); }
     } release{d->refresh};
 
-    const auto &ev = *d->events;
-    if (ev.RefreshInProgress() || ev.RowTransitionState() || (d->connection && d->connection->Querying())
+    const auto &ev = *d->listeners.events();
+    if (ev.RefreshInProgress() || ev.RowTransitionState() || (d->binding.connection() && d->binding.connection()->Querying())
         || RowTransitionState(false) || d->currentRow.raisingMove())
         return false;
     if (d->selection.paramChanged() || DataClosed()) return true;
@@ -526,9 +526,9 @@ bool datasource::DataSourceReading::NeedRefresh()
 
 bool datasource::DataSourceReading::RowTransitionState(bool ignoreParent) const
 {
-    if (d->refresh.querying() && (DataClosed() || !(d->recordset && (d->recordset->State() & ado::adStateOpen))))
+    if (d->refresh.querying() && (DataClosed() || !(d->rows.recordset() && (d->rows.recordset()->State() & ado::adStateOpen))))
         return true;
-    if (d->events && d->events->RowTransitionState()) return true;
+    if (d->listeners.events() && d->listeners.events()->RowTransitionState()) return true;
     if (!ignoreParent && d->links.parent()) return d->links.parent()->RowTransitionState(false);
     return false;
 }
@@ -538,11 +538,11 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReading::RefreshIfNeeded()
     if (NeedRefresh()) return DSI::RefreshKeepPosition(self(), false, false);
     if (d->refresh.testPending()) {
         d->refresh.setTestPending(false);
-        const auto &ev = *d->events;
+        const auto &ev = *d->listeners.events();
         if (!d->records.externRecord() && !d->currentRow.raisingMove() && !RowTransitionState(false)
             && !ev.RowCanceling() && !ev.RowDeletingInternal() && !DataEmpty()
             && !DSI::IsRecordChanging(self(), false)) {
-            const auto &rs = d->recordset;
+            const auto &rs = d->rows.recordset();
             if (rs && (self().RowInvalid() || !modGlobal::IsSameValue(com::Variant(rs->AbsolutePosition()), com::Variant(1))))
                 datasource::eventFrame([&] { rs->MoveFirst(); });
         }

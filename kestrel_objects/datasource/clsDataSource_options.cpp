@@ -30,11 +30,11 @@ bool datasource::DataSourceCore::ReadOnly() const
 {
     // A read-only connection makes every application table read-only.
     // Asked at every value written: the connection is looked at without a share.
-    const clsConnection *cn = d->connection.get();
-    if (cn && cn->AccessType() == kratReadOnly && d->table && !d->table->SystemTable()) return true;
-    return d->readOnly;
+    const clsConnection *cn = d->binding.connection().get();
+    if (cn && cn->AccessType() == kratReadOnly && d->binding.table() && !d->binding.table()->SystemTable()) return true;
+    return d->binding.readOnly();
 }
-void datasource::DataSourceCore::setReadOnly(bool value) { d->readOnly = value; }
+void datasource::DataSourceCore::setReadOnly(bool value) { d->binding.setReadOnly(value); }
 
 bool datasource::DataSourceCore::IgnoreMultiUserAccess() const { return d->options.ignoreMultiUserAccess(); }
 void datasource::DataSourceCore::setIgnoreMultiUserAccess(bool value)
@@ -45,8 +45,8 @@ void datasource::DataSourceCore::setIgnoreMultiUserAccess(bool value)
             && DSI::LockedRowByThis(self()))
             DSI::LockRow(self(), false);
         d->options.setMultiUserDataLock(oloLockNone);
-    } else if (d->options.multiUserDataLock() == oloLockNone && d->connection) {
-        d->options.setMultiUserDataLock(d->connection->MultiUserDataLock());
+    } else if (d->options.multiUserDataLock() == oloLockNone && d->binding.connection()) {
+        d->options.setMultiUserDataLock(d->binding.connection()->MultiUserDataLock());
     }
 }
 
@@ -114,7 +114,7 @@ QString datasource::DataSourceCore::UserSchema() const
         while (schema.endsWith(QLatin1Char(' '))) schema.chop(1);
         return schema;
     }
-    return d->connection ? d->connection->UserSchema() : QString();
+    return d->binding.connection() ? d->binding.connection()->UserSchema() : QString();
 }
 void datasource::DataSourceCore::setUserSchema(const QString &value) { d->selection.setUserSchema(value); }
 
@@ -135,56 +135,56 @@ void datasource::DataSourceCore::setQueryUniqueIndexRelateFields(bool value)
 }
 float datasource::DataSourceCore::LastAccessTimer() const { return d->refresh.lastAccess(); }
 void DSI::setLastAccessTimer(DS &ds, float value) { ds.d->refresh.setLastAccess(value); }
-bool datasource::DataSourceCore::RecordFixed() const { return d->recordFixed; }
-void DSI::setRecordFixed(DS &ds, bool value) { ds.d->recordFixed = value; }
+bool datasource::DataSourceCore::RecordFixed() const { return d->rows.fixed(); }
+void DSI::setRecordFixed(DS &ds, bool value) { ds.d->rows.setFixed(value); }
 com::Variant datasource::DataSourceCore::TransID() const { return d->refresh.transID(); }
 void DSI::setTransID(DS &ds, const com::Variant &value) { ds.d->refresh.setTransID(value); }
 
 void DSI::CheckRecordFixed(const DS &ds)
 {
-    if (ds.d->recordFixed)
+    if (ds.d->rows.fixed())
         modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
                                      QStringLiteral("Impossibile effuttuare uno spostamento sui dati (fixed row) usati "
                                                     "per operazioni multiple (cached)"));
 }
 
-bool datasource::DataSourceCore::HierarchyIntegrityDisabled() const { return EvI::HierarchyIntegrityDisabled(*d->events); }
+bool datasource::DataSourceCore::HierarchyIntegrityDisabled() const { return EvI::HierarchyIntegrityDisabled(*d->listeners.events()); }
 void datasource::DataSourceCore::setHierarchyIntegrityDisabled(bool value)
 {
-    EvI::setHierarchyIntegrityDisabled(*d->events, value);
+    EvI::setHierarchyIntegrityDisabled(*d->listeners.events(), value);
     // Switched off: what a check collected is written and let go.
     if (HierarchyIntegrityDisabled()) DSI::UpdateManagedIntegrityObjects(self(), false, true);
 }
 
 // ------------------------------------------------------------------ user rights
 
-bool datasource::DataSourceCore::CanUserEdit() const { return d->table->CanUserEdit() && !ReadOnly() && !d->shares.clone(); }
-bool datasource::DataSourceCore::CanUserAdd() const { return d->table->CanUserAdd() && !ReadOnly() && !d->shares.clone(); }
-bool datasource::DataSourceCore::CanUserDelete() const { return d->table->CanUserDelete() && !ReadOnly() && !d->shares.clone(); }
-bool datasource::DataSourceCore::CanUserView() const { return d->table->CanUserView(); }
-Kestrel_UserAccessLevel datasource::DataSourceCore::UALevelForAdd() const { return d->table->UALevelForAdd(); }
-Kestrel_UserAccessLevel datasource::DataSourceCore::UALevelForDelete() const { return d->table->UALevelForDelete(); }
-Kestrel_UserAccessLevel datasource::DataSourceCore::UALevelForEdit() const { return d->table->UALevelForEdit(); }
-Kestrel_UserAccessLevel datasource::DataSourceCore::UALevelForView() const { return d->table->UALevelForView(); }
+bool datasource::DataSourceCore::CanUserEdit() const { return d->binding.table()->CanUserEdit() && !ReadOnly() && !d->shares.clone(); }
+bool datasource::DataSourceCore::CanUserAdd() const { return d->binding.table()->CanUserAdd() && !ReadOnly() && !d->shares.clone(); }
+bool datasource::DataSourceCore::CanUserDelete() const { return d->binding.table()->CanUserDelete() && !ReadOnly() && !d->shares.clone(); }
+bool datasource::DataSourceCore::CanUserView() const { return d->binding.table()->CanUserView(); }
+Kestrel_UserAccessLevel datasource::DataSourceCore::UALevelForAdd() const { return d->binding.table()->UALevelForAdd(); }
+Kestrel_UserAccessLevel datasource::DataSourceCore::UALevelForDelete() const { return d->binding.table()->UALevelForDelete(); }
+Kestrel_UserAccessLevel datasource::DataSourceCore::UALevelForEdit() const { return d->binding.table()->UALevelForEdit(); }
+Kestrel_UserAccessLevel datasource::DataSourceCore::UALevelForView() const { return d->binding.table()->UALevelForView(); }
 
 // ------------------------------------------------------------------ readings of the events object
 
 bool datasource::DataSourceCore::RowChangeEventInProgress(bool ignoreParent) const
 {
-    if (d->events->RowChangeEventInProgress()) return true;
+    if (d->listeners.events()->RowChangeEventInProgress()) return true;
     if (ignoreParent) return false;
     const auto parent = DSI::GetLinkedParent(self());
     return parent && parent->RowChangeEventInProgress(false);
 }
 
-int32_t datasource::DataSourceCore::ChangingColValueEventPending() const { return d->events->ChangingColValueEventPending(); }
-bool datasource::DataSourceCore::LockFunctionStart(const QString &functionID) { return d->events->LockFunctionStart(functionID); }
+int32_t datasource::DataSourceCore::ChangingColValueEventPending() const { return d->listeners.events()->ChangingColValueEventPending(); }
+bool datasource::DataSourceCore::LockFunctionStart(const QString &functionID) { return d->listeners.events()->LockFunctionStart(functionID); }
 bool datasource::DataSourceCore::LockFunctionStarted(const QString &functionID) const
 {
-    return d->events->LockFunctionStarted(functionID);
+    return d->listeners.events()->LockFunctionStarted(functionID);
 }
-void datasource::DataSourceCore::LockFunctionEnd(const QString &functionID) { d->events->LockFunctionEnd(functionID); }
-void datasource::DataSourceCore::LockFunctionResetAll() { d->events->LockFunctionResetAll(); }
+void datasource::DataSourceCore::LockFunctionEnd(const QString &functionID) { d->listeners.events()->LockFunctionEnd(functionID); }
+void datasource::DataSourceCore::LockFunctionResetAll() { d->listeners.events()->LockFunctionResetAll(); }
 
 // ------------------------------------------------------------------ row transaction and update sections
 

@@ -26,9 +26,9 @@ datasource::DataSourceRows::GetDataSource(const QString &objectName, Kestrel_Que
                                           const QString &having, const QString &includeContainerTableFields, bool readOnly,
                                           bool joinChildTableSupport, bool disableOnSelectEvent)
 {
-    const auto table = d->table->Tables()->Item(objectName.isEmpty() ? d->table->ObjectName() : objectName);
+    const auto table = d->binding.table()->Tables()->Item(objectName.isEmpty() ? d->binding.table()->ObjectName() : objectName);
     // What a virtual table leads to is only read.
-    if (d->table->VirtualTable()) readOnly = true;
+    if (d->binding.table()->VirtualTable()) readOnly = true;
     auto ds = table->GetDataSource(Connection(), completeInfo, shapeHierarchy, where, orderBy, groupBy, maxRows,
                                    selFields, useCache, excludeAllSysFields, shapeTableList,
                                    excludeMultipleReferenceCountFields, includeCurrencyConversionFields, having,
@@ -118,7 +118,7 @@ void DSI::UpdateManagedIntegrityObjects(DS &ds, bool cancel, bool release)
     auto &d = *ds.d;
     // Asked after every row written: with no check collecting data sources
     // and nothing to release, there is nothing to do.
-    if (!release && !EvI::HoldsIntegrityObjects(*d.events)) return;
+    if (!release && !EvI::HoldsIntegrityObjects(*d.listeners.events())) return;
     if (const auto collected = EvI::DataIntegrityObjectManaged(eventsOf(ds))) {
         // A snapshot: updating a row may change the collection.
         std::vector<DSPtr> items;
@@ -153,7 +153,7 @@ void DSI::UpdateManagedContainers(DS &ds, bool &deleting, bool &inMemory, bool b
     if (collected->Count() > 1)
         datasource::tellProgram(ds, deleting ? krxeDeleteReferenceRow : krxeSetReferenceRow,
                                 QString::number(collected->Count()) + QStringLiteral(" Containers"));
-    const auto table = ds.d->table;
+    const auto table = ds.d->binding.table();
     for (int i = 1; i <= table->ContainerCount(); ++i) {
         // A container row written below may end the check and its collection.
         collected = EvI::DataIntegrityObjectManaged(events);

@@ -65,7 +65,7 @@ com::Variant datasource::DataSourceRows::LinkParent(const std::shared_ptr<clsDat
         modGlobal::RaiseLibraryError(this, krxrInvalidOperation, detail);
     };
     const QString parentName = parent->Table()->ObjectName();
-    if (d->table->ParentObjectName() != parentName)
+    if (d->binding.table()->ParentObjectName() != parentName)
         refuse(QStringLiteral("Collegamento al DataSource Parent [") + parentName + QStringLiteral("] non valido"));
     if (DSI::IsRecordChanging(self(), false) || DSI::IsRecordChanging(*parent, false))
         refuse(QStringLiteral("Collegamento al DataSource Parent non valido se è in corso una modifica"));
@@ -97,19 +97,19 @@ void DSL::SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy, boo
         const com::Variant oid = GetCurrentRowOID(*parent);
         if (!parent->RowAdding() || !modGlobal::IsBlankValue(oid)) DSI::SetParentOIDValue(ds, oid, false);
     }
-    if (!parent->HierarchyIntegrityDisabled() && EvI::HierarchyIntegrityStarted(*d.events)
-        && !EvI::HierarchyIntegrityStarted(*parent->d->events))
+    if (!parent->HierarchyIntegrityDisabled() && EvI::HierarchyIntegrityStarted(*d.listeners.events())
+        && !EvI::HierarchyIntegrityStarted(*parent->d->listeners.events()))
         DSI::setHierarchyIntegrityInfoNotifyed(*parent, true);
 }
 
 void DSI::SetParentOIDValue(DS &ds, const com::Variant &oid, bool markResync)
 {
-    auto &events = *ds.d->events;
+    auto &events = *ds.d->listeners.events();
     const bool resyncing = events.ResyncInProgress();
     if (markResync) EvI::setResyncInProgress(events, true);
     try {
         if (!modGlobal::IsSameValue(GetParentOIDValue(ds), oid)) {
-            const auto column = ds.d->table->ParentOIDColumn();
+            const auto column = ds.d->binding.table()->ParentOIDColumn();
             if (column->CustomField()) {
                 com::Variant text(oid.toString());
                 ds.SetColValueInternal(column->Name(), text, false);
@@ -126,7 +126,7 @@ void DSI::SetParentOIDValue(DS &ds, const com::Variant &oid, bool markResync)
 
 com::Variant DSL::GetParentOIDValue(const DS &ds)
 {
-    const auto column = ds.d->table->ParentOIDColumn();
+    const auto column = ds.d->binding.table()->ParentOIDColumn();
     auto &self = const_cast<DS &>(ds);
     if (!column) return com::Variant::null();
     if (ds.DataClosed()) self.RefreshIfNeeded();
@@ -140,7 +140,7 @@ com::Variant DSL::GetParentOIDValue(const DS &ds)
         } catch (const com::ComError &) {
         }
     } catch (const com::ComError &e) {
-        modGlobal::RaiseLibraryError(ds.d->table->ObjectName() + QLatin1Char('.') + name,
+        modGlobal::RaiseLibraryError(ds.d->binding.table()->ObjectName() + QLatin1Char('.') + name,
                                      datasource::cancelLikeNumber(e.number()) ? krxrInternalCancelException
                                                                               : krxrGetFieldValueError,
                                      e.description(), e.number());
@@ -154,7 +154,7 @@ DSI::DSPtr DSL::GetLinkedParent(const DS &ds, const QString &objectName, bool ve
     const DSPtr linked = ds.d->links.parent();
     if (!linked || objectName.isEmpty()) return linked;
     for (DSPtr at = linked; at;) {
-        if (at->d->table->ObjectName().compare(objectName, Qt::CaseInsensitive) == 0) return at;
+        if (at->d->binding.table()->ObjectName().compare(objectName, Qt::CaseInsensitive) == 0) return at;
         const com::Variant pointedTo = verify ? GetParentOIDValue(*at) : com::Variant();
         const DSPtr up = at->d->links.parent();
         if (!up) return nullptr;
@@ -213,11 +213,11 @@ bool DSI::ParentRecordChangingInChain(const DS &ds, const QString &objectName, b
     const auto parent = GetLinkedParent(ds, objectName, false);
     if (!parent) return false;
     if (!IsRecordChanging(*parent, true))
-        return parent->d->table->HaveParent() && ParentRecordChangingInChain(*parent, objectName, checkUniqueFields);
+        return parent->d->binding.table()->HaveParent() && ParentRecordChangingInChain(*parent, objectName, checkUniqueFields);
     if (!checkUniqueFields) return true;
     // A unique column not yet changed: the parent row may still be the one its values identify.
     const auto record = parent->Record();
-    const auto columns = parent->d->table->Columns();
+    const auto columns = parent->d->binding.table()->Columns();
     for (int i = 1; i <= columns->Count(); ++i) {
         const auto column = columns->Item(i);
         if (!column->IndexedField(true)) continue;
@@ -231,8 +231,8 @@ bool DSI::ParentRecordChangingInChain(const DS &ds, const QString &objectName, b
 
 com::Variant datasource::DataSourceRows::ParentRowOID(const QString &tableObjectName) const
 {
-    if (!d->parentTable) raiseNoParent(self(), tableObjectName, false);
-    const QString column = d->table->ParentOIDColumnName();
+    if (!d->binding.parentTable()) raiseNoParent(self(), tableObjectName, false);
+    const QString column = d->binding.table()->ParentOIDColumnName();
     if (immediateParent(self(), tableObjectName)) {
         if (DataClosed()) const_cast<clsDataSource &>(self()).RefreshIfNeeded();
         if (RowInvalid()) return com::Variant::null();
@@ -247,9 +247,9 @@ com::Variant datasource::DataSourceRows::ParentRowOID(const QString &tableObject
 
 void datasource::DataSourceRows::setParentRowOID(const QString &tableObjectName, const com::Variant &value)
 {
-    if (!d->parentTable) raiseNoParent(self(), tableObjectName, true);
+    if (!d->binding.parentTable()) raiseNoParent(self(), tableObjectName, true);
     if (immediateParent(self(), tableObjectName)) {
-        setColValue(d->table->ParentOIDColumnName(), value);
+        setColValue(d->binding.table()->ParentOIDColumnName(), value);
         return;
     }
     GetParent(true, vybDefault, oqoSimple, {}, ReadOnly())->setParentRowOID(tableObjectName, value);
@@ -257,9 +257,9 @@ void datasource::DataSourceRows::setParentRowOID(const QString &tableObjectName,
 
 com::Variant datasource::DataSourceRows::ParentRowOIDForQuery(const QString &tableObjectName, const com::Variant &parentOID)
 {
-    if (!d->parentTable) raiseNoParent(self(), {}, false);
+    if (!d->binding.parentTable()) raiseNoParent(self(), {}, false);
     if (immediateParent(self(), tableObjectName))
-        return FormattedColValue(d->table->ParentOIDColumnName(), false, true, parentOID, false, false);
+        return FormattedColValue(d->binding.table()->ParentOIDColumnName(), false, true, parentOID, false, false);
     return GetParent(true, vybDefault, oqoSimple, {}, ReadOnly())->ParentRowOIDForQuery(tableObjectName, parentOID);
 }
 
@@ -281,13 +281,13 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetParentDataSource(i
     DSPtr at = shared_from_this();
     // A negative index climbs to the topmost ancestor.
     for (int step = parentIndex; step != 0; --step) {
-        if (!at->d->parentTable) break;
+        if (!at->d->binding.parentTable()) break;
         at = at->GetParent(true, vybDefault, oqoSimple, {}, readOnly);
     }
     return at;
 }
 
-int16_t datasource::DataSourceRows::GetParentDataSourceCount() const { return d->table->GetParentTableCount(); }
+int16_t datasource::DataSourceRows::GetParentDataSourceCount() const { return d->binding.table()->GetParentTableCount(); }
 
 int16_t DSI::FindNameInArray(const std::vector<com::Variant> &list, const QString &name)
 {
@@ -333,14 +333,14 @@ DSPtr sharedParent(clsDataSource &ds, const DSPtr &built)
 
 void DSI::CopyEventSwitches(const DS &from, DS &to)
 {
-    const auto &source = *from.d->events;
+    const auto &source = *from.d->listeners.events();
     CopyEventSwitches(from, to, source.DisableEvents(), source.DisableContainerEvents());
 }
 
 void DSI::CopyEventSwitches(const DS &from, DS &to, bool disableEvents, bool disableContainerEvents)
 {
-    const auto &source = *from.d->events;
-    auto &target = *to.d->events;
+    const auto &source = *from.d->listeners.events();
+    auto &target = *to.d->listeners.events();
     target.setDisableEvents(disableEvents);
     target.setDisableNewRowEvent(source.DisableNewRowEvent());
     target.setDisableValidateRowEvent(source.DisableValidateRowEvent());
@@ -350,7 +350,7 @@ void DSI::CopyEventSwitches(const DS &from, DS &to, bool disableEvents, bool dis
 
 void DSI::EventsOffLike(const DS &from, DS &to)
 {
-    if (from.d->events->DisableEvents()) to.d->events->setDisableEvents(true);
+    if (from.d->listeners.events()->DisableEvents()) to.d->listeners.events()->setDisableEvents(true);
 }
 
 DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean useCache,
@@ -358,10 +358,10 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
                             bool disableOnSelect)
 {
     auto &d = *ds.d;
-    if (!d.parentTable) return nullptr;
+    if (!d.binding.parentTable()) return nullptr;
     const auto cn = ds.Connection();
     if (completeInfo == oqoMissingParam && cn->UseSimpleInfoDataSource()) completeInfo = oqoSimple;
-    const QString parentName = d.parentTable->ObjectName();
+    const QString parentName = d.binding.parentTable()->ObjectName();
     const bool immediate = objectName.isEmpty() || objectName.compare(parentName, Qt::CaseInsensitive) == 0;
 
     if (onlyCurrentRow) {
@@ -404,7 +404,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
             const com::Variant pointedTo = rowInvalid ? com::Variant::null() : GetParentOIDValue(ds);
             const bool noParent = !rowInvalid && modGlobal::IsBlankValue(pointedTo);
             const com::Variant key = rowInvalid || noParent ? com::Variant::null() : pointedTo;
-            const QString where = d.parentTable->OIDColumn()->QueryStringEx(
+            const QString where = d.binding.parentTable()->OIDColumn()->QueryStringEx(
                 key, true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false, cn->ProviderType());
             DSPtr parent = build(where, false);
             if (!rowInvalid && !noParent) {
@@ -426,7 +426,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
         result = GetParentEx(*parents, false, useCache, completeInfo, objectName, readOnly, disableOnSelect);
     } else {
         result = build({}, disableOnSelect);
-        result->SetChildFilter(d.table, ds.GetQueryWhere(false, com::Variant::missing()), d.selection.having());
+        result->SetChildFilter(d.binding.table(), ds.GetQueryWhere(false, com::Variant::missing()), d.selection.having());
     }
     auto self = ds.shared_from_this();
     RaiseOnBindChild(*result, self);
@@ -449,10 +449,10 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetParentSelection(Ke
 {
     if (completeInfo == oqoMissingParam)
         completeInfo = Connection()->UseSimpleInfoDataSource() ? oqoSimple : d->query.completeInfo();
-    auto result = GetDataSource(d->parentTable->ObjectName(), completeInfo, d->query.shapeHierarchy(), where, orderBy,
+    auto result = GetDataSource(d->binding.parentTable()->ObjectName(), completeInfo, d->query.shapeHierarchy(), where, orderBy,
                                 {}, maxRows, selFields, useCache, vybDefault, d->query.shapeTableList(),
                                 d->query.excludeMultipleReferenceCountFields(),
                                 d->query.includeCurrencyConversionFields(), {}, {}, readOnly, false, false);
-    if (!d->events->DisableEvents()) DSI::RaiseOnSelectParent(self(), result);
+    if (!d->listeners.events()->DisableEvents()) DSI::RaiseOnSelectParent(self(), result);
     return result;
 }

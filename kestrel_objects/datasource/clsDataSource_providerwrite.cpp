@@ -18,9 +18,9 @@ void datasource::DataSourceRows::UpdateData(bool currentRow, bool onlyChanged, c
     const kestrel::DefaultProgressLoan loan(*cn, progress);
     if (RowChanging(false, false)) UpdateRow(false);
     const QString keys = DSI::GetUpdateKeyFields(self());
-    const QString tableName = d->table->Name();
+    const QString tableName = d->binding.table()->Name();
     // The rows as they are held: reading them again would lose what was changed.
-    const auto held = d->open() ? d->recordset : Recordset();
+    const auto held = d->open() ? d->rows.recordset() : Recordset();
     if (currentRow) {
         cn->CustomSetRecordset(held, keys, tableName, true);
         return;

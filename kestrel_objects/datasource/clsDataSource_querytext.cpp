@@ -104,7 +104,7 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
         a.excludeExternalPathFields = isTrue(excludeExternalPathFields);
     } else if (d.query.excludeExternalPathFields()) {
         a.excludeExternalPathFields = true;
-    } else if (onlyForAdding || disableCompleteInfo || d.connection->State() == krcsCheckUpdating) {
+    } else if (onlyForAdding || disableCompleteInfo || d.binding.connection()->State() == krcsCheckUpdating) {
         a.excludeExternalPathFields = true;
     } else if (d.links.containerReference() && d.links.containerReference()->ReferencedOwner() && d.links.container()) {
         a.excludeExternalPathFields = d.links.container()->RowAdding() || d.links.container()->RowDeleting()
@@ -115,7 +115,7 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
     QString groupBy = excludeGroupBy ? QString() : d.selection.groupBy();
     if (excludeAllSysFields != vybTrue && d.links.containerReference() && !fields.isEmpty()
         && !fields.trimmed().startsWith(QLatin1Char('*')) && groupBy.isEmpty()
-        && !datasource::isAggregateSelection(*d.table, fields, groupBy)) {
+        && !datasource::isAggregateSelection(*d.binding.table(), fields, groupBy)) {
         const QString custom = d.links.containerReference()->CustomReferencedOIDName();
         if (!custom.isEmpty()) {
             const auto referencedTable = d.links.containerReference()->ReferencedTable();
@@ -131,7 +131,7 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
         }
     }
 
-    a.selFields = fields.isEmpty() && d.connection->IsCustom() ? QStringLiteral("*") : fields;
+    a.selFields = fields.isEmpty() && d.binding.connection()->IsCustom() ? QStringLiteral("*") : fields;
     a.includeParents = includeParents;
     a.completeInfo = disableCompleteInfo ? oqoSimple : d.query.completeInfo();
     a.excludeAllSysFields =
@@ -191,7 +191,7 @@ QString datasource::DataSourceReading::GetSubQueryString(const com::Variant &sel
 QString datasource::DataSourceReading::GetQueryFields() const
 {
     if (!d->selection.fields().isEmpty()) return d->selection.fields();
-    const auto indexes = d->table->Indexes();
+    const auto indexes = d->binding.table()->Indexes();
     const QString sequence = indexes ? indexes->SelectionSequence() : QString();
     if (sequence.isEmpty() || sequence.startsWith(QStringLiteral("*,"))) return sequence;
     return QStringLiteral("*,") + sequence;
@@ -205,7 +205,7 @@ QString datasource::DataSourceReading::GetQueryValue(const QString &selField, co
 
 QString datasource::DataSourceReading::GetRowCountQuery()
 {
-    const auto oid = d->table->OIDColumn();
+    const auto oid = d->binding.table()->OIDColumn();
     const Kestrel_DatabaseType dbType = Connection()->ProviderType();
     const QString fields = kestrel::sqlDialect(dbType).rowCountByStar || !oid || oid->CustomField()
         ? QStringLiteral("COUNT(*)")
@@ -261,7 +261,7 @@ QString datasource::DataSourceReading::GetQueryWhereChild(Kestrel_DatabaseType d
         if (!d->links.childFilterWhere().isEmpty())
             datasource::translateJoins(*child, d->links.childFilterWhere(), from, dbType, userSchema,
                                        d->selection.joinChildTables());
-        const auto oid = d->table->OIDColumn();
+        const auto oid = d->binding.table()->OIDColumn();
         const auto parentOID = child->ParentOIDColumnName().isEmpty() ? nullptr
                                                                       : child->ColField(child->ParentOIDColumnName(), false);
         return oid->DefinitionForQuery(false, {}, true, dbType) + QStringLiteral(" IN (SELECT ")

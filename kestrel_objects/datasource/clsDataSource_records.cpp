@@ -52,7 +52,7 @@ void listenToTemporaryRecord(clsDataSource &ds, bool listen)
 bool DSI::OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered, bool atRest)
 {
     auto &d = *ds.d;
-    if (d.table->SystemTable() || d.records.externRecord()) return false;
+    if (d.binding.table()->SystemTable() || d.records.externRecord()) return false;
     if (d.records.temporary()) return true;
     if (d.records.temporaryChecked() && !newRow) return false;
     d.records.setTemporaryChecked(true);
@@ -148,7 +148,7 @@ bool DSI::TryShareCurrentRecord(DS &ds)
     // Only this data source listening to the table: none other edits the
     // row. Asked first: every move comes here.
     if (!datasource::otherTableListeners(ds)) return false;
-    const auto &ev = *d.events;
+    const auto &ev = *d.listeners.events();
     if (ds.RowTransitionState(true) || ev.RowCanceling() || ev.RowDeletingInternal() || IsRecordChanging(ds, true)
         || ds.RowInvalid())
         return false;
@@ -160,7 +160,7 @@ bool DSI::TryShareCurrentRecord(DS &ds)
     const auto self = ds.weak_from_this().lock();
     if (!self) return false;
     const com::Variant oid = GetCurrentRowOID(ds);
-    if (!d.table->QueryEditingDataSource(self, oid, editor, self, false) || !editor) return false;
+    if (!d.binding.table()->QueryEditingDataSource(self, oid, editor, self, false) || !editor) return false;
     if (editor->RowDeleting()) return false;
     ShareRecordWith(ds, *editor);
     return true;
@@ -198,7 +198,7 @@ void DSI::UnshareRecordEx(DS &ds, bool markUpdated, const com::Variant &oid, boo
     d.records.setUnsharing(true);
     const auto record = d.records.externRecord();
     const auto lenderEvents = d.records.externEvents();
-    auto &own = *d.events;
+    auto &own = *d.listeners.events();
     const bool resyncing = own.ResyncInProgress();
     bool lenderResyncing = false;
     try {

@@ -36,7 +36,7 @@ namespace {
 bool idle(const clsDataSource &ds, bool cloneTooIdle)
 {
     const auto &d = Access::d(ds);
-    if (!d.defined || d.events->ResyncInProgress() || d.refresh.querying() || modGlobal::HasSavedError()) return true;
+    if (!d.binding.defined() || d.listeners.events()->ResyncInProgress() || d.refresh.querying() || modGlobal::HasSavedError()) return true;
     return cloneTooIdle && d.shares.clone();
 }
 
@@ -64,9 +64,9 @@ void report(clsDataSource &ds, const com::ComError &e, EventStatusEnum &status, 
 bool containerNoticeHeard(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
-    const auto &notice = d.events->OnExChangeRowNotifyContainer;
+    const auto &notice = d.listeners.events()->OnExChangeRowNotifyContainer;
     if (d.records.externEvents() || d.links.container() || notice.count() != 1 || !notice.connected(&ds)) return true;
-    return !d.events->DisableContainerEvents() && EvI::DataIntegrityObjectManaged(*d.events);
+    return !d.listeners.events()->DisableContainerEvents() && EvI::DataIntegrityObjectManaged(*d.listeners.events());
 }
 
 /// The key of the row NewRow's AddNew just placed, read as GetCurrentRowOID
@@ -80,7 +80,7 @@ std::optional<com::Variant> placedNewRowKey(clsDataSource &ds)
     auto &d = Access::d(ds);
     if (!d.editor.placing() || !d.selection.passThroughQuery().isEmpty() || !datasource::addingInOwnRows(ds)
         || d.locks.tableUntilWrite() || d.locks.holdsRow()
-        || (d.options.multiUserDataLock() != oloLockManual && !EvI::LockedRowOID(*d.events).isEmpty())
+        || (d.options.multiUserDataLock() != oloLockManual && !EvI::LockedRowOID(*d.listeners.events()).isEmpty())
         || modLibTools::IsTraceEnabled())
         return std::nullopt;
     // Read as GetCurrentRowOID reads the own rows' key: a declared column
@@ -111,7 +111,7 @@ void datasource::RecordsetSink::WillMove(EventReasonEnum reason, EventStatusEnum
             return;
         }
         if (idle(*ds, false)) return;
-        if (d.events->RowDeletingInternal() && status == adStatusOK && reason == adRsnMove && ds->RowDeleted()) return;
+        if (d.listeners.events()->RowDeletingInternal() && status == adStatusOK && reason == adRsnMove && ds->RowDeleted()) return;
         if (status != adStatusOK) return;
         switch (reason) {
         case adRsnClose:
@@ -126,7 +126,7 @@ void datasource::RecordsetSink::WillMove(EventReasonEnum reason, EventStatusEnum
             break;
         }
         if (d.records.externRecord()) DSI::UnshareRecord(*ds, true);
-        const auto &ev = *d.events;
+        const auto &ev = *d.listeners.events();
         if (!ev.RefreshInProgress()
             && (ds->RowTransitionState(true) || ev.RowDeletingInternal() || ev.RowCanceling()
                 || (!ev.RowCreating() && DSI::IsRecordChanging(*ds, true)))) {
@@ -162,7 +162,7 @@ void datasource::RecordsetSink::MoveComplete(EventReasonEnum reason, const com::
     if (!ds || m_shared || idle(*ds, false)) return;
     auto &d = Access::d(*ds);
     const RowWorkScope running;
-    if ((d.connection && d.connection->Querying()) || d.events->Requering() || status != adStatusOK) return;
+    if ((d.binding.connection() && d.binding.connection()->Querying()) || d.listeners.events()->Requering() || status != adStatusOK) return;
     switch (reason) {
     case adRsnDelete:
     case adRsnUpdate:
@@ -206,7 +206,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             moved = true;
         } else {
             keyed = true;
-            if (d.options.multiUserDataLock() != oloLockManual && !d.events->RowDeletingInternal()
+            if (d.options.multiUserDataLock() != oloLockManual && !d.listeners.events()->RowDeletingInternal()
                 && LockedRowByThis(ds))
                 LockRow(ds, false);
             ReleaseTableLockIfHeld(ds);
@@ -226,7 +226,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
         }
         if (moved) {
             // Another row: the check of the row left is over.
-            if (EvI::HierarchyIntegrityStarted(*d.events) && !d.records.externRecord())
+            if (EvI::HierarchyIntegrityStarted(*d.listeners.events()) && !d.records.externRecord())
                 EndDataHierarchyIntegrity(ds, false);
             if (!keyed) {
                 d.currentRow.setPreviousOid(com::Variant::null());
@@ -235,7 +235,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                 if (d.links.container() && !ds.RowInvalid() && !d.links.containerForSelection() && !ds.RowAdding()) {
                     if (!d.links.containerReference()) {
                         ds.SetContainerReference(nullptr, nullptr, false);
-                    } else if (!(d.events->RefreshInProgress() && d.links.container()->DataClosed())) {
+                    } else if (!(d.listeners.events()->RefreshInProgress() && d.links.container()->DataClosed())) {
                         if (d.links.container()->RowInvalid()) {
                             ds.SetContainerReference(nullptr, nullptr, false);
                         } else if (ds.GetQueryWhere(false) != d.selection.lastQueryWhere()
@@ -252,7 +252,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             d.currentRow.setChangeNotified(false);
             d.links.setIgnoreContainerRowOID(com::Variant());
             d.links.setBoundWhileChanging(false);
-            if (!d.events->RefreshInProgress()) ResetRowState(ds, false);
+            if (!d.listeners.events()->RefreshInProgress()) ResetRowState(ds, false);
         }
         (void)afterDelete;
         // The row is shared with a data source already editing it; else, over
@@ -261,7 +261,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
         // A new row is in change, which nobody shares, and NewRow has looked
         // for its temporary record already.
         if (keyed && !(placedKey && d.records.temporaryChecked()) && !ds.RowInvalid() && !ds.ReadOnly()
-            && !d.events->RefreshInProgress() && !TryShareCurrentRecord(ds) && !d.records.externEvents()
+            && !d.listeners.events()->RefreshInProgress() && !TryShareCurrentRecord(ds) && !d.records.externEvents()
             && !d.shares.clone() && HasFilterCriteria(ds.Recordset()))
             OpenTemporaryRecordIfNeeded(ds, false, false);
         if (moved) {
@@ -298,13 +298,13 @@ void writeThroughHandler(clsDataSource &ds, clsConnection &cn, std::optional<boo
     cn.CustomConnection()->OnGetUpdateMode(autoUpdate);
     if (!autoUpdate) return;
     auto &d = Access::d(ds);
-    resyncWas = d.events->ResyncInProgress();
-    EvI::setResyncInProgress(*d.events, true);
-    cn.CustomSetRecordset(ds.Recordset(), DSI::GetUpdateKeyFields(ds), d.table->Name(), true);
-    EvI::setResyncInProgress(*d.events, *resyncWas);
+    resyncWas = d.listeners.events()->ResyncInProgress();
+    EvI::setResyncInProgress(*d.listeners.events(), true);
+    cn.CustomSetRecordset(ds.Recordset(), DSI::GetUpdateKeyFields(ds), d.binding.table()->Name(), true);
+    EvI::setResyncInProgress(*d.listeners.events(), *resyncWas);
     resyncWas.reset();
     d.currentRow.forgetOid();
-    if (ds.ColExistOID() && !d.table->SystemTable() && modGlobal::IsBlankValue(DSI::GetCurrentRowOID(ds)))
+    if (ds.ColExistOID() && !d.binding.table()->SystemTable() && modGlobal::IsBlankValue(DSI::GetCurrentRowOID(ds)))
         modGlobal::RaiseLibraryError(&ds, krxrCustomError,
                                      QStringLiteral("Il gestore di dati (Custom) non supporta la generazione dei "
                                                     "progressivi per l'OID,")
@@ -364,8 +364,8 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
             QString origin = ds->ObjectName();
             // Told first, a collected copy of a linked child's row would draw
             // the child away from its parent.
-            if (EvI::HierarchyIntegrityStarted(*d.events)) DSI::LetGoRowsOfLinkedChildren(*ds);
-            if (!d.events->RowDeletingInternal()) DSI::NotifyRowChange(*ds, false, origin, false);
+            if (EvI::HierarchyIntegrityStarted(*d.listeners.events())) DSI::LetGoRowsOfLinkedChildren(*ds);
+            if (!d.listeners.events()->RowDeletingInternal()) DSI::NotifyRowChange(*ds, false, origin, false);
             if (first && d.options.multiUserDataLock() == oloLockEditRow) DSI::LockRowIfNeeded(*ds);
             DSI::TestRowEditedByOthers(*ds, unlocked);
             if (!ds->RowChangeEventInProgress(false)) DSI::ClearColumnsChanged(*ds);
@@ -376,8 +376,8 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
             writeThroughHandler(*ds, *cn, resyncWas);
         }
     } catch (const com::ComError &e) {
-        if (resyncWas) EvI::setResyncInProgress(*d.events, *resyncWas);
-        const bool tell = e.number() != modGlobal::kErrorBase + krxrDataChangedAfterRead && !d.events->RowCanceling()
+        if (resyncWas) EvI::setResyncInProgress(*d.listeners.events(), *resyncWas);
+        const bool tell = e.number() != modGlobal::kErrorBase + krxrDataChangedAfterRead && !d.listeners.events()->RowCanceling()
             && !(integrityCheck && e.number() == modGlobal::kErrorBase + krxrInternalCancelException);
         if (DSI::LockedRowByThis(*ds)) {
             try {
@@ -385,7 +385,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
             } catch (const com::ComError &) {
             }
         }
-        d.events->setCancelExecution(false);
+        d.listeners.events()->setCancelExecution(false);
         report(*ds, e, status, tell);
     }
 }
@@ -411,8 +411,8 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
                     // The own recordset in view (so open) on a connection not
                     // closed: the data are open, and the row's validity is the record's.
                     const auto &record = datasource::currentRecord(*ds);
-                    const clsConnection *cn = d.connection.get();
-                    const bool invalid = record.get() == &recordset && record == d.recordset
+                    const clsConnection *cn = d.binding.connection().get();
+                    const bool invalid = record.get() == &recordset && record == d.rows.recordset()
                                                  && (!cn || cn->State() != krcsClosed)
                                              ? DSI::IsRecordInvalid(*ds, record)
                                              : ds->RowInvalid();
@@ -436,8 +436,8 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
             }
         }
         // The program sent its batch (also in part): the rows written here get their keys.
-        if (reason == adRsnUpdate && d.rowChanges.awaitingBatch() && &recordset == d.recordset.get()
-            && !d.events->RowUpdating())
+        if (reason == adRsnUpdate && d.rowChanges.awaitingBatch() && &recordset == d.rows.recordset().get()
+            && !d.listeners.events()->RowUpdating())
             datasource::recordRowsSent(*ds);
     } catch (const com::ComError &e) {
         report(*ds, e, status, reason != adRsnResynch);
@@ -450,7 +450,7 @@ const datasource::RecordsetSink::FieldColumn *datasource::RecordsetSink::columnO
                                                                                  const FieldPtr &field,
                                                                                  Recordset &recordset)
 {
-    const auto &table = Access::d(ds).table;
+    const auto &table = Access::d(ds).binding.table();
     if (m_columnsTable != table.get() || m_fieldColumns.size() > 128) {
         m_fieldColumns.clear();
         m_nextField = 0;
@@ -496,7 +496,7 @@ void datasource::RecordsetSink::WillChangeField(int count, const std::vector<Fie
     const auto ds = m_ds.lock();
     if (!ds || m_shared || idle(*ds, true)) return;
     auto &d = Access::d(*ds);
-    auto &ev = *d.events;
+    auto &ev = *d.listeners.events();
     EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) + 1);
     QString current;
     try {
@@ -545,7 +545,7 @@ void datasource::RecordsetSink::FieldChangeComplete(int count, const std::vector
     const auto ds = m_ds.lock();
     if (!ds || m_shared || idle(*ds, true)) return;
     auto &d = Access::d(*ds);
-    auto &ev = *d.events;
+    auto &ev = *d.listeners.events();
     EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) + 1);
     const bool exceptionCanceling = ev.ColExceptionCanceling();
     QString current;
@@ -590,7 +590,7 @@ void datasource::keepBooksOfQuietFieldWrite(clsDataSource &ds, Recordset &record
 void datasource::countQuietFieldWrite(clsDataSource &ds, Recordset &record, bool wasNothing, const Field &field)
 {
     const int before = wasNothing && datasource::editMode(record) == adEditAdd ? 0 : 1;
-    const int after = Access::d(ds).events->RowCanceling() && modOSWinUtil::IsNullOrEmpty(field.Value()) ? 0 : 1;
+    const int after = Access::d(ds).listeners.events()->RowCanceling() && modOSWinUtil::IsNullOrEmpty(field.Value()) ? 0 : 1;
     DSI::CountUnheardFieldEvents(ds, before + after);
 }
 
@@ -621,7 +621,7 @@ void DSI::setReferenceEventNotifyData(DS &ds, const LevelPtr &level) { ds.d->lis
 void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
 {
     auto &d = *ds.d;
-    auto &ev = *d.events;
+    auto &ev = *d.listeners.events();
     if (ev.RowChangeEventInProgress()) {
         RaiseOnExChangeRowNotifyChild(ds, end, originTable);
         RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
@@ -657,7 +657,7 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
 void DSI::NotifyContainerRowChange(DS &ds, bool end)
 {
     auto &d = *ds.d;
-    auto &ev = *d.events;
+    auto &ev = *d.listeners.events();
     const bool critical = EvI::DisableCriticalUpdateOwn(ev);
     try {
         bool managedDeleting = false, managedInMemory = false;

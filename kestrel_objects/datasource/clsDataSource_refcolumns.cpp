@@ -151,7 +151,7 @@ com::Variant datasource::DataSourceReferences::ColReferenceContainerOID(const co
 {
     const auto reference = linkReference(self(), item);
     if (reference->MultipleElements())
-        modGlobal::RaiseLibraryError(d->table->ObjectName(), krxrInvalidArgument,
+        modGlobal::RaiseLibraryError(d->binding.table()->ObjectName(), krxrInvalidArgument,
                                      QStringLiteral("La Reference [") + reference->Name()
                                          + QStringLiteral("] MULTIPLA non può riportare un unico OID"));
     const QString link = reference->UniqueContainerRefOIDColName(false);
@@ -171,7 +171,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReferences::ColDataSource(c
     const auto column = ColField(item);
     const auto columns = column->Columns();
     const auto declaring = columns ? columns->Table() : nullptr;
-    if (declaring && d->table->HaveParent(declaring->ObjectName()))
+    if (declaring && d->binding.table()->HaveParent(declaring->ObjectName()))
         return GetParent(true, vybDefault, oqoSimple, declaring->ObjectName(), false);
     return shared_from_this();
 }
@@ -189,7 +189,7 @@ com::Variant datasource::DataSourceReferences::QueryColValue(const QString &item
                     || !s.selection.sortOrder().isEmpty();
     if (!fromRows && !s.selection.fields().isEmpty() && s.selection.fields() != QStringLiteral("*"))
         fromRows = s.selection.fields().contains(QStringLiteral("AS ") + item, Qt::CaseInsensitive)
-                   || !s.table->ColExist(item);
+                   || !s.binding.table()->ColExist(item);
     QString query;
     if (!fromRows) {
         if (DataClosed()) {

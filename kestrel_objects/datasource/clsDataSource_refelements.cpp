@@ -643,7 +643,7 @@ bool DSL::CancelReferenceInternal(DS &ds, const QString &referenceName, const co
 {
     Run run;
     try {
-        const auto table = ds.d->table;
+        const auto table = ds.d->binding.table();
         table->SearchRefInTableChainEx(referenceName, run.reference);
         if (!run.reference)
             modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + referenceName, krxrInvalidArgument,

@@ -220,7 +220,7 @@ void DSI::WritePendingElements(DS &ds)
 {
     // Elements held in memory live in the shared caches: with none made
     // there is nothing to write or clear.
-    if (!clsDataSourceEventsInternal::HoldsSharedCaches(*ds.d->events)) return;
+    if (!clsDataSourceEventsInternal::HoldsSharedCaches(*ds.d->listeners.events())) return;
     const auto references = ds.Table()->References();
     const size_t changesBefore = ds.d->references.linkChangeCount();
     std::vector<std::pair<std::shared_ptr<clsDefReference>, com::Variant>> written;
@@ -306,7 +306,7 @@ void DSI::ForgetLinkChanges(DS &ds) { ds.d->references.forgetLinkChanges(); }
 void DSI::RestoreReferenceValue(DS &ds, const QString &referenceName, const com::Variant &value,
                                 bool skipBeforeNotify, bool disableOwner, LevelPtr &level)
 {
-    auto &ev = *ds.d->events;
+    auto &ev = *ds.d->listeners.events();
     const bool canceling = ev.RowCanceling();
     ev.setRowCanceling(true);
     kestrel::runSavingFailure([&] {
@@ -321,7 +321,7 @@ void DSI::RestoreReferenceValue(DS &ds, const QString &referenceName, const com:
 bool DSI::RenotifyReferenceUpdate(DS &ds, const QString &referenceName, DSPtr &referenced, const com::Variant &value,
                                   LevelPtr &level)
 {
-    auto &ev = *ds.d->events;
+    auto &ev = *ds.d->listeners.events();
     const bool canceling = ev.RowCanceling();
     ev.setRowCanceling(true);
     bool result = false;

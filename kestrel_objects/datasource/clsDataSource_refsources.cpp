@@ -211,7 +211,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReference(co
 
     DSI::RaiseOnBindReference(self(), result);
     takeWorkingOptions(self(), *result);
-    if (result->SelFields() == d->table->OIDColumnName(false) && result->SelHaving().isEmpty()
+    if (result->SelFields() == d->binding.table()->OIDColumnName(false) && result->SelHaving().isEmpty()
         && result->SelOrderBy().isEmpty() && result->SelGroupBy().isEmpty() && result->SelMaxRows() == 0)
         result->setExcludeAllSysField(true);
     return result;
@@ -268,7 +268,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReferenceSel
     // Bound for selection only: the list keeps its own criteria.
     result->SetContainerReference(reference, shared_from_this(), true);
     takeWorkingOptions(self(), *result);
-    if (!d->events->DisableEvents()) {
+    if (!d->listeners.events()->DisableEvents()) {
         QString name = reference->Name();
         DSI::RaiseOnSelectReference(self(), result, name);
     }
@@ -325,7 +325,7 @@ QString DSI::GetReferenceDefaultOrderBy(const clsDefReference &reference)
 void datasource::DataSourceReferences::InitializeEmptyColValues(const com::Variant &numericFieldsValue,
                                                                 const com::Variant &textFieldsValue)
 {
-    const auto table = d->table;
+    const auto table = d->binding.table();
     if (table->SystemTable() && !table->VirtualTable()) return;
     const com::Variant number = numericFieldsValue.isMissing() ? table->InitialNumericFieldsValue() : numericFieldsValue;
     const com::Variant text = textFieldsValue.isMissing() ? table->InitialTextFieldsValue() : textFieldsValue;

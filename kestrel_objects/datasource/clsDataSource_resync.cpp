@@ -63,7 +63,7 @@ QString DSI::BuildResyncCommand(DS &ds, const com::Variant &fields, bool simple,
     auto &d = *ds.d;
     const auto cn = ds.Connection();
     const Kestrel_DatabaseType dbType = cn->ProviderType();
-    const auto oidColumn = d.table->OIDColumn();
+    const auto oidColumn = d.binding.table()->OIDColumn();
     const QString key = keyValue.isMissing()
                             ? oidColumn->DefinitionForQuery(true, QString(), true, dbType) + QStringLiteral("=?")
                             : oidColumn->QueryStringEx(keyValue, true, omcMatchEqual, com::Variant::missing(),
@@ -81,7 +81,7 @@ void DSI::SetResyncCommand(DS &ds, const ado::RecordsetPtr &rsIn, const com::Var
                            const com::Variant &keyValue, const QString &extra)
 {
     auto &d = *ds.d;
-    const ado::RecordsetPtr rs = rsIn ? rsIn : d.recordset;
+    const ado::RecordsetPtr rs = rsIn ? rsIn : d.rows.recordset();
     if (!rs) return;
     const bool defaultRequest = fields.isMissing() && !simple && keyValue.isMissing() && extra.isEmpty();
     if (!d.refresh.defaultResyncCommand().isEmpty() && (defaultRequest || !d.selection.passThroughQuery().isEmpty())) {
@@ -100,21 +100,21 @@ void DSI::SetResyncCommand(DS &ds, const ado::RecordsetPtr &rsIn, const com::Var
 bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &extra, const com::Variant &oid)
 {
     auto &d = *ds.d;
-    const ado::RecordsetPtr rs = rsIn ? rsIn : d.recordset;
+    const ado::RecordsetPtr rs = rsIn ? rsIn : d.rows.recordset();
     if (!recordOpen(rs) || rs->BOF() || rs->EOF_()) return false;
     const auto cn = ds.Connection();
     const auto &dialect = kestrel::sqlDialect(cn->ProviderType());
     bool byQuery = d.refresh.resyncMethod() == 2 || !rs->ActiveConnection()
-                   || d.table->Columns()->CustomFieldCount() > 0 || !d.selection.fields().isEmpty()
+                   || d.binding.table()->Columns()->CustomFieldCount() > 0 || !d.selection.fields().isEmpty()
                    || !rs->Supports(ado::adResync) || dialect.resyncByQuery;
-    auto &ev = *d.events;
+    auto &ev = *d.listeners.events();
     const bool resyncing = ev.ResyncInProgress();
     EvI::setResyncInProgress(ev, true);
     bool result = false;
     std::optional<com::ComError> saved;
     bool commandRestored = true;
     QString keptCommand;
-    const bool customKey = !d.table->Columns()->CustomOIDColumnName().isEmpty();
+    const bool customKey = !d.binding.table()->Columns()->CustomOIDColumnName().isEmpty();
 
     if (!byQuery) {
         if (customKey || !extra.isEmpty() || !oid.isMissing()) {
@@ -167,8 +167,8 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
         }
         try {
             rs->setActiveConnection(connection ? com::Variant(connection) : com::Variant());
-            SetResyncCommand(ds, d.recordset);
-            modGlobal::SetRecordsetCursorOptions(rs, *cn, d.table->Name(), false);
+            SetResyncCommand(ds, d.rows.recordset());
+            modGlobal::SetRecordsetCursorOptions(rs, *cn, d.binding.table()->Name(), false);
         } catch (const com::ComError &e) {
             if (!captured) captured = e;
         }
@@ -184,13 +184,13 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
 bool DSI::ResyncRecordKept(DS &ds, const ado::RecordsetPtr &rs)
 {
     if (!ResyncRecord(ds, rs)) return false;
-    const ado::RecordsetPtr record = rs ? rs : ds.d->recordset;
+    const ado::RecordsetPtr record = rs ? rs : ds.d->rows.recordset();
     return !(record->BOF() || record->EOF_() || datasource::recordDeleted(*record));
 }
 
 bool DSI::CopyRecordValues(DS &ds, const ado::RecordsetPtr &localIn, const ado::RecordsetPtr &source)
 {
-    const ado::RecordsetPtr local = localIn ? localIn : ds.d->recordset;
+    const ado::RecordsetPtr local = localIn ? localIn : ds.d->rows.recordset();
     ValueCopyFlag copying;
     bool result = true;
     bool blocked = false;
@@ -224,7 +224,7 @@ bool DSI::CopyRecordValues(DS &ds, const ado::RecordsetPtr &localIn, const ado::
 bool DSI::CompareOriginalValues(DS &ds, const ado::RecordsetPtr &localIn, const ado::RecordsetPtr &database,
                                 QString &report)
 {
-    const ado::RecordsetPtr local = localIn ? localIn : ds.d->recordset;
+    const ado::RecordsetPtr local = localIn ? localIn : ds.d->rows.recordset();
     bool result = true;
     const auto fields = local->Fields();
     const auto stored = database->Fields();

@@ -81,8 +81,8 @@ bool datasource::DataSourceRows::EditRowEx(bool /*ignoreResyncOperations: the pr
     // A row being added in the own rows (UpdateRow asks this of every new
     // row) starts no edit: it is only signed again. A new row whose write
     // waits in the program's batch is added no more: it is edited again.
-    if (datasource::addingInOwnRows(self()) && datasource::rowEditMode(*d->recordset) == ado::adEditAdd
-        && !d->recordset->BOF() && !d->recordset->EOF_()) {
+    if (datasource::addingInOwnRows(self()) && datasource::rowEditMode(*d->rows.recordset()) == ado::adEditAdd
+        && !d->rows.recordset()->BOF() && !d->rows.recordset()->EOF_()) {
         DSI::RefreshRowSignatureOf(self(), false, true);
         return false;
     }
@@ -97,7 +97,7 @@ bool datasource::DataSourceRows::EditRowEx(bool /*ignoreResyncOperations: the pr
     const bool wasIdle = datasource::rowEditMode(*record) == ado::adEditNone;
     const auto touch = [&] {
         const auto fields = record->Fields();
-        const QString oidName = d->table->OIDColumnName();
+        const QString oidName = d->binding.table()->OIDColumnName();
         for (int i = 0; i < fields->Count(); ++i) {
             const auto field = fields->Item(i);
             if (field->Name().compare(oidName, Qt::CaseInsensitive) == 0) continue;
@@ -105,8 +105,8 @@ bool datasource::DataSourceRows::EditRowEx(bool /*ignoreResyncOperations: the pr
             break;
         }
     };
-    if (wasIdle && (d->table->Columns()->DisableSignatureColumn()
-                    || !DSI::ColExistInternal(self(), d->table->SignatureColumnName(false), record)))
+    if (wasIdle && (d->binding.table()->Columns()->DisableSignatureColumn()
+                    || !DSI::ColExistInternal(self(), d->binding.table()->SignatureColumnName(false), record)))
         touch();
     RefreshRowSignature(false);
     // A signature equal to the stored one (signed again within the same

@@ -38,7 +38,7 @@ bool clsDataSourceLibrary::DeleteRecordsetRows(DS &ds)
     if (ds.DataEmpty()) return false;
     ds.CancelRowIfNeeded(false);
     const auto rs = ds.Recordset();
-    auto &ev = *ds.d->events;
+    auto &ev = *ds.d->listeners.events();
     ev.setRowDeleting(true);
     try {
         datasource::eventFrame([&] { rs->Delete(ado::adAffectGroup); });
@@ -47,7 +47,7 @@ bool clsDataSourceLibrary::DeleteRecordsetRows(DS &ds)
         throw;
     }
     ev.setRowDeleting(false);
-    if (!ds.d->table->SystemTable()) clsConnectionLibrary::SetTableDataChanged(*ds.Connection(), *ds.d->table);
+    if (!ds.d->binding.table()->SystemTable()) clsConnectionLibrary::SetTableDataChanged(*ds.Connection(), *ds.d->binding.table());
     ds.d->rowChanges.note(datasource::RowChanges::Change::RowDeleted);
     return true;
 }

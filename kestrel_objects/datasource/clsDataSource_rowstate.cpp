@@ -34,7 +34,7 @@ const ado::RecordsetPtr &datasource::currentRecord(const clsDataSource &ds)
         return d.records.externRecord();
     }
     if (d.records.temporary() && recordOpen(d.records.temporary())) return d.records.temporary();
-    return d.open() ? d.recordset : none;
+    return d.open() ? d.rows.recordset() : none;
 }
 
 // ------------------------------------------------------------------ what the record is doing
@@ -54,7 +54,7 @@ bool datasource::DataSourceRows::RowInvalid() const
     if (DataClosed()) {
         // Closed data are asked whether they hold a row (a probe, or the
         // reading itself): its first row is the one to come.
-        const auto cn = d->connection.lock();
+        const auto cn = d->binding.connection().lock();
         if (!cn || cn->State() == krcsClosed) return true;
         const bool empty = const_cast<clsDataSource *>(&self())->DataEmpty();
         if (empty || DataClosed()) return empty;
@@ -64,7 +64,7 @@ bool datasource::DataSourceRows::RowInvalid() const
 
 bool DSI::IsRecordAdding(const DS &ds)
 {
-    if (ds.d->editor.creating() || ds.d->events->RowCreating()) return true;
+    if (ds.d->editor.creating() || ds.d->listeners.events()->RowCreating()) return true;
     const auto &record = datasource::currentRecord(ds);
     if (record && record->AtStoredRow()) return false;  // no edit at all
     // At a row the edit mode is the record's own; away from one it is none.
@@ -88,7 +88,7 @@ bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
 {
     // IsRecordAdding or IsRecordEditing, with the record and its edit mode
     // read once: every read of a value asks this.
-    if (ds.d->editor.creating() || ds.d->events->RowCreating()) return true;
+    if (ds.d->editor.creating() || ds.d->listeners.events()->RowCreating()) return true;
     const auto &record = datasource::currentRecord(ds);
     // A stored row has no edit; only a parent's could count then.
     if (record && record->AtStoredRow() && (ignoreParent || !ds.d->links.parent())) return false;
@@ -115,7 +115,7 @@ bool datasource::DataSourceRows::RowEditing(bool ignoreParent, bool seeAllAccess
     // A row locked for its edit counts as edited before any value changed.
     if (d->options.multiUserDataLock() == oloLockEditRow) {
         const auto record = datasource::currentRecord(self());
-        return modGlobal::IsSameValue(clsDataSourceEventsInternal::LockedRowOID(*d->events), DSI::GetCurrentRowOID(self())) && record
+        return modGlobal::IsSameValue(clsDataSourceEventsInternal::LockedRowOID(*d->listeners.events()), DSI::GetCurrentRowOID(self())) && record
                && datasource::rowEditMode(*record) != ado::adEditAdd;
     }
     return false;
@@ -137,7 +137,7 @@ bool datasource::DataSourceRows::RowDataChanged(bool ignoreParent) const
         const auto &record = datasource::currentRecord(self());
         if (atRow(record) && !record->AtStoredRow() && datasource::rowEditMode(*record) != ado::adEditNone) {
             // The signature is the library's own, written as the edit begins.
-            const QString signature = d->table->SignatureColumnName(false);
+            const QString signature = d->binding.table()->SignatureColumnName(false);
             const auto fields = record->Fields();
             for (int i = 0; i < fields->Count(); ++i) {
                 const auto &field = fields->Item(i);
@@ -150,15 +150,15 @@ bool datasource::DataSourceRows::RowDataChanged(bool ignoreParent) const
     return !ignoreParent && d->links.parent() && d->links.parent()->RowDataChanged(false);
 }
 
-bool datasource::DataSourceRows::RowCreating() const { return d->events->RowCreating(); }
+bool datasource::DataSourceRows::RowCreating() const { return d->listeners.events()->RowCreating(); }
 bool datasource::DataSourceRows::RowCreateing() const { return RowCreating(); }
 bool datasource::DataSourceRows::RowCopying() const { return d->editor.copying(); }
 bool datasource::DataSourceRows::RowValidating() const { return d->editor.validating(); }
-bool datasource::DataSourceRows::RowCanceling() const { return d->events->RowCanceling(); }
-bool datasource::DataSourceRows::RowUpdating() const { return d->events->RowUpdating(); }
-bool datasource::DataSourceRows::RowDeleting() const { return d->events->RowDeleting(); }
-bool datasource::DataSourceRows::RowDeletingInternal() const { return d->events->RowDeletingInternal(); }
-bool datasource::DataSourceRows::ColExceptionCanceling() const { return d->events->ColExceptionCanceling(); }
+bool datasource::DataSourceRows::RowCanceling() const { return d->listeners.events()->RowCanceling(); }
+bool datasource::DataSourceRows::RowUpdating() const { return d->listeners.events()->RowUpdating(); }
+bool datasource::DataSourceRows::RowDeleting() const { return d->listeners.events()->RowDeleting(); }
+bool datasource::DataSourceRows::RowDeletingInternal() const { return d->listeners.events()->RowDeletingInternal(); }
+bool datasource::DataSourceRows::ColExceptionCanceling() const { return d->listeners.events()->ColExceptionCanceling(); }
 void DSL::SetRowCopying(DS &ds, bool value) { ds.d->editor.setCopying(value); }
 bool clsDataSource::MultipleOperation() const { return d->editor.multipleOperation(); }
 void DSL::SetMultipleOperation(DS &ds, bool value) { ds.d->editor.setMultipleOperation(value); }
@@ -166,7 +166,7 @@ void DSI::setRowValidating(DS &ds, bool value) { ds.d->editor.setValidating(valu
 
 bool datasource::DataSourceRows::RowProcessing(bool ignoreParent) const
 {
-    if (d->events->RowProcessing()) return true;
+    if (d->listeners.events()->RowProcessing()) return true;
     return !ignoreParent && d->links.parent() && d->links.parent()->RowProcessing(false);
 }
 
@@ -185,7 +185,7 @@ bool datasource::DataSourceRows::RowDeleted() const
 QString datasource::DataSourceRows::UseIndexForCustomConnection() const
 {
     if (!d->options.useIndexForCustomConnection().isEmpty()) return d->options.useIndexForCustomConnection();
-    const auto index = d->table->Indexes()->GetFirstUniqueIndex();
+    const auto index = d->binding.table()->Indexes()->GetFirstUniqueIndex();
     return index ? index->Name() : QString();
 }
 
@@ -246,7 +246,7 @@ bool datasource::DataSourceRows::RowChanged(bool ignoreParent, bool multiUserChe
     if (!multiUserCheck) return false;
     auto &self = const_cast<clsDataSource &>(this->self());
     if (self.RowSignatureChanged()) return true;
-    if (ignoreParent || !d->table->HaveParent()) return false;
+    if (ignoreParent || !d->binding.table()->HaveParent()) return false;
     for (auto parent = DSI::GetLinkedParent(self); parent; parent = DSI::GetLinkedParent(*parent)) {
         if (parent->RowSignatureChanged()) return true;
     }
@@ -262,7 +262,7 @@ std::shared_ptr<datasource::OIDList> DSI::UpdatedRowOIDs(const DS &ds) { return 
 void datasource::keepRowForBatch(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    const auto &rows = d.recordset;
+    const auto &rows = d.rows.recordset();
     if (!d.open() || currentRecord(ds) != rows || !rows->AtRow() || !writeWaitsInBatch(*rows)
         || !(rows->Status() & ado::adRecNew))
         return;
@@ -275,8 +275,8 @@ void datasource::recordRowsSent(clsDataSource &ds)
     auto kept = d.rowChanges.takeAwaitingBatch();
     if (!d.open()) return;
     // Looked at through a clone: the program's cursor stays where it is.
-    const auto rows = d.recordset->Clone(ado::adLockUnspecified);
-    const QString oidName = d.table->OIDColumnName();
+    const auto rows = d.rows.recordset()->Clone(ado::adLockUnspecified);
+    const QString oidName = d.binding.table()->OIDColumnName();
     std::vector<com::Variant> sent;
     for (const auto &bookmark : kept) {
         try {

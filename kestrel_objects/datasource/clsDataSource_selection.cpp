@@ -49,7 +49,7 @@ void datasource::DataSourceReading::SetSelection(const QString &where, const QSt
     d->selection.setHaving(having);
     d->selection.setJoinChildTables(joinChildTableSupport);
     setSelFields(selFields);
-    if (d->recordset) {
+    if (d->rows.recordset()) {
         setSelParamChanged(true);
         CloseData(false);
     }
@@ -135,7 +135,7 @@ bool effectiveExclusion(const clsDataSource &ds)
     if (d.query.requestedExcludeAllSysField()) return true;
     if (d.selection.fields().isEmpty() && d.selection.groupBy().isEmpty()) return false;
     QString groupBy = d.selection.groupBy();
-    return datasource::isAggregateSelection(*d.table, d.selection.fields(), groupBy);
+    return datasource::isAggregateSelection(*d.binding.table(), d.selection.fields(), groupBy);
 }
 
 } // namespace
@@ -202,7 +202,7 @@ void datasource::DataSourceReading::setSelPassThroughQuery(const QString &value)
 QString datasource::DataSourceReading::SelPassThroughQueryAdjust(const QString &query, QString &segmJoinFrom,
                                                                  QString &segmJoinWhere) const
 {
-    return clsTableLibrary::TranslateQueryExpression(*d->table, query, segmJoinFrom, segmJoinWhere, false, false, {},
+    return clsTableLibrary::TranslateQueryExpression(*d->binding.table(), query, segmJoinFrom, segmJoinWhere, false, false, {},
                                                      false, Connection()->ProviderType(), UserSchema(), nullptr,
                                                      oqeUndefined, {}, com::Variant::missing(), 0);
 }
@@ -245,7 +245,7 @@ void datasource::DataSourceReading::setExcludeAllSysField(bool value)
         && (!d->selection.fields().isEmpty() || !d->selection.groupBy().isEmpty()
             || !d->selection.passThroughQuery().isEmpty())) {
         QString groupBy = d->selection.groupBy();
-        d->query.setExcludeAllSysField(datasource::isAggregateSelection(*d->table, d->selection.fields(), groupBy));
+        d->query.setExcludeAllSysField(datasource::isAggregateSelection(*d->binding.table(), d->selection.fields(), groupBy));
     }
 }
 
@@ -297,9 +297,9 @@ void datasource::DataSourceReading::setSortOrder(const QString &value)
         return;
     }
     if (value == d->selection.sortOrder()) return;
-    if (d->recordset) DSI::ApplyRecordsetSort(self(), d->recordset, value);
+    if (d->rows.recordset()) DSI::ApplyRecordsetSort(self(), d->rows.recordset(), value);
     d->selection.setSortOrder(value);
-    if (value.isEmpty() && d->recordset) DSI::RaiseOnRefreshRecordset(self());
+    if (value.isEmpty() && d->rows.recordset()) DSI::RaiseOnRefreshRecordset(self());
 }
 
 void DSI::ApplyRecordsetSort(DS &, const ado::RecordsetPtr &rs, const QString &sort)
@@ -365,7 +365,7 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
             && rs->Filter().toString() != complete && (ds.DataAdded() != 0 || ds.DataChanged(false))) {
             ds.d->selection.setOnlyForAdding(false);
             ds.RefreshIfNeeded();
-            rs = ds.d->recordset;
+            rs = ds.d->rows.recordset();
         }
     }
     const bool criteria = HasFilterCriteria(rs);
@@ -404,7 +404,7 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
             }
         }
         if (kept) throw *kept;
-        if (rs == ds.d->recordset) RaiseOnRefreshRecordset(ds);
+        if (rs == ds.d->rows.recordset()) RaiseOnRefreshRecordset(ds);
         else RaiseOnSetFilter(ds);
         if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(&ds, QStringLiteral("Clear Filter: ") + ds.ObjectName());
         if (!ds.DataClosed() && ds.ColExistOID()) TryShareCurrentRecord(ds);

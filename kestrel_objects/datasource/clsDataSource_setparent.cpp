@@ -91,7 +91,7 @@ void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, co
         if (const auto carried = datasource::pairDataSource(oid))
             return SetParentEx(ds, com::Variant::missing(), carried, parentName);
     auto &d = *ds.d;
-    const auto table = d.table;
+    const auto table = d.binding.table();
     if (!table->HaveParent(parentName))
         modGlobal::RaiseLibraryError(&ds, krxrInvalidArgument,
                                      QStringLiteral("Tabella Parent ")
@@ -151,7 +151,7 @@ void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, co
         const modGlobal::ErrorInfo failure = datasource::takeFailure(e);
         if (!modGlobal::IsBlankValue(oldOID) && !modGlobal::IsSameOID(recordParentLink(ds), oldOID))
             SetParentEx(ds, oldOID, nullptr, parentName);
-        if ((modGlobal::IsBlankValue(oldOID) || wasNotEditing) && d.events->ChangingColValueEventPending() == 0
+        if ((modGlobal::IsBlankValue(oldOID) || wasNotEditing) && d.listeners.events()->ChangingColValueEventPending() == 0
             && !ds.RowAdding())
             ds.CancelRow();
         modGlobal::RaiseLibraryError(table->ObjectName() + QStringLiteral(".Parent"),
@@ -164,8 +164,8 @@ void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, co
 void DSL::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source)
 {
     auto &d = *ds.d;
-    const auto table = d.table;
-    if (const auto collected = EvI::DataIntegrityObjectManaged(*d.events)) {
+    const auto table = d.binding.table();
+    if (const auto collected = EvI::DataIntegrityObjectManaged(*d.listeners.events())) {
         std::vector<DSPtr> items;
         collected->forEach([&items](const DSPtr &item) { items.push_back(item); });
         for (const auto &item : items) {
@@ -269,7 +269,7 @@ void DSL::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source
 bool datasource::DataSourceRows::SetUniqueParentIdentify(bool useCurrentRecordValues, bool onlyImmediateParent,
                                                          const com::Variant &fields)
 {
-    const auto table = d->table;
+    const auto table = d->binding.table();
     if (!table->HaveParent()) return false;
     const bool off = identificationOff(*table, fields);
     com::Variant link;
@@ -320,7 +320,7 @@ bool datasource::DataSourceRows::SetUniqueParentIdentifyFinal() { return SetUniq
 
 std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetUniqueParent(bool useCurrentRecordValues, const com::Variant &fields)
 {
-    const auto parentTable = d->table->ParentTable();
+    const auto parentTable = d->binding.table()->ParentTable();
     if (!parentTable) return nullptr;
     com::Variant sort;
     bool lastWins = pairValue(fields, QStringLiteral("_MatchMinOf"), sort);
@@ -341,7 +341,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetUniqueParent(bool 
             index->Name(), true, tieBreak.isEmpty() ? current : nullptr, false, tieBreak.isEmpty(), omcMatchEqual,
             QueryUniqueIndexRelateFields(), false, pairs);
         if (criteria.isEmpty()) continue;
-        auto found = GetDataSource(d->table->ParentTableName(), d->query.completeInfo(), d->query.shapeHierarchy(),
+        auto found = GetDataSource(d->binding.table()->ParentTableName(), d->query.completeInfo(), d->query.shapeHierarchy(),
                                    criteria, {}, {}, 0, {}, vybDefault, ExcludeAllSysField() ? vybTrue : vybFalse,
                                    d->query.shapeTableList(), d->query.excludeMultipleReferenceCountFields(),
                                    d->query.includeCurrencyConversionFields(), {}, {}, ReadOnly());

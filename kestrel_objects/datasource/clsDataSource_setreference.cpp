@@ -346,7 +346,7 @@ bool isNumberKind(com::Variant::Kind kind)
 void DSI::SetReferenceData(DS &ds, const QString &referenceName, const ReferenceData &data,
                            const ReferenceElementOptions &options)
 {
-    const auto table = ds.d->table;
+    const auto table = ds.d->binding.table();
     const auto reference = table->References()->SearchInTableChain(referenceName);
     if (!reference)
         modGlobal::RaiseLibraryError(&ds, krxrInvalidArgument,

@@ -29,8 +29,8 @@ std::shared_ptr<clsItemCount> clsDataSourceLibrary::ClonedDataCounter(DS &ds)
 
 void clsDataSourceLibrary::setUseRecordsetRef(DS &ds, bool value) { ds.d->shares.setHoldsByReference(value); }
 void clsDataSourceLibrary::setUseClonedData(DS &ds, bool value) { ds.d->shares.setClone(value); }
-void DSI::UpdateShareCounter(DS &ds, bool release) { clsTableLibrary::UpdateShareCounter(*ds.d->table, ds, release); }
-void DSI::UpdateCloneCounter(DS &ds, bool release) { clsTableLibrary::UpdateCloneCounter(*ds.d->table, ds, release); }
+void DSI::UpdateShareCounter(DS &ds, bool release) { clsTableLibrary::UpdateShareCounter(*ds.d->binding.table(), ds, release); }
+void DSI::UpdateCloneCounter(DS &ds, bool release) { clsTableLibrary::UpdateCloneCounter(*ds.d->binding.table(), ds, release); }
 
 int32_t datasource::DataSourceCore::SharedData() const { return d->shares.byReferenceCount(); }
 bool datasource::DataSourceCore::UseRecordsetRef() const { return d->shares.holdsByReference(); }
@@ -123,7 +123,7 @@ void DSI::LeaveRecordsetCounters(DS &ds, bool &wasClone, bool &wasHolder)
 void DSI::ExchangeOwnRecordset(DS &ds, const ado::RecordsetPtr &rs)
 {
     auto &d = *ds.d;
-    const auto former = d.recordset;
+    const auto former = d.rows.recordset();
     datasource::detachRecordset(ds);
     // The former rows are let go as closing the data lets them go: closed
     // unless another holder or the connection's cache still reads them.
@@ -132,8 +132,8 @@ void DSI::ExchangeOwnRecordset(DS &ds, const ado::RecordsetPtr &rs)
     const bool closeIt =
         (((ds.SharedData() == 0 && wasHolder) || wasClone) && !d.options.releaseRecordsetWithoutClose())
         || former->CursorLocation() != ado::adUseClient;
-    if (!d.recordFixed && closeIt) modGlobal::CloseRecordset(former);
-    d.recordset = rs;
+    if (!d.rows.fixed() && closeIt) modGlobal::CloseRecordset(former);
+    d.rows.setRecordset(rs);
     datasource::attachRecordset(ds);
     ownRecordset(ds);
     d.currentRow.forgetOid();
@@ -150,9 +150,9 @@ bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)
         && (d.rowChanges.noted(datasource::RowChanges::Change::RowUpdated) || (d.rowChanges.updated() && !d.rowChanges.updated()->isEmpty())))
         return false;
     if (ds.DataClosed() || !d.options.dataCacheable() || !n.options.dataCacheable()) return false;
-    if ((IsRecordChanging(ds, false) && !includeChanging) || d.events->RowCanceling()) return false;
+    if ((IsRecordChanging(ds, false) && !includeChanging) || d.listeners.events()->RowCanceling()) return false;
     if (d.refresh.querying() || d.editor.copying() || d.rowChanges.copied() > 0) return false;
-    if (d.connection.get() != n.connection.get()) return false;
+    if (d.binding.connection().get() != n.binding.connection().get()) return false;
     if (d.selection.onlyForAdding() && !n.selection.onlyForAdding()) return false;
     if (ds.ReadOnly() && !other.ReadOnly()) return false;
     if (n.query.completeInfo() != d.query.completeInfo() && d.query.completeInfo() != oqoComplete) return false;
@@ -169,13 +169,13 @@ bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)
 
 void datasource::DataSourceCore::ReleaseCache(bool includeRelateTable)
 {
-    const auto connection = d->connection.lock();
+    const auto connection = d->binding.connection().lock();
     if (!connection) return;
     auto &cn = *connection;
     clsConnectionLibrary::UncacheDataSource(cn, shared_from_this());
     if (d->links.parent()) d->links.parent()->ReleaseCache(false);
     if (includeRelateTable) {
-        const auto references = d->table->References();
+        const auto references = d->binding.table()->References();
         for (int i = 1; references && i <= references->Count(); ++i) {
             const auto reference = references->Item(i);
             clsConnectionLibrary::CacheDataSource(cn, reference->ContainerObjectName(), nullptr);
@@ -192,7 +192,7 @@ void datasource::takeSharedData(clsDataSource &ds)
     for (;;) {
         // A data source that may write takes only what the cache holds.
         std::shared_ptr<clsDataSource> candidate;
-        clsTableLibrary::RaiseOnQueryShareDataSource(*d.table, self, candidate, !ds.ReadOnly(), false);
+        clsTableLibrary::RaiseOnQueryShareDataSource(*d.binding.table(), self, candidate, !ds.ReadOnly(), false);
         if (!candidate) {
             if (ds.ClonedData() > 0) ds.CloseData(false);
             return;

@@ -36,7 +36,7 @@ namespace {
 const datasource::SignatureColumn &signatureFacts(clsDataSource &ds, const QString &name)
 {
     auto &d = Access::d(ds);
-    return d.written.signature(*d.table, name);
+    return d.written.signature(*d.binding.table(), name);
 }
 
 /// The signature of a row being added, written into its field where nobody
@@ -51,7 +51,7 @@ bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Vari
     if (d.editor.pendingValues() || !d.records.temporaryChecked() || d.shares.clone() || ds.ReadOnly()
         || !(addingInOwnRows || DSI::IsRecordAdding(ds)))
         return false;
-    const auto record = addingInOwnRows ? d.recordset : ds.Record();
+    const auto record = addingInOwnRows ? d.rows.recordset() : ds.Record();
     if (!record) return false;
     const auto &column = signatureFacts(ds, name).column;
     if (!column || !d.written.signaturePlain()) return false;
@@ -133,8 +133,8 @@ double cutTo(double value, int decimals)
 
 double datasource::DataSourceCore::RowSignature(bool formattedForQuery)
 {
-    if (!d->table) return 0.0;
-    const QString column = d->table->SignatureColumnName(false);
+    if (!d->binding.table()) return 0.0;
+    const QString column = d->binding.table()->SignatureColumnName(false);
     if (!signedDatabase(self(), column)) return 0.0;
     if (!formattedForQuery) return numberOf(self().ColValue(column));
     // The value as a query sees it: the literal of the DBMS read back.
@@ -146,8 +146,8 @@ void datasource::DataSourceCore::RefreshRowSignature(bool forceSign) { DSI::Refr
 void DSI::RefreshRowSignatureOf(DS &ds, bool forceSign, bool addingInOwnRows)
 {
     auto &d = *ds.d;
-    bool sign = !d.table->Columns()->DisableSignatureColumn();
-    const QString column = d.table->SignatureColumnName(false);
+    bool sign = !d.binding.table()->Columns()->DisableSignatureColumn();
+    const QString column = d.binding.table()->SignatureColumnName(false);
     if (sign && !forceSign && ds.RowCopying()) {
         // A copied row keeps the signature it brought.
         const auto field = ColExistInternal(ds, column, nullptr);
@@ -200,7 +200,7 @@ com::Variant storedSignature(clsDataSource &ds, const QString &column, bool &fou
 
 bool DSI::TestRowSignature(DS &ds, QString &text, double &stored)
 {
-    const auto table = ds.d->table;
+    const auto table = ds.d->binding.table();
     if (table->Columns()->DisableSignatureColumn()) return false;
     const QString column = table->SignatureColumnName(false);
     bool found = false;
@@ -242,7 +242,7 @@ bool DSI::TestRowSignature(DS &ds, QString &text, double &stored)
 void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
 {
     auto &d = *ds.d;
-    const auto table = d.table;
+    const auto table = d.binding.table();
     const bool italian = datasource::italian(ds);
     if (d.query.excludeAllSysField()
         && (!ds.ColExistOID()
@@ -282,7 +282,7 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
 
 void DSI::ReportRowChangedByOthers(DS &ds, const QString &signatureText, double stored, bool evenUnnamed)
 {
-    const auto table = ds.d->table;
+    const auto table = ds.d->binding.table();
     const auto database = ds.Database();
     const auto cn = ds.Connection();
     // The table's own record of its last change: when, and by whom.
@@ -327,7 +327,7 @@ void DSI::ReportRowChangedByOthers(DS &ds, const QString &signatureText, double 
 
 QString DSI::SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record, const com::Variant &storedByParent)
 {
-    const auto table = ds.d->table;
+    const auto table = ds.d->binding.table();
     if (table->Columns()->DisableSignatureColumn()) return {};
     // The library's own tables keep rows that every workstation writes over
     // on purpose (a table's last change) or rows of one workstation alone.
@@ -348,7 +348,7 @@ QString DSI::SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record, const 
 
 void DSI::RefuseWriteOverChange(DS &ds)
 {
-    const auto table = ds.d->table;
+    const auto table = ds.d->binding.table();
     const QString column = table->SignatureColumnName(false);
     bool found = false;
     const com::Variant read = storedSignature(ds, column, found);
@@ -373,8 +373,8 @@ void DSI::RefuseWriteOverChange(DS &ds)
 
 bool DSI::SharesRowWith(const DS &child, const DS &parent)
 {
-    const auto &table = child.d->table;
-    const auto &parentTable = parent.d->table;
+    const auto &table = child.d->binding.table();
+    const auto &parentTable = parent.d->binding.table();
     return table && parentTable && table != parentTable && table->InheritanceType() == oitExtendParent
            && table->Name().compare(parentTable->Name(), Qt::CaseInsensitive) == 0
            && child.Connection() == parent.Connection();
@@ -386,7 +386,7 @@ ado::FieldPtr signatureFieldOf(const clsDataSource &ds)
 {
     const auto record = const_cast<clsDataSource &>(ds).Record();
     if (!record || record->BOF() || record->EOF_()) return nullptr;
-    return DSI::ColExistInternal(ds, Access::d(ds).table->SignatureColumnName(false), record);
+    return DSI::ColExistInternal(ds, Access::d(ds).binding.table()->SignatureColumnName(false), record);
 }
 
 com::Variant heldSignature(const clsDataSource &ds)
@@ -408,7 +408,7 @@ void settleSignature(clsDataSource &ds, const com::Variant &signature, const com
     if (sameSignature(field->Value(), signature) && sameSignature(field->OriginalValue(), signature)) return;
     const auto record = ds.Record();
     // Disconnected and unheard, the record takes the value as it stands.
-    auto &ev = *Access::d(ds).events;
+    auto &ev = *Access::d(ds).listeners.events();
     const bool resyncing = ev.ResyncInProgress();
     clsDataSourceEventsInternal::setResyncInProgress(ev, true);
     const auto connection = record->ActiveConnection();
@@ -430,7 +430,7 @@ void settleSignature(clsDataSource &ds, const com::Variant &signature, const com
 com::Variant DSI::SignatureAsRead(DS &ds, const ado::RecordsetPtr &record, const com::Variant &storedByParent)
 {
     if (!storedByParent.isEmpty()) return storedByParent;
-    const auto field = ColExistInternal(ds, ds.d->table->SignatureColumnName(false), record);
+    const auto field = ColExistInternal(ds, ds.d->binding.table()->SignatureColumnName(false), record);
     return field ? field->OriginalValue() : com::Variant();
 }
 
@@ -460,7 +460,7 @@ void DSI::SignApartFrom(DS &ds, const com::Variant &storedByParent)
     const double apart = stampApartFrom(stampApartFrom(own, storedByParent), field->OriginalValue());
     if (apart == own) return;
     com::Variant value(apart);
-    ds.SetColValueInternal(com::Variant(ds.d->table->SignatureColumnName(false)), value, true);
+    ds.SetColValueInternal(com::Variant(ds.d->binding.table()->SignatureColumnName(false)), value, true);
 }
 
 void DSI::SettleSharedRow(DS &ds)

@@ -35,7 +35,7 @@ bool otherTableListeners(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
     const auto &own = d.listeners.tableSink();
-    const auto &listeners = clsTableLibrary::Listeners(*d.table);
+    const auto &listeners = clsTableLibrary::Listeners(*d.binding.table());
     return std::any_of(listeners.begin(), listeners.end(), [&](const std::weak_ptr<TableEventsListener> &l) {
         return !l.expired() && (l.owner_before(own) || own.owner_before(l));
     });
@@ -71,13 +71,13 @@ using DSPtr = std::shared_ptr<clsDataSource>;
 
 bool sameConnection(const DSPtr &raiser, const clsDataSource &ds)
 {
-    return raiser && Access::d(*raiser).connection.get() == Access::d(ds).connection.get();
+    return raiser && Access::d(*raiser).binding.connection().get() == Access::d(ds).binding.connection().get();
 }
 
 /// The raiser's events object is this data source's own or its lender's.
 bool sharesEventsWith(const clsDataSource &ds, const clsDataSource &other)
 {
-    const auto &own = Access::d(ds).events;
+    const auto &own = Access::d(ds).listeners.events();
     return other.Events() == own || (own && other.Events() == own->UseExternEvents());
 }
 
@@ -102,13 +102,13 @@ bool DSI::IsEditingRow(DS &ds, const com::Variant &oid, DS *exclude, bool ignore
     if (ds.RowInvalid()) return false;
     bool editing;
     if (ds.RowTransitionState(ignoreParent)) editing = !d.refresh.querying();
-    else if (d.events->RowDeletingInternal() || d.events->RowCanceling()) editing = true;
+    else if (d.listeners.events()->RowDeletingInternal() || d.listeners.events()->RowCanceling()) editing = true;
     else editing = IsRecordEditing(ds, ignoreParent);
     if (!editing && testChildren) {
         QString child;
         com::Variant noRow;
         DSPtr returned, ignored;
-        editing = EvI::NotifyOnTestChildEditing(*d.events, child, noRow, returned, ignored);
+        editing = EvI::NotifyOnTestChildEditing(*d.listeners.events(), child, noRow, returned, ignored);
         if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
     }
     if (!editing) return false;
@@ -181,14 +181,14 @@ void datasource::TableSink::OnRowDeleted(const std::shared_ptr<clsDataSource> &r
         auto &d = Access::d(*ds);
         if (m_parentTable) {
             // A data source of at most one row is not marked.
-            if (changedByParentTable(*ds, raiser) && !d.events->RowDeletingInternal() && ds->RowCount(false) > 1)
+            if (changedByParentTable(*ds, raiser) && !d.listeners.events()->RowDeletingInternal() && ds->RowCount(false) > 1)
                 d.rowChanges.note(datasource::RowChanges::Change::RowDeleted);
             return;
         }
         if (!sameConnection(raiser, *ds) || ds->DataClosed()) return;
         if (d.records.externRecord()) {
-            if (raiser->Events() == d.events) return;
-            if (raiser->Events() == d.events->UseExternEvents()
+            if (raiser->Events() == d.listeners.events()) return;
+            if (raiser->Events() == d.listeners.events()->UseExternEvents()
                 && modGlobal::IsSameOID(DSI::GetCurrentRowOID(*ds), oid)) {
                 if (!DSI::RemoveDeletedRow(*ds)) d.rowChanges.note(datasource::RowChanges::Change::RowDeleted);
                 return;
@@ -244,7 +244,7 @@ void datasource::TableSink::OnRowChangeNotify(const std::shared_ptr<clsDataSourc
             || raiser->RowAdding())
             return;
         if (!end) {
-            if (raiser->Events() == d.events) return;
+            if (raiser->Events() == d.listeners.events()) return;
             if (!modGlobal::IsBlankValue(oid) && !ds->RowInvalid()
                 && modGlobal::IsSameValue(DSI::GetCurrentRowOID(*ds), oid))
                 DSI::ShareRecordWith(*ds, *raiser);
@@ -302,14 +302,14 @@ void datasource::TableSink::OnNotifyEventChangeValue(const std::shared_ptr<clsDa
 bool DSI::RemoveDeletedRow(DS &ds)
 {
     auto &d = *ds.d;
-    const auto &rs = d.recordset;
+    const auto &rs = d.rows.recordset();
     if (IsRecordInvalid(ds, rs)) return true;
     com::Variant oid;
-    const bool hasOID = ColExistInternal(ds, d.table->OIDColumnName(), rs) != nullptr;
-    if (hasOID) oid = rs->Fields()->Item(d.table->OIDColumnName())->Value();
+    const bool hasOID = ColExistInternal(ds, d.binding.table()->OIDColumnName(), rs) != nullptr;
+    if (hasOID) oid = rs->Fields()->Item(d.binding.table()->OIDColumnName())->Value();
     bool removed = false;
     {
-        datasource::EventSwitchesScope quiet(*d.events);
+        datasource::EventSwitchesScope quiet(*d.listeners.events());
         quiet.events(true);
         // On the detached rows only: the database is not touched. What fails
         // here is dropped; an error saved before (by another data source
@@ -324,7 +324,7 @@ bool DSI::RemoveDeletedRow(DS &ds)
         scope.run([&] {
             if (connection) rs->setActiveConnection(com::Variant(connection));
             SetResyncCommand(ds, rs);
-            modGlobal::SetRecordsetCursorOptions(rs, *ds.Connection(), d.table->Name(), false);
+            modGlobal::SetRecordsetCursorOptions(rs, *ds.Connection(), d.binding.table()->Name(), false);
         });
     }
     if (hasOID && ds.RowDeleted()) {
@@ -338,7 +338,7 @@ bool DSI::ResyncUpdatedRow(DS &ds, const com::Variant &)
 {
     auto &d = *ds.d;
     const auto record = ds.Record();
-    datasource::EventSwitchesScope quiet(*d.events);
+    datasource::EventSwitchesScope quiet(*d.listeners.events());
     quiet.events(true);
     bool resynced = false;
     if (!ds.Connection()->CustomConnection()) {

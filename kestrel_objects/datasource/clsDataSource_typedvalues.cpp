@@ -191,7 +191,7 @@ std::shared_ptr<clsDataSource> DSI::HoldRowForRelativeChange(DS &ds, const com::
     const QString name = ItemName(ds, item);
     std::shared_ptr<clsDataSource> holder = ds.shared_from_this();
     for (int depth = 0; depth < 16; ++depth) {
-        const auto &table = holder->d->table;
+        const auto &table = holder->d->binding.table();
         const auto owner = table ? table->SearchColInTableChain(name, false) : nullptr;
         if (!owner || owner == table) break;
         auto parent = holder->GetParent(true);

@@ -90,7 +90,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
     const datasource::RowWorkScope running;
     auto &d = *ds.d;
     if (ds.DataClosed()) return com::Variant();
-    auto &ev = *d.events;
+    auto &ev = *d.listeners.events();
     const auto parent = GetLinkedParent(ds);
 
     // Re-entry through the events, or a child whose new parent has no OID yet.
@@ -127,7 +127,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         RecoverFailedUpdate(ds, failure.Description, adding, afterUpdateRunning);
         d.question.forgetRow();
         if (passUnchanged) throw com::ComError(failure.Number, failure.Source, failure.Description);
-        const QString source = d.table->PresentationName(false);
+        const QString source = d.binding.table()->PresentationName(false);
         if (datasource::cancelLikeNumber(failure.Number))
             modGlobal::RaiseLibraryError(source, krxrInternalCancelException, failure.Description, failure.Number);
         if (datasource::duplicateKeyFailure(failure))
@@ -169,7 +169,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
 
     // Inside a delete or a cancel a row missing a required element is not written.
     if (ev.RowDeletingInternal() || ev.RowCanceling()) {
-        const auto references = d.table->References();
+        const auto references = d.binding.table()->References();
         for (int i = 1; i <= references->Count(); ++i) {
             const auto reference = references->Item(i);
             if (!reference->MultipleElements() && ds.ReferenceEmpty(reference->Name())) {
@@ -238,13 +238,13 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             // still names them.
             if (d.pendingFiles.any()) DeletePendingFiles(ds, true);
             // A fresh key was read at the row the cursor stored, which is still the current one.
-            if (!keyFresh && !ds.FindRowOID(result, false) && HasFilterCriteria(d.recordset)) {
-                d.recordset->setFilter(com::Variant(int32_t(ado::adFilterNone)));
+            if (!keyFresh && !ds.FindRowOID(result, false) && HasFilterCriteria(d.rows.recordset())) {
+                d.rows.recordset()->setFilter(com::Variant(int32_t(ado::adFilterNone)));
                 ds.FindRowOID(result, false);
             }
             if (d.listeners.globalNotification()) {
                 const auto done = adding ? krxeAddComplete : krxeUpdateComplete;
-                othersRun([&] { datasource::tellProgram(ds, done, *d.table); });
+                othersRun([&] { datasource::tellProgram(ds, done, *d.binding.table()); });
             }
         } else {
             SettleSharedRow(ds);
@@ -258,14 +258,14 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 if (datasource::otherTableListeners(ds)) othersRun([&] { datasource::raiseTableRowAdded(ds, key); });
             } else if (changingOwn || changingWithParent) {
                 ds.SetRowUpdated(true, result);
-                clsTableLibrary::RaiseOnRowUpdated(*d.table, ds.shared_from_this(), key);
+                clsTableLibrary::RaiseOnRowUpdated(*d.binding.table(), ds.shared_from_this(), key);
             }
         } else if (adding) {
             datasource::keepRowForBatch(ds);
         }
         // Other workstations learn of the change through the table's data-change signature.
-        if (!d.options.ignoreMultiUserAccess() && !d.table->SystemTable() && !LockedRowByConnection(ds))
-            clsConnectionLibrary::SetTableDataChanged(*cn, *d.table);
+        if (!d.options.ignoreMultiUserAccess() && !d.binding.table()->SystemTable() && !LockedRowByConnection(ds))
+            clsConnectionLibrary::SetTableDataChanged(*cn, *d.binding.table());
         if (!ev.RowDeletingInternal() && d.options.multiUserDataLock() == oloLockEditRow && LockedRowByThis(ds))
             othersRun([&] { LockRow(ds, false); });
         if (d.editor.rowTransStarted()) othersRun([&] { ds.RowTransEnd(false); });

@@ -74,7 +74,7 @@ bool userMayChange(const clsDataSource &ds, const Definition &item)
 Kestrel_ErrorCode DSI::ValidateRequiredValue(DS &ds, const QString &item, QString &message)
 {
     std::shared_ptr<clsDefReference> reference;
-    ds.d->table->SearchRefInTableChainEx(item, reference);
+    ds.d->binding.table()->SearchRefInTableChainEx(item, reference);
     if (!reference) {
         if (ds.ColValueIsNull(item)) return krxrValidateNullValue;
         const auto column = ds.ColField(item);
@@ -265,8 +265,8 @@ QString datasource::DataSourceRows::GetErrorDescription(Kestrel_ErrorCode code) 
 void datasource::DataSourceRows::DeleteSelectedOwnerReference()
 {
     // The owned elements are kept in the shared caches: with none made, there are none.
-    if (!clsDataSourceEventsInternal::HoldsSharedCaches(*d->events)) return;
-    const auto references = d->table->References();
+    if (!clsDataSourceEventsInternal::HoldsSharedCaches(*d->listeners.events())) return;
+    const auto references = d->binding.table()->References();
     for (int i = 1; i <= references->Count(); ++i) DSI::CancelOwnedReferenceElements(self(), references->Item(i));
 }
 
@@ -295,7 +295,7 @@ void DSI::CancelOwnedReferenceElements(DS &ds, const std::shared_ptr<clsDefRefer
                                                             QStringLiteral("%"), false, cn->ProviderType());
         const auto owned = ds.GetDataSource(reference->ReferencedObjectName(), query);
         owned->setExcludeExternalPathFields(true);
-        owned->Events()->setDisableEvents(ds.d->events->DisableEvents());
+        owned->Events()->setDisableEvents(ds.d->listeners.events()->DisableEvents());
         if (!owned->DataEmpty()) owned->DeleteRow();
     }
     cache->Clear();
@@ -312,7 +312,7 @@ QString datasource::DataSourceRows::AddQueryReferenceSelectionEx(const QString &
                                                                  Kestrel_DatabaseType dbType)
 {
     std::shared_ptr<clsDefReference> reference;
-    d->table->SearchRefInTableChainEx(referenceName, reference);
+    d->binding.table()->SearchRefInTableChainEx(referenceName, reference);
     if (!reference)
         modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
                                      QStringLiteral("Reference [") + referenceName

@@ -42,7 +42,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::AddReferenceRow(const
 void datasource::DataSourceRows::SetValueArray(const com::Variant &arrFlds)
 {
     // The recordset's handlers are connected afresh before the values arrive.
-    if (d->recordset) {
+    if (d->rows.recordset()) {
         datasource::detachRecordset(self());
         datasource::attachRecordset(self());
     }
@@ -70,7 +70,7 @@ com::Variant datasource::DataSourceRows::GetValueArray(const QString &excludeFie
 
 void datasource::DataSourceRows::SetValues(const FieldValues &values)
 {
-    if (!RowEditing(false, false) && !RowAdding()) datasource::tellProgram(self(), krxeSetTableRow, d->table->Description());
+    if (!RowEditing(false, false) && !RowAdding()) datasource::tellProgram(self(), krxeSetTableRow, d->binding.table()->Description());
     datasource::identifyParentAndSetAncestorValues(self(), values);
     modGlobal::ClearError();
     const bool changed = DSI::SetMatchFieldsRow(self(), values);

@@ -52,12 +52,12 @@ bool zeroOrBlank(const com::Variant &oid)
 bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByParent)
 {
     auto &d = *ds.d;
-    auto &ev = *d.events;
+    auto &ev = *d.listeners.events();
     // Handlers report through the saved error: this write reads its own,
     // and a failure the caller kept is back in place when it ends.
     kestrel::SavedErrorScope scope;
     const auto cn = ds.Connection();
-    const auto table = d.table;
+    const auto table = d.binding.table();
     const auto record = ds.Record();
     const auto &dialect = kestrel::sqlDialect(cn->ProviderType());
     modGlobal::ErrorInfo failure;
@@ -230,8 +230,8 @@ bool DSI::CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com:
                              modGlobal::ErrorInfo &failure)
 {
     auto &d = *ds.d;
-    auto &ev = *d.events;
-    const auto table = d.table;
+    auto &ev = *d.listeners.events();
+    const auto table = d.binding.table();
     const bool resyncing = ev.ResyncInProgress();
     EvI::setResyncInProgress(ev, true);
     const auto connection = record->ActiveConnection();
@@ -291,7 +291,7 @@ void DSI::RecoverFailedUpdate(DS &ds, QString &description, bool wasAdding, bool
 
 QString DSI::GetUpdateKeyFields(DS &ds)
 {
-    const auto indexes = ds.d->table->Indexes();
+    const auto indexes = ds.d->binding.table()->Indexes();
     const QString named = ds.UseIndexForCustomConnection();
     if (!ds.d->options.useIndexForCustomConnection().isEmpty()) return indexes->Item(named)->GetFields(false);
     if (!ds.RowAdding() && !modOSWinUtil::IsNullOrEmpty(ds.RowOID())) {

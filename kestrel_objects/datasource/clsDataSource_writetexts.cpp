@@ -120,7 +120,7 @@ QString datasource::DataSourceReading::GetQueryInsertString(QString *retAddCols,
     ado::CommandPtr ownCommand;
     Statement st(self(), cmd ? *cmd : ownCommand);
     QStringList names, values;
-    const auto columns = d->table->Columns();
+    const auto columns = d->binding.table()->Columns();
     for (int i = 1; i <= columns->Count(); ++i) {
         const auto column = columns->Item(i);
         if (column->CustomField()) continue;
@@ -156,7 +156,7 @@ QString datasource::DataSourceReading::GetQueryUpdateString(QString *retUpdateCo
     ado::CommandPtr ownCommand;
     Statement st(self(), cmd ? *cmd : ownCommand);
     QStringList pieces;
-    const auto columns = d->table->Columns();
+    const auto columns = d->binding.table()->Columns();
     for (int i = 1; i <= columns->Count(); ++i) {
         const auto column = columns->Item(i);
         if (column->CustomField() || st.generatedKey(*column)) continue;

@@ -65,7 +65,7 @@ bool quietAndWritable(clsDataSource &ds)
     auto &d = Access::d(ds);
     const uint64_t now = kestrel::hearingGeneration();
     if (d.columns.quietWritesAt() == now) return true;
-    if (d.events->ResyncInProgress() || ds.ReadOnly() || !datasource::fieldChangesUnheard(ds)) return false;
+    if (d.listeners.events()->ResyncInProgress() || ds.ReadOnly() || !datasource::fieldChangesUnheard(ds)) return false;
     d.columns.setQuietWritesAt(now);
     return true;
 }
@@ -76,19 +76,19 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenName &entry, c
 {
     auto &d = Access::d(ds);
     auto &written = d.written;
-    if (!entry.column || !written.plain(entry) || !written.linksNoReference(entry, *d.table)) return false;
+    if (!entry.column || !written.plain(entry) || !written.linksNoReference(entry, *d.binding.table())) return false;
     // The data source as the whole road finds it when it has nothing to ask:
     // its own record open for the row, no values waiting from NewRow, not
     // read-only, busy reading or sharing.
     if (value.isNullish()) {
         com::Variant initial;
-        if (datasource::initialValue(*d.table, *entry.column, initial)) return false;
+        if (datasource::initialValue(*d.binding.table(), *entry.column, initial)) return false;
     }
-    if (!d.defined || !d.connection || !d.records.temporaryChecked() || d.shares.clone() || d.editor.pendingValues()
-        || d.records.externRecord() || d.refresh.querying() || !d.listeners.recordSink() || d.readOnly
+    if (!d.binding.defined() || !d.binding.connection() || !d.records.temporaryChecked() || d.shares.clone() || d.editor.pendingValues()
+        || d.records.externRecord() || d.refresh.querying() || !d.listeners.recordSink() || d.binding.readOnly()
         || !quietAndWritable(ds))
         return false;
-    const ado::RecordsetPtr &record = d.records.temporary() ? d.records.temporary() : d.recordset;
+    const ado::RecordsetPtr &record = d.records.temporary() ? d.records.temporary() : d.rows.recordset();
     if (!record || (!d.records.temporary() && !d.open())) return false;
     written.noteWritten(entry);
     // Nothing is changed until the field takes the value: whatever fails

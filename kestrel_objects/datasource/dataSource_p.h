@@ -6,6 +6,7 @@
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceEventsInternal_p.h"
+#include "datasource/binding_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/columnValues_p.h"
 #include "datasource/currentRow_p.h"
@@ -14,6 +15,7 @@
 #include "datasource/fieldNames_p.h"
 #include "datasource/memos_p.h"
 #include "datasource/options_p.h"
+#include "datasource/ownRows_p.h"
 #include "datasource/rememberedQuestion_p.h"
 #include "datasource/heldLocks_p.h"
 #include "datasource/links_p.h"
@@ -45,74 +47,15 @@
 class clsConnectionEvents;
 class clsDefReference;
 
-namespace datasource {
-
-/// A data source's connection. Owned, except while the connection holds the
-/// data source itself (in its cache, as its login or lock rows): owning it
-/// back then would keep both alive once the program let them go. The
-/// connection's life token tells whether it still stands while it ends.
-class ConnectionLink {
-public:
-    using Ptr = std::shared_ptr<clsConnection>;
-    void set(const Ptr &cn, const std::shared_ptr<const void> &lifeToken)
-    {
-        m_weak = cn;
-        m_raw = cn.get();
-        m_token = lifeToken;
-        m_owned = m_heldBy > 0 ? nullptr : cn;
-    }
-    /// The connection starts (or stops) holding this data source.
-    void heldByConnection(bool held)
-    {
-        m_heldBy += held ? 1 : -1;
-        if (m_heldBy > 0) m_owned.reset();
-        else if (!m_owned) m_owned = m_weak.lock();
-    }
-    Ptr lock() const
-    {
-        if (m_owned) return m_owned;
-        if (auto cn = m_weak.lock()) return cn;
-        // The connection is ending and lets its data sources go: it can still
-        // be reached, without owning it, until it is gone.
-        return m_raw && !m_token.expired() ? Ptr(Ptr(), m_raw) : nullptr;
-    }
-    operator Ptr() const { return lock(); }
-    /// What lock() would give, without taking a share of it: the data
-    /// source asks this at every step of a row's road.
-    clsConnection *get() const { return reachable() ? m_raw : nullptr; }
-    Ptr operator->() const { return lock(); }
-    explicit operator bool() const { return reachable(); }
-
-private:
-    bool reachable() const { return m_owned || !m_weak.expired() || (m_raw && !m_token.expired()); }
-
-    Ptr m_owned;
-    std::weak_ptr<clsConnection> m_weak;
-    clsConnection *m_raw = nullptr;
-    std::weak_ptr<const void> m_token;
-    int m_heldBy = 0;
-};
-
-} // namespace datasource
-
 class datasource::DataSourceCore::Impl {
 public:
-    // ---- binding
-    std::shared_ptr<clsTable> table;
-    std::shared_ptr<clsTable> parentTable;
-    datasource::ConnectionLink connection;
-    std::shared_ptr<clsConnectionEvents> connEvents;
-    bool readOnly = false;
-    bool defined = false;
+    /// The table, the table it extends, the connection and its events, the
+    /// read-only and defined switches.
+    datasource::Binding binding;
 
     // ---- events
-    std::shared_ptr<clsDataSourceEvents> events;
+    /// The events object, the listeners and the parent's references heard.
     datasource::Listeners listeners;
-    /// The parent's references whose change this heir's table class already
-    /// heard of while the parent told its listeners; any other change of a
-    /// parent's reference reaches the table class when the parent's
-    /// notification completes.
-    QStringList parentReferencesHeardByTableClass;
 
     // ---- selection
     datasource::Selection selection;
@@ -121,14 +64,14 @@ public:
     datasource::QueryOptions query;
 
     // ---- data
-    ado::RecordsetPtr recordset;
+    /// The recordset and its fixed-record switch.
+    datasource::OwnRows rows;
     datasource::CurrentRow currentRow;
     datasource::ColumnValues columns;
     mutable datasource::FieldNameCache fieldNames;
     /// The names values were written under, the signature column and the
     /// signature the last write replaced.
     datasource::WrittenColumns written;
-    bool recordFixed = false;
     datasource::RefreshState refresh;
 
     // ---- rows changed since the rows were read
@@ -157,7 +100,7 @@ public:
     datasource::RememberedQuestion question;
 
     /// The recordset is set and open.
-    bool open() const;
+    bool open() const { return rows.open(); }
 };
 
 namespace datasource {

@@ -1,13 +1,17 @@
 #pragma once
 
 // Private to the data source's files: the listeners a data source puts on
-// the objects it hears, the program's notification object it tells, and the
-// levels of the notices it raises.
+// the objects it hears, its events object and the program's notification
+// object it tells, and the levels of the notices it raises.
+
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class clsConnectionEvents;
 class clsDataSource;
+class clsDataSourceEvents;
 class clsEventLevelNotifyData;
 class clsTable;
 class itfNotifyEvent;
@@ -24,10 +28,22 @@ class RecordsetSink;
 
 /// What a data source hears and tells through: its listeners on its rows
 /// (and temporary record), on a lender's record, on its connection and on
-/// its tables; the program's global notification object; and the levels of
-/// the row and reference notices under way.
+/// its tables; its own events object and the program's global notification
+/// object; and the levels of the row and reference notices under way.
 class Listeners {
 public:
+    // ---- the data source's own events object
+    const std::shared_ptr<clsDataSourceEvents> &events() const { return m_events; }
+    void setEvents(std::shared_ptr<clsDataSourceEvents> events) { m_events = std::move(events); }
+    /// The parent's references whose change this heir's table class already
+    /// heard of while the parent told its listeners; any other change of a
+    /// parent's reference reaches the table class when the parent's
+    /// notification completes.
+    const QStringList &parentReferencesHeard() const { return m_parentReferencesHeard; }
+    void noteParentReferenceHeard(const QString &name) { m_parentReferencesHeard << name; }
+    /// Forgets one hearing of the reference; false when it was not heard.
+    bool takeParentReferenceHeard(const QString &name) { return m_parentReferencesHeard.removeOne(name); }
+
     // ---- the own rows and the temporary record
     const std::shared_ptr<RecordsetSink> &recordSink() const { return m_recordSink; }
     /// Starts hearing the record; the listener is made on first need.
@@ -60,6 +76,8 @@ public:
     void resetReferenceLevel();
 
 private:
+    std::shared_ptr<clsDataSourceEvents> m_events;
+    QStringList m_parentReferencesHeard;
     std::shared_ptr<RecordsetSink> m_recordSink;
     std::shared_ptr<RecordsetSink> m_externRecordSink;
     std::shared_ptr<ConnectionSink> m_connectionSink;

@@ -21,7 +21,7 @@ namespace datasource {
 inline bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDefColumn> &column)
 {
     auto &d = Access::d(ds);
-    return d.written.column(d.table, name, column);
+    return d.written.column(d.binding.table(), name, column);
 }
 /// The entry of a name written before, known by where its text lies (the
 /// name after the one written last found at once: a program writes its rows
@@ -29,7 +29,7 @@ inline bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_pt
 inline const WrittenName *knownName(const clsDataSource &ds, const QString &name)
 {
     const auto &d = Access::d(ds);
-    return d.written.known(d.table.get(), name);
+    return d.written.known(d.binding.table().get(), name);
 }
 /// The entry writtenColumn found last, when it is the name's.
 inline const WrittenName *lastWritten(const clsDataSource &ds, const QString &name)
@@ -41,7 +41,7 @@ inline const WrittenName *lastWritten(const clsDataSource &ds, const QString &na
 inline const QString &referenceOfLink(clsDataSource &ds, const WrittenName &known)
 {
     auto &d = Access::d(ds);
-    return d.written.referenceOf(known, *d.table);
+    return d.written.referenceOf(known, *d.binding.table());
 }
 /// The record's field of a name (as Fields::Item finds it); the field of the
 /// name writtenColumn looked up last is kept for the next row.

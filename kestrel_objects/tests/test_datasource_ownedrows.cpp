@@ -202,4 +202,44 @@ TEST_P(OwnedRows, CancellingTheContainersEditAfterOneDataSourceAddedAndDeletedAR
     EXPECT_EQ(stored(QStringLiteral("S-cancel")), (QStringList{"F2", "F4"}));
 }
 
+TEST_P(OwnedRows, ARowDeletedFromAStoredContainerGoesWhetherTheRowsWereReadOrNot)
+{
+    // Rows not read yet stand on their first row by its key alone: the
+    // deletion takes it from the table and from the rows all the same.
+    struct Case {
+        const char *shelf;
+        bool readFirst;
+        bool byKey;
+    };
+    for (const Case &c : {Case{"S-read", true, true}, Case{"S-unread", false, true}, Case{"S-first", false, false}}) {
+        SCOPED_TRACE(c.shelf);
+        const QString text = QString::fromLatin1(c.shelf);
+        auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+        shelf->NewRow({{QStringLiteral("Testo"), Variant(text)}});
+        const Variant g1 = rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant(text + QStringLiteral("-G1"))}});
+        rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant(text + QStringLiteral("-G2"))}});
+        shelf->UpdateRow();
+        QStringList left = stored(text);
+        ASSERT_EQ(left.size(), 2);
+        QString doomed = text + QStringLiteral("-G1");
+        if (!c.byKey) {
+            auto first = rowsOf(shelf);
+            ASSERT_TRUE(first->RowFirst());
+            doomed = first->ColValueStr(QStringLiteral("Nome"));
+        }
+        left.removeAll(doomed);
+
+        auto rows = rowsOf(shelf);
+        if (c.readFirst) {
+            ASSERT_EQ(names(rows).size(), 2);
+        }
+        EXPECT_TRUE(c.byKey ? rows->DeleteRow(g1, true, nullptr, true) : rows->DeleteRow());
+        EXPECT_EQ(stored(text), left);
+        EXPECT_FALSE(values(allegati, "Nome").contains(doomed)) << "the owned row is still in its table";
+        EXPECT_EQ(names(rows), left);
+        EXPECT_EQ(names(rowsOf(shelf)), left);
+        EXPECT_FALSE(shelf->RowChanging(false, false));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OwnedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

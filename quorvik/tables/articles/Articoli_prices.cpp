@@ -203,20 +203,6 @@ void followSector(clsDataSource &ds, const std::shared_ptr<clsDataSource> &secto
     forEachCustomisedList(ds, [](clsDataSource &list) { modGlobal::SetRicaricoListinoPersonalizzato(list); });
 }
 
-double sumOf(clsDataSource &rows, const char *column)
-{
-    return rows.CalculateColValueNum(QString::fromUtf8(column), krxcSum);
-}
-
-std::shared_ptr<clsDataSource> supplierRows(clsDataSource &ds, const QString &criterion,
-                                            const com::Variant &leaving = com::Variant())
-{
-    const auto rows = ds.GetReference(kDatiFornitori);
-    rows->SelWhereAnd(criterion);
-    if (!leaving.isNullish()) rows->SelWhereAnd(rows->RowOIDQueryString(true, leaving, omcMatchNotEqual));
-    return rows;
-}
-
 // The lowest selling price of the suppliers whose list counts lowers the
 // article's list price.
 void listPriceFromSuppliers(clsDataSource &ds, const std::shared_ptr<clsDataSource> &supplierRow)
@@ -239,23 +225,59 @@ void listPriceFromSuppliers(clsDataSource &ds, const std::shared_ptr<clsDataSour
         ds.setColValue(kPrezzoVenditaListino, rows->ColValueNum(kPrezzoVendita));
 }
 
+// What the article's supplier rows hold, read in one statement: the
+// habitual suppliers' three quantities, the other suppliers' two, and
+// whether any other supplier has a row at all. A row being deleted
+// (`leaving`, its OID) is left out of the sums but not of the probe.
+struct SupplierFigures {
+    double habitual = 0, habitualAtSite = 0, habitualArriving = 0;
+    double othersArriving = 0, others = 0;
+    bool anyOther = false;
+};
+
+SupplierFigures supplierFigures(clsDataSource &ds, const com::Variant &leaving)
+{
+    const auto rows = ds.GetReference(kDatiFornitori);
+    const QString habitual = QStringLiteral("Fornitore.FornitoreAbituale");
+    const QString other = QStringLiteral("NOT Fornitore.FornitoreAbituale");
+    const QString kept =
+        leaving.isNullish() ? QString() : QStringLiteral(" AND ") + rows->RowOIDQueryString(true, leaving, omcMatchNotEqual);
+    const auto sum = [&](const QString &rowsOf, const char *column, const char *alias) {
+        return QStringLiteral("SUM(IIF(%1%2,%3,NULL)) AS %4")
+            .arg(rowsOf, kept, QString::fromUtf8(column), QString::fromUtf8(alias));
+    };
+    rows->setSelFields(QStringList{sum(habitual, "Quantità", "H"), sum(habitual, "QuantitàSede", "HS"),
+                                   sum(habitual, "QuantitàArrivi", "HA"), sum(other, "QuantitàArrivi", "OA"),
+                                   sum(other, "Quantità", "OQ"),
+                                   QStringLiteral("COUNT(IIF(%1,1,NULL)) AS N").arg(other)}
+                           .join(QLatin1Char(',')));
+    SupplierFigures figures;
+    if (!rows->RowFirst()) return figures;
+    const auto value = [&](const char *alias) { return rows->ColValueNum(QString::fromUtf8(alias)).toDouble(); };
+    figures.habitual = value("H");
+    figures.habitualAtSite = value("HS");
+    figures.habitualArriving = value("HA");
+    figures.othersArriving = value("OA");
+    figures.others = value("OQ");
+    figures.anyOther = value("N") > 0;
+    return figures;
+}
+
 // What the habitual suppliers and the others have, or will have, in stock.
 // A supplier row being deleted (`leaving`, its OID) is counted no more: the
 // count runs before the deletion and nothing counts after it.
 void supplierQuantities(clsDataSource &ds, const std::shared_ptr<clsDataSource> &supplierRow,
                         const com::Variant &leaving = com::Variant())
 {
-    if (!supplierRow || supplierRow->ColValueBool(QStringLiteral("Fornitore.FornitoreAbituale"))) {
-        const auto habitual = supplierRows(ds, QStringLiteral("Fornitore.FornitoreAbituale"), leaving);
-        ds.setColValue(QStringLiteral("QuantitàFornitore"), sumOf(*habitual, "Quantità"));
-        ds.setColValue(QStringLiteral("QuantitàSedeFornitore"), sumOf(*habitual, "QuantitàSede"));
-        ds.setColValue(QStringLiteral("QuantitàArriviFornitore"), sumOf(*habitual, "QuantitàArrivi"));
+    const bool habitual = !supplierRow || supplierRow->ColValueBool(QStringLiteral("Fornitore.FornitoreAbituale"));
+    const SupplierFigures figures = supplierFigures(ds, leaving);
+    if (habitual) {
+        ds.setColValue(QStringLiteral("QuantitàFornitore"), figures.habitual);
+        ds.setColValue(QStringLiteral("QuantitàSedeFornitore"), figures.habitualAtSite);
+        ds.setColValue(QStringLiteral("QuantitàArriviFornitore"), figures.habitualArriving);
     }
-    const QString otherSuppliers = QStringLiteral("NOT Fornitore.FornitoreAbituale");
-    auto others = supplierRows(ds, otherSuppliers);
-    if (others->DataEmpty()) return;
-    if (!leaving.isNullish()) others = supplierRows(ds, otherSuppliers, leaving);
-    ds.setColValue(QStringLiteral("QuantitàAltriFornitori"), sumOf(*others, "QuantitàArrivi") + sumOf(*others, "Quantità"));
+    if (!figures.anyOther) return;
+    ds.setColValue(QStringLiteral("QuantitàAltriFornitori"), figures.othersArriving + figures.others);
 }
 
 } // namespace
