@@ -136,6 +136,32 @@ TEST(KeyedNames, KeysMatchWhateverTheirLetterCase)
     }
 }
 
+TEST(KeyedNames, EachLetterFoldedAsItComesAgreesWithTheFoldedCopy)
+{
+    // Every unit the keys fold as they come, and a few past them, alone and
+    // in a text that a letter past them sends to the folded copy: two keys
+    // are equal exactly when their folded copies are, with the same hash.
+    const auto agree = [](const QString &x, const QString &y) {
+        const kestrel::CaseFoldedKey a{x}, b{y};
+        const bool same = x.toCaseFolded() == y.toCaseFolded();
+        EXPECT_EQ(a == b, same) << x.toStdString() << " / " << y.toStdString();
+        EXPECT_EQ(b == a, same) << y.toStdString() << " / " << x.toStdString();
+        if (same) EXPECT_EQ(qHash(a), qHash(b)) << x.toStdString() << " / " << y.toStdString();
+    };
+    for (char32_t c = 0x41; c < 0x600; ++c) {
+        if (QChar::isSurrogate(c)) continue;
+        const QString letter{QChar(char16_t(c))};
+        const QString upper = letter.toUpper(), lower = letter.toLower(), folded = letter.toCaseFolded();
+        for (const QString &other : {upper, lower, folded}) {
+            agree(letter, other);
+            agree(QStringLiteral("Qt") + letter, QStringLiteral("qT") + other);
+            agree(letter + QStringLiteral("\u212A"), other + QStringLiteral("k"));
+            agree(QStringLiteral("\u212A") + letter, QStringLiteral("K") + other + QStringLiteral("x"));
+        }
+        agree(letter, QStringLiteral("a") + letter);
+    }
+}
+
 TEST(NameLists, WholeItemsWhateverTheCaseAndTheBlanksAround)
 {
     struct Case { const char *list; const char *name; bool named; };
