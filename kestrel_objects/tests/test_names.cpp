@@ -111,15 +111,18 @@ TEST(PhysicalNames, DefinitionClassNameIsTheRunTimeClass)
 
 TEST(KeyedNames, KeysMatchWhateverTheirLetterCase)
 {
-    // Plain ASCII names are folded on the fly, the others through their
-    // folded copy: both roads must agree, also across them (the Kelvin sign
-    // folds to a plain k).
+    // Latin, Greek and Cyrillic letters are folded on the fly, the others
+    // through their folded copy: both roads must agree, also across them
+    // (the Kelvin sign folds to a plain k, the micro sign to a Greek mu).
     struct Case { const char *stored; const char *asked; bool found; };
     const Case cases[] = {
         {"Codice", "CODICE", true},       {"Codice", "codice", true},     {"Codice", "Codic", false},
         {"Codice", "Codice_", false},     {"Quantità", "QUANTITÀ", true}, {"Quantità", "Quantita", false},
         {"Kilo", "\u212Ailo", true},      {"ÉPOCA", "época", true},       {"OID_Città", "oid_cittÀ", true},
-        {"A_B", "a-b", false},            {"", "", true},
+        {"A_B", "a-b", false},            {"", "", true},                 {"Quantità", "Quantitè", false},
+        {"Città", "CittàÀ", false},       {"Città", "CITTÀ\u212A", false}, {"Città\u212A", "CITTÀk", true},
+        {"µ", "Μ", true},                 {"ΣΟΦΊΑΣ", "σοφίας", true},    {"Счёт", "СЧЁТ", true},
+        {"Straße", "STRASSE", false},     {"Straße", "STRAẞE", true},
     };
     for (const Case &c : cases) {
         kestrel::KeyedCollection<int> items;

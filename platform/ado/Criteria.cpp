@@ -215,7 +215,7 @@ struct Criteria::Node {
     int field = -1;
     QString op;          // "=", "<>", "<", ">", "<=", ">="
     Variant literal;     // converted to the field's type; Null for "= Null"
-    QString pattern;     // LIKE pattern, case-folded
+    QString pattern;     // LIKE pattern, composed and case-folded
     bool negate = false; // NOT LIKE, IS NOT NULL
 
     bool eval(const RowValues &values) const;
@@ -225,18 +225,22 @@ namespace {
 
 // * and % stand for any run of characters; no other wildcard, as in the
 // original's filters. Without recursion: after a mismatch the last star
-// takes one character more. `fold` gives a character of the text as the
-// pattern (case-folded already) is to meet it.
-template <class Fold>
-bool globMatch(QStringView text, const QString &pat, Fold fold)
+// takes one character more. `same` tells whether a character of the
+// pattern (case-folded already) meets one of the text: a code unit of an
+// ASCII text, else a letter (see lettersOf).
+bool isStar(QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('%'); }
+bool isStar(QStringView letter) { return letter.size() == 1 && isStar(letter[0]); }
+
+template <class Text, class Pattern, class Same>
+bool globMatch(const Text &text, const Pattern &pat, Same same)
 {
-    const auto isStar = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('%'); };
+    const qsizetype textSize = qsizetype(std::size(text)), patSize = qsizetype(std::size(pat));
     qsizetype ti = 0, pi = 0, starAt = -1, textAtStar = 0;
-    while (ti < text.size()) {
-        if (pi < pat.size() && isStar(pat[pi])) {
+    while (ti < textSize) {
+        if (pi < patSize && isStar(pat[pi])) {
             starAt = ++pi;
             textAtStar = ti;
-        } else if (pi < pat.size() && pat[pi].unicode() == fold(text[ti].unicode())) {
+        } else if (pi < patSize && same(pat[pi], text[ti])) {
             ++pi;
             ++ti;
         } else if (starAt >= 0) {
@@ -246,21 +250,45 @@ bool globMatch(QStringView text, const QString &pat, Fold fold)
             return false;
         }
     }
-    while (pi < pat.size() && isStar(pat[pi])) ++pi;
-    return pi == pat.size();
+    while (pi < patSize && isStar(pat[pi])) ++pi;
+    return pi == patSize;
 }
 
-// A text folded as a whole, the general case.
-bool globMatch(const QString &folded, const QString &pat)
+// A text or pattern as LIKE meets it: composed and case-folded, so that a
+// letter with a separate combining accent is the precomposed letter, as the
+// comparisons and the sort of the filter take it.
+QString likeForm(const QString &text) { return text.normalized(QString::NormalizationForm_C).toCaseFolded(); }
+
+// The letters of a text in like form: each a character with the accents on
+// it that have no precomposed form, one element of the match.
+std::vector<QStringView> lettersOf(const QString &text)
 {
-    return globMatch(folded, pat, [](char16_t c) { return c; });
+    std::vector<QStringView> letters;
+    letters.reserve(size_t(text.size()));
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype start = i;
+        i += text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        while (i < text.size() && text.at(i).isMark()) ++i;
+        letters.push_back(QStringView(text).mid(start, i - start));
+    }
+    return letters;
 }
 
 // A text in which every character is ASCII, folded as it goes:
 // toCaseFolded() changes only A to Z in such a text, and makes no copy here.
 bool globMatchAscii(QStringView text, const QString &pat)
 {
-    return globMatch(text, pat, [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; });
+    return globMatch(text, pat, [](QChar p, QChar c) {
+        const char16_t u = c.unicode();
+        return p.unicode() == (u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+    });
+}
+
+bool globMatchLetters(const QString &text, const QString &pat)
+{
+    const QString folded = likeForm(text);
+    return globMatch(lettersOf(folded), lettersOf(pat), [](QStringView p, QStringView c) { return p == c; });
 }
 
 bool isAscii(QStringView text)
@@ -275,9 +303,9 @@ bool likeMatch(const RowValues &values, int field, const QString &pattern)
     if (values.kind(size_t(field)) == Variant::Kind::String) {
         const QStringView text = values.text(size_t(field));
         if (isAscii(text)) return globMatchAscii(text, pattern);
-        return globMatch(text.toString().toCaseFolded(), pattern);
+        return globMatchLetters(text.toString(), pattern);
     }
-    return globMatch(values[size_t(field)].toString().toCaseFolded(), pattern);
+    return globMatchLetters(values[size_t(field)].toString(), pattern);
 }
 
 } // namespace
@@ -415,7 +443,6 @@ private:
     void checkPattern(const Token &t) const
     {
         if (!m_documented) return;
-        const auto isStar = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('%'); };
         const QString &p = t.text;
         qsizetype lead = 0, trail = 0;
         while (lead < p.size() && isStar(p[lead])) ++lead;
@@ -489,7 +516,7 @@ private:
                 m_lexer.fail(v.pos, QStringLiteral("LIKE takes a quoted pattern"));
             checkPattern(v);
             n->kind = Criteria::Node::Like;
-            n->pattern = v.text.toCaseFolded();
+            n->pattern = likeForm(v.text);
             return n;
         }
         if (cur().kind != Token::Op) m_lexer.fail(cur().pos, QStringLiteral("an operator is expected"));

@@ -578,4 +578,37 @@ TEST_P(OnEngine, AnAsynchronousOpenCanBeCanceledWhileFetching)
     EXPECT_EQ(cn->Errors()->Count(), 0);
 }
 
+// A filter takes a letter with a combining accent as the precomposed
+// letter, as its "=" and the sort do, whatever form the engine kept; the
+// accent still tells the letter from the plain one, and case counts for
+// nothing.
+TEST_P(OnEngine, AFilterMatchesALetterWhetherItsAccentIsComposedOrCombining)
+{
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli"));
+    add(*rs, QStringLiteral("P"), QStringLiteral("\u00e0lfa"));    // precomposed
+    add(*rs, QStringLiteral("D"), QStringLiteral("a\u0300lfa"));   // combining accent
+    add(*rs, QStringLiteral("U"), QStringLiteral("\u00c0LFA"));    // capital, precomposed
+    add(*rs, QStringLiteral("N"), QStringLiteral("alfa"));
+    add(*rs, QStringLiteral("B"), QStringLiteral("beta"));
+    rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY Codice"));
+
+    const std::pair<const char16_t *, const char *> cases[] = {
+        {u"Descrizione LIKE 'a*'", "N"},
+        {u"Descrizione LIKE '\u00e0*'", "D P U"},
+        {u"Descrizione LIKE 'a\u0300*'", "D P U"},
+        {u"Descrizione LIKE '\u00c0L*'", "D P U"},
+        {u"Descrizione LIKE '*LFA'", "D N P U"},
+        {u"Descrizione LIKE '*\u00e0l*'", "D P U"},
+        {u"Descrizione NOT LIKE '\u00e0*'", "B N"},
+        {u"Descrizione = '\u00e0lfa'", "D P U"},
+        {u"Descrizione = 'alfa'", "N"},
+    };
+    for (const auto &[criteria, codes] : cases) {
+        rs->setFilter(QString::fromUtf16(criteria));
+        QStringList found;
+        for (; !rs->EOF_(); rs->MoveNext()) found << field(*rs, "Codice").toString();
+        EXPECT_EQ(found.join(QLatin1Char(' ')), QString::fromLatin1(codes)) << QString::fromUtf16(criteria).toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OnEngine, ::testing::ValuesIn(allEngines()));

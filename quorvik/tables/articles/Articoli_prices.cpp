@@ -10,6 +10,7 @@
 #include "quorvik/documents/flows/modGlobal_taxes.h"
 #include "quorvik/tables/articles/Listini.h"
 #include "quorvik/tables/articles/StockRules.h"
+#include "quorvik/tables/articles/SupplierFigures.h"
 
 #include "datasource/clsDataSource.h"
 #include "os/modOSWinUtil.h"
@@ -203,20 +204,6 @@ void followSector(clsDataSource &ds, const std::shared_ptr<clsDataSource> &secto
     forEachCustomisedList(ds, [](clsDataSource &list) { modGlobal::SetRicaricoListinoPersonalizzato(list); });
 }
 
-double sumOf(clsDataSource &rows, const char *column)
-{
-    return rows.CalculateColValueNum(QString::fromUtf8(column), krxcSum);
-}
-
-std::shared_ptr<clsDataSource> supplierRows(clsDataSource &ds, const QString &criterion,
-                                            const com::Variant &leaving = com::Variant())
-{
-    const auto rows = ds.GetReference(kDatiFornitori);
-    rows->SelWhereAnd(criterion);
-    if (!leaving.isNullish()) rows->SelWhereAnd(rows->RowOIDQueryString(true, leaving, omcMatchNotEqual));
-    return rows;
-}
-
 // The lowest selling price of the suppliers whose list counts lowers the
 // article's list price.
 void listPriceFromSuppliers(clsDataSource &ds, const std::shared_ptr<clsDataSource> &supplierRow)
@@ -241,21 +228,25 @@ void listPriceFromSuppliers(clsDataSource &ds, const std::shared_ptr<clsDataSour
 
 // What the habitual suppliers and the others have, or will have, in stock.
 // A supplier row being deleted (`leaving`, its OID) is counted no more: the
-// count runs before the deletion and nothing counts after it.
+// count runs before the deletion and nothing counts after it. The flag of
+// the written row's supplier comes with the sums when the row stands stored
+// as it is; otherwise it is read from the row.
 void supplierQuantities(clsDataSource &ds, const std::shared_ptr<clsDataSource> &supplierRow,
                         const com::Variant &leaving = com::Variant())
 {
-    if (!supplierRow || supplierRow->ColValueBool(QStringLiteral("Fornitore.FornitoreAbituale"))) {
-        const auto habitual = supplierRows(ds, QStringLiteral("Fornitore.FornitoreAbituale"), leaving);
-        ds.setColValue(QStringLiteral("QuantitàFornitore"), sumOf(*habitual, "Quantità"));
-        ds.setColValue(QStringLiteral("QuantitàSedeFornitore"), sumOf(*habitual, "QuantitàSede"));
-        ds.setColValue(QStringLiteral("QuantitàArriviFornitore"), sumOf(*habitual, "QuantitàArrivi"));
+    const bool stored = supplierRow && !supplierRow->RowInvalid() && !supplierRow->RowChanging();
+    const articles::SupplierFigures figures =
+        articles::supplierFigures(ds, stored ? supplierRow->RowOID() : com::Variant(), leaving);
+    const bool habitual = !supplierRow
+        || (figures.writtenHabitual ? *figures.writtenHabitual
+                                    : supplierRow->ColValueBool(QStringLiteral("Fornitore.FornitoreAbituale")));
+    if (habitual) {
+        ds.setColValue(QStringLiteral("QuantitàFornitore"), figures.habitual);
+        ds.setColValue(QStringLiteral("QuantitàSedeFornitore"), figures.habitualAtSite);
+        ds.setColValue(QStringLiteral("QuantitàArriviFornitore"), figures.habitualArriving);
     }
-    const QString otherSuppliers = QStringLiteral("NOT Fornitore.FornitoreAbituale");
-    auto others = supplierRows(ds, otherSuppliers);
-    if (others->DataEmpty()) return;
-    if (!leaving.isNullish()) others = supplierRows(ds, otherSuppliers, leaving);
-    ds.setColValue(QStringLiteral("QuantitàAltriFornitori"), sumOf(*others, "QuantitàArrivi") + sumOf(*others, "Quantità"));
+    if (!figures.anyOther) return;
+    ds.setColValue(QStringLiteral("QuantitàAltriFornitori"), figures.othersArriving + figures.others);
 }
 
 } // namespace
