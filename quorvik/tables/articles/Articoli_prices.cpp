@@ -10,6 +10,7 @@
 #include "quorvik/documents/flows/modGlobal_taxes.h"
 #include "quorvik/tables/articles/Listini.h"
 #include "quorvik/tables/articles/StockRules.h"
+#include "quorvik/tables/articles/SupplierFigures.h"
 
 #include "datasource/clsDataSource.h"
 #include "os/modOSWinUtil.h"
@@ -225,52 +226,20 @@ void listPriceFromSuppliers(clsDataSource &ds, const std::shared_ptr<clsDataSour
         ds.setColValue(kPrezzoVenditaListino, rows->ColValueNum(kPrezzoVendita));
 }
 
-// What the article's supplier rows hold, read in one statement: the
-// habitual suppliers' three quantities, the other suppliers' two, and
-// whether any other supplier has a row at all. A row being deleted
-// (`leaving`, its OID) is left out of the sums but not of the probe.
-struct SupplierFigures {
-    double habitual = 0, habitualAtSite = 0, habitualArriving = 0;
-    double othersArriving = 0, others = 0;
-    bool anyOther = false;
-};
-
-SupplierFigures supplierFigures(clsDataSource &ds, const com::Variant &leaving)
-{
-    const auto rows = ds.GetReference(kDatiFornitori);
-    const QString habitual = QStringLiteral("Fornitore.FornitoreAbituale");
-    const QString other = QStringLiteral("NOT Fornitore.FornitoreAbituale");
-    const QString kept =
-        leaving.isNullish() ? QString() : QStringLiteral(" AND ") + rows->RowOIDQueryString(true, leaving, omcMatchNotEqual);
-    const auto sum = [&](const QString &rowsOf, const char *column, const char *alias) {
-        return QStringLiteral("SUM(IIF(%1%2,%3,NULL)) AS %4")
-            .arg(rowsOf, kept, QString::fromUtf8(column), QString::fromUtf8(alias));
-    };
-    rows->setSelFields(QStringList{sum(habitual, "Quantità", "H"), sum(habitual, "QuantitàSede", "HS"),
-                                   sum(habitual, "QuantitàArrivi", "HA"), sum(other, "QuantitàArrivi", "OA"),
-                                   sum(other, "Quantità", "OQ"),
-                                   QStringLiteral("COUNT(IIF(%1,1,NULL)) AS N").arg(other)}
-                           .join(QLatin1Char(',')));
-    SupplierFigures figures;
-    if (!rows->RowFirst()) return figures;
-    const auto value = [&](const char *alias) { return rows->ColValueNum(QString::fromUtf8(alias)).toDouble(); };
-    figures.habitual = value("H");
-    figures.habitualAtSite = value("HS");
-    figures.habitualArriving = value("HA");
-    figures.othersArriving = value("OA");
-    figures.others = value("OQ");
-    figures.anyOther = value("N") > 0;
-    return figures;
-}
-
 // What the habitual suppliers and the others have, or will have, in stock.
 // A supplier row being deleted (`leaving`, its OID) is counted no more: the
-// count runs before the deletion and nothing counts after it.
+// count runs before the deletion and nothing counts after it. The flag of
+// the written row's supplier comes with the sums when the row stands stored
+// as it is; otherwise it is read from the row.
 void supplierQuantities(clsDataSource &ds, const std::shared_ptr<clsDataSource> &supplierRow,
                         const com::Variant &leaving = com::Variant())
 {
-    const bool habitual = !supplierRow || supplierRow->ColValueBool(QStringLiteral("Fornitore.FornitoreAbituale"));
-    const SupplierFigures figures = supplierFigures(ds, leaving);
+    const bool stored = supplierRow && !supplierRow->RowInvalid() && !supplierRow->RowChanging();
+    const articles::SupplierFigures figures =
+        articles::supplierFigures(ds, stored ? supplierRow->RowOID() : com::Variant(), leaving);
+    const bool habitual = !supplierRow
+        || (figures.writtenHabitual ? *figures.writtenHabitual
+                                    : supplierRow->ColValueBool(QStringLiteral("Fornitore.FornitoreAbituale")));
     if (habitual) {
         ds.setColValue(QStringLiteral("QuantitàFornitore"), figures.habitual);
         ds.setColValue(QStringLiteral("QuantitàSedeFornitore"), figures.habitualAtSite);

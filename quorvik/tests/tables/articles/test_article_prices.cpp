@@ -169,6 +169,56 @@ TEST_P(ArticlePrices, SupplierRowsGiveTheListPriceAndTheQuantitiesAtTheSuppliers
     EXPECT_EQ(numberOf(*article, "QuantitàAltriFornitori"), 3);
 }
 
+// Each of the article's four quantities at its suppliers sums its own column
+// over its own side, as each supplier row is written and as one is deleted;
+// an empty column counts nothing.
+TEST_P(ArticlePrices, EachQuantityAtTheSuppliersSumsItsColumnOverItsSide)
+{
+    open();
+    const com::Variant first = supplier("Oleificio Rossi", true, false);
+    const com::Variant second = supplier("Frantoio Bianchi", true, false);
+    const com::Variant other = supplier("Grossista Verdi", false, false);
+    auto article = articleAt22();
+    type(*article, {{"Descrizione", "Olio"}, {"PrezzoVendita", 10.0}});
+    article->UpdateRow();
+
+    struct Row {
+        const com::Variant *who;
+        com::Variant stock, atSite, arriving;
+    };
+    struct Step {
+        const char *what;
+        std::vector<Row> added;
+        const com::Variant *deleted;
+        double habitual, habitualAtSite, habitualArriving, others;
+    };
+    const Step steps[] = {
+        {"a habitual supplier's row", {{&first, 4.0, 1.25, 2.0}}, nullptr, 4, 1.25, 2, 0},
+        {"a second one, its arrivals empty", {{&second, 6.5, 0.5, com::Variant::null()}}, nullptr, 10.5, 1.75, 2, 0},
+        {"another supplier's row: its site stock counts nowhere", {{&other, 2.0, 7.0, 1.5}}, nullptr, 10.5, 1.75, 2, 3.5},
+        {"the first row deleted", {}, &first, 6.5, 0.5, 0, 3.5},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const Row &row : step.added)
+            article->AddReferenceRow(QStringLiteral("DatiFornitori"),
+                                     {{QStringLiteral("Fornitore"), QStringLiteral("OID:") + row.who->toString()},
+                                      {QStringLiteral("Quantità"), row.stock},
+                                      {QStringLiteral("QuantitàSede"), row.atSite},
+                                      {QStringLiteral("QuantitàArrivi"), row.arriving}});
+        if (step.deleted) {
+            const auto rows = article->GetReference(QStringLiteral("DatiFornitori"));
+            ASSERT_TRUE(rows->FindRow(QStringLiteral("OID_Fornitore=") + step.deleted->toString()));
+            rows->DeleteRow();
+        }
+        const auto stored = complete(QStringLiteral("Articoli"), QStringLiteral("OID=") + article->RowOID().toString());
+        EXPECT_EQ(numberOf(*stored, "QuantitàFornitore"), step.habitual);
+        EXPECT_EQ(numberOf(*stored, "QuantitàSedeFornitore"), step.habitualAtSite);
+        EXPECT_EQ(numberOf(*stored, "QuantitàArriviFornitore"), step.habitualArriving);
+        EXPECT_EQ(numberOf(*stored, "QuantitàAltriFornitori"), step.others);
+    }
+}
+
 TEST_P(ArticlePrices, ASupplierRowKeepsItsAverageAndItsPriceHistory)
 {
     open();
