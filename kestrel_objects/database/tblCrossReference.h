@@ -18,6 +18,8 @@ public:
     /// OID_ContainerTable and OID_ReferencedTable, unique together.
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override;
     void DefineDefaultData(std::shared_ptr<itfSetData> &setData) override;
+    /// A link row's two references are its whole content: nothing to do when they change.
+    bool HandlesReferenceUpdates() const override { return false; }
     /// Archives before structure 1.1 could hold repeated rows: the rows that
     /// share an OID, then the repeated pairs, keep only their first row.
     void OnUpdatedTableStruct(clsDataSource &p_objDS, double p_dblCurVersion, double p_dblOldVersion,

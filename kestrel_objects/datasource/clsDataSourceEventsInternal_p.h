@@ -61,6 +61,12 @@ public:
     static bool RowWriteUnheard(const Events &ev);
     /// What `count` field notifications that reach nobody do.
     static void CountUnheardFieldNotifications(Events &ev, int count);
+    /// Whether a reference's update notifications (OnUpdateReference and its
+    /// completion) would reach nobody here: no pending stop, no listener, no
+    /// trace, no table class that handles them, no other events object
+    /// taking part. Then the referenced data source they hand out is seen by
+    /// no one.
+    static bool ReferenceUpdateUnheard(const Events &ev);
     static void NotifyOnSelectParent(Events &ev, clsDataSource &ds, DSPtr &parent, bool skipTable);
     static void NotifyOnSelectReference(Events &ev, clsDataSource &ds, DSPtr &referenced, QString &referenceName,
                                         bool skipTable);

@@ -290,6 +290,17 @@ bool Internal::RowWriteUnheard(const Events &ev)
     return !ev.d->externEvents && ev.OnUpdateRow.empty() && FieldNotificationsUnheard(ev);
 }
 
+bool Internal::ReferenceUpdateUnheard(const Events &ev)
+{
+    const auto &d = *ev.d;
+    if (d.cancelExecution || d.externEvents || !ev.OnUpdateReference.empty() || !ev.OnUpdateReferenceComplete.empty()
+        || modLibTools::IsTraceEnabled())
+        return false;
+    if (!hasTableClass(d)) return true;
+    const auto tc = tableClass(d, false);
+    return !tc || !tc->HandlesReferenceUpdates();
+}
+
 void Internal::CountUnheardFieldNotifications(Events &ev, int count)
 {
     if (!ev.d->disableEvents) ev.d->changeCount += count;

@@ -95,6 +95,8 @@ public:
     /// The same, for a column FieldNotificationsPlain holds for.
     static bool FieldEventsUnheard(const DS &ds);
     static void CountUnheardFieldEvents(DS &ds, int count);
+    /// Whether the update notifications of a reference of the row reach nobody.
+    static bool ReferenceUpdateUnheard(const DS &ds);
     static bool RaiseOnBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
                                              bool &inMemory, LevelPtr &level, bool skipCompleteEvent,
                                              bool resetCounters);

@@ -202,6 +202,12 @@ void DSI::CountUnheardFieldEvents(DS &ds, int count)
     EvI::CountUnheardFieldNotifications(ext ? *ext : *ds.d->listeners.events(), count);
 }
 
+bool DSI::ReferenceUpdateUnheard(const DS &ds)
+{
+    // A lender's events object hears them too: that counts as heard.
+    return !externOf(ds) && EvI::ReferenceUpdateUnheard(*ds.d->listeners.events());
+}
+
 bool DSI::RaiseOnBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
                                        bool &inMemory, LevelPtr &level, bool skipCompleteEvent, bool resetCounters)
 {

@@ -14,6 +14,7 @@
 #include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSourceRefs_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/datasource_p.h"
 #include "datasource/events_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
@@ -27,6 +28,8 @@
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "com/ComError.h"
+
+#include <optional>
 
 using DSI = clsDataSourceInternal;
 using DSL = clsDataSourceLibrary;
@@ -82,6 +85,20 @@ DSI::DSPtr openElement(clsDataSource &ds, const std::shared_ptr<clsDefReference>
     // A row whose container events are off hears nothing of its elements.
     if (ds.Events()->DisableContainerEvents()) referenced->Events()->setDisableContainerEvents(true);
     return referenced;
+}
+
+/// Whether the element's row is stored, known without opening a data source
+/// on it: where the update notification that would hand that data source
+/// out reaches nobody and the link keeps the row's key (not a column of its
+/// own), so that the data source would serve only this answer. Then the key
+/// probe answers (nothing to ask when the link is not checked); none where
+/// the data source is needed or the connection has no probe.
+std::optional<bool> storedUnopened(clsDataSource &ds, const clsDefReference &reference, const com::Variant &element,
+                                   bool checked)
+{
+    if (!reference.CustomReferencedOIDName().isEmpty() || !DSI::ReferenceUpdateUnheard(ds)) return std::nullopt;
+    if (!checked) return true;
+    return datasource::keyStored(ds, reference.ReferencedTable(), element);
 }
 
 /// "Row belongs to another table": a data source given as the element must
@@ -193,11 +210,12 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
     }
 
     if (!run.referenced) {
-        run.referenced = openElement(ds, reference, element);
         // A link to a row that is not there would be a broken link, also
         // where the database keeps no key on it.
-        if (!modGlobal::IsBlankValue(element) && !reference->DisableDBReferentialIntegrity()
-            && run.referenced->DataEmpty())
+        const bool checked = !modGlobal::IsBlankValue(element) && !reference->DisableDBReferentialIntegrity();
+        const std::optional<bool> stored = storedUnopened(ds, *reference, element, checked);
+        if (!stored) run.referenced = openElement(ds, reference, element);
+        if (checked && (stored ? !*stored : run.referenced->DataEmpty()))
             modGlobal::RaiseLibraryError(
                 ds.ObjectName() + QLatin1Char('.') + reference->Name(), krxrInvalidArgument,
                 (italian(ds) ? QStringLiteral("Elemento [%1] non trovato nella tabella [%2]")
@@ -209,14 +227,20 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
     auto &referenced = run.referenced;
     QString refName = reference->Name();
 
+    // Without a data source on the element, its container events are off as
+    // the one opened would have them.
+    const auto silenced = [&] {
+        return referenced ? containerEventsOff(referenced) : ds.Events()->DisableContainerEvents();
+    };
+
     if (reference->MultipleElements() && ds.RowAdding()) {
         const auto cache = DSI::GetSharedCache(ds, refName, true);
         if (datasource::cachedElementAt(*cache, element)) return false;
         tellProgram(ds, krxeSetReferenceRow, ds.ObjectName() + QLatin1Char('.') + refName);
         holdElement(*cache, element);
         run.result = true;
-        if (!containerEventsOff(referenced)) {
-            if (!referenced->DataClosed() && referenced->RowInvalid()) referenced->CloseData(false);
+        if (!silenced()) {
+            if (referenced && !referenced->DataClosed() && referenced->RowInvalid()) referenced->CloseData(false);
             if (raiseUpdate(ds, referenced, refName, true, level) && !updateSectionOpen(ds)) writeRow(ds);
         }
         return run.result;
@@ -230,7 +254,7 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
                 {refName, element, true, {}, o.elementCreated && reference->ReferencedOwner()});
         run.result = true;
         bool write = false;
-        if (!containerEventsOff(referenced)) write = raiseUpdate(ds, referenced, refName, false, level);
+        if (!silenced()) write = raiseUpdate(ds, referenced, refName, false, level);
         if (!updateSectionOpen(ds) && (write || (!wasEditing && ds.RowEditing(false, false)))) writeRow(ds);
         return run.result;
     }
@@ -272,7 +296,7 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
 
     bool write = false;
     const bool nowEmpty = modGlobal::IsBlankValue(element);
-    if (!containerEventsOff(referenced) && !(nowEmpty && (wasEmpty || reference->MinRequired() > 0)))
+    if (!silenced() && !(nowEmpty && (wasEmpty || reference->MinRequired() > 0)))
         write = raiseUpdate(ds, referenced, refName, false, level);
     if (!updateSectionOpen(ds) && write && (!run.wasChanging || same)) writeRow(ds);
     return run.result;

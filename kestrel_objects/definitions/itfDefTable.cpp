@@ -23,3 +23,4 @@ void itfSetData::OnMove(clsDataSource &) {}
 void itfSetData::OnSelectReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &) {}
 void itfSetData::OnNewReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &) {}
 void itfSetData::OnSetParent(clsDataSource &, QString &) {}
+bool itfSetData::HandlesReferenceUpdates() const { return true; }

@@ -91,6 +91,10 @@ public:
                                    QString &p_strReferenceName, bool &p_blnDelete, bool &p_blnInMemory);
     virtual void OnBeforeUpdateReference(clsDataSource &p_objDS, std::shared_ptr<clsDataSource> &p_objReferencedDS,
                                          QString &p_strReferenceName, bool &p_blnDelete, bool &p_blnInMemory);
+    /// Whether the two above may do anything. A class that leaves both empty
+    /// may answer False: the library then need not open the referenced row
+    /// only to hand it to them. True unless a class says otherwise.
+    virtual bool HandlesReferenceUpdates() const;
     virtual void OnSelectParent(clsDataSource &p_objDS, std::shared_ptr<clsDataSource> &p_objParentDS);
     /// A data source on the table was made with its selection.
     virtual void OnSelect(clsDataSource &p_objDS);

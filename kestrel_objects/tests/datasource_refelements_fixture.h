@@ -37,6 +37,9 @@ public:
     QStringList log;
     /// The refusal OnUpdateRow raises; none when empty.
     QString refusal;
+    /// What the class answers when asked whether it handles reference updates.
+    bool handlesReferences = true;
+    bool HandlesReferenceUpdates() const override { return handlesReferences; }
     void OnUpdateRow(clsDataSource &) override
     {
         if (!refusal.isEmpty()) throw com::ComError(int32_t(0x80040301), QStringLiteral("Regole"), refusal);

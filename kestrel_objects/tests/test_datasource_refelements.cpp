@@ -360,4 +360,77 @@ TEST_P(ReferenceElements, ListenersAreToldOfASingleReferenceSetHoweverItsRowIsGi
     EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")).toLong(), own->RowOID().toLong());
 }
 
+TEST_P(ReferenceElements, WhereNoOneTakesTheElementsRowTheLinkIsStillCheckedAndToldOfInOrder)
+{
+    // The table class says it does nothing with reference updates: the
+    // element's row is not opened for it, yet a link to a row that is not
+    // stored is refused as before and the class is told of each change.
+    events->handlesReferences = false;
+    auto p2 = file(QStringLiteral("P2"));
+    const Variant oid = p2->RowOID();
+    const auto watcher = std::make_shared<int>();
+    QStringList heard;
+    const auto listen = [&] {
+        p2->Events()->OnUpdateReference.connect(
+            watcher, [&](clsDataSource &, std::shared_ptr<clsDataSource> &referenced, QString &name, bool &, bool &) {
+                heard << name + QLatin1Char(' ')
+                             + (referenced && !referenced->RowInvalid() ? referenced->RowOID().toString() : QString());
+            });
+    };
+    struct Case {
+        const char *what;
+        bool listener;
+        QString reference;
+        int32_t element;
+        QString refusal; ///< empty: set
+        QStringList classLog;
+        QStringList listenerLog;
+    };
+    const Case cases[] = {
+        {"a category", false, QStringLiteral("Categoria"), 1, {},
+         {QStringLiteral("before Categoria"), QStringLiteral("update Categoria")}, {}},
+        {"a category that names no row", false, QStringLiteral("Categoria"), 999,
+         QStringLiteral("Elemento [999] non trovato nella tabella [Categorie]"), {}, {}},
+        {"a label", false, QStringLiteral("Etichette"), 3, {}, {QStringLiteral("update Etichette")}, {}},
+        {"a label that names no row", false, QStringLiteral("Etichette"), 999,
+         QStringLiteral("Elemento [999] non trovato nella tabella [Etichette]"), {}, {}},
+        // A listener takes the row it is handed: it is opened for it.
+        {"a category heard by a listener", true, QStringLiteral("Categoria"), 3, {},
+         {QStringLiteral("before Categoria"), QStringLiteral("update Categoria 3")}, {QStringLiteral("Categoria 3")}},
+        {"a label heard by a listener", true, QStringLiteral("Etichette"), 4, {},
+         {QStringLiteral("update Etichette 4")}, {QStringLiteral("Etichette 4")}},
+        {"a label that names no row, heard by a listener", true, QStringLiteral("Etichette"), 999,
+         QStringLiteral("Elemento [999] non trovato nella tabella [Etichette]"), {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.listener && p2->Events()->OnUpdateReference.empty()) listen();
+        events->log.clear();
+        heard.clear();
+        const Variant category = storedLink(QStringLiteral("Categoria"), QStringLiteral("P2"));
+        const QStringList labels = linksOf(oid);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(element(*p2, c.reference, Variant(c.element)));
+        } else {
+            auto [number, description] = failureOf([&] { element(*p2, c.reference, Variant(c.element)); });
+            EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError) << description.toStdString();
+            EXPECT_TRUE(description.contains(c.refusal)) << description.toStdString();
+        }
+        EXPECT_FALSE(p2->RowChanging());
+        const QString element = QString::number(c.element);
+        if (c.refusal.isEmpty() && c.reference == QStringLiteral("Categoria")) {
+            EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")).toString(), element);
+        } else {
+            EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")), category);
+        }
+        if (c.refusal.isEmpty() && c.reference == QStringLiteral("Etichette")) {
+            EXPECT_EQ(linksOf(oid), labels + QStringList{element});
+        } else {
+            EXPECT_EQ(linksOf(oid), labels);
+        }
+        EXPECT_EQ(events->log, c.classLog);
+        EXPECT_EQ(heard, c.listenerLog);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReferenceElements, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
