@@ -38,12 +38,17 @@ struct KeptText {
     bool usable = true;
     kestrel::query::QueryCommand command;
     QString text;
+    /// Where the stand-in stands in a usable keyed text (it stands there once).
+    qsizetype standInAt = -1;
+    /// When the text was composed or met last: the one met longest ago goes first.
+    uint64_t used = 0;
 };
 
 struct Reuse {
     int depth = 0;
     QString key;
     std::vector<KeptText> kept;
+    uint64_t clock = 0;
 };
 
 thread_local Reuse reuse;
@@ -162,16 +167,17 @@ std::optional<QString> reusedText(const clsTable &table, const clsDataSource &ds
     const uint64_t definitions = kestrel::definitionsGeneration();
     const Kestrel_UserAccessLevel level = database ? database->UALevel() : krulUserDefault;
     const Kestrel_LocaleLanguage language = database ? database->LocaleLanguage() : Kestrel_LocaleLanguage{};
-    const auto answer = [&](QString text) { return keyed ? text.replace(standIn(), key) : text; };
-    for (auto kept = reuse.kept.begin(); kept != reuse.kept.end(); ++kept) {
-        if (kept->table != &table || kept->connection != connection.get() || kept->keyed != keyed
-            || kept->definitions != definitions || kept->level != level || kept->language != language
-            || kept->alive.expired() || kept->connectionAlive.expired() || !(kept->command == shape))
+    const auto answer = [&](QString text, qsizetype at) {
+        return keyed ? text.replace(at, standIn().size(), key) : text;
+    };
+    for (KeptText &kept : reuse.kept) {
+        if (kept.table != &table || kept.connection != connection.get() || kept.keyed != keyed
+            || kept.definitions != definitions || kept.level != level || kept.language != language
+            || kept.alive.expired() || kept.connectionAlive.expired() || !(kept.command == shape))
             continue;
-        // The texts met last stay longest.
-        std::rotate(kept, kept + 1, reuse.kept.end());
-        if (!reuse.kept.back().usable) return std::nullopt;
-        return answer(reuse.kept.back().text);
+        kept.used = ++reuse.clock;
+        if (!kept.usable) return std::nullopt;
+        return answer(kept.text, kept.standInAt);
     }
 
     QString text = clsTableLibrary::ComposeQueryCommand(table, shape);
@@ -180,11 +186,15 @@ std::optional<QString> reusedText(const clsTable &table, const clsDataSource &ds
     const bool usable = first >= 0 && (!keyed || text.indexOf(standIn(), first + 1) < 0)
                         && (!list || (first > 0 && text[first - 1] == u'(' && first + standIn().size() < text.size()
                                       && text[first + standIn().size()] == u')'));
-    if (reuse.kept.size() >= keptTexts) reuse.kept.erase(reuse.kept.begin());
-    reuse.kept.push_back({&table, table.shared_from_this(), connection.get(), connection, definitions, level, language,
-                          keyed, usable, std::move(shape), text});
+    KeptText made{&table, table.shared_from_this(), connection.get(), connection, definitions, level, language,
+                  keyed, usable, std::move(shape), text, keyed && usable ? first : -1, ++reuse.clock};
+    // The texts met last stay longest.
+    if (reuse.kept.size() < keptTexts) reuse.kept.push_back(std::move(made));
+    else *std::min_element(reuse.kept.begin(), reuse.kept.end(), [](const KeptText &a, const KeptText &b) {
+             return a.used < b.used;
+         }) = std::move(made);
     if (!usable) return std::nullopt;
-    return answer(std::move(text));
+    return answer(std::move(text), first);
 }
 
 } // namespace

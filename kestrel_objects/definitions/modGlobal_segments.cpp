@@ -76,6 +76,15 @@ bool continuesName(QChar c)
         || c == QLatin1Char(']');
 }
 
+/// Whether an ASCII character starts NOW or one of the tokens, in any letter case.
+constexpr bool mayStartToken(char16_t c)
+{
+    switch (c | 0x20) {
+    case u'm': case u'l': case u's': case u'f': case u't': case u'u': case u'y': case u'd': case u'n': return true;
+    default: return c == u'&' || c == u'|';
+    }
+}
+
 /// The length of Jet's NOW at the 1-based `position` (3, or 5 with its
 /// empty parentheses), 0 when no whole word NOW stands there.
 int32_t nowTokenLength(const QString &text, int32_t position)
@@ -299,7 +308,10 @@ bool TranslateSQLFunctionAt(QString &text, int32_t &position, Kestrel_DatabaseTy
 {
     if (position < 1) return false;
     // Every character of every query is tried against every token: the
-    // comparison must not allocate.
+    // comparison must not allocate, and an ASCII character that starts none
+    // of them goes at once.
+    if (position > text.size()) return false;
+    if (const char16_t c = text.at(position - 1).unicode(); c < 0x80 && !mayStartToken(c)) return false;
     const QStringView here = QStringView(text).mid(position - 1);
     const kestrel::FunctionForms &forms = kestrel::sqlDialect(dbType).functions;
     if (const int32_t length = nowTokenLength(text, position); length > 0) {

@@ -175,11 +175,18 @@ bool keysAsMarkers(const QString &sql, QString &text, std::vector<Variant> &valu
             return false;
         if (c == u'(') ++depth;
         else if (c == u')') --depth;
-        else if (depth == 0 && isWordChar(c) && (i == 0 || !isWordChar(sql[i - 1].unicode()))) {
-            if (wordAt(sql, i, QLatin1StringView("WHERE"))) inCondition = true;
-            else if (wordAt(sql, i, QLatin1StringView("UNION")) || wordAt(sql, i, QLatin1StringView("INTERSECT"))
-                     || wordAt(sql, i, QLatin1StringView("EXCEPT")))
-                inCondition = false;
+        else if (isWordChar(c)) {
+            // A word is looked at whole, once: only the four below say anything.
+            if (depth == 0 && (i == 0 || !isWordChar(sql[i - 1].unicode()))) {
+                const char16_t first = c < 0x80 ? char16_t(c | 0x20) : c;
+                if (first == u'w' && wordAt(sql, i, QLatin1StringView("WHERE"))) inCondition = true;
+                else if ((first == u'u' && wordAt(sql, i, QLatin1StringView("UNION")))
+                         || (first == u'i' && wordAt(sql, i, QLatin1StringView("INTERSECT")))
+                         || (first == u'e' && wordAt(sql, i, QLatin1StringView("EXCEPT"))))
+                    inCondition = false;
+            }
+            while (i < n && isWordChar(sql[i].unicode())) ++i;
+            continue;
         }
         if (c == u'[') {
             const qsizetype close = sql.indexOf(u']', i + 1);
