@@ -30,6 +30,8 @@ const ui::FormDesign kForm = {
     .Font = {"MS Sans Serif", 8.25},
     .BorderStyle = ui::vbFixedDialog,
     .StartUpPosition = ui::vbStartUpScreen,
+    // A dialog without a close box: it ends through its two buttons.
+    .ControlBox = false,
     .ShowInTaskbar = false,
 };
 
@@ -75,8 +77,6 @@ frmSelectDir::frmSelectDir(QWidget *owner) : ui::Form(owner)
 {
     setObjectName(QStringLiteral("frmSelectDir"));
     ui::buildForm(this, kForm, kControls);
-    // A dialog without a close box: it ends through its two buttons.
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto &options = ui::controlArray<ui::OptionButton>(this, "optResource");
     optDisks = options(0);
     optOther = options(1);

@@ -247,6 +247,7 @@ void ownAfterUpdateRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
           && !container->RowCanceling() && ds.RowChanged(false, false) && !ds.RowAdded())) {
         DSI::ReferenceElementOptions options;
         options.skipBeforeUpdateNotify = true;
+        options.elementCreated = Access::d(raiser).editor.writtenAsNew();
         renewed = DSI::CancelReferenceInternal(*container, name, com::Variant::missing(), ds.shared_from_this(),
                                                options, level);
         d.links.setBoundWhileChanging(false);

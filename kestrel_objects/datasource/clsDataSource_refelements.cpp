@@ -250,7 +250,8 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
         const bool wasEditing = ds.RowEditing(false, false);
         if (!DSI::AddCrossReferenceElement(ds, reference, element, false)) return false;
         if (!reference->CrossReferenceTableIsVirtual())
-            Access::d(ds).references.noteLinkChange({refName, element, true});
+            Access::d(ds).references.noteLinkChange(
+                {refName, element, true, {}, o.elementCreated && reference->ReferencedOwner()});
         run.result = true;
         bool write = false;
         if (!silenced()) write = raiseUpdate(ds, referenced, refName, false, level);

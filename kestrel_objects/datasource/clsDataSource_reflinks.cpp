@@ -137,6 +137,19 @@ bool writeElementLink(clsDataSource &ds, const clsDefReference &reference, const
     return true;
 }
 
+/// An owned row the edit made and linked belongs to no row once its link
+/// is taken back: it goes, as the elements a new row held go when the new
+/// row is cancelled, unless another row refers to it. A deletion its rules
+/// refuse leaves it as it is and the cancel goes on.
+void deleteCreatedElement(clsDataSource &ds, const clsDefReference &reference, const com::Variant &element)
+{
+    const auto row = storedElementRow(ds, reference, element);
+    if (!row) return;
+    const bool eventsOff = ds.Events()->DisableEvents();
+    kestrel::SavedErrorScope quiet;
+    quiet.run([&] { row->DeleteRow(com::Variant::missing(), true, nullptr, true, false, eventsOff, true); });
+}
+
 /// Puts back what a change of a link row, or of an element row carrying
 /// the link, took away.
 void undoLinkChange(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
@@ -147,6 +160,7 @@ void undoLinkChange(clsDataSource &ds, const std::shared_ptr<clsDefReference> &r
         writeElementLink(ds, *reference, change.element, change.previousLink, ignored);
     } else if (change.added) {
         deleteLinkRows(ds, reference, change.element);
+        if (change.createdElement) deleteCreatedElement(ds, *reference, change.element);
     } else if (elementStored(ds, *reference, change.element)) {
         // An owned element goes from its table as its link goes: its
         // deletion is stored already, and there is no row to link again.

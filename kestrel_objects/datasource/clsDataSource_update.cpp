@@ -277,8 +277,19 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         }
         afterUpdateRunning = true;
         const bool changed = changingOwn || parentUpdated;
-        RaiseOnExAfterUpdateRow(ds, changed, changed && notifyContainer && !ev.RowDeletingInternal(), notifyChild,
-                                keyFresh);
+        {
+            // The container hears whether the row it takes was made by this write.
+            const bool outer = d.editor.writtenAsNew();
+            d.editor.setWrittenAsNew(adding);
+            try {
+                RaiseOnExAfterUpdateRow(ds, changed, changed && notifyContainer && !ev.RowDeletingInternal(),
+                                        notifyChild, keyFresh);
+            } catch (...) {
+                d.editor.setWrittenAsNew(outer);
+                throw;
+            }
+            d.editor.setWrittenAsNew(outer);
+        }
         afterUpdateRunning = false;
         if (changed) {
             // The rows an integrity check collected follow the row written

@@ -115,6 +115,7 @@ public:
         bool sameValueIgnore = false;              ///< a single reference already on the element is left alone
         bool skipDeleteOwnedIfReferenced = false;
         bool deleteNotified = false;               ///< the owned row's OnDeleteRow was raised already
+        bool elementCreated = false;               ///< the element's row was just written as a new one
     };
     /// Sets or removes one element of a reference of the current row: the
     /// link column of a single reference, a link row of a multiple one (held

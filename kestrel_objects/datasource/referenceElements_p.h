@@ -25,6 +25,9 @@ struct LinkChange {
     /// link held before the change (initialised, so that a change written
     /// without it leaves nothing out).
     com::Variant previousLink{};
+    /// The element is an owned row the edit made: it has no place without
+    /// the link.
+    bool createdElement = false;
 };
 
 /// The reference element engine's own state: whether unguarded references

@@ -62,6 +62,11 @@ public:
     }
     void resetUpdateSections() { m_updateSections = 0; }
 
+    // ---- the row just written
+    /// The write whose after-events run stored the row as a new one.
+    bool writtenAsNew() const { return m_writtenAsNew; }
+    void setWrittenAsNew(bool value) { m_writtenAsNew = value; }
+
     // ---- the column being changed
     const QString &remarkableField() const { return m_remarkableField; }
     void setRemarkableField(const QString &name) { m_remarkableField = name; }
@@ -70,6 +75,7 @@ private:
     bool m_rowTransStarted = false, m_copying = false, m_validating = false, m_multipleOperation = false;
     bool m_creating = false;
     bool m_placing = false;
+    bool m_writtenAsNew = false;
     const FieldValues *m_pendingValues = nullptr;
     com::Variant m_newRowPreviousOid;
     int16_t m_updateSections = 0;

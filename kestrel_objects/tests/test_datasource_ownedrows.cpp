@@ -4,8 +4,9 @@
 // it is written) or stored, every such data source holds every row so far
 // once its row is written, stands on the row it wrote, and follows updates,
 // deletions and a cancelled row; the container row writes them all, and a
-// cancel of its edit takes back what can be taken back. A new row on the
-// rows of a new container row does not read the rows held.
+// cancel of its edit takes back what can be taken back, the rows it made
+// with their links. A new row on the rows of a new container row does not
+// read the rows held.
 
 #include "datasource_deletion_fixture.h"
 
@@ -195,6 +196,7 @@ TEST_P(OwnedRows, CancellingTheContainersEditAfterOneDataSourceAddedAndDeletedAR
     EXPECT_FALSE(shelf->RowChanging(false, false)) << "the edit is left half undone";
     EXPECT_EQ(names(rowsOf(shelf)), QStringList{"F2"});
     EXPECT_EQ(stored(QStringLiteral("S-cancel")), QStringList{"F2"});
+    EXPECT_FALSE(values(allegati, "Nome").contains(QStringLiteral("F3"))) << "the row the edit made stays without its shelf";
 
     // The shelf takes a later edit and writes it.
     rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant("F4")}});
@@ -240,6 +242,48 @@ TEST_P(OwnedRows, ARowDeletedFromAStoredContainerGoesWhetherTheRowsWereReadOrNot
         EXPECT_EQ(names(rowsOf(shelf)), left);
         EXPECT_FALSE(shelf->RowChanging(false, false));
     }
+}
+
+TEST_P(OwnedRows, CancellingTheContainersEditTakesAwayTheRowsItMadeAndKeepsTheRowsItFound)
+{
+    auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+    shelf->NewRow({{QStringLiteral("Testo"), Variant("S-undo")}});
+    for (const char *name : {"H1", "H2"}) rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant(name)}});
+    shelf->UpdateRow();
+    const Variant free = source(allegati, QStringLiteral("1 = 0"))->AddRow({{QStringLiteral("Nome"), Variant("H-free")}});
+
+    // The edit makes a row (written again after), another through another
+    // data source, and links a row stored before it.
+    auto rows = rowsOf(shelf);
+    const Variant h3 = rows->AddRow({{QStringLiteral("Nome"), Variant("H3")}});
+    ASSERT_TRUE(rows->FindRowOID(h3));
+    rows->setColValue(QStringLiteral("Nome"), Variant("H3*"));
+    rows->UpdateRow();
+    rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant("H4")}});
+    ASSERT_TRUE(shelf->RowChanging(false, false));
+    shelf->SetReference(QStringLiteral("Allegati"), free);
+    // A row made in the edit that a file comes to refer to as well.
+    const Variant h5 = rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant("H5")}});
+    auto file = source(pratiche, QStringLiteral("1 = 0"));
+    file->NewRow({{QStringLiteral("Codice"), Variant("P-H5")}});
+    file->SetReference(QStringLiteral("Allegato"), h5);
+    file->UpdateRow();
+    // And one whose deletion the table's rules refuse.
+    rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant("H6")}});
+    attachmentRules->refuse = QStringLiteral("H6");
+    ASSERT_EQ(stored(QStringLiteral("S-undo")), (QStringList{"H-free", "H1", "H2", "H3*", "H4", "H5", "H6"}));
+
+    EXPECT_NO_THROW(shelf->CancelRow());
+    EXPECT_FALSE(shelf->RowChanging(false, false));
+    EXPECT_EQ(stored(QStringLiteral("S-undo")), (QStringList{"H1", "H2"}));
+    EXPECT_EQ(names(rowsOf(shelf)), (QStringList{"H1", "H2"}));
+    const QStringList table = values(allegati, "Nome");
+    EXPECT_FALSE(table.contains(QStringLiteral("H3*"))) << "a row the edit made is left without its shelf";
+    EXPECT_FALSE(table.contains(QStringLiteral("H4"))) << "a row the edit made is left without its shelf";
+    EXPECT_TRUE(table.contains(QStringLiteral("H-free"))) << "a row stored before the edit is kept";
+    EXPECT_TRUE(table.contains(QStringLiteral("H5"))) << "a row another row refers to is kept";
+    EXPECT_TRUE(table.contains(QStringLiteral("H6"))) << "a refused deletion keeps the row";
+    EXPECT_TRUE(attachmentRules->deleted.contains(QStringLiteral("H3*"))) << "the table's rules hear of the deletion";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OwnedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -226,7 +226,12 @@ namespace {
 
 Qt::WindowFlags formFlags(const FormDesign &d)
 {
-    Qt::WindowFlags f = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    const bool fixed = d.BorderStyle == vbFixedSingleForm || d.BorderStyle == vbFixedDialog
+                       || d.BorderStyle == vbFixedToolWindow;
+    const bool untitled = !d.ControlBox && (!d.Caption || !*d.Caption) && fixed;
+    Qt::WindowFlags f = Qt::CustomizeWindowHint;
+    if (!untitled) f |= Qt::WindowTitleHint;
+    if (d.ControlBox) f |= Qt::WindowCloseButtonHint;
     switch (d.BorderStyle) {
     case vbBSNoneForm: return Qt::Window | Qt::FramelessWindowHint;
     case vbFixedDialog: return Qt::Dialog | f;
@@ -234,8 +239,9 @@ Qt::WindowFlags formFlags(const FormDesign &d)
     case vbSizableToolWindow: return Qt::Tool | f;
     default: break;
     }
-    if (d.MinButton) f |= Qt::WindowMinimizeButtonHint;
-    if (d.MaxButton && d.BorderStyle == vbSizable) f |= Qt::WindowMaximizeButtonHint;
+    // The minimise and maximise buttons go with the control box.
+    if (d.ControlBox && d.MinButton) f |= Qt::WindowMinimizeButtonHint;
+    if (d.ControlBox && d.MaxButton && d.BorderStyle == vbSizable) f |= Qt::WindowMaximizeButtonHint;
     // A window of its owner's, out of the task bar.
     return (d.ShowInTaskbar ? Qt::Window : Qt::Dialog) | f;
 }

@@ -164,6 +164,9 @@ struct FormDesign {
     /// Where it first appears: centred on its owner by default.
     int16_t StartUpPosition = 1;
     bool KeyPreview = false;
+    /// False: no close, minimise or maximise button; with no caption and a
+    /// fixed border, no title bar either (the frame alone).
+    bool ControlBox = true;
     bool MinButton = true;
     bool MaxButton = true;
     bool ShowInTaskbar = true;

@@ -424,4 +424,41 @@ TEST_F(DesignedForm, AFixedDialogKeepsItsSizeAndHasNoMinimiseOrMaximiseBox)
     EXPECT_EQ(form->windowType(), Qt::Dialog);
 }
 
+// A design without control box has no close, minimise or maximise button;
+// with no caption and a fixed border it has no title bar either. Every
+// other design keeps the buttons it asks for.
+TEST_F(DesignedForm, WithoutControlBoxTheWindowHasNoButtonsAndUntitledFixedOnesNoTitleBar)
+{
+    struct Case {
+        const char *what;
+        FormDesign design;
+        bool title, close, minimise, maximise;
+    };
+    const Case cases[] = {
+        {"sizable, all boxes", {.Caption = "Finestra"}, true, true, true, true},
+        {"fixed dialog", {.Caption = "Password", .BorderStyle = vbFixedDialog}, true, true, false, false},
+        {"no box, caption", {.Caption = "Password", .BorderStyle = vbFixedDialog, .ControlBox = false}, true, false,
+         false, false},
+        {"no box, no caption, fixed dialog", {.Caption = "", .BorderStyle = vbFixedDialog, .ControlBox = false}, false,
+         false, false, false},
+        {"no box, no caption, fixed single", {.BorderStyle = vbFixedSingleForm, .ControlBox = false}, false, false,
+         false, false},
+        {"no box, no caption, fixed tool window", {.BorderStyle = vbFixedToolWindow, .ControlBox = false}, false,
+         false, false, false},
+        {"no box, no caption, sizable", {.Caption = "", .ControlBox = false}, true, false, false, false},
+        {"no box, sizable tool window", {.BorderStyle = vbSizableToolWindow, .ControlBox = false}, true, false, false,
+         false},
+        {"no caption, with box", {.Caption = "", .BorderStyle = vbFixedDialog}, true, true, false, false},
+    };
+    for (const Case &c : cases) {
+        build(c.design, {});
+        const Qt::WindowFlags f = form->windowFlags();
+        EXPECT_EQ(bool(f & Qt::WindowTitleHint), c.title) << c.what;
+        EXPECT_EQ(bool(f & Qt::WindowCloseButtonHint), c.close) << c.what;
+        EXPECT_EQ(bool(f & Qt::WindowMinimizeButtonHint), c.minimise) << c.what;
+        EXPECT_EQ(bool(f & Qt::WindowMaximizeButtonHint), c.maximise) << c.what;
+        EXPECT_FALSE(f & Qt::FramelessWindowHint) << c.what;
+    }
+}
+
 } // namespace

@@ -36,6 +36,7 @@ const ui::FormDesign kForm = {
     .Height = 2100,
     .Font = {"MS Sans Serif", 8.25},
     .BorderStyle = ui::vbFixedDialog,
+    .ControlBox = false,
     .MinButton = false,
     .MaxButton = false,
     .ShowInTaskbar = false,

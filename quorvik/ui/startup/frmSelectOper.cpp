@@ -30,6 +30,7 @@ const ui::FormDesign kForm = {
     .Height = 1500,
     .Font = {"MS Sans Serif", 8.25},
     .BorderStyle = ui::vbFixedDialog,
+    .ControlBox = false,
     .MinButton = false,
     .MaxButton = false,
     .ShowInTaskbar = false,
