@@ -22,10 +22,27 @@ const QString kFornitore = QStringLiteral("Fornitore");
 const QString kDatiFornitori = QStringLiteral("DatiFornitori");
 const QString kPrezzoAcquisto = QStringLiteral("PrezzoAcquisto");
 
+/// The row's document as stored. Within one chain the rows of one bound
+/// document share the first row's answer: nothing in the chain writes the
+/// document, whose own write follows its rules.
+std::shared_ptr<clsDataSource> storedDocument(clsDataSource &row, const QString &documentTable)
+{
+    const auto bound = row.ContainerDataSource();
+    if (!bound || bound->RowInvalid() || bound->RowAdding() || row.RowAdding())
+        return row.GetContainer(com::Variant(documentTable));
+    const QString key = QStringLiteral("document|%1|%2|%3")
+                            .arg(quintptr(bound.get()))
+                            .arg(bound->RowOID().toString(), documentTable);
+    if (auto kept = ChangeChain::dataSource(key)) return kept;
+    auto document = row.GetContainer(com::Variant(documentTable));
+    ChangeChain::keepDataSource(key, document);
+    return document;
+}
+
 /// The OID of the supplier of the row's document; Null without document or supplier.
 com::Variant documentSupplier(clsDataSource &row, const QString &documentTable)
 {
-    const auto document = row.GetContainer(com::Variant(documentTable));
+    const auto document = storedDocument(row, documentTable);
     if (!document || document->RowInvalid() || document->ReferenceEmpty(kFornitore)) return com::Variant::null();
     return document->ColReferenceOID(kFornitore);
 }
@@ -217,6 +234,9 @@ void CalcOneriParziali(clsDataSource &document)
 {
     CalculationLock lock(document, locks::CalcOneriParziali);
     if (!lock) return;
+    // One chain for the whole pass: the rows' rules read the VAT codes and
+    // the stored document once, not once per row.
+    const ChangeChain chain(document);
     const CurrencyRounding rounding = CurrencyRounding::of(document);
     const Currency total = amount(document, QStringLiteral("ImportoTotale"));
     const Currency charges = amount(document, QStringLiteral("ImportoTotaleOneri"));
