@@ -27,7 +27,7 @@ public:
     T *find(const QString &key)
     {
         for (auto &item : m_items) {
-            if (item.first.compare(key, Qt::CaseInsensitive) == 0) return &item.second;
+            if (sameKey(item.first, key)) return &item.second;
         }
         return nullptr;
     }
@@ -42,7 +42,7 @@ public:
     bool remove(const QString &key)
     {
         for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-            if (it->first.compare(key, Qt::CaseInsensitive) == 0) {
+            if (sameKey(it->first, key)) {
                 m_items.erase(it);
                 return true;
             }
@@ -59,6 +59,13 @@ public:
     const std::vector<std::pair<QString, T>> &items() const { return m_items; }
 
 private:
+    /// QString compares without regard to case letter by letter, so two
+    /// keys of different lengths differ: most keys go at the length.
+    static bool sameKey(const QString &a, const QString &b)
+    {
+        return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    }
+
     std::vector<std::pair<QString, T>> m_items;
 };
 

@@ -187,7 +187,12 @@ void addReferences(Composition &c, const clsTable &table)
 
 bool Composition::named(const QString &text) const
 {
-    return !lookup.isEmpty() && lookup.contains(kCR + text.toUpper() + kCR);
+    if (lookup.isEmpty()) return false;
+    const QString upper = text.toUpper();
+    // A text of one line stands between two CRs of the lookup only as one of
+    // its items; a text of several lines could stand across items.
+    if (upper.contains(kCR)) return lookup.contains(kCR + upper + kCR);
+    return lookupItems.contains(upper);
 }
 
 void parseFieldList(Composition &c, const QString &fields)
@@ -236,6 +241,7 @@ void parseFieldList(Composition &c, const QString &fields)
     c.items = items;
     c.hasItems = true;
     c.lookup = kCR + items.join(kCR).toUpper() + kCR;
+    c.lookupItems = c.lookup.mid(1, c.lookup.size() - 2).split(kCR);
 }
 
 void decideShortcut(Composition &c)

@@ -38,6 +38,8 @@ struct Composition {
     bool hasItems = false;
     /// CR, the items upper-cased joined by CR, CR.
     QString lookup;
+    /// The upper-cased items of the lookup, one by one.
+    QStringList lookupItems;
     /// The select items, each followed by ",".
     QString fields;
     /// The names of the table columns listed, each followed by ",".
