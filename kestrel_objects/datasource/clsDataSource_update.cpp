@@ -26,6 +26,8 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <QScopeGuard>
+
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 
@@ -280,15 +282,10 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         {
             // The container hears whether the row it takes was made by this write.
             const bool outer = d.editor.writtenAsNew();
+            const auto restore = qScopeGuard([&d, outer] { d.editor.setWrittenAsNew(outer); });
             d.editor.setWrittenAsNew(adding);
-            try {
-                RaiseOnExAfterUpdateRow(ds, changed, changed && notifyContainer && !ev.RowDeletingInternal(),
-                                        notifyChild, keyFresh);
-            } catch (...) {
-                d.editor.setWrittenAsNew(outer);
-                throw;
-            }
-            d.editor.setWrittenAsNew(outer);
+            RaiseOnExAfterUpdateRow(ds, changed, changed && notifyContainer && !ev.RowDeletingInternal(), notifyChild,
+                                    keyFresh);
         }
         afterUpdateRunning = false;
         if (changed) {
