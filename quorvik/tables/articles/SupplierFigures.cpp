@@ -15,6 +15,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,36 @@ SupplierFigures figuresOf(const std::vector<com::Variant> &values)
     figures.anyOther = number(5) > 0;
     if (number(6) > 0) figures.writtenHabitual = number(7) != 0;
     return figures;
+}
+
+// The figures' fields, each named by its alias, in one list for both roads:
+// `when` writes a value taken only where a condition holds (nothing
+// elsewhere), `truth` a condition as 1 or 0, each in the road's own SQL.
+struct FigureForms {
+    std::function<QString(const QString &condition, const QString &value)> when;
+    std::function<QString(const QString &condition)> truth;
+    std::function<QString(const char *column)> column;
+    QString aliasKeyword;
+};
+
+QString figureFields(const FigureForms &f, const QString &habitual, const QString &other, const QString &kept,
+                     const QString &writtenCounted, const QString &writtenFlagged)
+{
+    const auto sum = [&](const QString &side, const char *column) {
+        return QStringLiteral("SUM(") + f.when(side + kept, f.column(column)) + QLatin1Char(')');
+    };
+    const QStringList fields{sum(habitual, "Quantità"),
+                             sum(habitual, "QuantitàSede"),
+                             sum(habitual, "QuantitàArrivi"),
+                             sum(other, "QuantitàArrivi"),
+                             sum(other, "Quantità"),
+                             QStringLiteral("COUNT(") + f.when(other, QStringLiteral("1")) + QLatin1Char(')'),
+                             QStringLiteral("COUNT(") + f.when(writtenCounted, QStringLiteral("1")) + QLatin1Char(')'),
+                             QStringLiteral("MAX(") + f.when(writtenFlagged, f.truth(habitual)) + QLatin1Char(')')};
+    QStringList aliased;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        aliased << fields[i] + f.aliasKeyword + QString::fromLatin1(kAliases[i]);
+    return aliased.join(QLatin1Char(','));
 }
 
 // ---- the statement: composed once per table, engine and schema, run with
@@ -85,23 +116,14 @@ QString composeStatement(const clsDefReference &reference, Kestrel_DatabaseType 
         modGlobal::GetBooleanFieldForQuery(name(QStringLiteral("s"), flag->Name()), krxdBoolean, type);
     const QString other = QLatin1Char('(') + habitual + QStringLiteral(")=0");
     const QString kept = leaving ? QStringLiteral(" AND ") + rowOID + QStringLiteral("<>?") : QString();
-    const auto sum = [&](const QString &side, const char *column) {
-        return QStringLiteral("SUM(CASE WHEN %1%2 THEN %3 END)")
-            .arg(side, kept, name(QStringLiteral("r"), QString::fromUtf8(column)));
-    };
-    const QStringList fields{sum(habitual, "Quantità"),
-                             sum(habitual, "QuantitàSede"),
-                             sum(habitual, "QuantitàArrivi"),
-                             sum(other, "QuantitàArrivi"),
-                             sum(other, "Quantità"),
-                             QStringLiteral("COUNT(CASE WHEN %1 THEN 1 END)").arg(other),
-                             QStringLiteral("COUNT(CASE WHEN %1=? THEN 1 END)").arg(rowOID),
-                             QStringLiteral("MAX(CASE WHEN %1=? THEN (CASE WHEN %2 THEN 1 ELSE 0 END) END)")
-                                 .arg(rowOID, habitual)};
-    QStringList aliased;
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        aliased << fields[i] + as + QString::fromLatin1(kAliases[i]);
-    return QStringLiteral("SELECT ") + aliased.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+    const FigureForms forms{
+        [](const QString &condition, const QString &value) {
+            return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condition, value);
+        },
+        [](const QString &condition) { return QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(condition); },
+        [&](const char *column) { return name(QStringLiteral("r"), QString::fromUtf8(column)); }, as};
+    const QString written = rowOID + QStringLiteral("=?");
+    return QStringLiteral("SELECT ") + figureFields(forms, habitual, other, kept, written, written) + QStringLiteral(" FROM ")
         + rows->GetSchemaQualifiedName(schema) + as + QStringLiteral("r INNER JOIN ") + links->GetSchemaQualifiedName(schema)
         + as + QStringLiteral("x ON ") + name(QStringLiteral("x"), reference.CrossReferencedOID()->Name()) + QLatin1Char('=')
         + rowOID + QStringLiteral(" INNER JOIN ") + suppliers->GetSchemaQualifiedName(schema) + as + QStringLiteral("s ON ")
@@ -163,21 +185,15 @@ SupplierFigures byComposedQuery(clsDataSource &article, const com::Variant &writ
     const QString other = QStringLiteral("NOT Fornitore.FornitoreAbituale");
     const QString kept =
         leaving.isNullish() ? QString() : QStringLiteral(" AND ") + rows->RowOIDQueryString(true, leaving, omcMatchNotEqual);
-    const auto sum = [&](const QString &side, const char *column) {
-        return QStringLiteral("SUM(IIF(%1%2,%3,NULL))").arg(side, kept, QString::fromUtf8(column));
-    };
+    const FigureForms forms{
+        [](const QString &condition, const QString &value) {
+            return QStringLiteral("IIF(%1,%2,NULL)").arg(condition, value);
+        },
+        [](const QString &condition) { return QStringLiteral("IIF(%1,1,0)").arg(condition); },
+        [](const char *column) { return QString::fromUtf8(column); }, QStringLiteral(" AS ")};
     const QString row = rows->RowOIDQueryString(true, written.isNullish() ? com::Variant(0) : written);
-    const QStringList fields{sum(habitual, "Quantità"),
-                             sum(habitual, "QuantitàSede"),
-                             sum(habitual, "QuantitàArrivi"),
-                             sum(other, "QuantitàArrivi"),
-                             sum(other, "Quantità"),
-                             QStringLiteral("COUNT(IIF(%1,1,NULL))").arg(other),
-                             QStringLiteral("COUNT(IIF(%1,1,NULL))").arg(written.isNullish() ? QStringLiteral("1=0") : row),
-                             QStringLiteral("MAX(IIF(%1,IIF(%2,1,0),NULL))").arg(row, habitual)};
-    QStringList aliased;
-    for (qsizetype i = 0; i < fields.size(); ++i) aliased << fields[i] + QStringLiteral(" AS ") + QString::fromLatin1(kAliases[i]);
-    rows->setSelFields(aliased.join(QLatin1Char(',')));
+    rows->setSelFields(
+        figureFields(forms, habitual, other, kept, written.isNullish() ? QStringLiteral("1=0") : row, row));
     std::vector<com::Variant> read(std::size(kAliases));
     if (rows->RowFirst())
         for (size_t i = 0; i < read.size(); ++i) read[i] = rows->ColValue(QString::fromLatin1(kAliases[i]));
