@@ -2,6 +2,7 @@
 
 #include "quorvik/services/modZentoFormUtility.h"
 
+#include "connection/clsConnection.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
 
@@ -15,8 +16,14 @@ constexpr int32_t kReturnOnly = 3;
 
 bool customerSide(int16_t side) { return side == kCustomerSide || side == 3; }
 
-std::optional<int32_t> operationKindOf(const clsDataSource &reason)
+std::optional<int32_t> operationKindOf(clsDataSource &reason)
 {
+    // The kind is read from the reason's row right after: closed data are
+    // read at once, rather than probed for a row and then read.
+    if (reason.DataClosed()) {
+        const auto cn = reason.Connection();
+        if (cn && cn->State() != krcsClosed) reason.Recordset();
+    }
     if (reason.RowInvalid()) return std::nullopt;
     const com::Variant kind = reason.ColValue(QStringLiteral("TipoOperazione"));
     if (kind.isNullish()) return std::nullopt;
@@ -34,7 +41,7 @@ bool MatchTipoOperazione(std::optional<int32_t> operationKind, int16_t side)
     return k == kReturnOnly;
 }
 
-bool MatchTipoOperazione(const clsDataSource &reason, int16_t side)
+bool MatchTipoOperazione(clsDataSource &reason, int16_t side)
 {
     return MatchTipoOperazione(operationKindOf(reason), side);
 }
@@ -46,7 +53,7 @@ bool IsOwnNumberedDocument(std::optional<int32_t> operationKind, int16_t side)
     return true;
 }
 
-bool IsOwnNumberedDocument(const clsDataSource &reason, int16_t side)
+bool IsOwnNumberedDocument(clsDataSource &reason, int16_t side)
 {
     return IsOwnNumberedDocument(operationKindOf(reason), side);
 }

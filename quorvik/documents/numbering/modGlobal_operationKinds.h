@@ -24,12 +24,12 @@ enum DocumentSide : int16_t { kCustomerSide = 1, kSupplierSide = 2 };
 /// suppliers, a return for any other side.
 bool MatchTipoOperazione(std::optional<int32_t> operationKind, int16_t side);
 /// The same for the reason row a data source stands on.
-bool MatchTipoOperazione(const clsDataSource &reason, int16_t side);
+bool MatchTipoOperazione(clsDataSource &reason, int16_t side);
 
 /// The program numbers customer documents unless they are returns, and
 /// supplier documents only when they are returns; anything else always.
 bool IsOwnNumberedDocument(std::optional<int32_t> operationKind, int16_t side);
-bool IsOwnNumberedDocument(const clsDataSource &reason, int16_t side);
+bool IsOwnNumberedDocument(clsDataSource &reason, int16_t side);
 
 /// The selection on TipoOperazione of the types a new document of the
 /// requested operation (0 to 3) may take; Empty for any other operation.

@@ -16,6 +16,7 @@
 #include "definitions/clsDefColumns.h"
 
 #include <cmath>
+#include <string_view>
 #include <optional>
 
 using namespace quorvik;
@@ -239,6 +240,42 @@ TEST_P(DocumentRulesOnArchive, MissingActivityParametersCountAsZero)
     EXPECT_EQ(modGlobal::GetSysCategory(), 0);
     EXPECT_FLOAT_EQ(modGlobal::GetSysTaxes(), 0);
     EXPECT_FLOAT_EQ(modGlobal::GetSysContribution(), 0);
+}
+
+// A reason's kind comes from its row whether its data are still closed or
+// already read; a reason without a row reverses nothing.
+TEST_P(DocumentRulesOnArchive, AReasonsKindIsReadFromItsRowClosedOrRead)
+{
+    open();
+    struct Case {
+        const char *where;
+        bool read;
+        bool customerReturn;
+        bool supplierOwnNumbered;
+    };
+    const Case cases[] = {
+        {"Descrizione='RESO'", false, true, true},     {"Descrizione='RESO'", true, true, true},
+        {"Descrizione='VENDITA'", false, false, true}, {"Descrizione='ACQUISTO'", false, true, false},
+        {"Descrizione='ACQUISTO'", true, true, false}, {"1=0", false, false, false},
+        {"1=0", true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.where << (c.read ? " read" : " closed"));
+        const auto reason = [&] {
+            auto ds = table(QStringLiteral("Causali"))->GetDataSource(cn, oqoSimple, false, QString::fromUtf8(c.where));
+            if (c.read) ds->RowFirst();
+            return ds;
+        };
+        EXPECT_EQ(modGlobal::MatchTipoOperazione(*reason(), modGlobal::kCustomerSide), c.customerReturn);
+        EXPECT_EQ(modGlobal::IsOwnNumberedDocument(*reason(), modGlobal::kSupplierSide), c.supplierOwnNumbered);
+        // What the kind was read from is the reason's row, still there to be read.
+        auto asked = reason();
+        modGlobal::MatchTipoOperazione(*asked, modGlobal::kCustomerSide);
+        if (std::string_view(c.where) != "1=0")
+            EXPECT_EQ(asked->ColValueStr(QStringLiteral("Descrizione")),
+                      QString::fromUtf8(c.where).section(QLatin1Char('\''), 1, 1));
+        else EXPECT_TRUE(asked->RowInvalid());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentRulesOnArchive, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
