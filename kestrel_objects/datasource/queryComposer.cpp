@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -42,18 +43,30 @@ struct KeptText {
     qsizetype standInAt = -1;
     /// When the text was composed or met last: the one met longest ago goes first.
     uint64_t used = 0;
+    size_t shapeHash = 0;
 };
 
 struct Reuse {
     int depth = 0;
     QString key;
     std::vector<KeptText> kept;
+    /// The places in `kept` by table and selection, so that a look-up
+    /// compares only the commands that may be alike.
+    std::unordered_multimap<size_t, size_t> byShape;
     uint64_t clock = 0;
 };
 
 thread_local Reuse reuse;
 
-constexpr size_t keptTexts = 64;
+// A sale or a supply composes nearly two hundred different selections over and
+// over; with fewer kept the ones met longest ago go just before they come
+// round again, and nothing is found.
+constexpr size_t keptTexts = 512;
+
+size_t shapeHashOf(const clsTable &table, const QString &where, bool keyed)
+{
+    return qHashMulti(0, &table, where, keyed);
+}
 
 /// A whole number of the same kind as any row key, written nowhere else.
 const QString &standIn()
@@ -170,7 +183,9 @@ std::optional<QString> reusedText(const clsTable &table, const clsDataSource &ds
     const auto answer = [&](QString text, qsizetype at) {
         return keyed ? text.replace(at, standIn().size(), key) : text;
     };
-    for (KeptText &kept : reuse.kept) {
+    const size_t hash = shapeHashOf(table, shape.where, keyed);
+    for (auto [entry, last] = reuse.byShape.equal_range(hash); entry != last; ++entry) {
+        KeptText &kept = reuse.kept[entry->second];
         if (kept.table != &table || kept.connection != connection.get() || kept.keyed != keyed
             || kept.definitions != definitions || kept.level != level || kept.language != language
             || kept.alive.expired() || kept.connectionAlive.expired() || !(kept.command == shape))
@@ -187,12 +202,23 @@ std::optional<QString> reusedText(const clsTable &table, const clsDataSource &ds
                         && (!list || (first > 0 && text[first - 1] == u'(' && first + standIn().size() < text.size()
                                       && text[first + standIn().size()] == u')'));
     KeptText made{&table, table.shared_from_this(), connection.get(), connection, definitions, level, language,
-                  keyed, usable, std::move(shape), text, keyed && usable ? first : -1, ++reuse.clock};
+                  keyed, usable, std::move(shape), text, keyed && usable ? first : -1, ++reuse.clock, hash};
     // The texts met last stay longest.
-    if (reuse.kept.size() < keptTexts) reuse.kept.push_back(std::move(made));
-    else *std::min_element(reuse.kept.begin(), reuse.kept.end(), [](const KeptText &a, const KeptText &b) {
-             return a.used < b.used;
-         }) = std::move(made);
+    size_t place = reuse.kept.size();
+    if (place < keptTexts) {
+        reuse.kept.push_back(std::move(made));
+    } else {
+        place = size_t(std::min_element(reuse.kept.begin(), reuse.kept.end(),
+                                        [](const KeptText &a, const KeptText &b) { return a.used < b.used; })
+                       - reuse.kept.begin());
+        for (auto [entry, last] = reuse.byShape.equal_range(reuse.kept[place].shapeHash); entry != last; ++entry) {
+            if (entry->second != place) continue;
+            reuse.byShape.erase(entry);
+            break;
+        }
+        reuse.kept[place] = std::move(made);
+    }
+    reuse.byShape.emplace(hash, place);
     if (!usable) return std::nullopt;
     return answer(std::move(text), first);
 }

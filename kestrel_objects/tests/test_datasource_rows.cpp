@@ -147,6 +147,28 @@ TEST_P(DataSourceRows, ARowReadByKeyAgainIsThatKeysRowUnderTheDeclarationsAsThey
     EXPECT_TRUE(names(4, QStringLiteral("Nota")));
 }
 
+TEST_P(DataSourceRows, FarMoreSelectionsThanAreKeptStillReadTheirOwnRowsWhenMetAgain)
+{
+    // Each shape differs by the key it leaves out; the key it reads goes
+    // round a few rows, so that texts kept, dropped and composed again stand
+    // side by side in the second round.
+    const int oids[] = {1, 2, 11, 12, 111, 121, 300};
+    QStringList stored;
+    for (const int oid : oids) {
+        auto rs = admin->query(QStringLiteral("SELECT Codice FROM Articoli WHERE OID = %1").arg(oid));
+        stored << (rs->next() ? rs->value(0).toString() : QStringLiteral("<none>"));
+    }
+    constexpr int shapes = 600;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < shapes; ++i) {
+            const int pick = (i + round) % int(std::size(oids));
+            auto ds = source(articoli, QStringLiteral("Articoli.[OID]<>%1 AND Articoli.[OID]=%2").arg(1000 + i).arg(oids[pick]));
+            ASSERT_TRUE(ds->RowFirst()) << round << '/' << i;
+            ASSERT_EQ(code(ds), stored[pick]) << round << '/' << i;
+        }
+    }
+}
+
 TEST_P(DataSourceRows, AFieldListReadsItsFieldsWithTheSystemColumnsUnlessExcluded)
 {
     auto ds = source(articoli);
