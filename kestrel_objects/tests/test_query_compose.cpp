@@ -1,11 +1,15 @@
 // Composed queries run on SQLite and MariaDB: each information level, the
 // parent levels, a data path three references deep, query expressions with
-// IIF, dates, concatenation and the sub-query functions, and the error of a
-// path that names nothing.
+// IIF, dates, concatenation and the sub-query functions, the error of a
+// path that names nothing, and what a text kept from an earlier
+// composition serves.
 
 #include "query_fixture.h"
 
+#include "database/clsKestrel.h"
+#include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 
 using namespace querytest;
@@ -54,6 +58,18 @@ protected:
                                                       false, false, false, false, kind, {}, false);
     }
     QStringList values(const QString &sql, const QStringList &names) { return valuesOf(*admin, sql, names); }
+    /// What `compose` gives with nothing kept from an earlier composition.
+    template <typename Compose> QString afresh(Compose &&compose)
+    {
+        kestrel::noteDefinitionsChanged();
+        return compose();
+    }
+};
+
+/// The join switch the tests turn, put back as it was.
+struct ValidParentsRestored {
+    const bool valid = clsKestrel::UseQueryValidParents();
+    ~ValidParentsRestored() { clsKestrel::setUseQueryValidParents(valid); }
 };
 
 TEST_P(ComposedQueries, EachInformationLevelReturnsTheDocuments)
@@ -174,6 +190,21 @@ TEST_P(ComposedQueries, ExclusiveOrSelectsTheSameRowsOnEveryEngine)
             expected << QStringLiteral("Codice=") + code;
         EXPECT_EQ(values(sql, {QStringLiteral("Codice")}), expected) << c.where << "\n" << sql.toStdString();
     }
+}
+
+// A data source's kept query text follows the join switches, which choose
+// the kind of its joins.
+TEST_P(ComposedQueries, AKeptQueryTextFollowsTheJoinSwitches)
+{
+    const ValidParentsRestored restored;
+    auto ds = table(QStringLiteral("Documenti"))->GetDataSource(cn, oqoComplete, false, QStringLiteral("Numero > 2"));
+    const QString inner = ds->GetQueryString();
+    clsKestrel::setUseQueryValidParents(false);
+    const QString outer = ds->GetQueryString();
+    EXPECT_NE(outer, inner);
+    EXPECT_EQ(outer, afresh([&] { return ds->GetQueryString(); }));
+    clsKestrel::setUseQueryValidParents(true);
+    EXPECT_EQ(ds->GetQueryString(), inner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ComposedQueries, ::testing::ValuesIn(kEngines), engineName);
