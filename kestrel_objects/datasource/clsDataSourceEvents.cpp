@@ -20,9 +20,31 @@ namespace {
 /// The row-value copy re-reads rows of any data source while it runs.
 bool g_globalResyncInProgress = false;
 
-bool containsLock(const QString &list, const QString &id)
+/// Where "|id|" starts in a list of locks, or -1: the rules ask for their
+/// locks at every field a row changes, so the item is not built to be found.
+qsizetype lockAt(const QString &list, const QString &id)
 {
-    return list.contains(QLatin1Char('|') + id + QLatin1Char('|'));
+    const QStringView all(list);
+    const qsizetype last = all.size() - id.size() - 1;
+    for (qsizetype at = all.indexOf(id, 1); at > 0 && at <= last; at = all.indexOf(id, at + 1)) {
+        if (all[at - 1] == QLatin1Char('|') && all[at + id.size()] == QLatin1Char('|')) return at - 1;
+    }
+    return -1;
+}
+
+bool containsLock(const QString &list, const QString &id) { return lockAt(list, id) >= 0; }
+
+void addLock(QString &list, const QString &id)
+{
+    list.reserve(list.size() + id.size() + 2);
+    list.append(QLatin1Char('|')).append(id).append(QLatin1Char('|'));
+}
+
+bool removeLock(QString &list, const QString &id)
+{
+    const qsizetype at = lockAt(list, id);
+    if (at >= 0) list.remove(at, id.size() + 2);
+    return at >= 0;
 }
 
 } // namespace
@@ -131,7 +153,7 @@ void Internal::setDisableDataTableEvents(Events &ev, bool value)
 bool clsDataSourceEvents::LockFunctionStart(const QString &functionID)
 {
     if (containsLock(d->lockFunctionIDs, functionID)) return false;
-    d->lockFunctionIDs += QLatin1Char('|') + functionID + QLatin1Char('|');
+    addLock(d->lockFunctionIDs, functionID);
     if (modLibTools::IsTraceEnabled())
         modLibTools::TraceClass(this, QStringLiteral("FUNC.START: [") + functionID + QLatin1Char(']'));
     return true;
@@ -145,10 +167,7 @@ bool clsDataSourceEvents::LockFunctionStarted(const QString &functionID) const
 
 void clsDataSourceEvents::LockFunctionEnd(const QString &functionID)
 {
-    const QString item = QLatin1Char('|') + functionID + QLatin1Char('|');
-    const qsizetype at = d->lockFunctionIDs.indexOf(item);
-    if (at < 0) return;
-    d->lockFunctionIDs.remove(at, item.size());
+    if (!removeLock(d->lockFunctionIDs, functionID)) return;
     if (modLibTools::IsTraceEnabled())
         modLibTools::TraceClass(this, QStringLiteral("FUNC.END: [") + functionID + QLatin1Char(']'));
 }
@@ -158,15 +177,13 @@ void clsDataSourceEvents::LockFunctionResetAll() { d->lockFunctionIDs.clear(); }
 bool clsDataSourceEvents::LockEventStart(const QString &functionID, QString &lockEventIDs)
 {
     if (containsLock(lockEventIDs, functionID)) return false;
-    lockEventIDs += QLatin1Char('|') + functionID + QLatin1Char('|');
+    addLock(lockEventIDs, functionID);
     return true;
 }
 
 void clsDataSourceEvents::LockEventEnd(const QString &functionID, QString &lockEventIDs)
 {
-    const QString item = QLatin1Char('|') + functionID + QLatin1Char('|');
-    const qsizetype at = lockEventIDs.indexOf(item);
-    if (at >= 0) lockEventIDs.remove(at, item.size());
+    removeLock(lockEventIDs, functionID);
 }
 
 bool clsDataSourceEvents::LockEventStarted(const QString &functionID, const QString &lockEventIDs) const

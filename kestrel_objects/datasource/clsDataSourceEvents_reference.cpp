@@ -4,6 +4,7 @@
 // and reference instead.
 
 #include "database/clsItemCount.h"
+#include "datasource/ancestorReads_p.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/events_p.h"
@@ -119,6 +120,11 @@ bool notifyParentChain(clsDataSource &ds, const std::shared_ptr<clsDataSource> &
 {
     const auto events = ds.Events();
     const bool parentInvalid = !parentDS || parentDS->RowInvalid();
+    // Each value is read once, and after the first through the parent row
+    // that read led to, while nothing the listeners do leads elsewhere; the
+    // trace shows every read on its own.
+    const bool traced = modLibTools::IsTraceEnabled();
+    bool readBefore = false;
     bool anyEditing = false;
     for (auto t = ds.Table()->ParentTable(); t; t = t->ParentTable()) {
         const auto columns = t->Columns();
@@ -126,9 +132,13 @@ bool notifyParentChain(clsDataSource &ds, const std::shared_ptr<clsDataSource> &
             const auto column = columns->Item(i);
             if (column->SystemField() || column->CustomField()) continue;
             QString name = column->Name();
-            const bool hasValue = !ds.ColValueIsNull(name);
+            com::Variant value;
+            const bool hasValue =
+                traced ? !ds.ColValueIsNull(name) : !datasource::ancestorColValueIsNull(ds, name, readBefore, value);
+            readBefore = true;
             if (!hasValue && (before || !column->Required())) continue;
-            if (!parentInvalid && modGlobal::IsSameValue(ds.ColValue(name), parentDS->ColValue(name))) continue;
+            if (!parentInvalid && modGlobal::IsSameValue(traced ? ds.ColValue(name) : value, parentDS->ColValue(name)))
+                continue;
             if (before) Internal::NotifyOnBeforeUpdateField(*events, ds, name, false);
             else Internal::NotifyOnUpdateField(*events, ds, name, false);
         }

@@ -5,6 +5,7 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "datasource/ancestorReads_p.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/definitions_p.h"
@@ -135,6 +136,15 @@ QString DSI::ItemName(DS &ds, const com::Variant &item)
 
 namespace {
 
+/// The parent row's own read of a name the row reads from it.
+com::Variant valueOfParentRow(clsDataSource &parent, const QString &name, bool original, bool dbForm,
+                              com::Variant &customValue, bool &nullState)
+{
+    ado::RecordsetPtr none;
+    std::shared_ptr<clsDefColumn> fresh;
+    return DSI::GetColValueInternal(parent, com::Variant(name), original, dbForm, customValue, nullState, none, fresh);
+}
+
 /// A column or reference of an ancestor, asked while the row is in change,
 /// is read from the parent row: what the whole resolver below comes to for
 /// it (ColValueOther), without its lookups. An heir's rules and its parent
@@ -154,10 +164,7 @@ bool readFromParentRow(clsDataSource &ds, const QString &name, bool original, bo
     try {
         if (!ds.ColExist(road->link)) return false;
         const auto parent = ds.GetParent(true);
-        ado::RecordsetPtr none;
-        std::shared_ptr<clsDefColumn> fresh;
-        value = DSI::GetColValueInternal(*parent, com::Variant(name), original, dbForm, customValue, nullState, none,
-                                         fresh);
+        value = valueOfParentRow(*parent, name, original, dbForm, customValue, nullState);
     } catch (const com::ComError &e) {
         DSI::RaiseReadFailure(ds, name, e);
     }
@@ -166,6 +173,37 @@ bool readFromParentRow(clsDataSource &ds, const QString &name, bool original, bo
 }
 
 } // namespace
+
+bool datasource::readFromLinkedParentRow(clsDataSource &ds, const QString &name, com::Variant &value, bool &nullState)
+{
+    // What readFromParentRow would come to, when every step of its road
+    // stands as the previous read left it: the row in change, with its own
+    // record, open on a valid row, holding the parent link, and the linked
+    // parent open on a valid row that GetParent would hand back as it is.
+    // Anything else takes the whole road.
+    const auto &d = Access::d(ds);
+    const std::shared_ptr<clsDataSource> parent = d.links.parent();
+    if (!parent || d.records.externRecord() || !d.open() || ds.DataClosed() || parent->DataClosed()
+        || parent->RowInvalid())
+        return false;
+    const auto road = clsTableLibrary::AncestorNameOf(*d.binding.table(), name);
+    if (!road) return false;
+    try {
+        if (!DSI::IsRecordChanging(ds, false) || !ds.ColExist(road->link)) return false;
+    } catch (const com::ComError &) {
+        return false;
+    }
+    const Kestrel_QueryOptions level = parent->CompleteInfo();
+    if (ds.Connection()->UseSimpleInfoDataSource() && level != oqoSimple && level != oqoComplete) return false;
+    com::Variant customValue = com::Variant::missing();
+    try {
+        value = valueOfParentRow(*parent, name, false, false, customValue, nullState);
+    } catch (const com::ComError &e) {
+        DSI::RaiseReadFailure(ds, name, e);
+    }
+    if (nothing(customValue) || nothing(value)) nullState = true;
+    return true;
+}
 
 // ------------------------------------------------------------------ data paths
 

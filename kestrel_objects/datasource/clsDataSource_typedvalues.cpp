@@ -4,6 +4,7 @@
 // setColValue, which starts the edit and raises the field events.
 
 #include "connection/clsConnection.h"
+#include "datasource/ancestorReads_p.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -87,19 +88,38 @@ com::Variant datasource::DataSourceValues::ColValueTime(const com::Variant &item
     return date ? com::Variant(timeOfDay(*date)) : com::Variant(int16_t(0));
 }
 
+namespace {
+
+/// Whether a value read with its null state counts as no value.
+bool countsAsNull(clsDataSource &ds, const com::Variant &item, const com::Variant &value, bool empty)
+{
+    if (empty || modOSWinUtil::IsNullOrEmpty(value)) return true;
+    // The DBMS that keeps no empty texts: a required one being added is still missing.
+    if (value.isString() && value.rawString().isEmpty()
+        && kestrel::sqlDialect(ds.Connection()->ProviderType()).emptyTextIsNull && ds.RowAdding()) {
+        const auto column = clsDataSourceInternal::FindColField(ds, DSI::ItemName(ds, item));
+        return column && column->Required();
+    }
+    return false;
+}
+
+} // namespace
+
 bool datasource::DataSourceValues::ColValueIsNull(const com::Variant &item) const
 {
     auto &self = const_cast<clsDataSource &>(this->self());
     bool empty = false;
     const com::Variant value = DSI::GetColValueNullState(self, item, com::Variant::missing(), empty);
-    if (empty || modOSWinUtil::IsNullOrEmpty(value)) return true;
-    // The DBMS that keeps no empty texts: a required one being added is still missing.
-    if (value.isString() && value.rawString().isEmpty()
-        && kestrel::sqlDialect(Connection()->ProviderType()).emptyTextIsNull && self.RowAdding()) {
-        const auto column = clsDataSourceInternal::FindColField(self, DSI::ItemName(self, item));
-        return column && column->Required();
-    }
-    return false;
+    return countsAsNull(self, item, value, empty);
+}
+
+bool datasource::ancestorColValueIsNull(clsDataSource &ds, const QString &name, bool again, com::Variant &value)
+{
+    bool empty = false;
+    // A stored column has no blank template: the null state of the read is the whole answer.
+    if (!again || !readFromLinkedParentRow(ds, name, value, empty))
+        value = DSI::GetColValueNullState(ds, com::Variant(name), com::Variant::missing(), empty);
+    return countsAsNull(ds, com::Variant(name), value, empty);
 }
 
 bool datasource::DataSourceValues::ColValueIsSame(const com::Variant &item, const com::Variant &value) const

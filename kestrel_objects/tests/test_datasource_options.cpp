@@ -185,4 +185,47 @@ TEST_P(DataSourceOptions, FunctionLocksAreMarkedTestedAndClearedOnTheEventsObjec
     ds->LockFunctionEnd(check);
 }
 
+TEST_P(DataSourceOptions, AFunctionLockIsFoundByItsWholeNameNotInsideAnother)
+{
+    // The rules name their locks after each other: one name is often the
+    // head, the tail or the middle of another held at the same time.
+    auto ds = articlesOnFirst();
+    const QString round = QStringLiteral("Arrotonda");
+    const QString verify = QStringLiteral("VerificaArrotonda");
+    const QString rounded = QStringLiteral("ArrotondaRiga");
+    const QString middle = QStringLiteral("rotond");
+
+    ASSERT_TRUE(ds->LockFunctionStart(verify));
+    ASSERT_TRUE(ds->LockFunctionStart(rounded));
+    EXPECT_FALSE(ds->LockFunctionStarted(round)) << "held only as the tail of one name and the head of another";
+    EXPECT_FALSE(ds->LockFunctionStarted(middle));
+    EXPECT_TRUE(ds->LockFunctionStart(round));
+    EXPECT_FALSE(ds->LockFunctionStart(round));
+
+    ds->LockFunctionEnd(middle);
+    ds->LockFunctionEnd(QStringLiteral("Verifica"));
+    EXPECT_TRUE(ds->LockFunctionStarted(verify)) << "ending a name that is not held takes nothing";
+    ds->LockFunctionEnd(round);
+    EXPECT_FALSE(ds->LockFunctionStarted(round));
+    EXPECT_TRUE(ds->LockFunctionStarted(verify));
+    EXPECT_TRUE(ds->LockFunctionStarted(rounded));
+    ds->LockFunctionEnd(verify);
+    EXPECT_FALSE(ds->LockFunctionStarted(verify));
+    EXPECT_TRUE(ds->LockFunctionStarted(rounded));
+    EXPECT_TRUE(ds->LockFunctionStart(verify)) << "the list stays well formed through the ends";
+    ds->LockFunctionResetAll();
+
+    // Event locks kept in a caller's own list follow the same names.
+    const auto events = ds->DataSourceEvents();
+    QString held;
+    EXPECT_TRUE(events->LockEventStart(verify, held));
+    EXPECT_FALSE(events->LockEventStarted(round, held));
+    EXPECT_TRUE(events->LockEventStart(round, held));
+    events->LockEventEnd(round, held);
+    EXPECT_FALSE(events->LockEventStarted(round, held));
+    EXPECT_TRUE(events->LockEventStarted(verify, held));
+    events->LockEventEnd(verify, held);
+    EXPECT_TRUE(held.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceOptions, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -4,6 +4,8 @@
 
 #include "datasource_container_fixture.h"
 
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
 #include "util/modGlobal_errors.h"
 
 #include <functional>
@@ -283,6 +285,60 @@ TEST_P(DataSourceSetParent, WritingTheParentLinkColumnSetsTheParent)
     EXPECT_EQ(number, kErr + krxrInternalCancelException) << text.toStdString();
     EXPECT_FALSE(service->RowEditing(true));
     EXPECT_EQ(storedParent(servizi, 3), 40);
+}
+
+TEST_P(DataSourceSetParent, TheRowHearsEachInheritedValueThatItsNewParentRowChanges)
+{
+    // Articles 30 and 37 share their quantity (2).
+    const auto listener = std::make_shared<int>(0);
+    // The inherited columns a row is told of, in the order told.
+    const auto heard = [&](const std::shared_ptr<clsDataSource> &ds, bool moveParentOff, const std::function<void()> &act) {
+        QStringList names;
+        bool moved = false;
+        ds->Events()->OnUpdateField.connect(listener, [&](clsDataSource &row, QString &column) {
+            std::shared_ptr<clsDefColumn> declared;
+            if (!articoli->Columns()->ExistEx(column, false, declared) && !servizi->Columns()->ExistEx(column, false, declared))
+                return;
+            if (declared->SystemField()) return;
+            names << column + QLatin1Char('=') + row.ColValue(column).toString();
+            // The parent data source is moved off its row under the walk.
+            if (moveParentOff && !moved) {
+                moved = true;
+                if (const auto parent = DSI::GetLinkedParent(row)) parent->RowLast(), parent->RowNext();
+            }
+        });
+        act();
+        ds->Events()->OnUpdateField.disconnect(listener.get());
+        return names;
+    };
+    const QStringList article70{QStringLiteral("Codice=A070"), QStringLiteral("Descrizione=Articolo 231"),
+                                QStringLiteral("Prezzo=70"), QStringLiteral("Quantita=0")};
+    for (const bool moveParentOff : {false, true}) {
+        SCOPED_TRACE(moveParentOff ? "the parent moved off its row by a listener" : "the listener only reads");
+        // A new service under article 70 hears every column of the article.
+        auto service = source(servizi, servizi->OIDColumnName() + QStringLiteral(" = 0"));
+        EXPECT_EQ(heard(service, moveParentOff,
+                        [&] { service->NewRow({{servizi->ParentOIDColumnName(), Variant(int32_t(70))}}); }),
+                  article70);
+        EXPECT_EQ(service->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A070"));
+        service->CancelRow();
+
+        // A new intervention of service 7 hears its service's hours and its article's columns.
+        auto intervention = source(interventi, interventi->OIDColumnName() + QStringLiteral(" = 0"));
+        EXPECT_EQ(heard(intervention, moveParentOff,
+                        [&] { intervention->NewRow({{interventi->ParentOIDColumnName(), Variant(int32_t(7))}}); }),
+                  QStringList{QStringLiteral("Ore=7")} + article70);
+        intervention->CancelRow();
+
+        // A stored service moved from article 30 to 37 hears what differs: not the quantity.
+        auto moving = onRow(servizi, 3);
+        moving->setConfirmAllHierarchyModify(true);
+        EXPECT_EQ(heard(moving, moveParentOff, [&] { moving->SetParent(Variant(int32_t(37))); }),
+                  (QStringList{QStringLiteral("Codice=A037"), QStringLiteral("Descrizione=Articolo 264"),
+                               QStringLiteral("Prezzo=37")}));
+        EXPECT_EQ(storedParent(servizi, 3), 37);
+        moving->SetParent(Variant(int32_t(30)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceSetParent, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -283,6 +283,25 @@ TEST(RuntimeUtilities, IsNumericValueByTypeAndText)
     for (const Case &c : cases) EXPECT_EQ(modOSWinUtil::IsNumericValue(c.value), c.numeric) << ::testing::PrintToString(c.value);
 }
 
+TEST(RuntimeUtilities, AmountsAndBytesAreNumbersInEveryLocale)
+{
+    // Their texts carry the locale's decimal sign; as values they are numbers
+    // whatever the sign, the size or the fraction.
+    const Variant values[] = {
+        Variant(com::Currency::fromScaled(-12345)), Variant(com::Currency::fromScaled(5)),
+        Variant(com::Currency::fromScaled(INT64_MAX)), Variant(com::Currency::fromScaled(INT64_MIN + 1)),
+        Variant(com::Currency{}), Variant(uint8_t(0)), Variant(uint8_t(255)),
+    };
+    for (const QLocale &locale : {kItalian, kEnglish}) {
+        com::ScopedUserLocale scoped(locale);
+        for (const Variant &value : values) {
+            double parsed = 0;
+            EXPECT_TRUE(com::parseNumberText(value.toString(), parsed)) << ::testing::PrintToString(value);
+            EXPECT_TRUE(modOSWinUtil::IsNumericValue(value)) << ::testing::PrintToString(value);
+        }
+    }
+}
+
 TEST(RuntimeUtilities, TextToBoolean)
 {
     com::ScopedUserLocale italian(kItalian);

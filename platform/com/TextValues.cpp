@@ -413,6 +413,31 @@ double roundHalfEven(double v)
     return std::nearbyint(v);
 }
 
+namespace {
+
+/// The integer nearest to |v| x 10^decimals, where binary arithmetic gives
+/// the same integer as the fifteen shown digits do: the product lies far
+/// from any half, farther than the shown digits (5e-15 of the value) and
+/// one rounding of the product (1.1e-16) together can move it. Amounts
+/// usually do. A product near a half, one past 5e13 (no fraction is that
+/// far from a half there) or a count of decimals outside the table goes
+/// the way of the digits.
+bool scaleFarFromHalf(double v, int decimals, int64_t &out)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals < 0 || decimals > 15) return false;
+    const double x = std::fabs(v) * kPowers[decimals];
+    const double whole = std::floor(x);
+    const double fraction = x - whole;
+    if (!(std::fabs(fraction - 0.5) > x * 1e-14)) return false;
+    const int64_t n = int64_t(whole) + (fraction > 0.5 ? 1 : 0);
+    out = v < 0 ? -n : n;
+    return true;
+}
+
+} // namespace
+
 bool scaleHalfEven(double v, int decimals, int64_t &out)
 {
     if (!std::isfinite(v)) return false;
@@ -420,6 +445,7 @@ bool scaleHalfEven(double v, int decimals, int64_t &out)
         out = 0;
         return true;
     }
+    if (scaleFarFromHalf(v, decimals, out)) return true;
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
     // buf: "d.dddddddddddddde[+-]XX"

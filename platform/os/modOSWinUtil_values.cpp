@@ -72,7 +72,9 @@ bool IsNumericValue(const com::Variant &value)
 {
     using K = com::Variant::Kind;
     switch (value.kind()) {
-    case K::Integer: case K::Long: case K::Single: case K::Double:
+    // An amount's or a byte's text is always a number in the user's own
+    // signs, so it is not written out and parsed back.
+    case K::Integer: case K::Long: case K::Single: case K::Double: case K::Currency: case K::Byte:
         return true;
     default:
         break;

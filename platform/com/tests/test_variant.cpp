@@ -274,6 +274,80 @@ TEST(Variant, CurrencyConversionIsExactToTheTenThousandth)
     EXPECT_EQ(Variant(Currency{35000}).toLong(), 4);
 }
 
+namespace {
+
+/// m / 10^shown rounded half to even at `decimals` (< shown) decimals, in
+/// whole numbers: what the fifteen shown digits of such a value give.
+int64_t decimalHalfEven(int64_t m, int shown, int decimals)
+{
+    int64_t divisor = 1;
+    for (int i = decimals; i < shown; ++i) divisor *= 10;
+    const int64_t magnitude = m < 0 ? -m : m;
+    int64_t n = magnitude / divisor;
+    const int64_t twice = (magnitude % divisor) * 2;
+    if (twice > divisor || (twice == divisor && (n & 1))) ++n;
+    return m < 0 ? -n : n;
+}
+
+} // namespace
+
+TEST(Variant, ScalingRoundsTheShownDigitsHalfToEvenNearAndFarFromHalves)
+{
+    // Values written with a few more decimals than kept: every half of the
+    // shown digits lies a hair off in binary, on either side, and must still
+    // go to the even neighbour; the rest to the nearest one.
+    struct Range { int shown; int decimals; int64_t from; int64_t count; };
+    const Range ranges[] = {
+        {1, 0, -3000, 6000},                 // 2.5 -> 2, 3.5 -> 4
+        {3, 2, -250000, 500000},             // 1.005 -> 1.00, 1.015 -> 1.02, 2.675 -> 2.68
+        {5, 4, -300000, 600000},             // 2.67495 -> 2.6750, 0.00015 -> 0.0002
+        {6, 4, 1234567000, 20000},           // 1234.567xxx
+        {3, 2, 99999999995000, 10000},        // near the largest the shown digits keep exactly
+        {6, 4, -987654321000000, 5000},
+    };
+    double powers[16] = {1};
+    for (int i = 1; i < 16; ++i) powers[i] = powers[i - 1] * 10;
+    int wrong = 0;
+    for (const Range &r : ranges) {
+        for (int64_t m = r.from; m < r.from + r.count; ++m) {
+            const double value = double(m) / powers[r.shown];
+            int64_t scaled = 0;
+            ASSERT_TRUE(scaleHalfEven(value, r.decimals, scaled)) << value;
+            if (scaled != decimalHalfEven(m, r.shown, r.decimals) && ++wrong <= 10)
+                ADD_FAILURE() << m << "e-" << r.shown << " to " << r.decimals << " decimals gave " << scaled;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(Variant, ScalingAValueBesideAHalfFollowsItsShownDigits)
+{
+    // A product a few units in the last place from a half: binary rounding
+    // would take the nearer side, the shown digits see the half itself.
+    int64_t scaled = 0;
+    for (const double half : {0.5, 2.5, 12.5, 1234.5, 99999.5}) {
+        for (int step = -3; step <= 3; ++step) {
+            double value = half / 100;
+            for (int i = 0; i < std::abs(step); ++i) value = std::nextafter(value, step < 0 ? 0.0 : 1e9);
+            ASSERT_TRUE(scaleHalfEven(value, 2, scaled));
+            const auto whole = int64_t(half);
+            EXPECT_EQ(scaled, whole % 2 == 0 ? whole : whole + 1) << value;
+        }
+    }
+    // Far from a half both roads agree with plain arithmetic.
+    EXPECT_TRUE(scaleHalfEven(0.1 + 0.2, 4, scaled));
+    EXPECT_EQ(scaled, 3000);
+    EXPECT_TRUE(scaleHalfEven(-19.99 * 3, 4, scaled));
+    EXPECT_EQ(scaled, -599700);
+    // Past fifteen digits the product keeps the shown digits, not its own.
+    EXPECT_TRUE(scaleHalfEven(12345678901234.56, 2, scaled));
+    EXPECT_EQ(scaled, 1234567890123460);
+    EXPECT_TRUE(scaleHalfEven(-98765432109.87654, 4, scaled));
+    EXPECT_EQ(scaled, -987654321098765);
+    EXPECT_FALSE(scaleHalfEven(1e300, 4, scaled));
+    EXPECT_FALSE(scaleHalfEven(std::nan(""), 4, scaled));
+}
+
 TEST(Variant, CurrencySumsAreExactAndOverflowRaises)
 {
     const Currency max = Currency::fromScaled(INT64_MAX);

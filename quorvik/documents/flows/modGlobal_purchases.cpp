@@ -3,12 +3,15 @@
 #include "quorvik/documents/arith/modGlobal_purchases.h"
 #include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/ChangeChain.h"
+#include "quorvik/documents/flows/SupplierRowsStatement.h"
 #include "quorvik/documents/flows/rowValues_p.h"
 
 #include "datasource/clsDataSource.h"
+#include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorvik::modGlobal {
@@ -115,9 +118,36 @@ std::vector<std::shared_ptr<clsDataSource>> takeHeld(clsDataSource &row)
     return taken;
 }
 
-/// The article's supplier rows, standing on the supplier's when it has one.
-/// One change of a purchase row looks the row up once: the rules write it
-/// through the data source found, and nothing else writes it meanwhile.
+constexpr int kStoredRowForm = 2;
+
+/// Whether the article the purchase row stands on has a stored row of the
+/// supplier, by one statement; nothing where only the library's own read
+/// answers as the library would.
+std::optional<bool> supplierRowStored(clsDataSource &row, const com::Variant &supplier)
+{
+    const QString parentColumn = row.Table()->ParentOIDColumnName();
+    if (parentColumn.isEmpty() || row.ColValueIsNull(parentColumn)) return std::nullopt;
+    const auto article = row.GetParent(true, vybDefault, oqoSimple, {}, row.ReadOnly());
+    if (!article) return std::nullopt;
+    const auto reference = supplierRows::readableReference(*article);
+    // A reference the parent inherits from further up is read through that row.
+    if (!reference || reference->ContainerObjectName() != article->Table()->ObjectName()) return std::nullopt;
+    const QString &sql =
+        supplierRows::statementText(*article, *reference, kStoredRowForm, [](const supplierRows::Layout &l) {
+            return QStringLiteral("SELECT ") + l.name(QStringLiteral("r"), l.rowOID) + QStringLiteral(" FROM ") + l.rows
+                + l.as + QStringLiteral("r INNER JOIN ") + l.links + l.as + QStringLiteral("x ON ")
+                + l.name(QStringLiteral("x"), l.linkRow) + QLatin1Char('=') + l.name(QStringLiteral("r"), l.rowOID)
+                + QStringLiteral(" WHERE ") + l.name(QStringLiteral("x"), l.linkArticle) + QStringLiteral("=? AND ")
+                + l.name(QStringLiteral("r"), l.rowSupplier) + QStringLiteral("=?");
+        });
+    if (sql.isEmpty()) return std::nullopt;
+    return !supplierRows::firstRow(*article, *reference, sql, {article->RowOID(), supplier}, 1).empty();
+}
+
+/// The article's supplier rows, standing on the supplier's when it has one
+/// (null when it has none). One change of a purchase row looks the row up
+/// once: the rules write it through the data source found, and nothing else
+/// writes it meanwhile.
 std::shared_ptr<clsDataSource> supplierRow(clsDataSource &row, const com::Variant &supplier, bool &found)
 {
     const QString key = keptRowKey(row, supplier);
@@ -129,7 +159,15 @@ std::shared_ptr<clsDataSource> supplierRow(clsDataSource &row, const com::Varian
         found = true;
         return kept;
     }
-    const auto suppliers = row.GetReference(kDatiFornitori);
+    found = false;
+    if (supplierRowStored(row, supplier) == false) {
+        ChangeChain::keepDataSource(key, nullptr);
+        return nullptr;
+    }
+    // No rule reads the rows' informative columns, nor the article's code
+    // they reach through the cross-reference, a sub-select per row.
+    const auto suppliers = row.GetReference(kDatiFornitori, {}, com::Variant::missing(), vybDefault, {}, oqoSimple);
+    suppliers->setExcludeExternalPathFields(true);
     found = suppliers->FindRow(suppliers->ColRefQueryString(kFornitore, false, supplier));
     ChangeChain::keepDataSource(key, found ? suppliers : nullptr);
     return suppliers;

@@ -1,17 +1,8 @@
 #include "quorvik/tables/articles/SupplierFigures.h"
 
-#include "connection/clsConnection.h"
-#include "datasource/clsDataSource.h"
-#include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumns.h"
-#include "definitions/clsDefReference.h"
-#include "definitions/clsDefReferences.h"
-#include "table/clsTable.h"
-#include "util/modGlobal_sql.h"
+#include "quorvik/documents/flows/SupplierRowsStatement.h"
 
-#include "ado/Command.h"
-#include "ado/Connection.h"
-#include "ado/Recordset.h"
+#include "datasource/clsDataSource.h"
 
 #include <QStringList>
 
@@ -23,9 +14,9 @@ namespace quorvik::articles {
 
 namespace {
 
+namespace supplierRows = modGlobal::supplierRows;
+
 const QString kDatiFornitori = QStringLiteral("DatiFornitori");
-const QString kFornitore = QStringLiteral("Fornitore");
-const QString kFornitoreAbituale = QStringLiteral("FornitoreAbituale");
 
 // The figures in the order both roads read them.
 constexpr const char *kAliases[] = {"H", "HS", "HA", "OA", "OQ", "N", "W", "WH"};
@@ -80,98 +71,44 @@ QString figureFields(const FigureForms &f, const QString &habitual, const QStrin
 // ---- the statement: composed once per table, engine and schema, run with
 // the article, the written row and the leaving row bound
 
-struct Statement {
-    std::weak_ptr<clsTable> rows;
-    Kestrel_DatabaseType type = krxtUnknown;
-    QString schema;
-    bool leaving = false;
-    QString sql; ///< empty: the tables are not laid out for it
-};
-
-QString composeStatement(const clsDefReference &reference, Kestrel_DatabaseType type, const QString &schema,
-                         bool leaving)
+QString composeStatement(const supplierRows::Layout &l, bool leaving)
 {
-    // Only the plain layout: a cross-reference table of its own, the supplier's flag a column of its table.
-    if (!reference.MultipleElements() || reference.CrossReferenceTableIsVirtual()
-        || !reference.CustomCrossRefTableName().isEmpty() || !reference.CustomContainerOIDName().isEmpty()
-        || !reference.CustomReferencedOIDName().isEmpty())
-        return {};
-    const auto rows = reference.ReferencedTable();
-    const auto links = reference.CrossReferenceTable();
-    std::shared_ptr<clsDefReference> supplierLink;
-    if (!rows || !links || !rows->References()->ExistEx(kFornitore, supplierLink) || !supplierLink) return {};
-    const auto suppliers = supplierLink->ReferencedTable();
-    std::shared_ptr<clsDefColumn> flag;
-    if (!suppliers || !suppliers->Columns()->ExistEx(kFornitoreAbituale, false, flag) || !flag) return {};
-    if (rows->OIDColumn()->CustomField() || suppliers->OIDColumn()->CustomField()) return {};
-
-    QString open, close;
-    modGlobal::GetNameDelimiters(type, open, close);
-    const auto name = [&](const QString &alias, const QString &column) {
-        return alias + QLatin1Char('.') + modGlobal::DelimitName(column, open, close);
-    };
-    const QString as = modGlobal::GetAliasKeyword(type);
-    const QString rowOID = name(QStringLiteral("r"), rows->OIDColumnName());
-    const QString habitual =
-        modGlobal::GetBooleanFieldForQuery(name(QStringLiteral("s"), flag->Name()), krxdBoolean, type);
-    const QString other = QLatin1Char('(') + habitual + QStringLiteral(")=0");
+    const QString rowOID = l.name(QStringLiteral("r"), l.rowOID);
+    const QString other = QLatin1Char('(') + l.habitual + QStringLiteral(")=0");
     const QString kept = leaving ? QStringLiteral(" AND ") + rowOID + QStringLiteral("<>?") : QString();
     const FigureForms forms{
         [](const QString &condition, const QString &value) {
             return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condition, value);
         },
         [](const QString &condition) { return QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(condition); },
-        [&](const char *column) { return name(QStringLiteral("r"), QString::fromUtf8(column)); }, as};
+        [&](const char *column) { return l.name(QStringLiteral("r"), QString::fromUtf8(column)); }, l.as};
     const QString written = rowOID + QStringLiteral("=?");
-    return QStringLiteral("SELECT ") + figureFields(forms, habitual, other, kept, written, written) + QStringLiteral(" FROM ")
-        + rows->GetSchemaQualifiedName(schema) + as + QStringLiteral("r INNER JOIN ") + links->GetSchemaQualifiedName(schema)
-        + as + QStringLiteral("x ON ") + name(QStringLiteral("x"), reference.CrossReferencedOID()->Name()) + QLatin1Char('=')
-        + rowOID + QStringLiteral(" INNER JOIN ") + suppliers->GetSchemaQualifiedName(schema) + as + QStringLiteral("s ON ")
-        + name(QStringLiteral("r"), rows->ReferenceOIDColumnName(kFornitore)) + QLatin1Char('=')
-        + name(QStringLiteral("s"), suppliers->OIDColumnName()) + QStringLiteral(" WHERE ")
-        + name(QStringLiteral("x"), reference.CrossContainerOID()->Name()) + QStringLiteral("=?");
-}
-
-const QString &statementText(const std::shared_ptr<clsDefReference> &reference, Kestrel_DatabaseType type,
-                             const QString &schema, bool leaving)
-{
-    thread_local std::vector<Statement> known;
-    const auto rows = reference->ReferencedTable();
-    for (const Statement &s : known) {
-        // By owner, not by address: a table made where a dropped one was is another table.
-        if (!s.rows.owner_before(rows) && !rows.owner_before(s.rows) && s.type == type && s.schema == schema
-            && s.leaving == leaving)
-            return s.sql;
-    }
-    if (known.size() >= 8) known.erase(known.begin());
-    known.push_back(Statement{rows, type, schema, leaving, composeStatement(*reference, type, schema, leaving)});
-    return known.back().sql;
+    return QStringLiteral("SELECT ") + figureFields(forms, l.habitual, other, kept, written, written)
+        + QStringLiteral(" FROM ") + l.rows + l.as + QStringLiteral("r INNER JOIN ") + l.links + l.as
+        + QStringLiteral("x ON ") + l.name(QStringLiteral("x"), l.linkRow) + QLatin1Char('=') + rowOID
+        + QStringLiteral(" INNER JOIN ") + l.suppliers + l.as + QStringLiteral("s ON ")
+        + l.name(QStringLiteral("r"), l.rowSupplier) + QLatin1Char('=') + l.name(QStringLiteral("s"), l.supplierOID)
+        + QStringLiteral(" WHERE ") + l.name(QStringLiteral("x"), l.linkArticle) + QStringLiteral("=?");
 }
 
 std::optional<SupplierFigures> byStatement(clsDataSource &article, const com::Variant &written,
                                            const com::Variant &leaving)
 {
-    const auto cn = article.Connection();
-    const auto reference = article.ColReference(com::Variant(kDatiFornitori));
-    if (!cn || cn->IsCustom() || !reference || article.RowInvalid() || article.RowAdding()) return std::nullopt;
+    const auto reference = supplierRows::readableReference(article);
+    if (!reference) return std::nullopt;
     const bool withLeaving = !leaving.isNullish();
-    const QString &sql = statementText(reference, cn->ProviderType(), article.UserSchema(), withLeaving);
+    const QString &sql =
+        supplierRows::statementText(article, *reference, withLeaving ? 1 : 0, [&](const supplierRows::Layout &l) {
+            return composeStatement(l, withLeaving);
+        });
     if (sql.isEmpty()) return std::nullopt;
     std::vector<com::Variant> values;
     // Markers in the text's order: the leaving row in each of the five sums, the written row twice, the article.
     if (withLeaving) values.insert(values.end(), 5, leaving);
     const com::Variant row = written.isNullish() ? com::Variant::null() : written;
     values.insert(values.end(), {row, row, article.RowOID()});
-    const auto cmd = ado::Command::create();
-    cmd->setActiveConnection(com::Variant(cn->ADOConnectionEx(*reference->ReferencedTable())));
-    cmd->setCommandText(sql);
-    for (const com::Variant &value : values)
-        cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
-    const auto rs = cmd->Execute();
-    std::vector<com::Variant> read;
-    if (rs && !rs->EOF_())
-        for (int i = 0; i < int(std::size(kAliases)); ++i) read.push_back(rs->Fields()->Item(com::Variant(i))->Value());
-    if (rs) rs->Close();
+    std::vector<com::Variant> read =
+        supplierRows::firstRow(article, *reference, sql, values, int(std::size(kAliases)));
     if (read.empty()) read.resize(std::size(kAliases));
     return figuresOf(read);
 }

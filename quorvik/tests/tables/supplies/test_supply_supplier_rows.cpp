@@ -5,7 +5,10 @@
 
 #include "../delivery/SupplierShop.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +105,65 @@ TEST_P(SupplySupplierRows, TheChargesSpreadAtConfirmationReachTheSupplierRowAndT
     invoice->confirm();
     EXPECT_EQ(supplierRow(), "10/80/20/8/8/");
     EXPECT_EQ(articleTotals(), "20/10/80/20/5/1");
+}
+
+// Among the rows several suppliers hold for several articles, each
+// purchase finds the row of its own supplier and article, whether it was
+// stored earlier, by another row of the same supply or not at all: no
+// supplier's row is made twice and none takes another's totals.
+TEST_P(SupplySupplierRows, EachPurchaseFindsTheRowOfItsOwnSupplierAndArticleAmongTheOthers)
+{
+    const com::Variant second = add("Fornitori", {{"RagioneSociale", "Frantoio Nord"}, {"Codice", "F2"}});
+    const com::Variant third = add("Fornitori", {{"RagioneSociale", "Cantina Est"}, {"Codice", "F3"}});
+    auto typed = newArticle();
+    typed->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
+    type(*typed, {{"Codice", "A2"}, {"Descrizione", "Aceto"}, {"PercentualeRicarico", 30.0}, {"PrezzoVendita", 4.0}});
+    ASSERT_EQ(qvtest::saveAsAForm(*typed).toStdString(), "");
+    const com::Variant other = typed->RowOID();
+    const std::map<std::string, com::Variant> suppliers{{"F1", supplier}, {"F2", second}, {"F3", third}};
+    struct Row {
+        com::Variant article;
+        double quantity, unitPrice;
+    };
+    struct Purchase {
+        const char *supplier;
+        std::vector<Row> rows;
+    };
+    // Keys chosen so that an article's key taken for its supplier's, or the
+    // other way round, finds a row or none where the true pair does not.
+    const Purchase purchases[] = {
+        {"F2", {{article, 2, 6}}},
+        {"F2", {{article, 4, 6}}},
+        {"F3", {{other, 1, 9}, {other, 2, 9}}},
+        {"F1", {{article, 1, 5}, {other, 3, 7}, {article, 1, 5}}},
+    };
+    int number = 0;
+    for (const Purchase &p : purchases) {
+        SCOPED_TRACE(p.supplier);
+        const std::string document = "F-" + std::to_string(++number);
+        auto invoice = supply(document.c_str());
+        invoice->document().SetReference(QStringLiteral("Fornitore"),
+                                         QStringLiteral("OID:") + suppliers.at(p.supplier).toString());
+        for (const Row &r : p.rows) invoice->add(r.article, "QuantitàCarico", r.quantity, r.unitPrice);
+        invoice->confirm();
+    }
+
+    // Each article's rows: supplier, loads, amount.
+    const auto held = [&](const com::Variant &oid) {
+        auto rows = stored("Articoli", oid)->GetReference(QStringLiteral("DatiFornitori"));
+        std::vector<std::string> found;
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+            std::string code = "?";
+            for (const auto &[name, key] : suppliers)
+                if (key.toString() == rows->ColReferenceOID(QStringLiteral("Fornitore")).toString()) code = name;
+            found.push_back(code + " " + rows->ColValueStr(QStringLiteral("QuantitàTotaleCarichi")).toStdString() + "/"
+                            + rows->ColValueStr(QStringLiteral("ImportoTotale")).toStdString());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(held(article), (std::vector<std::string>{"F1 2/10", "F2 6/36"}));
+    EXPECT_EQ(held(other), (std::vector<std::string>{"F1 3/21", "F3 3/27"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplySupplierRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -1,0 +1,114 @@
+#include "quorvik/documents/flows/SupplierRowsStatement.h"
+
+#include "connection/clsConnection.h"
+#include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_sql.h"
+
+#include "ado/Command.h"
+#include "ado/Connection.h"
+#include "ado/Recordset.h"
+
+namespace quorvik::modGlobal::supplierRows {
+
+namespace {
+
+const QString kDatiFornitori = QStringLiteral("DatiFornitori");
+const QString kFornitore = QStringLiteral("Fornitore");
+const QString kFornitoreAbituale = QStringLiteral("FornitoreAbituale");
+
+std::optional<Layout> plainLayout(const clsDefReference &reference, Kestrel_DatabaseType type, const QString &schema)
+{
+    if (!reference.MultipleElements() || reference.CrossReferenceTableIsVirtual()
+        || !reference.CustomCrossRefTableName().isEmpty() || !reference.CustomContainerOIDName().isEmpty()
+        || !reference.CustomReferencedOIDName().isEmpty())
+        return std::nullopt;
+    const auto rows = reference.ReferencedTable();
+    const auto links = reference.CrossReferenceTable();
+    std::shared_ptr<clsDefReference> supplierLink;
+    if (!rows || !links || !rows->References()->ExistEx(kFornitore, supplierLink) || !supplierLink) return std::nullopt;
+    const auto suppliers = supplierLink->ReferencedTable();
+    std::shared_ptr<clsDefColumn> flag;
+    if (!suppliers || !suppliers->Columns()->ExistEx(kFornitoreAbituale, false, flag) || !flag) return std::nullopt;
+    if (rows->OIDColumn()->CustomField() || suppliers->OIDColumn()->CustomField()) return std::nullopt;
+
+    Layout layout;
+    layout.type = type;
+    layout.as = ::modGlobal::GetAliasKeyword(type);
+    layout.rows = rows->GetSchemaQualifiedName(schema);
+    layout.links = links->GetSchemaQualifiedName(schema);
+    layout.suppliers = suppliers->GetSchemaQualifiedName(schema);
+    layout.rowOID = rows->OIDColumnName();
+    layout.rowSupplier = rows->ReferenceOIDColumnName(kFornitore);
+    layout.linkRow = reference.CrossReferencedOID()->Name();
+    layout.linkArticle = reference.CrossContainerOID()->Name();
+    layout.supplierOID = suppliers->OIDColumnName();
+    layout.habitual =
+        ::modGlobal::GetBooleanFieldForQuery(layout.name(QStringLiteral("s"), flag->Name()), krxdBoolean, type);
+    return layout;
+}
+
+struct Statement {
+    std::weak_ptr<clsTable> rows;
+    Kestrel_DatabaseType type = krxtUnknown;
+    QString schema;
+    int form = 0;
+    QString sql; ///< empty: the tables are not laid out for it
+};
+
+} // namespace
+
+QString Layout::name(const QString &alias, const QString &column) const
+{
+    QString open, close;
+    ::modGlobal::GetNameDelimiters(type, open, close);
+    return alias + QLatin1Char('.') + ::modGlobal::DelimitName(column, open, close);
+}
+
+std::shared_ptr<clsDefReference> readableReference(clsDataSource &article)
+{
+    const auto cn = article.Connection();
+    if (!cn || cn->IsCustom() || article.RowInvalid() || article.RowAdding()) return nullptr;
+    return article.ColReference(com::Variant(kDatiFornitori));
+}
+
+const QString &statementText(clsDataSource &article, const clsDefReference &reference, int form,
+                             const std::function<QString(const Layout &)> &compose)
+{
+    thread_local std::vector<Statement> known;
+    const auto rows = reference.ReferencedTable();
+    const Kestrel_DatabaseType type = article.Connection()->ProviderType();
+    const QString schema = article.UserSchema();
+    for (const Statement &s : known) {
+        // By owner, not by address: a table made where a dropped one was is another table.
+        if (!s.rows.owner_before(rows) && !rows.owner_before(s.rows) && s.type == type && s.schema == schema
+            && s.form == form)
+            return s.sql;
+    }
+    if (known.size() >= 8) known.erase(known.begin());
+    const auto layout = plainLayout(reference, type, schema);
+    known.push_back(Statement{rows, type, schema, form, layout ? compose(*layout) : QString()});
+    return known.back().sql;
+}
+
+std::vector<com::Variant> firstRow(clsDataSource &article, const clsDefReference &reference, const QString &sql,
+                                   const std::vector<com::Variant> &values, int fields)
+{
+    const auto cmd = ado::Command::create();
+    cmd->setActiveConnection(com::Variant(article.Connection()->ADOConnectionEx(*reference.ReferencedTable())));
+    cmd->setCommandText(sql);
+    for (const com::Variant &value : values)
+        cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
+    const auto rs = cmd->Execute();
+    std::vector<com::Variant> read;
+    if (rs && !rs->EOF_())
+        for (int i = 0; i < fields; ++i) read.push_back(rs->Fields()->Item(com::Variant(i))->Value());
+    if (rs) rs->Close();
+    return read;
+}
+
+} // namespace quorvik::modGlobal::supplierRows
