@@ -620,8 +620,9 @@ public:
                                          const com::Variant &referencedOID, bool noEdit);
     /// The elements held in memory for the multiple references of a row just
     /// written become its link rows; on a failure those written are taken
-    /// away again and the elements dropped with the row.
-    static void WritePendingElements(DS &ds);
+    /// away again and the elements dropped with the row. `numberedNow`: the
+    /// write inserted the row under a key the server gave it just now.
+    static void WritePendingElements(DS &ds, bool numberedNow);
     /// Removes, one by one, the elements a reference's cache holds (an owned
     /// element's row is deleted); a failure asks whether to go on.
     static void CancelCachedElements(DS &ds, const std::shared_ptr<clsDefReference> &reference);

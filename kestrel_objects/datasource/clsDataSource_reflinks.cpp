@@ -4,20 +4,32 @@
 // elements held for a new row cancelled one by one, the link rows an edit
 // of a stored row changed undone when the edit is cancelled, and a
 // reference set back to its old element while the row counts as cancelling.
+// A row the server has just numbered has no link rows yet: those of its
+// elements are written without being looked for first.
 
 #include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "table/table_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
+#include "ado/Command.h"
+#include "ado/Connection.h"
 #include "com/ComError.h"
+
+#include <algorithm>
 
 using DSI = clsDataSourceInternal;
 using datasource::Access;
@@ -175,6 +187,145 @@ std::shared_ptr<clsDefReference> referenceOf(const clsDataSource &ds, const QStr
     return reference;
 }
 
+/// The link rows of a container row the server numbered in this very
+/// write. No link row can name that number yet, so none is looked for;
+/// where nobody but this engine would hear of a link row (the library's own
+/// link table, no data source of it listening, no trace, the server
+/// numbering the link rows too) each is written by one statement, the same
+/// text for every row, so that the engine keeps it prepared. What the plain
+/// case does not cover (an element the key probe cannot vouch for, a pair
+/// the database holds already) is left to the whole road, which answers as
+/// it does for any row.
+class NewLinkRows final {
+public:
+    NewLinkRows(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference)
+        : m_ds(ds), m_reference(reference), m_cross(reference->CrossReferenceTable()),
+          m_container(DSI::GetCurrentRowOID(ds))
+    {
+        const auto cn = ds.Connection();
+        if (!cn->IsCustom() && !modLibTools::IsTraceEnabled() && !reference->CrossReferenceTableIsVirtual()
+            && reference->CustomCrossRefTableName().isEmpty() && unheard(*m_cross) && numberedByServer(*cn, *m_cross))
+            m_sql = insertText(*cn, *m_cross);
+        if (m_sql.isEmpty()) return;
+        const auto elements = m_cross->ReferencedTableReference();
+        m_elementChecked = !elements->DisableDBReferentialIntegrity();
+        m_elements = elements->ReferencedTable();
+    }
+
+    /// Writes the link row of one element; False when the row already had it.
+    bool add(const com::Variant &element)
+    {
+        std::vector<com::Variant> values{m_container, element};
+        if (!plain(element) || (m_signed && !addSignature(values)))
+            return DSI::AddCrossReferenceElement(m_ds, m_reference, element, true);
+        const auto cn = m_ds.Connection();
+        const auto cmd = ado::Command::create();
+        cmd->setActiveConnection(com::Variant(cn->ADOConnectionEx(*m_cross)));
+        cmd->setCommandText(m_sql);
+        for (const com::Variant &value : values)
+            cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
+        try {
+            int affected = 0;
+            cmd->Execute(&affected, com::Variant::missing(), kExecuteNoRecords);
+        } catch (const com::ComError &e) {
+            auto failure = datasource::takeFailure(e);
+            // A pair left by a row that once had this number: the whole road
+            // finds it, as it finds the pairs of any row. Any other refusal
+            // leaves the statement undone and is the write's failure, as the
+            // engine reports it (the transaction may be gone with it).
+            if (datasource::duplicateKeyFailure(failure))
+                return DSI::AddCrossReferenceElement(m_ds, m_reference, element, true);
+            modGlobal::RaiseLibraryError(m_cross->PresentationName(false), krxrUpdateDataError, failure.Description,
+                                         failure.Number);
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kExecuteNoRecords = 128;
+
+    /// No data source of the link table listens to its rows being added.
+    static bool unheard(clsTable &cross)
+    {
+        const auto &listeners = clsTableLibrary::Listeners(cross);
+        return std::all_of(listeners.begin(), listeners.end(), [](const auto &l) { return l.expired(); });
+    }
+
+    /// The link rows get their keys from the server, as the engine's write
+    /// would leave them to it.
+    static bool numberedByServer(const clsConnection &cn, const clsTable &cross)
+    {
+        const auto key = cross.OIDColumn();
+        return cn.AutoIncFieldSupported() && !kestrel::sqlDialect(cn.ProviderType()).autoincKeyBySequence && key
+               && !key->CustomField() && key->Autoincrement();
+    }
+
+    QString insertText(const clsConnection &cn, const clsTable &cross)
+    {
+        QString columns = cross.ContainerTableReference()->UniqueContainerRefOIDColName(false) + QStringLiteral(", ")
+                          + cross.ReferencedTableReference()->UniqueContainerRefOIDColName(false);
+        QString markers = QStringLiteral("?, ?");
+        // A new row is signed where its database keeps signatures.
+        const auto database = cross.Database();
+        m_signed = !cross.Columns()->DisableSignatureColumn() && database && database->Version() > 1.5
+                   && cross.SignatureColumn();
+        if (m_signed) {
+            columns += QStringLiteral(", ") + cross.SignatureColumnName(false);
+            markers += QStringLiteral(", ?");
+        }
+        // The table named as the engine's own statements name it.
+        const QString table = kestrel::sqlDialect(cn.ProviderType()).tableSchemas
+                                  ? cross.GetSchemaQualifiedName(cn.UserSchema())
+                                  : cross.Name();
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (")
+               + markers + QLatin1Char(')');
+    }
+
+    /// A key as the link's field stores it, unchanged.
+    static bool plainKey(const com::Variant &key)
+    {
+        return key.kind() == com::Variant::Kind::Long || key.kind() == com::Variant::Kind::Integer;
+    }
+
+    /// The link row the whole road would write without a question: the
+    /// element's row is there, as the link's check finds it.
+    bool plain(const com::Variant &element) const
+    {
+        if (m_sql.isEmpty() || !plainKey(element) || !plainKey(m_container)) return false;
+        if (!m_elementChecked) return true;
+        const auto stored = datasource::keyStored(m_ds, m_elements, element);
+        return stored && *stored;
+    }
+
+    /// The new row's signature as the whole road stores it: the number
+    /// itself through the cursor, and where rows are written by statement,
+    /// the number its literal gives back. False for a literal that is no
+    /// plain number.
+    bool addSignature(std::vector<com::Variant> &values) const
+    {
+        const auto cn = m_ds.Connection();
+        const double now = cn->GetCurrentSignature();
+        if (!kestrel::sqlDialect(cn->ProviderType()).writesRowsBySql) {
+            values.emplace_back(now);
+            return true;
+        }
+        bool ok = false;
+        const double written =
+            m_cross->SignatureColumn()->FormatValueForQueryEx(com::Variant(now), cn->ProviderType()).toDouble(&ok);
+        if (ok) values.emplace_back(written);
+        return ok;
+    }
+
+    clsDataSource &m_ds;
+    const std::shared_ptr<clsDefReference> m_reference;
+    const std::shared_ptr<clsTable> m_cross;
+    const com::Variant m_container;
+    QString m_sql;
+    bool m_signed = false;
+    bool m_elementChecked = true;
+    std::shared_ptr<clsTable> m_elements;
+};
+
 } // namespace
 
 bool datasource::unlinkElementRow(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
@@ -230,7 +381,7 @@ bool DSI::AddCrossReferenceElement(DS &ds, const std::shared_ptr<clsDefReference
     return true;
 }
 
-void DSI::WritePendingElements(DS &ds)
+void DSI::WritePendingElements(DS &ds, bool numberedNow)
 {
     // Elements held in memory live in the shared caches: with none made
     // there is nothing to write or clear.
@@ -243,10 +394,13 @@ void DSI::WritePendingElements(DS &ds)
             const auto reference = references->Item(i);
             if (!reference->MultipleElements()) continue;
             const auto cache = GetSharedCache(ds, reference->Name(), false);
-            if (!cache) continue;
+            if (!cache || cache->Count() == 0) continue;
+            std::optional<NewLinkRows> fresh;
+            if (numberedNow) fresh.emplace(ds, reference);
             for (int e = 1; e <= cache->Count(); ++e) {
                 const com::Variant element = *cache->Item(e);
-                if (AddCrossReferenceElement(ds, reference, element, true)) written.emplace_back(reference, element);
+                const bool added = fresh ? fresh->add(element) : AddCrossReferenceElement(ds, reference, element, true);
+                if (added) written.emplace_back(reference, element);
             }
         }
     } catch (const com::ComError &) {

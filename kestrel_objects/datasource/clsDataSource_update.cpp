@@ -22,6 +22,7 @@
 #include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -50,6 +51,19 @@ void numberAutoincrementColumns(clsDataSource &ds)
         rs->Close();
         ds.setColValue(column->Name(), com::Variant(highest.isNullish() ? 1.0 : highest.toDouble() + 1.0));
     }
+}
+
+/// The new row leaves its key to the table's counter: no value of its own
+/// in the key's field.
+bool keyBlank(clsDataSource &ds)
+{
+    const auto key = ds.Table()->OIDColumn();
+    if (!key || key->CustomField() || !key->Autoincrement()) return false;
+    const auto record = ds.Record();
+    const auto field = record ? record->Fields()->find(key->Name()) : nullptr;
+    if (!field) return false;
+    const com::Variant value = field->Value();
+    return modGlobal::IsBlankValue(value) || (modOSWinUtil::IsNumericValue(value) && value.toDouble() == 0.0);
 }
 
 } // namespace
@@ -204,10 +218,17 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             if (numbered) numberAutoincrementColumns(ds);
             if (!storedByParent.isEmpty()) SignApartFrom(ds, storedByParent);
             bool stateKnown = untouched && !numbered;
+            // The key the server's counter gives at this insert is one no
+            // link row names yet: the elements held for the row need not be
+            // looked for among them.
+            const bool keyLeftToServer = adding && EvI::HoldsSharedCaches(ev) && storedByParent.isEmpty()
+                                         && !cn->IsCustom() && cn->AutoIncFieldSupported() && keyBlank(ds);
+            bool inserted = false;
             // A duplicate key may be resolved, and the write tried again.
             for (;;) {
                 try {
-                    keyFresh = WriteRowInternal(ds, stateKnown ? adding : ds.RowAdding(), storedByParent);
+                    inserted = stateKnown ? adding : ds.RowAdding();
+                    keyFresh = WriteRowInternal(ds, inserted, storedByParent);
                     break;
                 } catch (const com::ComError &e) {
                     auto failure = datasource::takeFailure(e);
@@ -228,7 +249,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             if (EvI::HoldsSharedCaches(ev)) {
                 othersRun([&] {
                     // The elements a new row held in memory become its link rows.
-                    WritePendingElements(ds);
+                    WritePendingElements(ds, inserted && keyLeftToServer);
                     ForgetLinkChanges(ds);
                     // Owned elements the edit made and the written row no longer names go.
                     ds.DeleteSelectedOwnerReference();

@@ -1,0 +1,146 @@
+// The link rows of a new row's multiple reference, written once the row is:
+// under the key the server has just given the row no link row can be
+// stored yet, so the write looks for none; the rows stored are those the
+// links of a stored row get, a pair already stored under the key is found
+// and not written twice, and an element gone meanwhile refuses the write
+// as before.
+
+#include "datasource_deletion_fixture.h"
+
+#include "connection/clsConnectionEvents.h"
+#include "util/modGlobal_sql.h"
+
+using com::Variant;
+
+namespace {
+
+class NewLinkRows : public kotest::DeletionArchive {
+protected:
+    /// A new file of that code with the labels given, held in memory until written.
+    std::shared_ptr<clsDataSource> newFile(const QString &code, std::initializer_list<int> labels,
+                                           const Variant &key = Variant())
+    {
+        auto ds = source(pratiche, QStringLiteral("1 = 0"));
+        if (key.isEmpty())
+            ds->NewRow({{QStringLiteral("Codice"), Variant(code)}});
+        else
+            ds->NewRow({{pratiche->OIDColumnName(), key}, {QStringLiteral("Codice"), Variant(code)}});
+        for (const int label : labels) ds->SetReference(QStringLiteral("Etichette"), Variant(int32_t(label)));
+        return ds;
+    }
+    /// The labels the archive links to the file of that key, as "file|label".
+    QStringList linksOf(const Variant &file)
+    {
+        return rows(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = %4 ORDER BY %2")
+                        .arg(container, element, crossTable, file.toString()));
+    }
+    /// The whole link row of a file and a label, column by column.
+    QStringList linkRow(const Variant &file, int label)
+    {
+        const QStringList found = rows(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3 AND %4 = %5")
+                                           .arg(crossTable, container, file.toString(), element)
+                                           .arg(label));
+        return found.size() == 1 ? found.front().split(QLatin1Char('|')) : QStringList{};
+    }
+    QStringList columnsOfLinks()
+    {
+        QStringList names;
+        auto rs = admin->query(QStringLiteral("SELECT * FROM ") + crossTable);
+        for (const auto &c : rs->columns()) names << c.name;
+        return names;
+    }
+};
+
+struct Queries final : ConnectionEventsListener {
+    QStringList texts;
+    void OnQueryComplete(const QString &, const QString &query, float) override { texts << query; }
+};
+
+} // namespace
+
+TEST_P(NewLinkRows, ANewRowsLinksAreStoredAsAStoredRowsLinksWithoutLookingForAny)
+{
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "without a transaction");
+        const QString code = inTransaction ? QStringLiteral("P4") : QStringLiteral("P5");
+        auto ds = newFile(code, {1, 3});
+        const auto queries = std::make_shared<Queries>();
+        cn->Events()->addListener(queries);
+        if (inTransaction) cn->BeginTrans(false);
+        ds->UpdateRow();
+        if (inTransaction) cn->CommitTrans();
+        cn->Events()->removeListener(queries.get());
+        const Variant oid = ds->RowOID();
+        ASSERT_FALSE(modGlobal::IsBlankValue(oid));
+        EXPECT_EQ(linksOf(oid), (QStringList{oid.toString() + QStringLiteral("|1"), oid.toString() + QStringLiteral("|3")}));
+        for (const QString &q : queries->texts)
+            EXPECT_FALSE(q.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && q.contains(crossTable))
+                << q.toStdString();
+        // The file's rows, as the data source reads them again.
+        EXPECT_EQ(file(code)->GetCrossReference(Variant(QStringLiteral("Etichette")))->RowCount(true), 2);
+    }
+
+    // A stored file's link, written by itself, has every column the new
+    // files' links have, with the same values but for the row's own.
+    auto p2 = file(QStringLiteral("P2"));
+    p2->SetReference(QStringLiteral("Etichette"), Variant(int32_t(3)));
+    p2->UpdateRow();
+    const QStringList stored = linkRow(Variant(int32_t(2)), 3);
+    const QStringList added = linkRow(file(QStringLiteral("P4"))->RowOID(), 3);
+    ASSERT_EQ(stored.size(), added.size());
+    ASSERT_FALSE(stored.isEmpty());
+    const QStringList names = columnsOfLinks();
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const QString &name = names[i];
+        if (name.compare(pratiche->OIDColumnName(), Qt::CaseInsensitive) == 0
+            || name.compare(container, Qt::CaseInsensitive) == 0)
+            continue;
+        if (name.compare(clsDefColumns::SignatureColumnName(), Qt::CaseInsensitive) == 0) {
+            EXPECT_NE(added[i], QStringLiteral("<null>"));
+            EXPECT_NE(stored[i], QStringLiteral("<null>"));
+            continue;
+        }
+        EXPECT_EQ(added[i], stored[i]);
+    }
+}
+
+TEST_P(NewLinkRows, APairStoredUnderTheNewRowsKeyIsFoundAndNotWrittenTwice)
+{
+    // A pair left behind under the key the server gives next, as an archive
+    // written without its links' checks could hold it.
+    auto probe = newFile(QStringLiteral("Q1"), {});
+    probe->UpdateRow();
+    const int32_t next = int32_t(probe->RowOID().toLong()) + 1;
+    admin->execute(kind == krxtSQLite ? QStringLiteral("PRAGMA foreign_keys = OFF")
+                                        : QStringLiteral("SET foreign_key_checks = 0"));
+    admin->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, 1)").arg(crossTable, container, element).arg(next));
+
+    auto ds = newFile(QStringLiteral("Q2"), {1, 2});
+    const auto [number, description] = kotest::failureOf([&] { ds->UpdateRow(); });
+    EXPECT_EQ(number, 0) << description.toStdString();
+    ASSERT_EQ(ds->RowOID().toLong(), next) << "the row is not written under the key the pair names";
+    const QString key = QString::number(next);
+    EXPECT_EQ(linksOf(Variant(next)), (QStringList{key + QStringLiteral("|1"), key + QStringLiteral("|2")}));
+}
+
+TEST_P(NewLinkRows, AnElementGoneBeforeTheRowIsWrittenRefusesTheWriteAndLeavesNoLink)
+{
+    auto ds = newFile(QStringLiteral("P6"), {1, 3});
+    admin->execute(QStringLiteral("DELETE FROM Etichette WHERE Codice = 'E3'"));
+    const int before = int(rows(QStringLiteral("SELECT * FROM ") + crossTable).size());
+
+    const auto [number, description] = kotest::failureOf([&] { ds->UpdateRow(); });
+    EXPECT_NE(number, 0);
+    EXPECT_TRUE(description.contains(QStringLiteral("non trovato"))) << description.toStdString();
+    EXPECT_EQ(int(rows(QStringLiteral("SELECT * FROM ") + crossTable).size()), before);
+    EXPECT_TRUE(column(QStringLiteral("SELECT Codice FROM Pratiche WHERE Codice = 'P6'")).isEmpty());
+
+    // The labels that are there are linked when the file is written again.
+    auto again = newFile(QStringLiteral("P6"), {1, 2});
+    again->UpdateRow();
+    const QString key = again->RowOID().toString();
+    EXPECT_EQ(linksOf(again->RowOID()), (QStringList{key + QStringLiteral("|1"), key + QStringLiteral("|2")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NewLinkRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
