@@ -122,6 +122,17 @@ bool listPriceFollowsArticle(const clsDataSource &ds, const QString &column)
            && !modGlobal::anyHeld(ds, {modGlobal::locks::Updating_PrezzoAcquisto, modGlobal::locks::Calculate_ImportoAcquisto});
 }
 
+// A new row loading the article dates its last supply, never backwards.
+void stampLastSupply(clsDataSource &ds)
+{
+    if (num(ds, kQuantita) <= 0 || !ds.RowAdding()) return;
+    const auto supply = ds.ContainerDataSource();
+    if (!supply) return;
+    const double day = supply->ColValueDateTime(QStringLiteral("Data")).toDouble();
+    if (day > ds.ColValueDateTime(QStringLiteral("DataUltimaFornitura")).toDouble())
+        ds.setColValue(QStringLiteral("DataUltimaFornitura"), supply->ColValue(QStringLiteral("Data")));
+}
+
 bool amountsInput(const QString &column)
 {
     return column == kQuantita || column == kPrezzoListino || column == kSconto;
@@ -224,13 +235,11 @@ void beforeWritingSupplyRow(clsDataSource &ds, SupplyRowKind kind)
 {
     const modGlobal::ChangeChain chain(ds);
     if (ds.ColValueIsNull(QStringLiteral("Posizione"))) ds.setColValue(QStringLiteral("Posizione"), int32_t(0));
-    if (kind == SupplyRowKind::Warehouse && !ds.RowValidating()) modGlobal::WriteHeldSupplierRows(ds);
-    if (kind != SupplyRowKind::Warehouse || num(ds, kQuantita) <= 0 || !ds.RowAdding()) return;
-    const auto supply = ds.ContainerDataSource();
-    if (!supply) return;
-    const double day = supply->ColValueDateTime(QStringLiteral("Data")).toDouble();
-    if (day > ds.ColValueDateTime(QStringLiteral("DataUltimaFornitura")).toDouble())
-        ds.setColValue(QStringLiteral("DataUltimaFornitura"), supply->ColValue(QStringLiteral("Data")));
+    if (kind != SupplyRowKind::Warehouse) return;
+    // The date goes first: writing a new supplier row writes the article,
+    // which then takes the date in the same write rather than in one more.
+    stampLastSupply(ds);
+    if (!ds.RowValidating()) modGlobal::WriteHeldSupplierRows(ds);
 }
 
 void supplyRowMoved(clsDataSource &ds)

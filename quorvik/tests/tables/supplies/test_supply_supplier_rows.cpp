@@ -5,6 +5,8 @@
 
 #include "../delivery/SupplierShop.h"
 
+#include "com/TextValues.h"
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -105,6 +107,36 @@ TEST_P(SupplySupplierRows, TheChargesSpreadAtConfirmationReachTheSupplierRowAndT
     invoice->confirm();
     EXPECT_EQ(supplierRow(), "10/80/20/8/8/");
     EXPECT_EQ(articleTotals(), "20/10/80/20/5/1");
+}
+
+// A new row that loads the article dates the article's last supply by the
+// supply's date, never backwards, whether the supplier's row for the
+// article is new with it or stored already.
+TEST_P(SupplySupplierRows, ANewLoadingRowDatesTheArticlesLastSupplyNeverBackwards)
+{
+    struct Step {
+        const char *what;
+        int day;
+        double quantity;
+        int dated;
+    };
+    const Step steps[] = {
+        {"a first supply, of the 12th", 12, 10, 12},
+        {"an earlier supply", 10, 5, 12},
+        {"a later supply", 13, 5, 13},
+        {"a later row loading nothing", 14, 0, 13},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        auto invoice = supply(("F-" + std::to_string(s.day)).c_str());
+        invoice->document().setColValue(QStringLiteral("Data"),
+                                        com::fromQDateTime(QDateTime(QDate(2026, 3, s.day), QTime())));
+        invoice->add(article, "QuantitàCarico", s.quantity, 8);
+        invoice->confirm();
+        EXPECT_EQ(com::toQDateTime(item()->ColValue(QStringLiteral("DataUltimaFornitura")).toDate()).date(),
+                  QDate(2026, 3, s.dated));
+    }
+    EXPECT_EQ(supplierRow(), "20/160/0/8/8/") << "the supplier row was written along";
 }
 
 // Among the rows several suppliers hold for several articles, each
