@@ -12,11 +12,13 @@
 #include "table/table_p.h"
 
 #include "util/hearing_p.h"
+#include "util/libraryState_p.h"
 #include "util/modLibTools.h"
 
 #include "com/ComError.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +35,7 @@ struct KeptText {
     uint64_t definitions = 0;
     Kestrel_UserAccessLevel level = krulUserDefault;
     Kestrel_LocaleLanguage language = {};
+    std::array<bool, 6> joinSwitches{};
     bool keyed = false;
     /// False when the key could not be told apart in the text: composed each time.
     bool usable = true;
@@ -131,9 +134,10 @@ ClosingKey closingKey(const QString &where)
 /// it only by a row's key: the key the operation bound, else a key or a list
 /// of keys closing the selection (the text is composed now when none is
 /// kept). The composer answers alike for a like command while no
-/// declaration changed and the access level and language of the database
-/// stay, so a kept text is its answer. A list of keys comes back only where
-/// the composed text shows it whole between its parentheses. Nothing when the text must be composed as it stands: somebody
+/// declaration changed, and the access level and language of the database
+/// and the library's join switches stay, so a kept text is its answer. A
+/// list of keys comes back only where the composed text shows it whole
+/// between its parentheses. Nothing when the text must be composed as it stands: somebody
 /// hears the composition, it reads more than the table's declarations
 /// (SHAPE chapters, currency conversions), the selection already holds the
 /// stand-in, or the composed text does not show where the key went.
@@ -167,12 +171,14 @@ std::optional<QString> reusedText(const clsTable &table, const clsDataSource &ds
     const uint64_t definitions = kestrel::definitionsGeneration();
     const Kestrel_UserAccessLevel level = database ? database->UALevel() : krulUserDefault;
     const Kestrel_LocaleLanguage language = database ? database->LocaleLanguage() : Kestrel_LocaleLanguage{};
+    const auto joinSwitches = kestrel::libraryState().joinSwitches();
     const auto answer = [&](QString text, qsizetype at) {
         return keyed ? text.replace(at, standIn().size(), key) : text;
     };
     for (KeptText &kept : reuse.kept) {
         if (kept.table != &table || kept.connection != connection.get() || kept.keyed != keyed
             || kept.definitions != definitions || kept.level != level || kept.language != language
+            || kept.joinSwitches != joinSwitches
             || kept.alive.expired() || kept.connectionAlive.expired() || !(kept.command == shape))
             continue;
         kept.used = ++reuse.clock;
@@ -187,7 +193,7 @@ std::optional<QString> reusedText(const clsTable &table, const clsDataSource &ds
                         && (!list || (first > 0 && text[first - 1] == u'(' && first + standIn().size() < text.size()
                                       && text[first + standIn().size()] == u')'));
     KeptText made{&table, table.shared_from_this(), connection.get(), connection, definitions, level, language,
-                  keyed, usable, std::move(shape), text, keyed && usable ? first : -1, ++reuse.clock};
+                  joinSwitches, keyed, usable, std::move(shape), text, keyed && usable ? first : -1, ++reuse.clock};
     // The texts met last stay longest.
     if (reuse.kept.size() < keptTexts) reuse.kept.push_back(std::move(made));
     else *std::min_element(reuse.kept.begin(), reuse.kept.end(), [](const KeptText &a, const KeptText &b) {

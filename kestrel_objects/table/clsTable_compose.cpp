@@ -200,9 +200,12 @@ QString clsTableLibrary::ComposeQueryCommand(const clsTable &table, const QueryC
             dbType);
     }
 
-    if (c.shortcut) c.fields = table.AliasNameEx(c.aliasPrefix, false, dbType) + QStringLiteral(".*");
-    else kestrel::query::composeFieldList(c);
-    kestrel::query::appendFirstUniqueIndexFields(c);
+    if (c.shortcut) {
+        c.fields = table.AliasNameEx(c.aliasPrefix, false, dbType) + QStringLiteral(".*");
+        kestrel::query::appendFirstUniqueIndexFields(c);
+    } else {
+        kestrel::query::composeKeptFieldList(c);
+    }
 
     const QString having = q.having.isEmpty() ? QString() : translateList(c, q.having, oqeSelHaving);
     const QString groupBy = q.groupBy.isEmpty() ? QString() : translateList(c, q.groupBy, oqeSelGroupBy);

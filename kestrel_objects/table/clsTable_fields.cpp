@@ -11,7 +11,7 @@
 #include "table/clsTableInternal_p.h"
 #include "table/queryText_p.h"
 #include "table/queryTranslator_p.h"
-#include "definitions/modGlobal_criteria.h"
+#include "table/tableCompose_p.h"
 #include "util/modGlobal_errors.h"
 #include "definitions/modGlobal_segments.h"
 #include "util/modGlobal_sql.h"
@@ -160,7 +160,7 @@ FieldResult buildField(const clsTable &table, const QString &path, const FieldRe
             const bool named = base.isEmpty() || base.compare(other->Name(), Qt::CaseInsensitive) == 0
                 || base.compare(other->ObjectName(), Qt::CaseInsensitive) == 0
                 || base.compare(other->AliasName(request.tablePrefix, true), Qt::CaseInsensitive) == 0;
-            const QString originalWhere = modGlobal::GetOriginalSelCriteria(request.originalCriteria, oqeSelWhere);
+            const QString originalWhere = kestrel::query::originalCriteriaOf(request.originalCriteria, oqeSelWhere);
             join = named
                 && !originalWhere.contains(other->NameForQuery(request.tablePrefix, request.dbType, request.userSchema),
                                            Qt::CaseInsensitive);

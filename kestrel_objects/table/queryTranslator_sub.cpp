@@ -5,8 +5,8 @@
 // which become sub-queries over the same table.
 
 #include "table/queryTranslatorState_p.h"
+#include "table/tableCompose_p.h"
 
-#include "definitions/modGlobal_criteria.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
@@ -199,7 +199,7 @@ void Translator::queryValue()
         current = true;
     }
     const QString base =
-        current ? tie : modGlobal::GetOriginalSelCriteria(m_request.originalCriteria, oqeSelWhere);
+        current ? tie : kestrel::query::originalCriteriaOf(m_request.originalCriteria, oqeSelWhere);
     QString where;
     if (condition.isEmpty()) where = base;
     else if (base.trimmed().isEmpty()) where = condition;
@@ -229,14 +229,14 @@ void Translator::queryValue()
 void Translator::groupCount()
 {
     QString count = QStringLiteral("COUNT(*)");
-    QString groupBy = modGlobal::GetOriginalSelCriteria(m_request.originalCriteria, oqeSelGroupBy);
+    QString groupBy = kestrel::query::originalCriteriaOf(m_request.originalCriteria, oqeSelGroupBy);
     if (!groupBy.isEmpty()) {
         // The groups are the distinct combinations of the grouping fields.
         groupBy.replace(QLatin1Char(','), QLatin1Char('&'));
         count = QStringLiteral("COUNT(DISTINCT ") + m_host.customFieldExpression(groupBy) + QLatin1Char(')');
     }
     const QString sub = m_host.composeSubQuery(
-        count, modGlobal::GetOriginalSelCriteria(m_request.originalCriteria, oqeSelWhere), {}, m_nestingLevel + 1);
+        count, kestrel::query::originalCriteriaOf(m_request.originalCriteria, oqeSelWhere), {}, m_nestingLevel + 1);
     const QString replacement = QLatin1Char('(') + sub + QLatin1Char(')');
     m_text.replace(m_pos, 13, replacement);
     m_pos += replacement.size();

@@ -59,5 +59,11 @@ void decideShortcut(Composition &c);
 void composeFieldList(Composition &c);
 /// The fields of the first unique index, after the others.
 void appendFirstUniqueIndexFields(Composition &c);
+/// composeFieldList and appendFirstUniqueIndexFields, or what they gave an
+/// earlier composition from the same inputs (fieldListReuse.cpp).
+void composeKeptFieldList(Composition &c);
+/// The selection's original criteria as a composition reads them: a kept
+/// field list whose composition read them holds for the same criteria only.
+QString originalCriteriaOf(const com::Variant &criteria, Kestrel_QueryElements element);
 
 } // namespace kestrel::query

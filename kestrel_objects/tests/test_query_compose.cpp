@@ -1,11 +1,15 @@
 // Composed queries run on SQLite and MariaDB: each information level, the
 // parent levels, a data path three references deep, query expressions with
-// IIF, dates, concatenation and the sub-query functions, and the error of a
-// path that names nothing.
+// IIF, dates, concatenation and the sub-query functions, the error of a
+// path that names nothing, and what a field list or a text kept from an
+// earlier composition serves.
 
 #include "query_fixture.h"
 
+#include "database/clsKestrel.h"
+#include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 
 using namespace querytest;
@@ -54,6 +58,18 @@ protected:
                                                       false, false, false, false, kind, {}, false);
     }
     QStringList values(const QString &sql, const QStringList &names) { return valuesOf(*admin, sql, names); }
+    /// What `compose` gives with nothing kept from an earlier composition.
+    template <typename Compose> QString afresh(Compose &&compose)
+    {
+        kestrel::noteDefinitionsChanged();
+        return compose();
+    }
+};
+
+/// The join switch the tests turn, put back as it was.
+struct ValidParentsRestored {
+    const bool valid = clsKestrel::UseQueryValidParents();
+    ~ValidParentsRestored() { clsKestrel::setUseQueryValidParents(valid); }
 };
 
 TEST_P(ComposedQueries, EachInformationLevelReturnsTheDocuments)
@@ -174,6 +190,68 @@ TEST_P(ComposedQueries, ExclusiveOrSelectsTheSameRowsOnEveryEngine)
             expected << QStringLiteral("Codice=") + code;
         EXPECT_EQ(values(sql, {QStringLiteral("Codice")}), expected) << c.where << "\n" << sql.toStdString();
     }
+}
+
+// A field list composed for one selection serves the next selection of the
+// table only where it would come out the same: the WHERE's joins, which the
+// list's reference fields use instead of their own sub-queries; the
+// original criteria, which its sub-query functions repeat; and the join
+// switches, which choose the kind of its joins. Each second selection must
+// read as it reads composed from nothing, and select its own rows.
+TEST_P(ComposedQueries, AFieldListServesAnotherSelectionOnlyWhereItWouldComeOutTheSame)
+{
+    const ValidParentsRestored restored;
+    struct Case {
+        const char *fields;
+        const char *first;
+        const char *second;
+        bool outerParents; // the second selection composed with parents joined as outer joins
+        QStringList names;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"", "Numero > 1", "Numero < 3", false, {"Numero", "Cliente"}, {"Numero=1 Cliente=Rossi SpA", "Numero=2 Cliente=Dupont SA"}},
+        {"", "Numero > 0", "Cliente.RagioneSociale LIKE 'R%'", false, {"Numero", "Cliente"},
+         {"Numero=1 Cliente=Rossi SpA", "Numero=3 Cliente=Rossi SpA"}},
+        {"Numero, _GroupCount() AS Righe", "Totale > 0", "Totale > 50", false, {"Numero", "Righe"},
+         {"Numero=1 Righe=2", "Numero=2 Righe=2"}},
+        {"Numero, _QueryValue(SUM(Totale), Totale < 200) AS Piccoli", "Numero > 0", "Numero > 2", false,
+         {"Numero", "Piccoli"}, {"Numero=3 Piccoli=50", "Numero=4 Piccoli=50"}},
+        {"", "Numero > 2", "Numero > 2", true, {"Numero", "Cliente"}, {"Numero=3 Cliente=Rossi SpA", "Numero=4 Cliente=Dupont SA"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.fields << " | " << c.first << " | " << c.second);
+        // Without the count of the multiple reference: asking for it declares a column anew.
+        const auto selection = [&](const char *where) {
+            return table(QStringLiteral("Documenti"))
+                ->ComposeQueryStringEx(QString::fromUtf8(c.fields), 0, oqoComplete, vybDefault, vybTrue, false, false,
+                                       {}, QString::fromUtf8(where), QStringLiteral("Numero"), {}, 0, {},
+                                       com::Variant::missing(), false, false, false, false, kind, {}, false);
+        };
+        clsKestrel::setUseQueryValidParents(true);
+        const QString first = afresh([&] { return selection(c.first); });
+        clsKestrel::setUseQueryValidParents(!c.outerParents);
+        const QString second = selection(c.second);
+        EXPECT_EQ(second, afresh([&] { return selection(c.second); }));
+        if (c.outerParents) {
+            EXPECT_NE(second, first) << "the switch changes the list";
+        }
+        EXPECT_EQ(values(second, c.names), c.rows) << second.toStdString();
+    }
+}
+
+// A data source's kept query text follows the join switches too.
+TEST_P(ComposedQueries, AKeptQueryTextFollowsTheJoinSwitches)
+{
+    const ValidParentsRestored restored;
+    auto ds = table(QStringLiteral("Documenti"))->GetDataSource(cn, oqoComplete, false, QStringLiteral("Numero > 2"));
+    const QString inner = ds->GetQueryString();
+    clsKestrel::setUseQueryValidParents(false);
+    const QString outer = ds->GetQueryString();
+    EXPECT_NE(outer, inner);
+    EXPECT_EQ(outer, afresh([&] { return ds->GetQueryString(); }));
+    clsKestrel::setUseQueryValidParents(true);
+    EXPECT_EQ(ds->GetQueryString(), inner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ComposedQueries, ::testing::ValuesIn(kEngines), engineName);

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,12 @@ struct LibraryState {
     bool useQueryValidChilds = true;
     bool useQueryValidContainers = true;
     bool useQueryValidLinkOthers = true;
+    /// The join switches in one value: a text composed under them holds for them alone.
+    std::array<bool, 6> joinSwitches() const
+    {
+        return {useDirectJoinQueryMode, useQueryValidReferences, useQueryValidParents,
+                useQueryValidChilds,    useQueryValidContainers, useQueryValidLinkOthers};
+    }
 
     // The engine that evaluates arithmetic texts, made on first use and kept
     // for the thread's life.

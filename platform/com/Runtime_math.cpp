@@ -49,6 +49,12 @@ double roundDouble(double v, int digits)
 {
     int64_t scaled;
     if (!scaleHalfEven(v, digits, scaled)) return v;  // no shown digit lies beyond `digits`
+    // Both exact, so the quotient is the double nearest the decimal, as
+    // reading its text would give.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int64_t kExact = int64_t(1) << 53;
+    if (digits >= 0 && digits <= 22 && scaled > -kExact && scaled < kExact) return double(scaled) / kPowers[digits];
     char buf[48];
     std::snprintf(buf, sizeof buf, "%llde-%d", static_cast<long long>(scaled), digits);
     return std::strtod(buf, nullptr);

@@ -6,6 +6,7 @@
 // program(); the start-up fills it, the session releases what it holds.
 
 #include "quorvik/services/Configuration.h"
+#include "quorvik/services/RoundingRanges.h"
 
 #include "util/KestrelTypes.h"
 
@@ -43,6 +44,8 @@ struct ArchiveProfile {
 struct ProgramState {
     ArchiveProfile profile;
     ConfigurationValues options;
+    // Read with the options, so a new program state starts without them.
+    std::vector<clsRoundItem> roundingBands;
     /// The backup archive is being managed: the configuration is not saved.
     bool BackupMode = false;
     std::shared_ptr<clsDatabase> database;

@@ -7,8 +7,7 @@ namespace quorvik {
 
 std::vector<clsRoundItem> &roundingRanges()
 {
-    static std::vector<clsRoundItem> bands;
-    return bands;
+    return program().roundingBands;
 }
 
 void LoadRoundingRanges()

@@ -1,11 +1,13 @@
 #include "ComTestSupport.h"
 #include "com/Runtime.h"
+#include "com/TextValues.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
 #include <thread>
 
 using namespace vb;
@@ -73,6 +75,33 @@ TEST_F(RuntimeMath, RoundIsHalfToEvenOnTheShownDigits)
     };
     for (const auto &c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
 }
+
+TEST_F(RuntimeMath, ARoundedValueIsTheDoubleNearestItsDecimal)
+{
+    // The rounded decimal read back as a number, for every value of a few
+    // ranges: the result must be the very double its text reads as.
+    struct Range { int decimals; int64_t from; int64_t count; double scale; };
+    const Range ranges[] = {
+        {2, -200000, 400000, 1e-3},         // -200.000 .. 200.000 to cents
+        {4, 123456000, 20000, 1e-5},        // 1234.56xxx to four decimals
+        {0, -5000, 10000, 0.1},             // tenths to units
+        {1, 900719925474000, 2000, 1.0},    // tenths on either side of 2^53
+    };
+    int wrong = 0;
+    for (const Range &r : ranges) {
+        for (int64_t m = r.from; m < r.from + r.count; ++m) {
+            const double value = double(m) * r.scale;
+            const double rounded = Round(D(value), I(int16_t(r.decimals))).toDouble();
+            int64_t scaled = 0;
+            ASSERT_TRUE(com::scaleHalfEven(value, r.decimals, scaled));
+            const std::string text = std::to_string(scaled) + "e-" + std::to_string(r.decimals);
+            if (rounded != std::strtod(text.c_str(), nullptr) && ++wrong <= 10)
+                ADD_FAILURE() << value << " to " << r.decimals << " gave " << rounded << ", not " << text;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 
 TEST_F(RuntimeMath, FunctionsOfDoubles)
 {

@@ -108,36 +108,67 @@ void SetRicaricoListinoPersonalizzato(clsDataSource &row)
 
 namespace {
 
+// What of the article a list price is made of, besides the row's lists,
+// the sector and the document: one road of listPriceOf reads none of the
+// article's prices, one its selling price, the sector's markup its costs.
+enum class PriceInputs { None, SellingPrice, Costs };
+
 // The price of the row's article in the list, as GetPrezzoListino gives it.
-double listPriceOf(clsDataSource &row, clsDataSource &document, const com::Variant &listOID)
+double listPriceOf(clsDataSource &row, clsDataSource &document, const com::Variant &listOID, PriceInputs &inputs)
 {
+    inputs = PriceInputs::None;
     const auto customised = row.GetReference(QStringLiteral("ListiniPersonalizzati"));
     if (customised->FindRow(customised->ColRefQueryString(kListino, false, listOID)))
         return number(*customised, kPrezzoVendita);
+    inputs = PriceInputs::SellingPrice;
     if (row.ColValueBool(QStringLiteral("IgnoraListiniPredefiniti"))) return number(row, kPrezzoVendita);
 
     const auto list = document.GetReference(kListino);
     if (list->ColValueStr(QStringLiteral("Descrizione")) == kBaseList) return number(row, kPrezzoVendita);
+    inputs = PriceInputs::None;
     if (row.ReferenceEmpty(QStringLiteral("Settore"))) return 0;
     const auto sector = row.GetReference(QStringLiteral("Settore"));
     if (sector->DataEmpty()) return 0;
+    inputs = PriceInputs::Costs;
     return CalcPrezzoVenditaFromRicarico(row, sectorMarkupForList(*sector, listOID, *list));
 }
 
-// What the list price of a row is read from, besides the lists' own rows:
-// the row and its document, the list, the article and what of it the
-// price is made of.
-QString listPriceKey(clsDataSource &row, clsDataSource &document, const com::Variant &listOID)
+// What the road of a list price is chosen by: the row and its document, the
+// list, the article, whether it ignores the lists, its sector.
+QString listPriceRoadKey(clsDataSource &row, clsDataSource &document, const com::Variant &listOID)
 {
-    QStringList key{QStringLiteral("price"), QString::number(quintptr(&row)), QString::number(quintptr(&document)),
-                    listOID.toString(), row.ColValue(row.Table()->ParentOIDColumnName()).toString(),
-                    row.ColValueBool(QStringLiteral("IgnoraListiniPredefiniti")) ? QStringLiteral("1") : QStringLiteral("0"),
-                    row.ReferenceEmpty(QStringLiteral("Settore")) ? QString()
-                                                                  : row.ColReferenceOID(QStringLiteral("Settore")).toString()};
-    for (const char *column : {"PrezzoVendita", "PrezzoAcquistoMedio", "PrezzoAcquisto", "CostoOneriUnitario",
-                               "ImportoTasseUnitario"})
-        key << QString::number(row.ColValueNum(QString::fromLatin1(column)).toCurrency().scaled);
+    const QStringList key{
+        QStringLiteral("price"), QString::number(quintptr(&row)), QString::number(quintptr(&document)),
+        listOID.toString(), row.ColValue(row.Table()->ParentOIDColumnName()).toString(),
+        row.ColValueBool(QStringLiteral("IgnoraListiniPredefiniti")) ? QStringLiteral("1") : QStringLiteral("0"),
+        row.ReferenceEmpty(QStringLiteral("Settore")) ? QString()
+                                                      : row.ColReferenceOID(QStringLiteral("Settore")).toString()};
     return key.join(QLatin1Char('|'));
+}
+
+// The article's prices the roads read, the selling price first; a road
+// reads the first of them: none, the selling price or all.
+constexpr const char *kArticlePrices[] = {"PrezzoVendita", "PrezzoAcquistoMedio", "PrezzoAcquisto",
+                                          "CostoOneriUnitario", "ImportoTasseUnitario"};
+
+int pricesRead(PriceInputs inputs)
+{
+    return inputs == PriceInputs::None ? 0 : inputs == PriceInputs::SellingPrice ? 1 : int(std::size(kArticlePrices));
+}
+
+QStringList articlePrices(const clsDataSource &row, int count)
+{
+    QStringList prices;
+    for (int i = 0; i < count; ++i)
+        prices << QString::number(amount(row, QString::fromLatin1(kArticlePrices[i])).scaled);
+    return prices;
+}
+
+// The road's key and the prices that road reads.
+QString listPriceKey(const QString &roadKey, PriceInputs inputs, const QStringList &prices)
+{
+    return roadKey + QLatin1Char('|') + QString::number(int(inputs)) + QLatin1Char('|')
+           + prices.mid(0, pricesRead(inputs)).join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -147,9 +178,24 @@ double GetPrezzoListino(clsDataSource &row, const QString &documentTable)
     const auto document = row.GetContainer(com::Variant(documentTable));
     if (!document || document->DataEmpty() || document->ReferenceEmpty(kListino)) return 0;
     const com::Variant listOID = document->ColReferenceOID(kListino);
-    const auto price = [&] { return listPriceOf(row, *document, listOID); };
+    PriceInputs inputs = PriceInputs::None;
+    const auto price = [&] { return listPriceOf(row, *document, listOID, inputs); };
     if (!ChangeChain::open() || row.Table()->ParentTableName() != u"Articoli") return price();
-    return ChangeChain::value(listPriceKey(row, *document, listOID), price);
+    // The road is kept, then the price under the prices that road reads: a
+    // price kept already costs the reads of its own road only. A price
+    // worked out anew is kept under the prices as they were before it.
+    const QString roadKey = listPriceRoadKey(row, *document, listOID);
+    QStringList prices;
+    double computed = 0;
+    bool fresh = false;
+    inputs = PriceInputs(int(ChangeChain::value(roadKey, [&] {
+        prices = articlePrices(row, int(std::size(kArticlePrices)));
+        computed = price();
+        fresh = true;
+        return double(int(inputs));
+    })));
+    if (fresh) return ChangeChain::value(listPriceKey(roadKey, inputs, prices), [&] { return computed; });
+    return ChangeChain::value(listPriceKey(roadKey, inputs, articlePrices(row, pricesRead(inputs))), price);
 }
 
 } // namespace quorvik::modGlobal

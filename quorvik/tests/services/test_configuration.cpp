@@ -212,6 +212,11 @@ TEST_F(ConfigurationStore, PriceBandsOnlyWhereTheirStepIsSet)
     EXPECT_EQ(bands[0].RoundValue.toDouble(), 0.05);
     EXPECT_EQ(bands[1].FromValue.toDouble(), 10.01);
     EXPECT_EQ(bands[1].ToValue.toDouble(), 0.0);
+
+    // They belong to the program's state: a new state, as the next session
+    // of the same process starts with, rounds by no band.
+    program() = quorvik::ProgramState();
+    EXPECT_TRUE(quorvik::roundingRanges().empty());
 }
 
 TEST(SettingToBoolean, OnlyTheFourNoWordsAreFalse)

@@ -6,6 +6,8 @@
 
 #include "SalesFixture.h"
 
+#include "quorvik/documents/flows/ChangeChain.h"
+#include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 
 #include "com/TextValues.h"
@@ -275,6 +277,59 @@ TEST_P(SaleRows, AListMarkupAndAVATRateChangedUnderAnOpenRowAreWhatItsNextChange
     EXPECT_NEAR(vat(*other), other->ColValueNum(QStringLiteral("Importo")).toDouble() * 0.10, 0.011)
         << "the row's VAT was worked out with the old rate";
     other->UpdateRow();
+    sale->cancel();
+}
+
+// A list price kept while one change of a row runs stands only while the
+// article's prices its road reads stand: a price of the list's own, the
+// selling price, or the costs the sector's markup is put on.
+TEST_P(SaleRows, AListPriceKeptWithinAChangeFollowsThePricesItsRoadReads)
+{
+    resellersList();
+    // A2's selling price is fixed: its costs move the list price and not it.
+    auto a2 = article(1);
+    a2->setColValue(QStringLiteral("VariazionePrezzoVendita"), int32_t(1));
+    ASSERT_EQ(qvtest::saveAsAForm(*a2).toStdString(), "");
+    auto sale = receipt();
+    clsDataSource &doc = sale->document();
+    doc.SetReference(QStringLiteral("Listino"), QStringLiteral("RIVENDITORI"));
+    const QString documents = QStringLiteral("Vendite");
+    struct Step {
+        int article;  ///< A1 its own price on the list, A2 the sector's markup, A3 ignores the lists
+        const char *preset;  ///< set before the change runs, or null
+        double presetValue;
+        const char *column;
+        double value;
+        bool moves;  ///< whether the change moves the price
+    };
+    const Step steps[] = {
+        {0, nullptr, 0, "PrezzoVendita", 12, false},
+        {0, nullptr, 0, "PrezzoAcquisto", 4, false},
+        {1, nullptr, 0, "PrezzoVendita", 20, false},  // a cost stands: the selling price does not count
+        {1, "PrezzoAcquistoMedio", 0, "PrezzoAcquisto", 5, true},  // no average cost: the last one
+        {1, nullptr, 0, "PrezzoAcquistoMedio", 6, true},
+        {1, nullptr, 0, "CostoOneriUnitario", 1, true},
+        {1, nullptr, 0, "ImportoTasseUnitario", 0.5, true},
+        {2, nullptr, 0, "PrezzoAcquisto", 3, false},
+        {2, nullptr, 0, "PrezzoVendita", 11, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(::testing::Message() << "A" << step.article + 1 << " " << step.column);
+        auto line = doc.GetReference(QStringLiteral("Dettagli"));
+        line->NewRow({{QStringLiteral("OID_vyParent_Articoli"), articles[size_t(step.article)]}});
+        if (step.preset) line->setColValue(QString::fromUtf8(step.preset), step.presetValue);
+        double before = 0, kept = 0;
+        {
+            const quorvik::modGlobal::ChangeChain chain(*line);
+            before = quorvik::modGlobal::GetPrezzoListino(*line, documents);
+            line->setColValue(QString::fromUtf8(step.column), step.value);
+            kept = quorvik::modGlobal::GetPrezzoListino(*line, documents);
+        }
+        const double worked = quorvik::modGlobal::GetPrezzoListino(*line, documents);
+        EXPECT_EQ(kept, worked) << "a price kept under the old prices";
+        EXPECT_EQ(before != worked, step.moves) << before << " -> " << worked;
+        line->CancelRow();
+    }
     sale->cancel();
 }
 
