@@ -25,6 +25,19 @@ bool g_globalResyncInProgress = false;
 qsizetype lockAt(const QString &list, const QString &id)
 {
     const QStringView all(list);
+    // A list of "|name|" items is walked item by item, for a name with no
+    // bar of its own: "|id|" can only start an item there. Anything else is
+    // searched for the name between bars wherever it stands.
+    if (!id.isEmpty() && !id.contains(QLatin1Char('|'))) {
+        qsizetype at = 0;
+        while (at < all.size() && all[at] == QLatin1Char('|')) {
+            const qsizetype end = all.indexOf(QLatin1Char('|'), at + 1);
+            if (end < 0) break;
+            if (end - at - 1 == id.size() && all.sliced(at + 1, id.size()) == id) return at;
+            at = end + 1;
+        }
+        if (at == all.size()) return -1;
+    }
     const qsizetype last = all.size() - id.size() - 1;
     for (qsizetype at = all.indexOf(id, 1); at > 0 && at <= last; at = all.indexOf(id, at + 1)) {
         if (all[at - 1] == QLatin1Char('|') && all[at + id.size()] == QLatin1Char('|')) return at - 1;

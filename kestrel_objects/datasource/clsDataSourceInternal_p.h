@@ -623,6 +623,10 @@ public:
     /// away again and the elements dropped with the row. `numberedNow`: the
     /// write inserted the row under a key the server gave it just now.
     static void WritePendingElements(DS &ds, bool numberedNow);
+    /// AddCrossReferenceElement for an element whose row the server has
+    /// just numbered: its link is looked for nowhere.
+    static bool AddNumberedElementLink(DS &ds, const std::shared_ptr<clsDefReference> &reference,
+                                       const com::Variant &referencedOID);
     /// Removes, one by one, the elements a reference's cache holds (an owned
     /// element's row is deleted); a failure asks whether to go on.
     static void CancelCachedElements(DS &ds, const std::shared_ptr<clsDefReference> &reference);

@@ -248,6 +248,7 @@ void ownAfterUpdateRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
         DSI::ReferenceElementOptions options;
         options.skipBeforeUpdateNotify = true;
         options.elementCreated = Access::d(raiser).editor.writtenAsNew();
+        options.elementNumbered = Access::d(raiser).editor.numberedNow();
         renewed = DSI::CancelReferenceInternal(*container, name, com::Variant::missing(), ds.shared_from_this(),
                                                options, level);
         d.links.setBoundWhileChanging(false);

@@ -248,7 +248,9 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
 
     if (reference->MultipleElements()) {
         const bool wasEditing = ds.RowEditing(false, false);
-        if (!DSI::AddCrossReferenceElement(ds, reference, element, false)) return false;
+        const bool added = o.elementNumbered ? DSI::AddNumberedElementLink(ds, reference, element)
+                                             : DSI::AddCrossReferenceElement(ds, reference, element, false);
+        if (!added) return false;
         if (!reference->CrossReferenceTableIsVirtual())
             Access::d(ds).references.noteLinkChange(
                 {refName, element, true, {}, o.elementCreated && reference->ReferencedOwner()});

@@ -187,8 +187,9 @@ std::shared_ptr<clsDefReference> referenceOf(const clsDataSource &ds, const QStr
     return reference;
 }
 
-/// The link rows of a container row the server numbered in this very
-/// write. No link row can name that number yet, so none is looked for;
+/// The link rows of a row the server numbered in this very write: of a
+/// container row, to its elements, or of an element row, to the container
+/// it joins. No link row can name that number yet, so none is looked for;
 /// where nobody but this engine would hear of a link row (the library's own
 /// link table, no data source of it listening, no trace, the server
 /// numbering the link rows too) each is written by one statement, the same
@@ -198,7 +199,9 @@ std::shared_ptr<clsDefReference> referenceOf(const clsDataSource &ds, const QStr
 /// it does for any row.
 class NewLinkRows final {
 public:
-    NewLinkRows(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference)
+    /// `storedContainer`: the container row was there before this write,
+    /// so its key is checked as the link's check would check it.
+    NewLinkRows(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, bool storedContainer = false)
         : m_ds(ds), m_reference(reference), m_cross(reference->CrossReferenceTable()),
           m_container(DSI::GetCurrentRowOID(ds))
     {
@@ -210,14 +213,32 @@ public:
         const auto elements = m_cross->ReferencedTableReference();
         m_elementChecked = !elements->DisableDBReferentialIntegrity();
         m_elements = elements->ReferencedTable();
+        const auto containers = m_cross->ContainerTableReference();
+        if (storedContainer && !containers->DisableDBReferentialIntegrity()) m_containers = containers->ReferencedTable();
     }
 
     /// Writes the link row of one element; False when the row already had it.
     bool add(const com::Variant &element)
     {
+        if (!plain(element)) return DSI::AddCrossReferenceElement(m_ds, m_reference, element, true);
+        return addPlain(element);
+    }
+
+    /// The link row the whole road would write without a question: the
+    /// element's row is there (and the container's, when it was stored
+    /// before), as the link's checks find them.
+    bool plain(const com::Variant &element) const
+    {
+        if (m_sql.isEmpty() || !plainKey(element) || !plainKey(m_container)) return false;
+        if (m_containers && !storedKey(m_containers, m_container)) return false;
+        return !m_elementChecked || storedKey(m_elements, element);
+    }
+
+    /// Writes the link row of an element `plain` accepted.
+    bool addPlain(const com::Variant &element)
+    {
         std::vector<com::Variant> values{m_container, element};
-        if (!plain(element) || (m_signed && !addSignature(values)))
-            return DSI::AddCrossReferenceElement(m_ds, m_reference, element, true);
+        if (m_signed && !addSignature(values)) return DSI::AddCrossReferenceElement(m_ds, m_reference, element, true);
         const auto cn = m_ds.Connection();
         const auto cmd = ado::Command::create();
         cmd->setActiveConnection(com::Variant(cn->ADOConnectionEx(*m_cross)));
@@ -287,13 +308,9 @@ private:
         return key.kind() == com::Variant::Kind::Long || key.kind() == com::Variant::Kind::Integer;
     }
 
-    /// The link row the whole road would write without a question: the
-    /// element's row is there, as the link's check finds it.
-    bool plain(const com::Variant &element) const
+    bool storedKey(const std::shared_ptr<clsTable> &table, const com::Variant &key) const
     {
-        if (m_sql.isEmpty() || !plainKey(element) || !plainKey(m_container)) return false;
-        if (!m_elementChecked) return true;
-        const auto stored = datasource::keyStored(m_ds, m_elements, element);
+        const auto stored = datasource::keyStored(m_ds, table, key);
         return stored && *stored;
     }
 
@@ -324,6 +341,7 @@ private:
     bool m_signed = false;
     bool m_elementChecked = true;
     std::shared_ptr<clsTable> m_elements;
+    std::shared_ptr<clsTable> m_containers;
 };
 
 } // namespace
@@ -379,6 +397,15 @@ bool DSI::AddCrossReferenceElement(DS &ds, const std::shared_ptr<clsDefReference
         throw;
     }
     return true;
+}
+
+bool DSI::AddNumberedElementLink(DS &ds, const std::shared_ptr<clsDefReference> &reference,
+                                 const com::Variant &referencedOID)
+{
+    NewLinkRows links(ds, reference, true);
+    if (!links.plain(referencedOID)) return AddCrossReferenceElement(ds, reference, referencedOID, false);
+    // As the whole road: no link to find, so the row goes in edit for the write.
+    return links.addPlain(referencedOID);
 }
 
 void DSI::WritePendingElements(DS &ds, bool numberedNow)

@@ -207,6 +207,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         // runs. Every step that may run a program, a listener, another row
         // or a lock goes through `othersRun`, the one place it goes stale.
         bool keyFresh = false;
+        // The row went in under the key the server's counter gave it now.
+        bool numberedNow = false;
         const auto othersRun = [&keyFresh](auto &&step) {
             keyFresh = false;
             step();
@@ -220,9 +222,10 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             bool stateKnown = untouched && !numbered;
             // The key the server's counter gives at this insert is one no
             // link row names yet: the elements held for the row need not be
-            // looked for among them.
-            const bool keyLeftToServer = adding && EvI::HoldsSharedCaches(ev) && storedByParent.isEmpty()
-                                         && !cn->IsCustom() && cn->AutoIncFieldSupported() && keyBlank(ds);
+            // looked for among them, nor the row among the links of the
+            // container it joins.
+            const bool keyLeftToServer = adding && storedByParent.isEmpty() && !cn->IsCustom()
+                                         && cn->AutoIncFieldSupported() && keyBlank(ds);
             bool inserted = false;
             // A duplicate key may be resolved, and the write tried again.
             for (;;) {
@@ -242,6 +245,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                     stateKnown = false;
                 }
             }
+            numberedNow = inserted && keyLeftToServer;
             d.editor.resetUpdateSections();
             SettleSharedParents(ds);
             result = GetCurrentRowOID(ds);
@@ -249,7 +253,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             if (EvI::HoldsSharedCaches(ev)) {
                 othersRun([&] {
                     // The elements a new row held in memory become its link rows.
-                    WritePendingElements(ds, inserted && keyLeftToServer);
+                    WritePendingElements(ds, numberedNow);
                     ForgetLinkChanges(ds);
                     // Owned elements the edit made and the written row no longer names go.
                     ds.DeleteSelectedOwnerReference();
@@ -302,9 +306,13 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         const bool changed = changingOwn || parentUpdated;
         {
             // The container hears whether the row it takes was made by this write.
-            const bool outer = d.editor.writtenAsNew();
-            const auto restore = qScopeGuard([&d, outer] { d.editor.setWrittenAsNew(outer); });
+            const bool outer = d.editor.writtenAsNew(), outerNumbered = d.editor.numberedNow();
+            const auto restore = qScopeGuard([&d, outer, outerNumbered] {
+                d.editor.setWrittenAsNew(outer);
+                d.editor.setNumberedNow(outerNumbered);
+            });
             d.editor.setWrittenAsNew(adding);
+            d.editor.setNumberedNow(numberedNow);
             RaiseOnExAfterUpdateRow(ds, changed, changed && notifyContainer && !ev.RowDeletingInternal(), notifyChild,
                                     keyFresh);
         }

@@ -116,6 +116,7 @@ public:
         bool skipDeleteOwnedIfReferenced = false;
         bool deleteNotified = false;               ///< the owned row's OnDeleteRow was raised already
         bool elementCreated = false;               ///< the element's row was just written as a new one
+        bool elementNumbered = false;              ///< ... under a key the server's counter gave it then
     };
     /// Sets or removes one element of a reference of the current row: the
     /// link column of a single reference, a link row of a multiple one (held

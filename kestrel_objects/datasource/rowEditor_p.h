@@ -66,6 +66,9 @@ public:
     /// The write whose after-events run stored the row as a new one.
     bool writtenAsNew() const { return m_writtenAsNew; }
     void setWrittenAsNew(bool value) { m_writtenAsNew = value; }
+    /// That write stored it under the key the server's counter gave it then.
+    bool numberedNow() const { return m_numberedNow; }
+    void setNumberedNow(bool value) { m_numberedNow = value; }
 
     // ---- the column being changed
     const QString &remarkableField() const { return m_remarkableField; }
@@ -76,6 +79,7 @@ private:
     bool m_creating = false;
     bool m_placing = false;
     bool m_writtenAsNew = false;
+    bool m_numberedNow = false;
     const FieldValues *m_pendingValues = nullptr;
     com::Variant m_newRowPreviousOid;
     int16_t m_updateSections = 0;

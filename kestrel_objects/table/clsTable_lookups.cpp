@@ -13,6 +13,8 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTableInternal_p.h"
+#include "table/tableQuerySide_p.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_sql.h"
 
 namespace {
@@ -23,6 +25,19 @@ void appendStep(QString &path, const QString &name)
 {
     if (!path.isEmpty()) path += QLatin1Char('.');
     path += name;
+}
+
+/// The single reference of the table whose link column has the name.
+QString referenceOfLink(const clsTable &table, const QString &fieldName)
+{
+    const auto references = table.References();
+    for (int i = 1; i <= references->Count(); ++i) {
+        const auto reference = references->Item(i);
+        if (reference->MultipleElements()) continue;
+        const auto link = reference->LinkedContainerOID();
+        if (link && link->Name() == fieldName) return reference->Name();
+    }
+    return {};
 }
 
 } // namespace
@@ -198,14 +213,20 @@ QString clsTable::SearchRefNameFromQueryField(const QString &p_strFieldName) con
 
 QString clsTable::SearchRefNameFromOIDField(const QString &p_strFieldName) const
 {
-    const auto references = References();
-    for (int i = 1; i <= references->Count(); ++i) {
-        const auto reference = references->Item(i);
-        if (reference->MultipleElements()) continue;
-        const auto link = reference->LinkedContainerOID();
-        if (link && link->Name() == p_strFieldName) return reference->Name();
+    // Asked for nearly every column a row writes, and each answer walks the
+    // references and resolves their links: it is worked out once per name
+    // while the declarations stay as they are.
+    auto &side = query();
+    const uint64_t generation = kestrel::definitionsGeneration();
+    if (side.linkNamesGeneration != generation) {
+        side.linkNames.clear();
+        side.linkNamesGeneration = generation;
     }
-    return {};
+    if (const auto kept = side.linkNames.constFind(p_strFieldName); kept != side.linkNames.constEnd()) return *kept;
+    if (side.linkNames.size() > 1024) side.linkNames.clear();
+    const QString name = referenceOfLink(*this, p_strFieldName);
+    side.linkNames.insert(p_strFieldName, name);
+    return name;
 }
 
 std::shared_ptr<clsDefReference> clsTableInternal::FindReferenceInPath(const clsTable &table, const QString &path,

@@ -37,6 +37,11 @@ struct clsTable::QuerySide {
     uint64_t ancestorGeneration = 0;
     std::vector<const clsTable *> ancestorChain;
     QHash<QString, std::optional<clsTableLibrary::AncestorName>> ancestorNames;
+    /// The single reference each link column's name stands for, empty for
+    /// none (clsTable_lookups.cpp), kept while the declarations stay as they
+    /// were (their generation).
+    uint64_t linkNamesGeneration = 0;
+    QHash<QString, QString> linkNames;
 
     /// The children still alive, in registration order.
     std::vector<std::shared_ptr<clsTable>> childTables() const

@@ -143,4 +143,48 @@ TEST_P(NewLinkRows, AnElementGoneBeforeTheRowIsWrittenRefusesTheWriteAndLeavesNo
     EXPECT_EQ(linksOf(again->RowOID()), (QStringList{key + QStringLiteral("|1"), key + QStringLiteral("|2")}));
 }
 
+// A row written as new into the owned rows of a stored container row is
+// linked under the number the server has just given it without its link
+// being looked for; the container row goes in edit for the link, as for
+// any link. A pair already under the new number is found, not written
+// twice.
+TEST_P(NewLinkRows, ARowNumberedIntoAStoredContainersRowsIsLinkedWithoutLookingForItsLink)
+{
+    const auto cross = scaffali->References()->Item(QStringLiteral("Allegati"))->CrossReferenceTable();
+    const QString shelfLink = cross->ContainerTableReference()->UniqueContainerRefOIDColName(false);
+    const QString rowLink = cross->ReferencedTableReference()->UniqueContainerRefOIDColName(false);
+    auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+    shelf->NewRow({{QStringLiteral("Testo"), Variant("S1")}});
+    shelf->UpdateRow();
+    const auto linked = [&] {
+        return rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 ORDER BY %1")
+                        .arg(rowLink, cross->Name(), shelfLink, shelf->RowOID().toString()));
+    };
+
+    auto attachments = shelf->GetReference(QStringLiteral("Allegati"));
+    const auto queries = std::make_shared<Queries>();
+    cn->Events()->addListener(queries);
+    const Variant first = attachments->AddRow({{QStringLiteral("Nome"), Variant("N1")}});
+    cn->Events()->removeListener(queries.get());
+    const auto looksForLinks = [&](const QString &q) {
+        return q.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && q.contains(QStringLiteral("FROM ") + cross->Name());
+    };
+    for (const QString &q : queries->texts) EXPECT_FALSE(looksForLinks(q)) << q.toStdString();
+    EXPECT_EQ(linked(), QStringList{first.toString()});
+    EXPECT_TRUE(shelf->RowChanging()) << "the link opens the shelf's edit, as any link of a stored shelf does";
+    shelf->UpdateRow();
+
+    const int32_t next = int32_t(first.toLong()) + 1;
+    admin->execute(kind == krxtSQLite ? QStringLiteral("PRAGMA foreign_keys = OFF")
+                                        : QStringLiteral("SET foreign_key_checks = 0"));
+    admin->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, %5)")
+                       .arg(cross->Name(), shelfLink, rowLink, shelf->RowOID().toString())
+                       .arg(next));
+    const auto [number, description] =
+        kotest::failureOf([&] { attachments->AddRow({{QStringLiteral("Nome"), Variant("N2")}}); });
+    EXPECT_EQ(number, 0) << description.toStdString();
+    ASSERT_EQ(attachments->RowOID().toLong(), next) << "the row is not written under the number the pair names";
+    EXPECT_EQ(linked(), (QStringList{first.toString(), QString::number(next)}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, NewLinkRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

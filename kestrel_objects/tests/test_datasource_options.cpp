@@ -215,6 +215,14 @@ TEST_P(DataSourceOptions, AFunctionLockIsFoundByItsWholeNameNotInsideAnother)
     EXPECT_TRUE(ds->LockFunctionStart(verify)) << "the list stays well formed through the ends";
     ds->LockFunctionResetAll();
 
+    // A name holding a bar splits into what reads as two locks, as it always has.
+    ASSERT_TRUE(ds->LockFunctionStart(QStringLiteral("Riga|Totale")));
+    EXPECT_TRUE(ds->LockFunctionStarted(QStringLiteral("Totale")));
+    EXPECT_TRUE(ds->LockFunctionStarted(QStringLiteral("Riga")));
+    EXPECT_FALSE(ds->LockFunctionStarted(round));
+    ds->LockFunctionEnd(QStringLiteral("Riga|Totale"));
+    EXPECT_FALSE(ds->LockFunctionStarted(QStringLiteral("Totale")));
+
     // Event locks kept in a caller's own list follow the same names.
     const auto events = ds->DataSourceEvents();
     QString held;

@@ -136,6 +136,40 @@ TEST(KeyedNames, KeysMatchWhateverTheirLetterCase)
     }
 }
 
+TEST(KeyedNames, AKeyAskedBeforeLeadsWhereTheItemsAreNow)
+{
+    // Every key is asked for before each change and after it, in two
+    // spellings: what was found or missed before must not be answered again
+    // once the items moved.
+    kestrel::KeyedCollection<int> items;
+    const auto asked = [&items] {
+        QStringList found;
+        for (const char *key : {"Alfa", "BETA", "beta", "Gamma", "Delta"}) {
+            const auto item = items.Find(QString::fromLatin1(key));
+            found << (item ? QString::number(*item) : QStringLiteral("-"));
+        }
+        return found.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(asked(), QStringLiteral("- - - - -"));
+    items.Add(QStringLiteral("Alfa"), std::make_shared<int>(1));
+    items.Add(QStringLiteral("Beta"), std::make_shared<int>(2));
+    items.Add(QStringLiteral("Gamma"), std::make_shared<int>(3));
+    EXPECT_EQ(asked(), QStringLiteral("1 2 2 3 -"));
+    items.Remove(1);
+    EXPECT_EQ(asked(), QStringLiteral("- 2 2 3 -"));
+    EXPECT_EQ(*items.Item(QStringLiteral("GAMMA")), 3);
+    items.Remove(QStringLiteral("beta"));
+    EXPECT_EQ(asked(), QStringLiteral("- - - 3 -"));
+    EXPECT_FALSE(items.Exists(QStringLiteral("Beta")));
+    items.Add(QStringLiteral("beta"), std::make_shared<int>(4));
+    items.Add(QStringLiteral("Delta"), std::make_shared<int>(5));
+    EXPECT_EQ(asked(), QStringLiteral("- 4 4 3 5"));
+    EXPECT_TRUE(items.Exists(QStringLiteral("Beta")));
+    items.Clear();
+    EXPECT_EQ(asked(), QStringLiteral("- - - - -"));
+    EXPECT_THROW(items.Item(QStringLiteral("Gamma")), com::ComError);
+}
+
 TEST(KeyedNames, EachLetterFoldedAsItComesAgreesWithTheFoldedCopy)
 {
     // Every unit the keys fold as they come, and a few past them, alone and

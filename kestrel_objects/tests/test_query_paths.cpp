@@ -9,6 +9,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 #include "table/clsTableInternal_p.h"
 
 #include "TestSupport.h"
@@ -234,6 +235,21 @@ TEST_F(DataPaths, LookupsOfColumnsAndReferencesThroughPaths)
     EXPECT_EQ(clsTableInternal::FindReferenceInPath(*documenti, QStringLiteral("Cliente.Citta"), vybTrue, vybDefault,
                                                     path),
               nullptr);
+}
+
+TEST_F(DataPaths, TheReferenceOfALinkColumnFollowsTheDeclarationsAsTheyChange)
+{
+    // Each answer is kept: a change of what the references declare is seen
+    // at the next question all the same.
+    const auto documenti = table("Documenti");
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(documenti->SearchRefNameFromOIDField(QStringLiteral("OID_Cliente")), QStringLiteral("Cliente"));
+        EXPECT_TRUE(documenti->SearchRefNameFromOIDField(QStringLiteral("Numero")).isEmpty());
+        EXPECT_TRUE(documenti->SearchRefNameFromOIDField(QStringLiteral("oid_cliente")).isEmpty()) << "names as written";
+    }
+    clsDefReferenceInternal::SetCustomContainerOIDName(*reference("Documenti", "Cliente"), QStringLiteral("Numero"));
+    EXPECT_EQ(documenti->SearchRefNameFromOIDField(QStringLiteral("Numero")), QStringLiteral("Cliente"));
+    EXPECT_TRUE(documenti->SearchRefNameFromOIDField(QStringLiteral("OID_Cliente")).isEmpty());
 }
 
 TEST_F(DataPaths, TheReferenceBehindAQueryField)

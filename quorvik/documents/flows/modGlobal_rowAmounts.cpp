@@ -109,7 +109,9 @@ double CalcImportoIVA(double amountValue, clsDataSource &document)
         const QString code = defaultVatCode();
         const auto codes = document.GetDataSource(kCodiciIva, oqoSimple);
         codes->setSelWhere(codeCriterion(*codes, code));
-        if (codes->DataEmpty() && !document.RowCanceling()) offerSubstituteVatCode(*codes, code);
+        // The rate is read from the code's row next: read it at once rather
+        // than probe the selection for a row first.
+        if (codes->DataEmptyEx(true) && !document.RowCanceling()) offerSubstituteVatCode(*codes, code);
         rate = number(*codes, kPercentuale);
     }
     const Currency vat = asCurrency(amountValue * rate / 100);

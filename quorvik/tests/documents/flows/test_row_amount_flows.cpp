@@ -12,6 +12,8 @@
 
 #include "../../support/Money.h"
 
+#include <string>
+
 using namespace quorvik::modGlobal;
 using qvtest::DocumentRows;
 using qvtest::kSaleQuantity;
@@ -59,6 +61,80 @@ TEST_P(DocumentRows, TypingQuantityPriceAndDiscountFillsEveryAmountOfASaleRow)
     auto stored = rows(QStringLiteral("RigheVenditaProva"));
     ASSERT_TRUE(stored->RowFirst());
     EXPECT_EQ(amountOf(*stored, "ImportoFinale"), money(32.94)) << "written as computed";
+}
+
+// Amounts that fall on a half of the last decimal kept, returns, discounts
+// that leave long fractions, final amounts typed a hair below a half in
+// binary (1.015, 2.675) that their shown digits round up: under each
+// rounding rule the row's amounts are these cents, whichever way the
+// arithmetic reaches them.
+TEST_P(DocumentRows, EachRuleGivesTheSameCentsForHalvesReturnsAndDiscounts)
+{
+    struct Case {
+        int16_t rule;
+        double price, quantity, discount;
+        Expected amounts;
+        double typedFinal = 0;  ///< typed after the rest when not 0
+    };
+    const Case cases[] = {
+        {0, 0.125, 3, 0, {0.375, 0.375, 0.0825, 0.4575, 0.1525}},
+        {0, 2.675, -2, 0, {-5.35, -5.35, -1.177, -6.527, 3.2635}},
+        {0, 10.05, 1.5, 12.5, {15.075, 13.1906, 2.9019, 16.0925, 10.7283}},
+        {0, 1.005, 7, 33.33, {7.035, 4.6902, 1.0318, 5.722, 0.8174}},
+        {0, 19.99, -3, 10, {-59.97, -53.973, -11.8741, -65.8471, 21.949}},
+        {0, 0.0005, 1, 0, {0.0005, 0.0005, 0.0001, 0.0006, 0.0006}},
+        {0, 7.35, -0.5, 2.5, {-3.675, -3.5831, -0.7883, -4.3714, 8.7428}},
+        {2, 0.125, 3, 0, {0.375, 0.38, 0.08, 0.46, 0.1533}},
+        {2, 2.675, -2, 0, {-5.35, -5.35, -1.18, -6.53, 3.265}},
+        {2, 10.05, 1.5, 12.5, {15.075, 13.19, 2.9, 16.09, 10.7267}},
+        {2, 1.005, 7, 33.33, {7.035, 4.69, 1.03, 5.72, 0.8171}},
+        {2, 19.99, -3, 10, {-59.97, -53.98, -11.87, -65.85, 21.95}},
+        {2, 0.0005, 1, 0, {0.0005, 0, 0, 0, 0}},
+        {2, 7.35, -0.5, 2.5, {-3.675, -3.58, -0.79, -4.37, 8.74}},
+        {4, 0.125, 3, 0, {0.375, 0.38, 0.0836, 0.4636, 0.1545}},
+        {4, 2.675, -2, 0, {-5.35, -5.35, -1.177, -6.527, 3.2635}},
+        {4, 10.05, 1.5, 12.5, {15.075, 13.19, 2.9018, 16.0918, 10.7279}},
+        {4, 1.005, 7, 33.33, {7.035, 4.69, 1.0318, 5.7218, 0.8174}},
+        {4, 19.99, -3, 10, {-59.97, -53.97, -11.8734, -65.8434, 21.9478}},
+        {4, 0.0005, 1, 0, {0.0005, 0, 0, 0, 0}},
+        {4, 7.35, -0.5, 2.5, {-3.675, -3.58, -0.7876, -4.3676, 8.7352}},
+        {6, 0.125, 3, 0, {0.375, 0.38, 0.08, 0.46, 0.1533}},
+        {6, 2.675, -2, 0, {-5.35, -5.35, -1.18, -6.53, 3.265}},
+        {6, 10.05, 1.5, 12.5, {15.075, 13.19, 2.9, 16.09, 10.7267}},
+        {6, 1.005, 7, 33.33, {7.035, 4.69, 1.03, 5.72, 0.8171}},
+        {6, 19.99, -3, 10, {-59.97, -53.98, -11.87, -65.85, 21.95}},
+        {6, 0.0005, 1, 0, {0.0005, 0, 0, 0, 0}},
+        {6, 7.35, -0.5, 2.5, {-3.675, -3.58, -0.79, -4.37, 8.74}},
+        {0, 1, 1, 0, {0.832, 0.832, 0.183, 1.015, 1.015}, 1.015},
+        {0, 1, 1, 0, {2.1926, 2.1926, 0.4824, 2.675, 2.675}, 2.675},
+        {0, 1, 1, 0, {-0.832, -0.832, -0.183, -1.015, 1.015}, -1.015},
+        {0, 1, 1, 0, {8.2008, 8.2008, 1.8042, 10.005, 10.005}, 10.005},
+        {2, 1, 1, 0, {0.84, 0.84, 0.18, 1.02, 1.02}, 1.015},
+        {2, 1, 1, 0, {2.2, 2.2, 0.48, 2.68, 2.68}, 2.675},
+        {2, 1, 1, 0, {-0.84, -0.84, -0.18, -1.02, 1.02}, -1.015},
+        {2, 1, 1, 0, {8.2, 8.2, 1.8, 10, 10}, 10.005},
+        {4, 1, 1, 0, {0.83, 0.83, 0.1826, 1.0126, 1.0126}, 1.015},
+        {4, 1, 1, 0, {2.19, 2.19, 0.4818, 2.6718, 2.6718}, 2.675},
+        {4, 1, 1, 0, {-0.83, -0.83, -0.1826, -1.0126, 1.0126}, -1.015},
+        {4, 1, 1, 0, {8.2, 8.2, 1.804, 10.004, 10.004}, 10.005},
+        {6, 1, 1, 0, {0.84, 0.84, 0.18, 1.02, 1.02}, 1.015},
+        {6, 1, 1, 0, {2.2, 2.2, 0.48, 2.68, 2.68}, 2.675},
+        {6, 1, 1, 0, {-0.83, -0.83, -0.18, -1.01, 1.01}, -1.015},
+        {6, 1, 1, 0, {8.2, 8.2, 1.81, 10.01, 10.01}, 10.005},
+    };
+    for (const Case &c : cases) {
+        const std::string what = QString::asprintf("rule %d, %g x %g less %g%%, final %g", c.rule, c.quantity, c.price,
+                                                   c.discount, c.typedFinal)
+                                     .toStdString();
+        auto row = newSaleRow();
+        type(*row, "TipoArrotondamento", c.rule);
+        type(*row, "PrezzoUnitario", money(c.price));
+        type(*row, "QuantitàScarico", c.quantity);
+        type(*row, "PercentualeSconto", c.discount);
+        if (c.typedFinal != 0) type(*row, "ImportoFinale", money(c.typedFinal));
+        expectAmounts(*row, c.amounts, what.c_str());
+        row->UpdateRow();
+    }
 }
 
 TEST_P(DocumentRows, ASaleRowWithoutQuantityIsLeftAlone)
