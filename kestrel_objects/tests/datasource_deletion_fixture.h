@@ -8,6 +8,7 @@
 
 #include "datasource_fixture.h"
 
+#include "connection/clsConnectionEvents.h"
 #include "database/itfProgress.h"
 #include "definitions/clsDefReference.h"
 #include "util/modGlobal_errors.h"
@@ -22,6 +23,12 @@
 #include <functional>
 
 namespace kotest {
+
+/// The texts of the queries a connection completes, as they ran.
+struct QueryTexts final : ConnectionEventsListener {
+    QStringList texts;
+    void OnQueryComplete(const QString &, const QString &query, float) override { texts << query; }
+};
 
 namespace deletion {
 

@@ -51,11 +51,6 @@ protected:
     }
 };
 
-struct Queries final : ConnectionEventsListener {
-    QStringList texts;
-    void OnQueryComplete(const QString &, const QString &query, float) override { texts << query; }
-};
-
 } // namespace
 
 TEST_P(NewLinkRows, ANewRowsLinksAreStoredAsAStoredRowsLinksWithoutLookingForAny)
@@ -64,7 +59,7 @@ TEST_P(NewLinkRows, ANewRowsLinksAreStoredAsAStoredRowsLinksWithoutLookingForAny
         SCOPED_TRACE(inTransaction ? "in a transaction" : "without a transaction");
         const QString code = inTransaction ? QStringLiteral("P4") : QStringLiteral("P5");
         auto ds = newFile(code, {1, 3});
-        const auto queries = std::make_shared<Queries>();
+        const auto queries = std::make_shared<kotest::QueryTexts>();
         cn->Events()->addListener(queries);
         if (inTransaction) cn->BeginTrans(false);
         ds->UpdateRow();
@@ -162,7 +157,7 @@ TEST_P(NewLinkRows, ARowNumberedIntoAStoredContainersRowsIsLinkedWithoutLookingF
     };
 
     auto attachments = shelf->GetReference(QStringLiteral("Allegati"));
-    const auto queries = std::make_shared<Queries>();
+    const auto queries = std::make_shared<kotest::QueryTexts>();
     cn->Events()->addListener(queries);
     const Variant first = attachments->AddRow({{QStringLiteral("Nome"), Variant("N1")}});
     cn->Events()->removeListener(queries.get());

@@ -45,11 +45,6 @@ protected:
     }
 };
 
-struct Queries final : ConnectionEventsListener {
-    QStringList texts;
-    void OnQueryComplete(const QString &, const QString &query, float) override { texts << query; }
-};
-
 } // namespace
 
 TEST_P(OwnedRows, EachNewDataSourceHoldsEveryRowSoFarAndStandsOnTheRowItWrote)
@@ -117,7 +112,7 @@ TEST_P(OwnedRows, ANewRowOnTheRowsOfANewContainerRowReadsNoneOfTheRowsHeld)
     shelf->NewRow({{QStringLiteral("Testo"), Variant("S-read")}});
     for (const char *name : {"C1", "C2", "C3"}) rowsOf(shelf)->AddRow({{QStringLiteral("Nome"), Variant(name)}});
 
-    const auto queries = std::make_shared<Queries>();
+    const auto queries = std::make_shared<kotest::QueryTexts>();
     cn->Events()->addListener(queries);
     auto rows = rowsOf(shelf);
     rows->NewRow({{QStringLiteral("Nome"), Variant("C4")}});
