@@ -25,6 +25,13 @@ std::vector<Variant> itemsOf(const Variant &v)
     return {v};
 }
 
+// Names that mostly come alike from the engine: the exact spelling is
+// cheaper to confirm than the folded one.
+bool sameName(const QString &a, const QString &b)
+{
+    return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 int countMarkers(const QString &sql)
 {
     int n = 0;
@@ -81,7 +88,7 @@ const WriteTarget &RecordsetCore::writeTarget()
             if (t.table.isEmpty()) {
                 t.table = f.baseTable;
                 t.schema = f.baseSchema;
-            } else if (t.table.compare(f.baseTable, Qt::CaseInsensitive) != 0) {
+            } else if (!sameName(t.table, f.baseTable)) {
                 raise(AdoErrors::kGeneric,
                       QStringLiteral("Insufficient base table information for updating or refreshing: the rows come "
                                      "from several tables and no \"Unique Table\" was named"));
@@ -96,7 +103,7 @@ const WriteTarget &RecordsetCore::writeTarget()
     for (size_t i = 0; i < defs.size(); ++i) {
         const FieldDef &f = defs[i];
         if (!f.baseTable.isEmpty()) {
-            if (f.baseTable.compare(t.table, Qt::CaseInsensitive) == 0 && (f.writable || f.autoIncrement))
+            if (sameName(f.baseTable, t.table) && (f.writable || f.autoIncrement))
                 t.columnOf[i] = f.baseColumn.isEmpty() ? f.name : f.baseColumn;
         } else if (!anyBase) {
             // Rows made here or read from a file: fields are named as columns.
@@ -112,7 +119,7 @@ const WriteTarget &RecordsetCore::writeTarget()
         for (const QString &col : pk) {
             int found = -1;
             for (size_t i = 0; i < defs.size(); ++i) {
-                if (t.columnOf[i].compare(col, Qt::CaseInsensitive) == 0) found = int(i);
+                if (sameName(t.columnOf[i], col)) found = int(i);
             }
             if (found < 0) {
                 keys.clear();

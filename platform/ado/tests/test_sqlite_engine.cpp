@@ -218,6 +218,25 @@ TEST_F(SqliteEngine, AKeptStatementFollowsItsTableThroughAlterDropAndCreate)
     EXPECT_EQ(stored[0][4].toString(), QStringLiteral("4"));
 }
 
+TEST_F(SqliteEngine, QuotedNamesReadBackAsTheNamesTheyQuote)
+{
+    EXPECT_EQ(cn->quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    // Quotes at either end, side by side and alone; letters beyond ASCII.
+    const QString names[] = {QStringLiteral("Quantità"), QStringLiteral("\""), QStringLiteral("\"\"x"),
+                             QStringLiteral("y\""),      QStringLiteral("a\"b\"\"c"), QStringLiteral("[d]")};
+    for (const QString &name : names) {
+        const QString table = cn->quoteIdentifier(QStringLiteral("t ") + name);
+        const QString column = cn->quoteIdentifier(name);
+        cn->execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER)").arg(table, column));
+        cn->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (7)").arg(table, column));
+        auto rs = cn->query(QStringLiteral("SELECT %2 FROM %1").arg(table, column));
+        EXPECT_EQ(rs->columns().at(0).name, name);
+        EXPECT_EQ(rs->columns().at(0).baseTable, QStringLiteral("t ") + name);
+        ASSERT_TRUE(rs->next()) << name.toStdString();
+        EXPECT_EQ(rs->value(0).toLong(), 7);
+    }
+}
+
 TEST_F(SqliteEngine, TextComparesWithoutRegardToCaseBeyondAscii)
 {
     cn->execute(QStringLiteral("CREATE TABLE t (n VARCHAR(20) COLLATE NOCASE UNIQUE)"));
