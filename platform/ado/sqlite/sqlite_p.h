@@ -60,6 +60,8 @@ struct Description {
     std::vector<int> typedByFirstRow; // expressions: the first row tells their type
     int reprepares = -1;             // SQLite's count when it was read
     uint64_t schemaGeneration = 0;   // the connection's, when it was read
+    /// What the reader above made of these columns (ResultSet::columnsMemo).
+    mutable std::shared_ptr<const void> readerMemo;
 };
 
 struct StatementHolder {
@@ -217,11 +219,11 @@ public:
     bool next() override;
     com::Variant value(int column) const override;
     bool utf8Text(int column, QByteArrayView &out) const override;
-    /// The statement's kept description, unless expressions took their
+    /// Kept with the statement's description, unless expressions took their
     /// types from this result's first row.
-    std::shared_ptr<const void> columnsIdentity() const override
+    std::shared_ptr<const void> *columnsMemo() const override
     {
-        return m_columns == &m_description->columns ? m_description : nullptr;
+        return m_columns == &m_description->columns ? &m_description->readerMemo : nullptr;
     }
 
 private:
