@@ -34,27 +34,47 @@ int32_t Row::status() const
     return s ? s : int32_t(adRecUnmodified);
 }
 
-void RowStore::indexNames()
+int FieldList::indexOf(const QString &name) const
 {
-    byName.clear();
-    namesIndexed = false;
-}
-
-int RowStore::fieldIndex(const QString &name) const
-{
-    // Names are mostly given as declared: try the exact spelling first.
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].name == name) return int(i);
+    const Shared &s = *m_shared;
+    // Names are mostly given as declared: the exact spelling first. A few
+    // fields are walked; many are indexed once for every recordset of them.
+    constexpr size_t kWalked = 8;
+    if (s.defs.size() <= kWalked) {
+        for (size_t i = 0; i < s.defs.size(); ++i) {
+            if (s.defs[i].name == name) return int(i);
+        }
     }
     // Made when first needed: a recordset read by ordinals never needs it.
-    if (!namesIndexed) {
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const QString key = fields[i].name.toLower();
-            if (!byName.contains(key)) byName.insert(key, int(i));
+    if (!s.namesIndexed) {
+        for (size_t i = 0; i < s.defs.size(); ++i) {
+            const QString &n = s.defs[i].name;
+            if (!s.byName.contains(n)) s.byName.insert(n, int(i));
+            const QString key = n.toLower();
+            if (!s.byLower.contains(key)) s.byLower.insert(key, int(i));
         }
-        namesIndexed = true;
+        s.namesIndexed = true;
     }
-    return byName.value(name.toLower(), -1);
+    if (s.defs.size() > kWalked) {
+        const auto exact = s.byName.constFind(name);
+        if (exact != s.byName.constEnd()) return *exact;
+    }
+    return s.byLower.value(name.toLower(), -1);
+}
+
+std::shared_ptr<const WriteTarget> FieldList::keptTarget(const QString &table, const QString &schema) const
+{
+    const Shared &s = *m_shared;
+    if (!s.target || s.targetTable != table || s.targetSchema != schema) return nullptr;
+    return s.target;
+}
+
+void FieldList::keepTarget(const QString &table, const QString &schema, std::shared_ptr<const WriteTarget> t) const
+{
+    const Shared &s = *m_shared;
+    s.targetTable = table;
+    s.targetSchema = schema;
+    s.target = std::move(t);
 }
 
 RowPtr RowStore::append(RowValues values)

@@ -78,6 +78,10 @@ const WriteTarget &RecordsetCore::writeTarget()
     if (target) return *target;
     ConnectionCore *cn = connectionCore();
     if (!cn) raise(AdoErrors::kInvalidConnection);
+    // The fields of a statement are shared by its openings, which mostly
+    // write alike; a target that asked the connection for a key is not.
+    target = store->fields.keptTarget(uniqueTable, uniqueSchema);
+    if (target) return *target;
     WriteTarget t;
     t.table = uniqueTable;
     t.schema = uniqueSchema;
@@ -113,6 +117,7 @@ const WriteTarget &RecordsetCore::writeTarget()
     for (size_t i = 0; i < defs.size(); ++i) {
         if (defs[i].keyColumn && !t.columnOf[i].isEmpty()) t.keyFields.push_back(int(i));
     }
+    const bool ofFieldsAlone = !t.keyFields.empty();
     if (t.keyFields.empty()) {
         const std::vector<QString> pk = cn->primaryKey(t.table, t.schema);
         std::vector<int> keys;
@@ -135,7 +140,8 @@ const WriteTarget &RecordsetCore::writeTarget()
     }
     static std::atomic<uint64_t> targetsMade{0};
     t.stamp = ++targetsMade;
-    target = std::move(t);
+    target = std::make_shared<const WriteTarget>(std::move(t));
+    if (ofFieldsAlone) store->fields.keepTarget(uniqueTable, uniqueSchema, target);
     return *target;
 }
 

@@ -122,4 +122,71 @@ TEST_P(KeptStatements, AStatementKeptAcrossSchemaChangesReadsAndWritesTheLayoutO
     }
 }
 
+TEST_P(KeptStatements, OpeningsOfOneStatementWriteWhereEachOnesUniqueTableSaysAndRefuseRowsOfTwoTablesWithout)
+{
+    exec(QStringLiteral("INSERT INTO Articoli (Codice, Quantita) VALUES ('J1', 1)"));
+    exec(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) VALUES (1, 10)"));
+    const QString sql = QStringLiteral("SELECT Articoli.OID, Articoli.Quantita, Righe.OID AS RigaOID, Righe.Qta "
+                                       "FROM Articoli INNER JOIN Righe ON Righe.OID_Articolo = Articoli.OID");
+    const auto stored = [&] {
+        return cn->Execute(QStringLiteral("SELECT Quantita FROM Articoli"))->Fields()->Item(0)->Value().toString()
+            + QLatin1Char('/')
+            + cn->Execute(QStringLiteral("SELECT Qta FROM Righe"))->Fields()->Item(0)->Value().toString();
+    };
+    // Each opening in turn, one with no "Unique Table" after each that has one.
+    struct Case {
+        const char *uniqueTable;  // empty: none
+        const char *field;
+        int value;
+        const char *stored;  // empty: refused
+    };
+    const Case cases[] = {
+        {"", "Quantita", 2, ""},         {"Righe", "Qta", 11, "1/11"},     {"", "Qta", 12, ""},
+        {"Articoli", "Quantita", 3, "3/11"}, {"", "Quantita", 4, ""},  {"Righe", "Qta", 13, "3/13"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("unique table '") + c.uniqueTable + "', " + c.field);
+        auto rs = open(sql);
+        if (*c.uniqueTable)
+            rs->Properties()->Item(QStringLiteral("Unique Table"))->setValue(QString::fromLatin1(c.uniqueTable));
+        rs->Fields()->Item(QString::fromLatin1(c.field))->setValue(Variant(int32_t(c.value)));
+        if (*c.stored) {
+            rs->Update();
+            EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
+        } else {
+            const com::ComError e = errorOf([&] { rs->Update(); });
+            EXPECT_TRUE(e.description().contains(QLatin1String("several tables"))) << e.description().toStdString();
+            rs->CancelUpdate();
+        }
+    }
+}
+
+TEST_P(KeptStatements, AFieldIsFoundByItsNameAsSpeltFirstThenInAnyCaseAmongFewFieldsOrMany)
+{
+    // Two fields whose names differ only by case, among few and many others.
+    for (const int others : {1, 20}) {
+        SCOPED_TRACE(others);
+        QStringList columns{QStringLiteral("1 AS Conto"), QStringLiteral("2 AS CONTO")};
+        for (int i = 0; i < others; ++i) columns << QStringLiteral("%1 AS Altro%2").arg(10 + i).arg(i);
+        for (int round = 0; round < 2; ++round) {
+            auto rs = open(QStringLiteral("SELECT ") + columns.join(QLatin1String(", ")));
+            struct Case {
+                const char *asked;
+                int index;  // -1: none
+            };
+            const Case cases[] = {{"Conto", 0}, {"CONTO", 1}, {"conto", 0}, {"cONTO", 0},
+                                  {"altro0", 2}, {"ALTRO0", 2}, {"Altro", -1}, {"Conto ", -1}};
+            for (const Case &c : cases) {
+                const QString asked = QString::fromLatin1(c.asked);
+                if (c.index < 0) {
+                    EXPECT_EQ(errorOf([&] { rs->Fields()->Item(asked); }).number(), AdoErrors::kItemNotFound)
+                        << c.asked;
+                } else {
+                    EXPECT_EQ(rs->Fields()->Item(asked)->Value().toLong(), c.index < 2 ? c.index + 1 : 10) << c.asked;
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, KeptStatements, ::testing::ValuesIn(allEngines()));
