@@ -351,6 +351,38 @@ TEST_F(SqliteEngine, ConditionsThatDifferOnlyByAKeyReadAsTheirOwnTextsSay)
     EXPECT_EQ(e.sql(), wrong);
 }
 
+TEST_F(SqliteEngine, TextsThatBeginAlikeUpToTheirFirstKeyReadAsTheirOwnTextsSay)
+{
+    cn->execute(QStringLiteral("CREATE TABLE t (OID INTEGER PRIMARY KEY, Codice VARCHAR(10), Num INTEGER)"));
+    cn->execute(QStringLiteral("INSERT INTO t VALUES (1, '12', 10), (2, '1', 20), (12, '2', 30), (21, '[x]=1', 40)"));
+    // One beginning, then other keys, other columns, other forms of number
+    // and more condition after the first key.
+    struct Case {
+        const char *sql;
+        const char *codes;  // the rows' codes, in order
+    };
+    const Case cases[] = {
+        {"SELECT Codice FROM t WHERE (t.[OID]=1)", "12"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=12)", "2"},
+        {"SELECT Codice FROM t WHERE (t.[Num]=30)", "2"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=1.0)", "12"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=1e0)", "12"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=12345678901)", ""},
+        {"SELECT Codice FROM t WHERE (t.[OID]=1) OR t.[Codice]='[x]=1' ORDER BY OID", "12,[x]=1"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=2) OR t.[Num]=40 ORDER BY OID", "1,[x]=1"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=21) -- t.[OID]=1\n", "[x]=1"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=1) UNION SELECT Codice FROM t WHERE t.[OID]=2 ORDER BY 1", "1,12"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=12) AND t.[Codice]=2", "2"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case &c : cases) {
+            QStringList codes;
+            for (const auto &row : rows(QString::fromUtf8(c.sql))) codes << row.at(0).toString();
+            EXPECT_EQ(codes.join(QLatin1Char(',')), QString::fromUtf8(c.codes)) << c.sql;
+        }
+    }
+}
+
 TEST_F(SqliteEngine, AWriterHeldOffPastTheBusyTimeReportsADeadlock)
 {
     cn->execute(QStringLiteral("CREATE TABLE t (x INT)"));
