@@ -45,19 +45,23 @@ int FieldList::indexOf(const QString &name) const
             if (s.defs[i].name == name) return int(i);
         }
     }
-    // Made when first needed: a recordset read by ordinals never needs it.
-    if (!s.namesIndexed) {
-        for (size_t i = 0; i < s.defs.size(); ++i) {
-            const QString &n = s.defs[i].name;
-            if (!s.byName.contains(n)) s.byName.insert(n, int(i));
-            const QString key = n.toLower();
-            if (!s.byLower.contains(key)) s.byLower.insert(key, int(i));
-        }
-        s.namesIndexed = true;
-    }
+    // Each made when first needed: a recordset read by ordinals never needs
+    // them. Filled from the last field back, so that a name given twice
+    // leads to its first field.
+    const qsizetype n = qsizetype(s.defs.size());
     if (s.defs.size() > kWalked) {
+        if (!s.namesIndexed) {
+            s.byName.reserve(n);
+            for (qsizetype i = n; i-- > 0;) s.byName.insert(s.defs[size_t(i)].name, int(i));
+            s.namesIndexed = true;
+        }
         const auto exact = s.byName.constFind(name);
         if (exact != s.byName.constEnd()) return *exact;
+    }
+    if (!s.lowerIndexed) {
+        s.byLower.reserve(n);
+        for (qsizetype i = n; i-- > 0;) s.byLower.insert(s.defs[size_t(i)].name.toLower(), int(i));
+        s.lowerIndexed = true;
     }
     return s.byLower.value(name.toLower(), -1);
 }

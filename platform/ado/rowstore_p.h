@@ -71,6 +71,7 @@ private:
         explicit Shared(std::vector<FieldDef> d) : defs(std::move(d)) {}
         const std::vector<FieldDef> defs;
         mutable bool namesIndexed = false;
+        mutable bool lowerIndexed = false;
         mutable QHash<QString, int> byName;    // as spelt -> first index
         mutable QHash<QString, int> byLower;   // lower case -> first index
         mutable QString targetTable, targetSchema;
