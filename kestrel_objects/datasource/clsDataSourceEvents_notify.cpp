@@ -321,7 +321,8 @@ void Internal::NotifyOnCancelField(Events &ev, clsDataSource &ds, QString &colum
     raiseEvent(ev.OnUpdateField, QStringLiteral("OnCancelField"), ds, columnName);
 }
 
-void Internal::NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable)
+void Internal::NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable,
+                                         const clsDefColumn *column)
 {
     honourCancel(ev, *ev.d, ds);
     if (ev.d->disableEvents) return;
@@ -332,7 +333,9 @@ void Internal::NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString 
         raised = true;
         const auto table = ev.d->table;
         // A read-only column refuses the change before anyone hears of it.
-        if (const auto column = clsDataSourceInternal::FindColField(ds, columnName); column && column->ReadOnly() && !column->CustomField())
+        std::shared_ptr<clsDefColumn> found;
+        if (!column) column = (found = clsDataSourceInternal::FindColField(ds, columnName)).get();
+        if (column && column->ReadOnly() && !column->CustomField())
             modGlobal::RaiseLibraryError(table ? table->ObjectName() : QString(), krxrInhibitedOperation,
                                          QStringLiteral("Il campo [") + columnName
                                              + QStringLiteral("] non e' abilitato alla modifica"));
