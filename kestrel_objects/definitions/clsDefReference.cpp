@@ -305,11 +305,19 @@ std::shared_ptr<clsDefColumn> clsDefReference::SearchColumn() const
 std::shared_ptr<clsDefColumn> clsDefReference::CountColumn() const
 {
     if (!d->multipleElements) return nullptr;
-    const auto columns = container()->Columns();
+    const auto table = container();
+    const auto columns = table->Columns();
+    // The column takes the table's levels where it declares none.
+    const std::array<Kestrel_UserAccessLevel, 3> levels{table->UALevelForEdit(), table->UALevelForView(),
+                                                        table->UALevelForAdd()};
+    auto &made = d->countColumn;
+    if (made.column && made.name == d->name && made.tableLevels == levels && made.column->Columns() == columns)
+        return made.column;
     auto column = std::make_shared<clsDefColumn>();
     const QString name = QStringLiteral("N_") + d->name;
     clsDefColumnLibrary::Define(*column, columns, name, krxdInteger, 0, name, {}, krulUserMissingParam,
                                 krulUserMissingParam, krulUserMissingParam, true, {}, {}, {}, true, true);
+    made = {column, d->name, levels};
     return column;
 }
 

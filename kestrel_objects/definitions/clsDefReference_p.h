@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
 
 class clsDefReference::Impl {
@@ -37,4 +38,13 @@ public:
     QString customReferencedOIDName;
     QString customCrossRefTableName;
     bool disableDBReferentialIntegrity = false;
+    /// The column of the query field "N_<name>", asked for by every complete
+    /// field list: made again only when what it is made from moved, since
+    /// making a column is a declaration change that every kept composition hears.
+    struct CountColumnMade {
+        std::shared_ptr<clsDefColumn> column;
+        QString name;
+        std::array<Kestrel_UserAccessLevel, 3> tableLevels{};
+    };
+    CountColumnMade countColumn;
 };

@@ -8,6 +8,9 @@
 
 #include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
@@ -221,10 +224,9 @@ TEST_P(ComposedQueries, AFieldListServesAnotherSelectionOnlyWhereItWouldComeOutT
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.fields << " | " << c.first << " | " << c.second);
-        // Without the count of the multiple reference: asking for it declares a column anew.
         const auto selection = [&](const char *where) {
             return table(QStringLiteral("Documenti"))
-                ->ComposeQueryStringEx(QString::fromUtf8(c.fields), 0, oqoComplete, vybDefault, vybTrue, false, false,
+                ->ComposeQueryStringEx(QString::fromUtf8(c.fields), 0, oqoComplete, vybDefault, vybDefault, false, false,
                                        {}, QString::fromUtf8(where), QStringLiteral("Numero"), {}, 0, {},
                                        com::Variant::missing(), false, false, false, false, kind, {}, false);
         };
@@ -238,6 +240,38 @@ TEST_P(ComposedQueries, AFieldListServesAnotherSelectionOnlyWhereItWouldComeOutT
         }
         EXPECT_EQ(values(second, c.names), c.rows) << second.toStdString();
     }
+}
+
+// Every complete field list of a table with a multiple reference names the
+// reference's count. Naming it must leave the declarations as they are, or
+// no text or field list kept for the table would ever serve it again; its
+// column is made anew only when what it is made from (the table's levels)
+// moves, and it still counts after a declaration changes.
+TEST_P(ComposedQueries, TheCountOfAMultipleReferenceLeavesTheDeclarationsAsTheyAre)
+{
+    const auto documents = table(QStringLiteral("Documenti"));
+    const auto articles = documents->References()->Item(QStringLiteral("Articoli"));
+    const auto complete = [&] { return compose(QStringLiteral("Documenti"), {}, oqoComplete, {}, QStringLiteral("Numero")); };
+    const QStringList counts{QStringLiteral("Numero=1 N_Articoli=2"), QStringLiteral("Numero=2 N_Articoli=1"),
+                             QStringLiteral("Numero=3 N_Articoli=0"), QStringLiteral("Numero=4 N_Articoli=0")};
+    const QString first = complete();
+    const uint64_t generation = kestrel::definitionsGeneration();
+
+    const QString second = complete();
+    auto ds = documents->GetDataSource(cn, oqoComplete, false, QStringLiteral("Numero = 1"));
+    EXPECT_EQ(ds->ColValue(QStringLiteral("N_Articoli")).toLong(), 2);
+    ds->Refresh(false, true);
+    EXPECT_EQ(kestrel::definitionsGeneration(), generation);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(articles->CountColumn(), articles->CountColumn());
+
+    articles->setInfo(QStringLiteral("Articoli del documento"));
+    documents->setUALevelForView(krulUserDownLevel1);
+    EXPECT_EQ(articles->CountColumn()->UALevelForView(), krulUserDownLevel1);
+    const QString changed = complete();
+    EXPECT_EQ(values(changed, {QStringLiteral("Numero"), QStringLiteral("N_Articoli")}), counts) << changed.toStdString();
+    ds->Refresh(false, true);
+    EXPECT_EQ(ds->ColValue(QStringLiteral("N_Articoli")).toLong(), 2);
 }
 
 // A data source's kept query text follows the join switches too.
