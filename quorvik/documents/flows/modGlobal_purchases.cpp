@@ -42,29 +42,91 @@ std::shared_ptr<clsDataSource> storedDocument(clsDataSource &row, const QString 
     return document;
 }
 
-/// The OID of the supplier of the row's document; Null without document or supplier.
-com::Variant documentSupplier(clsDataSource &row, const QString &documentTable)
+/// A row being entered, bound to its document through the document's own
+/// reference, stands in the document's data source: the container the
+/// library gives it is that data source, as it is. Null for any other row
+/// or binding, and for a document not in edit, which the library may read
+/// again first.
+std::shared_ptr<clsDataSource> documentEntered(clsDataSource &row, const QString &documentTable)
 {
-    const auto document = storedDocument(row, documentTable);
-    if (!document || document->RowInvalid() || document->ReferenceEmpty(kFornitore)) return com::Variant::null();
-    return document->ColReferenceOID(kFornitore);
+    if (!row.RowAdding()) return nullptr;
+    auto bound = row.ContainerDataSource();
+    if (!bound || !bound->RowChanging(false, false)) return nullptr;
+    const auto through = row.ContainerReference();
+    const auto own = row.ContainerReferenced(com::Variant(documentTable));
+    if (!through || !own || own->Name() != through->Name()) return nullptr;
+    return bound;
 }
 
-/// Under which a change chain keeps the supplier row found for a purchase
-/// row: the row, its article and the supplier.
-QString keptRowKey(clsDataSource &row, const com::Variant &supplier)
+/// The supplier documentSupplier last found for a row being entered, and
+/// the binding it was found through.
+struct EnteredSupplier {
+    const clsDataSource *row = nullptr;
+    const clsDefReference *through = nullptr;
+    std::weak_ptr<clsDataSource> document;
+    QString documentTable;
+    com::Variant supplier; ///< never blank
+};
+
+thread_local EnteredSupplier t_entered;
+
+/// Whether the reference answers whether it is empty by the key the row
+/// holds alone, not by looking for the referenced row.
+bool answersByKey(clsDataSource &document)
 {
-    return QStringLiteral("supplierRow|%1|%2|%3")
-        .arg(quintptr(&row))
-        .arg(row.ColValue(row.Table()->ParentOIDColumnName()).toString(), supplier.toString());
+    const auto reference = document.ColReference(com::Variant(kFornitore));
+    return reference && reference->CustomContainerOIDName().isEmpty() && !reference->DisableDBReferentialIntegrity();
 }
+
+/// The OID of the supplier of the row's document; Null without document or
+/// supplier. The rules of a row being entered ask it a dozen times: while
+/// the row stays bound as it was and the document's reference holds the
+/// same key, the answer stands.
+com::Variant documentSupplier(clsDataSource &row, const QString &documentTable)
+{
+    EnteredSupplier &kept = t_entered;
+    if (row.RowAdding() && kept.row == &row && kept.documentTable == documentTable) {
+        const auto bound = row.ContainerDataSource();
+        if (bound && bound == kept.document.lock() && row.ContainerReference().get() == kept.through
+            && bound->RowChanging(false, false) && !bound->RowInvalid()
+            && bound->ColReferenceOID(kFornitore) == kept.supplier)
+            return kept.supplier;
+    }
+    kept = {};
+    const auto entered = documentEntered(row, documentTable);
+    const auto document = entered ? entered : storedDocument(row, documentTable);
+    if (!document || document->RowInvalid() || document->ReferenceEmpty(kFornitore)) return com::Variant::null();
+    const com::Variant supplier = document->ColReferenceOID(kFornitore);
+    if (entered && answersByKey(*document))
+        kept = {&row, row.ContainerReference().get(), document, documentTable, supplier};
+    return supplier;
+}
+
+/// Under which a purchase row's supplier row is kept and held: the row, its
+/// article and the supplier, as text.
+struct RowKey {
+    const clsDataSource *row = nullptr;
+    QString article, supplier;
+
+    RowKey(clsDataSource &ds, const com::Variant &supplierOID)
+        : row(&ds), article(ds.ColValue(ds.Table()->ParentOIDColumnName()).toString()), supplier(supplierOID.toString())
+    {
+    }
+    bool sameRowOf(const RowKey &other) const { return article == other.article && supplier == other.supplier; }
+    /// The key of the change chain's keep.
+    QString chainKey() const
+    {
+        return QStringLiteral("supplierRow|") + QString::number(quintptr(row)) + QLatin1Char('|') + article
+            + QLatin1Char('|') + supplier;
+    }
+};
 
 /// A supplier row changed for a purchase row and not yet written: one per
 /// purchase row's data source and key, until the row is written or its
 /// change cancelled.
 struct HeldSupplierRow {
     std::weak_ptr<clsDataSource> row;
-    QString key;
+    RowKey key;
     std::shared_ptr<clsDataSource> suppliers;
 };
 
@@ -81,21 +143,21 @@ bool heldFor(const HeldSupplierRow &held, const clsDataSource &row)
 }
 
 /// The supplier row held under the purchase row and key; null when none.
-std::shared_ptr<clsDataSource> heldRow(clsDataSource &row, const QString &key)
+std::shared_ptr<clsDataSource> heldRow(clsDataSource &row, const RowKey &key)
 {
     auto &held = heldRows();
     std::erase_if(held, [](const HeldSupplierRow &h) { return h.row.expired(); });
     for (const auto &h : held)
-        if (h.key == key && heldFor(h, row)) return h.suppliers;
+        if (h.key.sameRowOf(key) && heldFor(h, row)) return h.suppliers;
     return nullptr;
 }
 
-void forget(clsDataSource &row, const QString &key)
+void forget(clsDataSource &row, const RowKey &key)
 {
-    std::erase_if(heldRows(), [&](const HeldSupplierRow &h) { return h.key == key && heldFor(h, row); });
+    std::erase_if(heldRows(), [&](const HeldSupplierRow &h) { return h.key.sameRowOf(key) && heldFor(h, row); });
 }
 
-void hold(clsDataSource &row, const QString &key, const std::shared_ptr<clsDataSource> &suppliers)
+void hold(clsDataSource &row, const RowKey &key, const std::shared_ptr<clsDataSource> &suppliers)
 {
     if (heldRow(row, key) == suppliers) return;
     forget(row, key);
@@ -148,13 +210,14 @@ std::optional<bool> supplierRowStored(clsDataSource &row, const com::Variant &su
 /// (null when it has none). One change of a purchase row looks the row up
 /// once: the rules write it through the data source found, and nothing else
 /// writes it meanwhile.
-std::shared_ptr<clsDataSource> supplierRow(clsDataSource &row, const com::Variant &supplier, bool &found)
+std::shared_ptr<clsDataSource> supplierRow(clsDataSource &row, const RowKey &rowKey, const com::Variant &supplier,
+                                           bool &found)
 {
-    const QString key = keptRowKey(row, supplier);
-    if (auto held = heldRow(row, key)) {
+    if (auto held = heldRow(row, rowKey)) {
         found = true;
         return held;
     }
+    const QString key = rowKey.chainKey();
     if (auto kept = ChangeChain::dataSource(key); kept && !kept->RowInvalid()) {
         found = true;
         return kept;
@@ -190,7 +253,7 @@ double GetPrezzoAcquistoFornitore(clsDataSource &row, const QString &documentTab
     const com::Variant supplier = documentSupplier(row, documentTable);
     if (supplier.isNull()) return own;
     bool found = false;
-    const auto suppliers = supplierRow(row, supplier, found);
+    const auto suppliers = supplierRow(row, RowKey(row, supplier), supplier, found);
     if (found && number(*suppliers, kPrezzoAcquisto) > 0) return number(*suppliers, kPrezzoAcquisto);
     return own;
 }
@@ -225,10 +288,10 @@ void Update_DatiFornitore(clsDataSource &row, bool remove, double value, const Q
     if (supplier.isNull()) return;
     CalculationLock lock(row, locks::Update_DatiFornitore);
     if (!lock) return;
-    const QString key = keptRowKey(row, supplier);
+    const RowKey key(row, supplier);
     const bool wasHeld = heldRow(row, key) != nullptr;
     bool found = false;
-    auto suppliers = supplierRow(row, supplier, found);
+    auto suppliers = supplierRow(row, key, supplier, found);
     if (!found) {
         if (remove) return;
         suppliers = row.NewReferenceRow(kDatiFornitori);
@@ -247,7 +310,7 @@ void Update_DatiFornitore(clsDataSource &row, bool remove, double value, const Q
     if (!remove || !dropWhenZero) return;
     for (const char *total : {"QuantitàTotaleCarichi", "ImportoTotale", "ImportoTotaleOneri"})
         if (number(*suppliers, QString::fromUtf8(total)) != 0) return;
-    ChangeChain::keepDataSource(key, nullptr);
+    ChangeChain::keepDataSource(key.chainKey(), nullptr);
     suppliers->DeleteRow();
 }
 

@@ -28,6 +28,23 @@ protected:
             values << rows->ColValueStr(QString::fromUtf8(column));
         return values.join(QLatin1Char('/')).toStdString();
     }
+    /// The article's supplier rows, each as its supplier's code (of
+    /// `suppliers`), loads, amount and charges, sorted.
+    std::vector<std::string> held(const com::Variant &oid, const std::map<std::string, com::Variant> &suppliers)
+    {
+        auto rows = stored("Articoli", oid)->GetReference(QStringLiteral("DatiFornitori"));
+        std::vector<std::string> found;
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+            std::string code = "?";
+            for (const auto &[name, key] : suppliers)
+                if (key.toString() == rows->ColReferenceOID(QStringLiteral("Fornitore")).toString()) code = name;
+            found.push_back(code + " " + rows->ColValueStr(QStringLiteral("QuantitàTotaleCarichi")).toStdString() + "/"
+                            + rows->ColValueStr(QStringLiteral("ImportoTotale")).toStdString() + "/"
+                            + rows->ColValueStr(QStringLiteral("ImportoTotaleOneri")).toStdString());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
     /// The article as stored: stock, loads, supplied amount, charges, average, charges per unit.
     std::string articleTotals()
     {
@@ -180,22 +197,33 @@ TEST_P(SupplySupplierRows, EachPurchaseFindsTheRowOfItsOwnSupplierAndArticleAmon
         invoice->confirm();
     }
 
-    // Each article's rows: supplier, loads, amount.
-    const auto held = [&](const com::Variant &oid) {
-        auto rows = stored("Articoli", oid)->GetReference(QStringLiteral("DatiFornitori"));
-        std::vector<std::string> found;
-        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
-            std::string code = "?";
-            for (const auto &[name, key] : suppliers)
-                if (key.toString() == rows->ColReferenceOID(QStringLiteral("Fornitore")).toString()) code = name;
-            found.push_back(code + " " + rows->ColValueStr(QStringLiteral("QuantitàTotaleCarichi")).toStdString() + "/"
-                            + rows->ColValueStr(QStringLiteral("ImportoTotale")).toStdString());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    };
-    EXPECT_EQ(held(article), (std::vector<std::string>{"F1 2/10", "F2 6/36"}));
-    EXPECT_EQ(held(other), (std::vector<std::string>{"F1 3/21", "F3 3/27"}));
+    EXPECT_EQ(held(article, suppliers), (std::vector<std::string>{"F1 2/10/0", "F2 6/36/0"}));
+    EXPECT_EQ(held(other, suppliers), (std::vector<std::string>{"F1 3/21/0", "F3 3/27/0"}));
+}
+
+// A supply whose supplier changes between its rows: each change of a row
+// after the switch reaches the new supplier's row, none the old one's.
+TEST_P(SupplySupplierRows, ASupplierChangedBetweenTheRowsTakesEveryChangeAfterIt)
+{
+    const com::Variant second = add("Fornitori", {{"RagioneSociale", "Frantoio Nord"}, {"Codice", "F2"}});
+    const std::map<std::string, com::Variant> suppliers{{"F1", supplier}, {"F2", second}};
+    auto earlier = supply("F-1");
+    earlier->document().SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + second.toString());
+    earlier->add(article, "QuantitàCarico", 2, 6);
+    earlier->confirm();
+
+    auto invoice = supply("F-2");
+    const auto line = invoice->add(article, "QuantitàCarico", 1, 5);
+    EXPECT_EQ(held(article, suppliers), (std::vector<std::string>{"F1 1/5/0", "F2 2/12/0"})) << "before the switch";
+    invoice->document().SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + second.toString());
+    ASSERT_TRUE(line->RowFirst());
+    line->setColValue(QStringLiteral("QuantitàCarico"), 3.0);
+    line->UpdateRow();
+    invoice->add(article, "QuantitàCarico", 4, 5);
+    invoice->document().setColValue(QStringLiteral("ImportoSpeseTrasporto"), 10.0);
+    invoice->confirm();
+    EXPECT_EQ(held(article, suppliers), (std::vector<std::string>{"F1 1/5/0", "F2 8/42/10"}));
+    EXPECT_EQ(articleTotals(), "19/9/43,6668/10/5,3158/0,5263");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplySupplierRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
