@@ -154,23 +154,91 @@ QString qualifiedTable(engine::Connection &e, const WriteTarget &t)
     return name;
 }
 
+// The last few texts of a target are kept, the oldest making room.
+template <class Text>
+const Text &keepText(std::vector<Text> &kept, Text text)
+{
+    constexpr size_t kKept = 16;
+    if (kept.size() >= kKept) kept.erase(kept.begin());
+    kept.push_back(std::move(text));
+    return kept.back();
+}
+
+// The WHERE text for the given fields, with IS NULL where `nulls` says the
+// original is Null (no marker then).
+QString whereText(engine::Connection &e, const WriteTarget &t, const std::vector<int> &fields,
+                  const std::vector<uint8_t> &nulls)
+{
+    QString sql;
+    for (size_t k = 0; k < fields.size(); ++k) {
+        if (!sql.isEmpty()) sql += QStringLiteral(" AND ");
+        sql += e.quoteIdentifier(t.columnOf[size_t(fields[k])]);
+        sql += nulls[k] ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?");
+    }
+    return sql;
+}
+
+// Which of the fields are Null in the original, and the values of the others
+// for the markers.
+std::vector<uint8_t> nullsOf(const std::vector<int> &fields, const RowValues &original, std::vector<Variant> &params)
+{
+    std::vector<uint8_t> nulls;
+    nulls.reserve(fields.size());
+    for (int f : fields) {
+        const bool null = original.isNullish(size_t(f));
+        nulls.push_back(null);
+        if (!null) params.push_back(original[size_t(f)]);
+    }
+    return nulls;
+}
+
 // The WHERE text for the given fields, with IS NULL where the original is
 // Null (no marker then), and the values that bind to its markers.
 QString whereClause(engine::Connection &e, const WriteTarget &t, const std::vector<int> &fields,
                     const RowValues &original, std::vector<Variant> &params)
 {
-    QString sql;
-    for (int f : fields) {
-        if (!sql.isEmpty()) sql += QStringLiteral(" AND ");
-        sql += e.quoteIdentifier(t.columnOf[size_t(f)]);
-        if (original.isNullish(size_t(f))) {
-            sql += QStringLiteral(" IS NULL");
-        } else {
-            sql += QStringLiteral(" = ?");
-            params.push_back(original[size_t(f)]);
-        }
+    return whereText(e, t, fields, nullsOf(fields, original, params));
+}
+
+// The UPDATE text of a shape, written once for the target's openings.
+const QString &updateText(engine::Connection &e, const WriteTarget &t, const std::vector<int> &set,
+                          const std::vector<int> &where, const std::vector<uint8_t> &nulls)
+{
+    const QString quoting = e.quoteIdentifier(QString());
+    for (const WriteTarget::UpdateText &u : t.updates) {
+        if (u.set == set && u.where == where && u.nulls == nulls && u.quoting == quoting) return u.sql;
     }
-    return sql;
+    QString sets;
+    for (int f : set) {
+        if (!sets.isEmpty()) sets += QStringLiteral(", ");
+        sets += e.quoteIdentifier(t.columnOf[size_t(f)]) + QStringLiteral(" = ?");
+    }
+    QString sql = QStringLiteral("UPDATE ") + qualifiedTable(e, t) + QStringLiteral(" SET ") + sets
+        + QStringLiteral(" WHERE ") + whereText(e, t, where, nulls);
+    return keepText(t.updates, {set, where, nulls, quoting, std::move(sql)}).sql;
+}
+
+// The INSERT text of the fields assigned, written once for the target's openings.
+QString insertText(engine::Connection &e, const WriteTarget &t, const std::vector<uint8_t> &assigned)
+{
+    const QString quoting = e.quoteIdentifier(QString());
+    for (const WriteTarget::InsertText &k : t.inserts) {
+        if (k.assigned == assigned && k.quoting == quoting) return k.sql;
+    }
+    QString cols, marks;
+    for (size_t i = 0; i < assigned.size(); ++i) {
+        if (!assigned[i]) continue;
+        if (!cols.isEmpty()) {
+            cols += QStringLiteral(", ");
+            marks += QStringLiteral(", ");
+        }
+        cols += e.quoteIdentifier(t.columnOf[i]);
+        marks += QLatin1Char('?');
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + qualifiedTable(e, t)
+        + (cols.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                          : QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + marks + QLatin1Char(')'));
+    return keepText(t.inserts, {assigned, quoting, std::move(sql)}).sql;
 }
 
 } // namespace
@@ -210,21 +278,7 @@ void RecordsetCore::sendInsert(std::vector<Variant> &values, const std::vector<u
         }
         s.contiguous = s.count == 0 || std::all_of(s.assigned.begin() + s.first, s.assigned.begin() + s.first + s.count,
                                                    [](uint8_t a) { return a != 0; });
-        s.sql = cn->run([&](engine::Connection &e) {
-            QString cols, marks;
-            for (size_t i = 0; i < n; ++i) {
-                if (!s.assigned[i]) continue;
-                if (!cols.isEmpty()) {
-                    cols += QStringLiteral(", ");
-                    marks += QStringLiteral(", ");
-                }
-                cols += e.quoteIdentifier(t.columnOf[i]);
-                marks += QLatin1Char('?');
-            }
-            return QStringLiteral("INSERT INTO ") + qualifiedTable(e, t)
-                + (cols.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                                  : QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + marks + QLatin1Char(')'));
-        });
+        s.sql = cn->run([&](engine::Connection &e) { return insertText(e, t, s.assigned); });
         store->insertShapes.push_back(std::move(s));
         store->lastInsertShape = store->insertShapes.size() - 1;
         shape = &store->insertShapes.back();
@@ -276,15 +330,11 @@ void RecordsetCore::sendUpdate(Row &row, const std::vector<Variant> &newValues, 
     const RowValues &original = row.underlyingValues();
     std::vector<Variant> params;
     for (int f : setFields) params.push_back(newValues[size_t(f)]);
+    const std::vector<uint8_t> nulls = nullsOf(whereFields, original, params);
     const int64_t n = cn->run([&](engine::Connection &e) {
-        QString sets;
-        for (int f : setFields) {
-            if (!sets.isEmpty()) sets += QStringLiteral(", ");
-            sets += e.quoteIdentifier(t.columnOf[size_t(f)]) + QStringLiteral(" = ?");
-        }
-        const QString where = whereClause(e, t, whereFields, original, params);
-        const QString sql = QStringLiteral("UPDATE ") + qualifiedTable(e, t) + QStringLiteral(" SET ") + sets
-            + QStringLiteral(" WHERE ") + where;
+        // A copy: the statement's run may lead a handler to write through the
+        // same target, which may drop the kept text.
+        const QString sql = updateText(e, t, setFields, whereFields, nulls);
         return e.execute(sql, params);
     });
     if (n == 0) {

@@ -62,6 +62,25 @@ struct WriteTarget {
     /// Tells this target from the ones made before it (the statements kept
     /// for it name its table).
     uint64_t stamp = 0;
+    /// The UPDATE texts written lately, by the fields they set, the fields
+    /// they compare and which of those compare with Null, for the engine's
+    /// way of quoting names (its quoted empty name tells it): the openings
+    /// sharing the target write their rows alike.
+    struct UpdateText {
+        std::vector<int> set;
+        std::vector<int> where;
+        std::vector<uint8_t> nulls;
+        QString quoting;
+        QString sql;
+    };
+    mutable std::vector<UpdateText> updates;
+    /// The INSERT texts the same way, by the fields they write.
+    struct InsertText {
+        std::vector<uint8_t> assigned;
+        QString quoting;
+        QString sql;
+    };
+    mutable std::vector<InsertText> inserts;
 };
 
 class RecordsetCore {

@@ -4,6 +4,7 @@
 #include "sqlite_p.h"
 
 #include "SqliteDdl.h"
+#include <cstring>
 #include <sqlite3.h>
 
 namespace ado::engine::sqlite {
@@ -46,6 +47,9 @@ std::shared_ptr<const Description> SqliteConnection::describe(StatementHolder &h
     const int n = sqlite3_column_count(s);
     out->columns.resize(size_t(n));
     out->byStorage.assign(size_t(n), false);
+    // Columns mostly come from one table: its name is made once.
+    const char *lastTable = nullptr;
+    QString lastTableName;
     for (int i = 0; i < n; ++i) {
         ColumnInfo &c = out->columns[size_t(i)];
         c.name = QString::fromUtf8(sqlite3_column_name(s, i));
@@ -53,7 +57,11 @@ std::shared_ptr<const Description> SqliteConnection::describe(StatementHolder &h
         const char *origin = sqlite3_column_origin_name(s, i);
         const char *decl = sqlite3_column_decltype(s, i);
         if (table && origin) {
-            c.baseTable = QString::fromUtf8(table);
+            if (!lastTable || std::strcmp(table, lastTable) != 0) {
+                lastTable = table;
+                lastTableName = QString::fromUtf8(table);
+            }
+            c.baseTable = lastTableName;
             c.baseColumn = QString::fromUtf8(origin);
             const char *dbName = sqlite3_column_database_name(s, i);
             const char *declType = nullptr;
@@ -70,7 +78,12 @@ std::shared_ptr<const Description> SqliteConnection::describe(StatementHolder &h
             c.writable = false;
         }
         if (decl) {
-            const ado::sqlite::DeclaredType t = ado::sqlite::mapDeclaredType(QString::fromUtf8(decl));
+            // Looked up over SQLite's bytes; kept under a copy of its own.
+            const qsizetype bytes = qsizetype(std::strlen(decl));
+            auto known = m_declaredTypes.constFind(QByteArray::fromRawData(decl, bytes));
+            if (known == m_declaredTypes.constEnd())
+                known = m_declaredTypes.insert(QByteArray(decl, bytes), ado::sqlite::mapDeclaredType(QString::fromUtf8(decl)));
+            const ado::sqlite::DeclaredType &t = *known;
             c.type = t.adoType;
             c.definedSize = t.definedSize;
             c.precision = t.precision;

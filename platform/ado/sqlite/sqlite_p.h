@@ -4,6 +4,7 @@
 // The handles are only forward-declared here, so that sqlite3.h stays inside
 // the engine's .cpp files.
 
+#include "SqliteDdl.h"
 #include "ado/engine/Engine.h"
 #include "com/ComError.h"
 
@@ -223,6 +224,9 @@ private:
     int64_t m_startedMs = -1;  // the statement's start on the coarse clock, -1 before any
     bool m_timedOut = false;
     QHash<QString, bool> m_rowidAlias;
+    /// What the declared type texts of the columns described stand for: a
+    /// few texts serve every column.
+    QHash<QByteArray, ado::sqlite::DeclaredType> m_declaredTypes;
     uint64_t m_schemaGeneration = 0;
     bool m_walWhileOpen = false;
     // The file the path named when it was opened.

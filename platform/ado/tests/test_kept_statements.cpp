@@ -189,4 +189,55 @@ TEST_P(KeptStatements, AFieldIsFoundByItsNameAsSpeltFirstThenInAnyCaseAmongFewFi
     }
 }
 
+TEST_P(KeptStatements, OpeningsOfOneStatementWriteEachRowByTheColumnsItChangesAndTheNullsItHeld)
+{
+    // Each write through its own opening of one text, in turn: rows given
+    // other columns, columns changed from Null and from a value, and a write
+    // compared by the key alone.
+    const QString sql = QStringLiteral("SELECT * FROM Articoli ORDER BY OID");
+    const auto stored = [&](const char *code) {
+        auto r = cn->Execute(
+            QStringLiteral("SELECT Descrizione, Prezzo, Quantita FROM Articoli WHERE Codice = '%1'").arg(QLatin1String(code)));
+        QStringList values;
+        for (int i = 0; i < 3; ++i) {
+            const Variant v = r->Fields()->Item(i)->Value();
+            values << (v.isNull() ? QStringLiteral("null") : i == 1 ? QString::number(v.toDouble(), 'f', 2) : v.toString());
+        }
+        return values.join(QLatin1Char(','));
+    };
+    struct Case {
+        const char *code;  // the row written
+        bool added;
+        std::vector<std::pair<const char *, Variant>> values;
+        int criteria;  // "Update Criteria"; 0: as opened
+        const char *after;
+    };
+    const Case cases[] = {
+        {"K1", true, {{"Descrizione", Variant(QStringLiteral("uno"))}}, 0, "uno,null,null"},
+        {"K2", true, {{"Prezzo", Variant(2.5)}, {"Quantita", Variant(int32_t(3))}}, 0, "null,2.50,3"},
+        {"K1", false, {{"Descrizione", Variant(QStringLiteral("uno bis"))}}, 0, "uno bis,null,null"},
+        {"K2", false, {{"Descrizione", Variant(QStringLiteral("due"))}}, 0, "due,2.50,3"},
+        {"K1", false, {{"Prezzo", Variant(1.25)}, {"Quantita", Variant(int32_t(7))}}, 0, "uno bis,1.25,7"},
+        {"K2", false, {{"Descrizione", Variant(QStringLiteral("due bis"))}}, 0, "due bis,2.50,3"},
+        {"K1", false, {{"Descrizione", Variant(QStringLiteral("uno ter"))}}, adCriteriaKey, "uno ter,1.25,7"},
+        {"K2", false, {{"Descrizione", Variant()}}, 0, "null,2.50,3"},
+        {"K2", false, {{"Descrizione", Variant(QStringLiteral("due ter"))}}, 0, "due ter,2.50,3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.after);
+        auto rs = open(sql);
+        if (c.criteria) rs->Properties()->Item(QStringLiteral("Update Criteria"))->setValue(Variant(int32_t(c.criteria)));
+        if (c.added) {
+            rs->AddNew();
+            rs->Fields()->Item(QStringLiteral("Codice"))->setValue(QString::fromLatin1(c.code));
+        } else {
+            rs->setFilter(QStringLiteral("Codice = '%1'").arg(QLatin1String(c.code)));
+            ASSERT_FALSE(rs->EOF_());
+        }
+        for (const auto &[field, value] : c.values) rs->Fields()->Item(QString::fromLatin1(field))->setValue(value);
+        rs->Update();
+        EXPECT_EQ(stored(c.code), QString::fromLatin1(c.after));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, KeptStatements, ::testing::ValuesIn(allEngines()));
