@@ -19,6 +19,7 @@
 #include "util/modOSWinUtil.h"
 #include "util/sqlDialect_p.h"
 
+#include "ado/Command.h"
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -111,6 +112,33 @@ int32_t clsConnectionLibrary::ExecuteCountedInternal(clsConnection &cn, const QS
 
 // ------------------------------------------------------------------ recordset queries
 
+void clsConnectionLibrary::LoginAtFirstQuery(clsConnection &cn, const std::shared_ptr<clsDatabase> &database,
+                                             const QString &tableName)
+{
+    const auto &d = cn.d;
+    if (!d->customConnection && !d->userName.isEmpty() && !d->loginRow && database && !tableName.isEmpty()
+        && database->Tables()->Exist(tableName) && !database->Tables()->Item(tableName)->SystemTable()) {
+        std::shared_ptr<clsDatabase> loginDatabase = database;
+        clsConnectionInternal::RegisterUserLogin(cn, loginDatabase);
+    }
+}
+
+std::optional<com::Variant> clsConnectionLibrary::FirstValueBound(clsConnection &cn, const QString &sql,
+                                                                  const std::vector<com::Variant> &values,
+                                                                  const std::shared_ptr<clsDatabase> &database,
+                                                                  const QString &primaryTableName,
+                                                                  bool useSystemConnection)
+{
+    clsConnectionInternal::beginOperation(cn, QStringLiteral("FirstValueBound: ") + primaryTableName);
+    LoginAtFirstQuery(cn, database, primaryTableName);
+    const auto cmd = ado::Command::create();
+    cmd->setActiveConnection(com::Variant(GetADOConnectionInternal(cn, useSystemConnection)));
+    cmd->setCommandText(sql);
+    for (const com::Variant &value : values)
+        cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
+    return cmd->FirstValue();
+}
+
 ado::RecordsetPtr clsConnection::GetRecordset(const QString &p_strQuery, const std::shared_ptr<clsDatabase> &p_objDatabase,
                                               const QString &p_strPrimaryTableName,
                                               const ado::RecordsetPtr &p_objUseRS,
@@ -153,15 +181,7 @@ ado::RecordsetPtr clsConnectionLibrary::GetRecordsetInternal(clsConnection &cn, 
 {
     auto &d = cn.d;
     clsConnectionInternal::beginOperation(cn, QStringLiteral("GetRecordsetInternal: ") + primaryTableName);
-
-    // The deferred login: a connection with a user name writes its login row
-    // at its first query on an application table.
-    if (!d->customConnection && !d->userName.isEmpty() && !d->loginRow && database && !primaryTableName.isEmpty()
-        && database->Tables()->Exist(primaryTableName)
-        && !database->Tables()->Item(primaryTableName)->SystemTable()) {
-        std::shared_ptr<clsDatabase> loginDatabase = database;
-        clsConnectionInternal::RegisterUserLogin(cn, loginDatabase);
-    }
+    LoginAtFirstQuery(cn, database, primaryTableName);
 
     d->queryingTableName = primaryTableName;
     d->queryingCommand = query;

@@ -24,6 +24,9 @@
 
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 class clsDefReference;
 
 class clsConnectionLibrary {
@@ -54,6 +57,19 @@ public:
                                                   const QString &primaryTableName, const ado::RecordsetPtr &useRS,
                                                   Kestrel_OptionBoolean asyncMode, bool useSystemConnection,
                                                   bool forceServerCursor);
+    /// The deferred login: a connection with a user name writes its login
+    /// row at its first query on an application table.
+    static void LoginAtFirstQuery(clsConnection &cn, const std::shared_ptr<clsDatabase> &database,
+                                  const QString &tableName);
+    /// The first value of the first row a one-row statement with bound
+    /// values finds, null when it finds none: the library's own look-up of a
+    /// stored value, run as a query of `primaryTableName` (refused on a
+    /// closed connection, after the deferred login) without a recordset of
+    /// its own and without the query events, which tell of selections.
+    static std::optional<com::Variant> FirstValueBound(clsConnection &cn, const QString &sql,
+                                                       const std::vector<com::Variant> &values,
+                                                       const std::shared_ptr<clsDatabase> &database,
+                                                       const QString &primaryTableName, bool useSystemConnection);
 
     // ---- transactions -------------------------------------------------------------
 

@@ -13,6 +13,8 @@
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
+#include <algorithm>
+
 using Internal = clsDataSourceEventsInternal;
 
 namespace {
@@ -204,14 +206,25 @@ bool clsDataSourceEvents::LockEventStarted(const QString &functionID, const QStr
     return containsLock(lockEventIDs, functionID);
 }
 
+namespace {
+
+bool runningNamed(const std::vector<datasource::EventsImpl::Running> &running, bool reference, const QString &name)
+{
+    return std::any_of(running.begin(), running.end(), [&](const datasource::EventsImpl::Running &r) {
+        return r.reference == reference && r.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+} // namespace
+
 bool clsDataSourceEvents::UpdatingField(const QString &name) const
 {
-    return d->running.contains(QStringLiteral("COL|") + name, Qt::CaseInsensitive);
+    return runningNamed(d->running, false, name);
 }
 
 bool clsDataSourceEvents::UpdatingReference(const QString &name) const
 {
-    return d->running.contains(QStringLiteral("REF|") + name, Qt::CaseInsensitive);
+    return runningNamed(d->running, true, name);
 }
 
 // ------------------------------------------------------------------ row-operation state

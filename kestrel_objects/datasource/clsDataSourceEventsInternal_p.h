@@ -47,7 +47,10 @@ public:
     static void NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable);
     /// A cancelled column change: OnUpdateField to the listeners only.
     static void NotifyOnCancelField(Events &ev, clsDataSource &ds, QString &columnName);
-    static void NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable);
+    /// `column`, when given, is the column of the table the name stands for,
+    /// found already by the caller.
+    static void NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable,
+                                          const clsDefColumn *column = nullptr);
     /// Whether both field notifications of a change of `column` would reach
     /// nobody and refuse nothing, so that all they do is count the change.
     static bool FieldNotificationsUnheard(const Events &ev, const clsDefColumn &column);

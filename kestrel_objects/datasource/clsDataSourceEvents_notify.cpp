@@ -66,19 +66,28 @@ void honourCancel(clsDataSourceEvents &ev, datasource::EventsImpl &d, clsDataSou
     if (d.cancelExecution) Internal::ResetCancelExecution(ev, ds);
 }
 
-/// Keeps a field or reference notification in the running list while it lives.
+/// Keeps a field notification in the running list while it lives.
 class RunningEntry {
 public:
-    RunningEntry(QStringList &list, const QString &entry) : m_list(list), m_entry(entry) { m_list.append(entry); }
+    RunningEntry(std::vector<datasource::EventsImpl::Running> &list, const QString &column) : m_list(list), m_column(column)
+    {
+        m_list.push_back({false, column});
+    }
     ~RunningEntry()
     {
-        const qsizetype at = m_list.lastIndexOf(m_entry);
-        if (at >= 0) m_list.removeAt(at);
+        // The latest entry of this very spelling: notifications nest.
+        for (auto it = m_list.rbegin(); it != m_list.rend(); ++it) {
+            if (!it->reference && it->name == m_column) {
+                m_list.erase(std::next(it).base());
+                return;
+            }
+        }
     }
 
 private:
-    QStringList &m_list;
-    QString m_entry;
+    std::vector<datasource::EventsImpl::Running> &m_list;
+    // A copy: a listener may rename what it was handed.
+    QString m_column;
 };
 
 } // namespace
@@ -231,7 +240,7 @@ void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &colum
         return;
     }
     bool raised = false;
-    RunningEntry running(ev.d->running, QStringLiteral("COL|") + columnName);
+    RunningEntry running(ev.d->running, columnName);
     try {
         ++ev.d->changingColValueEventPending;
         raised = true;
@@ -312,18 +321,21 @@ void Internal::NotifyOnCancelField(Events &ev, clsDataSource &ds, QString &colum
     raiseEvent(ev.OnUpdateField, QStringLiteral("OnCancelField"), ds, columnName);
 }
 
-void Internal::NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable)
+void Internal::NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable,
+                                         const clsDefColumn *column)
 {
     honourCancel(ev, *ev.d, ds);
     if (ev.d->disableEvents) return;
     bool raised = false;
-    RunningEntry running(ev.d->running, QStringLiteral("COL|") + columnName);
+    RunningEntry running(ev.d->running, columnName);
     try {
         ++ev.d->changingColValueEventPending;
         raised = true;
         const auto table = ev.d->table;
         // A read-only column refuses the change before anyone hears of it.
-        if (const auto column = clsDataSourceInternal::FindColField(ds, columnName); column && column->ReadOnly() && !column->CustomField())
+        std::shared_ptr<clsDefColumn> found;
+        if (!column) column = (found = clsDataSourceInternal::FindColField(ds, columnName)).get();
+        if (column && column->ReadOnly() && !column->CustomField())
             modGlobal::RaiseLibraryError(table ? table->ObjectName() : QString(), krxrInhibitedOperation,
                                          QStringLiteral("Il campo [") + columnName
                                              + QStringLiteral("] non e' abilitato alla modifica"));

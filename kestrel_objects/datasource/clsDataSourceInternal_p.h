@@ -89,7 +89,8 @@ public:
     static void RaiseOnBindReference(DS &ds, DSPtr &reference);
     static void RaiseOnUnbindRequest(DS &ds);
     static void RaiseOnUpdateField(DS &ds, QString &columnName);
-    static void RaiseOnBeforeUpdateField(DS &ds, QString &columnName);
+    /// `column`, when given, is the table's column of the name (see NotifyOnBeforeUpdateField).
+    static void RaiseOnBeforeUpdateField(DS &ds, QString &columnName, const clsDefColumn *column = nullptr);
     /// The two above for a change of `column`, when they would only count it.
     static bool FieldEventsUnheard(const DS &ds, const clsDefColumn &column);
     /// The same, for a column FieldNotificationsPlain holds for.

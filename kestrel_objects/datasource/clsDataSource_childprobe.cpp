@@ -31,12 +31,10 @@ namespace {
 /// The column a probe asks by: a child table's parent link, or a table's key.
 enum class ProbeBy { ParentLink, Key };
 
-/// The statement that asks for one row of a table by one column (empty for
-/// a table not asked so), kept for the last few tables a thread asked
-/// about: an operation asks the same ones for every row.
-struct ProbeText {
+/// A statement kept for a table.
+struct KeptStatement {
     std::weak_ptr<clsTable> table;
-    ProbeBy by = ProbeBy::ParentLink;
+    datasource::TableStatement kind = datasource::TableStatement::ParentLinkProbe;
     Kestrel_DatabaseType type = krxtUnknown;
     QString schema;
     QString sql;
@@ -66,19 +64,32 @@ QString composeProbe(const clsTable &child, ProbeBy by, Kestrel_DatabaseType typ
 const QString &probeText(const std::shared_ptr<clsTable> &child, ProbeBy by, Kestrel_DatabaseType type,
                          const QString &schema)
 {
-    thread_local std::vector<ProbeText> known;
-    for (const ProbeText &p : known) {
-        // By owner, not by address: a table made where a dropped one was is another table.
-        if (!p.table.owner_before(child) && !child.owner_before(p.table) && p.by == by && p.type == type
-            && p.schema == schema)
-            return p.sql;
-    }
-    if (known.size() >= 8) known.erase(known.begin());
-    known.push_back(ProbeText{child, by, type, schema, composeProbe(*child, by, type, schema)});
-    return known.back().sql;
+    const auto kind = by == ProbeBy::Key ? datasource::TableStatement::KeyProbe
+                                         : datasource::TableStatement::ParentLinkProbe;
+    return datasource::keptTableStatement(child, kind, type, schema,
+                                          [&] { return composeProbe(*child, by, type, schema); });
 }
 
 } // namespace
+
+const QString &datasource::keptTableStatement(const std::shared_ptr<clsTable> &table, TableStatement kind,
+                                              Kestrel_DatabaseType type, const QString &schema,
+                                              const std::function<QString()> &compose)
+{
+    // A deletion probes its child tables, an edit reads signatures: the
+    // statements of one operation stay together.
+    constexpr size_t kept = 16;
+    thread_local std::vector<KeptStatement> known;
+    for (const KeptStatement &k : known) {
+        // By owner, not by address: a table made where a dropped one was is another table.
+        if (!k.table.owner_before(table) && !table.owner_before(k.table) && k.kind == kind && k.type == type
+            && k.schema == schema)
+            return k.sql;
+    }
+    if (known.size() >= kept) known.erase(known.begin());
+    known.push_back(KeptStatement{table, kind, type, schema, compose()});
+    return known.back().sql;
+}
 
 QString datasource::oneRowStatement(const clsTable &table, const QString &selected, const QString &where,
                                     Kestrel_DatabaseType type, const QString &schema)

@@ -178,10 +178,10 @@ void DSI::RaiseOnUpdateField(DS &ds, QString &columnName)
     EvI::NotifyOnUpdateField(ext ? *ext : *ds.d->listeners.events(), ds, columnName, false);
 }
 
-void DSI::RaiseOnBeforeUpdateField(DS &ds, QString &columnName)
+void DSI::RaiseOnBeforeUpdateField(DS &ds, QString &columnName, const clsDefColumn *column)
 {
     auto *ext = externOf(ds);
-    EvI::NotifyOnBeforeUpdateField(ext ? *ext : *ds.d->listeners.events(), ds, columnName, false);
+    EvI::NotifyOnBeforeUpdateField(ext ? *ext : *ds.d->listeners.events(), ds, columnName, false, column);
 }
 
 bool DSI::FieldEventsUnheard(const DS &ds, const clsDefColumn &column)

@@ -518,7 +518,10 @@ void datasource::RecordsetSink::WillChangeField(int count, const std::vector<Fie
                     const bool inProgress = ev.RowChangeEventInProgress();
                     EvI::setRowChangeEventInProgress(ev, true);
                     try {
-                        DSI::RaiseOnBeforeUpdateField(*ds, current);
+                        // The column is the one the name finds, unless
+                        // the name would read as a data path.
+                        DSI::RaiseOnBeforeUpdateField(*ds, current,
+                                                      current.contains(QLatin1Char('.')) ? nullptr : column.get());
                     } catch (...) {
                         EvI::setRowChangeEventInProgress(ev, inProgress);
                         throw;

@@ -8,6 +8,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/datasource_p.h"
 #include "datasource/sinks_p.h"
 #include "datasource/writtenNames_p.h"
 #include "database/clsTables.h"
@@ -181,11 +182,52 @@ bool datasource::DataSourceCore::RowSignatureChanged()
 
 namespace {
 
+/// The statement that reads a row's stored signature by its key; empty for
+/// a table whose key is no plain column or whose rows another store keeps:
+/// those are read by a composed query.
+QString composeSignatureRead(const clsTable &table, const QString &column, Kestrel_DatabaseType type,
+                             const QString &schema)
+{
+    const auto key = table.OIDColumn();
+    if (!key || key->CustomField() || table.SystemTable() || table.VirtualTable() || table.TemporaryData()) return {};
+    return datasource::oneRowStatement(table, column, key->Name() + QStringLiteral(" = ?"), type, schema);
+}
+
+/// The stored signature read by the kept statement with the row's key
+/// bound; nothing when the row is read by a composed query: a connection a
+/// program supplies rows for, a trace that shows the query, a key that is
+/// no plain number, a failure (the composed query reports it its own way).
+std::optional<std::optional<com::Variant>> boundSignature(clsDataSource &ds, clsConnection &cn, const QString &column)
+{
+    if (cn.IsCustom() || modLibTools::IsTraceEnabled()) return std::nullopt;
+    const auto table = ds.Table();
+    const Kestrel_DatabaseType type = cn.ProviderType();
+    const QString schema = cn.UserSchema();
+    const QString &sql = datasource::keptTableStatement(table, datasource::TableStatement::StoredSignature, type,
+                                                        schema,
+                                                        [&] { return composeSignatureRead(*table, column, type, schema); });
+    if (sql.isEmpty()) return std::nullopt;
+    const com::Variant key = ds.ColValueDB(table->OIDColumn()->Name());
+    const auto kind = key.kind();
+    if ((kind != com::Variant::Kind::Integer && kind != com::Variant::Kind::Long) || key.toLong() <= 0)
+        return std::nullopt;
+    try {
+        return clsConnectionLibrary::FirstValueBound(cn, sql, {key}, ds.Database(), table->Name(),
+                                                     Access::d(ds).options.useSystemAccess());
+    } catch (const com::ComError &) {
+        return std::nullopt;
+    }
+}
+
 /// The signature stored now for the current row, read by the data source's
 /// own query (never through its cursor); `found` False when no row is stored.
 com::Variant storedSignature(clsDataSource &ds, const QString &column, bool &found)
 {
     const auto cn = ds.Connection();
+    if (const auto bound = boundSignature(ds, *cn, column)) {
+        found = bound->has_value();
+        return found ? **bound : com::Variant();
+    }
     const QString query = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ")
                           + ds.Table()->GetSchemaQualifiedName(cn->UserSchema()) + QStringLiteral(" WHERE ")
                           + ds.RowOIDQueryString(false);

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -205,6 +206,16 @@ std::optional<bool> keyStored(clsDataSource &ds, const std::shared_ptr<clsTable>
 /// whose text is the same for every value its markers bind.
 QString oneRowStatement(const clsTable &table, const QString &selected, const QString &where,
                         Kestrel_DatabaseType type, const QString &schema);
+/// What a kept one-row statement of a table asks.
+enum class TableStatement { ParentLinkProbe, KeyProbe, StoredSignature };
+/// The statement of `kind` for `table`, the same text for every row of the
+/// table, which the engines keep prepared: the one `compose` writes the
+/// first time, kept for the last few tables a thread asked of (an
+/// operation asks the same ones for every row). Empty when `compose` finds
+/// the table not asked so.
+const QString &keptTableStatement(const std::shared_ptr<clsTable> &table, TableStatement kind,
+                                  Kestrel_DatabaseType type, const QString &schema,
+                                  const std::function<QString()> &compose);
 /// Whether the statement, its markers bound to `values` in order, gives a
 /// row, run on the connection `cn` uses for `table` (inside its running
 /// transaction).

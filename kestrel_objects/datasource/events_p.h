@@ -8,7 +8,9 @@
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 
-#include <QStringList>
+#include <QString>
+
+#include <vector>
 
 class clsDataSourceEvents::Impl {
 public:
@@ -48,8 +50,14 @@ public:
     bool confirmAllRequestMessage = false;
     bool confirmAllInformationMessage = false;
     std::unique_ptr<kestrel::KeyedCollection<clsSharedCache>> sharedCaches;
-    /// The field ("COL|name") and reference ("REF|name") notifications running here.
-    QStringList running;
+    /// A field or reference notification running here, under the name it was raised with.
+    struct Running {
+        bool reference = false;
+        QString name;
+    };
+    /// Kept apart from the name so that no text is made per notification:
+    /// every column write raises at least one.
+    std::vector<Running> running;
 };
 
 namespace datasource {

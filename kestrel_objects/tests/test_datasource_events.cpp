@@ -220,6 +220,40 @@ TEST_P(DataSourceEvents, GuardsStopEventsFromStartingThemselvesAgain)
     EXPECT_EQ(ds->ChangingColValueEventPending(), 0) << "every notification leaves the count as it found it";
 }
 
+TEST_P(DataSourceEvents, AFieldIsUpdatingWhileItsNotificationsRunAndNestedOnesEndInTurn)
+{
+    // A listener of Prezzo writes Quantita while it is told of Prezzo: inside
+    // the nested notification both are running, in any case of their names;
+    // each ends with its own notification, and a listener that renames what
+    // it was handed ends its notification all the same.
+    auto ds = recorded();
+    ds->OpenData();
+    auto &ev = *ds->Events();
+    const auto owner = std::make_shared<int>(0);
+    QStringList heard;
+    const auto running = [&] {
+        QStringList names;
+        for (const char *name : {"prezzo", "QUANTITA", "Descrizione"})
+            if (ev.UpdatingField(QString::fromLatin1(name))) names << QString::fromLatin1(name);
+        return names.join(QLatin1Char(','));
+    };
+    const auto hear = [&](const char *when, QString &column) {
+        heard << QString::fromLatin1(when) + QLatin1Char(' ') + column + QStringLiteral(": ") + running();
+    };
+    ev.OnBeforeUpdateField.connect(owner, [&](clsDataSource &, QString &column) { hear("before", column); });
+    ev.OnUpdateField.connect(owner, [&](clsDataSource &me, QString &column) {
+        hear("after", column);
+        if (column == QStringLiteral("Prezzo")) me.setColValue(QStringLiteral("Quantita"), Variant(int32_t(6)));
+        if (column == QStringLiteral("Quantita")) column = QStringLiteral("Altro");
+    });
+    ds->setColValue(QStringLiteral("Prezzo"), Variant(2.5));
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("before Prezzo: prezzo"), QStringLiteral("after Prezzo: prezzo"),
+                                  QStringLiteral("before Quantita: prezzo,QUANTITA"),
+                                  QStringLiteral("after Quantita: prezzo,QUANTITA")}));
+    EXPECT_EQ(running(), QString()) << "every notification took itself off";
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Quantita")).toLong(), 6);
+}
+
 TEST_P(DataSourceEvents, SwitchesSilenceEventsButNotTheNewRowsFilling)
 {
     auto ds = recorded();

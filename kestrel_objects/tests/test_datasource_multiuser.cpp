@@ -9,6 +9,7 @@
 #include "util/modGlobal_errors.h"
 
 #include <cmath>
+#include <map>
 
 using com::Variant;
 
@@ -195,6 +196,46 @@ TEST_P(DataSourceMultiUser, EachWriteOfARowLeavesASignatureTheRowNeverHadBefore)
         seen << signature();
     }
     EXPECT_EQ(price(QStringLiteral("A3")), 140.0);
+}
+
+// The signature asked of the database is the edited row's own: its
+// neighbours' changed elsewhere leave it unchanged, its own is seen at once,
+// and a row deleted elsewhere has none, so that its write is refused as gone
+// rather than as changed by somebody.
+TEST_P(DataSourceMultiUser, TheStoredSignatureAskedIsTheRowsOwnNotANeighboursAndNoneOnceDeletedElsewhere)
+{
+    const QStringList codes{QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C3"), QStringLiteral("C4")};
+    for (const QString &code : codes) addArticle(code);
+    auto mine = workstation(oloLockNone);
+    login(*mine, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+    std::map<QString, std::shared_ptr<clsDataSource>> read;
+    for (const QString &code : codes) {
+        read[code] = articoli->GetDataSource(mine, QStringLiteral("Codice = '") + code + QLatin1Char('\''));
+        ASSERT_TRUE(read[code]->RowFirst()) << code.toStdString();
+    }
+    const auto signElsewhere = [&](const QString &code, const QString &signature) {
+        admin->execute(QStringLiteral("UPDATE Articoli SET vy_Signature = ") + signature
+                       + QStringLiteral(" WHERE Codice = '") + code + QLatin1Char('\''));
+    };
+
+    signElsewhere(QStringLiteral("C1"), QStringLiteral("1.5"));
+    signElsewhere(QStringLiteral("C3"), QStringLiteral("2.5"));
+    EXPECT_TRUE(read[QStringLiteral("C1")]->RowSignatureChanged());
+    EXPECT_FALSE(read[QStringLiteral("C2")]->RowSignatureChanged()) << "a neighbour's signature was read";
+    EXPECT_TRUE(read[QStringLiteral("C3")]->RowSignatureChanged());
+    signElsewhere(QStringLiteral("C2"), QStringLiteral("3.5"));
+    EXPECT_TRUE(read[QStringLiteral("C2")]->RowSignatureChanged()) << "the signature read was an earlier one";
+
+    admin->execute(QStringLiteral("DELETE FROM Articoli WHERE Codice = 'C4'"));
+    auto &gone = *read[QStringLiteral("C4")];
+    EXPECT_FALSE(gone.RowSignatureChanged()) << "a deleted row is compared with what the cursor holds";
+    try {
+        gone.setColValue(QStringLiteral("Prezzo"), Variant(9.0));
+        gone.UpdateRow();
+        ADD_FAILURE() << "a row deleted elsewhere was written";
+    } catch (const com::ComError &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("non sono più disponibili"))) << e.description().toStdString();
+    }
 }
 
 // A change relative to the stored value that fails before it changes

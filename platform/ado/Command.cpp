@@ -123,6 +123,19 @@ bool Command::AnyRow()
     return Access::core(*m_connection).run([&](engine::Connection &e) { return e.query(sql, values)->next(); });
 }
 
+std::optional<Variant> Command::FirstValue()
+{
+    if (!m_connection || !Access::core(*m_connection).isOpen()) detail::raiseAdo(AdoErrors::kInvalidConnection, kSource);
+    detail::refuseShape(m_text, kSource);
+    const QString sql = statementText();
+    const std::vector<Variant> values = boundValues();
+    return Access::core(*m_connection).run([&](engine::Connection &e) -> std::optional<Variant> {
+        const auto rows = e.query(sql, values);
+        if (!rows->next()) return std::nullopt;
+        return rows->value(0);
+    });
+}
+
 void Command::Cancel()
 {
     if (m_connection) m_connection->Cancel();

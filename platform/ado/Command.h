@@ -13,6 +13,8 @@
 
 #include "Recordset.h"
 
+#include <optional>
+
 namespace ado {
 
 class Parameter final : public com::IDispatchable {
@@ -105,6 +107,9 @@ public:
                          int options = adOptionUnspecified);
     /// Runs a query for whether it gives any row, reading none of them.
     bool AnyRow();
+    /// Runs a query for the value of its first column in its first row,
+    /// none when it gives no row, without a recordset for it.
+    std::optional<com::Variant> FirstValue();
     void Cancel();
 
     /// The text that runs (a table name becomes its SELECT) and the values
