@@ -207,7 +207,20 @@ public:
     /// The date and time, as a number, at which the last outermost
     /// transaction ended; 0 before the first.
     com::Variant TransID() const;
+    /// The library's row writes and deletions in the transaction.
     int32_t TransUpdates() const;
+    /// A mark of the connection's writes, for a caller that keeps a value it
+    /// read: it changes with every statement that may write on either of the
+    /// connection's data-layer connections (row writes and deletions,
+    /// ExecuteQueryDirect and Execute, DDL), with each begin and end of a
+    /// provider transaction and each opening. Never the same on two
+    /// connections; 0 on a custom connection.
+    uint64_t WriteGeneration() const;
+    /// Whether a read made while WriteGeneration() gave `generation` would
+    /// give the same if made now: only inside the one provider transaction
+    /// that stood then, on an engine whose transaction reads one snapshot,
+    /// with nothing run since that may write. False on a custom connection.
+    bool UnchangedSince(uint64_t generation) const;
 
     // ---- options ------------------------------------------------------------
 

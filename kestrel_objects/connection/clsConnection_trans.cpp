@@ -16,6 +16,7 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -193,6 +194,23 @@ bool clsConnection::TransStarted() const { return d->transCount > 0; }
 com::Date clsConnection::TransStartedDate() const { return d->transStartedDate; }
 com::Variant clsConnection::TransID() const { return com::Variant(d->transID); }
 int32_t clsConnection::TransUpdates() const { return d->transUpdates; }
+
+uint64_t clsConnection::WriteGeneration() const
+{
+    if (!d->adoMain) return 0;
+    // Generations only grow, across connections too: the greater of the two
+    // moves whenever either does.
+    const uint64_t main = d->adoMain->WriteGeneration();
+    return d->adoSys && d->adoSys != d->adoMain ? std::max(main, d->adoSys->WriteGeneration()) : main;
+}
+
+bool clsConnection::UnchangedSince(uint64_t generation) const
+{
+    // A transaction begun or ended since moved the generation, so being in
+    // one now means being in the one the read was made in.
+    return d->adoMain && kestrel::sqlDialect(d->providerType).snapshotTransactions && WriteGeneration() == generation
+           && d->adoMain->InTransaction();
+}
 
 int32_t clsConnectionLibrary::AddTransUpdate(clsConnection &cn)
 {

@@ -279,6 +279,10 @@ public:
     /// deleted once the user agrees. True when the write is to be tried
     /// again; a failure of the container's step is added to `failure`.
     static bool ResolveDuplicateKey(DS &ds, modGlobal::ErrorInfo &failure);
+    /// The INSERT the write engine runs for a new row by statement: as
+    /// GetQueryInsertString, with a key the program gave the row written as
+    /// the cursor writes it. Parameters go to `cmd`, made on the first one.
+    static QString RowInsertStatement(DS &ds, ado::CommandPtr &cmd);
     /// The fields that key the current row for a custom connection's write:
     /// one index's columns, or every unique index's separated by ",,".
     static QString GetUpdateKeyFields(DS &ds);

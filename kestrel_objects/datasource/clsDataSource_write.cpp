@@ -113,8 +113,8 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
             // The parent's write gave the shared row its key just now.
             if (intoParentsRow && adding) d.currentRow.forgetOid();
             ado::CommandPtr cmd;
-            const QString text = inserting ? ds.GetQueryInsertString(nullptr, nullptr, &cmd)
-                                           : ds.GetQueryUpdateString(nullptr, nullptr, &cmd);
+            const QString text =
+                inserting ? RowInsertStatement(ds, cmd) : ds.GetQueryUpdateString(nullptr, nullptr, &cmd);
             bool written = false;
             try {
                 if (!text.isEmpty()) {

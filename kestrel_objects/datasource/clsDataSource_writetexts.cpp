@@ -51,7 +51,8 @@ struct Statement {
         return modGlobal::DelimitName(column.Name(), nameOpen, nameClose);
     }
     /// The key the DBMS numbers itself: never written by an UPDATE, and by an
-    /// INSERT only where the library draws it from a sequence first.
+    /// INSERT only where the library draws it from a sequence first, or the
+    /// row's write engine finds one the program gave.
     bool generatedKey(const clsDefColumn &column) const { return column.Autoincrement() && cn.AutoIncFieldSupported(); }
     /// The stored value as a literal. A time of day goes with its day zero:
     /// a column that keeps a date and a time would add today's date to it.
@@ -115,26 +116,33 @@ struct Statement {
 
 } // namespace
 
-QString datasource::DataSourceReading::GetQueryInsertString(QString *retAddCols, QString *retAddValues, ado::CommandPtr *cmd)
+namespace {
+
+/// The INSERT of the row. `heldKey`: a key the server would number that the
+/// row holds already (the program gave it) goes in as it stands, as the
+/// cursor stores it; left out, the server would number the row otherwise
+/// than the row and its links know it.
+QString insertText(clsDataSource &ds, const clsTable &table, Statement &st, bool heldKey, QString *retAddCols,
+                   QString *retAddValues)
 {
-    ado::CommandPtr ownCommand;
-    Statement st(self(), cmd ? *cmd : ownCommand);
     QStringList names, values;
-    const auto columns = d->binding.table()->Columns();
+    const auto columns = table.Columns();
     for (int i = 1; i <= columns->Count(); ++i) {
         const auto column = columns->Item(i);
         if (column->CustomField()) continue;
+        const bool drawn = st.generatedKey(*column);
+        const bool held = drawn && ds.ColValueNum(column->Name()).toDouble() != 0;
         QString value;
-        if (!st.generatedKey(*column)) {
+        if (!drawn || (held && heldKey)) {
             value = st.literal(*column);
-        } else if (st.dialect.autoincKeyBySequence && self().ColValueNum(column->Name()).toDouble() == 0) {
+        } else if (st.dialect.autoincKeyBySequence && !held) {
             value = st.nextKey(*column);
         } else {
             continue;
         }
         if (value.isEmpty()) continue;
         if (st.travelsAsParameter(*column)) {
-            st.appendParameter(*column, DSI::ColExistInternal(self(), column->Name(), nullptr));
+            st.appendParameter(*column, DSI::ColExistInternal(ds, column->Name(), nullptr));
             names << column->Name();
             values << QStringLiteral("?");
         } else {
@@ -149,6 +157,21 @@ QString datasource::DataSourceReading::GetQueryInsertString(QString *retAddCols,
     if (retAddValues) *retAddValues = valueList;
     return QStringLiteral("INSERT INTO ") + st.tableName() + QStringLiteral(" (") + columnList
         + QStringLiteral(") VALUES (") + valueList + QLatin1Char(')');
+}
+
+} // namespace
+
+QString datasource::DataSourceReading::GetQueryInsertString(QString *retAddCols, QString *retAddValues, ado::CommandPtr *cmd)
+{
+    ado::CommandPtr ownCommand;
+    Statement st(self(), cmd ? *cmd : ownCommand);
+    return insertText(self(), *d->binding.table(), st, false, retAddCols, retAddValues);
+}
+
+QString DSI::RowInsertStatement(DS &ds, ado::CommandPtr &cmd)
+{
+    Statement st(ds, cmd);
+    return insertText(ds, *ds.d->binding.table(), st, true, nullptr, nullptr);
 }
 
 QString datasource::DataSourceReading::GetQueryUpdateString(QString *retUpdateCols, QString *retUpdateWhere, ado::CommandPtr *cmd)

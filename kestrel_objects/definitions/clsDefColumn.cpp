@@ -12,6 +12,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefRelations.h"
 #include "table/clsTable.h"
+#include "table/queryText_p.h"
 #include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -169,10 +170,14 @@ QString clsDefColumn::CompleteAliasNameEx(const QString &prefix, bool forceAlias
     if (d->queryField) return d->name;
     const auto t = table();
     const QString alias = t ? t->AliasNameEx(prefix, forceAlias, dbType) : prefix;
-    QString name = d->customDirectRedefinitionField ? d->customDefinition : d->name;
-    QString opening, closing;
-    if (modGlobal::GetNameDelimiters(dbType, opening, closing)) name = modGlobal::DelimitName(name, opening, closing);
-    return alias + QLatin1Char('.') + name;
+    const QString &name = d->customDirectRedefinitionField ? d->customDefinition : d->name;
+    // Asked for every column of every criterion and field list: one text, written once.
+    QString text;
+    text.reserve(alias.size() + 1 + name.size() + 2);
+    text += alias;
+    text += QLatin1Char('.');
+    kestrel::query::appendDelimitedName(text, name, dbType);
+    return text;
 }
 
 QString clsDefColumn::GetFieldConversionForQuery(bool excludeAS) const

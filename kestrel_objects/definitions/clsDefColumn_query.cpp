@@ -10,6 +10,7 @@
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "table/queryText_p.h"
 #include "definitions/modGlobal_criteria.h"
 #include "definitions/modGlobal_segments.h"
 #include "util/modGlobal_errors.h"
@@ -116,12 +117,7 @@ QString clsDefColumn::DefinitionForQueryEx(bool forCompare, const QString &table
         if (!tablePrefix.endsWith(QLatin1Char('.'))) return CompleteAliasNameEx(tablePrefix, false, dbType);
         return tablePrefix + CompleteObjectName();
     };
-    const auto plainName = [&] {
-        QString opening, closing;
-        if (!forADOLocal && modGlobal::GetNameDelimiters(dbType, opening, closing))
-            return modGlobal::DelimitName(d->name, opening, closing);
-        return d->name;
-    };
+    const auto plainName = [&] { return forADOLocal ? d->name : kestrel::query::delimitedName(d->name, dbType); };
 
     if (!forCompare) {
         if (CustomField()) {

@@ -12,6 +12,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefRelations.h"
 #include "table/clsTable.h"
+#include "table/queryText_p.h"
 #include "util/modGlobal_errors.h"
 #include "definitions/modGlobal_joins.h"
 #include "util/modGlobal_sql.h"
@@ -24,13 +25,6 @@ namespace {
 QString fieldTail(const QString &fieldName)
 {
     return modGlobal::RemoveNameDelimiters(fieldName.mid(fieldName.lastIndexOf(QLatin1Char('.')) + 1));
-}
-
-QString delimited(const QString &name, Kestrel_DatabaseType dbType)
-{
-    QString opening, closing;
-    return modGlobal::GetNameDelimiters(dbType, opening, closing) ? modGlobal::DelimitName(name, opening, closing)
-                                                                  : name;
 }
 
 /// The criterion of a relation: its link column compared with the value, or
@@ -276,7 +270,7 @@ QString selectItem(const clsDefColumn &column, const QString &fieldNameInQuery, 
     const qsizetype dot = fieldNameInQuery.indexOf(QLatin1Char('.'));
     const QString wanted = dot < 0 ? fieldNameInQuery : modGlobal::RemoveNameDelimiters(fieldNameInQuery.mid(dot + 1));
     if (wanted.compare(column.Name(), Qt::CaseInsensitive) != 0)
-        item += modGlobal::GetAliasKeyword(dbType) + delimited(wanted, dbType);
+        item += modGlobal::GetAliasKeyword(dbType) + kestrel::query::delimitedName(wanted, dbType);
     return item;
 }
 
@@ -338,5 +332,6 @@ QString clsDefReference::CompleteAliasName(const QString &prefix, bool forceAlia
 
 QString clsDefReference::CompleteAliasNameEx(const QString &prefix, bool forceAlias, Kestrel_DatabaseType dbType) const
 {
-    return container()->AliasNameEx(prefix, forceAlias, dbType) + QLatin1Char('.') + delimited(d->name, dbType);
+    return container()->AliasNameEx(prefix, forceAlias, dbType) + QLatin1Char('.')
+        + kestrel::query::delimitedName(d->name, dbType);
 }

@@ -35,11 +35,52 @@ bool itemEquals(const Composition &c, const QString &text)
     return false;
 }
 
+/// ASCII but the CR that separates the lookup's items.
+bool plainAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 || c == kCR) return false;
+    }
+    return true;
+}
+
+/// The item equals the ASCII text upper-cased.
+bool equalsUpperAscii(QStringView item, QStringView text)
+{
+    if (item.size() != text.size()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+        if (item[i].unicode() != c) return false;
+    }
+    return true;
+}
+
 /// The column's table belongs to this table's chain.
 bool inChain(const Composition &c, const clsDefColumn &column)
 {
     const auto owner = column.Columns()->Table();
     return owner.get() == &c.table || c.table.HaveParent(owner->ObjectName());
+}
+
+/// Lists an entry (a name, or a converted field's text) in `names`.
+void noteListed(Composition &c, const QString &entry)
+{
+    c.names += entry + QLatin1Char(',');
+    if (entry.contains(QLatin1Char(','))) c.listedNames += entry.split(QLatin1Char(','));
+    else c.listedNames += entry;
+}
+
+/// The name stands between two commas of ",names": one of the listed pieces,
+/// without regard to case.
+bool listed(const Composition &c, const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char(',')))
+        return (QLatin1Char(',') + c.names).contains(QLatin1Char(',') + name + QLatin1Char(','), Qt::CaseInsensitive);
+    for (const QString &piece : c.listedNames) {
+        if (piece.size() == name.size() && piece.compare(name, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
 }
 
 void addColumnToSelection(Composition &c, const std::shared_ptr<clsDefColumn> &column)
@@ -52,11 +93,11 @@ void addColumnToSelection(Composition &c, const std::shared_ptr<clsDefColumn> &c
     }
     const QString name = column->Name();
     if (itemEquals(c, name) || itemEquals(c, column->CompleteName(false))) return;
-    if ((QLatin1Char(',') + c.names).contains(QLatin1Char(',') + name + QLatin1Char(','), Qt::CaseInsensitive)) return;
+    if (listed(c, name)) return;
     const Kestrel_DatabaseType dbType = c.command.dbType;
     c.fields += column->CompleteAliasNameEx(c.aliasPrefix, false, dbType) + modGlobal::GetAliasKeyword(dbType)
         + kestrel::query::delimitedName(name, dbType) + QLatin1Char(',');
-    c.names += name + QLatin1Char(',');
+    noteListed(c, name);
 }
 
 bool includedColumn(const Composition &c, const clsDefColumn &column)
@@ -107,12 +148,12 @@ void placeColumn(Composition &c, const std::shared_ptr<clsDefColumn> &column)
     } else {
         c.fields += column->CompleteAliasNameEx(c.aliasPrefix, false, dbType) + QLatin1Char(',');
     }
-    c.names += column->Name() + QLatin1Char(',');
+    noteListed(c, column->Name());
     if (q.includeCurrencyConversionFields) {
         const QString converted = column->GetFieldConversionForQueryEx(false, dbType);
         if (!converted.isEmpty()) {
             c.fields += converted + QLatin1Char(',');
-            c.names += converted + QLatin1Char(',');
+            noteListed(c, converted);
         }
     }
 }
@@ -188,6 +229,14 @@ void addReferences(Composition &c, const clsTable &table)
 bool Composition::named(const QString &text) const
 {
     if (lookup.isEmpty()) return false;
+    // Asked for several names of every column: an ASCII name (nearly every
+    // one) is upper-cased as it is compared, without a copy.
+    if (plainAscii(text)) {
+        for (const QString &item : lookupItems) {
+            if (equalsUpperAscii(item, text)) return true;
+        }
+        return false;
+    }
     const QString upper = text.toUpper();
     // A text of one line stands between two CRs of the lookup only as one of
     // its items; a text of several lines could stand across items.

@@ -7,10 +7,34 @@ namespace kestrel::query {
 
 QString segmentMarker() { return QString::fromUtf16(kSegmentMarker); }
 
+// Names are delimited for every column of every composed text and criterion:
+// the dialect's delimiters are written straight from its record, with no
+// texts made for them.
 QString delimitedName(const QString &name, Kestrel_DatabaseType dbType)
 {
-    QString open, close;
-    return modGlobal::GetNameDelimiters(dbType, open, close) ? modGlobal::DelimitName(name, open, close) : name;
+    const SqlDialect &dialect = sqlDialect(dbType);
+    const QLatin1String open(dialect.nameOpen);
+    if (open.isEmpty() || name.startsWith(QChar(open.front()))) return name;
+    const QLatin1String close(dialect.nameClose);
+    QString text;
+    text.reserve(open.size() + name.size() + close.size());
+    text += open;
+    text += name;
+    text += close;
+    return text;
+}
+
+void appendDelimitedName(QString &text, const QString &name, Kestrel_DatabaseType dbType)
+{
+    const SqlDialect &dialect = sqlDialect(dbType);
+    const QLatin1String open(dialect.nameOpen);
+    if (open.isEmpty() || name.startsWith(QChar(open.front()))) {
+        text += name;
+        return;
+    }
+    text += open;
+    text += name;
+    text += QLatin1String(dialect.nameClose);
 }
 
 QString withAlias(const QString &field, const QString &alias, Kestrel_DatabaseType dbType)

@@ -25,6 +25,9 @@ inline constexpr char kRightJoin[] = "RIGHT OUTER JOIN";
 
 /// A name between the DBMS's name delimiters, unless it begins with the opening one.
 QString delimitedName(const QString &name, Kestrel_DatabaseType dbType);
+/// delimitedName written at the end of `text`; the caller reserves the room
+/// (the name and two delimiters of one character cover every dialect).
+void appendDelimitedName(QString &text, const QString &name, Kestrel_DatabaseType dbType);
 /// A field with its alias: the DBMS's alias keyword and the name, delimited
 /// where the DBMS delimits names.
 QString withAlias(const QString &field, const QString &alias, Kestrel_DatabaseType dbType);

@@ -62,8 +62,9 @@ bool isSeparator(QChar c)
 
 bool occursIn(const QString &text, qsizetype pos, qsizetype count, QLatin1String list)
 {
-    const QString part = text.mid(pos, count);
-    return !part.isEmpty() && QString(list).contains(part, Qt::CaseInsensitive);
+    // Asked at every word of every translated expression: no texts are made.
+    const QStringView part = QStringView(text).mid(pos, count);
+    return !part.isEmpty() && list.contains(part, Qt::CaseInsensitive);
 }
 
 bool isAt(const QString &text, qsizetype pos, QLatin1String token)

@@ -44,6 +44,9 @@ struct Composition {
     QString fields;
     /// The names of the table columns listed, each followed by ",".
     QString names;
+    /// The pieces of `names` between its commas, so that whether a name is
+    /// listed is asked of them rather than searched for in the text.
+    QStringList listedNames;
 
     QStringList *itemList() { return hasItems ? &items : nullptr; }
     /// An explicit item names the text (upper-cased, between CRs in the lookup).

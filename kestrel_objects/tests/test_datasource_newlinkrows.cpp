@@ -3,7 +3,8 @@
 // stored yet, so the write looks for none; the rows stored are those the
 // links of a stored row get, a pair already stored under the key is found
 // and not written twice, and an element gone meanwhile refuses the write
-// as before.
+// as before. A row given its key by the program is stored and linked under
+// that key.
 
 #include "datasource_deletion_fixture.h"
 
@@ -180,6 +181,37 @@ TEST_P(NewLinkRows, ARowNumberedIntoAStoredContainersRowsIsLinkedWithoutLookingF
     EXPECT_EQ(number, 0) << description.toStdString();
     ASSERT_EQ(attachments->RowOID().toLong(), next) << "the row is not written under the number the pair names";
     EXPECT_EQ(linked(), (QStringList{first.toString(), QString::number(next)}));
+}
+
+// A row the program gives its own key, added to the owned rows of a stored
+// container row, is stored and linked under that key on every engine.
+TEST_P(NewLinkRows, ARowGivenItsKeyByTheProgramIsLinkedIntoAStoredContainersRowsUnderThatKey)
+{
+    const auto cross = scaffali->References()->Item(QStringLiteral("Allegati"))->CrossReferenceTable();
+    const QString shelfLink = cross->ContainerTableReference()->UniqueContainerRefOIDColName(false);
+    const QString rowLink = cross->ReferencedTableReference()->UniqueContainerRefOIDColName(false);
+    auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+    shelf->NewRow({{QStringLiteral("Testo"), Variant("S1")}});
+    shelf->UpdateRow();
+
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "without a transaction");
+        const int32_t key = inTransaction ? 105 : 104;
+        auto attachments = shelf->GetReference(QStringLiteral("Allegati"));
+        if (inTransaction) cn->BeginTrans(false);
+        const auto [number, description] = kotest::failureOf([&] {
+            attachments->AddRow({{allegati->OIDColumnName(), Variant(key)}, {QStringLiteral("Nome"), Variant("N1")}});
+        });
+        EXPECT_EQ(number, 0) << description.toStdString();
+        shelf->UpdateRow();
+        if (inTransaction) cn->CommitTrans();
+        EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM Allegati WHERE %1 = %2").arg(allegati->OIDColumnName()).arg(key)),
+                  QStringList{QStringLiteral("N1")});
+        EXPECT_EQ(column(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 AND %1 = %5")
+                             .arg(rowLink, cross->Name(), shelfLink, shelf->RowOID().toString())
+                             .arg(key)),
+                  QStringList{QString::number(key)});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NewLinkRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -8,12 +8,16 @@
 
 #include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
-#include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
+
+#include <QHash>
+#include <QRegularExpression>
 
 using namespace querytest;
 
@@ -61,6 +65,39 @@ protected:
                                                       false, false, false, false, kind, {}, false);
     }
     QStringList values(const QString &sql, const QStringList &names) { return valuesOf(*admin, sql, names); }
+    /// The text with the numbers of its aliases written as the names of their
+    /// tables and references: "R{Documenti.Cliente}TBL_{Clienti}".
+    QString aliasesNamed(const QString &text) const
+    {
+        QHash<QString, QString> names;
+        const auto tables = db->Tables();
+        for (int i = 1; i <= tables->Count(); ++i) {
+            const auto t = tables->Item(com::Variant(int32_t(i)));
+            names.insert(t->ProgressiveTableID(), QStringLiteral("TBL_{") + t->Name() + QLatin1Char('}'));
+            const auto references = t->References();
+            for (int r = 1; r <= references->Count(); ++r) {
+                const auto reference = references->Item(r);
+                const QString name = t->Name() + QLatin1Char('.') + reference->Name();
+                names.insert(reference->ProgressiveReferencedID(), QStringLiteral("R{") + name + QLatin1Char('}'));
+                names.insert(reference->ProgressiveContainerID(), QStringLiteral("C{") + name + QLatin1Char('}'));
+            }
+        }
+        static const QRegularExpression alias(QStringLiteral("\\b(?:sq_)?((?:[RC]\\d+)*)(TBL_\\d+)\\b"));
+        static const QRegularExpression part(QStringLiteral("[RC]\\d+"));
+        QString named;
+        qsizetype last = 0;
+        for (auto m = alias.globalMatch(text); m.hasNext();) {
+            const auto match = m.next();
+            named += QStringView(text).mid(last, match.capturedStart(1) - last);
+            for (auto p = part.globalMatch(match.captured(1)); p.hasNext();) {
+                const QString id = p.next().captured();
+                named += names.value(id, id);
+            }
+            named += names.value(match.captured(2), match.captured(2));
+            last = match.capturedEnd(2);
+        }
+        return named += QStringView(text).mid(last);
+    }
     /// What `compose` gives with nothing kept from an earlier composition.
     template <typename Compose> QString afresh(Compose &&compose)
     {
@@ -272,6 +309,264 @@ TEST_P(ComposedQueries, TheCountOfAMultipleReferenceLeavesTheDeclarationsAsTheyA
     EXPECT_EQ(values(changed, {QStringLiteral("Numero"), QStringLiteral("N_Articoli")}), counts) << changed.toStdString();
     ds->Refresh(false, true);
     EXPECT_EQ(ds->ColValue(QStringLiteral("N_Articoli")).toLong(), 2);
+}
+
+// The composed texts of selections of many shapes, as they are written: the
+// reference fields' sub-queries, the count of the multiple reference, the
+// parents' joins, paths three references deep in the fields, criteria and
+// order, the caller's items in front of every field, expressions the
+// translator rewrites (IIF, concatenation, XOR, BETWEEN, LIKE, IN, IS NULL),
+// the sub-query functions, GROUP BY and the row limit, DISTINCT. Aliases
+// name their tables and references, whatever numbers the definitions gave
+// them. Each text also runs.
+TEST_P(ComposedQueries, SelectionsOfEveryShapeComposeTheirTextsAsWritten)
+{
+    struct Shape {
+        const char *table, *fields;
+        Kestrel_QueryOptions level;
+        const char *where, *orderBy;
+        int32_t parents;
+        const char *groupBy;
+        int32_t maxRows;
+        const char *sqlite, *mariadb;
+    };
+    const Shape shapes[] = {
+        {"Documenti", "", oqoComplete, "", "Numero", 0, "", 0,
+         "SELECT Documenti.[Numero],Documenti.[Data],Documenti.[Totale],(SELECT R{Documenti.Cliente}TBL_{Soggetti}"
+         ".[RagioneSociale] FROM Clienti AS [R{Documenti.Cliente}TBL_{Clienti}] INNER JOIN Soggetti AS [R{Document"
+         "i.Cliente}TBL_{Soggetti}] ON (R{Documenti.Cliente}TBL_{Clienti}.[OID_vyParent_Soggetti]=R{Documenti.Clie"
+         "nte}TBL_{Soggetti}.[OID]) WHERE Documenti.[OID_Cliente]=R{Documenti.Cliente}TBL_{Clienti}.[OID]) AS [Cli"
+         "ente],Documenti.[OID_Cliente] AS [OID_Cliente],(SELECT COUNT(R{Documenti.Articoli}TBL_{Articoli}.[OID]) "
+         "FROM vy_xr_DocumentiArticoli AS [R{Documenti.Articoli}C{vy_xr_DocumentiArticoli.ReferencedTable}TBL_{vy_"
+         "xr_DocumentiArticoli}] INNER JOIN Articoli AS [R{Documenti.Articoli}TBL_{Articoli}] ON (R{Documenti.Arti"
+         "coli}C{vy_xr_DocumentiArticoli.ReferencedTable}TBL_{vy_xr_DocumentiArticoli}.[OID_ReferencedTable]=R{Doc"
+         "umenti.Articoli}TBL_{Articoli}.[OID]) WHERE R{Documenti.Articoli}C{vy_xr_DocumentiArticoli.ReferencedTab"
+         "le}TBL_{vy_xr_DocumentiArticoli}.[OID_ContainerTable]=Documenti.[OID]) AS [N_Articoli],Documenti.[OID] A"
+         "S [OID],Documenti.[vy_Signature] AS [vy_Signature] FROM Documenti AS [Documenti] ORDER BY Documenti.[Num"
+         "ero]",
+         "SELECT Documenti.Numero,Documenti.Data,Documenti.Totale,(SELECT R{Documenti.Cliente}TBL_{Soggetti}.Ragio"
+         "neSociale FROM Clienti AS R{Documenti.Cliente}TBL_{Clienti} INNER JOIN Soggetti AS R{Documenti.Cliente}T"
+         "BL_{Soggetti} ON (R{Documenti.Cliente}TBL_{Clienti}.OID_vyParent_Soggetti=R{Documenti.Cliente}TBL_{Sogge"
+         "tti}.OID) WHERE Documenti.OID_Cliente=R{Documenti.Cliente}TBL_{Clienti}.OID) AS Cliente,Documenti.OID_Cl"
+         "iente AS OID_Cliente,(SELECT COUNT(R{Documenti.Articoli}TBL_{Articoli}.OID) FROM vy_xr_DocumentiArticoli"
+         " AS R{Documenti.Articoli}C{vy_xr_DocumentiArticoli.ReferencedTable}TBL_{vy_xr_DocumentiArticoli} INNER J"
+         "OIN Articoli AS R{Documenti.Articoli}TBL_{Articoli} ON (R{Documenti.Articoli}C{vy_xr_DocumentiArticoli.R"
+         "eferencedTable}TBL_{vy_xr_DocumentiArticoli}.OID_ReferencedTable=R{Documenti.Articoli}TBL_{Articoli}.OID"
+         ") WHERE R{Documenti.Articoli}C{vy_xr_DocumentiArticoli.ReferencedTable}TBL_{vy_xr_DocumentiArticoli}.OID"
+         "_ContainerTable=Documenti.OID) AS N_Articoli,Documenti.OID AS OID,Documenti.vy_Signature AS vy_Signature"
+         " FROM Documenti AS Documenti ORDER BY Documenti.Numero"},
+        {"Documenti", "Numero, Cliente.Citta.Nazione.Descrizione AS Paese", oqoComplete, "Cliente.Citta.Nazione.Codice='IT'", "Numero", 0, "", 0,
+         "SELECT Documenti.[Numero], R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.[Descrizio"
+         "ne] AS [Paese],Documenti.[OID_Cliente] AS [OID_Cliente],Documenti.[OID] AS [OID],Documenti.[vy_Signature"
+         "] AS [vy_Signature] FROM Documenti AS [Documenti] INNER JOIN Clienti AS [R{Documenti.Cliente}TBL_{Client"
+         "i}] ON (Documenti.[OID_Cliente]=R{Documenti.Cliente}TBL_{Clienti}.[OID]) INNER JOIN Soggetti AS [R{Docum"
+         "enti.Cliente}TBL_{Soggetti}] ON (R{Documenti.Cliente}TBL_{Clienti}.[OID_vyParent_Soggetti]=R{Documenti.C"
+         "liente}TBL_{Soggetti}.[OID]) INNER JOIN Citta AS [R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}] ON ("
+         "R{Documenti.Cliente}TBL_{Soggetti}.[OID_Citta]=R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}.[OID]) I"
+         "NNER JOIN Nazioni AS [R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}] ON (R{Document"
+         "i.Cliente}R{Soggetti.Citta}TBL_{Citta}.[OID_Nazione]=R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazion"
+         "e}TBL_{Nazioni}.[OID]) WHERE (R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.[Codice"
+         "]='IT') ORDER BY Documenti.[Numero]",
+         "SELECT Documenti.Numero, R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.Descrizione "
+         "AS Paese,Documenti.OID_Cliente AS OID_Cliente,Documenti.OID AS OID,Documenti.vy_Signature AS vy_Signatur"
+         "e FROM Documenti AS Documenti INNER JOIN Clienti AS R{Documenti.Cliente}TBL_{Clienti} ON (Documenti.OID_"
+         "Cliente=R{Documenti.Cliente}TBL_{Clienti}.OID) INNER JOIN Soggetti AS R{Documenti.Cliente}TBL_{Soggetti}"
+         " ON (R{Documenti.Cliente}TBL_{Clienti}.OID_vyParent_Soggetti=R{Documenti.Cliente}TBL_{Soggetti}.OID) INN"
+         "ER JOIN Citta AS R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta} ON (R{Documenti.Cliente}TBL_{Soggetti}"
+         ".OID_Citta=R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}.OID) INNER JOIN Nazioni AS R{Documenti.Clien"
+         "te}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni} ON (R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}.O"
+         "ID_Nazione=R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.OID) WHERE (R{Documenti.Cl"
+         "iente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.Codice='IT') ORDER BY Documenti.Numero"},
+        {"Clienti", "", oqoComplete, "", "Fido", 2, "", 0,
+         "SELECT Clienti.[Fido],Clienti.[Attivo],Clienti.[OID_vyParent_Soggetti] AS [OID_vyParent_Soggetti],Sogget"
+         "ti.[RagioneSociale],(SELECT R{Soggetti.Citta}TBL_{Citta}.[Nome] FROM Citta AS [R{Soggetti.Citta}TBL_{Cit"
+         "ta}] WHERE Soggetti.[OID_Citta]=R{Soggetti.Citta}TBL_{Citta}.[OID]) AS [Citta],Soggetti.[OID_Citta] AS ["
+         "OID_Citta],Clienti.[OID] AS [OID],Clienti.[vy_Signature] AS [vy_Signature] FROM Clienti AS [Clienti] INN"
+         "ER JOIN Soggetti AS [Soggetti] ON (Clienti.[OID_vyParent_Soggetti]=Soggetti.[OID]) ORDER BY Clienti.[Fid"
+         "o]",
+         "SELECT Clienti.Fido,Clienti.Attivo,Clienti.OID_vyParent_Soggetti AS OID_vyParent_Soggetti,Soggetti.Ragio"
+         "neSociale,(SELECT R{Soggetti.Citta}TBL_{Citta}.Nome FROM Citta AS R{Soggetti.Citta}TBL_{Citta} WHERE Sog"
+         "getti.OID_Citta=R{Soggetti.Citta}TBL_{Citta}.OID) AS Citta,Soggetti.OID_Citta AS OID_Citta,Clienti.OID A"
+         "S OID,Clienti.vy_Signature AS vy_Signature FROM Clienti AS Clienti INNER JOIN Soggetti AS Soggetti ON (C"
+         "lienti.OID_vyParent_Soggetti=Soggetti.OID) ORDER BY Clienti.Fido"},
+        {"Documenti", "Numero, IIF(Totale > 50, 'Alto', 'Basso') AS Fascia, Cliente.RagioneSociale & ' n.' & Numero AS Titolo", oqoComplete, "Data >= #01/01/2021# AND Cliente.Attivo", "Numero", 0, "", 0,
+         "SELECT Documenti.[Numero], IIF(Documenti.[Totale] > 50, 'Alto', 'Basso') AS Fascia, (SELECT R{Documenti."
+         "Cliente}TBL_{Soggetti}.[RagioneSociale] FROM Soggetti AS [R{Documenti.Cliente}TBL_{Soggetti}] WHERE R{Do"
+         "cumenti.Cliente}TBL_{Clienti}.[OID_vyParent_Soggetti]=R{Documenti.Cliente}TBL_{Soggetti}.[OID]) || ' n.'"
+         " || Documenti.[Numero] AS [Titolo],Documenti.[OID_Cliente] AS [OID_Cliente],Documenti.[OID] AS [OID],Doc"
+         "umenti.[vy_Signature] AS [vy_Signature] FROM Documenti AS [Documenti] INNER JOIN Clienti AS [R{Documenti"
+         ".Cliente}TBL_{Clienti}] ON (Documenti.[OID_Cliente]=R{Documenti.Cliente}TBL_{Clienti}.[OID]) WHERE (Docu"
+         "menti.[Data] >= '2021-01-01 00:00:00' AND (R{Documenti.Cliente}TBL_{Clienti}.[Attivo]<>0)<>0) ORDER BY D"
+         "ocumenti.[Numero]",
+         "SELECT Documenti.Numero, CASE WHEN Documenti.Totale > 50 THEN  'Alto' ELSE  'Basso' END  AS Fascia, (SEL"
+         "ECT R{Documenti.Cliente}TBL_{Soggetti}.RagioneSociale FROM Soggetti AS R{Documenti.Cliente}TBL_{Soggetti"
+         "} WHERE R{Documenti.Cliente}TBL_{Clienti}.OID_vyParent_Soggetti=R{Documenti.Cliente}TBL_{Soggetti}.OID) "
+         "|| ' n.' || Documenti.Numero AS Titolo,Documenti.OID_Cliente AS OID_Cliente,Documenti.OID AS OID,Documen"
+         "ti.vy_Signature AS vy_Signature FROM Documenti AS Documenti INNER JOIN Clienti AS R{Documenti.Cliente}TB"
+         "L_{Clienti} ON (Documenti.OID_Cliente=R{Documenti.Cliente}TBL_{Clienti}.OID) WHERE (Documenti.Data >= {d"
+         " '2021-01-01'} AND R{Documenti.Cliente}TBL_{Clienti}.Attivo<>0) ORDER BY Documenti.Numero"},
+        {"Articoli", "Codice", oqoSimple, "Prezzo < 1 XOR Codice = 'A1' OR Descrizione LIKE 'V%' AND NOT Prezzo IS NULL", "Codice", 0, "", 0,
+         "SELECT Articoli.[Codice],Articoli.[OID] AS [OID],Articoli.[vy_Signature] AS [vy_Signature] FROM Articoli"
+         " AS [Articoli] WHERE ((((Articoli.[Prezzo] < 1) <> 0) <> ((Articoli.[Codice] = 'A1') <> 0)) OR Articoli."
+         "[Descrizione] LIKE 'V%' AND NOT Articoli.[Prezzo] IS NULL) ORDER BY Articoli.[Codice]",
+         "SELECT Articoli.Codice,Articoli.OID AS OID,Articoli.vy_Signature AS vy_Signature FROM Articoli AS Artico"
+         "li WHERE (Articoli.Prezzo < 1 XOR Articoli.Codice = 'A1' OR Articoli.Descrizione LIKE 'V%' AND NOT Artic"
+         "oli.Prezzo IS NULL) ORDER BY Articoli.Codice"},
+        {"Documenti", "OID_Cliente, SUM(Totale) AS Somma", oqoComplete, "Totale > 0", "OID_Cliente", 0, "OID_Cliente", 2,
+         "SELECT Documenti.[OID_Cliente], SUM(Documenti.[Totale]) AS Somma FROM Documenti AS [Documenti] WHERE (Do"
+         "cumenti.[Totale] > 0) GROUP BY Documenti.[OID_Cliente] ORDER BY Documenti.[OID_Cliente] LIMIT 2",
+         "SELECT Documenti.OID_Cliente, SUM(Documenti.Totale) AS Somma FROM Documenti AS Documenti WHERE (Document"
+         "i.Totale > 0) GROUP BY Documenti.OID_Cliente ORDER BY Documenti.OID_Cliente LIMIT 2"},
+        {"Documenti", "*, Cliente.Citta.Nome", oqoComplete, "Numero BETWEEN 1 AND 3", "Cliente.RagioneSociale, Numero DESC", 0, "", 0,
+         "SELECT (SELECT (SELECT R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}.[Nome] FROM Citta AS [R{Document"
+         "i.Cliente}R{Soggetti.Citta}TBL_{Citta}] WHERE R{Documenti.Cliente}TBL_{Soggetti}.[OID_Citta]=R{Documenti"
+         ".Cliente}R{Soggetti.Citta}TBL_{Citta}.[OID]) FROM Clienti AS [R{Documenti.Cliente}TBL_{Clienti}] INNER J"
+         "OIN Soggetti AS [R{Documenti.Cliente}TBL_{Soggetti}] ON (R{Documenti.Cliente}TBL_{Clienti}.[OID_vyParent"
+         "_Soggetti]=R{Documenti.Cliente}TBL_{Soggetti}.[OID]) WHERE Documenti.[OID_Cliente]=R{Documenti.Cliente}T"
+         "BL_{Clienti}.[OID]) AS [Nome],Documenti.[Numero],Documenti.[Data],Documenti.[Totale],(SELECT R{Documenti"
+         ".Cliente}TBL_{Soggetti}.[RagioneSociale] FROM Clienti AS [R{Documenti.Cliente}TBL_{Clienti}] INNER JOIN "
+         "Soggetti AS [R{Documenti.Cliente}TBL_{Soggetti}] ON (R{Documenti.Cliente}TBL_{Clienti}.[OID_vyParent_Sog"
+         "getti]=R{Documenti.Cliente}TBL_{Soggetti}.[OID]) WHERE Documenti.[OID_Cliente]=R{Documenti.Cliente}TBL_{"
+         "Clienti}.[OID]) AS [Cliente],Documenti.[OID_Cliente] AS [OID_Cliente],(SELECT COUNT(R{Documenti.Articoli"
+         "}TBL_{Articoli}.[OID]) FROM vy_xr_DocumentiArticoli AS [R{Documenti.Articoli}C{vy_xr_DocumentiArticoli.R"
+         "eferencedTable}TBL_{vy_xr_DocumentiArticoli}] INNER JOIN Articoli AS [R{Documenti.Articoli}TBL_{Articoli"
+         "}] ON (R{Documenti.Articoli}C{vy_xr_DocumentiArticoli.ReferencedTable}TBL_{vy_xr_DocumentiArticoli}.[OID"
+         "_ReferencedTable]=R{Documenti.Articoli}TBL_{Articoli}.[OID]) WHERE R{Documenti.Articoli}C{vy_xr_Document"
+         "iArticoli.ReferencedTable}TBL_{vy_xr_DocumentiArticoli}.[OID_ContainerTable]=Documenti.[OID]) AS [N_Arti"
+         "coli],Documenti.[OID] AS [OID],Documenti.[vy_Signature] AS [vy_Signature] FROM Documenti AS [Documenti] "
+         "INNER JOIN Clienti AS [R{Documenti.Cliente}TBL_{Clienti}] ON (Documenti.[OID_Cliente]=R{Documenti.Client"
+         "e}TBL_{Clienti}.[OID]) INNER JOIN Soggetti AS [R{Documenti.Cliente}TBL_{Soggetti}] ON (R{Documenti.Clien"
+         "te}TBL_{Clienti}.[OID_vyParent_Soggetti]=R{Documenti.Cliente}TBL_{Soggetti}.[OID]) WHERE (Documenti.[Num"
+         "ero] BETWEEN 1 AND 3) ORDER BY R{Documenti.Cliente}TBL_{Soggetti}.[RagioneSociale],Documenti.[Numero] DE"
+         "SC",
+         "SELECT (SELECT (SELECT R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}.Nome FROM Citta AS R{Documenti.C"
+         "liente}R{Soggetti.Citta}TBL_{Citta} WHERE R{Documenti.Cliente}TBL_{Soggetti}.OID_Citta=R{Documenti.Clien"
+         "te}R{Soggetti.Citta}TBL_{Citta}.OID) FROM Clienti AS R{Documenti.Cliente}TBL_{Clienti} INNER JOIN Sogget"
+         "ti AS R{Documenti.Cliente}TBL_{Soggetti} ON (R{Documenti.Cliente}TBL_{Clienti}.OID_vyParent_Soggetti=R{D"
+         "ocumenti.Cliente}TBL_{Soggetti}.OID) WHERE Documenti.OID_Cliente=R{Documenti.Cliente}TBL_{Clienti}.OID) "
+         "AS Nome,Documenti.Numero,Documenti.Data,Documenti.Totale,(SELECT R{Documenti.Cliente}TBL_{Soggetti}.Ragi"
+         "oneSociale FROM Clienti AS R{Documenti.Cliente}TBL_{Clienti} INNER JOIN Soggetti AS R{Documenti.Cliente}"
+         "TBL_{Soggetti} ON (R{Documenti.Cliente}TBL_{Clienti}.OID_vyParent_Soggetti=R{Documenti.Cliente}TBL_{Sogg"
+         "etti}.OID) WHERE Documenti.OID_Cliente=R{Documenti.Cliente}TBL_{Clienti}.OID) AS Cliente,Documenti.OID_C"
+         "liente AS OID_Cliente,(SELECT COUNT(R{Documenti.Articoli}TBL_{Articoli}.OID) FROM vy_xr_DocumentiArticol"
+         "i AS R{Documenti.Articoli}C{vy_xr_DocumentiArticoli.ReferencedTable}TBL_{vy_xr_DocumentiArticoli} INNER "
+         "JOIN Articoli AS R{Documenti.Articoli}TBL_{Articoli} ON (R{Documenti.Articoli}C{vy_xr_DocumentiArticoli."
+         "ReferencedTable}TBL_{vy_xr_DocumentiArticoli}.OID_ReferencedTable=R{Documenti.Articoli}TBL_{Articoli}.OI"
+         "D) WHERE R{Documenti.Articoli}C{vy_xr_DocumentiArticoli.ReferencedTable}TBL_{vy_xr_DocumentiArticoli}.OI"
+         "D_ContainerTable=Documenti.OID) AS N_Articoli,Documenti.OID AS OID,Documenti.vy_Signature AS vy_Signatur"
+         "e FROM Documenti AS Documenti INNER JOIN Clienti AS R{Documenti.Cliente}TBL_{Clienti} ON (Documenti.OID_"
+         "Cliente=R{Documenti.Cliente}TBL_{Clienti}.OID) INNER JOIN Soggetti AS R{Documenti.Cliente}TBL_{Soggetti}"
+         " ON (R{Documenti.Cliente}TBL_{Clienti}.OID_vyParent_Soggetti=R{Documenti.Cliente}TBL_{Soggetti}.OID) WHE"
+         "RE (Documenti.Numero BETWEEN 1 AND 3) ORDER BY R{Documenti.Cliente}TBL_{Soggetti}.RagioneSociale,Documen"
+         "ti.Numero DESC"},
+        {"Documenti", "Numero, _QueryValue(SUM(Totale), Totale > 50) AS Grandi, _GroupCount() AS Righe", oqoComplete, "Cliente.Citta.Nazione.Codice='IT' OR Totale > 200", "Numero", 0, "", 0,
+         "SELECT Documenti.[Numero], (SELECT SUM(sq_TBL_{Documenti}.[Totale]) FROM Documenti AS [sq_TBL_{Documenti"
+         "}] INNER JOIN Clienti AS [sq_R{Documenti.Cliente}TBL_{Clienti}] ON (sq_TBL_{Documenti}.[OID_Cliente]=sq_"
+         "R{Documenti.Cliente}TBL_{Clienti}.[OID]) INNER JOIN Soggetti AS [sq_R{Documenti.Cliente}TBL_{Soggetti}] "
+         "ON (sq_R{Documenti.Cliente}TBL_{Clienti}.[OID_vyParent_Soggetti]=sq_R{Documenti.Cliente}TBL_{Soggetti}.["
+         "OID]) INNER JOIN Citta AS [sq_R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}] ON (sq_R{Documenti.Clien"
+         "te}TBL_{Soggetti}.[OID_Citta]=sq_R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}.[OID]) INNER JOIN Nazi"
+         "oni AS [sq_R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}] ON (sq_R{Documenti.Client"
+         "e}R{Soggetti.Citta}TBL_{Citta}.[OID_Nazione]=sq_R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL"
+         "_{Nazioni}.[OID]) WHERE ((sq_R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.[Codice]"
+         "='IT' OR sq_TBL_{Documenti}.[Totale] > 200) AND (sq_TBL_{Documenti}.[Totale] > 50))) AS Grandi, (SELECT "
+         "COUNT(*) FROM Documenti AS [Documenti] INNER JOIN Clienti AS [R{Documenti.Cliente}TBL_{Clienti}] ON (Doc"
+         "umenti.[OID_Cliente]=R{Documenti.Cliente}TBL_{Clienti}.[OID]) INNER JOIN Soggetti AS [R{Documenti.Client"
+         "e}TBL_{Soggetti}] ON (R{Documenti.Cliente}TBL_{Clienti}.[OID_vyParent_Soggetti]=R{Documenti.Cliente}TBL_"
+         "{Soggetti}.[OID]) INNER JOIN Citta AS [R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}] ON (R{Documenti"
+         ".Cliente}TBL_{Soggetti}.[OID_Citta]=R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}.[OID]) INNER JOIN N"
+         "azioni AS [R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}] ON (R{Documenti.Cliente}R"
+         "{Soggetti.Citta}TBL_{Citta}.[OID_Nazione]=R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazi"
+         "oni}.[OID]) WHERE (R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.[Codice]='IT' OR D"
+         "ocumenti.[Totale] > 200)) AS Righe,Documenti.[OID_Cliente] AS [OID_Cliente],Documenti.[OID] AS [OID],Doc"
+         "umenti.[vy_Signature] AS [vy_Signature] FROM Documenti AS [Documenti] INNER JOIN Clienti AS [R{Documenti"
+         ".Cliente}TBL_{Clienti}] ON (Documenti.[OID_Cliente]=R{Documenti.Cliente}TBL_{Clienti}.[OID]) INNER JOIN "
+         "Soggetti AS [R{Documenti.Cliente}TBL_{Soggetti}] ON (R{Documenti.Cliente}TBL_{Clienti}.[OID_vyParent_Sog"
+         "getti]=R{Documenti.Cliente}TBL_{Soggetti}.[OID]) INNER JOIN Citta AS [R{Documenti.Cliente}R{Soggetti.Cit"
+         "ta}TBL_{Citta}] ON (R{Documenti.Cliente}TBL_{Soggetti}.[OID_Citta]=R{Documenti.Cliente}R{Soggetti.Citta}"
+         "TBL_{Citta}.[OID]) INNER JOIN Nazioni AS [R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazi"
+         "oni}] ON (R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}.[OID_Nazione]=R{Documenti.Cliente}R{Soggetti."
+         "Citta}R{Citta.Nazione}TBL_{Nazioni}.[OID]) WHERE (R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}T"
+         "BL_{Nazioni}.[Codice]='IT' OR Documenti.[Totale] > 200) ORDER BY Documenti.[Numero]",
+         "SELECT Documenti.Numero, (SELECT SUM(sq_TBL_{Documenti}.Totale) FROM Documenti AS sq_TBL_{Documenti} INN"
+         "ER JOIN Clienti AS sq_R{Documenti.Cliente}TBL_{Clienti} ON (sq_TBL_{Documenti}.OID_Cliente=sq_R{Document"
+         "i.Cliente}TBL_{Clienti}.OID) INNER JOIN Soggetti AS sq_R{Documenti.Cliente}TBL_{Soggetti} ON (sq_R{Docum"
+         "enti.Cliente}TBL_{Clienti}.OID_vyParent_Soggetti=sq_R{Documenti.Cliente}TBL_{Soggetti}.OID) INNER JOIN C"
+         "itta AS sq_R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta} ON (sq_R{Documenti.Cliente}TBL_{Soggetti}.OI"
+         "D_Citta=sq_R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}.OID) INNER JOIN Nazioni AS sq_R{Documenti.Cl"
+         "iente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni} ON (sq_R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Ci"
+         "tta}.OID_Nazione=sq_R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.OID) WHERE ((sq_R"
+         "{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.Codice='IT' OR sq_TBL_{Documenti}.Tota"
+         "le > 200) AND (sq_TBL_{Documenti}.Totale > 50))) AS Grandi, (SELECT COUNT(*) FROM Documenti AS Documenti"
+         " INNER JOIN Clienti AS R{Documenti.Cliente}TBL_{Clienti} ON (Documenti.OID_Cliente=R{Documenti.Cliente}T"
+         "BL_{Clienti}.OID) INNER JOIN Soggetti AS R{Documenti.Cliente}TBL_{Soggetti} ON (R{Documenti.Cliente}TBL_"
+         "{Clienti}.OID_vyParent_Soggetti=R{Documenti.Cliente}TBL_{Soggetti}.OID) INNER JOIN Citta AS R{Documenti."
+         "Cliente}R{Soggetti.Citta}TBL_{Citta} ON (R{Documenti.Cliente}TBL_{Soggetti}.OID_Citta=R{Documenti.Client"
+         "e}R{Soggetti.Citta}TBL_{Citta}.OID) INNER JOIN Nazioni AS R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.N"
+         "azione}TBL_{Nazioni} ON (R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}.OID_Nazione=R{Documenti.Client"
+         "e}R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.OID) WHERE (R{Documenti.Cliente}R{Soggetti.Citta}R{Citt"
+         "a.Nazione}TBL_{Nazioni}.Codice='IT' OR Documenti.Totale > 200)) AS Righe,Documenti.OID_Cliente AS OID_Cl"
+         "iente,Documenti.OID AS OID,Documenti.vy_Signature AS vy_Signature FROM Documenti AS Documenti INNER JOIN"
+         " Clienti AS R{Documenti.Cliente}TBL_{Clienti} ON (Documenti.OID_Cliente=R{Documenti.Cliente}TBL_{Clienti"
+         "}.OID) INNER JOIN Soggetti AS R{Documenti.Cliente}TBL_{Soggetti} ON (R{Documenti.Cliente}TBL_{Clienti}.O"
+         "ID_vyParent_Soggetti=R{Documenti.Cliente}TBL_{Soggetti}.OID) INNER JOIN Citta AS R{Documenti.Cliente}R{S"
+         "oggetti.Citta}TBL_{Citta} ON (R{Documenti.Cliente}TBL_{Soggetti}.OID_Citta=R{Documenti.Cliente}R{Soggett"
+         "i.Citta}TBL_{Citta}.OID) INNER JOIN Nazioni AS R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}TBL_"
+         "{Nazioni} ON (R{Documenti.Cliente}R{Soggetti.Citta}TBL_{Citta}.OID_Nazione=R{Documenti.Cliente}R{Soggett"
+         "i.Citta}R{Citta.Nazione}TBL_{Nazioni}.OID) WHERE (R{Documenti.Cliente}R{Soggetti.Citta}R{Citta.Nazione}T"
+         "BL_{Nazioni}.Codice='IT' OR Documenti.Totale > 200) ORDER BY Documenti.Numero"},
+        {"Documenti", "DISTINCT Cliente", oqoSimple, "", "", 0, "", 0,
+         "SELECT DISTINCT  (SELECT R{Documenti.Cliente}TBL_{Soggetti}.[RagioneSociale] FROM Clienti AS [R{Document"
+         "i.Cliente}TBL_{Clienti}] INNER JOIN Soggetti AS [R{Documenti.Cliente}TBL_{Soggetti}] ON (R{Documenti.Cli"
+         "ente}TBL_{Clienti}.[OID_vyParent_Soggetti]=R{Documenti.Cliente}TBL_{Soggetti}.[OID]) WHERE Documenti.[OI"
+         "D_Cliente]=R{Documenti.Cliente}TBL_{Clienti}.[OID]) AS [Cliente] FROM Documenti AS [Documenti]",
+         "SELECT DISTINCT  (SELECT R{Documenti.Cliente}TBL_{Soggetti}.RagioneSociale FROM Clienti AS R{Documenti.C"
+         "liente}TBL_{Clienti} INNER JOIN Soggetti AS R{Documenti.Cliente}TBL_{Soggetti} ON (R{Documenti.Cliente}T"
+         "BL_{Clienti}.OID_vyParent_Soggetti=R{Documenti.Cliente}TBL_{Soggetti}.OID) WHERE Documenti.OID_Cliente=R"
+         "{Documenti.Cliente}TBL_{Clienti}.OID) AS Cliente FROM Documenti AS Documenti"},
+        {"Città", "", oqoComplete, "Nazione.Codice IN ('IT', 'FR') AND Nome <> 'X'", "", 0, "", 3,
+         "SELECT Citta.[Nome],R{Citta.Nazione}TBL_{Nazioni}.[Descrizione] AS [Nazione],R{Citta.Nazione}TBL_{Nazion"
+         "i}.[Codice] AS [Cod_Nazione],Citta.[OID_Nazione] AS [OID_Nazione],Citta.[OID] AS [OID],Citta.[vy_Signatu"
+         "re] AS [vy_Signature] FROM Citta AS [Citta] INNER JOIN Nazioni AS [R{Citta.Nazione}TBL_{Nazioni}] ON (Ci"
+         "tta.[OID_Nazione]=R{Citta.Nazione}TBL_{Nazioni}.[OID]) WHERE (R{Citta.Nazione}TBL_{Nazioni}.[Codice] IN "
+         "('IT', 'FR') AND Citta.[Nome] <> 'X') ORDER BY Citta.[Nome] LIMIT 3",
+         "SELECT Citta.Nome,R{Citta.Nazione}TBL_{Nazioni}.Descrizione AS Nazione,R{Citta.Nazione}TBL_{Nazioni}.Cod"
+         "ice AS Cod_Nazione,Citta.OID_Nazione AS OID_Nazione,Citta.OID AS OID,Citta.vy_Signature AS vy_Signature "
+         "FROM Citta AS Citta INNER JOIN Nazioni AS R{Citta.Nazione}TBL_{Nazioni} ON (Citta.OID_Nazione=R{Citta.Na"
+         "zione}TBL_{Nazioni}.OID) WHERE (R{Citta.Nazione}TBL_{Nazioni}.Codice IN ('IT', 'FR') AND Citta.Nome <> '"
+         "X') ORDER BY Citta.Nome LIMIT 3"},
+        {"Documenti", "*", oqoSimple, "OID IN (1,2) AND (Totale > 0 OR Data IS NULL)", "", 1, "", 0,
+         "SELECT Documenti.[Numero],Documenti.[Data],Documenti.[Totale],Documenti.[OID_Cliente] AS [OID_Cliente],D"
+         "ocumenti.[OID] AS [OID],Documenti.[vy_Signature] AS [vy_Signature] FROM Documenti AS [Documenti] WHERE ("
+         "Documenti.[OID] IN (1,2) AND (Documenti.[Totale] > 0 OR Documenti.[Data] IS NULL))",
+         "SELECT Documenti.Numero,Documenti.Data,Documenti.Totale,Documenti.OID_Cliente AS OID_Cliente,Documenti.O"
+         "ID AS OID,Documenti.vy_Signature AS vy_Signature FROM Documenti AS Documenti WHERE (Documenti.OID IN (1,"
+         "2) AND (Documenti.Totale > 0 OR Documenti.Data IS NULL))"},
+        {"Clienti", "RagioneSociale, Citta.Nazione", oqoComplete, "Fido > 0", "RagioneSociale", 2, "", 0,
+         "SELECT Soggetti.[RagioneSociale], (SELECT (SELECT R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.[Descri"
+         "zione] FROM Nazioni AS [R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}] WHERE R{Soggetti.Citta}TBL_{Citt"
+         "a}.[OID_Nazione]=R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.[OID]) FROM Citta AS [R{Soggetti.Citta}T"
+         "BL_{Citta}] WHERE Soggetti.[OID_Citta]=R{Soggetti.Citta}TBL_{Citta}.[OID]) AS [Nazione],Clienti.[OID_vyP"
+         "arent_Soggetti] AS [OID_vyParent_Soggetti],Soggetti.[OID_Citta] AS [OID_Citta],Clienti.[OID] AS [OID],Cl"
+         "ienti.[vy_Signature] AS [vy_Signature] FROM Clienti AS [Clienti] INNER JOIN Soggetti AS [Soggetti] ON (C"
+         "lienti.[OID_vyParent_Soggetti]=Soggetti.[OID]) WHERE (Clienti.[Fido] > 0) ORDER BY Soggetti.[RagioneSoci"
+         "ale]",
+         "SELECT Soggetti.RagioneSociale, (SELECT (SELECT R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.Descrizio"
+         "ne FROM Nazioni AS R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni} WHERE R{Soggetti.Citta}TBL_{Citta}.OID"
+         "_Nazione=R{Soggetti.Citta}R{Citta.Nazione}TBL_{Nazioni}.OID) FROM Citta AS R{Soggetti.Citta}TBL_{Citta} "
+         "WHERE Soggetti.OID_Citta=R{Soggetti.Citta}TBL_{Citta}.OID) AS Nazione,Clienti.OID_vyParent_Soggetti AS O"
+         "ID_vyParent_Soggetti,Soggetti.OID_Citta AS OID_Citta,Clienti.OID AS OID,Clienti.vy_Signature AS vy_Signa"
+         "ture FROM Clienti AS Clienti INNER JOIN Soggetti AS Soggetti ON (Clienti.OID_vyParent_Soggetti=Soggetti."
+         "OID) WHERE (Clienti.Fido > 0) ORDER BY Soggetti.RagioneSociale"},
+    };
+    for (const Shape &c : shapes) {
+        SCOPED_TRACE(::testing::Message() << c.table << " | " << c.fields << " | " << c.where);
+        const QString text = compose(QString::fromUtf8(c.table), QString::fromUtf8(c.fields), c.level,
+                                     QString::fromUtf8(c.where), QString::fromUtf8(c.orderBy), c.parents,
+                                     QString::fromUtf8(c.groupBy), c.maxRows);
+        EXPECT_EQ(aliasesNamed(text), QString::fromUtf8(kind == krxtSQLite ? c.sqlite : c.mariadb));
+        EXPECT_NO_THROW(admin->query(text)) << text.toStdString();
+    }
 }
 
 // A data source's kept query text follows the join switches too.

@@ -103,6 +103,7 @@ constexpr SqlDialect kMSSQL = {
     // A string without a source names a database of the local server.
     .sourcePrefix = "Data Source=(local); Initial Catalog=",
     .transactions = true,
+    .snapshotTransactions = false,
     // SQL Server hands the identity back with the insert.
     .identityKnownAfterInsert = true,
     .identityQuery = "SELECT @@IDENTITY",
@@ -200,6 +201,7 @@ constexpr SqlDialect kJet351 = {
     .sourcePrefix = kDataSource,
     // Jet 3.51's provider has no transactions.
     .transactions = false,
+    .snapshotTransactions = false,
     // A local file is written through the cursor that reads the new key at once.
     .identityKnownAfterInsert = true,
     .identityQuery = "SELECT @@IDENTITY",
@@ -320,6 +322,8 @@ constexpr SqlDialect kODBC = {
                   .last = kLastAsMax, .now = to("NOW()")},
     .sourcePrefix = kDataSource,
     .transactions = true,
+    // The sessions run READ COMMITTED (the engine sets it as it connects).
+    .snapshotTransactions = false,
     .identityKnownAfterInsert = false,
     .identityQuery = "SELECT LAST_INSERT_ID()",
     .deleteStar = false,
@@ -431,6 +435,7 @@ constexpr SqlDialect kOracle = {
                   .first = kFirstAsMin, .last = kLastAsMax, .now = to("SYSDATE")},
     .sourcePrefix = kDataSource,
     .transactions = true,
+    .snapshotTransactions = false,
     .identityKnownAfterInsert = false,
     .identityQuery = nullptr,
     .deleteStar = false,
@@ -548,6 +553,8 @@ constexpr SqlDialect kSQLite = {
                   .now = to("datetime('now','localtime')")},
     .sourcePrefix = kDataSource,
     .transactions = true,
+    // WAL: a transaction reads from the snapshot its first read took.
+    .snapshotTransactions = true,
     // A local file is written through the cursor that reads the new key at once.
     .identityKnownAfterInsert = true,
     .identityQuery = "SELECT last_insert_rowid()",
@@ -651,6 +658,7 @@ constexpr SqlDialect kOther = {
     .functions = {},
     .sourcePrefix = kDataSource,
     .transactions = true,
+    .snapshotTransactions = false,
     .identityKnownAfterInsert = false,
     .identityQuery = nullptr,
     .deleteStar = false,

@@ -145,6 +145,11 @@ struct SqlDialect {
     const char *sourcePrefix;
     /// The provider runs transactions at all.
     bool transactions;
+    /// Every read inside one transaction sees the database as it stood at
+    /// the first of them, plus the transaction's own writes: another
+    /// connection's commit meanwhile is not seen. False where the isolation
+    /// the library runs at reads each statement afresh (READ COMMITTED).
+    bool snapshotTransactions;
     /// The key of a new row is known once it is inserted: rows need no
     /// resynchronising to learn it.
     bool identityKnownAfterInsert;

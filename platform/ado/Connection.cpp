@@ -506,6 +506,8 @@ bool Connection::InTransaction() const
     return d->isOpen() && d->run([](engine::Connection &e) { return e.inTransaction(); });
 }
 
+uint64_t Connection::WriteGeneration() const { return d->generation.load(std::memory_order_relaxed); }
+
 void Connection::TakeWriteLock()
 {
     if (!d->isOpen()) return;

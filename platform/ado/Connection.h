@@ -112,6 +112,11 @@ public:
     /// Whether the engine has a transaction open now. A failed CommitTrans
     /// may have ended it (a disk that filled up, a server that went away).
     bool InTransaction() const;
+    /// A number that changes before every statement that may write runs on
+    /// the connection (anything but a SELECT, DDL included), at each begin
+    /// and end of a transaction and at each opening. No two connections of
+    /// the process ever show the same number.
+    uint64_t WriteGeneration() const;
     /// Makes the open transaction hold the database's write lock from now
     /// to its end (SQLite: the file's lock, waiting as long as the busy
     /// time-out); engines that lock row by row take nothing. Nothing happens

@@ -11,6 +11,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -38,6 +39,12 @@ private:
     std::thread m_thread;
 };
 
+/// A generation no connection of the process has had yet.
+uint64_t nextWriteGeneration();
+/// The engine with every call that may write moving `generation` first.
+std::unique_ptr<engine::Connection> writesCounted(std::unique_ptr<engine::Connection> engine,
+                                                  std::atomic<uint64_t> &generation);
+
 class ConnectionCore {
 public:
     explicit ConnectionCore(Connection &owner);
@@ -57,8 +64,15 @@ public:
 
     bool isOpen() const { return m_engine != nullptr; }
     bool isSqlite() const;
-    void open(std::unique_ptr<engine::Connection> eng) { m_engine = std::move(eng); }
+    void open(std::unique_ptr<engine::Connection> eng)
+    {
+        m_engine = writesCounted(std::move(eng), generation);
+        generation.store(nextWriteGeneration(), std::memory_order_relaxed);
+    }
     void close();
+
+    /// See Connection::WriteGeneration; moved by the engine wrapper.
+    std::atomic<uint64_t> generation{nextWriteGeneration()};
 
     /// Runs `f` with the engine connection, holding the handle so that the
     /// worker thread does not use it meanwhile. Engine errors are listed in

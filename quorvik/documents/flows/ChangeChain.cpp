@@ -33,6 +33,36 @@ struct Kept {
 
 thread_local Kept t_kept;
 
+/// A rate read in an earlier chain, with the connection's write generation
+/// just before the read: it serves a later chain while the connection
+/// shows that no read of it could give anything else.
+struct LastingRate {
+    double rate = 0;
+    uint64_t generation = 0;
+};
+thread_local QHash<QString, LastingRate> t_lastingRates;
+
+/// The rate under `key` read through `read`, or taken from an earlier
+/// chain of the same transaction when nothing that may write has run on
+/// the connection since, on an engine whose transaction reads one snapshot.
+double lastingRate(const clsConnection &cn, const QString &key, const std::function<double()> &read)
+{
+    const auto found = t_lastingRates.constFind(key);
+    if (found != t_lastingRates.constEnd() && cn.UnchangedSince(found->generation)) return found->rate;
+    const uint64_t generation = cn.WriteGeneration();
+    const double rate = read();
+    // Kept only when the read itself wrote nothing and the proof can hold.
+    if (cn.UnchangedSince(generation)) {
+        // Rates of codes, one per connection and code: a few. What past
+        // transactions left can never serve again.
+        if (t_lastingRates.size() >= 64) t_lastingRates.clear();
+        t_lastingRates.insert(key, {rate, generation});
+    } else {
+        t_lastingRates.remove(key);
+    }
+    return rate;
+}
+
 /// The connection and the code's table and OID: the same rate for every
 /// row and reference that points at that code.
 QString vatKey(clsDataSource &row, const QString &reference)
@@ -91,7 +121,10 @@ void ChangeChain::keepDataSource(const QString &key, std::shared_ptr<clsDataSour
 double ChangeChain::vatRate(clsDataSource &row, const QString &reference, const std::function<double()> &read)
 {
     if (!open()) return read();
-    return value(vatKey(row, reference), read);
+    const auto cn = row.Connection();
+    const QString key = vatKey(row, reference);
+    if (!cn) return value(key, read);
+    return value(key, [&] { return lastingRate(*cn, key, read); });
 }
 
 } // namespace quorvik::modGlobal

@@ -38,6 +38,9 @@ public:
 
     /// The rate kept for the VAT code the row's reference points at (on
     /// the row's connection), else `read()`, kept when a chain is open.
+    /// A rate read in an earlier chain serves too, while the connection
+    /// shows that reading it again could give nothing else (inside the same
+    /// transaction of a snapshot engine, nothing written since).
     static double vatRate(clsDataSource &row, const QString &reference, const std::function<double()> &read);
 
     /// The value kept under `key` (the inputs it is made of, in one text),

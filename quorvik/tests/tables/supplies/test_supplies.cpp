@@ -5,9 +5,21 @@
 
 #include "../delivery/SupplierShop.h"
 
+#include "connection/clsConnectionEvents.h"
+
 #include <string>
 
 namespace {
+
+/// Counts the reads of a VAT code's rate the connection completes.
+class RateReads final : public ConnectionEventsListener {
+public:
+    int count = 0;
+    void OnQueryComplete(const QString &, const QString &query, float) override
+    {
+        if (query.startsWith(QStringLiteral("SELECT")) && query.contains(QStringLiteral("CodiciIva"))) ++count;
+    }
+};
 
 class Supplies : public qvtest::SupplierShop {
 protected:
@@ -46,6 +58,33 @@ TEST_P(Supplies, TheChargesEnterTheTotalsWithTheirVATUnlessExempt)
     EXPECT_EQ(numberOf(*rows, "QuantitàCarico"), 10);
     EXPECT_EQ(numberOf(doc, "QuantitàTotale"), 10);
     EXPECT_EQ(numberOf(*item(), "Quantità"), 20);
+}
+
+// A new row reads its VAT rate when its quantity is typed and again when its
+// price is: the second read is spared only where the transaction reads one
+// snapshot and nothing was written in between, so a rate changed by a
+// statement of the program meanwhile is the one the row's VAT follows.
+TEST_P(Supplies, ANewRowsVatRateIsReadAgainWheneverAWriteMayHaveChangedIt)
+{
+    const auto reads = std::make_shared<RateReads>();
+    auto invoice = supply();
+    auto rows = invoice->document().GetReference(QStringLiteral("Dettagli"));
+    rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), article}});
+    cn->Events()->addListener(reads);
+    rows->setColValue(QStringLiteral("QuantitàCarico"), 10.0);
+    ASSERT_EQ(reads->count, 1) << "the quantity prices the row at its list price: its VAT is read";
+    rows->setColValue(QStringLiteral("PrezzoUnitario"), 8.0);
+    const bool snapshot = GetParam().kind == krxtSQLite;
+    EXPECT_EQ(reads->count, snapshot ? 1 : 2) << "READ COMMITTED reads each time";
+    EXPECT_EQ(amountOf(*rows, "ImportoIVA"), qvtest::money(17.6));
+
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE CodiciIva SET Percentuale = 10 WHERE Percentuale = 22"));
+    rows->setColValue(QStringLiteral("PrezzoUnitario"), 9.0);
+    EXPECT_EQ(reads->count, snapshot ? 2 : 3);
+    EXPECT_EQ(amountOf(*rows, "ImportoIVA"), qvtest::money(9)) << "90 at the rate the statement set";
+    cn->Events()->removeListener(reads.get());
+    rows->UpdateRow();
+    EXPECT_EQ(amountOf(invoice->document(), "ImportoTotaleIVA"), qvtest::money(9));
 }
 
 TEST_P(Supplies, ThePaymentInTwoInstalmentsPostsItsOpeningAndClosingMovementsAndKeepsThePurchaseTotal)
