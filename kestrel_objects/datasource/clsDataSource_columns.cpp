@@ -17,11 +17,16 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
+#include "util/hearing_p.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using DSI = clsDataSourceInternal;
 using datasource::Access;
@@ -285,7 +290,48 @@ std::shared_ptr<clsTable> DSI::FindReferenceTable(const DS &ds, QString &name, b
     return nullptr;
 }
 
+namespace {
+
+/// The columns names found in one table, while the declarations stay as they
+/// were (their generation): a name finds the same column in every data
+/// source of the table, and each heard write asks for its column's.
+struct FoundColumns {
+    const clsTable *table = nullptr;
+    std::weak_ptr<const clsTable> owner;
+    uint64_t generation = 0;
+    QHash<QString, std::shared_ptr<clsDefColumn>> names;
+};
+
+FoundColumns &foundIn(const clsTable &table)
+{
+    static std::vector<FoundColumns> kept;
+    for (auto &found : kept) {
+        if (found.table == &table && !found.owner.expired()) return found;
+    }
+    // A table gone leaves its place to the next one.
+    for (auto &found : kept) {
+        if (found.owner.expired()) {
+            found = FoundColumns{&table, table.weak_from_this()};
+            return found;
+        }
+    }
+    return kept.emplace_back(FoundColumns{&table, table.weak_from_this()});
+}
+
+} // namespace
+
 std::shared_ptr<clsDefColumn> DSI::FindColField(const DS &ds, const QString &name)
 {
-    return ds.d->binding.table()->ColField(datasource::columnOf(ds, name), false);
+    const auto &table = ds.d->binding.table();
+    const auto resolve = [&] { return table->ColField(datasource::columnOf(ds, name), false); };
+    if (table->weak_from_this().expired()) return resolve();
+    auto &found = foundIn(*table);
+    const uint64_t generation = kestrel::definitionsGeneration();
+    if (found.generation != generation || found.names.size() > 1024) {
+        found.names.clear();
+        found.generation = generation;
+    }
+    auto known = found.names.constFind(name);
+    if (known == found.names.constEnd()) known = found.names.insert(name, resolve());
+    return *known;
 }

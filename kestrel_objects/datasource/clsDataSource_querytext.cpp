@@ -30,6 +30,35 @@ QString normalised(QString text)
     return text.toCaseFolded();
 }
 
+bool asciiText(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) return false;
+    }
+    return true;
+}
+
+/// normalised(a) == normalised(b). Asked at every reading of a container's
+/// rows: ASCII criteria (nearly all) are compared in place, their blanks
+/// skipped and their letters folded as they come.
+bool sameCriteria(const QString &a, const QString &b)
+{
+    if (!asciiText(a) || !asciiText(b)) return normalised(a) == normalised(b);
+    const auto folded = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    };
+    qsizetype i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && a[i] == QLatin1Char(' ')) ++i;
+        while (j < b.size() && b[j] == QLatin1Char(' ')) ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (folded(a[i]) != folded(b[j])) return false;
+        ++i;
+        ++j;
+    }
+}
+
 QString andJoin(const QString &selection, const QString &criterion)
 {
     if (selection.isEmpty()) return criterion;
@@ -252,7 +281,7 @@ QString datasource::DataSourceReading::GetQueryWhereEx(bool onlyForAdding, const
         selection = RowOIDQueryString(true, com::Variant::null());
     }
     if (!child.isEmpty()) selection = andJoin(selection, child);
-    if (!container.isEmpty() && normalised(container) != normalised(selection)) selection = andJoin(selection, container);
+    if (!container.isEmpty() && !sameCriteria(container, selection)) selection = andJoin(selection, container);
     return selection;
 }
 

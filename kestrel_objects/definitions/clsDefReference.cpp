@@ -19,6 +19,7 @@
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_types.h"
 #include "util/nameList_p.h"
+#include "util/numberedName_p.h"
 #include "util/hearing_p.h"
 
 #include <QStringList>
@@ -344,10 +345,13 @@ std::shared_ptr<clsTable> clsDefReference::ReferencedTable() const
 }
 
 int16_t clsDefReference::ProgressiveID() const { return d->progressiveID; }
-QString clsDefReference::ProgressiveContainerID() const { return QLatin1Char('C') + QString::number(d->progressiveID); }
+QString clsDefReference::ProgressiveContainerID() const
+{
+    return kestrel::numberedName(QLatin1String("C"), d->progressiveID);
+}
 QString clsDefReference::ProgressiveReferencedID() const
 {
-    return QLatin1Char('R') + QString::number(d->progressiveID);
+    return kestrel::numberedName(QLatin1String("R"), d->progressiveID);
 }
 bool clsDefReference::SystemReference() const { return d->systemReference; }
 bool clsDefReference::InheritanceReference() const { return d->inheritanceReference; }

@@ -11,6 +11,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
+#include "util/numberedName_p.h"
 
 class clsTable::Impl {
 public:
@@ -80,7 +81,7 @@ void clsTableInternal::SetProgressiveID(clsTable &table, int16_t id)
 {
     kestrel::setDeclared(table.d->progressiveID, id);
 }
-QString clsTable::ProgressiveTableID() const { return QStringLiteral("TBL_") + QString::number(d->progressiveID); }
+QString clsTable::ProgressiveTableID() const { return kestrel::numberedName(QLatin1String("TBL_"), d->progressiveID); }
 
 bool clsTable::SystemTable() const { return d->systemTable; }
 void clsTableLibrary::SetSystemTable(clsTable &table, bool on)

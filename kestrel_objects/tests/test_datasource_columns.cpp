@@ -199,6 +199,28 @@ TEST_P(DataSourceColumns, CalculableFieldsAreChosenByTypeAndPresentation)
     articoli->Indexes()->setSummaryFieldNames({});
 }
 
+TEST_P(DataSourceColumns, TheColumnANameStandsForFollowsTheDeclarationsAndTheTable)
+{
+    // Asked again and again by data sources of two tables of one chain: the
+    // table's own column, the parent's, none, and one declared afterwards.
+    using DSI = clsDataSourceInternal;
+    const auto articlesColumn = [&](const char *name) { return articoli->Columns()->Item(QLatin1String(name)); };
+    for (int round = 0; round < 2; ++round) {
+        auto articles = source(articoli, QStringLiteral("Prezzo = 7"));
+        auto services = source(servizi, QStringLiteral("Ore = 1"));
+        EXPECT_EQ(DSI::FindColField(*articles, QStringLiteral("Prezzo")), articlesColumn("Prezzo"));
+        EXPECT_EQ(DSI::FindColField(*articles, QStringLiteral("prezzo")), articlesColumn("Prezzo"));
+        EXPECT_EQ(DSI::FindColField(*services, QStringLiteral("Ore")), servizi->Columns()->Item(QStringLiteral("Ore")));
+        EXPECT_EQ(DSI::FindColField(*articles, QStringLiteral("Ore")), nullptr) << "a child's column";
+        EXPECT_EQ(DSI::FindColField(*services, QStringLiteral("Prezzo")), articlesColumn("Prezzo")) << "the parent's";
+        EXPECT_EQ(DSI::FindColField(*services, QStringLiteral("Sconto")), nullptr);
+    }
+    articoli->Columns()->Add(QStringLiteral("Sconto"), krxdDouble);
+    auto services = source(servizi, QStringLiteral("Ore = 1"));
+    EXPECT_EQ(DSI::FindColField(*services, QStringLiteral("Sconto")), articlesColumn("Sconto"))
+        << "a column declared after the name was asked";
+}
+
 TEST_P(DataSourceColumns, ParametersAndTheOIDCheck)
 {
     auto ds = source(articoli, QStringLiteral("Prezzo = 7"));

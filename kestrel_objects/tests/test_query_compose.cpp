@@ -569,6 +569,34 @@ TEST_P(ComposedQueries, SelectionsOfEveryShapeComposeTheirTextsAsWritten)
     }
 }
 
+// A container's rows are read by their own selection and the container's
+// criterion, which is not repeated where the selection already is that
+// criterion, however its blanks and letter case are written.
+TEST_P(ComposedQueries, AContainersCriterionIsNotRepeatedInASelectionThatIsIt)
+{
+    auto documents = table(QStringLiteral("Documenti"))->GetDataSource(cn, oqoComplete, false, QStringLiteral("Numero = 1"));
+    auto rows = documents->GetReference(QStringLiteral("Articoli"));
+    const QString container = rows->GetQueryWhereContainer(kind);
+    ASSERT_FALSE(container.isEmpty());
+    const QString respelled = QLatin1Char(' ') + container.toLower().replace(QLatin1Char('='), QStringLiteral(" = ")) + QLatin1Char(' ');
+    struct Case {
+        QString selection;
+        QString where;
+    };
+    const Case cases[] = {
+        {container, container},
+        {respelled, respelled},
+        {QStringLiteral("Codice = 'A1'"), QStringLiteral("(Codice = 'A1') AND (") + container + QLatin1Char(')')},
+        {container + QStringLiteral("0"), QLatin1Char('(') + container + QStringLiteral("0) AND (") + container + QLatin1Char(')')},
+        {QStringLiteral("Descrizione = 'Città'"), QStringLiteral("(Descrizione = 'Città') AND (") + container + QLatin1Char(')')},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(rows->GetQueryWhereEx(false, com::Variant(c.selection), kind, {}), c.where) << c.selection.toStdString();
+    QStringList read = values(rows->GetQueryString(), {QStringLiteral("Codice")});
+    read.sort();
+    EXPECT_EQ(read, (QStringList{QStringLiteral("Codice=A1"), QStringLiteral("Codice=B2")}));
+}
+
 // A data source's kept query text follows the join switches too.
 TEST_P(ComposedQueries, AKeptQueryTextFollowsTheJoinSwitches)
 {

@@ -184,8 +184,6 @@ void ConnectionCore::closeRecordsets()
 
 void ConnectionCore::close()
 {
-    m_columnsMade.reset();
-    m_fieldsMade = FieldList();
     m_worker.reset();  // lets a running asynchronous opening finish first
     std::lock_guard<std::mutex> hold(m_handle);
     m_engine.reset();
@@ -200,12 +198,14 @@ engine::Connection &ConnectionCore::requireOpen()
 
 FieldList ConnectionCore::fieldsFor(const engine::ResultSet &rs, const std::function<FieldList()> &make)
 {
-    std::shared_ptr<const void> identity = rs.columnsIdentity();
-    if (identity && identity == m_columnsMade) return m_fieldsMade;
-    FieldList made = make();
-    m_columnsMade = std::move(identity);
-    m_fieldsMade = made;
-    return made;
+    // Every statement keeps its own: the openings of a supply take turns
+    // between many statements, each met again and again.
+    std::shared_ptr<const void> *memo = rs.columnsMemo();
+    if (!memo) return make();
+    if (*memo) return *static_cast<const FieldList *>(memo->get());
+    auto made = std::make_shared<const FieldList>(make());
+    *memo = made;
+    return *made;
 }
 
 std::vector<QString> ConnectionCore::primaryKey(const QString &table, const QString &schema)

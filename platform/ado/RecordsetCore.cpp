@@ -34,27 +34,51 @@ int32_t Row::status() const
     return s ? s : int32_t(adRecUnmodified);
 }
 
-void RowStore::indexNames()
+int FieldList::indexOf(const QString &name) const
 {
-    byName.clear();
-    namesIndexed = false;
+    const Shared &s = *m_shared;
+    // Names are mostly given as declared: the exact spelling first. A few
+    // fields are walked; many are indexed once for every recordset of them.
+    constexpr size_t kWalked = 8;
+    if (s.defs.size() <= kWalked) {
+        for (size_t i = 0; i < s.defs.size(); ++i) {
+            if (s.defs[i].name == name) return int(i);
+        }
+    }
+    // Each made when first needed: a recordset read by ordinals never needs
+    // them. Filled from the last field back, so that a name given twice
+    // leads to its first field.
+    const qsizetype n = qsizetype(s.defs.size());
+    if (s.defs.size() > kWalked) {
+        if (!s.namesIndexed) {
+            s.byName.reserve(n);
+            for (qsizetype i = n; i-- > 0;) s.byName.insert(s.defs[size_t(i)].name, int(i));
+            s.namesIndexed = true;
+        }
+        const auto exact = s.byName.constFind(name);
+        if (exact != s.byName.constEnd()) return *exact;
+    }
+    if (!s.lowerIndexed) {
+        s.byLower.reserve(n);
+        for (qsizetype i = n; i-- > 0;) s.byLower.insert(s.defs[size_t(i)].name.toLower(), int(i));
+        s.lowerIndexed = true;
+    }
+    return s.byLower.value(name.toLower(), -1);
 }
 
-int RowStore::fieldIndex(const QString &name) const
+std::shared_ptr<const WriteTarget> FieldList::keptTarget(const QString &table, const QString &schema) const
 {
-    // Names are mostly given as declared: try the exact spelling first.
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].name == name) return int(i);
-    }
-    // Made when first needed: a recordset read by ordinals never needs it.
-    if (!namesIndexed) {
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const QString key = fields[i].name.toLower();
-            if (!byName.contains(key)) byName.insert(key, int(i));
-        }
-        namesIndexed = true;
-    }
-    return byName.value(name.toLower(), -1);
+    const Shared &s = *m_shared;
+    if (!s.target || s.targetTable != table || s.targetSchema != schema) return nullptr;
+    return s.target;
+}
+
+void FieldList::keepTarget(const QString &table, const QString &schema, std::shared_ptr<const WriteTarget> t) const
+{
+    const Shared &s = *m_shared;
+    s.targetTable = table;
+    s.targetSchema = schema;
+    s.target = std::move(t);
 }
 
 RowPtr RowStore::append(RowValues values)

@@ -25,6 +25,13 @@ std::vector<Variant> itemsOf(const Variant &v)
     return {v};
 }
 
+// Names that mostly come alike from the engine: the exact spelling is
+// cheaper to confirm than the folded one.
+bool sameName(const QString &a, const QString &b)
+{
+    return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 int countMarkers(const QString &sql)
 {
     int n = 0;
@@ -71,6 +78,10 @@ const WriteTarget &RecordsetCore::writeTarget()
     if (target) return *target;
     ConnectionCore *cn = connectionCore();
     if (!cn) raise(AdoErrors::kInvalidConnection);
+    // The fields of a statement are shared by its openings, which mostly
+    // write alike; a target that asked the connection for a key is not.
+    target = store->fields.keptTarget(uniqueTable, uniqueSchema);
+    if (target) return *target;
     WriteTarget t;
     t.table = uniqueTable;
     t.schema = uniqueSchema;
@@ -81,7 +92,7 @@ const WriteTarget &RecordsetCore::writeTarget()
             if (t.table.isEmpty()) {
                 t.table = f.baseTable;
                 t.schema = f.baseSchema;
-            } else if (t.table.compare(f.baseTable, Qt::CaseInsensitive) != 0) {
+            } else if (!sameName(t.table, f.baseTable)) {
                 raise(AdoErrors::kGeneric,
                       QStringLiteral("Insufficient base table information for updating or refreshing: the rows come "
                                      "from several tables and no \"Unique Table\" was named"));
@@ -96,7 +107,7 @@ const WriteTarget &RecordsetCore::writeTarget()
     for (size_t i = 0; i < defs.size(); ++i) {
         const FieldDef &f = defs[i];
         if (!f.baseTable.isEmpty()) {
-            if (f.baseTable.compare(t.table, Qt::CaseInsensitive) == 0 && (f.writable || f.autoIncrement))
+            if (sameName(f.baseTable, t.table) && (f.writable || f.autoIncrement))
                 t.columnOf[i] = f.baseColumn.isEmpty() ? f.name : f.baseColumn;
         } else if (!anyBase) {
             // Rows made here or read from a file: fields are named as columns.
@@ -106,13 +117,14 @@ const WriteTarget &RecordsetCore::writeTarget()
     for (size_t i = 0; i < defs.size(); ++i) {
         if (defs[i].keyColumn && !t.columnOf[i].isEmpty()) t.keyFields.push_back(int(i));
     }
+    const bool ofFieldsAlone = !t.keyFields.empty();
     if (t.keyFields.empty()) {
         const std::vector<QString> pk = cn->primaryKey(t.table, t.schema);
         std::vector<int> keys;
         for (const QString &col : pk) {
             int found = -1;
             for (size_t i = 0; i < defs.size(); ++i) {
-                if (t.columnOf[i].compare(col, Qt::CaseInsensitive) == 0) found = int(i);
+                if (sameName(t.columnOf[i], col)) found = int(i);
             }
             if (found < 0) {
                 keys.clear();
@@ -128,7 +140,8 @@ const WriteTarget &RecordsetCore::writeTarget()
     }
     static std::atomic<uint64_t> targetsMade{0};
     t.stamp = ++targetsMade;
-    target = std::move(t);
+    target = std::make_shared<const WriteTarget>(std::move(t));
+    if (ofFieldsAlone) store->fields.keepTarget(uniqueTable, uniqueSchema, target);
     return *target;
 }
 

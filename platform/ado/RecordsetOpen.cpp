@@ -133,7 +133,6 @@ void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
     std::vector<SortKey> keys = parseSort(sortAtOpen, defs);
     auto s = std::make_shared<RowStore>();
     s->fields = std::move(defs);
-    s->indexNames();
     s->rows.reserve(rows.size());
     for (auto &values : rows) s->append(std::move(values));
     s->version = 1;

@@ -128,8 +128,6 @@ private:
     QHash<QString, std::vector<QString>> m_keys;
     std::unique_ptr<Worker> m_worker;
     std::vector<RecordsetCore *> m_recordsets;
-    std::shared_ptr<const void> m_columnsMade;  // see fieldsFor
-    FieldList m_fieldsMade;
 };
 
 /// The connection an argument names: a Connection object, or a connection

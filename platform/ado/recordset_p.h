@@ -93,7 +93,9 @@ public:
     QString uniqueCatalog;
     QString resyncCommand;
     int updateCriteria = adCriteriaUpdCols;
-    std::optional<WriteTarget> target;    // resolved on first write
+    /// Resolved on first write; shared with the other recordsets of the
+    /// same fields where it was made of them alone.
+    std::shared_ptr<const WriteTarget> target;
 
     // ---- view and position
     enum class At { Bof, Eof, Row };

@@ -18,6 +18,7 @@
 namespace ado::detail {
 
 class RecordsetCore;
+struct WriteTarget;
 
 struct FieldDef {
     QString name;
@@ -41,28 +42,47 @@ struct FieldDef {
 
 /// The fields of a row store, shared by the openings of a statement whose
 /// columns stay the same (a lookup run again and again describes its
-/// columns once). Read-only once made.
+/// columns once). The fields are read-only once made; what is worked out
+/// from them alone is kept with them, made when first asked (on the
+/// recordsets' thread).
 class FieldList {
 public:
-    FieldList() : m_defs(none()) {}
-    FieldList(std::vector<FieldDef> defs) : m_defs(std::make_shared<const std::vector<FieldDef>>(std::move(defs))) {}
-    explicit FieldList(std::shared_ptr<const std::vector<FieldDef>> defs) : m_defs(std::move(defs)) {}
+    FieldList() : m_shared(none()) {}
+    FieldList(std::vector<FieldDef> defs) : m_shared(std::make_shared<const Shared>(std::move(defs))) {}
 
-    size_t size() const { return m_defs->size(); }
-    bool empty() const { return m_defs->empty(); }
-    const FieldDef &operator[](size_t i) const { return (*m_defs)[i]; }
-    auto begin() const { return m_defs->begin(); }
-    auto end() const { return m_defs->end(); }
-    operator const std::vector<FieldDef> &() const { return *m_defs; }
-    const std::shared_ptr<const std::vector<FieldDef>> &shared() const { return m_defs; }
+    size_t size() const { return m_shared->defs.size(); }
+    bool empty() const { return m_shared->defs.empty(); }
+    const FieldDef &operator[](size_t i) const { return m_shared->defs[i]; }
+    auto begin() const { return m_shared->defs.begin(); }
+    auto end() const { return m_shared->defs.end(); }
+    operator const std::vector<FieldDef> &() const { return m_shared->defs; }
+
+    /// The first field of that name, spelt alike or else alike in lower
+    /// case; -1 for none.
+    int indexOf(const QString &name) const;
+
+    /// The write target made of these fields alone for a "Unique Table"
+    /// (and schema), as far as one was kept.
+    std::shared_ptr<const WriteTarget> keptTarget(const QString &table, const QString &schema) const;
+    void keepTarget(const QString &table, const QString &schema, std::shared_ptr<const WriteTarget> t) const;
 
 private:
-    static const std::shared_ptr<const std::vector<FieldDef>> &none()
+    struct Shared {
+        explicit Shared(std::vector<FieldDef> d) : defs(std::move(d)) {}
+        const std::vector<FieldDef> defs;
+        mutable bool namesIndexed = false;
+        mutable bool lowerIndexed = false;
+        mutable QHash<QString, int> byName;    // as spelt -> first index
+        mutable QHash<QString, int> byLower;   // lower case -> first index
+        mutable QString targetTable, targetSchema;
+        mutable std::shared_ptr<const WriteTarget> target;
+    };
+    static const std::shared_ptr<const Shared> &none()
     {
-        static const auto nothing = std::make_shared<const std::vector<FieldDef>>();
+        static const auto nothing = std::make_shared<const Shared>(std::vector<FieldDef>());
         return nothing;
     }
-    std::shared_ptr<const std::vector<FieldDef>> m_defs;
+    std::shared_ptr<const Shared> m_shared;
 };
 
 struct Row {
@@ -117,8 +137,6 @@ struct RowStore {
     /// The rows' memory (see RowArena).
     RowArena *const arena = RowArena::make();
     FieldList fields;
-    mutable QHash<QString, int> byName;   // lower-case name -> index, see fieldIndex()
-    mutable bool namesIndexed = false;
     std::vector<RowPtr> rows;
     uint64_t nextId = 1;
     uint64_t version = 0;         // grows when rows are added or removed
@@ -154,9 +172,7 @@ struct RowStore {
     /// raised in the others too.
     std::vector<RecordsetCore *> users;
 
-    /// Forgets the index of names after the fields changed.
-    void indexNames();
-    int fieldIndex(const QString &name) const;
+    int fieldIndex(const QString &name) const { return fields.indexOf(name); }
     RowPtr append(RowValues values);
     void remove(const RowPtr &row);
     /// Position of a row in `rows`, or -1.

@@ -119,10 +119,11 @@ public:
         (void)out;
         return false;
     }
-    /// An object that stays the same as long as results of the statement
-    /// have these columns, for a reader that keeps what it made of them;
-    /// null when the engine keeps nothing of the kind.
-    virtual std::shared_ptr<const void> columnsIdentity() const { return nullptr; }
+    /// A place that lasts as long as results of the statement have these
+    /// columns, where a reader keeps what it made of them (read and written
+    /// with the connection held); null when the engine keeps nothing of the
+    /// kind.
+    virtual std::shared_ptr<const void> *columnsMemo() const { return nullptr; }
 };
 
 /// Every row left in a result, each with its values in column order.

@@ -209,9 +209,19 @@ QString declaredTypeFor(int adoType, int64_t definedSize, uint8_t precision, uin
 
 QString quoteName(const QString &name)
 {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+    // Every written column goes through here, each time a row is written:
+    // one allocation, the name copied in runs between its own quotes.
+    QString q;
+    q.reserve(name.size() + 2);
+    q += QLatin1Char('"');
+    qsizetype from = 0;
+    for (qsizetype at; (at = name.indexOf(QLatin1Char('"'), from)) >= 0; from = at + 1) {
+        q += QStringView(name).mid(from, at + 1 - from);
+        q += QLatin1Char('"');
+    }
+    q += QStringView(name).mid(from);
+    q += QLatin1Char('"');
+    return q;
 }
 
 // ------------------------------------------------------------------ parser

@@ -136,19 +136,26 @@ bool wordAt(const QString &sql, qsizetype at, QLatin1StringView word)
 
 } // namespace
 
-bool keysAsMarkers(const QString &sql, QString &text, std::vector<Variant> &values)
+bool keysAsMarkers(const QString &sql, QString &text, std::vector<Variant> &values, const KeyScanStart *from,
+                   KeyScanStart *first)
 {
     qsizetype i = 0;
     const qsizetype n = sql.size();
-    while (i < n && sql[i].isSpace()) ++i;
-    if (!wordAt(sql, i, QLatin1StringView("SELECT"))) return false;
     // Only the condition of the outer SELECT: a number in its field list
     // would name a column of the result.
+    int depth = 0;
+    bool inCondition = false;
+    if (from) {
+        i = from->at;
+        depth = from->depth;
+        inCondition = from->inCondition;
+    } else {
+        while (i < n && sql[i].isSpace()) ++i;
+        if (!wordAt(sql, i, QLatin1StringView("SELECT"))) return false;
+    }
     QString out;
     std::vector<Variant> found;
     qsizetype copied = 0;
-    int depth = 0;
-    bool inCondition = false;
     while (i < n) {
         const char16_t c = sql[i].unicode();
         if (c == u'\'' || c == u'"' || c == u'`') {
@@ -189,6 +196,7 @@ bool keysAsMarkers(const QString &sql, QString &text, std::vector<Variant> &valu
             continue;
         }
         if (c == u'[') {
+            const qsizetype open = i;
             const qsizetype close = sql.indexOf(u']', i + 1);
             if (close < 0) return false;
             i = close + 1;
@@ -199,6 +207,7 @@ bool keysAsMarkers(const QString &sql, QString &text, std::vector<Variant> &valu
             const qsizetype digits = end - (i + 1);
             if (digits == 0 || digits > 9 || (end < n && (isWordChar(sql[end].unicode()) || sql[end] == u'.')))
                 continue;
+            if (found.empty() && first) *first = KeyScanStart{open, depth, inCondition};
             out += QStringView(sql).mid(copied, i + 1 - copied);
             out += u'?';
             found.emplace_back(int32_t(QStringView(sql).mid(i + 1, digits).toInt()));
@@ -215,6 +224,33 @@ bool keysAsMarkers(const QString &sql, QString &text, std::vector<Variant> &valu
     return true;
 }
 
+bool SqliteConnection::markKeys(const QString &sql, MarkedText &made)
+{
+    // The texts of one shape differ from their first key on: what stands
+    // before it, often a long field list, is taken apart once.
+    constexpr qsizetype kHead = 48;
+    const size_t head = qHash(QStringView(sql).left(kHead));
+    std::vector<KeyedText> &alike = m_keyedTexts[head];
+    for (const KeyedText &k : alike) {
+        // The bracket itself too: the taking apart looks one character ahead.
+        const qsizetype upTo = k.start.at + 1;
+        if (upTo <= sql.size() && QStringView(sql).left(upTo) == QStringView(k.text).left(upTo))
+            return keysAsMarkers(sql, made.text, made.keys, &k.start);
+    }
+    KeyScanStart start;
+    if (!keysAsMarkers(sql, made.text, made.keys, nullptr, &start)) return false;
+    if (m_keyedCount >= 512) {
+        m_keyedTexts.clear();
+        m_keyedCount = 0;
+    }
+    std::vector<KeyedText> &kept = m_keyedTexts[head];
+    // A few shapes share their first characters; the latest are kept.
+    if (kept.size() >= 8) kept.erase(kept.begin());
+    else ++m_keyedCount;
+    kept.push_back({sql, start});
+    return true;
+}
+
 std::unique_ptr<ResultSet> SqliteConnection::query(const QString &sql, std::span<const Variant> params)
 {
     // Texts that differ only by a key share one prepared statement.
@@ -225,7 +261,7 @@ std::unique_ptr<ResultSet> SqliteConnection::query(const QString &sql, std::span
             // The texts of one piece of work are few; a long run of others starts anew.
             if (m_marked.size() >= 512) m_marked.clear();
             MarkedText made;
-            made.marked = keysAsMarkers(sql, made.text, made.keys);
+            made.marked = markKeys(sql, made);
             found = m_marked.insert(sql, std::move(made));
         }
         marked = &found.value();

@@ -60,6 +60,8 @@ struct Description {
     std::vector<int> typedByFirstRow; // expressions: the first row tells their type
     int reprepares = -1;             // SQLite's count when it was read
     uint64_t schemaGeneration = 0;   // the connection's, when it was read
+    /// What the reader above made of these columns (ResultSet::columnsMemo).
+    mutable std::shared_ptr<const void> readerMemo;
 };
 
 struct StatementHolder {
@@ -102,12 +104,23 @@ private:
 /// Whether a statement changes the schema (CREATE, ALTER, DROP).
 bool isSchemaChange(const QString &sql);
 
+/// Where the taking apart of a text stood at the bracket of its first key:
+/// any text that begins alike up to there stands the same.
+struct KeyScanStart {
+    qsizetype at = -1;
+    int depth = 0;
+    bool inCondition = false;
+};
+
 /// A SELECT whose condition compares bracketed columns with whole numbers
 /// ("WHERE (T.[OID]=12)"), as the same text with a marker for each of those
 /// numbers and their values, so that one prepared statement serves every
 /// key. False, and nothing written, for a text that is no SELECT, has
-/// markers of its own, or has no such number.
-bool keysAsMarkers(const QString &sql, QString &text, std::vector<com::Variant> &values);
+/// markers of its own, or has no such number. `from` takes up a text that
+/// begins as the one it was found in; `first` receives where this one's
+/// first key stands.
+bool keysAsMarkers(const QString &sql, QString &text, std::vector<com::Variant> &values,
+                   const KeyScanStart *from = nullptr, KeyScanStart *first = nullptr);
 
 // --- connection (SqliteConnection.cpp) ---------------------------------------------
 
@@ -194,6 +207,16 @@ private:
         std::vector<com::Variant> keys;
     };
     QHash<QString, MarkedText> m_marked;
+    /// Texts that were marked, by their first characters, with where their
+    /// first key stood: a text of the same shape with other keys begins
+    /// alike up to there, and only its condition needs looking at.
+    struct KeyedText {
+        QString text;
+        KeyScanStart start;
+    };
+    QHash<size_t, std::vector<KeyedText>> m_keyedTexts;
+    size_t m_keyedCount = 0;
+    bool markKeys(const QString &sql, MarkedText &made);
     QString m_lastSql;
     StatementPtr m_last;
     int m_timeoutSeconds = 0;
@@ -217,11 +240,11 @@ public:
     bool next() override;
     com::Variant value(int column) const override;
     bool utf8Text(int column, QByteArrayView &out) const override;
-    /// The statement's kept description, unless expressions took their
+    /// Kept with the statement's description, unless expressions took their
     /// types from this result's first row.
-    std::shared_ptr<const void> columnsIdentity() const override
+    std::shared_ptr<const void> *columnsMemo() const override
     {
-        return m_columns == &m_description->columns ? m_description : nullptr;
+        return m_columns == &m_description->columns ? &m_description->readerMemo : nullptr;
     }
 
 private:

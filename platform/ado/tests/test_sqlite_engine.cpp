@@ -218,6 +218,25 @@ TEST_F(SqliteEngine, AKeptStatementFollowsItsTableThroughAlterDropAndCreate)
     EXPECT_EQ(stored[0][4].toString(), QStringLiteral("4"));
 }
 
+TEST_F(SqliteEngine, QuotedNamesReadBackAsTheNamesTheyQuote)
+{
+    EXPECT_EQ(cn->quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    // Quotes at either end, side by side and alone; letters beyond ASCII.
+    const QString names[] = {QStringLiteral("Quantità"), QStringLiteral("\""), QStringLiteral("\"\"x"),
+                             QStringLiteral("y\""),      QStringLiteral("a\"b\"\"c"), QStringLiteral("[d]")};
+    for (const QString &name : names) {
+        const QString table = cn->quoteIdentifier(QStringLiteral("t ") + name);
+        const QString column = cn->quoteIdentifier(name);
+        cn->execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER)").arg(table, column));
+        cn->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (7)").arg(table, column));
+        auto rs = cn->query(QStringLiteral("SELECT %2 FROM %1").arg(table, column));
+        EXPECT_EQ(rs->columns().at(0).name, name);
+        EXPECT_EQ(rs->columns().at(0).baseTable, QStringLiteral("t ") + name);
+        ASSERT_TRUE(rs->next()) << name.toStdString();
+        EXPECT_EQ(rs->value(0).toLong(), 7);
+    }
+}
+
 TEST_F(SqliteEngine, TextComparesWithoutRegardToCaseBeyondAscii)
 {
     cn->execute(QStringLiteral("CREATE TABLE t (n VARCHAR(20) COLLATE NOCASE UNIQUE)"));
@@ -330,6 +349,38 @@ TEST_F(SqliteEngine, ConditionsThatDifferOnlyByAKeyReadAsTheirOwnTextsSay)
     const com::ComError e = errorOf([&] { rows(wrong); });
     EXPECT_EQ(e.number(), EngineErrors::kSyntaxOrColumn);
     EXPECT_EQ(e.sql(), wrong);
+}
+
+TEST_F(SqliteEngine, TextsThatBeginAlikeUpToTheirFirstKeyReadAsTheirOwnTextsSay)
+{
+    cn->execute(QStringLiteral("CREATE TABLE t (OID INTEGER PRIMARY KEY, Codice VARCHAR(10), Num INTEGER)"));
+    cn->execute(QStringLiteral("INSERT INTO t VALUES (1, '12', 10), (2, '1', 20), (12, '2', 30), (21, '[x]=1', 40)"));
+    // One beginning, then other keys, other columns, other forms of number
+    // and more condition after the first key.
+    struct Case {
+        const char *sql;
+        const char *codes;  // the rows' codes, in order
+    };
+    const Case cases[] = {
+        {"SELECT Codice FROM t WHERE (t.[OID]=1)", "12"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=12)", "2"},
+        {"SELECT Codice FROM t WHERE (t.[Num]=30)", "2"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=1.0)", "12"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=1e0)", "12"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=12345678901)", ""},
+        {"SELECT Codice FROM t WHERE (t.[OID]=1) OR t.[Codice]='[x]=1' ORDER BY OID", "12,[x]=1"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=2) OR t.[Num]=40 ORDER BY OID", "1,[x]=1"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=21) -- t.[OID]=1\n", "[x]=1"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=1) UNION SELECT Codice FROM t WHERE t.[OID]=2 ORDER BY 1", "1,12"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=12) AND t.[Codice]=2", "2"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case &c : cases) {
+            QStringList codes;
+            for (const auto &row : rows(QString::fromUtf8(c.sql))) codes << row.at(0).toString();
+            EXPECT_EQ(codes.join(QLatin1Char(',')), QString::fromUtf8(c.codes)) << c.sql;
+        }
+    }
 }
 
 TEST_F(SqliteEngine, AWriterHeldOffPastTheBusyTimeReportsADeadlock)

@@ -1,0 +1,192 @@
+// What the engines keep of the statements they run (prepared statements,
+// the fields made of their columns, the tables they write to) never shows:
+// each opening reads its own text's fields and rows, through schema changes
+// and openings in between.
+
+#include "AdoTestSupport.h"
+
+#include "ado/Connection.h"
+
+using namespace ado;
+using namespace adotest;
+using com::Variant;
+
+namespace {
+
+class KeptStatements : public SharedTablesTest {
+protected:
+    RecordsetPtr open(const QString &sql, ConnectionPtr on = nullptr)
+    {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->Open(sql, Variant(on ? on : cn), adOpenStatic, adLockOptimistic);
+        return rs;
+    }
+    /// The fields' names, then each row's values, as one text.
+    static QString layout(Recordset &rs)
+    {
+        QStringList names;
+        for (int i = 0; i < rs.Fields()->Count(); ++i) names << rs.Fields()->Item(i)->Name();
+        QStringList out{names.join(QLatin1Char(','))};
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs.Fields()->Count(); ++i) {
+                const Variant v = rs.Fields()->Item(i)->Value();
+                values << (v.isNull() ? QStringLiteral("null") : v.toString());
+            }
+            out << values.join(QLatin1Char(','));
+        }
+        return out.join(QLatin1Char('|'));
+    }
+    void exec(const QString &sql, ConnectionPtr on = nullptr) { (on ? on : cn)->Execute(sql); }
+    /// A name as the library composes it for the engine.
+    QString name(const char *n) const
+    {
+        const QString s = QString::fromLatin1(n);
+        return db->kind() == EngineKind::SQLite ? QLatin1Char('[') + s + QLatin1Char(']') : s;
+    }
+};
+
+} // namespace
+
+TEST_P(KeptStatements, FarMoreShapesThanAreKeptStillReadTheirOwnFieldsAndRowsWhenMetAgain)
+{
+    for (int i = 1; i <= 4; ++i)
+        exec(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione, Quantita) VALUES ('A%1', 'art %1', %1)").arg(i));
+    // Each shape names its columns its own way and picks its row by a key in
+    // its text, so shapes differ by their fields and texts by their keys.
+    const int shapes = 450;
+    auto text = [&](int k) {
+        return QStringLiteral("SELECT Articoli.%3 AS c%1, Articoli.%4*%1 AS q%1 FROM Articoli WHERE (Articoli.%5=%2)")
+            .arg(k)
+            .arg(1 + k % 4)
+            .arg(name("Codice"), name("Quantita"), name("OID"));
+    };
+    auto expected = [](int k) {
+        const int row = 1 + k % 4;
+        return QStringLiteral("c%1,q%1|A%2,%3").arg(k).arg(row).arg(row * k);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < shapes; ++k) {
+            auto rs = open(text(k));
+            ASSERT_EQ(layout(*rs), expected(k)) << "pass " << pass << ", shape " << k;
+        }
+    }
+}
+
+TEST_P(KeptStatements, AStatementReadAgainWhileItsFirstResultIsOpenGivesEachItsOwnRows)
+{
+    // A reader whose rows are being read opens the same text again.
+    for (int i = 1; i <= 3; ++i)
+        exec(QStringLiteral("INSERT INTO Articoli (Codice, Quantita) VALUES ('N%1', %1)").arg(i));
+    const QString sql = QStringLiteral("SELECT Codice FROM Articoli WHERE Quantita >= 1 ORDER BY Codice");
+    auto outer = cn->Execute(sql);
+    QStringList seen;
+    for (; !outer->EOF_(); outer->MoveNext()) {
+        auto inner = open(sql);
+        seen << outer->Fields()->Item(0)->Value().toString() + QLatin1Char(':') + layout(*inner);
+    }
+    const QString all = QStringLiteral("Codice|N1|N2|N3");
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("N1:") + all, QStringLiteral("N2:") + all, QStringLiteral("N3:") + all}));
+}
+
+TEST_P(KeptStatements, AStatementKeptAcrossSchemaChangesReadsAndWritesTheLayoutOfTheMoment)
+{
+    // Changed by this connection and by another one: the other's change
+    // reaches this one only through the database.
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "changed by another connection" : "changed by this connection");
+        ConnectionPtr other = elsewhere ? db->connect() : cn;
+        exec(QStringLiteral("CREATE TABLE Kept (OID INTEGER PRIMARY KEY, a VARCHAR(10), b INTEGER)"));
+        exec(QStringLiteral("INSERT INTO Kept (OID, a, b) VALUES (1, 'uno', 10)"));
+        const QString sql = QStringLiteral("SELECT * FROM Kept");
+        EXPECT_EQ(layout(*open(sql)), QStringLiteral("OID,a,b|1,uno,10"));
+
+        exec(QStringLiteral("ALTER TABLE Kept ADD c VARCHAR(10)"), other);
+        exec(QStringLiteral("UPDATE Kept SET c = 'x'"), other);
+        EXPECT_EQ(layout(*open(sql)), QStringLiteral("OID,a,b,c|1,uno,10,x"));
+
+        // Made again with other columns, in another order, and other types.
+        exec(QStringLiteral("DROP TABLE Kept"), other);
+        exec(QStringLiteral("CREATE TABLE Kept (z INTEGER, OID INTEGER PRIMARY KEY, a INTEGER)"), other);
+        exec(QStringLiteral("INSERT INTO Kept (z, OID, a) VALUES (5, 1, 7)"), other);
+        auto rs = open(sql);
+        EXPECT_EQ(layout(*rs), QStringLiteral("z,OID,a|5,1,7"));
+        rs->MoveFirst();
+        EXPECT_EQ(rs->Fields()->Item(QStringLiteral("a"))->Type(), adInteger);
+        // Written back through the fields of the new layout.
+        rs->Fields()->Item(QStringLiteral("z"))->setValue(Variant(int32_t(6)));
+        rs->Update();
+        EXPECT_EQ(layout(*open(sql)), QStringLiteral("z,OID,a|6,1,7"));
+        exec(QStringLiteral("DROP TABLE Kept"));
+    }
+}
+
+TEST_P(KeptStatements, OpeningsOfOneStatementWriteWhereEachOnesUniqueTableSaysAndRefuseRowsOfTwoTablesWithout)
+{
+    exec(QStringLiteral("INSERT INTO Articoli (Codice, Quantita) VALUES ('J1', 1)"));
+    exec(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) VALUES (1, 10)"));
+    const QString sql = QStringLiteral("SELECT Articoli.OID, Articoli.Quantita, Righe.OID AS RigaOID, Righe.Qta "
+                                       "FROM Articoli INNER JOIN Righe ON Righe.OID_Articolo = Articoli.OID");
+    const auto stored = [&] {
+        return cn->Execute(QStringLiteral("SELECT Quantita FROM Articoli"))->Fields()->Item(0)->Value().toString()
+            + QLatin1Char('/')
+            + cn->Execute(QStringLiteral("SELECT Qta FROM Righe"))->Fields()->Item(0)->Value().toString();
+    };
+    // Each opening in turn, one with no "Unique Table" after each that has one.
+    struct Case {
+        const char *uniqueTable;  // empty: none
+        const char *field;
+        int value;
+        const char *stored;  // empty: refused
+    };
+    const Case cases[] = {
+        {"", "Quantita", 2, ""},         {"Righe", "Qta", 11, "1/11"},     {"", "Qta", 12, ""},
+        {"Articoli", "Quantita", 3, "3/11"}, {"", "Quantita", 4, ""},  {"Righe", "Qta", 13, "3/13"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("unique table '") + c.uniqueTable + "', " + c.field);
+        auto rs = open(sql);
+        if (*c.uniqueTable)
+            rs->Properties()->Item(QStringLiteral("Unique Table"))->setValue(QString::fromLatin1(c.uniqueTable));
+        rs->Fields()->Item(QString::fromLatin1(c.field))->setValue(Variant(int32_t(c.value)));
+        if (*c.stored) {
+            rs->Update();
+            EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
+        } else {
+            const com::ComError e = errorOf([&] { rs->Update(); });
+            EXPECT_TRUE(e.description().contains(QLatin1String("several tables"))) << e.description().toStdString();
+            rs->CancelUpdate();
+        }
+    }
+}
+
+TEST_P(KeptStatements, AFieldIsFoundByItsNameAsSpeltFirstThenInAnyCaseAmongFewFieldsOrMany)
+{
+    // Two fields whose names differ only by case, among few and many others.
+    for (const int others : {1, 20}) {
+        SCOPED_TRACE(others);
+        QStringList columns{QStringLiteral("1 AS Conto"), QStringLiteral("2 AS CONTO")};
+        for (int i = 0; i < others; ++i) columns << QStringLiteral("%1 AS Altro%2").arg(10 + i).arg(i);
+        for (int round = 0; round < 2; ++round) {
+            auto rs = open(QStringLiteral("SELECT ") + columns.join(QLatin1String(", ")));
+            struct Case {
+                const char *asked;
+                int index;  // -1: none
+            };
+            const Case cases[] = {{"Conto", 0}, {"CONTO", 1}, {"conto", 0}, {"cONTO", 0},
+                                  {"altro0", 2}, {"ALTRO0", 2}, {"Altro", -1}, {"Conto ", -1}};
+            for (const Case &c : cases) {
+                const QString asked = QString::fromLatin1(c.asked);
+                if (c.index < 0) {
+                    EXPECT_EQ(errorOf([&] { rs->Fields()->Item(asked); }).number(), AdoErrors::kItemNotFound)
+                        << c.asked;
+                } else {
+                    EXPECT_EQ(rs->Fields()->Item(asked)->Value().toLong(), c.index < 2 ? c.index + 1 : 10) << c.asked;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, KeptStatements, ::testing::ValuesIn(allEngines()));
