@@ -23,7 +23,19 @@
 /// Receives a connection's events; every member has an empty default.
 class ConnectionEventsListener {
 public:
+    /// The events a listener is told of: all unless it names fewer.
+    enum Heard : unsigned {
+        HearsDisconnect = 1u << 0,
+        HearsConnected = 1u << 1,
+        HearsQueryComplete = 1u << 2,
+        HearsQueryStart = 1u << 3,
+        HearsQuerying = 1u << 4,
+        HearsQueryEnd = 1u << 5,
+        HearsAll = (1u << 6) - 1,
+    };
+    explicit ConnectionEventsListener(unsigned heard = HearsAll) : m_heard(heard) {}
     virtual ~ConnectionEventsListener();
+    unsigned heard() const { return m_heard; }
     virtual void OnDisconnect();
     virtual void OnConnected();
     /// After every successful opening, with the seconds it took.
@@ -34,6 +46,9 @@ public:
     /// While an asynchronous opening waits; setting the flag stops it.
     virtual void OnQuerying(bool &p_blnCancel);
     virtual void OnQueryEnd(bool p_blnCompleted);
+
+private:
+    unsigned m_heard;
 };
 
 class clsConnectionEvents {
@@ -59,7 +74,11 @@ public:
 
 private:
     template <class Call>
-    void raise(Call &&call);
+    void raise(unsigned event, Call &&call);
 
-    std::vector<std::weak_ptr<ConnectionEventsListener>> m_listeners;
+    struct Heard {
+        std::weak_ptr<ConnectionEventsListener> listener;
+        unsigned events;
+    };
+    std::vector<Heard> m_listeners;
 };

@@ -38,6 +38,11 @@ public:
                                           Kestrel_OptionBoolean excludeSegmentedFields);
     static QString ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QString &userSchema,
                                          const QString &prefix);
+    /// Whether a query of the data source leaves the data paths of other
+    /// tables out: asked so, or while its container adds or deletes the rows
+    /// it owns.
+    static bool ExcludesExternalPaths(DS &ds, bool onlyForAdding, bool disableCompleteInfo,
+                                      Kestrel_OptionBoolean excludeExternalPathFields);
 
     // ---- opening and refreshing --------------------------------------------------
     static DSPtr RefreshInternal(DS &ds, bool currentRow, bool forceNewQuery, bool onlyForAddingRecords,

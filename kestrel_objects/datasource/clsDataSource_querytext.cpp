@@ -94,6 +94,21 @@ QString datasource::DataSourceReading::GetQueryStringEx(const com::Variant &selF
                                        vybDefault, vybDefault, vybDefault, vybDefault);
 }
 
+bool DSI::ExcludesExternalPaths(DS &ds, bool onlyForAdding, bool disableCompleteInfo,
+                                Kestrel_OptionBoolean excludeExternalPathFields)
+{
+    auto &d = *ds.d;
+    // Data paths of other tables stay out while the container owns the
+    // rows being added or deleted.
+    if (excludeExternalPathFields != vybDefault) return isTrue(excludeExternalPathFields);
+    if (d.query.excludeExternalPathFields()) return true;
+    if (onlyForAdding || disableCompleteInfo || d.binding.connection()->State() == krcsCheckUpdating) return true;
+    if (d.links.containerReference() && d.links.containerReference()->ReferencedOwner() && d.links.container())
+        return d.links.container()->RowAdding() || d.links.container()->RowDeleting()
+               || d.links.container()->RowDeletingInternal();
+    return false;
+}
+
 QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32_t includeParents,
                                     bool excludeGroupBy, bool excludeOrderBy, bool disableShapeHierarchy,
                                     int32_t maxRows, bool onlyForAdding, bool disableCompleteInfo,
@@ -127,18 +142,7 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
         else fields = ds.GetQueryFields();
     }
 
-    // Data paths of other tables stay out while the container owns the
-    // rows being added or deleted.
-    if (excludeExternalPathFields != vybDefault) {
-        a.excludeExternalPathFields = isTrue(excludeExternalPathFields);
-    } else if (d.query.excludeExternalPathFields()) {
-        a.excludeExternalPathFields = true;
-    } else if (onlyForAdding || disableCompleteInfo || d.binding.connection()->State() == krcsCheckUpdating) {
-        a.excludeExternalPathFields = true;
-    } else if (d.links.containerReference() && d.links.containerReference()->ReferencedOwner() && d.links.container()) {
-        a.excludeExternalPathFields = d.links.container()->RowAdding() || d.links.container()->RowDeleting()
-                                      || d.links.container()->RowDeletingInternal();
-    }
+    a.excludeExternalPathFields = ExcludesExternalPaths(ds, onlyForAdding, disableCompleteInfo, excludeExternalPathFields);
 
     // A partial field list still carries the columns that key the container link.
     QString groupBy = excludeGroupBy ? QString() : d.selection.groupBy();

@@ -6,12 +6,18 @@
 
 #include "connection/clsConnection.h"
 #include "connection/modGlobal_recordset.h"
+#include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
+#include "database/database_p.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
+#include "util/hearing_p.h"
+#include "util/libraryState_p.h"
+#include "util/modLibTools.h"
+#include "util/modOSWinUtil.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/sqlDialect_p.h"
@@ -19,6 +25,11 @@
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "com/ComError.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
 
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
@@ -53,6 +64,127 @@ public:
 
 QString printed(const com::Variant &value) { return value.isNullish() ? QString() : value.toString(); }
 
+/// What the command that reads a data source's rows again by their key
+/// ("=?") is composed from besides its table's declarations: two data
+/// sources alike in all of it get the same text, so the one composed for
+/// the first serves the next (an operation opens new data sources of the
+/// same few kinds for every row it writes).
+struct ResyncInputs {
+    const clsTable *table = nullptr;
+    const clsConnection *connection = nullptr;
+    uint64_t definitions = 0;
+    Kestrel_UserAccessLevel level = krulUserDefault;
+    Kestrel_LocaleLanguage language = {};
+    std::array<bool, 6> joinSwitches{};
+    Kestrel_DatabaseType dbType = krxtUnknown;
+    QString userSchema;
+    bool customConnection = false;
+    // The request.
+    bool simple = false;
+    bool fieldsGiven = false;
+    QString fields;
+    // The data source's selection and query options.
+    bool passThrough = false;
+    QString selectionFields;
+    Kestrel_QueryOptions completeInfo = oqoSimple;
+    bool externalPathsLeftOut = false;
+    const clsDefReference *containerReference = nullptr;
+    bool excludeMultipleReferenceCountFields = false;
+    QString shapeTableList;
+    bool joinChildTables = false;
+    bool uniqueIndexRelateFields = false;
+
+    bool operator==(const ResyncInputs &) const = default;
+};
+
+struct KeptResync {
+    ResyncInputs inputs;
+    std::weak_ptr<const clsTable> table;
+    std::weak_ptr<const clsConnection> connection;
+    QString key;
+    QString command;
+    uint64_t used = 0;
+};
+
+struct ResyncStore {
+    std::vector<KeptResync> kept;
+    uint64_t clock = 0;
+};
+
+thread_local ResyncStore t_resyncs;
+
+constexpr size_t keptResyncs = 64;
+
+const KeptResync *keptResync(const ResyncInputs &inputs)
+{
+    auto &store = t_resyncs;
+    for (KeptResync &kept : store.kept) {
+        if (kept.table.expired() || kept.connection.expired() || !(kept.inputs == inputs)) continue;
+        kept.used = ++store.clock;
+        return &kept;
+    }
+    return nullptr;
+}
+
+void keepResync(ResyncInputs &&inputs, const std::shared_ptr<clsTable> &table,
+                const std::shared_ptr<clsConnection> &connection, const QString &key, const QString &command)
+{
+    auto &store = t_resyncs;
+    KeptResync made{std::move(inputs), table, connection, key, command, ++store.clock};
+    if (store.kept.size() < keptResyncs) {
+        store.kept.push_back(std::move(made));
+        return;
+    }
+    // The command met longest ago goes.
+    *std::min_element(store.kept.begin(), store.kept.end(),
+                      [](const KeptResync &a, const KeptResync &b) { return a.used < b.used; }) = std::move(made);
+}
+
+/// Whether the command may be kept at all: nobody hears the composition (the
+/// trace, the debug questions, the OnBuildSQLCommand handlers), and it reads
+/// nothing but declarations and the data source's options (no currency
+/// conversions).
+bool resyncKeepable(const clsTable &table, bool currencyConversions)
+{
+    if (currencyConversions || modLibTools::IsTraceEnabled() || modOSWinUtil::IsDebugMode()) return false;
+    const auto database = table.Database();
+    return !database || !clsDatabaseLibrary::HasBuildSQLListeners(*database);
+}
+
+/// The inputs of the data source's command by key; none when it may not be kept.
+std::optional<ResyncInputs> resyncInputsOf(clsDataSource &ds, const com::Variant &fields, bool simple)
+{
+    auto &d = datasource::Access::d(ds);
+    const auto &table = d.binding.table();
+    if (!resyncKeepable(*table, d.query.includeCurrencyConversionFields())) return std::nullopt;
+    const auto cn = ds.Connection();
+    ResyncInputs in;
+    in.table = table.get();
+    in.connection = cn.get();
+    in.definitions = kestrel::definitionsGeneration();
+    if (const auto database = table->Database()) {
+        in.level = database->UALevel();
+        in.language = database->LocaleLanguage();
+    }
+    in.joinSwitches = kestrel::libraryState().joinSwitches();
+    in.dbType = cn->ProviderType();
+    in.userSchema = ds.UserSchema();
+    in.customConnection = cn->IsCustom();
+    in.simple = simple;
+    in.fieldsGiven = !fields.isMissing();
+    if (in.fieldsGiven) in.fields = fields.toString();
+    in.passThrough = !d.selection.passThroughQuery().isEmpty();
+    in.selectionFields = d.selection.fields();
+    in.completeInfo = d.query.completeInfo();
+    in.externalPathsLeftOut = DSI::ExcludesExternalPaths(ds, false, simple, vybDefault);
+    in.containerReference = d.links.containerReference().get();
+    in.excludeMultipleReferenceCountFields = d.query.excludeMultipleReferenceCountFields();
+    in.shapeTableList = d.query.shapeTableList();
+    in.joinChildTables = d.selection.joinChildTables();
+    in.uniqueIndexRelateFields = d.options.queryUniqueIndexRelateFields();
+    return in;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ the resync command
@@ -61,6 +193,14 @@ QString DSI::BuildResyncCommand(DS &ds, const com::Variant &fields, bool simple,
                                 const QString &extra)
 {
     auto &d = *ds.d;
+    // A command for one given row, or with more after it, is made each time;
+    // the one by key alone may have been made for a data source alike.
+    std::optional<ResyncInputs> inputs;
+    if (keyValue.isMissing() && extra.isEmpty()) {
+        inputs = resyncInputsOf(ds, fields, simple);
+        if (const KeptResync *kept = inputs ? keptResync(*inputs) : nullptr)
+            return d.selection.resyncCommand(kept->key, [&] { return kept->command; });
+    }
     const auto cn = ds.Connection();
     const Kestrel_DatabaseType dbType = cn->ProviderType();
     const auto oidColumn = d.binding.table()->OIDColumn();
@@ -73,6 +213,7 @@ QString DSI::BuildResyncCommand(DS &ds, const com::Variant &fields, bool simple,
                                                  true, 0, false, simple, com::Variant(key), nullptr, vybFalse, dbType,
                                                  ds.UserSchema(), vybDefault, vybDefault, vybDefault, vybDefault);
         if (!extra.isEmpty()) command += QLatin1Char(' ') + extra;
+        if (inputs) keepResync(std::move(*inputs), d.binding.table(), cn, key, command);
         return command;
     });
 }

@@ -66,7 +66,10 @@ bool writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &record, const
 /// The data source's listener of a connection.
 class ConnectionSink final : public ConnectionEventsListener {
 public:
-    explicit ConnectionSink(const std::weak_ptr<clsDataSource> &ds) : m_ds(ds) {}
+    explicit ConnectionSink(const std::weak_ptr<clsDataSource> &ds)
+        : ConnectionEventsListener(HearsDisconnect | HearsQuerying), m_ds(ds)
+    {
+    }
     void OnDisconnect() override;
     void OnQuerying(bool &p_blnCancel) override;
 

@@ -28,6 +28,15 @@ struct EventLog : ConnectionEventsListener {
     void OnDisconnect() override { events << QStringLiteral("Disconnect"); }
 };
 
+/// Records the events it is told of, of those it hears.
+struct HeardLog : ConnectionEventsListener {
+    explicit HeardLog(unsigned heard = HearsAll) : ConnectionEventsListener(heard) {}
+    QStringList events;
+    void OnConnected() override { events << QStringLiteral("Connected"); }
+    void OnDisconnect() override { events << QStringLiteral("Disconnect"); }
+    void OnQueryComplete(const QString &, const QString &, float) override { events << QStringLiteral("Complete"); }
+};
+
 class ConnectionOnEngine : public kotest::OnEngine {};
 
 } // namespace
@@ -108,6 +117,23 @@ TEST_P(ConnectionOnEngine, DisconnectTellsListenersAndClosesOnlyWhenForced)
 
     EXPECT_FALSE(cn->Connected());
     EXPECT_EQ(cn->ADOConnection()->State(), ado::adStateClosed);
+}
+
+TEST_P(ConnectionOnEngine, AListenerIsToldOnlyOfTheEventsItHears)
+{
+    auto cn = std::make_shared<clsConnection>();
+    const auto all = std::make_shared<HeardLog>();
+    const auto closing = std::make_shared<HeardLog>(ConnectionEventsListener::HearsDisconnect);
+    const auto queries =
+        std::make_shared<HeardLog>(ConnectionEventsListener::HearsConnected | ConnectionEventsListener::HearsQueryComplete);
+    for (const auto &log : {all, closing, queries}) cn->Events()->addListener(log);
+    cn->ConnectEx(connectionString(), {}, {}, {}, kind());
+    cn->GetRecordset(QStringLiteral("SELECT Codice FROM Articoli"));
+    cn->Disconnect(false);
+
+    EXPECT_EQ(all->events, QStringList({QStringLiteral("Connected"), QStringLiteral("Complete"), QStringLiteral("Disconnect")}));
+    EXPECT_EQ(closing->events, QStringList{QStringLiteral("Disconnect")});
+    EXPECT_EQ(queries->events, QStringList({QStringLiteral("Connected"), QStringLiteral("Complete")}));
 }
 
 TEST_P(ConnectionOnEngine, ReconnectKeepsTheStoredLoginAndResetsTheCacheSize)

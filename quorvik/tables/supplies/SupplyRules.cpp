@@ -1,6 +1,7 @@
 #include "quorvik/tables/supplies/SupplyRules_p.h"
 
 #include "quorvik/documents/arith/modGlobal_money.h"
+#include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/Clock.h"
@@ -53,6 +54,15 @@ double withholdingRate(clsDataSource &ds)
     const auto supplier = supplierOf(ds);
     if (!supplier || !individualFirm(*supplier)) return 0;
     return std::max(0.0, supplier->ColValueNum(kPercentuale).toDouble());
+}
+
+/// The withholding rate of the document's supplier, kept for the length of
+/// a change chain under the connection and the supplier's key.
+double keptWithholdingRate(clsDataSource &ds)
+{
+    const QString key = QStringLiteral("withholding|") + QString::number(quintptr(ds.Connection().get()))
+        + QLatin1Char('|') + ds.ColReferenceOID(kFornitore).toString();
+    return modGlobal::ChangeChain::value(key, [&] { return withholdingRate(ds); });
 }
 
 modGlobal::Currency withheldOn(clsDataSource &ds, modGlobal::Currency amount, double rate)
@@ -112,10 +122,19 @@ void checkDuplicateSupply(clsDataSource &ds)
 
 void rowWithholding(clsDataSource &ds, clsDataSource &row, bool remove)
 {
-    // Only services are withheld on: the row's kind is asked before the supplier is read.
-    if (row.ColValueNum(QStringLiteral("Tipologia")).toLong() != kService) return;
-    const double rate = withholdingRate(ds);
-    if (rate <= 0) return;
+    // Only services are withheld on. Outside a change chain the row's kind
+    // is asked before the supplier is read; inside one the rate the chain
+    // keeps answers first: a confirmation writes every row again within one
+    // chain, and the kind of a row as stored is a read of its article.
+    double rate = 0;
+    if (modGlobal::ChangeChain::open()) {
+        rate = keptWithholdingRate(ds);
+        if (rate <= 0 || row.ColValueNum(QStringLiteral("Tipologia")).toLong() != kService) return;
+    } else {
+        if (row.ColValueNum(QStringLiteral("Tipologia")).toLong() != kService) return;
+        rate = withholdingRate(ds);
+        if (rate <= 0) return;
+    }
     const modGlobal::Currency share = withheldOn(ds, row.ColValueNum(QStringLiteral("Importo")).toCurrency(), rate);
     modGlobal::AddToTotal(ds, kRitenute, remove ? -share : share);
 }

@@ -105,6 +105,30 @@ TEST_P(SupplyRules, AnIndividualFirmWithholdsItsPercentageOnServicesOnly)
     }
 }
 
+// The charges spread at confirmation write every row again: the
+// withholding each row took out and put back stays what the rows made it.
+TEST_P(SupplyRules, TheChargesSpreadAtConfirmationLeaveTheWithholdingAsTheRowsMadeIt)
+{
+    const com::Variant services = service();
+    struct Case {
+        const char *code, *category;
+        double withheld;
+    };
+    for (const Case &c : {Case{"F2", "IMPRESA INDIVIDUALE", 20}, Case{"F4", "AZIENDA", 0}}) {
+        SCOPED_TRACE(c.code);
+        auto entry = supplyFrom(supplierOf(c.code, c.category, 20), c.code);
+        entry->add(article, "QuantitàCarico", 10, 8);
+        const auto rows = entry->add(services, "QuantitàCarico", 1, 100);
+        entry->document().setColValue(QStringLiteral("ImportoSpeseTrasporto"), 18.0);
+        const com::Variant oid = entry->confirm();
+        const auto saved = stored("Forniture", oid);
+        EXPECT_EQ(amountOf(*saved, "ImportoRitenute"), qvtest::money(c.withheld));
+        const auto lines = saved->GetReference(QStringLiteral("Dettagli"));
+        for (bool more = lines->RowFirst(); more; more = lines->RowNext())
+            EXPECT_GT(amountOf(*lines, "ImportoParzialeOneri"), qvtest::money(0)) << "each row took its charges";
+    }
+}
+
 // Another supplier changes the withholding only when one of the two
 // withholds nothing: from a 20% firm to a 4% one the amount stays; from
 // nothing withheld it is worked out again on the rows as the new
