@@ -15,6 +15,7 @@
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
 #include "util/hearing_p.h"
+#include "util/keptCompositions_p.h"
 #include "util/libraryState_p.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
@@ -103,52 +104,15 @@ struct KeptResync {
     std::weak_ptr<const clsConnection> connection;
     QString key;
     QString command;
-    uint64_t used = 0;
 };
 
-struct ResyncStore {
-    std::vector<KeptResync> kept;
-    uint64_t clock = 0;
-};
-
-thread_local ResyncStore t_resyncs;
-
-constexpr size_t keptResyncs = 64;
+thread_local kestrel::KeptStore<KeptResync, 64> t_resyncs;
 
 const KeptResync *keptResync(const ResyncInputs &inputs)
 {
-    auto &store = t_resyncs;
-    for (KeptResync &kept : store.kept) {
-        if (kept.table.expired() || kept.connection.expired() || !(kept.inputs == inputs)) continue;
-        kept.used = ++store.clock;
-        return &kept;
-    }
-    return nullptr;
-}
-
-void keepResync(ResyncInputs &&inputs, const std::shared_ptr<clsTable> &table,
-                const std::shared_ptr<clsConnection> &connection, const QString &key, const QString &command)
-{
-    auto &store = t_resyncs;
-    KeptResync made{std::move(inputs), table, connection, key, command, ++store.clock};
-    if (store.kept.size() < keptResyncs) {
-        store.kept.push_back(std::move(made));
-        return;
-    }
-    // The command met longest ago goes.
-    *std::min_element(store.kept.begin(), store.kept.end(),
-                      [](const KeptResync &a, const KeptResync &b) { return a.used < b.used; }) = std::move(made);
-}
-
-/// Whether the command may be kept at all: nobody hears the composition (the
-/// trace, the debug questions, the OnBuildSQLCommand handlers), and it reads
-/// nothing but declarations and the data source's options (no currency
-/// conversions).
-bool resyncKeepable(const clsTable &table, bool currencyConversions)
-{
-    if (currencyConversions || modLibTools::IsTraceEnabled() || modOSWinUtil::IsDebugMode()) return false;
-    const auto database = table.Database();
-    return !database || !clsDatabaseLibrary::HasBuildSQLListeners(*database);
+    return t_resyncs.find([&](const KeptResync &kept) {
+        return !kept.table.expired() && !kept.connection.expired() && kept.inputs == inputs;
+    });
 }
 
 /// The inputs of the data source's command by key; none when it may not be kept.
@@ -156,7 +120,8 @@ std::optional<ResyncInputs> resyncInputsOf(clsDataSource &ds, const com::Variant
 {
     auto &d = datasource::Access::d(ds);
     const auto &table = d.binding.table();
-    if (!resyncKeepable(*table, d.query.includeCurrencyConversionFields())) return std::nullopt;
+    // A composition with currency conversions reads more than declarations.
+    if (d.query.includeCurrencyConversionFields() || !kestrel::compositionsUnheard(*table)) return std::nullopt;
     const auto cn = ds.Connection();
     ResyncInputs in;
     in.table = table.get();
@@ -213,7 +178,7 @@ QString DSI::BuildResyncCommand(DS &ds, const com::Variant &fields, bool simple,
                                                  true, 0, false, simple, com::Variant(key), nullptr, vybFalse, dbType,
                                                  ds.UserSchema(), vybDefault, vybDefault, vybDefault, vybDefault);
         if (!extra.isEmpty()) command += QLatin1Char(' ') + extra;
-        if (inputs) keepResync(std::move(*inputs), d.binding.table(), cn, key, command);
+        if (inputs) t_resyncs.keep({std::move(*inputs), d.binding.table(), cn, key, command});
         return command;
     });
 }

@@ -14,6 +14,7 @@
 #include "definitions/modGlobal_criteria.h"
 #include "table/clsTable.h"
 #include "util/hearing_p.h"
+#include "util/keptCompositions_p.h"
 #include "util/libraryState_p.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
@@ -59,17 +60,9 @@ struct KeptList {
     QString names;
     QString joinFrom;
     QString joinWhere;
-    uint64_t used = 0;
 };
 
-struct Store {
-    std::vector<KeptList> kept;
-    uint64_t clock = 0;
-};
-
-thread_local Store t_store;
-
-constexpr size_t keptLists = 64;
+thread_local KeptStore<KeptList, 64> t_store;
 
 Inputs inputsOf(const Composition &c)
 {
@@ -100,10 +93,8 @@ Inputs inputsOf(const Composition &c)
 /// limits of its sub-queries), and it reads nothing but declarations.
 bool keepable(const Composition &c)
 {
-    if (modLibTools::IsTraceEnabled() || modOSWinUtil::IsDebugMode()) return false;
     if (c.command.shapeHierarchy || c.command.includeCurrencyConversionFields) return false;
-    const auto database = c.table.Database();
-    return !database || !clsDatabaseLibrary::HasBuildSQLListeners(*database);
+    return compositionsUnheard(c.table);
 }
 
 void composeWhole(Composition &c)
@@ -126,16 +117,16 @@ void composeKeptFieldList(Composition &c)
     Inputs inputs = inputsOf(c);
     const QString where = c.command.where;
     const QString having = c.command.having;
-    for (KeptList &kept : t_store.kept) {
-        if (kept.alive.expired() || !(kept.inputs == inputs)) continue;
-        if (kept.readsCriteria && (kept.where != where || kept.having != having)) continue;
-        kept.used = ++t_store.clock;
+    if (const KeptList *kept = t_store.find([&](const KeptList &k) {
+            return !k.alive.expired() && k.inputs == inputs
+                && (!k.readsCriteria || (k.where == where && k.having == having));
+        })) {
         // A composition around this one depends on the criteria as this one did.
-        if (kept.readsCriteria) ++t_criteriaReads;
-        c.fields = kept.fields;
-        c.names = kept.names;
-        c.joinFrom = kept.joinFrom;
-        c.joinWhere = kept.joinWhere;
+        if (kept->readsCriteria) ++t_criteriaReads;
+        c.fields = kept->fields;
+        c.names = kept->names;
+        c.joinFrom = kept->joinFrom;
+        c.joinWhere = kept->joinWhere;
         return;
     }
 
@@ -153,13 +144,7 @@ void composeKeptFieldList(Composition &c)
     made.names = c.names;
     made.joinFrom = c.joinFrom;
     made.joinWhere = c.joinWhere;
-    made.used = ++t_store.clock;
-    // The lists met last stay longest.
-    auto &kept = t_store.kept;
-    if (kept.size() < keptLists) kept.push_back(std::move(made));
-    else *std::min_element(kept.begin(), kept.end(), [](const KeptList &a, const KeptList &b) {
-             return a.used < b.used;
-         }) = std::move(made);
+    t_store.keep(std::move(made));
 }
 
 } // namespace kestrel::query
