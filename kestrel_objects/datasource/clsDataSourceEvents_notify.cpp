@@ -209,6 +209,8 @@ QString referenceOfOIDField(const clsTable &table, const QString &field)
 }
 
 /// The fields a custom column keeps in step with itself; none for any other column.
+/// Walked as a const list: walking the empty one of nearly every column
+/// otherwise allocates for it, at every field notification.
 QStringList linkedFieldsOf(const std::shared_ptr<clsTable> &table, const QString &columnName)
 {
     std::shared_ptr<clsDefColumn> column;
@@ -250,7 +252,8 @@ void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &colum
         raiseEvent(ev.OnUpdateField, {}, ds, columnName);
         if (const auto tc = tableClass(*ev.d, skipTable)) tc->OnUpdateField(ds, columnName);
 
-        for (QString linked : linkedFieldsOf(table, columnName)) {
+        const QStringList linkedFields = linkedFieldsOf(table, columnName);
+        for (QString linked : linkedFields) {
             if (ev.UpdatingField(linked)) continue;
             if ((ds.ColStatus(linked) & 3) == 0) NotifyOnUpdateField(ev, ds, linked, false);
             if (ev.d->disableEvents) continue;
@@ -344,7 +347,8 @@ void Internal::NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString 
         if (const auto tc = tableClass(*ev.d, skipTable)) tc->OnBeforeUpdateField(ds, columnName);
         raiseEvent(ev.OnBeforeUpdateField, {}, ds, columnName);
 
-        for (QString linked : linkedFieldsOf(table, columnName)) {
+        const QStringList linkedFields = linkedFieldsOf(table, columnName);
+        for (QString linked : linkedFields) {
             if (ev.UpdatingField(linked)) continue;
             QString reference = ev.d->disableEvents ? QString() : referenceOfOIDField(*ds.Table(), linked);
             if (!reference.isEmpty() && !ds.ReferenceEmpty(reference)) {

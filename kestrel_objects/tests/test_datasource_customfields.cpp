@@ -215,6 +215,35 @@ TEST_P(DataSourceCustomFields, WritingACustomColumnFillsItsSegmentsAndTellsTheFi
     EXPECT_EQ(stored(QStringLiteral("Numero")), QStringLiteral("123"));
 }
 
+TEST_P(DataSourceCustomFields, WritingASegmentTellsTheColumnItComposesAfterItself)
+{
+    auto ds = onRow();
+    log.clear();
+
+    ds->setColValue(QStringLiteral("Prefisso"), Variant(QStringLiteral("XY")));
+
+    // Each notification of the segment is followed by the custom column's,
+    // which reads the segment's new value.
+    QStringList fields;
+    for (const QString &entry : log)
+        if (entry.contains(QStringLiteral("UpdateField "))) fields << entry;
+    EXPECT_EQ(fields, (QStringList{QStringLiteral("table:OnBeforeUpdateField Prefisso"),
+                                   QStringLiteral("table:OnBeforeUpdateField Sigla"),
+                                   QStringLiteral("table:OnUpdateField Prefisso"),
+                                   QStringLiteral("table:OnUpdateField Sigla")}))
+        << log.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("XY-007"));
+    // A column that composes nothing tells no other.
+    log.clear();
+    ds->setColValue(QStringLiteral("Nome"), Variant(QStringLiteral("Tè")));
+    fields.clear();
+    for (const QString &entry : log)
+        if (entry.contains(QStringLiteral("UpdateField "))) fields << entry;
+    EXPECT_EQ(fields, (QStringList{QStringLiteral("table:OnBeforeUpdateField Nome"),
+                                   QStringLiteral("table:OnUpdateField Nome")}))
+        << log.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(DataSourceCustomFields, AFailedSegmentWriteStillEndsTheCustomColumnsWrite)
 {
     auto ds = onRow();
