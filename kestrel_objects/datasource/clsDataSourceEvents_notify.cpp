@@ -10,6 +10,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/definitions_p.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
@@ -213,11 +214,11 @@ QString referenceOfOIDField(const clsTable &table, const QString &field)
 /// otherwise allocates for it, at every field notification.
 QStringList linkedFieldsOf(const std::shared_ptr<clsTable> &table, const QString &columnName)
 {
-    std::shared_ptr<clsDefColumn> column;
-    if (table && table->Columns()->CustomFieldCount() > 0 && table->Columns()->ExistEx(columnName, false, column)
-        && !column->CustomLinkedFieldNames().isEmpty())
-        return column->CustomLinkedFieldNames().split(QLatin1Char(','));
-    return {};
+    if (!table) return {};
+    const auto columns = table->Columns();
+    if (columns->CustomFieldCount() == 0) return {};
+    const QString names = clsDefColumnsLibrary::LinkedFieldNames(*columns, columnName);
+    return names.isEmpty() ? QStringList() : names.split(QLatin1Char(','));
 }
 
 /// The level data of a cascaded reference notification: the referenced

@@ -26,6 +26,14 @@ public:
     bool disableDBColumnsIntegrity = false;
     int16_t progressiveCount = 0;
     bool autoApplyDefinitions = false;
+    /// The positions of the columns that keep fields in step with
+    /// themselves, as found under one generation of the declarations and
+    /// one number of columns.
+    struct Linked {
+        uint64_t generation = 0;
+        int count = -1;
+        std::vector<int> positions;
+    } linked;
 };
 
 clsDefColumns::clsDefColumns() : d(std::make_unique<Impl>()) {}
@@ -296,6 +304,24 @@ QString clsDefColumns::OIDColumnName() const
 }
 
 std::shared_ptr<clsDefColumn> clsDefColumns::OIDColumn() const { return Item(OIDColumnName()); }
+
+QString clsDefColumnsLibrary::LinkedFieldNames(const clsDefColumns &columns, const QString &name)
+{
+    auto &kept = columns.d->linked;
+    const auto &collection = columns.d->columns;
+    const uint64_t generation = kestrel::definitionsGeneration();
+    const int count = collection.Count();
+    if (kept.generation != generation || kept.count != count) {
+        kept = {generation, count, {}};
+        for (int i = 1; i <= count; ++i)
+            if (!collection.Item(i)->CustomLinkedFieldNames().isEmpty()) kept.positions.push_back(i);
+    }
+    // The name is the column's as the collection's look-up matches keys.
+    for (const int at : kept.positions)
+        if (kestrel::CaseFoldedKey{name} == kestrel::CaseFoldedKey{collection.KeyAt(at)})
+            return collection.Item(at)->CustomLinkedFieldNames();
+    return {};
+}
 
 bool clsDefColumnsLibrary::NamesOIDColumn(const clsDefColumns &columns, const QString &name)
 {

@@ -72,6 +72,11 @@ public:
         return columns.AddInternal(name, type, size, customDefinition, customFormat, levelForEdit, levelForView,
                                    levelForAdd, required, info, constSelections, groupName);
     }
+    /// The fields the column of that name keeps in step with itself (a
+    /// segment, its custom column), as it declares them; empty for a column
+    /// keeping none or no column of that name. Asked at every field
+    /// notification, which nearly always has none to tell.
+    static QString LinkedFieldNames(const clsDefColumns &columns, const QString &name);
     /// Whether `name` is OIDColumnName() as written, without making that name:
     /// asked at every read of a row's key.
     static bool NamesOIDColumn(const clsDefColumns &columns, const QString &name);

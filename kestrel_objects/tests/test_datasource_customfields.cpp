@@ -8,6 +8,7 @@
 
 #include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 
 #include "com/TextValues.h"
 #include "com/UserLocale.h"
@@ -233,6 +234,10 @@ TEST_P(DataSourceCustomFields, WritingASegmentTellsTheColumnItComposesAfterItsel
                                    QStringLiteral("table:OnUpdateField Sigla")}))
         << log.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("XY-007"));
+    // The segment named in other letters is the same column.
+    log.clear();
+    ds->setColValue(QStringLiteral("PREFISSO"), Variant(QStringLiteral("QR")));
+    EXPECT_TRUE(log.contains(QStringLiteral("table:OnUpdateField Sigla"))) << log.join(QLatin1Char('|')).toStdString();
     // A column that composes nothing tells no other.
     log.clear();
     ds->setColValue(QStringLiteral("Nome"), Variant(QStringLiteral("Tè")));
@@ -242,6 +247,39 @@ TEST_P(DataSourceCustomFields, WritingASegmentTellsTheColumnItComposesAfterItsel
     EXPECT_EQ(fields, (QStringList{QStringLiteral("table:OnBeforeUpdateField Nome"),
                                    QStringLiteral("table:OnUpdateField Nome")}))
         << log.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(DataSourceCustomFields, TheColumnsASegmentTellsFollowItsDeclaration)
+{
+    auto ds = onRow();
+    const auto columns = codici->Columns();
+    const auto prefix = columns->Item(QStringLiteral("Prefisso"));
+    const QString composed = prefix->CustomLinkedFieldNames();
+    ASSERT_FALSE(composed.isEmpty());
+    const auto heardAfter = [&] {
+        QStringList fields;
+        for (const QString &entry : log)
+            if (entry.startsWith(QStringLiteral("table:OnUpdateField "))) fields << entry.mid(20);
+        return fields;
+    };
+    // No column keeps another in step: a segment tells only itself.
+    QStringList kept;
+    for (int i = 1; i <= columns->Count(); ++i) {
+        kept << columns->Item(i)->CustomLinkedFieldNames();
+        clsDefColumnInternal::SetCustomLinkedFieldNames(*columns->Item(i), QString());
+    }
+    log.clear();
+    ds->setColValue(QStringLiteral("Prefisso"), Variant(QStringLiteral("XY")));
+    EXPECT_EQ(heardAfter(), QStringList{QStringLiteral("Prefisso")}) << log.join(QLatin1Char('|')).toStdString();
+
+    // Declared again after notifications were asked without it: told again.
+    clsDefColumnInternal::SetCustomLinkedFieldNames(*prefix, composed);
+    log.clear();
+    ds->setColValue(QStringLiteral("Prefisso"), Variant(QStringLiteral("ZW")));
+    EXPECT_EQ(heardAfter(), (QStringList{QStringLiteral("Prefisso"), QStringLiteral("Sigla")}))
+        << log.join(QLatin1Char('|')).toStdString();
+    for (int i = 1; i <= columns->Count(); ++i)
+        clsDefColumnInternal::SetCustomLinkedFieldNames(*columns->Item(i), kept[i - 1]);
 }
 
 TEST_P(DataSourceCustomFields, AFailedSegmentWriteStillEndsTheCustomColumnsWrite)
