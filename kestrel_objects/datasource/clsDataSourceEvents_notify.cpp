@@ -236,7 +236,7 @@ void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &colum
 {
     honourCancel(ev, *ev.d, ds);
     if (ev.d->disableEvents) return;
-    if (ev.OnUpdateField.empty() && !modLibTools::IsTraceEnabled() && !tableClass(*ev.d, skipTable)
+    if (ev.OnUpdateField.empty() && !modLibTools::IsTraceEnabled() && (skipTable || !hasTableClass(*ev.d))
         && linkedFieldsOf(ev.d->table, columnName).isEmpty()) {
         // Nobody hears of the change (a row filled by a program): it is only counted.
         ++ev.d->changeCount;

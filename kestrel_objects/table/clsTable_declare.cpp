@@ -42,12 +42,14 @@ struct clsTable::Declarations {
     Kestrel_UserAccessLevel defaultLevelForAddDelete = krulUserMissingParam;
     QStringList groupNames;
     std::shared_ptr<clsDefRelations> relations;
-    /// The parent link's column name, plain and complete, as worked out
-    /// under one generation of the declarations and one parent table.
+    /// The parent link's reference name and its column name, plain and
+    /// complete, as worked out under one generation of the declarations and
+    /// one parent table.
     struct ParentLink {
         uint64_t generation = 0;
         const clsTable *parent = nullptr;
         std::optional<QString> names[2];
+        std::optional<QString> reference;
     } parentLink;
 };
 
@@ -227,6 +229,19 @@ int16_t clsTable::GroupNamesCount() const { return int16_t(decl().groupNames.siz
 
 // ------------------------------------------------------------------ links
 
+namespace {
+
+/// What is kept of the link to `parent`: renewed when the declarations or
+/// the parent table changed.
+template <class Kept> Kept &keptLink(Kept &kept, const clsTable *parent)
+{
+    const uint64_t generation = kestrel::definitionsGeneration();
+    if (kept.generation != generation || kept.parent != parent) kept = {generation, parent, {}, {}};
+    return kept;
+}
+
+} // namespace
+
 QString clsTable::ParentReferenceName(const QString &objectName) const
 {
     const auto parent = ParentTable();
@@ -235,7 +250,11 @@ QString clsTable::ParentReferenceName(const QString &objectName) const
         return parent->ParentReferenceName(objectName);
     }
     if (!parent) return {};
-    return QStringLiteral("vyParent_") + (InheritanceType() == oitExtendParent ? ParentObjectName() : parent->Name());
+    // Asked at every reference notification, to tell the parent link apart.
+    auto &name = keptLink(decl().parentLink, parent.get()).reference;
+    if (!name)
+        name = QStringLiteral("vyParent_") + (InheritanceType() == oitExtendParent ? ParentObjectName() : parent->Name());
+    return *name;
 }
 
 QString clsTable::ParentOIDColumnName(const QString &objectName, bool complete) const
@@ -246,10 +265,7 @@ QString clsTable::ParentOIDColumnName(const QString &objectName, bool complete) 
         return parent->ParentOIDColumnName(objectName, complete);
     // Asked at nearly every step of a row of an heir: worked out once while
     // the declarations stay as they are.
-    auto &kept = decl().parentLink;
-    const uint64_t generation = kestrel::definitionsGeneration();
-    if (kept.generation != generation || kept.parent != parent.get()) kept = {generation, parent.get(), {}};
-    auto &name = kept.names[complete ? 1 : 0];
+    auto &name = keptLink(decl().parentLink, parent.get()).names[complete ? 1 : 0];
     if (!name) {
         std::shared_ptr<clsDefReference> reference;
         name = References()->ExistEx(ParentReferenceName(), reference) ? reference->UniqueContainerRefOIDColName(complete)

@@ -92,3 +92,23 @@ TEST_F(TableChain, RightsAreDecidedByTheUsersLevel)
     EXPECT_TRUE(articoli->CanUserDelete());
     EXPECT_TRUE(articoli->ValidateUALevelForDelete(false));
 }
+
+TEST_F(TableChain, TheParentLinksNameFollowsTheDeclarationsItIsMadeOf)
+{
+    const auto clienti = table("Clienti");
+    const auto soggetti = table("Soggetti");
+    const QString parentName = soggetti->Name();
+    const auto inheritance = clienti->InheritanceType();
+    ASSERT_EQ(clienti->ParentReferenceName(), QStringLiteral("vyParent_") + (inheritance == oitExtendParent ? clienti->ParentObjectName() : parentName));
+
+    // Asked once, then the parent renamed and the inheritance switched: each answer is made anew.
+    soggetti->SetName(QStringLiteral("Anagrafiche"));
+    clienti->SetInheritanceType(oitLinkToParent);
+    EXPECT_EQ(clienti->ParentReferenceName(), QStringLiteral("vyParent_Anagrafiche"));
+    clienti->SetInheritanceType(oitExtendParent);
+    EXPECT_EQ(clienti->ParentReferenceName(), QStringLiteral("vyParent_") + clienti->ParentObjectName());
+
+    clienti->SetInheritanceType(inheritance);
+    soggetti->SetName(parentName);
+    EXPECT_EQ(clienti->ParentReferenceName(), QStringLiteral("vyParent_") + (inheritance == oitExtendParent ? clienti->ParentObjectName() : parentName));
+}
