@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 
 using com::Variant;
 
@@ -265,6 +266,40 @@ TEST_P(DataSourceMultiUser, ARelativeChangeThatFailsLeavesTheRowFreeForTheOtherW
     ds->UpdateRow();
     EXPECT_EQ(price(QStringLiteral("B2")), 5.5);
     EXPECT_EQ(luigi->send(lock), QStringLiteral("ok")) << "the write let the row go";
+    luigi->send(QStringLiteral("exit"));
+}
+
+// A service's row in change adds to its article's price: a price the
+// other workstation wrote before the add, or between two changes of the
+// row, is added to and never written over.
+TEST_P(DataSourceMultiUser, AnAddThroughAServicesRowAddsToThePriceTheOtherWorkstationLeft)
+{
+    const Variant article = addArticle(QStringLiteral("S1"), {}, 4.0);
+    auto servizi = table(QStringLiteral("Servizi"));
+    servizi->GetDataSource(mario, QStringLiteral("1 = 0"))
+        ->AddRow({{servizi->ParentOIDColumnName(), article}, {QStringLiteral("Ore"), Variant(1.0)}});
+    auto service = servizi->GetDataSource(mario, servizi->ParentOIDColumnName() + QStringLiteral(" = ") + article.toString());
+    service->setMultiUserDataLock(oloLockEditRow);
+    ASSERT_TRUE(service->RowFirst());
+    EXPECT_EQ(service->ColValueNum(QStringLiteral("Prezzo")).toDouble(), 4.0);
+    auto luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    ASSERT_EQ(luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
+    const QString lock = QStringLiteral("lock ") + article.toString();
+    const QString unlock = QStringLiteral("unlock ") + article.toString();
+
+    for (const auto &[elsewhere, hours, expected] : {std::tuple{"7", 2.0, 10.0}, std::tuple{"20", 3.0, 23.0}}) {
+        SCOPED_TRACE(elsewhere);
+        service->setColValue(QStringLiteral("Ore"), Variant(hours));
+        ASSERT_TRUE(service->RowEditing());
+        ASSERT_EQ(luigi->send(QStringLiteral("set S1 Prezzo ") + QString::fromLatin1(elsewhere)), QStringLiteral("ok"));
+        service->setColValueAdd(QStringLiteral("Prezzo"), 1.5);
+        EXPECT_TRUE(luigi->send(lock).startsWith(QStringLiteral("error "))) << "the article is held from the add on";
+        service->setColValueAdd(QStringLiteral("Prezzo"), 1.5);
+        service->UpdateRow();
+        EXPECT_EQ(price(QStringLiteral("S1")), expected);
+        EXPECT_EQ(luigi->send(lock), QStringLiteral("ok")) << "the write let the article go";
+        EXPECT_EQ(luigi->send(unlock), QStringLiteral("ok"));
+    }
     luigi->send(QStringLiteral("exit"));
 }
 
