@@ -54,6 +54,26 @@ struct clsTable::QuerySide {
         }
         return tables;
     }
+    /// How many container references are still alive: what counting
+    /// `containerReferences()` gives, without copying them (the integrity
+    /// check asks it once per container it walks).
+    size_t liveContainerCount() const
+    {
+        size_t count = 0;
+        for (const auto &c : containers) count += c.reference.expired() ? 0 : 1;
+        return count;
+    }
+    /// The container reference still alive at `position` (from 1) in
+    /// registration order, as `containerReferences()` lists it; none outside.
+    std::shared_ptr<clsDefReference> liveContainerAt(size_t position) const
+    {
+        if (position == 0) return nullptr;
+        for (const auto &c : containers) {
+            auto r = c.reference.lock();
+            if (r && --position == 0) return r;
+        }
+        return nullptr;
+    }
     /// The container references still alive, with their keys, in registration order.
     std::vector<std::pair<QString, std::shared_ptr<clsDefReference>>> containerReferences() const
     {
