@@ -66,30 +66,6 @@ void honourCancel(clsDataSourceEvents &ev, datasource::EventsImpl &d, clsDataSou
     if (d.cancelExecution) Internal::ResetCancelExecution(ev, ds);
 }
 
-/// Keeps a field notification in the running list while it lives.
-class RunningEntry {
-public:
-    RunningEntry(std::vector<datasource::EventsImpl::Running> &list, const QString &column) : m_list(list), m_column(column)
-    {
-        m_list.push_back({false, column});
-    }
-    ~RunningEntry()
-    {
-        // The latest entry of this very spelling: notifications nest.
-        for (auto it = m_list.rbegin(); it != m_list.rend(); ++it) {
-            if (!it->reference && it->name == m_column) {
-                m_list.erase(std::next(it).base());
-                return;
-            }
-        }
-    }
-
-private:
-    std::vector<datasource::EventsImpl::Running> &m_list;
-    // A copy: a listener may rename what it was handed.
-    QString m_column;
-};
-
 } // namespace
 
 // ------------------------------------------------------------------ row events
@@ -240,7 +216,7 @@ void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &colum
         return;
     }
     bool raised = false;
-    RunningEntry running(ev.d->running, columnName);
+    datasource::RunningEntry running(ev.d->running, false, columnName);
     try {
         ++ev.d->changingColValueEventPending;
         raised = true;
@@ -327,7 +303,7 @@ void Internal::NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString 
     honourCancel(ev, *ev.d, ds);
     if (ev.d->disableEvents) return;
     bool raised = false;
-    RunningEntry running(ev.d->running, columnName);
+    datasource::RunningEntry running(ev.d->running, false, columnName);
     try {
         ++ev.d->changingColValueEventPending;
         raised = true;

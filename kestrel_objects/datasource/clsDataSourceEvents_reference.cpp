@@ -182,6 +182,7 @@ bool Internal::NotifyOnUpdateReference(Events &ev, clsDataSource &ds, DSPtr &ref
     }
     clsEventLevelNotifyData &L = *level;
     ProcessingLevel processing(L);
+    datasource::RunningEntry running(ev.d->running, true, referenceName);
     bool pendingRaised = false;
     int16_t phase = 0;
     bool result = false;
@@ -288,6 +289,7 @@ bool Internal::NotifyOnBeforeUpdateReference(Events &ev, clsDataSource &ds, DSPt
     if (!level) level = std::make_shared<clsEventLevelNotifyData>();
     clsEventLevelNotifyData &L = *level;
     ProcessingLevel processing(L);
+    datasource::RunningEntry running(ev.d->running, true, referenceName);
     bool pendingRaised = false;
     int16_t phase = 0;
     bool result = false;

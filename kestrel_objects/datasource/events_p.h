@@ -70,6 +70,35 @@ struct EventsAccess {
 };
 using EventsImpl = EventsAccess::Impl;
 
+/// Keeps a field or reference notification in the running list while it
+/// lives, for `UpdatingField` and `UpdatingReference`.
+class RunningEntry {
+public:
+    RunningEntry(std::vector<EventsImpl::Running> &list, bool reference, const QString &name)
+        : m_list(list), m_reference(reference), m_name(name)
+    {
+        m_list.push_back({reference, name});
+    }
+    ~RunningEntry()
+    {
+        // The latest entry of this very kind and spelling: notifications nest.
+        for (auto it = m_list.rbegin(); it != m_list.rend(); ++it) {
+            if (it->reference == m_reference && it->name == m_name) {
+                m_list.erase(std::next(it).base());
+                return;
+            }
+        }
+    }
+    RunningEntry(const RunningEntry &) = delete;
+    RunningEntry &operator=(const RunningEntry &) = delete;
+
+private:
+    std::vector<EventsImpl::Running> &m_list;
+    bool m_reference;
+    // A copy: a listener may rename what it was handed.
+    QString m_name;
+};
+
 /// The table class, when a call may reach it: not skipped, no extern
 /// events object (the lender's calls it), table events not switched off.
 std::shared_ptr<itfSetData> tableClass(const EventsImpl &d, bool skipTable);

@@ -254,6 +254,34 @@ TEST_P(DataSourceEvents, AFieldIsUpdatingWhileItsNotificationsRunAndNestedOnesEn
     EXPECT_EQ(ds->ColValue(QStringLiteral("Quantita")).toLong(), 6);
 }
 
+TEST_P(DataSourceEvents, AReferenceIsUpdatingWhileItsNotificationsRunAndNotAsAField)
+{
+    // While the category's notifications run, the reference is updating in
+    // any case of its name, a field of the same name is not; once the change
+    // is told, nothing is.
+    auto ds = recorded();
+    ds->OpenData();
+    auto &ev = *ds->Events();
+    const auto owner = std::make_shared<int>(0);
+    QStringList heard;
+    const auto hear = [&](const char *when) {
+        heard << QString::fromLatin1(when) + QStringLiteral(": reference ")
+                     + (ev.UpdatingReference(QStringLiteral("CATEGORIA")) ? QStringLiteral("yes") : QStringLiteral("no"))
+                     + QStringLiteral(", field ")
+                     + (ev.UpdatingField(QStringLiteral("Categoria")) ? QStringLiteral("yes") : QStringLiteral("no"));
+    };
+    ev.OnBeforeUpdateReference.connect(
+        owner, [&](clsDataSource &, std::shared_ptr<clsDataSource> &, QString &, bool &, bool &) { hear("before"); });
+    ev.OnUpdateReference.connect(
+        owner, [&](clsDataSource &, std::shared_ptr<clsDataSource> &, QString &, bool &, bool &) { hear("after"); });
+    const Variant before = ds->ColReferenceOID(QStringLiteral("Categoria"));
+    ds->SetReference(QStringLiteral("Categoria"), Variant(int32_t(before.toLong() == 3 ? 2 : 3)));
+    ds->UpdateRow();
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("before: reference yes, field no"),
+                                  QStringLiteral("after: reference yes, field no")}));
+    EXPECT_FALSE(ev.UpdatingReference(QStringLiteral("Categoria"))) << "every notification took itself off";
+}
+
 TEST_P(DataSourceEvents, SwitchesSilenceEventsButNotTheNewRowsFilling)
 {
     auto ds = recorded();

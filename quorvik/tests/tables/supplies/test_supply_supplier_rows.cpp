@@ -226,4 +226,24 @@ TEST_P(SupplySupplierRows, ASupplierChangedBetweenTheRowsTakesEveryChangeAfterIt
     EXPECT_EQ(articleTotals(), "19/9/43,6668/10/5,3158/0,5263");
 }
 
+// A row still being entered when the supply's supplier changes: what it
+// wrote before the switch stays with the first supplier's row, every change
+// after it reaches the new supplier's, as a row entered after the switch.
+TEST_P(SupplySupplierRows, ASupplierChangedWhileARowIsEnteredTakesTheRowsLaterChanges)
+{
+    const com::Variant second = add("Fornitori", {{"RagioneSociale", "Frantoio Nord"}, {"Codice", "F2"}});
+    const std::map<std::string, com::Variant> suppliers{{"F1", supplier}, {"F2", second}};
+    auto invoice = supply("F-1");
+    auto rows = invoice->document().GetReference(QStringLiteral("Dettagli"));
+    rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), article}});
+    rows->setColValue(QStringLiteral("QuantitàCarico"), 5.0);
+    invoice->document().SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + second.toString());
+    rows->setColValue(QStringLiteral("PrezzoUnitario"), 7.0);
+    rows->setColValue(QStringLiteral("QuantitàCarico"), 6.0);
+    rows->UpdateRow();
+    invoice->confirm();
+    EXPECT_EQ(held(article, suppliers), (std::vector<std::string>{"F1 5/25/0", "F2 1/17/0"}));
+    EXPECT_EQ(articleTotals(), "16/6/42/0/5,125/0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupplySupplierRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
