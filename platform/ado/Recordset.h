@@ -286,6 +286,15 @@ public:
     /// then kept in the rows and never sent.
     void setActiveConnection(const com::Variant &v);
     CommandPtr ActiveCommand() const;
+    /// The dynamic properties "Unique Table", "Unique Schema", "Update
+    /// Criteria" and "Resync Command" by themselves: an opening sets them on
+    /// every recordset it makes, and the collection need not be made for it.
+    void setUniqueTable(const QString &name);
+    void setUniqueSchema(const QString &name);
+    /// Outside the UpdateCriteriaEnum values raises 3001.
+    void setUpdateCriteria(int criteria);
+    QString ResyncCommand() const;
+    void setResyncCommand(const QString &command);
 
     // ---- position
     bool BOF() const;

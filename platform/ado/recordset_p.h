@@ -159,6 +159,11 @@ public:
     // ---- objects and listeners
     FieldsPtr fields;
     const PropertiesPtr &properties();
+    /// What the properties of those names set; a new target is resolved
+    /// for the next write.
+    void setUniqueTable(const QString &name);
+    void setUniqueSchema(const QString &name);
+    void setUpdateCriteria(int criteria);
     struct Listener {
         std::weak_ptr<RecordsetEvents> sink;
         uint32_t unwanted = 0;            // bit per event without a reason the sink declined
