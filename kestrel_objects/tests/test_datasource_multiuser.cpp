@@ -199,6 +199,62 @@ TEST_P(DataSourceMultiUser, EachWriteOfARowLeavesASignatureTheRowNeverHadBefore)
     EXPECT_EQ(price(QStringLiteral("A3")), 140.0);
 }
 
+// Inside a transaction, a row read a moment ago is still checked against
+// what is stored whenever anything may have written since: a statement of
+// the same till (its data sources keep each other's rows in step, a
+// statement does not), or another workstation on a server that shows
+// committed changes at once. Neither change is ever overwritten.
+TEST_P(DataSourceMultiUser, InsideATransactionAChangeMadeSinceTheRowWasReadIsStillSeenAndNeverOverwritten)
+{
+    addArticle(QStringLiteral("T1"));
+    addArticle(QStringLiteral("T2"));
+    auto mine = workstation(oloLockNone, vybTrue);
+    login(*mine, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+    const auto onArticle = [&](const char *code) {
+        auto ds = articoli->GetDataSource(mine, QStringLiteral("Codice = '%1'").arg(QLatin1String(code)));
+        EXPECT_TRUE(ds->RowFirst()) << code;
+        return ds;
+    };
+
+    // The same till, through a statement of its own.
+    mine->BeginTrans(false);
+    auto first = onArticle("T1");
+    mine->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET Prezzo = 5, vy_Signature = %1 WHERE Codice = 'T1'")
+                                 .arg(mine->GetCurrentSignature(), 0, 'f', 11));
+    try {
+        first->setColValue(QStringLiteral("Prezzo"), Variant(9.0));
+        ADD_FAILURE() << "a price written since the row was read was overwritten";
+    } catch (const com::ComError &e) {
+        EXPECT_EQ(e.number(), modGlobal::kCancelledErrorNumber) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Ultima modifica dell'utente [mario]")))
+            << e.description().toStdString();
+    }
+    EXPECT_FALSE(first->RowChanging());
+    mine->CommitTrans();
+    EXPECT_EQ(price(QStringLiteral("T1")), 5.0);
+
+    // Another workstation, after the row was read inside the transaction.
+    mine->BeginTrans(false);
+    auto read = onArticle("T2");
+    auto luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"), oloLockNone);
+    ASSERT_EQ(luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
+    ASSERT_EQ(luigi->send(QStringLiteral("set T2 Prezzo 7")), QStringLiteral("ok"));
+    try {
+        read->setColValue(QStringLiteral("Prezzo"), Variant(9.0));
+        read->UpdateRow();
+        ADD_FAILURE() << "a price luigi wrote was overwritten";
+    } catch (const com::ComError &e) {
+        // A server shows luigi's change at the first change; the file's
+        // transaction keeps reading what it read, and the write is refused.
+        if (kind() != krxtSQLite)
+            EXPECT_TRUE(e.description().contains(QStringLiteral("Ultima modifica dell'utente [luigi]")))
+                << e.description().toStdString();
+    }
+    mine->RollbackTrans();
+    EXPECT_EQ(price(QStringLiteral("T2")), 7.0);
+    luigi->send(QStringLiteral("exit"));
+}
+
 // The signature asked of the database is the edited row's own: its
 // neighbours' changed elsewhere leave it unchanged, its own is seen at once,
 // and a row deleted elsewhere has none, so that its write is refused as gone

@@ -312,6 +312,7 @@ void Recordset::setLockType(int v)
 int Recordset::MaxRecords() const { return d->maxRecords; }
 void Recordset::setMaxRecords(int v) { d->maxRecords = v; }
 QString Recordset::Source() const { return d->source; }
+uint64_t Recordset::ReadGeneration() const { return d->readGeneration; }
 
 void Recordset::setSource(const Variant &v)
 {

@@ -277,6 +277,10 @@ public:
     void setMaxRecords(int v);
     QString Source() const;
     void setSource(const com::Variant &v);
+    /// The active connection's write generation (Connection::WriteGeneration)
+    /// taken just before the rows were last read by a query; 0 when no query
+    /// of a connection gave them.
+    uint64_t ReadGeneration() const;
     ConnectionPtr ActiveConnection() const;
     /// A Connection, a connection string, or Nothing to detach: edits are
     /// then kept in the rows and never sent.

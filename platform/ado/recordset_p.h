@@ -112,6 +112,9 @@ public:
     QString uniqueCatalog;
     QString resyncCommand;
     int updateCriteria = adCriteriaUpdCols;
+    /// The connection's write generation taken just before the rows were
+    /// read from it; 0 for rows that no query of a connection gave.
+    uint64_t readGeneration = 0;
     /// Resolved on first write; shared with the other recordsets of the
     /// same fields where it was made of them alone.
     std::shared_ptr<const WriteTarget> target;
