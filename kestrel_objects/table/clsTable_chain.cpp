@@ -180,7 +180,7 @@ void clsTableLibrary::AddContainerReference(clsTable &table, const std::shared_p
     containers = std::move(kept);
 }
 
-int16_t clsTable::ContainerCount() const { return int16_t(query().containerReferences().size()); }
+int16_t clsTable::ContainerCount() const { return int16_t(query().liveContainerCount()); }
 
 bool clsTable::HaveContainer(const QString &p_strItemName) const
 {
@@ -214,23 +214,26 @@ std::shared_ptr<clsDefReference> clsTableInternal::FindContainerReference(const 
                                                                           QString &returnPath,
                                                                           Kestrel_OptionBoolean searchMode)
 {
-    const auto containers = clsTableInternal::QuerySide(table).containerReferences();
+    const auto &side = clsTableInternal::QuerySide(table);
     std::shared_ptr<clsDefReference> found;
     const bool text = item.isString();
-    if (searchMode != vybTrue) {
-        if (item.isNumericType()) {
-            const long position = item.toLong();
-            if (position >= 1 && size_t(position) <= containers.size()) found = containers[size_t(position - 1)].second;
-        } else {
-            for (const auto &[key, r] : containers) {
-                if (key.compare(item.toString(), Qt::CaseInsensitive) == 0) {
-                    found = r;
-                    break;
-                }
+    const bool numeric = item.isNumericType();
+    if (searchMode != vybTrue && numeric) {
+        const long position = item.toLong();
+        if (position >= 1) found = side.liveContainerAt(size_t(position));
+    }
+    // A position is found among the live references alone: only a name is
+    // looked for among their keys and their containers' names.
+    const auto containers = numeric ? decltype(side.containerReferences()){} : side.containerReferences();
+    if (searchMode != vybTrue && !numeric) {
+        for (const auto &[key, r] : containers) {
+            if (key.compare(item.toString(), Qt::CaseInsensitive) == 0) {
+                found = r;
+                break;
             }
         }
     }
-    const QString name = item.toString();
+    const QString name = text ? item.toString() : QString();
     const qsizetype dot = text ? name.indexOf(QLatin1Char('.')) : -1;
     if (!found && text && (dot >= 0 || searchMode != vybFalse)) {
         const QString objectPart = dot >= 0 ? name.left(dot) : name;

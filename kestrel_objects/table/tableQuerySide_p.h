@@ -33,9 +33,11 @@ struct clsTable::QuerySide {
 
     /// The names an ancestor's columns answer (clsTable_ancestorNames.cpp),
     /// kept while the declarations stay as they were (their generation) and
-    /// the parent chain is made of the same tables.
+    /// the parent chain is made of the same tables: a parent is only ever
+    /// linked by a declaration, so the chain stands while each of its tables
+    /// lives.
     uint64_t ancestorGeneration = 0;
-    std::vector<const clsTable *> ancestorChain;
+    std::vector<std::weak_ptr<const clsTable>> ancestorChain;
     QHash<QString, std::optional<clsTableLibrary::AncestorName>> ancestorNames;
     /// The single reference each link column's name stands for, empty for
     /// none (clsTable_lookups.cpp), kept while the declarations stay as they
@@ -51,6 +53,26 @@ struct clsTable::QuerySide {
             if (auto t = c.lock()) tables.push_back(std::move(t));
         }
         return tables;
+    }
+    /// How many container references are still alive: what counting
+    /// `containerReferences()` gives, without copying them (the integrity
+    /// check asks it once per container it walks).
+    size_t liveContainerCount() const
+    {
+        size_t count = 0;
+        for (const auto &c : containers) count += c.reference.expired() ? 0 : 1;
+        return count;
+    }
+    /// The container reference still alive at `position` (from 1) in
+    /// registration order, as `containerReferences()` lists it; none outside.
+    std::shared_ptr<clsDefReference> liveContainerAt(size_t position) const
+    {
+        if (position == 0) return nullptr;
+        for (const auto &c : containers) {
+            auto r = c.reference.lock();
+            if (r && --position == 0) return r;
+        }
+        return nullptr;
     }
     /// The container references still alive, with their keys, in registration order.
     std::vector<std::pair<QString, std::shared_ptr<clsDefReference>>> containerReferences() const

@@ -236,6 +236,32 @@ TEST_P(DeletionChecks, WithItsChecksADeleteRefusesARowWhoseFirstChildRowHasChild
     EXPECT_TRUE(values(lavori, "Lavoro").isEmpty()) << "without checks the whole chain goes";
 }
 
+TEST_P(DeletionChecks, TheTablesReferringToARowAreWalkedByPositionAsTheyAreNamed)
+{
+    // The checks of a deletion and of a change walk a table's containers by
+    // their positions: each position names one of them, in turn, and none
+    // lies past the last.
+    const int count = pratiche->ContainerCount();
+    QStringList walked;
+    for (int i = 1; i <= count; ++i) {
+        const auto reference = pratiche->ContainerReferenced(Variant(int32_t(i)), true);
+        ASSERT_TRUE(reference) << i;
+        const QString name = reference->ContainerObjectName() + QLatin1Char('.') + reference->Name();
+        EXPECT_EQ(pratiche->ContainerReferenced(Variant(name), true), reference) << name.toStdString();
+        walked << name;
+    }
+    // The labels' link rows and the phases' link to their file come first.
+    EXPECT_EQ(walked, (QStringList{QStringLiteral("vy_xr_PraticheEtichette.ContainerTable"),
+                                   QStringLiteral("Fasi.vyParent_Pratiche"), QStringLiteral("Appunti.Pratica"),
+                                   QStringLiteral("Solleciti.Pratica"), QStringLiteral("Rinnovi.Pratica")}));
+    EXPECT_FALSE(pratiche->ContainerReferenced(Variant(int32_t(0)), true));
+    EXPECT_FALSE(pratiche->ContainerReferenced(Variant(int32_t(count + 1)), true));
+    // A phase asks its parent's containers after its own.
+    EXPECT_TRUE(fasi->ContainerReferenced(Variant(int32_t(fasi->ContainerCount() + 1)), false));
+    EXPECT_EQ(fasi->ContainerReferenced(Variant(int32_t(fasi->ContainerCount() + 1)), false),
+              pratiche->ContainerReferenced(Variant(int32_t(fasi->ContainerCount() + 1)), false));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DeletionChecks, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
 
 TEST_P(SealsByCode, AnOwnedRowKeptByItsCodeGoesWithItsOwnerUnlessSomethingHoldsIt)

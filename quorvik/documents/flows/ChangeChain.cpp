@@ -18,16 +18,24 @@ struct Token {
     bool operator==(const Token &) const = default;
 };
 
+/// A data source with the connection's write generation taken before its read.
+struct ReadDataSource {
+    std::shared_ptr<clsDataSource> ds;
+    uint64_t generation = 0;
+};
+
 struct Kept {
     int depth = 0;
     uint64_t calls = 0;
     Token token;
     QHash<QString, double> values;
     QHash<QString, std::shared_ptr<clsDataSource>> dataSources;
+    QHash<QString, ReadDataSource> reads;
     void clear()
     {
         values.clear();
         dataSources.clear();
+        reads.clear();
     }
 };
 
@@ -116,6 +124,23 @@ void ChangeChain::keepDataSource(const QString &key, std::shared_ptr<clsDataSour
     if (!open() || t_kept.token.creating) return;
     if (ds) t_kept.dataSources.insert(key, std::move(ds));
     else t_kept.dataSources.remove(key);
+}
+
+std::shared_ptr<clsDataSource> ChangeChain::readDataSource(clsConnection &cn, const QString &key,
+                                                           const std::function<std::shared_ptr<clsDataSource>()> &read)
+{
+    if (!open() || t_kept.token.creating) return read();
+    const auto found = t_kept.reads.constFind(key);
+    if (found != t_kept.reads.constEnd() && cn.UnchangedSince(found->generation) && !found->ds->DataClosed()
+        && !found->ds->RowChanging())
+        return found->ds;
+    // Taken before the read: the data source reads its rows lazily, at its
+    // first move, and every write after this mark tells on it.
+    const uint64_t generation = cn.WriteGeneration();
+    auto ds = read();
+    if (ds) t_kept.reads.insert(key, {ds, generation});
+    else t_kept.reads.remove(key);
+    return ds;
 }
 
 double ChangeChain::vatRate(clsDataSource &row, const QString &reference, const std::function<double()> &read)

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class clsConnection;
 class clsDataSource;
 
 namespace quorvik::modGlobal {
@@ -53,6 +54,13 @@ public:
     static std::shared_ptr<clsDataSource> dataSource(const QString &key);
     /// Keeps `ds` under `key` when such a call is open; null forgets the key.
     static void keepDataSource(const QString &key, std::shared_ptr<clsDataSource> ds);
+
+    /// The data source `read()` gave under `key` earlier in such a call,
+    /// while `cn` shows that nothing may have written since just before it
+    /// was read and no row of it waits to be written; else `read()`, kept
+    /// so. Outside such a call, `read()` every time.
+    static std::shared_ptr<clsDataSource> readDataSource(clsConnection &cn, const QString &key,
+                                                         const std::function<std::shared_ptr<clsDataSource>()> &read);
 
 private:
     bool m_outermost;

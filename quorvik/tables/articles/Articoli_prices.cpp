@@ -6,14 +6,18 @@
 #include "quorvik/tables/articles/Articoli.h"
 
 #include "quorvik/documents/arith/modGlobal_rowAmounts.h"
+#include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_taxes.h"
 #include "quorvik/tables/articles/Listini.h"
 #include "quorvik/tables/articles/StockRules.h"
 #include "quorvik/tables/articles/SupplierFigures.h"
 
+#include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
+#include "definitions/clsDefReference.h"
 #include "os/modOSWinUtil.h"
+#include "table/clsTable.h"
 
 #include "com/Runtime.h"
 
@@ -149,21 +153,47 @@ com::Variant referencePrice(const clsDataSource &ds)
                         + amount(ds, kImportoTasseUnitario));
 }
 
-// Each customised list row, changed by `change` and written with its rules.
+// Each row of `lists`, changed by `change` and written with its rules.
+template <class Change>
+void writeEachRow(clsDataSource &lists, Change &&change)
+{
+    for (bool more = lists.RowFirst(); more; more = lists.RowNext()) {
+        change(lists);
+        lists.UpdateRow();
+    }
+}
+
 template <class Change>
 void forEachCustomisedList(clsDataSource &ds, Change &&change)
 {
-    const auto lists = ds.GetReference(kListiniPersonalizzati);
-    for (bool more = lists->RowFirst(); more; more = lists->RowNext()) {
-        change(*lists);
-        lists->UpdateRow();
-    }
+    writeEachRow(*ds.GetReference(kListiniPersonalizzati), std::forward<Change>(change));
+}
+
+// The customised list rows of the article. One change of a purchase row
+// moves the selling price twice (the price, then the price its final price
+// gives back): the second refresh takes the rows the first read while
+// nothing may have written since. Kept only on the article's own data
+// source: an heir reads them through its parent, which may change.
+std::shared_ptr<clsDataSource> customisedLists(clsDataSource &ds)
+{
+    const auto read = [&] { return ds.GetReference(kListiniPersonalizzati); };
+    const auto cn = ds.Connection();
+    const auto reference = ds.ColReference(com::Variant(kListiniPersonalizzati));
+    if (!cn || !reference || reference->ContainerObjectName() != ds.Table()->ObjectName() || ds.RowInvalid()
+        || ds.RowAdding())
+        return read();
+    const QString key = QStringLiteral("lists|") + QString::number(quintptr(&ds)) + QLatin1Char('|')
+        + ds.RowOID().toString();
+    auto lists = modGlobal::ChangeChain::readDataSource(*cn, key, read);
+    if (lists->ContainerDataSource().get() == &ds) return lists;
+    return read();
 }
 
 void refreshListReferencePrices(clsDataSource &ds)
 {
     const com::Variant price = referencePrice(ds);
-    forEachCustomisedList(ds, [&](clsDataSource &list) { writeIfDifferent(list, QStringLiteral("PrezzoRiferimento"), price); });
+    writeEachRow(*customisedLists(ds),
+                 [&](clsDataSource &list) { writeIfDifferent(list, QStringLiteral("PrezzoRiferimento"), price); });
 }
 
 // ---- quantities, average cost, verification

@@ -4,7 +4,10 @@
 
 #include "ShopFixture.h"
 
+#include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/tables/articles/Articoli.h"
+
+#include "connection/clsConnection.h"
 
 #include <string>
 #include <vector>
@@ -351,6 +354,61 @@ TEST_P(ArticlePrices, CustomisedListRowsFollowTheirCalculationMethod)
     auto stored = complete(QStringLiteral("DettagliListinoArticoli"));
     EXPECT_EQ(amountOf(*stored, "PrezzoRiferimento"), money(30)) << "a new article price reaches its list rows";
     EXPECT_EQ(amountOf(*stored, "PrezzoVendita"), money(31.5));
+}
+
+// Within one change of a purchase row the article's selling price may move
+// more than once, and each move brings the customised list rows to the
+// reference price, here the average cost: a move finds every list row as
+// stored then, whether written by its data source or by a statement
+// between the moves.
+TEST_P(ArticlePrices, EveryPriceMoveOfOneChangeReachesTheListRowsStoredThen)
+{
+    open();
+    const com::Variant wholesale = add("Listini", {{"Descrizione", "Ingrosso"}});
+    const com::Variant retail = add("Listini", {{"Descrizione", "Dettaglio"}});
+    enum class Between { RowWritten, Statement };
+    const struct {
+        const char *what;
+        Between between;
+    } cases[] = {{"a list row written between the moves", Between::RowWritten},
+                 {"a list row changed by a statement between the moves", Between::Statement}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto article = articleAt22();
+        type(*article, {{"Descrizione", "Olio"}, {"PrezzoAcquisto", 8.0}, {"PrezzoVendita", 10.0}});
+        article->UpdateRow();
+        auto first = article->NewReferenceRow(QStringLiteral("ListiniPersonalizzati"));
+        first->SetReference(QStringLiteral("Listino"), QStringLiteral("OID:") + wholesale.toString());
+        ASSERT_EQ(amountOf(*first, "PrezzoRiferimento"), money(8));
+        first->UpdateRow();
+
+        // As a purchase row reaches it: read, not yet written by its data source.
+        article = stored("Articoli", article->RowOID());
+        cn->BeginTrans(false);
+        {
+            const quorvik::modGlobal::ChangeChain chain(*article);
+            // The list row holds the reference price already: nothing is written.
+            article->setColValue(QStringLiteral("PrezzoVendita"), 12.0);
+            if (c.between == Between::RowWritten) {
+                auto second = article->NewReferenceRow(QStringLiteral("ListiniPersonalizzati"));
+                second->SetReference(QStringLiteral("Listino"), QStringLiteral("OID:") + retail.toString());
+                second->setColValue(QStringLiteral("PrezzoRiferimento"), 3.0);
+                second->UpdateRow();
+            } else {
+                cn->ExecuteQueryDirect(QStringLiteral("UPDATE DettagliListinoArticoli SET PrezzoRiferimento=5 WHERE OID=")
+                                       + first->RowOID().toString());
+            }
+            article->setColValue(QStringLiteral("PrezzoVendita"), 13.0);
+        }
+        article->UpdateRow();
+        cn->CommitTrans();
+
+        auto rows = stored("Articoli", article->RowOID())->GetReference(QStringLiteral("ListiniPersonalizzati"));
+        QStringList prices;
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+            prices << rows->ColValueStr(QStringLiteral("PrezzoRiferimento"));
+        EXPECT_EQ(prices.join(QLatin1Char(' ')), c.between == Between::RowWritten ? "8 8" : "8");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ArticlePrices, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
