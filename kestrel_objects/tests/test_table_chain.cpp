@@ -112,6 +112,7 @@ TEST_F(TableChain, TheParentLinksNameFollowsTheDeclarationsItIsMadeOf)
     clienti->SetInheritanceType(inheritance);
     soggetti->SetName(parentName);
     EXPECT_EQ(clienti->ParentReferenceName(), QStringLiteral("vyParent_") + (inheritance == oitExtendParent ? clienti->ParentObjectName() : parentName));
+}
 
 TEST_F(TableChain, AnAncestorsNameFollowsTheParentTheTableIsLinkedToWhileItLives)
 {
