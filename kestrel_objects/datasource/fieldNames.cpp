@@ -1,5 +1,7 @@
 #include "datasource/fieldNames_p.h"
 
+#include "datasource/writtenColumns_p.h"
+
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
@@ -8,21 +10,38 @@
 
 namespace datasource {
 
+namespace {
+
+size_t textSlot(const QChar *text, size_t count)
+{
+    const auto address = quintptr(text);
+    return size_t((address >> 3) ^ (address >> 9)) % count;
+}
+
+} // namespace
+
+FieldNameCache::FieldNameCache() { m_byText.fill(-1); }
+
 void FieldNameCache::clear()
 {
     m_entries.clear();
     m_positions.clear();
     m_next = 0;
     m_keyAt = SIZE_MAX;
+    m_byText.fill(-1);
 }
 
-const FieldNameCache::Entry *FieldNameCache::find(ado::Recordset &record, clsTable &table, const QString &name)
+void FieldNameCache::remember(size_t at)
 {
-    if (m_record != &record || m_table != &table) {
-        clear();
-        m_record = &record;
-        m_table = &table;
-    }
+    m_byText[textSlot(m_entries[at].name.constData(), kTextSlots)] = int(at);
+}
+
+size_t FieldNameCache::locate(const QString &name)
+{
+    // The entry keeps its text alive: no other can lie where it lies.
+    const int known = m_byText[textSlot(name.constData(), kTextSlots)];
+    if (known >= 0 && size_t(known) < m_entries.size() && sameText(m_entries[size_t(known)].name, name))
+        return size_t(known);
     // The name after the last one read, else the last one again (a move
     // asks for the key more than once), else any name read before.
     size_t at = m_next;
@@ -35,6 +54,18 @@ const FieldNameCache::Entry *FieldNameCache::find(ado::Recordset &record, clsTab
             at = it == m_positions.constEnd() ? m_entries.size() : size_t(*it);
         }
     }
+    if (at < m_entries.size()) remember(at);
+    return at;
+}
+
+const FieldNameCache::Entry *FieldNameCache::find(ado::Recordset &record, clsTable &table, const QString &name)
+{
+    if (m_record != &record || m_table != &table) {
+        clear();
+        m_record = &record;
+        m_table = &table;
+    }
+    const size_t at = locate(name);
     if (at < m_entries.size()) {
         if (m_entries[at].field->attached()) {
             m_next = at + 1 < m_entries.size() ? at + 1 : 0;
@@ -55,6 +86,7 @@ const FieldNameCache::Entry *FieldNameCache::find(ado::Recordset &record, clsTab
     m_positions.insert(name, int(m_entries.size()));
     m_entries.push_back(std::move(entry));
     m_next = m_entries.size();
+    remember(m_entries.size() - 1);
     return &m_entries.back();
 }
 

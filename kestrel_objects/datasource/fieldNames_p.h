@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,7 @@ namespace datasource {
 /// recordset and the table stay the same and the fields stay attached.
 class FieldNameCache {
 public:
+    FieldNameCache();
     struct Entry {
         QString name;
         ado::FieldPtr field;
@@ -39,6 +41,9 @@ public:
 
 private:
     void clear();
+    /// The entry of a name read before, or none.
+    size_t locate(const QString &name);
+    void remember(size_t at);
 
     const ado::Recordset *m_record = nullptr;
     const clsTable *m_table = nullptr;
@@ -48,6 +53,11 @@ private:
     size_t m_next = 0;
     /// The entry of the key column, once read.
     size_t m_keyAt = SIZE_MAX;
+    /// Entries by where their own name's characters lie: a name given by
+    /// the very text an entry keeps (a literal, a column's own name, a copy
+    /// of either) is that entry's, found without hashing or comparing it.
+    static constexpr size_t kTextSlots = 32;
+    std::array<int, kTextSlots> m_byText;
 };
 
 } // namespace datasource

@@ -14,22 +14,21 @@
 
 #include "com/ComError.h"
 
+#include <algorithm>
+
 namespace {
 
-/// Whether the parent chain is still made of the tables kept.
-bool sameChain(const clsTable &table, const std::vector<const clsTable *> &kept)
+/// Whether every table of the parent chain kept still lives: the links
+/// between them move the declarations' generation when they change.
+bool chainStands(const std::vector<std::weak_ptr<const clsTable>> &kept)
 {
-    size_t at = 0;
-    for (auto ancestor = table.ParentTable(); ancestor; ancestor = ancestor->ParentTable(), ++at)
-        if (at >= kept.size() || kept[at] != ancestor.get()) return false;
-    return at == kept.size();
+    return std::none_of(kept.begin(), kept.end(), [](const auto &ancestor) { return ancestor.expired(); });
 }
 
-std::vector<const clsTable *> chainOf(const clsTable &table)
+std::vector<std::weak_ptr<const clsTable>> chainOf(const clsTable &table)
 {
-    std::vector<const clsTable *> chain;
-    for (auto ancestor = table.ParentTable(); ancestor; ancestor = ancestor->ParentTable())
-        chain.push_back(ancestor.get());
+    std::vector<std::weak_ptr<const clsTable>> chain;
+    for (auto ancestor = table.ParentTable(); ancestor; ancestor = ancestor->ParentTable()) chain.push_back(ancestor);
     return chain;
 }
 
@@ -70,7 +69,7 @@ std::optional<clsTableLibrary::AncestorName> clsTableLibrary::AncestorNameOf(con
 {
     auto &side = table.query();
     const uint64_t generation = kestrel::definitionsGeneration();
-    if (side.ancestorGeneration != generation || !sameChain(table, side.ancestorChain)) {
+    if (side.ancestorGeneration != generation || !chainStands(side.ancestorChain)) {
         side.ancestorNames.clear();
         side.ancestorGeneration = generation;
         side.ancestorChain = chainOf(table);

@@ -33,9 +33,11 @@ struct clsTable::QuerySide {
 
     /// The names an ancestor's columns answer (clsTable_ancestorNames.cpp),
     /// kept while the declarations stay as they were (their generation) and
-    /// the parent chain is made of the same tables.
+    /// the parent chain is made of the same tables: a parent is only ever
+    /// linked by a declaration, so the chain stands while each of its tables
+    /// lives.
     uint64_t ancestorGeneration = 0;
-    std::vector<const clsTable *> ancestorChain;
+    std::vector<std::weak_ptr<const clsTable>> ancestorChain;
     QHash<QString, std::optional<clsTableLibrary::AncestorName>> ancestorNames;
     /// The single reference each link column's name stands for, empty for
     /// none (clsTable_lookups.cpp), kept while the declarations stay as they

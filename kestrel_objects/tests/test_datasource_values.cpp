@@ -249,6 +249,62 @@ TEST_P(DataSourceValues, NamesReadAgainFollowTheEditTheMovesAndANewOpening)
         << "a field the new opening lacks";
 }
 
+TEST_P(DataSourceValues, NamesReadTheFieldsOfEachOpeningInEveryDataSourceOfTheTable)
+{
+    // A caller that keeps its names (constants, a column's own name) gives
+    // the very same text at every read, and other callers the same name in
+    // texts of their own; fresh data sources opened on the same fields ask
+    // what their predecessors asked. Each read must find the field the data
+    // source's current opening has under that name, or refuse it.
+    const QString codice = QStringLiteral("Codice"), sigla = QStringLiteral("Sigla"),
+                  importo = QStringLiteral("Importo");
+    const QString siglaElsewhere = QString(sigla.constData(), sigla.size());
+    const QString siglaLower = sigla.toLower();
+    const int refused = modGlobal::kErrorBase + krxrGetFieldValueError;
+
+    struct Opening {
+        const char *fields;  // null: every field
+        const char *codice, *sigla, *importo;  // null: refused
+    };
+    const Opening openings[] = {
+        {nullptr, "S1", "AB", "10"},
+        {"Importo, Sigla", nullptr, "AB", "10"},
+        {"Sigla, Codice", "S1", "AB", nullptr},
+        {"Codice, Importo, Sigla", "S1", "AB", "10"},
+    };
+    const auto open = [&](const std::shared_ptr<clsDataSource> &ds, const Opening &opening) {
+        ds->setSelFields(opening.fields ? QLatin1String(opening.fields) : QLatin1String());
+        ds->setExcludeAllSysField(opening.fields != nullptr);
+        return ds->RowFirst();
+    };
+    auto kept = source(schede, {}, codice);
+    for (int round = 0; round < 2; ++round) {
+        for (const Opening &opening : openings) {
+            const std::string label = std::string(opening.fields ? opening.fields : "every field") + ", round "
+                                      + std::to_string(round);
+            auto fresh = source(schede, {}, codice);
+            for (const auto &ds : {kept, fresh}) {
+                const std::string who = label + (ds == kept ? ", kept" : ", fresh");
+                ASSERT_TRUE(open(ds, opening)) << who;
+                const auto read = [&](const QString &name) { return ds->ColValue(name).toString(); };
+                for (const auto &[name, expected] : {std::pair{&codice, opening.codice},
+                                                     std::pair{&sigla, opening.sigla},
+                                                     std::pair{&importo, opening.importo}}) {
+                    if (expected) {
+                        EXPECT_EQ(read(*name), QLatin1String(expected)) << who << ": " << name->toStdString();
+                    } else {
+                        EXPECT_EQ(failureOf([&] { read(*name); }).first, refused) << who << ": " << name->toStdString();
+                    }
+                }
+                EXPECT_EQ(read(siglaElsewhere), QStringLiteral("AB")) << who << ": the name in a text of its own";
+                EXPECT_EQ(read(siglaLower), QStringLiteral("AB")) << who << ": in another case";
+                ASSERT_TRUE(ds->RowNext()) << who;
+                EXPECT_EQ(read(sigla), QStringLiteral("CD")) << who << ": the next row";
+            }
+        }
+    }
+}
+
 TEST_P(DataSourceValues, ValuesAreWrittenInTheStoredFormOfTheirType)
 {
     const struct {

@@ -10,6 +10,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 
 #include "com/Variant.h"
 
@@ -91,4 +92,29 @@ TEST_F(TableChain, RightsAreDecidedByTheUsersLevel)
     db->setUALevel(krulUserDefault);
     EXPECT_TRUE(articoli->CanUserDelete());
     EXPECT_TRUE(articoli->ValidateUALevelForDelete(false));
+}
+
+TEST_F(TableChain, AnAncestorsNameFollowsTheParentTheTableIsLinkedToWhileItLives)
+{
+    // What a row reads from its parent row is kept with the table: it must
+    // follow a new parent link and the end of the parent table it names.
+    const auto clienti = table("Clienti");
+    const QString name = QStringLiteral("RagioneSociale");
+    const auto road = clsTableLibrary::AncestorNameOf(*clienti, name);
+    ASSERT_TRUE(road);
+    EXPECT_EQ(road->column, table("Soggetti")->Columns()->Item(name));
+    EXPECT_FALSE(clsTableLibrary::AncestorNameOf(*clienti, QStringLiteral("Fido"))) << "the table's own column";
+
+    auto other = queryDatabase();
+    auto otherSubjects = other->Tables()->Item(com::Variant(QStringLiteral("Soggetti")));
+    clsTableInternal::SetParentTable(*clienti, otherSubjects);
+    const auto relinked = clsTableLibrary::AncestorNameOf(*clienti, name);
+    ASSERT_TRUE(relinked);
+    EXPECT_EQ(relinked->column, otherSubjects->Columns()->Item(name)) << "the parent linked now";
+
+    const std::weak_ptr<clsTable> gone = otherSubjects;
+    other.reset();
+    otherSubjects.reset();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_FALSE(clsTableLibrary::AncestorNameOf(*clienti, name)) << "no parent table left";
 }
