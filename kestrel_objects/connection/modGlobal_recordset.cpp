@@ -65,9 +65,8 @@ void SetRecordsetCursorOptions(const ado::RecordsetPtr &rs, const clsConnection 
     if (forceServerCursor) rs->setCursorLocation(ado::adUseServer);
     else if (rs->CursorLocation() != connection.CursorLocation()) rs->setCursorLocation(connection.CursorLocation());
     if (rs->CursorLocation() != ado::adUseClient) return;
-    const ado::PropertiesPtr &props = rs->Properties();
-    if (!primaryTableName.isEmpty()) props->Item(QStringLiteral("Unique Table"))->setValue(primaryTableName);
-    if (!connection.UserSchema().isEmpty()) props->Item(QStringLiteral("Unique Schema"))->setValue(connection.UserSchema());
+    if (!primaryTableName.isEmpty()) rs->setUniqueTable(primaryTableName);
+    if (const QString schema = connection.UserSchema(); !schema.isEmpty()) rs->setUniqueSchema(schema);
     // The update criteria stay the data layer's (the key and the changed
     // columns as they were read), or the caller's: with the key alone, a
     // write would cover whatever another workstation stored meanwhile.

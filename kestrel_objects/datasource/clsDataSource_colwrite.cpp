@@ -157,19 +157,6 @@ void setTextField(clsDataSource &ds, const ado::FieldPtr &field, const com::Vari
 
 namespace {
 
-/// A failure of a value written under an item, told with both.
-[[noreturn]] void raiseWithItem(const com::ComError &e, const com::Variant &item, const com::Variant &value)
-{
-    QString shown;
-    try {
-        shown = nothing(value) ? QString() : value.toString();
-    } catch (const com::ComError &) {
-        shown = QStringLiteral("[...]");
-    }
-    throw modGlobal::ErrorWithDescription(e, item.toString() + QLatin1Char('=') + shown + QStringLiteral(", ")
-                                                 + e.description());
-}
-
 /// setColValue where the plain write did not take the value: the item
 /// resolved and written, traced when the trace is on.
 [[gnu::noinline]] void setColValueWhole(clsDataSource &ds, const com::Variant &item, const com::Variant &value)
@@ -194,12 +181,24 @@ namespace {
             writeNamed(ds, name, given, false);
         }
     } catch (const com::ComError &e) {
-        raiseWithItem(e, item, value);
+        datasource::raiseWriteFailure(e, item, value);
     }
     if (trace) DSI::TraceColumn(ds, QStringLiteral("ColSet"), item, value, started);
 }
 
 } // namespace
+
+void datasource::raiseWriteFailure(const com::ComError &e, const com::Variant &item, const com::Variant &value)
+{
+    QString shown;
+    try {
+        shown = nothing(value) ? QString() : value.toString();
+    } catch (const com::ComError &) {
+        shown = QStringLiteral("[...]");
+    }
+    throw modGlobal::ErrorWithDescription(e, item.toString() + QLatin1Char('=') + shown + QStringLiteral(", ")
+                                                 + e.description());
+}
 
 void datasource::DataSourceValues::setColValue(const com::Variant &item, const com::Variant &value)
 {
@@ -211,7 +210,7 @@ void datasource::DataSourceValues::setColValue(const com::Variant &item, const c
             try {
                 if (datasource::writePlainColumn(self(), *known, value)) return;
             } catch (const com::ComError &e) {
-                raiseWithItem(e, item, value);
+                datasource::raiseWriteFailure(e, item, value);
             }
         }
     }

@@ -360,17 +360,14 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
         if (rebuilt) {
             SetResyncCommand(ds, rs);
             if (rs->CursorLocation() == ado::adUseClient) {
-                const auto props = rs->Properties();
-                props->Item(com::Variant(QStringLiteral("Unique Table")))->setValue(com::Variant(d.binding.table()->Name()));
-                if (!ds.UserSchema().isEmpty())
-                    props->Item(com::Variant(QStringLiteral("Unique Schema")))->setValue(com::Variant(ds.UserSchema()));
+                rs->setUniqueTable(d.binding.table()->Name());
+                if (const QString schema = ds.UserSchema(); !schema.isEmpty()) rs->setUniqueSchema(schema);
                 // A row is written only where its changed columns still hold
                 // what was read (the data layer's criteria), so that the
                 // cursor covers no change made elsewhere since; the library's
                 // own tables, whose rows every workstation writes over on
                 // purpose, by their key.
-                props->Item(com::Variant(QStringLiteral("Update Criteria")))
-                    ->setValue(com::Variant(int32_t(d.binding.table()->SystemTable() ? ado::adCriteriaKey : ado::adCriteriaUpdCols)));
+                rs->setUpdateCriteria(d.binding.table()->SystemTable() ? ado::adCriteriaKey : ado::adCriteriaUpdCols);
             }
             ApplyFilter(ds, rs);
             ApplyRecordsetSort(ds, rs, d.selection.sortOrder());

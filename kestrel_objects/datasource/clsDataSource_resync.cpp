@@ -40,21 +40,9 @@ namespace {
 using ado::AdoErrors::kRowDeleted;
 constexpr int32_t kRowChanged = int32_t(0x80040E20);
 
-const QString kResyncCommand = QStringLiteral("Resync Command");
-
 using datasource::recordOpen;
 bool clientCursor(const ado::RecordsetPtr &rs) { return rs->CursorLocation() == ado::adUseClient; }
 
-QString resyncCommandOf(const ado::RecordsetPtr &rs)
-{
-    const auto prop = rs->Properties()->find(kResyncCommand);
-    return prop ? prop->Value().toString() : QString();
-}
-
-void setResyncCommandOf(const ado::RecordsetPtr &rs, const QString &command)
-{
-    if (const auto prop = rs->Properties()->find(kResyncCommand)) prop->setValue(com::Variant(command));
-}
 
 /// The process-wide flag of a value copy, cleared however the copy ends.
 class ValueCopyFlag {
@@ -191,13 +179,13 @@ void DSI::SetResyncCommand(DS &ds, const ado::RecordsetPtr &rsIn, const com::Var
     if (!rs) return;
     const bool defaultRequest = fields.isMissing() && !simple && keyValue.isMissing() && extra.isEmpty();
     if (!d.refresh.defaultResyncCommand().isEmpty() && (defaultRequest || !d.selection.passThroughQuery().isEmpty())) {
-        if (clientCursor(rs)) setResyncCommandOf(rs, d.refresh.defaultResyncCommand());
+        if (clientCursor(rs)) rs->setResyncCommand(d.refresh.defaultResyncCommand());
         return;
     }
     const QString command = BuildResyncCommand(
         ds, d.selection.passThroughQuery().isEmpty() ? fields : com::Variant(QString()), simple, keyValue, extra);
     if (command.isEmpty()) return;
-    if (clientCursor(rs)) setResyncCommandOf(rs, command);
+    if (clientCursor(rs)) rs->setResyncCommand(command);
     if (defaultRequest) d.refresh.setDefaultResyncCommand(command);
 }
 
@@ -227,7 +215,7 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
             const com::Variant key = oid.isMissing() ? GetCurrentRowOID(ds) : oid;
             if (!modGlobal::IsBlankValue(key)) {
                 if (clientCursor(rs)) {
-                    keptCommand = resyncCommandOf(rs);
+                    keptCommand = rs->ResyncCommand();
                     commandRestored = false;
                 }
                 SetResyncCommand(ds, rs, com::Variant::missing(), false, key, extra);
@@ -244,7 +232,7 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
             else if (e.number() != ado::AdoErrors::kMultipleStep) saved = e;
         }
         if (!commandRestored && (customKey || !extra.isEmpty())) {
-            setResyncCommandOf(rs, keptCommand);
+            rs->setResyncCommand(keptCommand);
             commandRestored = true;
         }
     }
@@ -280,7 +268,7 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
         }
         if (captured) saved = captured;
     }
-    if (!commandRestored) setResyncCommandOf(rs, keptCommand);
+    if (!commandRestored) rs->setResyncCommand(keptCommand);
     EvI::setResyncInProgress(ev, resyncing);
     d.currentRow.forgetOid();
     if (saved) throw *saved;

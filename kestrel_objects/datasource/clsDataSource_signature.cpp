@@ -281,6 +281,20 @@ bool DSI::TestRowSignature(DS &ds, QString &text, double &stored)
     return true;
 }
 
+namespace {
+
+/// The record stands on a row read by a query after which its connection
+/// may have written nothing, in the same snapshot.
+bool readRowStands(clsDataSource &ds, const clsConnection &cn)
+{
+    const auto record = ds.Record();
+    if (!record || record->BOF() || record->EOF_()) return false;
+    const uint64_t generation = record->ReadGeneration();
+    return generation != 0 && cn.UnchangedSince(generation);
+}
+
+} // namespace
+
 void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
 {
     auto &d = *ds.d;
@@ -316,6 +330,11 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
         if (HasOwnerContainer(ds) && !d.links.container()->RowInvalid() && LockedRowByConnection(*d.links.container()))
             return;
     }
+    // Nothing may have written since the record's rows were read, in the
+    // transaction they were read in, on an engine whose transaction reads
+    // one snapshot: the stored row is the row read, which the check would
+    // find unchanged.
+    if (readRowStands(ds, *cn)) return;
     QString text;
     double stored = 0;
     if (!TestRowSignature(ds, text, stored)) return;

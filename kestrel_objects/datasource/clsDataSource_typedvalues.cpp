@@ -6,11 +6,14 @@
 #include "connection/clsConnection.h"
 #include "datasource/ancestorReads_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/writtenNames_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
 #include "util/SavedErrorScope.h"
 #include "util/modOSWinUtil.h"
 #include "util/sqlDialect_p.h"
@@ -19,6 +22,7 @@
 #include "com/Operators.h"
 #include "com/Runtime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -191,13 +195,143 @@ std::shared_ptr<clsDefColumn> columnInChain(clsDataSource &ds, const QString &na
 
 /// A column's value with `value` added. The amounts of a currency column
 /// add as currency, exactly, as its field holds them.
-com::Variant relativeSum(clsDataSource &ds, const com::Variant &item, double value)
+com::Variant relativeSum(const com::Variant &current, const clsDefColumn *column, double value)
 {
-    const com::Variant current = ds.ColValueNum(item);
-    const auto column = columnInChain(ds, DSI::ItemName(ds, item));
     if (column && column->dataType() == krxdCurrency)
         return com::Variant(current.toCurrency() + com::Currency::fromDouble(value));
     return com::opAdd(current, com::Variant(value));
+}
+
+/// An ancestor's column that a relative change of a row reads and writes
+/// in the parent row, with that row: taken once for the read and the write.
+struct AncestorColumn {
+    std::shared_ptr<clsDataSource> parent;
+    std::shared_ptr<clsDefColumn> column;
+    QString name;
+};
+
+/// Whether a name is one the row's own read and write give to its parent
+/// row as it is: a plain name (no field position, no data path) of a
+/// stored column of an ancestor, neither a key nor a reference's link
+/// column of the row. Reading a stored column runs nothing that could
+/// change the rows in between.
+bool ancestorsPlainColumn(const clsTable &table, const QString &name, std::shared_ptr<clsDefColumn> &column,
+                          QString &link)
+{
+    if (std::any_of(name.cbegin(), name.cend(),
+                    [](QChar c) { return c.isDigit() || c == QLatin1Char('&') || c == QLatin1Char('.'); }))
+        return false;
+    const auto road = clsTableLibrary::AncestorNameOf(table, name);
+    if (!road) return false;
+    const auto owner = table.SearchColInTableChain(name, false);
+    if (!owner || owner.get() == &table || !owner->Columns()->ExistEx(name, false, column) || column->CustomField())
+        return false;
+    if (!table.SearchRefNameFromOIDField(name).isEmpty() || name.compare(table.OIDColumnName(), Qt::CaseInsensitive) == 0
+        || name.compare(table.ParentOIDColumnName(), Qt::CaseInsensitive) == 0)
+        return false;
+    link = road->link;
+    return true;
+}
+
+/// The parent row a row in change reads an ancestor's column from, as its
+/// own read would take it (a failure on the way is that read's), where the
+/// row's write of the name would go there too; none where the row's own
+/// roads must run: another item, a row not in change, one reading a
+/// shared or temporary record, or the trace on (it tells of the row).
+std::optional<AncestorColumn> ancestorColumnOf(clsDataSource &ds, const com::Variant &item)
+{
+    if (!item.isString() || modLibTools::IsTraceEnabled()) return std::nullopt;
+    const auto &d = datasource::Access::d(ds);
+    const auto &table = d.binding.table();
+    if (!table || !d.binding.connection() || (d.records.externRecord() && !d.records.unsharing())
+        || d.records.temporary() || !d.open())
+        return std::nullopt;
+    AncestorColumn found;
+    found.name = item.rawString();
+    QString link;
+    if (!ancestorsPlainColumn(*table, found.name, found.column, link)) return std::nullopt;
+    try {
+        if (!DSI::IsRecordChanging(ds, false)) return std::nullopt;
+    } catch (const com::ComError &) {
+        return std::nullopt;
+    }
+    try {
+        if (!ds.ColExist(link)) return std::nullopt;
+        found.parent = ds.GetParent(true);
+    } catch (const com::ComError &e) {
+        DSI::RaiseReadFailure(ds, found.name, e);
+    }
+    return found;
+}
+
+/// The row's read of an ancestor's column, in the parent row it leads to.
+com::Variant ancestorValueNum(clsDataSource &ds, const AncestorColumn &ancestor)
+{
+    com::Variant value;
+    try {
+        com::Variant custom = com::Variant::missing();
+        bool nullState = false;
+        ado::RecordsetPtr none;
+        std::shared_ptr<clsDefColumn> fresh;
+        value = DSI::GetColValueInternal(*ancestor.parent, com::Variant(ancestor.name), false, false, custom,
+                                         nullState, none, fresh);
+    } catch (const com::ComError &e) {
+        DSI::RaiseReadFailure(ds, ancestor.name, e);
+    }
+    return DSI::ToNumericValue(value);
+}
+
+/// Whether the row would hand out the same parent row again, doing nothing
+/// more: still linked, open, on a valid row, with no pessimistic re-read
+/// that could take another workstation's value in between.
+bool sameParentAgain(clsDataSource &ds, const clsDataSource &parent, bool parentWasOpen)
+{
+    const auto &d = datasource::Access::d(ds);
+    if (!parentWasOpen || ds.DataClosed() || d.links.parent().get() != &parent || parent.DataClosed()
+        || parent.RowInvalid())
+        return false;
+    const auto level = parent.CompleteInfo();
+    if (ds.Connection()->UseSimpleInfoDataSource() && level != oqoSimple && level != oqoComplete) return false;
+    const auto &p = datasource::Access::d(parent);
+    return p.options.ignoreMultiUserAccess()
+           || (!p.query.excludeAllSysField() && parent.Connection()->AccessType() != kratMultiUser);
+}
+
+/// The row's write of an ancestor's column, in the parent row it leads to.
+void writeAncestorValue(clsDataSource &ds, const AncestorColumn &ancestor, bool parentWasOpen,
+                        const com::Variant &item, const com::Variant &value)
+{
+    // A handler that turned the trace on while the value was read hears of
+    // the row's write as the row tells of it.
+    if (modLibTools::IsTraceEnabled()) {
+        ds.setColValue(item, value);
+        return;
+    }
+    try {
+        const auto parent = sameParentAgain(ds, *ancestor.parent, parentWasOpen) ? ancestor.parent
+                                                                                 : ds.GetParent(true);
+        com::Variant given = value;
+        parent->SetColValueInternal(com::Variant(ancestor.name), given, false);
+    } catch (const com::ComError &e) {
+        datasource::raiseWriteFailure(e, item, value);
+    }
+}
+
+/// A change of a column's value relative to what it holds: `next` makes the
+/// new value of the current one (as a number) and the column, if declared.
+/// An heir's row changes an ancestor's column in the parent row, found once
+/// for the read and the write, where the row's own roads both lead there.
+template <class Next> void changeRelatively(clsDataSource &ds, const com::Variant &item, Next &&next)
+{
+    if (const auto ancestor = ancestorColumnOf(ds, item)) {
+        const bool parentWasOpen = !ancestor->parent->DataClosed();
+        const com::Variant value = next(ancestorValueNum(ds, *ancestor), ancestor->column.get());
+        writeAncestorValue(ds, *ancestor, parentWasOpen, item, value);
+        return;
+    }
+    const com::Variant current = ds.ColValueNum(item);
+    const auto column = columnInChain(ds, DSI::ItemName(ds, item));
+    ds.setColValue(item, next(current, column.get()));
 }
 
 } // namespace
@@ -260,22 +394,37 @@ template <class Change> void heldRelativeChange(clsDataSource &ds, const com::Va
 
 void datasource::DataSourceValues::setColValueAdd(const com::Variant &item, double value)
 {
-    heldRelativeChange(self(), item, [&] { setColValue(item, relativeSum(self(), item, value)); });
+    heldRelativeChange(self(), item, [&] {
+        changeRelatively(self(), item, [&](const com::Variant &current, const clsDefColumn *column) {
+            return relativeSum(current, column, value);
+        });
+    });
 }
 
 void datasource::DataSourceValues::setColValueSub(const com::Variant &item, double value)
 {
-    heldRelativeChange(self(), item, [&] { setColValue(item, relativeSum(self(), item, -value)); });
+    heldRelativeChange(self(), item, [&] {
+        changeRelatively(self(), item, [&](const com::Variant &current, const clsDefColumn *column) {
+            return relativeSum(current, column, -value);
+        });
+    });
 }
 
 void datasource::DataSourceValues::setColValueMult(const com::Variant &item, double value)
 {
-    heldRelativeChange(self(), item,
-                       [&] { setColValue(item, com::opMul(com::Variant(value), ColValueNum(item))); });
+    heldRelativeChange(self(), item, [&] {
+        changeRelatively(self(), item, [&](const com::Variant &current, const clsDefColumn *) {
+            return com::opMul(com::Variant(value), current);
+        });
+    });
 }
 
 void datasource::DataSourceValues::setColValueDiv(const com::Variant &item, double value)
 {
     // The division raises (division by zero) before anything is written.
-    heldRelativeChange(self(), item, [&] { setColValue(item, com::opDiv(ColValueNum(item), com::Variant(value))); });
+    heldRelativeChange(self(), item, [&] {
+        changeRelatively(self(), item, [&](const com::Variant &current, const clsDefColumn *) {
+            return com::opDiv(current, com::Variant(value));
+        });
+    });
 }

@@ -67,6 +67,9 @@ void writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &facts, const ad
 /// nothing, in `value`; false when none applies.
 bool initialValue(const clsTable &table, const clsDefColumn &column, com::Variant &value);
 
+/// A failure of a value written under an item, told with both.
+[[noreturn]] void raiseWriteFailure(const com::ComError &e, const com::Variant &item, const com::Variant &value);
+
 /// Writes `value` under a name written before when it is a plain column's
 /// and nobody can hear of the change: a column of the table itself (no
 /// custom, calculated, read-only, custom-format, embedded-file or link

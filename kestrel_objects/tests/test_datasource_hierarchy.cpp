@@ -7,6 +7,8 @@
 #include "database/clsItemCount.h"
 #include "util/modGlobal_errors.h"
 
+#include "com/Operators.h"
+
 using com::Variant;
 
 namespace {
@@ -498,3 +500,96 @@ TEST_P(DataSourceHierarchy, AChildOfAParentRowNotYetWrittenIsMatchedThroughThePa
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceHierarchy, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+// ------------------------------------------------------------------ relative changes through the chain
+
+TEST_P(DataSourceHierarchy, ARelativeChangeOfAnAncestorsColumnIsHeardAndStoredAsTheRowsOwnWriteOfIt)
+{
+    // The same changes of intervention 1 (service 1, article 10) made twice,
+    // each time on a connection of its own from the same stored values: by
+    // the relative setters, and by reading and writing each value through
+    // the row. Everything the row hears, and what is stored, is the same.
+    using Change = void (clsDataSource::*)(const Variant &, double);
+    struct Step {
+        const char *column;
+        Change relative;
+        Variant (*by)(const Variant &, const Variant &);
+        double operand;
+    };
+    const auto add = +[](const Variant &a, const Variant &b) { return com::opAdd(a, b); };
+    const auto sub = +[](const Variant &a, const Variant &b) { return com::opAdd(a, Variant(-b.toDouble())); };
+    const auto mul = +[](const Variant &a, const Variant &b) { return com::opMul(b, a); };
+    const auto div = +[](const Variant &a, const Variant &b) { return com::opDiv(a, b); };
+    // The grandparent's columns first, while no parent row is open yet; the
+    // own column goes the row's own way.
+    const Step steps[] = {{"Quantita", &clsDataSource::setColValueAdd, add, 3},
+                          {"Ore", &clsDataSource::setColValueAdd, add, 0.5},
+                          {"Prezzo", &clsDataSource::setColValueSub, sub, 2},
+                          {"Quantita", &clsDataSource::setColValueAdd, add, 5},
+                          {"Minuti", &clsDataSource::setColValueMult, mul, 2},
+                          {"Quantita", &clsDataSource::setColValueDiv, div, 2},
+                          {"Prezzo", &clsDataSource::setColValueDiv, div, 0}};
+    const QString oid = articoli->OIDColumnName();
+    const QString stored = QStringLiteral("SELECT a.Quantita, a.Prezzo, s.Ore, i.Minuti FROM Interventi i, Servizi s, "
+                                          "Articoli a WHERE i.%1 = 1 AND s.%1 = i.%2 AND a.%1 = s.%3")
+                               .arg(oid, interventi->ParentOIDColumnName(), servizi->ParentOIDColumnName());
+    const auto storedNow = [&] { return rows(stored).join(QLatin1Char(';')); };
+    const auto restore = [&] {
+        admin->execute(QStringLiteral("UPDATE Articoli SET Quantita = 3, Prezzo = 10 WHERE %1 = 10").arg(oid));
+        admin->execute(QStringLiteral("UPDATE Servizi SET Ore = 1 WHERE %1 = 1").arg(oid));
+        admin->execute(QStringLiteral("UPDATE Interventi SET Minuti = 11, Nota = 'N11' WHERE %1 = 1").arg(oid));
+    };
+    const auto pass = [&](bool relatively) {
+        restore();
+        const auto own = connect();
+        auto intervention = interventi->GetDataSource(own, interventi->OIDColumnName() + QStringLiteral(" = 1"));
+        QStringList heard;
+        const auto owner = std::make_shared<int>();
+        // The signatures the writes stamp tell the time: only the columns changed are noted.
+        const auto note = [&](const char *when, clsDataSource &s, const QString &column) {
+            if (column.startsWith(QStringLiteral("vy_"))) return;
+            const Variant value = s.ColValue(column);
+            heard << QString::fromLatin1(when) + QLatin1Char(' ') + s.ObjectName() + QLatin1Char('.') + column
+                         + QLatin1Char('=') + (value.isNullish() ? QStringLiteral("<null>") : value.toString());
+        };
+        intervention->Events()->OnBeforeUpdateField.connect(owner, [&](clsDataSource &s, QString &c) { note("before", s, c); });
+        intervention->Events()->OnUpdateField.connect(owner, [&](clsDataSource &s, QString &c) { note("after", s, c); });
+        intervention->setColValue(QStringLiteral("Nota"), Variant(QStringLiteral("in corso")));
+        for (const Step &s : steps) {
+            const QString column = QString::fromLatin1(s.column);
+            const auto [number, description] = kotest::failureOf([&] {
+                if (relatively) {
+                    (intervention.get()->*s.relative)(column, s.operand);
+                } else {
+                    const Variant next = s.by(intervention->ColValueNum(column), Variant(s.operand));
+                    intervention->setColValue(column, next);
+                }
+            });
+            heard << column + QStringLiteral(" -> ") + QString::number(number) + QLatin1Char(' ') + description;
+            heard << column + QStringLiteral(" = ") + intervention->ColValue(column).toString();
+        }
+        intervention->UpdateRow();
+        heard << QStringLiteral("stored ") + storedNow();
+
+        // A row not in change reads and writes the ancestor's column its own way.
+        if (relatively) intervention->setColValueAdd(QStringLiteral("Prezzo"), 1.25);
+        else intervention->setColValue(QStringLiteral("Prezzo"), com::opAdd(intervention->ColValueNum(QStringLiteral("Prezzo")), Variant(1.25)));
+        intervention->UpdateRow();
+        heard << QStringLiteral("stored ") + storedNow();
+        own->Disconnect(true);
+        return heard;
+    };
+    const QStringList byRelativeSetters = pass(true);
+    const QStringList throughTheRow = pass(false);
+    EXPECT_EQ(byRelativeSetters, throughTheRow);
+    const auto storedValue = [&](const char *column, const QString &table, int row) {
+        return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(QString::fromLatin1(column), table, oid).arg(row)).toDouble();
+    };
+    EXPECT_EQ(storedValue("Quantita", QStringLiteral("Articoli"), 10), 6) << "(3 + 3 + 5) / 2, rounded as the field rounds";
+    EXPECT_EQ(storedValue("Prezzo", QStringLiteral("Articoli"), 10), 9.25) << "10 - 2, then 1.25 outside the change";
+    EXPECT_EQ(storedValue("Ore", QStringLiteral("Servizi"), 1), 1.5);
+    EXPECT_EQ(storedValue("Minuti", QStringLiteral("Interventi"), 1), 22);
+    EXPECT_EQ(byRelativeSetters.filter(QStringLiteral("after Interventi.Quantita=")).size(), 3)
+        << byRelativeSetters.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(byRelativeSetters.contains(QStringLiteral("Prezzo = 8"))) << "a division by zero writes nothing";
+}

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 
 using com::Variant;
 
@@ -198,6 +199,62 @@ TEST_P(DataSourceMultiUser, EachWriteOfARowLeavesASignatureTheRowNeverHadBefore)
     EXPECT_EQ(price(QStringLiteral("A3")), 140.0);
 }
 
+// Inside a transaction, a row read a moment ago is still checked against
+// what is stored whenever anything may have written since: a statement of
+// the same till (its data sources keep each other's rows in step, a
+// statement does not), or another workstation on a server that shows
+// committed changes at once. Neither change is ever overwritten.
+TEST_P(DataSourceMultiUser, InsideATransactionAChangeMadeSinceTheRowWasReadIsStillSeenAndNeverOverwritten)
+{
+    addArticle(QStringLiteral("T1"));
+    addArticle(QStringLiteral("T2"));
+    auto mine = workstation(oloLockNone, vybTrue);
+    login(*mine, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+    const auto onArticle = [&](const char *code) {
+        auto ds = articoli->GetDataSource(mine, QStringLiteral("Codice = '%1'").arg(QLatin1String(code)));
+        EXPECT_TRUE(ds->RowFirst()) << code;
+        return ds;
+    };
+
+    // The same till, through a statement of its own.
+    mine->BeginTrans(false);
+    auto first = onArticle("T1");
+    mine->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET Prezzo = 5, vy_Signature = %1 WHERE Codice = 'T1'")
+                                 .arg(mine->GetCurrentSignature(), 0, 'f', 11));
+    try {
+        first->setColValue(QStringLiteral("Prezzo"), Variant(9.0));
+        ADD_FAILURE() << "a price written since the row was read was overwritten";
+    } catch (const com::ComError &e) {
+        EXPECT_EQ(e.number(), modGlobal::kCancelledErrorNumber) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Ultima modifica dell'utente [mario]")))
+            << e.description().toStdString();
+    }
+    EXPECT_FALSE(first->RowChanging());
+    mine->CommitTrans();
+    EXPECT_EQ(price(QStringLiteral("T1")), 5.0);
+
+    // Another workstation, after the row was read inside the transaction.
+    mine->BeginTrans(false);
+    auto read = onArticle("T2");
+    auto luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"), oloLockNone);
+    ASSERT_EQ(luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
+    ASSERT_EQ(luigi->send(QStringLiteral("set T2 Prezzo 7")), QStringLiteral("ok"));
+    try {
+        read->setColValue(QStringLiteral("Prezzo"), Variant(9.0));
+        read->UpdateRow();
+        ADD_FAILURE() << "a price luigi wrote was overwritten";
+    } catch (const com::ComError &e) {
+        // A server shows luigi's change at the first change; the file's
+        // transaction keeps reading what it read, and the write is refused.
+        if (kind() != krxtSQLite)
+            EXPECT_TRUE(e.description().contains(QStringLiteral("Ultima modifica dell'utente [luigi]")))
+                << e.description().toStdString();
+    }
+    mine->RollbackTrans();
+    EXPECT_EQ(price(QStringLiteral("T2")), 7.0);
+    luigi->send(QStringLiteral("exit"));
+}
+
 // The signature asked of the database is the edited row's own: its
 // neighbours' changed elsewhere leave it unchanged, its own is seen at once,
 // and a row deleted elsewhere has none, so that its write is refused as gone
@@ -265,6 +322,40 @@ TEST_P(DataSourceMultiUser, ARelativeChangeThatFailsLeavesTheRowFreeForTheOtherW
     ds->UpdateRow();
     EXPECT_EQ(price(QStringLiteral("B2")), 5.5);
     EXPECT_EQ(luigi->send(lock), QStringLiteral("ok")) << "the write let the row go";
+    luigi->send(QStringLiteral("exit"));
+}
+
+// A service's row in change adds to its article's price: a price the
+// other workstation wrote before the add, or between two changes of the
+// row, is added to and never written over.
+TEST_P(DataSourceMultiUser, AnAddThroughAServicesRowAddsToThePriceTheOtherWorkstationLeft)
+{
+    const Variant article = addArticle(QStringLiteral("S1"), {}, 4.0);
+    auto servizi = table(QStringLiteral("Servizi"));
+    servizi->GetDataSource(mario, QStringLiteral("1 = 0"))
+        ->AddRow({{servizi->ParentOIDColumnName(), article}, {QStringLiteral("Ore"), Variant(1.0)}});
+    auto service = servizi->GetDataSource(mario, servizi->ParentOIDColumnName() + QStringLiteral(" = ") + article.toString());
+    service->setMultiUserDataLock(oloLockEditRow);
+    ASSERT_TRUE(service->RowFirst());
+    EXPECT_EQ(service->ColValueNum(QStringLiteral("Prezzo")).toDouble(), 4.0);
+    auto luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    ASSERT_EQ(luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
+    const QString lock = QStringLiteral("lock ") + article.toString();
+    const QString unlock = QStringLiteral("unlock ") + article.toString();
+
+    for (const auto &[elsewhere, hours, expected] : {std::tuple{"7", 2.0, 10.0}, std::tuple{"20", 3.0, 23.0}}) {
+        SCOPED_TRACE(elsewhere);
+        service->setColValue(QStringLiteral("Ore"), Variant(hours));
+        ASSERT_TRUE(service->RowEditing());
+        ASSERT_EQ(luigi->send(QStringLiteral("set S1 Prezzo ") + QString::fromLatin1(elsewhere)), QStringLiteral("ok"));
+        service->setColValueAdd(QStringLiteral("Prezzo"), 1.5);
+        EXPECT_TRUE(luigi->send(lock).startsWith(QStringLiteral("error "))) << "the article is held from the add on";
+        service->setColValueAdd(QStringLiteral("Prezzo"), 1.5);
+        service->UpdateRow();
+        EXPECT_EQ(price(QStringLiteral("S1")), expected);
+        EXPECT_EQ(luigi->send(lock), QStringLiteral("ok")) << "the write let the article go";
+        EXPECT_EQ(luigi->send(unlock), QStringLiteral("ok"));
+    }
     luigi->send(QStringLiteral("exit"));
 }
 

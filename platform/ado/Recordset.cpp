@@ -292,6 +292,11 @@ void Recordset::setCursorLocation(int v)
     if (v != adUseClient && v != adUseServer && v != adUseNone) detail::raiseAdo(AdoErrors::kInvalidArgument, RecordsetCore::kSource);
     d->cursorLocation = v;
 }
+void Recordset::setUniqueTable(const QString &name) { d->setUniqueTable(name); }
+void Recordset::setUniqueSchema(const QString &name) { d->setUniqueSchema(name); }
+void Recordset::setUpdateCriteria(int criteria) { d->setUpdateCriteria(criteria); }
+QString Recordset::ResyncCommand() const { return d->resyncCommand; }
+void Recordset::setResyncCommand(const QString &command) { d->resyncCommand = command; }
 int Recordset::CursorType() const { return d->cursorType; }
 void Recordset::setCursorType(int v)
 {
@@ -307,6 +312,7 @@ void Recordset::setLockType(int v)
 int Recordset::MaxRecords() const { return d->maxRecords; }
 void Recordset::setMaxRecords(int v) { d->maxRecords = v; }
 QString Recordset::Source() const { return d->source; }
+uint64_t Recordset::ReadGeneration() const { return d->readGeneration; }
 
 void Recordset::setSource(const Variant &v)
 {

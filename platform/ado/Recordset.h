@@ -277,11 +277,24 @@ public:
     void setMaxRecords(int v);
     QString Source() const;
     void setSource(const com::Variant &v);
+    /// The active connection's write generation (Connection::WriteGeneration)
+    /// taken just before the rows were last read by a query; 0 when no query
+    /// of a connection gave them.
+    uint64_t ReadGeneration() const;
     ConnectionPtr ActiveConnection() const;
     /// A Connection, a connection string, or Nothing to detach: edits are
     /// then kept in the rows and never sent.
     void setActiveConnection(const com::Variant &v);
     CommandPtr ActiveCommand() const;
+    /// The dynamic properties "Unique Table", "Unique Schema", "Update
+    /// Criteria" and "Resync Command" by themselves: an opening sets them on
+    /// every recordset it makes, and the collection need not be made for it.
+    void setUniqueTable(const QString &name);
+    void setUniqueSchema(const QString &name);
+    /// Outside the UpdateCriteriaEnum values raises 3001.
+    void setUpdateCriteria(int criteria);
+    QString ResyncCommand() const;
+    void setResyncCommand(const QString &command);
 
     // ---- position
     bool BOF() const;

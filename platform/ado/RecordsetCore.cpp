@@ -138,27 +138,35 @@ const PropertiesPtr &RecordsetCore::properties()
     if (props) return props;
     props = std::make_shared<Properties>();
     props->add(QStringLiteral("Unique Table"), [this] { return Variant(uniqueTable); },
-               [this](const Variant &v) {
-                   uniqueTable = v.isNullish() ? QString() : v.toString();
-                   target.reset();
-               });
+               [this](const Variant &v) { setUniqueTable(v.isNullish() ? QString() : v.toString()); });
     props->add(QStringLiteral("Unique Schema"), [this] { return Variant(uniqueSchema); },
-               [this](const Variant &v) {
-                   uniqueSchema = v.isNullish() ? QString() : v.toString();
-                   target.reset();
-               });
+               [this](const Variant &v) { setUniqueSchema(v.isNullish() ? QString() : v.toString()); });
     props->add(QStringLiteral("Unique Catalog"), [this] { return Variant(uniqueCatalog); },
                [this](const Variant &v) { uniqueCatalog = v.isNullish() ? QString() : v.toString(); });
     props->add(QStringLiteral("Update Criteria"), [this] { return Variant(int32_t(updateCriteria)); },
-               [this](const Variant &v) {
-                   const int c = v.toLong();
-                   if (c < adCriteriaKey || c > adCriteriaTimeStamp) raise(AdoErrors::kInvalidArgument);
-                   updateCriteria = c;
-               });
+               [this](const Variant &v) { setUpdateCriteria(v.toLong()); });
     props->add(QStringLiteral("Resync Command"), [this] { return Variant(resyncCommand); },
                [this](const Variant &v) { resyncCommand = v.isNullish() ? QString() : v.toString(); });
     props->add(QStringLiteral("Update Resync"), Variant(int32_t(1)));
     return props;
+}
+
+void RecordsetCore::setUniqueTable(const QString &name)
+{
+    uniqueTable = name;
+    target.reset();
+}
+
+void RecordsetCore::setUniqueSchema(const QString &name)
+{
+    uniqueSchema = name;
+    target.reset();
+}
+
+void RecordsetCore::setUpdateCriteria(int criteria)
+{
+    if (criteria < adCriteriaKey || criteria > adCriteriaTimeStamp) raise(AdoErrors::kInvalidArgument);
+    updateCriteria = criteria;
 }
 
 RecordsetCore::~RecordsetCore()

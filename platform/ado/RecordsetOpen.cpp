@@ -37,6 +37,7 @@ struct AsyncOpen {
     std::vector<RowValues> rows;
     std::optional<ComError> error;
     ConnectionCore *connection = nullptr;
+    uint64_t generation = 0;
 };
 
 namespace {
@@ -138,6 +139,8 @@ void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
     s->version = 1;
     setStore(std::move(s));
     batchEditMode = adEditNone;
+    // Rows read by a query get their generation from it once installed.
+    readGeneration = 0;
     fieldStatus.assign(store->fields.size(), adFieldOK);
     target.reset();
     resetView();
@@ -263,6 +266,8 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
     if (!cn) raise(AdoErrors::kInvalidConnection);
     source = sql;
     sourceParams = params;
+    // Taken before the read: a write meanwhile moves it past this value.
+    const uint64_t generation = cn->generation.load(std::memory_order_relaxed);
     if (!async) {
         FieldList defs;
         std::vector<RowValues> rows;
@@ -271,10 +276,12 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
             readAll(*cn, *rs, maxRecords, defs, rows, nullptr);
         });
         install(std::move(defs), std::move(rows));
+        readGeneration = generation;
         return;
     }
     auto job = std::make_shared<AsyncOpen>();
     job->connection = cn;
+    job->generation = generation;
     this->async = job;
     state = adStateExecuting;
     const int limit = maxRecords;
@@ -318,6 +325,7 @@ void RecordsetCore::finishAsync() const
     }
     try {
         self->install(std::move(job->fields), std::move(job->rows));
+        self->readGeneration = job->generation;
     } catch (const ComError &e) {
         if (self->connection) Access::add(*self->connection->Errors(), e);
         self->state = adStateClosed;
@@ -405,6 +413,7 @@ RecordsetPtr RecordsetCore::clone(int lock)
     c.uniqueCatalog = uniqueCatalog;
     c.resyncCommand = resyncCommand;
     c.updateCriteria = updateCriteria;
+    c.readGeneration = readGeneration;
     c.fieldStatus.assign(store->fields.size(), adFieldOK);
     Access::rebuild(*c.fields);
     c.moveFirstQuiet();
@@ -427,6 +436,7 @@ void RecordsetCore::requery()
         sql = command->statementText();
         params = command->boundValues();
     }
+    const uint64_t generation = cn->generation.load(std::memory_order_relaxed);
     try {
         cn->run([&](engine::Connection &e) {
             auto rs = e.query(sql, params);
@@ -441,6 +451,7 @@ void RecordsetCore::requery()
     const Variant keptFilter = filter;
     const QString keptSort = sort;
     install(std::move(defs), std::move(rows));
+    readGeneration = generation;
     try {
         if (!keptSort.isEmpty()) {
             sortKeys = parseSort(keptSort, store->fields);

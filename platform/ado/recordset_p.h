@@ -112,6 +112,9 @@ public:
     QString uniqueCatalog;
     QString resyncCommand;
     int updateCriteria = adCriteriaUpdCols;
+    /// The connection's write generation taken just before the rows were
+    /// read from it; 0 for rows that no query of a connection gave.
+    uint64_t readGeneration = 0;
     /// Resolved on first write; shared with the other recordsets of the
     /// same fields where it was made of them alone.
     std::shared_ptr<const WriteTarget> target;
@@ -156,6 +159,11 @@ public:
     // ---- objects and listeners
     FieldsPtr fields;
     const PropertiesPtr &properties();
+    /// What the properties of those names set; a new target is resolved
+    /// for the next write.
+    void setUniqueTable(const QString &name);
+    void setUniqueSchema(const QString &name);
+    void setUpdateCriteria(int criteria);
     struct Listener {
         std::weak_ptr<RecordsetEvents> sink;
         uint32_t unwanted = 0;            // bit per event without a reason the sink declined

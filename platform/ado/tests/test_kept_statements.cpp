@@ -161,6 +161,55 @@ TEST_P(KeptStatements, OpeningsOfOneStatementWriteWhereEachOnesUniqueTableSaysAn
     }
 }
 
+TEST_P(KeptStatements, TheSettersOfAnOpeningActAsTheirPropertiesAndMoveTheWriteTargetOfTheSameRecordset)
+{
+    exec(QStringLiteral("INSERT INTO Articoli (Codice, Quantita) VALUES ('J1', 1)"));
+    exec(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) VALUES (1, 10)"));
+    const auto stored = [&] {
+        return cn->Execute(QStringLiteral("SELECT Quantita FROM Articoli"))->Fields()->Item(0)->Value().toString()
+            + QLatin1Char('/')
+            + cn->Execute(QStringLiteral("SELECT Qta FROM Righe"))->Fields()->Item(0)->Value().toString();
+    };
+    const auto property = [](Recordset &rs, const char *name) {
+        return rs.Properties()->Item(QString::fromLatin1(name))->Value();
+    };
+    auto rs = open(QStringLiteral("SELECT Articoli.OID, Articoli.Quantita, Righe.OID AS RigaOID, Righe.Qta "
+                                  "FROM Articoli INNER JOIN Righe ON Righe.OID_Articolo = Articoli.OID"));
+    // One recordset whose target was resolved by a write is told another
+    // table, by setter and by property in turn: each write goes where the
+    // last setting says.
+    struct Case {
+        const char *table;
+        bool bySetter;
+        const char *field;
+        int value;
+        const char *stored;
+    };
+    const Case cases[] = {{"Righe", true, "Qta", 11, "1/11"},
+                          {"Articoli", true, "Quantita", 3, "3/11"},
+                          {"Righe", false, "Qta", 12, "3/12"},
+                          {"Articoli", true, "Quantita", 4, "4/12"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + (c.bySetter ? " by its setter" : " by its property"));
+        if (c.bySetter) rs->setUniqueTable(QString::fromLatin1(c.table));
+        else rs->Properties()->Item(QStringLiteral("Unique Table"))->setValue(QString::fromLatin1(c.table));
+        EXPECT_EQ(property(*rs, "Unique Table").toString(), QLatin1String(c.table));
+        rs->Fields()->Item(QString::fromLatin1(c.field))->setValue(Variant(int32_t(c.value)));
+        rs->Update();
+        EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
+    }
+
+    rs->setUpdateCriteria(adCriteriaKey);
+    EXPECT_EQ(property(*rs, "Update Criteria").toLong(), adCriteriaKey);
+    EXPECT_EQ(errorOf([&] { rs->setUpdateCriteria(adCriteriaTimeStamp + 1); }).number(), AdoErrors::kInvalidArgument);
+    EXPECT_EQ(property(*rs, "Update Criteria").toLong(), adCriteriaKey);
+
+    rs->setResyncCommand(QStringLiteral("SELECT * FROM Righe WHERE OID = ?"));
+    EXPECT_EQ(property(*rs, "Resync Command").toString(), QStringLiteral("SELECT * FROM Righe WHERE OID = ?"));
+    rs->Properties()->Item(QStringLiteral("Resync Command"))->setValue(Variant());
+    EXPECT_EQ(rs->ResyncCommand(), QString());
+}
+
 TEST_P(KeptStatements, AFieldIsFoundByItsNameAsSpeltFirstThenInAnyCaseAmongFewFieldsOrMany)
 {
     // Two fields whose names differ only by case, among few and many others.
