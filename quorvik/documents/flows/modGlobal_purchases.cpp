@@ -9,6 +9,7 @@
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_sql.h"
 
 #include <memory>
 #include <optional>
@@ -206,6 +207,16 @@ std::optional<bool> supplierRowStored(clsDataSource &row, const com::Variant &su
     return !supplierRows::firstRow(*article, *reference, sql, {article->RowOID(), supplier}, 1).empty();
 }
 
+/// Whether the supplier rows stand on the supplier's. Most articles have
+/// one supplier row: the first row read, when it is the supplier's, is the
+/// one a search from the first row finds, without the search.
+bool firstOrFound(clsDataSource &suppliers, const com::Variant &supplier)
+{
+    if (!suppliers.RowFirst()) return false;
+    if (::modGlobal::IsSameOID(suppliers.ColReferenceOID(kFornitore), supplier)) return true;
+    return suppliers.FindRow(suppliers.ColRefQueryString(kFornitore, false, supplier));
+}
+
 /// The article's supplier rows, standing on the supplier's when it has one
 /// (null when it has none). One change of a purchase row looks the row up
 /// once: the rules write it through the data source found, and nothing else
@@ -231,7 +242,7 @@ std::shared_ptr<clsDataSource> supplierRow(clsDataSource &row, const RowKey &row
     // they reach through the cross-reference, a sub-select per row.
     const auto suppliers = row.GetReference(kDatiFornitori, {}, com::Variant::missing(), vybDefault, {}, oqoSimple);
     suppliers->setExcludeExternalPathFields(true);
-    found = suppliers->FindRow(suppliers->ColRefQueryString(kFornitore, false, supplier));
+    found = firstOrFound(*suppliers, supplier);
     ChangeChain::keepDataSource(key, found ? suppliers : nullptr);
     return suppliers;
 }

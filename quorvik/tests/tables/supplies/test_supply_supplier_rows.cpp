@@ -201,6 +201,28 @@ TEST_P(SupplySupplierRows, EachPurchaseFindsTheRowOfItsOwnSupplierAndArticleAmon
     EXPECT_EQ(held(other, suppliers), (std::vector<std::string>{"F1 3/21/0", "F3 3/27/0"}));
 }
 
+// The charges spread at confirmation reach the supply's supplier's row of
+// each article, whether the article's supplier rows read it first or after
+// another supplier's.
+TEST_P(SupplySupplierRows, TheChargesSpreadAtConfirmationReachTheSuppliersOwnRowAmongTheArticles)
+{
+    const com::Variant second = add("Fornitori", {{"RagioneSociale", "Frantoio Nord"}, {"Codice", "F2"}});
+    const std::map<std::string, com::Variant> suppliers{{"F1", supplier}, {"F2", second}};
+    auto earlier = supply("F-1");
+    earlier->document().SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + second.toString());
+    earlier->add(article, "QuantitàCarico", 2, 6);
+    earlier->document().setColValue(QStringLiteral("ImportoSpeseTrasporto"), 4.0);
+    earlier->confirm();
+    EXPECT_EQ(held(article, suppliers), (std::vector<std::string>{"F2 2/12/4"})) << "its supplier's row read first";
+
+    auto invoice = supply("F-2");
+    invoice->add(article, "QuantitàCarico", 1, 5);
+    invoice->document().setColValue(QStringLiteral("ImportoSpeseTrasporto"), 10.0);
+    invoice->confirm();
+    EXPECT_EQ(held(article, suppliers), (std::vector<std::string>{"F1 1/5/10", "F2 2/12/4"}))
+        << "another supplier's row read first";
+}
+
 // A supply whose supplier changes between its rows: each change of a row
 // after the switch reaches the new supplier's row, none the old one's.
 TEST_P(SupplySupplierRows, ASupplierChangedBetweenTheRowsTakesEveryChangeAfterIt)
