@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 
@@ -32,6 +33,12 @@ int32_t Row::status() const
     else if (has(PendingUpdate)) s |= adRecModified;
     if (has(Conflict)) s |= adRecConcurrencyViolation;
     return s ? s : int32_t(adRecUnmodified);
+}
+
+uint64_t FieldList::nextSerial()
+{
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 int FieldList::indexOf(const QString &name) const

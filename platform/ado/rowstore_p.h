@@ -60,6 +60,10 @@ public:
     /// The first field of that name, spelt alike or else alike in lower
     /// case; -1 for none.
     int indexOf(const QString &name) const;
+    /// A number of these fields alone, shared by the copies of the list
+    /// (every recordset opened on one statement's fields) and never given to
+    /// another list.
+    uint64_t serial() const { return m_shared->serial; }
 
     /// The write target made of these fields alone for a "Unique Table"
     /// (and schema), as far as one was kept.
@@ -70,6 +74,7 @@ private:
     struct Shared {
         explicit Shared(std::vector<FieldDef> d) : defs(std::move(d)) {}
         const std::vector<FieldDef> defs;
+        const uint64_t serial = nextSerial();
         mutable bool namesIndexed = false;
         mutable bool lowerIndexed = false;
         mutable QHash<QString, int> byName;    // as spelt -> first index
@@ -77,6 +82,7 @@ private:
         mutable QString targetTable, targetSchema;
         mutable std::shared_ptr<const WriteTarget> target;
     };
+    static uint64_t nextSerial();
     static const std::shared_ptr<const Shared> &none()
     {
         static const auto nothing = std::make_shared<const Shared>(std::vector<FieldDef>());
