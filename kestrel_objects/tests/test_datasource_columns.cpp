@@ -249,8 +249,9 @@ TEST_P(DataSourceColumns, ParametersAndTheOIDCheck)
 TEST_P(DataSourceColumns, ANameFindsItsOwnFieldAndColumnInEveryDataSourceOfAShapeMetBefore)
 {
     // Data sources opened in turn, each reading its names: one text read for
-    // two tables, two field lists of one table naming the same columns in
-    // other orders, each shape met again after the others.
+    // two tables, field lists of one table naming the same columns in other
+    // orders (one with an expression the first row types), each shape met
+    // again after the others.
     const QString categories = QStringLiteral("SELECT OID, Codice, Descrizione FROM Categorie WHERE Codice = 'C2'");
     struct Case {
         const char *what;
@@ -267,11 +268,15 @@ TEST_P(DataSourceColumns, ANameFindsItsOwnFieldAndColumnInEveryDataSourceOfAShap
         {"the articles' code first", articoli, {}, QStringLiteral("Codice,Descrizione"), "A003", "Articolo 298", 3},
         {"the articles' description first", articoli, {}, QStringLiteral("Descrizione,Quantita,Codice"), "A003",
          "Articolo 298", 3},
+        {"a doubled price, typed by the first row, before the code", articoli, {},
+         QStringLiteral("Prezzo*2 AS Doppio,Codice,Descrizione"), "A003", "Articolo 298", 3},
         {"the categories' text for the categories again", categorie, categories, {}, "C2", "Categoria 2", 2},
         {"the articles' code first again", articoli, {}, QStringLiteral("Codice,Descrizione"), "A003", "Articolo 298", 3},
         {"the same text for the articles again", articoli, categories, {}, "C2", "Categoria 2", 2},
         {"the articles' description first again", articoli, {}, QStringLiteral("Descrizione,Quantita,Codice"), "A003",
          "Articolo 298", 3},
+        {"a doubled price before the code again", articoli, {}, QStringLiteral("Prezzo*2 AS Doppio,Codice,Descrizione"),
+         "A003", "Articolo 298", 3},
     };
     for (int round = 0; round < 2; ++round) {
         for (const Case &c : cases) {

@@ -35,11 +35,7 @@ int32_t Row::status() const
     return s ? s : int32_t(adRecUnmodified);
 }
 
-uint64_t FieldList::nextSerial()
-{
-    static std::atomic<uint64_t> last{0};
-    return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+uint64_t FieldList::nextSerial() { return engine::layoutSerial(); }
 
 int FieldList::indexOf(const QString &name) const
 {
