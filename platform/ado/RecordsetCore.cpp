@@ -41,9 +41,15 @@ int FieldList::indexOf(const QString &name) const
 {
     const Shared &s = *m_shared;
     // Names are mostly given as declared: the exact spelling first. A few
-    // fields are walked; many are indexed once for every recordset of them.
+    // fields are walked, and so are many for the first names asked of them:
+    // most lists are of a statement run once or twice, asked a few names,
+    // and indexing them costs more than walking them for those. A list
+    // asked more is indexed once for every recordset of it.
     constexpr size_t kWalked = 8;
-    if (s.defs.size() <= kWalked) {
+    constexpr uint32_t kWalksBeforeIndex = 32;
+    const bool walk = s.defs.size() <= kWalked || (!s.namesIndexed && s.walks < kWalksBeforeIndex);
+    if (walk) {
+        if (s.defs.size() > kWalked) ++s.walks;
         for (size_t i = 0; i < s.defs.size(); ++i) {
             if (s.defs[i].name == name) return int(i);
         }
@@ -52,7 +58,7 @@ int FieldList::indexOf(const QString &name) const
     // them. Filled from the last field back, so that a name given twice
     // leads to its first field.
     const qsizetype n = qsizetype(s.defs.size());
-    if (s.defs.size() > kWalked) {
+    if (!walk) {
         if (!s.namesIndexed) {
             s.byName.reserve(n);
             for (qsizetype i = n; i-- > 0;) s.byName.insert(s.defs[size_t(i)].name, int(i));

@@ -81,6 +81,7 @@ private:
         const std::vector<FieldDef> defs;
         const uint64_t serial;
         mutable bool namesIndexed = false;
+        mutable uint32_t walks = 0;  // exact names looked for before byName was made
         mutable bool lowerIndexed = false;
         mutable QHash<QString, int> byName;    // as spelt -> first index
         mutable QHash<QString, int> byLower;   // lower case -> first index

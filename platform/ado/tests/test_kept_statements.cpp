@@ -212,11 +212,14 @@ TEST_P(KeptStatements, TheSettersOfAnOpeningActAsTheirPropertiesAndMoveTheWriteT
 
 TEST_P(KeptStatements, AFieldIsFoundByItsNameAsSpeltFirstThenInAnyCaseAmongFewFieldsOrMany)
 {
-    // Two fields whose names differ only by case, among few and many others.
+    // Two fields whose names differ only by case, among few and many others,
+    // and the first one's name again last; each name asked time and again,
+    // as an opening of a statement met often asks its fields.
     for (const int others : {1, 20}) {
         SCOPED_TRACE(others);
         QStringList columns{QStringLiteral("1 AS Conto"), QStringLiteral("2 AS CONTO")};
         for (int i = 0; i < others; ++i) columns << QStringLiteral("%1 AS Altro%2").arg(10 + i).arg(i);
+        columns << QStringLiteral("99 AS Conto");
         for (int round = 0; round < 2; ++round) {
             auto rs = open(QStringLiteral("SELECT ") + columns.join(QLatin1String(", ")));
             struct Case {
@@ -225,13 +228,16 @@ TEST_P(KeptStatements, AFieldIsFoundByItsNameAsSpeltFirstThenInAnyCaseAmongFewFi
             };
             const Case cases[] = {{"Conto", 0}, {"CONTO", 1}, {"conto", 0}, {"cONTO", 0},
                                   {"altro0", 2}, {"ALTRO0", 2}, {"Altro", -1}, {"Conto ", -1}};
-            for (const Case &c : cases) {
-                const QString asked = QString::fromLatin1(c.asked);
-                if (c.index < 0) {
-                    EXPECT_EQ(errorOf([&] { rs->Fields()->Item(asked); }).number(), AdoErrors::kItemNotFound)
-                        << c.asked;
-                } else {
-                    EXPECT_EQ(rs->Fields()->Item(asked)->Value().toLong(), c.index < 2 ? c.index + 1 : 10) << c.asked;
+            for (int ask = 0; ask < 5; ++ask) {
+                for (const Case &c : cases) {
+                    const QString asked = QString::fromLatin1(c.asked);
+                    if (c.index < 0) {
+                        EXPECT_EQ(errorOf([&] { rs->Fields()->Item(asked); }).number(), AdoErrors::kItemNotFound)
+                            << c.asked;
+                    } else {
+                        EXPECT_EQ(rs->Fields()->Item(asked)->Value().toLong(), c.index < 2 ? c.index + 1 : 10)
+                            << c.asked << ", asked " << ask + 1 << " times";
+                    }
                 }
             }
         }
