@@ -29,6 +29,7 @@
 #include "com/ComError.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
@@ -88,6 +89,51 @@ void datasource::raiseClosedObject(const clsDataSource &ds)
 }
 
 // ------------------------------------------------------------------ creation
+
+namespace {
+
+/// The blocks of data source states let go on this thread, kept for the
+/// next states; given back when the thread ends.
+struct FreedStates {
+    static constexpr int kKept = 16;
+    std::array<void *, kKept> blocks{};
+    int count = 0;
+    ~FreedStates();
+};
+
+/// Whether the thread's freed states may be used: not once they were given
+/// back (a state let go later, as the thread ends, goes straight back).
+thread_local bool t_keepingStates = true;
+thread_local FreedStates t_freedStates;
+
+FreedStates::~FreedStates()
+{
+    t_keepingStates = false;
+    while (count > 0) ::operator delete(blocks[size_t(--count)]);
+}
+
+} // namespace
+
+void *datasource::DataSourceCore::Impl::operator new(std::size_t size)
+{
+    if (size == sizeof(Impl) && t_keepingStates) {
+        FreedStates &freed = t_freedStates;
+        if (freed.count > 0) return freed.blocks[size_t(--freed.count)];
+    }
+    return ::operator new(size);
+}
+
+void datasource::DataSourceCore::Impl::operator delete(void *block, std::size_t size) noexcept
+{
+    if (block && size == sizeof(Impl) && t_keepingStates) {
+        FreedStates &freed = t_freedStates;
+        if (freed.count < FreedStates::kKept) {
+            freed.blocks[size_t(freed.count++)] = block;
+            return;
+        }
+    }
+    ::operator delete(block);
+}
 
 datasource::DataSourceCore::DataSourceCore() : d(std::make_unique<Impl>()) {}
 

@@ -474,8 +474,11 @@ const datasource::RecordsetSink::FieldColumn *datasource::RecordsetSink::columnO
             }
         }
     }
-    if (at == m_fieldColumns.size())
+    if (at == m_fieldColumns.size()) {
+        // Most data sources are new and hear a handful of fields.
+        if (m_fieldColumns.empty()) m_fieldColumns.reserve(8);
         m_fieldColumns.push_back({field, nullptr, -1, recordset.Fields()->find(field->Name()) == field});
+    }
     auto &entry = m_fieldColumns[at];
     // Columns are never taken away: one found stays; a name without one is
     // asked again once columns were added.

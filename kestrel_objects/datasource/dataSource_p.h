@@ -41,6 +41,7 @@
 #include <QSet>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,13 @@ public:
 
     /// The recordset is set and open.
     bool open() const { return rows.open(); }
+
+    // A program's work makes a data source at nearly every step, and this
+    // state is a block large enough that the allocator searches its bins
+    // and gathers its small free blocks again for each one: the blocks of
+    // the states let go lately on the thread serve the next ones.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size) noexcept;
 };
 
 namespace datasource {

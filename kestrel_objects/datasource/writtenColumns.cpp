@@ -85,6 +85,8 @@ bool WrittenColumns::column(const std::shared_ptr<clsTable> &table, const QStrin
         // Columns are never taken away: a column found stays the name's.
         if (!table->Columns()->ExistEx(name, false, column)) return false;
         const QString parentColumn = table->ParentOIDColumnName();
+        // Most data sources are new and write a handful of names.
+        if (m_names.empty()) m_names.reserve(8);
         auto &entry = m_names.emplace_back();
         entry.name = name;
         entry.column = column;
