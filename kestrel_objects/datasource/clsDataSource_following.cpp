@@ -27,15 +27,16 @@ using DSPtr = std::shared_ptr<clsDataSource>;
 /// The handlers stay idle while a failure waits to be raised again.
 bool idle() { return modGlobal::HasSavedError(); }
 
-/// A handler bound to a data source held weakly; the events object holds
-/// the data source itself weakly too.
+/// A handler bound to a data source. The signal holds the data source
+/// weakly as the handler's owner, calls the handler only while it lives and
+/// keeps it alive meanwhile: the handler names it by its address, which
+/// keeps the handler small enough to need no block of its own (a data
+/// source follows a dozen signals, and most data sources live briefly).
 template <class Signal, class Handler>
 void follow(Signal &signal, const DSPtr &self, Handler handler)
 {
-    std::weak_ptr<clsDataSource> weak = self;
-    signal.connect(self, [weak, handler](auto &&...args) {
-        if (const auto ds = weak.lock()) handler(*ds, args...);
-    });
+    clsDataSource *const me = self.get();
+    signal.connect(self, [me, handler](auto &&...args) { handler(*me, args...); });
 }
 
 bool containerGuard(const clsDataSource &ds) { return ds.ContainerForSelection() || !ds.ContainerDataSource(); }

@@ -75,6 +75,35 @@ TEST(EventSignal, HandlersThatChangeTheListWhileCalledAreSafeAndSeenFromTheNextR
     }
 }
 
+TEST(EventSignal, AnOwnerLetGoWhileItsHandlerRunsLivesUntilTheHandlerEnds)
+{
+    // The data sources' own handlers reach their data source through the
+    // owner alone: an owner whose last holder lets it go mid-call (a
+    // container dropping the child that hears it) lives to the handler's end.
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "one handler" : "two handlers");
+        kestrel::EventSignal<int> signal;
+        auto owner = std::make_shared<QString>(QStringLiteral("owner"));
+        const std::weak_ptr<QString> watched = owner;
+        const auto other = std::make_shared<int>(0);
+        QStringList calls;
+        QString *const raw = owner.get();
+        signal.connect(owner, [&, raw](int n) {
+            owner.reset();
+            const QLatin1String state = watched.expired() ? QLatin1String("gone") : QLatin1String("alive");
+            calls << QStringLiteral("%1 %2 %3").arg(*raw).arg(n).arg(state);
+        });
+        if (!alone) signal.connect(other, [&](int n) { calls << QStringLiteral("other %1").arg(n); });
+        signal.raise(1);
+        EXPECT_TRUE(watched.expired()) << "let go once the raise is over";
+        signal.raise(2);
+        const QStringList expected = alone ? QStringList{QStringLiteral("owner 1 alive")}
+                                           : QStringList{QStringLiteral("owner 1 alive"), QStringLiteral("other 1"),
+                                                         QStringLiteral("other 2")};
+        EXPECT_EQ(calls, expected);
+    }
+}
+
 TEST_P(DataSourceEvents, EachOperationTellsItsEventsInTheirOrder)
 {
     auto ds = recorded();
