@@ -246,9 +246,10 @@ TEST_P(DataSourceMultiUser, InsideATransactionAChangeMadeSinceTheRowWasReadIsSti
     } catch (const com::ComError &e) {
         // A server shows luigi's change at the first change; the file's
         // transaction keeps reading what it read, and the write is refused.
-        if (kind() != krxtSQLite)
+        if (kind() != krxtSQLite) {
             EXPECT_TRUE(e.description().contains(QStringLiteral("Ultima modifica dell'utente [luigi]")))
                 << e.description().toStdString();
+        }
     }
     mine->RollbackTrans();
     EXPECT_EQ(price(QStringLiteral("T2")), 7.0);
