@@ -14,6 +14,8 @@
 
 #include "com/ComError.h"
 
+#include <algorithm>
+
 namespace {
 
 /// Whether the parent chain is still made of the tables kept.
@@ -31,6 +33,18 @@ std::vector<const clsTable *> chainOf(const clsTable &table)
     for (auto ancestor = table.ParentTable(); ancestor; ancestor = ancestor->ParentTable())
         chain.push_back(ancestor.get());
     return chain;
+}
+
+/// Whether a row's write of the name goes to the column of that name as it
+/// is: no field position (a digit or an ampersand may make one), no key or
+/// link column of the table, which the write takes for those.
+bool writtenAsItself(const clsTable &table, const QString &name)
+{
+    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isDigit() || c == QLatin1Char('&'); }))
+        return false;
+    return table.SearchRefNameFromOIDField(name).isEmpty()
+           && name.compare(table.OIDColumnName(), Qt::CaseInsensitive) != 0
+           && name.compare(table.ParentOIDColumnName(), Qt::CaseInsensitive) != 0;
 }
 
 /// What the whole resolver of a row's value comes to for the name: a name
@@ -60,6 +74,9 @@ std::optional<clsTableLibrary::AncestorName> resolve(const clsTable &table, cons
         // The reader raises it where it asks.
         return std::nullopt;
     }
+    std::shared_ptr<clsDefColumn> declared;
+    found.writtenInParent = writtenAsItself(table, name) && table.SearchColInTableChain(name, false) == owner
+                            && owner->Columns()->ExistEx(name, false, declared) && declared == found.column;
     return found;
 }
 
