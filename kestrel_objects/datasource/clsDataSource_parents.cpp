@@ -9,6 +9,7 @@
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -312,6 +313,28 @@ void passSettings(clsDataSource &from, clsDataSource &to)
     DSI::PassConfirmationsAndAccess(from, to);
 }
 
+/// passSettings to the linked parent, asked for at nearly every read of an
+/// ancestor's column. Once a hand-over changed nothing, the next one would
+/// change nothing either while no handed-on setting, link or declaration
+/// moved anywhere (the confirmations are pulled from the parents and
+/// containers, which their generation covers too). Switching the hierarchy
+/// check off lets go of what a check collected at every hand-over, so that
+/// one is never skipped.
+void passSettingsToLinked(clsDataSource &ds, const DSPtr &linked)
+{
+    auto &handed = Access::d(ds).links.settingsHanded();
+    const uint64_t settings = kestrel::passedSettingsGeneration();
+    const uint64_t definitions = kestrel::definitionsGeneration();
+    if (handed.settings == settings && handed.definitions == definitions && !handed.to.owner_before(linked)
+        && !linked.owner_before(handed.to))
+        return;
+    handed = {};
+    passSettings(ds, *linked);
+    if (kestrel::passedSettingsGeneration() == settings && kestrel::definitionsGeneration() == definitions
+        && !ds.HierarchyIntegrityDisabled())
+        handed = {linked, settings, definitions};
+}
+
 /// A data source that shares the table's open data on the parent row, when
 /// no child of this table stands on it already.
 DSPtr sharedParent(clsDataSource &ds, const DSPtr &built)
@@ -372,7 +395,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
             && (completeInfo == oqoMissingParam || completeInfo == linked->CompleteInfo()
                 || linked->CompleteInfo() == oqoComplete)) {
             if (!LockedRowByThis(*linked)) CheckPessimisticRowRefresh(*linked);
-            passSettings(ds, *linked);
+            passSettingsToLinked(ds, linked);
             return linked;
         }
     }
