@@ -382,10 +382,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
 {
     auto &d = *ds.d;
     if (!d.binding.parentTable()) return nullptr;
-    const auto cn = ds.Connection();
-    if (completeInfo == oqoMissingParam && cn->UseSimpleInfoDataSource()) completeInfo = oqoSimple;
-    const QString parentName = d.binding.parentTable()->ObjectName();
-    const bool immediate = objectName.isEmpty() || objectName.compare(parentName, Qt::CaseInsensitive) == 0;
+    if (completeInfo == oqoMissingParam && ds.Connection()->UseSimpleInfoDataSource()) completeInfo = oqoSimple;
 
     if (onlyCurrentRow) {
         // The current row is the one the data hold: closed data are read first.
@@ -399,6 +396,10 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
             return linked;
         }
     }
+    // Worked out only past the linked parent's road, which nearly every ask takes.
+    const auto cn = ds.Connection();
+    const QString parentName = d.binding.parentTable()->ObjectName();
+    const bool immediate = objectName.isEmpty() || objectName.compare(parentName, Qt::CaseInsensitive) == 0;
     if (modLibTools::IsTraceEnabled())
         modLibTools::TraceClass(&ds, QStringLiteral("GetParentEx: ") + ds.ObjectName() + QLatin1Char('>')
                                          + (objectName.isEmpty() ? parentName : objectName));
