@@ -386,9 +386,11 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
 
     if (onlyCurrentRow) {
         // The current row is the one the data hold: closed data are read first.
+        // Of open data, RowInvalid is the record's own test.
         if (ds.DataClosed()) ds.RefreshIfNeeded();
         if (const auto linked = GetLinkedParent(ds, objectName, true);
-            linked && useCache != vybFalse && (linked->DataClosed() || !linked->RowInvalid())
+            linked && useCache != vybFalse
+            && (linked->DataClosed() || !IsRecordInvalid(*linked, datasource::currentRecord(*linked)))
             && (completeInfo == oqoMissingParam || completeInfo == linked->CompleteInfo()
                 || linked->CompleteInfo() == oqoComplete)) {
             if (!LockedRowByThis(*linked)) CheckPessimisticRowRefresh(*linked);
