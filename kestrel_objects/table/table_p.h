@@ -19,6 +19,9 @@ public:
 
     /// Whether `name` is OIDColumnName(false), without making that name.
     static bool NamesOIDColumn(const clsTable &table, const QString &name);
+    /// The table's link to its parent table as the table holds it, for
+    /// asking after the parent without taking a share of it.
+    static const std::weak_ptr<clsTable> &ParentLink(const clsTable &table);
     /// A new, empty table with its column collection bound to it (applying
     /// definitions as columns are added); applications receive tables from
     /// their database.
