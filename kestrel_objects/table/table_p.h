@@ -150,6 +150,11 @@ public:
     struct AncestorName {
         QString link;
         std::shared_ptr<clsDefColumn> column;
+        /// Whether `column` is the ancestor's own column of the name, which
+        /// the row's write of the name hands to the parent row as it is: a
+        /// column (not a reference) under a name read as itself, neither the
+        /// table's key, its parent link nor a reference's link column.
+        bool writtenInParent = false;
     };
     /// What a name stands for, worked out once while the columns and
     /// references of the table and of its ancestors stay as they are; empty
