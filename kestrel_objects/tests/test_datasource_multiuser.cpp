@@ -168,7 +168,7 @@ TEST_P(DataSourceMultiUser, AChangeMadeElsewhereAfterTheRowsWereReadIsToldTheFir
         ASSERT_TRUE(ds->RowFirst());
         auto luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
         ASSERT_EQ(luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
-        if (changedElsewhere) ASSERT_EQ(luigi->send(QStringLiteral("set A4 Prezzo 7")), QStringLiteral("ok"));
+        if (changedElsewhere) { ASSERT_EQ(luigi->send(QStringLiteral("set A4 Prezzo 7")), QStringLiteral("ok")); }
         EXPECT_EQ(ds->DataChanged(true), changedElsewhere);
         ds->RefreshIfNeeded();
         EXPECT_EQ(ds->ColValue(QStringLiteral("Prezzo")).toDouble(), changedElsewhere ? 7.0 : 1.0);
