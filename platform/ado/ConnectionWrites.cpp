@@ -128,7 +128,7 @@ void WriteMarks::moved(const std::vector<QString> &changed, uint64_t at)
 {
     if (changed.empty()) return;
     const std::lock_guard<std::mutex> hold(tablesLock);
-    for (const QString &table : changed) tables.insert(table.toLower(), at);
+    for (const QString &table : changed) tables.insert(table, at);
 }
 
 bool WriteMarks::tableUnchangedSince(const QString &table, uint64_t since) const

@@ -58,7 +58,8 @@ struct WriteMarks {
     void reset();
     /// Every table may have changed.
     void movedAll();
-    /// The tables named changed by the statement that moved `generation` to `at`.
+    /// The tables named (in lower case) changed by the statement that moved
+    /// `generation` to `at`.
     void moved(const std::vector<QString> &changed, uint64_t at);
     /// See Connection::TableUnchangedSince.
     bool tableUnchangedSince(const QString &table, uint64_t since) const;

@@ -38,7 +38,7 @@ void SqliteConnection::rowChanged(void *self, int, const char *, const char *tab
         if (std::strcmp(known.constData(), table) == 0) return;
     }
     names.emplace_back(table);
-    cn.m_changedTables.push_back(QString::fromUtf8(table));
+    cn.m_changedTables.push_back(QString::fromUtf8(table).toLower());
 }
 
 void SqliteConnection::startNamingChanges()

@@ -160,8 +160,10 @@ double ChangeChain::vatRate(clsDataSource &row, const QString &reference, const 
     // Between two rows' chains the rows, their article and its supplier
     // rows are written, never the codes: a proof for the codes' table alone
     // outlives those writes.
-    const auto codes = definition ? definition->ReferencedTable() : nullptr;
-    return value(key, [&] { return *lastingValue(*cn, codes.get(), key, [&] { return std::optional(read()); }); });
+    return value(key, [&] {
+        const auto codes = definition ? definition->ReferencedTable() : nullptr;
+        return *lastingValue(*cn, codes.get(), key, [&] { return std::optional(read()); });
+    });
 }
 
 std::optional<double> ChangeChain::lastingRead(const clsConnection &cn, const clsTable &table, const QString &key,
