@@ -164,7 +164,20 @@ void clsConnection::ReleaseCache()
 
 bool clsConnection::TestCachedDataSource(const std::shared_ptr<clsDataSource> &objDS)
 {
-    return objDS && d->dataSourceCache && !slotHolding(*this, *d->dataSourceCache, *objDS).isEmpty();
+    if (!objDS || !d->dataSourceCache) return false;
+    // Every data source of a table asks this when a new one looks for rows
+    // to share: the entries are told apart by whose they are, without making
+    // the slots' keys, and only an entry of this one is looked at further.
+    using Cache = kestrel::connection::KeyedList<CacheEntry>;
+    const int16_t slotCount = Internal::TableCacheSlots(*this);
+    for (const auto &[key, entry] : d->dataSourceCache->items()) {
+        if (entry.dataSource.owner_before(objDS) || objDS.owner_before(entry.dataSource)) continue;
+        if (entry.dataSource.lock() != objDS) continue;
+        const QString name = objDS->Table()->ObjectName();
+        for (int16_t slot = 0; slot < slotCount; ++slot)
+            if (Cache::sameKey(key, Internal::CacheSlotKey(name, slot))) return true;
+    }
+    return false;
 }
 
 bool clsConnection::TestCachedRecordset(const std::shared_ptr<clsDataSource> &objDS)

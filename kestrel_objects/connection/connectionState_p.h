@@ -58,7 +58,6 @@ public:
     std::vector<std::pair<QString, T>> &items() { return m_items; }
     const std::vector<std::pair<QString, T>> &items() const { return m_items; }
 
-private:
     /// QString compares without regard to case letter by letter, so two
     /// keys of different lengths differ: most keys go at the length.
     static bool sameKey(const QString &a, const QString &b)
@@ -66,6 +65,7 @@ private:
         return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
     }
 
+private:
     std::vector<std::pair<QString, T>> m_items;
 };
 

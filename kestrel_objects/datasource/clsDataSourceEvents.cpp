@@ -358,6 +358,8 @@ clsDataSourceEvents &clsDataSourceEventsInternal::EndOfChain(clsDataSourceEvents
     return *at;
 }
 
+const std::shared_ptr<clsDataSourceEvents> &Internal::ExternEvents(const Events &ev) { return ev.d->externEvents; }
+
 com::Variant Internal::LockedRowOID(const Events &ev)
 {
     return EndOfChain(const_cast<Events &>(ev)).d->lockedRowOID;

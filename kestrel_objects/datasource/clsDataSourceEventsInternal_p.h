@@ -171,4 +171,6 @@ public:
     /// The events object at the end of the chain of extern events, walked
     /// without taking shares of the objects on the way.
     static Events &EndOfChain(Events &ev);
+    /// UseExternEvents without taking a share: asked per listener of a table.
+    static const std::shared_ptr<Events> &ExternEvents(const Events &ev);
 };

@@ -176,6 +176,8 @@ public:
     // ---- row editing services ------------------------------------------------------------
     static bool IsRecordAdding(const DS &ds);
     static bool IsRecordEditing(const DS &ds, bool ignoreParent);
+    /// IsRecordEditing of open data whose record in view is `record`.
+    static bool IsRecordEditingAt(const DS &ds, const ado::RecordsetPtr &record, bool ignoreParent);
     static bool IsRecordChanging(const DS &ds, bool ignoreParent);
     static bool IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs);
     // ---- temporary and shared records (clsDataSource_records.cpp) ----------------------

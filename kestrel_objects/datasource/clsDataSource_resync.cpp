@@ -43,7 +43,6 @@ constexpr int32_t kRowChanged = int32_t(0x80040E20);
 using datasource::recordOpen;
 bool clientCursor(const ado::RecordsetPtr &rs) { return rs->CursorLocation() == ado::adUseClient; }
 
-
 /// The process-wide flag of a value copy, cleared however the copy ends.
 class ValueCopyFlag {
 public:

@@ -74,7 +74,11 @@ bool DSI::IsRecordAdding(const DS &ds)
 bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
 {
     if (!ds.d->open()) return false;
-    const auto &record = datasource::currentRecord(ds);
+    return IsRecordEditingAt(ds, datasource::currentRecord(ds), ignoreParent);
+}
+
+bool DSI::IsRecordEditingAt(const DS &ds, const ado::RecordsetPtr &record, bool ignoreParent)
+{
     if (record && record->AtStoredRow() && (ignoreParent || !ds.d->links.parent())) return false;
     if (!atRow(record)) return false;
     const int mode = datasource::rowEditMode(*record);

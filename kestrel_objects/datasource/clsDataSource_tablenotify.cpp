@@ -77,8 +77,10 @@ bool sameConnection(const DSPtr &raiser, const clsDataSource &ds)
 /// The raiser's events object is this data source's own or its lender's.
 bool sharesEventsWith(const clsDataSource &ds, const clsDataSource &other)
 {
+    // Compared where they are held: every listener of a table asks this.
     const auto &own = Access::d(ds).listeners.events();
-    return other.Events() == own || (own && other.Events() == own->UseExternEvents());
+    const auto &theirs = Access::d(other).listeners.events();
+    return theirs == own || (own && theirs == EvI::ExternEvents(*own));
 }
 
 /// Every handler keeps its failure for the raiser, which raises it after
@@ -99,16 +101,24 @@ bool DSI::IsEditingRow(DS &ds, const com::Variant &oid, DS *exclude, bool ignore
     auto &d = *ds.d;
     if (d.records.externRecord() || ds.DataClosed()) return false;
     if (exclude && sharesEventsWith(ds, *exclude)) return false;
-    if (ds.RowInvalid()) return false;
+    // Every data source of the table answers this at each move of another,
+    // mostly idle: the record in view is found once for the row's validity
+    // and its edit (open data: RowInvalid comes to the record's own test).
+    const auto &record = datasource::currentRecord(ds);
+    if (IsRecordInvalid(ds, record)) return false;
+    const auto &events = d.listeners.events();
     bool editing;
     if (ds.RowTransitionState(ignoreParent)) editing = !d.refresh.querying();
-    else if (d.listeners.events()->RowDeletingInternal() || d.listeners.events()->RowCanceling()) editing = true;
-    else editing = IsRecordEditing(ds, ignoreParent);
+    else if (events->RowDeletingInternal() || events->RowCanceling()) editing = true;
+    else editing = IsRecordEditingAt(ds, record, ignoreParent);
     if (!editing && testChildren) {
-        QString child;
-        com::Variant noRow;
-        DSPtr returned, ignored;
-        editing = EvI::NotifyOnTestChildEditing(*d.listeners.events(), child, noRow, returned, ignored);
+        // Without a child following this data source nobody would answer.
+        if (!events->OnTestChildEditing.empty()) {
+            QString child;
+            com::Variant noRow;
+            DSPtr returned, ignored;
+            editing = EvI::NotifyOnTestChildEditing(*events, child, noRow, returned, ignored);
+        }
         if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
     }
     if (!editing) return false;

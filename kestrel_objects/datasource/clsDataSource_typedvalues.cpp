@@ -22,7 +22,6 @@
 #include "com/Operators.h"
 #include "com/Runtime.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -210,29 +209,6 @@ struct AncestorColumn {
     QString name;
 };
 
-/// Whether a name is one the row's own read and write give to its parent
-/// row as it is: a plain name (no field position, no data path) of a
-/// stored column of an ancestor, neither a key nor a reference's link
-/// column of the row. Reading a stored column runs nothing that could
-/// change the rows in between.
-bool ancestorsPlainColumn(const clsTable &table, const QString &name, std::shared_ptr<clsDefColumn> &column,
-                          QString &link)
-{
-    if (std::any_of(name.cbegin(), name.cend(),
-                    [](QChar c) { return c.isDigit() || c == QLatin1Char('&') || c == QLatin1Char('.'); }))
-        return false;
-    const auto road = clsTableLibrary::AncestorNameOf(table, name);
-    if (!road) return false;
-    const auto owner = table.SearchColInTableChain(name, false);
-    if (!owner || owner.get() == &table || !owner->Columns()->ExistEx(name, false, column) || column->CustomField())
-        return false;
-    if (!table.SearchRefNameFromOIDField(name).isEmpty() || name.compare(table.OIDColumnName(), Qt::CaseInsensitive) == 0
-        || name.compare(table.ParentOIDColumnName(), Qt::CaseInsensitive) == 0)
-        return false;
-    link = road->link;
-    return true;
-}
-
 /// The parent row a row in change reads an ancestor's column from, as its
 /// own read would take it (a failure on the way is that read's), where the
 /// row's write of the name would go there too; none where the row's own
@@ -246,17 +222,18 @@ std::optional<AncestorColumn> ancestorColumnOf(clsDataSource &ds, const com::Var
     if (!table || !d.binding.connection() || (d.records.externRecord() && !d.records.unsharing())
         || d.records.temporary() || !d.open())
         return std::nullopt;
-    AncestorColumn found;
-    found.name = item.rawString();
-    QString link;
-    if (!ancestorsPlainColumn(*table, found.name, found.column, link)) return std::nullopt;
+    // Reading a stored column runs nothing that could change the rows in
+    // between.
+    const auto road = clsTableLibrary::AncestorNameOf(*table, item.rawString());
+    if (!road || !road->writtenInParent || road->column->CustomField()) return std::nullopt;
+    AncestorColumn found{nullptr, road->column, item.rawString()};
     try {
         if (!DSI::IsRecordChanging(ds, false)) return std::nullopt;
     } catch (const com::ComError &) {
         return std::nullopt;
     }
     try {
-        if (!ds.ColExist(link)) return std::nullopt;
+        if (!ds.ColExist(road->link)) return std::nullopt;
         found.parent = ds.GetParent(true);
     } catch (const com::ComError &e) {
         DSI::RaiseReadFailure(ds, found.name, e);
@@ -329,8 +306,17 @@ template <class Next> void changeRelatively(clsDataSource &ds, const com::Varian
         writeAncestorValue(ds, *ancestor, parentWasOpen, item, value);
         return;
     }
-    const com::Variant current = ds.ColValueNum(item);
-    const auto column = columnInChain(ds, DSI::ItemName(ds, item));
+    // A column of the row's own, read where the row's read finds it first,
+    // comes with its declaration.
+    com::Variant current;
+    std::shared_ptr<clsDefColumn> column;
+    if (!modLibTools::IsTraceEnabled()
+        && DSI::ReadStoredColumn(ds, item, false, current, nullptr, nullptr, &column, false)) {
+        current = DSI::ToNumericValue(current);
+    } else {
+        current = ds.ColValueNum(item);
+        column = columnInChain(ds, DSI::ItemName(ds, item));
+    }
     ds.setColValue(item, next(current, column.get()));
 }
 

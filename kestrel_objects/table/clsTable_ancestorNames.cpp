@@ -32,6 +32,18 @@ std::vector<std::weak_ptr<const clsTable>> chainOf(const clsTable &table)
     return chain;
 }
 
+/// Whether a row's write of the name goes to the column of that name as it
+/// is: no field position (a digit or an ampersand may make one), no key or
+/// link column of the table, which the write takes for those.
+bool writtenAsItself(const clsTable &table, const QString &name)
+{
+    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isDigit() || c == QLatin1Char('&'); }))
+        return false;
+    return table.SearchRefNameFromOIDField(name).isEmpty()
+           && name.compare(table.OIDColumnName(), Qt::CaseInsensitive) != 0
+           && name.compare(table.ParentOIDColumnName(), Qt::CaseInsensitive) != 0;
+}
+
 /// What the whole resolver of a row's value comes to for the name: a name
 /// that is neither the table's own column nor its own reference, found as
 /// a column or a reference up the chain, is read from the parent row.
@@ -59,6 +71,9 @@ std::optional<clsTableLibrary::AncestorName> resolve(const clsTable &table, cons
         // The reader raises it where it asks.
         return std::nullopt;
     }
+    std::shared_ptr<clsDefColumn> declared;
+    found.writtenInParent = writtenAsItself(table, name) && table.SearchColInTableChain(name, false) == owner
+                            && owner->Columns()->ExistEx(name, false, declared) && declared == found.column;
     return found;
 }
 

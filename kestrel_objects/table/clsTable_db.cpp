@@ -195,6 +195,8 @@ bool clsTable::HaveParent(const QString &objectName) const
 
 std::shared_ptr<clsTable> clsTable::ParentTable(const QString &) const { return db().parent.lock(); }
 
+const std::weak_ptr<clsTable> &clsTableLibrary::ParentLink(const clsTable &table) { return table.db().parent; }
+
 int16_t clsTable::GetParentTableCount() const
 {
     int16_t count = 0;

@@ -47,7 +47,7 @@ struct clsTable::Declarations {
     /// one parent table.
     struct ParentLink {
         uint64_t generation = 0;
-        const clsTable *parent = nullptr;
+        std::weak_ptr<clsTable> parent;
         std::optional<QString> names[2];
         std::optional<QString> reference;
     } parentLink;
@@ -231,12 +231,20 @@ int16_t clsTable::GroupNamesCount() const { return int16_t(decl().groupNames.siz
 
 namespace {
 
-/// What is kept of the link to `parent`: renewed when the declarations or
-/// the parent table changed.
-template <class Kept> Kept &keptLink(Kept &kept, const clsTable *parent)
+/// The very link held: the same parent table, alive.
+bool sameLink(const std::weak_ptr<clsTable> &a, const std::weak_ptr<clsTable> &b)
+{
+    return !a.owner_before(b) && !b.owner_before(a) && !b.expired();
+}
+
+/// What is kept of the table's own link to its parent: renewed when the
+/// declarations or the parent table changed. The parent is compared as it
+/// is held, without a share of it: the names are asked at nearly every step
+/// of a row of an heir.
+template <class Kept> Kept &keptLink(Kept &kept, const std::weak_ptr<clsTable> &parent)
 {
     const uint64_t generation = kestrel::definitionsGeneration();
-    if (kept.generation != generation || kept.parent != parent) kept = {generation, parent, {}, {}};
+    if (kept.generation != generation || !sameLink(kept.parent, parent)) kept = {generation, parent, {}, {}};
     return kept;
 }
 
@@ -244,28 +252,32 @@ template <class Kept> Kept &keptLink(Kept &kept, const clsTable *parent)
 
 QString clsTable::ParentReferenceName(const QString &objectName) const
 {
-    const auto parent = ParentTable();
     if (!objectName.isEmpty() && objectName != ParentObjectName()) {
+        const auto parent = ParentTable();
         if (!HaveParent(objectName) || !parent) return {};
         return parent->ParentReferenceName(objectName);
     }
-    if (!parent) return {};
+    const auto &link = clsTableLibrary::ParentLink(*this);
+    if (link.expired()) return {};
     // Asked at every reference notification, to tell the parent link apart.
-    auto &name = keptLink(decl().parentLink, parent.get()).reference;
-    if (!name)
+    auto &name = keptLink(decl().parentLink, link).reference;
+    if (!name) {
+        const auto parent = link.lock();
+        if (!parent) return {};
         name = QStringLiteral("vyParent_") + (InheritanceType() == oitExtendParent ? ParentObjectName() : parent->Name());
+    }
     return *name;
 }
 
 QString clsTable::ParentOIDColumnName(const QString &objectName, bool complete) const
 {
-    const auto parent = ParentTable();
-    if (!parent) return {};
-    if (!objectName.isEmpty() && objectName != ParentObjectName())
-        return parent->ParentOIDColumnName(objectName, complete);
-    // Asked at nearly every step of a row of an heir: worked out once while
-    // the declarations stay as they are.
-    auto &name = keptLink(decl().parentLink, parent.get()).names[complete ? 1 : 0];
+    const auto &link = clsTableLibrary::ParentLink(*this);
+    if (link.expired()) return {};
+    if (!objectName.isEmpty() && objectName != ParentObjectName()) {
+        const auto parent = link.lock();
+        return parent ? parent->ParentOIDColumnName(objectName, complete) : QString();
+    }
+    auto &name = keptLink(decl().parentLink, link).names[complete ? 1 : 0];
     if (!name) {
         std::shared_ptr<clsDefReference> reference;
         name = References()->ExistEx(ParentReferenceName(), reference) ? reference->UniqueContainerRefOIDColName(complete)

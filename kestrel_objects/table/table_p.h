@@ -19,6 +19,9 @@ public:
 
     /// Whether `name` is OIDColumnName(false), without making that name.
     static bool NamesOIDColumn(const clsTable &table, const QString &name);
+    /// The table's link to its parent table as the table holds it, for
+    /// asking after the parent without taking a share of it.
+    static const std::weak_ptr<clsTable> &ParentLink(const clsTable &table);
     /// A new, empty table with its column collection bound to it (applying
     /// definitions as columns are added); applications receive tables from
     /// their database.
@@ -147,6 +150,11 @@ public:
     struct AncestorName {
         QString link;
         std::shared_ptr<clsDefColumn> column;
+        /// Whether `column` is the ancestor's own column of the name, which
+        /// the row's write of the name hands to the parent row as it is: a
+        /// column (not a reference) under a name read as itself, neither the
+        /// table's key, its parent link nor a reference's link column.
+        bool writtenInParent = false;
     };
     /// What a name stands for, worked out once while the columns and
     /// references of the table and of its ancestors stay as they are; empty

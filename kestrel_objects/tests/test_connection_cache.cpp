@@ -93,6 +93,41 @@ TEST_P(ConnectionCache, AddsFillSlotZeroThenSlotOneAndCountTheLastSlot)
     EXPECT_EQ(Internal::CachedDataSourceCount(*cn), 3);
 }
 
+TEST_P(ConnectionCache, ADataSourceCountsAsCachedOnlyInASlotOfItsOwnTableInUse)
+{
+    // Held under a key that is not one of its table's slots in use, a data
+    // source is not cached for its table: under another table's name, in a
+    // slot beyond those in use, or after its slot was given to another.
+    const auto held = source(), other = source();
+    struct Case { const char *what; QString key; bool cached; };
+    const Case cases[] = {
+        {"slot 0 of its table", QStringLiteral("Articoli"), true},
+        {"the name without regard to case", QStringLiteral("ARTICOLI"), true},
+        {"another table's slot", QStringLiteral("Clienti"), false},
+        {"a numeric key", QStringLiteral("1"), false},
+    };
+    for (const auto &c : cases) {
+        cn->ReleaseCache();
+        Internal::CacheDataSource(*cn, c.key, held);
+        EXPECT_EQ(cn->TestCachedDataSource(held), c.cached) << c.what;
+        EXPECT_FALSE(cn->TestCachedDataSource(other)) << c.what;
+    }
+
+    cn->ReleaseCache();
+    Internal::CacheDataSource(*cn, QStringLiteral("Articoli"), other);
+    Internal::CacheDataSource(*cn, QStringLiteral("Articoli"), held);
+    ASSERT_EQ(Internal::CachedDataSource(*cn, QStringLiteral("1Articoli")), held);
+    EXPECT_TRUE(cn->TestCachedDataSource(held)) << "slot 1 of three";
+    cn->setTableCacheSize(1);
+    EXPECT_FALSE(cn->TestCachedDataSource(held)) << "slot 1 is no longer in use";
+    EXPECT_TRUE(cn->TestCachedDataSource(other));
+    cn->setTableCacheSize(3);
+
+    Internal::CacheDataSource(*cn, QStringLiteral("Articoli"), other);
+    EXPECT_EQ(Internal::CachedDataSource(*cn, QStringLiteral("1Articoli")), other) << "slot 1 given to another";
+    EXPECT_FALSE(cn->TestCachedDataSource(held));
+}
+
 TEST_P(ConnectionCache, OneSlotWhenSharingIsUnsafe)
 {
     cn->setAccessType(kratSingleUser);

@@ -76,7 +76,7 @@ TEST_P(ChildRows, DeletingTheSelectionTakesEveryChildRowWithItsParentPart)
             for (const char *code : {"D1", "D2", "D3"}) addService(cn, QString::fromLatin1(code), 1.0, 5.0);
             auto ds = table(QStringLiteral("Servizi"))->GetDataSource(cn);
             ds->setMultiUserDataLock(mode);
-            if (moved) ASSERT_TRUE(ds->RowFirst());
+            if (moved) { ASSERT_TRUE(ds->RowFirst()); }
 
             EXPECT_TRUE(ds->DeleteSelectedRows(true));
 

@@ -189,6 +189,34 @@ TEST_P(DataSourceEvents, ALinkedParentTellsItsChildAndLetsItGoWhenItMoves)
     EXPECT_EQ(clsDataSourceInternal::GetLinkedParent(*child), nullptr) << "the parent row is no longer the child's";
 }
 
+TEST_P(DataSourceEvents, AParentRowCountsAsEditedForTheTableWhileItsLinkedChildEditsItsRow)
+{
+    // The parent itself stays at rest: only its child, asked through the
+    // parent's events, can tell that the row is being changed.
+    auto child = source(servizi, QStringLiteral("Ore <= 3"), QStringLiteral("Ore"));
+    ASSERT_TRUE(child->RowFirst());
+    auto parent = child->GetParentSelection(vybDefault, oqoMissingParam, QStringLiteral("Prezzo IN (10, 20, 30)"),
+                                            false, {}, QStringLiteral("Prezzo"));
+    ASSERT_TRUE(parent);
+    ASSERT_TRUE(parent->FindRowOID(child->ParentRowOID()));
+    child->LinkParent(parent);
+    auto asker = source(articoli, QStringLiteral("Prezzo IN (10, 20, 30)"), QStringLiteral("Prezzo"));
+    const Variant row = parent->RowOID(false);
+    const auto editor = [&] {
+        std::shared_ptr<clsDataSource> found;
+        articoli->QueryEditingDataSource(asker, row, found);
+        return found;
+    };
+
+    EXPECT_EQ(editor(), nullptr) << "nothing is changed yet";
+    child->setColValue(QStringLiteral("Ore"), Variant(7.0));
+    ASSERT_TRUE(child->RowChanging());
+    EXPECT_FALSE(parent->RowChanging(true)) << "the parent's own record is not in edit";
+    EXPECT_EQ(editor(), parent) << "the parent answers through its child";
+    child->CancelRow();
+    EXPECT_EQ(editor(), nullptr) << "the child's cancel ends it";
+}
+
 TEST_P(DataSourceEvents, GuardsStopEventsFromStartingThemselvesAgain)
 {
     auto ds = recorded();

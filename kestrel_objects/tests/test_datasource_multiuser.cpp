@@ -168,7 +168,7 @@ TEST_P(DataSourceMultiUser, AChangeMadeElsewhereAfterTheRowsWereReadIsToldTheFir
         ASSERT_TRUE(ds->RowFirst());
         auto luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
         ASSERT_EQ(luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
-        if (changedElsewhere) ASSERT_EQ(luigi->send(QStringLiteral("set A4 Prezzo 7")), QStringLiteral("ok"));
+        if (changedElsewhere) { ASSERT_EQ(luigi->send(QStringLiteral("set A4 Prezzo 7")), QStringLiteral("ok")); }
         EXPECT_EQ(ds->DataChanged(true), changedElsewhere);
         ds->RefreshIfNeeded();
         EXPECT_EQ(ds->ColValue(QStringLiteral("Prezzo")).toDouble(), changedElsewhere ? 7.0 : 1.0);
@@ -246,9 +246,10 @@ TEST_P(DataSourceMultiUser, InsideATransactionAChangeMadeSinceTheRowWasReadIsSti
     } catch (const com::ComError &e) {
         // A server shows luigi's change at the first change; the file's
         // transaction keeps reading what it read, and the write is refused.
-        if (kind() != krxtSQLite)
+        if (kind() != krxtSQLite) {
             EXPECT_TRUE(e.description().contains(QStringLiteral("Ultima modifica dell'utente [luigi]")))
                 << e.description().toStdString();
+        }
     }
     mine->RollbackTrans();
     EXPECT_EQ(price(QStringLiteral("T2")), 7.0);

@@ -99,7 +99,7 @@ TEST_P(OwnedRows, EachNewDataSourceHoldsEveryRowSoFarAndStandsOnTheRowItWrote)
             EXPECT_EQ(names(cancelled), left);
         }
 
-        if (!storedShelf) EXPECT_TRUE(stored(text).isEmpty()) << "the rows wait for their shelf";
+        if (!storedShelf) { EXPECT_TRUE(stored(text).isEmpty()) << "the rows wait for their shelf"; }
         shelf->UpdateRow();
         EXPECT_EQ(stored(text), left);
         EXPECT_EQ(names(rowsOf(shelf)), left);

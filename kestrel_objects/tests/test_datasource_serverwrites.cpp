@@ -40,8 +40,9 @@ TEST_P(ServerWrites, ANewRowWithTheProgramsKeyShowsWhatTheServerStored)
               QStringLiteral("dal server"));
     EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("T1"));
     // A connection that knows what an insert stored has nothing to read back.
-    if (cn->AutoIncFieldsNeedResync())
+    if (cn->AutoIncFieldsNeedResync()) {
         EXPECT_EQ(ds->ColValue(QStringLiteral("Descrizione")), Variant(QStringLiteral("dal server")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerWrites, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

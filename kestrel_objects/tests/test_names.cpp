@@ -180,7 +180,7 @@ TEST(KeyedNames, EachLetterFoldedAsItComesAgreesWithTheFoldedCopy)
         const bool same = x.toCaseFolded() == y.toCaseFolded();
         EXPECT_EQ(a == b, same) << x.toStdString() << " / " << y.toStdString();
         EXPECT_EQ(b == a, same) << y.toStdString() << " / " << x.toStdString();
-        if (same) EXPECT_EQ(qHash(a), qHash(b)) << x.toStdString() << " / " << y.toStdString();
+        if (same) { EXPECT_EQ(qHash(a), qHash(b)) << x.toStdString() << " / " << y.toStdString(); }
     };
     for (char32_t c = 0x41; c < 0x600; ++c) {
         if (QChar::isSurrogate(c)) continue;

@@ -138,3 +138,23 @@ TEST_F(TableChain, AnAncestorsNameFollowsTheParentTheTableIsLinkedToWhileItLives
     ASSERT_TRUE(gone.expired());
     EXPECT_FALSE(clsTableLibrary::AncestorNameOf(*clienti, name)) << "no parent table left";
 }
+
+TEST_F(TableChain, TheParentLinksNamesFollowAnotherParentTable)
+{
+    const auto clienti = table("Clienti");
+    const auto soggetti = table("Soggetti");
+    const QString link = clienti->ParentOIDColumnName();
+    const QString reference = clienti->ParentReferenceName();
+    ASSERT_FALSE(link.isEmpty());
+
+    // Asked once, then another table made the parent: the names are its own.
+    const auto other = table("Articoli");
+    ASSERT_TRUE(other && other != soggetti);
+    clsTableInternal::SetParentTable(*clienti, other);
+    EXPECT_EQ(clienti->ParentReferenceName(), QStringLiteral("vyParent_") + (clienti->InheritanceType() == oitExtendParent ? clienti->ParentObjectName() : other->Name()));
+    EXPECT_NE(clienti->ParentReferenceName(), reference);
+
+    clsTableInternal::SetParentTable(*clienti, soggetti);
+    EXPECT_EQ(clienti->ParentReferenceName(), reference);
+    EXPECT_EQ(clienti->ParentOIDColumnName(), link);
+}

@@ -233,8 +233,9 @@ TEST_P(ExtendingChild, AChangeMadeElsewhereSinceTheRowWasReadIsRefusedWhicheverP
         auto ds = fornitori->GetDataSource(cn, QStringLiteral("PIva = '77'"));
         ASSERT_TRUE(ds->RowFirst());
         const Variant oid = ds->RowOID();
-        if (!c.parentReadAfter)
+        if (!c.parentReadAfter) {
             EXPECT_EQ(ds->ColValue(QStringLiteral("RagioneSociale")).toString(), QStringLiteral("Beta"));
+        }
         const auto elsewhere = [&] {
             admin->execute(
                 QStringLiteral("UPDATE Soggetti SET RagioneSociale = 'Altrove', PIva = '999', vy_Signature = 2.5"));

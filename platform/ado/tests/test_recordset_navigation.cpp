@@ -137,7 +137,7 @@ TEST(RecordsetNavigation, ADeletedRowStaysCurrentUntilTheMoveThatGoesPastIt)
         c.move(*rs);
         EXPECT_EQ(rs->BOF(), c.bof);
         EXPECT_EQ(rs->EOF_(), c.eof);
-        if (c.landsOn) EXPECT_EQ(idHere(*rs), c.landsOn);
+        if (c.landsOn) { EXPECT_EQ(idHere(*rs), c.landsOn); }
     }
     // Nothing left to move to: the recordset is empty again.
     const RecordsetPtr rs = fabricated(one);

@@ -174,7 +174,7 @@ TEST(StoredPasswords, ScramblingIsItsOwnInverseButForBlanks)
         const QString plain = QString::fromUtf8(c.plain);
         const QString stored = modGlobal::ScramblePassword(plain, false);
         EXPECT_EQ(stored.size(), plain.trimmed().isEmpty() ? 0 : plain.size()) << c.plain;
-        if (!c.comesBack && !plain.trimmed().isEmpty()) EXPECT_TRUE(stored.trimmed().isEmpty()) << c.plain;
+        if (!c.comesBack && !plain.trimmed().isEmpty()) { EXPECT_TRUE(stored.trimmed().isEmpty()) << c.plain; }
         EXPECT_EQ(modGlobal::ScramblePassword(stored, true) == plain, c.comesBack) << c.plain;
     }
     // Odd and even lengths scramble the first character differently.

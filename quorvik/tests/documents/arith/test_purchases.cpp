@@ -37,7 +37,7 @@ TEST(PurchaseCosts, TheAverageWeighsTheStockAtTheOldAverageWithTheRow)
     for (const Case &c : cases) {
         const auto average = averageAfterMove(money(c.average), money(c.last), c.move);
         ASSERT_EQ(average.has_value(), c.expected.has_value()) << c.what;
-        if (average) EXPECT_EQ(*average, money(*c.expected)) << c.what;
+        if (average) { EXPECT_EQ(*average, money(*c.expected)) << c.what; }
     }
 }
 

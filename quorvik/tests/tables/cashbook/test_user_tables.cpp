@@ -141,7 +141,7 @@ TEST_P(UserTables, AFieldCarriesOnlyTheLinkDataItsKindAllows)
 
         if (c.refusal.isEmpty()) EXPECT_EQ(refusal.toStdString(), "");
         else EXPECT_TRUE(refusal.endsWith(c.refusal)) << refusal.toStdString();
-        if (!c.refusal.isEmpty()) EXPECT_EQ(fields->RemarkableFieldName().toStdString(), c.focus);
+        if (!c.refusal.isEmpty()) { EXPECT_EQ(fields->RemarkableFieldName().toStdString(), c.focus); }
         fields->CancelRowIfNeeded();
         EXPECT_EQ(texts(QStringLiteral("CampiPersonali"), QStringLiteral("Nome"), QStringLiteral("OID"),
                         QStringLiteral("Nome='F%1'").arg(place))

@@ -154,14 +154,16 @@ TEST_P(TransportLookups, AnUpgradeRunsTheStepsOfItsVersions)
         open();
 
         EXPECT_EQ(texts(kKinds, kDescrizione).size(), c.kinds);
-        if (c.returnKind)
+        if (c.returnKind) {
             EXPECT_EQ(values(QStringLiteral("Reso da Cliente (d.d.t.)"),
                              {"Ambito", "TipoOperazione", "TipoArrotondamento"}),
                       QString::fromUtf8(c.returnKind));
-        if (c.from < 1.2)
+        }
+        if (c.from < 1.2) {
             EXPECT_EQ(values(QStringLiteral("Carico da Fornitore (d.d.t.)"),
                              {"Ambito", "TipoOperazione", "TipoArrotondamento"}),
                       QStringLiteral("2/1/1"));
+        }
         EXPECT_EQ(values(QStringLiteral("Documento Bolla"), {"TipoOperazione", "TipoArrotondamento"}),
                   QString::fromUtf8(c.bolla));
     }
