@@ -180,6 +180,8 @@ public:
     static bool IsRecordEditingAt(const DS &ds, const ado::RecordsetPtr &record, bool ignoreParent);
     static bool IsRecordChanging(const DS &ds, bool ignoreParent);
     static bool IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs);
+    /// IsRecordInvalid of the record in view, which the caller holds already.
+    static bool IsCurrentRecordInvalid(const DS &ds, const ado::RecordsetPtr &current);
     // ---- temporary and shared records (clsDataSource_records.cpp) ----------------------
     /// True when a temporary record is open (or was just opened) for the row.
     /// `atRest`: the caller knows the data source stands on a stored row

@@ -105,7 +105,7 @@ bool DSI::IsEditingRow(DS &ds, const com::Variant &oid, DS *exclude, bool ignore
     // mostly idle: the record in view is found once for the row's validity
     // and its edit (open data: RowInvalid comes to the record's own test).
     const auto &record = datasource::currentRecord(ds);
-    if (IsRecordInvalid(ds, record)) return false;
+    if (IsCurrentRecordInvalid(ds, record)) return false;
     const auto &events = d.listeners.events();
     bool editing;
     if (ds.RowTransitionState(ignoreParent)) editing = !d.refresh.querying();
@@ -214,8 +214,10 @@ void datasource::TableSink::OnQueryShareDataSource(const std::shared_ptr<clsData
                                                    std::shared_ptr<clsDataSource> &returnDS, bool &cachedOnly,
                                                    bool &includeChanging)
 {
+    // A sink on the parent table notes only changes of its rows.
+    if (m_parentTable) return;
     const auto ds = m_ds.lock();
-    if (!ds || m_parentTable) return;
+    if (!ds) return;
     kestrel::runSavingFailure([&] {
         if (newDS == ds || !sameConnection(newDS, *ds) || returnDS) return;
         const auto cn = ds->Connection();
@@ -235,8 +237,10 @@ void datasource::TableSink::OnQueryEditingDataSource(const std::shared_ptr<clsDa
                                                      const std::shared_ptr<clsDataSource> &exclude,
                                                      bool &ignoreParent)
 {
+    // A sink on the parent table notes only changes of its rows.
+    if (m_parentTable) return;
     const auto ds = m_ds.lock();
-    if (!ds || m_parentTable) return;
+    if (!ds) return;
     kestrel::runSavingFailure([&] {
         if (returnDS || !sameConnection(raiser, *ds)) return;
         if (DSI::IsEditingRow(*ds, oid, exclude.get(), ignoreParent, true)) returnDS = ds;
@@ -246,8 +250,10 @@ void datasource::TableSink::OnQueryEditingDataSource(const std::shared_ptr<clsDa
 void datasource::TableSink::OnRowChangeNotify(const std::shared_ptr<clsDataSource> &raiser, com::Variant &oid,
                                               bool &end)
 {
+    // A sink on the parent table notes only changes of its rows.
+    if (m_parentTable) return;
     const auto ds = m_ds.lock();
-    if (!ds || m_parentTable) return;
+    if (!ds) return;
     kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
         if (!sameConnection(raiser, *ds) || raiser == ds || ds->DataClosed() || !ds->ColExistOID()
@@ -272,8 +278,10 @@ void datasource::TableSink::OnRowChangeNotify(const std::shared_ptr<clsDataSourc
 void datasource::TableSink::OnDeleteRowIgnoreContainer(const std::shared_ptr<clsDataSource> &raiser,
                                                        com::Variant &oid, bool &disable)
 {
+    // A sink on the parent table notes only changes of its rows.
+    if (m_parentTable) return;
     const auto ds = m_ds.lock();
-    if (!ds || m_parentTable) return;
+    if (!ds) return;
     kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
         if (!sameConnection(raiser, *ds)) return;
@@ -291,8 +299,10 @@ void datasource::TableSink::OnNotifyEventChangeValue(const std::shared_ptr<clsDa
                                                      Kestrel_ChangeEventType type, com::Variant &oid, QString &key,
                                                      com::Variant &value)
 {
+    // A sink on the parent table notes only changes of its rows.
+    if (m_parentTable) return;
     const auto ds = m_ds.lock();
-    if (!ds || m_parentTable) return;
+    if (!ds) return;
     kestrel::runSavingFailure([&] {
         if (modOSWinUtil::IsNullOrEmpty(oid) || key.isEmpty() || raiser == ds) return;
         if (!sameConnection(raiser, *ds) || ds->DataClosed() || ds->RowInvalid() || !ds->ColExistOID()) return;
