@@ -160,6 +160,9 @@ public:
 
     // ---- table notifications ---------------------------------------------------------
     static bool IsEditingRow(DS &ds, const com::Variant &oid, DS *exclude, bool ignoreParent, bool testChildren);
+    /// What GetCurrentRowOID answers when it has nothing to read (the locked
+    /// row, or the key known for the current row); null when it would read.
+    static const com::Variant *KnownCurrentRowOID(const DS &ds);
     /// Takes the current row out of the rows read; True when it is gone.
     static bool RemoveDeletedRow(DS &ds);
     /// True when the row was read again.

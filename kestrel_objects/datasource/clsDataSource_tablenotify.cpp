@@ -165,6 +165,15 @@ void datasource::TableSink::OnRowUpdated(const std::shared_ptr<clsDataSource> &r
             return;
         }
         if (!sameConnection(raiser, *ds) || ds->DataClosed()) return;
+        // Asked of every data source of the table at each row written: one
+        // known to stand on another row notes the change, as the tests below
+        // come to for it, without them.
+        if (!d.records.externRecord() && raiser != ds) {
+            if (const auto *known = DSI::KnownCurrentRowOID(*ds); known && !modGlobal::IsSameOID(oid, *known)) {
+                d.rowChanges.note(datasource::RowChanges::Change::RowUpdated);
+                return;
+            }
+        }
         if (ds->ColExistOID()) {
             if (d.records.externRecord()) {
                 if (sharesEventsWith(*ds, *raiser)) {
@@ -256,9 +265,16 @@ void datasource::TableSink::OnRowChangeNotify(const std::shared_ptr<clsDataSourc
     if (!ds) return;
     kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
-        if (!sameConnection(raiser, *ds) || raiser == ds || ds->DataClosed() || !ds->ColExistOID()
-            || raiser->RowAdding())
-            return;
+        if (!sameConnection(raiser, *ds) || raiser == ds || ds->DataClosed()) return;
+        // Asked of every data source of the table at each start and end of a
+        // row's change: without a record of another, one with no row named or
+        // known to stand on another row has nothing to share or bring in step
+        // (what the tests below come to for it, without them).
+        if (!d.records.externRecord()) {
+            if (modGlobal::IsBlankValue(oid)) return;
+            if (const auto *known = DSI::KnownCurrentRowOID(*ds); known && !modGlobal::IsSameValue(*known, oid)) return;
+        }
+        if (!ds->ColExistOID() || raiser->RowAdding()) return;
         if (!end) {
             if (raiser->Events() == d.listeners.events()) return;
             if (!modGlobal::IsBlankValue(oid) && !ds->RowInvalid()
