@@ -5,10 +5,33 @@
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
+#include "util/hearing_p.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace datasource {
+
+struct FieldNameCache::Names {
+    struct Known {
+        QString name;
+        int index = -1;  // of the field; -1: the fields have none of the name
+        /// Held by its table, which the names do not keep alive.
+        std::weak_ptr<clsDefColumn> column;
+    };
+    uint64_t layout = 0;  // 0: fields of no statement, never shared
+    const clsTable *table = nullptr;
+    std::weak_ptr<const clsTable> owner;
+    bool owned = false;  // not owned: kept by one data source alone
+    uint64_t generation = 0;
+    std::vector<Known> known;
+    QHash<QString, int> positions;  // name as asked -> known
+
+    bool serves(uint64_t fields, const clsTable &t, uint64_t declarations) const
+    {
+        return layout == fields && table == &t && generation == declarations && !(owned && owner.expired());
+    }
+};
 
 namespace {
 
@@ -18,14 +41,45 @@ size_t textSlot(const QChar *text, size_t count)
     return size_t((address >> 3) ^ (address >> 9)) % count;
 }
 
+/// The names of the layouts met lately, by layout and table. A layout's
+/// number is never given again, so an entry whose statement went only ages.
+std::shared_ptr<FieldNameCache::Names> namesFor(uint64_t layout, const clsTable &table)
+{
+    using Names = FieldNameCache::Names;
+    const uint64_t generation = kestrel::definitionsGeneration();
+    thread_local QHash<std::pair<quint64, const clsTable *>, std::shared_ptr<Names>> kept;
+    const std::pair<quint64, const clsTable *> key{layout, &table};
+    if (layout) {
+        if (const auto it = kept.constFind(key); it != kept.constEnd() && (*it)->serves(layout, table, generation))
+            return *it;
+    }
+    auto made = std::make_shared<Names>();
+    made->layout = layout;
+    made->table = &table;
+    made->owner = table.weak_from_this();
+    made->owned = !made->owner.expired();
+    made->generation = generation;
+    if (!layout || !made->owned) return made;
+    if (kept.size() >= 512) kept.clear();
+    kept.insert(key, made);
+    return made;
+}
+
+bool unresolvable(const QString &name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.isDigit() || c == QLatin1Char('&') || c == QLatin1Char('.');
+    });
+}
+
 } // namespace
 
 FieldNameCache::FieldNameCache() { m_byText.fill(-1); }
 
 void FieldNameCache::clear()
 {
+    m_names.reset();
     m_entries.clear();
-    m_positions.clear();
     m_next = 0;
     m_keyAt = SIZE_MAX;
     m_byText.fill(-1);
@@ -49,12 +103,14 @@ size_t FieldNameCache::locate(const QString &name)
         const size_t last = m_next ? m_next - 1 : m_entries.size() - 1;
         if (last < m_entries.size() && m_entries[last].name == name) {
             at = last;
+        } else if (m_names) {
+            const auto it = m_names->positions.constFind(name);
+            at = it == m_names->positions.constEnd() ? m_entries.size() : size_t(*it);
         } else {
-            const auto it = m_positions.constFind(name);
-            at = it == m_positions.constEnd() ? m_entries.size() : size_t(*it);
+            at = m_entries.size();
         }
     }
-    if (at < m_entries.size()) remember(at);
+    if (at < m_entries.size() && m_entries[at].field) remember(at);
     return at;
 }
 
@@ -66,35 +122,66 @@ const FieldNameCache::Entry *FieldNameCache::find(ado::Recordset &record, clsTab
         m_table = &table;
     }
     const size_t at = locate(name);
-    if (at < m_entries.size()) {
+    if (at < m_entries.size() && m_entries[at].field) {
         if (m_entries[at].field->attached()) {
             m_next = at + 1 < m_entries.size() ? at + 1 : 0;
             return &m_entries[at];
         }
+        // The recordset was opened again: its fields are others.
         clear();
     }
-    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) {
-            return c.isDigit() || c == QLatin1Char('&') || c == QLatin1Char('.');
-        }))
-        return nullptr;
+    return resolve(record, table, name);
+}
+
+const FieldNameCache::Entry *FieldNameCache::resolve(ado::Recordset &record, clsTable &table, const QString &name)
+{
+    if (unresolvable(name)) return nullptr;
     if (!(record.State() & ado::adStateOpen)) return nullptr;
-    Entry entry;
-    entry.field = record.Fields()->find(name);
-    if (!entry.field) return nullptr;
-    table.Columns()->ExistEx(name, false, entry.column);
-    entry.name = name;
-    m_positions.insert(name, int(m_entries.size()));
-    m_entries.push_back(std::move(entry));
-    m_next = m_entries.size();
-    remember(m_entries.size() - 1);
-    return &m_entries.back();
+    const auto &fields = record.Fields();
+    const uint64_t layout = fields->layout();
+    if (!m_names || !m_names->serves(layout, table, kestrel::definitionsGeneration())) {
+        // Entries found in other fields, or before the declarations moved, go.
+        const auto next = namesFor(layout, table);
+        if (next != m_names) {
+            m_entries.clear();
+            m_next = 0;
+            m_keyAt = SIZE_MAX;
+            m_byText.fill(-1);
+            m_names = next;
+        }
+    }
+    Names &names = *m_names;
+    auto it = names.positions.constFind(name);
+    if (it == names.positions.constEnd()) {
+        Names::Known known;
+        known.name = name;
+        if (const auto field = fields->find(name)) {
+            known.index = field->index();
+            std::shared_ptr<clsDefColumn> column;
+            table.Columns()->ExistEx(name, false, column);
+            known.column = column;
+        }
+        it = names.positions.insert(name, int(names.known.size()));
+        names.known.push_back(std::move(known));
+    }
+    const size_t at = size_t(*it);
+    const Names::Known &known = names.known[at];
+    if (known.index < 0) return nullptr;
+    if (m_entries.size() < names.known.size()) m_entries.resize(names.known.size());
+    Entry &entry = m_entries[at];
+    entry.name = known.name;
+    entry.field = fields->Item(known.index);
+    entry.column = known.column.lock();
+    m_next = at + 1 < m_entries.size() ? at + 1 : 0;
+    remember(at);
+    return &entry;
 }
 
 const FieldNameCache::Entry *FieldNameCache::findKey(ado::Recordset &record, clsTable &table)
 {
     if (m_record == &record && m_table == &table && m_keyAt < m_entries.size()) {
         const auto &entry = m_entries[m_keyAt];
-        if (clsTableLibrary::NamesOIDColumn(table, entry.name) && entry.field->attached()) return &entry;
+        if (entry.field && clsTableLibrary::NamesOIDColumn(table, entry.name) && entry.field->attached()) return &entry;
     }
     const auto *entry = find(record, table, table.OIDColumnName());
     if (entry) m_keyAt = size_t(entry - m_entries.data());

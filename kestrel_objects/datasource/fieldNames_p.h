@@ -21,6 +21,10 @@ namespace datasource {
 
 /// What names stand for in the own recordset, found once while that
 /// recordset and the table stay the same and the fields stay attached.
+/// Where they were found (the position of the field, the table's column) is
+/// shared by every recordset opened on the same statement's fields for the
+/// same table while the declarations stay as they were: a new data source
+/// of a kind met before asks its names of the same fields again.
 class FieldNameCache {
 public:
     FieldNameCache();
@@ -39,16 +43,22 @@ public:
     /// and every write asks for the row's key.
     const Entry *findKey(ado::Recordset &record, clsTable &table);
 
+    /// The names asked of one layout of fields in one table.
+    struct Names;
+
 private:
     void clear();
     /// The entry of a name read before, or none.
     size_t locate(const QString &name);
     void remember(size_t at);
+    const Entry *resolve(ado::Recordset &record, clsTable &table, const QString &name);
 
     const ado::Recordset *m_record = nullptr;
     const clsTable *m_table = nullptr;
-    std::vector<Entry> m_entries;     // in the order the names were first read
-    QHash<QString, int> m_positions;  // name -> entry
+    std::shared_ptr<Names> m_names;
+    /// By the names' positions in m_names; an entry without a field is a
+    /// name not read here yet, or one the fields lack.
+    std::vector<Entry> m_entries;
     /// The entry a walk that reads the same names row after row asks for next.
     size_t m_next = 0;
     /// The entry of the key column, once read.

@@ -246,4 +246,60 @@ TEST_P(DataSourceColumns, ParametersAndTheOIDCheck)
         << text.toStdString();
 }
 
+TEST_P(DataSourceColumns, ANameFindsItsOwnFieldAndColumnInEveryDataSourceOfAShapeMetBefore)
+{
+    // Data sources opened in turn, each reading its names: one text read for
+    // two tables, field lists of one table naming the same columns in other
+    // orders (one with an expression the first row types), each shape met
+    // again after the others.
+    const QString categories = QStringLiteral("SELECT OID, Codice, Descrizione FROM Categorie WHERE Codice = 'C2'");
+    struct Case {
+        const char *what;
+        std::shared_ptr<clsTable> table;
+        QString passThrough;  // empty: the fields below, of the article A003
+        QString fields;
+        const char *code;
+        const char *description;
+        int oid;
+    };
+    const std::vector<Case> cases = {
+        {"the categories' text for the categories", categorie, categories, {}, "C2", "Categoria 2", 2},
+        {"the same text for the articles", articoli, categories, {}, "C2", "Categoria 2", 2},
+        {"the articles' code first", articoli, {}, QStringLiteral("Codice,Descrizione"), "A003", "Articolo 298", 3},
+        {"the articles' description first", articoli, {}, QStringLiteral("Descrizione,Quantita,Codice"), "A003",
+         "Articolo 298", 3},
+        {"a doubled price, typed by the first row, before the code", articoli, {},
+         QStringLiteral("Prezzo*2 AS Doppio,Codice,Descrizione"), "A003", "Articolo 298", 3},
+        {"the categories' text for the categories again", categorie, categories, {}, "C2", "Categoria 2", 2},
+        {"the articles' code first again", articoli, {}, QStringLiteral("Codice,Descrizione"), "A003", "Articolo 298", 3},
+        {"the same text for the articles again", articoli, categories, {}, "C2", "Categoria 2", 2},
+        {"the articles' description first again", articoli, {}, QStringLiteral("Descrizione,Quantita,Codice"), "A003",
+         "Articolo 298", 3},
+        {"a doubled price before the code again", articoli, {}, QStringLiteral("Prezzo*2 AS Doppio,Codice,Descrizione"),
+         "A003", "Articolo 298", 3},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (round ? ", second round" : ""));
+            auto ds = source(c.table, c.passThrough.isEmpty() ? QStringLiteral("Codice = 'A003'") : QString());
+            if (!c.passThrough.isEmpty()) ds->setSelPassThroughQuery(c.passThrough);
+            if (!c.fields.isEmpty()) ds->setSelFields(c.fields);
+            ds->OpenData();
+            ASSERT_EQ(ds->RowCount(true), 1);
+            // Read twice: once found, once as found.
+            for (int read = 0; read < 2; ++read) {
+                for (const char *name : {"Codice", "Descrizione"}) {
+                    std::shared_ptr<clsDefColumn> column;
+                    EXPECT_TRUE(ds->ColExistEx(QString::fromLatin1(name), true, &column)) << name;
+                    EXPECT_EQ(column, c.table->Columns()->Item(QString::fromLatin1(name))) << name << ": the table's own";
+                }
+                EXPECT_EQ(ds->ColValue(Variant(QStringLiteral("Codice"))).toString(), QLatin1String(c.code));
+                EXPECT_EQ(ds->ColValue(Variant(QStringLiteral("Descrizione"))).toString(),
+                          QLatin1String(c.description));
+                EXPECT_EQ(ds->RowOID(false).toLong(), c.oid);
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceColumns, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -173,6 +173,13 @@ FieldPtr Fields::Item(const Variant &index) const
     return Item(int(v.toLong()));
 }
 
+uint64_t Fields::layout() const
+{
+    RecordsetCore &c = live(m_core);
+    c.pollAsync();
+    return c.store ? c.store->fields.serial() : 0;
+}
+
 FieldPtr Fields::find(const QString &name) const
 {
     const int i = indexOf(name);

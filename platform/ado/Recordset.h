@@ -192,6 +192,10 @@ public:
     FieldPtr Item(const com::Variant &index) const;
     /// The field, or null when there is none of that name.
     FieldPtr find(const QString &name) const;
+    /// One number for the fields of every recordset opened on the same
+    /// statement's columns (a name finds the field at the same position in
+    /// each), another for any other fields; 0 while not open.
+    uint64_t layout() const;
     /// Adds a column to a recordset that is not open yet (a fabricated one).
     void Append(const QString &name, int type, int definedSize = 0, int attrib = adFldUnspecified,
                 const com::Variant &fieldValue = com::Variant::missing());

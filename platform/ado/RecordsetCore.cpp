@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 
@@ -33,6 +34,8 @@ int32_t Row::status() const
     if (has(Conflict)) s |= adRecConcurrencyViolation;
     return s ? s : int32_t(adRecUnmodified);
 }
+
+uint64_t FieldList::nextSerial() { return engine::layoutSerial(); }
 
 int FieldList::indexOf(const QString &name) const
 {

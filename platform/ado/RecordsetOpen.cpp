@@ -69,7 +69,7 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
         std::vector<FieldDef> made;
         made.reserve(cols.size());
         for (const auto &c : cols) made.push_back(fieldOf(c));
-        return FieldList(std::move(made));
+        return FieldList(std::move(made), rs.columnNamesSerial());
     });
     const int n = int(cols.size());
     RowValues::Builder row{size_t(n)};

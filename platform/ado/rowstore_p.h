@@ -48,7 +48,12 @@ struct FieldDef {
 class FieldList {
 public:
     FieldList() : m_shared(none()) {}
-    FieldList(std::vector<FieldDef> defs) : m_shared(std::make_shared<const Shared>(std::move(defs))) {}
+    FieldList(std::vector<FieldDef> defs) : m_shared(std::make_shared<const Shared>(std::move(defs), nextSerial())) {}
+    /// Fields whose names and order are those of every list given `serial`.
+    FieldList(std::vector<FieldDef> defs, uint64_t serial)
+        : m_shared(std::make_shared<const Shared>(std::move(defs), serial ? serial : nextSerial()))
+    {
+    }
 
     size_t size() const { return m_shared->defs.size(); }
     bool empty() const { return m_shared->defs.empty(); }
@@ -60,6 +65,10 @@ public:
     /// The first field of that name, spelt alike or else alike in lower
     /// case; -1 for none.
     int indexOf(const QString &name) const;
+    /// A number shared by the copies of the list (every recordset opened on
+    /// one statement's fields) and by lists of the same names in the same
+    /// order made for the same statement; never given to other fields.
+    uint64_t serial() const { return m_shared->serial; }
 
     /// The write target made of these fields alone for a "Unique Table"
     /// (and schema), as far as one was kept.
@@ -68,8 +77,9 @@ public:
 
 private:
     struct Shared {
-        explicit Shared(std::vector<FieldDef> d) : defs(std::move(d)) {}
+        Shared(std::vector<FieldDef> d, uint64_t s) : defs(std::move(d)), serial(s) {}
         const std::vector<FieldDef> defs;
+        const uint64_t serial;
         mutable bool namesIndexed = false;
         mutable bool lowerIndexed = false;
         mutable QHash<QString, int> byName;    // as spelt -> first index
@@ -77,9 +87,10 @@ private:
         mutable QString targetTable, targetSchema;
         mutable std::shared_ptr<const WriteTarget> target;
     };
+    static uint64_t nextSerial();
     static const std::shared_ptr<const Shared> &none()
     {
-        static const auto nothing = std::make_shared<const Shared>(std::vector<FieldDef>());
+        static const auto nothing = std::make_shared<const Shared>(std::vector<FieldDef>(), nextSerial());
         return nothing;
     }
     std::shared_ptr<const Shared> m_shared;

@@ -2,7 +2,15 @@
 
 #include <QStringList>
 
+#include <atomic>
+
 namespace ado::engine {
+
+uint64_t layoutSerial()
+{
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 namespace {
 std::vector<QString> names(const char *list)

@@ -124,7 +124,14 @@ public:
     /// with the connection held); null when the engine keeps nothing of the
     /// kind.
     virtual std::shared_ptr<const void> *columnsMemo() const { return nullptr; }
+    /// A number shared by the results of one statement while their columns
+    /// keep their names and order (whatever types a first row gives them),
+    /// taken from layoutSerial(); 0 when the engine tells none.
+    virtual uint64_t columnNamesSerial() const { return 0; }
 };
+
+/// Numbers for layouts of columns, never given twice in a process.
+uint64_t layoutSerial();
 
 /// Every row left in a result, each with its values in column order.
 std::vector<std::vector<com::Variant>> readRows(ResultSet &rs);

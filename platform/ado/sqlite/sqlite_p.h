@@ -61,6 +61,8 @@ struct Description {
     std::vector<int> typedByFirstRow; // expressions: the first row tells their type
     int reprepares = -1;             // SQLite's count when it was read
     uint64_t schemaGeneration = 0;   // the connection's, when it was read
+    /// The columns' names and order (ResultSet::columnNamesSerial).
+    const uint64_t namesSerial = engine::layoutSerial();
     /// What the reader above made of these columns (ResultSet::columnsMemo).
     mutable std::shared_ptr<const void> readerMemo;
 };
@@ -250,6 +252,7 @@ public:
     {
         return m_columns == &m_description->columns ? &m_description->readerMemo : nullptr;
     }
+    uint64_t columnNamesSerial() const override { return m_description->namesSerial; }
 
 private:
     void typeByFirstRow();
