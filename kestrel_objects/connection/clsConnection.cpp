@@ -180,7 +180,8 @@ Kestrel_LockMode clsConnection::MultiUserDataLock() const { return d->multiUserD
 void clsConnection::setMultiUserDataLock(Kestrel_LockMode value)
 {
     if (value == oloLockNone && d->multiUserDataLock != oloLockNone) LockReleaseAll();
-    d->multiUserDataLock = value;
+    // The data sources hand on a lock mode taken from the connection's.
+    kestrel::setPassed(d->multiUserDataLock, value);
 }
 Kestrel_MultiuserDataLockMethod clsConnection::MultiUserDataLockMethod() const { return d->multiUserDataLockMethod; }
 void clsConnection::setMultiUserDataLockMethod(Kestrel_MultiuserDataLockMethod value)

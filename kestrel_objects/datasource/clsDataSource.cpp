@@ -168,6 +168,8 @@ std::shared_ptr<clsTable> DSL::RebindTable(DS &ds, const std::shared_ptr<clsData
     if (!database || !database->Tables()->Exist(ds.ObjectName())) return nullptr;
     ds.d->binding.setTable(database->Tables()->Item(ds.ObjectName()));
     kestrel::noteHearingChanged();
+    // Whether the table is a system table decides the locking handed on.
+    kestrel::notePassedSettingsChanged();
     return ds.d->binding.table();
 }
 

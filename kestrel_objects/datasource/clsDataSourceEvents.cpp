@@ -147,19 +147,19 @@ std::shared_ptr<clsTable> Internal::Table(const Events &ev) { return ev.d->table
 bool clsDataSourceEvents::DisableEvents() const { return d->disableEvents; }
 void clsDataSourceEvents::setDisableEvents(bool value)
 {
-    d->disableEvents = value;
-    d->disableContainerEvents = value;
+    kestrel::setPassed(d->disableEvents, value);
+    kestrel::setPassed(d->disableContainerEvents, value);
 }
 bool clsDataSourceEvents::DisableNewRowEvent() const { return d->disableNewRowEvent; }
-void clsDataSourceEvents::setDisableNewRowEvent(bool value) { d->disableNewRowEvent = value; }
+void clsDataSourceEvents::setDisableNewRowEvent(bool value) { kestrel::setPassed(d->disableNewRowEvent, value); }
 bool clsDataSourceEvents::DisableValidateRowEvent() const { return d->disableValidateRowEvent; }
-void clsDataSourceEvents::setDisableValidateRowEvent(bool value) { d->disableValidateRowEvent = value; }
+void clsDataSourceEvents::setDisableValidateRowEvent(bool value) { kestrel::setPassed(d->disableValidateRowEvent, value); }
 bool clsDataSourceEvents::DisableContainerEvents() const { return d->disableContainerEvents; }
-void clsDataSourceEvents::setDisableContainerEvents(bool value) { d->disableContainerEvents = value; }
+void clsDataSourceEvents::setDisableContainerEvents(bool value) { kestrel::setPassed(d->disableContainerEvents, value); }
 bool clsDataSourceEvents::DisableDataTableEvents() const { return d->disableDataTableEvents; }
 void Internal::setDisableDataTableEvents(Events &ev, bool value)
 {
-    ev.d->disableDataTableEvents = value;
+    kestrel::setPassed(ev.d->disableDataTableEvents, value);
     kestrel::noteHearingChanged();
 }
 
@@ -348,6 +348,7 @@ void Internal::setUseExternEvents(Events &ev, const std::shared_ptr<clsDataSourc
         modGlobal::RaiseLibraryError(&ev, krxrCustomError, QStringLiteral("Ridondanza nella condivisione eventi!"));
     ev.d->externEvents = value;
     kestrel::noteHearingChanged();
+    kestrel::notePassedSettingsChanged();
 }
 
 /// The object at the end of the chain, which keeps the values the chain shares.
@@ -373,7 +374,7 @@ bool Internal::HierarchyIntegrityDisabled(const Events &ev)
 }
 void Internal::setHierarchyIntegrityDisabled(Events &ev, bool value)
 {
-    ev.d->hierarchyIntegrityDisabled = value;
+    kestrel::setPassed(ev.d->hierarchyIntegrityDisabled, value);
     if (ev.d->externEvents) setHierarchyIntegrityDisabled(*ev.d->externEvents, value);
 }
 
@@ -419,18 +420,26 @@ void Internal::setIntegrityContainerCount(Events &ev, int32_t value) { ev.d->int
 int32_t Internal::IntegrityChildCount(const Events &ev) { return ev.d->integrityChildCount; }
 void Internal::setIntegrityChildCount(Events &ev, int32_t value) { ev.d->integrityChildCount = value; }
 
-#define KO_CHAIN_FLAG(Member, field)                                                                                   \
+namespace {
+
+void takeValue(bool &field, bool value) { field = value; }
+
+} // namespace
+
+// The confirmations are handed on to derived data sources: their setters
+// move the handed-on settings' generation.
+#define KO_CHAIN_FLAG(Member, field, assign)                                                                           \
     bool Internal::Member(const Events &ev) { return ev.d->field || (ev.d->externEvents && Member(*ev.d->externEvents)); } \
     void Internal::set##Member(Events &ev, bool value)                                                                 \
     {                                                                                                                  \
-        ev.d->field = value;                                                                                           \
+        assign(ev.d->field, value);                                                                                    \
         if (ev.d->externEvents) set##Member(*ev.d->externEvents, value);                                               \
     }
 
-KO_CHAIN_FLAG(HierarchyIntegrityInfoNotifyed, hierarchyIntegrityInfoNotifyed)
-KO_CHAIN_FLAG(ConfirmAllHierarchyModify, confirmAllHierarchyModify)
-KO_CHAIN_FLAG(ConfirmAllRequestMessage, confirmAllRequestMessage)
-KO_CHAIN_FLAG(ConfirmAllInformationMessage, confirmAllInformationMessage)
+KO_CHAIN_FLAG(HierarchyIntegrityInfoNotifyed, hierarchyIntegrityInfoNotifyed, takeValue)
+KO_CHAIN_FLAG(ConfirmAllHierarchyModify, confirmAllHierarchyModify, kestrel::setPassed)
+KO_CHAIN_FLAG(ConfirmAllRequestMessage, confirmAllRequestMessage, kestrel::setPassed)
+KO_CHAIN_FLAG(ConfirmAllInformationMessage, confirmAllInformationMessage, kestrel::setPassed)
 
 #undef KO_CHAIN_FLAG
 

@@ -9,6 +9,7 @@
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -312,6 +313,28 @@ void passSettings(clsDataSource &from, clsDataSource &to)
     DSI::PassConfirmationsAndAccess(from, to);
 }
 
+/// passSettings to the linked parent, asked for at nearly every read of an
+/// ancestor's column. Once a hand-over changed nothing, the next one would
+/// change nothing either while no handed-on setting, link or declaration
+/// moved anywhere (the confirmations are pulled from the parents and
+/// containers, which their generation covers too). Switching the hierarchy
+/// check off lets go of what a check collected at every hand-over, so that
+/// one is never skipped.
+void passSettingsToLinked(clsDataSource &ds, const DSPtr &linked)
+{
+    auto &handed = Access::d(ds).links.settingsHanded();
+    const uint64_t settings = kestrel::passedSettingsGeneration();
+    const uint64_t definitions = kestrel::definitionsGeneration();
+    if (handed.settings == settings && handed.definitions == definitions && !handed.to.owner_before(linked)
+        && !linked.owner_before(handed.to))
+        return;
+    handed = {};
+    passSettings(ds, *linked);
+    if (kestrel::passedSettingsGeneration() == settings && kestrel::definitionsGeneration() == definitions
+        && !ds.HierarchyIntegrityDisabled())
+        handed = {linked, settings, definitions};
+}
+
 /// A data source that shares the table's open data on the parent row, when
 /// no child of this table stands on it already.
 DSPtr sharedParent(clsDataSource &ds, const DSPtr &built)
@@ -359,23 +382,26 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
 {
     auto &d = *ds.d;
     if (!d.binding.parentTable()) return nullptr;
-    const auto cn = ds.Connection();
-    if (completeInfo == oqoMissingParam && cn->UseSimpleInfoDataSource()) completeInfo = oqoSimple;
-    const QString parentName = d.binding.parentTable()->ObjectName();
-    const bool immediate = objectName.isEmpty() || objectName.compare(parentName, Qt::CaseInsensitive) == 0;
+    if (completeInfo == oqoMissingParam && ds.Connection()->UseSimpleInfoDataSource()) completeInfo = oqoSimple;
 
     if (onlyCurrentRow) {
         // The current row is the one the data hold: closed data are read first.
+        // Of open data, RowInvalid is the record's own test.
         if (ds.DataClosed()) ds.RefreshIfNeeded();
         if (const auto linked = GetLinkedParent(ds, objectName, true);
-            linked && useCache != vybFalse && (linked->DataClosed() || !linked->RowInvalid())
+            linked && useCache != vybFalse
+            && (linked->DataClosed() || !IsRecordInvalid(*linked, datasource::currentRecord(*linked)))
             && (completeInfo == oqoMissingParam || completeInfo == linked->CompleteInfo()
                 || linked->CompleteInfo() == oqoComplete)) {
             if (!LockedRowByThis(*linked)) CheckPessimisticRowRefresh(*linked);
-            passSettings(ds, *linked);
+            passSettingsToLinked(ds, linked);
             return linked;
         }
     }
+    // Worked out only past the linked parent's road, which nearly every ask takes.
+    const auto cn = ds.Connection();
+    const QString parentName = d.binding.parentTable()->ObjectName();
+    const bool immediate = objectName.isEmpty() || objectName.compare(parentName, Qt::CaseInsensitive) == 0;
     if (modLibTools::IsTraceEnabled())
         modLibTools::TraceClass(&ds, QStringLiteral("GetParentEx: ") + ds.ObjectName() + QLatin1Char('>')
                                          + (objectName.isEmpty() ? parentName : objectName));

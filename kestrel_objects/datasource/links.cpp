@@ -1,11 +1,13 @@
 #include "datasource/links_p.h"
 
 #include "datasource/clsDataSource.h"
+#include "util/hearing_p.h"
 
 namespace datasource {
 
 void Links::setParent(const std::shared_ptr<clsDataSource> &parent)
 {
+    kestrel::notePassedSettingsChanged();
     m_parentEvents.reset();
     m_parent = parent;
     if (parent) m_parentEvents = parent->Events();
@@ -20,9 +22,16 @@ void Links::bindingContainer(const std::shared_ptr<clsDefReference> &reference)
 
 void Links::containerBound(const std::shared_ptr<clsDataSource> &container, bool forSelection)
 {
+    kestrel::notePassedSettingsChanged();
     m_containerForSelection = forSelection;
     m_container = container;
     m_containerEvents = container->Events();
+}
+
+void Links::forgetContainer()
+{
+    kestrel::notePassedSettingsChanged();
+    m_container.reset();
 }
 
 void Links::setChildFilterCriteria(const QString &where, const QString &having)

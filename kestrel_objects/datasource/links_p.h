@@ -72,7 +72,7 @@ public:
     /// events are no longer heard and no container row is known yet.
     void bindingContainer(const std::shared_ptr<clsDefReference> &reference);
     /// No container (the for-selection switch keeps its value).
-    void forgetContainer() { m_container.reset(); }
+    void forgetContainer();
     /// The container whose events are heard from now on.
     void containerBound(const std::shared_ptr<clsDataSource> &container, bool forSelection);
     /// The container's row the rows were read for.
@@ -92,6 +92,16 @@ public:
     /// The container's row whose notices this data source wrote itself.
     const com::Variant &ignoreContainerRowOID() const { return m_ignoreContainerRowOID; }
     void setIgnoreContainerRowOID(const com::Variant &oid) { m_ignoreContainerRowOID = oid; }
+
+    // ---- the settings handed to the parent
+    /// The parent data source last handed this one's settings by a hand-over
+    /// that changed nothing, with the generations it ran under: while they
+    /// stand, handing the same settings again would change nothing either.
+    struct SettingsHanded {
+        std::weak_ptr<clsDataSource> to;
+        uint64_t settings = 0, definitions = 0;
+    };
+    SettingsHanded &settingsHanded() { return m_settingsHanded; }
 
     // ---- the child filter
     const std::shared_ptr<clsTable> &childFilterTable() const { return m_childFilterTable; }
@@ -113,6 +123,7 @@ private:
     com::Variant m_ignoreContainerRowOID;
     std::shared_ptr<clsTable> m_childFilterTable;
     QString m_childFilterWhere, m_childFilterHaving;
+    SettingsHanded m_settingsHanded;
 };
 
 } // namespace datasource

@@ -4,6 +4,7 @@
 // source reads, locks and writes its rows.
 
 #include "connection/KestrelConnectionTypes.h"
+#include "util/hearing_p.h"
 
 #include <QString>
 
@@ -30,12 +31,14 @@ public:
     void setReleaseRecordsetWithoutClose(bool value) { m_releaseRecordsetWithoutClose = value; }
 
     // ---- other workstations
+    // (These and the embedded files' switch are handed on to derived data
+    // sources: their setters move the handed-on settings' generation.)
     bool ignoreMultiUserAccess() const { return m_ignoreMultiUserAccess; }
-    void setIgnoreMultiUserAccess(bool value) { m_ignoreMultiUserAccess = value; }
+    void setIgnoreMultiUserAccess(bool value) { kestrel::setPassed(m_ignoreMultiUserAccess, value); }
     bool multiUserPessimisticAccess() const { return m_multiUserPessimisticAccess; }
-    void setMultiUserPessimisticAccess(bool value) { m_multiUserPessimisticAccess = value; }
+    void setMultiUserPessimisticAccess(bool value) { kestrel::setPassed(m_multiUserPessimisticAccess, value); }
     Kestrel_LockMode multiUserDataLock() const { return m_multiUserDataLock; }
-    void setMultiUserDataLock(Kestrel_LockMode value) { m_multiUserDataLock = value; }
+    void setMultiUserDataLock(Kestrel_LockMode value) { kestrel::setPassed(m_multiUserDataLock, value); }
 
     // ---- reading
     bool useSystemAccess() const { return m_useSystemAccess; }
@@ -58,7 +61,7 @@ public:
     const QString &useIndexForCustomConnection() const { return m_useIndexForCustomConnection; }
     void setUseIndexForCustomConnection(const QString &value) { m_useIndexForCustomConnection = value; }
     bool ignoreEmbeddedFilesCopy() const { return m_ignoreEmbeddedFilesCopy; }
-    void setIgnoreEmbeddedFilesCopy(bool value) { m_ignoreEmbeddedFilesCopy = value; }
+    void setIgnoreEmbeddedFilesCopy(bool value) { kestrel::setPassed(m_ignoreEmbeddedFilesCopy, value); }
     /// The file columns copied with the rows even where a copy would leave them out.
     const QString &forceCopyFileFieldNames() const { return m_forceCopyFileFieldNames; }
     void setForceCopyFileFieldNames(const QString &value) { m_forceCopyFileFieldNames = value; }

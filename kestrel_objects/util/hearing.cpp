@@ -8,6 +8,8 @@ void noteHearingChanged() { g_hearingGeneration.fetch_add(1, std::memory_order_r
 
 std::atomic<uint64_t> g_definitionsGeneration{1};
 
+std::atomic<uint64_t> g_passedSettingsGeneration{1};
+
 void noteDefinitionsChanged()
 {
     g_definitionsGeneration.fetch_add(1, std::memory_order_relaxed);

@@ -41,4 +41,26 @@ template <class Field, class Value> void setDeclared(Field &field, Value &&value
     field = std::forward<Value>(value);
 }
 
+/// Never 0. Moves on whenever a switch that a data source hands on to the
+/// data sources derived from it (event switches, the whole-operation
+/// confirmations, the hierarchy check, embedded files, locking and
+/// other-workstation access) takes another value anywhere, whenever a data
+/// source is linked to another parent or container or its events to another
+/// chain, and whenever a connection's locking changes: what was handed on is
+/// trusted while it stays.
+extern std::atomic<uint64_t> g_passedSettingsGeneration;
+
+inline uint64_t passedSettingsGeneration() { return g_passedSettingsGeneration.load(std::memory_order_relaxed); }
+
+inline void notePassedSettingsChanged() { g_passedSettingsGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+/// A handed-on switch's setter: the generation moves only when the value
+/// does, since switches are set again far more often than they change.
+template <class Field, class Value> void setPassed(Field &field, const Value &value)
+{
+    if (field == value) return;
+    notePassedSettingsChanged();
+    field = value;
+}
+
 } // namespace kestrel
