@@ -138,15 +138,14 @@ std::shared_ptr<clsDataSource> ChangeChain::readDataSource(clsConnection &cn, co
 {
     if (!open() || t_kept.token.creating) return read();
     const auto found = t_kept.reads.constFind(key);
-    if (found != t_kept.reads.constEnd() && cn.UnchangedSince(found->generation) && !found->ds->DataClosed()
-        && !found->ds->RowChanging())
+    if (found != t_kept.reads.constEnd() && cn.UnchangedSince(found->generation)
+        && (!found->ds || (!found->ds->DataClosed() && !found->ds->RowChanging())))
         return found->ds;
     // Taken before the read: the data source reads its rows lazily, at its
     // first move, and every write after this mark tells on it.
     const uint64_t generation = cn.WriteGeneration();
     auto ds = read();
-    if (ds) t_kept.reads.insert(key, {ds, generation});
-    else t_kept.reads.remove(key);
+    t_kept.reads.insert(key, {ds, generation});
     return ds;
 }
 

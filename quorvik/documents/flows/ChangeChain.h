@@ -70,7 +70,8 @@ public:
     /// The data source `read()` gave under `key` earlier in such a call,
     /// while `cn` shows that nothing may have written since just before it
     /// was read and no row of it waits to be written; else `read()`, kept
-    /// so. Outside such a call, `read()` every time.
+    /// so. A null answer (nothing to read) is kept the same way. Outside
+    /// such a call, `read()` every time.
     static std::shared_ptr<clsDataSource> readDataSource(clsConnection &cn, const QString &key,
                                                          const std::function<std::shared_ptr<clsDataSource>()> &read);
 

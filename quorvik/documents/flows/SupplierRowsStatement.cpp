@@ -21,7 +21,9 @@ const QString kDatiFornitori = QStringLiteral("DatiFornitori");
 const QString kFornitore = QStringLiteral("Fornitore");
 const QString kFornitoreAbituale = QStringLiteral("FornitoreAbituale");
 
-std::optional<Layout> plainLayout(const clsDefReference &reference, Kestrel_DatabaseType type, const QString &schema)
+/// The rows and their cross-reference table, when the reference links them
+/// plainly: a table of its own, with the library's names.
+std::optional<Layout> linkLayout(const clsDefReference &reference, Kestrel_DatabaseType type, const QString &schema)
 {
     if (!reference.MultipleElements() || reference.CrossReferenceTableIsVirtual()
         || !reference.CustomCrossRefTableName().isEmpty() || !reference.CustomContainerOIDName().isEmpty()
@@ -29,26 +31,34 @@ std::optional<Layout> plainLayout(const clsDefReference &reference, Kestrel_Data
         return std::nullopt;
     const auto rows = reference.ReferencedTable();
     const auto links = reference.CrossReferenceTable();
-    std::shared_ptr<clsDefReference> supplierLink;
-    if (!rows || !links || !rows->References()->ExistEx(kFornitore, supplierLink) || !supplierLink) return std::nullopt;
-    const auto suppliers = supplierLink->ReferencedTable();
-    std::shared_ptr<clsDefColumn> flag;
-    if (!suppliers || !suppliers->Columns()->ExistEx(kFornitoreAbituale, false, flag) || !flag) return std::nullopt;
-    if (rows->OIDColumn()->CustomField() || suppliers->OIDColumn()->CustomField()) return std::nullopt;
-
+    if (!rows || !links || rows->OIDColumn()->CustomField()) return std::nullopt;
     Layout layout;
     layout.type = type;
     layout.as = ::modGlobal::GetAliasKeyword(type);
     layout.rows = rows->GetSchemaQualifiedName(schema);
     layout.links = links->GetSchemaQualifiedName(schema);
-    layout.suppliers = suppliers->GetSchemaQualifiedName(schema);
     layout.rowOID = rows->OIDColumnName();
-    layout.rowSupplier = rows->ReferenceOIDColumnName(kFornitore);
     layout.linkRow = reference.CrossReferencedOID()->Name();
     layout.linkArticle = reference.CrossContainerOID()->Name();
-    layout.supplierOID = suppliers->OIDColumnName();
-    layout.habitual =
-        ::modGlobal::GetBooleanFieldForQuery(layout.name(QStringLiteral("s"), flag->Name()), krxdBoolean, type);
+    return layout;
+}
+
+std::optional<Layout> plainLayout(const clsDefReference &reference, Kestrel_DatabaseType type, const QString &schema)
+{
+    auto layout = linkLayout(reference, type, schema);
+    if (!layout) return std::nullopt;
+    std::shared_ptr<clsDefReference> supplierLink;
+    if (!reference.ReferencedTable()->References()->ExistEx(kFornitore, supplierLink) || !supplierLink)
+        return std::nullopt;
+    const auto suppliers = supplierLink->ReferencedTable();
+    std::shared_ptr<clsDefColumn> flag;
+    if (!suppliers || !suppliers->Columns()->ExistEx(kFornitoreAbituale, false, flag) || !flag) return std::nullopt;
+    if (suppliers->OIDColumn()->CustomField()) return std::nullopt;
+    layout->suppliers = suppliers->GetSchemaQualifiedName(schema);
+    layout->rowSupplier = reference.ReferencedTable()->ReferenceOIDColumnName(kFornitore);
+    layout->supplierOID = suppliers->OIDColumnName();
+    layout->habitual =
+        ::modGlobal::GetBooleanFieldForQuery(layout->name(QStringLiteral("s"), flag->Name()), krxdBoolean, type);
     return layout;
 }
 
@@ -69,15 +79,31 @@ QString Layout::name(const QString &alias, const QString &column) const
     return alias + QLatin1Char('.') + ::modGlobal::DelimitName(column, open, close);
 }
 
-std::shared_ptr<clsDefReference> readableReference(clsDataSource &article)
+namespace {
+
+/// A stored row on a plain connection: a statement reads what the library would.
+bool storedOnPlainConnection(clsDataSource &article)
 {
     const auto cn = article.Connection();
-    if (!cn || cn->IsCustom() || article.RowInvalid() || article.RowAdding()) return nullptr;
+    return cn && !cn->IsCustom() && !article.RowInvalid() && !article.RowAdding();
+}
+
+} // namespace
+
+std::shared_ptr<clsDefReference> readableReference(clsDataSource &article)
+{
+    if (!storedOnPlainConnection(article)) return nullptr;
     return article.ColReference(com::Variant(kDatiFornitori));
 }
 
-const QString &statementText(clsDataSource &article, const clsDefReference &reference, int form,
-                             const std::function<QString(const Layout &)> &compose)
+namespace {
+
+/// The text of `form` for the reference's rows table on the article's
+/// engine and schema, composed the first time from the layout `layoutOf`
+/// gives; empty when it gives none.
+const QString &keptText(clsDataSource &article, const clsDefReference &reference, int form,
+                        const std::function<std::optional<Layout>(Kestrel_DatabaseType, const QString &)> &layoutOf,
+                        const std::function<QString(const Layout &)> &compose)
 {
     thread_local std::vector<Statement> known;
     const auto rows = reference.ReferencedTable();
@@ -90,9 +116,37 @@ const QString &statementText(clsDataSource &article, const clsDefReference &refe
             return s.sql;
     }
     if (known.size() >= 8) known.erase(known.begin());
-    const auto layout = plainLayout(reference, type, schema);
+    const auto layout = layoutOf(type, schema);
     known.push_back(Statement{rows, type, schema, form, layout ? compose(*layout) : QString()});
     return known.back().sql;
+}
+
+} // namespace
+
+const QString &statementText(clsDataSource &article, const clsDefReference &reference, int form,
+                             const std::function<QString(const Layout &)> &compose)
+{
+    return keptText(
+        article, reference, form,
+        [&](Kestrel_DatabaseType type, const QString &schema) { return plainLayout(reference, type, schema); },
+        compose);
+}
+
+std::optional<bool> anyLinked(clsDataSource &article, const clsDefReference &reference)
+{
+    if (!storedOnPlainConnection(article)) return std::nullopt;
+    // Apart from the supplier rows' forms: any reference's rows table may come here.
+    constexpr int kLinkedForm = 100;
+    const QString &sql = keptText(
+        article, reference, kLinkedForm,
+        [&](Kestrel_DatabaseType type, const QString &schema) { return linkLayout(reference, type, schema); },
+        [](const Layout &l) {
+            return QStringLiteral("SELECT ") + l.name(QStringLiteral("x"), l.linkRow) + QStringLiteral(" FROM ")
+                + l.links + l.as + QStringLiteral("x WHERE ") + l.name(QStringLiteral("x"), l.linkArticle)
+                + QStringLiteral("=?");
+        });
+    if (sql.isEmpty()) return std::nullopt;
+    return !firstRow(article, reference, sql, {article.RowOID()}, 1).empty();
 }
 
 std::vector<com::Variant> firstRow(clsDataSource &article, const clsDefReference &reference, const QString &sql,

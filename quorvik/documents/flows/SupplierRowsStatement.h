@@ -1,7 +1,8 @@
 #pragma once
 
 // Statements over an article's supplier rows, for reads the rules repeat
-// at every write of a purchase row: each text is composed once per rows
+// at every write of a purchase row, and over the links of any of its
+// multiple references: each text is composed once per rows
 // table, engine, schema and form from the tables' public definitions, and
 // runs with its values bound on the article's connection, inside the
 // running transaction. Only the plain layout is known: a cross-reference
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class clsDataSource;
@@ -46,6 +48,12 @@ std::shared_ptr<clsDefReference> readableReference(clsDataSource &article);
 /// tables are not laid out plainly.
 const QString &statementText(clsDataSource &article, const clsDefReference &reference, int form,
                              const std::function<QString(const Layout &)> &compose);
+
+/// Whether the cross-reference table links any row of the multiple
+/// reference to the stored article, by one statement; nothing where only
+/// the library's own read answers (another layout, a custom connection).
+/// A row not yet written is linked by nobody, the library's read included.
+std::optional<bool> anyLinked(clsDataSource &article, const clsDefReference &reference);
 
 /// The first row's first `fields` values of the statement run with `values`
 /// bound in order; empty when it gives no row.

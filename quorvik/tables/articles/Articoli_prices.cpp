@@ -7,6 +7,7 @@
 
 #include "quorvik/documents/arith/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/ChangeChain.h"
+#include "quorvik/documents/flows/SupplierRowsStatement.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_taxes.h"
 #include "quorvik/tables/articles/Listini.h"
@@ -169,11 +170,13 @@ void forEachCustomisedList(clsDataSource &ds, Change &&change)
     writeEachRow(*ds.GetReference(kListiniPersonalizzati), std::forward<Change>(change));
 }
 
-// The customised list rows of the article. One change of a purchase row
-// moves the selling price twice (the price, then the price its final price
-// gives back): the second refresh takes the rows the first read while
-// nothing may have written since. Kept only on the article's own data
-// source: an heir reads them through its parent, which may change.
+// The customised list rows of the article; null where the stored article
+// has none linked, which a statement tells for less than the rows' read.
+// One change of a purchase row moves the selling price twice (the price,
+// then the price its final price gives back): the second refresh takes what
+// the first read while nothing may have written since. Kept only on the
+// article's own data source: an heir reads them through its parent, which
+// may change.
 std::shared_ptr<clsDataSource> customisedLists(clsDataSource &ds)
 {
     const auto read = [&] { return ds.GetReference(kListiniPersonalizzati); };
@@ -184,16 +187,19 @@ std::shared_ptr<clsDataSource> customisedLists(clsDataSource &ds)
         return read();
     const QString key = QStringLiteral("lists|") + QString::number(quintptr(&ds)) + QLatin1Char('|')
         + ds.RowOID().toString();
-    auto lists = modGlobal::ChangeChain::readDataSource(*cn, key, read);
-    if (lists->ContainerDataSource().get() == &ds) return lists;
+    auto lists = modGlobal::ChangeChain::readDataSource(*cn, key, [&]() -> std::shared_ptr<clsDataSource> {
+        if (modGlobal::supplierRows::anyLinked(ds, *reference) == false) return nullptr;
+        return read();
+    });
+    if (!lists || lists->ContainerDataSource().get() == &ds) return lists;
     return read();
 }
 
 void refreshListReferencePrices(clsDataSource &ds)
 {
     const com::Variant price = referencePrice(ds);
-    writeEachRow(*customisedLists(ds),
-                 [&](clsDataSource &list) { writeIfDifferent(list, QStringLiteral("PrezzoRiferimento"), price); });
+    if (const auto lists = customisedLists(ds))
+        writeEachRow(*lists, [&](clsDataSource &list) { writeIfDifferent(list, QStringLiteral("PrezzoRiferimento"), price); });
 }
 
 // ---- quantities, average cost, verification

@@ -360,46 +360,57 @@ TEST_P(ArticlePrices, CustomisedListRowsFollowTheirCalculationMethod)
 // more than once, and each move brings the customised list rows to the
 // reference price, here the average cost: a move finds every list row as
 // stored then, whether written by its data source or by a statement
-// between the moves.
+// between the moves, also the first row of an article that had none.
 TEST_P(ArticlePrices, EveryPriceMoveOfOneChangeReachesTheListRowsStoredThen)
 {
     open();
     const com::Variant wholesale = add("Listini", {{"Descrizione", "Ingrosso"}});
     const com::Variant retail = add("Listini", {{"Descrizione", "Dettaglio"}});
-    enum class Between { RowWritten, Statement };
+    enum class Between { RowWritten, RowWrittenAfter, Statement };
     const struct {
         const char *what;
+        bool listedBefore;
         Between between;
-    } cases[] = {{"a list row written between the moves", Between::RowWritten},
-                 {"a list row changed by a statement between the moves", Between::Statement}};
+        const char *prices;
+    } cases[] = {{"a list row written between the moves", true, Between::RowWritten, "8 8"},
+                 {"a list row changed by a statement between the moves", true, Between::Statement, "8"},
+                 {"the article's first list row written between the moves", false, Between::RowWritten, "8"},
+                 // Not yet written, the row is no list row of the article to any read.
+                 {"the article's first list row added between the moves, written after them", false,
+                  Between::RowWrittenAfter, "3"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         auto article = articleAt22();
         type(*article, {{"Descrizione", "Olio"}, {"PrezzoAcquisto", 8.0}, {"PrezzoVendita", 10.0}});
         article->UpdateRow();
-        auto first = article->NewReferenceRow(QStringLiteral("ListiniPersonalizzati"));
-        first->SetReference(QStringLiteral("Listino"), QStringLiteral("OID:") + wholesale.toString());
-        ASSERT_EQ(amountOf(*first, "PrezzoRiferimento"), money(8));
-        first->UpdateRow();
+        std::shared_ptr<clsDataSource> first;
+        if (c.listedBefore) {
+            first = article->NewReferenceRow(QStringLiteral("ListiniPersonalizzati"));
+            first->SetReference(QStringLiteral("Listino"), QStringLiteral("OID:") + wholesale.toString());
+            ASSERT_EQ(amountOf(*first, "PrezzoRiferimento"), money(8));
+            first->UpdateRow();
+        }
 
         // As a purchase row reaches it: read, not yet written by its data source.
         article = stored("Articoli", article->RowOID());
         cn->BeginTrans(false);
+        std::shared_ptr<clsDataSource> second;
         {
             const quorvik::modGlobal::ChangeChain chain(*article);
             // The list row holds the reference price already: nothing is written.
             article->setColValue(QStringLiteral("PrezzoVendita"), 12.0);
-            if (c.between == Between::RowWritten) {
-                auto second = article->NewReferenceRow(QStringLiteral("ListiniPersonalizzati"));
+            if (c.between != Between::Statement) {
+                second = article->NewReferenceRow(QStringLiteral("ListiniPersonalizzati"));
                 second->SetReference(QStringLiteral("Listino"), QStringLiteral("OID:") + retail.toString());
                 second->setColValue(QStringLiteral("PrezzoRiferimento"), 3.0);
-                second->UpdateRow();
+                if (c.between == Between::RowWritten) second->UpdateRow();
             } else {
                 cn->ExecuteQueryDirect(QStringLiteral("UPDATE DettagliListinoArticoli SET PrezzoRiferimento=5 WHERE OID=")
                                        + first->RowOID().toString());
             }
             article->setColValue(QStringLiteral("PrezzoVendita"), 13.0);
         }
+        if (c.between == Between::RowWrittenAfter) second->UpdateRow();
         article->UpdateRow();
         cn->CommitTrans();
 
@@ -407,7 +418,7 @@ TEST_P(ArticlePrices, EveryPriceMoveOfOneChangeReachesTheListRowsStoredThen)
         QStringList prices;
         for (bool more = rows->RowFirst(); more; more = rows->RowNext())
             prices << rows->ColValueStr(QStringLiteral("PrezzoRiferimento"));
-        EXPECT_EQ(prices.join(QLatin1Char(' ')), c.between == Between::RowWritten ? "8 8" : "8");
+        EXPECT_EQ(prices.join(QLatin1Char(' ')).toStdString(), c.prices);
     }
 }
 
