@@ -221,6 +221,11 @@ public:
     /// that stood then, on an engine whose transaction reads one snapshot,
     /// with nothing run since that may write. False on a custom connection.
     bool UnchangedSince(uint64_t generation) const;
+    /// The same for a read of the rows of `table` only (its columns and its
+    /// ancestors'): what ran since may have written other tables, by single
+    /// row statements whose changed tables the data layer names (those their
+    /// triggers and key actions changed included).
+    bool UnchangedSince(uint64_t generation, const clsTable &table) const;
 
     // ---- options ------------------------------------------------------------
 

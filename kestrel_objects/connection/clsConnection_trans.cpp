@@ -10,6 +10,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
+#include "table/clsTable.h"
 #include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
@@ -210,6 +211,26 @@ bool clsConnection::UnchangedSince(uint64_t generation) const
     // one now means being in the one the read was made in.
     return d->adoMain && kestrel::sqlDialect(d->providerType).snapshotTransactions && WriteGeneration() == generation
            && d->adoMain->InTransaction();
+}
+
+bool clsConnection::UnchangedSince(uint64_t generation, const clsTable &table) const
+{
+    if (!d->adoMain || !kestrel::sqlDialect(d->providerType).snapshotTransactions) return false;
+    const auto standing = [&](const QString &name) {
+        return d->adoMain->TableUnchangedSince(name, generation)
+               && (!d->adoSys || d->adoSys == d->adoMain || d->adoSys->TableUnchangedSince(name, generation));
+    };
+    // An ancestor's columns are read from its own table.
+    std::shared_ptr<clsTable> held;
+    const clsTable *level = &table;
+    for (int depth = 0; level; ++depth) {
+        if (depth == 16 || !standing(level->Name())) return false;
+        held = level->ParentTable();
+        level = held.get();
+    }
+    // Every table's mark moves with each begin and end of a transaction:
+    // being in one now means being in the one the read was made in.
+    return d->adoMain->InTransaction();
 }
 
 int32_t clsConnectionLibrary::AddTransUpdate(clsConnection &cn)

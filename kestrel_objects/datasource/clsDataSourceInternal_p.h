@@ -160,6 +160,9 @@ public:
 
     // ---- table notifications ---------------------------------------------------------
     static bool IsEditingRow(DS &ds, const com::Variant &oid, DS *exclude, bool ignoreParent, bool testChildren);
+    /// What GetCurrentRowOID answers when it has nothing to read (the locked
+    /// row, or the key known for the current row); null when it would read.
+    static const com::Variant *KnownCurrentRowOID(const DS &ds);
     /// Takes the current row out of the rows read; True when it is gone.
     static bool RemoveDeletedRow(DS &ds);
     /// True when the row was read again.
@@ -180,6 +183,8 @@ public:
     static bool IsRecordEditingAt(const DS &ds, const ado::RecordsetPtr &record, bool ignoreParent);
     static bool IsRecordChanging(const DS &ds, bool ignoreParent);
     static bool IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs);
+    /// IsRecordInvalid of the record in view, which the caller holds already.
+    static bool IsCurrentRecordInvalid(const DS &ds, const ado::RecordsetPtr &current);
     // ---- temporary and shared records (clsDataSource_records.cpp) ----------------------
     /// True when a temporary record is open (or was just opened) for the row.
     /// `atRest`: the caller knows the data source stands on a stored row

@@ -46,11 +46,18 @@ QString rewriteAsterisks(QString criteria)
 
 // ------------------------------------------------------------------ the OID
 
+const com::Variant *clsDataSourceInternal::KnownCurrentRowOID(const DS &ds)
+{
+    const auto &d = *ds.d;
+    if (d.locks.holdsRow()) return &d.locks.row();
+    return d.currentRow.oid().isEmpty() ? nullptr : &d.currentRow.oid();
+}
+
 com::Variant DSL::GetCurrentRowOID(const DS &ds)
 {
+    if (const com::Variant *known = clsDataSourceInternal::KnownCurrentRowOID(ds)) return *known;
     auto &d = *ds.d;
-    if (d.locks.holdsRow()) return d.locks.row();
-    if (d.currentRow.oid().isEmpty()) d.currentRow.setOid(const_cast<DS &>(ds).RowOID(false));
+    d.currentRow.setOid(const_cast<DS &>(ds).RowOID(false));
     return d.currentRow.oid().isEmpty() ? com::Variant::null() : d.currentRow.oid();
 }
 

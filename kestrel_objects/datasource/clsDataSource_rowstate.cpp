@@ -23,9 +23,16 @@ bool datasource::recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->Sta
 
 bool datasource::atRow(const ado::RecordsetPtr &rs) { return recordOpen(rs) && !rs->BOF() && !rs->EOF_(); }
 
+namespace {
+
+// Outside the function: every question about the row asks for the record,
+// and a local static is guarded at each call.
+const ado::RecordsetPtr kNoRecord;
+
+} // namespace
+
 const ado::RecordsetPtr &datasource::currentRecord(const clsDataSource &ds)
 {
-    static const ado::RecordsetPtr none;
     const auto &d = Access::d(ds);
     if (d.records.externRecord() && !d.records.unsharing() && recordOpen(d.records.externRecord())) {
         if (d.records.temporary() && recordOpen(d.records.temporary())
@@ -34,19 +41,41 @@ const ado::RecordsetPtr &datasource::currentRecord(const clsDataSource &ds)
         return d.records.externRecord();
     }
     if (d.records.temporary() && recordOpen(d.records.temporary())) return d.records.temporary();
-    return d.open() ? d.rows.recordset() : none;
+    return d.open() ? d.rows.recordset() : kNoRecord;
 }
 
 // ------------------------------------------------------------------ what the record is doing
 
-bool DSI::IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs)
+namespace {
+
+/// IsRecordAdding with the record in view given.
+bool recordAdding(const clsDataSource &ds, const ado::RecordsetPtr &record)
+{
+    const auto &d = Access::d(ds);
+    if (d.editor.creating() || d.listeners.events()->RowCreating()) return true;
+    if (record && record->AtStoredRow()) return false;  // no edit at all
+    // At a row the edit mode is the record's own; away from one it is none.
+    return recordOpen(record) && datasource::rowEditMode(*record) == ado::adEditAdd;
+}
+
+/// IsRecordInvalid; `current` is the record in view when the caller holds it.
+bool recordInvalid(const clsDataSource &ds, const ado::RecordsetPtr &rs, const ado::RecordsetPtr *current)
 {
     // A stored row in view is counted and not deleted, added or not: what
     // the tests below come to for it, without them.
-    if (rs && rs->AtStoredRow() && !rs->BOF() && !rs->EOF_()) return false;
+    if (rs && rs->AtStoredRowInView()) return false;
     if (!recordOpen(rs) || rs->BOF() || rs->EOF_()) return true;
-    if (IsRecordAdding(ds)) return false;
+    if (current ? recordAdding(ds, *current) : DSI::IsRecordAdding(ds)) return false;
     return rs->RecordCount() == 0 || datasource::recordDeleted(*rs);
+}
+
+} // namespace
+
+bool DSI::IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs) { return recordInvalid(ds, rs, nullptr); }
+
+bool DSI::IsCurrentRecordInvalid(const DS &ds, const ado::RecordsetPtr &current)
+{
+    return recordInvalid(ds, current, &current);
 }
 
 bool datasource::DataSourceRows::RowInvalid() const
@@ -59,17 +88,10 @@ bool datasource::DataSourceRows::RowInvalid() const
         const bool empty = const_cast<clsDataSource *>(&self())->DataEmpty();
         if (empty || DataClosed()) return empty;
     }
-    return DSI::IsRecordInvalid(self(), datasource::currentRecord(self()));
+    return DSI::IsCurrentRecordInvalid(self(), datasource::currentRecord(self()));
 }
 
-bool DSI::IsRecordAdding(const DS &ds)
-{
-    if (ds.d->editor.creating() || ds.d->listeners.events()->RowCreating()) return true;
-    const auto &record = datasource::currentRecord(ds);
-    if (record && record->AtStoredRow()) return false;  // no edit at all
-    // At a row the edit mode is the record's own; away from one it is none.
-    return recordOpen(record) && datasource::rowEditMode(*record) == ado::adEditAdd;
-}
+bool DSI::IsRecordAdding(const DS &ds) { return recordAdding(ds, datasource::currentRecord(ds)); }
 
 bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
 {

@@ -105,7 +105,7 @@ bool DSI::IsEditingRow(DS &ds, const com::Variant &oid, DS *exclude, bool ignore
     // mostly idle: the record in view is found once for the row's validity
     // and its edit (open data: RowInvalid comes to the record's own test).
     const auto &record = datasource::currentRecord(ds);
-    if (IsRecordInvalid(ds, record)) return false;
+    if (IsCurrentRecordInvalid(ds, record)) return false;
     const auto &events = d.listeners.events();
     bool editing;
     if (ds.RowTransitionState(ignoreParent)) editing = !d.refresh.querying();
@@ -165,6 +165,15 @@ void datasource::TableSink::OnRowUpdated(const std::shared_ptr<clsDataSource> &r
             return;
         }
         if (!sameConnection(raiser, *ds) || ds->DataClosed()) return;
+        // Asked of every data source of the table at each row written: one
+        // known to stand on another row notes the change, as the tests below
+        // come to for it, without them.
+        if (!d.records.externRecord() && raiser != ds) {
+            if (const auto *known = DSI::KnownCurrentRowOID(*ds); known && !modGlobal::IsSameOID(oid, *known)) {
+                d.rowChanges.note(datasource::RowChanges::Change::RowUpdated);
+                return;
+            }
+        }
         if (ds->ColExistOID()) {
             if (d.records.externRecord()) {
                 if (sharesEventsWith(*ds, *raiser)) {
@@ -214,8 +223,10 @@ void datasource::TableSink::OnQueryShareDataSource(const std::shared_ptr<clsData
                                                    std::shared_ptr<clsDataSource> &returnDS, bool &cachedOnly,
                                                    bool &includeChanging)
 {
+    // A sink on the parent table notes only changes of its rows.
+    if (m_parentTable) return;
     const auto ds = m_ds.lock();
-    if (!ds || m_parentTable) return;
+    if (!ds) return;
     kestrel::runSavingFailure([&] {
         if (newDS == ds || !sameConnection(newDS, *ds) || returnDS) return;
         const auto cn = ds->Connection();
@@ -235,8 +246,10 @@ void datasource::TableSink::OnQueryEditingDataSource(const std::shared_ptr<clsDa
                                                      const std::shared_ptr<clsDataSource> &exclude,
                                                      bool &ignoreParent)
 {
+    // A sink on the parent table notes only changes of its rows.
+    if (m_parentTable) return;
     const auto ds = m_ds.lock();
-    if (!ds || m_parentTable) return;
+    if (!ds) return;
     kestrel::runSavingFailure([&] {
         if (returnDS || !sameConnection(raiser, *ds)) return;
         if (DSI::IsEditingRow(*ds, oid, exclude.get(), ignoreParent, true)) returnDS = ds;
@@ -246,13 +259,22 @@ void datasource::TableSink::OnQueryEditingDataSource(const std::shared_ptr<clsDa
 void datasource::TableSink::OnRowChangeNotify(const std::shared_ptr<clsDataSource> &raiser, com::Variant &oid,
                                               bool &end)
 {
+    // A sink on the parent table notes only changes of its rows.
+    if (m_parentTable) return;
     const auto ds = m_ds.lock();
-    if (!ds || m_parentTable) return;
+    if (!ds) return;
     kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
-        if (!sameConnection(raiser, *ds) || raiser == ds || ds->DataClosed() || !ds->ColExistOID()
-            || raiser->RowAdding())
-            return;
+        if (!sameConnection(raiser, *ds) || raiser == ds || ds->DataClosed()) return;
+        // Asked of every data source of the table at each start and end of a
+        // row's change: without a record of another, one with no row named or
+        // known to stand on another row has nothing to share or bring in step
+        // (what the tests below come to for it, without them).
+        if (!d.records.externRecord()) {
+            if (modGlobal::IsBlankValue(oid)) return;
+            if (const auto *known = DSI::KnownCurrentRowOID(*ds); known && !modGlobal::IsSameValue(*known, oid)) return;
+        }
+        if (!ds->ColExistOID() || raiser->RowAdding()) return;
         if (!end) {
             if (raiser->Events() == d.listeners.events()) return;
             if (!modGlobal::IsBlankValue(oid) && !ds->RowInvalid()
@@ -272,8 +294,10 @@ void datasource::TableSink::OnRowChangeNotify(const std::shared_ptr<clsDataSourc
 void datasource::TableSink::OnDeleteRowIgnoreContainer(const std::shared_ptr<clsDataSource> &raiser,
                                                        com::Variant &oid, bool &disable)
 {
+    // A sink on the parent table notes only changes of its rows.
+    if (m_parentTable) return;
     const auto ds = m_ds.lock();
-    if (!ds || m_parentTable) return;
+    if (!ds) return;
     kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
         if (!sameConnection(raiser, *ds)) return;
@@ -291,8 +315,10 @@ void datasource::TableSink::OnNotifyEventChangeValue(const std::shared_ptr<clsDa
                                                      Kestrel_ChangeEventType type, com::Variant &oid, QString &key,
                                                      com::Variant &value)
 {
+    // A sink on the parent table notes only changes of its rows.
+    if (m_parentTable) return;
     const auto ds = m_ds.lock();
-    if (!ds || m_parentTable) return;
+    if (!ds) return;
     kestrel::runSavingFailure([&] {
         if (modOSWinUtil::IsNullOrEmpty(oid) || key.isEmpty() || raiser == ds) return;
         if (!sameConnection(raiser, *ds) || ds->DataClosed() || ds->RowInvalid() || !ds->ColExistOID()) return;

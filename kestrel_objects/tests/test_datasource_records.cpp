@@ -208,6 +208,31 @@ TEST_P(DataSourceRecords, TwoDataSourcesOnTheRowShareTheRecordOfTheOneEditingIt)
     EXPECT_EQ(viewer->ColValue(QStringLiteral("Prezzo")).toDouble(), 3.0);
 }
 
+TEST_P(DataSourceRecords, ARowWrittenIsUpdatedWhereItIsInViewAndAChangeOfTheRowsElsewhere)
+{
+    // Every other data source of the table hears of the row written: one
+    // standing on it takes its row as updated, one on another row notes that
+    // its rows changed, and neither shares a record any more.
+    auto writer = articles();
+    auto onRow = articles();
+    auto onOther = articles();
+    ASSERT_TRUE(onOther->RowNext());
+    ASSERT_FALSE(onRow->DataChanged());
+    ASSERT_FALSE(onOther->DataChanged());
+
+    writer->setColValue(QStringLiteral("Prezzo"), Variant(4.0));
+    EXPECT_EQ(onRow->Record(), writer->Record()) << "the row's change is shared where it is in view";
+    EXPECT_NE(onOther->Record(), writer->Record());
+    writer->UpdateRow();
+
+    EXPECT_TRUE(onRow->RowUpdated());
+    EXPECT_EQ(onRow->ColValue(QStringLiteral("Prezzo")).toDouble(), 4.0);
+    EXPECT_FALSE(onOther->RowUpdated()) << "A2 was not written";
+    EXPECT_TRUE(onOther->DataChanged()) << "but a row of its selection was";
+    EXPECT_EQ(onOther->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A2"));
+    EXPECT_EQ(onOther->Record(), onOther->Recordset());
+}
+
 TEST_P(DataSourceRecords, ARowReadWithoutItsKeySharesNoRecord)
 {
     // The editor changes A2; a data source on A1 that does not read the key

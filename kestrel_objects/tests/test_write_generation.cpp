@@ -189,4 +189,95 @@ TEST_P(WriteGeneration, AnotherConnectionsCommitIsNeverHidden)
               snapshotEngine() ? 21.0 : 98.0);
 }
 
+// A read of one table stands across row statements that changed other
+// tables only; whatever else ran, a statement that changed the table behind
+// another table's (a trigger) or rows the engine is not told of one by one,
+// and a change of an ancestor whose columns the table's rows carry, move it.
+TEST_P(WriteGeneration, ATablesReadStandsAcrossRowStatementsThatChangedOtherTablesOnly)
+{
+    const bool file = snapshotEngine();
+    if (file) {
+        cn->ExecuteQueryDirect(QStringLiteral("CREATE TRIGGER RigheDiCategoria AFTER UPDATE OF Codice ON Categorie "
+                                              "BEGIN UPDATE Righe SET Quantita = Quantita + 1 WHERE OID = 1; END"));
+        // A table the engine names no rows of, written behind Documenti.
+        cn->ExecuteQueryDirect(QStringLiteral("CREATE TABLE Promemoria (Chiave INTEGER PRIMARY KEY, Testo TEXT) WITHOUT ROWID"));
+        cn->ExecuteQueryDirect(QStringLiteral("CREATE TRIGGER PromemoriaDiDocumento AFTER UPDATE OF Numero ON Documenti "
+                                              "BEGIN INSERT INTO Promemoria VALUES (NEW.OID, NEW.Cliente); END"));
+    }
+    // Statements through the data layer: a direct statement of the library
+    // opens a recordset on its text, which may give rows, and moves it all.
+    const auto direct = [&](const char *sql) { return [this, sql] { cn->ADOConnection()->Execute(QLatin1String(sql)); }; };
+    using Tables = std::vector<clsTable *>;
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+        Tables stand, moved;
+        bool fileOnly = false;
+        const char *movedOutsideTheLibrary = nullptr;
+    };
+    clsTable *const articles = articoli.get(), *const services = servizi.get(), *const categories = categorie.get(),
+                    *const documents = documenti.get(), *const rows = righe.get();
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, {articles, services, categories, documents, rows}, {}},
+        {"a new row of another table written by its data source",
+         [&] {
+             auto ds = source(categorie, QStringLiteral("1=0"));
+             ds->NewRow();
+             ds->setColValue(QStringLiteral("Codice"), QStringLiteral("C8"));
+             ds->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Categoria 8"));
+             ds->UpdateRow();
+         },
+         {articles, services, documents}, {categories}},
+        {"another table's rows by a statement", direct("UPDATE Documenti SET Cliente = 'x' WHERE Numero = 2"),
+         {articles, services, rows}, {documents}},
+        {"another table's rows by a statement on the system connection",
+         [&] { cn->ADOConnectionSys()->Execute(QStringLiteral("UPDATE Documenti SET Cliente = 'y' WHERE Numero = 3")); },
+         {articles, services, rows}, {documents}},
+        {"another table's rows by a direct statement of the library",
+         [&] { cn->ExecuteQueryDirect(QStringLiteral("UPDATE Documenti SET Cliente = 'w' WHERE Numero = 5")); }, {},
+         {documents}},
+        {"another table's rows deleted", direct("DELETE FROM Righe WHERE Quantita = 4"), {articles, documents}, {rows}},
+        {"the table's row by its data source",
+         [&] {
+             auto ds = onArticle(QStringLiteral("A040"));
+             ds->setColValue(QStringLiteral("Prezzo"), 40.5);
+             ds->UpdateRow();
+         },
+         {categories, documents}, {articles, services}},
+        {"the table's rows by a statement", direct("UPDATE Articoli SET Prezzo = 1 WHERE Codice = 'A041'"),
+         {categories, rows}, {articles, services}},
+        {"a statement that changed no row", direct("UPDATE Articoli SET Prezzo = 1 WHERE Codice = 'X'"),
+         {articles, services}, {}},
+        {"every row deleted at once, unseen row by row", direct("DELETE FROM Servizi"), {}, {services}},
+        {"a statement that failed",
+         [&] { EXPECT_NE(kotest::failureOf(direct("UPDATE Articoli SET Prezzoo = 1")).first, 0); }, {}, {articles}},
+        {"a table created", direct("CREATE TABLE Appunti2 (Testo TEXT)"), {}, {articles, categories}},
+        {"a row statement and a table created in one text",
+         direct("UPDATE Documenti SET Cliente = 'z' WHERE Numero = 4; CREATE TABLE Appunti3 (Testo TEXT)"), {},
+         {articles, documents}, true},
+        {"a trigger behind another table's statement", direct("UPDATE Categorie SET Codice = Codice WHERE Codice = 'C1'"),
+         {articles, services, documents}, {categories, rows}, true},
+        {"rows the engine names not behind another table's statement",
+         direct("UPDATE Documenti SET Numero = Numero WHERE Numero = 6"), {}, {documents}, true, "Promemoria"},
+    };
+    for (const Case &c : cases) {
+        if (c.fileOnly && !file) continue;
+        cn->BeginTrans();
+        priceRead(QStringLiteral("A010"));
+        const uint64_t before = cn->WriteGeneration();
+
+        c.run();
+
+        for (const clsTable *table : c.stand)
+            EXPECT_EQ(cn->UnchangedSince(before, *table), file) << c.what << ": " << table->Name().toStdString();
+        for (const clsTable *table : c.moved)
+            EXPECT_FALSE(cn->UnchangedSince(before, *table)) << c.what << ": " << table->Name().toStdString();
+        if (c.movedOutsideTheLibrary)
+            EXPECT_FALSE(cn->ADOConnection()->TableUnchangedSince(QLatin1String(c.movedOutsideTheLibrary), before))
+                << c.what;
+        cn->RollbackTrans();
+        EXPECT_FALSE(cn->UnchangedSince(before, *documents)) << c.what << ": the transaction ended";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, WriteGeneration, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -506,7 +506,12 @@ bool Connection::InTransaction() const
     return d->isOpen() && d->run([](engine::Connection &e) { return e.inTransaction(); });
 }
 
-uint64_t Connection::WriteGeneration() const { return d->generation.load(std::memory_order_relaxed); }
+uint64_t Connection::WriteGeneration() const { return d->writes.generation.load(std::memory_order_relaxed); }
+
+bool Connection::TableUnchangedSince(const QString &table, uint64_t generation) const
+{
+    return d->writes.tableUnchangedSince(table, generation);
+}
 
 void Connection::TakeWriteLock()
 {

@@ -117,6 +117,15 @@ public:
     /// and end of a transaction and at each opening. No two connections of
     /// the process ever show the same number.
     uint64_t WriteGeneration() const;
+    /// Whether nothing run on the connection since WriteGeneration() gave
+    /// `generation` may have changed the rows of the table `table` (a
+    /// table's own name, not a view's). Only a single INSERT, UPDATE or
+    /// DELETE whose engine named every table it changed, its triggers' and
+    /// key actions' included, leaves the tables it did not name alone;
+    /// anything else (DDL, a text of several statements, a failed statement,
+    /// a begin or end of a transaction, an opening) may have changed every
+    /// table. Tells nothing of other connections.
+    bool TableUnchangedSince(const QString &table, uint64_t generation) const;
     /// Makes the open transaction hold the database's write lock from now
     /// to its end (SQLite: the file's lock, waiting as long as the busy
     /// time-out); engines that lock row by row take nothing. Nothing happens

@@ -13,8 +13,8 @@ std::atomic<uint64_t> g_lastGeneration{0};
 
 class WritesCounted final : public engine::Connection {
 public:
-    WritesCounted(std::unique_ptr<engine::Connection> inner, std::atomic<uint64_t> &generation)
-        : m_inner(std::move(inner)), m_generation(generation)
+    WritesCounted(std::unique_ptr<engine::Connection> inner, WriteMarks &marks)
+        : m_inner(std::move(inner)), m_marks(marks)
     {
     }
 
@@ -25,8 +25,23 @@ public:
 
     int64_t execute(const QString &sql, std::span<const com::Variant> params) override
     {
-        moved();
-        return m_inner->execute(sql, params);
+        if (!rowStatement(sql)) {
+            moved();
+            return m_inner->execute(sql, params);
+        }
+        // The tables a row statement changed are known only once it ran.
+        const uint64_t at = nextWriteGeneration();
+        m_marks.generation.store(at, std::memory_order_relaxed);
+        int64_t affected = 0;
+        try {
+            affected = m_inner->execute(sql, params);
+        } catch (...) {
+            m_marks.movedAll();
+            throw;
+        }
+        if (const auto *changed = m_inner->tablesChangedByLastExecute()) m_marks.moved(*changed, at);
+        else m_marks.movedAll();
+        return affected;
     }
     std::unique_ptr<engine::ResultSet> query(const QString &sql, std::span<const com::Variant> params) override
     {
@@ -75,20 +90,60 @@ public:
 
 private:
     // Before the statement: one that fails halfway may have written all the same.
-    void moved() { m_generation.store(nextWriteGeneration(), std::memory_order_relaxed); }
+    void moved() { m_marks.movedAll(); }
+
+    /// A single row statement by its first word; a text of several is told
+    /// apart by the engine.
+    static bool rowStatement(const QString &sql)
+    {
+        return startsWithWord(sql, QLatin1String("INSERT")) || startsWithWord(sql, QLatin1String("UPDATE"))
+            || startsWithWord(sql, QLatin1String("DELETE")) || startsWithWord(sql, QLatin1String("REPLACE"));
+    }
 
     std::unique_ptr<engine::Connection> m_inner;
-    std::atomic<uint64_t> &m_generation;
+    WriteMarks &m_marks;
 };
 
 } // namespace
 
 uint64_t nextWriteGeneration() { return g_lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-std::unique_ptr<engine::Connection> writesCounted(std::unique_ptr<engine::Connection> engine,
-                                                  std::atomic<uint64_t> &generation)
+void WriteMarks::reset()
 {
-    return std::make_unique<WritesCounted>(std::move(engine), generation);
+    const std::lock_guard<std::mutex> hold(tablesLock);
+    tables.clear();
+    const uint64_t now = nextWriteGeneration();
+    everyTable.store(now, std::memory_order_relaxed);
+    generation.store(now, std::memory_order_relaxed);
+}
+
+void WriteMarks::movedAll()
+{
+    const uint64_t now = nextWriteGeneration();
+    everyTable.store(now, std::memory_order_relaxed);
+    generation.store(now, std::memory_order_relaxed);
+}
+
+void WriteMarks::moved(const std::vector<QString> &changed, uint64_t at)
+{
+    if (changed.empty()) return;
+    const std::lock_guard<std::mutex> hold(tablesLock);
+    for (const QString &table : changed) tables.insert(table, at);
+}
+
+bool WriteMarks::tableUnchangedSince(const QString &table, uint64_t since) const
+{
+    // Every move takes a number past all earlier ones, of any connection:
+    // a mark at or before `since` was made before the read it stands for.
+    if (since == 0 || everyTable.load(std::memory_order_relaxed) > since) return false;
+    const std::lock_guard<std::mutex> hold(tablesLock);
+    const auto found = tables.constFind(table.toLower());
+    return found == tables.constEnd() || *found <= since;
+}
+
+std::unique_ptr<engine::Connection> writesCounted(std::unique_ptr<engine::Connection> engine, WriteMarks &marks)
+{
+    return std::make_unique<WritesCounted>(std::move(engine), marks);
 }
 
 } // namespace ado::detail

@@ -338,6 +338,11 @@ void Recordset::setActiveConnection(const Variant &v) { d->setConnection(detail:
 CommandPtr Recordset::ActiveCommand() const { return d->command; }
 
 bool Recordset::AtStoredRow() const { return d->editMode == adEditNone && d->atVisibleRow(); }
+bool Recordset::AtStoredRowInView() const
+{
+    // A live row is neither BOF nor EOF: the counts are asked only away from one.
+    return AtStoredRow() && (d->atLiveRow() || (!d->isBofCounted() && !d->isEofCounted()));
+}
 bool Recordset::AtRow() const { return d->atVisibleRow(); }
 
 bool Recordset::BOF() const { return d->isBof(); }

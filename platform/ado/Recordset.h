@@ -327,6 +327,9 @@ public:
     /// Open and settled at a row that is neither being edited nor deleted,
     /// so that a field's Value is the row's stored value; never raises.
     bool AtStoredRow() const;
+    /// AtStoredRow and neither BOF nor EOF: one call where a caller would ask
+    /// all three (every question about a data source's row asks it).
+    bool AtStoredRowInView() const;
     /// EditMode at a current row, adEditNone at BOF or EOF (raising as BOF
     /// does when closed): one call where a caller would ask all three.
     int CurrentEditMode() const;

@@ -267,7 +267,7 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
     source = sql;
     sourceParams = params;
     // Taken before the read: a write meanwhile moves it past this value.
-    const uint64_t generation = cn->generation.load(std::memory_order_relaxed);
+    const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
     if (!async) {
         FieldList defs;
         std::vector<RowValues> rows;
@@ -436,7 +436,7 @@ void RecordsetCore::requery()
         sql = command->statementText();
         params = command->boundValues();
     }
-    const uint64_t generation = cn->generation.load(std::memory_order_relaxed);
+    const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
     try {
         cn->run([&](engine::Connection &e) {
             auto rs = e.query(sql, params);

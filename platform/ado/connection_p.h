@@ -41,9 +41,32 @@ private:
 
 /// A generation no connection of the process has had yet.
 uint64_t nextWriteGeneration();
-/// The engine with every call that may write moving `generation` first.
-std::unique_ptr<engine::Connection> writesCounted(std::unique_ptr<engine::Connection> engine,
-                                                  std::atomic<uint64_t> &generation);
+
+/// What a connection's engine wrapper notes of its writes.
+struct WriteMarks {
+    /// Moved before every call that may write (Connection::WriteGeneration).
+    std::atomic<uint64_t> generation{nextWriteGeneration()};
+    /// Moved with it by every call that may have written any table: all but
+    /// a row statement whose changed tables the engine named.
+    std::atomic<uint64_t> everyTable{generation.load(std::memory_order_relaxed)};
+    /// The generation of the last row statement that changed each table
+    /// named, by its name in lower case. The worker thread writes too.
+    mutable std::mutex tablesLock;
+    QHash<QString, uint64_t> tables;
+
+    /// A new engine: nothing read before can stand.
+    void reset();
+    /// Every table may have changed.
+    void movedAll();
+    /// The tables named (in lower case) changed by the statement that moved
+    /// `generation` to `at`.
+    void moved(const std::vector<QString> &changed, uint64_t at);
+    /// See Connection::TableUnchangedSince.
+    bool tableUnchangedSince(const QString &table, uint64_t since) const;
+};
+
+/// The engine with every call that may write moving the marks first.
+std::unique_ptr<engine::Connection> writesCounted(std::unique_ptr<engine::Connection> engine, WriteMarks &marks);
 
 class ConnectionCore {
 public:
@@ -66,13 +89,13 @@ public:
     bool isSqlite() const;
     void open(std::unique_ptr<engine::Connection> eng)
     {
-        m_engine = writesCounted(std::move(eng), generation);
-        generation.store(nextWriteGeneration(), std::memory_order_relaxed);
+        m_engine = writesCounted(std::move(eng), writes);
+        writes.reset();
     }
     void close();
 
     /// See Connection::WriteGeneration; moved by the engine wrapper.
-    std::atomic<uint64_t> generation{nextWriteGeneration()};
+    WriteMarks writes;
 
     /// Runs `f` with the engine connection, holding the handle so that the
     /// worker thread does not use it meanwhile. Engine errors are listed in

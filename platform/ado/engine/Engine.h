@@ -174,6 +174,11 @@ public:
     virtual std::unique_ptr<ResultSet> query(const QString &sql, std::span<const com::Variant> params = {}) = 0;
     /// The identity value the last INSERT on this connection generated.
     virtual com::Variant lastInsertId() = 0;
+    /// The tables whose rows the last execute() changed, each named once in
+    /// lower case, when the engine heard of every row that call changed,
+    /// those changed by triggers and key actions too; null when it cannot
+    /// tell (a text of several statements, a failure, rows it is not told of).
+    virtual const std::vector<QString> *tablesChangedByLastExecute() const { return nullptr; }
 
     virtual void beginTransaction() = 0;
     virtual void commit() = 0;

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <cstring>
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -21,6 +23,30 @@ using com::Variant;
 SqliteConnection::SqliteConnection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path))
 {
     sqlite3_commit_hook(m_db, &SqliteConnection::beforeCommit, this);
+    sqlite3_update_hook(m_db, &SqliteConnection::rowChanged, this);
+}
+
+void SqliteConnection::rowChanged(void *self, int, const char *, const char *table, long long)
+{
+    // Called for every row a statement writes: the table of the row before
+    // is the usual one, and a statement writes few tables.
+    auto &cn = *static_cast<SqliteConnection *>(self);
+    ++cn.m_rowsNamed;
+    auto &names = cn.m_changedNames;
+    if (!names.empty() && std::strcmp(names.back().constData(), table) == 0) return;
+    for (const QByteArray &known : names) {
+        if (std::strcmp(known.constData(), table) == 0) return;
+    }
+    names.emplace_back(table);
+    cn.m_changedTables.push_back(QString::fromUtf8(table).toLower());
+}
+
+void SqliteConnection::startNamingChanges()
+{
+    m_changedTables.clear();
+    m_changedNames.clear();
+    m_rowsNamed = 0;
+    m_changesNamed = false;
 }
 
 SqliteConnection::~SqliteConnection()

@@ -81,6 +81,7 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
 {
     // One text may hold several statements (the catalog's scripts); only a
     // single statement takes parameters and is kept prepared.
+    startNamingChanges();
     if (params.empty() && sql.contains(QLatin1Char(';'))) {
         const QByteArray utf8 = sql.toUtf8();
         const char *tail = utf8.constData();
@@ -115,7 +116,12 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
     auto &holder = st.holder();
     if (holder.schemaChange < 0) holder.schemaChange = isSchemaChange(sql) ? 1 : 0;
     if (holder.schemaChange) forgetSchema();
-    return sqlite3_total_changes64(m_db) != before ? sqlite3_changes64(m_db) : 0;
+    const int64_t changed = sqlite3_total_changes64(m_db) - before;
+    // The total counts the rows of triggers and key actions as well; a row
+    // the hook is not told of (a table without rowid, a table emptied whole)
+    // leaves the two apart.
+    m_changesNamed = changed == m_rowsNamed;
+    return changed != 0 ? sqlite3_changes64(m_db) : 0;
 }
 
 namespace {

@@ -140,6 +140,10 @@ public:
     int64_t execute(const QString &sql, std::span<const com::Variant> params) override;
     std::unique_ptr<ResultSet> query(const QString &sql, std::span<const com::Variant> params) override;
     com::Variant lastInsertId() override;
+    const std::vector<QString> *tablesChangedByLastExecute() const override
+    {
+        return m_changesNamed ? &m_changedTables : nullptr;
+    }
 
     void beginTransaction() override;
     void commit() override;
@@ -186,6 +190,9 @@ private:
 
     static int progress(void *self);
     static int beforeCommit(void *self);
+    static void rowChanged(void *self, int operation, const char *database, const char *table, long long rowid);
+    /// Starts hearing what the next statement changes.
+    void startNamingChanges();
 
     struct TableInfo {
         QString name;
@@ -236,6 +243,13 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
     bool m_fileGone = false;  // the last commit was refused for it
+    /// The tables whose rows the update hook named since the last execute()
+    /// began, and how many rows it named: when the engine's count of the
+    /// statement's changes is the same, the hook heard of every one.
+    std::vector<QString> m_changedTables;
+    std::vector<QByteArray> m_changedNames;  // the same, as the hook gives them
+    int64_t m_rowsNamed = 0;
+    bool m_changesNamed = false;
 };
 
 class SqliteResultSet final : public ResultSet {

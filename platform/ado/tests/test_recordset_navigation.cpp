@@ -338,6 +338,8 @@ TEST(RecordsetNavigation, AtStoredRowOnlyWhereAValueIsTheRowsStoredOne)
         const RecordsetPtr rs = fabricated(kThreeRows);
         c.place(*rs);
         ASSERT_EQ(rs->AtStoredRow(), c.stored);
+        // In a sorted or filtered view too, and closed without raising.
+        EXPECT_EQ(rs->AtStoredRowInView(), c.stored);
         if (c.stored) {
             // What the fast readers take for granted: a current row, its own values.
             EXPECT_FALSE(rs->BOF() || rs->EOF_());

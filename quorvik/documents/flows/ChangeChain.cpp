@@ -4,6 +4,7 @@
 #include "datasource/clsDataSource.h"
 #include "datasource/rowCreations.h"
 #include "definitions/clsDefReference.h"
+#include "table/clsTable.h"
 
 #include <QHash>
 
@@ -41,41 +42,47 @@ struct Kept {
 
 thread_local Kept t_kept;
 
-/// A rate read in an earlier chain, with the connection's write generation
-/// just before the read: it serves a later chain while the connection
-/// shows that no read of it could give anything else.
-struct LastingRate {
-    double rate = 0;
+/// A value read from a table's rows in an earlier chain (a code's rate, a
+/// reason's kind), with the connection's write generation just before the
+/// read: it serves a later chain while the connection shows that no read
+/// of it could give anything else.
+struct LastingValue {
+    std::optional<double> value;
     uint64_t generation = 0;
 };
-thread_local QHash<QString, LastingRate> t_lastingRates;
+thread_local QHash<QString, LastingValue> t_lasting;
 
-/// The rate under `key` read through `read`, or taken from an earlier
-/// chain of the same transaction when nothing that may write has run on
-/// the connection since, on an engine whose transaction reads one snapshot.
-double lastingRate(const clsConnection &cn, const QString &key, const std::function<double()> &read)
+/// Whether nothing may have changed what a read of the table (or of
+/// anything, when it is not known) made at `generation` gave.
+bool standing(const clsConnection &cn, const clsTable *table, uint64_t generation)
 {
-    const auto found = t_lastingRates.constFind(key);
-    if (found != t_lastingRates.constEnd() && cn.UnchangedSince(found->generation)) return found->rate;
+    return table ? cn.UnchangedSince(generation, *table) : cn.UnchangedSince(generation);
+}
+
+std::optional<double> lastingValue(const clsConnection &cn, const clsTable *table, const QString &key,
+                                   const std::function<std::optional<double>()> &read)
+{
+    const auto found = t_lasting.constFind(key);
+    if (found != t_lasting.constEnd() && standing(cn, table, found->generation)) return found->value;
     const uint64_t generation = cn.WriteGeneration();
-    const double rate = read();
-    // Kept only when the read itself wrote nothing and the proof can hold.
-    if (cn.UnchangedSince(generation)) {
-        // Rates of codes, one per connection and code: a few. What past
-        // transactions left can never serve again.
-        if (t_lastingRates.size() >= 64) t_lastingRates.clear();
-        t_lastingRates.insert(key, {rate, generation});
+    const std::optional<double> value = read();
+    // Kept only when the read itself wrote nothing that could change it and
+    // the proof can hold.
+    if (standing(cn, table, generation)) {
+        // One per connection and row read: a few. What past transactions
+        // left can never serve again.
+        if (t_lasting.size() >= 64) t_lasting.clear();
+        t_lasting.insert(key, {value, generation});
     } else {
-        t_lastingRates.remove(key);
+        t_lasting.remove(key);
     }
-    return rate;
+    return value;
 }
 
 /// The connection and the code's table and OID: the same rate for every
 /// row and reference that points at that code.
-QString vatKey(clsDataSource &row, const QString &reference)
+QString vatKey(clsDataSource &row, const QString &reference, const std::shared_ptr<clsDefReference> &definition)
 {
-    const auto definition = row.ColReference(com::Variant(reference));
     const com::Variant code = row.ColReferenceOID(com::Variant(reference));
     return QStringLiteral("rate|%1|%2|%3")
         .arg(quintptr(row.Connection().get()))
@@ -146,9 +153,22 @@ double ChangeChain::vatRate(clsDataSource &row, const QString &reference, const 
 {
     if (!open()) return read();
     const auto cn = row.Connection();
-    const QString key = vatKey(row, reference);
+    const auto definition = row.ColReference(com::Variant(reference));
+    const QString key = vatKey(row, reference, definition);
     if (!cn) return value(key, read);
-    return value(key, [&] { return lastingRate(*cn, key, read); });
+    // Between two rows' chains the rows, their article and its supplier
+    // rows are written, never the codes: a proof for the codes' table alone
+    // outlives those writes.
+    return value(key, [&] {
+        const auto codes = definition ? definition->ReferencedTable() : nullptr;
+        return *lastingValue(*cn, codes.get(), key, [&] { return std::optional(read()); });
+    });
+}
+
+std::optional<double> ChangeChain::lastingRead(const clsConnection &cn, const clsTable &table, const QString &key,
+                                               const std::function<std::optional<double>()> &read)
+{
+    return lastingValue(cn, &table, key, read);
 }
 
 } // namespace quorvik::modGlobal

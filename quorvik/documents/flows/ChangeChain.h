@@ -21,9 +21,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class clsConnection;
 class clsDataSource;
+class clsTable;
 
 namespace quorvik::modGlobal {
 
@@ -41,8 +43,18 @@ public:
     /// the row's connection), else `read()`, kept when a chain is open.
     /// A rate read in an earlier chain serves too, while the connection
     /// shows that reading it again could give nothing else (inside the same
-    /// transaction of a snapshot engine, nothing written since).
+    /// transaction of a snapshot engine, nothing written since to the codes'
+    /// table).
     static double vatRate(clsDataSource &row, const QString &reference, const std::function<double()> &read);
+
+    /// What `read()` gives from rows of `table` under `key` (the connection
+    /// and what is read, in one text): taken from an earlier read, of this
+    /// chain or another, while `cn` shows that reading again could give
+    /// nothing else (inside the same transaction of a snapshot engine,
+    /// nothing written since to that table or its ancestors); else read, and
+    /// kept so. Chain or no chain.
+    static std::optional<double> lastingRead(const clsConnection &cn, const clsTable &table, const QString &key,
+                                             const std::function<std::optional<double>()> &read);
 
     /// The value kept under `key` (the inputs it is made of, in one text),
     /// else `compute()`, kept when a chain is open.

@@ -16,7 +16,9 @@ constexpr int32_t kReturnOnly = 3;
 
 bool customerSide(int16_t side) { return side == kCustomerSide || side == 3; }
 
-std::optional<int32_t> operationKindOf(clsDataSource &reason)
+} // namespace
+
+std::optional<int32_t> OperationKindOf(clsDataSource &reason)
 {
     // The kind is read from the reason's row right after: closed data are
     // read at once, rather than probed for a row and then read.
@@ -30,8 +32,6 @@ std::optional<int32_t> operationKindOf(clsDataSource &reason)
     return kind.toLong();
 }
 
-} // namespace
-
 bool MatchTipoOperazione(std::optional<int32_t> operationKind, int16_t side)
 {
     if (!operationKind) return false;
@@ -43,7 +43,7 @@ bool MatchTipoOperazione(std::optional<int32_t> operationKind, int16_t side)
 
 bool MatchTipoOperazione(clsDataSource &reason, int16_t side)
 {
-    return MatchTipoOperazione(operationKindOf(reason), side);
+    return MatchTipoOperazione(OperationKindOf(reason), side);
 }
 
 bool IsOwnNumberedDocument(std::optional<int32_t> operationKind, int16_t side)
@@ -55,7 +55,7 @@ bool IsOwnNumberedDocument(std::optional<int32_t> operationKind, int16_t side)
 
 bool IsOwnNumberedDocument(clsDataSource &reason, int16_t side)
 {
-    return IsOwnNumberedDocument(operationKindOf(reason), side);
+    return IsOwnNumberedDocument(OperationKindOf(reason), side);
 }
 
 com::Variant GetTipoOperazioneFilter(int16_t operation, int16_t side)

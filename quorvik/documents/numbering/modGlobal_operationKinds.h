@@ -25,6 +25,9 @@ enum DocumentSide : int16_t { kCustomerSide = 1, kSupplierSide = 2 };
 bool MatchTipoOperazione(std::optional<int32_t> operationKind, int16_t side);
 /// The same for the reason row a data source stands on.
 bool MatchTipoOperazione(clsDataSource &reason, int16_t side);
+/// The TipoOperazione of the reason row a data source stands on (its
+/// closed data read first); none for no row or a Null kind.
+std::optional<int32_t> OperationKindOf(clsDataSource &reason);
 
 /// The program numbers customer documents unless they are returns, and
 /// supplier documents only when they are returns; anything else always.

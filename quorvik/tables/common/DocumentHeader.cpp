@@ -3,6 +3,7 @@
 #include "quorvik/documents/arith/modGlobal_money.h"
 #include "quorvik/documents/arith/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/CalculationLock.h"
+#include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/charges/modGlobal_charges.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_purchases.h"
@@ -15,6 +16,7 @@
 #include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
+#include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "util/modLibTools.h"
 
@@ -106,6 +108,30 @@ void rowIntoTotals(clsDataSource &ds, clsDataSource *row, const QString &referen
     ds.setColValueAdd(kQuantitaTotale, row->ColValueNum(quantity).toDouble());
 }
 
+namespace {
+
+/// The kind of the document's reason. Every row of a document asks it, and
+/// the rows' writes between them never write the reasons: a kind read for
+/// an earlier row serves while nothing may have written the reasons' table.
+std::optional<int32_t> reasonKind(clsDataSource &ds, const QString &reason)
+{
+    const auto definition = ds.ColReference(com::Variant(reason));
+    const auto cn = ds.Connection();
+    const auto read = [&] { return modGlobal::OperationKindOf(*ds.GetReference(reason)); };
+    if (!definition || !cn) return read();
+    const auto reasons = definition->ReferencedTable();
+    const QString key = QStringLiteral("kind|%1|%2|%3")
+                            .arg(quintptr(cn.get()))
+                            .arg(reasons->Name(), ds.ColReferenceOID(com::Variant(reason)).toString());
+    const auto kept = modGlobal::ChangeChain::lastingRead(*cn, *reasons, key, [&]() -> std::optional<double> {
+        const auto kind = read();
+        return kind ? std::optional<double>(*kind) : std::nullopt;
+    });
+    return kept ? std::optional<int32_t>(int32_t(*kept)) : std::nullopt;
+}
+
+} // namespace
+
 void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row, const QString &quantity, int16_t side)
 {
     // Taken and never given back: the warning is considered once per rows data source.
@@ -114,7 +140,7 @@ void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row, const Q
     if (ds.RowDeleting() || row.ColValueNum(quantity).toDouble() <= 0 || ds.ReferenceEmpty(reason)
         || ds.ColValueBool(QStringLiteral("Archiviato")))
         return;
-    if (modGlobal::MatchTipoOperazione(*ds.GetReference(reason), side))
+    if (modGlobal::MatchTipoOperazione(reasonKind(ds, reason), side))
         ds.RaiseMessage(QStringLiteral("ATTENZIONE: La quantità dell'elemento impostato risulta positiva mentre "
                                        "l'operazione corrente (causale) prevede quantità negative, verificare che il "
                                        "valore sia corretto..."));

@@ -383,6 +383,39 @@ TEST_P(SaleRules, APositiveQuantityOnAReturnIsPointedOut)
     }
 }
 
+// Each row asks the document's reason what it takes; a reason changed
+// between two rows of one sale, by a statement or by its data source, is
+// the one the next row is told by.
+TEST_P(SaleRules, EachRowOfASaleIsToldByItsReasonAsItStandsThen)
+{
+    const QString warning = QStringLiteral("ATTENZIONE: La quantità dell'elemento impostato risulta positiva mentre "
+                                           "l'operazione corrente (causale) prevede quantità negative, verificare che il "
+                                           "valore sia corretto...");
+    auto s = sale("C1", "FATTURA");
+    s->document().SetReference(QStringLiteral("Causale"), QStringLiteral("VENDITA"));
+    const auto told = [&] {
+        answers->notices.clear();
+        s->add({articles[0], 2});
+        return answers->notices.count(warning);
+    };
+    EXPECT_EQ(told(), 0);
+    EXPECT_EQ(told(), 0);
+    const QString reason = QStringLiteral("Descrizione = 'VENDITA'");
+    const auto reasonRow = [&] {
+        auto ds = table(QStringLiteral("Causali"))->GetDataSource(cn, reason);
+        EXPECT_TRUE(ds->RowFirst());
+        return ds;
+    };
+    const com::Variant sold = reasonRow()->ColValue(QStringLiteral("TipoOperazione"));
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Causali SET TipoOperazione = 3 WHERE ") + reason);
+    EXPECT_EQ(told(), 1) << "the reason now takes goods back";
+    auto reasons = reasonRow();
+    reasons->setColValue(QStringLiteral("TipoOperazione"), sold);
+    reasons->UpdateRow();
+    EXPECT_EQ(told(), 0) << "its data source gave it back its kind";
+    s->cancel();
+}
+
 // Numbers are unique per type and year among confirmed documents and among
 // unconfirmed ones: a document left open may share the number of a
 // confirmed one until it is confirmed itself.

@@ -11,13 +11,14 @@
 
 namespace {
 
-/// Counts the reads of a VAT code's rate the connection completes.
+/// Counts the reads of VAT codes' rows the connection completes (not the
+/// rows' and articles' reads that join a code's columns).
 class RateReads final : public ConnectionEventsListener {
 public:
     int count = 0;
     void OnQueryComplete(const QString &, const QString &query, float) override
     {
-        if (query.startsWith(QStringLiteral("SELECT")) && query.contains(QStringLiteral("CodiciIva"))) ++count;
+        if (query.startsWith(QStringLiteral("SELECT CodiciIva."))) ++count;
     }
 };
 
@@ -82,9 +83,31 @@ TEST_P(Supplies, ANewRowsVatRateIsReadAgainWheneverAWriteMayHaveChangedIt)
     rows->setColValue(QStringLiteral("PrezzoUnitario"), 9.0);
     EXPECT_EQ(reads->count, snapshot ? 2 : 3);
     EXPECT_EQ(amountOf(*rows, "ImportoIVA"), qvtest::money(9)) << "90 at the rate the statement set";
-    cn->Events()->removeListener(reads.get());
     rows->UpdateRow();
     EXPECT_EQ(amountOf(invoice->document(), "ImportoTotaleIVA"), qvtest::money(9));
+
+    // The row's write wrote the rows, the article and its supplier rows,
+    // never the codes: the next row takes the rate read for this one. A
+    // code written by its data source is read again.
+    const auto nextRow = [&](double price) {
+        rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), article}});
+        rows->setColValue(QStringLiteral("QuantitàCarico"), 10.0);
+        rows->setColValue(QStringLiteral("PrezzoUnitario"), price);
+        const com::Currency vat = amountOf(*rows, "ImportoIVA");
+        rows->UpdateRow();
+        return vat;
+    };
+    int before = reads->count;
+    EXPECT_EQ(nextRow(10.0), qvtest::money(10));
+    EXPECT_EQ(reads->count - before, snapshot ? 0 : 2) << "the first row's rate serves the second";
+    auto codes = table(QStringLiteral("CodiciIva"))->GetDataSource(cn, QStringLiteral("Percentuale = 10"));
+    ASSERT_TRUE(codes->RowFirst());
+    codes->setColValue(QStringLiteral("Percentuale"), 4.0);
+    codes->UpdateRow();
+    before = reads->count;
+    EXPECT_EQ(nextRow(10.0), qvtest::money(4)) << "100 at the rate its data source wrote";
+    EXPECT_GE(reads->count - before, 1) << "read again after the code's write";
+    cn->Events()->removeListener(reads.get());
 }
 
 TEST_P(Supplies, ThePaymentInTwoInstalmentsPostsItsOpeningAndClosingMovementsAndKeepsThePurchaseTotal)
