@@ -23,4 +23,9 @@ bool ancestorColValueIsNull(clsDataSource &ds, const QString &name, bool again, 
 /// elsewhere or do more than read.
 bool readFromLinkedParentRow(clsDataSource &ds, const QString &name, com::Variant &value, bool &nullState);
 
+/// ColExist of a name, a declared column of the open recordset the row is
+/// read from answered as ColExist answers it first, without its copies: the
+/// reads and relative changes through a parent row ask it of the link.
+bool hasColumn(const clsDataSource &ds, const QString &name);
+
 } // namespace datasource

@@ -88,6 +88,16 @@ bool selFieldsName(const QString &selFields, const QString &item, const QString 
 
 } // namespace
 
+bool datasource::hasColumn(const clsDataSource &ds, const QString &name)
+{
+    const auto &d = Access::d(ds);
+    if (d.rows.recordset() && datasource::currentRecord(ds) == d.rows.recordset()) {
+        const auto *entry = datasource::recordsetName(ds, name);
+        if (entry && entry->field && entry->column) return true;
+    }
+    return ds.ColExist(name);
+}
+
 const datasource::FieldNameCache::Entry *datasource::recordsetName(const clsDataSource &ds, const QString &name)
 {
     const auto &d = Access::d(ds);
@@ -136,19 +146,6 @@ QString DSI::ItemName(DS &ds, const com::Variant &item)
 
 namespace {
 
-/// ColExist of a name, a declared column of the open recordset the row is
-/// read from answered as ColExist answers it first, without its copies: the
-/// reads from a parent row ask it of the link for every name.
-bool hasColumn(const clsDataSource &ds, const QString &name)
-{
-    const auto &d = Access::d(ds);
-    if (d.rows.recordset() && datasource::currentRecord(ds) == d.rows.recordset()) {
-        const auto *entry = datasource::recordsetName(ds, name);
-        if (entry && entry->field && entry->column) return true;
-    }
-    return ds.ColExist(name);
-}
-
 /// The parent row's own read of a name the row reads from it.
 com::Variant valueOfParentRow(clsDataSource &parent, const QString &name, bool original, bool dbForm,
                               com::Variant &customValue, bool &nullState)
@@ -175,7 +172,7 @@ bool readFromParentRow(clsDataSource &ds, const QString &name, bool original, bo
     }
     if (!changing) return false;
     try {
-        if (!hasColumn(ds, road->link)) return false;
+        if (!datasource::hasColumn(ds, road->link)) return false;
         const auto parent = ds.GetParent(true);
         value = valueOfParentRow(*parent, name, original, dbForm, customValue, nullState);
     } catch (const com::ComError &e) {
@@ -202,7 +199,7 @@ bool datasource::readFromLinkedParentRow(clsDataSource &ds, const QString &name,
     const auto road = clsTableLibrary::AncestorNameOf(*d.binding.table(), name);
     if (!road) return false;
     try {
-        if (!DSI::IsRecordChanging(ds, false) || !hasColumn(ds, road->link)) return false;
+        if (!DSI::IsRecordChanging(ds, false) || !datasource::hasColumn(ds, road->link)) return false;
     } catch (const com::ComError &) {
         return false;
     }

@@ -233,7 +233,7 @@ std::optional<AncestorColumn> ancestorColumnOf(clsDataSource &ds, const com::Var
         return std::nullopt;
     }
     try {
-        if (!ds.ColExist(road->link)) return std::nullopt;
+        if (!datasource::hasColumn(ds, road->link)) return std::nullopt;
         found.parent = ds.GetParent(true);
     } catch (const com::ComError &e) {
         DSI::RaiseReadFailure(ds, found.name, e);
