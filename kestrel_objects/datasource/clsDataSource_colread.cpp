@@ -31,7 +31,6 @@ using datasource::Access;
 
 namespace {
 
-constexpr int32_t kProviderConcurrencyViolation = int32_t(0x80040E38);
 constexpr int32_t kObjectVariableNotSet = com::vbErrObjectNotSet;
 
 bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v); }
@@ -375,7 +374,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
             value = original ? field->OriginalValue() : field->Value();
             found = true;
         } catch (const com::ComError &e) {
-            if (e.number() == kProviderConcurrencyViolation && !value.isEmpty()) {
+            if (e.number() == modGlobal::kProviderConcurrencyViolation && !value.isEmpty()) {
                 found = true;
             } else {
                 pending = {e.number(), e.source(), e.description(), {}, 0};

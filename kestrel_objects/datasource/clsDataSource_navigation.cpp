@@ -25,10 +25,9 @@ using datasource::Access;
 
 namespace {
 
-constexpr int32_t kConcurrencyViolation = int32_t(0x80040E38);
 constexpr int32_t kRowDeleted = int32_t(0x80040E23);
 
-bool changedElsewhere(const com::ComError &e) { return e.number() == kConcurrencyViolation || e.number() == kRowDeleted; }
+bool changedElsewhere(const com::ComError &e) { return e.number() == modGlobal::kProviderConcurrencyViolation || e.number() == kRowDeleted; }
 
 /// Re-positions a recordset on its own row, which makes the provider read it again.
 void rereadCurrent(const ado::RecordsetPtr &rs) { rs->setBookmark(rs->Bookmark()); }
