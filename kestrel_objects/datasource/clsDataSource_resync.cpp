@@ -13,6 +13,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "table/table_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/hearing_p.h"
 #include "util/keptCompositions_p.h"
@@ -108,7 +109,7 @@ std::optional<ResyncInputs> resyncInputsOf(clsDataSource &ds, const com::Variant
     auto &d = datasource::Access::d(ds);
     const auto &table = d.binding.table();
     // A composition with currency conversions reads more than declarations.
-    if (d.query.includeCurrencyConversionFields() || !kestrel::compositionsUnheard(*table)) return std::nullopt;
+    if (d.query.includeCurrencyConversionFields() || !clsTableLibrary::CompositionsUnheard(*table)) return std::nullopt;
     const auto cn = ds.Connection();
     ResyncInputs in;
     in.table = table.get();
