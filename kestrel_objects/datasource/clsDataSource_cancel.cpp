@@ -216,11 +216,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         }
         if (changed && wasAdding && !d.editor.newRowPreviousOid().isEmpty()
             && !d.editor.newRowPreviousOid().isMissing()) {
-            try {
-                ds.FindRowOID(d.editor.newRowPreviousOid(), false);
-            } catch (const com::ComError &) {
-                modGlobal::ClearError();
-            }
+            kestrel::runIgnoringFailure([&] { ds.FindRowOID(d.editor.newRowPreviousOid(), false); });
             d.editor.setNewRowPreviousOid(com::Variant());
         }
         if (recordOpen(d.rows.recordset()) && d.rows.recordset()->EOF_() && !d.rows.recordset()->BOF()) d.rows.recordset()->MovePrevious();
@@ -251,11 +247,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
                                    "?\r\rN.B.: Confermando potrebbero verificarsi incongruenze sui dati."),
                     true, true);
             if (ignore) return false;
-            try {
-                ds.EditRow();
-            } catch (const com::ComError &) {
-                modGlobal::ClearError();
-            }
+            kestrel::runIgnoringFailure([&] { ds.EditRow(); });
         }
         modGlobal::RaiseErrorInfo(failure);
     }

@@ -14,6 +14,7 @@
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -97,11 +98,8 @@ bool datasource::cancelLikeNumber(int32_t number)
 
 modGlobal::ErrorInfo datasource::takeFailure(const com::ComError &caught)
 {
-    if (modGlobal::HasSavedError()) {
-        auto saved = modGlobal::GetErrorInfo();
-        modGlobal::ClearError();
-        return saved;
-    }
+    if (const auto saved = kestrel::takeSavedFailure())
+        return {saved->number(), saved->source(), saved->description(), saved->helpFile(), saved->helpContext()};
     return {caught.number(), caught.source(), caught.description(), {}, 0};
 }
 

@@ -40,7 +40,7 @@ void movingOnce(Move &&move)
     kestrel::SavedErrorScope scope;
     scope.run(move);
     if (scope.failed() && changedElsewhere(*scope.error())) {
-        modGlobal::ClearError();
+        scope.forget();
         scope.run(move);
     }
     scope.raiseIfFailed();
@@ -193,7 +193,7 @@ bool datasource::DataSourceReading::RowNext()
     kestrel::SavedErrorScope scope;
     scope.run([&] { rs->MoveNext(); });
     if (scope.failed() && changedElsewhere(*scope.error())) {
-        modGlobal::ClearError();
+        scope.forget();
         if (self().RowDeleted() && !d->selection.onlyForAdding()) {
             // The row was deleted by another workstation: move over the
             // local rows alone, then read the rows again from there.
@@ -220,7 +220,7 @@ bool datasource::DataSourceReading::RowPrevious()
     kestrel::SavedErrorScope scope;
     scope.run([&] { rs->MovePrevious(); });
     if (scope.failed() && changedElsewhere(*scope.error())) {
-        modGlobal::ClearError();
+        scope.forget();
         scope.run([&] { rereadCurrent(rs); });
     }
     scope.raiseIfFailed();

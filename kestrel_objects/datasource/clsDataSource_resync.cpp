@@ -221,15 +221,25 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
                 SetResyncCommand(ds, rs, com::Variant::missing(), false, key, extra);
             }
         }
-        try {
-            rs->Resync(ado::adAffectCurrent, ado::adResyncAllValues);
+        std::optional<com::ComError> failed;
+        {
+            // The re-read's failure is told apart here: nothing of it stays saved.
+            kestrel::SavedErrorScope reread(kestrel::SavedErrorScope::Earlier::Dropped);
+            try {
+                rs->Resync(ado::adAffectCurrent, ado::adResyncAllValues);
+            } catch (const com::ComError &e) {
+                failed = e;
+            }
+        }
+        if (!failed) {
             result = true;
             d.refresh.setResyncMethod(1);
-        } catch (const com::ComError &e) {
-            modGlobal::ClearError();
-            if (e.number() == ado::AdoErrors::kGeneric) byQuery = true;
-            else if (e.number() == kRowChanged || e.number() == kRowDeleted) result = true;
-            else if (e.number() != ado::AdoErrors::kMultipleStep) saved = e;
+        } else if (failed->number() == ado::AdoErrors::kGeneric) {
+            byQuery = true;
+        } else if (failed->number() == kRowChanged || failed->number() == kRowDeleted) {
+            result = true;
+        } else if (failed->number() != ado::AdoErrors::kMultipleStep) {
+            saved = failed;
         }
         if (!commandRestored && (customKey || !extra.isEmpty())) {
             rs->setResyncCommand(keptCommand);
@@ -246,11 +256,12 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
             const QString query = BuildResyncCommand(ds, com::Variant::missing(), false, key, QString());
             const auto read = OpenQueryRecordset(ds, query, nullptr, false);
             if (read && !read->EOF_()) {
+                // The copy's handlers report through the saved error.
+                kestrel::SavedErrorScope copying(kestrel::SavedErrorScope::Earlier::Dropped);
                 result = CopyRecordValues(ds, rs, read);
-                if (modGlobal::HasSavedError()) {
-                    const auto info = modGlobal::GetErrorInfo();
-                    modGlobal::ClearError();
-                    captured = com::ComError(info.Number, info.Source, info.Description);
+                if (copying.failed()) {
+                    const com::ComError &e = *copying.error();
+                    captured = com::ComError(e.number(), e.source(), e.description());
                 } else if (result) {
                     d.refresh.setResyncMethod(2);
                 }
@@ -322,6 +333,8 @@ bool DSI::CompareOriginalValues(DS &ds, const ado::RecordsetPtr &localIn, const 
     bool result = true;
     const auto fields = local->Fields();
     const auto stored = database->Fields();
+    // What the reads of the values leave saved is not the caller's to hear.
+    kestrel::SavedErrorScope reading(kestrel::SavedErrorScope::Earlier::Dropped);
     for (int i = 0; i < fields->Count(); ++i) {
         try {
             const auto field = fields->Item(i);
@@ -348,7 +361,6 @@ bool DSI::CompareOriginalValues(DS &ds, const ado::RecordsetPtr &localIn, const 
             // A field that cannot be read is left out of the comparison.
         }
     }
-    modGlobal::ClearError();
     return result;
 }
 
