@@ -39,7 +39,7 @@ void movingOnce(Move &&move)
     kestrel::SavedErrorScope scope;
     scope.run(move);
     if (scope.failed() && changedElsewhere(*scope.error())) {
-        modGlobal::ClearError();
+        scope.forget();
         scope.run(move);
     }
     scope.raiseIfFailed();
@@ -192,7 +192,7 @@ bool datasource::DataSourceReading::RowNext()
     kestrel::SavedErrorScope scope;
     scope.run([&] { rs->MoveNext(); });
     if (scope.failed() && changedElsewhere(*scope.error())) {
-        modGlobal::ClearError();
+        scope.forget();
         if (self().RowDeleted() && !d->selection.onlyForAdding()) {
             // The row was deleted by another workstation: move over the
             // local rows alone, then read the rows again from there.
@@ -219,7 +219,7 @@ bool datasource::DataSourceReading::RowPrevious()
     kestrel::SavedErrorScope scope;
     scope.run([&] { rs->MovePrevious(); });
     if (scope.failed() && changedElsewhere(*scope.error())) {
-        modGlobal::ClearError();
+        scope.forget();
         scope.run([&] { rereadCurrent(rs); });
     }
     scope.raiseIfFailed();
