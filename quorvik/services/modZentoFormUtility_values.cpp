@@ -55,7 +55,8 @@ bool SetNextProgressive(const std::shared_ptr<clsDataSource> &ds, const QString 
         // failure to take it (another workstation holding the numbers) is
         // what its writer hears, not the database's refusal of an empty
         // number afterwards.
-        if (ds->ColValueIsNull(column)) throw com::ComError(e.number(), e.source(), told);
+        // A column the row lacks is a setting to check, only told.
+        if (ds->ColExist(column) && ds->ColValueIsNull(column)) throw com::ComError(e.number(), e.source(), told);
         ds->RaiseMessage(told);
         return false;
     }

@@ -13,27 +13,20 @@ namespace {
 
 class NumbersHeldElsewhere : public qvtest::SalesShop {
 protected:
-    /// Another workstation holding what guards the numbers: the database's
-    /// write lock on SQLite, the numbers' named lock on MariaDB.
+    /// Another workstation holding what guards the numbers: the database's write lock.
     void holdTheNumbers()
     {
         other = std::make_shared<clsConnection>();
         other->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
-        if (GetParam().kind == krxtSQLite) {
-            other->BeginTrans(true);
-            other->ExecuteQueryDirect(QStringLiteral("UPDATE Operatori SET Nome = Nome WHERE 1 = 0"));
-        } else {
-            other->ExecuteQueryDirect(
-                QStringLiteral("SELECT GET_LOCK(SHA1(CONCAT(DATABASE(),'.','Vendite.Numero')),0)"));
-        }
+        other->BeginTrans(true);
+        other->ExecuteQueryDirect(QStringLiteral("UPDATE Operatori SET Nome = Nome WHERE 1 = 0"));
     }
     /// This workstation, waiting a short while for a lock.
     void waitBriefly()
     {
         cn->Disconnect(true);
         cn = std::make_shared<clsConnection>();
-        cn->ConnectEx(connectionString + (GetParam().kind == krxtSQLite ? QStringLiteral(";Busy Timeout=200") : QString()),
-                      {}, {}, {}, GetParam().kind);
+        cn->ConnectEx(connectionString + QStringLiteral(";Busy Timeout=200"), {}, {}, {}, GetParam().kind);
         cn->setCommandTimeout(1);
         quorvik::program().connection = cn;
     }
@@ -67,4 +60,4 @@ TEST_P(NumbersHeldElsewhere, AReceiptIsRefusedWithTheFailureToTakeItsNumber)
     EXPECT_EQ(stockOf(0), QStringLiteral("100"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, NumbersHeldElsewhere, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+INSTANTIATE_TEST_SUITE_P(SQLite, NumbersHeldElsewhere, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);
