@@ -88,6 +88,20 @@ void rowOutOfTotals(clsDataSource &ds, clsDataSource *row, const QString &quanti
     ds.setColValueSub(kQuantitaTotale, row->ColValueNum(quantity).toDouble());
 }
 
+com::Currency shareOfServices(clsDataSource &document, std::initializer_list<const char *> references, double percent)
+{
+    double services = 0;
+    for (const char *reference : references) {
+        auto rows = document.GetReference(QString::fromUtf8(reference));
+        rows->SelWhereAnd(QStringLiteral("Tipologia=1"));
+        services += rows->CalculateColValueNum(QStringLiteral("Importo"), krxcSum);
+    }
+    // The sum made currency first, so that a double a hair under a half
+    // cent does not round the other way.
+    return modGlobal::CurrencyRounding::of(document).toCurrency(
+        modGlobal::asCurrency(modGlobal::asCurrency(services).toDouble() * percent / 100));
+}
+
 void rowIntoTotals(clsDataSource &ds, clsDataSource *row, const QString &reference, const QString &quantity)
 {
     if (!row || row->RowInvalid()) {

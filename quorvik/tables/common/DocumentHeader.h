@@ -8,10 +8,12 @@
 // the VAT exemption, and the unlinking from the documents that list a
 // deleted one.
 
+#include "com/Variant.h"
+
 #include <QString>
 
 #include <cstdint>
-
+#include <initializer_list>
 #include <vector>
 
 class clsDataSource;
@@ -35,6 +37,11 @@ void rowOutOfTotals(clsDataSource &document, clsDataSource *row, const QString &
 /// of `reference` that move totals are summed in, and the charges with the
 /// warehouse rows, once, as the charge rules keep them.
 void rowIntoTotals(clsDataSource &document, clsDataSource *row, const QString &reference, const QString &quantity);
+/// `percent` of the summed amount of the services among the rows of each
+/// reference (whether they move totals or not), rounded once to the
+/// currency: a withholding is reckoned on the document's whole taxable
+/// amount, so the rows' fractions of a cent add up before the rounding.
+com::Currency shareOfServices(clsDataSource &document, std::initializer_list<const char *> references, double percent);
 
 /// Once per rows data source: a positive quantity under a reason that
 /// moves the goods the other way on the document's side (`side`, a

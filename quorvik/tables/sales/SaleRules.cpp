@@ -184,10 +184,11 @@ void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &refere
         ds.setColValueAdd(kQuantitaTotale, rows->CalculateColValueNum(QStringLiteral("QuantitàScarico"), krxcSum));
         if (reference == kDettagli) modGlobal::ApplyChargeToTotals(ds, money(ds, kOneri), false);
         if (modGlobal::GetSysCategory() == kProfessional) {
-            auto services = ds.GetReference(reference);
-            services->SelWhereAnd(QStringLiteral("Tipologia=1"));
-            for (bool more = !services->DataEmpty() && services->RowFirst(); more; more = services->RowNext())
-                addServiceShares(ds, money(*services, QStringLiteral("Importo")));
+            const char *const rowsOf = reference == kDettagli ? "Dettagli" : "DettagliLiberi";
+            if (modGlobal::GetSysTaxes() > 0)
+                modGlobal::AddToTotal(ds, kRitenute, shareOfServices(ds, {rowsOf}, modGlobal::GetSysTaxes()));
+            if (modGlobal::GetSysContribution() > 0)
+                modGlobal::AddToTotal(ds, kContributi, shareOfServices(ds, {rowsOf}, modGlobal::GetSysContribution()));
         }
         return;
     }

@@ -142,10 +142,7 @@ void rowWithholding(clsDataSource &ds, clsDataSource &row, bool remove)
 void referenceWithholding(clsDataSource &ds, const char *reference)
 {
     const double rate = withholdingRate(ds);
-    if (rate <= 0) return;
-    auto rows = ds.GetReference(QString::fromUtf8(reference));
-    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
-        if (!modGlobal::IsExcludedFromTotals(*rows)) rowWithholding(ds, *rows, false);
+    if (rate > 0) modGlobal::AddToTotal(ds, kRitenute, shareOfServices(ds, {reference}, rate));
 }
 
 void takeSuppliersExemptionAndWithholding(clsDataSource &ds, clsDataSource &supplier)
@@ -167,12 +164,7 @@ void takeSuppliersExemptionAndWithholding(clsDataSource &ds, clsDataSource &supp
     if (rate <= 0) {
         ds.setColValue(kRitenute, com::Currency{});
     } else if (individualFirm(supplier)) {
-        ds.setColValue(kRitenute, com::Currency{});
-        for (const char *reference : {"Dettagli", "DettagliLiberi"}) {
-            auto rows = ds.GetReference(QString::fromUtf8(reference));
-            for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
-                rowWithholding(ds, *rows, false);
-        }
+        ds.setColValue(kRitenute, shareOfServices(ds, {"Dettagli", "DettagliLiberi"}, rate));
     }
 }
 

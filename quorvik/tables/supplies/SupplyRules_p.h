@@ -13,7 +13,7 @@ void checkDuplicateSupply(clsDataSource &ds);
 /// The withholding of one service row of a supplier that withholds, out
 /// (`remove`) of ImportoRitenute or into it.
 void rowWithholding(clsDataSource &ds, clsDataSource &row, bool remove);
-/// The withholding of every service row of `reference` into ImportoRitenute.
+/// The withholding on the services of `reference` into ImportoRitenute.
 void referenceWithholding(clsDataSource &ds, const char *reference);
 void takeSuppliersExemptionAndWithholding(clsDataSource &ds, clsDataSource &supplier);
 void askForSupplierDocument(clsDataSource &ds);

@@ -14,6 +14,7 @@
 #include "util/modLibTools.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,18 @@ protected:
         auto ds = row(QStringLiteral("TipiDocumento"), QStringLiteral("Descrizione"), QString::fromUtf8(type));
         ds->setColValue(kArrotondamento, rounding);
         ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "") << type;
+    }
+    /// A service of 100.00, under a withholding of 20 % and a contribution of 4 %.
+    com::Variant professionalService()
+    {
+        auto service = newArticle();
+        service->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
+        type(*service, {{"Codice", "PRESTAZIONE"}, {"Descrizione", "Consulenza"}, {"PercentualeRicarico", 30.0},
+                        {"PrezzoVendita", 100.0}, {"Tipologia", 1}});
+        EXPECT_EQ(qvtest::saveAsAForm(*service).toStdString(), "");
+        setParameter("SYS_Taxes", QStringLiteral("20"));
+        setParameter("SYS_Contribution", QStringLiteral("4"));
+        return service->RowOID();
     }
     /// The rounding type of the header and of each warehouse row, "h:r,r".
     static QString roundings(clsDataSource &document)
@@ -150,12 +163,7 @@ TEST_P(SaleHeaderRules, AnArchivedDocumentOfANewTypeIsRenumberedOnlyWhenConfirme
 // totals; goods carry neither, nor does any row of another activity.
 TEST_P(SaleHeaderRules, AProfessionalsServicesCarryWithholdingAndContribution)
 {
-    auto service = newArticle();
-    service->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
-    type(*service, {{"Codice", "PRESTAZIONE"}, {"Descrizione", "Consulenza"}, {"PercentualeRicarico", 30.0}, {"PrezzoVendita", 100.0}, {"Tipologia", 1}});
-    ASSERT_EQ(qvtest::saveAsAForm(*service).toStdString(), "");
-    setParameter("SYS_Taxes", QStringLiteral("20"));
-    setParameter("SYS_Contribution", QStringLiteral("4"));
+    const com::Variant service = professionalService();
 
     // ImportoRitenute/ImportoContributi/ImportoTotale after each step.
     struct Case {
@@ -176,7 +184,7 @@ TEST_P(SaleHeaderRules, AProfessionalsServicesCarryWithholdingAndContribution)
                    + d.ColValueStr(QStringLiteral("ImportoContributi")) + QLatin1Char('/')
                    + d.ColValueStr(QStringLiteral("ImportoTotale"));
         };
-        auto services = s->add({service->RowOID(), 1});
+        auto services = s->add({service, 1});
         EXPECT_EQ(totals(), QString::fromUtf8(c.serviceAdded));
         s->add({articles[0], 1});
         EXPECT_EQ(totals(), QString::fromUtf8(c.goodsAdded));
@@ -193,6 +201,36 @@ TEST_P(SaleHeaderRules, AProfessionalsServicesCarryWithholdingAndContribution)
         EXPECT_EQ(totals(), QString::fromUtf8(c.serviceRemoved));
         s->cancel();
     }
+}
+
+// A rebuild reckons the withholding and the contribution on the services'
+// whole amount and rounds once; row by row each share is rounded. Two
+// services of 10.03 at 20 %: 2.006 each, 2.01 + 2.01 = 4.02 row by row,
+// but 20.06 x 20 % = 4.012, so 4.01 rebuilt. At 4 % each row gives 0.4012,
+// 0.40 + 0.40 = 0.80, and 20.06 x 4 % = 0.8024, 0.80 rebuilt too; the total
+// is 20.06 + 0.80 = 20.86 either way.
+TEST_P(SaleHeaderRules, ARebuildReckonsTheWithholdingOnTheServicesWholeAmount)
+{
+    const com::Variant service = professionalService();
+    setParameter("SYS_Category", QStringLiteral("1"));
+    auto s = sale("C1", "FATTURA");
+    clsDataSource &d = s->document();
+    const auto totals = [&] {
+        return std::vector<com::Currency>{amountOf(d, "ImportoRitenute"), amountOf(d, "ImportoContributi"),
+                                          amountOf(d, "ImportoTotale")};
+    };
+    const auto expected = [](double withheld) {
+        return std::vector<com::Currency>{qvtest::money(withheld), qvtest::money(0.80), qvtest::money(20.86)};
+    };
+    s->add({service, 1, 10.03});
+    s->add({service, 1, 10.03});
+    ASSERT_EQ(totals(), expected(4.02)) << "row by row";
+
+    d.RebuildReferenceEvent(QStringLiteral("Dettagli"));
+    EXPECT_EQ(totals(), expected(4.01)) << "one reference";
+    d.RebuildReferenceEvents();
+    EXPECT_EQ(totals(), expected(4.01)) << "every reference";
+    s->cancel();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleHeaderRules, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -160,6 +160,35 @@ TEST_P(SupplyRules, AnotherSupplierChangesTheWithholdingOnlyWhenOneOfTheTwoWithh
     }
 }
 
+// Row by row each service's withholding is rounded; a rebuild of the rows,
+// and a supplier who starts withholding, reckon it on the services' whole
+// amount and round once. Two services of 10.03 at 20 %: 2.006 each, so
+// 2.01 + 2.01 = 4.02 row by row, but 20.06 x 20 % = 4.012, so 4.01.
+TEST_P(SupplyRules, ARebuildReckonsTheWithholdingOnTheServicesWholeAmount)
+{
+    const com::Variant services = service();
+    // Bought at the price typed: a new supplier's prices leave the rows as they are.
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET PrezzoAcquisto=10.03 WHERE Codice='S1'"));
+    const com::Variant twenty = supplierOf("F2", "IMPRESA INDIVIDUALE", 20);
+    const com::Variant none = supplierOf("F5", "IMPRESA INDIVIDUALE", 0);
+    auto entry = supplyFrom(twenty);
+    clsDataSource &doc = entry->document();
+    entry->add(services, "QuantitàCarico", 1, 10.03);
+    entry->add(services, "QuantitàCarico", 1, 10.03);
+    ASSERT_EQ(amountOf(doc, "ImportoTotale"), qvtest::money(20.06));
+    ASSERT_EQ(amountOf(doc, "ImportoRitenute"), qvtest::money(4.02)) << "row by row";
+
+    doc.RebuildReferenceEvent(QStringLiteral("Dettagli"));
+    EXPECT_EQ(amountOf(doc, "ImportoRitenute"), qvtest::money(4.01)) << "rebuilt";
+
+    // To a supplier who withholds nothing and back: worked out again on the rows.
+    doc.SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + none.toString());
+    ASSERT_EQ(amountOf(doc, "ImportoRitenute"), qvtest::money(0));
+    doc.SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + twenty.toString());
+    ASSERT_EQ(amountOf(doc, "ImportoTotale"), qvtest::money(20.06)) << "the services keep their price";
+    EXPECT_EQ(amountOf(doc, "ImportoRitenute"), qvtest::money(4.01)) << "from nothing withheld";
+}
+
 // The pattern of a supply's files: today, the supplier and the document
 // type as the supply shows them, and the supplier's document, without the
 // characters a file name cannot hold; nothing without a document.
