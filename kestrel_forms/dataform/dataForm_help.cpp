@@ -163,7 +163,11 @@ void frmDataForm::Impl::lstSelectionFieldHelp_Click()
 void frmDataForm::Impl::lstSelectionFieldHelp_DblClick()
 {
     if (lstSelectionFieldHelp->ListIndex() < 0) return;
-    while (ui::GetAsyncKeyState(ui::vbKeyLButton) < 0) QApplication::processEvents();
+    ui::whenKeyUp(ui::vbKeyLButton, lstSelectionFieldHelp, [this] { pickFromHelpList(); });
+}
+
+void frmDataForm::Impl::pickFromHelpList()
+{
     QString text;
     if (m_intHelpListMode == 1) {
         text = lstSelectionFieldHelp->Text();

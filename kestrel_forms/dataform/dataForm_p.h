@@ -349,6 +349,7 @@ public:
     void tmListFieldHelp_Timer();
     void lstSelectionFieldHelp_Click();
     void lstSelectionFieldHelp_DblClick();
+    void pickFromHelpList();   ///< the double-clicked item, once the button is up
     bool ShowLinkList(QWidget *editor);
     void placeListUnder(QWidget *list, QWidget *editor, double widthDelta, double leftDelta);
 

@@ -16,6 +16,8 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <new>
+
 namespace kforms {
 
 // Follows the activation of the dispatcher's current window.
@@ -35,6 +37,8 @@ private:
 };
 
 namespace {
+
+const QString kClassName = QStringLiteral("clsDataForm");
 
 // A window the dispatcher lets go of: one still open ends itself when it
 // closes; any other goes now.
@@ -110,8 +114,25 @@ void clsDataForm::formActivated()
 
 com::Variant clsDataForm::fieldList(const std::vector<com::Variant> &values) const
 {
-    if (values.size() == 1 && values.front().isArray()) return values.front();
+    // A first value that is an array is the whole list: what follows it is
+    // not part of the names and values.
+    if (!values.empty() && values.front().isArray()) return values.front();
     return com::Variant(com::SafeArray::fromList(values));
+}
+
+void clsDataForm::showCaughtError()
+{
+    try {
+        throw;
+    } catch (const com::ComError &e) {
+        modForm::ShowError(e);
+    } catch (const std::bad_alloc &) {
+        modForm::ShowError(com::ComError::runtime(7, kClassName));
+    } catch (const std::exception &e) {
+        modForm::ShowError(com::ComError(51, kClassName, QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        modForm::ShowError(com::ComError::runtime(51, kClassName));
+    }
 }
 
 // The one place where the dispatcher chooses between the row forms: the
@@ -143,8 +164,8 @@ com::Variant clsDataForm::callRowForm(bool extended, Extended onExtended, Classi
         }
         m_dataSource = ds;
         return result;
-    } catch (const com::ComError &e) {
-        modForm::ShowError(e);
+    } catch (...) {
+        showCaughtError();
         return {};
     }
 }
@@ -284,8 +305,8 @@ com::Variant clsDataForm::ShowRowsEx(bool p_bSelectionEnabled, const QString &p_
         m_parentForm = parent;
         if (alive && alive->Confirmed()) return alive->SelectedOID();
         return {};
-    } catch (const com::ComError &e) {
-        modForm::ShowError(e);
+    } catch (...) {
+        showCaughtError();
         return {};
     }
 }

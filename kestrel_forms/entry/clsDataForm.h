@@ -144,7 +144,7 @@ public:
                                      bool p_blnUseTableDef = false, bool p_blnEnableDESC = false);
     /// The connection dialog; the edited text, empty when cancelled.
     QString EditConnectionString(QString &p_strConnectionString,
-                                 Kestrel_DatabaseType p_DefaultDBType = krxtMSJet);
+                                 Kestrel_DatabaseType p_DefaultDBType = krxtMSSQL);
 
     // ---- state
     std::shared_ptr<clsDataSource> DataSource() const { return m_dataSource; }
@@ -177,6 +177,10 @@ private:
     void setCurrentForm(QWidget *form);
     void formActivated();
     com::Variant fieldList(const std::vector<com::Variant> &values) const;
+    /// Shows the error being handled, whatever its kind: a component error
+    /// as it is, any other as the runtime's (out of memory, or an internal
+    /// error with its own text). Called only inside a handler.
+    static void showCaughtError();
     QString columnName(const com::Variant &item) const;
 
     std::shared_ptr<clsDataSource> m_dataSource;

@@ -213,8 +213,8 @@ bool clsDataForm::ShowTimeSet(const com::Variant &p_vntItem, int32_t p_nYPos, in
         if (chosen.isEmpty()) return false;
         m_dataSource->setColValue(p_vntItem, chosen);
         return true;
-    } catch (const com::ComError &e) {
-        modForm::ShowError(e);
+    } catch (...) {
+        showCaughtError();
         return false;
     }
 }
@@ -231,8 +231,8 @@ bool clsDataForm::ShowTextEdit(const com::Variant &p_vntItem, int32_t p_nYPos, i
             return false;
         m_dataSource->setColValue(p_vntItem, com::Variant(text));
         return true;
-    } catch (const com::ComError &e) {
-        modForm::ShowError(e);
+    } catch (...) {
+        showCaughtError();
         return false;
     }
 }
@@ -274,8 +274,8 @@ com::Variant clsDataForm::ShowFieldImaging(const QString &p_strFieldName, bool p
         }
         m_parentForm = parent;
         if (ds.RowChanging(false, false) && !wasChanging) ds.UpdateRow();
-    } catch (const com::ComError &e) {
-        modForm::ShowError(e);
+    } catch (...) {
+        showCaughtError();
     }
     return {};
 }
@@ -289,8 +289,8 @@ com::Variant clsDataForm::ShowFieldsSelection(QString &p_strSelections, const QS
         FieldSource source = p_blnUseTableDef ? FieldSource(m_dataSource->Table()) : FieldSource(m_dataSource);
         return com::Variant(dialog->ShowSelection(m_parentForm, source, p_strSelections, p_strSelDescription,
                                                   p_blnEnableDESC));
-    } catch (const com::ComError &e) {
-        modForm::ShowError(e);
+    } catch (...) {
+        showCaughtError();
         return {};
     }
 }
@@ -301,8 +301,8 @@ QString clsDataForm::EditConnectionString(QString &p_strConnectionString, Kestre
         auto *dialog = new frmDataConnectionConfig();
         setCurrentForm(dialog);
         return dialog->EditConnectionString(m_parentForm, p_strConnectionString, p_DefaultDBType);
-    } catch (const com::ComError &e) {
-        modForm::ShowError(e);
+    } catch (...) {
+        showCaughtError();
         return {};
     }
 }

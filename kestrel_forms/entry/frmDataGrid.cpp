@@ -60,7 +60,7 @@ using vy::kind::ctlVyCommand;
 const ui::FormDesign kForm = {
     .Caption = "LISTA",
     .Width = 8985,
-    .Height = 4680,
+    .Height = 4785,
     .Font = {"MS Sans Serif", 8.25},
     .BorderStyle = ui::vbSizableToolWindow,
     .StartUpPosition = ui::vbStartUpManual,
@@ -96,7 +96,7 @@ const ui::ControlDesign kControls[] = {
     {"imgSplitterV", PictureBox, {210, 3750, 360, 90},
      {.ToolTipText = "Visualizza il pannello comandi", .Visible = false, .BorderStyle = 0, .BackColor = 0x808080}},
     {"lnTop", Line, {90, 555, 8895, 555}, {.ForeColor = kWhite}},
-    {"pnlBottom", PictureBox, {0, 3735, 8985, 945},
+    {"pnlBottom", PictureBox, {0, 3840, 8985, 945},
      {.TabIndex = 2, .Align = ui::vbAlignBottom, .BorderStyle = 0, .BackColor = kPanelGrey}},
     {"lnButtons", Line, {15, 15, 9360, 15}, {.Container = "pnlBottom", .ForeColor = kWhite}},
     {"cmdSelect", ctlVyCommand, {120, 60, 1485, 465},
@@ -362,7 +362,7 @@ void frmDataGrid::Form_Activate()
 {
     bool searchValueSet = false;
     try {
-        if (!tmFunc->Tag().isEmpty() || m_blnProposeAddNew) tmFunc->setEnabled(true);
+        tmFunc->setEnabled(true);
         ShowSearchBar(true);
         if (ctlShortSearch->DataSource()) {
             dgView->Refresh();
@@ -431,10 +431,6 @@ void frmDataGrid::applyOpeningRules(bool &searchValueSet)
         }
         const com::Variant typed = ctlShortSearch->SearchValue();
         if (ctlShortSearch->StartSearchOnEntry() || (!typed.isNullish() && !typed.toString().isEmpty())) {
-            if (searchValueSet && m_objDS->DataClosed()) {
-                bool next = false, query = true, quiet = true;
-                ctlShortSearch->ApplySearch(next, query, quiet);
-            }
             if (!m_objDS->FindRowOID(m_vntProposeSelectedOID, false) && !m_objDS->DataEmpty()) m_objDS->RowFirst();
         }
         m_vntProposeSelectedOID = com::Variant();

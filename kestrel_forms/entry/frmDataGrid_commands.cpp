@@ -370,9 +370,10 @@ void frmDataGrid::dgView_ColResize(int colIndex, int &)
 
 void frmDataGrid::dgView_DblClick()
 {
-    while (ui::GetAsyncKeyState(ui::vbKeyLButton) < 0) {
-    }
-    cmdSelect_Click();
+    // The choice waits for the button's release, so that the release does not
+    // reach the window under the pointer once this one has closed; the window
+    // goes on answering meanwhile.
+    ui::whenKeyUp(ui::vbKeyLButton, this, [this] { cmdSelect_Click(); });
 }
 
 void frmDataGrid::dgView_HeadClick(int colIndex)

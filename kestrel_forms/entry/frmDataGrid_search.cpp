@@ -214,9 +214,8 @@ void frmDataGrid::BuildRelatedDataMenus()
 
 // ---- the deferred functions -----------------------------------------------------------
 
-// The timer ticks only while a command waits: a command queued runs at the
-// next tick, as a timer ticking all the time would run it, without waking
-// the program every millisecond while nothing waits.
+// The activation starts the timer and nothing stops it until the window
+// unloads; a command queued before the first activation starts it itself.
 void frmDataGrid::armTimer()
 {
     if (!m_blnUnloaded) tmFunc->setEnabled(true);
@@ -249,7 +248,6 @@ void frmDataGrid::tmFunc_Timer()
     if (!alive) return;
     m_blnTimerBusy = false;
     m_blnFunctionRunning = false;
-    if (tmFunc->Tag().isEmpty() && !m_blnProposeAddNew) tmFunc->setEnabled(false);
 }
 
 void frmDataGrid::runCommand(const QString &command)

@@ -5,6 +5,7 @@
 #include "BrowserArchive.h"
 #include "RecordingRowForms.h"
 
+#include "kestrel_forms/common/frmDataConnectionConfig.h"
 #include "kestrel_forms/common/frmFieldSelection.h"
 #include "kestrel_forms/common/frmTimeSetting.h"
 #include "kestrel_forms/entry/clsDataForm.h"
@@ -15,12 +16,21 @@
 
 #include "ui/controls/Tag.h"
 #include "ui/plain/Buttons.h"
+#include "ui/plain/ListControls.h"
+#include "ui/design/FormDesign.h"
 #include "ui/runtime/Form.h"
 #include "ui/testing/UiTestSupport.h"
+
+#include "com/ComError.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <functional>
+#include <new>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -64,9 +74,63 @@ TEST_P(DataForm, ANewRowGetsItsValuesAsOneList)
     dispatcher()->AddRow({pair});
     dispatcher()->AddRow({emptyArray});
     dispatcher()->AddRow({com::Variant("Codice"), com::Variant("Z2"), com::Variant("Prezzo"), com::Variant(3.5)});
+    dispatcher()->AddRow({pair, com::Variant("Prezzo"), com::Variant(7)});
 
-    EXPECT_EQ(forms.calls, (QStringList{"AddRow", "AddRow Codice=Z1", "AddRow", "AddRow Codice=Z2,Prezzo=3,5"}))
-        << "values read in the user's number format";
+    EXPECT_EQ(forms.calls, (QStringList{"AddRow", "AddRow Codice=Z1", "AddRow", "AddRow Codice=Z2,Prezzo=3,5",
+                                        "AddRow Codice=Z1"}))
+        << "values read in the user's number format; a first value that is an array is the whole list";
+}
+
+// A row form that fails with an error of the platform, not of a component.
+class FailingDataForm final : public kforms::frmDataForm {
+public:
+    explicit FailingDataForm(std::function<void()> fail) : m_fail(std::move(fail)) {}
+    com::Variant AddRow(std::shared_ptr<clsDataSource> &, const com::Variant &) override
+    {
+        m_fail();
+        return com::Variant(1);
+    }
+    com::Variant EditRow(std::shared_ptr<clsDataSource> &, bool, const QString &, bool) override
+    {
+        m_fail();
+        return com::Variant(1);
+    }
+
+private:
+    std::function<void()> m_fail;
+};
+
+TEST_P(DataForm, AnyErrorOfTheWindowIsShownAndGivesNothing)
+{
+    const struct {
+        const char *what;
+        std::function<void()> fail;
+        const char *shown;
+    } cases[] = {
+        {"a failure of the platform", [] { throw std::runtime_error("disco pieno"); }, "disco pieno"},
+        {"memory that ran out", [] { throw std::bad_alloc(); }, "Memoria esaurita"},
+        {"a component error", [] { throw com::ComError(1001, QStringLiteral("Test"), QStringLiteral("riga bloccata")); },
+         "riga bloccata"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbNo);   // no exception viewer
+        prompts->answerMsgBox(ui::vbNo);
+        kforms::frmDataForm::setMaker([&c] { return new FailingDataForm(c.fail); });
+        auto df = dispatcher();
+        df->setUseExendedForms(false);
+
+        const com::Variant added = df->AddRow();
+        const com::Variant edited = df->EditRow();
+
+        kforms::frmDataForm::setMaker({});
+        EXPECT_TRUE(added.isEmpty());
+        EXPECT_TRUE(edited.isEmpty());
+        ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+        EXPECT_TRUE(prompts->msgBoxes()[0].prompt.contains(QString::fromUtf8(c.shown)))
+            << prompts->msgBoxes()[0].prompt.toStdString();
+    }
 }
 
 TEST_P(DataForm, TheSwitchChoosesTheFormAtEachCall)
@@ -227,6 +291,32 @@ TEST_P(DataForm, ACancelledDateLeavesTheColumnAsItWas)
     EXPECT_FALSE(stored);
     EXPECT_EQ(df->DataSource()->ColValue(com::Variant(QStringLiteral("Data"))).toDouble(), before.toDouble());
     EXPECT_FALSE(df->DataSource()->RowChanging());
+}
+
+TEST_P(DataForm, TheConnectionDialogProposesSqlServerUnlessTheCallerNamesAKind)
+{
+    const struct {
+        std::optional<Kestrel_DatabaseType> given;
+        const char *proposed;
+    } cases[] = {
+        {std::nullopt, "Microsoft SQL Server / MSDE"},
+        {krxtSQLite, "SQLite"},
+    };
+    for (const auto &c : cases) {
+        QString proposed;
+        kftest::whenShown<kforms::frmDataConnectionConfig>([&](kforms::frmDataConnectionConfig &d) {
+            (void)QTest::qWaitForWindowActive(&d);
+            proposed = ui::control<ui::ComboBox>(&d, "cboDatabaseType")->Text();
+            d.Unload();
+        });
+        QString text;
+
+        const QString result = c.given ? dispatcher()->EditConnectionString(text, *c.given)
+                                       : dispatcher()->EditConnectionString(text);
+
+        EXPECT_EQ(proposed, QString::fromUtf8(c.proposed));
+        EXPECT_TRUE(result.isEmpty()) << "closed without confirming";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataForm, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

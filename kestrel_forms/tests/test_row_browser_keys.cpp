@@ -3,6 +3,7 @@
 // data forms behind the dispatcher record how they were opened.
 
 #include "BrowserArchive.h"
+#include "GuardedKeyboardState.h"
 #include "RecordingRowForms.h"
 
 #include "kestrel_forms/entry/clsDataForm.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -127,6 +129,54 @@ TEST_P(RowBrowserKeys, EachKeyRunsItsCommand)
         EXPECT_EQ(seen.confirmed, c.expected.confirmed) << c.what;
         EXPECT_EQ(seen.searchField, c.expected.searchField) << c.what;
         EXPECT_EQ(seen.searchValue, c.expected.searchValue) << c.what;
+    }
+}
+
+/// A person's double click on a row.
+void doubleClickRow(frmDataGrid &w, int row)
+{
+    auto *view = w.findChild<ui::DataGrid *>("dgView")->findChild<QTableView *>();
+    kftest::doubleClick(view->viewport(), view->visualRect(view->model()->index(row, 1)).center());
+}
+
+void enterOnRow(frmDataGrid &w, int row)
+{
+    auto *grid = w.findChild<ui::DataGrid *>("dgView");
+    auto *view = grid->findChild<QTableView *>();
+    grid->setFocus();
+    view->setCurrentIndex(view->model()->index(row, 1));
+    ui::testing::settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+TEST_P(RowBrowserKeys, ADoubleClickOrEnterOnARowOfASelectionPicksThatRow)
+{
+    const struct {
+        const char *what;
+        void (*pick)(frmDataGrid &, int);
+    } ways[] = {{"double click", doubleClickRow}, {"Enter", enterOnRow}};
+    for (const auto &way : ways) {
+        auto guard = std::make_shared<kftest::GuardedKeyboardState>(std::chrono::seconds(5));
+        ui::setKeyboardStateSource(guard);
+        auto df = kforms::clsKestrelForm::Implicit()->GetDataForm(openArticles());
+        bool closed = false;
+        kftest::whenShown<frmDataGrid>([&](frmDataGrid &w) {
+            ui::testing::settle();
+            way.pick(w, 2);
+            closed = QTest::qWaitFor([&] { return !w.isVisible(); }, 2000);
+            if (!closed) w.Unload();
+        });
+
+        const com::Variant chosen =
+            df->ShowRows(-1, -1, true, QStringLiteral("Descrizione"), QStringLiteral("Codice"));
+
+        EXPECT_FALSE(guard->expired()) << way.what << ": the window waited for the button and answered nothing";
+        EXPECT_TRUE(closed) << way.what;
+        ASSERT_FALSE(chosen.isNullish()) << way.what;
+        EXPECT_EQ(df->DataSource()->RowOID().toDouble(), chosen.toDouble()) << way.what;
+        EXPECT_EQ(df->DataSource()->ColValue(com::Variant(QStringLiteral("Codice"))).toString(), "ART000003")
+            << way.what;
+        ui::setKeyboardStateSource(keyboard);
     }
 }
 

@@ -201,7 +201,12 @@ bool parseIsoDate(const QString &text, Date &out)
     return true;
 }
 
-bool parseDateText(const QString &text, Date &out)
+namespace {
+
+/// CDate's reading, or with `swapDayAndMonth` false the session's reading of
+/// a typed date: the locale's order of day and month is kept, so a text that
+/// is no date in that order is no date at all.
+bool parseDateCore(const QString &text, Date &out, bool swapDayAndMonth)
 {
     const UserLocale &loc = userLocale();
     QList<Token> toks = tokenize(text);
@@ -287,7 +292,7 @@ bool parseDateText(const QString &text, Date &out)
     auto dayAndMonth = [&](int a, int b) {
         if (loc.dateOrder == QLatin1String("MDY")) { m = a; d = b; }
         else { d = a; m = b; }
-        if (!validCivil(y, m, d) && validCivil(y, d, m)) std::swap(d, m);
+        if (swapDayAndMonth && !validCivil(y, m, d) && validCivil(y, d, m)) std::swap(d, m);
     };
     if (monthWord) {
         m = monthWord;
@@ -332,6 +337,12 @@ bool parseDateText(const QString &text, Date &out)
     else out = Date{(h * 3600.0 + minute * 60.0 + second) / 86400.0};
     return true;
 }
+
+} // namespace
+
+bool parseDateText(const QString &text, Date &out) { return parseDateCore(text, out, true); }
+
+bool readDateText(const QString &text, Date &out) { return parseDateCore(text, out, false); }
 
 QString formatDatePicture(Date d, const QString &picture)
 {
@@ -520,7 +531,11 @@ bool parseRadix(const QString &s, double &out)
     return true;
 }
 
-bool parseNumberCore(const QString &text, double &out, QChar decimal, QChar group, const QString &currency)
+/// With `strictGroups`, a group separator stands only between groups of
+/// three digits ("1.234.567"), never after the decimal sign: "1.5" is no
+/// number where the point groups thousands.
+bool parseNumberCore(const QString &text, double &out, QChar decimal, QChar group, const QString &currency,
+                     bool strictGroups = false)
 {
     // Every number has a digit or starts with & (radix form): names and
     // other plain words are turned down before any copying or trimming.
@@ -559,18 +574,27 @@ bool parseNumberCore(const QString &text, double &out, QChar decimal, QChar grou
     // then an optional exponent (E or D).
     QByteArray plain;
     bool anyDigit = false, seenDecimal = false, seenExp = false;
+    // Digits of the integer part since its last group separator; -1 before the first one.
+    int grouped = -1, sinceGroup = 0;
+    const auto groupsWhole = [&] { return !strictGroups || grouped < 0 || sinceGroup == 3; };
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
         if (c.isDigit()) {
             plain += char(c.unicode());
             anyDigit = true;
+            if (!seenDecimal && !seenExp) ++sinceGroup;
         } else if (c == decimal && !seenDecimal && !seenExp) {
+            if (!groupsWhole()) return false;
             plain += '.';
             seenDecimal = true;
         } else if (!group.isNull() && c == group && !seenDecimal && !seenExp && anyDigit) {
+            if (strictGroups && (grouped < 0 ? sinceGroup > 3 : sinceGroup != 3)) return false;
+            grouped = 1;
+            sinceGroup = 0;
             continue;
         } else if ((c == QLatin1Char('E') || c == QLatin1Char('e') || c == QLatin1Char('D') || c == QLatin1Char('d'))
                    && anyDigit && !seenExp) {
+            if (!seenDecimal && !groupsWhole()) return false;
             seenExp = true;
             plain += 'e';
             if (i + 1 < s.size() && (s[i + 1] == QLatin1Char('+') || s[i + 1] == QLatin1Char('-'))) {
@@ -582,6 +606,7 @@ bool parseNumberCore(const QString &text, double &out, QChar decimal, QChar grou
         }
     }
     if (!anyDigit) return false;
+    if (!seenDecimal && !seenExp && !groupsWhole()) return false;
     char *end = nullptr;
     double v = std::strtod(plain.constData(), &end);
     if (!end || *end != 0 || !std::isfinite(v)) return false;
@@ -595,6 +620,12 @@ bool parseNumberText(const QString &text, double &out)
 {
     const UserLocale &loc = userLocale();
     return parseNumberCore(text, out, loc.decimalSep, loc.thousandSep, loc.currencySymbol);
+}
+
+bool readNumberText(const QString &text, double &out)
+{
+    const UserLocale &loc = userLocale();
+    return parseNumberCore(text, out, loc.decimalSep, loc.thousandSep, loc.currencySymbol, true);
 }
 
 bool parseNumberTextInvariant(const QString &text, double &out)

@@ -46,6 +46,12 @@ bool parseIsoDate(const QString &text, Date &out);
 /// locale's order (swapped when that cannot be a date), month names of the
 /// locale or English, times with ":" and AM/PM. False when it is no date.
 bool parseDateText(const QString &text, Date &out);
+/// The session's reading of a date typed as text, the one every date column
+/// and date editor uses: the locale's order of day, month and year, never
+/// swapped ("01/13/2026" is no date where the day comes first), a real day
+/// of the calendar between 1/1/100 and 31/12/9999, a time allowed after it.
+/// False when the text is no such date.
+bool readDateText(const QString &text, Date &out);
 /// CStr of a date: short date, long time, or both.
 QString formatDateDefault(Date d);
 /// A date or time written with a picture of the user locale's letters
@@ -59,7 +65,14 @@ QString formatCurrencyText(Currency c);
 /// Reads a number in the user locale (thousands separators, currency symbol,
 /// sign before or after, parentheses, &H and &O). False when it is no number.
 bool parseNumberText(const QString &text, double &out);
-/// The same, locale-free: "." decimal, no separators.
+/// The session's reading of a number typed as text, the one every numeric
+/// column and number editor uses: the user locale's decimal sign, its group
+/// separator only between groups of three digits of the integer part, the
+/// sign and currency forms of parseNumberText; the whole text or nothing
+/// ("1.234,567" is 1234.567 in an Italian session, "1.5" and "12 euro" are
+/// no numbers). False when it is no such number or not finite.
+bool readNumberText(const QString &text, double &out);
+/// The same as parseNumberText, locale-free: "." decimal, no separators.
 bool parseNumberTextInvariant(const QString &text, double &out);
 /// "True" or "False" in any case, blanks around allowed: the texts the
 /// conversions and the logical operators read as Booleans.

@@ -5,6 +5,7 @@
 
 #include "DataFormArchive.h"
 #include "../DesktopOpens.h"
+#include "../GuardedKeyboardState.h"
 
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
@@ -102,6 +103,31 @@ TEST_P(DataFormFiles, SeveralMailAddressesAreOfferedOneByOneOrAllAtOnce)
 
     EXPECT_EQ(offered, (QStringList{"mario@negozio.it", "anna@negozio.it", "[ tutti ]"}));
     EXPECT_EQ(desktop.opened, QStringList{"mailto:mario@negozio.it; anna@negozio.it"});
+}
+
+TEST_P(DataFormFiles, ADoubleClickedAddressOpensOnceTheButtonIsLetGo)
+{
+    auto guard = std::make_shared<kftest::GuardedKeyboardState>(std::chrono::seconds(5));
+    bool opened = false;
+    editArticle([&](kforms::frmDataForm &form) {
+        clickLabel(form, "Note");
+        type(QStringLiteral("mario@negozio.it; anna@negozio.it"));
+        fileFunction(form, "mnuFileEditView");
+        ui::setKeyboardStateSource(guard);
+        ui::ListBox *items = form.impl().lstSelectionFieldHelp;
+        if (items->isVisible() && items->count() > 1) {
+            items->setCurrentRow(1);
+            kftest::doubleClick(items->viewport(), items->visualItemRect(items->item(1)).center());
+        }
+        opened = QTest::qWaitFor([&] { return !desktop.opened.isEmpty(); }, 2000);
+        ui::setKeyboardStateSource(keyboard);
+        prompts->answerMsgBox(ui::vbYes);
+        type(QStringLiteral("{ESC}"));
+    });
+
+    EXPECT_FALSE(guard->expired()) << "the form waited for the button and answered nothing";
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(desktop.opened, QStringList{"mailto:anna@negozio.it"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataFormFiles, ::testing::ValuesIn(kEngines), kftest::engineName);

@@ -240,6 +240,44 @@ TEST_F(VariantItalian, TextToDateReadsTheLocaleOrder)
     }
 }
 
+// What a user types into a number or date: one reading, the session's,
+// of the whole text; what it cannot read whole is no value, never a part of
+// one or one regrouped.
+TEST(Variant, TypedNumbersAreReadWholeInTheSessionLocale)
+{
+    struct Case { const char *in; bool italian; bool read; double out; };
+    const Case cases[] = {
+        {"1.234,567", true, true, 1234.567},  {"1,5", true, true, 1.5},
+        {"1.000", true, true, 1000},          {"-1.234.567", true, true, -1234567},
+        {"€ 12,50", true, true, 12.5},        {"1.5", true, false, 0},
+        {"12.50", true, false, 0},            {"1234.567", true, false, 0},
+        {"1.234.5", true, false, 0},          {"1,2,3", true, false, 0},
+        {"12 euro", true, false, 0},          {"1e400", true, false, 0},
+        {"1,234.5", false, true, 1234.5},     {"1.5", false, true, 1.5},
+        {"1,5", false, false, 0},             {"12,34,567", false, false, 0},
+    };
+    for (const auto &c : cases) {
+        ScopedUserLocale locale(c.italian ? kItalian : QLocale(QLocale::English, QLocale::UnitedStates));
+        double d = -1;
+        EXPECT_EQ(readNumberText(QString::fromUtf8(c.in), d), c.read) << c.in;
+        if (c.read) {
+            EXPECT_DOUBLE_EQ(d, c.out) << c.in;
+        }
+    }
+}
+
+TEST_F(VariantItalian, TypedDatesKeepTheSessionOrderAndTheCalendar)
+{
+    Date d;
+    ASSERT_TRUE(readDateText(QStringLiteral("13/01/2026"), d));
+    EXPECT_EQ(formatIsoDate(d), QStringLiteral("2026-01-13 00:00:00"));
+    ASSERT_TRUE(readDateText(QStringLiteral("2026-01-13 10:30"), d));
+    EXPECT_EQ(formatIsoDate(d), QStringLiteral("2026-01-13 10:30:00"));
+
+    for (const char *bad : {"01/13/2026", "31/02/2024", "29/02/2023", "1/1/99999", "0/1/2026", "12 euro"})
+        EXPECT_FALSE(readDateText(QString::fromUtf8(bad), d)) << bad;
+}
+
 TEST_F(VariantEnglish, TextToDateReadsMonthFirst)
 {
     Date d;

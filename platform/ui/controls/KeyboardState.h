@@ -5,13 +5,25 @@
 // the key is down, the low bit of GetKeyState while a toggle key is on.
 //
 // The state comes from a source: the program's own (Shift, Ctrl and Alt from
-// the keyboard's modifiers, the mouse buttons from Qt, other keys from the
-// key events the program received), or in tests a FakeKeyboardState on which
-// the test presses keys (setKeyboardStateSource).
+// the keyboard's modifiers, the mouse buttons as the display server has them
+// at this moment, other keys from the key events the program received), or in
+// tests a FakeKeyboardState on which the test presses keys
+// (setKeyboardStateSource).
+//
+// Nothing waits for a key or button in a loop: whenKeyUp runs the rest of the
+// work once it is up, while the window goes on answering.
+//
+//     void frmList::grid_DblClick()
+//     {
+//         ui::whenKeyUp(ui::vbKeyLButton, this, [this] { confirm(); });
+//     }
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
+
+class QObject;
 
 namespace ui {
 
@@ -35,6 +47,11 @@ void setKeyboardStateSource(std::shared_ptr<KeyboardStateSource> source);
 int16_t GetKeyState(int keyCode);
 /// 0x8000 (as a negative number) while the key is down.
 int16_t GetAsyncKeyState(int keyCode);
+
+/// Runs `then` at once when the key is up, else from the event loop as soon
+/// as the key is found up (events go on meanwhile); never when `context` is
+/// destroyed first.
+void whenKeyUp(int keyCode, QObject *context, std::function<void()> then);
 
 /// The program's own source. The toggle state of a lock key cannot be read
 /// here; it counts as off.

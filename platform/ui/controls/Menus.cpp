@@ -45,7 +45,9 @@ MenuItem *MenuItem::addItem(const QString &name, const QString &caption, const Q
 {
     QMenu *menu = submenu();
     if (!menu) {
-        menu = new QMenu(qobject_cast<QWidget *>(parent()));
+        auto *owner = qobject_cast<QWidget *>(parent());
+        menu = new QMenu(owner);
+        if (!owner) m_ownedSubmenu.reset(menu);
         menu->setObjectName(objectName());
         setMenu(menu);
     }

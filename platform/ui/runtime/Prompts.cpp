@@ -45,6 +45,20 @@ VbMsgBoxResult msgBoxDefaultAnswer(int32_t style)
     return size_t(s.defaultButton) < buttons.size() ? buttons[size_t(s.defaultButton)] : buttons.front();
 }
 
+QString msgBoxCaption(VbMsgBoxResult button)
+{
+    switch (button) {
+    case vbOK: return QStringLiteral("OK");
+    case vbCancel: return QStringLiteral("Annulla");
+    case vbAbort: return QStringLiteral("Interrompi");
+    case vbRetry: return QStringLiteral("Riprova");
+    case vbIgnore: return QStringLiteral("Ignora");
+    case vbYes: return QStringLiteral("Sì");
+    case vbNo: return QStringLiteral("No");
+    }
+    return QStringLiteral("OK");
+}
+
 VbMsgBoxResult msgBoxCloseAnswer(int32_t style)
 {
     const auto buttons = msgBoxButtons(splitMsgBoxStyle(style).buttons);
@@ -128,7 +142,7 @@ VbMsgBoxResult WidgetPrompts::msgBox(const QString &prompt, int32_t style, const
     box.setText(prompt);
     box.setIcon(messageIcon(s.icon));
     const auto buttons = msgBoxButtons(s.buttons);
-    for (VbMsgBoxResult b : buttons) box.addButton(standardButton(b));
+    for (VbMsgBoxResult b : buttons) box.addButton(standardButton(b))->setText(msgBoxCaption(b));
     box.setDefaultButton(standardButton(msgBoxDefaultAnswer(style)));
     const VbMsgBoxResult onClose = msgBoxCloseAnswer(style);
     box.setEscapeButton(box.button(standardButton(onClose)));
@@ -148,6 +162,8 @@ QString WidgetPrompts::inputBox(const QString &prompt, const QString &title, con
     dlg.setWindowTitle(title.isEmpty() ? appTitle() : title);
     dlg.setLabelText(prompt);
     dlg.setTextValue(defaultText);
+    dlg.setOkButtonText(msgBoxCaption(vbOK));
+    dlg.setCancelButtonText(msgBoxCaption(vbCancel));
     if (x >= 0 || y >= 0) {
         dlg.adjustSize();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

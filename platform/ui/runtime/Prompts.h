@@ -65,6 +65,9 @@ VbMsgBoxResult msgBoxDefaultAnswer(int32_t style);
 /// box): Cancel where the set has it, OK for a lone OK; a set without either
 /// cannot be closed that way and gives its default answer.
 VbMsgBoxResult msgBoxCloseAnswer(int32_t style);
+/// The caption the program's message and input boxes give a button ("Sì",
+/// "No", "Annulla", "OK" ...): the one place of those texts.
+QString msgBoxCaption(VbMsgBoxResult button);
 
 /// One file dialog request, as the common dialog control describes it.
 struct FileDialogRequest {

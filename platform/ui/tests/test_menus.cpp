@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,25 @@ TEST_F(MenusTest, PopupMenuShowsAtAPointInTwipsAndRunsTheChosenItemBeforeReturni
     EXPECT_EQ(second.globalPos, form.mapToGlobal(QPoint(100, 20)) - QPoint(mnuTools->submenu()->sizeHint().width(), 0));
     EXPECT_EQ(second.defaultItem, "mnuTotalItems");
     EXPECT_EQ(popups->calls()[2].globalPos, QPoint(321, 123));
+}
+
+TEST(MenuItems, TheSubmenuOfAnItemWithoutAWidgetParentGoesWithTheItem)
+{
+    QObject owner;
+    auto *item = new ui::MenuItem("mnuContext", "Contesto", &owner);
+    ui::MenuItem *child = item->addItem("mnuOpen", "&Apri");
+    QPointer<QMenu> submenu = item->submenu();
+    QPointer<ui::MenuItem> grandchild = child->addItem("mnuOpenCopy", "Apri una &copia");
+    QPointer<QMenu> nested = child->submenu();
+
+    ASSERT_TRUE(submenu);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->parent(), submenu.data());
+    delete item;
+
+    EXPECT_FALSE(submenu);
+    EXPECT_FALSE(nested);
+    EXPECT_FALSE(grandchild);
 }
 
 } // namespace

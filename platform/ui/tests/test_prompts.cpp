@@ -1,6 +1,13 @@
 #include "ui/runtime/FileFilters.h"
 #include "ui/runtime/Prompts.h"
 
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -70,6 +77,59 @@ TEST(RecordingPrompts, AnswersFromItsQueuesAndRecordsEveryRequest)
     ASSERT_EQ(rec->fileDialogs().size(), 1u);
     EXPECT_EQ(rec->fileDialogs()[0].filter, QStringLiteral("XML|*.xml"));
     EXPECT_EQ(rec->unusedAnswers(), 0u);
+}
+
+/// Once the box is on screen: the captions of its buttons into `captions`,
+/// then a click on the one captioned `click`, as a person answers.
+void answerOnScreen(QStringList &captions, const QString &click)
+{
+    QTimer::singleShot(0, [&captions, click] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box) return;
+        QPushButton *target = nullptr;
+        for (QPushButton *b : box->findChildren<QPushButton *>()) {
+            captions << b->text();
+            if (b->text() == click) target = b;
+        }
+        if (target) QTest::mouseClick(target, Qt::LeftButton);
+        else box->close();
+    });
+}
+
+TEST(WidgetPrompts, ButtonsOfMessageAndInputBoxesSpeakItalian)
+{
+    setPrompts(nullptr);
+    const struct {
+        int32_t style;
+        const char *click;
+        QStringList captions;
+        VbMsgBoxResult answer;
+    } cases[] = {
+        {vbYesNoCancel + vbQuestion, "Sì", {"Sì", "No", "Annulla"}, vbYes},
+        {vbYesNo, "No", {"Sì", "No"}, vbNo},
+        {vbOKCancel, "Annulla", {"OK", "Annulla"}, vbCancel},
+        {vbOKOnly + vbInformation, "OK", {"OK"}, vbOK},
+        {vbAbortRetryIgnore, "Riprova", {"Interrompi", "Riprova", "Ignora"}, vbRetry},
+    };
+    for (const auto &c : cases) {
+        QStringList shown;
+        answerOnScreen(shown, QString::fromUtf8(c.click));
+
+        const VbMsgBoxResult answer = MsgBox(QStringLiteral("Continuare ?"), c.style);
+
+        QStringList sorted = shown, expected = c.captions;
+        sorted.sort();
+        expected.sort();
+        EXPECT_EQ(sorted, expected) << c.style;
+        EXPECT_EQ(answer, c.answer) << c.style;
+    }
+
+    QStringList shown;
+    answerOnScreen(shown, QStringLiteral("Annulla"));
+    const QString typed = InputBox(QStringLiteral("IMPOSTA PERCENTUALE IVA:"), QString(), QStringLiteral("22"));
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"Annulla", "OK"}));
+    EXPECT_TRUE(typed.isEmpty()) << "Annulla gives no text";
 }
 
 TEST(FileFilters, OldFiltersBecomeQtNameFilters)

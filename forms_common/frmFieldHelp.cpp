@@ -1,4 +1,4 @@
-#include "kestrel_forms/common/frmFieldHelp.h"
+#include "forms_common/frmFieldHelp.h"
 
 #include "ui/controls/KeyboardState.h"
 #include "ui/controls/Timer.h"

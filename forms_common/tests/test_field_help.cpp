@@ -2,7 +2,7 @@
 // that close it, the timer that watches the left button, and the tool tips.
 // The mouse buttons' state comes from a fake the test presses.
 
-#include "kestrel_forms/common/frmFieldHelp.h"
+#include "forms_common/frmFieldHelp.h"
 
 #include "ui/controls/KeyboardState.h"
 #include "ui/data/FlexGrid.h"
