@@ -72,6 +72,15 @@ protected:
             out << rows->ColValueStr(QStringLiteral("QuantitàScaricata"));
         return out.join(QLatin1Char(','));
     }
+    /// The write stamps of the order's warehouse rows, in order.
+    QStringList stamps(const com::Variant &order)
+    {
+        QStringList out;
+        auto rows = stored("OrdiniClienti", order)->GetReference(QStringLiteral("Dettagli"), QStringLiteral("Posizione"));
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+            out << rows->ColValueStr(QStringLiteral("vy_Signature"));
+        return out;
+    }
     bool evaso(const com::Variant &order) { return stored("OrdiniClienti", order)->ColValueBool(QStringLiteral("Evaso")); }
     const bool m_freeRows = options().Use_NoMagazzino;
     std::map<std::string, com::Variant> freeGoods;
@@ -79,9 +88,10 @@ protected:
 
 } // namespace
 
-// Both rows of A1 take the whole 15 of the sale; A2, not sold, stays at 0
-// and keeps the order open; the free rows meet by description ("Imballo"
-// was not ordered); taking the sale away again brings every row back to 0.
+// Both rows of A1 take the whole 15 of the sale; A2, not sold, is not even
+// written and keeps the order open; the free rows meet by description
+// ("Imballo" was not ordered); taking the sale away again brings every row
+// back to 0.
 TEST_P(Fulfilment, EachOrderRowTakesTheWholeQuantityOfItsGoodsInTheSale)
 {
     const com::Variant order = confirmedOrder();
@@ -94,6 +104,7 @@ TEST_P(Fulfilment, EachOrderRowTakesTheWholeQuantityOfItsGoodsInTheSale)
     const Step steps[] = {{false, false, false, "15,15,0", "1,1"}, {true, false, false, "0,0,0", "0,0"}};
     for (const Step &s : steps) {
         SCOPED_TRACE(s.remove);
+        const QStringList before = stamps(order);
         cn->BeginTrans(false);
         auto target = stored("OrdiniClienti", order);
         auto source = stored("Vendite", sale);
@@ -102,6 +113,11 @@ TEST_P(Fulfilment, EachOrderRowTakesTheWholeQuantityOfItsGoodsInTheSale)
         cn->CommitTrans();
         EXPECT_EQ(fulfilled(order, "Dettagli"), QString::fromUtf8(s.warehouse));
         EXPECT_EQ(fulfilled(order, "DettagliLiberi"), QString::fromUtf8(s.free));
+        const QStringList after = stamps(order);
+        ASSERT_EQ(after.size(), 3);
+        EXPECT_NE(after[0], before[0]) << "written";
+        EXPECT_NE(after[1], before[1]) << "written";
+        EXPECT_EQ(after[2], before[2]) << "nothing of A2 sold: not written";
     }
 }
 
