@@ -358,7 +358,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
             if (ds.ReadOnly() || d.shares.clone()) raiseInhibited(ds, column, name);
             if (parentLink) break;
             if (column) SetColStatusOf(ds, *column, 1, false);
-            modGlobal::ClearError();
+            scope.forget();
             if (column && (column->CustomCalculateField() || column->CustomQuerySelectionField()))
                 modGlobal::RaiseLibraryError(column->CompleteObjectName(), krxrInhibitedOperation,
                                              QStringLiteral("I valori dei campi calcolati o ricavati indirettamente "
@@ -740,21 +740,17 @@ void DSI::CancelRowOnError(DS &ds, QString &description)
 bool DSI::TryRefreshRecord(DS &ds)
 {
     kestrel::SavedErrorScope scope;  // a failed re-read is dropped, not what the caller kept
-    try {
+    bool refreshed = false;
+    const bool ran = scope.run([&] {
         if (ds.d->records.externRecord()) DSI::UnshareRecordEx(ds, false, com::Variant::missing(), false, false);
-        if (!ds.d->records.externRecord()) {
-            if (!DSI::ResyncRecordKept(ds, ds.Record())) return false;
-        }
-        return true;
-    } catch (const com::ComError &e) {
-        if (modLibTools::IsTraceEnabled())
-            modLibTools::TraceClass(&ds, QStringLiteral("TryRefreshRecord: Rilettura record con OID [")
-                                              + DSI::GetCurrentRowOID(ds).toString()
-                                              + QStringLiteral("] non riuscito per la tabella [") + ds.ObjectName()
-                                              + QStringLiteral("], Errore: ") + e.description());
-        modGlobal::ClearError();
-        return false;
-    }
+        refreshed = ds.d->records.externRecord() || DSI::ResyncRecordKept(ds, ds.Record());
+    });
+    if (!ran && modLibTools::IsTraceEnabled())
+        modLibTools::TraceClass(&ds, QStringLiteral("TryRefreshRecord: Rilettura record con OID [")
+                                          + DSI::GetCurrentRowOID(ds).toString()
+                                          + QStringLiteral("] non riuscito per la tabella [") + ds.ObjectName()
+                                          + QStringLiteral("], Errore: ") + scope.error()->description());
+    return ran && refreshed;
 }
 
 bool DSI::CheckPessimisticRowRefresh(DS &ds)

@@ -25,10 +25,9 @@ using datasource::Access;
 
 namespace {
 
-constexpr int32_t kConcurrencyViolation = int32_t(0x80040E38);
 constexpr int32_t kRowDeleted = int32_t(0x80040E23);
 
-bool changedElsewhere(const com::ComError &e) { return e.number() == kConcurrencyViolation || e.number() == kRowDeleted; }
+bool changedElsewhere(const com::ComError &e) { return e.number() == modGlobal::kProviderConcurrencyViolation || e.number() == kRowDeleted; }
 
 /// Re-positions a recordset on its own row, which makes the provider read it again.
 void rereadCurrent(const ado::RecordsetPtr &rs) { rs->setBookmark(rs->Bookmark()); }
@@ -40,7 +39,7 @@ void movingOnce(Move &&move)
     kestrel::SavedErrorScope scope;
     scope.run(move);
     if (scope.failed() && changedElsewhere(*scope.error())) {
-        modGlobal::ClearError();
+        scope.forget();
         scope.run(move);
     }
     scope.raiseIfFailed();
@@ -193,7 +192,7 @@ bool datasource::DataSourceReading::RowNext()
     kestrel::SavedErrorScope scope;
     scope.run([&] { rs->MoveNext(); });
     if (scope.failed() && changedElsewhere(*scope.error())) {
-        modGlobal::ClearError();
+        scope.forget();
         if (self().RowDeleted() && !d->selection.onlyForAdding()) {
             // The row was deleted by another workstation: move over the
             // local rows alone, then read the rows again from there.
@@ -220,7 +219,7 @@ bool datasource::DataSourceReading::RowPrevious()
     kestrel::SavedErrorScope scope;
     scope.run([&] { rs->MovePrevious(); });
     if (scope.failed() && changedElsewhere(*scope.error())) {
-        modGlobal::ClearError();
+        scope.forget();
         scope.run([&] { rereadCurrent(rs); });
     }
     scope.raiseIfFailed();

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int32_t kParamNotOptional = int32_t(0x80040E10);
 constexpr int32_t kErrorsInCommand = int32_t(0x80040E14);
-constexpr int32_t kConcurrencyViolation = int32_t(0x80040E38);
 
 bool isDeadlock(const com::ComError &e)
 {
@@ -152,7 +151,7 @@ bool patchChangedRows(clsDataSource &ds, const com::Variant &remembered, bool &r
                 try {
                     rs->Find(byOID, 0, ado::adSearchForward);
                 } catch (const com::ComError &e) {
-                    if (e.number() != kConcurrencyViolation) throw;
+                    if (e.number() != modGlobal::kProviderConcurrencyViolation) throw;
                     rs->setBookmark(rs->Bookmark());
                 }
             } else if (!modGlobal::IsSameOID(ds.RowOID(false), oid)) {

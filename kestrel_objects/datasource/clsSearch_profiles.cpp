@@ -17,13 +17,12 @@
 
 namespace {
 
-const QString &kPrivateMarker = clsSearchInternal::PrivateMarker;
 const QString kDeletedMarker = QStringLiteral("<*-DeletedProfile-*>");
 
 /// A description as a caller gives it: no list separator, no private marker.
 QString cleaned(QString description)
 {
-    return description.remove(QLatin1Char('|')).remove(kPrivateMarker);
+    return description.remove(QLatin1Char('|')).remove(clsSearchInternal::PrivateMarker);
 }
 
 /// A value as the file keeps it: empty for none, else its text in the
@@ -55,7 +54,7 @@ QString clsSearch::readProfileDescription(int16_t id) const
 
 int16_t clsSearch::GetDescriptionProfileID(const QString &description, bool isPrivate) const
 {
-    const QString sought = isPrivate ? kPrivateMarker + description : description;
+    const QString sought = isPrivate ? clsSearchInternal::PrivateMarker + description : description;
     int16_t firstDeleted = -1;
     int16_t id = 0;
     const auto list = modOSWinUtil::ReadIniSection(ConfigurationFile(), listSection());
@@ -78,7 +77,7 @@ void clsSearch::SaveProfile(const QString &description, bool substIfDescriptionC
     const QString given = cleaned(description);
     bool privateProfile = isPrivate;
     if (!given.isEmpty()) {
-        m_description = isPrivate ? kPrivateMarker + given : given;
+        m_description = isPrivate ? clsSearchInternal::PrivateMarker + given : given;
     } else {
         privateProfile = PrivateProfile();
     }
@@ -86,15 +85,15 @@ void clsSearch::SaveProfile(const QString &description, bool substIfDescriptionC
         DeleteProfile(m_savedDescription, privateProfile);
 
     QString text = m_description;
-    if (text.startsWith(kPrivateMarker)) text = text.mid(kPrivateMarker.size());
+    if (text.startsWith(clsSearchInternal::PrivateMarker)) text = text.mid(clsSearchInternal::PrivateMarker.size());
     const int16_t id = GetDescriptionProfileID(text, privateProfile);
     if (m_description.isEmpty()) {
         text = QString::number(id);
-        m_description = privateProfile ? kPrivateMarker + text : text;
+        m_description = privateProfile ? clsSearchInternal::PrivateMarker + text : text;
     }
     m_savedDescription = m_description;
 
-    const QString listed = privateProfile ? kPrivateMarker + text : text;
+    const QString listed = privateProfile ? clsSearchInternal::PrivateMarker + text : text;
     if (!modOSWinUtil::WriteIniString(file, listSection(), key("ProfileDescription", id), listed)) {
         modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Errore in salvataggio profilo [") + listed
                                               + QStringLiteral("] nel file [") + file + QLatin1Char(']'));
@@ -170,7 +169,7 @@ void clsSearch::DeleteProfile(const QString &description, bool isPrivate)
 {
     const QString file = ConfigurationFile();
     const int16_t id = GetDescriptionProfileID(cleaned(description), isPrivate);
-    const QString own = isPrivate ? kPrivateMarker + m_description : m_description;
+    const QString own = isPrivate ? clsSearchInternal::PrivateMarker + m_description : m_description;
     if (!modOSWinUtil::WriteIniString(file, listSection(), key("ProfileDescription", id), kDeletedMarker)) {
         modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Errore in eliminazione profilo [") + own
                                               + QStringLiteral("] nel file [") + file + QLatin1Char(']'));
@@ -188,14 +187,14 @@ QString clsSearch::GetProfileDescriptions(bool isPrivate) const
         const QString stored = readProfileDescription(id);
         if (stored.isEmpty()) break;
         if (stored == kDeletedMarker) continue;
-        if (stored.startsWith(kPrivateMarker) == isPrivate) found << stored;
+        if (stored.startsWith(clsSearchInternal::PrivateMarker) == isPrivate) found << stored;
     }
     return found.join(QLatin1Char('|'));
 }
 
 bool clsSearch::ProfileExist(const QString &description, bool isPrivate) const
 {
-    const QString sought = (isPrivate ? kPrivateMarker : QString()) + cleaned(description);
+    const QString sought = (isPrivate ? clsSearchInternal::PrivateMarker : QString()) + cleaned(description);
     const QStringList listed = GetProfileDescriptions(isPrivate).split(QLatin1Char('|'));
     return listed.contains(sought, Qt::CaseInsensitive);
 }

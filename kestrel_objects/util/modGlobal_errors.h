@@ -25,6 +25,8 @@ constexpr int32_t kCancelledErrorNumber = int32_t(0x8004007C);
 constexpr int32_t kMessageErrorNumber = int32_t(0x80047FF3);
 /// The data provider's operation-cancelled number.
 constexpr int32_t kProviderCancelledNumber = int32_t(0x80040E4E);
+/// The data provider's number for a row that someone else changed or deleted.
+constexpr int32_t kProviderConcurrencyViolation = int32_t(0x80040E38);
 
 /// An error kept in a variable: the five items of a component error.
 struct ErrorInfo {
