@@ -4,7 +4,7 @@
 // binding is handed to it when this library loads.
 
 #include "kestrel_forms/entry/clsDataForm.h"
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
 #include "vy_data_panel_manager/ctlVyDataGrid.h"

@@ -14,7 +14,7 @@
 #include "kestrel_forms/common/frmFieldSelection.h"
 #include "kestrel_forms/dataform/dataForm_p.h"
 #include "kestrel_forms/dataform/frmDataForm.h"
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
