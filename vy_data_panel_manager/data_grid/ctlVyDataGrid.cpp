@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace vy {
@@ -99,6 +100,7 @@ ctlVyDataGrid::ctlVyDataGrid(QWidget *parent) : ui::UserControl(parent), d(std::
     d->dgView->setObjectName(QStringLiteral("dgView"));
     d->dgTotals = new ui::MSFlexGrid(this);
     d->dgTotals->setObjectName(QStringLiteral("dgTotals"));
+    d->dgTotals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     d->dgTotals->hide();
     d->dgViewEx = new ui::MSFlexGrid(this);
     d->dgViewEx->setObjectName(QStringLiteral("dgViewEx"));
@@ -250,7 +252,19 @@ void ctlVyDataGrid::Impl::ArrangeControls()
     mnuViewTotals->setChecked(!disableTotalsView);
     in.totalsShown = totalsWanted();
     in.totalsRowHeight = dgTotals->RowHeight(1);
-    const auto out = gridlayout::ArrangeControls(in);
+    auto out = gridlayout::ArrangeControls(in);
+    if (out.totalsVisible) {
+        // Totals wider than the strip scroll: the bar is added to the strip's
+        // two rows, so that the values stay in sight.
+        double columns = 0;
+        for (int c = 0; c < dgTotals->Cols(); ++c) columns += dgTotals->ColWidth(c);
+        if (columns > out.totals.width) {
+            const double bar = ui::pixelsToTwipsY(dgTotals->horizontalScrollBar()->sizeHint().height());
+            out.totals.top -= bar;
+            out.totals.height += bar;
+            out.grid.height -= bar;
+        }
+    }
     if (out.totalsVisible) {
         placeTwips(dgTotals, out.totals);
         dgTotals->show();

@@ -100,7 +100,8 @@ void ctlVyDataGrid::Impl::RefreshTotals()
             const QString text = ds->FormattedColValue(com::Variant(fields[k]), false, false, rounded, false, false);
             dgTotals->setTextMatrix(1, col, vb::RTrim(com::Variant(text)).toString());
         }
-        if (!dgTotals->isVisible()) ArrangeControls();
+        // Laid out again also when shown: the filled strip may now need its scroll bar.
+        ArrangeControls();
     } catch (const com::ComError &e) {
         showPlainError(e);
     }
