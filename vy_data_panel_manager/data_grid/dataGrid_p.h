@@ -53,6 +53,12 @@ public:
     QAction *mnuGridFldSequence = nullptr;
     QAction *mnuGridCancel = nullptr;
     QAction *mnuViewTotals = nullptr;
+    QAction *mnuAnlyzeAndGraph = nullptr;
+    QAction *mnuQueryAnalyzer = nullptr;
+    QMenu *mnuAssociation = nullptr;
+    QAction *mnuRefItem = nullptr;          // the three group headers
+    QAction *mnuContItem = nullptr;
+    QAction *mnuReferencedItem = nullptr;
 
     // state
     std::shared_ptr<clsDataSource> ds;
@@ -79,6 +85,7 @@ public:
     bool focusHeld = false;
     bool managerLookedUp = false;
     bool stopRequested = false;
+    bool funcBusy = false;
     QPointer<QWidget> dataPanelManager;
     std::shared_ptr<itfProgress> progress;
 
@@ -120,6 +127,17 @@ public:
     void TotalsMouseMove(double x);
     void EnterFocus();
     void SetBusy(bool enabled, int32_t maximum);
+
+    // ---- related data and deferred functions (dataGrid_related.cpp)
+    void buildRelatedMenu();
+    void ClearRelatedDataMenu();
+    void BuildRelatedDataMenu();
+    void addRelatedItem(QAction *header, const char *prefix, const QString &caption, int index, bool canView);
+    void queue(const QString &request);
+    void tmFuncTick();
+    void runQueryAnalyzer();
+    void openRows(std::shared_ptr<clsDataSource> related);
+    void showRelatedError();
 };
 
 } // namespace vy

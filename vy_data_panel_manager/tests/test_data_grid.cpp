@@ -13,6 +13,10 @@
 #include "forms_common/clsGridSetting.h"
 #include "forms_common/modForm_config.h"
 
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+
 #include "ui/controls/Tag.h"
 #include "ui/controls/Timer.h"
 #include "ui/data/DataGrid.h"
@@ -22,11 +26,15 @@
 
 #include "os/modOSWinUtil_ini.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 
 namespace {
 
 using namespace Qt::StringLiterals;
+
+std::string lines(const QStringList &calls) { return calls.join(QLatin1Char('\n')).toStdString(); }
 
 class DataGrid : public kftest::BrowserArchive {
 protected:
@@ -254,6 +262,80 @@ TEST_P(DataGrid, ReadsItsStoredPropertiesAsTheyWereWritten)
     EXPECT_TRUE(grid->Enabled());
     EXPECT_EQ(written.names().mid(0, 3), (QStringList{u"Border"_s, u"FontSizeSpin"_s, u"ContextName"_s}));
     EXPECT_EQ(written.ReadProperty(u"Border"_s, com::Variant(int16_t(1))).toLong(), 0);
+}
+
+// The menu item `name`'s action inside the grid's menu (any depth).
+QAction *menuItem(QWidget *grid, const QString &caption)
+{
+    for (QMenu *menu : grid->findChildren<QMenu *>())
+        for (QAction *a : menu->actions())
+            if (a->text() == caption) return a;
+    return nullptr;
+}
+
+TEST_P(DataGrid, OpensRelatedRowsFromTheMenuOnceTheClickIsOver)
+{
+    fillArticles(2);
+    auto categories = table("Categorie")->GetDataSource(cn, u"1=1"_s);
+    showBound(categories);
+    auto *timer = grid->findChild<ui::TimerControl *>(u"tmFunc"_s);
+    QAction *referring = menuItem(grid, table("Articoli")->PresentationName(false));
+    ASSERT_TRUE(referring) << "the articles refer to a category";
+
+    referring->trigger();
+    EXPECT_TRUE(forms->calls.isEmpty()) << "nothing opens inside the click";
+    ASSERT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Tag(), u"mnuRefItem(1)"_s);
+    emit timer->Timer();
+
+    // The row list is the grid's own.
+    EXPECT_EQ(lines(forms->calls), lines({u"GetDataForm Articoli parent=ctlVyDataGrid keys="_s,
+                                          u"ShowRows -1 -1 sel=0   ro=0 propose=missing"_s}));
+    EXPECT_FALSE(timer->Enabled());
+
+    // An article's category: its one row in the data form, for viewing only
+    // on a read-only grid.
+    forms->calls.clear();
+    auto articles = openArticles();
+    grid->ManageDataSource(articles);
+    grid->setReadOnly(true);
+    QAction *category = menuItem(grid, articles->Table()->References()->Item(1)->PresentationName(false));
+    ASSERT_TRUE(category);
+    category->trigger();
+    emit timer->Timer();
+    EXPECT_EQ(lines(forms->calls), lines({u"GetDataForm Categorie parent= keys="_s, u"ShowRow noscroll"_s}));
+}
+
+TEST_P(DataGrid, AnalysisNeedsShownRows)
+{
+    auto *analysis = menuItem(grid, u"Analsi Dati / Grafico..."_s);
+    ASSERT_TRUE(analysis);
+    auto *timer = grid->findChild<ui::TimerControl *>(u"tmFunc"_s);
+    const struct {
+        int rows;
+        bool open;
+        const char *message;
+    } cases[] = {{2, false, "Devi visualizzare i dati da analizzare..."}, {0, true, "Nessun dato da analizzare..."},
+                 {2, true, nullptr}};
+    fillArticles(2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows * 10 + c.open);
+        prompts->clear();
+        forms->calls.clear();
+        auto ds = c.open ? table("Articoli")->GetDataSource(cn, c.rows ? u"1=1"_s : u"1=0"_s) : articles();
+        showBound(ds);
+
+        analysis->trigger();
+        if (timer->Enabled()) emit timer->Timer();
+
+        if (c.message) {
+            EXPECT_EQ(prompts->msgBoxes().size(), 1u);
+            EXPECT_TRUE(forms->calls.isEmpty());
+        } else {
+            EXPECT_TRUE(prompts->msgBoxes().empty());
+            EXPECT_EQ(lines(forms->calls), lines({u"EditBiDimDataGrid Articoli parent=ctlVyDataGrid"_s}));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataGrid, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
