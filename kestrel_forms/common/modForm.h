@@ -60,6 +60,7 @@ struct ErrorTexts {
     QString boxText;     ///< the question of the Yes/No box
     QString codeText;    ///< the viewer's code line: "105 (69)"
     QString detailText;  ///< the viewer's message: "CODICE: ..." and the plain description
+    bool quiet = false;  ///< the user's own cancellation: no box at all
 };
 /// What ShowError shows for `number` and `description` (pure).
 ErrorTexts DescribeError(int32_t number, const QString &description, const QString &customMessage);

@@ -21,10 +21,9 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using datasource::recordOpen;
 
 namespace {
-
-bool recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->State() & ado::adStateOpen); }
 
 /// The value a field held before the edit: the one it was read with, or the
 /// one `before` (the row outside the edit) holds.

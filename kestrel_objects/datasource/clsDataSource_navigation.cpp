@@ -25,9 +25,7 @@ using datasource::Access;
 
 namespace {
 
-constexpr int32_t kRowDeleted = int32_t(0x80040E23);
-
-bool changedElsewhere(const com::ComError &e) { return e.number() == modGlobal::kProviderConcurrencyViolation || e.number() == kRowDeleted; }
+bool changedElsewhere(const com::ComError &e) { return e.number() == modGlobal::kProviderConcurrencyViolation || e.number() == ado::AdoErrors::kRowDeleted; }
 
 /// Re-positions a recordset on its own row, which makes the provider read it again.
 void rereadCurrent(const ado::RecordsetPtr &rs) { rs->setBookmark(rs->Bookmark()); }

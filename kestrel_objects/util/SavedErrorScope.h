@@ -24,6 +24,7 @@
 
 #include "com/ComError.h"
 
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -122,6 +123,21 @@ bool runSavingFailure(Step &&step)
         saveFailure(e);
         return false;
     }
+}
+
+/// runSavingFailure for a destructor, which lets nothing out: a failure
+/// of any other kind is saved too, as a component error with its text.
+template <class Step>
+bool runSavingAnyFailure(Step &&step) noexcept
+{
+    try {
+        return runSavingFailure(std::forward<Step>(step));
+    } catch (const std::exception &e) {
+        saveFailure(com::ComError(com::vbErrInvalidCall, QStringLiteral("KestrelObjects"), QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        saveFailure(com::ComError(com::vbErrInvalidCall, QStringLiteral("KestrelObjects"), QString()));
+    }
+    return false;
 }
 
 } // namespace kestrel
