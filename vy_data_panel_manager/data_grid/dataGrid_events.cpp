@@ -42,10 +42,6 @@ namespace vy {
 
 namespace {
 
-void showPlainError(const com::ComError &e)
-{
-    ui::MsgBox(modGlobal::ExtractPlainMessage(e.description()), ui::vbOKOnly);
-}
 
 // The grid's column under x (pixels of the grid), -1 when none.
 int columnAt(ui::DataGrid *grid, double x)
@@ -83,6 +79,11 @@ private:
 };
 
 } // namespace
+
+void showPlainError(const com::ComError &e)
+{
+    ui::MsgBox(modGlobal::ExtractPlainMessage(e.description()), ui::vbOKOnly);
+}
 
 void ctlVyDataGrid::Impl::connectGrid()
 {

@@ -18,6 +18,9 @@ class QToolButton;
 class clsDataSource;
 class clsDefColumn;
 
+namespace com {
+class ComError;
+}
 namespace kforms {
 class clsGridSetting;
 }
@@ -32,6 +35,9 @@ class ctlVyCommand;
 }
 
 namespace vy {
+
+/// A message box with the error's text, the library's event tags removed.
+void showPlainError(const com::ComError &e);
 
 class ctlVyDataGrid::Impl {
 public:

@@ -5,6 +5,8 @@
 
 #include "vy_data_panel_manager/data_grid/dataGrid_p.h"
 
+#include "vy_data_panel_manager/KestrelForms.h"
+
 #include "forms_common/itfKestrelForms.h"
 
 #include "connection/clsConnection.h"
@@ -29,12 +31,6 @@ namespace vy {
 
 namespace {
 
-kforms::itfKestrelForms &formsLibrary()
-{
-    const auto &forms = modForm::FormsLibraryObject();
-    if (!forms) com::raiseError(com::vbErrObjectNotSet);
-    return *forms;
-}
 
 } // namespace
 
@@ -150,7 +146,7 @@ void ctlVyDataGrid::Impl::tmFuncTick()
         };
         if (request == QLatin1String("mnuAnlyzeAndGraph")) {
             auto source = ds;
-            formsLibrary().EditBiDimDataGrid(source, q);
+            RequireKestrelForms().EditBiDimDataGrid(source, q);
             ds = source;
         } else if (request == QLatin1String("mnuQueryAnalyzer")) {
             runQueryAnalyzer();
@@ -176,14 +172,14 @@ void ctlVyDataGrid::Impl::runQueryAnalyzer()
     if (ui::MsgBox(question, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2) != ui::vbYes) return;
     auto db = ds->Database();
     auto cn = ds->Connection();
-    formsLibrary().ShowAnalyzerEx(q, db, cn, ds->Table()->ObjectName(), ds->SelFields(), ds->GetQueryWhere(false),
+    RequireKestrelForms().ShowAnalyzerEx(q, db, cn, ds->Table()->ObjectName(), ds->SelFields(), ds->GetQueryWhere(false),
                                   ds->SelOrderBy(), ds->SelGroupBy(), ds->SelHaving(), ds->SelMaxRows());
 }
 
 // The related rows opened: a row list, or the one referenced row in its data form.
 void ctlVyDataGrid::Impl::openRows(std::shared_ptr<clsDataSource> related)
 {
-    auto form = formsLibrary().GetDataForm(related, q, {});
+    auto form = RequireKestrelForms().GetDataForm(related, q, {});
     form->ShowRows(-1, -1, false, {}, {}, readOnly, com::Variant::missing());
 }
 
@@ -241,7 +237,7 @@ void ctlVyDataGrid::ViewReferencedTable(int16_t nReferenceIndex)
         } else if (related->DataEmpty()) {
             ui::Beep();
         } else {
-            auto form = formsLibrary().GetDataForm(related, nullptr, {});
+            auto form = RequireKestrelForms().GetDataForm(related, nullptr, {});
             if (d->readOnly) form->ShowRow(false);
             else form->EditRow(false);
         }

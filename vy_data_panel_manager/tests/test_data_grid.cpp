@@ -34,9 +34,9 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-std::string lines(const QStringList &calls) { return calls.join(QLatin1Char('\n')).toStdString(); }
+using vytest::lines;
 
-class DataGrid : public kftest::BrowserArchive {
+class DataGridControl : public kftest::BrowserArchive {
 protected:
     void SetUp() override
     {
@@ -82,7 +82,7 @@ protected:
     vy::ctlVyDataGrid *grid = nullptr;
 };
 
-TEST_P(DataGrid, BindsTheRecordsetsFieldsWithTheOidLast)
+TEST_P(DataGridControl, BindsTheRecordsetsFieldsWithTheOidLast)
 {
     fillArticles(3);
     auto ds = openArticles();
@@ -103,7 +103,7 @@ TEST_P(DataGrid, BindsTheRecordsetsFieldsWithTheOidLast)
     EXPECT_TRUE(grid->IsValidSelection());
 }
 
-TEST_P(DataGrid, FollowsTheStoredSequenceAndWidthsSkippingWhatIsGoneOrBad)
+TEST_P(DataGridControl, FollowsTheStoredSequenceAndWidthsSkippingWhatIsGoneOrBad)
 {
     fillArticles(3);
     const QString file = modForm::GetConfigINIFile();
@@ -124,7 +124,7 @@ TEST_P(DataGrid, FollowsTheStoredSequenceAndWidthsSkippingWhatIsGoneOrBad)
     EXPECT_EQ(width(u"Descrizione"_s), 1500) << "a width that is no number is none";
 }
 
-TEST_P(DataGrid, ClosedDataLeaveOneBlankColumnAndTheTagAsItWas)
+TEST_P(DataGridControl, ClosedDataLeaveOneBlankColumnAndTheTagAsItWas)
 {
     fillArticles(2);
     ui::setTag(grid->DataGrid(), u"mio"_s);
@@ -149,7 +149,7 @@ TEST_P(DataGrid, ClosedDataLeaveOneBlankColumnAndTheTagAsItWas)
     EXPECT_FALSE(grid->DataSource());
 }
 
-TEST_P(DataGrid, TotalsTheSummableColumnsOnceAfterTheCountdownUnderTheFilter)
+TEST_P(DataGridControl, TotalsTheSummableColumnsOnceAfterTheCountdownUnderTheFilter)
 {
     fillArticles(5);   // Quantita 1 .. 5
     auto ds = openArticles();
@@ -176,7 +176,7 @@ TEST_P(DataGrid, TotalsTheSummableColumnsOnceAfterTheCountdownUnderTheFilter)
     EXPECT_EQ(totals(1, 1), u"9"_s) << "4 + 5";
 }
 
-TEST_P(DataGrid, TheHostCorrectsRenamesAndAddsTotals)
+TEST_P(DataGridControl, TheHostCorrectsRenamesAndAddsTotals)
 {
     fillArticles(4);   // Quantita 1 .. 4
     QObject::connect(
@@ -199,7 +199,7 @@ TEST_P(DataGrid, TheHostCorrectsRenamesAndAddsTotals)
     EXPECT_EQ(grid->TotalsGrid()->ColWidth(2), grid->TotalsGrid()->ColWidth(1));
 }
 
-TEST_P(DataGrid, AHeadingClickSortsUnlessTheHostManagesIt)
+TEST_P(DataGridControl, AHeadingClickSortsUnlessTheHostManagesIt)
 {
     fillArticles(3);
     auto ds = openArticles();
@@ -228,7 +228,7 @@ TEST_P(DataGrid, AHeadingClickSortsUnlessTheHostManagesIt)
     EXPECT_EQ(heard, (QStringList{u"Codice"_s, u"order"_s, u"Codice"_s, u"order"_s, u"Descrizione"_s}));
 }
 
-TEST_P(DataGrid, ReadsItsStoredPropertiesAsTheyWereWritten)
+TEST_P(DataGridControl, ReadsItsStoredPropertiesAsTheyWereWritten)
 {
     const struct {
         const char *value;
@@ -273,7 +273,7 @@ QAction *menuItem(QWidget *grid, const QString &caption)
     return nullptr;
 }
 
-TEST_P(DataGrid, OpensRelatedRowsFromTheMenuOnceTheClickIsOver)
+TEST_P(DataGridControl, OpensRelatedRowsFromTheMenuOnceTheClickIsOver)
 {
     fillArticles(2);
     auto categories = table("Categorie")->GetDataSource(cn, u"1=1"_s);
@@ -306,7 +306,7 @@ TEST_P(DataGrid, OpensRelatedRowsFromTheMenuOnceTheClickIsOver)
     EXPECT_EQ(lines(forms->calls), lines({u"GetDataForm Categorie parent= keys="_s, u"ShowRow noscroll"_s}));
 }
 
-TEST_P(DataGrid, AnalysisNeedsShownRows)
+TEST_P(DataGridControl, AnalysisNeedsShownRows)
 {
     auto *analysis = menuItem(grid, u"Analsi Dati / Grafico..."_s);
     ASSERT_TRUE(analysis);
@@ -338,6 +338,6 @@ TEST_P(DataGrid, AnalysisNeedsShownRows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DataGrid, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, DataGridControl, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace
