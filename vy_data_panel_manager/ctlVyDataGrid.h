@@ -97,6 +97,17 @@ public:
     void setDisableTotalsMenu(bool value);
     /// One more totals column after the totalled fields, until the next reset.
     void AddTotalElement(const QString &p_strName, const com::Variant &p_nValue, int16_t p_TotalType = krxdCurrency);
+    // ---- related data of the current row, opened through the forms library
+    /// The row list of the child table with that index (counted along the
+    /// table's parents after its own).
+    void ViewChildTable(int16_t nChildIndex);
+    /// The rows that refer to the current row through that container reference.
+    void ViewContainerRefTable(int16_t nContainerRefIndex);
+    /// The row or rows the current row's reference with that index points to.
+    void ViewReferencedTable(int16_t nReferenceIndex);
+    /// Pops up the related-data menu at the mouse when it has entries.
+    void PopUpMenuRowRelatedData();
+
     /// The totals strip (row 0 headings, row 1 values, column 0 the label).
     ui::MSFlexGrid *TotalsGrid() const;
 

@@ -291,9 +291,16 @@ void ctlVyDataGrid::ManageDataSource(std::shared_ptr<clsDataSource> &p_objDS)
     d->gridSetting.reset();
     d->eventLinks.reset();
     d->ds = p_objDS;
+    d->mnuQueryAnalyzer->setEnabled(false);
     if (d->ds) {
         d->ReadTableOptions();
         d->subscribe();
+        try {
+            d->mnuQueryAnalyzer->setEnabled(d->ds->Database()->UALevel() >= 1 && d->ds->CanUserEdit()
+                                            && modForm::FormsLibraryObject() != nullptr);
+        } catch (const com::ComError &) {
+            // The analyzer stays off.
+        }
     }
     if (wasInitialized) {
         d->ClearGridView();

@@ -145,6 +145,8 @@ void ctlVyDataGrid::Impl::BindGrid()
         throw;
     }
     ui::setTag(grid, kept);
+    if (!ds || ds->DataClosed() || ds->DataEmpty()) ClearRelatedDataMenu();
+    else BuildRelatedDataMenu();
 }
 
 // The binding leaves a grid alone while it shows the data source's rows:
@@ -160,6 +162,7 @@ void ctlVyDataGrid::Impl::ClearGridView()
     dgView->setDataSource(nullptr);
     leaveOneBlankColumn(*dgView);
     ResetTotals();
+    ClearRelatedDataMenu();
 }
 
 // ---- field sequences --------------------------------------------------------------------

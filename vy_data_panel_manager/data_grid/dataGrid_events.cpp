@@ -42,10 +42,6 @@ namespace vy {
 
 namespace {
 
-void showPlainError(const com::ComError &e)
-{
-    ui::MsgBox(modGlobal::ExtractPlainMessage(e.description()), ui::vbOKOnly);
-}
 
 // The grid's column under x (pixels of the grid), -1 when none.
 int columnAt(ui::DataGrid *grid, double x)
@@ -83,6 +79,11 @@ private:
 };
 
 } // namespace
+
+void showPlainError(const com::ComError &e)
+{
+    ui::MsgBox(modGlobal::ExtractPlainMessage(e.description()), ui::vbOKOnly);
+}
 
 void ctlVyDataGrid::Impl::connectGrid()
 {
@@ -147,6 +148,22 @@ void ctlVyDataGrid::Impl::buildMenu()
     mnuGridCancel = item("mnuGridCancel", QStringLiteral("Annulla sequenza campi e dimensioni"));
     mnuGridSetting->addSeparator();
     mnuViewTotals = item("mnuViewTotals", QStringLiteral("&Abilita visualizzazione totali"));
+    mnuGridSetting->addSeparator();
+    mnuAnlyzeAndGraph = item("mnuAnlyzeAndGraph", QStringLiteral("Analsi Dati / Grafico..."));
+    mnuQueryAnalyzer = item("mnuQueryAnalyzer", QStringLiteral("Analisi Query..."));
+    mnuQueryAnalyzer->setEnabled(false);
+    buildRelatedMenu();
+    QObject::connect(mnuAnlyzeAndGraph, &QAction::triggered, q, [this] {
+        if (!ds) return;
+        try {
+            if (ds->DataClosed()) ui::MsgBox(QStringLiteral("Devi visualizzare i dati da analizzare..."), ui::vbOKOnly);
+            else if (ds->DataEmpty()) ui::MsgBox(QStringLiteral("Nessun dato da analizzare..."), ui::vbOKOnly);
+            else queue(QStringLiteral("mnuAnlyzeAndGraph"));
+        } catch (const com::ComError &e) {
+            showPlainError(e);
+        }
+    });
+    QObject::connect(mnuQueryAnalyzer, &QAction::triggered, q, [this] { queue(QStringLiteral("mnuQueryAnalyzer")); });
     for (QAction *a : {mnuGridFldSequenceTmp, mnuGridFldSequence, mnuViewTotals}) a->setCheckable(true);
     for (QAction *a : {mnuGridFldSequenceTmp, mnuGridFldSequence, mnuGridCancel}) a->setEnabled(false);
     QObject::connect(mnuGridFldAll, &QAction::triggered, q, [this] { q->ShowFieldsAll(); });

@@ -18,6 +18,9 @@ class QToolButton;
 class clsDataSource;
 class clsDefColumn;
 
+namespace com {
+class ComError;
+}
 namespace kforms {
 class clsGridSetting;
 }
@@ -32,6 +35,9 @@ class ctlVyCommand;
 }
 
 namespace vy {
+
+/// A message box with the error's text, the library's event tags removed.
+void showPlainError(const com::ComError &e);
 
 class ctlVyDataGrid::Impl {
 public:
@@ -53,6 +59,12 @@ public:
     QAction *mnuGridFldSequence = nullptr;
     QAction *mnuGridCancel = nullptr;
     QAction *mnuViewTotals = nullptr;
+    QAction *mnuAnlyzeAndGraph = nullptr;
+    QAction *mnuQueryAnalyzer = nullptr;
+    QMenu *mnuAssociation = nullptr;
+    QAction *mnuRefItem = nullptr;          // the three group headers
+    QAction *mnuContItem = nullptr;
+    QAction *mnuReferencedItem = nullptr;
 
     // state
     std::shared_ptr<clsDataSource> ds;
@@ -79,6 +91,7 @@ public:
     bool focusHeld = false;
     bool managerLookedUp = false;
     bool stopRequested = false;
+    bool funcBusy = false;
     QPointer<QWidget> dataPanelManager;
     std::shared_ptr<itfProgress> progress;
 
@@ -120,6 +133,17 @@ public:
     void TotalsMouseMove(double x);
     void EnterFocus();
     void SetBusy(bool enabled, int32_t maximum);
+
+    // ---- related data and deferred functions (dataGrid_related.cpp)
+    void buildRelatedMenu();
+    void ClearRelatedDataMenu();
+    void BuildRelatedDataMenu();
+    void addRelatedItem(QAction *header, const char *prefix, const QString &caption, int index, bool canView);
+    void queue(const QString &request);
+    void tmFuncTick();
+    void runQueryAnalyzer();
+    void openRows(std::shared_ptr<clsDataSource> related);
+    void showRelatedError();
 };
 
 } // namespace vy

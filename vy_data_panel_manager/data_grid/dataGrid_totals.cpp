@@ -29,15 +29,6 @@
 
 namespace vy {
 
-namespace {
-
-void showPlainError(const com::ComError &e)
-{
-    ui::MsgBox(modGlobal::ExtractPlainMessage(e.description()), ui::vbOKOnly);
-}
-
-} // namespace
-
 void ctlVyDataGrid::Impl::ResetTotals()
 {
     dgTotals->setRows(2);

@@ -13,6 +13,10 @@
 #include "forms_common/clsGridSetting.h"
 #include "forms_common/modForm_config.h"
 
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+
 #include "ui/controls/Tag.h"
 #include "ui/controls/Timer.h"
 #include "ui/data/DataGrid.h"
@@ -22,13 +26,17 @@
 
 #include "os/modOSWinUtil_ini.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 
-class DataGrid : public kftest::BrowserArchive {
+using vytest::lines;
+
+class DataGridControl : public kftest::BrowserArchive {
 protected:
     void SetUp() override
     {
@@ -74,7 +82,7 @@ protected:
     vy::ctlVyDataGrid *grid = nullptr;
 };
 
-TEST_P(DataGrid, BindsTheRecordsetsFieldsWithTheOidLast)
+TEST_P(DataGridControl, BindsTheRecordsetsFieldsWithTheOidLast)
 {
     fillArticles(3);
     auto ds = openArticles();
@@ -95,7 +103,7 @@ TEST_P(DataGrid, BindsTheRecordsetsFieldsWithTheOidLast)
     EXPECT_TRUE(grid->IsValidSelection());
 }
 
-TEST_P(DataGrid, FollowsTheStoredSequenceAndWidthsSkippingWhatIsGoneOrBad)
+TEST_P(DataGridControl, FollowsTheStoredSequenceAndWidthsSkippingWhatIsGoneOrBad)
 {
     fillArticles(3);
     const QString file = modForm::GetConfigINIFile();
@@ -116,7 +124,7 @@ TEST_P(DataGrid, FollowsTheStoredSequenceAndWidthsSkippingWhatIsGoneOrBad)
     EXPECT_EQ(width(u"Descrizione"_s), 1500) << "a width that is no number is none";
 }
 
-TEST_P(DataGrid, ClosedDataLeaveOneBlankColumnAndTheTagAsItWas)
+TEST_P(DataGridControl, ClosedDataLeaveOneBlankColumnAndTheTagAsItWas)
 {
     fillArticles(2);
     ui::setTag(grid->DataGrid(), u"mio"_s);
@@ -141,7 +149,7 @@ TEST_P(DataGrid, ClosedDataLeaveOneBlankColumnAndTheTagAsItWas)
     EXPECT_FALSE(grid->DataSource());
 }
 
-TEST_P(DataGrid, TotalsTheSummableColumnsOnceAfterTheCountdownUnderTheFilter)
+TEST_P(DataGridControl, TotalsTheSummableColumnsOnceAfterTheCountdownUnderTheFilter)
 {
     fillArticles(5);   // Quantita 1 .. 5
     auto ds = openArticles();
@@ -168,7 +176,7 @@ TEST_P(DataGrid, TotalsTheSummableColumnsOnceAfterTheCountdownUnderTheFilter)
     EXPECT_EQ(totals(1, 1), u"9"_s) << "4 + 5";
 }
 
-TEST_P(DataGrid, TheHostCorrectsRenamesAndAddsTotals)
+TEST_P(DataGridControl, TheHostCorrectsRenamesAndAddsTotals)
 {
     fillArticles(4);   // Quantita 1 .. 4
     QObject::connect(
@@ -191,7 +199,7 @@ TEST_P(DataGrid, TheHostCorrectsRenamesAndAddsTotals)
     EXPECT_EQ(grid->TotalsGrid()->ColWidth(2), grid->TotalsGrid()->ColWidth(1));
 }
 
-TEST_P(DataGrid, AHeadingClickSortsUnlessTheHostManagesIt)
+TEST_P(DataGridControl, AHeadingClickSortsUnlessTheHostManagesIt)
 {
     fillArticles(3);
     auto ds = openArticles();
@@ -220,7 +228,7 @@ TEST_P(DataGrid, AHeadingClickSortsUnlessTheHostManagesIt)
     EXPECT_EQ(heard, (QStringList{u"Codice"_s, u"order"_s, u"Codice"_s, u"order"_s, u"Descrizione"_s}));
 }
 
-TEST_P(DataGrid, ReadsItsStoredPropertiesAsTheyWereWritten)
+TEST_P(DataGridControl, ReadsItsStoredPropertiesAsTheyWereWritten)
 {
     const struct {
         const char *value;
@@ -256,6 +264,80 @@ TEST_P(DataGrid, ReadsItsStoredPropertiesAsTheyWereWritten)
     EXPECT_EQ(written.ReadProperty(u"Border"_s, com::Variant(int16_t(1))).toLong(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DataGrid, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+// The menu item `name`'s action inside the grid's menu (any depth).
+QAction *menuItem(QWidget *grid, const QString &caption)
+{
+    for (QMenu *menu : grid->findChildren<QMenu *>())
+        for (QAction *a : menu->actions())
+            if (a->text() == caption) return a;
+    return nullptr;
+}
+
+TEST_P(DataGridControl, OpensRelatedRowsFromTheMenuOnceTheClickIsOver)
+{
+    fillArticles(2);
+    auto categories = table("Categorie")->GetDataSource(cn, u"1=1"_s);
+    showBound(categories);
+    auto *timer = grid->findChild<ui::TimerControl *>(u"tmFunc"_s);
+    QAction *referring = menuItem(grid, table("Articoli")->PresentationName(false));
+    ASSERT_TRUE(referring) << "the articles refer to a category";
+
+    referring->trigger();
+    EXPECT_TRUE(forms->calls.isEmpty()) << "nothing opens inside the click";
+    ASSERT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Tag(), u"mnuRefItem(1)"_s);
+    emit timer->Timer();
+
+    // The row list is the grid's own.
+    EXPECT_EQ(lines(forms->calls), lines({u"GetDataForm Articoli parent=ctlVyDataGrid keys="_s,
+                                          u"ShowRows -1 -1 sel=0   ro=0 propose=missing"_s}));
+    EXPECT_FALSE(timer->Enabled());
+
+    // An article's category: its one row in the data form, for viewing only
+    // on a read-only grid.
+    forms->calls.clear();
+    auto articles = openArticles();
+    grid->ManageDataSource(articles);
+    grid->setReadOnly(true);
+    QAction *category = menuItem(grid, articles->Table()->References()->Item(1)->PresentationName(false));
+    ASSERT_TRUE(category);
+    category->trigger();
+    emit timer->Timer();
+    EXPECT_EQ(lines(forms->calls), lines({u"GetDataForm Categorie parent= keys="_s, u"ShowRow noscroll"_s}));
+}
+
+TEST_P(DataGridControl, AnalysisNeedsShownRows)
+{
+    auto *analysis = menuItem(grid, u"Analsi Dati / Grafico..."_s);
+    ASSERT_TRUE(analysis);
+    auto *timer = grid->findChild<ui::TimerControl *>(u"tmFunc"_s);
+    const struct {
+        int rows;
+        bool open;
+        const char *message;
+    } cases[] = {{2, false, "Devi visualizzare i dati da analizzare..."}, {0, true, "Nessun dato da analizzare..."},
+                 {2, true, nullptr}};
+    fillArticles(2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows * 10 + c.open);
+        prompts->clear();
+        forms->calls.clear();
+        auto ds = c.open ? table("Articoli")->GetDataSource(cn, c.rows ? u"1=1"_s : u"1=0"_s) : articles();
+        showBound(ds);
+
+        analysis->trigger();
+        if (timer->Enabled()) emit timer->Timer();
+
+        if (c.message) {
+            EXPECT_EQ(prompts->msgBoxes().size(), 1u);
+            EXPECT_TRUE(forms->calls.isEmpty());
+        } else {
+            EXPECT_TRUE(prompts->msgBoxes().empty());
+            EXPECT_EQ(lines(forms->calls), lines({u"EditBiDimDataGrid Articoli parent=ctlVyDataGrid"_s}));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataGridControl, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace
