@@ -29,6 +29,7 @@
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/KeyCodes.h"
 #include "ui/runtime/Screen.h"
+#include "ui/runtime/SendKeys.h"
 #include "ui/runtime/Twips.h"
 
 #include "os/modOSWinUtil_ui.h"
@@ -38,7 +39,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTimer>
 
 #include <cmath>
@@ -250,8 +250,12 @@ void frmDataForm::Impl::cmdFind_KeyDown(int16_t &keyCode, int16_t)
     QString text;
     if (!::modOSWinUtil::KeyCodeToSendKeys(keyCode, text)) return;
     keyCode = 0;
-    if (MoveToNextValidControl(false)) {
-        if (auto *line = qobject_cast<QLineEdit *>(activeControl())) line->insert(text);
+    if (!MoveToNextValidControl(false)) return;
+    try {
+        // Typed as the user would type it, so each editor kind takes the key its own way.
+        ui::SendKeys(text);
+    } catch (const com::ComError &) {
+        // A key the service cannot type is lost, as keys sent nowhere are.
     }
 }
 

@@ -449,15 +449,18 @@ void frmDataForm::Impl::DelReference(QWidget *editor)
     PointerKeeper pointer;
     pointer.hourglass();
     FormShut shut(q);
+    bool failed = false;
     try {
         ds->SetReference(name, com::Variant(int32_t(grid->RowData(grid->Row()))), true, false, false, false, false);
     } catch (const com::ComError &e) {
         modForm::ShowError(e);
+        failed = true;
     }
     showStoredReference(grid);
     shut.open();
     pointer.restore();
-    FocusRemarkableField();
+    // Only a refused removal sends the user to the field the refusal names.
+    if (failed) FocusRemarkableField();
 }
 
 // ---- the public face ------------------------------------------------------------------------------

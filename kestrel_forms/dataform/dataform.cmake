@@ -28,6 +28,7 @@ set(KF_DATAFORM_TESTS
   tests/dataform/test_dataform_files.cpp
   tests/dataform/test_dataform_functions.cpp
   tests/dataform/test_dataform_parents.cpp
+  tests/dataform/test_dataform_keys.cpp
   tests/dataform/test_dataform_references.cpp
   tests/dataform/test_dataform_rows.cpp
   tests/dataform/test_dataform_sale.cpp

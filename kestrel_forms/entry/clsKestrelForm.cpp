@@ -16,26 +16,42 @@
 
 #include <exception>
 #include <functional>
+#include <thread>
 
 namespace kforms {
 
 namespace {
 
-// The library's counted references. The default entry object is held for
-// the rest of the run and never released (the holder itself is never
-// destroyed, so the object outlives the application object that its
-// termination would need); like every global of the library, it is one per
-// thread.
+// The thread that loaded the library: the program's own.
+const std::thread::id kProgramThread = std::this_thread::get_id();
+
+// The library's counted references; like every global of the library, one
+// per thread. The program thread's entry objects are held for the rest of
+// the run and never released (the holder itself is never destroyed, so the
+// object outlives the application object that its termination would need).
+// Another thread's go when that thread ends, while the application runs.
+class EntryHolder {
+public:
+    ~EntryHolder()
+    {
+        if (std::this_thread::get_id() != kProgramThread) delete m_entry;
+    }
+    std::shared_ptr<clsKestrelForm> &entry() { return *m_entry; }
+
+private:
+    std::shared_ptr<clsKestrelForm> *m_entry = new std::shared_ptr<clsKestrelForm>;
+};
+
 std::shared_ptr<clsKestrelForm> &defaultEntry()
 {
-    thread_local auto *holder = new std::shared_ptr<clsKestrelForm>;
-    return *holder;
+    thread_local EntryHolder holder;
+    return holder.entry();
 }
 
 std::shared_ptr<clsKestrelForm> &implicitEntry()
 {
-    thread_local auto *holder = new std::shared_ptr<clsKestrelForm>;
-    return *holder;
+    thread_local EntryHolder holder;
+    return holder.entry();
 }
 
 QPointer<frmControls> &supportWindow()

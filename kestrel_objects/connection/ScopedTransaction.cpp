@@ -19,6 +19,8 @@ ScopedTransaction::~ScopedTransaction()
         // The failure that unwinds the scope is the one the caller needs.
         if (modLibTools::IsTraceEnabled())
             modLibTools::TraceClass(&m_connection, QStringLiteral("Rollback on scope exit: ") + e.description());
+    } catch (...) {
+        // A destructor lets nothing out; the unwinding failure is the caller's.
     }
 }
 

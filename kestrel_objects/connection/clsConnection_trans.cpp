@@ -185,9 +185,14 @@ void clsConnectionInternal::afterTransaction(clsConnection &cn, bool committed)
             trace(&cn, QStringLiteral("Rilascio progressivi: ") + releasing.error()->description());
     }
     // The locks taken inside the transaction protected its rows until now.
-    ReleaseTransactionLocks(cn, committed ? false : cn.UseTransaction());
-    if (!committed) SetMultipleOperationCache(cn, true, nullptr);
+    // The transaction has ended whatever fails here (releasing the locks
+    // writes, and a full disk refuses it): every step runs, and the first
+    // failure is raised once the connection stands after the transaction.
+    kestrel::SavedErrorScope ending;
+    ending.run([&] { ReleaseTransactionLocks(cn, committed ? false : cn.UseTransaction()); });
+    if (!committed) ending.run([&] { SetMultipleOperationCache(cn, true, nullptr); });
     NewTransID(cn);
+    ending.raiseIfFailed();
 }
 
 int16_t clsConnection::TransStartedCount() const { return d->transCount; }

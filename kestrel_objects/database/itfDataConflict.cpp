@@ -9,3 +9,4 @@ itfDataConflict::~itfDataConflict() = default;
 bool itfDataConflict::OnConflict(clsDataSource &, clsDataSource &, Kestrel_DataConflictType) { return false; }
 
 itfDefDatabase::~itfDefDatabase() = default;
+void itfDefDatabase::Define(clsDefTables &) {}

@@ -17,6 +17,6 @@ class itfDefDatabase {
 public:
     virtual ~itfDefDatabase();
     /// Receives an empty declaration list and fills it; may set the list's
-    /// database-wide defaults.
-    virtual void Define(clsDefTables &p_obj) = 0;
+    /// database-wide defaults. The library's own member adds nothing.
+    virtual void Define(clsDefTables &p_obj);
 };

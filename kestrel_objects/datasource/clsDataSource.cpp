@@ -478,13 +478,23 @@ clsDataSource::~clsDataSource()
     const float started = tracing ? modOSWinUtil::GetTimer() : 0;
     d->rows.setFixed(false);
     if (d->binding.defined()) {
-        kestrel::runSavingFailure([&] { DSI::CloseDataInternal(*this, true, true); });
-        datasource::disconnectSinks(*this);
+        // Closing the data runs no table's rules: a row left in edit is
+        // given up, and its rules would reach this object, whose owners are
+        // gone, to put right a row that goes with it.
+        const auto events = d->listeners.events();
+        const bool silenced = events && events->DisableDataTableEvents();
+        if (events) EvI::setDisableDataTableEvents(*events, true);
+        kestrel::runSavingAnyFailure([&] { DSI::CloseDataInternal(*this, true, true); });
+        if (events) EvI::setDisableDataTableEvents(*events, silenced);
+        kestrel::runSavingAnyFailure([&] { datasource::disconnectSinks(*this); });
     }
     // The rows a check collected are held by this data source alone (they
     // do not own it back): they go with it, whoever still follows its events.
     // Their failures are nobody's: nothing is left saved of them.
-    if (d->listeners.events()) kestrel::SavedErrorScope().run([&] { d->listeners.events()->ReleaseLinkedResources(); });
+    if (d->listeners.events()) {
+        const kestrel::SavedErrorScope quiet;
+        kestrel::runSavingAnyFailure([&] { d->listeners.events()->ReleaseLinkedResources(); });
+    }
     if (tracing)
         modLibTools::TraceClass(this, QLatin1Char('[') + QString::number(modOSWinUtil::GetTimer() - started)
                                           + QLatin1Char(']'),

@@ -195,9 +195,6 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             LockRow(ds, false);
             changed = true;
         }
-        // Released here rather than after the row's followers heard of the
-        // cancel: a follower that fails must not leave the table locked.
-        ReleaseTableLockIfHeld(ds);
         if (d.editor.rowTransStarted()) ds.RowTransEnd(false);
         ev.setRowCanceling(false);
 
@@ -218,14 +215,13 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         }
         if (changed && wasAdding && !d.editor.newRowPreviousOid().isEmpty()
             && !d.editor.newRowPreviousOid().isMissing()) {
-            try {
-                ds.FindRowOID(d.editor.newRowPreviousOid(), false);
-            } catch (const com::ComError &) {
-                modGlobal::ClearError();
-            }
+            kestrel::runIgnoringFailure([&] { ds.FindRowOID(d.editor.newRowPreviousOid(), false); });
             d.editor.setNewRowPreviousOid(com::Variant());
         }
         if (recordOpen(d.rows.recordset()) && d.rows.recordset()->EOF_() && !d.rows.recordset()->BOF()) d.rows.recordset()->MovePrevious();
+        // A table lock taken until the next write is let go last, as a write
+        // lets it go: the rows that follow the cancel still find it held.
+        ReleaseTableLockIfHeld(ds);
         // Back at the row before the new one: a move away from the new row,
         // which the recordset does not tell when its cancel put it there.
         if (changed && wasAdding && !IsRecordInvalid(ds, ds.Record())
@@ -250,11 +246,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
                                    "?\r\rN.B.: Confermando potrebbero verificarsi incongruenze sui dati."),
                     true, true);
             if (ignore) return false;
-            try {
-                ds.EditRow();
-            } catch (const com::ComError &) {
-                modGlobal::ClearError();
-            }
+            kestrel::runIgnoringFailure([&] { ds.EditRow(); });
         }
         modGlobal::RaiseErrorInfo(failure);
     }

@@ -14,6 +14,7 @@
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -51,28 +52,6 @@ ado::FieldPtr fieldOf(const ado::RecordsetPtr &record, const QString &name)
     } catch (const com::ComError &) {
         return nullptr;
     }
-}
-
-/// The walk of a data path made the data source that answers; its closed
-/// data are narrowed to the field needed, the OID and the parent OID.
-void narrowNode(clsDataSource &node, const clsDataSource &start, const QString &field)
-{
-    if (&node == &start || !node.DataClosed()) return;
-    const auto table = node.Table();
-    QString fields = field.isEmpty() ? table->OIDColumnName() : field + QLatin1Char(',') + table->OIDColumnName();
-    if (table->HaveParent()) fields += QLatin1Char(',') + table->ParentOIDColumnName();
-    node.setSelFields(fields);
-    node.setExcludeAllSysField(true);
-}
-
-/// The rows of a child table that extend the current row.
-std::shared_ptr<clsDataSource> childRows(clsDataSource &ds, const std::shared_ptr<clsTable> &child)
-{
-    const auto cn = ds.Connection();
-    const QString where = child->ParentOIDColumn()->QueryStringEx(DSI::GetCurrentRowOID(ds), true, omcMatchEqual,
-                                                                 com::Variant::missing(), QStringLiteral("%"), false,
-                                                                 cn->ProviderType());
-    return child->GetDataSource(cn, where);
 }
 
 /// Selected fields, as a list with commas at both ends, hold the item as the column.
@@ -118,11 +97,8 @@ bool datasource::cancelLikeNumber(int32_t number)
 
 modGlobal::ErrorInfo datasource::takeFailure(const com::ComError &caught)
 {
-    if (modGlobal::HasSavedError()) {
-        auto saved = modGlobal::GetErrorInfo();
-        modGlobal::ClearError();
-        return saved;
-    }
+    if (const auto saved = kestrel::takeSavedFailure())
+        return {saved->number(), saved->source(), saved->description(), saved->helpFile(), saved->helpContext()};
     return {caught.number(), caught.source(), caught.description(), {}, 0};
 }
 
@@ -212,83 +188,6 @@ bool datasource::readFromLinkedParentRow(clsDataSource &ds, const QString &name,
     }
     if (nothing(customValue) || nothing(value)) nullState = true;
     return true;
-}
-
-// ------------------------------------------------------------------ data paths
-
-DSI::DSPtr DSI::WalkDataPath(DS &ds, const QString &path, bool forWrite, QString &column)
-{
-    std::shared_ptr<clsDataSource> current = ds.shared_from_this();
-    column = path;
-    QString rest = path;
-    bool start = true;
-    // A read narrows the closed data of each node to what it needs.
-    const auto narrow = [&](const QString &field) {
-        if (!forWrite) narrowNode(*current, ds, field);
-    };
-    while (!rest.isEmpty()) {
-        DataPathObject node;
-        QString next, definition, baseObject, inQuery, asRename, fieldExt, criteria;
-        const Kestrel_DataPathNodeType type =
-            current->Table()->GetNextDataPathItem(rest, node, next, start, {}, definition, baseObject, inQuery,
-                                                  asRename, fieldExt, criteria, krxtMSJet, true);
-        start = false;
-        const QString walked = rest;
-        rest = next;
-        switch (type) {
-        case dpntColumn:
-            narrow(node.column->Name());
-            column = node.column->Name();
-            break;
-        case dpntReference:
-            narrow(node.reference->Name());
-            current = current->GetReference(node.reference->Name());
-            break;
-        case dpntRedefined:
-            // A read goes on into a direct redefinition; a write stops on the column.
-            if (forWrite || !node.column->CustomDirectRedefinitionField()) rest.clear();
-            if (rest.isEmpty()) {
-                narrow(node.column->Name());
-                column = node.column->Name();
-            }
-            break;
-        case dpntContainer:
-            narrow({});
-            current = current->GetContainer(node.reference->CompleteObjectName());
-            break;
-        case dpntChild:
-            narrow({});
-            current = childRows(*current, node.table);
-            break;
-        case dpntSwitchTable:
-            ds.RaiseException(QStringLiteral("Dati della tabella [") + (node.table ? node.table->ObjectName() : baseObject)
-                              + QStringLiteral("] non identificabili nel contesto del percorso specificato [") + path
-                              + QStringLiteral("] all'interno dell'oggetto [") + current->ObjectName()
-                              + QLatin1Char(']'));
-            break;
-        default:
-            ds.RaiseException(QStringLiteral("Percorso dati [") + (forWrite ? walked : path)
-                              + QStringLiteral("] non riconosciuto"));
-            break;
-        }
-    }
-    return current;
-}
-
-com::Variant DSI::ColValuePath(DS &ds, const QString &path, bool original, bool dbForm, com::Variant &customValue,
-                               bool &nullState, std::shared_ptr<clsDefColumn> &column)
-{
-    QString name;
-    const auto current = WalkDataPath(ds, path, false, name);
-    // The node reached reads its row, narrowed to what the walk needs.
-    if (current->DataClosed()) current->RefreshIfNeeded();
-    if (current->RowInvalid()) {
-        customValue = com::Variant();
-        nullState = true;
-        return com::Variant();
-    }
-    ado::RecordsetPtr record;
-    return GetColValueInternal(*current, com::Variant(name), original, dbForm, customValue, nullState, record, column);
 }
 
 // ------------------------------------------------------------------ the resolver

@@ -76,24 +76,87 @@ bool fractionalType(int type)
         || type == ado::adNumeric || type == ado::adVarNumeric;
 }
 
-/// The number a text written to a field with decimals stands for: the text
-/// read with either decimal sign ("12,5", "12.5") when it is that and no
-/// more, else as the session writes numbers ("1.250,50", "€ 12,50"). A text
-/// that is no number ("dieci", "12 euro") is a type mismatch before the
-/// field is touched, rather than its leading number or 0.
-double numberOfText(const QString &text)
+/// The largest magnitude a field with decimals takes: the numbers the
+/// session shows in full (beyond 1E+15 it shows a mantissa and an exponent)
+/// and whose amounts the currency can hold.
+constexpr double kLargestWithDecimals = 1e15;
+
+/// The range a whole-number field holds; false for other types.
+bool wholeRange(int type, double &low, double &high)
 {
-    double number = 0;
-    QString pointed = text;
-    pointed.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (com::parseNumberTextInvariant(pointed, number) || com::parseNumberText(text, number)) return number;
-    com::raiseError(com::vbErrTypeMismatch);
+    switch (type) {
+    case ado::adTinyInt: low = -128; high = 127; return true;
+    case ado::adUnsignedTinyInt: low = 0; high = 255; return true;
+    case ado::adSmallInt: low = -32768; high = 32767; return true;
+    case ado::adUnsignedSmallInt: low = 0; high = 65535; return true;
+    case ado::adInteger: low = -2147483648.0; high = 2147483647.0; return true;
+    case ado::adUnsignedInt: low = 0; high = 4294967295.0; return true;
+    case ado::adBigInt: low = -9223372036854775808.0; high = 9223372036854774784.0; return true;
+    case ado::adUnsignedBigInt: low = 0; high = 18446744073709549568.0; return true;
+    default: return false;
+    }
 }
 
-/// Signed whole numbers, which read a text's number half to even.
-bool signedWholeType(int type)
+/// The number of a value given to a numeric field: a text read the
+/// session's one way and whole (com::readNumberText), so that one text is one
+/// number in every column; a text it cannot read is a type mismatch.
+double numberOfValue(const com::Variant &value)
 {
-    return type == ado::adTinyInt || type == ado::adSmallInt || type == ado::adInteger || type == ado::adBigInt;
+    if (!value.isString()) return value.toDouble();
+    double number = 0;
+    if (!com::readNumberText(value.rawString(), number)) com::raiseError(com::vbErrTypeMismatch);
+    return number;
+}
+
+double round11(double value) { return std::round(value * 1e11) / 1e11; }
+
+/// A value for a number or date field as that field will hold it, or a
+/// refusal before the field, the row's edit or any handler sees it: a text
+/// is read the session's one way; a value that is not finite or lies
+/// outside what the field's type holds (dates from 1/1/100 to 31/12/9999)
+/// is an overflow. Empty when the field is of another type, the value then
+/// going on as it was given.
+com::Variant checkedValue(const datasource::FieldWriteFacts &facts, const ado::FieldPtr &field,
+                          const com::Variant &value)
+{
+    const int type = facts.fieldType;
+    if (type == ado::adBoolean || facts.dataTypeDB == krxdBoolean) return {};
+    if (ado::engine::isDateType(type)) {
+        com::Date date;
+        if (value.isString()) {
+            if (!com::readDateText(value.rawString(), date)) com::raiseError(com::vbErrTypeMismatch);
+        } else {
+            const double serial = value.kind() == com::Variant::Kind::Date ? value.rawDate().serial : value.toDouble();
+            if (!std::isfinite(serial) || serial < com::kMinDateSerial || serial > com::kMaxDateSerial)
+                com::raiseError(com::vbErrOverflow);
+            date = com::Date{serial};
+        }
+        if (facts.dataTypeDB == krxdDate) date = com::Date{std::floor(date.serial)};
+        return com::Variant(date);
+    }
+    double low = 0, high = 0;
+    if (wholeRange(type, low, high)) {
+        const double number = numberOfValue(value);
+        if (!std::isfinite(number)) com::raiseError(com::vbErrOverflow);
+        // A typed text is taken whole: "1,5" is no count of pieces.
+        if (value.isString() && number != std::floor(number)) com::raiseError(com::vbErrTypeMismatch);
+        const double whole = com::roundHalfEven(number);
+        if (whole < low || whole > high) com::raiseError(com::vbErrOverflow);
+        return value.isString() ? com::Variant(whole) : value;
+    }
+    if (!fractionalType(type)) return {};
+    double number = numberOfValue(value);
+    double largest = kLargestWithDecimals;
+    // An exact decimal of the server holds as many whole digits as its precision leaves.
+    if (type != ado::adCurrency && field && field->Precision() > field->NumericScale() && field->Precision() < 28)
+        largest = std::min(largest, std::pow(10.0, field->Precision() - field->NumericScale()));
+    if (!std::isfinite(number) || std::fabs(number) >= largest) com::raiseError(com::vbErrOverflow);
+    number = round11(number);
+    // An amount keeps the currency's four decimals on every engine, rounded
+    // as the currency rounds.
+    if (facts.dataTypeDB == krxdCurrency || type == ado::adCurrency)
+        number = com::Currency::fromDouble(number).toDouble();
+    return com::Variant(number);
 }
 
 /// Types a filler-padded table writes as they come: objects, long texts and
@@ -111,8 +174,6 @@ bool unpaddedType(int type)
 
 /// Re-reads of a row changed elsewhere before the user is asked.
 constexpr int kConcurrentChangeRetries = 20;
-
-double round11(double value) { return std::round(value * 1e11) / 1e11; }
 
 /// Waits while the program's events run: a timer or the user may act meanwhile.
 void waitSeconds(double seconds)
@@ -358,7 +419,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
             if (ds.ReadOnly() || d.shares.clone()) raiseInhibited(ds, column, name);
             if (parentLink) break;
             if (column) SetColStatusOf(ds, *column, 1, false);
-            modGlobal::ClearError();
+            scope.forget();
             if (column && (column->CustomCalculateField() || column->CustomQuerySelectionField()))
                 modGlobal::RaiseLibraryError(column->CompleteObjectName(), krxrInhibitedOperation,
                                              QStringLiteral("I valori dei campi calcolati o ricavati indirettamente "
@@ -616,20 +677,21 @@ void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &fac
         }
         return;
     }
+    const com::Variant checked = checkedValue(facts, field, newValue);
     if (fractionalType(type)) {
-        const double number = round11(newValue.isString() ? numberOfText(newValue.rawString()) : newValue.toDouble());
-        if (nothing(oldValue) || oldValue.toDouble() != number) field->setValue(com::Variant(number));
+        const double number = checked.toDouble();
+        if (nothing(oldValue) || oldValue.toDouble() != number) field->setValue(checked);
         return;
     }
     if (ado::engine::isDateType(type)) {
-        com::Date date = newValue.toDate();
-        if (dataType == krxdDate) date = com::Date{std::floor(date.serial)};
-        if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, com::Variant(date))) field->setValue(com::Variant(date));
+        if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, checked)) field->setValue(checked);
         return;
     }
     if (column && facts.numericDB) {
         if (nothing(oldValue)) {
-            field->setValue(type == ado::adBoolean || dataType == krxdBoolean ? com::Variant(newValue.toBool()) : newValue);
+            field->setValue(type == ado::adBoolean || dataType == krxdBoolean ? com::Variant(newValue.toBool())
+                            : checked.isEmpty()                                ? newValue
+                                                                               : checked);
             return;
         }
         if (type == ado::adBoolean || dataType == krxdBoolean) {
@@ -637,19 +699,10 @@ void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &fac
             return;
         }
         if (modGlobal::IsSameValue(oldValue, newValue)) return;
-        if (newValue.isString() && signedWholeType(type)) {
-            // The text's whole number as the field will read it (the user's
-            // separators, half to even), so that the same text gives the
-            // same number whatever the field held; a text that is no number
-            // goes to the field, which refuses it.
-            double whole = 0;
-            try {
-                whole = com::roundHalfEven(newValue.toDouble());
-            } catch (const com::ComError &) {
-                field->setValue(newValue);
-                return;
-            }
-            if (field->Value().isNullish() || field->Value().toDouble() != whole) field->setValue(newValue);
+        if (newValue.isString() && !checked.isEmpty()) {
+            // The text's whole number, so that the same text gives the same
+            // number whatever the field held.
+            if (field->Value().isNullish() || field->Value().toDouble() != checked.toDouble()) field->setValue(checked);
             return;
         }
         field->setValue(newValue);
@@ -740,21 +793,17 @@ void DSI::CancelRowOnError(DS &ds, QString &description)
 bool DSI::TryRefreshRecord(DS &ds)
 {
     kestrel::SavedErrorScope scope;  // a failed re-read is dropped, not what the caller kept
-    try {
+    bool refreshed = false;
+    const bool ran = scope.run([&] {
         if (ds.d->records.externRecord()) DSI::UnshareRecordEx(ds, false, com::Variant::missing(), false, false);
-        if (!ds.d->records.externRecord()) {
-            if (!DSI::ResyncRecordKept(ds, ds.Record())) return false;
-        }
-        return true;
-    } catch (const com::ComError &e) {
-        if (modLibTools::IsTraceEnabled())
-            modLibTools::TraceClass(&ds, QStringLiteral("TryRefreshRecord: Rilettura record con OID [")
-                                              + DSI::GetCurrentRowOID(ds).toString()
-                                              + QStringLiteral("] non riuscito per la tabella [") + ds.ObjectName()
-                                              + QStringLiteral("], Errore: ") + e.description());
-        modGlobal::ClearError();
-        return false;
-    }
+        refreshed = ds.d->records.externRecord() || DSI::ResyncRecordKept(ds, ds.Record());
+    });
+    if (!ran && modLibTools::IsTraceEnabled())
+        modLibTools::TraceClass(&ds, QStringLiteral("TryRefreshRecord: Rilettura record con OID [")
+                                          + DSI::GetCurrentRowOID(ds).toString()
+                                          + QStringLiteral("] non riuscito per la tabella [") + ds.ObjectName()
+                                          + QStringLiteral("], Errore: ") + scope.error()->description());
+    return ran && refreshed;
 }
 
 bool DSI::CheckPessimisticRowRefresh(DS &ds)

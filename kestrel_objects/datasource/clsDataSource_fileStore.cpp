@@ -286,6 +286,8 @@ com::Variant removal(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &col
 /// asking in the library's debug mode.
 QStringList sourceGroup(clsDataSource &ds, const FileStore &store, const QString &source, const QString &given)
 {
+    // A listing gone without leaves nothing saved behind.
+    kestrel::SavedErrorScope listing(kestrel::SavedErrorScope::Earlier::Dropped);
     try {
         return store.listChecked(source);
     } catch (const com::ComError &e) {
@@ -301,7 +303,6 @@ QStringList sourceGroup(clsDataSource &ds, const FileStore &store, const QString
                                             true)) {
             throw;
         }
-        modGlobal::ClearError();
         return {};
     }
 }
@@ -309,12 +310,9 @@ QStringList sourceGroup(clsDataSource &ds, const FileStore &store, const QString
 /// A listing that finds a file there; a failed one finds none.
 bool anyFile(const FileStore &store, const QString &path)
 {
-    try {
-        return !store.list(path).isEmpty();
-    } catch (const com::ComError &) {
-        modGlobal::ClearError();
-        return false;
-    }
+    bool found = false;
+    kestrel::runIgnoringFailure([&] { found = !store.list(path).isEmpty(); });
+    return found;
 }
 
 /// The edit of the data source's row brought the file in (or listed it).
@@ -374,15 +372,11 @@ com::Variant DSL::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     }
     if (!keep && (isGroup(given) || !anyFile(*from, source)) && !currentText.isEmpty()) {
         QStringList found;
-        try {
-            found = own.listChecked(currentPath);
-        } catch (const com::ComError &e) {
-            // The source stays as it was; the trace tells why.
-            if (modLibTools::IsTraceEnabled())
-                modLibTools::TraceClass(&ds, QStringLiteral("Errore in accesso a: ") + currentPath + QStringLiteral(", ")
-                                                 + e.description());
-            modGlobal::ClearError();
-        }
+        // The source stays as it was when the listing fails; the trace tells why.
+        kestrel::SavedErrorScope listing(kestrel::SavedErrorScope::Earlier::Dropped);
+        if (!listing.run([&] { found = own.listChecked(currentPath); }) && modLibTools::IsTraceEnabled())
+            modLibTools::TraceClass(&ds, QStringLiteral("Errore in accesso a: ") + currentPath + QStringLiteral(", ")
+                                             + listing.error()->description());
         if (!found.isEmpty()) {
             source = currentPath;
             sourceBound = folderOf(currentPath);
@@ -405,6 +399,8 @@ com::Variant DSL::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     // A file a remote source cannot hand over: the user may go on without it.
     const auto copyIn = [&](const QString &sourcePath, const QString &targetPath) {
         copying = targetPath;
+        // A copy gone without leaves nothing saved behind.
+        kestrel::SavedErrorScope copy(kestrel::SavedErrorScope::Earlier::Dropped);
         try {
             own.copyFrom(*from, sourcePath, targetPath);
             return true;
@@ -415,7 +411,6 @@ com::Variant DSL::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
                                                            "file non è stato trovato.\r\rCONTINUARE ?"),
                                       false, true))
                 throw failed.error;
-            modGlobal::ClearError();
             return false;
         }
     };

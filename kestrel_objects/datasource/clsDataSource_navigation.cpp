@@ -37,7 +37,7 @@ void movingOnce(Move &&move)
     kestrel::SavedErrorScope scope;
     scope.run(move);
     if (scope.failed() && changedElsewhere(*scope.error())) {
-        modGlobal::ClearError();
+        scope.forget();
         scope.run(move);
     }
     scope.raiseIfFailed();
@@ -190,7 +190,7 @@ bool datasource::DataSourceReading::RowNext()
     kestrel::SavedErrorScope scope;
     scope.run([&] { rs->MoveNext(); });
     if (scope.failed() && changedElsewhere(*scope.error())) {
-        modGlobal::ClearError();
+        scope.forget();
         if (self().RowDeleted() && !d->selection.onlyForAdding()) {
             // The row was deleted by another workstation: move over the
             // local rows alone, then read the rows again from there.
@@ -217,7 +217,7 @@ bool datasource::DataSourceReading::RowPrevious()
     kestrel::SavedErrorScope scope;
     scope.run([&] { rs->MovePrevious(); });
     if (scope.failed() && changedElsewhere(*scope.error())) {
-        modGlobal::ClearError();
+        scope.forget();
         scope.run([&] { rereadCurrent(rs); });
     }
     scope.raiseIfFailed();

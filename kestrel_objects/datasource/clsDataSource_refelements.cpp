@@ -272,9 +272,8 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
         Options removal;
         removal.remove = true;
         removal.skipBeforeUpdateNotify = o.skipBeforeUpdateNotify;
-        modGlobal::ClearError();
-        DSI::CancelReferenceInternal(ds, refName, run.oldElement, nullptr, removal, level);
-        if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+        kestrel::raiseFailureOf(
+            [&] { DSI::CancelReferenceInternal(ds, refName, run.oldElement, nullptr, removal, level); });
     }
     tellProgram(ds, krxeSetReferenceRow, ds.ObjectName() + QLatin1Char('.') + refName);
     if (!ds.Events()->DisableEvents() && !o.skipBeforeUpdateNotify && !wasEmpty) {
@@ -513,24 +512,18 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
 
 namespace {
 
-/// Adds a recovery step's failure (the saved error) below the description.
-void appendSaved(const clsDataSource &ds, QString &description, const char *italianLabel, const char *englishLabel)
-{
-    if (!modGlobal::HasSavedError()) return;
-    const auto saved = modGlobal::GetErrorInfo();
-    modGlobal::ClearError();
-    description += QStringLiteral("\r\r")
-                   + (italian(ds) ? QString::fromUtf8(italianLabel) : QString::fromUtf8(englishLabel))
-                   + QLatin1Char('\r') + saved.Description;
-}
-
-/// Runs a recovery step whose failure joins the description under a label.
+/// Runs a recovery step; the failure it throws or saves joins the
+/// description under a label.
 template <class Step>
 void recover(const clsDataSource &ds, QString &description, const char *italianLabel, const char *englishLabel,
              Step &&step)
 {
-    kestrel::runSavingFailure(std::forward<Step>(step));
-    appendSaved(ds, description, italianLabel, englishLabel);
+    kestrel::SavedErrorScope scope(kestrel::SavedErrorScope::Earlier::Dropped);
+    scope.run(std::forward<Step>(step));
+    if (!scope.failed()) return;
+    description += QStringLiteral("\r\r")
+                   + (italian(ds) ? QString::fromUtf8(italianLabel) : QString::fromUtf8(englishLabel))
+                   + QLatin1Char('\r') + scope.error()->description();
 }
 
 /// The first error the provider listed for the failure, else its number.
@@ -561,54 +554,58 @@ bool handleFailure(clsDataSource &ds, const QString &name, Run &run, const Optio
 
     bool restore = false;
     bool givenUp = false;
-    if (run.oldRead) {
-        if (multiple) {
-            restore = true;
-        } else {
-            com::Variant current;
-            try {
-                current = ds.ColReferenceOID(name);
-            } catch (const com::ComError &) {
-                current = com::Variant::null();
-            }
-            const bool holdsOld = modGlobal::IsSameOID(current, run.oldElement);
-            if (holdsOld && !run.result) {
-                recover(ds, description, "TENTATIVO DI RIPRISTINO REFERENCE:", "TRY TO RESTORE REFERENCE:", [&] {
-                    auto old = DSI::GetReferenceByRefOID(ds, reference->Name(), run.oldElement);
-                    if (raiseUpdate(ds, old, reference->Name(), false, level) && !updateSectionOpen(ds)) writeRow(ds);
-                });
-            }
-            restore = !holdsOld;
-        }
-    }
-    if (restore && owned) {
-        const int32_t code = providerCode(ds, failure.Number);
-        if (description.contains(QStringLiteral(" integrit"), Qt::CaseInsensitive) || code == int32_t(0x80004005)) {
-            if (ds.RowAdding() || o.skipDeleteOwnedIfReferenced || o.forceDeleteRecord) {
-                givenUp = true;
+    {
+        // What the questions and reads below leave saved is theirs, not the failure's.
+        kestrel::SavedErrorScope settling(kestrel::SavedErrorScope::Earlier::Dropped);
+        if (run.oldRead) {
+            if (multiple) {
+                restore = true;
             } else {
-                const QString shown = reference->PresentationName(false);
-                const QString question = italian(ds)
-                    ? description + QStringLiteral("\r\rVuoi annullare il riferimento [") + shown
-                          + QStringLiteral("] per risolvere il conflitto nei dati ?")
-                    : description + QStringLiteral("\r\rCancel the reference [") + shown
-                          + QStringLiteral("] for resolve the data conflict ?");
+                com::Variant current;
                 try {
-                    givenUp = ds.RaiseConfirmation(oqmtGeneric, question, true, true);
+                    current = ds.ColReferenceOID(name);
                 } catch (const com::ComError &) {
-                    givenUp = false;
+                    current = com::Variant::null();
                 }
+                const bool holdsOld = modGlobal::IsSameOID(current, run.oldElement);
+                if (holdsOld && !run.result) {
+                    recover(ds, description, "TENTATIVO DI RIPRISTINO REFERENCE:", "TRY TO RESTORE REFERENCE:", [&] {
+                        auto old = DSI::GetReferenceByRefOID(ds, reference->Name(), run.oldElement);
+                        if (raiseUpdate(ds, old, reference->Name(), false, level) && !updateSectionOpen(ds))
+                            writeRow(ds);
+                    });
+                }
+                restore = !holdsOld;
             }
-            if (givenUp) restore = false;
         }
+        if (restore && owned) {
+            const int32_t code = providerCode(ds, failure.Number);
+            if (description.contains(QStringLiteral(" integrit"), Qt::CaseInsensitive) || code == int32_t(0x80004005)) {
+                if (ds.RowAdding() || o.skipDeleteOwnedIfReferenced || o.forceDeleteRecord) {
+                    givenUp = true;
+                } else {
+                    const QString shown = reference->PresentationName(false);
+                    const QString question = italian(ds)
+                        ? description + QStringLiteral("\r\rVuoi annullare il riferimento [") + shown
+                              + QStringLiteral("] per risolvere il conflitto nei dati ?")
+                        : description + QStringLiteral("\r\rCancel the reference [") + shown
+                              + QStringLiteral("] for resolve the data conflict ?");
+                    try {
+                        givenUp = ds.RaiseConfirmation(oqmtGeneric, question, true, true);
+                    } catch (const com::ComError &) {
+                        givenUp = false;
+                    }
+                }
+                if (givenUp) restore = false;
+            }
+        }
+        // Putting the old element back never takes the element that failed to be
+        // set for an owned one of this row: it was never stored as the row's.
+        if (restore)
+            recover(ds, description, "TENTATIVO DI RIPRISTINO REFERENCE:", "TRY TO RESTORE REFERENCE:", [&] {
+                DSI::RestoreReferenceValue(ds, name, run.oldElement, o.skipBeforeUpdateNotify, true, level);
+            });
     }
-    // Putting the old element back never takes the element that failed to be
-    // set for an owned one of this row: it was never stored as the row's.
-    if (restore) {
-        DSI::RestoreReferenceValue(ds, name, run.oldElement, o.skipBeforeUpdateNotify, true, level);
-        appendSaved(ds, description, "TENTATIVO DI RIPRISTINO REFERENCE:", "TRY TO RESTORE REFERENCE:");
-    }
-    modGlobal::ClearError();
 
     if (o.remove && run.referenced) {
         const auto record = datasource::currentRecord(*run.referenced);
@@ -616,8 +613,9 @@ bool handleFailure(clsDataSource &ds, const QString &name, Run &run, const Optio
             recover(ds, description, "TENTATIVO DI RIPRISTINO REFERENCE:", "TRY TO RESTORE REFERENCE:",
                     [&] { datasource::eventFrame([&] { record->CancelBatch(ado::adAffectAll); }); });
         } else if (!containerEventsOff(run.referenced)) {
-            const bool write = DSI::RenotifyReferenceUpdate(ds, name, run.referenced, run.element, level);
-            appendSaved(ds, description, "TENTATIVO DI RIPRISTINO REFERENCE:", "TRY TO RESTORE REFERENCE:");
+            bool write = false;
+            recover(ds, description, "TENTATIVO DI RIPRISTINO REFERENCE:", "TRY TO RESTORE REFERENCE:",
+                    [&] { write = DSI::RenotifyReferenceUpdate(ds, name, run.referenced, run.element, level); });
             if (write)
                 recover(ds, description, "TENTATIVO DI RIPRISTINO REFERENCE:", "TRY TO RESTORE REFERENCE:",
                         [&] { writeRow(ds); });
@@ -630,8 +628,9 @@ bool handleFailure(clsDataSource &ds, const QString &name, Run &run, const Optio
                 recover(ds, description, "TENTATIVO DI ANNULLAMENTO REFERENCE:", "TRY TO CANCEL REFERENCE:",
                         [&] { ds.CancelRow(); });
         } else {
-            DSI::RestoreReferenceValue(ds, name, run.oldElement, o.skipBeforeUpdateNotify, true, level);
-            appendSaved(ds, description, "TENTATIVO DI ANNULLAMENTO REFERENCE:", "TRY TO CANCEL REFERENCE:");
+            recover(ds, description, "TENTATIVO DI ANNULLAMENTO REFERENCE:", "TRY TO CANCEL REFERENCE:", [&] {
+                DSI::RestoreReferenceValue(ds, name, run.oldElement, o.skipBeforeUpdateNotify, true, level);
+            });
             if (!run.wasChanging && !ds.RowAdding()) {
                 bool written = false;
                 recover(ds, description, "TENTATIVO DI ANNULLAMENTO REFERENCE:", "TRY TO CANCEL REFERENCE:", [&] {

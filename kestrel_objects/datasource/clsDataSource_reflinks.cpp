@@ -459,13 +459,15 @@ void DSI::CancelCachedElements(DS &ds, const std::shared_ptr<clsDefReference> &r
     int i = 1;
     while (i <= cache->Count()) {
         const com::Variant element = *cache->Item(i);
-        try {
+        // A cancel that fails only asks whether to go on.
+        const bool canceled = kestrel::runIgnoringFailure([&] {
             LevelPtr level;
             CancelReferenceInternal(ds, reference->Name(), element, nullptr, options, level);
+        });
+        if (canceled) {
             if (const int at = datasource::cachedElementAt(*cache, element)) cache->Remove(at);
             i = 1;
-        } catch (const com::ComError &) {
-            modGlobal::ClearError();
+        } else {
             QString shown;
             try {
                 shown = element.toString();

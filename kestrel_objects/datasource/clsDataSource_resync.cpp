@@ -13,6 +13,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "table/table_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/hearing_p.h"
 #include "util/keptCompositions_p.h"
@@ -108,7 +109,7 @@ std::optional<ResyncInputs> resyncInputsOf(clsDataSource &ds, const com::Variant
     auto &d = datasource::Access::d(ds);
     const auto &table = d.binding.table();
     // A composition with currency conversions reads more than declarations.
-    if (d.query.includeCurrencyConversionFields() || !kestrel::compositionsUnheard(*table)) return std::nullopt;
+    if (d.query.includeCurrencyConversionFields() || !clsTableLibrary::CompositionsUnheard(*table)) return std::nullopt;
     const auto cn = ds.Connection();
     ResyncInputs in;
     in.table = table.get();
@@ -220,15 +221,25 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
                 SetResyncCommand(ds, rs, com::Variant::missing(), false, key, extra);
             }
         }
-        try {
-            rs->Resync(ado::adAffectCurrent, ado::adResyncAllValues);
+        std::optional<com::ComError> failed;
+        {
+            // The re-read's failure is told apart here: nothing of it stays saved.
+            kestrel::SavedErrorScope reread(kestrel::SavedErrorScope::Earlier::Dropped);
+            try {
+                rs->Resync(ado::adAffectCurrent, ado::adResyncAllValues);
+            } catch (const com::ComError &e) {
+                failed = e;
+            }
+        }
+        if (!failed) {
             result = true;
             d.refresh.setResyncMethod(1);
-        } catch (const com::ComError &e) {
-            modGlobal::ClearError();
-            if (e.number() == ado::AdoErrors::kGeneric) byQuery = true;
-            else if (e.number() == kRowChanged || e.number() == kRowDeleted) result = true;
-            else if (e.number() != ado::AdoErrors::kMultipleStep) saved = e;
+        } else if (failed->number() == ado::AdoErrors::kGeneric) {
+            byQuery = true;
+        } else if (failed->number() == kRowChanged || failed->number() == kRowDeleted) {
+            result = true;
+        } else if (failed->number() != ado::AdoErrors::kMultipleStep) {
+            saved = failed;
         }
         if (!commandRestored && (customKey || !extra.isEmpty())) {
             rs->setResyncCommand(keptCommand);
@@ -245,11 +256,12 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
             const QString query = BuildResyncCommand(ds, com::Variant::missing(), false, key, QString());
             const auto read = OpenQueryRecordset(ds, query, nullptr, false);
             if (read && !read->EOF_()) {
+                // The copy's handlers report through the saved error.
+                kestrel::SavedErrorScope copying(kestrel::SavedErrorScope::Earlier::Dropped);
                 result = CopyRecordValues(ds, rs, read);
-                if (modGlobal::HasSavedError()) {
-                    const auto info = modGlobal::GetErrorInfo();
-                    modGlobal::ClearError();
-                    captured = com::ComError(info.Number, info.Source, info.Description);
+                if (copying.failed()) {
+                    const com::ComError &e = *copying.error();
+                    captured = com::ComError(e.number(), e.source(), e.description());
                 } else if (result) {
                     d.refresh.setResyncMethod(2);
                 }
@@ -321,6 +333,8 @@ bool DSI::CompareOriginalValues(DS &ds, const ado::RecordsetPtr &localIn, const 
     bool result = true;
     const auto fields = local->Fields();
     const auto stored = database->Fields();
+    // What the reads of the values leave saved is not the caller's to hear.
+    kestrel::SavedErrorScope reading(kestrel::SavedErrorScope::Earlier::Dropped);
     for (int i = 0; i < fields->Count(); ++i) {
         try {
             const auto field = fields->Item(i);
@@ -347,7 +361,6 @@ bool DSI::CompareOriginalValues(DS &ds, const ado::RecordsetPtr &localIn, const 
             // A field that cannot be read is left out of the comparison.
         }
     }
-    modGlobal::ClearError();
     return result;
 }
 

@@ -374,9 +374,8 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
         CheckRecordFixed(ds);
         // A failure left saved before belongs to an earlier operation: the
         // rows filtered anew no longer answer for it.
-        modGlobal::ClearError();
         try {
-            datasource::eventFrame([&] { rs->setFilter(com::Variant(complete)); });
+            kestrel::raiseFailureOf([&] { rs->setFilter(com::Variant(complete)); });
         } catch (const com::ComError &e) {
             throw modGlobal::ErrorWithDescription(e, QStringLiteral("FILTER ") + ds.ObjectName() + QStringLiteral(" [")
                                                          + complete + QStringLiteral("] ERROR: ") + e.description());

@@ -13,6 +13,7 @@
 #include "table/clsTable.h"
 #include "table/table_p.h"
 #include "table/tableCriteria_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/nameList_p.h"
@@ -139,14 +140,16 @@ void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, co
         const bool direct = linked && d.links.parentEvents() == linked->Events() && !linked->DataEmpty()
             && modGlobal::IsSameOID(GetCurrentRowOID(*linked), value);
         if (direct && linked->RowChanging(false, false)) linked->CancelRow();
-        modGlobal::ClearError();
-        if (direct) {
-            // The linked parent stands on the row already: only the link is written.
-            ds.Record()->Fields()->Item(linkColumn)->setValue(value);
-            SetParentDataSource(ds, nullptr);
-        } else {
-            SetParentInternal(ds, value, nullptr);
-        }
+        // An error saved before belongs to an earlier operation, not to this link.
+        kestrel::raiseFailureOf([&] {
+            if (direct) {
+                // The linked parent stands on the row already: only the link is written.
+                ds.Record()->Fields()->Item(linkColumn)->setValue(value);
+                SetParentDataSource(ds, nullptr);
+            } else {
+                SetParentInternal(ds, value, nullptr);
+            }
+        });
     } catch (const com::ComError &e) {
         const modGlobal::ErrorInfo failure = datasource::takeFailure(e);
         if (!modGlobal::IsBlankValue(oldOID) && !modGlobal::IsSameOID(recordParentLink(ds), oldOID))

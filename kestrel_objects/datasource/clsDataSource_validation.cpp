@@ -295,8 +295,11 @@ void DSI::CancelOwnedReferenceElements(DS &ds, const std::shared_ptr<clsDefRefer
                                                             QStringLiteral("%"), false, cn->ProviderType());
         const auto owned = ds.GetDataSource(reference->ReferencedObjectName(), query);
         owned->setExcludeExternalPathFields(true);
-        owned->Events()->setDisableEvents(ds.d->listeners.events()->DisableEvents());
-        if (!owned->DataEmpty()) owned->DeleteRow();
+        // Made for this row alone, the element goes without the integrity
+        // checks; a copy leaves one that other rows name where it is.
+        if (!owned->DataEmpty())
+            owned->DeleteRow(com::Variant::missing(), true, nullptr, false, false,
+                             ds.d->listeners.events()->DisableEvents(), ds.RowCopying(), false);
     }
     cache->Clear();
 }

@@ -11,6 +11,7 @@
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 
 #include "ado/Recordset.h"
@@ -72,7 +73,8 @@ void datasource::DataSourceRows::SetValues(const FieldValues &values)
 {
     if (!RowEditing(false, false) && !RowAdding()) datasource::tellProgram(self(), krxeSetTableRow, d->binding.table()->Description());
     datasource::identifyParentAndSetAncestorValues(self(), values);
-    modGlobal::ClearError();
-    const bool changed = DSI::SetMatchFieldsRow(self(), values);
+    // An error saved before belongs to an earlier operation, not to these values.
+    bool changed = false;
+    kestrel::raiseFailureOf([&] { changed = DSI::SetMatchFieldsRow(self(), values); });
     datasource::identifyParentAfterValues(self(), values, changed);
 }

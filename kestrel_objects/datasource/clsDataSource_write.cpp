@@ -96,9 +96,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
         const float started = trace ? modOSWinUtil::GetTimer() : 0.0f;
         if (!useSql) {
             try {
-                modGlobal::ClearError();
-                record->Update();
-                if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+                kestrel::raiseFailureOf([&] { record->Update(); });
             } catch (const com::ComError &e) {
                 failure = datasource::takeFailure(e);
                 cursorError = failure.Description;
@@ -256,13 +254,8 @@ bool DSI::CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com:
     record->setActiveConnection(connection ? com::Variant(connection) : com::Variant());
     bool resynced = false;
     if (!newOID.isEmpty() && batchDone && oidSetFailed) {
-        try {
-            record->Resync(ado::adAffectCurrent, ado::adResyncAllValues);
-            resynced = true;
-        } catch (const com::ComError &) {
-            modGlobal::ClearError();
-            d.currentRow.setOid(newOID);
-        }
+        resynced = kestrel::runIgnoringFailure([&] { record->Resync(ado::adAffectCurrent, ado::adResyncAllValues); });
+        if (!resynced) d.currentRow.setOid(newOID);
     }
     EvI::setResyncInProgress(ev, resyncing);
     return resynced;

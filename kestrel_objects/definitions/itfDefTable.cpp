@@ -4,6 +4,8 @@
 // only the events it uses.
 
 itfDefTable::~itfDefTable() = default;
+void itfDefTable::DefineIdentity(clsDefTableIdentity &) {}
+void itfDefTable::DefineStructure(clsDefColumns &, clsDefIndexes &, clsDefReferences &) {}
 void itfDefTable::DefineDefaultData(std::shared_ptr<itfSetData> &) {}
 
 itfSetData::~itfSetData() = default;

@@ -60,10 +60,11 @@ enum Kestrel_QueryOptions : int32_t {
 class itfDefTable {
 public:
     virtual ~itfDefTable();
-    /// Fills the table's names, version and access levels.
-    virtual void DefineIdentity(clsDefTableIdentity &p_objIdentity) = 0;
+    /// Fills the table's names, version and access levels. Like every
+    /// member here, the library's own does nothing.
+    virtual void DefineIdentity(clsDefTableIdentity &p_objIdentity);
     /// Declares the columns, indexes and references in their order.
-    virtual void DefineStructure(clsDefColumns &p_objCol, clsDefIndexes &p_objInx, clsDefReferences &p_objRef) = 0;
+    virtual void DefineStructure(clsDefColumns &p_objCol, clsDefIndexes &p_objInx, clsDefReferences &p_objRef);
     /// Receives an empty reference and points it at the object that is to
     /// get the table's data events, as a rule the table class itself.
     virtual void DefineDefaultData(std::shared_ptr<itfSetData> &p_objSetData);

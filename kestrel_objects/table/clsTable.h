@@ -118,9 +118,9 @@ public:
     /// A table built at run time (clsTables::CreateUserTable).
     bool UserTable() const;
 
-    /// With an empty name: whether the table has a parent table; with a
-    /// name: whether an ancestor has exactly that object name or forced
-    /// alias ("TBL_" and its number).
+    /// With an empty name: whether the table declares a parent table
+    /// (ParentObjectName is not empty); with a name: whether an ancestor has
+    /// exactly that object name or forced alias ("TBL_" and its number).
     bool HaveParent(const QString &objectName = {}) const;
     /// The direct parent table whatever the name (ParentObject finds an
     /// ancestor by name); null without parent.
@@ -206,6 +206,8 @@ public:
     /// Names the parent of a table built at run time (clsTables::CreateUserTable).
     void SetParentObjectName(const QString &objectName);
     Kestrel_InheritanceTypes InheritanceType() const;
+    /// Stores the type, then validates the inheritance: an extending child
+    /// takes its parent's physical name and key (ValidateInheritanceDefinition).
     void SetInheritanceType(Kestrel_InheritanceTypes type);
     /// The table's description as a child of its parent.
     QString InheritanceDescription() const;

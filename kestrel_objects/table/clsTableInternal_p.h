@@ -23,6 +23,8 @@ public:
     static std::shared_ptr<kestrel::KeyedCollection<clsItemPresentation>> Languages(const clsTable &table);
     static void SetProgressiveID(clsTable &table, int16_t id);
     static void SetInheritanceDescription(clsTable &table, const QString &description);
+    /// The inheritance type alone, without the validation the public setter runs.
+    static void StoreInheritanceType(clsTable &table, Kestrel_InheritanceTypes type);
     static void SetParentTable(clsTable &table, const std::shared_ptr<clsTable> &parent);
     static void SetUserSchema(clsTable &table, const QString &schema);
     static void SetRegistryOID(clsTable &table, const com::Variant &oid);

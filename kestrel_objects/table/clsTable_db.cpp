@@ -182,8 +182,9 @@ QString clsTable::ReferenceOIDColumnName(const QString &referenceName, bool comp
 
 bool clsTable::HaveParent(const QString &objectName) const
 {
-    // Asked at every new row: whether there is a parent needs no share of it.
-    if (objectName.isEmpty()) return !db().parent.expired();
+    // The declaration says it, before the parent is linked as after: asked
+    // at every new row, it needs no share of the parent either.
+    if (objectName.isEmpty()) return !ParentObjectName().isEmpty();
     auto parent = ParentTable();
     // Query texts name an ancestor by its object name or by its forced
     // alias, both exactly as they were composed.

@@ -66,7 +66,15 @@ void clsTable::SetParentObjectName(const QString &objectName)
     kestrel::setDeclared(decl().parentObjectName, objectName);
 }
 Kestrel_InheritanceTypes clsTable::InheritanceType() const { return decl().inheritanceType; }
-void clsTable::SetInheritanceType(Kestrel_InheritanceTypes type) { kestrel::setDeclared(decl().inheritanceType, type); }
+void clsTable::SetInheritanceType(Kestrel_InheritanceTypes type)
+{
+    clsTableInternal::StoreInheritanceType(*this, type);
+    clsTableLibrary::ValidateInheritanceDefinition(*this);
+}
+void clsTableInternal::StoreInheritanceType(clsTable &table, Kestrel_InheritanceTypes type)
+{
+    kestrel::setDeclared(table.decl().inheritanceType, type);
+}
 QString clsTable::InheritanceDescription() const { return decl().inheritanceDescription; }
 void clsTableInternal::SetInheritanceDescription(clsTable &table, const QString &description)
 {

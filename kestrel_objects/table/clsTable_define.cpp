@@ -155,8 +155,9 @@ void clsTableLibrary::ValidateInheritanceDefinition(clsTable &table)
         table.Columns()->setCustomParentOIDColumnName(parent->OIDColumnName());
         return;
     }
+    // Only the type changes in this run: the table keeps its own name.
     if (parent->Name() != table.Name() && table.Columns()->CustomParentOIDColumnName() == parent->OIDColumnName())
-        table.SetInheritanceType(oitExtendParent);
+        clsTableInternal::StoreInheritanceType(table, oitExtendParent);
 }
 
 QString clsTable::PresentationName(bool shortName) const

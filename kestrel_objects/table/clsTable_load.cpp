@@ -369,11 +369,9 @@ void clsTableLibrary::DB_LoadStructure(clsTable &table, clsConnection &connectio
 
     Loader loader{table, connection, tables, nativeStructure, nullptr, nullptr};
     if (catalogServesLoading(connection, nativeStructure)) {
-        loader.catalogTable = modGlobal::GetCatalogTable(modGlobal::CatalogSource(connection), table.Name());
-        if (!loader.catalogTable) {
-            modGlobal::RaiseLibraryError(&table, krxrMissingTable,
-                                         QStringLiteral("Tabella [") + table.Name() + QStringLiteral("] non trovata"));
-        }
+        // A table the catalog lacks fails the load with the catalog's own error.
+        loader.catalogTable =
+            modGlobal::CatalogSource(connection).catalog()->Tables()->Item(Variant(table.Name()));
         loader.columnsFromCatalog();
         loader.indexesFromCatalog();
     } else {

@@ -70,13 +70,15 @@ std::shared_ptr<clsTable> clsTable::SearchColInTableChainEx(const QString &p_str
         const auto type = table->GetNextDataPathItem(remaining, object, next, start, {}, real, base, inQuery, rename,
                                                      extension, criteria, krxtMSJet, true);
         switch (type) {
+        // The table the path reached answers, also for a column it has
+        // from a parent table.
         case dpntColumn:
             if (!next.isEmpty()) return nullptr;
             p_objCol = object.column;
-            return object.column->Columns()->Table();
+            return table;
         case dpntRedefined:
             p_objCol = object.column;
-            return object.column->Columns()->Table();
+            return table;
         case dpntReference: table = object.reference->ReferencedTable(); break;
         case dpntContainer: table = object.reference->ContainerTable(); break;
         case dpntChild:

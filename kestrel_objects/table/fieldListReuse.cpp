@@ -13,6 +13,7 @@
 #include "database/database_p.h"
 #include "definitions/modGlobal_criteria.h"
 #include "table/clsTable.h"
+#include "table/table_p.h"
 #include "util/hearing_p.h"
 #include "util/keptCompositions_p.h"
 #include "util/libraryState_p.h"
@@ -94,7 +95,7 @@ Inputs inputsOf(const Composition &c)
 bool keepable(const Composition &c)
 {
     if (c.command.shapeHierarchy || c.command.includeCurrencyConversionFields) return false;
-    return compositionsUnheard(c.table);
+    return clsTableLibrary::CompositionsUnheard(c.table);
 }
 
 void composeWhole(Composition &c)
@@ -148,3 +149,10 @@ void composeKeptFieldList(Composition &c)
 }
 
 } // namespace kestrel::query
+
+bool clsTableLibrary::CompositionsUnheard(const clsTable &table)
+{
+    if (modLibTools::IsTraceEnabled() || modOSWinUtil::IsDebugMode()) return false;
+    const auto database = table.Database();
+    return !database || !clsDatabaseLibrary::HasBuildSQLListeners(*database);
+}

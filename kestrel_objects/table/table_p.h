@@ -191,4 +191,8 @@ public:
     /// The SELECT, or SHAPE command, of the table.
     static QString ComposeQueryCommand(const clsTable &table, const kestrel::query::QueryCommand &command);
     static bool IsAggregateSelection(const QString &fieldList, const QString &groupBy);
+    /// Nobody hears the table's compositions: neither the trace, nor the
+    /// debug questions, nor the OnBuildSQLCommand handlers of its database;
+    /// only then may a composition be kept for the next request alike.
+    static bool CompositionsUnheard(const clsTable &table);
 };

@@ -19,6 +19,8 @@
 #include "definitions/clsDefTableIdentity.h"
 #include "table/clsTable.h"
 
+#include "ado/AdoEnums.h"
+
 #include <functional>
 
 using com::Variant;
@@ -389,6 +391,27 @@ TEST_P(DatabaseLifecycle, ARegisteredTableThatIsGoneIsAQuestion)
     events->answers = {true};
     kotest::BoxAnswers no(7);
     EXPECT_EQ(raisedError([&] { clsKestrel::LoadDatabase(*cn, events); }).number(), int32_t(0x8004007C));
+}
+
+TEST_P(DatabaseLifecycle, ARegisteredTableThatTheStructureDoesNotDescribeIsLoadedAsTheDBMSTellsIt)
+{
+    define()->DB_CheckUpdate(*cn);
+    // Registered by an object name that a table bears and a physical name none bears.
+    admin->execute(QStringLiteral("CREATE TABLE Resi (Codice VARCHAR(10))"));
+    admin->execute(QStringLiteral("INSERT INTO vy_MainProperties (Name, Description, DateCreate, DateModify, Version) "
+                                  "VALUES ('Resi:tblResi', 'Resi', '2024-01-01', '2024-01-01', 1)"));
+
+    if (kind() == krxtSQLite) {
+        // Read through the catalog, which has no such table: its error reaches the caller.
+        const com::ComError e = raisedError([&] { clsKestrel::LoadDatabase(*cn); });
+        EXPECT_EQ(e.number(), ado::AdoErrors::kItemNotFound) << e.description().toStdString();
+        return;
+    }
+    // Read through the schema rowsets, which describe no column of it.
+    const auto loaded = clsKestrel::LoadDatabase(*cn);
+    const auto resi = loaded->Tables()->Item(Variant(QStringLiteral("Resi")));
+    EXPECT_EQ(resi->Name(), QStringLiteral("tblResi"));
+    EXPECT_FALSE(resi->Columns()->Exist(QStringLiteral("Codice")));
 }
 
 TEST_P(DatabaseLifecycle, ANativeLoadReadsTheDBMSsTablesAndForeignKeys)

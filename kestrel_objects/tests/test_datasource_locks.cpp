@@ -156,6 +156,35 @@ TEST_P(DataSourceLocks, ATableLockTakenUntilTheWriteIsTakenOnceAndLetGoWhenTheRo
     luigi->send(QStringLiteral("exit"));
 }
 
+TEST_P(DataSourceLocks, ATableLockTakenUntilTheWriteIsLetGoByACancelAfterTheRowsThatFollowIt)
+{
+    addArticle(QStringLiteral("C2"));
+    auto ds = article(QStringLiteral("C2"));
+    ds->setColValue(QStringLiteral("Prezzo"), Variant(2.0));
+    ASSERT_FALSE(ds->LockTable(true, true));
+    const auto heldByThis = [](clsDataSource &row) {
+        QString computer, user;
+        com::Date when;
+        bool mine = false;
+        return row.LockedTable(0, computer, user, when, mine) && mine;
+    };
+    // As after a write, the rows that follow the cancel still find the table held.
+    QStringList heard;
+    const auto follower = std::make_shared<int>(0);
+    ds->Events()->OnExAfterCancelRow.connect(follower, [&](clsDataSource &row, bool, bool, bool) {
+        heard << QStringLiteral("after cancel: %1").arg(heldByThis(row) ? "held" : "free");
+    });
+    ds->Events()->OnStateChange.connect(follower, [&](clsDataSource &row, bool &, QString &) {
+        heard << QStringLiteral("state change: %1").arg(heldByThis(row) ? "held" : "free");
+    });
+
+    EXPECT_TRUE(ds->CancelRow());
+
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("after cancel: held"), QStringLiteral("state change: held")}));
+    EXPECT_FALSE(heldByThis(*ds)) << "the cancel let the table lock go";
+    EXPECT_EQ(price(QStringLiteral("C2")), 1.0);
+}
+
 TEST_P(DataSourceLocks, OneEventsObjectHoldsOneRowUnlessTheLocksAreManual)
 {
     const Variant a = addArticle(QStringLiteral("D1"));

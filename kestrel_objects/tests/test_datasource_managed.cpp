@@ -224,4 +224,28 @@ TEST_P(ManagedContainers, AContainerWhoseRowWentStaleReadsItAgainWhenItsElementS
     article->CancelRow();
 }
 
+TEST_P(ManagedContainers, RowsCollectedForARowWhoseParentPartAloneChangedAreWrittenBeforeItsEditEnds)
+{
+    // A service extends its article; only the article's part of it changes.
+    auto service = source(servizi);
+    ASSERT_TRUE(service->RowFirst());
+    auto collected = line(1, 1);
+    collected->setColValue(QStringLiteral("Quantita"), Variant(int32_t(7)));
+    ASSERT_TRUE(collected->RowEditing());
+    collect(*service, collected);
+    QStringList heard;
+    service->Events()->OnStateChange.connect(watcher, [&](clsDataSource &, bool &end, QString &origin) {
+        if (end) heard << origin + (collected->RowEditing() ? QStringLiteral(" ended, line pending") : QStringLiteral(" ended, line written"));
+    });
+    service->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Servizio rinominato")));
+    ASSERT_FALSE(service->RowEditing(true, false)) << "the service's own part is unchanged";
+
+    service->UpdateRow();
+
+    // The article's part is written first; the line follows the service, before its edit ends.
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("Articoli ended, line pending"), QStringLiteral("Servizi ended, line written")}));
+    EXPECT_FALSE(collected->RowEditing());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Quantita FROM Righe WHERE OID = ") + collected->RowOID().toString()).toLong(), 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ManagedContainers, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -71,7 +71,7 @@ TEST_P(DataSourceNumberTexts, ANumberTypedAsTextIsStoredAsThatNumber)
         const char *typed;
         double expected;
     } cases[] = {
-        {"12,5", 12.5},       {"12.5", 12.5},          {" 7 ", 7},          {"-0,25", -0.25},
+        {"12,5", 12.5},       {"1.000", 1000},         {" 7 ", 7},          {"-0,25", -0.25},
         {"1.250,50", 1250.5}, {"12,50 €", 12.5},       {"1e2", 100},
     };
     for (const QString &column : kColumns) {
@@ -95,6 +95,8 @@ TEST_P(DataSourceNumberTexts, ATextThatIsNoNumberIsATypeMismatchAndWritesNothing
     } cases[] = {
         {QStringLiteral("Prezzo"), "dieci"},  {QStringLiteral("Prezzo"), "12.5 euro"}, {QStringLiteral("Prezzo"), "12,5,3"},
         {QStringLiteral("Peso"), "tre"},      {QStringLiteral("Peso"), "3 kg"},        {QStringLiteral("Pezzi"), "tre"},
+        // Where the comma is the decimal sign the point only groups thousands.
+        {QStringLiteral("Prezzo"), "12.5"},   {QStringLiteral("Pezzi"), "1.5"},        {QStringLiteral("Pezzi"), "1,5"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.column.toStdString() + " <- " + c.typed);

@@ -734,9 +734,10 @@ TEST_P(QuietWrites, ATextWrittenToAWholeNumberColumnGivesTheSameNumberWhateverTh
     const struct {
         const char *locale;
         QLocale qlocale;
+        const char *typed;
         int32_t expected;
-    } locales[] = {{"it_IT", QLocale(QLocale::Italian, QLocale::Italy), 127},
-                   {"en_US", QLocale(QLocale::English, QLocale::UnitedStates), 13}};
+    } locales[] = {{"it_IT", QLocale(QLocale::Italian, QLocale::Italy), "1.270", 1270},
+                   {"en_US", QLocale(QLocale::English, QLocale::UnitedStates), "1,270", 1270}};
     const Variant before[] = {Variant::null(), Variant(int32_t(13)), Variant(int32_t(127))};
     auto owner = std::make_shared<int>(0);
     int n = 0;
@@ -752,7 +753,7 @@ TEST_P(QuietWrites, ATextWrittenToAWholeNumberColumnGivesTheSameNumberWhateverTh
                 ds->NewRow();
                 ds->setColValue(QStringLiteral("Cliente"), Variant(client));
                 ds->setColValue(QStringLiteral("Numero"), held);
-                ds->setColValue(QStringLiteral("Numero"), Variant(QStringLiteral("12.7")));
+                ds->setColValue(QStringLiteral("Numero"), Variant(QString::fromLatin1(l.typed)));
                 EXPECT_EQ(ds->ColValue(QStringLiteral("Numero")).toLong(), l.expected);
                 ds->UpdateRow();
                 EXPECT_EQ(scalar(QStringLiteral("SELECT Numero FROM Documenti WHERE Cliente = '") + client

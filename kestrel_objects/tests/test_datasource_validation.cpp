@@ -64,6 +64,21 @@ public:
     }
 };
 
+/// Visits to an office: they name it, and it is not theirs.
+class tblVisite final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Visite"));
+        identity.setDescription(QStringLiteral("Visite"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) override
+    {
+        ref.Add(QStringLiteral("Sede"), QStringLiteral("Sedi"));
+    }
+};
+
 class tblFornitori final : public itfDefTable {
 public:
     std::shared_ptr<itfSetData> rules;
@@ -101,6 +116,7 @@ protected:
         soggetti = clsDatabaseInternal::AddTable(*db, std::make_shared<tblSoggetti>());
         sedi = clsDatabaseInternal::AddTable(*db, std::make_shared<tblSedi>());
         fornitori = clsDatabaseInternal::AddTable(*db, suppliers);
+        visite = clsDatabaseInternal::AddTable(*db, std::make_shared<tblVisite>());
     }
 
     void SetUp() override
@@ -170,8 +186,18 @@ protected:
         return out;
     }
 
+    /// The offices' addresses, in order.
+    QStringList offices()
+    {
+        QStringList left;
+        auto rows = source(sedi, {}, QStringLiteral("Indirizzo"));
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+            left << rows->ColValue(QStringLiteral("Indirizzo")).toString();
+        return left;
+    }
+
     std::shared_ptr<SupplierRules> rules;
-    std::shared_ptr<clsTable> soggetti, fornitori, sedi;
+    std::shared_ptr<clsTable> soggetti, fornitori, sedi, visite;
 };
 
 } // namespace
@@ -347,13 +373,6 @@ TEST_P(RowValidation, OwnedElementsTheRowNoLongerNamesGoWhenTheEditEnds)
 {
     for (int i = 1; i <= 4; ++i)
         admin->execute(QStringLiteral("INSERT INTO Sedi (Indirizzo) VALUES ('Via %1')").arg(i));
-    const auto offices = [&] {
-        QStringList left;
-        auto rows = source(sedi, {}, QStringLiteral("Indirizzo"));
-        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
-            left << rows->ColValue(QStringLiteral("Indirizzo")).toString();
-        return left;
-    };
     // The reference code records each office it makes during an edit.
     const auto record = [](clsDataSource &ds, int office) {
         clsDataSourceInternal::GetSharedCache(ds, QStringLiteral("Sede"), true)
@@ -377,6 +396,32 @@ TEST_P(RowValidation, OwnedElementsTheRowNoLongerNamesGoWhenTheEditEnds)
     EXPECT_TRUE(ds->CancelRow());
     EXPECT_EQ(offices(), (QStringList{QStringLiteral("Via 2"), QStringLiteral("Via 4")}))
         << "a cancelled edit takes away the office it made";
+    EXPECT_EQ(ds->ColReferenceOID(QStringLiteral("Sede")).toLong(), 2);
+}
+
+TEST_P(RowValidation, AnOwnedElementLeftOverIsDeletedWithoutTheLibrarysChecksOfWhatNamesIt)
+{
+    for (int i = 1; i <= 2; ++i)
+        admin->execute(QStringLiteral("INSERT INTO Sedi (Indirizzo) VALUES ('Via %1')").arg(i));
+    // A visit names the first office: the library's deletion checks would
+    // refuse to delete it, and only a key the database keeps may.
+    admin->execute(QStringLiteral("INSERT INTO Visite (%1) VALUES (1)").arg(visite->ReferenceOIDColumnName(QStringLiteral("Sede"))));
+    auto ds = supplier();
+    ds->setColValue(QStringLiteral("Piva"), Variant(QStringLiteral("0002")));
+    ds->setColValue(QStringLiteral("Sede"), Variant(int32_t(2)));
+    for (const int office : {1, 2})
+        clsDataSourceInternal::GetSharedCache(*ds, QStringLiteral("Sede"), true)
+            ->Add(QString::number(office), std::make_shared<Variant>(int32_t(office)));
+
+    if (kind == krxtSQLite) {
+        // The archive keeps the visit's key to the office.
+        const com::ComError e = raisedError([&] { ds->UpdateRow(); });
+        EXPECT_TRUE(e.description().contains(QStringLiteral("FOREIGN KEY"))) << e.description().toStdString();
+        EXPECT_EQ(offices(), (QStringList{QStringLiteral("Via 1"), QStringLiteral("Via 2")}));
+        return;
+    }
+    ds->UpdateRow();
+    EXPECT_EQ(offices(), QStringList{QStringLiteral("Via 2")}) << "the office made for the row and left over is gone";
     EXPECT_EQ(ds->ColReferenceOID(QStringLiteral("Sede")).toLong(), 2);
 }
 

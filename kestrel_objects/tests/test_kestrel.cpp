@@ -8,6 +8,11 @@
 #include "database/clsDefTables.h"
 #include "database/clsTables.h"
 #include "database/itfDefDatabase.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "table/clsTable.h"
 #include "definitions_support.h"
 
 #include "connection/clsConnection.h"
@@ -67,6 +72,32 @@ TEST(Kestrel, EveryNewInstanceTurnsTheJoinValiditySwitchesBackOn)
     EXPECT_TRUE(clsKestrel::UseQueryValidLinkOthers());
     EXPECT_TRUE(clsKestrel::UseDirectJoinQueryMode()) << "the direct-join switch is not one of the five";
     clsKestrel::setUseDirectJoinQueryMode(false);
+}
+
+TEST(Kestrel, WhatADefinitionClassLeavesOutTheLibraryLeavesEmpty)
+{
+    // A table class that only names its table, and a database class that
+    // lists nothing, are complete classes: the library's own members do nothing.
+    class tblNote final : public itfDefTable {
+    public:
+        void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Note")); }
+    };
+    class Notes final : public itfDefDatabase {
+    public:
+        void Define(clsDefTables &tables) override { tables.Add(std::make_shared<tblNote>()); }
+    };
+    class Nothing final : public itfDefDatabase {};
+    const auto none = clsKestrel::DefineDatabase(std::make_shared<Nothing>(), QStringLiteral("Vuoto"));
+
+    const auto notes = clsKestrel::DefineDatabase(std::make_shared<Notes>(), QStringLiteral("Note"));
+
+    EXPECT_EQ(notes->Tables()->Count(), none->Tables()->Count() + 1) << "the system tables and the notes";
+    const auto note = notes->Tables()->Item(Variant(QStringLiteral("Note")));
+    QStringList columns;
+    for (int i = 1; i <= note->Columns()->Count(); ++i) columns << note->Columns()->Item(i)->Name();
+    EXPECT_EQ(columns, (QStringList{note->OIDColumnName(), note->SignatureColumnName()})) << "the system columns alone";
+    EXPECT_EQ(note->References()->Count(), 0);
+    EXPECT_EQ(note->DataNotificationObject(), nullptr) << "no table class hears the rows";
 }
 
 TEST(Kestrel, TheStructureVersionIsWrittenInTheLocaleNumberFormat)

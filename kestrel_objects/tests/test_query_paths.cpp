@@ -209,9 +209,12 @@ TEST_F(DataPaths, LookupsOfColumnsAndReferencesThroughPaths)
 {
     const auto documenti = table("Documenti");
     std::shared_ptr<clsDefColumn> column;
+    // The table the path reaches answers, though the column is its parent's.
     EXPECT_EQ(documenti->SearchColInTableChainEx(QStringLiteral("Cliente.RagioneSociale"), false, column),
-              table("Soggetti"));
-    EXPECT_EQ(column->Name(), QStringLiteral("RagioneSociale"));
+              table("Clienti"));
+    EXPECT_EQ(column, table("Soggetti")->Columns()->Item(QStringLiteral("RagioneSociale")));
+    EXPECT_EQ(documenti->SearchColInTableChainEx(QStringLiteral("Cliente.Fido"), false, column), table("Clienti"));
+    EXPECT_EQ(column->Name(), QStringLiteral("Fido"));
 
     QString path;
     EXPECT_EQ(documenti->ColReferenceEx(QStringLiteral("Cliente.Citta"), path), reference("Soggetti", "Citta"));

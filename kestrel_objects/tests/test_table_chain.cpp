@@ -158,3 +158,39 @@ TEST_F(TableChain, TheParentLinksNamesFollowAnotherParentTable)
     EXPECT_EQ(clienti->ParentReferenceName(), reference);
     EXPECT_EQ(clienti->ParentOIDColumnName(), link);
 }
+
+TEST_F(TableChain, AParentIsKnownByItsDeclaredNameAndSettingTheInheritanceValidatesIt)
+{
+    // Declared and not yet linked: the name alone says there is a parent.
+    const auto declared = clsTableLibrary::Create();
+    EXPECT_FALSE(declared->HaveParent());
+    declared->SetParentObjectName(QStringLiteral("Soggetti"));
+    EXPECT_TRUE(declared->HaveParent());
+    EXPECT_EQ(declared->ParentTable(), nullptr);
+
+    const auto soggetti = table("Soggetti");
+    struct Case {
+        const char *what;
+        bool parentKey;                        // the child's parent link is the parent's own key column
+        Kestrel_InheritanceTypes set, type;    // the type set, the type it ends as
+        bool sharesTable;                      // the child takes the parent's physical name
+    };
+    const Case cases[] = {
+        {"made extending", false, oitExtendParent, oitExtendParent, true},
+        {"linked through the parent's key", true, oitLinkToParent, oitExtendParent, false},
+        {"linked", false, oitLinkToParent, oitLinkToParent, false},
+    };
+    for (const Case &c : cases) {
+        const auto fresh = queryDatabase();
+        const auto clienti = fresh->Tables()->Item(com::Variant(QStringLiteral("Clienti")));
+        const QString ownName = clienti->Name();
+        ASSERT_EQ(clienti->InheritanceType(), oitLinkToParent);
+        if (c.parentKey) clienti->Columns()->setCustomParentOIDColumnName(soggetti->OIDColumnName());
+
+        clienti->SetInheritanceType(c.set);
+
+        EXPECT_EQ(clienti->InheritanceType(), c.type) << c.what;
+        EXPECT_EQ(clienti->Name(), c.sharesTable ? soggetti->Name() : ownName) << c.what;
+        if (c.sharesTable) EXPECT_EQ(clienti->Columns()->CustomParentOIDColumnName(), soggetti->OIDColumnName()) << c.what;
+    }
+}

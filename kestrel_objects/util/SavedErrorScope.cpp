@@ -17,7 +17,7 @@ bool blank(const com::ErrObject &e)
 
 // Scopes open around every move and every write of a value, nearly always
 // with nothing saved or pending: then nothing is moved aside or back.
-SavedErrorScope::SavedErrorScope() : m_state(libraryState()), m_pending(com::Err())
+SavedErrorScope::SavedErrorScope(Earlier earlier) : m_state(libraryState()), m_pending(com::Err()), m_earlier(earlier)
 {
     if (m_state.savedError) {
         m_outerSaved = std::move(m_state.savedError);
@@ -28,6 +28,10 @@ SavedErrorScope::SavedErrorScope() : m_state(libraryState()), m_pending(com::Err
 
 SavedErrorScope::~SavedErrorScope()
 {
+    if (m_earlier == Earlier::Dropped) {
+        m_outerSaved.reset();
+        m_outerPending = {};
+    }
     if (m_outerSaved || m_state.savedError) m_state.savedError = std::move(m_outerSaved);
     if (blank(m_outerPending)) m_pending.clear();
     else m_pending = std::move(m_outerPending);
@@ -54,6 +58,24 @@ void SavedErrorScope::raiseIfFailed()
     const com::ComError e = std::move(*saved);
     saved.reset();
     throw e;
+}
+
+void SavedErrorScope::forget()
+{
+    m_state.savedError.reset();
+    m_pending.clear();
+}
+
+std::optional<com::ComError> takeSavedFailure()
+{
+    auto &state = libraryState();
+    if (!state.savedError) return std::nullopt;
+    // The pending error, when one is set, is the newest the listeners left.
+    modGlobal::SaveError();
+    std::optional<com::ComError> taken = std::move(state.savedError);
+    state.savedError.reset();
+    com::Err().clear();
+    return taken;
 }
 
 void saveFailure(const com::ComError &e) { modGlobal::SaveError(e); }

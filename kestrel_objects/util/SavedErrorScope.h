@@ -16,9 +16,15 @@
 // failure with modGlobal::SaveError instead of throwing is seen too. A failure
 // kept and not raised is dropped when the scope closes; a scope opened only
 // to run steps whose failures do not matter needs nothing more.
+//
+// Where an error saved before the scope belongs to an earlier operation, so
+// that nothing after the scope may take it for this one's, the scope drops it
+// instead of putting it back (Earlier::Dropped; raiseFailureOf and
+// runIgnoringFailure below open such scopes).
 
 #include "com/ComError.h"
 
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -28,8 +34,11 @@ struct LibraryState;
 
 class SavedErrorScope final {
 public:
-    SavedErrorScope();
-    /// Puts back the error saved (and the one pending) when the scope opened.
+    /// What closing the scope does with the error saved (and the one
+    /// pending) when it opened: puts them back, or drops them.
+    enum class Earlier { Kept, Dropped };
+
+    explicit SavedErrorScope(Earlier earlier = Earlier::Kept);
     ~SavedErrorScope();
     SavedErrorScope(const SavedErrorScope &) = delete;
     SavedErrorScope &operator=(const SavedErrorScope &) = delete;
@@ -55,6 +64,8 @@ public:
     const com::ComError *error() const;
     /// Raises the failure kept, if any; the scope holds none afterwards.
     void raiseIfFailed();
+    /// Drops the failure kept, as a step tried again replaces it.
+    void forget();
 
 private:
     // The thread's state and pending error, looked up once.
@@ -62,7 +73,37 @@ private:
     com::ErrObject &m_pending;
     std::optional<com::ComError> m_outerSaved;
     com::ErrObject m_outerPending;
+    Earlier m_earlier;
 };
+
+/// Runs one step of the data layer whose handlers report failures by saving
+/// them (the handlers of the data layer's own events cannot raise), and
+/// raises the first failure the step threw or saved. An error saved before
+/// the step belongs to an earlier operation: it is dropped, never taken for
+/// the step's.
+template <class Step>
+void raiseFailureOf(Step &&step)
+{
+    SavedErrorScope scope(SavedErrorScope::Earlier::Dropped);
+    scope.run(std::forward<Step>(step));
+    scope.raiseIfFailed();
+}
+
+/// Runs one step whose failure changes nothing for the caller (a re-read
+/// that may find nothing, a position put back as well as it goes): what it
+/// throws or saves is dropped, with any error saved before it. True when
+/// the step ran without failing.
+template <class Step>
+bool runIgnoringFailure(Step &&step)
+{
+    SavedErrorScope scope(SavedErrorScope::Earlier::Dropped);
+    return scope.run(std::forward<Step>(step));
+}
+
+/// For the handler of a step that threw: the error the step's listeners
+/// saved meanwhile (what they report instead of raising), when there is one,
+/// taken so that nothing stays saved or pending; empty when none was saved.
+std::optional<com::ComError> takeSavedFailure();
 
 /// The other half of the convention: code that must not raise (a handler of
 /// the data layer's notifications, a recovery step whose caller reads the
@@ -82,6 +123,21 @@ bool runSavingFailure(Step &&step)
         saveFailure(e);
         return false;
     }
+}
+
+/// runSavingFailure for a destructor, which lets nothing out: a failure
+/// of any other kind is saved too, as a component error with its text.
+template <class Step>
+bool runSavingAnyFailure(Step &&step) noexcept
+{
+    try {
+        return runSavingFailure(std::forward<Step>(step));
+    } catch (const std::exception &e) {
+        saveFailure(com::ComError(com::vbErrInvalidCall, QStringLiteral("KestrelObjects"), QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        saveFailure(com::ComError(com::vbErrInvalidCall, QStringLiteral("KestrelObjects"), QString()));
+    }
+    return false;
 }
 
 } // namespace kestrel

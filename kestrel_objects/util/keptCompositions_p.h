@@ -1,21 +1,16 @@
 #pragma once
 
 // Compositions kept for the next request alike (field lists, the command
-// that reads a row again by key): whether one may be kept at all, and the
-// small store of the last ones met.
+// that reads a row again by key): the small store of the last ones met.
+// Whether one may be kept at all is the table's to say
+// (clsTableLibrary::CompositionsUnheard).
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class clsTable;
-
 namespace kestrel {
-
-/// Nobody hears the table's compositions: neither the trace, nor the debug
-/// questions, nor the OnBuildSQLCommand handlers of its database.
-bool compositionsUnheard(const clsTable &table);
 
 /// The last `Capacity` entries met; a new one takes the place of the one
 /// met longest ago.

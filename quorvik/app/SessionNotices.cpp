@@ -4,6 +4,7 @@
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
 
+#include "com/ComError.h"
 #include "com/Runtime.h"
 #include "com/TextValues.h"
 #include "os/UserSettings.h"
@@ -13,6 +14,7 @@
 #include <QDate>
 
 #include <cmath>
+#include <functional>
 
 namespace quorvik {
 
@@ -34,12 +36,22 @@ bool ShowReleaseNotesOnce(const QString &rootDir, const ProgramVersion &version)
                                             version.revision, rootDir) + u".TXT"_s;
     if (vb::GetSetting(kExecutableName, u"Configuration"_s, u"LastSoftwareVersion"_s) == versionText) return false;
     if (!modOSWinUtil::FileExists(notes)) return false;
-    const QString text = modOSWinUtil::ReadFileText(notes);
-    ui::MsgBox(kExecutableName + u" v."_s + QString::number(version.major) + u"."_s + QString::number(version.minor)
-                   + u"."_s + QString::number(version.revision) + u"\r\r"_s + u"NOTE SULLA VERSIONE:"_s + u"\r"_s
-                   + text,
-               ui::vbInformation);
-    vb::SaveSetting(kExecutableName, u"Configuration"_s, u"LastSoftwareVersion"_s, versionText);
+    // From here a failure stops nothing: each step is tried on its own.
+    const auto tried = [](const std::function<void()> &run) {
+        try {
+            run();
+        } catch (const com::ComError &) {
+        }
+    };
+    QString text;
+    tried([&] { text = modOSWinUtil::ReadFileText(notes); });
+    tried([&] {
+        ui::MsgBox(kExecutableName + u" v."_s + QString::number(version.major) + u"."_s
+                       + QString::number(version.minor) + u"."_s + QString::number(version.revision) + u"\r\r"_s
+                       + u"NOTE SULLA VERSIONE:"_s + u"\r"_s + text,
+                   ui::vbInformation);
+    });
+    tried([&] { vb::SaveSetting(kExecutableName, u"Configuration"_s, u"LastSoftwareVersion"_s, versionText); });
     return true;
 }
 

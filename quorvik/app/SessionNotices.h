@@ -27,7 +27,9 @@ QString AppTitleText(const QString &operatorName, const QString &computerName, c
 
 /// When `LastSoftwareVersion` differs from `version` and the notes file of
 /// the version is in the "Updates" folder of `rootDir`: shows the notes and
-/// stores the version. True when shown.
+/// stores the version, each step ignoring its failure. True when the notes
+/// were due: the session start then ignores every later failure. Raises
+/// only what the two checks raise.
 bool ShowReleaseNotesOnce(const QString &rootDir, const ProgramVersion &version);
 
 /// The reminder is due for a period (1 daily, 2 weekly on Mondays, 3

@@ -1,5 +1,7 @@
 #include "quorvik/app/frmMain.h"
 
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+
 #include "quorvik/app/SessionNotices.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/SettingsValues.h"
@@ -160,6 +162,7 @@ frmMemo &frmMain::memoWindow()
 
 void frmMain::Form_Load()
 {
+    modZentoFormUtility::ApplyProgramFormFont(this);
     readPlacement();
     trayIcon().IconStart(windowIcon(), Caption());
     SetAppTitle();

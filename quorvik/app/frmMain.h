@@ -95,7 +95,7 @@ private:
     void readPlacement();
     void savePlacement();
     void setSessionMenus();
-    void openSession(bool &established);
+    void openSession(bool &failuresIgnored);
     bool chooseAnotherArchive();
     void handleSessionFailure(bool established);
 

@@ -39,6 +39,8 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include <functional>
+
 namespace quorvik {
 
 using namespace Qt::StringLiterals;
@@ -79,6 +81,16 @@ void frmMain::StartSession(bool &forced)
     }
     m_sessionGuard = true;
     bool established = false;
+    // Once the release notes of a new version are reached, no later failure
+    // stops the start: each step is tried on its own.
+    bool failuresIgnored = false;
+    const auto step = [&failuresIgnored](const std::function<void()> &run) {
+        if (!failuresIgnored) return run();
+        try {
+            run();
+        } catch (const com::ComError &) {
+        }
+    };
     try {
         ProgramState &state = program();
         if (state.database || state.connection) {
@@ -86,13 +98,15 @@ void frmMain::StartSession(bool &forced)
             if (ds && ui::Screen::ActiveForm() == this && !ds->DataClosed() && ds->DataAdded() != 0)
                 ds->RefreshIfNeeded();
         } else {
-            openSession(established);
+            openSession(failuresIgnored);
             if (!m_sessionGuard) return;   // the window was unloaded, or the session started again
         }
         established = true;
-        setSessionMenus();
-        if (!state.BackupMode && state.options.BackupFuncSaveEnabled)
-            RemindBackup(state.options.BkpSaveNotify, [this] { mnuBackup_Click(); });
+        step([this] { setSessionMenus(); });
+        step([this, &state] {
+            if (!state.BackupMode && state.options.BackupFuncSaveEnabled)
+                RemindBackup(state.options.BkpSaveNotify, [this] { mnuBackup_Click(); });
+        });
         try {
             memoWindow().Load();
         } catch (const com::ComError &) {
@@ -106,7 +120,7 @@ void frmMain::StartSession(bool &forced)
 
 // Opens the archive and logs in. Leaves the guard False when the start
 // ended here (the window unloaded, or a new start on another archive).
-void frmMain::openSession(bool &)
+void frmMain::openSession(bool &failuresIgnored)
 {
     ProgramState &state = program();
     kforms::clsKestrelForm::Implicit()->setUseExendedForms(true);
@@ -153,11 +167,7 @@ void frmMain::openSession(bool &)
         this, m_frame->imlToolbarIcons(), m_frame->imlTreeView());
     kforms::clsKestrelForm::Implicit()->SetFunctions(functions);
     RefreshDetailView();
-    try {
-        ShowReleaseNotesOnce(state.profile.RootDir, RunningVersion());
-    } catch (const com::ComError &) {
-        // Once the notes are reached, a failure no longer stops the start.
-    }
+    failuresIgnored = ShowReleaseNotesOnce(state.profile.RootDir, RunningVersion());
 }
 
 bool frmMain::chooseAnotherArchive()

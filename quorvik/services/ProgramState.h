@@ -70,6 +70,11 @@ struct ProgramState {
     bool AcquisitionInProgress = false;
     /// An export file of another program is imported.
     bool ExportFileImportInProgress = false;
+    /// The font every window of the program gives itself when it loads: a
+    /// name (empty keeps the designed one) and a step added to each size.
+    /// Nothing in the program sets them, so the windows keep their design.
+    QString FormFontName;
+    double FormFontSizeStep = 0;
 };
 
 ProgramState &program();

@@ -49,8 +49,15 @@ bool SetNextProgressive(const std::shared_ptr<clsDataSource> &ds, const QString 
     try {
         next = ds->CalculateColNextProgressive(column, textLength, condition);
     } catch (const com::ComError &e) {
-        if (column != QLatin1String("Documento"))
-            ds->RaiseMessage(e.description() + QStringLiteral("\r\rControllare le impostazioni..."));
+        if (column == QLatin1String("Documento")) return false;
+        const QString told = e.description() + QStringLiteral("\r\rControllare le impostazioni...");
+        // A row without a number yet cannot be written without one: the
+        // failure to take it (another workstation holding the numbers) is
+        // what its writer hears, not the database's refusal of an empty
+        // number afterwards.
+        // A column the row lacks is a setting to check, only told.
+        if (ds->ColExist(column) && ds->ColValueIsNull(column)) throw com::ComError(e.number(), e.source(), told);
+        ds->RaiseMessage(told);
         return false;
     }
 

@@ -9,6 +9,8 @@
 
 #include "util/modGlobal_sql.h"
 
+#include "com/ComError.h"
+
 #include "ui/data/FlexGrid.h"
 
 #include <QLineEdit>
@@ -210,6 +212,51 @@ TEST_P(DataFormReferences, OnAReadOnlyFormF2OpensTheReferencedRowReadOnlyAndNoth
     EXPECT_EQ(gridLines, 0) << "nothing added to a read-only form";
     EXPECT_TRUE(prompts->msgBoxes().empty()) << messages(*prompts).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(storedCategory(), QStringLiteral("VITI"));
+}
+
+TEST_P(DataFormReferences, ARefusedRemovalIsShownAndKeepsTheElementAndTheFocusEndsOnTheFieldARuleNames)
+{
+    auto ds = rows("Articoli", QStringLiteral("Codice = 'A001'"));
+    ds->SetReference(QStringLiteral("Aliquote"), taxes[0], false, false, false, false, false);
+    ds->UpdateRow();
+    ASSERT_EQ(storedTaxes(), QStringList{"22"});
+    const struct {
+        const char *what;
+        bool refused;
+        const char *focused;
+        int linesLeft;
+    } cases[] = {
+        {"removed: the field the rule names takes the focus", false, "Descrizione", 0},
+        {"refused: the error is shown and the element stays", true, "Aliquote", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);   // remove the element
+        prompts->answerMsgBox(ui::vbNo);    // no exception viewer
+        QString focused;
+        int lines = -1;
+        editArticle([&](kforms::frmDataForm &form) {
+            auto links = std::make_shared<int>(0);
+            form.impl().DataSource->Events()->OnBeforeUpdateReference.connect(
+                links, [&](clsDataSource &row, std::shared_ptr<clsDataSource> &, QString &, bool &, bool &) {
+                    row.setRemarkableFieldName(QStringLiteral("Descrizione"));
+                    if (c.refused)
+                        throw com::ComError(1001, QStringLiteral("Articoli"), QStringLiteral("aliquota in uso"));
+                });
+            clickLabel(form, "Aliquote");
+            type(QStringLiteral("{DEL}"));
+            focused = form.impl().GetControlFieldName(form.impl().activeControl());
+            lines = qobject_cast<ui::MSFlexGrid *>(editor(form, "Aliquote"))->Rows() - 1;
+            type(QStringLiteral("{ESC}"));
+        });
+
+        const QStringList shown = messages(*prompts);
+        EXPECT_EQ(focused, QString::fromUtf8(c.focused)) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(lines, c.linesLeft);
+        EXPECT_EQ(shown.filter(QStringLiteral("aliquota in uso")).size(), c.refused ? 1 : 0);
+        EXPECT_EQ(storedTaxes(), QStringList{"22"}) << "the form was left without confirming";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataFormReferences, ::testing::ValuesIn(kEngines), kftest::engineName);

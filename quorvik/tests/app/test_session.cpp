@@ -12,12 +12,21 @@
 #include "quorvik/ui/shell/dataview/DataView.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/startup/frmSplash.h"
+#include "quorvik/app/SessionNotices.h"
+#include "quorvik/services/AppUpdate.h"
+#include "quorvik/ui/common/ProgramVersion.h"
+#include "quorvik/ui/common/frmFromDateToDate.h"
+#include "quorvik/ui/configuration/frmArchiveSelect.h"
+#include "quorvik/ui/einvoice/frmDataIdentity.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_connstring.h"
+
+#include "com/ComError.h"
+#include "os/UserSettings.h"
 
 #include "ui/controls/TreeView.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
@@ -34,6 +43,9 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -176,6 +188,121 @@ TEST_F(Session, InBackupModeTheCommandsAreOffAndNoReminderIsShown)
     EXPECT_TRUE(prompts->msgBoxes()[asked].prompt.contains(u"E' iniziato un nuovo giorno lavorativo"_s));
     main->StartSession(forced);
     EXPECT_EQ(prompts->msgBoxes().size(), asked + 2);
+}
+
+TEST_F(Session, EachWindowOfTheProgramTakesTheProgramsFormFontWhenItLoads)
+{
+    using Make = std::function<std::unique_ptr<ui::Form>()>;
+    const struct {
+        const char *name;
+        Make make;
+    } windows[] = {
+        {"frmMain", [] { return std::make_unique<quorvik::frmMain>(); }},
+        {"frmSplash", [] { return std::make_unique<quorvik::frmSplash>(); }},
+        {"frmPassword", [] { return std::make_unique<quorvik::frmPassword>(); }},
+        {"frmSelectOper", [] { return std::make_unique<quorvik::frmSelectOper>(); }},
+        {"frmOptions", [] { return std::make_unique<quorvik::frmOptions>(); }},
+        {"frmArchiveSelect", [] { return std::make_unique<quorvik::frmArchiveSelect>(); }},
+        {"frmFromDateToDate", [] { return std::make_unique<quorvik::frmFromDateToDate>(); }},
+        {"frmDataIdentity", [] { return std::make_unique<quorvik::frmDataIdentity>(); }},
+    };
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.name);
+        program().FormFontName.clear();
+        program().FormFontSizeStep = 0;
+        auto designed = w.make();
+        designed->Load();
+        const QFont design = designed->font();
+        designed->Unload();
+        program().FormFontName = u"Times New Roman"_s;
+        program().FormFontSizeStep = 2;
+
+        auto window = w.make();
+        window->Load();
+
+        EXPECT_EQ(window->font().family(), u"Times New Roman"_s);
+        EXPECT_DOUBLE_EQ(window->font().pointSizeF(), design.pointSizeF() + 2);
+        window->Unload();
+    }
+    program().FormFontName.clear();
+    program().FormFontSizeStep = 0;
+}
+
+/// The fixture's boxes, except that the box whose text holds `failOn` fails
+/// once answered, as a step of the start that fails there would.
+class FailingBox final : public ui::Prompts {
+public:
+    FailingBox(std::shared_ptr<ui::RecordingPrompts> record, QString failOn)
+        : m_record(std::move(record)), m_failOn(std::move(failOn))
+    {
+    }
+    ui::VbMsgBoxResult msgBox(const QString &prompt, int32_t style, const QString &title) override
+    {
+        const ui::VbMsgBoxResult answer = m_record->msgBox(prompt, style, title);
+        if (prompt.contains(m_failOn)) throw com::ComError(70, u"Test"_s, u"Permesso negato"_s);
+        return answer;
+    }
+    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
+                     double y) override
+    {
+        return m_record->inputBox(prompt, title, defaultText, x, y);
+    }
+    ui::FileDialogResult fileDialog(const ui::FileDialogRequest &request) override
+    {
+        return m_record->fileDialog(request);
+    }
+
+private:
+    std::shared_ptr<ui::RecordingPrompts> m_record;
+    QString m_failOn;
+};
+
+/// The boxes of a first start with the daily backup reminder on, whose box
+/// fails, and the release notes of the running version when `newNotes`.
+class FailingReminder : public Session {
+protected:
+    QStringList startAsked(bool newNotes)
+    {
+        quorvik::LoadConfiguration();
+        const QString updates = program().profile.RootDir + u"/Updates"_s;
+        const quorvik::ProgramVersion version = quorvik::RunningVersion();
+        if (newNotes) {
+            EXPECT_TRUE(QDir().mkpath(updates));
+            QFile file(updates + u"/Note_Quorvik_"_s
+                       + quorvik::FormatVersionNumber(version.major, version.minor, version.revision) + u".TXT"_s);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("Nuove stampe.\r\n");
+        }
+        for (const auto &[key, value] : {std::pair{"BackupDir", folders.path()}, {"BackupFuncSaveEnabled", u"True"_s},
+                                         {"BkpSaveNotify", u"1"_s}})
+            vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, QString::fromUtf8(key), value);
+        ui::setPrompts(std::make_shared<FailingBox>(prompts, u"< BACKUP >"_s));
+
+        quorvik::frmMain *main = startOn(u"Amministratore"_s);
+
+        ui::setPrompts(prompts);
+        EXPECT_TRUE(program().database) << "the session is open either way";
+        EXPECT_TRUE(main && main->isLoaded());
+        QStringList asked;
+        for (const auto &box : prompts->msgBoxes()) asked << box.prompt;
+        EXPECT_EQ(asked.filter(u"NOTE SULLA VERSIONE:"_s).size(), newNotes ? 1 : 0) << asked.join(u'|').toStdString();
+        EXPECT_EQ(asked.filter(u"< BACKUP >"_s).size(), 1) << asked.join(u'|').toStdString();
+        return asked;
+    }
+};
+
+TEST_F(FailingReminder, WithoutNewReleaseNotesAFailureOfTheStartIsReported)
+{
+    const QStringList asked = startAsked(false);
+
+    EXPECT_EQ(asked.filter(u"Permesso negato"_s).size(), 1) << asked.join(u'|').toStdString();
+}
+
+TEST_F(FailingReminder, OnceTheReleaseNotesOfANewVersionAreShownALaterFailureOfTheStartStopsNothing)
+{
+    const QStringList asked = startAsked(true);
+
+    EXPECT_TRUE(asked.filter(u"Permesso negato"_s).isEmpty()) << asked.join(u'|').toStdString();
 }
 
 TEST_F(Session, AnArchiveThatCannotBeOpenedEndsOnNoAndOffersTheOptionsOnYes)

@@ -29,7 +29,12 @@ public:
     }
     ~PurchaseSequence()
     {
-        if (m_open) m_cn->RollbackTrans();
+        // A destructor lets nothing out: a rollback that ended the
+        // transaction but could not release its locks says so to nobody here.
+        try {
+            if (m_open) m_cn->RollbackTrans();
+        } catch (...) {
+        }
     }
     clsDataSource &document() { return *m_document; }
     /// A warehouse row of the article, its quantity and unit price typed.

@@ -96,7 +96,12 @@ public:
     }
     ~SaleSequence()
     {
-        if (m_open) m_cn->RollbackTrans();
+        // A destructor lets nothing out: a rollback that ended the
+        // transaction but could not release its locks says so to nobody here.
+        try {
+            if (m_open) m_cn->RollbackTrans();
+        } catch (...) {
+        }
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "quorvik/ui/common/frmFromDateToDate.h"
 
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"
 
@@ -143,6 +145,8 @@ void frmFromDateToDate::cmdSet_Click()
     m_confirmed = true;
     Unload();
 }
+
+void frmFromDateToDate::Form_Load() { modZentoFormUtility::ApplyProgramFormFont(this); }
 
 void frmFromDateToDate::Form_KeyPress(int16_t &keyAscii)
 {

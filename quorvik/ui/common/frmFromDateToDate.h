@@ -42,6 +42,7 @@ public:
     void SetDate(com::Variant &firstDate, com::Variant &lastDate, int32_t top, int32_t left);
 
 protected:
+    void Form_Load() override;
     void Form_KeyPress(int16_t &keyAscii) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

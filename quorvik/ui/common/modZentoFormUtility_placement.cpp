@@ -167,4 +167,10 @@ void ApplyFormFont(QWidget *form, const QString &fontName, double sizeStep)
     }
 }
 
+void ApplyProgramFormFont(QWidget *form)
+{
+    const quorvik::ProgramState &state = quorvik::program();
+    ApplyFormFont(form, state.FormFontName, state.FormFontSizeStep);
+}
+
 } // namespace modZentoFormUtility

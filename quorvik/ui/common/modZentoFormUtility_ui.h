@@ -121,5 +121,8 @@ bool ExistFormPosition(const ui::Form *form);
 /// their sizes by `sizeStep` points; fixed-width (Courier) and symbol
 /// (Webdings) fonts keep their name. Errors of a control are skipped.
 void ApplyFormFont(QWidget *form, const QString &fontName, double sizeStep);
+/// ApplyFormFont with the program's form font: what every window of the
+/// program does first when it loads.
+void ApplyProgramFormFont(QWidget *form);
 
 } // namespace modZentoFormUtility

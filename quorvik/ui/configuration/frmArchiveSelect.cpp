@@ -1,5 +1,7 @@
 #include "quorvik/ui/configuration/frmArchiveSelect.h"
 
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+
 #include "quorvik/services/ArchiveProfiles.h"
 
 #include "vy_command/VyCommandDesign.h"
@@ -55,6 +57,7 @@ frmArchiveSelect::~frmArchiveSelect() = default;
 
 void frmArchiveSelect::Form_Load()
 {
+    modZentoFormUtility::ApplyProgramFormFont(this);
     m_blnConfirmed = false;
     // The stored list names the default profile as an empty element, and
     // an empty list is the default profile alone; a list without the empty

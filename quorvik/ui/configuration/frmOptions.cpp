@@ -1,5 +1,7 @@
 #include "quorvik/ui/configuration/frmOptions.h"
 
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 
@@ -58,6 +60,7 @@ frmOptions::~frmOptions() = default;
 
 void frmOptions::Form_Load()
 {
+    modZentoFormUtility::ApplyProgramFormFont(this);
     m_bConfirmed = false;
     txtRootDir->setText(program().profile.RootDir);
 }

@@ -1,5 +1,7 @@
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
 
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+
 #include "quorvik/documents/charges/modGlobal_activity.h"
 #include "quorvik/services/ProgramState.h"
 
@@ -63,6 +65,7 @@ frmDataIdentity::~frmDataIdentity() = default;
 
 void frmDataIdentity::Form_Load()
 {
+    modZentoFormUtility::ApplyProgramFormFont(this);
     const ProgramState &state = program();
     if (state.database && state.connection)
         txtName->setText(state.database->DB_GetParamDetails(*state.connection, kName, com::Variant(QString())).toString());

@@ -1,5 +1,7 @@
 #include "quorvik/ui/printing/frmSetParamStat.h"
 
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+
 #include "quorvik/services/modZentoFormUtility.h"
 #include "quorvik/services/ProgramState.h"
 
@@ -103,6 +105,7 @@ frmSetParamStat &frmSetParamStat::instance() { return ui::sharedForm<frmSetParam
 
 void frmSetParamStat::Form_Load()
 {
+    modZentoFormUtility::ApplyProgramFormFont(this);
     m_confirmed = false;
     m_types = modZentoFormUtility::GetTable(com::Variant(QStringLiteral("TipiDocumento")))
                   ->GetDataSource(program().connection, oqoComplete, false, QString(), QStringLiteral("Descrizione"));

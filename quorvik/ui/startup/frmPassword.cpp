@@ -1,5 +1,7 @@
 #include "quorvik/ui/startup/frmPassword.h"
 
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+
 #include "quorvik/services/ArchiveProfiles.h"
 #include "quorvik/ui/common/ProgramEnd.h"
 
@@ -167,7 +169,7 @@ void frmPassword::setChangeLayout(bool change)
 
 // --- events -----------------------------------------------------------------------
 
-void frmPassword::Form_Load() {}
+void frmPassword::Form_Load() { modZentoFormUtility::ApplyProgramFormFont(this); }
 
 void frmPassword::Form_Activate()
 {

@@ -62,6 +62,7 @@ frmSelectOper::~frmSelectOper() = default;
 
 void frmSelectOper::Form_Load()
 {
+    modZentoFormUtility::ApplyProgramFormFont(this);
     try {
         if (m_strTableName.isEmpty()) m_strTableName = QStringLiteral("Operatori");
         const auto table = modZentoFormUtility::GetTable(com::Variant(m_strTableName));

@@ -1,5 +1,7 @@
 #include "quorvik/ui/startup/frmSplash.h"
 
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
@@ -121,6 +123,7 @@ void frmSplash::remindUpdate()
 
 void frmSplash::Form_Load()
 {
+    modZentoFormUtility::ApplyProgramFormFont(this);
     const ProgramVersion version = RunningVersion();
     lblVersion->setText(u"Version "_s + QString::number(version.major) + u"."_s + QString::number(version.minor)
                         + u"."_s + QString::number(version.revision));
