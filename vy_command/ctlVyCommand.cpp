@@ -135,10 +135,9 @@ void ctlVyCommand::SizeToPicture()
 
 void ctlVyCommand::Impl::takeAccessKey()
 {
-    // The character after the first "&" reaches the button with Alt from
-    // anywhere in its window; the key's release then clicks it.
-    const qsizetype amp = caption.indexOf(QLatin1Char('&'));
-    const QChar key = amp >= 0 && amp + 1 < caption.size() ? caption.at(amp + 1) : QChar();
+    // The character after the first "&" presses the button with Alt from
+    // anywhere in its window.
+    const QChar key = accessCharacter();
     q->setAccessKeys(key.isLetterOrNumber() ? QString(key) : QString());
 }
 

@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace vy {
 
 namespace {
@@ -198,15 +200,16 @@ void ctlVyCommand::Impl::keyUp(QKeyEvent *e)
         return;
     }
     if (code == 0) return;
+    const QChar c = accessCharacter();
+    const bool accessKey = !c.isNull() && (code == c.toUpper().unicode() || code == c.toLower().unicode());
+    // The release of an access key that clicked on its press, with Alt let go first or not.
+    if (accessKey && std::exchange(accessKeyClicked, false)) return;
     if (caption.isEmpty() || shift != ui::vbAltMask) {
         emit q->KeyUp(code, shift);
         return;
     }
     // Alt with the caption's access character clicks the button.
-    const qsizetype amp = caption.indexOf(QLatin1Char('&'));
-    if (amp < 0 || amp + 1 >= caption.size()) return;
-    const QChar c = caption.at(amp + 1);
-    if (code != c.toUpper().unicode() && code != c.toLower().unicode()) return;
+    if (!accessKey) return;
     armed = true;
     processRelease(false);
 }
@@ -217,7 +220,19 @@ void ctlVyCommand::AccessKeyPress(int16_t keyAscii)
         if (!Enabled()) return;
         if (keyAscii == 13) d->raiseClick();
         else if (keyAscii == 27 && (d->commandType == ictBigCancel || Cancel())) d->raiseClick();
+        else if (QChar(keyAscii).toLower() == d->accessCharacter().toLower() && !d->accessCharacter().isNull()) {
+            // The access key presses the button when it goes down, as on any
+            // button: people let Alt go before the letter as often as after.
+            d->accessKeyClicked = true;
+            d->raiseClick();
+        }
     });
+}
+
+QChar ctlVyCommand::Impl::accessCharacter() const
+{
+    const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+    return amp >= 0 && amp + 1 < caption.size() ? caption.at(amp + 1) : QChar();
 }
 
 // --- focus --------------------------------------------------------------------

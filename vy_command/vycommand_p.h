@@ -45,6 +45,11 @@ struct ctlVyCommand::Impl {
     bool mouseOver = false;
     bool capture = false;         // the button holds the mouse capture
     bool armed = false;
+    /// The caption's access key clicked the button when it went down: its
+    /// release with Alt clicks no second time.
+    bool accessKeyClicked = false;
+    /// The character after the caption's first "&", or none.
+    QChar accessCharacter() const;
     bool clickInProgress = false;
     bool inResize = false;
 

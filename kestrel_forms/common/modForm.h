@@ -26,6 +26,8 @@
 // no fallback covers; the placement routines raise the settings store's
 // errors (70) and Type mismatch (13) for a stored value that is no number.
 
+#include "forms_common/modForm_config.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -51,12 +53,6 @@ class clsSubclassWnd;
 
 namespace modForm {
 
-/// The forms library's product name: the application of its per-user
-/// settings and the name its error reports give.
-inline constexpr char kProductName[] = "KestrelForm";
-/// The forms library's module name: its file's name without extension.
-inline constexpr char kModuleName[] = "KestrelForms";
-
 // ---------------------------------------------------------------- errors
 
 /// The texts of the error display for an error number and description.
@@ -64,6 +60,7 @@ struct ErrorTexts {
     QString boxText;     ///< the question of the Yes/No box
     QString codeText;    ///< the viewer's code line: "105 (69)"
     QString detailText;  ///< the viewer's message: "CODICE: ..." and the plain description
+    bool quiet = false;  ///< the user's own cancellation: no box at all
 };
 /// What ShowError shows for `number` and `description` (pure).
 ErrorTexts DescribeError(int32_t number, const QString &description, const QString &customMessage);
@@ -151,9 +148,6 @@ bool LoadDataFromSource(const QString &source, const std::shared_ptr<clsDataSour
 
 // ---------------------------------------------------------------- the library's files
 
-/// The forms library's configuration file: the folder of the object
-/// library's configuration file, the separator, the module name and ".INI".
-QString GetConfigINIFile();
 /// True when the file's folder exists, was created now at the user's
 /// request, or the path is not rooted. Never raises.
 bool EnsureFileFolder(const QString &filePath);

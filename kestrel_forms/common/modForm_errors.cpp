@@ -43,7 +43,16 @@ ErrorTexts DescribeError(int32_t number, const QString &description, const QStri
     // such as a connection that failed: those are failures, told as such.
     const bool freeMessage = code == kDialogCancelCode && description.contains(QLatin1String("] \r"));
     ErrorTexts texts;
-    if (code == kCancelledCode || (code == kDialogCancelCode && !freeMessage)) {
+    // A cancellation is no failure: the user's own (a question answered No,
+    // a chooser closed, a Stop) ends quietly; one that another rule made (a
+    // row that others refer to) says that rule first, the codes only in the
+    // details.
+    const modGlobal::CancellationText cancellation = modGlobal::ReadCancellation(description);
+    if ((code == kDialogCancelCode && !freeMessage) || cancellation.byUser) {
+        texts.quiet = true;
+    } else if (cancellation.cancellation) {
+        texts.boxText = cancellation.reason.left(kShownLength) + QStringLiteral(" ...") + kAskDetails;
+    } else if (code == kCancelledCode) {
         texts.boxText = clsKestrel::GetErrorDescription(krxrInternalCancelException, ollItalian) + kAskDetails;
     } else {
         const QString shown =
@@ -62,6 +71,7 @@ void ShowError(const QString &customMessage)
 {
     const com::ErrObject &err = com::Err();
     const ErrorTexts texts = DescribeError(err.number, err.description, customMessage);
+    if (texts.quiet) return;
     if (ui::MsgBox(texts.boxText, ui::vbYesNo | ui::vbCritical | ui::vbDefaultButton2, QString()) != ui::vbYes)
         return;
 

@@ -2,8 +2,6 @@
 
 #include "kestrel_forms/common/modOSWinUtil.h"
 
-#include "database/clsKestrel.h"
-
 #include "os/modOSWinUtil.h"
 #include "os/modOSWinUtil_ui.h"
 
@@ -27,12 +25,6 @@ bool isRooted(const QString &path)
 }
 
 } // namespace
-
-QString GetConfigINIFile()
-{
-    return ::modOSWinUtil::ExtractFilePath(clsKestrel::ConfigINIFilePath()) + QLatin1Char('/') + kModule
-           + QStringLiteral(".INI");
-}
 
 bool EnsureFileFolder(const QString &filePath)
 {

@@ -11,9 +11,9 @@
 #include "kestrel_forms/common/frmTimeSetting.h"
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/common/modForm_fields.h"
-#include "kestrel_forms/common/modForm_grid.h"
+#include "forms_common/modForm_grid.h"
 #include "kestrel_forms/devices/frmImaging.h"
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 
 #include "vy_short_search/frmSearchForm.h"
 

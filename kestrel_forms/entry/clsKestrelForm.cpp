@@ -4,7 +4,7 @@
 #include "kestrel_forms/common/modOSWinUtil.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsDefFormFunctions.h"
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/frmControls.h"
 #include "kestrel_forms/labels/modLabelPrint.h"
 

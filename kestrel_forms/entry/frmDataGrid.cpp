@@ -4,7 +4,7 @@
 
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/entry/clsDataForm.h"
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/entry/dataGrid_p.h"
 

@@ -3,7 +3,7 @@
 
 #include "kestrel_forms/entry/frmDataGrid.h"
 
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/dataGrid_p.h"
 
 #include "vy_short_search/VyShortSearch.h"

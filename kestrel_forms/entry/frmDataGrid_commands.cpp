@@ -4,8 +4,8 @@
 
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/common/modForm_fields.h"
-#include "kestrel_forms/common/modForm_grid.h"
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/modForm_grid.h"
+#include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/dataGrid_p.h"
 
 #include "vy_command/ctlVyCommand.h"

@@ -6,7 +6,7 @@
 
 #include "kestrel_forms/common/XlsxSheet.h"
 #include "kestrel_forms/common/modForm.h"
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/dataGrid_p.h"
 
 #include "datasource/clsDataSource.h"

@@ -3,7 +3,7 @@
 // request and its cancellation; the controls found or not found.
 
 #include "kestrel_forms/entry/clsCustomizePanel.h"
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_data_panel_manager/ctlVyBidimData.h"

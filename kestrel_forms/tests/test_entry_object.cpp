@@ -5,7 +5,7 @@
 // of its own.
 
 #include "kestrel_forms/entry/clsDataForm.h"
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/labels/modLabelPrint.h"
 

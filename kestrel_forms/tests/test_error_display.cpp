@@ -51,10 +51,18 @@ TEST(ErrorTexts, EachKindOfErrorIsShownAndCodedAsTheUserExpects)
          "91 (5B)", "CODICE: 91 (5B)\rVariabile oggetto non impostata"},
         {"the custom message stands for the description", kBase + 113, "Operazione non valida", "Salvataggio fallito",
          "Salvataggio fallito ..." + kAsk, "113 (71)", "CODICE: -2147221391 (80040071)\rOperazione non valida"},
-        {"a cancelled operation", kBase + 124, "{OnUpdateRow} [clsDataSource] - annullata", "Salvataggio fallito",
-         "Operazione annullata" + kAsk, "124 (7C)", "CODICE: -2147221380 (8004007C)\r[clsDataSource] - annullata"},
-        {"a cancelled file chooser", kBase + 32755, "Annullato", {}, "Operazione annullata" + kAsk, "32755 (7FF3)",
-         "CODICE: -2147188749 (80047FF3)\rAnnullato"},
+        {"a cancellation another rule made says that rule", kBase + 124,
+         "{OnDeleteRow} [Settori] - Operazione annullata\r\rLa cancellazione non e' valida perche' alcuni dati della "
+         "tabella [Articoli] vi fanno riferimento", "Salvataggio fallito",
+         "La cancellazione non e' valida perche' alcuni dati della tabella [Articoli] vi fanno riferimento ..." + kAsk,
+         "124 (7C)",
+         "CODICE: -2147221380 (8004007C)\r[Settori] - Operazione annullata\r\rLa cancellazione non e' valida perche' "
+         "alcuni dati della tabella [Articoli] vi fanno riferimento"},
+        {"a cancellation passed on inside another error says its reason", kBase + 118,
+         "Errore in eliminazione record dati\r[Categorie] - Operazione annullata\r\rIn uso da PC2", {},
+         "In uso da PC2 ..." + kAsk, "118 (76)",
+         "CODICE: -2147221386 (80040076)\rErrore in eliminazione record dati\r[Categorie] - Operazione annullata\r\r"
+         "In uso da PC2"},
         {"a free message under the same number is a failure", kBase + 32755,
          "[clsConnection] \rConnessione [Data Source=x] non riuscita, accesso negato", {},
          "[clsConnection] \rConnessione [Data Source=x] non riuscita, accesso negato ..." + kAsk, "32755 (7FF3)",
@@ -71,6 +79,7 @@ TEST(ErrorTexts, EachKindOfErrorIsShownAndCodedAsTheUserExpects)
     };
     for (const Case &c : cases) {
         const modForm::ErrorTexts texts = modForm::DescribeError(c.number, c.description, c.custom);
+        EXPECT_FALSE(texts.quiet) << c.what;
         EXPECT_EQ(texts.boxText, c.box) << c.what;
         EXPECT_EQ(texts.codeText, c.code) << c.what;
         EXPECT_EQ(texts.detailText, c.detail) << c.what;
@@ -87,13 +96,36 @@ protected:
     }
 };
 
-TEST_F(ErrorDisplay, ACancelledOperationAsksWithTheLibrarysTextAndNoPreselected)
+TEST(ErrorTexts, TheUsersOwnCancellationShowsNothing)
 {
-    modForm::ShowError(libraryError(124, QStringLiteral("[clsDataSource] - interrotto")), QStringLiteral("ignorato"));
+    const struct {
+        const char *what;
+        int32_t number;
+        QString description;
+    } cases[] = {
+        {"a question answered No", kBase + 124,
+         "[Listini] - Operazione annullata\r\rOperazione annullata in seguito alla seguente richiesta:\r\rSei sicuro ?"},
+        {"passed on by two libraries", kBase + 124,
+         "{OnDeleteRow} [Articoli] - Operazione annullata\r[Listini] - Operazione annullata\r\rOperazione annullata in "
+         "seguito alla seguente richiesta:\r\rSei sicuro ?"},
+        {"a Stop", kBase + 124, "[Articoli] - Operazione annullata"},
+        {"a Stop told in English", kBase + 124, "[Articoli] - Operation canceled"},
+        {"a cancelled file chooser", kBase + 32755, "Annullato"},
+        {"a question answered No inside a failed deletion", kBase + 118,
+         "Errore in eliminazione record dati\r[Listini] - Operazione annullata\r\rOperazione annullata in seguito alla "
+         "seguente richiesta:\r\rSei sicuro ?"},
+    };
+    for (const auto &c : cases) EXPECT_TRUE(modForm::DescribeError(c.number, c.description, {}).quiet) << c.what;
+}
+
+TEST_F(ErrorDisplay, ACancellationAnotherRuleMadeSaysItsReasonWithNoPreselected)
+{
+    modForm::ShowError(libraryError(124, QStringLiteral("[Settori] - Operazione annullata\r\rIn uso da PC2")),
+                       QStringLiteral("ignorato"));
 
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     const auto &box = prompts->msgBoxes().front();
-    EXPECT_EQ(box.prompt, "Operazione annullata\r\rVisualizzare dettagli ?");
+    EXPECT_EQ(box.prompt, "In uso da PC2 ...\r\rVisualizzare dettagli ?");
     EXPECT_EQ(box.style, ui::vbYesNo | ui::vbCritical | ui::vbDefaultButton2);
     EXPECT_EQ(box.title, QString()) << "the box has no title of its own";
     EXPECT_EQ(box.answer, ui::vbNo) << "No is the default answer";

@@ -5,9 +5,9 @@
 
 #include "BrowserArchive.h"
 
-#include "kestrel_forms/common/modForm_grid.h"
+#include "forms_common/modForm_grid.h"
 #include "kestrel_forms/entry/clsDataForm.h"
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
 #include "ui/controls/Tag.h"

@@ -6,7 +6,7 @@
 #include "RecordingRowForms.h"
 
 #include "kestrel_forms/entry/clsDataForm.h"
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/entry/frmDataGrid.h"
 

@@ -180,6 +180,34 @@ TEST_P(RowBrowserKeys, ADoubleClickOrEnterOnARowOfASelectionPicksThatRow)
     }
 }
 
+TEST_P(RowBrowserKeys, ADeletionRefusedBecauseOthersReferToTheRowSaysSoFirst)
+{
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);   // the deletion asked
+    prompts->answerMsgBox(ui::vbNo);    // no details
+    auto df = kforms::clsKestrelForm::Implicit()->GetDataForm(
+        table("Categorie")->GetDataSource(cn, QStringLiteral("1=1"), QStringLiteral("Codice")));
+    kftest::whenShown<frmDataGrid>([&](frmDataGrid &w) {
+        ui::testing::settle();
+        w.findChild<ui::DataGrid *>("dgView")->setFocus();
+        ui::testing::settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        ui::testing::settle();
+        w.Unload();
+    });
+
+    df->ShowRows(-1, -1, false, QStringLiteral("Descrizione"), QStringLiteral("Codice"));
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    const QString refusal = prompts->msgBoxes()[1].prompt;
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("La cancellazione non e' valida perche' alcuni dati della tabella [")))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith(QStringLiteral("] vi fanno riferimento ...\r\rVisualizzare dettagli ?")))
+        << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("8004007C"))) << "codes stay in the details";
+    EXPECT_TRUE(table("Categorie")->GetDataSource(cn, QStringLiteral("Codice='GEN'"))->RowCount() > 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RowBrowserKeys, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace

@@ -272,4 +272,19 @@ TEST_P(FilesConfined, ANewContentForTheRowsFileWaitsForTheWrite)
     EXPECT_EQ(stored("Documento", "P1"), QStringLiteral("a.txt"));
 }
 
+TEST_P(FilesConfined, ANewContentWaitingForAWriteThatDoesNotHappenStaysAside)
+{
+    auto p1 = file(QStringLiteral("P1"));
+    p1->CopyColEmbeddedFile(QStringLiteral("Documento"), picked("nuova.txt", "contenuto nuovo"));
+    // The edit is dropped by the cursor alone, behind the data source's back:
+    // the update that follows has no row to write.
+    p1->Record()->CancelUpdate();
+    ASSERT_FALSE(p1->RowEditing());
+
+    p1->UpdateRow();
+
+    EXPECT_EQ(readFileBytes(documents() + QStringLiteral("/a.txt")), "di P1") << "the stored row's file is as it was";
+    EXPECT_EQ(stored("Documento", "P1"), QStringLiteral("a.txt"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FilesConfined, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

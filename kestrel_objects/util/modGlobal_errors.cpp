@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace modGlobal {
@@ -168,6 +169,37 @@ QString ExtractPlainMessage(const QString &message)
         text = text.left(open) + rest.mid(blanks);
     }
     return text;
+}
+
+CancellationText ReadCancellation(const QString &description)
+{
+    const QString texts[] = {GetErrorDescription(krxrInternalCancelException, ollItalian),
+                             GetErrorDescription(krxrInternalCancelException, ollEnglish)};
+    const QString text = ExtractPlainMessage(description);
+    const auto endsThere = [&](qsizetype at) { return at == text.size() || text.at(at) == QLatin1Char('\r'); };
+    CancellationText read;
+    // Each library that passes the cancellation on puts its own head before
+    // it ("[source] - Operazione annullata", a wrapping error's text): what
+    // follows the last such head is the reason.
+    qsizetype reasonAt = -1;
+    for (const QString &cancelled : texts) {
+        const QString head = QStringLiteral("] - ") + cancelled;
+        for (qsizetype at = text.indexOf(head); at >= 0; at = text.indexOf(head, at + 1)) {
+            if (endsThere(at + head.size())) reasonAt = std::max(reasonAt, at + head.size());
+        }
+        for (const QString &bare : {cancelled, cancelled + QLatin1Char('.')}) {
+            if (text.startsWith(bare) && endsThere(bare.size())) reasonAt = std::max(reasonAt, bare.size());
+        }
+    }
+    const QString refusal = QStringLiteral("Operazione annullata in seguito alla seguente richiesta:");
+    if (reasonAt < 0 && !text.startsWith(refusal)) return read;
+    QString reason = reasonAt < 0 ? text : text.mid(reasonAt);
+    while (!reason.isEmpty() && (reason.front() == QLatin1Char('\r') || reason.front() == QLatin1Char('\n')))
+        reason.remove(0, 1);
+    read.cancellation = true;
+    read.byUser = reason.isEmpty() || reason.startsWith(refusal);
+    if (!read.byUser) read.reason = reason;
+    return read;
 }
 
 Kestrel_ErrorCode GetLastInternalError() { return kestrel::libraryState().lastInternalError; }

@@ -84,6 +84,21 @@ void SetErrorInfo(const ErrorInfo &info);
 /// The message without the "{On...}" event tags and the blanks after each.
 QString ExtractPlainMessage(const QString &message);
 
+/// What the description of an error says of a cancellation in it (library
+/// error 124, raised here or passed on inside another library's error).
+struct CancellationText {
+    /// The description tells of a cancellation.
+    bool cancellation = false;
+    /// The user's own doing: a question answered No or Cancel, a Stop, or a
+    /// cancellation that gives no reason at all.
+    bool byUser = false;
+    /// The reason when another rule stopped the operation (a row that others
+    /// refer to, a lock): what follows the last "[source] - Operazione
+    /// annullata" head.
+    QString reason;
+};
+CancellationText ReadCancellation(const QString &description);
+
 /// The data paths whose conversion into query fields failed, newest first,
 /// each as "[path] in [table], "; shown with the error of the query that
 /// needed them.

@@ -15,7 +15,7 @@
 #include "quorvik/ui/shell/commands/MainViewCommands.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 #include "vy_short_search/VyShortSearch.h"

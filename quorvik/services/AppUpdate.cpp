@@ -7,6 +7,14 @@
 
 namespace quorvik {
 
+namespace {
+bool g_updateAvailable = false;
+} // namespace
+
+bool AppUpdateAvailable() { return g_updateAvailable; }
+
+void setAppUpdateAvailable(bool available) { g_updateAvailable = available; }
+
 bool AppUpdateStart(const QString &, const QString &, int, int, int, int, QObject *,
                     const std::shared_ptr<itfProgress> &, bool, bool, const QString &)
 {

@@ -27,6 +27,13 @@ bool AppUpdateStart(const QString &folder, const QString &executableName, int ma
                     int mode, QObject *inetControl = nullptr, const std::shared_ptr<itfProgress> &progress = nullptr,
                     bool silent = false, bool restart = true, const QString &text = {});
 
+/// Whether AppUpdateStart can look for an update on this system: False
+/// until the update service is built, so that nobody is asked to look for
+/// what cannot be looked for.
+bool AppUpdateAvailable();
+/// Makes AppUpdateAvailable answer `available` (the tests of the callers).
+void setAppUpdateAvailable(bool available);
+
 /// Each number written with four digits, joined by "_": "0001_0002_0003".
 QString FormatVersionNumber(int major, int minor, int revision);
 /// The file of a version in the "Updates" folder under `folder` (empty: the

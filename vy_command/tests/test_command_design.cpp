@@ -87,6 +87,32 @@ TEST_F(CommandDesign, EnterEscAndAccessKeysClickFromAnywhereInTheWindow)
     EXPECT_TRUE(printFocused) << "the access key takes the focus, its release clicks";
 }
 
+TEST_F(CommandDesign, AnAccessKeyPressesItsButtonOnceWhicheverKeyIsLetGoFirst)
+{
+    QWindow *window = form->windowHandle();
+    const struct {
+        const char *what;
+        bool altUpFirst;
+    } orders[] = {{"Alt let go first", true}, {"the letter let go first", false}};
+    for (const auto &order : orders) {
+        clicks.clear();
+        ui::control<QLineEdit>(form.get(), "txtName")->setFocus();
+
+        QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyPress(window, Qt::Key_S, Qt::AltModifier);
+        if (order.altUpFirst) {
+            QTest::keyRelease(window, Qt::Key_Alt, Qt::NoModifier);
+            QTest::keyRelease(window, Qt::Key_S, Qt::NoModifier);
+        } else {
+            QTest::keyRelease(window, Qt::Key_S, Qt::AltModifier);
+            QTest::keyRelease(window, Qt::Key_Alt, Qt::NoModifier);
+        }
+        ui::testing::settle();
+
+        EXPECT_EQ(clicks, QStringList({"cmdPrint"})) << order.what;
+    }
+}
+
 TEST_F(CommandDesign, AButtonDesignedDisabledStaysSoOnceShownUntilEnabled)
 {
     const bool enabledOnceShown = button("cmdOff")->isEnabled();

@@ -136,7 +136,6 @@ void rebuild(clsDataSource &payment, clsDataSource &type)
     if (!rows->DataEmpty()) rows->RowFirst();
     Currency a{};
     int32_t i = 0;
-    const bool datesChanging = payment.ColValueChanging(kDecorrenza) || payment.ColValueChanging(kNumeroRate);
     while ((t.total - t.counted).scaled != 0 && i < n) {
         while (rowHere(*rows) && (kindOf(*rows) == kAdvance || kindOf(*rows) == kWithholding)) {
             const Currency amount = amountOf(*rows, kImporto);
@@ -171,7 +170,10 @@ void rebuild(clsDataSource &payment, clsDataSource &type)
             rows->setColValue(kImporto, a);
             rows->setColValue(kModalita, method);
             rows->setColValue(kTipo, kind);
-            if (datesChanging) rows->setColValue(kDataScadenza, d);
+            // Asked here: the start date written for the first instalment
+            // is a change of this edit too.
+            if (payment.ColValueChanging(kDecorrenza) || payment.ColValueChanging(kNumeroRate))
+                rows->setColValue(kDataScadenza, d);
             rows->UpdateRow();
         }
         count(*rows, t);

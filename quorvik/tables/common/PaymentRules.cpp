@@ -201,6 +201,13 @@ void assignYearlyNumber(clsDataSource &ds)
     ds.setColValue(QStringLiteral("Numero"), int32_t(sameYear->CalculateColValueNum(QStringLiteral("Numero"), krxcMax)) + 1);
 }
 
+QString reasonOfSupply(clsDataSource &supply)
+{
+    const QString reason = QStringLiteral("Causale");
+    return supply.ReferenceEmpty(reason) ? QString()
+                                         : supply.GetReference(reason)->ColValueStr(QStringLiteral("Descrizione"));
+}
+
 void askReasonOfAnnulment(clsDataSource &ds)
 {
     if (!ds.ColValueBool(QStringLiteral("Annullato")) || !ds.ColValueStr(kNote).trimmed().isEmpty() || ds.RowDeleting())

@@ -56,6 +56,9 @@ struct InstalmentNumbers {
 void numberNewInstalment(clsDataSource &instalment, InstalmentNumbers &numbers);
 /// The yearly progressive of the instalments, over the days of the entry year.
 void assignYearlyNumber(clsDataSource &instalment);
+/// The description of the supply's reason, named between brackets in the
+/// movements of its payment; empty when the supply has none.
+QString reasonOfSupply(clsDataSource &supply);
 /// A cancelled instalment without a note asks whether to save it so.
 void askReasonOfAnnulment(clsDataSource &instalment);
 /// A cash-book movement set on an open instalment pays it. The movement

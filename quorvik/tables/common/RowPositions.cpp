@@ -36,7 +36,9 @@ void numberNewRowIn(clsDataSource &ds, const clsDataSource &container, RowPositi
         return;
     }
     const com::Variant key = const_cast<clsDataSource &>(container).RowOID();
-    const bool same = (key.isNullish() && positions.container.isNullish()) || clsKestrel::IsSameOID(key, positions.container);
+    // A document not yet written has no key: two such documents are not
+    // one, so its rows are counted among its own.
+    const bool same = !key.isNullish() && clsKestrel::IsSameOID(key, positions.container);
     int32_t position = positions.last + 1;
     if (!same) {
         if (!nextPositionFromStore(ds, container, position)) position = 1;

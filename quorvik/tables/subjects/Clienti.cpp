@@ -21,7 +21,10 @@ const IdentityDesign kIdentity = {.Version = 4.5, .ParentTable = "Soggetti"};
 const ColumnDesign kColumns[] = {
     {"Codice", krxdText, 16, {.Info = "Codice del Cliente"}},
     {"PercentualeSconto", krxdDouble, 0,
-     {.Info = "Percentuale di sconto predefinita per il cliente", .Edit = krulUserAdmin, .Add = krulUserDefault}},
+     {.Info = "Percentuale di sconto predefinita per il cliente",
+      .Edit = krulUserAdmin,
+      .Add = krulUserDefault,
+      .Format = "0.0"}},
     {"Stato", krxdUCaseText, 1,
      {.Info = "Stato attuale del Cliente (informazione di servizio)",
       .Choices = "||A|ATTIVO|C|CONTROLLARE|I|INSOLVENTE|P|PRIORITARIO|S|SOLO CONTANTI"}},

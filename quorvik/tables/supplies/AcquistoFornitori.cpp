@@ -116,10 +116,7 @@ void fillMovement(clsDataSource &ds, clsDataSource &movement)
     if (!ds.ReferenceEmpty(kTipoDocumento))
         description = ds.GetReference(kTipoDocumento)->ColValueStr(QStringLiteral("Descrizione"));
     const auto supply = ds.GetContainer(QStringLiteral("Forniture"));
-    if (supply && !supply->DataEmpty() && !supply->ReferenceEmpty(QStringLiteral("Causale")))
-        description += QStringLiteral(" (")
-                       + supply->GetReference(QStringLiteral("Causale"))->ColValueStr(QStringLiteral("Descrizione"))
-                       + QLatin1Char(')');
+    if (supply && !supply->DataEmpty()) description += QStringLiteral(" (") + reasonOfSupply(*supply) + QLatin1Char(')');
     description += QLatin1Char(' ') + ds.ColValueStr(kDocumento) + QStringLiteral(" DEL ")
                    + ds.FormattedColValue(kDataDocumento);
     // A movement told apart from another one's by a "|n" suffix keeps it.

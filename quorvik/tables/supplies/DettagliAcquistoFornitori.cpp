@@ -103,10 +103,7 @@ void fillMovement(clsDataSource &ds, clsDataSource &movement)
             description += payment->GetReference(QStringLiteral("TipoDocumento"))->ColValueStr(QStringLiteral("Descrizione"));
         description += QLatin1Char(' ');
         const auto supply = payment->GetContainer(QStringLiteral("Forniture"));
-        if (supply && !supply->DataEmpty() && !supply->ReferenceEmpty(QStringLiteral("Causale")))
-            description += QStringLiteral(" (")
-                           + supply->GetReference(QStringLiteral("Causale"))->ColValueStr(QStringLiteral("Descrizione"))
-                           + QStringLiteral(") ");
+        if (supply && !supply->DataEmpty()) description += QStringLiteral(" (") + reasonOfSupply(*supply) + QStringLiteral(") ");
         description += payment->ColValueStr(QStringLiteral("Documento")) + QStringLiteral(" DEL ")
                        + payment->FormattedColValue(QStringLiteral("DataDocumento"));
         if (!payment->ReferenceEmpty(QStringLiteral("Fornitore")))
@@ -118,7 +115,9 @@ void fillMovement(clsDataSource &ds, clsDataSource &movement)
 
 void movementFollows(clsDataSource &ds, const QString &column)
 {
-    if (column == kDataOperazione && ds.ColValueIsNull(kDataOperazione) && ds.ColValueChanging(kDataOperazione)) return;
+    // An operation date cleared in this edit leaves the movement on the
+    // day it was made, whichever column changes after it.
+    if (ds.ColValueIsNull(kDataOperazione) && ds.ColValueChanging(kDataOperazione)) return;
     if (ds.ReferenceEmpty(kMovimento)) return;
     auto movement = ds.GetReference(kMovimento);
     if (movement->DataEmpty()) return;

@@ -7,6 +7,7 @@
 
 #include "../support/SessionFixture.h"
 
+#include "quorvik/services/AppUpdate.h"
 #include "quorvik/ui/configuration/SoftwareUpdate.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
@@ -365,6 +366,12 @@ protected:
     {
         Session::SetUp();
         vb::SaveSetting(u"Quorvik"_s, quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kVerifyKey, u"True"_s);
+        quorvik::setAppUpdateAvailable(true);
+    }
+    void TearDown() override
+    {
+        quorvik::setAppUpdateAvailable(false);
+        Session::TearDown();
     }
     static QString lastAnswer()
     {
@@ -405,6 +412,17 @@ TEST_F(Splash, TheUpdateReminderComesAfterTenDaysOrAfterANo)
     splash.Load();
     EXPECT_EQ(lastAnswer(), today.toString(u"dd/MM/yyyy"_s));
     splash.Unload();
+}
+
+TEST_F(Session, TheFirstStartAsksNothingOfAnUpdateThatCannotBeLookedFor)
+{
+    vb::DeleteSetting(u"Quorvik"_s, quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kVerifyKey);
+
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+
+    ASSERT_TRUE(main);
+    for (const auto &box : prompts->msgBoxes())
+        EXPECT_FALSE(box.prompt.contains(u"AGGIORNAMENTO PERIODICO"_s)) << box.prompt.toStdString();
 }
 
 TEST_F(Splash, AnUpdateCheckThatCannotRunSaysSoInsteadOfNoUpdate)

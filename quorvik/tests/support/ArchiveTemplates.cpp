@@ -21,10 +21,51 @@
 #include <QLockFile>
 #include <QStringList>
 
+#include <cstddef>
 #include <stdexcept>
 
 namespace qvtest {
 namespace {
+
+/// Stands for a value of any type in an aggregate's initialisation.
+struct AnyValue {
+    template <class T>
+    operator T() const;
+};
+
+/// The number of members of an aggregate.
+template <class T, class... Values>
+constexpr std::size_t memberCount()
+{
+    if constexpr (requires { T{Values{}..., AnyValue{}}; }) return memberCount<T, Values..., AnyValue>();
+    else return sizeof...(Values);
+}
+
+/// Every option, as text; empty when the options have members this list
+/// does not know (then an archive under options other than the defaults
+/// is made by its test, as it was before the list).
+QString optionsKey(const quorvik::ConfigurationValues &o)
+{
+    if constexpr (memberCount<quorvik::ConfigurationValues>() != 43) return {};
+    const auto b = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
+    const auto n = [](double value) { return QString::number(value, 'g', 17); };
+    const QStringList parts = {
+        o.DocDir, o.PasswordDB, n(o.AccessMode), b(o.UseTransaction), n(o.TicketCopiesNum),
+        n(o.ProgrLen_ClientiForn), n(o.ProgrLen_Articoli), o.Default_UnitaMisura, o.Default_CodiceIVA,
+        b(o.Enable_WebFunctions), b(o.Use_SaveFunction), b(o.UseDateSelection), b(o.UseMonthSelection),
+        b(o.UseYearSelection), b(o.UsePeriodSelection), b(o.CurrencyConversion), b(o.EnableGenericLabel),
+        n(o.ImportoMaxArticolo), b(o.Request_Causale), b(o.Notify_AssociazioneDocs), b(o.Notify_ListinoRicarico),
+        n(o.VariaPrezzoVendita), b(o.FiscalPrinterEnabled), b(o.VisualizzaMessaggioScontrino), b(o.EnablePDF),
+        b(o.Use_Zone), b(o.Use_Agenti), b(o.Use_Ordini), b(o.Use_NoMagazzino), b(o.Use_AdvancedMigrationExport),
+        b(o.Use_Valuta), b(o.AcquireNEXTSHOP), b(o.AcquireSolvane), b(o.AcquirePendrix), o.WebServiceURL,
+        b(o.WebPublishFiles), n(o.ValoreArrotondamento), b(o.ArrotondaInEccesso), o.BackupDir,
+        b(o.BackupFuncSaveEnabled), b(o.BackupFuncRestoreEnabled), n(o.BkpSaveNotify), b(o.BkpCopyRowAuto),
+    };
+    // Texts are quoted: one holding the separator cannot pass for two.
+    QString key;
+    for (const QString &part : parts) key += QLatin1Char('"') + QString(part).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QStringLiteral("\";");
+    return key;
+}
 
 /// Whether the check asked or told the program anything.
 class Listener final : public itfNotifyEvent {
@@ -233,9 +274,11 @@ bool fillFromTemplate(Kestrel_DatabaseType kind, const QString &sqliteFile,
                       const quorvik::testing::ScopedMariaDbDatabase *server,
                       const std::shared_ptr<itfDefDatabase> &definition, const QString &definitionKey)
 {
+    if (definitionKey.isEmpty()) return false;
     // The options choose tables, columns and seed rows.
-    if (definitionKey.isEmpty() || !(quorvik::program().options == quorvik::ConfigurationValues{})) return false;
-    const TemplateName name = templateName(kind, definitionKey);
+    const QString options = optionsKey(quorvik::program().options);
+    if (options.isEmpty() && !(quorvik::program().options == quorvik::ConfigurationValues{})) return false;
+    const TemplateName name = templateName(kind, definitionKey + QLatin1Char('|') + options);
     if (kind == krxtSQLite) return fillSqlite(sqliteFile, definition, name);
     return server && fillMariaDb(*server, definition, name);
 }

@@ -8,6 +8,8 @@
 #include "quorvik/schema/db.h"
 #include "quorvik/tables/subjects/Clienti.h"
 
+#include "ArchiveTemplates.h"
+
 #include "database/clsDefTables.h"
 #include "database/itfDefDatabase.h"
 #include "definitions/clsDefTableIdentity.h"
@@ -67,7 +69,7 @@ using TableFactory = std::function<std::shared_ptr<itfDefTable>()>;
 
 /// The program's definition with the tables of some classes replaced, and
 /// further tables after it.
-class ProgramDefinitionReplacing final : public itfDefDatabase {
+class ProgramDefinitionReplacing final : public itfDefDatabase, public KeyedDefinition {
 public:
     ProgramDefinitionReplacing(QString name, TableFactory replacement, std::vector<TableFactory> more = {})
         : m_more(std::move(more))
@@ -92,9 +94,15 @@ public:
         for (const auto &make : m_more) list.Add(make());
     }
 
+    /// What tells the archive apart, when the maker of the replacements
+    /// knows all that they are made with; empty (no template) otherwise.
+    QString templateKey() const override { return m_templateKey; }
+    void setTemplateKey(QString key) { m_templateKey = std::move(key); }
+
 private:
     std::vector<std::pair<QString, TableFactory>> m_replacements;
     std::vector<TableFactory> m_more;
+    QString m_templateKey;
 };
 
 /// The table of the class as declared now, without rules and so without
@@ -119,6 +127,8 @@ private:
 /// The program's archive with the table of `Table` at `version`. The
 /// seed customer needs the blank rows of the banks, payment types and
 /// agents, which an emptied table lacks: the customers start empty too.
+/// Each such archive is made once per test program and copied
+/// (ArchiveTemplates.h).
 template <class Table>
 std::shared_ptr<itfDefDatabase> programWithTableAt(double version, bool seeded = false)
 {
@@ -127,8 +137,13 @@ std::shared_ptr<itfDefDatabase> programWithTableAt(double version, bool seeded =
     auto definition = std::make_shared<ProgramDefinitionReplacing>(name, [version, seeded] {
         return std::make_shared<TableAtVersion<Table>>(version, seeded);
     });
-    if (!seeded && name != u"Clienti")
+    QString key = QStringLiteral("db~%1@%2").arg(name).arg(version, 0, 'g', 17);
+    if (seeded) key += QStringLiteral("+seeded");
+    if (!seeded && name != u"Clienti") {
         definition->replaceAlso(QStringLiteral("Clienti"), [] { return std::make_shared<TableWithoutRules<quorvik::Clienti>>(); });
+        key += QStringLiteral("~Clienti:withoutRules");
+    }
+    definition->setTemplateKey(key);
     return definition;
 }
 

@@ -6,10 +6,10 @@
 // the test sets, checked by the library (so the tables are created and
 // seeded as in a new archive) and set as the program's open database and
 // connection. A new archive of the program's definition (with or without
-// tables of the test's) under the default options starts as a copy of
-// the archive such a check made once for the test program
-// (ArchiveTemplates.h). The questions the rules ask are recorded and answered from a
-// queue; the notices are recorded.
+// tables of the test's, or with a table at an older version) starts as a
+// copy of the archive such a check made once for the test program under
+// the same options (ArchiveTemplates.h). The questions the rules ask are
+// recorded and answered from a queue; the notices are recorded.
 //
 // A test of an upgrade first opens the archive with a definition of its own
 // (the table as an older version declared it), fills it, and then opens it
@@ -94,7 +94,7 @@ public:
 };
 
 /// The program's definition followed by tables a test adds.
-class ProgramDefinitionAnd final : public itfDefDatabase {
+class ProgramDefinitionAnd final : public itfDefDatabase, public KeyedDefinition {
 public:
     explicit ProgramDefinitionAnd(std::vector<std::function<std::shared_ptr<itfDefTable>()>> more)
         : m_more(std::move(more))
@@ -108,7 +108,7 @@ public:
     /// What tells this definition's archive apart: each added table's class,
     /// name and version (a class whose tables differ otherwise, by what it
     /// is made with, needs a definition of its own).
-    QString templateKey() const
+    QString templateKey() const override
     {
         QString key = QStringLiteral("db");
         for (const auto &make : m_more) {
@@ -333,7 +333,7 @@ private:
     static QString templateKey(const itfDefDatabase &definition)
     {
         if (typeid(definition) == typeid(quorvik::db)) return QStringLiteral("db");
-        if (const auto *more = dynamic_cast<const ProgramDefinitionAnd *>(&definition)) return more->templateKey();
+        if (const auto *keyed = dynamic_cast<const KeyedDefinition *>(&definition)) return keyed->templateKey();
         return {};
     }
 

@@ -57,7 +57,10 @@ TEST_F(ErrorBox, AShortTextAndTheQuestionWithNoAsTheDefault)
     const QString longMessage = QString(300, u'x');
     struct Case { uint32_t number; const char *description; QString message; QString title; QString text; QString caption; };
     const Case cases[] = {
-        {0x8004007C, "Annullato dall'utente", {}, {}, QStringLiteral("Operazione annullata"), QStringLiteral("Quorvik")},
+        {0x8004007C, "[Settori] - Operazione annullata\r\rLa cancellazione non e' valida perche' alcuni dati della "
+                     "tabella [Articoli] vi fanno riferimento", {}, {},
+         QStringLiteral("La cancellazione non e' valida perche' alcuni dati della tabella [Articoli] vi fanno "
+                        "riferimento ..."), QStringLiteral("Quorvik")},
         {0x80047FF3, "[frmMain] \rTesto", QStringLiteral("Salvataggio"), QStringLiteral("Vendite"),
          QStringLiteral("Operazione annullata"), QStringLiteral("Vendite")},
         {0x80040005, "Errore della libreria", QStringLiteral("Salvataggio non riuscito"), QStringLiteral("Vendite"),
@@ -84,6 +87,21 @@ TEST_F(ErrorBox, AShortTextAndTheQuestionWithNoAsTheDefault)
     }
 }
 
+TEST_F(ErrorBox, TheUsersOwnCancellationShowsNothing)
+{
+    const char *const cancellations[] = {
+        "[Listini] - Operazione annullata\r\rOperazione annullata in seguito alla seguente richiesta:\r\rSei sicuro ?",
+        "[Articoli] - Operazione annullata",
+    };
+    for (const char *description : cancellations) {
+        pending(0x8004007C, description);
+
+        modZentoFormUtility::ShowError(QString(), QString());
+
+        EXPECT_TRUE(prompts->msgBoxes().empty()) << description;
+    }
+}
+
 TEST_F(ErrorBox, YesShowsTheCodeAndTheFullTextInTheViewer)
 {
     struct Case { uint32_t number; const char *description; const char *message; const char *title;
@@ -95,7 +113,8 @@ TEST_F(ErrorBox, YesShowsTheCodeAndTheFullTextInTheViewer)
         {0x80040005, "Errore della libreria", "", "", "Quorvik: 5 (5)", "Errore della libreria"},
         {0x80040005, "", "Solo il messaggio", "", "Quorvik: 5 (5)", "Solo il messaggio"},
         {0x80040005, "Uguale", "Uguale", "", "Quorvik: 5 (5)", "Uguale"},
-        {0x8004007C, "Operazione annullata", "", "", "Quorvik: 124 (7C)", "Operazione annullata"},
+        {0x8004007C, "[Settori] - Operazione annullata\r\rIn uso", "", "", "Quorvik: 124 (7C)",
+         "[Settori] - Operazione annullata\r\n\r\nIn uso"},
         {53, "File not found", "Logo mancante", "", "Quorvik: 53 (35)", "File not found\r\n\r\nLogo mancante"},
         {0x80004005, "Errore non specificato", "", "", "Quorvik: -245755 (FFFC4005)", "Errore non specificato"},
         {0, "", "Nessun errore", "Archivi", "Archivi: ", "Nessun errore"},

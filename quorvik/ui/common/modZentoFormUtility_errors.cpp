@@ -5,6 +5,7 @@
 #include "kestrel_forms/common/frmShowException.h"
 
 #include "database/clsKestrel.h"
+#include "util/modGlobal_errors.h"
 
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
@@ -68,8 +69,14 @@ void ShowError(const QString &message, const QString &title)
         const QString caption = title.isEmpty() ? quorvik::kExecutableName : title;
         const int64_t code = int64_t(number) - kObjectErrorBase;
 
+        // A cancellation is no failure: the user's own ends quietly; one that
+        // another rule made says that rule first, the codes only in the details.
+        const modGlobal::CancellationText cancellation = modGlobal::ReadCancellation(description);
+        if (cancellation.byUser) return;
         QString text;
-        if (code == kCancelCode || code == kMessageCode) {
+        if (cancellation.cancellation) {
+            text = cancellation.reason.left(kShortTextLength) + QStringLiteral(" ...");
+        } else if (code == kCancelCode || code == kMessageCode) {
             text = clsKestrel::GetErrorDescription(krxrInternalCancelException, ollDefault);
         } else {
             text = clsKestrel::ExtractPlainMessage((message.isEmpty() ? description : message).left(kShortTextLength))

@@ -2,6 +2,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
+#include "quorvik/services/AppUpdate.h"
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
@@ -107,7 +108,7 @@ void frmSplash::Form_Initialize() { remindUpdate(); }
 
 void frmSplash::remindUpdate()
 {
-    if (clsKestrel::EnableDebug()) return;
+    if (clsKestrel::EnableDebug() || !AppUpdateAvailable()) return;
     if (!SettingToBoolean(vb::GetSetting(kProductName, kSettingsSection, kVerifyKey, u"True"_s))) return;
     if (!reminderDue(vb::GetSetting(kProductName, kSettingsSection, kLastAnswerKey))) return;
     const auto answer = ui::MsgBox(

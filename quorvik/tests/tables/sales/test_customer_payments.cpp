@@ -119,6 +119,28 @@ TEST_P(CustomerPayments, ANewNumberOfInstalmentsRespreadsThemInMemoryAndStored)
     }
 }
 
+// A stored payment that has lost its start date takes the document's date
+// again at the next recalculation: that start, written for the first
+// instalment, is a change of the edit, so every instalment takes the due
+// date it gives (900 -> 600 over 3: 200 each, 30 days apart from 15 January).
+TEST_P(CustomerPayments, AStoredPaymentWithoutAStartDateIsDatedAgainFromItsDocument)
+{
+    const com::Variant kind = paymentType("Tre rate", {{"Modalità", 4}, {"Saldo", 3}, {"GiorniIntervalloIniziale", int16_t(30)},
+                                                       {"GiorniIntervalloRate", int16_t(30)}, {"NumeroRate", int16_t(3)}});
+    auto ds = payment(900, 3, kind);
+    ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE PagamentiCliente SET DataDecorrenzaPagamento=NULL"));
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE DettagliPagamentiCliente SET DataScadenza=NULL"));
+    auto stored = complete(QStringLiteral("PagamentiCliente"), ds->RowOIDQueryString(true));
+    ASSERT_EQ(instalments(*stored), (QStringList{"300/2/", "300/2/", "300/1/"}));
+
+    stored->setColValue(QStringLiteral("Importo"), 600.0);
+
+    EXPECT_EQ(dayText(stored->ColValue(QStringLiteral("DataDecorrenzaPagamento"))), QStringLiteral("2026-01-15"));
+    EXPECT_EQ(instalments(*stored), (QStringList{"200/2/2026-02-15", "200/2/2026-03-15", "200/1/2026-04-15"}));
+    EXPECT_EQ(qvtest::saveAsAForm(*stored).toStdString(), "");
+}
+
 TEST_P(CustomerPayments, PaidInstalmentsStayAndTheOpenAmountFollowsThem)
 {
     const com::Variant kind = paymentType("Due rate", {{"Modalità", 4}, {"Saldo", 3}, {"GiorniIntervalloIniziale", int16_t(30)},

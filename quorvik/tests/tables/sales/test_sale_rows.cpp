@@ -40,8 +40,8 @@ protected:
 
 } // namespace
 
-// Each kind of row counts its own positions within its document; a stored
-// document goes on from its greatest position.
+// Each kind of row counts its own positions within its document, a new
+// document from 1; a stored document goes on from its greatest position.
 TEST_P(SaleRows, RowsArePositionedOneAfterTheOtherWithinTheirDocument)
 {
     auto first = receipt();
@@ -53,11 +53,12 @@ TEST_P(SaleRows, RowsArePositionedOneAfterTheOtherWithinTheirDocument)
     first->pay(QStringLiteral("CONTANTI"));
     const com::Variant oid = first->confirm();
 
-    // Two new documents, neither with an OID yet, count as the same one:
-    // the next new document's rows go on from the last position given.
+    // Another new document, no more written than the first was while its
+    // rows were numbered, numbers its own rows from 1.
     auto second = receipt();
     second->add({articles[0], 1});
-    EXPECT_EQ(positions(second->document()), QStringList{QStringLiteral("4")});
+    second->add({articles[1], 1});
+    EXPECT_EQ(positions(second->document()), QStringList({"1", "2"}));
     second->cancel();
 
     // More rows on the stored document follow its greatest position.

@@ -6,6 +6,7 @@
 #include "../../support/ProgramTables.h"
 
 #include <string>
+#include <utility>
 
 using qvtest::refusalOf;
 
@@ -117,6 +118,18 @@ TEST_P(CustomersSuppliers, ANewCustomerStartsOnTheBaseListTheBlankBankAndTheNoAg
         if (agents) EXPECT_EQ(customer->ColValueStr(QStringLiteral("Agente.Codice")), QStringLiteral("00"));
         customer->CancelRow();
     }
+}
+
+// A customer's discount shows one decimal.
+TEST_P(CustomersSuppliers, ACustomersDiscountShowsOneDecimal)
+{
+    open();
+    auto customer = newRow("Clienti", named("Rossi"));
+    for (const auto &[discount, shown] : {std::pair{12.26, "12,3"}, std::pair{7.0, "7,0"}}) {
+        customer->setColValue(QStringLiteral("PercentualeSconto"), discount);
+        EXPECT_EQ(customer->FormattedColValue(QStringLiteral("PercentualeSconto")), QString::fromUtf8(shown)) << discount;
+    }
+    customer->CancelRow();
 }
 
 TEST_P(CustomersSuppliers, ACustomersElectronicInvoiceAddressIsAskedForOrFilledIn)

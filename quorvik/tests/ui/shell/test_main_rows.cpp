@@ -93,6 +93,41 @@ TEST_F(MainRows, InClientiADoubleClickEditsNuovoAddsAndEliminaDeletesAfterTheQue
     EXPECT_TRUE(main->isLoaded());
 }
 
+// The user's Annulla to a question of the archive's rules ends the deletion
+// without a word: it is no failure.
+TEST_F(MainRows, AnAnsweredQuestionEndsADeletionQuietly)
+{
+    program().eventReceiver = nullptr;   // the archive's questions come to the main window, as in the program
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().connection);
+    const auto lists = program().database->Tables()->Item(com::Variant(u"Listini"_s))
+                           ->GetDataSource(program().connection, u"1=0"_s);
+    lists->AddRow({{u"Descrizione"_s, com::Variant(u"Ingrosso"_s)}});
+    const auto deleteInGrid = [&](const QString &section, const QString &column, const QString &text) {
+        showSection(*main, section);
+        ui::DataGrid &g = grid(*main);
+        for (int row = 0; row < g.ApproxCount(); ++row)
+            if (g.columns().Item(column).CellText(g.RowBookmark(row)) == text) g.setRow(row);
+        g.setFocus();
+        ui::testing::settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        ui::testing::settle();
+    };
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbOK);       // Confermi l'eliminazione ...
+    prompts->answerMsgBox(ui::vbCancel);   // Sei sicuro di eliminare definitivamente il listino ...
+    deleteInGrid(u"Listini"_s, u"Descrizione"_s, u"Ingrosso"_s);
+
+    QStringList asked;
+    for (const auto &box : prompts->msgBoxes()) asked << box.prompt;
+    ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
+    EXPECT_TRUE(asked[1].startsWith(u"Sei sicuro di eliminare definitivamente il listino"_s));
+    EXPECT_EQ(program().database->Tables()->Item(com::Variant(u"Listini"_s))
+                  ->GetDataSource(program().connection, u"Descrizione='Ingrosso'"_s)->RowCount(), 1);
+    EXPECT_TRUE(main->isLoaded());
+}
+
 // A new-document item acts once its menu has closed: on the timer's next
 // tick the document's section is shown and its form is asked for.
 TEST_F(MainRows, ANewDocumentItemShowsItsSectionOnTheNextTickAndAsksForItsForm)

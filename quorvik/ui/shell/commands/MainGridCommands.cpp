@@ -9,7 +9,7 @@
 #include "quorvik/ui/shell/commands/viewCommands_p.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"

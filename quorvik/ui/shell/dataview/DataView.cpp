@@ -10,7 +10,7 @@
 #include "quorvik/ui/shell/sections/SectionCases.h"
 
 #include "kestrel_forms/common/frmMessage.h"
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"

@@ -11,7 +11,7 @@
 #include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
 
 #include "kestrel_forms/common/frmMessage.h"
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 #include "vy_short_search/VyShortSearch.h"

@@ -28,6 +28,7 @@
 class QFont;
 class QWidget;
 class clsDataSource;
+class clsDefColumn;
 
 namespace ui {
 class DataGrid;
@@ -90,6 +91,11 @@ void BindGridToDataSource(clsDataSource &ds, QWidget *grid, const kforms::clsGri
 bool AddGridValidColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &field,
                         const kforms::clsGridSetting *gridSetting, const QStringList &hideFields,
                         const QFont *headFont);
+/// Appends a visible column bound to the field by name, with the caption,
+/// the width (twips) and the format, alignment and wrapping the column's
+/// definition asks for, whatever the rules above say of showing it.
+void AddGridColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &fieldName, const clsDefColumn &column,
+                   const QString &caption, int32_t width);
 /// With Shift held and an anchor row in the grid's tag, selects every row
 /// between the anchor and the current row; otherwise the current row
 /// becomes the anchor. Never raises.

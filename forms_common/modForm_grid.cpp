@@ -1,6 +1,6 @@
-#include "kestrel_forms/common/modForm_grid.h"
+#include "forms_common/modForm_grid.h"
 
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 
 #include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
@@ -132,6 +132,18 @@ GridColumnPlan PlanGridColumn(const GridColumnFacts &column, const QStringList &
     plan.wrap = column.dataTypeDB == krxdLargeText || column.dataTypeDB == krxdBlob
         || (column.dataTypeDB == krxdText && column.dataSize >= 128);
     return plan;
+}
+
+void AddGridColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &fieldName, const clsDefColumn &column,
+                   const QString &caption, int32_t width)
+{
+    GridColumnFacts facts = factsOf(ds, column, fieldName);
+    facts.canUserView = true;
+    facts.hiddenSystemField = false;
+    if (facts.dataType == krxdPassword) facts.dataType = krxdText;   // shown: the caller decided
+    GridColumnPlan plan = PlanGridColumn(facts, {}, width, 0, ds.Database()->LocaleLanguage());
+    plan.width = width;
+    addColumn(grid, fieldName, caption, plan);
 }
 
 bool AddGridValidColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &field,

@@ -1,6 +1,6 @@
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 
-#include "kestrel_forms/common/modForm.h"
+#include "forms_common/modForm_config.h"
 
 #include "os/modOSWinUtil.h"
 #include "os/modOSWinUtil_ini.h"

@@ -1,7 +1,7 @@
 // Grid settings: one row list's layout in one INI section, read with the
 // defaults of missing or bad keys and written back whole.
 
-#include "kestrel_forms/entry/clsGridSetting.h"
+#include "forms_common/clsGridSetting.h"
 
 #include "os/modOSWinUtil_ini.h"
 

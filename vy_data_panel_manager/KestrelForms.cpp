@@ -1,0 +1,15 @@
+#include "vy_data_panel_manager/KestrelForms.h"
+
+#include "forms_common/itfKestrelForms.h"
+
+namespace vy {
+
+std::shared_ptr<kforms::itfKestrelForms> KestrelForms() { return modForm::FormsLibraryObject(); }
+
+void setKestrelForms(std::shared_ptr<kforms::itfKestrelForms> value)
+{
+    modForm::FormsLibraryObject() = std::move(value);
+    if (!modForm::FormsLibraryObject()) modForm::CreateFormsLibraryObject();
+}
+
+} // namespace vy
