@@ -230,8 +230,10 @@ void ctlVyDataReference::Impl::placeHelp()
         double sum = 0;
         for (int c = 0; c < helpGrid->Cols(); ++c)
             if (helpGrid->ColWidth(c) > 0) sum += helpGrid->ColWidth(c);
+        // The grid fills the pop-up less a pixel; a hidden pop-up lays its
+        // grid out only when shown, so its width is taken from the pop-up's.
         const double avail =
-            std::nearbyint(ui::pixelsToTwipsX(helpGrid->width()) - textWidth(QStringLiteral("####")));
+            std::nearbyint(ui::pixelsToTwipsX(help.width() - 1) - textWidth(QStringLiteral("####")));
         if (avail != 0 && sum > 0) {
             for (int c = 0; c < helpGrid->Cols(); ++c) {
                 const double w = helpGrid->ColWidth(c);

@@ -25,6 +25,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -429,6 +430,34 @@ TEST_P(DataReferenceBox, SelectedOIDWritesTheReferenceThroughTheHostsEvent)
     EXPECT_TRUE(storedVat().isNull()) << "Empty is taken as Null";
     EXPECT_EQ(box->Text(), QString());
     EXPECT_FALSE(box->ValidSelection());
+}
+
+// The box with its help open, as a person sees it: the screen's pixels
+// of the form and the pop-up under the box (on a real display server).
+TEST_P(DataReferenceBox, TheHelpGridAndTheHelpListAreKeptAsPictures)
+{
+    showBound(article());
+    const auto picture = [&](const QString &name) {
+        const QRect area = form.frameGeometry().united(fieldHelp()->form->frameGeometry()).adjusted(-8, -8, 8, 8);
+        ui::testing::saveArtifact(form.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(),
+                                  name);
+    };
+    for (const auto mode : {vybDefault, vybFalse}) {
+        box->setUseReferenceHelpGrid(mode);
+        focusBox();
+        box->txtRefContent()->clear();
+        QTest::keyClicks(box->txtRefContent(), u"A"_s);
+        QStringList rows;
+        const bool shown = withHelp([&] { tick(); }, [&](FieldHelp &help) {
+            ui::testing::settle();
+            rows = helpRows(help);
+            picture(mode == vybDefault ? u"ctlVyDataReference-help-grid.png"_s : u"ctlVyDataReference-help-list.png"_s);
+        });
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(rows.size(), 4) << "the descriptions holding an A";
+        next->setFocus();
+        ui::testing::settle();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataReferenceBox, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
