@@ -5,7 +5,6 @@
 
 #include "kestrel_forms/reports/modCustomReport.h"
 
-#include "kestrel_forms/common/NotAvailable.h"
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/entry/clsDataForm.h"
@@ -621,12 +620,6 @@ void ReportProfilesTable::setMaker(Maker m) { maker() = std::move(m); }
 std::shared_ptr<itfDefTable> ReportProfilesTable::Create(const QString &p_strTableName)
 {
     return maker() ? maker()(p_strTableName) : nullptr;
-}
-
-void frmCustomReportSetting::EditSetting(QWidget *, std::shared_ptr<clsDatabase>, std::shared_ptr<clsConnection>,
-                                         QString &, bool &, bool &, QString &)
-{
-    raiseNotAvailable(QStringLiteral("frmCustomReportSetting"), QStringLiteral("EditSetting"));
 }
 
 } // namespace kforms

@@ -3,7 +3,7 @@
 // poppler's pdftotext; copies, row limits, the refusals and the scripts'
 // errors.
 
-#include "BrowserArchive.h"
+#include "ReportArchive.h"
 
 #include "kestrel_forms/reports/modCustomReport.h"
 
@@ -16,41 +16,7 @@
 
 namespace {
 
-using kftest::tblCategorie;
-
-class tblProspetti final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override
-    {
-        identity.setTableName(QStringLiteral("TabProspettiStampa"));
-        identity.setDescription(QStringLiteral("Prospetti di Stampa"));
-    }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
-    {
-        for (const char *c : {"NomeTabellaOrigine", "NomeReference", "NomeProspetto", "NomeGruppo", "NomeStampante"})
-            tblCategorie::optional(col, c, krxdText, 64);
-        tblCategorie::optional(col, "RichiediSelezioneStampante", krxdBoolean);
-        tblCategorie::optional(col, "NumeroColonne", krxdInteger);
-        for (const char *c : {"AltezzaModulo", "LarghezzaModulo", "MargineSuperiore", "MargineSinistro",
-                              "MargineSuperioreRighe", "MargineInferioreRighe", "AltezzaRigheDettaglio"})
-            tblCategorie::optional(col, c, krxdSingle);
-        tblCategorie::optional(col, "ImmagineSfondo", krxdText, 255);
-        tblCategorie::optional(col, "MargineInferioreSfondo", krxdSingle);
-        tblCategorie::optional(col, "OrientamentoOrizzontale", krxdBoolean);
-        tblCategorie::optional(col, "IstruzioniStampa", krxdLargeText);
-        tblCategorie::optional(col, "NumeroCopie", krxdInteger);
-    }
-};
-
-class ReportDefinition final : public itfDefDatabase {
-public:
-    void Define(clsDefTables &tables) override
-    {
-        tables.Add(std::make_shared<tblCategorie>());
-        tables.Add(std::make_shared<kftest::tblArticoli>());
-        tables.Add(std::make_shared<tblProspetti>());
-    }
-};
+using kftest::ReportDefinition;
 
 // Ten rows of 5 mm per module of 140 mm: two modules on the first A4 page,
 // the third on the second. The mask numbers the module and, at the end,
