@@ -4,7 +4,6 @@
 
 #include "kestrel_forms/reports/frmCustomReportSetting.h"
 
-#include "kestrel_forms/common/NotAvailable.h"
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/reports/modCustomReport.h"
 
@@ -210,7 +209,7 @@ frmCustomReportSetting::frmCustomReportSetting(QWidget *owner) : ui::Form(owner)
                              txtReportLeft, txtReportRowsDim, txtReportRowsTop, txtReportRowsBottom})
         connect(b, &ui::MaskEdBox::Change, this, &frmCustomReportSetting::markChanged);
     connect(txtBackImage, &QLineEdit::textChanged, this, &frmCustomReportSetting::markChanged);
-    connect(txtVBScript, &ui::MultiLineTextBox::Change, this, &frmCustomReportSetting::markChanged);
+    makeEditor();
     auto click = [this](const char *name, void (frmCustomReportSetting::*handler)()) {
         connect(ui::control<vy::ctlVyCommand>(this, name), &vy::ctlVyCommand::Click, this, handler);
     };
@@ -223,23 +222,12 @@ frmCustomReportSetting::frmCustomReportSetting(QWidget *owner) : ui::Form(owner)
     connect(ui::control<vy::ctlVyCommand>(this, "cmdTest"), &vy::ctlVyCommand::Click, this, [this] { tryProfile(false); });
     connect(ui::control<vy::ctlVyCommand>(this, "cmdPreview"), &vy::ctlVyCommand::Click, this, [this] { tryProfile(true); });
     connect(ui::control<vy::ctlVyCommand>(this, "cmdCancel"), &vy::ctlVyCommand::Click, this, [this] { Unload(); });
-    // The script editor's insertion menus come with the editor itself.
-    for (const char *menu : {"cmdInstruction", "cmdField"}) {
-        connect(ui::control<vy::ctlVyCommand>(this, menu), &vy::ctlVyCommand::Click, this, [menu] {
-            try {
-                raiseNotAvailable(QStringLiteral("frmCustomReportSetting"), QString::fromLatin1(menu));
-            } catch (const com::ComError &e) {
-                modForm::ShowError(e);
-            }
-        });
-    }
     connect(ui::control<ui::CommandButton>(this, "cmdSelBackImage"), &ui::CommandButton::Click, this,
             &frmCustomReportSetting::cmdSelBackImage_Click);
     connect(ui::control<ui::CommandButton>(this, "cmdPrnSetting"), &ui::CommandButton::Click, this,
             &frmCustomReportSetting::cmdPrnSetting_Click);
 }
 
-frmCustomReportSetting::~frmCustomReportSetting() = default;
 
 void frmCustomReportSetting::EditSetting(QWidget *p_objParentForm, std::shared_ptr<clsDatabase> p_objDatabase,
                                          std::shared_ptr<clsConnection> p_objConnection, QString &p_strOnlyTableList,

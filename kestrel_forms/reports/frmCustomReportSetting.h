@@ -62,6 +62,11 @@ public:
     void SelectReportGroup(const QString &group);
     void FindInScript(const QString &text, bool afterSelection);
     bool changed() const { return m_blnChanged; }
+    /// "ds", "dsRow" or empty: the data object of the hook around the caret.
+    QString GetDataObjectName() const;
+    /// Types `text` at the caret in place of the selection, `backspaces`
+    /// characters before the caret removed first.
+    void TypeScriptText(const QString &text, int backspaces = 0);
 
 protected:
     void Form_Load() override;
@@ -80,6 +85,10 @@ private:
     void exportScript();
     void importScript();
     void markChanged() { m_blnChanged = true; }
+    class Editor;
+    friend class Editor;
+    void makeEditor();
+    std::unique_ptr<Editor> m_editor;
 
     void cbTableSel_Click();
     void cbReportName_Click();

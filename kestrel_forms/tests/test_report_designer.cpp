@@ -20,7 +20,9 @@
 #include "ui/plain/TextBoxes.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -53,6 +55,11 @@ protected:
         return *designer;
     }
     template <class T> T *the(const char *name) { return ui::control<T>(designer, name); }
+    // Lets the operations the menus asked for run, one after the other.
+    static void settle()
+    {
+        for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    }
     void click(const char *button) { emit the<vy::ctlVyCommand>(button)->Click(); }
 
     QPointer<frmCustomReportSetting> designer;
@@ -198,6 +205,45 @@ TEST_P(ReportDesigner, ThePreviewShowsTheFirstModuleWithItsAreasFramed)
     for (int dx = -1; dx <= 1; ++dx) red = red || first.pixelColor(x + dx, y) == QColor(Qt::red);
     EXPECT_TRUE(red);
     EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+TEST_P(ReportDesigner, TheInsertionMenusTypeCallsOfThePageObjectAndTheData)
+{
+    open();
+    auto *script = the<ui::MultiLineTextBox>("txtVBScript");
+    script->setText(QStringLiteral("Function PrintReportRow(dsRow, prn, nRow)\r\n  \r\nEnd Function\r\n"));
+    script->setFocus();
+    QTextCursor c = script->textCursor();
+    c.setPosition(int(script->toPlainText().indexOf(QStringLiteral("\n  ")) + 3));
+    script->setTextCursor(c);
+    EXPECT_EQ(designer->GetDataObjectName(), QStringLiteral("dsRow"));
+
+    // "prn." opens the page object's instructions.
+    popups->choose(QStringLiteral(" - Stampa Testo"));
+    QTest::keyClicks(script, QStringLiteral("prn."));
+    settle();
+    // The data object and a point open the data instructions; "ColValue("
+    // then opens the columns.
+    QTest::keyClicks(script, QStringLiteral(": x = "));
+    popups->choose(QStringLiteral(" * Contenuto Campo ()"));
+    popups->choose(QStringLiteral("* Codice"));
+    QTest::keyClicks(script, QStringLiteral("dsRow."));
+    settle();
+    // A reference chosen among the columns' references chains GetReference
+    // and opens its own columns.
+    QTest::keyClicks(script, QStringLiteral(": y = "));
+    popups->choose(QStringLiteral(" * Contenuto Campo ()"));
+    popups->choose(QStringLiteral("> Categoria"));
+    popups->choose(QStringLiteral("* Descrizione"));
+    QTest::keyClicks(script, QStringLiteral("dsRow."));
+    settle();
+
+    EXPECT_EQ(script->toPlainText().section(QLatin1Char('\n'), 1, 1),
+              QStringLiteral("  prn.TxtOut nY, nX, \"testo\", nWrapLen, bMantainOriginalWrap, nMaxWrapHeight, bCenter"
+                             ": x = dsRow.ColValue(\"Codice\"): y = dsRow.GetReference(\"Categoria\").ColValue(\"Descrizione\")"));
+    EXPECT_EQ(popups->calls().size(), 6u);
+    EXPECT_TRUE(designer->changed());
+    EXPECT_EQ(the<QLabel>("lblLine")->text(), QStringLiteral("2 / 4"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportDesigner, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
