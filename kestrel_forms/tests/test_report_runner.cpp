@@ -11,8 +11,12 @@
 
 #include "ui/controls/Printing.h"
 
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <zbar.h>
 
 namespace {
 
@@ -38,6 +42,7 @@ struct Word {
     QString text;
     double x, y;   // millimetres from the page's top left
     int page;
+    double xMax = 0, yMax = 0;
 };
 
 std::vector<Word> pdfWords(const QString &pdf)
@@ -47,14 +52,15 @@ std::vector<Word> pdfWords(const QString &pdf)
     p.waitForFinished(30000);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     static const QRegularExpression re(
-        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     std::vector<Word> words;
     int page = 0;
     const double mm = 25.4 / 72;
     for (auto it = re.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         if (m.captured(0).startsWith(QLatin1String("<page"))) ++page;
-        else words.push_back({m.captured(3), m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm, page});
+        else words.push_back({m.captured(5), m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm, page,
+                              m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm});
     }
     return words;
 }
@@ -156,6 +162,160 @@ TEST_P(ReportRunner, ArticlesPrintAtTheirPlacesWithPageBreaksAndTheTotalOnce)
     const Word *rightAligned = find(words, QStringLiteral("R1"));
     ASSERT_NE(rightAligned, nullptr);
     EXPECT_LT(rightAligned->x, 10 + 100);
+}
+
+// What a barcode reader finds on a picture: "TYPE:data" per symbol.
+QStringList decodeBars(const QImage &picture)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray pixels;
+    for (int y = 0; y < grey.height(); ++y) pixels.append(reinterpret_cast<const char *>(grey.constScanLine(y)), grey.width());
+    zbar::ImageScanner scanner;
+    scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
+    zbar::Image image(unsigned(grey.width()), unsigned(grey.height()), "Y800", pixels.constData(),
+                      static_cast<unsigned long>(pixels.size()));
+    scanner.scan(image);
+    QStringList found;
+    for (auto sym = image.symbol_begin(); sym != image.symbol_end(); ++sym)
+        found << QString::fromStdString(sym->get_type_name() + ":" + sym->get_data());
+    found.sort();
+    return found;
+}
+
+// A page of a PDF file as pdftoppm draws it.
+QImage pdfPage(const QString &pdf, int page, const QString &folder)
+{
+    const QString prefix = QDir(folder).filePath(QStringLiteral("pagina"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
+                                         QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    p.waitForFinished(60000);
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// 50 rows of 5 mm per module, one module per A4 page; the mask draws a
+// grey band, a line, a vertical text and, on the first page, the barcodes.
+const QString kThousandScript = QStringLiteral(
+    "Function PrintReportMask(ds, prn, bTotal)\r\n"
+    "  prn.Color = &HC8C8C8\r\n"
+    "  prn.BoxOut 0, 0, 8, 190, True, False\r\n"
+    "  prn.Color = 0\r\n"
+    "  prn.LineOut 18, 0, 18, 190\r\n"
+    "  prn.TxtOutV 150, 180, \"VERTICALE\", True, False\r\n"
+    "  If prn.ReportModuleCount = 0 Then\r\n"
+    "    prn.BarcodeEANOut 1, 40, 6, 0.33, \"4006381333931\"\r\n"
+    "    prn.Barcode128bOut 1, 100, 6, 0.33, \"ART-0042\"\r\n"
+    "  End If\r\n"
+    "  If bTotal Then prn.TxtOut 262, 0, \"Totale \" & CLng(prn.Nums(\"tot\") * 100)\r\n"
+    "  PrintReportMask = True\r\n"
+    "End Function\r\n"
+    "Function PrintReportRow(dsRow, prn, nRow)\r\n"
+    "  prn.TxtOut 0, 0, dsRow.ColValue(\"Codice\")\r\n"
+    "  prn.TxtOutR 0, 100, CStr(CLng(dsRow.ColValue(\"Prezzo\") * 100))\r\n"
+    "  prn.Nums(\"tot\") = prn.Nums(\"tot\") + dsRow.ColValue(\"Prezzo\")\r\n"
+    "  PrintReportRow = True\r\n"
+    "End Function\r\n");
+
+TEST_P(ReportRunner, AThousandArticlesPrintAtTheirPlacesWithTheMaskAndBarcodes)
+{
+    fillArticles(1000);
+    addProfile(QStringLiteral("Listino"), kThousandScript);
+    auto profiles = table("TabProspettiStampa")->GetDataSource(cn, QStringLiteral("1=1"));
+    profiles->setColValue(com::Variant(QStringLiteral("AltezzaModulo")), com::Variant(277.0f));
+    profiles->setColValue(com::Variant(QStringLiteral("MargineInferioreRighe")), com::Variant(270.0f));
+    profiles->UpdateRow();
+
+    EXPECT_TRUE(print(openArticles()));
+
+    ASSERT_EQ(printers->jobs().size(), 1);
+    const auto words = pdfWords(printers->jobs().front());
+    int lastPage = 0, totals = 0;
+    for (const Word &w : words) {
+        lastPage = std::max(lastPage, w.page);
+        if (w.text == QLatin1String("Totale")) {
+            ++totals;
+            EXPECT_EQ(w.page, 20) << "the total closes the last page";
+        }
+    }
+    EXPECT_EQ(lastPage, 20);
+    EXPECT_EQ(totals, 1);
+    // Prices (n mod 1000) / 4: 0,25 .. 249,75, then 0; their sum 499500 / 4
+    // = 124.875,00, in cents.
+    EXPECT_NE(find(words, QStringLiteral("12487500")), nullptr);
+    for (int n : {1, 50, 51, 777, 1000}) {
+        SCOPED_TRACE(n);
+        const Word *code = find(words, QStringLiteral("ART%1").arg(n, 6, 10, QLatin1Char('0')));
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(code->page, (n - 1) / 50 + 1);
+        EXPECT_NEAR(code->x, 10, 0.3);
+        EXPECT_NEAR(code->y, 10 + 20 + 5 * ((n - 1) % 50), 0.3);
+        // The cents end at 100 mm, on the same line.
+        const QString cents = QString::number((n % 1000) * 25);
+        bool found = false;
+        for (const Word &w : words) {
+            if (w.text == cents && w.page == code->page && std::abs(w.y - code->y) < 0.3) {
+                EXPECT_NEAR(w.xMax, 10 + 100, 0.3);
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << cents.toStdString();
+    }
+    const Word *vertical = find(words, QStringLiteral("VERTICALE"));
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_GT(vertical->yMax - vertical->y, 4 * (vertical->xMax - vertical->x)) << "turned a quarter";
+
+    const QImage first = pdfPage(printers->jobs().front(), 1, folder.path());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(decodeBars(first), (QStringList{"CODE-128:ART-0042", "EAN-13:4006381333931"}));
+    const auto px = [](double mm) { return int(mm / 25.4 * 300); };
+    EXPECT_EQ(first.pixelColor(px(170), px(14)), QColor(200, 200, 200)) << "the grey band";
+    EXPECT_EQ(first.pixelColor(px(50), px(28)).lightness() < 100, true) << "the line under the band";
+}
+
+TEST_P(ReportRunner, LabelsFillThreeColumnsAndEachCopyStartsAgain)
+{
+    fillArticles(7);
+    addProfile(QStringLiteral("Etichette"),
+               QStringLiteral("Function PrintReportMask(ds, prn, bTotal)\r\n  PrintReportMask = True\r\nEnd Function\r\n"
+                              "Function PrintReportRow(dsRow, prn, nRow)\r\n"
+                              "  prn.Nums(\"n\") = prn.Nums(\"n\") + 1\r\n"
+                              "  prn.TxtOut 2, 3, dsRow.ColValue(\"Codice\") & \"-\" & prn.Nums(\"n\") & \"-\" & "
+                              "prn.ReportModuleCount\r\n"
+                              "  prn.NextReportModule\r\n"
+                              "  PrintReportRow = True\r\n"
+                              "End Function\r\n"),
+               2);
+    auto profiles = table("TabProspettiStampa")->GetDataSource(cn, QStringLiteral("1=1"));
+    const std::pair<const char *, float> layout[] = {{"NumeroColonne", 3}, {"AltezzaModulo", 37}, {"LarghezzaModulo", 70},
+                                                     {"MargineSuperiore", 0}, {"MargineSinistro", 0},
+                                                     {"MargineSuperioreRighe", 0}, {"MargineInferioreRighe", 37}};
+    for (const auto &[column, value] : layout)
+        profiles->setColValue(com::Variant(QString::fromLatin1(column)), com::Variant(value));
+    profiles->UpdateRow();
+
+    EXPECT_TRUE(print(openArticles(), QStringLiteral("Etichette")));
+
+    const auto words = pdfWords(printers->jobs().front());
+    // Copy 1 then copy 2 on the same sheet: the second goes on from the next
+    // place, its variables reset and its modules counted from 0 again.
+    struct Label {
+        const char *text;
+        double x1, y1, x2, y2;   // the first copy's place, the second's
+    };
+    const Label labels[] = {{"ART000001-1-0", 3, 2, 73, 76},    {"ART000002-2-1", 73, 2, 143, 76},
+                            {"ART000003-3-2", 143, 2, 3, 113},  {"ART000004-4-3", 3, 39, 73, 113},
+                            {"ART000007-7-6", 3, 76, 73, 150}};
+    for (const Label &l : labels) {
+        std::vector<const Word *> seen;
+        for (const Word &w : words)
+            if (w.text == QLatin1String(l.text)) seen.push_back(&w);
+        ASSERT_EQ(seen.size(), 2u) << l.text << ": once per copy";
+        EXPECT_NEAR(seen[0]->x, l.x1, 0.3) << l.text;
+        EXPECT_NEAR(seen[0]->y, l.y1, 0.3) << l.text;
+        EXPECT_NEAR(seen[1]->x, l.x2, 0.3) << l.text;
+        EXPECT_NEAR(seen[1]->y, l.y2, 0.3) << l.text;
+    }
 }
 
 TEST_P(ReportRunner, CopiesAndRowLimits)
