@@ -361,6 +361,57 @@ TEST_P(ReportRunner, CopiesAndRowLimits)
     }
 }
 
+TEST_P(ReportRunner, ThePrintDialogAndTheCopiesPrompt)
+{
+    fillArticles(3);
+    addProfile(QStringLiteral("Scelta"), kListScript, 1, QString());
+    auto profiles = table("TabProspettiStampa")->GetDataSource(cn, QStringLiteral("1=1"));
+    profiles->setColValue(com::Variant(QStringLiteral("RichiediSelezioneStampante")), com::Variant(true));
+    profiles->UpdateRow();
+    struct Case {
+        QStringList answers;
+        int32_t maxRow;
+        bool printed;
+        int copies;   // 0: not counted
+    };
+    const Case cases[] = {
+        {{"0", "10000", "3a", "2"}, 0, true, 2},   // asked again until a number of 1 to 9999
+        {{"1"}, 0, true, 1},
+        {{"9999"}, 1, true, 0},                    // the first row is enough to see it taken
+        {{""}, 0, false, 0},                       // an empty answer prints nothing
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answers.join(QLatin1Char(',')).toStdString());
+        prompts->clear();
+        prompts->answerPrinterDialog({true, QStringLiteral("Ufficio"), 1});
+        for (const QString &a : c.answers) prompts->answerInputBox(a);
+        const qsizetype jobs = printers->jobs().size();
+
+        const bool result = print(openArticles(), QStringLiteral("Scelta"), c.maxRow);
+
+        ASSERT_EQ(prompts->printerDialogs().size(), 1u);
+        EXPECT_EQ(prompts->printerDialogs().front().title, QStringLiteral("Selezione stampante"));
+        EXPECT_EQ(prompts->printerDialogs().front().flags, 262209);
+        ASSERT_EQ(prompts->inputBoxes().size(), size_t(c.answers.size()));
+        EXPECT_EQ(prompts->inputBoxes().front().prompt, QStringLiteral("IMPOSTARE IL NUMERO DI COPIE:\r\r(min 1, max 9999)"));
+        EXPECT_EQ(prompts->inputBoxes().front().title, QStringLiteral("Ufficio"));
+        EXPECT_EQ(result, c.printed && c.maxRow == 0);
+        EXPECT_EQ(printers->jobs().size() > jobs, c.printed);
+        if (c.copies > 0) {
+            QSet<QString> copies;
+            for (const Word &w : pdfWords(printers->jobs().back()))
+                if (w.text.startsWith(QLatin1String("Modulo"))) copies.insert(w.text);
+            EXPECT_EQ(copies.size(), c.copies);
+        }
+    }
+
+    // Cancelling the print dialog prints nothing.
+    prompts->clear();
+    const qsizetype jobs = printers->jobs().size();
+    EXPECT_FALSE(print(openArticles(), QStringLiteral("Scelta")));
+    EXPECT_EQ(printers->jobs().size(), jobs);
+}
+
 TEST_P(ReportRunner, RefusalsSayWhyAndPrintNothing)
 {
     // No rows.
