@@ -31,6 +31,27 @@ public:
     }
 };
 
+/// Price lists: documents whose rows are articles and categories (two
+/// multiple references), with notes and a printed flag.
+class tblListini final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Listini"));
+        identity.setDescription(QStringLiteral("Listini di vendita"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
+    {
+        tblCategorie::optional(col, "Codice", krxdText, 10);
+        tblCategorie::optional(col, "Note", krxdText, 200);
+        tblCategorie::optional(col, "Stampato", krxdBoolean);
+        ref.Add(QStringLiteral("RigheArticoli"), QStringLiteral("Articoli"), true, false, QStringLiteral("Codice"),
+                QStringLiteral("Descrizione"));
+        ref.Add(QStringLiteral("RigheCategorie"), QStringLiteral("Categorie"), true, false, QStringLiteral("Codice"),
+                QStringLiteral("Descrizione"));
+    }
+};
+
 class ReportDefinition final : public itfDefDatabase {
 public:
     void Define(clsDefTables &tables) override
@@ -38,6 +59,7 @@ public:
         tables.Add(std::make_shared<tblCategorie>());
         tables.Add(std::make_shared<kftest::tblArticoli>());
         tables.Add(std::make_shared<tblProspetti>());
+        tables.Add(std::make_shared<tblListini>());
     }
 };
 

@@ -412,6 +412,135 @@ TEST_P(ReportRunner, ThePrintDialogAndTheCopiesPrompt)
     EXPECT_EQ(printers->jobs().size(), jobs);
 }
 
+// A selection as the runner takes it: a grid's selected bookmarks
+// ("SelBookmarks", items from 0) or row identifiers (items from 1).
+class Selection final : public com::Dispatchable<Selection> {
+public:
+    static const com::DispatchTable<Selection> &dispatchTable()
+    {
+        static const auto t = com::DispatchTable<Selection>(QStringLiteral("Collection"))
+                                  .property(QStringLiteral("Count"), &Selection::Count)
+                                  .property(QStringLiteral("Item"), &Selection::Item);
+        return t;
+    }
+    Selection(QString type, std::vector<com::Variant> items, int base)
+        : m_type(std::move(type)), m_items(std::move(items)), m_base(base)
+    {
+    }
+    QString typeName() const override { return m_type; }
+    int32_t Count() const { return int32_t(m_items.size()); }
+    com::Variant Item(int32_t index) const { return m_items.at(size_t(index - m_base)); }
+
+private:
+    QString m_type;
+    std::vector<com::Variant> m_items;
+    int m_base;
+};
+
+const QString kRowsScript = QStringLiteral(
+    "Function PrintReportMask(ds, prn, bTotal)\r\n  PrintReportMask = True\r\nEnd Function\r\n"
+    "Function PrintReportRow(dsRow, prn, nRow)\r\n"
+    "  prn.TxtOut 0, 0, nRow & \":\" & prn.DataReferenceName & \":\" & dsRow.ColValue(\"Codice\")\r\n"
+    "  PrintReportRow = True\r\n"
+    "End Function\r\n"
+    "Function PrintNoteRow(sNoteRow, ds, prn, nRow)\r\n"
+    "  prn.TxtOut 0, 0, nRow & \":N:\" & sNoteRow\r\n"
+    "  PrintNoteRow = True\r\n"
+    "End Function\r\n");
+
+// The texts of a printout from top to bottom.
+QStringList printedLines(const QString &pdf)
+{
+    auto words = pdfWords(pdf);
+    std::stable_sort(words.begin(), words.end(),
+                     [](const Word &a, const Word &b) { return a.page != b.page ? a.page < b.page : a.y < b.y - 0.1; });
+    QStringList out;
+    for (const Word &w : words) out << w.text;
+    return out;
+}
+
+TEST_P(ReportRunner, SelectionsPrintTheirRowsInTheirOrder)
+{
+    fillArticles(6);
+    addProfile(QStringLiteral("Righe"), kRowsScript);
+    auto rows = openArticles();
+    std::vector<com::Variant> bookmarks, oids;
+    for (int n : {2, 5}) {
+        rows->MoveToRowOID(rows->RowOID());
+        rows->RowFirst();
+        for (int i = 1; i < n; ++i) rows->RowNext();
+        bookmarks.push_back(rows->Bookmark());
+    }
+    for (int n : {3, 1}) {
+        rows->RowFirst();
+        for (int i = 1; i < n; ++i) rows->RowNext();
+        oids.push_back(rows->RowOID());
+    }
+    struct Case {
+        const char *type;
+        std::vector<com::Variant> items;
+        int base;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"SelBookmarks", bookmarks, 0, {"1::ART000002", "2::ART000005"}},
+        {"Collection", oids, 1, {"1::ART000003", "2::ART000001"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        com::Variant selection(com::DispatchPtr(std::make_shared<Selection>(QString::fromLatin1(c.type), c.items, c.base)));
+        QString name = QStringLiteral("Righe"), printer;
+        EXPECT_TRUE(modCustomReport::PrintCustomReport(nullptr, rows, nullptr, {}, name, 0, false, 0, {}, &selection,
+                                                       {}, {}, nullptr, false, printer, false));
+        EXPECT_EQ(printedLines(printers->jobs().back()), c.lines);
+    }
+}
+
+TEST_P(ReportRunner, ADocumentPrintsEveryReferenceItsNotesAndAsksWhetherItWasPrinted)
+{
+    fillArticles(2);
+    addProfile(QStringLiteral("Documento"), kRowsScript);
+    auto profiles = table("TabProspettiStampa")->GetDataSource(cn, QStringLiteral("1=1"));
+    profiles->setColValue(com::Variant(QStringLiteral("NomeTabellaOrigine")), com::Variant(QStringLiteral("Listini")));
+    profiles->setColValue(com::Variant(QStringLiteral("NomeReference")), com::Variant(QStringLiteral("[ tutti i riferimenti ]")));
+    profiles->UpdateRow();
+    auto document = table("Listini")->GetDataSource(cn, QStringLiteral("1=0"));
+    document->AddRow({{QStringLiteral("Codice"), com::Variant(QStringLiteral("L1"))},
+                      {QStringLiteral("Note"), com::Variant(QStringLiteral("uno\r\ndue"))},
+                      {QStringLiteral("Stampato"), com::Variant(false)}});
+    document = table("Listini")->GetDataSource(cn, QStringLiteral("1=1"));
+    document->SetReference(QStringLiteral("RigheArticoli"), openArticles());
+    document->SetReference(QStringLiteral("RigheCategorie"), table("Categorie")->GetDataSource(cn, QStringLiteral("1=1")));
+    document->UpdateRow();
+    document = table("Listini")->GetDataSource(cn, QStringLiteral("1=1"));
+    auto printDocument = [&] {
+        QString name, printer;
+        return modCustomReport::PrintCustomReport(nullptr, document, nullptr, {}, name, 0, false, 0,
+                                                  QStringLiteral("Note"), nullptr, {}, QStringLiteral("Stampato"),
+                                                  nullptr, false, printer, false);
+    };
+    prompts->answerMsgBox(ui::vbYes);
+
+    EXPECT_TRUE(printDocument());
+
+    EXPECT_EQ(printedLines(printers->jobs().back()),
+              (QStringList{"1:RigheArticoli:ART000001", "2:RigheArticoli:ART000002", "3:RigheCategorie:GEN",
+                           "4:N:uno", "5:N:due"}));
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes().back().prompt,
+              QStringLiteral("STAMPATO CORRETTAMENTE ?\r\rNOTA: confermare solo se si considera completata la fase di stampa."));
+    EXPECT_TRUE(table("Listini")->GetDataSource(cn, QStringLiteral("1=1"))->ColValueBool(com::Variant(QStringLiteral("Stampato"))));
+
+    // Printed already: the question, and No prints nothing.
+    document = table("Listini")->GetDataSource(cn, QStringLiteral("1=1"));
+    const qsizetype jobs = printers->jobs().size();
+    prompts->answerMsgBox(ui::vbNo);
+    EXPECT_FALSE(printDocument());
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, QStringLiteral("LA STAMPA RISULTA GIA' COMPLETATA...\r\rCONTINUARE ?"));
+    // The printer was prepared before the question; no page reached it.
+    for (qsizetype i = jobs; i < printers->jobs().size(); ++i) EXPECT_FALSE(QFileInfo::exists(printers->jobs()[i]));
+}
+
 TEST_P(ReportRunner, RefusalsSayWhyAndPrintNothing)
 {
     // No rows.
