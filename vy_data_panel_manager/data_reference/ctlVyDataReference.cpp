@@ -7,6 +7,7 @@
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
 #include "vy_data_panel_manager/data_reference/inputLayout.h"
+#include "vy_data_panel_manager/support/controlFrame_p.h"
 
 #include "forms_common/frmFieldHelp.h"
 #include "forms_common/itfKestrelForms.h"
@@ -56,56 +57,7 @@ const ui::ControlDesign kControls[] = {
      {.Font = {"Times New Roman", 9.75}, .Visible = false, .TabStop = false, .BackColor = 0x00E0E0E0}},
 };
 
-QString plainTypeName(const QObject *o)
-{
-    QString name = QString::fromLatin1(o->metaObject()->className());
-    const auto colons = name.lastIndexOf(QStringLiteral("::"));
-    return colons < 0 ? name : name.mid(colons + 2);
-}
-
-// The runtime's names of Qt's own kinds, as the skip list spells them.
-QString kindName(const QObject *o)
-{
-    if (qobject_cast<const QLineEdit *>(o)) return QStringLiteral("TextBox");
-    return plainTypeName(o);
-}
-
-void applyColors(QWidget *w, int32_t fore, int32_t back)
-{
-    QPalette p = w->palette();
-    if (const auto c = ui::translateColor(ui::OleColor(fore))) p.setColor(QPalette::Text, *c);
-    if (const auto c = ui::translateColor(ui::OleColor(back))) p.setColor(QPalette::Base, *c);
-    w->setPalette(p);
-}
-
-bool readTextBool(const ui::PropertyBag &bag, const char *key, bool fallback)
-{
-    const com::Variant v = bag.ReadProperty(QString::fromLatin1(key), com::Variant(fallback ? 1 : 0));
-    try {
-        if (v.isNullish()) return fallback;
-        return ::modOSWinUtil::TextToBoolean(v.toString());
-    } catch (const com::ComError &) {
-        return fallback;
-    }
-}
-
 } // namespace
-
-kforms::frmFieldHelp &libraryFieldHelp()
-{
-    static QPointer<kforms::frmFieldHelp> help;
-    if (!help) {
-        help = new kforms::frmFieldHelp;
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, help, &QObject::deleteLater);
-    }
-    return *help;
-}
-
-void showControlError(const QString &context, const com::ComError &e)
-{
-    ui::MsgBox(context.isEmpty() ? e.description() : context + QStringLiteral(": ") + e.description(), ui::vbOKOnly);
-}
 
 // ---- construction ---------------------------------------------------------------------
 

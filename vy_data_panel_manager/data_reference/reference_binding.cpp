@@ -32,14 +32,6 @@
 
 namespace vy {
 
-bool connectionQuerying(const std::shared_ptr<clsDataSource> &ds)
-{
-    const auto cn = ds ? ds->Connection() : nullptr;
-    return cn && cn->Querying();
-}
-
-QString rightTrimmed(const QString &text) { return vb::RTrim(com::Variant(text)).toString(); }
-
 namespace {
 
 

@@ -7,6 +7,7 @@
 // (reference_keys.cpp).
 
 #include "vy_data_panel_manager/ctlVyDataReference.h"
+#include "vy_data_panel_manager/support/controlFrame_p.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -38,16 +39,6 @@ class TimerControl;
 namespace vy {
 
 class ctlVyCommand;
-
-/// The field help pop-up of this library: one for all its boxes.
-kforms::frmFieldHelp &libraryFieldHelp();
-/// The container's connection is running a query.
-bool connectionQuerying(const std::shared_ptr<clsDataSource> &ds);
-/// The text without its trailing blanks.
-QString rightTrimmed(const QString &text);
-/// The box's own message for an error: the context, or the description
-/// when there is none.
-void showControlError(const QString &context, const com::ComError &e);
 
 class ctlVyDataReference::Impl {
 public:
