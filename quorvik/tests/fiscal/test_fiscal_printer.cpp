@@ -1,6 +1,7 @@
 #include "quorvik/fiscal/FiscalDriverError.h"
 #include "quorvik/fiscal/FiscalPrinterParam.h"
 #include "quorvik/fiscal/FiscalPrompts.h"
+#include "quorvik/fiscal/FiscalReceipt.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/printf/clsRCHPrintf.h"
 #include "quorvik/fiscal/serial/MSComm.h"
@@ -11,6 +12,7 @@
 #include "testing/ScopedEnvironment.h"
 
 #include "com/ComError.h"
+#include "database/clsDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -168,5 +170,51 @@ TEST(FiscalText, MinorUnitAmountsInTheirThreeForms)
         EXPECT_EQ(MinorUnitAmount(c.amount, c.decimals, MinorUnitForm::Plain), QString::fromLatin1(c.plain)) << c.amount;
         EXPECT_EQ(MinorUnitAmount(c.amount, c.decimals, MinorUnitForm::EightDigits), QString::fromLatin1(c.eight));
         EXPECT_EQ(MinorUnitAmount(c.amount, c.decimals, MinorUnitForm::TenDigits), QString::fromLatin1(c.ten));
+    }
+}
+
+TEST(FiscalText, ReceiptLinesOfArticleAndFreeRows)
+{
+    const ReceiptRounding cents = [](double a) {
+        return clsDatabase::RoundCurrencyToDecimals(com::Currency::fromDouble(a), 2).toDouble();
+    };
+    struct Case {
+        const char *name;
+        bool free;
+        bool conversion;
+        bool discounts;
+        double amount, quantity, discount, before;
+        ReceiptLine line;
+    };
+    const QString pane = QStringLiteral("PANE");
+    const Case cases[] = {
+        // 10.00 / 3 = 3.33, and 3 x 3.33 = 9.99: the whole amount with its quantity.
+        {"3 on 10.00", false, false, true, 10.00, 3, 0, 0, {10.00, 1, QStringLiteral("3x PANE"), 2, 0, 0}},
+        {"2 on 5.00", false, false, true, 5.00, 2, 0, 0, {2.50, 2, pane, 2, 0, 0}},
+        {"a weight", false, false, true, 5.00, 0.5, 0, 0, {5.00, 1, pane, 2, 0, 0}},
+        {"120 pieces", false, false, true, 120.00, 120, 0, 0, {120.00, 1, QStringLiteral("120x PANE"), 2, 0, 0}},
+        {"no quantity", false, false, true, 4.00, 0, 0, 0, {4.00, 1, pane, 2, 0, 0}},
+        {"a return", false, false, true, -5.00, -2, 0, 0, {2.50, -2, pane, 2, 0, 0}},
+        {"conversion on", false, true, true, 5.00, 2, 0, 0, {5.00, 1, QStringLiteral("2x PANE"), 2, 0, 0}},
+        {"a discount", false, false, true, 9.00, 1, 10, 10.00, {9.00, 1, pane, 2, 10, 10.00}},
+        {"discounts not sent", false, false, false, 9.00, 1, 10, 10.00, {9.00, 1, pane, 2, 0, 0}},
+        // Free rows have no exact-product test and no quantity prefix.
+        {"free 3 on 10.00", true, false, true, 10.00, 3, 0, 0, {3.33, 3, pane, 2, 0, 0}},
+        {"free 120", true, false, true, 120.00, 120, 0, 0, {120.00, 1, pane, 2, 0, 0}},
+        {"free conversion on", true, true, true, 5.00, 2, 0, 0, {5.00, 1, pane, 2, 0, 0}},
+        {"free rounding", true, false, true, 10.005, 1, 0, 0, {10.01, 1, pane, 2, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        FiscalPrinterParam settings;
+        settings.CurrencyConversion = c.conversion;
+        settings.SendDiscount = c.discounts;
+        const ReceiptLine line = c.free
+            ? FreeReceiptLine({c.amount, c.quantity, pane, 2}, settings, cents)
+            : ArticleReceiptLine({c.amount, c.quantity, pane, c.discount, c.before, 2}, settings, cents);
+        EXPECT_EQ(line.price, c.line.price) << c.name;
+        EXPECT_EQ(line.count, c.line.count) << c.name;
+        EXPECT_EQ(line.description, c.line.description) << c.name;
+        EXPECT_EQ(line.discount, c.line.discount) << c.name;
+        EXPECT_EQ(line.originalPrice, c.line.originalPrice) << c.name;
     }
 }
