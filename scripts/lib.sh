@@ -13,7 +13,7 @@ QUORVIK_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   libsqlite3-dev libxml2-dev libxlsxwriter-dev zlib1g-dev
   unixodbc-dev odbcinst odbc-mariadb mariadb-server
-  socat poppler-utils
+  poppler-utils libzbar-dev socat
 )
 # What scripts/screenshots adds: a virtual X server for pictures of windows
 # as a person sees them.

@@ -37,11 +37,6 @@ const QString kPrefix = QStringLiteral("FP_REQUEST_");
 
 QString pathOf(const QString &folder, const QString &fileName) { return QDir(folder).filePath(fileName); }
 
-void call(const std::function<void(const QString &)> &hook, const QString &text)
-{
-    if (hook) hook(text);
-}
-
 [[noreturn]] void raiseFileError(const QString &path)
 {
     throw com::ComError(com::vbErrPermissionDenied, kProductName, com::errorText(com::vbErrPermissionDenied) + QStringLiteral(": ") + path);
@@ -99,7 +94,7 @@ bool QueueNetworkReceiptRequest(const QString &folder, const QString &operatorNa
         file.write(vb::toAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
         file.close();
 
-        call(window.show, QStringLiteral("Richiesta di emissione scontrino in rete da altro computer..."));
+        window.showText(QStringLiteral("Richiesta di emissione scontrino in rete da altro computer..."));
         while (QFile::exists(path)) {
             if (window.progress && !window.progress()) break;
             waitProcessingEvents(kRequestPollMs);
@@ -141,9 +136,9 @@ bool ServeNetworkReceiptRequest(const QString &folder, bool showMessage, const R
     const QString oidText = lines[4].trimmed();
     if (!vb::IsNumeric(oidText)) return false;
 
-    call(window.status, QStringLiteral("Stampa scontrino in rete..."));
+    window.tellStatus(QStringLiteral("Stampa scontrino in rete..."));
     if (!RemoveRequestFile(folder, fileName)) {
-        call(window.status, QStringLiteral("Stampa scontrino in rete annullata..."));
+        window.tellStatus(QStringLiteral("Stampa scontrino in rete annullata..."));
         return false;
     }
     const auto table = modZentoFormUtility::GetTable(tableName);
@@ -153,7 +148,7 @@ bool ServeNetworkReceiptRequest(const QString &folder, bool showMessage, const R
     sale->RowFirst();
     information.replace(QLatin1Char('\r'), QLatin1Char(' '));
     const bool printed = SendSaleReceipt(sale, showMessage, window);
-    call(window.status, (printed ? QStringLiteral("SCONTRINO STAMPATO [") : QStringLiteral("STAMPA SCONTRINO NON COMPLETATA ["))
+    window.tellStatus((printed ? QStringLiteral("SCONTRINO STAMPATO [") : QStringLiteral("STAMPA SCONTRINO NON COMPLETATA ["))
                             + information + QLatin1Char(']'));
     return printed;
 }

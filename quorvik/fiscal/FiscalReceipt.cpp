@@ -147,11 +147,6 @@ private:
     int m_sent = 0;
 };
 
-void call(const std::function<void(const QString &)> &hook, const QString &text)
-{
-    if (hook) hook(text);
-}
-
 } // namespace
 
 ReceiptLine ArticleReceiptLine(const ArticleRowValues &row, const FiscalPrinterParam &settings,
@@ -214,9 +209,9 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
     };
     bool printed = false;
     try {
-        if (showMessage) call(window.show, QStringLiteral("Emissione scontrino in corso..."));
+        if (showMessage) window.showText(QStringLiteral("Emissione scontrino in corso..."));
         if (fiscalPrinterParam().Type == 99) {
-            call(window.status, QStringLiteral("Emissione scontrino in Rete..."));
+            window.tellStatus(QStringLiteral("Emissione scontrino in Rete..."));
             printed = QueueNetworkReceiptRequest(program().profile.RootDir, program().CurrentOperatorName, *sale,
                                                  sale->RowOID(), window);
         } else {
@@ -227,7 +222,7 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
                 closeWindow();
                 return false;
             }
-            call(window.status, QStringLiteral("Emissione scontrino in ") + printer->FiscalPrinterDescription()
+            window.tellStatus(QStringLiteral("Emissione scontrino in ") + printer->FiscalPrinterDescription()
                                     + QStringLiteral("..."));
             const int16_t decimals = modGlobal::GetCurrencyDecimals();
             for (;;) {

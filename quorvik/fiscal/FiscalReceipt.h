@@ -32,6 +32,15 @@ struct ReceiptWindow {
     std::function<bool()> progress;
     std::function<void()> close;
     std::function<void(const QString &text)> status;
+
+    void showText(const QString &text) const
+    {
+        if (show) show(text);
+    }
+    void tellStatus(const QString &text) const
+    {
+        if (status) status(text);
+    }
 };
 
 /// One line as the driver gets it.

@@ -248,6 +248,8 @@ bool MSComm::waitForInput(int milliseconds)
         QEventLoop loop;
         QTimer deadline;
         deadline.setSingleShot(true);
+        // A coarse timer may fire early; a wait is never shorter than asked.
+        deadline.setTimerType(Qt::PreciseTimer);
         QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
         QObject::connect(&d->port, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
         deadline.start(milliseconds);
@@ -273,7 +275,7 @@ void waitProcessingEvents(int milliseconds)
         return;
     }
     QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
