@@ -46,7 +46,6 @@
 #include <QScreen>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QSystemTrayIcon>
 
 namespace quorvik {
 
@@ -140,15 +139,19 @@ clsOSTNA &frmMain::trayIcon()
 {
     if (!m_tray) {
         m_tray = std::make_unique<clsOSTNA>();
-        m_tray->onShow = [this] {
-            Show();
-            if (WindowState() == ui::vbMinimized) setWindowState(ui::vbNormal);
-            activateWindow();
-        };
+        m_tray->onShow = [this] { BringToFront(); };
         // Its right click opens the window's own pop-up ("&Visualizza", "&Chiudi").
         m_tray->menu = m_frame->menus().menu(u"mnuPopUp"_s);
     }
     return *m_tray;
+}
+
+void frmMain::BringToFront()
+{
+    if (!isVisible()) Show();
+    if (WindowState() == ui::vbMinimized) setWindowState(ui::vbNormal);
+    raise();
+    activateWindow();
 }
 
 frmMemo &frmMain::memoWindow()
@@ -262,7 +265,7 @@ void frmMain::Form_QueryUnload(bool &cancel, int16_t unloadMode)
     if (unloadMode != ui::vbFormControlMenu) return;
     cancel = true;
     // Without a notification area a hidden window could not be found again.
-    if (QSystemTrayIcon::isSystemTrayAvailable() && trayIcon().IconShown()) Hide();
+    if (clsOSTNA::DesktopHasTray() && trayIcon().IconShown()) Hide();
     else setWindowState(ui::vbMinimized);
 }
 

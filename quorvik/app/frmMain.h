@@ -67,6 +67,10 @@ public:
     bool m_blnOptionFormVisible = false;
     /// The notification area's icon of the program.
     clsOSTNA &trayIcon();
+    /// Shows the window, out of the minimised state, in front of the others
+    /// and active: the tray's "&Visualizza", and a second start of the
+    /// program where the desktop has no notification area.
+    void BringToFront();
 
     /// Rebuilds the section tree for the options and the operator's level.
     void SetTreeViewNodes();
