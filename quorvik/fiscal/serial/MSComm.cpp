@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -267,6 +268,8 @@ QString MSComm::portDevice(int16_t number)
     if (!configured.trimmed().isEmpty()) return configured.trimmed();
     return QStringLiteral("/dev/ttyS") + QString::number(number - 1);
 }
+
+bool MSComm::portExists(int16_t number) { return QFile::exists(portDevice(number)); }
 
 void waitProcessingEvents(int milliseconds)
 {

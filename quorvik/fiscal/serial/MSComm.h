@@ -88,6 +88,8 @@ public:
 
     /// The device file of port `number`.
     static QString portDevice(int16_t number);
+    /// True when the device file of port `number` exists.
+    static bool portExists(int16_t number);
 
 private:
     class Impl;

@@ -56,6 +56,9 @@ protected:
     com::Variant m_drinks;
     std::shared_ptr<clsDataSource> m_payment;
     std::deque<int32_t> boxAnswers;
+    // The link names its port in this test's own settings store: tests
+    // that run at once must not open each other's registers.
+    quorviktest::ScopedUserFolders folders;
     qvtest::SerialLink link;
     PrintfPeer peer{link};
 };

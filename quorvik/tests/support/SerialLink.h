@@ -26,7 +26,8 @@ namespace qvtest {
 
 class SerialLink {
 public:
-    /// Starts the pair and names its program end COM`port`.
+    /// Starts the pair and names its program end COM`port` in the settings
+    /// store, which the test must have made its own (ScopedUserFolders).
     explicit SerialLink(int port = 1) : m_port(port)
     {
         m_socat.setProgram(QStringLiteral("socat"));
