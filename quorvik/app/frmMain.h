@@ -13,6 +13,7 @@
 
 #include "ui/runtime/Form.h"
 
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -91,6 +92,7 @@ protected:
     void Form_QueryUnload(bool &cancel, int16_t unloadMode) override;
     void Form_Unload(bool &cancel) override;
     void Form_KeyDown(int16_t &keyCode, int16_t shift) override;
+    bool event(QEvent *e) override;
 
 private:
     void connectCommands();
@@ -117,6 +119,9 @@ private:
     bool m_sessionGuard = false;
     /// The stored window state, until the first activation applies it.
     int16_t m_pendingState = 0;
+    /// The stored bounds (pixels, frame included), until the window's frame
+    /// is known and they are applied again.
+    QRect m_pendingBounds;
 };
 
 } // namespace quorvik
