@@ -2,25 +2,20 @@
 
 // What the windows of every library show of a referenced row: the text of
 // a reference (" code | description      ", or its description columns as
-// " | name=value") and the characters a column needs on screen.
+// " | name=value").
 //
 //     lblCliente->setText(modForm::GetReferenceText(*clienti, *reference, false, false));
 //
-// Errors: both raise the errors of the definitions and the data source.
+// Errors: it raises the errors of the definitions and the data source.
 
 #include <QString>
 
 #include <cstdint>
 
 class clsDataSource;
-class clsDefColumn;
 class clsDefReference;
 
 namespace modForm {
-
-/// Characters the column needs on screen; sets `multiLine` for columns
-/// that need a multi-line editor and leaves it alone otherwise.
-int32_t GetColumnDisplayLength(const clsDefColumn &column, bool &multiLine);
 
 /// The display text of the current referenced row: " code | description"
 /// and six blanks, or the listed description columns as " | name=value";

@@ -14,6 +14,7 @@
 // source; BindFieldControl never raises; EvalPercFormula raises Type
 // mismatch (13) for a term that is no number.
 
+#include "forms_common/modForm_grid.h"
 #include "forms_common/modForm_reference.h"
 
 #include <QString>
