@@ -5,7 +5,7 @@
 
 #include "vy_data_panel_manager/data_reference/reference_p.h"
 
-#include "forms_common/modForm_reference.h"
+#include "forms_common/modForm_grid.h"
 
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
