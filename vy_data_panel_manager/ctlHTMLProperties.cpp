@@ -251,7 +251,8 @@ void ctlHTMLProperties::resizeEvent(QResizeEvent *e)
     const int labelHeight = d->lblObject->height();
     d->lblObject->setGeometry(0, 0, width(), labelHeight);
     d->msfProperties->setGeometry(0, labelHeight, width(), std::max(0, height() - labelHeight));
-    const double w = ui::pixelsToTwipsX(d->msfProperties->width());
+    // The grid's inside, so that the two columns never need a scroll bar.
+    const double w = std::floor(ui::pixelsToTwipsX(d->msfProperties->maximumViewportSize().width() - 1));
     d->msfProperties->setColWidth(0, std::floor(w * 2 / 5));
     d->msfProperties->setColWidth(1, std::floor(w - std::floor(w * 2 / 5)));
     if (d->txtEdit->isVisible()) d->placeEditor();

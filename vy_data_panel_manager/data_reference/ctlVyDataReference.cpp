@@ -43,7 +43,6 @@ namespace {
 using namespace ui::kind;
 
 constexpr int kHelpInterval = 150;
-const char kSkippedKinds[] = ",ctlVyCommand,Menu,Timer,Toolbar,Line,";
 
 const ui::ControlDesign kControls[] = {
     {"txtRefContent", TextBox, {0, 0, 3705, 330}, {.Font = {"Times New Roman", 9.75}}},
@@ -111,21 +110,7 @@ void ctlVyDataReference::Impl::FirstInitialization()
     }
 }
 
-void ctlVyDataReference::Impl::ApplyFontNames()
-{
-    curFontName = FirstInstalledFont(fontNames);
-    if (curFontName.isEmpty()) curFontName = q->font().family();
-    for (QObject *o : q->children()) {
-        auto *w = qobject_cast<QWidget *>(o);
-        if (!w) continue;
-        if (QString::fromLatin1(kSkippedKinds).contains(QLatin1Char(',') + kindName(w) + QLatin1Char(','))) continue;
-        QFont f = w->font();
-        f.setFamily(curFontName);
-        w->setFont(f);
-    }
-    if (const auto forms = modForm::FormsLibraryObject(); forms && forms->DefaultFontName().isEmpty())
-        forms->setDefaultFontName(curFontName);
-}
+void ctlVyDataReference::Impl::ApplyFontNames() { curFontName = vy::ApplyFontNames(q, fontNames); }
 
 bool ctlVyDataReference::Impl::isLocked() const { return locked || (reference && reference->ReferencedOwner()); }
 
@@ -274,41 +259,9 @@ qintptr ctlVyDataReference::hwnd() const { return qintptr(winId()); }
 
 // ---- stored properties ----------------------------------------------------------------
 
-void ctlVyDataReference::ReadProperties(const ui::PropertyBag &bag)
-{
-    double size = bag.readDouble(QStringLiteral("FontSizeSpin"), -9999);
-    if (size == -9999) size = bag.readDouble(QStringLiteral("FontSizeUpDown"), 0);
-    d->fontSizeSpin = float(size);
-    d->fontNames = bag.readString(QStringLiteral("FontNames"), d->fontNames);
-    d->enabled = bag.readBool(QStringLiteral("Enabled"), true);
-    d->selectionOnly = bag.readBool(QStringLiteral("SelectionOnly"), false);
-    d->autoBoundManger = readTextBool(bag, "AutoBoundManger", true);
-    d->disableSelection = readTextBool(bag, "DisableSelection", false);
-    d->readOnly = readTextBool(bag, "ReadOnly", false);
-    d->locked = readTextBool(bag, "Locked", false);
-    d->foreColor = bag.readLong(QStringLiteral("ForeColor"), int32_t(0x80000008u));
-    d->backColor = bag.readLong(QStringLiteral("BackColor"), int32_t(0x80000005u));
-    d->managerLookedUp = false;
-    d->initialized = false;
-}
+void ctlVyDataReference::ReadProperties(const ui::PropertyBag &bag) { d->readFrame(bag, true); }
 
-void ctlVyDataReference::WriteProperties(ui::PropertyBag &bag) const
-{
-    const auto flag = [&bag](const char *key, bool value, bool fallback) {
-        bag.WriteProperty(QString::fromLatin1(key), com::Variant(int16_t(value ? 1 : 0)),
-                          com::Variant(int16_t(fallback ? 1 : 0)));
-    };
-    bag.WriteProperty(QStringLiteral("FontSizeSpin"), com::Variant(d->fontSizeSpin), com::Variant(-9999.0f));
-    bag.WriteProperty(QStringLiteral("ContextName"), com::Variant(d->contextName), com::Variant(QString()));
-    flag("AutoBoundManger", d->autoBoundManger, true);
-    flag("DisableSelection", d->disableSelection, false);
-    flag("ReadOnly", d->readOnly, false);
-    flag("Locked", d->locked, false);
-    flag("Enabled", d->enabled, true);
-    flag("SelectionOnly", d->selectionOnly, false);
-    bag.WriteProperty(QStringLiteral("ForeColor"), com::Variant(d->foreColor), com::Variant(int32_t(0x80000008u)));
-    bag.WriteProperty(QStringLiteral("BackColor"), com::Variant(d->backColor), com::Variant(int32_t(0x80000005u)));
-}
+void ctlVyDataReference::WriteProperties(ui::PropertyBag &bag) const { d->writeFrame(bag, true); }
 
 // ---- widget events --------------------------------------------------------------------
 
@@ -335,40 +288,18 @@ void ctlVyDataReference::resizeEvent(QResizeEvent *e)
     }
 }
 
-namespace {
-
-int buttonOf(const QMouseEvent *e)
-{
-    switch (e->button()) {
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 1;
-    }
-}
-
-int shiftOf(const QMouseEvent *e)
-{
-    int shift = 0;
-    if (e->modifiers() & Qt::ShiftModifier) shift |= 1;
-    if (e->modifiers() & Qt::ControlModifier) shift |= 2;
-    if (e->modifiers() & Qt::AltModifier) shift |= 4;
-    return shift;
-}
-
-} // namespace
-
 void ctlVyDataReference::mousePressEvent(QMouseEvent *e)
 {
-    emit MouseDown(buttonOf(e), shiftOf(e), ui::pixelsToTwipsX(e->position().x()), ui::pixelsToTwipsY(e->position().y()));
+    emit MouseDown(mouseButtonOf(e), mouseShiftOf(e), ui::pixelsToTwipsX(e->position().x()), ui::pixelsToTwipsY(e->position().y()));
 }
 void ctlVyDataReference::mouseReleaseEvent(QMouseEvent *e)
 {
-    emit MouseUp(buttonOf(e), shiftOf(e), ui::pixelsToTwipsX(e->position().x()), ui::pixelsToTwipsY(e->position().y()));
+    emit MouseUp(mouseButtonOf(e), mouseShiftOf(e), ui::pixelsToTwipsX(e->position().x()), ui::pixelsToTwipsY(e->position().y()));
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit Click();
 }
 void ctlVyDataReference::mouseMoveEvent(QMouseEvent *e)
 {
-    emit MouseMove(buttonOf(e), shiftOf(e), ui::pixelsToTwipsX(e->position().x()), ui::pixelsToTwipsY(e->position().y()));
+    emit MouseMove(mouseButtonOf(e), mouseShiftOf(e), ui::pixelsToTwipsX(e->position().x()), ui::pixelsToTwipsY(e->position().y()));
 }
 void ctlVyDataReference::mouseDoubleClickEvent(QMouseEvent *) { emit DblClick(); }
 

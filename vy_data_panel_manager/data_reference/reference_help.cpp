@@ -203,29 +203,11 @@ void ctlVyDataReference::Impl::holdHelp(kforms::frmFieldHelp &help, bool grid)
     help.grdFieldHelp->installEventFilter(q);
 }
 
-void ctlVyDataReference::Impl::focusNextControl()
-{
-    for (QWidget *w = q->nextInFocusChain(); w && w != q; w = w->nextInFocusChain()) {
-        if (q->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()) continue;
-        if (w->window() != q->window()) continue;
-        w->setFocus(Qt::TabFocusReason);
-        return;
-    }
-}
 
 void ctlVyDataReference::Impl::placeHelp()
 {
     kforms::frmFieldHelp &help = *helpForm;
-    const QRect box = txtRefContent->geometry();
-    int32_t x = int32_t(std::lround(ui::pixelsToTwipsX(box.left())));
-    int32_t y = int32_t(std::lround(ui::pixelsToTwipsY(box.top() + box.height())));
-    modOSWinUtil::ClientToScreenPoint(txtRefContent, x, y);
-    const double boxHeight = ui::pixelsToTwipsY(box.height());
-    help.setWidth(ui::pixelsToTwipsX(box.width()));
-    help.setLeft(x);
-    double top = y;
-    if (help.Height() + y > ui::Screen::Height()) top = y - help.Height() - boxHeight;
-    help.setTop(top);
+    placeHelpUnder(help, txtRefContent);
     if (helpGrid) {
         double sum = 0;
         for (int c = 0; c < helpGrid->Cols(); ++c)
@@ -324,7 +306,7 @@ void ctlVyDataReference::Impl::helpKeyDown(int16_t &keyCode)
             else CloseHelp();
             if (sendingTabKey) {
                 // The host asked to move on: the next control in tab order.
-                if (entered) focusNextControl();
+                if (entered) vy::focusNextControl(q);
                 sendingTabKey = false;
             }
         } else if (keyCode == ui::vbKeyEscape) {

@@ -168,14 +168,7 @@ void ctlVyDataReference::Impl::MoveHelpSelection(int16_t &keyCode)
 {
     if (!helpList || !helpForm || !helpForm->isVisible()) return;
     if (keyCode != ui::vbKeyUp && keyCode != ui::vbKeyDown) return;
-    const int count = helpList->ListCount();
-    if (count > 0) {
-        const int at = helpList->ListIndex();
-        if (at < 0) helpList->setListIndex(0);
-        else if (keyCode == ui::vbKeyDown && at < count - 1) helpList->setListIndex(at + 1);
-        else if (keyCode == ui::vbKeyUp && at > 0) helpList->setListIndex(at - 1);
-    }
-    keyCode = 0;
+    moveListSelection(*helpList, keyCode);
 }
 
 // ---- validation -----------------------------------------------------------------------

@@ -40,7 +40,7 @@ namespace vy {
 
 class ctlVyCommand;
 
-class ctlVyDataReference::Impl {
+class ctlVyDataReference::Impl : public InputFrame {
 public:
     explicit Impl(ctlVyDataReference *q) : q(q) {}
 
@@ -51,21 +51,8 @@ public:
     ctlVyCommand *cmdRefSel = nullptr;
     ui::TimerControl *tmFieldHelp = nullptr;
 
-    // frame
-    bool enabled = true;
-    bool disableSelection = false;
-    bool readOnly = false;
-    bool locked = false;
-    bool selectionOnly = false;
-    bool autoBoundManger = true;
-    bool managerLookedUp = false;
-    bool initialized = false;
+    // frame (the rest is InputFrame's)
     bool resizing = false;
-    QPointer<QWidget> dataPanelManager;
-    QString fontNames, curFontName, contextName;
-    float fontSizeSpin = 0;
-    int32_t foreColor = int32_t(0x80000008u);
-    int32_t backColor = int32_t(0x80000005u);
 
     // binding and selection
     std::shared_ptr<clsDataSource> ds;
@@ -139,7 +126,6 @@ public:
     void helpKeyDown(int16_t &keyCode);
     void helpListKeyDown(int16_t &keyCode);
     void sendKeysToText(int16_t &keyCode);
-    void focusNextControl();
 
     // ---- keys, focus and validation (reference_keys.cpp)
     void connectInput();

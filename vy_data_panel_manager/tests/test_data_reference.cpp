@@ -6,6 +6,7 @@
 // box's pure rules (its layout, grid or list) are tables of cases.
 
 #include "kestrel_forms/tests/BrowserArchive.h"
+#include "FieldHelpDriver.h"
 #include "RecordingFormsLibrary.h"
 
 #include "vy_data_panel_manager/KestrelForms.h"
@@ -120,41 +121,6 @@ constexpr VatCode kVatCodes[] = {{"22", "Aliquota 22%"},           {"10", "Aliqu
                                  {"E15", "Esente art. 15"},        {"25", "Aliquota speciale"},
                                  {"X%_'", "Codice con segni"}};
 
-// The library's field help pop-up, as the test sees it: the test program
-// carries a copy of its own of the pop-up's class (every deliverable does),
-// so the library's is reached through the runtime's classes by name.
-struct FieldHelp {
-    ui::Form *form = nullptr;
-    ui::ListBox *list = nullptr;
-    ui::MSFlexGrid *grid = nullptr;
-    bool isVisible() const { return form->isVisible(); }
-};
-
-std::optional<FieldHelp> fieldHelp()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = qobject_cast<ui::Form *>(w); form && w->objectName() == u"frmFieldHelp"_s)
-            return FieldHelp{form, form->findChild<ui::ListBox *>(u"lstFieldHelp"_s),
-                             form->findChild<ui::MSFlexGrid *>(u"grdFieldHelp"_s)};
-    return std::nullopt;
-}
-
-/// The rows of the help's grid (column 0 " | " column 1) or its list items.
-QStringList helpRows(const FieldHelp &help)
-{
-    QStringList rows;
-    if (help.grid->isVisible()) {
-        for (int r = 1; r < help.grid->Rows(); ++r) {
-            QString row = help.grid->TextMatrix(r, 0);
-            if (help.grid->Cols() > 2 && !help.grid->TextMatrix(r, 1).isEmpty()) row += u" | "_s + help.grid->TextMatrix(r, 1);
-            rows << row;
-        }
-    } else {
-        for (int i = 0; i < help.list->ListCount(); ++i) rows << help.list->List(i);
-    }
-    return rows;
-}
-
 class DataReferenceBox : public kftest::FormsArchive {
 protected:
     void SetUp() override
@@ -178,7 +144,7 @@ protected:
     }
     void TearDown() override
     {
-        if (auto help = fieldHelp(); help && help->isVisible()) help->form->Hide();
+        if (auto help = vytest::fieldHelp(); help && help->isVisible()) help->form->Hide();
         delete box;
         vy::setKestrelForms(nullptr);
         FormsArchive::TearDown();
@@ -209,28 +175,6 @@ protected:
         box->SetFocusReference();
         ui::testing::settle();
         ASSERT_EQ(QApplication::focusWidget(), box->txtRefContent());
-    }
-    /// Runs `act` on the help once the lookup `open` shows it; true when it was shown.
-    bool withHelp(const std::function<void()> &open, const std::function<void(FieldHelp &)> &act)
-    {
-        // The lookup may yield to the event loop before the pop-up shows:
-        // the timer looks at each pass until the pop-up waits modally.
-        bool shown = false;
-        QTimer poll;
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto help = fieldHelp();
-            if (!help || !help->form->isShownModal()) return;
-            poll.stop();
-            shown = true;
-            act(*help);
-            if (help->isVisible()) help->form->Hide();   // never left waiting
-        });
-        poll.start();
-        open();
-        poll.stop();
-        ui::testing::settle();
-        return shown;
     }
     /// The lookup timer's tick, as 150 ms after the last keystroke.
     void tick() const
@@ -294,8 +238,8 @@ TEST_P(DataReferenceBox, TypingListsTheCodesThenTheDescriptionsAndEnterTakesTheR
     QTest::keyClicks(box->txtRefContent(), u"2"_s);
 
     QStringList rows;
-    const bool shown = withHelp([&] { tick(); }, [&](FieldHelp &help) {
-        rows = helpRows(help);
+    const bool shown = vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &help) {
+        rows = vytest::helpRows(help);
         EXPECT_TRUE(help.grid->isVisible()) << "a code and a description: the grid";
         EXPECT_EQ(help.grid->ColWidth(help.grid->Cols() - 1), 0) << "the OID column";
         EXPECT_EQ(help.grid->Row(), 1) << "the first row is the current one";
@@ -320,7 +264,7 @@ TEST_P(DataReferenceBox, EscapeInTheHelpRestoresTheShownItem)
     box->txtRefContent()->clear();
     QTest::keyClicks(box->txtRefContent(), u"E"_s);
 
-    const bool shown = withHelp([&] { tick(); }, [](FieldHelp &help) {
+    const bool shown = vytest::withHelp([&] { tick(); }, [](vytest::FieldHelp &help) {
         QTest::keyClick(help.grid, Qt::Key_Escape);
         EXPECT_FALSE(help.isVisible());
     });
@@ -373,8 +317,8 @@ TEST_P(DataReferenceBox, TheFullRowListGoesToTheHostWithoutAPanelManager)
     QTest::keyClicks(box->txtRefContent(), u"C000"_s);
 
     QStringList rows;
-    withHelp([&] { tick(); }, [&](FieldHelp &help) {
-        rows = helpRows(help);
+    vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &help) {
+        rows = vytest::helpRows(help);
         help.grid->setRow(help.grid->Rows() - 1);
         QTest::keyClick(help.grid, Qt::Key_Return);
     });
@@ -438,7 +382,7 @@ TEST_P(DataReferenceBox, TheHelpGridAndTheHelpListAreKeptAsPictures)
 {
     showBound(article());
     const auto picture = [&](const QString &name) {
-        const QRect area = form.frameGeometry().united(fieldHelp()->form->frameGeometry()).adjusted(-8, -8, 8, 8);
+        const QRect area = form.frameGeometry().united(vytest::fieldHelp()->form->frameGeometry()).adjusted(-8, -8, 8, 8);
         ui::testing::saveArtifact(form.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(),
                                   name);
     };
@@ -448,9 +392,9 @@ TEST_P(DataReferenceBox, TheHelpGridAndTheHelpListAreKeptAsPictures)
         box->txtRefContent()->clear();
         QTest::keyClicks(box->txtRefContent(), u"A"_s);
         QStringList rows;
-        const bool shown = withHelp([&] { tick(); }, [&](FieldHelp &help) {
+        const bool shown = vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &help) {
             ui::testing::settle();
-            rows = helpRows(help);
+            rows = vytest::helpRows(help);
             picture(mode == vybDefault ? u"ctlVyDataReference-help-grid.png"_s : u"ctlVyDataReference-help-list.png"_s);
         });
         ASSERT_TRUE(shown);

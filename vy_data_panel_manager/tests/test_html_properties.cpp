@@ -176,6 +176,16 @@ TEST_F(HtmlProperties, ARefusedValueIsShownAndTheCellKeepsTheElementsValue)
     EXPECT_TRUE(grid->txtEdit()->isVisible()) << "the grid goes on";
 }
 
+TEST_F(HtmlProperties, TheGridWithItsEditorIsKeptAsAPicture)
+{
+    grid->MangeProperties(com::Variant(element), u"Paragrafo"_s);
+    edit(2);
+
+    ui::testing::saveWindowArtifact(&form, u"ctlHTMLProperties.png"_s);
+
+    EXPECT_EQ(grid->txtEdit()->text(), u"Nota"_s);
+}
+
 TEST_F(HtmlProperties, HidingEmptiesTheTitleAndTheGrid)
 {
     grid->MangeProperties(com::Variant(element), u"Paragrafo"_s);
