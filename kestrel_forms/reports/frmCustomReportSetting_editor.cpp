@@ -18,6 +18,7 @@
 
 #include "vy_command/ctlVyCommand.h"
 
+#include "ui/controls/CommonDialog.h"
 #include "ui/controls/Menus.h"
 #include "ui/design/FormDesign.h"
 #include "ui/plain/TextBoxes.h"
@@ -333,8 +334,50 @@ public:
             request(QStringLiteral("PopUpReferenceMenu"));
         } else if (before(6) == QLatin1String("VALUE(")) {
             request(QStringLiteral("PopUpTableMenu"));
+        } else if (before(8) == QLatin1String("SETFONT ") && lineEndsAtCaret()) {
+            fontDialog();
+        } else if (before(6) == QLatin1String("COLOR ") && lineEndsAtCaret()) {
+            colorDialog();
         }
         updateLineLabel();
+    }
+
+    // Nothing but blanks and line ends after the caret on its line's end.
+    bool lineEndsAtCaret() const
+    {
+        const QString t = text();
+        const int s = caret();
+        return s >= t.size() || t.at(s) <= QLatin1Char(' ');
+    }
+
+    static QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+    // The dialogs type their choice after the instruction; cancelled, nothing.
+    void fontDialog()
+    {
+        f.cdlg->setCancelError(true);
+        f.cdlg->setFlags(258);
+        try {
+            f.cdlg->ShowFont();
+        } catch (const com::ComError &) {
+            return;
+        }
+        f.TypeScriptText(QStringLiteral("%1, %2, %3, \"%4\", %5")
+                             .arg(f.cdlg->FontSize())
+                             .arg(boolText(f.cdlg->FontBold()), boolText(f.cdlg->FontItalic()), f.cdlg->FontName(),
+                                  boolText(f.cdlg->FontUnderline())));
+    }
+
+    void colorDialog()
+    {
+        f.cdlg->setCancelError(true);
+        f.cdlg->setFlags(258);
+        try {
+            f.cdlg->ShowColor();
+        } catch (const com::ComError &) {
+            return;
+        }
+        f.TypeScriptText(QStringLiteral("= &H") + QString::number(uint32_t(f.cdlg->Color()), 16).toUpper());
     }
 
     void updateLineLabel()

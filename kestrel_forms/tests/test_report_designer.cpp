@@ -246,6 +246,26 @@ TEST_P(ReportDesigner, TheInsertionMenusTypeCallsOfThePageObjectAndTheData)
     EXPECT_EQ(the<QLabel>("lblLine")->text(), QStringLiteral("2 / 4"));
 }
 
+TEST_P(ReportDesigner, AFontOrAColourTypedAtALineEndAsksForItsValues)
+{
+    open();
+    auto *script = the<ui::MultiLineTextBox>("txtVBScript");
+    script->setText(QStringLiteral("x\r\ny"));
+    script->setFocus();
+    QTextCursor c = script->textCursor();
+    c.setPosition(1);
+    script->setTextCursor(c);
+    prompts->answerFontDialog({true, QStringLiteral("Verdana"), 12, true, false, false});
+    QTest::keyClicks(script, QStringLiteral(": prn.SetFont "));
+    prompts->answerColorDialog({false, 0});   // cancelled: nothing typed
+    QTest::keyClicks(script, QStringLiteral(": prn.Color "));
+    prompts->answerColorDialog({true, 255});
+    QTest::keyClicks(script, QStringLiteral(": prn.Color "));
+
+    EXPECT_EQ(script->toPlainText(),
+              QStringLiteral("x: prn.SetFont 12, True, False, \"Verdana\", False: prn.Color : prn.Color = &HFF\ny"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReportDesigner, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 TEST(ReportDesignerScript, TheDefaultScriptHasItsBlocksInOrder)
