@@ -20,7 +20,6 @@
 
 #include <functional>
 
-#include <gtest/gtest.h>
 
 namespace qvtest {
 
