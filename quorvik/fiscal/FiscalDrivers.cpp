@@ -1,6 +1,7 @@
 #include "quorvik/fiscal/FiscalDrivers.h"
 
 #include "quorvik/fiscal/printf/clsRCHPrintf.h"
+#include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
 
 #include "com/ComError.h"
 #include "os/modOSWinUtil.h"
@@ -38,7 +39,7 @@ const Model kModels[] = {
     {5, FiscalParameters::PortAndText, pending("SID")},
     {6, FiscalParameters::PortOnly, pending("RCH Nucleo")},
     {7, FiscalParameters::PortAndText, pending("Omega SAX")},
-    {8, FiscalParameters::PortAndText, pending("DSProgress")},
+    {8, FiscalParameters::PortAndText, make<clsDSProgress>},
     // The G2000 is driven as the G1200.
     {9, FiscalParameters::RCHCodes, pending("RCH G1200")},
     {10, FiscalParameters::PortAndText, pending("Sarema ECR (Xon/Xoff)")},

@@ -1,0 +1,120 @@
+#include "quorvik/fiscal/FiscalPrinterParam.h"
+#include "quorvik/fiscal/modFiscalPrinter.h"
+#include "quorvik/fiscal/serial/MSComm.h"
+#include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
+#include "quorvik/tests/support/LinePeer.h"
+
+#include "quorvik/tests/support/RaisedError.h"
+#include "testing/ScopedEnvironment.h"
+
+#include "com/ComError.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace quorvik;
+
+namespace {
+
+class SerialDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(link.ready());
+        fiscalPrinterParam() = FiscalPrinterParam();
+        fiscalPrinterParam().Timout = 400;
+    }
+    void TearDown() override
+    {
+        CreateFiscalPrinter(true);
+        fiscalPrinterParam() = FiscalPrinterParam();
+    }
+    itfFiscalPrinter &driverOf(int32_t type)
+    {
+        fiscalPrinterParam().Type = type;
+        EXPECT_TRUE(CreateFiscalPrinter(false));
+        return *CurrentFiscalPrinter();
+    }
+    quorviktest::ScopedUserFolders folders;
+    qvtest::SerialLink link;
+};
+
+class DSProgress : public SerialDriver {
+protected:
+    void SetUp() override
+    {
+        SerialDriver::SetUp();
+        ASSERT_TRUE(peer.open());
+    }
+    qvtest::LinePeer peer{link, '\r', QByteArray("OK\x04\r")};
+};
+
+} // namespace
+
+TEST_F(DSProgress, AReceiptOfLinesByDepartment)
+{
+    itfFiscalPrinter &printer = driverOf(8);
+    EXPECT_EQ(printer.FiscalPrinterDescription(), QStringLiteral("DSProgress"));
+    int16_t decimals = 2;
+
+    printer.NewSession(decimals);
+    printer.SendData(1.50, 2, QStringLiteral("Pane"), 2, 10, 1.67);
+    printer.SendData(2.00, -1, QStringLiteral("reso"), 12, 0, 0);
+    printer.SendData(-2.00, -1, {}, 0, 0, 0);
+    printer.SendData(0.333, 3, QStringLiteral("caffè d'orzo macinato fine"), 9, 0, 0);
+    printer.EndSession(12.5, QStringLiteral("ignorato"));
+    int32_t f = 1;
+
+    EXPECT_FALSE(printer.ExecuteFunction(f));
+    EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("KXCL"), QStringLiteral("KR300R2PANE"),
+                                          QStringLiteral("KR-200R0RESO"), QStringLiteral("KR-200R0"),
+                                          // 0.333 x 3 = 0.999, 1.00 half up; 20 characters of description
+                                          QStringLiteral("KR100R9CAFFE D ORZO MACINAT"), QStringLiteral("KRT1")}));
+}
+
+TEST_F(DSProgress, DescriptionsAreCutToTheSettingOrTo22)
+{
+    auto &printer = static_cast<clsDSProgress &>(driverOf(8));
+    int16_t decimals = 2;
+    printer.NewSession(decimals);
+    const QString longText = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123");
+    struct Case { int16_t length; const char *line; };
+    constexpr Case cases[] = {{30, "KR100R1ABCDEFGHIJKLMNOPQRSTUV"}, {10, "KR100R1ABCDEFGHIJ"}, {0, "KR100R1"}};
+    for (const Case &c : cases) {
+        fiscalPrinterParam().DescriptionLen = c.length;
+        EXPECT_EQ(printer.saleLine(1, 1, longText, 1), QString::fromLatin1(c.line)) << c.length;
+    }
+}
+
+TEST_F(DSProgress, AnswersAndTheirFailures)
+{
+    auto &printer = static_cast<clsDSProgress &>(driverOf(8));
+    QString data = QStringLiteral("unchanged");
+    EXPECT_TRUE(printer.DSP_SendCmd(QStringLiteral("KXCL"), printer.comm(), data));
+    EXPECT_EQ(data, QStringLiteral("OK"));
+
+    // EOT alone, then silence: the exchange fails after half of Timout.
+    peer.queue(QByteArray("\x04"));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(printer.DSP_SendCmd(QStringLiteral("KXCL"), printer.comm(), data));
+    EXPECT_GE(clock.elapsed(), 200);
+    EXPECT_LT(clock.elapsed(), 400);
+
+    // A silent register: the driver error after Timout, the opening's text.
+    peer.queue(QByteArray());
+    int16_t decimals = 2;
+    const com::ComError e = qvtest::raisedBy([&] { printer.NewSession(decimals); });
+    EXPECT_EQ(e.number(), int32_t(0x80040001));
+    EXPECT_EQ(e.source(), QStringLiteral("DSProgress"));
+    EXPECT_EQ(e.description(),
+              QStringLiteral("Codice: 1\r\rErrore di comunicazione con il registratore di cassa (COM1-9600,n,8,1)"));
+
+    peer.queue(QByteArray());
+    const com::ComError d = qvtest::raisedBy([&] { printer.SendData(1, 1, {}, 4, 0, 0); });
+    EXPECT_EQ(d.description(), QStringLiteral("Codice: 3\r\rErrore di comunicazione in invio dei dati (reparto 4)"));
+    peer.queue(QByteArray());
+    EXPECT_EQ(qvtest::raisedBy([&] { printer.CancelSession(); }).description(),
+              QStringLiteral("Codice: 4\r\rErrore di comunicazione in annullamento dello scontrino"));
+}
