@@ -2,6 +2,7 @@
 
 #include "quorvik/fiscal/printf/clsRCHPrintf.h"
 #include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
+#include "quorvik/fiscal/serialdrivers/clsSaremaXonXoff.h"
 
 #include "com/ComError.h"
 #include "os/modOSWinUtil.h"
@@ -42,7 +43,7 @@ const Model kModels[] = {
     {8, FiscalParameters::PortAndText, make<clsDSProgress>},
     // The G2000 is driven as the G1200.
     {9, FiscalParameters::RCHCodes, pending("RCH G1200")},
-    {10, FiscalParameters::PortAndText, pending("Sarema ECR (Xon/Xoff)")},
+    {10, FiscalParameters::PortAndText, make<clsSaremaXonXoff>},
     {11, FiscalParameters::PortAndText, pending("SWEDA ECR (mwcr)")},
     {12, FiscalParameters::PortAndText, pending("Olivetti ELA")},
     {13, FiscalParameters::PortAndText, make<clsRCHPrintf>},

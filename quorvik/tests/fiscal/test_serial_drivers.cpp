@@ -2,6 +2,7 @@
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/serial/MSComm.h"
 #include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
+#include "quorvik/fiscal/serialdrivers/clsSaremaXonXoff.h"
 #include "quorvik/tests/support/LinePeer.h"
 
 #include "quorvik/tests/support/RaisedError.h"
@@ -117,4 +118,76 @@ TEST_F(DSProgress, AnswersAndTheirFailures)
     peer.queue(QByteArray());
     EXPECT_EQ(qvtest::raisedBy([&] { printer.CancelSession(); }).description(),
               QStringLiteral("Codice: 4\r\rErrore di comunicazione in annullamento dello scontrino"));
+}
+
+namespace {
+
+class Sarema : public SerialDriver {
+protected:
+    void SetUp() override
+    {
+        SerialDriver::SetUp();
+        ASSERT_TRUE(peer.open());
+    }
+    qvtest::SerialPeer peer{link};
+};
+
+} // namespace
+
+TEST_F(Sarema, BareCommandsWithDiscountNotesAndNoAnswerRead)
+{
+    itfFiscalPrinter &printer = driverOf(10);
+    EXPECT_EQ(printer.FiscalPrinterDescription(), QStringLiteral("Sarema ECR (Xon/Xoff)"));
+    int16_t decimals = 2;
+
+    printer.NewSession(decimals);
+    printer.SendData(1.50, 2, QStringLiteral("Pane"), 3, 0, 0);
+    printer.SendData(2.00, -1, {}, 1, 0, 0);
+    printer.SendData(-2.00, 1, QStringLiteral("a\"b"), 1, 10, 1.67);
+    printer.SendData(1, 1.5, QStringLiteral("Descrizione lunga oltre venti"), 2, 10, 0);
+    QString message = QStringLiteral("Un messaggio più lungo di venti caratteri");
+    printer.SendMessage(message);
+    QString display = QStringLiteral("PROVA");
+    printer.SendDisplay(display);
+    printer.EndSession(0, {});
+
+    const QByteArray expected = "K"
+                                "\"Pane\"2*00000150H3R"
+                                "9M\"\"1*00000200H1R"
+                                "\"a b\"1*-00000200H1R" "\"   00000167 SC.10%\"@"
+                                "\"Descrizione lunga ol\"1,5*00000100H2R" "\"   SCONTO 10%\"@"
+                                "\"Un messaggio pi\xf9 lungo di venti caratteri\"@"
+                                "\"PROVA\"1%"
+                                "1T";
+    EXPECT_TRUE(peer.waitForBytes(expected.size()));
+    EXPECT_EQ(peer.received, expected);
+}
+
+TEST_F(Sarema, XoffHoldsTheReceiptUntilXon)
+{
+    auto &printer = static_cast<clsSaremaXonXoff &>(driverOf(10));
+    int16_t decimals = 2;
+    peer.send("\x13");
+    // The XOFF reaches the line before the receipt is written.
+    printer.comm().waitForInput(100);
+
+    printer.NewSession(decimals);
+    printer.SendData(1, 1, QStringLiteral("X"), 1, 0, 0);
+
+    EXPECT_FALSE(peer.waitForBytes(1, 300)) << "the register said XOFF: nothing may reach it";
+    peer.send("\x11");
+    EXPECT_TRUE(peer.waitForBytes(17));
+    EXPECT_EQ(peer.received, QByteArray("K\"X\"1*00000100H1R"));
+}
+
+TEST_F(Sarema, AClosedPortGivesTheDriverError)
+{
+    auto &printer = static_cast<clsSaremaXonXoff &>(driverOf(10));
+    printer.comm().setPortOpen(false);
+
+    const com::ComError e = qvtest::raisedBy([&] { printer.CancelSession(); });
+
+    EXPECT_EQ(e.number(), int32_t(0x80040004));
+    EXPECT_EQ(e.description(), QStringLiteral("Codice: 4\r\rErrore di comunicazione in annullamento dello scontrino"));
+    EXPECT_FALSE(printer.SendCmd(QStringLiteral("K"), printer.comm()));
 }
