@@ -2,6 +2,7 @@
 
 #include "quorvik/fiscal/printf/clsRCHPrintf.h"
 #include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
+#include "quorvik/fiscal/serialdrivers/clsSWEDA.h"
 #include "quorvik/fiscal/serialdrivers/clsSaremaXonXoff.h"
 
 #include "com/ComError.h"
@@ -44,7 +45,7 @@ const Model kModels[] = {
     // The G2000 is driven as the G1200.
     {9, FiscalParameters::RCHCodes, pending("RCH G1200")},
     {10, FiscalParameters::PortAndText, make<clsSaremaXonXoff>},
-    {11, FiscalParameters::PortAndText, pending("SWEDA ECR (mwcr)")},
+    {11, FiscalParameters::PortAndText, make<clsSWEDA>},
     {12, FiscalParameters::PortAndText, pending("Olivetti ELA")},
     {13, FiscalParameters::PortAndText, make<clsRCHPrintf>},
     {14, FiscalParameters::PortAndText, make<clsRCHOnda>},

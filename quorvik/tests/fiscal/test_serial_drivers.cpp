@@ -2,6 +2,7 @@
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/serial/MSComm.h"
 #include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
+#include "quorvik/fiscal/serialdrivers/clsSWEDA.h"
 #include "quorvik/fiscal/serialdrivers/clsSaremaXonXoff.h"
 #include "quorvik/tests/support/LinePeer.h"
 
@@ -190,4 +191,67 @@ TEST_F(Sarema, AClosedPortGivesTheDriverError)
     EXPECT_EQ(e.number(), int32_t(0x80040004));
     EXPECT_EQ(e.description(), QStringLiteral("Codice: 4\r\rErrore di comunicazione in annullamento dello scontrino"));
     EXPECT_FALSE(printer.SendCmd(QStringLiteral("K"), printer.comm()));
+}
+
+namespace {
+
+class SWEDA : public SerialDriver {
+protected:
+    void SetUp() override
+    {
+        SerialDriver::SetUp();
+        ASSERT_TRUE(peer.open());
+    }
+    qvtest::LinePeer peer{link, '\r', QByteArray("\x04\r")};
+};
+
+} // namespace
+
+TEST_F(SWEDA, AReceiptOfLinesWithTheirQuantities)
+{
+    itfFiscalPrinter &printer = driverOf(11);
+    EXPECT_EQ(printer.FiscalPrinterDescription(), QStringLiteral("SWEDA ECR (mwcr)"));
+    int16_t decimals = 2;
+
+    printer.NewSession(decimals);
+    printer.SendData(1.50, 2, QStringLiteral("Pane"), 3, 0, 0);
+    printer.SendData(-2.00, 1, QStringLiteral("Reso"), 1, 0, 0);
+    printer.SendData(1.00, 1.5, QStringLiteral("Uva"), 2, 0, 0);
+    printer.SendData(1.00, 3, QStringLiteral("Descrizione lunga 20"), 2, 0, 0);
+    printer.EndSession(0, {});
+
+    EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("KXCL"), QStringLiteral("KX00000300R3Pane2x "),
+                                          QStringLiteral("KX-00000200R1Reso"), QStringLiteral("KX00000150R2Uva1,5x "),
+                                          QStringLiteral("KX00000300R2Descrizione lunga 20"), QStringLiteral("KXT1")}));
+}
+
+TEST_F(SWEDA, AnswersAndTheirErrorTexts)
+{
+    struct Case { const char *answer; const char *text; };
+    constexpr Case cases[] = {
+        {"\x04\r", "Comando eseguito con successo"},
+        {"E2\r", "Errore fine carta Scontrino o Giornale o Batteria scarica"},
+        {"e52\r\r", "Errore Overrun"},
+        {"\x04" "E9\r", "Errore Stampante"},
+        {"E4\r", ""},
+        {"xyz\r", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(clsSWEDA::GetErrDescription(QString::fromLatin1(c.answer)), QString::fromUtf8(c.text)) << c.answer;
+
+    auto &printer = static_cast<clsSWEDA &>(driverOf(11));
+    int16_t decimals = 2;
+    printer.NewSession(decimals);
+    peer.queue("E2\r");
+    EXPECT_EQ(qvtest::raisedBy([&] { printer.SendData(1, 1, {}, 3, 0, 0); }).description(),
+              QStringLiteral("Codice: 3\r\rErrore in invio dei dati (reparto 3), Errore fine carta Scontrino o Giornale o "
+                             "Batteria scarica"));
+    peer.queue("\x04" "E9\r");
+    EXPECT_NO_THROW(printer.SendData(1, 1, {}, 3, 0, 0));
+    peer.queue("??\r");
+    EXPECT_EQ(qvtest::raisedBy([&] { printer.EndSession(0, {}); }).description(),
+              QStringLiteral("Codice: 2\r\rErrore in chiusura scontrino, Esito non riconosciuto [??\r] "));
+    peer.queue(QByteArray());
+    EXPECT_EQ(qvtest::raisedBy([&] { printer.CancelSession(); }).description(),
+              QStringLiteral("Codice: 4\r\rErrore in annullamento scontrino, "));
 }
