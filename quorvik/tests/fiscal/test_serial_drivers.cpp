@@ -42,15 +42,23 @@ protected:
     qvtest::SerialLink link;
 };
 
-class DSProgress : public SerialDriver {
+// A register of CR-closed command lines whose every answer is `Reply`
+// unless the test queues another.
+template <const char *Reply>
+class LineRegister : public SerialDriver {
 protected:
     void SetUp() override
     {
         SerialDriver::SetUp();
         ASSERT_TRUE(peer.open());
     }
-    qvtest::LinePeer peer{link, '\r', QByteArray("OK\x04\r")};
+    qvtest::LinePeer peer{link, '\r', QByteArray(Reply)};
 };
+
+constexpr char kDSProgressAnswer[] = "OK\x04\r";
+using DSProgress = LineRegister<kDSProgressAnswer>;
+constexpr char kSWEDAAnswer[] = "\x04\r";
+using SWEDA = LineRegister<kSWEDAAnswer>;
 
 } // namespace
 
@@ -192,20 +200,6 @@ TEST_F(Sarema, AClosedPortGivesTheDriverError)
     EXPECT_EQ(e.description(), QStringLiteral("Codice: 4\r\rErrore di comunicazione in annullamento dello scontrino"));
     EXPECT_FALSE(printer.SendCmd(QStringLiteral("K"), printer.comm()));
 }
-
-namespace {
-
-class SWEDA : public SerialDriver {
-protected:
-    void SetUp() override
-    {
-        SerialDriver::SetUp();
-        ASSERT_TRUE(peer.open());
-    }
-    qvtest::LinePeer peer{link, '\r', QByteArray("\x04\r")};
-};
-
-} // namespace
 
 TEST_F(SWEDA, AReceiptOfLinesWithTheirQuantities)
 {
