@@ -2,6 +2,7 @@
 
 #include "quorvik/fiscal/printf/clsRCHPrintf.h"
 #include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
+#include "quorvik/fiscal/serialdrivers/clsOmegaSAX.h"
 #include "quorvik/fiscal/serialdrivers/clsSWEDA.h"
 #include "quorvik/fiscal/serialdrivers/clsSaremaXonXoff.h"
 
@@ -40,7 +41,7 @@ const Model kModels[] = {
     {4, FiscalParameters::PortAndText, pending("Omega ELLISSE")},
     {5, FiscalParameters::PortAndText, pending("SID")},
     {6, FiscalParameters::PortOnly, pending("RCH Nucleo")},
-    {7, FiscalParameters::PortAndText, pending("Omega SAX")},
+    {7, FiscalParameters::PortAndText, make<clsOmegaSAX>},
     {8, FiscalParameters::PortAndText, make<clsDSProgress>},
     // The G2000 is driven as the G1200.
     {9, FiscalParameters::RCHCodes, pending("RCH G1200")},

@@ -21,14 +21,7 @@ clsDSProgress::clsDSProgress()
 {
 }
 
-void clsDSProgress::DSP_ClearCOMM(MSComm &p_objCOMM)
-{
-    while (p_objCOMM.InBufferCount() > 0) {
-        p_objCOMM.setInputLen(0);
-        p_objCOMM.setInputMode(0);
-        p_objCOMM.Input();
-    }
-}
+void clsDSProgress::DSP_ClearCOMM(MSComm &p_objCOMM) { DrainSerialInput(p_objCOMM); }
 
 bool clsDSProgress::DSP_ReadData(MSComm &p_objCOMM, QString &p_strRetData)
 {

@@ -65,9 +65,18 @@ void clsSerialDriver::RaiseDriverError(int32_t code, const QString &message) con
     quorvik::RaiseDriverError(m_description, code, message);
 }
 
-bool clsSerialDriver::collectAnswer(QString &answer, const QString &terminator, qint64 gapMs)
+void DrainSerialInput(MSComm &comm)
 {
-    MSComm &comm = *m_objComm;
+    while (comm.InBufferCount() > 0) {
+        comm.setInputLen(0);
+        comm.setInputMode(0);
+        comm.Input();
+    }
+}
+
+bool CollectSerialAnswer(MSComm &comm, QString &answer, const std::function<bool(const QString &)> &complete,
+                         qint64 gapMs)
+{
     QElapsedTimer clock;
     clock.start();
     QString piece;
@@ -81,7 +90,7 @@ bool clsSerialDriver::collectAnswer(QString &answer, const QString &terminator, 
     }
     answer = piece;
     qint64 last = clock.elapsed();
-    while (!answer.endsWith(terminator)) {
+    while (!complete(answer)) {
         const qint64 silent = clock.elapsed() - last;
         if (silent > gapMs) break;
         QCoreApplication::processEvents();
@@ -93,6 +102,12 @@ bool clsSerialDriver::collectAnswer(QString &answer, const QString &terminator, 
         }
     }
     return true;
+}
+
+bool clsSerialDriver::collectAnswer(QString &answer, const QString &terminator, qint64 gapMs)
+{
+    return CollectSerialAnswer(*m_objComm, answer, [&terminator](const QString &a) { return a.endsWith(terminator); },
+                               gapMs);
 }
 
 } // namespace quorvik

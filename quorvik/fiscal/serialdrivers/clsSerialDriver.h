@@ -13,11 +13,23 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace quorvik {
 
 class MSComm;
+
+/// The two-phase wait for a register's answer on `comm`: its first
+/// characters within the settings' Timout (read at each poll), then the
+/// rest until `complete` says the answer is whole or `gapMs` pass without
+/// a character. False when nothing came; `answer` holds what did.
+bool CollectSerialAnswer(MSComm &comm, QString &answer, const std::function<bool(const QString &)> &complete,
+                         qint64 gapMs);
+
+/// Reads and discards what waits in the receive buffer; a failing read is
+/// raised (the drivers' own draining, which traps nothing).
+void DrainSerialInput(MSComm &comm);
 
 class clsSerialDriver : public itfFiscalPrinter {
 public:

@@ -2,6 +2,7 @@
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/serial/MSComm.h"
 #include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
+#include "quorvik/fiscal/serialdrivers/modOmegaSAX.h"
 #include "quorvik/fiscal/serialdrivers/clsSWEDA.h"
 #include "quorvik/fiscal/serialdrivers/clsSaremaXonXoff.h"
 #include "quorvik/tests/support/LinePeer.h"
@@ -248,4 +249,114 @@ TEST_F(SWEDA, AnswersAndTheirErrorTexts)
     peer.queue(QByteArray());
     EXPECT_EQ(qvtest::raisedBy([&] { printer.CancelSession(); }).description(),
               QStringLiteral("Codice: 4\r\rErrore in annullamento scontrino, "));
+}
+
+namespace {
+
+// An Omega SAX register written from its frame table: STX, payload, the
+// XOR of STX and the payload in upper-case hex without a leading zero,
+// ETX; each good frame is recorded and answered with the next reply.
+class SAXPeer {
+public:
+    explicit SAXPeer(const qvtest::SerialLink &link) : m_peer(link)
+    {
+        m_peer.onBytes = [this](const QByteArray &bytes) { take(bytes); };
+    }
+    bool open() const { return m_peer.open(); }
+    void queue(const QByteArray &reply) { m_replies.push_back(reply); }
+    QStringList payloads;
+    QList<QByteArray> frames;
+    int badFrames = 0;
+
+private:
+    static QByteArray checksum(const QByteArray &payload)
+    {
+        uint8_t x = 2;
+        for (char c : payload) x ^= uint8_t(c);
+        return QByteArray::number(x, 16).toUpper();
+    }
+    void take(const QByteArray &bytes)
+    {
+        m_pending += bytes;
+        for (qsizetype end; (end = m_pending.indexOf('\x03')) >= 0;) {
+            const QByteArray frame = m_pending.left(end + 1);
+            m_pending.remove(0, end + 1);
+            frames.append(frame);
+            const QByteArray body = frame.mid(1, frame.size() - 2);
+            QByteArray payload;
+            for (int digits : {2, 1})
+                if (body.size() > digits && checksum(body.left(body.size() - digits)) == body.right(digits))
+                    payload = body.left(body.size() - digits);
+            if (payload.isEmpty()) {
+                ++badFrames;
+                continue;
+            }
+            payloads.append(QString::fromLatin1(payload));
+            const QByteArray reply = m_replies.empty() ? QByteArray("\x06") : m_replies.front();
+            if (!m_replies.empty()) m_replies.pop_front();
+            if (!reply.isEmpty()) m_peer.send(reply);
+        }
+    }
+    qvtest::SerialPeer m_peer;
+    QByteArray m_pending;
+    std::deque<QByteArray> m_replies;
+};
+
+class OmegaSAX : public SerialDriver {
+protected:
+    void SetUp() override
+    {
+        SerialDriver::SetUp();
+        ASSERT_TRUE(peer.open());
+    }
+    SAXPeer peer{link};
+};
+
+} // namespace
+
+TEST_F(OmegaSAX, FramesByteForByte)
+{
+    EXPECT_EQ(modOmegaSAX::MakeFrame(QStringLiteral("F")).toLatin1().toHex(' '), QByteArray("02 46 34 34 03"));
+    // 02 xor 30 xor 30 = 02: a checksum below 10 hex is one digit.
+    EXPECT_EQ(modOmegaSAX::MakeFrame(QStringLiteral("00")).toLatin1().toHex(' '), QByteArray("02 30 30 32 03"));
+}
+
+TEST_F(OmegaSAX, AReceiptOfNumberedCommands)
+{
+    itfFiscalPrinter &printer = driverOf(7);
+    EXPECT_EQ(printer.FiscalPrinterDescription(), QStringLiteral("Omega SAX"));
+    int16_t decimals = 2;
+    fiscalPrinterParam().DescriptionLen = 30;
+
+    printer.NewSession(decimals);
+    printer.SendData(1.50, 2, QStringLiteral("Pane"), 3, 0, 0);
+    printer.SendData(2.50, -2, QStringLiteral("reso di una cosa lunga"), 12, 0, 0);
+    peer.queue("\x15");
+    EXPECT_EQ(qvtest::raisedBy([&] { printer.SendData(1, 1, {}, 1, 0, 0); }).description(),
+              QStringLiteral("Codice: 3\r\rErrore di comunicazione in invio dei dati (reparto 1)"));
+    printer.EndSession(0, {});
+
+    EXPECT_EQ(peer.payloads, (QStringList{QStringLiteral("F"), QStringLiteral("000N"),
+                                          QStringLiteral("001R03PANE           00000300"),
+                                          QStringLiteral("002r12RESO DI UNA COS00000500"),
+                                          QStringLiteral("003R01               00000100"),
+                                          // the failed line used up 003
+                                          QStringLiteral("004T 0        0")}));
+    EXPECT_EQ(peer.badFrames, 0);
+}
+
+TEST_F(OmegaSAX, NegativeAnswersAndSilence)
+{
+    itfFiscalPrinter &printer = driverOf(7);
+    int16_t decimals = 2;
+    peer.queue(QByteArray());
+    const com::ComError f = qvtest::raisedBy([&] { printer.NewSession(decimals); });
+    EXPECT_EQ(f.description(), QStringLiteral("Codice: 1\r\rErrore di comunicazione con il registratore di cassa "
+                                              "(COM1-9600,n,8,1) - azzeramento free conunter"));
+    peer.queue("\x06");
+    peer.queue("\r");
+    EXPECT_EQ(qvtest::raisedBy([&] { printer.NewSession(decimals); }).description(),
+              QStringLiteral("Codice: 1\r\rErrore di comunicazione con il registratore di cassa (COM1-9600,n,8,1)"));
+    peer.queue("?x");
+    EXPECT_EQ(qvtest::raisedBy([&] { printer.CancelSession(); }).number(), int32_t(0x80040004));
 }
