@@ -2,6 +2,7 @@
 
 #include "quorvik/fiscal/printf/clsRCHPrintf.h"
 #include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
+#include "quorvik/fiscal/serialdrivers/clsEllisse.h"
 #include "quorvik/fiscal/serialdrivers/clsOmegaSAX.h"
 #include "quorvik/fiscal/serialdrivers/clsSWEDA.h"
 #include "quorvik/fiscal/serialdrivers/clsSaremaXonXoff.h"
@@ -37,7 +38,7 @@ const Model kModels[] = {
     {0, FiscalParameters::PortAndText, pending("Olivetti CRF 4600")},
     {1, FiscalParameters::RCHCodes, pending("RCH G600")},
     {2, FiscalParameters::RCHCodes, pending("RCH G1200")},
-    {3, FiscalParameters::PortAndText, pending("Omega ELLISSE")},
+    {3, FiscalParameters::PortAndText, make<clsEllisse>},
     {4, FiscalParameters::PortAndText, pending("Omega ELLISSE")},
     {5, FiscalParameters::PortAndText, pending("SID")},
     {6, FiscalParameters::PortOnly, pending("RCH Nucleo")},

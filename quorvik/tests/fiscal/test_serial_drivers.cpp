@@ -2,9 +2,11 @@
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/serial/MSComm.h"
 #include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
+#include "quorvik/fiscal/serialdrivers/modEllisse.h"
 #include "quorvik/fiscal/serialdrivers/modOmegaSAX.h"
 #include "quorvik/fiscal/serialdrivers/clsSWEDA.h"
 #include "quorvik/fiscal/serialdrivers/clsSaremaXonXoff.h"
+#include "quorvik/tests/support/FramePeer.h"
 #include "quorvik/tests/support/LinePeer.h"
 
 #include "quorvik/tests/support/RaisedError.h"
@@ -255,52 +257,20 @@ namespace {
 
 // An Omega SAX register written from its frame table: STX, payload, the
 // XOR of STX and the payload in upper-case hex without a leading zero,
-// ETX; each good frame is recorded and answered with the next reply.
-class SAXPeer {
-public:
-    explicit SAXPeer(const qvtest::SerialLink &link) : m_peer(link)
-    {
-        m_peer.onBytes = [this](const QByteArray &bytes) { take(bytes); };
-    }
-    bool open() const { return m_peer.open(); }
-    void queue(const QByteArray &reply) { m_replies.push_back(reply); }
-    QStringList payloads;
-    QList<QByteArray> frames;
-    int badFrames = 0;
-
-private:
-    static QByteArray checksum(const QByteArray &payload)
-    {
+// ETX; answered with ACK.
+std::optional<QByteArray> saxPayload(const QByteArray &frame)
+{
+    const auto checksum = [](const QByteArray &payload) {
         uint8_t x = 2;
         for (char c : payload) x ^= uint8_t(c);
         return QByteArray::number(x, 16).toUpper();
-    }
-    void take(const QByteArray &bytes)
-    {
-        m_pending += bytes;
-        for (qsizetype end; (end = m_pending.indexOf('\x03')) >= 0;) {
-            const QByteArray frame = m_pending.left(end + 1);
-            m_pending.remove(0, end + 1);
-            frames.append(frame);
-            const QByteArray body = frame.mid(1, frame.size() - 2);
-            QByteArray payload;
-            for (int digits : {2, 1})
-                if (body.size() > digits && checksum(body.left(body.size() - digits)) == body.right(digits))
-                    payload = body.left(body.size() - digits);
-            if (payload.isEmpty()) {
-                ++badFrames;
-                continue;
-            }
-            payloads.append(QString::fromLatin1(payload));
-            const QByteArray reply = m_replies.empty() ? QByteArray("\x06") : m_replies.front();
-            if (!m_replies.empty()) m_replies.pop_front();
-            if (!reply.isEmpty()) m_peer.send(reply);
-        }
-    }
-    qvtest::SerialPeer m_peer;
-    QByteArray m_pending;
-    std::deque<QByteArray> m_replies;
-};
+    };
+    const QByteArray body = frame.mid(1, frame.size() - 2);
+    for (int digits : {2, 1})
+        if (frame.startsWith('\x02') && body.size() > digits && checksum(body.left(body.size() - digits)) == body.right(digits))
+            return body.left(body.size() - digits);
+    return std::nullopt;
+}
 
 class OmegaSAX : public SerialDriver {
 protected:
@@ -309,7 +279,7 @@ protected:
         SerialDriver::SetUp();
         ASSERT_TRUE(peer.open());
     }
-    SAXPeer peer{link};
+    qvtest::FramePeer peer{link, saxPayload, QByteArray("\x06")};
 };
 
 } // namespace
@@ -359,4 +329,91 @@ TEST_F(OmegaSAX, NegativeAnswersAndSilence)
               QStringLiteral("Codice: 1\r\rErrore di comunicazione con il registratore di cassa (COM1-9600,n,8,1)"));
     peer.queue("?x");
     EXPECT_EQ(qvtest::raisedBy([&] { printer.CancelSession(); }).number(), int32_t(0x80040004));
+}
+
+namespace {
+
+// An Omega ELLISSE register written from its frame table: STX, payload,
+// EOT, the sum of STX, payload and EOT modulo 256 in two upper-case hex
+// digits, ETX; answered with ACK.
+QByteArray ellisseFrame(const QByteArray &payload)
+{
+    unsigned sum = 6;
+    for (char c : payload) sum += uint8_t(c);
+    return "\x02" + payload + "\x04" + QByteArray::number(sum % 256, 16).rightJustified(2, '0').toUpper() + "\x03";
+}
+
+std::optional<QByteArray> ellissePayload(const QByteArray &frame)
+{
+    const qsizetype eot = frame.indexOf('\x04');
+    if (eot < 0) return std::nullopt;
+    const QByteArray payload = frame.mid(1, eot - 1);
+    if (ellisseFrame(payload) != frame) return std::nullopt;
+    return payload;
+}
+
+class Ellisse : public SerialDriver {
+protected:
+    void SetUp() override
+    {
+        SerialDriver::SetUp();
+        ASSERT_TRUE(peer.open());
+    }
+    qvtest::FramePeer peer{link, ellissePayload, QByteArray("\x06")};
+};
+
+} // namespace
+
+TEST_F(Ellisse, FramesByteForByteAndTheirReading)
+{
+    EXPECT_EQ(modEllisse::MakeFrame(QStringLiteral("064")).toLatin1().toHex(' '), QByteArray("02 30 36 34 04 41 30 03"));
+    EXPECT_EQ(QString::fromLatin1(ellisseFrame("064")), modEllisse::MakeFrame(QStringLiteral("064")));
+    const QString good = QString::fromLatin1(ellisseFrame("AB0"));
+    QString lower = good;   // its checksum B9 written in lower case
+    lower[lower.size() - 3] = lower[lower.size() - 3].toLower();
+    struct Case { QString text; const char *payload; };
+    const Case cases[] = {{good, "AB0"}, {QStringLiteral("xx") + good, "AB0"}, {lower, ""},
+                          {QStringLiteral("\x02" "AB0\x04" "F\x03"), ""}, {good.left(good.size() - 1), ""}};
+    for (const Case &c : cases) EXPECT_EQ(modEllisse::GetFrameData(c.text), QString::fromLatin1(c.payload));
+}
+
+TEST_F(Ellisse, AReceiptAsKeyPresses)
+{
+    itfFiscalPrinter &printer = driverOf(3);
+    EXPECT_EQ(printer.FiscalPrinterDescription(), QStringLiteral("Omega ELLISSE"));
+    int16_t decimals = 2;
+
+    printer.NewSession(decimals);
+    printer.SendData(12.34, 1, QStringLiteral("ignorata"), 1, 0, 0);
+    printer.SendData(2.50, -2, {}, 4, 0, 0);
+    printer.SendData(0, 1, {}, 2, 0, 0);
+    printer.EndSession(0, {});
+
+    EXPECT_EQ(peer.payloads.join(QLatin1Char(' ')),
+              QStringLiteral("064 049 050 051 052 071 121 053 048 048 074 048 072 005"));
+    EXPECT_EQ(peer.badFrames, 0);
+}
+
+TEST_F(Ellisse, AnswersByFramesAndTheirFailures)
+{
+    auto &printer = static_cast<clsSerialDriver &>(driverOf(3));
+    QString reply;
+    peer.queue(ellisseFrame("AB1") + ellisseFrame("CD0"));
+    EXPECT_TRUE(modEllisse::SendCommand(QStringLiteral("064"), printer.comm(), reply));
+    EXPECT_EQ(reply, QStringLiteral("AB1\r\nCD0"));
+    peer.queue(ellisseFrame("AB1"));
+    EXPECT_FALSE(modEllisse::SendCommand(QStringLiteral("064"), printer.comm(), reply));
+    peer.queue("\x15");
+    EXPECT_FALSE(modEllisse::SendCommand(QStringLiteral("064"), printer.comm(), reply));
+    peer.queue("zz" + ellisseFrame("AB0"));
+    EXPECT_FALSE(modEllisse::SendCommand(QStringLiteral("064"), printer.comm(), reply));
+
+    int16_t decimals = 0;
+    peer.queue(QByteArray());
+    EXPECT_EQ(qvtest::raisedBy([&] { printer.NewSession(decimals); }).description(),
+              QStringLiteral("Codice: 1\r\rErrore di comunicazione con il registratore di cassa (COM1-9600,n,8,1)"));
+    peer.queue("\x15");
+    EXPECT_EQ(qvtest::raisedBy([&] { printer.SendData(7.6, 1, {}, 1, 0, 0); }).description(),
+              QStringLiteral("Codice: 3\r\rErrore di comunicazione in invio dei dati (tasto 8)"));
+    EXPECT_EQ(peer.payloads.last(), QStringLiteral("056")) << "7.6 with no decimals is 8: its key refused, no department";
 }
