@@ -1,6 +1,7 @@
 #include "quorvik/fiscal/FiscalDrivers.h"
 
 #include "quorvik/fiscal/printf/clsRCHPrintf.h"
+#include "quorvik/fiscal/serialdrivers/clsCRF4600.h"
 #include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
 #include "quorvik/fiscal/serialdrivers/clsEllisse.h"
 #include "quorvik/fiscal/serialdrivers/clsOmegaSAX.h"
@@ -35,7 +36,7 @@ std::function<std::shared_ptr<itfFiscalPrinter>()> pending(const char *name)
 template <class Driver> std::shared_ptr<itfFiscalPrinter> make() { return std::make_shared<Driver>(); }
 
 const Model kModels[] = {
-    {0, FiscalParameters::PortAndText, pending("Olivetti CRF 4600")},
+    {0, FiscalParameters::PortAndText, make<clsCRF4600>},
     {1, FiscalParameters::RCHCodes, pending("RCH G600")},
     {2, FiscalParameters::RCHCodes, pending("RCH G1200")},
     {3, FiscalParameters::PortAndText, make<clsEllisse>},

@@ -1,4 +1,5 @@
 #include "quorvik/fiscal/FiscalPrinterParam.h"
+#include "quorvik/fiscal/FiscalPrompts.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/serial/MSComm.h"
 #include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
@@ -416,4 +417,85 @@ TEST_F(Ellisse, AnswersByFramesAndTheirFailures)
     EXPECT_EQ(qvtest::raisedBy([&] { printer.SendData(7.6, 1, {}, 1, 0, 0); }).description(),
               QStringLiteral("Codice: 3\r\rErrore di comunicazione in invio dei dati (tasto 8)"));
     EXPECT_EQ(peer.payloads.last(), QStringLiteral("056")) << "7.6 with no decimals is 8: its key refused, no department";
+}
+
+namespace {
+
+// A CRF 4600 register: the command between STX and ETX (the program's own
+// ACKs before it are skipped), answered with ACK.
+std::optional<QByteArray> crfCommand(const QByteArray &frame)
+{
+    const qsizetype start = frame.indexOf('\x02');
+    if (start < 0) return std::nullopt;
+    return frame.mid(start + 1, frame.size() - start - 2);
+}
+
+class CRF4600 : public SerialDriver {
+protected:
+    void SetUp() override
+    {
+        SerialDriver::SetUp();
+        ASSERT_TRUE(peer.open());
+        // Short, so that the pause before each command costs the suite little.
+        fiscalPrinterParam().CommandWait = 10;
+        fiscalPromptsHooks().beep = [this] { ++beeps; };
+    }
+    void TearDown() override
+    {
+        fiscalPromptsHooks() = FiscalPrompts();
+        SerialDriver::TearDown();
+    }
+    qvtest::FramePeer peer{link, crfCommand, QByteArray("\x06")};
+    int beeps = 0;
+};
+
+const QString kClose = QStringLiteral("q\"50 ");
+
+} // namespace
+
+TEST_F(CRF4600, ASignChangeClosesAndReopensTheReceipt)
+{
+    itfFiscalPrinter &printer = driverOf(0);
+    EXPECT_EQ(printer.FiscalPrinterDescription(), QStringLiteral("Olivetti CRF 4600"));
+    int16_t decimals = 2;
+
+    printer.NewSession(decimals);
+    printer.SendData(5.00, 1, {}, 1, 0, 0);
+    printer.SendData(-2.00, 1, QStringLiteral("Caffè"), 1, 0, 0);
+    printer.SendData(-2.00, -1, QStringLiteral("   "), 1, 0, 0);
+    printer.SendData(10.50, 2, QStringLiteral("Pane"), 1, 0, 0);
+    printer.EndSession(0, {});
+
+    const QString twenty = QStringLiteral("4");
+    EXPECT_EQ(peer.payloads,
+              (QStringList{QStringLiteral("t!1"), QStringLiteral("p!3"), QStringLiteral("q!0"),
+                           QStringLiteral("q\"10!1!5!1"),
+                           kClose, QStringLiteral("t!0"), QStringLiteral("t!1"), QStringLiteral("p!3"), QStringLiteral("q!1"),
+                           QStringLiteral("q\"10!1!2!1      ") + twenty + QStringLiteral("CAFFE").leftJustified(20),
+                           QStringLiteral("q\"10!1!2!1      ") + twenty + QString(20, QLatin1Char(' ')),
+                           kClose, QStringLiteral("t!0"), QStringLiteral("t!1"), QStringLiteral("p!3"), QStringLiteral("q!0"),
+                           QStringLiteral("q\"10!1$10.5!2      ") + twenty + QStringLiteral("PANE").leftJustified(20),
+                           kClose, QStringLiteral("t!0")}));
+}
+
+TEST_F(CRF4600, RefusalsBeepAndStopTheOperation)
+{
+    itfFiscalPrinter &printer = driverOf(0);
+    int16_t decimals = 2;
+    printer.NewSession(decimals);
+
+    peer.queue("\x15");
+    EXPECT_EQ(qvtest::raisedBy([&] { printer.EndSession(0, {}); }).description(),
+              QStringLiteral("Codice: 2\r\rErrore di comunicazione in chiusura dello scontrino"));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(peer.payloads.last(), kClose) << "no t!0 after the refused closing";
+
+    peer.queue("?");
+    EXPECT_EQ(qvtest::raisedBy([&] { printer.CancelSession(); }).number(), int32_t(0x80040004));
+    EXPECT_EQ(beeps, 1);
+    // A line of the other sign whose closing fails is not sent.
+    peer.queue("\x15");
+    EXPECT_EQ(qvtest::raisedBy([&] { printer.SendData(-1, 1, {}, 1, 0, 0); }).description(),
+              QStringLiteral("Codice: 3\r\rErrore di comunicazione in invio dei dati"));
+    EXPECT_EQ(peer.payloads.last(), kClose);
 }
