@@ -4,6 +4,7 @@
 #include "quorvik/fiscal/serialdrivers/clsCRF4600.h"
 #include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
 #include "quorvik/fiscal/serialdrivers/clsEllisse.h"
+#include "quorvik/fiscal/serialdrivers/clsEllisseExt.h"
 #include "quorvik/fiscal/serialdrivers/clsOmegaSAX.h"
 #include "quorvik/fiscal/serialdrivers/clsSWEDA.h"
 #include "quorvik/fiscal/serialdrivers/clsSaremaXonXoff.h"
@@ -40,7 +41,7 @@ const Model kModels[] = {
     {1, FiscalParameters::RCHCodes, pending("RCH G600")},
     {2, FiscalParameters::RCHCodes, pending("RCH G1200")},
     {3, FiscalParameters::PortAndText, make<clsEllisse>},
-    {4, FiscalParameters::PortAndText, pending("Omega ELLISSE")},
+    {4, FiscalParameters::PortAndText, make<clsEllisseExt>},
     {5, FiscalParameters::PortAndText, pending("SID")},
     {6, FiscalParameters::PortOnly, pending("RCH Nucleo")},
     {7, FiscalParameters::PortAndText, make<clsOmegaSAX>},

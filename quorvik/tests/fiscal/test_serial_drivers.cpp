@@ -3,6 +3,7 @@
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/serial/MSComm.h"
 #include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
+#include "quorvik/fiscal/serialdrivers/clsEllisseExt.h"
 #include "quorvik/fiscal/serialdrivers/modEllisse.h"
 #include "quorvik/fiscal/serialdrivers/modOmegaSAX.h"
 #include "quorvik/fiscal/serialdrivers/clsSWEDA.h"
@@ -16,6 +17,7 @@
 #include "com/ComError.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -498,4 +500,97 @@ TEST_F(CRF4600, RefusalsBeepAndStopTheOperation)
     EXPECT_EQ(qvtest::raisedBy([&] { printer.SendData(-1, 1, {}, 1, 0, 0); }).description(),
               QStringLiteral("Codice: 3\r\rErrore di comunicazione in invio dei dati"));
     EXPECT_EQ(peer.payloads.last(), kClose);
+}
+
+namespace {
+
+// The extended register: a line, closing or cancelling command is
+// accepted, then its result frame "110" follows at once; every other
+// frame is accepted, but the program's acknowledgements (a code and "0"),
+// which get no answer.
+class EllisseExt : public SerialDriver {
+protected:
+    void SetUp() override
+    {
+        SerialDriver::SetUp();
+        ASSERT_TRUE(peer.open());
+        peer.replyTo = [this](const QByteArray &payload) -> QByteArray {
+            // The register works the command out before it sends its result.
+            if (payload.startsWith("7")) {
+                QTimer::singleShot(20, [this] { peer.peer().send(ellisseFrame("110")); });
+                return "\x06";
+            }
+            if (payload.size() == 3 && payload != "000" && payload.endsWith('0')) return {};
+            return "\x06";
+        };
+        fiscalPromptsHooks().beep = [this] { ++beeps; };
+    }
+    void TearDown() override
+    {
+        fiscalPromptsHooks() = FiscalPrompts();
+        SerialDriver::TearDown();
+    }
+    qvtest::FramePeer peer{link, ellissePayload, QByteArray("\x06")};
+    int beeps = 0;
+};
+
+} // namespace
+
+TEST_F(EllisseExt, LinesDescriptionsAndTheClosing)
+{
+    auto &printer = static_cast<clsEllisseExt &>(driverOf(4));
+    int16_t decimals = 2;
+
+    printer.NewSession(decimals);
+    printer.EndSession(0, {});
+    printer.CancelSession();
+    EXPECT_TRUE(peer.payloads.isEmpty()) << "a session with no lines sends nothing";
+
+    printer.SendData(2.50, -2, {}, 3, 0, 0);
+    printer.SendData(1.50, 2, QStringLiteral("  pane casereccio di grano duro 40 caratteri"), 1, 0, 0);
+    printer.SendData(0.5, 1, QStringLiteral("!?"), 12, 0, 0);
+    printer.EndSession(0, {});
+
+    const QString zeros14(14, QLatin1Char('0'));
+    const QString blanks16(16, QLatin1Char(' '));
+    const QStringList expected = {
+        QStringLiteral("70080000000250") + QStringLiteral("03") + zeros14 + QStringLiteral("000000002") + QStringLiteral("0") + blanks16 + QStringLiteral("00"),
+        QStringLiteral("110"), QStringLiteral("000"),
+        QStringLiteral("700p0000000150") + QStringLiteral("01") + zeros14 + QStringLiteral("000000002") + QStringLiteral("0") + blanks16 + QStringLiteral("00"),
+        QStringLiteral("110"), QStringLiteral("000"),
+        QStringLiteral("5100") + QStringLiteral("-PANE CASERECCIO DI").leftJustified(32) + QStringLiteral("0"),
+        QStringLiteral("70000000000050") + QStringLiteral("12") + zeros14 + QStringLiteral("000000000") + QStringLiteral("0") + blanks16 + QStringLiteral("00"),
+        QStringLiteral("110"), QStringLiteral("000"),
+        QStringLiteral("7400000000000010000000000000000000000000"), QStringLiteral("110"), QStringLiteral("000"),
+    };
+    EXPECT_EQ(peer.payloads, expected);
+    EXPECT_EQ(peer.badFrames, 0);
+}
+
+TEST_F(EllisseExt, MessagesOfTheRegisterAreAnsweredBetweenExchanges)
+{
+    auto &printer = static_cast<clsEllisseExt &>(driverOf(4));
+    int16_t decimals = 2;
+    printer.NewSession(decimals);
+
+    // "88" needs nothing more than its acknowledgement; "12" is followed by "000".
+    peer.peer().send(ellisseFrame("880"));
+    while (peer.payloads.size() < 1 && peer.peer().waitForBytes(peer.peer().received.size() + 1, 1000)) {
+    }
+    peer.peer().send(ellisseFrame("120"));
+    while (peer.payloads.size() < 3 && peer.peer().waitForBytes(peer.peer().received.size() + 1, 1000)) {
+    }
+
+    EXPECT_EQ(peer.payloads, (QStringList{QStringLiteral("880"), QStringLiteral("120"), QStringLiteral("000")}));
+    EXPECT_EQ(beeps, 0);
+
+    // A failing line clears the busy flag: the next message is handled.
+    peer.queue("\x15");
+    EXPECT_EQ(qvtest::raisedBy([&] { printer.SendData(1, 1, {}, 1, 0, 0); }).description(),
+              QStringLiteral("Codice: 3\r\rErrore di comunicazione in invio dei dati"));
+    peer.payloads.clear();
+    peer.peer().send(ellisseFrame("890"));
+    while (peer.payloads.isEmpty() && peer.peer().waitForBytes(peer.peer().received.size() + 1, 1000)) {
+    }
+    EXPECT_EQ(peer.payloads, QStringList{QStringLiteral("890")});
 }

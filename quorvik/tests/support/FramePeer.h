@@ -27,8 +27,12 @@ public:
     bool open() const { return m_peer.open(); }
     /// The next reply; an empty one is silence.
     void queue(const QByteArray &reply) { m_replies.push_back(reply); }
+    /// The reply to a payload when nothing is queued (the default reply
+    /// without it); empty: silence.
+    std::function<QByteArray(const QByteArray &payload)> replyTo;
     QStringList payloads;
     int badFrames = 0;
+    SerialPeer &peer() { return m_peer; }
 
 private:
     void take(const QByteArray &bytes)
@@ -43,7 +47,7 @@ private:
                 continue;
             }
             payloads.append(QString::fromLatin1(*payload));
-            const QByteArray reply = m_replies.empty() ? m_default : m_replies.front();
+            const QByteArray reply = !m_replies.empty() ? m_replies.front() : replyTo ? replyTo(*payload) : m_default;
             if (!m_replies.empty()) m_replies.pop_front();
             if (!reply.isEmpty()) m_peer.send(reply);
         }
