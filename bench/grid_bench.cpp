@@ -15,8 +15,10 @@
 // BM_GridRebind binds the same data source to one control 100 times a
 // pass, four passes, and reports the process's resident memory growth over
 // them as rss_growth_kb, and over the last pass as rss_growth_last100_kb,
-// each after the allocator gave its free pages back: rebinding keeps
-// nothing of the earlier bindings.
+// each after the allocator gave its free pages back, the event loop's
+// work done between two bindings: rebinding keeps nothing of the earlier
+// bindings, so the last pass grows by nothing once the allocator's pools
+// and the paint caches are warm.
 
 #include "ArticlesArchive.h"
 #include "BenchRatio.h"
@@ -30,6 +32,7 @@
 #include "ui/data/DataGrid.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QWidget>
 
@@ -181,6 +184,10 @@ void BM_GridRebind(benchmark::State &state)
         for (int i = 0; i < 100; ++i) {
             auto again = ds;
             bindAndTotal(grid, form, again);
+            // What the bindings post (repaints, deferred calls) is handled
+            // as the program's event loop handles it between two of them;
+            // unhandled, the queue alone would grow.
+            QCoreApplication::processEvents();
         }
         state.SetIterationTime(benchratio::threadSeconds() - start);
         const long now = trimmedResidentKb();
