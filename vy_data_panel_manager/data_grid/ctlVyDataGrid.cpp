@@ -604,6 +604,12 @@ void ctlVyDataGrid::showEvent(QShowEvent *e)
     }
 }
 
+void ctlVyDataGrid::hideEvent(QHideEvent *e)
+{
+    ui::UserControl::hideEvent(e);
+    d->focusHeld = false;
+}
+
 void ctlVyDataGrid::paintEvent(QPaintEvent *e)
 {
     ui::UserControl::paintEvent(e);

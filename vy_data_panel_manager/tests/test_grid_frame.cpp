@@ -1,11 +1,13 @@
 // The data grid control's frame on each engine: the grid menu in its order,
 // the fonts that the inner controls take (menus, command buttons and the
 // progress bar keep theirs), a first initialization that fails shown at the
-// showing and tried once more at the painting, and the reference text of a
-// row.
+// showing and tried once more at the painting, the reference text of a
+// row; the related data of a read-only or empty grid, and the panel
+// manager's lookup on a form without one.
 
 #include "DataGridFixture.h"
 
+#include "vy_data_panel_manager/ctlVyDataPnlManager.h"
 #include "vy_data_panel_manager/support/controlSupport.h"
 
 #include "vy_command/ctlVyCommand.h"
@@ -13,7 +15,10 @@
 #include "table/clsTable.h"
 
 #include "ui/controls/ProgressBar.h"
+#include "ui/runtime/PropertyBag.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFontDatabase>
 
 namespace {
@@ -106,5 +111,76 @@ TEST_P(GridFrame, TheReferenceTextOfARowJoinsItsCodeAndItsShownDescriptions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GridFrame, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+} // namespace
+
+namespace {
+
+class GridRelations : public vytest::DataGridFixture {
+protected:
+    QStringList relatedEntries() const
+    {
+        QStringList out;
+        for (QAction *a : grid->findChild<QMenu *>(u"mnuAssociation"_s)->actions()) out << a->text();
+        return out;
+    }
+    /// The focus entering the control, as the host's form gives it.
+    void focusEnters()
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(grid, &in);
+    }
+};
+
+TEST_P(GridRelations, AReadOnlyGridOpensForViewingAndAnEmptyOneOffersNoEntries)
+{
+    fillArticles(2);
+    cn->ExecuteQueryDirect(u"UPDATE Articoli SET OID_Categoria = NULL WHERE Codice = 'ART000002'"_s);
+    grid->setReadOnly(true);
+    auto categories = table("Categorie")->GetDataSource(cn, u"1=1"_s);
+    showBound(categories);
+    const QString articlesEntry = table("Articoli")->PresentationName(false);
+    ASSERT_TRUE(relatedEntries().contains(articlesEntry));
+
+    grid->ViewContainerRefTable(1);
+    EXPECT_EQ(vytest::lines(forms->calls), vytest::lines({u"GetDataForm Articoli parent=ctlVyDataGrid keys="_s,
+                                                          u"ShowRows -1 -1 sel=0   ro=1 propose=missing"_s}));
+
+    // An article without its category: nothing to open.
+    forms->calls.clear();
+    auto articles = openArticles();
+    grid->ManageDataSource(articles);
+    articles->RowLast();
+    grid->ViewReferencedTable(1);
+    EXPECT_EQ(prompts->beeps(), 1);
+    EXPECT_TRUE(forms->calls.isEmpty());
+
+    auto none = table("Categorie")->GetDataSource(cn, u"1=0"_s);
+    grid->ManageDataSource(none);
+    EXPECT_EQ(relatedEntries(), (QStringList{u"< Riferimenti >"_s, u"< Contenitori >"_s, u"< Associati >"_s}))
+        << "the headers alone";
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+TEST_P(GridRelations, OnAFormWithoutAPanelManagerTheLookupFindsNoneUntilThePropertiesAreReadAgain)
+{
+    grid->setAutoBoundManger(true);
+    EXPECT_EQ(grid->DataPanelManger(), nullptr);
+    showBound(openArticles());
+    auto *manager = new vy::ctlVyDataPnlManager(&form);
+    manager->setObjectName(u"VyDataPnlManager1"_s);
+
+    focusEnters();
+    EXPECT_EQ(grid->DataPanelManger(), nullptr) << "looked up once already";
+
+    grid->ReadProperties(ui::PropertyBag());
+    form.hide();
+    form.show();
+    ui::testing::settle();
+    focusEnters();
+    EXPECT_EQ(grid->DataPanelManger(), manager);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GridRelations, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace
