@@ -9,6 +9,7 @@
 #include "quorvik/ui/configuration/frmAbout.h"
 #include "quorvik/ui/reminders/frmMemo.h"
 #include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/fiscal/MainFiscalPrinter.h"
 #include "quorvik/ui/shell/MainMenus.h"
 #include "quorvik/ui/shell/MainToolbar.h"
 #include "quorvik/ui/shell/SectionTree.h"
@@ -44,6 +45,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QEvent>
 #include <QRegularExpression>
 #include <QStyle>
 
@@ -99,9 +101,16 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     m_view->attachCommands();
     m_viewCommands = std::make_unique<MainViewCommands>(this, *m_frame, *m_view);
     m_viewCommands->windowKeyDown = [this](int16_t &keyCode, int16_t shift) { MainWindowKeys(keyCode, shift); };
+    m_fiscal = std::make_unique<MainFiscalPrinter>(this, *m_frame, *m_view);
+    m_fiscal->optionFormVisible = [this](bool visible) {
+        m_blnOptionFormVisible = visible;
+        if (!visible) setEnabled(true);
+    };
 }
 
 frmMain::~frmMain() = default;
+
+MainFiscalPrinter &frmMain::fiscalPrinter() const { return *m_fiscal; }
 
 void frmMain::connectCommands()
 {
@@ -188,11 +197,33 @@ void frmMain::readPlacement()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         bounds = ui::keptInside(bounds, screen->availableVirtualGeometry());
     Move(bounds.x() * t, bounds.y() * t, bounds.width() * t, bounds.height() * t);
+    // The stored bounds are the window's with its frame, which the window
+    // manager makes only once the window is on screen: applied now they
+    // place the inside there, and every restart would move the window up
+    // and make it taller by the frame. They are applied again once the
+    // frame is known (event).
+    m_pendingBounds = bounds;
     const int state = int(placementValue(u"MainState"_s, 0));
     // Applied once the window is on screen at its normal bounds, so that it
     // returns to them when restored.
     m_pendingState = (state == ui::vbMinimized || state == ui::vbMaximized) ? int16_t(state) : int16_t(ui::vbNormal);
     m_frame->setTreeSplitterLeft(placementValue(u"MainSplit"_s, 3500));
+}
+
+bool frmMain::event(QEvent *e)
+{
+    const bool handled = ui::Form::event(e);
+    // The first event of the window once its frame is there (a dialog of
+    // the session's start may hold the activation meanwhile).
+    if (m_pendingBounds.isValid() && isVisible() && e->type() != QEvent::DeferredDelete
+        && !frameMargins().isNull()) {
+        const QRect bounds = m_pendingBounds;
+        m_pendingBounds = QRect();
+        const double t = twipsPerPixel();
+        if (WindowState() == ui::vbNormal)
+            Move(bounds.x() * t, bounds.y() * t, bounds.width() * t, bounds.height() * t);
+    }
+    return handled;
 }
 
 void frmMain::SetAppTitle()

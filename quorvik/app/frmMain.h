@@ -13,6 +13,7 @@
 
 #include "ui/runtime/Form.h"
 
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -23,6 +24,7 @@ class clsDataSource;
 namespace quorvik {
 
 class MainFrame;
+class MainFiscalPrinter;
 class MainViewCommands;
 class DataView;
 class clsOSTNA;
@@ -80,6 +82,9 @@ public:
     void RefreshPeriodSelection();
     /// The data view: its grid dgView, its data source m_objCurDataSource.
     DataView &dataView() const { return *m_view; }
+    /// The cash register: its activation, receipts, reprint, settings and
+    /// print timer (Send_Scontrino for the sales form).
+    MainFiscalPrinter &fiscalPrinter() const;
 
 protected:
     void Form_Load() override;
@@ -87,6 +92,7 @@ protected:
     void Form_QueryUnload(bool &cancel, int16_t unloadMode) override;
     void Form_Unload(bool &cancel) override;
     void Form_KeyDown(int16_t &keyCode, int16_t shift) override;
+    bool event(QEvent *e) override;
 
 private:
     void connectCommands();
@@ -108,10 +114,14 @@ private:
     DataView *m_view = nullptr;
     /// The commands on the view's rows, on the frame's menus, buttons and keys.
     std::unique_ptr<MainViewCommands> m_viewCommands;
+    std::unique_ptr<MainFiscalPrinter> m_fiscal;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;
     /// The stored window state, until the first activation applies it.
     int16_t m_pendingState = 0;
+    /// The stored bounds (pixels, frame included), until the window's frame
+    /// is known and they are applied again.
+    QRect m_pendingBounds;
 };
 
 } // namespace quorvik

@@ -217,6 +217,33 @@ TEST_F(Startup, AFirstStartOpensTheArchiveLogsTheAdministratorInAndACloseKeepsTh
     EXPECT_NEAR(again->Height(), 7000, 15);
 }
 
+// The frame a window manager puts round the window is known only once the
+// window is on screen; the stored bounds include it.
+TEST_F(Startup, EachRestartPutsTheWindowExactlyWhereItWasLeft)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_NE(main, nullptr);
+    // As a person sees it a moment after the start.
+    EXPECT_TRUE(QTest::qWaitFor([main] { return main->frameGeometry().topLeft() == QPoint(67, 67); }, 3000))
+        << "the stored defaults' place, frame included";
+    const QRect first = main->frameGeometry();
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE(restart);
+        main->mnuClose_Click();
+        main->deleteLater();
+        EXPECT_EQ(settingOf("MainTop"), QString::number(first.y() * 15));
+        EXPECT_EQ(settingOf("MainHeight"), QString::number(first.height() * 15));
+        quorvik::ReleaseInstanceLock();
+        prompts->answerMsgBox(ui::vbNo);
+        prompts->answerMsgBox(ui::vbNo);
+        answerLogin(u"Amministratore"_s);
+        main = quorvik::Main();
+        ASSERT_NE(main, nullptr);
+        QTest::qWaitFor([main, first] { return main->frameGeometry() == first; }, 3000);
+        EXPECT_EQ(main->frameGeometry(), first);
+    }
+}
+
 TEST_F(Startup, PlacementValuesThatAreNoNumberKeepTheirDefaults)
 {
     vb::SaveSetting(u"Quorvik"_s, u"Settings"_s, u"MainLeft"_s, u"abc"_s);
