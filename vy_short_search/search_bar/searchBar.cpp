@@ -25,9 +25,12 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace vy {
 
@@ -189,6 +192,19 @@ void VyShortSearch::Impl::createToolbar()
     buttons.Add({}, {}, {}, ui::tbrSeparator);
     buttons.Add({}, QStringLiteral("Clear"), {}, ui::tbrDefault, QStringLiteral("Clear"))
         ->setToolTipText(QStringLiteral("Annulla i criteri impostati"));
+
+    // Four small picture buttons in the designed width: no captions under
+    // the pictures, no margins around them.
+    if (auto *bar = tbFunc->findChild<QToolBar *>()) {
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->setIconSize(QSize(16, 16));
+        bar->setContentsMargins(0, 0, 0, 0);
+        bar->layout()->setContentsMargins(0, 0, 0, 0);
+        bar->layout()->setSpacing(0);
+    }
+    for (int i = 1; i <= buttons.Count(); ++i)
+        if (auto *w = qobject_cast<QToolButton *>(tbFunc->buttonWidget(buttons.Item(com::Variant(int32_t(i))))))
+            w->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     // The entries whose text shows a state keep their design text.
     for (const char *key : {"InteractiveSearch", "MaxRecords", "SearchOnEnty", "RapidSimpleView"}) {

@@ -734,7 +734,7 @@ TEST_P(SearchBarPicture, TheBarAndItsMenusAreLaidOutWellAndKeptAsPictures)
 {
     fillArticles(250);
     form.setWindowTitle(u"Ricerca"_s);
-    form.resize(760, 260);
+    form.resize(1000, 330);
     bar->setGeometry(10, 10, 740, 40);
     bar->setBorder(true);
     form.show();
@@ -753,6 +753,12 @@ TEST_P(SearchBarPicture, TheBarAndItsMenusAreLaidOutWellAndKeptAsPictures)
     faults.removeIf([](const QString &fault) { return fault.startsWith(u"ln"_s); });
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'|').toStdString();
     ui::testing::saveWindowArtifact(&form, u"VyShortSearch.png"_s);
+    for (const char *key : {"Search", "Filter", "Order", "Clear"}) {
+        QWidget *shown = toolbar()->buttonWidget(button(key));
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->isVisible() && toolbar()->rect().contains(QRect(shown->mapTo(toolbar(), QPoint()), shown->size())))
+            << key << " lies within the toolbar";
+    }
     for (const char *key : {"Search", "Filter", "Order"}) {
         QWidget *buttonWidget = toolbar()->buttonWidget(button(key));
         ASSERT_TRUE(buttonWidget);
@@ -766,7 +772,10 @@ TEST_P(SearchBarPicture, TheBarAndItsMenusAreLaidOutWellAndKeptAsPictures)
             const int room = menu->actionGeometry(action).width();
             EXPECT_LE(menu->fontMetrics().horizontalAdvance(action->text()), room) << action->text().toStdString();
         }
-        ui::testing::saveWindowArtifact(&form, u"VyShortSearch-"_s + QString::fromLatin1(key) + u"-menu.png"_s);
+        // The menu as it draws itself, and (on a real display) the window
+        // with the menu open over it.
+        ui::testing::saveWindowArtifact(menu, u"VyShortSearch-"_s + QString::fromLatin1(key) + u"-menu.png"_s);
+        ui::testing::saveWindowArtifact(&form, u"VyShortSearch-"_s + QString::fromLatin1(key) + u"-open.png"_s);
         menu->close();
         ui::testing::settle();
     }
