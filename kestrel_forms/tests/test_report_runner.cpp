@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(openArchive(std::make_shared<ReportDefinition>()));
-        printers = std::make_shared<ui::PdfFilePrinters>(folder.path(), QStringList{"Ufficio"});
+        printers = std::make_shared<ui::PdfFilePrinters>(folder.path(), QStringList{"Ufficio", "Magazzino"});
         ui::setPrinterCatalog(printers);
     }
     void TearDown() override
@@ -335,6 +335,34 @@ TEST_P(ReportRunner, CopiesAndRowLimits)
             EXPECT_EQ(copies.size(), c.copiesPrinted);
         }
     }
+}
+
+TEST_P(ReportRunner, ThePrinterIsTheCallersOrTheProfilesAndAnUnknownNameKeepsTheCurrentOne)
+{
+    fillArticles(2);
+    struct Case {
+        const char *profilePrinter, *callerPrinter, *printedOn;
+    };
+    const Case cases[] = {
+        {"Magazzino", "", "Magazzino"},
+        {"Stampante sparita", "", "Magazzino"},   // the current printer stays
+        {"Ufficio", "Magazzino", "Magazzino"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.profilePrinter);
+        QString name = QStringLiteral("P%1").arg(++n), printer = QString::fromLatin1(c.callerPrinter);
+        addProfile(name, kListScript, 1, QString::fromLatin1(c.profilePrinter));
+        auto rows = openArticles();
+
+        EXPECT_TRUE(modCustomReport::PrintCustomReport(nullptr, rows, nullptr, {}, name, 0, false, 0, {}, nullptr, {},
+                                                       {}, nullptr, false, printer, false));
+
+        EXPECT_TRUE(QFileInfo(printers->jobs().back()).fileName().startsWith(QString::fromLatin1(c.printedOn)))
+            << printers->jobs().back().toStdString();
+        EXPECT_EQ(printedLines(printers->jobs().back()).filter(QStringLiteral("ART")).size(), 2);
+    }
+    EXPECT_TRUE(prompts->msgBoxes().empty());
 }
 
 TEST_P(ReportRunner, ThePrintDialogAndTheCopiesPrompt)
