@@ -582,6 +582,22 @@ TEST_P(ReportDesigner, AnImportTakesItsHeaderLinesWhereverTheyStand)
     EXPECT_EQ(the<ui::ComboBox>("cboReportGroup")->Text(), QStringLiteral("Ordini"));
     EXPECT_EQ(the<ui::CheckBox>("chkHorizontal")->Value(), ui::vbChecked);
     EXPECT_TRUE(designer->changed());
+
+    // Three digits for the columns stop the import: the boxes set before
+    // keep their values, the script its text.
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write("'#ReportTop=11\r\n'#Columns=123\r\nz = 2\r\n");
+    out.close();
+    prompts->answerFileDialog({true, {file}, 1});
+    prompts->answerMsgBox(ui::vbNo);   // the error box's offer of details
+    const size_t boxes = prompts->msgBoxes().size();
+
+    click("cmdLoad");
+
+    EXPECT_EQ(prompts->msgBoxes().size(), boxes + 1);
+    EXPECT_EQ(the<ui::MaskEdBox>("txtReportTop")->Text(), QStringLiteral("11"));
+    EXPECT_EQ(the<ui::MaskEdBox>("txtColumns")->Text().trimmed(), QStringLiteral("3"));
+    EXPECT_EQ(the<ui::MultiLineTextBox>("txtVBScript")->Text(), QStringLiteral("x = 1\r\n'#Columns\r\ny = \"\u00e8\"\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportDesigner, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
