@@ -14,6 +14,9 @@
 // source; BindFieldControl never raises; EvalPercFormula raises Type
 // mismatch (13) for a term that is no number.
 
+#include "forms_common/modForm_grid.h"
+#include "forms_common/modForm_reference.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,9 +34,6 @@ class Form;
 
 namespace modForm {
 
-/// Characters the column needs on screen; sets `multiLine` for columns
-/// that need a multi-line editor and leaves it alone otherwise.
-int32_t GetColumnDisplayLength(const clsDefColumn &column, bool &multiLine);
 /// Sets the editor's maximum length (mask and format for a masked edit
 /// box), binds it, gives the measuring form its font and sizes it to the
 /// characters it takes (a multi-line text box keeps its width).
@@ -48,10 +48,6 @@ bool IsPrintableKeyAscii(int16_t keyAscii);
 /// The one percentage a chain such as 10+5-2 amounts to (12.79).
 double EvalPercFormula(const QString &formula);
 
-/// The display text of the current referenced row: " code | description"
-/// and six blanks, or the listed description columns as " | name=value".
-QString GetReferenceText(const clsDataSource &referenced, const clsDefReference &reference,
-                         bool singleDescriptionOnly, bool omitCode);
 /// The characters a reference editor needs.
 int32_t GetReferenceTextLength(const clsDefReference &reference);
 /// Adds "[code]  description" per selection (the code as item data when
