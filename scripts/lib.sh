@@ -13,6 +13,7 @@ QUORVIK_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   libsqlite3-dev libxml2-dev libxslt1-dev libxlsxwriter-dev zlib1g-dev
   unixodbc-dev odbcinst odbc-mariadb mariadb-server
+  poppler-utils libzbar-dev
 )
 # What scripts/screenshots adds: a virtual X server for pictures of windows
 # as a person sees them.

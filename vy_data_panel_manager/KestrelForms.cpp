@@ -2,6 +2,8 @@
 
 #include "forms_common/itfKestrelForms.h"
 
+#include "com/ComError.h"
+
 namespace vy {
 
 std::shared_ptr<kforms::itfKestrelForms> KestrelForms() { return modForm::FormsLibraryObject(); }
@@ -10,6 +12,13 @@ void setKestrelForms(std::shared_ptr<kforms::itfKestrelForms> value)
 {
     modForm::FormsLibraryObject() = std::move(value);
     if (!modForm::FormsLibraryObject()) modForm::CreateFormsLibraryObject();
+}
+
+kforms::itfKestrelForms &RequireKestrelForms()
+{
+    const auto &forms = modForm::FormsLibraryObject();
+    if (!forms) com::raiseError(com::vbErrObjectNotSet);
+    return *forms;
 }
 
 } // namespace vy

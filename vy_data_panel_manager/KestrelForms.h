@@ -20,5 +20,7 @@ std::shared_ptr<kforms::itfKestrelForms> KestrelForms();
 /// Replaces it for every control; nullptr makes a new one by its
 /// programmatic identifier (none when that fails).
 void setKestrelForms(std::shared_ptr<kforms::itfKestrelForms> value);
+/// The shared object for a call on it; raises 91 (object not set) when there is none.
+kforms::itfKestrelForms &RequireKestrelForms();
 
 } // namespace vy

@@ -1,150 +1,207 @@
 #pragma once
 
-// The data grid control: the rows of a data source in the forms runtime's
-// bound grid, with the column layout kept per table and context.
+// The data grid control: the rows of a data source in a bound grid, with a
+// totals strip under it and a settings button over its top-left corner that
+// opens the grid menu (every field, field sequences, totals on or off).
 //
 //     auto *grid = new vy::ctlVyDataGrid(form);
 //     grid->setKeepDataOpen(true);                 // opens closed data itself
 //     grid->setContextName(QStringLiteral("Main_"));
-//     grid->ManageDataSource(ds);                  // may hand back another object
-//     connect(grid, &vy::ctlVyDataGrid::DblClick, form, [=] { ... });
+//     grid->ManageDataSource(ds);                  // bound when first shown
+//     connect(grid, &vy::ctlVyDataGrid::OnTotalizeField, form, ..., Qt::DirectConnection);
 //
-// This is the first form of the control: binding, position, selection and
-// the current cell work over the bound grid; the column layout and its grid
-// setting come from the forms library, which registers its binding when it
-// loads (the control library cannot link it). The totals area is not
-// available yet: AddTotalElement raises error 113 of the control library.
+// The grid follows its data source: a new recordset is shown again (closed
+// data reopened only with KeepDataOpen), a filter, a deleted row or a
+// written row restart a 750 ms countdown after which the totals are summed
+// once. Column order and widths are kept per table and context in the forms
+// library's configuration file (section "<table>_<context>"), the totals
+// switch under "<context><table>".
 //
-// The grid follows the bound data source: when the data source reads its
-// rows again the grid shows them again (opening closed data only with
-// KeepDataOpen), and when it closes the grid shows no rows. The fields shown
-// follow the setting's sequence; ShowFieldsAll, ShowFieldsReset and
-// ShowFieldsSelect change them (the selection dialog is the forms
-// library's).
+// Events with arguments by reference are delivered by direct connection, in
+// the order a host expects: OnHeadClick before the grid sorts (Managed
+// stops it), OnTotalizeField for each totalled field (the host may correct
+// the total, rename it and add elements with AddTotalElement).
+//
+// Errors: ManageDataSource raises what the binding raises (the old layout's
+// save never fails it); the control's event handlers show their errors in
+// message boxes; the forwarding members pass the grid's errors on.
+
+#include "ui/runtime/UserControl.h"
+
+#include "util/KestrelTypes.h"
 
 #include "com/Variant.h"
 
-#include <QFrame>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 
 class clsDataSource;
+class itfProgress;
 
 namespace kforms {
 class clsGridSetting;
+class itfKestrelForms;
 }
 namespace ui {
+class Columns;
 class DataGrid;
+class MSFlexGrid;
 class SelBookmarks;
 }
 
 namespace vy {
 
-/// What the grid needs of the forms library: the grid settings of a table
-/// and context, and the columns of a data source laid out by them.
-class itfDataGridBinding {
-public:
-    virtual ~itfDataGridBinding() = default;
-    /// The loaded setting of the data source's table under the context.
-    virtual std::shared_ptr<kforms::clsGridSetting> NewGridSetting(clsDataSource &ds, const QString &context) = 0;
-    /// Shows the data source's rows in the grid with the setting's layout;
-    /// the object handed back is the one the grid then shows.
-    virtual void BindGrid(std::shared_ptr<clsDataSource> &ds, ui::DataGrid *grid,
-                          const std::shared_ptr<kforms::clsGridSetting> &setting) = 0;
-    /// Stores the setting when it changed; never raises.
-    virtual void SaveGridSetting(kforms::clsGridSetting &setting) = 0;
-    /// As BindGrid, with every field whatever sequence the setting keeps.
-    virtual void BindAllFields(std::shared_ptr<clsDataSource> &ds, ui::DataGrid *grid,
-                               const std::shared_ptr<kforms::clsGridSetting> &setting) = 0;
-    /// Forgets the setting's field sequence and widths, keeping the rest.
-    virtual void ResetFields(kforms::clsGridSetting &setting) = 0;
-    /// The field selection dialog over the data source's fields, from the
-    /// setting's sequence; true when the user confirmed, the setting then
-    /// holding the chosen sequence.
-    virtual bool SelectFieldSequence(std::shared_ptr<clsDataSource> &ds, QWidget *parent,
-                                     kforms::clsGridSetting &setting) = 0;
-};
-/// Made once by the forms library when it loads.
-void setDataGridBinding(std::shared_ptr<itfDataGridBinding> binding);
-
-class ctlVyDataGrid : public QFrame {
+class ctlVyDataGrid : public ui::UserControl {
     Q_OBJECT
 public:
     explicit ctlVyDataGrid(QWidget *parent = nullptr);
     ~ctlVyDataGrid() override;
 
     // ---- binding
-    /// Stores the present grid setting when changed and drops it, then binds
-    /// the grid to the data source and its events (none unbinds). A closed
-    /// data source is opened only with KeepDataOpen. The object the binding
-    /// hands back replaces the argument.
+    /// Saves the old layout when changed, then follows the data source (none
+    /// unbinds); a shown control binds at once, else at its first showing.
     void ManageDataSource(std::shared_ptr<clsDataSource> &p_objDS);
+    void ManageDataSourceEx(std::shared_ptr<clsDataSource> p_objDS);
     std::shared_ptr<clsDataSource> DataSource() const;
-    /// The context of the stored column layout (with the table's name); a
-    /// bound data source is bound again under the new context.
+    /// The prefix of the per-table settings; a bound data source is bound again.
     QString ContextName() const;
     void setContextName(const QString &value);
-    /// The setting of the bound table and context, made on first request;
+    /// The layout of the bound table and context, made on first request;
     /// none while no data source is bound.
     std::shared_ptr<kforms::clsGridSetting> GridSetting();
-    /// The grid opens a closed data source itself when it reads its rows.
+    /// Replaces the layout; a shown control binds again with it.
+    void setGridSetting(std::shared_ptr<kforms::clsGridSetting> value);
+    /// The present layout object, none before the first binding.
+    std::shared_ptr<kforms::clsGridSetting> GridSettings() const;
+    /// Writes the layout when it changed (or always, forced).
+    void SaveSettings(bool p_blnForce);
+    /// Closed data are opened again when the data source reads its rows.
     bool KeepDataOpen() const;
     void setKeepDataOpen(bool value);
-    /// Shows the bound data source's rows again.
-    void Refresh();
 
     // ---- the fields shown (nothing while no data source is bound)
-    /// Every field of the data source, whatever sequence the setting keeps
-    /// (which stays for the next binding).
     void ShowFieldsAll();
-    /// Forgets the setting's field sequence and column widths; the order,
-    /// placement and split stay.
     void ShowFieldsReset();
-    /// The field selection dialog; a confirmed choice becomes the setting's
-    /// sequence and the grid shows it.
     void ShowFieldsSelect();
+    bool ShowSystemFields() const;
+    void setShowSystemFields(bool value);
+    bool ShowInhibitedFields() const;
+    void setShowInhibitedFields(bool value);
+
+    // ---- totals
+    bool DisableTotalsView() const;
+    void setDisableTotalsView(bool value);
+    bool DisableTotalsMenu() const;
+    void setDisableTotalsMenu(bool value);
+    /// One more totals column after the totalled fields, until the next reset.
+    void AddTotalElement(const QString &p_strName, const com::Variant &p_nValue, int16_t p_TotalType = krxdCurrency);
+    // ---- related data of the current row, opened through the forms library
+    /// The row list of the child table with that index (counted along the
+    /// table's parents after its own).
+    void ViewChildTable(int16_t nChildIndex);
+    /// The rows that refer to the current row through that container reference.
+    void ViewContainerRefTable(int16_t nContainerRefIndex);
+    /// The row or rows the current row's reference with that index points to.
+    void ViewReferencedTable(int16_t nReferenceIndex);
+    /// Pops up the related-data menu at the mouse when it has entries.
+    void PopUpMenuRowRelatedData();
+
+    /// The totals strip (row 0 headings, row 1 values, column 0 the label).
+    ui::MSFlexGrid *TotalsGrid() const;
 
     // ---- position, selection, current cell
-    /// The current row's bookmark; Null without rows.
+    com::Variant SelectedOID() const;
+    bool IsValidSelection() const;
     com::Variant Bookmark() const;
     void setBookmark(const com::Variant &value);
     ui::SelBookmarks &SelBookmarks() const;
-    /// The first selected column; -1 without a column selection.
     int SelStartCol() const;
-    /// The field of the current column; empty without one.
+    void setSelStartCol(int value);
+    int SelEndCol() const;
+    void setSelEndCol(int value);
     QString CurSelFieldName() const;
-    /// The current cell's text; empty without a current column.
     QString CurSelFieldValue() const;
-    /// Non-zero while a cell is being edited.
     qintptr hwndGridEditor() const;
-    /// Height of a row, the heading included, in twips.
     double RowHeight() const;
+    int32_t ColCount() const;
+    /// The field of column `p_nColIndex`, counted from 1.
+    QString ColFieldName(int32_t p_nColIndex) const;
+    ui::Columns &Columns() const;
+    void SetFocusControl();
 
-    /// The totals area: not available yet.
-    void AddTotalElement(const QString &p_strName, const com::Variant &p_nValue, int16_t p_TotalType);
+    // ---- behaviour and look
+    bool Enabled() const;
+    void setEnabled(bool value);
+    bool DisableSelection() const;
+    void setDisableSelection(bool value);
+    bool ReadOnly() const;
+    void setReadOnly(bool value);
+    bool SelectionOnly() const;
+    void setSelectionOnly(bool value);
+    bool Border() const;
+    void setBorder(bool value);
+    bool AutoBoundManger() const;
+    void setAutoBoundManger(bool value);
+    QWidget *DataPanelManger() const;
+    void setDataPanelManger(QWidget *manager);
+    int32_t ForeColor() const;
+    void setForeColor(int32_t value);
+    int32_t BackColor() const;
+    void setBackColor(int32_t value);
+    QString FontNames() const;
+    void setFontNames(const QString &value);
+    QString CurFontName() const;
+    float FontSizeSpin() const;
+    void setFontSizeSpin(float value);
+    /// The library's shared forms-library object (see KestrelForms.h).
+    std::shared_ptr<kforms::itfKestrelForms> KestrelForms() const;
+    void setKestrelForms(std::shared_ptr<kforms::itfKestrelForms> value);
+
+    /// The progress sink of long operations: the stop button and the
+    /// progress bar over the grid.
+    std::shared_ptr<itfProgress> Progress();
 
     /// The bound grid inside the control.
-    ui::DataGrid *grid() const;
+    ui::DataGrid *DataGrid() const;
+    ui::DataGrid *grid() const { return DataGrid(); }
+
+    void ReadProperties(const ui::PropertyBag &bag) override;
+    void WriteProperties(ui::PropertyBag &bag) const override;
 
 signals:
+    void Click();
     void DblClick();
     void KeyDown(int &KeyCode, int Shift);
+    void KeyUp(int &KeyCode, int Shift);
+    void KeyPress(int &KeyAscii);
+    void MouseMove(int Button, int Shift, double X, double Y);
     void MouseDown(int Button, int Shift, double X, double Y);
+    void MouseUp(int Button, int Shift, double X, double Y);
     void OnHeadClick(std::shared_ptr<clsDataSource> &p_objDS, const QString &p_strFieldName, bool &p_blnManaged);
-    void OnTotalizeField(std::shared_ptr<clsDataSource> &p_objDS, const QString &p_strFieldName,
+    void OnTotalizeField(std::shared_ptr<clsDataSource> &p_objDS, QString &p_strFieldName,
                          com::Variant &p_nTotalValue);
+    void OnSelChange();
+    void OnRowColChange();
+    void OnOrderChange();
 
 protected:
+    void showEvent(QShowEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
 
-private:
-    /// Binds the grid to the data source's rows, with every field or the setting's.
-    void bind(bool allFields);
-    void rebind(bool allFields = false);
+public:
     class Impl;
+
+private:
     std::unique_ptr<Impl> d;
 };
+
+/// The panel manager of the form that holds `control`: the first of the
+/// form's controls, in creation order, whose class name (without its
+/// namespace) or name contains "VyDataPnlManager"; nullptr when none.
+QWidget *FindDataPanelManager(const QWidget *control);
 
 } // namespace vy

@@ -1,5 +1,7 @@
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
 
+#include "vy_data_panel_manager/KestrelForms.h"
+
 #include "forms_common/itfKestrelForms.h"
 
 #include "datasource/clsDataSource.h"
@@ -17,12 +19,6 @@ namespace {
 
 constexpr int kSidePixels = 32;
 
-kforms::itfKestrelForms &formsLibrary()
-{
-    const auto &forms = modForm::FormsLibraryObject();
-    if (!forms) com::raiseError(com::vbErrObjectNotSet);
-    return *forms;
-}
 
 enum class FieldEditor { None, Imaging, TextEdit, TimeSet };
 
@@ -89,7 +85,7 @@ void ctlVyDataPnlManager::FirstInitialization()
 void ctlVyDataPnlManager::ResolveFontName()
 {
     d->curFontName = FirstInstalledFont(d->fontNames);
-    formsLibrary().setDefaultFontName(d->curFontName);
+    RequireKestrelForms().setDefaultFontName(d->curFontName);
 }
 
 void ctlVyDataPnlManager::RequestDataForm(std::shared_ptr<clsDataSource> &p_objDS, int32_t p_Action,
@@ -97,7 +93,7 @@ void ctlVyDataPnlManager::RequestDataForm(std::shared_ptr<clsDataSource> &p_objD
                                           com::Variant &p_vntRowOID, bool &p_blnManaged)
 {
     if (!d->initialized) FirstInitialization();
-    auto form = formsLibrary().GetDataForm(p_objDS, window(), p_strSendKeysOnActivate);
+    auto form = RequireKestrelForms().GetDataForm(p_objDS, window(), p_strSendKeysOnActivate);
     com::Variant oid;
     switch (p_Action) {
     case kraRowAdd:
@@ -123,7 +119,7 @@ void ctlVyDataPnlManager::RequestDataRows(std::shared_ptr<clsDataSource> &p_objD
                                           com::Variant &p_vntSelectedRowOID, bool &p_blnManaged)
 {
     if (!d->initialized) FirstInitialization();
-    auto form = formsLibrary().GetDataForm(p_objDS, window(), p_strSendKeysOnActivate);
+    auto form = RequireKestrelForms().GetDataForm(p_objDS, window(), p_strSendKeysOnActivate);
     p_vntSelectedRowOID = form->ShowRows(p_nYPos, p_nXPos, p_bSelectionEnabled, p_strDescriptionColumnName,
                                          p_strCodeColumnName, p_blnReadOnly, p_vntSelectedRowOID);
     p_blnManaged = true;
@@ -139,7 +135,7 @@ void ctlVyDataPnlManager::RequestDataFieldManager(std::shared_ptr<clsDataSource>
     const FieldEditor editor = editorFor(column->dataType());
     if (editor == FieldEditor::None) return;
     const com::Variant name(column->Name());
-    auto form = formsLibrary().GetDataForm(p_objDS, window(), {});
+    auto form = RequireKestrelForms().GetDataForm(p_objDS, window(), {});
     switch (editor) {
     case FieldEditor::Imaging:
         form->ShowFieldImaging(column->Name(), p_blnReadOnly, p_vntValue);

@@ -222,8 +222,13 @@ void frmDataForm::Impl::atxtReference_KeyDown(QLineEdit *editor, int16_t &keyCod
     case ui::vbKeyDivide: run("mnuEditRef"); break;
     default: {
         QString text;
-        if (!ui::Tag(tmFunc).isEmpty() || !::modOSWinUtil::KeyCodeToSendKeys(keyCode, text)) return;
-        if (!owned) {
+        if (!::modOSWinUtil::KeyCodeToSendKeys(keyCode, text)) return;
+        if (!ui::Tag(tmFunc).isEmpty()) {
+            // Typed before the queued list opened: the keys join those it
+            // takes into its search, none is left behind in the field.
+            if (m_strPendingKeys.isEmpty()) return;
+            m_strPendingKeys += text;
+        } else if (!owned) {
             m_strPendingKeys = text;
             queueFunction(QStringLiteral("mnuSelRef"));
         } else if (!referenceHasRow(editor)) {

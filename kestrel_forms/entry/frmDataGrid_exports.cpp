@@ -4,7 +4,7 @@
 
 #include "kestrel_forms/entry/frmDataGrid.h"
 
-#include "kestrel_forms/common/XlsxSheet.h"
+#include "xlsx/XlsxSheet.h"
 #include "kestrel_forms/common/modForm.h"
 #include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/dataGrid_p.h"

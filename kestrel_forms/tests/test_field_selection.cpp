@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -389,6 +390,12 @@ TEST_F(FieldSelection, TheDialogIsLaidOutWellAndKeptAsAPicture)
 TEST_F(FieldSelection, TheDialogTakesTheFormsLibrarysFontWhenItLoads)
 {
     auto library = kforms::clsKestrelForm::New();
+    // The font is the library's for the whole process: the next test finds
+    // it as it was.
+    const auto restore = qScopeGuard([library, name = library->DefaultFontName(), size = library->DefaultFontSize()] {
+        library->setDefaultFontName(name);
+        library->setDefaultFontSize(size);
+    });
     library->setDefaultFontName(QStringLiteral("Times New Roman"));
     library->setDefaultFontSize(2);
     QString fields;

@@ -7,7 +7,7 @@
 #include "BrowserArchive.h"
 #include "DesktopOpens.h"
 
-#include "XlsxCells.h"
+#include "testing/XlsxCells.h"
 
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"

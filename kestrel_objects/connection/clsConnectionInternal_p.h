@@ -92,6 +92,11 @@ private:
     static void endTransaction(clsConnection &cn, bool commit, bool all);
     /// What the end of the outermost transaction releases and renews.
     static void afterTransaction(clsConnection &cn, bool committed);
+    /// Lets other workstations take the numbers the ended transaction held.
+    static void releaseNumberLocks(clsConnection &cn);
+    /// The provider's end of the outermost level: the provider's own
+    /// transaction, or the savepoint it is inside a row write.
+    static void endProviderTransaction(clsConnection &cn, bool commit);
     static std::shared_ptr<clsDataSource> loggedUsersSource(clsConnection &cn,
                                                             const std::shared_ptr<clsDatabase> &database,
                                                             const QString &where);

@@ -42,6 +42,12 @@ QString namedLockStatement(const char *pattern, const QString &name, Kestrel_Dat
         .replace(QLatin1String("{name}"), modGlobal::QuoteSQLText(name, dbType));
 }
 
+// A transaction of the program's inside a row write's own. The statements
+// are those of standard SQL, which both engines that run here speak.
+constexpr const char *kSavepoint = "SAVEPOINT kestrel_transaction";
+constexpr const char *kReleaseSavepoint = "RELEASE SAVEPOINT kestrel_transaction";
+constexpr const char *kRollbackToSavepoint = "ROLLBACK TO SAVEPOINT kestrel_transaction";
+
 } // namespace
 
 Kestrel_OptionBoolean clsConnection::ProviderTransactionSupported() const
@@ -76,7 +82,13 @@ void clsConnection::BeginTrans(bool p_blnForceStart)
                                ? QStringLiteral("Inizio transazione forzata")
                                : QStringLiteral("Transazione non supportata dal provider")));
     }
-    if (starts) d->adoMain->BeginTrans();
+    if (!starts) return;
+    if (d->ownWrite) {
+        d->adoMain->Execute(QString::fromLatin1(kSavepoint));
+        d->transactionIsSavepoint = true;
+    } else {
+        d->adoMain->BeginTrans();
+    }
 }
 
 void clsConnectionLibrary::BeginAllOrNothing(clsConnection &cn)
@@ -89,6 +101,57 @@ void clsConnectionLibrary::BeginAllOrNothing(clsConnection &cn)
     const bool force = !cn.TransStarted() && !cn.UseTransaction() && cn.d->adoMain
                        && cn.ProviderTransactionSupported() != vybFalse;
     cn.BeginTrans(force);
+}
+
+bool clsConnectionLibrary::BeginOwnWrite(clsConnection &cn)
+{
+    auto &d = cn.d;
+    if (d->ownWrite || cn.TransStarted() || !d->adoMain || d->adoMain->State() == ado::adStateClosed
+        || cn.ProviderTransactionSupported() == vybFalse || d->adoMain->InTransaction())
+        return false;
+    trace(&cn, counted("BEGIN", d->transCount) + QStringLiteral("Scrittura tutto o niente"));
+    d->adoMain->BeginTrans();
+    try {
+        // The rules of the write then read what other workstations wrote
+        // last, and the write never meets a refusal for an older read.
+        d->adoMain->TakeWriteLock();
+    } catch (const com::ComError &) {
+        kestrel::SavedErrorScope().run([&] { d->adoMain->RollbackTrans(); });
+        throw;
+    }
+    d->ownWrite = true;
+    return true;
+}
+
+void clsConnectionLibrary::EndOwnWrite(clsConnection &cn, bool commit)
+{
+    auto &d = cn.d;
+    if (!d->ownWrite) return;
+    d->ownWrite = false;
+    const bool handedOver = d->transactionIsSavepoint && d->transCount > 0;
+    d->transactionIsSavepoint = false;
+    if (commit && handedOver) {
+        // A transaction of the program's begun inside the write goes on:
+        // the write is now part of it and ends with it.
+        trace(&cn, counted("COMMIT", d->transCount) + QStringLiteral("Scrittura unita alla transazione"));
+        return;
+    }
+    trace(&cn, counted(commit ? "COMMIT" : "ROLLBACK", d->transCount) + QStringLiteral("Scrittura tutto o niente"));
+    kestrel::SavedErrorScope ending;
+    if (!ending.run([&] {
+            if (commit) d->adoMain->CommitTrans();
+            else d->adoMain->RollbackTrans();
+        }) && d->adoMain->InTransaction()) {
+        ending.run([&] { d->adoMain->RollbackTrans(); });
+    }
+    if (d->transCount > 0) {
+        // The program's transaction begun inside ended with the write.
+        d->transCount = 0;
+        ending.run([&] { clsConnectionInternal::afterTransaction(cn, false); });
+    } else {
+        clsConnectionInternal::releaseNumberLocks(cn);
+    }
+    ending.raiseIfFailed();
 }
 
 void clsConnection::CommitTrans(bool p_blnCommitAll)
@@ -115,8 +178,7 @@ void clsConnectionInternal::endTransaction(clsConnection &cn, bool commit, bool 
         // outer transaction until that one ends.
         if (outermost) {
             try {
-                if (commit) d->adoMain->CommitTrans();
-                else d->adoMain->RollbackTrans();
+                endProviderTransaction(cn, commit);
             } catch (const com::ComError &) {
                 // A failed end may have ended the provider's transaction all
                 // the same (a full disk, a server that went away): the count
@@ -170,10 +232,24 @@ void clsConnectionLibrary::TakeNumberLock(clsConnection &cn, const QString &name
     d->numberLocks << name;
 }
 
-void clsConnectionInternal::afterTransaction(clsConnection &cn, bool committed)
+void clsConnectionInternal::endProviderTransaction(clsConnection &cn, bool commit)
 {
     auto &d = cn.d;
-    // The numbers taken in the transaction are written or given back now.
+    if (!d->transactionIsSavepoint) {
+        if (commit) d->adoMain->CommitTrans();
+        else d->adoMain->RollbackTrans();
+        return;
+    }
+    // Inside a row write: what this transaction wrote stays in the write,
+    // or goes leaving the write's own steps as they were.
+    if (!commit) d->adoMain->Execute(QString::fromLatin1(kRollbackToSavepoint));
+    d->adoMain->Execute(QString::fromLatin1(kReleaseSavepoint));
+    d->transactionIsSavepoint = false;
+}
+
+void clsConnectionInternal::releaseNumberLocks(clsConnection &cn)
+{
+    auto &d = cn.d;
     const QStringList numberLocks = std::exchange(d->numberLocks, {});
     const char *unlock = kestrel::sqlDialect(d->providerType).namedUnlock;
     for (const QString &name : numberLocks) {
@@ -184,6 +260,14 @@ void clsConnectionInternal::afterTransaction(clsConnection &cn, bool committed)
             }))
             trace(&cn, QStringLiteral("Rilascio progressivi: ") + releasing.error()->description());
     }
+}
+
+void clsConnectionInternal::afterTransaction(clsConnection &cn, bool committed)
+{
+    auto &d = cn.d;
+    // The numbers taken in the transaction are written or given back now;
+    // inside a row write, once the write has reached the database.
+    if (!d->ownWrite) releaseNumberLocks(cn);
     // The locks taken inside the transaction protected its rows until now.
     // The transaction has ended whatever fails here (releasing the locks
     // writes, and a full disk refuses it): every step runs, and the first

@@ -198,6 +198,12 @@ public:
     /// Named locks that keep other workstations from taking the same
     /// progressive numbers until the transaction ends.
     QStringList numberLocks;
+    /// A row write is all or nothing in a provider transaction of its own,
+    /// begun where none was open: no transaction of the program's (none
+    /// counted), so its locks and signatures behave as outside one. A
+    /// transaction the program begins inside it is a savepoint of it.
+    bool ownWrite = false;
+    bool transactionIsSavepoint = false;
 
     // Logged user and locks.
     kestrel::connection::HeldDataSource loginRow;

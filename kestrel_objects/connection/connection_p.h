@@ -80,6 +80,16 @@ public:
     /// BeginTrans, and forced where the connection keeps transactions off
     /// though its provider has them.
     static void BeginAllOrNothing(clsConnection &cn);
+    /// Begins the provider transaction that makes a row write all or
+    /// nothing (the row with its parent's columns, its elements and what its
+    /// table's rules write with it), whatever UseTransaction says, holding
+    /// the database's write lock at once. False, beginning nothing, where a
+    /// transaction is open (the write joins it) or the provider has none.
+    static bool BeginOwnWrite(clsConnection &cn);
+    /// Ends it, committed or rolled back. A transaction of the program's
+    /// begun inside it and still open keeps it open as its own. Raises the
+    /// provider's failure, the write then rolled back.
+    static void EndOwnWrite(clsConnection &cn, bool commit);
     /// Keeps what the open transaction reads next of the progressive numbers
     /// named `name` (table and column) from other workstations until it ends:
     /// the database's write lock, or the DBMS's named lock, waiting for the

@@ -20,6 +20,7 @@
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
@@ -28,6 +29,8 @@
 #include "com/ComError.h"
 
 #include <QScopeGuard>
+
+#include <utility>
 
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
@@ -65,6 +68,30 @@ bool keyBlank(clsDataSource &ds)
     const com::Variant value = field->Value();
     return modGlobal::IsBlankValue(value) || (modOSWinUtil::IsNumericValue(value) && value.toDouble() == 0.0);
 }
+
+/// The write's own transaction where none is open: the row, its parent's
+/// columns, its elements and what its table's rules write with it reach the
+/// database together or not at all, also where the connection keeps its
+/// transactions off. Rolled back unless committed.
+class OwnWrite {
+public:
+    explicit OwnWrite(clsConnection &cn) : m_cn(cn), m_open(clsConnectionLibrary::BeginOwnWrite(cn)) {}
+    ~OwnWrite()
+    {
+        if (m_open) kestrel::runSavingAnyFailure([&] { clsConnectionLibrary::EndOwnWrite(m_cn, false); });
+    }
+    OwnWrite(const OwnWrite &) = delete;
+    OwnWrite &operator=(const OwnWrite &) = delete;
+    void commit()
+    {
+        if (!std::exchange(m_open, false)) return;
+        clsConnectionLibrary::EndOwnWrite(m_cn, true);
+    }
+
+private:
+    clsConnection &m_cn;
+    bool m_open;
+};
 
 } // namespace
 
@@ -121,6 +148,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
     }
     if (skip) return GetCurrentRowOID(ds);
 
+    const auto writer = ds.Connection();
+    OwnWrite own(*writer);
     ev.setRowUpdating(true);
     // RowAdding: the data are open (asked above, and nothing ran since).
     const bool adding = IsRecordAdding(ds);
@@ -190,6 +219,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             const auto reference = references->Item(i);
             if (!reference->MultipleElements() && ds.ReferenceEmpty(reference->Name())) {
                 ev.setRowUpdating(false);
+                own.commit();
                 return GetCurrentRowOID(ds);
             }
         }
@@ -295,7 +325,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             clsConnectionLibrary::SetTableDataChanged(*cn, *d.binding.table());
         if (!ev.RowDeletingInternal() && d.options.multiUserDataLock() == oloLockEditRow && LockedRowByThis(ds))
             othersRun([&] { LockRow(ds, false); });
-        if (d.editor.rowTransStarted()) othersRun([&] { ds.RowTransEnd(false); });
+        // The row's transaction ends with the write's last step.
+        const bool endRowTransaction = d.editor.rowTransStarted();
         ev.setRowUpdating(false);
 
         if (adding) {
@@ -330,6 +361,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         }
         // A table lock taken until the next write is let go last.
         if (d.locks.tableUntilWrite()) ReleaseTableLockIfHeld(ds);
+        if (endRowTransaction && d.editor.rowTransStarted()) ds.RowTransEnd(false);
+        own.commit();
     } catch (const com::ComError &e) {
         fail(e);
     }

@@ -12,8 +12,12 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 namespace vytest {
+
+/// The calls one a line, so that a failure shows them.
+inline std::string lines(const QStringList &calls) { return calls.join(QLatin1Char('\n')).toStdString(); }
 
 class RecordingFormsLibrary final : public kforms::itfKestrelForms,
                                     public std::enable_shared_from_this<RecordingFormsLibrary> {

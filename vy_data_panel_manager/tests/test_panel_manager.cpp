@@ -23,8 +23,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using vytest::RecordingFormsLibrary;
 
-// The calls one a line, so that a failure shows them.
-std::string lines(const QStringList &calls) { return calls.join(QLatin1Char('\n')).toStdString(); }
+using vytest::lines;
 
 class tblSchede final : public itfDefTable {
 public:

@@ -184,6 +184,28 @@ TEST_P(DataFormReferences, LettersTypedOnAReferenceSearchTheListAndNoMatchChange
     EXPECT_EQ(rows("Categorie")->RowCount(true), 2) << "nothing was added";
 }
 
+TEST_P(DataFormReferences, EveryLetterTypedBeforeTheListOpensReachesItsSearch)
+{
+    QString searched;
+    editArticle([&](kforms::frmDataForm &form) {
+        clickLabel(form, "Categoria");
+        kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &list) {
+            QTest::qWaitForWindowActive(&list);
+            for (int i = 0; i < 200 && (!list.DataSource() || list.DataSource()->DataClosed()); ++i) ui::testing::settle();
+            ui::testing::settle();
+            QTest::qWait(50);
+            if (auto *search = list.findChild<QLineEdit *>()) searched = search->text();
+            type(QStringLiteral("{ESC}{BS}{BS}{BS}{ESC}"));
+        });
+        // Typed faster than the list opens: the keys wait in the event queue.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("vit"));
+        QTest::qWaitFor([&] { return !searched.isEmpty(); }, 2000);
+        type(QStringLiteral("{ESC}"));
+    });
+
+    EXPECT_EQ(searched, QStringLiteral("vit"));
+}
+
 TEST_P(DataFormReferences, OnAReadOnlyFormF2OpensTheReferencedRowReadOnlyAndNothingIsAddedOrRemoved)
 {
     QString caption, nestedCaption;

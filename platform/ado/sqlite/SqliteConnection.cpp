@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -193,11 +195,26 @@ int SqliteConnection::beforeCommit(void *self)
     return cn->m_fileGone ? 1 : 0;
 }
 
-void SqliteConnection::useWal()
+void SqliteConnection::useWal(int waitMs)
 {
     // WAL lets several processes read while one writes; NORMAL sync is safe
     // with WAL against crashes of the program.
-    execute(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+    // The switch asks for the file to itself while already reading it, and
+    // there SQLite never waits for the busy time-out: a second program
+    // switching or reading at the same moment makes it fail at once. It
+    // waits here as long as any statement would, with the same steps.
+    static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    for (int waited = 0, step = 0;; ++step) {
+        try {
+            execute(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+            break;
+        } catch (const ComError &e) {
+            if ((e.nativeError() & 0xff) != SQLITE_BUSY || waited >= waitMs) throw;
+            const int pause = std::min(kSteps[std::min<size_t>(step, std::size(kSteps) - 1)], waitMs - waited);
+            sqlite3_sleep(pause);
+            waited += pause;
+        }
+    }
     execute(QStringLiteral("PRAGMA synchronous=NORMAL"), {});
     m_walWhileOpen = true;
 }
@@ -293,7 +310,7 @@ std::unique_ptr<Connection> openSqlite(const OpenParams &params)
         // A file that is no database fails here rather than at the first query.
         cn->query(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
         // A file the process cannot write is opened for reading only.
-        if (!params.readOnly && !sqlite3_db_readonly(cn->db(), "main")) cn->useWal();
+        if (!params.readOnly && !sqlite3_db_readonly(cn->db(), "main")) cn->useWal(params.busyTimeoutMs);
         cn->execute(QStringLiteral("PRAGMA foreign_keys=ON"), {});
         return cn;
     };

@@ -161,8 +161,9 @@ public:
     /// Switches the file to WAL while it is open (several processes read
     /// while one writes); closing switches it back when no other connection
     /// has it open, so that the file stays readable where it cannot be
-    /// written (a read-only folder or medium).
-    void useWal();
+    /// written (a read-only folder or medium). Waits up to `waitMs` for
+    /// other connections switching or reading the file at once.
+    void useWal(int waitMs);
     /// Notes which file the path names now; writes are refused once it
     /// names another one or none.
     void rememberFile();

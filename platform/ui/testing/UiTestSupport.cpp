@@ -113,6 +113,10 @@ QStringList layoutFaults(const QWidget *form)
             if (!container->rect().contains(w->geometry()))
                 faults << QStringLiteral("%1: outside %2").arg(nameOf(w), nameOf(container));
             for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                // A control laid over another on purpose (a button on a
+                // grid's corner) says so through this property.
+                if (w->property("overlapsByDesign").toBool() || shown[j]->property("overlapsByDesign").toBool())
+                    continue;
                 if (w->geometry().intersects(shown[j]->geometry()))
                     faults << QStringLiteral("%1 overlaps %2").arg(nameOf(w), nameOf(shown[j]));
             }

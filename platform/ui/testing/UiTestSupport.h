@@ -27,7 +27,8 @@ QImage renderWidget(QWidget *widget);
 
 /// What a person would see wrong in a form's layout, one line each: a shown
 /// control that leaves its container's inside, two shown controls of one
-/// container that overlap, a caption that does not fit its label, check box
+/// container that overlap (unless one has the property "overlapsByDesign"),
+/// a caption that does not fit its label, check box
 /// or option button. Empty when the form is laid out well.
 QStringList layoutFaults(const QWidget *form);
 

@@ -24,6 +24,7 @@
 
 #include "ui/controls/Menus.h"
 #include "ui/data/DataGrid.h"
+#include "ui/data/FlexGrid.h"
 #include "ui/design/FormDesign.h"
 #include "ui/plain/ListControls.h"
 #include "ui/testing/UiTestSupport.h"
@@ -129,24 +130,34 @@ TEST_P(MainGrid, TheGridMenuShowsEveryFieldTheChosenSequenceAndBackTheTablesOwnF
     EXPECT_EQ(view().dgView->GridSetting()->CustomSequence(), sequence);
     EXPECT_TRUE(checked("mnuGridFldSequence"));
 
-    // The grid's reset forgets the sequence and the widths, not the split
-    // nor the order.
+    // The grid's reset asks first; No keeps everything, Yes forgets the
+    // sequence, the widths, the split and the order.
     {
         const auto setting = view().dgView->GridSetting();
         setting->setFieldGridWidth(all[0], 2500);
         setting->setDimY(3100);
         setting->setOrderBy(u"Codice"_s);
+        prompts->answerMsgBox(ui::vbNo);
+        view().dgView->ShowFieldsReset();
+        EXPECT_EQ(messages(), QStringList{u"Vuoi ripristinare le impostazioni predefinite per la griglia corrente?"_s});
+        EXPECT_EQ(setting->CustomSequence(), sequence);
+        EXPECT_EQ(setting->DimY(), 3100);
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);
         view().dgView->ShowFieldsReset();
         EXPECT_EQ(setting->CustomSequence(), QString());
         EXPECT_EQ(setting->FieldGridWidth(all[0]), -1);
-        EXPECT_EQ(setting->DimY(), 3100);
-        EXPECT_EQ(setting->OrderBy(), u"Codice"_s);
+        EXPECT_EQ(setting->DimY(), -1);
+        EXPECT_EQ(setting->OrderBy(), QString());
         EXPECT_EQ(columns(), all);
         setting->setCustomSequence(sequence);
+        prompts->clear();
     }
     // "Annulla sequenza campi e dimensioni": the view is built again without
     // the sequence.
+    prompts->answerMsgBox(ui::vbYes);
     ASSERT_TRUE(run("mnuGridCancel"));
+    prompts->clear();
     EXPECT_EQ(view().dgView->GridSetting()->CustomSequence(), QString());
     EXPECT_EQ(columns(), all);
     EXPECT_FALSE(checked("mnuGridFldSequence"));
@@ -358,25 +369,29 @@ TEST_P(MainGrid, OnlyTheCashBooksAmountsAreTotalledWithTheOpeningBalance)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.field);
         prompts->clear();
+        const int columnsBefore = view().dgView->TotalsGrid()->Cols();
         com::Variant total(25.5);
+        QString field = QString::fromLatin1(c.field);
         auto ds = view().m_objCurDataSource;
-        emit view().dgView->OnTotalizeField(ds, QString::fromLatin1(c.field), total);
+        emit view().dgView->OnTotalizeField(ds, field, total);
+        EXPECT_TRUE(messages().isEmpty());
         if (!c.withBalance) {
             EXPECT_EQ(total.toDouble(), 25.5);
-            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_EQ(view().dgView->TotalsGrid()->Cols(), columnsBefore);
             continue;
         }
-        // The grid's totals area, which shows the extra element, is not
-        // available yet: the user is told, and the total stays the grid's.
-        ASSERT_EQ(messages().size(), 1);
-        EXPECT_TRUE(messages()[0].contains(u"AddTotalElement"_s)) << messages()[0].toStdString();
-        EXPECT_EQ(total.toDouble(), 25.5);
+        // The opening balance joins the total and shows as a totals column of its own.
+        EXPECT_EQ(total.toDouble(), 175.5);
+        ASSERT_EQ(view().dgView->TotalsGrid()->Cols(), columnsBefore + 1);
+        EXPECT_EQ(view().dgView->TotalsGrid()->TextMatrix(0, columnsBefore), u"Saldo Iniaziale"_s);
+        EXPECT_EQ(view().dgView->TotalsGrid()->TextMatrix(1, columnsBefore), u"150"_s);
     }
     show(u"Articoli"_s);
     prompts->clear();
     com::Variant total(10);
+    QString field = u"ImportoDareAvere"_s;
     auto ds = view().m_objCurDataSource;
-    emit view().dgView->OnTotalizeField(ds, u"ImportoDareAvere"_s, total);
+    emit view().dgView->OnTotalizeField(ds, field, total);
     EXPECT_EQ(total.toDouble(), 10);
     EXPECT_TRUE(messages().isEmpty());
 }

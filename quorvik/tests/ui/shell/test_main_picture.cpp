@@ -17,7 +17,12 @@
 #include "ui/controls/TreeView.h"
 #include "ui/data/DataGrid.h"
 
+#include "ui/controls/Timer.h"
+#include "ui/data/FlexGrid.h"
+
 #include <QApplication>
+#include <QMenu>
+#include <QToolButton>
 #include <QScreen>
 #include <QTest>
 
@@ -82,6 +87,24 @@ TEST_F(MainPicture, TheWindowOverTheScreenShowsTheArticlesInAGridBesideTheTree)
     EXPECT_GT(shown.width(), main->width() / 2) << "the grid takes the room right of the tree";
     EXPECT_TRUE(ui::testing::layoutFaults(main).isEmpty()) << ui::testing::layoutFaults(main).join(u'|').toStdString();
     ui::testing::saveWindowArtifact(main, u"frmMain-Articoli-filled.png"_s);
+
+    // The totals under the grid once the countdown has run, and the grid's
+    // own menu open over it.
+    vy::ctlVyDataGrid *dg = main->dataView().dgView;
+    auto *countdown = dg->findChild<ui::TimerControl *>(u"tmRefresh"_s);
+    ASSERT_TRUE(countdown && countdown->Enabled());
+    emit countdown->Timer();
+    ui::testing::settle();
+    EXPECT_TRUE(dg->TotalsGrid()->isVisible());
+    EXPECT_EQ(dg->TotalsGrid()->TextMatrix(1, 0), u"TOTALI"_s);
+    auto *menu = dg->findChild<QMenu *>(u"mnuGridSetting"_s);
+    auto *button = dg->findChild<QToolButton *>(u"cmdGridSetting"_s);
+    ASSERT_TRUE(menu && button);
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    ui::testing::settle();
+    ui::testing::saveWindowArtifact(main, u"frmMain-Articoli-totals-menu.png"_s);
+    menu->close();
+    ui::testing::settle();
 
     // A group of the tree: its title and section buttons over the area.
     ui::NodePtr group;

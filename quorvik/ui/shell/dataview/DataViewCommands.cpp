@@ -233,7 +233,8 @@ void DataView::mnuReferencedItem_Click(int Index)
 
 ui::TimerControl *DataView::deferredTimer()
 {
-    auto *timer = m_window->findChild<ui::TimerControl *>(u"tmFunc"_s);
+    // The window's own: the data grid control keeps a timer of that name too.
+    auto *timer = m_window->findChild<ui::TimerControl *>(u"tmFunc"_s, Qt::FindDirectChildrenOnly);
     if (!timer) {
         timer = new ui::TimerControl(m_window);
         timer->setObjectName(u"tmFunc"_s);

@@ -1,4 +1,4 @@
-#include "kestrel_forms/common/XlsxSheet.h"
+#include "xlsx/XlsxSheet.h"
 
 #include "com/ComError.h"
 

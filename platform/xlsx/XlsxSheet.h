@@ -1,8 +1,8 @@
 #pragma once
 
 // A spreadsheet file of one sheet (.xlsx), written cell by cell and made
-// when it is closed: the file the spreadsheet exports hand to the desktop's
-// spreadsheet program.
+// when it is closed: the file the spreadsheet exports and the reports'
+// spreadsheet output hand to the desktop's spreadsheet program.
 //
 //     kforms::XlsxSheet sheet(path);
 //     sheet.setText(0, 0, u"Codice"_s);

@@ -1,0 +1,182 @@
+// The data grid control bound to 100k articles up to its first painted
+// page with its totals, against the same rows in a bare grid and one
+// SELECT SUM per summable column.
+//
+// BM_GridBindArticles opens a data source on the articles (every column, in
+// code order), binds it to the data grid control shown on a form
+// (ManageDataSource: columns from the table's declarations and grid
+// settings, the totals strip laid out), runs the totals countdown's end (one
+// pass over a clone of the recordset) and paints. Its baseline opens the
+// same data source, binds its recordset to a bare ui::DataGrid, paints, and
+// sums each summable column with one SELECT SUM through sqlite3. The two are
+// timed in turns, pass by pass, in thread CPU time; the median of the
+// passes' ratios is x_baseline. Target: at most 1.5.
+//
+// BM_GridRebind binds the same data source 100 times to one control and
+// reports the process's resident memory growth over the passes as
+// rss_growth_kb: rebinding keeps nothing of the earlier bindings.
+
+#include "ArticlesArchive.h"
+#include "BenchRatio.h"
+#include "OffscreenMain.h"
+
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
+
+#include "datasource/clsDataSource.h"
+
+#include "ui/controls/Timer.h"
+#include "ui/data/DataGrid.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+/// The articles' archive with 100k rows written in one statement.
+benchdata::ArticlesArchive &archive()
+{
+    static benchdata::ArticlesArchive *a = [] {
+        auto *made = new benchdata::ArticlesArchive(QStringLiteral("browser.sqlite"), QStringLiteral("Negozio"),
+                                                    krxdCurrency);
+        sqlite3 *h = benchdata::openRaw(made->path);
+        sqlite3_stmt *s = benchdata::prepareInsert(h);
+        benchdata::check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
+        for (int i = 1; i <= kRows; ++i) {
+            const QByteArray code = QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+            const QByteArray text = QStringLiteral("Articolo %1 di prova").arg((i * 7919) % kRows).toUtf8();
+            sqlite3_bind_text(s, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(s, 3, i % 500);
+            sqlite3_bind_double(s, 4, double(i % 100000) / 100);
+            sqlite3_bind_text(s, 5, "2024-05-01 10:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 6, i % 3 == 0 ? -1 : 0);
+            sqlite3_bind_double(s, 7, i * 0.25);
+            sqlite3_bind_int(s, 8, i % 100);
+            sqlite3_bind_text(s, 9, "nota", -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 10, i % 97);
+            benchdata::check(sqlite3_step(s), h);
+            sqlite3_reset(s);
+        }
+        benchdata::check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
+        sqlite3_finalize(s);
+        sqlite3_close_v2(h);
+        return made;
+    }();
+    return *a;
+}
+
+/// The selection every benchmark reads, uncached so that each pass reads it again.
+std::shared_ptr<clsDataSource> openArticles()
+{
+    auto &a = archive();
+    auto ds = a.table->GetDataSource(a.connection, oqoComplete, false, QStringLiteral("1=1"), QStringLiteral("Codice"),
+                                     {}, 0, {}, vybFalse);
+    ds->OpenData();
+    return ds;
+}
+
+double timeBareGrid()
+{
+    const double start = benchratio::threadSeconds();
+    auto ds = openArticles();
+    {
+        QWidget form;
+        form.resize(1000, 600);
+        auto *grid = new ui::DataGrid(&form);
+        grid->setGeometry(0, 0, 1000, 560);
+        grid->setDataSource(ds->Recordset());
+        form.show();
+        benchmark::DoNotOptimize(form.grab());
+        sqlite3 *h = benchdata::openRaw(archive().path);
+        for (const QString &field : ds->GetCalculableSumFields().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            sqlite3_stmt *s = nullptr;
+            const QByteArray sql = "SELECT SUM(" + field.toUtf8() + ") FROM Articoli";
+            benchdata::check(sqlite3_prepare_v2(h, sql.constData(), -1, &s, nullptr), h);
+            sqlite3_step(s);
+            benchmark::DoNotOptimize(sqlite3_column_double(s, 0));
+            sqlite3_finalize(s);
+        }
+        sqlite3_close_v2(h);
+    }
+    ds->CloseData(true);
+    return benchratio::threadSeconds() - start;
+}
+
+void bindAndTotal(vy::ctlVyDataGrid *grid, QWidget &form, std::shared_ptr<clsDataSource> &ds)
+{
+    grid->ManageDataSource(ds);
+    if (!form.isVisible()) form.show();
+    auto *countdown = grid->findChild<ui::TimerControl *>(QStringLiteral("tmRefresh"));
+    if (!countdown->Enabled()) throw std::runtime_error("no totals countdown");
+    emit countdown->Timer();
+    benchmark::DoNotOptimize(form.grab());
+}
+
+double timeControl()
+{
+    const double start = benchratio::threadSeconds();
+    auto ds = openArticles();
+    {
+        QWidget form;
+        form.setObjectName(QStringLiteral("frmBench"));
+        form.resize(1000, 600);
+        auto *grid = new vy::ctlVyDataGrid(&form);
+        grid->setGeometry(0, 0, 1000, 600);
+        bindAndTotal(grid, form, ds);
+        std::shared_ptr<clsDataSource> none;
+        grid->ManageDataSource(none);
+    }
+    ds->CloseData(true);
+    return benchratio::threadSeconds() - start;
+}
+
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
+}
+
+void BM_GridBindArticles(benchmark::State &state)
+{
+    archive();
+    timeControl();   // the first showing loads fonts and styles once for the run
+    benchratio::timeInTurns(state, timeBareGrid, timeControl, "x_baseline", "bare_ms");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_GridRebind(benchmark::State &state)
+{
+    archive();
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmBench"));
+    form.resize(1000, 600);
+    auto *grid = new vy::ctlVyDataGrid(&form);
+    grid->setGeometry(0, 0, 1000, 600);
+    auto ds = openArticles();
+    bindAndTotal(grid, form, ds);
+    bindAndTotal(grid, form, ds);
+    const long before = residentKb();
+    for (auto _ : state) {
+        const double start = benchratio::threadSeconds();
+        for (int i = 0; i < 100; ++i) {
+            auto again = ds;
+            bindAndTotal(grid, form, again);
+        }
+        state.SetIterationTime(benchratio::threadSeconds() - start);
+    }
+    state.counters["rss_growth_kb"] = double(residentKb() - before);
+}
+
+} // namespace
+
+BENCHMARK(BM_GridBindArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_GridRebind)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

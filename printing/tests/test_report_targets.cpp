@@ -1,0 +1,141 @@
+// The real targets: the printer (a PDF file of the test printers, read
+// back with poppler's pdftotext and pdfinfo), the preview window's pages
+// and the spreadsheet file.
+
+#include "PrintingFixture.h"
+
+#include "printing/frmCustomReportPreview.h"
+
+#include "testing/XlsxCells.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+using printtest::Layout;
+using printtest::PrintingTest;
+
+namespace {
+
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax;   // millimetres from the page's top left
+};
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+std::vector<std::vector<Word>> pdfWords(const QString &pdf)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    std::vector<std::vector<Word>> pages;
+    static const QRegularExpression page(QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" "
+                                                        "xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    auto it = page.globalMatch(html);
+    const double mm = 25.4 / 72;
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            pages.emplace_back();
+            continue;
+        }
+        pages.back().push_back({m.captured(5), m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm,
+                                m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm});
+    }
+    return pages;
+}
+
+class ReportTargets : public PrintingTest {};
+
+TEST_F(ReportTargets, APrinterPrintsTextWhereTheModulesAndPagesSay)
+{
+    Layout l;
+    l.height = 100;
+    l.width = 90;
+    l.columns = 2;
+    l.rowsTop = 20;
+    l.rowsBottom = 90;
+    auto prn = onDevice(QStringLiteral("Ufficio"), l);
+
+    for (int module = 0; module < 6; ++module) {   // 2 across, 2 down per A4 page (100 + 100 < 297 <= 300)
+        prn->TxtOut(12, 3, QStringLiteral("M%1").arg(module));
+        prn->NextReportModule();
+    }
+    prn->EndReports();
+
+    ASSERT_EQ(printers->jobs().size(), 1);
+    const auto pages = pdfWords(printers->jobs().front());
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[0].size(), 4u);
+    ASSERT_EQ(pages[1].size(), 2u);
+    const double x[] = {5 + 3, 95 + 3, 5 + 3, 95 + 3};
+    const double y[] = {10 + 12, 10 + 12, 110 + 12, 110 + 12};
+    for (size_t i = 0; i < 6; ++i) {
+        const Word &w = pages[i / 4][i % 4];
+        SCOPED_TRACE(w.text.toStdString());
+        EXPECT_EQ(w.text, QStringLiteral("M%1").arg(i));
+        EXPECT_NEAR(w.xMin, x[i % 4], 0.3);
+        EXPECT_NEAR(w.yMin, y[i % 4], 0.3);
+    }
+}
+
+TEST_F(ReportTargets, PreviewPagesAreKeptByThePreviewWindow)
+{
+    auto preview = std::make_shared<printing::frmCustomReportPreview>();
+    Layout l;
+    l.height = 100;
+    l.width = 190;
+    l.columns = 1;
+    auto prn = std::make_shared<printing::clsCustomReport>();
+    prn->SetParameter(com::Variant(com::DispatchPtr(preview)), l.height, l.width, l.top, l.left, l.columns, l.rowDim,
+                      l.rowsTop, l.rowsBottom, QString(), 0, QString(), false, QString(), QString(),
+                      QStringLiteral("Arial"));
+    EXPECT_TRUE(prn->Preview());
+
+    // The preview page holds one module row (its height is the module's
+    // and the top margin): each module commits a page.
+    for (int i = 0; i < 3; ++i) {
+        prn->BoxOut(0, 0, 20, 30, true, false);
+        prn->NextReportModule();
+    }
+    prn->EndReports();
+
+    EXPECT_EQ(preview->PageCount(), 3);
+    const QImage page = preview->page(1);
+    // 195 x 110 mm at 96 dpi.
+    EXPECT_EQ(page.width(), int(std::lround(195 / 25.4 * 96)));
+    EXPECT_EQ(page.height(), int(std::lround(110 / 25.4 * 96)));
+    const auto px = [](double mm) { return int(mm / 25.4 * 96); };
+    EXPECT_EQ(page.pixelColor(px(5 + 15), px(10 + 10)), QColor(Qt::black));   // inside the filled box
+    EXPECT_EQ(page.pixelColor(px(5 + 40), px(10 + 10)), QColor(Qt::white));
+}
+
+TEST_F(ReportTargets, TheSpreadsheetTypesItsCells)
+{
+    Layout l;
+    l.top = 0;
+    l.left = 0;
+    auto prn = onDevice(QStringLiteral("\\ [ Microsoft Excel ]"), l);
+    EXPECT_EQ(prn->ExternalAppType(), QStringLiteral("[ Microsoft Excel ]"));
+
+    prn->TxtOut(1, 1, QStringLiteral("Codice"));
+    prn->TxtOut(1, 2, QStringLiteral("12,5"));
+    prn->TxtOut(1, 3, QStringLiteral("31/12/2024"));
+    prn->TxtOut(1, 4, QStringLiteral("2024-12-31"));
+    EXPECT_THROW(prn->BoxOut(0, 0, 1, 1, false, false), com::ComError);   // a sheet has no drawing
+    prn->EndReports();
+
+    ASSERT_EQ(desktop->calls().size(), 1u);
+    const auto cells = kftest::xlsxCells(desktop->calls().front().target);
+    EXPECT_EQ(cells.value(QStringLiteral("A1")), QStringLiteral("s:Codice"));
+    EXPECT_EQ(cells.value(QStringLiteral("B1")), QStringLiteral("n:12.5"));
+    EXPECT_EQ(cells.value(QStringLiteral("C1")), QStringLiteral("d:45657"));
+    EXPECT_EQ(cells.value(QStringLiteral("D1")), QStringLiteral("s:2024-12-31"));
+    QFile::remove(desktop->calls().front().target);
+}
+
+} // namespace
