@@ -6,6 +6,7 @@
 #include "datasource/clsDataSource.h"
 
 #include "com/TextValues.h"
+#include "os/modOSWinUtil.h"
 #include "com/Variant.h"
 
 #include <QDate>
@@ -39,6 +40,9 @@ inline QDate dateOf(const com::Variant &value)
     if (value.isNullish()) return QDate();
     return com::toQDateTime(value.toDate()).date();
 }
+
+/// The platform's numeric-text test (digits, sign, separators, blanks).
+inline bool isNumeric(const QString &text) { return modOSWinUtil::IsNumericValue(com::Variant(text)); }
 
 /// The right-trimmed details of a database parameter; empty when missing.
 inline QString parameterDetails(clsDataSource &source, const char *name)

@@ -24,12 +24,12 @@
 namespace quorvik::modXMLSDIUtility {
 
 using einvoice::parameterDetails;
+using einvoice::isNumeric;
 using einvoice::rtrim;
 using einvoice::withoutPrefix;
 
 namespace {
 
-bool isNumeric(const QString &text) { return modOSWinUtil::IsNumericValue(com::Variant(text)); }
 
 /// The next value of a hexadecimal counter: "1" after an empty or
 /// non-hexadecimal text.
@@ -42,11 +42,14 @@ QString nextHexadecimal(const QString &current)
     return QString::number(value + 1, 16).toUpper();
 }
 
-/// Holds the database's write lock on the parameter's row (its system
+/// Holds the database's write lock on the parameter's row (on its system
 /// connection, where the parameters live) from the read to the store:
 /// another workstation's draw waits for this one's commit and then reads
-/// the value it stored. A transaction already open on that connection is
-/// joined: it holds the lock until it ends.
+/// the value it stored. Before the parameter's first value its row is
+/// missing, so the library's structure-version row, which every archive
+/// has, is held too: two first draws wait for each other as well. A
+/// transaction already open on that connection is joined: it holds the
+/// locks until it ends.
 class ParameterDraw {
 public:
     ParameterDraw(clsConnection &cn, const QString &parameter) : m_sys(cn.ADOConnectionSys())
@@ -55,8 +58,9 @@ public:
         if (m_own) m_sys->BeginTrans();
         if (m_sys)
             m_sys->Execute(QStringLiteral("UPDATE ") + cn.GetCompleteName(clsDatabase::GetSysTableName_Parameters())
-                           + QStringLiteral(" SET Value=Value WHERE Name=")
-                           + modGlobal::FormatValueForQuery(com::Variant(parameter), krxdText, cn.ProviderType()));
+                           + QStringLiteral(" SET Value=Value WHERE Name IN (")
+                           + ::modGlobal::FormatValueForQuery(com::Variant(parameter), krxdText, cn.ProviderType())
+                           + QStringLiteral(", 'DBStructVersion')"));
     }
     ~ParameterDraw()
     {

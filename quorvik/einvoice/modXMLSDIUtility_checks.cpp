@@ -15,6 +15,7 @@
 
 namespace quorvik::modXMLSDIUtility {
 
+using einvoice::isNumeric;
 using einvoice::rtrim;
 
 const QString SDI_REGIME_FISCALE = QString::fromUtf8(tables::kRegimeFiscaleSDIChoices);
@@ -42,7 +43,6 @@ namespace {
 
 bool blank(const QString &text) { return rtrim(text).isEmpty(); }
 qsizetype trimmedLength(const QString &text) { return rtrim(text).size(); }
-bool isNumeric(const QString &text) { return modOSWinUtil::IsNumericValue(com::Variant(text)); }
 bool vatNumber(const QString &text) { return modZentoFormUtility::IsValidPartitaIVA(text); }
 bool taxCodeOrVatNumber(const QString &text)
 {
