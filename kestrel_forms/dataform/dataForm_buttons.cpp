@@ -176,10 +176,10 @@ void frmDataForm::Impl::MaskedEditorKeyPress(ui::MaskEdBox *box, int16_t &keyAsc
     }
 }
 
-void frmDataForm::Impl::ShowMaskValidationError(ui::MaskEdBox *box, const QString &text)
+void frmDataForm::Impl::ShowMaskValidationError(QWidget *editor, const QString &text)
 {
     QString message = QStringLiteral("Contenuto del campo <") + text + QStringLiteral("> non validato per il tipo impostato <");
-    if (QLabel *label = labelOf(box)) message += label->text();
+    if (QLabel *label = labelOf(editor)) message += label->text();
     message += QLatin1Char('>');
     ui::MsgBox(message, ui::vbOKOnly);
 }

@@ -307,7 +307,12 @@ public:
     void PlaceFindButton();
     void MaskedEditorKeyDown(ui::MaskEdBox *box, int16_t &keyCode, int16_t shift);
     void MaskedEditorKeyPress(ui::MaskEdBox *box, int16_t &keyAscii);
-    void ShowMaskValidationError(ui::MaskEdBox *box, const QString &text);
+    /// "Contenuto del campo <text> non validato per il tipo impostato <label>":
+    /// a masked box's rejected input, and any editor's text its field refused.
+    void ShowMaskValidationError(QWidget *editor, const QString &text);
+    /// Tells the refusal of `text`, keeps the focus in the editor (cancel)
+    /// and shows the stored value again.
+    void refuseTypedValue(QWidget *editor, const QString &text, bool &cancel, const std::function<void()> &rebind);
 
     // ---- selection and boolean editors -----------------------------------------------------
     void acboSelection_Click(ui::ComboBox *combo);

@@ -67,6 +67,17 @@ bool readsAsNumber(const com::Variant &value, double &number)
     return false;
 }
 
+// Hands a written export to the desktop. Where no program of the desktop
+// takes it, the user would otherwise see nothing at all: the box says where
+// the file is, so that it can be opened by hand.
+void openOrSayWhere(const QString &file)
+{
+    if (::modOSWinUtil::ShellExecuteFile(file)) return;
+    ui::MsgBox(QStringLiteral("Nessun programma del sistema ha potuto aprire il file esportato, che si trova in:")
+                   + QStringLiteral("\r\r") + QDir::toNativeSeparators(file),
+               ui::vbInformation);
+}
+
 } // namespace
 
 void frmDataGrid::mnuFileExport_Click()
@@ -137,7 +148,7 @@ void frmDataGrid::exportSpreadsheet(bool calc)
             EnableCommands(true);
         }
         sheet.close();
-        ::modOSWinUtil::ShellExecuteFile(file);
+        openOrSayWhere(file);
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modForm::ShowError(failure);
@@ -162,7 +173,7 @@ void frmDataGrid::mnuBrowserExport_Click()
         const QString file = temporaryFile(m_objDS->Table()->Name() + QStringLiteral("Tmp.htm"));
         if (QFile::exists(file)) QFile::remove(file);
         m_objDS->ExportData(krxxHtm, file, ProgressReceiver(), fields);
-        if (!m_blnStopRequested) ::modOSWinUtil::ShellExecuteFile(file);
+        if (!m_blnStopRequested) openOrSayWhere(file);
     } catch (const com::ComError &e) {
         ui::Screen::setMousePointer(ui::vbDefault);
         showException(e);

@@ -1,9 +1,16 @@
 #pragma once
 
 // Custom reports: the report profiles of a table, the script-driven report
-// run with its preview, and the profile designer. Not available yet: the
-// members say so (error 113 of the forms library). The profile table's
+// run with its preview, its script host, and the profile designer (not
+// available yet: error 113 of the forms library). The profile table's
 // definition is made by the program that holds its class.
+//
+//     QString name, printer;
+//     modCustomReport::PrintCustomReport(form, articles, nullptr, {}, name, 0, true, 0, {}, nullptr, {}, {},
+//                                        nullptr, false, printer, false);
+//
+// The runner shows its own messages (and the script host the scripts'
+// errors with their line) and answers False; it raises nothing.
 
 #include "com/Variant.h"
 
@@ -15,6 +22,13 @@
 
 class QObject;
 class QWidget;
+
+namespace printing {
+class clsCustomReport;
+}
+namespace script {
+class ScriptControl;
+}
 class clsConnection;
 class clsDatabase;
 class clsDataSource;
@@ -31,12 +45,43 @@ bool FindReportProfiles(const std::shared_ptr<clsDataSource> &p_objSource, const
                         const std::shared_ptr<clsConnection> &p_objConnection);
 /// Prints or previews the data source through the chosen profile; True
 /// when printed. The report name and the printer may be written back.
-bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> &p_objDS, QObject *p_objReport,
-                       const QString &p_strReferenceName, QString &p_strReportName, int32_t p_nMaxRow,
-                       bool p_blnPreview, int16_t p_nCopyNum, const QString &p_strFieldName_Note,
-                       com::Variant *p_colBookmarks, const QString &p_strContextName,
-                       const QString &p_strPrintedFlagFieldName, std::shared_ptr<itfProgress> p_objProgress,
-                       bool p_blnContextGiven, QString &p_strDefaultPrinter, bool p_blnForceFullScreen);
+/// A page object given (`p_objReport`) is used as it was set up, without a
+/// profile; `p_nMaxRow` -1 stops after the first module (the designer's
+/// test), n > 0 after n rows. `p_colBookmarks`: an object with Count and
+/// Item, a grid's selected bookmarks (type name SelBookmarks, from 0) or
+/// row OIDs (from 1). `p_nPageCount` receives the modules of the last copy.
+bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> &p_objDS,
+                       std::shared_ptr<printing::clsCustomReport> p_objReport, const QString &p_strReferenceName,
+                       QString &p_strReportName, int32_t p_nMaxRow, bool p_blnPreview, int16_t p_nCopyNum,
+                       const QString &p_strFieldName_Note, com::Variant *p_colBookmarks,
+                       const QString &p_strContextName, const QString &p_strPrintedFlagFieldName,
+                       std::shared_ptr<itfProgress> p_objProgress, bool p_blnContextGiven,
+                       QString &p_strDefaultPrinter, bool p_blnForceFullScreen, int32_t *p_nPageCount = nullptr);
+
+// The script host: one engine per copy, and the hooks' wrappers. Each
+// wrapper shows a failing hook's error with the script's line and answers
+// False (for IgnoreReportRow: print the row). The data source and page
+// object are given by reference: a script may replace them.
+
+/// The default blocks added to a script that lacks them.
+QString DefaultPrintNoteRowBlock();
+QString DefaultRunReportMaskBlock();
+/// The text an engine is given: the script and the blocks it lacks.
+QString ReportScriptText(const QString &script, bool notesExpected);
+/// A new engine holding the script (empty: the page object's); nullptr
+/// after a failure, which was shown.
+std::shared_ptr<script::ScriptControl> InitReportScript(const std::shared_ptr<printing::clsCustomReport> &prn,
+                                                        const QString &scriptText, bool bNotesExpected);
+bool RunPrintReportMask(std::shared_ptr<clsDataSource> &ds, std::shared_ptr<printing::clsCustomReport> &prn,
+                        script::ScriptControl &engine, bool bTotal);
+bool RunPrintDataInit(std::shared_ptr<clsDataSource> &ds, std::shared_ptr<printing::clsCustomReport> &prn,
+                      script::ScriptControl &engine);
+bool RunPrintReportRow(std::shared_ptr<clsDataSource> &ds, std::shared_ptr<printing::clsCustomReport> &prn,
+                       script::ScriptControl &engine, int32_t &nRow);
+bool RunIgnoreReportRow(std::shared_ptr<clsDataSource> &ds, std::shared_ptr<printing::clsCustomReport> &prn,
+                        script::ScriptControl &engine);
+bool RunPrintNoteRow(const QString &sNoteRow, std::shared_ptr<clsDataSource> &ds,
+                     std::shared_ptr<printing::clsCustomReport> &prn, script::ScriptControl &engine, int32_t &nRow);
 
 } // namespace modCustomReport
 

@@ -168,8 +168,6 @@ TEST_F(EntryServices, ToolsNotAvailableYetSayWhichAndLeaveTheCallersVariablesAlo
         {"ShowGrid", [&] { forms->EditBiDimDataGrid(noRows); }},
         {"ImageManager", [&] { forms->ShowImageManagerEx(nullptr, emptyPath); }},
         {"Edit", [&] { forms->ShowHtmlEdit(url, QStringLiteral("Pagina")); }},
-        {"PrintCustomReport", [&] { forms->ReportPrint(noRows, nullptr, {}, reportName); }},
-        {"FindReportProfiles", [&] { forms->ReportExist(noRows, QStringLiteral("Vendite")); }},
         {"ReportAddProfilesTable",
          [&] {
              auto tables = std::make_shared<clsDefTables>();

@@ -21,6 +21,7 @@
 
 #include "testing/ScopedEnvironment.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QTest>
 #include <QTimer>
@@ -148,6 +149,40 @@ TEST_P(BrowserExports, ThePageForTheWebBrowserReplacesTheOldOne)
     const QByteArray html = written.readAll();
     EXPECT_FALSE(html.startsWith("vecchia"));
     EXPECT_TRUE(html.contains("ART000003"));
+}
+
+TEST_P(BrowserExports, AnExportNoProgramOpensSaysWhereItWasWrittenAndThePageNamesItsCharset)
+{
+    // A desktop with no program for either kind of file.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET Descrizione = 'Caffè' WHERE Codice = 'ART000001'"));
+    const struct {
+        const char *item;
+        const char *file;
+    } exports[] = {{"mnuExportGrid_EXCEL", "ArticoliTmp.xlsx"}, {"mnuBrowserExport", "ArticoliTmp.htm"}};
+    for (const auto &e : exports) {
+        SCOPED_TRACE(e.item);
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbNo);   // the page's field sequence kept
+
+        inBrowser([&](frmDataGrid &w) { choose(w, e.item); });
+
+        const QString file = QDir(temp.path()).filePath(QString::fromLatin1(e.file));
+        ASSERT_TRUE(QFileInfo::exists(file));
+        ASSERT_FALSE(prompts->msgBoxes().empty());
+        const auto &told = prompts->msgBoxes().back();
+        EXPECT_EQ(told.prompt, QStringLiteral("Nessun programma del sistema ha potuto aprire il file esportato, che si "
+                                              "trova in:\r\r")
+                                   + QDir::toNativeSeparators(file));
+        EXPECT_EQ(told.style & 0x70, ui::vbInformation);
+    }
+    QFile page(QDir(temp.path()).filePath(QStringLiteral("ArticoliTmp.htm")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    EXPECT_TRUE(html.startsWith("<HTML><HEAD>\r\n<META http-equiv=\"Content-Type\" content=\"text/html; "
+                                "charset=windows-1252\">\r\n"))
+        << html.left(120).toStdString();
+    EXPECT_TRUE(html.contains("Caff\xE8")) << "the letters in the code page the page names";
 }
 
 TEST_P(BrowserExports, ATemporaryFolderThatIsNotThereIsToldWritesNothingAndTheWindowGoesOn)

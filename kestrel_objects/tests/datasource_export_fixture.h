@@ -203,7 +203,8 @@ protected:
 };
 
 // The pieces of the pages, as a reader of them sees them.
-inline const QString kHead = QStringLiteral("<HTML><HEAD>\r\n<LINK href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
-                                     "</HEAD><BODY>\r\n");
+inline const QString kHead =
+    QStringLiteral("<HTML><HEAD>\r\n<META http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n"
+                   "<LINK href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">\r\n</HEAD><BODY>\r\n");
 
 } // namespace kotest::exporting

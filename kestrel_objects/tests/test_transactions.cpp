@@ -7,6 +7,7 @@
 
 #include "connection/ScopedTransaction.h"
 #include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
 #include "table/clsTable.h"
 #include "table/clsTableInternal_p.h"
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <string>
 
 using com::ComError;
 using com::Variant;
@@ -125,6 +127,57 @@ TEST_P(TransactionsOnEngine, WithoutTransactionsOnlyAForcedBeginStartsOne)
     EXPECT_EQ(plain->TransStartedCount(), 1);
     plain->RollbackTrans();
     EXPECT_EQ(count(), 2) << "the forced transaction was rolled back";
+}
+
+// A row write's own transaction, on a connection that keeps transactions
+// off: what it wrote reaches the database at its end or not at all; a
+// transaction of the program's begun inside it keeps or drops its own
+// steps only; one still open when the write ends takes the write with it.
+TEST_P(TransactionsOnEngine, ARowWritesOwnTransactionHoldsTheProgramsTransactionsBegunInside)
+{
+    struct Case {
+        bool innerCommits, writeCommits;
+        int left;  // of the three articles, after A1 deleted by the write and B2 inside
+    };
+    constexpr Case kCases[] = {{true, true, 1}, {false, true, 2}, {true, false, 3}, {false, false, 3}};
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(std::string(c.innerCommits ? "inner commit" : "inner rollback")
+                     + (c.writeCommits ? ", write commit" : ", write rollback"));
+        admin->execute(QStringLiteral("DELETE FROM Articoli WHERE Codice IN ('A1', 'B2')"));
+        admin->execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione, Prezzo) VALUES ('A1', 'Vite', 0.5)"));
+        admin->execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione, Prezzo) VALUES ('B2', 'Bullone', 1.25)"));
+        auto plain = connect(kratMultiUser, vybFalse);
+
+        ASSERT_TRUE(clsConnectionLibrary::BeginOwnWrite(*plain));
+        EXPECT_FALSE(plain->TransStarted()) << "no transaction of the program's";
+        EXPECT_FALSE(clsConnectionLibrary::BeginOwnWrite(*plain)) << "a write inside joins";
+        plain->ExecuteQueryDirect(QStringLiteral("DELETE FROM Articoli WHERE Codice = 'A1'"));
+        plain->BeginTrans(true);
+        plain->ExecuteQueryDirect(QStringLiteral("DELETE FROM Articoli WHERE Codice = 'B2'"));
+        if (c.innerCommits) plain->CommitTrans();
+        else plain->RollbackTrans();
+        EXPECT_EQ(plain->TransStartedCount(), 0);
+        EXPECT_EQ(count(), 3) << "nothing reached the database before the write's end";
+        clsConnectionLibrary::EndOwnWrite(*plain, c.writeCommits);
+
+        EXPECT_EQ(count(), c.left);
+        EXPECT_FALSE(plain->ADOConnection()->InTransaction());
+    }
+
+    admin->execute(QStringLiteral("DELETE FROM Articoli WHERE Codice = 'C3'"));
+    auto plain = connect(kratMultiUser, vybFalse);
+    ASSERT_TRUE(clsConnectionLibrary::BeginOwnWrite(*plain));
+    plain->ExecuteQueryDirect(QStringLiteral("DELETE FROM Articoli WHERE Codice = 'A1'"));
+    plain->BeginTrans(true);
+    clsConnectionLibrary::EndOwnWrite(*plain, true);
+    EXPECT_EQ(count(), 2) << "the write went into the program's transaction";
+    EXPECT_EQ(plain->TransStartedCount(), 1);
+    plain->ExecuteQueryDirect(QStringLiteral("DELETE FROM Articoli WHERE Codice = 'B2'"));
+    plain->RollbackTrans();
+    EXPECT_EQ(count(), 2) << "and went with its rollback";
+    cn->BeginTrans();
+    EXPECT_FALSE(clsConnectionLibrary::BeginOwnWrite(*cn)) << "a write joins the program's open transaction";
+    cn->RollbackTrans();
 }
 
 TEST_P(TransactionsOnEngine, SystemConnectionWritesStayOutsideOnAServerOnly)

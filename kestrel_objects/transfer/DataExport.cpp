@@ -28,6 +28,10 @@ using namespace transfer::exporting;
 // holding "<" or "&" is shown as it stands, never read as markup (the page
 // is opened in a browser).
 const QString kPageHead1 = QStringLiteral("<HTML><HEAD>");
+// The page is written in the system's code page: a browser left to guess
+// would show the accented letters of the data wrongly.
+const QString kPageCharset =
+    QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">");
 const QString kPageHead2 = QStringLiteral("<LINK href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">");
 const QString kPageHead3 = QStringLiteral("</HEAD><BODY>");
 const QString kHeadingRow = QStringLiteral("<TR ALIGN=CENTER CLASS=\"HeadRows\">");
@@ -58,6 +62,7 @@ void writeHtmlTable(clsDataSource &ds, const QString &fileName, const std::share
     const std::vector<Column> columns = exportedColumns(ds, fieldsSequence);
     TextFile out(fileName);
     out.line(kPageHead1);
+    out.line(kPageCharset);
     out.line(kPageHead2);
     out.line(kPageHead3);
     out.line(kTableOpen + htmlAttribute(ds.Table()->ObjectName()) + kTableOpenEnd);
@@ -123,6 +128,7 @@ void writeHtmlRows(clsDataSource &ds, const QString &fileName, const std::shared
     const std::vector<Column> columns = exportedColumns(ds, {});
     TextFile out(fileName);
     out.line(kPageHead1);
+    out.line(kPageCharset);
     out.line(kPageHead2);
     out.line(kPageHead3);
     if (!ds.DataEmpty()) {

@@ -1,6 +1,7 @@
 #include "quorvik/app/Main.h"
 
 #include "quorvik/app/frmMain.h"
+#include "quorvik/ui/common/clsOSTNA.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/ProgramEnd.h"
@@ -9,9 +10,13 @@
 
 #include "ui/runtime/Prompts.h"
 
+#include "com/ComError.h"
+
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -38,7 +43,38 @@ QString lockFilePath()
     return QDir(folder).filePath(kProductName + u".lock"_s);
 }
 
+// Beside the lock: a second start writes a line here, and the running
+// program, watching it, comes to the front.
+QString frontRequestPath() { return lockFilePath() + u".front"_s; }
+
+void watchFrontRequests(frmMain &main)
+{
+    const QString path = frontRequestPath();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    file.close();
+    auto *watcher = new QFileSystemWatcher(QStringList{path}, &main);
+    QObject::connect(watcher, &QFileSystemWatcher::fileChanged, &main, [watcher, &main](const QString &changed) {
+        // A file that was replaced rather than written to leaves the watch.
+        if (!watcher->files().contains(changed) && QFileInfo::exists(changed)) watcher->addPath(changed);
+        // An unloaded window is the program ending: a start after it owns the file.
+        if (!main.isLoaded()) return;
+        try {
+            main.BringToFront();
+        } catch (const com::ComError &) {
+            // A modal window over it keeps the input; the window stays as it is.
+        }
+    });
+}
+
 } // namespace
+
+bool RequestRunningWindowToFront()
+{
+    QFile file(frontRequestPath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    return file.write(QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toLatin1() + '\n') > 0;
+}
 
 bool TakeInstanceLock()
 {
@@ -72,9 +108,16 @@ void ReleaseInstanceLock()
 frmMain *Main()
 {
     if (!TakeInstanceLock()) {
-        ui::MsgBox(u"L'applicazione e' stata gia' avviata\r\rControlla la barra dei menu' per la riattivazione "
-                   u"premendo doppio click sull'icona corrispondente..."_s,
-                   ui::vbInformation | ui::vbOKOnly, kProductName);
+        // Without a notification area there is no icon to double-click: the
+        // running window itself comes to the front.
+        if (clsOSTNA::DesktopHasTray()) {
+            ui::MsgBox(u"L'applicazione e' stata gia' avviata\r\rControlla la barra dei menu' per la riattivazione "
+                       u"premendo doppio click sull'icona corrispondente..."_s,
+                       ui::vbInformation | ui::vbOKOnly, kProductName);
+        } else {
+            RequestRunningWindowToFront();
+            ui::MsgBox(u"L'applicazione e' stata gia' avviata"_s, ui::vbInformation | ui::vbOKOnly, kProductName);
+        }
         EndProgram();
         return nullptr;
     }
@@ -97,6 +140,7 @@ frmMain *Main()
     splash->Unload();
     password->Unload();
     main->Show();
+    watchFrontRequests(*main);
     return main;
 }
 

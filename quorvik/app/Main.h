@@ -2,7 +2,8 @@
 
 // The road from the process start to the main window on screen: one
 // instance per user (a lock file in the user's runtime folder; a second
-// start says so and ends), the splash window, the configuration and the
+// start says so and ends; where the desktop has no notification area it
+// brings the running window to the front), the splash window, the configuration and the
 // selected archive profile, the program's password, then the main window.
 // Its first activation opens the session.
 //
@@ -19,6 +20,11 @@ class frmMain;
 /// False when another running instance holds it.
 bool TakeInstanceLock();
 void ReleaseInstanceLock();
+
+/// What a second start does where the desktop has no notification area:
+/// asks the running instance of this user to bring its main window to the
+/// front. False when the request could not be written.
+bool RequestRunningWindowToFront();
 
 /// The main window loaded and shown; nullptr when the start ended
 /// (EndProgram was called: a test's handler makes it return).

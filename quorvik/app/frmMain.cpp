@@ -44,9 +44,9 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QEvent>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QSystemTrayIcon>
 
 namespace quorvik {
 
@@ -140,15 +140,19 @@ clsOSTNA &frmMain::trayIcon()
 {
     if (!m_tray) {
         m_tray = std::make_unique<clsOSTNA>();
-        m_tray->onShow = [this] {
-            Show();
-            if (WindowState() == ui::vbMinimized) setWindowState(ui::vbNormal);
-            activateWindow();
-        };
+        m_tray->onShow = [this] { BringToFront(); };
         // Its right click opens the window's own pop-up ("&Visualizza", "&Chiudi").
         m_tray->menu = m_frame->menus().menu(u"mnuPopUp"_s);
     }
     return *m_tray;
+}
+
+void frmMain::BringToFront()
+{
+    if (!isVisible()) Show();
+    if (WindowState() == ui::vbMinimized) setWindowState(ui::vbNormal);
+    raise();
+    activateWindow();
 }
 
 frmMemo &frmMain::memoWindow()
@@ -185,11 +189,33 @@ void frmMain::readPlacement()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         bounds = ui::keptInside(bounds, screen->availableVirtualGeometry());
     Move(bounds.x() * t, bounds.y() * t, bounds.width() * t, bounds.height() * t);
+    // The stored bounds are the window's with its frame, which the window
+    // manager makes only once the window is on screen: applied now they
+    // place the inside there, and every restart would move the window up
+    // and make it taller by the frame. They are applied again once the
+    // frame is known (event).
+    m_pendingBounds = bounds;
     const int state = int(placementValue(u"MainState"_s, 0));
     // Applied once the window is on screen at its normal bounds, so that it
     // returns to them when restored.
     m_pendingState = (state == ui::vbMinimized || state == ui::vbMaximized) ? int16_t(state) : int16_t(ui::vbNormal);
     m_frame->setTreeSplitterLeft(placementValue(u"MainSplit"_s, 3500));
+}
+
+bool frmMain::event(QEvent *e)
+{
+    const bool handled = ui::Form::event(e);
+    // The first event of the window once its frame is there (a dialog of
+    // the session's start may hold the activation meanwhile).
+    if (m_pendingBounds.isValid() && isVisible() && e->type() != QEvent::DeferredDelete
+        && !frameMargins().isNull()) {
+        const QRect bounds = m_pendingBounds;
+        m_pendingBounds = QRect();
+        const double t = twipsPerPixel();
+        if (WindowState() == ui::vbNormal)
+            Move(bounds.x() * t, bounds.y() * t, bounds.width() * t, bounds.height() * t);
+    }
+    return handled;
 }
 
 void frmMain::SetAppTitle()
@@ -262,7 +288,7 @@ void frmMain::Form_QueryUnload(bool &cancel, int16_t unloadMode)
     if (unloadMode != ui::vbFormControlMenu) return;
     cancel = true;
     // Without a notification area a hidden window could not be found again.
-    if (QSystemTrayIcon::isSystemTrayAvailable() && trayIcon().IconShown()) Hide();
+    if (clsOSTNA::DesktopHasTray() && trayIcon().IconShown()) Hide();
     else setWindowState(ui::vbMinimized);
 }
 

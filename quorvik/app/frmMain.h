@@ -13,6 +13,7 @@
 
 #include "ui/runtime/Form.h"
 
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -67,6 +68,10 @@ public:
     bool m_blnOptionFormVisible = false;
     /// The notification area's icon of the program.
     clsOSTNA &trayIcon();
+    /// Shows the window, out of the minimised state, in front of the others
+    /// and active: the tray's "&Visualizza", and a second start of the
+    /// program where the desktop has no notification area.
+    void BringToFront();
 
     /// Rebuilds the section tree for the options and the operator's level.
     void SetTreeViewNodes();
@@ -83,6 +88,7 @@ protected:
     void Form_QueryUnload(bool &cancel, int16_t unloadMode) override;
     void Form_Unload(bool &cancel) override;
     void Form_KeyDown(int16_t &keyCode, int16_t shift) override;
+    bool event(QEvent *e) override;
 
 private:
     void connectCommands();
@@ -108,6 +114,9 @@ private:
     bool m_sessionGuard = false;
     /// The stored window state, until the first activation applies it.
     int16_t m_pendingState = 0;
+    /// The stored bounds (pixels, frame included), until the window's frame
+    /// is known and they are applied again.
+    QRect m_pendingBounds;
 };
 
 } // namespace quorvik

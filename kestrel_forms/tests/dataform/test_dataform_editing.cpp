@@ -171,6 +171,50 @@ TEST_P(DataFormEditing, ADuplicateCodeTypedIsCaughtAndTakingTheStoredRowClosesTh
     EXPECT_EQ(cn->TransStartedCount(), 0);
 }
 
+TEST_P(DataFormEditing, ANumberOrDateTheFieldCannotHoldWholeIsRefusedWithItsMessageAndTheOldValueKept)
+{
+    struct Case {
+        const char *what;
+        const char *field;
+        const char *keys;     ///< typed into the emptied field
+        const char *refused;  ///< the text the message names; empty: taken
+        double stored;        ///< the number stored after the confirm (dates: the day's serial)
+    } cases[] = {
+        // The amount box turns the first "." into its decimal comma and
+        // drops the second comma: six decimals, which four cannot hold.
+        {"an amount typed with thousands", "Prezzo", "1.234,567", "1,234567", 0.12},
+        {"a number with thousands is read whole", "Costo", "1.234,567", "", 1234.567},
+        {"an impossible day", "DataInizio", "31022024", "31/02/2024 ", 45292},
+        {"a real day", "DataInizio", "29022024", "", 45351},
+    };
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET DataInizio = '2024-01-01', Costo = 0 WHERE Codice = 'A001'"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts->clear();
+        QString label, afterTab, focused;
+        editArticle([&](kforms::frmDataForm &form) {
+            clickLabel(form, c.field);
+            label = form.impl().labelOf(editor(form, c.field))->text();
+            type(QStringLiteral("{END}+{HOME}{DEL}") + QString::fromLatin1(c.keys) + QStringLiteral("{TAB}"));
+            focused = form.impl().GetControlFieldName(form.impl().activeControl());
+            afterTab = shown(form, c.field);
+            type(QStringLiteral("~"));
+        });
+
+        const QStringList told = messages(*prompts);
+        if (*c.refused) {
+            EXPECT_EQ(told, QStringList{QStringLiteral("Contenuto del campo <") + QString::fromLatin1(c.refused)
+                                        + QStringLiteral("> non validato per il tipo impostato <") + label
+                                        + QLatin1Char('>')});
+            EXPECT_EQ(focused, QString::fromLatin1(c.field)) << "the focus stays in the field";
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+        }
+        EXPECT_DOUBLE_EQ(stored(c.field).toDouble(), c.stored);
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET DataInizio = '2024-01-01', Costo = 0 WHERE Codice = 'A001'"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataFormEditing, ::testing::ValuesIn(kEngines), kftest::engineName);
 
 } // namespace

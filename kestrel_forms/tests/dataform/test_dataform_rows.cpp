@@ -115,7 +115,9 @@ TEST_P(DataFormRows, InputTheFieldCannotTakeIsRefusedAndNothingIsWritten)
     }
     QStringList shownMessages = messages(*prompts);
     shownMessages.removeAll(QStringLiteral("Annullare le modifiche ?"));
-    EXPECT_EQ(shownMessages, QStringList());
+    EXPECT_EQ(shownMessages, QStringList{QStringLiteral("Contenuto del campo <31/02/2024 > non validato per il tipo "
+                                                        "impostato <Data Inizio>")})
+        << "the refused day is told";
     EXPECT_EQ(cn->TransStartedCount(), 0);
 }
 

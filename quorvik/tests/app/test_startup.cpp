@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLockFile>
+#include <QTest>
 
 namespace {
 
@@ -27,8 +28,15 @@ using quorvik::program;
 
 using Startup = quorviktest::Session;
 
+/// The desktop with or without a notification area, for one test.
+struct DesktopTray {
+    explicit DesktopTray(bool has) { quorvik::clsOSTNA::setDesktopHasTray([has] { return has; }); }
+    ~DesktopTray() { quorvik::clsOSTNA::setDesktopHasTray({}); }
+};
+
 TEST_F(Startup, ASecondInstanceSaysSoAndEndsWithoutAWindowOrASetting)
 {
+    DesktopTray tray(true);
     // Another instance of this user holds the lock in the runtime folder.
     QLockFile other(runtimeFolder + u"/Quorvik.lock"_s);
     ASSERT_TRUE(other.tryLock(0));
@@ -48,6 +56,37 @@ TEST_F(Startup, ASecondInstanceSaysSoAndEndsWithoutAWindowOrASetting)
     EXPECT_TRUE(quorvik::TakeInstanceLock());
     QLockFile third(runtimeFolder + u"/Quorvik.lock"_s);
     EXPECT_FALSE(third.tryLock(0));
+}
+
+TEST_F(Startup, WithoutANotificationAreaASecondStartBringsTheRunningWindowToTheFront)
+{
+    DesktopTray tray(false);
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_NE(main, nullptr);
+    main->setWindowState(ui::vbMinimized);
+    ui::testing::settle();
+    prompts->clear();
+
+    // The running program hears of the second start; its window comes up.
+    ASSERT_TRUE(quorvik::RequestRunningWindowToFront());
+    EXPECT_TRUE(QTest::qWaitFor([main] { return main->WindowState() == ui::vbNormal; }, 5000));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << "the running program says nothing";
+
+    // The second start itself: another instance holds the lock. It names no
+    // icon to double-click, and asks the running one to come up.
+    main->Unload();
+    quorvik::ReleaseInstanceLock();
+    QLockFile other(runtimeFolder + u"/Quorvik.lock"_s);
+    ASSERT_TRUE(other.tryLock(0));
+    QFile::remove(runtimeFolder + u"/Quorvik.lock.front"_s);
+    EXPECT_EQ(quorvik::Main(), nullptr);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"L'applicazione e' stata gia' avviata"_s);
+    EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbInformation | ui::vbOKOnly);
+    QFile request(runtimeFolder + u"/Quorvik.lock.front"_s);
+    ASSERT_TRUE(request.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(request.readAll().isEmpty());
 }
 
 TEST_F(Startup, ALockFileThatNamesNoProcessIsTakenOverOnceItIsAMomentOld)
@@ -176,6 +215,33 @@ TEST_F(Startup, AFirstStartOpensTheArchiveLogsTheAdministratorInAndACloseKeepsTh
     again->setWindowState(ui::vbNormal);
     EXPECT_NEAR(again->Width(), 9000, 15);
     EXPECT_NEAR(again->Height(), 7000, 15);
+}
+
+// The frame a window manager puts round the window is known only once the
+// window is on screen; the stored bounds include it.
+TEST_F(Startup, EachRestartPutsTheWindowExactlyWhereItWasLeft)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_NE(main, nullptr);
+    // As a person sees it a moment after the start.
+    EXPECT_TRUE(QTest::qWaitFor([main] { return main->frameGeometry().topLeft() == QPoint(67, 67); }, 3000))
+        << "the stored defaults' place, frame included";
+    const QRect first = main->frameGeometry();
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE(restart);
+        main->mnuClose_Click();
+        main->deleteLater();
+        EXPECT_EQ(settingOf("MainTop"), QString::number(first.y() * 15));
+        EXPECT_EQ(settingOf("MainHeight"), QString::number(first.height() * 15));
+        quorvik::ReleaseInstanceLock();
+        prompts->answerMsgBox(ui::vbNo);
+        prompts->answerMsgBox(ui::vbNo);
+        answerLogin(u"Amministratore"_s);
+        main = quorvik::Main();
+        ASSERT_NE(main, nullptr);
+        QTest::qWaitFor([main, first] { return main->frameGeometry() == first; }, 3000);
+        EXPECT_EQ(main->frameGeometry(), first);
+    }
 }
 
 TEST_F(Startup, PlacementValuesThatAreNoNumberKeepTheirDefaults)

@@ -5,6 +5,23 @@
 
 namespace quorvik {
 
+namespace {
+
+std::function<bool()> &trayAnswer()
+{
+    static std::function<bool()> answer;
+    return answer;
+}
+
+} // namespace
+
+bool clsOSTNA::DesktopHasTray()
+{
+    return trayAnswer() ? trayAnswer()() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void clsOSTNA::setDesktopHasTray(std::function<bool()> answer) { trayAnswer() = std::move(answer); }
+
 struct clsOSTNA::Private {
     std::unique_ptr<QSystemTrayIcon> icon;
     QString tip;

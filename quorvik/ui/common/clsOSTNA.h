@@ -35,6 +35,12 @@ public:
     bool IconShown() const;
     QString Tip() const;
 
+    /// True when the desktop has a notification area to show the icon in.
+    static bool DesktopHasTray();
+    /// Answers DesktopHasTray in place of the desktop (an empty function puts
+    /// the desktop back): a test says whether there is a notification area.
+    static void setDesktopHasTray(std::function<bool()> answer);
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

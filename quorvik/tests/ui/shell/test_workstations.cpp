@@ -26,6 +26,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -153,15 +154,16 @@ TEST_F(Workstations, OnAMariaDbArchiveRowsAreEditedTheUserRunsOneInstanceAndAnot
     EXPECT_EQ(customers(*main), before);
     ui::testing::saveWindowArtifact(main, u"frmMain-Clienti-MariaDB.png"_s);
 
-    // The same user starts the program again: it says so and ends.
+    // The same user starts the program again: it says so and ends. This
+    // desktop has no notification area: the running window comes up.
+    main->setWindowState(ui::vbMinimized);
     {
         ProgramProcess again(QProcessEnvironment::systemEnvironment(), {u"PC1"_s, u"Amministratore"_s});
-        EXPECT_EQ(again.untilReady(),
-                  QStringList{u"msgbox L'applicazione e' stata gia' avviata||Controlla la barra dei menu' per la "
-                              u"riattivazione premendo doppio click sull'icona corrispondente..."_s});
+        EXPECT_EQ(again.untilReady(), QStringList{u"msgbox L'applicazione e' stata gia' avviata"_s});
         EXPECT_TRUE(again.ended());
     }
     EXPECT_TRUE(main->isLoaded());
+    EXPECT_TRUE(QTest::qWaitFor([main] { return main->WindowState() == ui::vbNormal; }, 5000));
 
     // Another workstation on the same archive, as its "Operatore".
     ProgramProcess till(otherWorkstation(), {u"PC2"_s, u"Operatore"_s, server.adoConnectionString()});
