@@ -44,7 +44,7 @@ public:
             QString problems;
             std::vector<int32_t> codes = modXMLSDIUtility::ValidateInvoiceData(m_record, problems);
             if (problems.isEmpty()) return true;
-            if (modLibTools::MsgBox(question(problems), modLibTools::vbYesNo | kInformation, kTitle) != modLibTools::vbYes)
+            if (modXMLSDIUtility::MsgBox(question(problems), modLibTools::vbYesNo | kInformation, kTitle) != modLibTools::vbYes)
                 return false;
             correct(codes);
         }
@@ -286,7 +286,7 @@ std::optional<xml::DomDocument> ExportElectronicInvoiceXML(const std::shared_ptr
     } catch (const com::ComError &e) {
         const QString message = QStringLiteral("Generazione Fattura Elettronica non riuscita");
         if (const auto &windows = correctionWindows()) windows->ShowError(message, e);
-        else modLibTools::MsgBox(message + QStringLiteral("\r\r") + e.description(), modLibTools::vbCritical, kTitle);
+        else modXMLSDIUtility::MsgBox(message + QStringLiteral("\r\r") + e.description(), modLibTools::vbCritical, kTitle);
         return std::nullopt;
     }
 }

@@ -28,6 +28,12 @@ const QString kTitle = QStringLiteral("FATTURAZIONE ELETTRONICA");
 constexpr int kInformation = 64;
 constexpr int kQuestion = 32;
 
+std::function<int(const QString &, int, const QString &)> &messageBox()
+{
+    static std::function<int(const QString &, int, const QString &)> box;
+    return box;
+}
+
 std::function<bool(const QString &)> &addressOpener()
 {
     static std::function<bool(const QString &)> opener;
@@ -61,7 +67,7 @@ void openPortal(clsDataSource &ds)
     if (address.isEmpty())
         address = SettingsSection(kProductName, QStringLiteral("Configuration")).text(QString::fromLatin1(kPortalSetting)).trimmed();
     if (address.isEmpty()) {
-        modLibTools::MsgBox(QStringLiteral("<ATTENZIONE>\rIndirizzo del portale dell'Agenzia delle Entrate non "
+        MsgBox(QStringLiteral("<ATTENZIONE>\rIndirizzo del portale dell'Agenzia delle Entrate non "
                                            "impostato: specificarlo nei dati dell'attività (URL Portale SDI) oppure "
                                            "nell'impostazione \"")
                                 + QString::fromLatin1(kPortalSetting) + QStringLiteral("\" della configurazione."),
@@ -88,6 +94,14 @@ void column(clsDefColumns &columns, const char *name, Kestrel_DataType type, int
 
 } // namespace
 
+int MsgBox(const QString &prompt, int buttons, const QString &title)
+{
+    if (const auto &box = messageBox()) return box(prompt, buttons, title);
+    return modLibTools::MsgBox(prompt, buttons, title);
+}
+
+void SetMessageBox(std::function<int(const QString &, int, const QString &)> box) { messageBox() = std::move(box); }
+
 void SetAddressOpener(std::function<bool(const QString &)> opener) { addressOpener() = std::move(opener); }
 
 bool CanSendEnvoice(clsDataSource &document)
@@ -99,13 +113,13 @@ bool CanSendEnvoice(clsDataSource &document)
     const QString checked = QStringLiteral("Data verifica invio: ") + formatted(document, "DataEsitoInvio");
     switch (state) {
     case kIgnored:
-        modLibTools::MsgBox(QStringLiteral("<INVIO NON PREVISTO>\rQuesta fattura non risulta da inviare, verificare e "
+        MsgBox(QStringLiteral("<INVIO NON PREVISTO>\rQuesta fattura non risulta da inviare, verificare e "
                                            "confermare i dati per proseguire con la fatturazione.\r\r")
                                 + invoiceLines(document),
                             kInformation, kTitle);
         return false;
     case kAccepted:
-        modLibTools::MsgBox(QStringLiteral("<INVIO COMPLETATO>\rQuesta fattura risulta già inviata correttamente "
+        MsgBox(QStringLiteral("<INVIO COMPLETATO>\rQuesta fattura risulta già inviata correttamente "
                                            "all'Agenzia delle Entrate.\r\r")
                                 + progressive + u'\r' + sent + u'\r' + checked
                                 + QStringLiteral("\r\rN.B.: Per ulteriori dettagli sull'esito di questo invio è possibile ")
@@ -113,7 +127,7 @@ bool CanSendEnvoice(clsDataSource &document)
                             kInformation, kTitle);
         return false;
     case kSent:
-        if (modLibTools::MsgBox(QStringLiteral("<INVIO IN ATTESA>\rQuesta fattura risulta già inviata in attesa di una "
+        if (MsgBox(QStringLiteral("<INVIO IN ATTESA>\rQuesta fattura risulta già inviata in attesa di una "
                                                "risposta dall'Agenzia delle Entrate.\r\r")
                                     + progressive + u'\r' + sent
                                     + QStringLiteral("\r\rPer acquisire l'esito di questo invio è possibile ") + kConsult
@@ -123,7 +137,7 @@ bool CanSendEnvoice(clsDataSource &document)
             openPortal(document);
         return false;
     case kRejected:
-        return modLibTools::MsgBox(QStringLiteral("<INVIO CON ERRORI>\rQuesta fattura risulta già inviata all'Agenzia "
+        return MsgBox(QStringLiteral("<INVIO CON ERRORI>\rQuesta fattura risulta già inviata all'Agenzia "
                                                   "delle Entrate con errori, ripetere l'invio ?\r\r")
                                        + progressive + u'\r' + sent + u'\r' + checked + QStringLiteral("\rDettagli : \r")
                                        + str(document, "DettagliEsitoInvio").left(50)
@@ -134,7 +148,7 @@ bool CanSendEnvoice(clsDataSource &document)
                == modLibTools::vbYes;
     default:
         if (document.ColValueBool(QStringLiteral("Archiviato"))) return true;
-        modLibTools::MsgBox(QStringLiteral("<OPERAZIONE DA COMPLETARE>\rQuesta fattura non risulta completata "
+        MsgBox(QStringLiteral("<OPERAZIONE DA COMPLETARE>\rQuesta fattura non risulta completata "
                                            "correttamente, verificare e confermare i dati per proseguire con la "
                                            "fatturazione.\r\r")
                                 + invoiceLines(document),
@@ -157,12 +171,12 @@ int ShowEnvoiceProcedureInfo(const QString &menuPath, bool offerNext)
                        "necessario aggiornare lo Stato Invio della fattura elettronica prima di riprovare\r(per "
                        "inviare di nuovo una fattura non deve essere attivo lo stato di attesa/da controllare)");
     if (offerNext) text += QStringLiteral("\r\rProcedere con la prossima ?");
-    return modLibTools::MsgBox(text, (offerNext ? modLibTools::vbYesNo : modLibTools::vbOKOnly) | kInformation, kTitle);
+    return MsgBox(text, (offerNext ? modLibTools::vbYesNo : modLibTools::vbOKOnly) | kInformation, kTitle);
 }
 
 void ShowEnvoiceReminder()
 {
-    modLibTools::MsgBox(QStringLiteral("<INFORMAZIONI>\r\rRicordati di controllare periodicamente le fatture rimanenti "
+    MsgBox(QStringLiteral("<INFORMAZIONI>\r\rRicordati di controllare periodicamente le fatture rimanenti "
                                        "(da inviare) e di verificare la casella di posta (PEC) per aggiornare gli esiti "
                                        "di quelle già inviate..."),
                         kInformation, kTitle);

@@ -28,6 +28,15 @@ class clsDefIndexes;
 
 namespace quorvik::modXMLSDIUtility {
 
+// ---- the boxes of electronic invoicing
+
+/// Shows a message box of electronic invoicing and answers its button (Yes
+/// 6, No 7, OK 1): the program's message box once the program has set it
+/// (SetMessageBox), else the library's (modLibTools::MsgBox, which tests
+/// answer).
+int MsgBox(const QString &prompt, int buttons, const QString &title);
+void SetMessageBox(std::function<int(const QString &prompt, int buttons, const QString &title)> box);
+
 // ---- send state
 
 /// Declares ProgressivoInvio, (StatoInvio), DataInvio, (DataEsitoInvio,
