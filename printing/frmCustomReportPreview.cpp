@@ -147,8 +147,10 @@ QImage frmCustomReportPreview::page(int n) const
 QString frmCustomReportPreview::ShowPreview(QWidget *parent, bool, const QString &, const QString &)
 {
     CommitAddingPage();
-    if (showHandler()) return showHandler()(*this);
-    return showPages(*this, parent);
+    const QString printer = showHandler() ? showHandler()(*this) : showPages(*this, parent);
+    // The pages were shown: the next report starts on an empty window.
+    PageClear();
+    return printer;
 }
 
 void frmCustomReportPreview::setPageResolution(double dpi) { pageDpi() = dpi; }

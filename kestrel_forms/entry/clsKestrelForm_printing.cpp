@@ -10,6 +10,7 @@
 #include "kestrel_forms/devices/frmMagneticDev.h"
 #include "kestrel_forms/labels/modLabelPrint.h"
 #include "kestrel_forms/paramform/frmModuleForm.h"
+#include "kestrel_forms/reports/frmCustomReportSetting.h"
 #include "kestrel_forms/reports/modCustomReport.h"
 
 #include "database/clsDefTables.h"
@@ -149,7 +150,7 @@ void clsKestrelForm::ReportEditSettings(std::shared_ptr<clsDataSource> &p_objDSP
 {
     QString tables = p_strOnlyTableList, contexts = p_strContextNameList;
     bool includeReference = p_blnIncludeReference, requiredNote = p_blnRequiredNote;
-    keptDesigner<frmCustomReportSetting>().EditSetting(parentWindow(p_objParentForm), p_objDSProfiles->Database(),
+    frmCustomReportSetting::instance().EditSetting(parentWindow(p_objParentForm), p_objDSProfiles->Database(),
                                                        p_objDSProfiles->Connection(), tables, includeReference,
                                                        requiredNote, contexts);
 }

@@ -5,7 +5,6 @@
 
 #include "kestrel_forms/reports/modCustomReport.h"
 
-#include "kestrel_forms/common/NotAvailable.h"
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/entry/clsDataForm.h"
@@ -26,7 +25,11 @@
 
 #include "com/Runtime.h"
 #include "script/ScriptControl.h"
+#include "os/modOSWinUtil_ui.h"
+#include "ui/controls/CommonDialog.h"
 #include "ui/runtime/Prompts.h"
+
+#include <QScopeGuard>
 
 #include <QWidget>
 
@@ -410,6 +413,46 @@ QString notFoundText(clsDataSource &ds, const QString &referenceName)
     return text + QStringLiteral(">...");
 }
 
+// The print dialog chooses the printer (it becomes the default while it
+// shows, as the old dialog made it) and maybe the copies; the default
+// printer is put back after. False: cancelled.
+bool choosePrinter(QString &printer, int16_t &copies, bool fixed, bool askPrinter)
+{
+    QString driver, port;
+    const QString remembered = modOSWinUtil::GetDefaultPrinterName(driver, port);
+    auto restore = qScopeGuard([&] {
+        if (!remembered.isEmpty()) modOSWinUtil::SetDefaultPrinterName(remembered, driver, port);
+    });
+    ui::CommonDialog dialog;
+    dialog.setDialogTitle(QStringLiteral("Selezione stampante"));
+    dialog.setFlags(262209);
+    dialog.setCopies(copies);
+    dialog.setPrinterDefault(true);
+    dialog.setCancelError(true);
+    try {
+        dialog.ShowPrinter();
+    } catch (const com::ComError &) {
+        return false;
+    }
+    QString d, p;
+    printer = modOSWinUtil::GetDefaultPrinterName(d, p);
+    if (!fixed && askPrinter && dialog.Copies() == copies) {
+        for (;;) {
+            const QString answer = ui::InputBox(QStringLiteral("IMPOSTARE IL NUMERO DI COPIE:\r\r(min 1, max 9999)"),
+                                                printer, QString::number(copies));
+            if (answer.isEmpty()) return false;
+            const com::Variant value(answer);
+            if (!vb::IsNumeric(value)) continue;
+            const double wanted = std::nearbyint(vb::CDbl(value).toDouble());
+            if (wanted < 1 || wanted > 9999) continue;
+            copies = int16_t(wanted);
+            return true;
+        }
+    }
+    copies = dialog.Copies();
+    return true;
+}
+
 bool columnTrue(clsDataSource &ds, const QString &column)
 {
     return ds.Table()->SearchColInTableChain(column, false) && ds.ColValueBool(com::Variant(column));
@@ -522,14 +565,9 @@ bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> 
             } else if (!p_strDefaultPrinter.isEmpty()) {
                 printer = p_strDefaultPrinter;
             } else if (printer.isEmpty() || profile.askPrinter) {
-                // No print dialog on this platform's common dialog yet: the
-                // old runner's path for a form without one.
-                if (printer.isEmpty())
-                    ui::MsgBox(QStringLiteral("Impossibile attivare la selezione della stampante senza un Control di "
-                                              "tipo CommonDialog nel Form attivo"));
+                if (!choosePrinter(printer, copies, fixed, profile.askPrinter)) return false;
                 p_strDefaultPrinter = printer;
             }
-            (void)fixed;
             prn = std::make_shared<printing::clsCustomReport>();
             com::Variant device(printer);
             if (!printer.startsWith(QLatin1String("\\ ")) && p_blnPreview)
@@ -621,12 +659,6 @@ void ReportProfilesTable::setMaker(Maker m) { maker() = std::move(m); }
 std::shared_ptr<itfDefTable> ReportProfilesTable::Create(const QString &p_strTableName)
 {
     return maker() ? maker()(p_strTableName) : nullptr;
-}
-
-void frmCustomReportSetting::EditSetting(QWidget *, std::shared_ptr<clsDatabase>, std::shared_ptr<clsConnection>,
-                                         QString &, bool &, bool &, QString &)
-{
-    raiseNotAvailable(QStringLiteral("frmCustomReportSetting"), QStringLiteral("EditSetting"));
 }
 
 } // namespace kforms

@@ -100,12 +100,4 @@ public:
     static std::shared_ptr<itfDefTable> Create(const QString &p_strTableName);
 };
 
-/// The report profile designer.
-class frmCustomReportSetting final {
-public:
-    void EditSetting(QWidget *p_objParentForm, std::shared_ptr<clsDatabase> p_objDatabase,
-                     std::shared_ptr<clsConnection> p_objConnection, QString &p_strOnlyTableList,
-                     bool &p_blnIncludeReference, bool &p_blnRequiredNote, QString &p_strContextNameList);
-};
-
 } // namespace kforms

@@ -1,5 +1,7 @@
 #include "CommonDialog.h"
 
+#include "Printing.h"
+
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/UiErrors.h"
 
@@ -11,6 +13,22 @@ CommonDialog::CommonDialog(QObject *parent) : QObject(parent) {}
 
 void CommonDialog::ShowOpen() { show(false); }
 void CommonDialog::ShowSave() { show(true); }
+
+void CommonDialog::ShowPrinter()
+{
+    const PrinterDialogResult result =
+        prompts().printerDialog(PrinterDialogRequest{m_title, m_flags, Printer().DeviceName, m_copies});
+    if (!result.accepted) {
+        if (m_cancelError) throw uiError(uiErrCancel, QStringLiteral("CommonDialog"));
+        return;
+    }
+    m_copies = result.copies;
+    for (const PrinterInfo &p : Printers()) {
+        if (p.DeviceName != result.printer) continue;
+        setPrinter(p);
+        if (m_printerDefault) setDefaultPrinterDevice(p.DeviceName + QLatin1Char(',') + p.DriverName + QLatin1Char(',') + p.Port);
+    }
+}
 
 void CommonDialog::show(bool save)
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-// The common dialog control's file dialogs: the caller fills FileName,
-// Filter, InitDir, Flags and the other members, calls ShowOpen or ShowSave
-// and reads FileName back. With CancelError set, Cancel raises 32755. The
-// dialog itself is the forms runtime's (ui::prompts()), so tests answer it.
+// The common dialog control's file and print dialogs: the caller fills
+// FileName, Filter, InitDir, Flags and the other members, calls ShowOpen,
+// ShowSave or ShowPrinter and reads FileName or Copies back. With
+// CancelError set, Cancel raises 32755. The dialog itself is the forms
+// runtime's (ui::prompts()), so tests answer it.
 
 #include <QObject>
 #include <QString>
@@ -66,6 +67,14 @@ public:
     void ShowOpen();
     /// The save dialog, likewise.
     void ShowSave();
+    /// The print dialog on the current printer with Copies proposed; the
+    /// choice becomes the current printer, and with PrinterDefault the
+    /// program's default printer too; Copies takes the copies chosen.
+    void ShowPrinter();
+    int16_t Copies() const { return m_copies; }
+    void setCopies(int16_t copies) { m_copies = copies; }
+    bool PrinterDefault() const { return m_printerDefault; }
+    void setPrinterDefault(bool on) { m_printerDefault = on; }
 
 private:
     void show(bool save);
@@ -78,6 +87,8 @@ private:
     QString m_initDir;
     QString m_title;
     QString m_defaultExt;
+    int16_t m_copies = 1;
+    bool m_printerDefault = true;
     bool m_cancelError = false;
 };
 

@@ -4,6 +4,8 @@
 #include "ui/runtime/Twips.h"
 
 #include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -15,6 +17,11 @@ namespace ui {
 Prompts::~Prompts() = default;
 
 void Prompts::beep() { QApplication::beep(); }
+
+PrinterDialogResult Prompts::printerDialog(const PrinterDialogRequest &request)
+{
+    return PrinterDialogResult{false, request.printer, request.copies};
+}
 
 MsgBoxStyle splitMsgBoxStyle(int32_t style)
 {
@@ -175,6 +182,17 @@ QString WidgetPrompts::inputBox(const QString &prompt, const QString &title, con
     return dlg.textValue();
 }
 
+PrinterDialogResult WidgetPrompts::printerDialog(const PrinterDialogRequest &request)
+{
+    QPrinter printer;
+    if (!request.printer.isEmpty()) printer.setPrinterName(request.printer);
+    printer.setCopyCount(request.copies);
+    QPrintDialog dlg(&printer, dialogParent());
+    dlg.setWindowTitle(request.title);
+    if (dlg.exec() != QDialog::Accepted) return PrinterDialogResult{false, request.printer, request.copies};
+    return PrinterDialogResult{true, printer.printerName(), int16_t(printer.copyCount())};
+}
+
 FileDialogResult WidgetPrompts::fileDialog(const FileDialogRequest &request)
 {
     QFileDialog dlg(dialogParent(), request.title, request.initialDir);
@@ -245,8 +263,19 @@ FileDialogResult RecordingPrompts::fileDialog(const FileDialogRequest &request)
     return answer;
 }
 
+PrinterDialogResult RecordingPrompts::printerDialog(const PrinterDialogRequest &request)
+{
+    m_printerDialogs.push_back(request);
+    if (m_printerAnswers.empty()) return PrinterDialogResult{false, request.printer, request.copies};
+    PrinterDialogResult answer = m_printerAnswers.front();
+    m_printerAnswers.pop_front();
+    return answer;
+}
+
 void RecordingPrompts::clear()
 {
+    m_printerAnswers.clear();
+    m_printerDialogs.clear();
     m_msgAnswers.clear();
     m_inputAnswers.clear();
     m_fileAnswers.clear();

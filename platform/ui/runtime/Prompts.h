@@ -91,6 +91,19 @@ struct FileDialogResult {
     int filterIndex = 1;
 };
 
+/// The print dialog's question and answer: the printer and the copies.
+struct PrinterDialogRequest {
+    QString title;
+    int32_t flags = 0;
+    QString printer;        // proposed
+    int16_t copies = 1;     // proposed
+};
+struct PrinterDialogResult {
+    bool accepted = false;  // false: the user cancelled
+    QString printer;
+    int16_t copies = 1;
+};
+
 /// The dialogs through which the program asks the user. The program shows
 /// them through `prompts()`; tests put a recording double in its place so
 /// that nothing ever waits for a person.
@@ -106,6 +119,8 @@ public:
     virtual QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
                              double y) = 0;
     virtual FileDialogResult fileDialog(const FileDialogRequest &request) = 0;
+    /// The print dialog; cancelled unless a subclass shows one.
+    virtual PrinterDialogResult printerDialog(const PrinterDialogRequest &request);
     /// The old Beep: the desktop's warning sound, where a command cannot act.
     virtual void beep();
 };
@@ -131,6 +146,7 @@ public:
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
                      double y) override;
     FileDialogResult fileDialog(const FileDialogRequest &request) override;
+    PrinterDialogResult printerDialog(const PrinterDialogRequest &request) override;
 };
 
 /// A test double: records every request and answers from queues that the
@@ -155,17 +171,20 @@ public:
     void answerMsgBox(VbMsgBoxResult answer) { m_msgAnswers.push_back(answer); }
     void answerInputBox(const QString &text) { m_inputAnswers.push_back(text); }
     void answerFileDialog(const FileDialogResult &result) { m_fileAnswers.push_back(result); }
+    void answerPrinterDialog(const PrinterDialogResult &result) { m_printerAnswers.push_back(result); }
 
     VbMsgBoxResult msgBox(const QString &prompt, int32_t style, const QString &title) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
                      double y) override;
     FileDialogResult fileDialog(const FileDialogRequest &request) override;
+    PrinterDialogResult printerDialog(const PrinterDialogRequest &request) override;
     void beep() override { ++m_beeps; }
 
     const std::vector<MsgBoxCall> &msgBoxes() const { return m_msgBoxes; }
     int beeps() const { return m_beeps; }
     const std::vector<InputBoxCall> &inputBoxes() const { return m_inputBoxes; }
     const std::vector<FileDialogRequest> &fileDialogs() const { return m_fileDialogs; }
+    const std::vector<PrinterDialogRequest> &printerDialogs() const { return m_printerDialogs; }
     /// Answers queued but never asked for.
     size_t unusedAnswers() const { return m_msgAnswers.size() + m_inputAnswers.size() + m_fileAnswers.size(); }
     void clear();
@@ -174,6 +193,8 @@ private:
     std::deque<VbMsgBoxResult> m_msgAnswers;
     std::deque<QString> m_inputAnswers;
     std::deque<FileDialogResult> m_fileAnswers;
+    std::deque<PrinterDialogResult> m_printerAnswers;
+    std::vector<PrinterDialogRequest> m_printerDialogs;
     std::vector<MsgBoxCall> m_msgBoxes;
     std::vector<InputBoxCall> m_inputBoxes;
     std::vector<FileDialogRequest> m_fileDialogs;

@@ -1,0 +1,271 @@
+// The report profile designer on each engine, opened on the articles as
+// the entry object opens it: the source, the default profile, saving and
+// loading again, export and import of the script file, the default script's
+// blocks, refusals, and the preview of the first module.
+
+#include "ReportArchive.h"
+
+#include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/reports/frmCustomReportSetting.h"
+#include "kestrel_forms/reports/modCustomReport.h"
+
+#include "printing/frmCustomReportPreview.h"
+#include "vy_command/ctlVyCommand.h"
+
+#include "ui/controls/Printing.h"
+#include "ui/data/MaskEdBox.h"
+#include "ui/design/FormDesign.h"
+#include "ui/plain/Buttons.h"
+#include "ui/plain/ListControls.h"
+#include "ui/plain/TextBoxes.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using kforms::frmCustomReportSetting;
+
+class ReportDesigner : public kftest::BrowserArchive {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(openArchive(std::make_shared<kftest::ReportDefinition>()));
+        ui::setPrinterCatalog(std::make_shared<ui::PdfFilePrinters>(folder.path(), QStringList{"Ufficio"}));
+    }
+    void TearDown() override
+    {
+        if (designer) designer->Unload();
+        delete designer;
+        printing::frmCustomReportPreview::setShowHandler(nullptr);
+        ui::setPrinterCatalog(nullptr);
+        BrowserArchive::TearDown();
+    }
+
+    // The designer of the articles, its source chosen.
+    frmCustomReportSetting &open(bool notes = false)
+    {
+        designer = new frmCustomReportSetting();
+        QString tables = QStringLiteral("Articoli"), contexts;
+        bool references = true;
+        designer->EditSetting(nullptr, db, cn, tables, references, notes, contexts);
+        QCoreApplication::processEvents();
+        return *designer;
+    }
+    template <class T> T *the(const char *name) { return ui::control<T>(designer, name); }
+    // Lets the operations the menus asked for run, one after the other.
+    static void settle()
+    {
+        for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    }
+    void click(const char *button) { emit the<vy::ctlVyCommand>(button)->Click(); }
+
+    QPointer<frmCustomReportSetting> designer;
+};
+
+TEST_P(ReportDesigner, AProfileIsSavedAndComesBackWithItsMeasuresAndScript)
+{
+    frmCustomReportSetting &form = open();
+    for (const auto &m : prompts->msgBoxes()) ADD_FAILURE() << m.prompt.toStdString();
+    auto *source = the<ui::ComboBox>("cbTableSel");
+    ASSERT_EQ(source->ListCount(), 1);
+    EXPECT_EQ(source->List(0), QStringLiteral("Articoli di magazzino"));
+    EXPECT_EQ(source->ListIndex(), 0) << "the only source is chosen when the window activates";
+    EXPECT_EQ(form.GetSourceTableName(), QStringLiteral("Articoli"));
+    EXPECT_TRUE(form.GetSourceReferenceName().isEmpty());
+    // A new profile: the default values and script.
+    EXPECT_EQ(the<ui::MaskEdBox>("txtReportRowsBottom")->Text(), QStringLiteral("240"));
+    EXPECT_EQ(the<ui::MultiLineTextBox>("txtVBScript")->Text(), frmCustomReportSetting::DefaultScript(false));
+    EXPECT_FALSE(the<ui::ComboBox>("cboReportGroup")->isEnabled()) << "no groups were given";
+
+    the<ui::ComboBox>("cbReportName")->setText(QStringLiteral("Listino"));
+    the<ui::ComboBox>("cboPrinter")->setText(QStringLiteral("Ufficio"));
+    the<ui::MaskEdBox>("txtReportRowsDim")->setText(QStringLiteral("5,5"));
+    the<ui::MaskEdBox>("txtColumns")->setText(QStringLiteral(" 3"));
+    const QString script = QStringLiteral("Function PrintReportRow(dsRow, prn, nRow)\r\n  prn.TxtOut 0, 0, "
+                                          "dsRow.ColValue(\"Codice\")\r\n  PrintReportRow = True\r\nEnd Function\r\n");
+    the<ui::MultiLineTextBox>("txtVBScript")->setText(script);
+    EXPECT_TRUE(form.changed());
+
+    click("cmdOK");
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, QStringLiteral("IMPOSTAZIONI SALVATE."));
+    EXPECT_FALSE(form.changed());
+    EXPECT_EQ(the<ui::ComboBox>("cbReportName")->ListCount(), 1);
+
+    form.Unload();
+    delete designer;
+    frmCustomReportSetting &again = open();
+    EXPECT_EQ(the<ui::ComboBox>("cbReportName")->Text(), QStringLiteral("Listino")) << "the only profile is loaded";
+    EXPECT_EQ(the<ui::MaskEdBox>("txtReportRowsDim")->Text(), QStringLiteral("5,5"));
+    EXPECT_EQ(the<ui::MaskEdBox>("txtColumns")->Text().trimmed(), QStringLiteral("3"));
+    EXPECT_EQ(the<ui::ComboBox>("cboPrinter")->Text(), QStringLiteral("Ufficio"));
+    EXPECT_EQ(the<ui::MultiLineTextBox>("txtVBScript")->Text(), script);
+    EXPECT_FALSE(again.changed());
+    for (const QString &fault : ui::testing::layoutFaults(&again)) ADD_FAILURE() << fault.toStdString();
+    ui::testing::saveWindowArtifact(&again, QStringLiteral("report-designer-%1.png").arg(GetParam().name));
+}
+
+TEST_P(ReportDesigner, ExportAndImportKeepTheScriptAndMeasures)
+{
+    open();
+    the<ui::ComboBox>("cbReportName")->setText(QStringLiteral("Fattura A4"));
+    the<ui::MaskEdBox>("txtReportHeight")->setText(QStringLiteral("297"));
+    const QString file = folder.filePath(QStringLiteral("profilo.vbs"));
+    prompts->answerFileDialog({true, {file}, 1});
+
+    click("cmdSave");
+
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    written.close();
+    const QList<QByteArray> lines = bytes.split('\n');
+    EXPECT_EQ(lines[0], QByteArray("'#ReportName=Fattura A4\r"));
+    EXPECT_EQ(lines[5], QByteArray("'#ReportHeight=297\r"));
+    EXPECT_EQ(lines[12], QByteArray("'#HorizontalOrientation=0\r"));
+    EXPECT_TRUE(bytes.endsWith("End Function\r\n\r\n"));
+
+    // Into another designer with another name: the name stays, the rest comes in.
+    designer->Unload();
+    delete designer;
+    open();
+    the<ui::ComboBox>("cbReportName")->setText(QStringLiteral("Ordine"));
+    the<ui::MultiLineTextBox>("txtVBScript")->setText(QStringLiteral("x"));
+    prompts->answerFileDialog({true, {file}, 1});
+    click("cmdLoad");
+    EXPECT_EQ(the<ui::ComboBox>("cbReportName")->Text(), QStringLiteral("Ordine"));
+    EXPECT_EQ(the<ui::MaskEdBox>("txtReportHeight")->Text(), QStringLiteral("297"));
+    EXPECT_EQ(the<ui::MultiLineTextBox>("txtVBScript")->Text(), frmCustomReportSetting::DefaultScript(false));
+
+    // Exported again, the file is the same byte for byte.
+    the<ui::ComboBox>("cbReportName")->setText(QStringLiteral("Fattura A4"));
+    const QString second = folder.filePath(QStringLiteral("di nuovo.vbs"));
+    prompts->answerFileDialog({true, {second}, 1});
+    click("cmdSave");
+    QFile again(second);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), bytes);
+}
+
+TEST_P(ReportDesigner, RefusalsWriteNothing)
+{
+    frmCustomReportSetting &form = open();
+
+    EXPECT_FALSE(form.SaveProfile());
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, QStringLiteral("Devi specificare il nome del Report"));
+
+    the<ui::ComboBox>("cbReportName")->setText(QStringLiteral("Listino"));
+    prompts->answerMsgBox(ui::vbNo);
+    EXPECT_FALSE(form.SaveProfile());
+    EXPECT_EQ(prompts->msgBoxes().back().prompt,
+              QStringLiteral("La stampante predefinita non \u00e8 stata selezionata, salvare ?"));
+
+    // A measure holding text: the common error box, and no row.
+    the<ui::ComboBox>("cboPrinter")->setText(QStringLiteral("Ufficio"));
+    the<ui::MaskEdBox>("txtReportTop")->setText(QStringLiteral("cinque"));
+    prompts->answerMsgBox(ui::vbNo);   // the error box's offer of details
+    EXPECT_FALSE(form.SaveProfile());
+    EXPECT_TRUE(table("TabProspettiStampa")->GetDataSource(cn, QStringLiteral("1=1"))->DataEmpty());
+}
+
+TEST_P(ReportDesigner, ThePreviewShowsTheFirstModuleWithItsAreasFramed)
+{
+    fillArticles(40);
+    open();
+    the<ui::MaskEdBox>("txtReportHeight")->setText(QStringLiteral("100"));
+    the<ui::MaskEdBox>("txtReportWidth")->setText(QStringLiteral("190"));
+    the<ui::MaskEdBox>("txtReportRowsTop")->setText(QStringLiteral("10"));
+    the<ui::MaskEdBox>("txtReportRowsBottom")->setText(QStringLiteral("60"));
+    the<ui::MaskEdBox>("txtReportRowsDim")->setText(QStringLiteral("5"));
+    the<ui::MultiLineTextBox>("txtVBScript")
+        ->setText(QStringLiteral("Function PrintReportMask(ds, prn, bTotal)\r\n  PrintReportMask = True\r\nEnd "
+                                 "Function\r\nFunction PrintReportRow(dsRow, prn, nRow)\r\n  prn.BoxOut 0, 0, 4, 20, "
+                                 "True, False\r\n  PrintReportRow = True\r\nEnd Function\r\n"));
+    int pages = -1;
+    QImage first;
+    printing::frmCustomReportPreview::setShowHandler([&](printing::frmCustomReportPreview &w) {
+        pages = w.PageCount();
+        first = w.page(1);
+        return QString();
+    });
+
+    click("cmdPreview");
+
+    // The run stops once the first module is complete: the row that no
+    // longer fitted is already on the second.
+    EXPECT_EQ(pages, 2);
+    ASSERT_FALSE(first.isNull());
+    // The module's red frame at its left edge: 5 mm + 0.5 mm in, 96 dpi.
+    const int x = int((5 + 0.5) / 25.4 * 96), y = int((5 + 80) / 25.4 * 96);   // below the rows area
+    bool red = false;
+    for (int dx = -1; dx <= 1; ++dx) red = red || first.pixelColor(x + dx, y) == QColor(Qt::red);
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+TEST_P(ReportDesigner, TheInsertionMenusTypeCallsOfThePageObjectAndTheData)
+{
+    open();
+    auto *script = the<ui::MultiLineTextBox>("txtVBScript");
+    script->setText(QStringLiteral("Function PrintReportRow(dsRow, prn, nRow)\r\n  \r\nEnd Function\r\n"));
+    script->setFocus();
+    QTextCursor c = script->textCursor();
+    c.setPosition(int(script->toPlainText().indexOf(QStringLiteral("\n  ")) + 3));
+    script->setTextCursor(c);
+    EXPECT_EQ(designer->GetDataObjectName(), QStringLiteral("dsRow"));
+
+    // "prn." opens the page object's instructions.
+    popups->choose(QStringLiteral(" - Stampa Testo"));
+    QTest::keyClicks(script, QStringLiteral("prn."));
+    settle();
+    // The data object and a point open the data instructions; "ColValue("
+    // then opens the columns.
+    QTest::keyClicks(script, QStringLiteral(": x = "));
+    popups->choose(QStringLiteral(" * Contenuto Campo ()"));
+    popups->choose(QStringLiteral("* Codice"));
+    QTest::keyClicks(script, QStringLiteral("dsRow."));
+    settle();
+    // A reference chosen among the columns' references chains GetReference
+    // and opens its own columns.
+    QTest::keyClicks(script, QStringLiteral(": y = "));
+    popups->choose(QStringLiteral(" * Contenuto Campo ()"));
+    popups->choose(QStringLiteral("> Categoria"));
+    popups->choose(QStringLiteral("* Descrizione"));
+    QTest::keyClicks(script, QStringLiteral("dsRow."));
+    settle();
+
+    EXPECT_EQ(script->toPlainText().section(QLatin1Char('\n'), 1, 1),
+              QStringLiteral("  prn.TxtOut nY, nX, \"testo\", nWrapLen, bMantainOriginalWrap, nMaxWrapHeight, bCenter"
+                             ": x = dsRow.ColValue(\"Codice\"): y = dsRow.GetReference(\"Categoria\").ColValue(\"Descrizione\")"));
+    EXPECT_EQ(popups->calls().size(), 6u);
+    EXPECT_TRUE(designer->changed());
+    EXPECT_EQ(the<QLabel>("lblLine")->text(), QStringLiteral("2 / 4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportDesigner, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+TEST(ReportDesignerScript, TheDefaultScriptHasItsBlocksInOrder)
+{
+    const QString withNotes = frmCustomReportSetting::DefaultScript(true);
+    const QString without = frmCustomReportSetting::DefaultScript(false);
+    const QString separator = QStringLiteral("' ") + QString(71, QLatin1Char('=')) + QStringLiteral("\r\n");
+    EXPECT_EQ(withNotes.count(separator), 6);
+    EXPECT_EQ(without.count(separator), 5);
+    EXPECT_FALSE(without.contains(QStringLiteral("PrintNoteRow")));
+    const QStringList order = {"Function PrintReportMask(", "Function PrintReportRow(", "Function IgnoreReportRow(",
+                               "Function PrintDataInit(", "Function PrintNoteRow(", "Function RunReportMask("};
+    qsizetype at = -1;
+    for (const QString &f : order) {
+        const qsizetype next = withNotes.indexOf(f);
+        EXPECT_GT(next, at) << f.toStdString();
+        at = next;
+    }
+    // 22 + 27 + 6 + 17 + 18 + 13 lines, each ended by CR LF.
+    EXPECT_EQ(withNotes.count(QStringLiteral("\r\n")), 22 + 27 + 6 + 17 + 18 + 13);
+}
+
+} // namespace
