@@ -11,6 +11,7 @@
 
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/reports/frmCustomReportSetting.h"
 #include "kestrel_forms/reports/modCustomReport.h"
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"
@@ -264,9 +265,6 @@ void store(const char *key, const char *caption, const QString &value)
 
 bool isNumber(const QString &text) { return modOSWinUtil::IsNumericValue(com::Variant(text)); }
 
-/// The error the forms library raises for what it does not offer yet.
-bool notAvailableYet(const com::ComError &e) { return e.number() == int32_t(0x80040000 + 113); }
-
 } // namespace
 
 frmDataIdentity::frmDataIdentity(QWidget *owner) : ui::Form(owner)
@@ -446,11 +444,8 @@ void frmDataIdentity::fillReportProfiles(const QString &selected)
             }
         }
     } catch (const com::ComError &e) {
-        // Until the report profiles come, the list stays empty unasked.
-        if (!notAvailableYet(e)) {
-            com::Err().set(e);
-            modZentoFormUtility::ShowError({}, {});
-        }
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
     }
     cboAttachEnvoicePDF->setEnabled(chkAttachEnvoicePDF->Value() == ui::vbChecked);
 }
@@ -655,7 +650,7 @@ void frmDataIdentity::cmdConfEnvoicePDFReports_Click()
     try {
         QString tables = QStringLiteral("Vendite"), contexts;
         bool references = true, note = true;
-        kforms::frmCustomReportSetting().EditSetting(this, program().database, program().connection, tables, references,
+        kforms::frmCustomReportSetting::instance().EditSetting(this, program().database, program().connection, tables, references,
                                                      note, contexts);
     } catch (const com::ComError &e) {
         com::Err().set(e);

@@ -255,6 +255,52 @@ TEST_P(ActivityData, TheAutomaticManagementChecksTheMailboxAndAnIntervalBelowOne
     EXPECT_EQ(stored("SYS_PEC_SMTP"), QStringLiteral("SMTP Server (PEC)/smtps.pec.example.it"));
 }
 
+TEST_P(ActivityData, TheStoredReportProfileIsChosenAndAnUntickedBoxStoresNone)
+{
+    for (const char *name : {"Fattura PDF", "Fattura Cortesia"})
+        add("TabProspettiStampa", {{"NomeTabellaOrigine", "Vendite"}, {"NomeProspetto", name}, {"NomeStampante", ""},
+                                   {"MargineSuperioreRighe", 0.0}, {"MargineInferioreRighe", 0.0},
+                                   {"AltezzaRigheDettaglio", 5.0}, {"IstruzioniStampa", ""}, {"LanguageType", 0}});
+    struct Case {
+        const char *stored;
+        bool untick;
+        const char *shown;  ///< the item chosen; null: none
+        const char *after;
+    };
+    const Case cases[] = {
+        {"fattura cortesia", false, "Fattura Cortesia", "Fattura Cortesia"},
+        {"Fattura PDF", true, "Fattura PDF", ""},
+        {"Prospetto cancellato", false, nullptr, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        setActivity("SYS_EnvoiceReport", c.stored);
+        prompts->clear();
+        kftest::whenShown<frmDataIdentity>([&](frmDataIdentity &f) {
+            auto *list = in<ui::ComboBox>(f, "cboAttachEnvoicePDF");
+            auto *attach = in<ui::CheckBox>(f, "chkAttachEnvoicePDF");
+            EXPECT_EQ(list->ListCount(), 2);
+            EXPECT_EQ(list->ListIndex() < 0 ? QStringLiteral("-") : list->Text(),
+                      c.shown ? QString::fromUtf8(c.shown) : QStringLiteral("-"));
+            EXPECT_EQ(attach->Value(), c.shown ? ui::vbChecked : ui::vbUnchecked);
+            EXPECT_EQ(list->isEnabled(), c.shown != nullptr);
+            if (c.untick) {
+                attach->setValue(ui::vbUnchecked);
+                EXPECT_FALSE(list->isEnabled());
+            }
+            prompts->answerMsgBox(ui::vbYes);
+            ok(f);
+        });
+
+        frmDataIdentity identity;
+        identity.Show(ui::vbModal);
+
+        EXPECT_EQ(stored("SYS_EnvoiceReport"),
+                  QStringLiteral("Prospetto di stampa per il PDF di cortesia da allegare nella Fattura Elettronica/")
+                      + QString::fromUtf8(c.after));
+    }
+}
+
 TEST_P(ActivityData, AnInvoiceToCorrectOpensTheActivityDataThenTheCustomerAndIsWrittenOnceRight)
 {
     quorvik::InstallElectronicInvoiceWindows();
