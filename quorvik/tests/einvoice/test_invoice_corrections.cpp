@@ -13,6 +13,9 @@
 
 #include "quorvik/einvoice/modBase64Encoder.h"
 
+#include "ado/Recordset.h"
+#include "testing/MariaDbTestServer.h"
+
 #include <QFile>
 
 namespace {
@@ -196,3 +199,63 @@ TEST_P(InvoiceCorrections, ACustomerDeletedByAnotherWorkstationDuringTheCorrecti
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InvoiceCorrections, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+// The archive's MariaDB server stopped while the user corrects the data:
+// the document is not built, the error box says why, and once the server is
+// back the invoice holds no progressive and none was drawn.
+TEST(InvoiceOnAStoppedServer, TheWriterStopsWithTheErrorAndWritesNothing)
+{
+    std::unique_ptr<quorvik::testing::PrivateMariaDbServer> server;
+    try {
+        server = std::make_unique<quorvik::testing::PrivateMariaDbServer>();
+    } catch (const std::exception &e) {
+        FAIL() << e.what();
+    }
+    quorvik::program() = quorvik::ProgramState();
+    auto cn = std::make_shared<clsConnection>();
+    cn->ConnectEx(server->adoConnectionString(), {}, {}, {}, krxtODBC);
+    auto database = clsKestrel::DefineDatabase(std::make_shared<quorvik::db>(), QStringLiteral("Quorvik"));
+    database->setEventNotificationObject(std::make_shared<qvtest::AnsweringProgram>());
+    database->DB_CheckUpdate(*cn);
+    quorvik::program().database = database;
+    quorvik::program().connection = cn;
+    quorvik::program().CurrentOperatorOID =
+        cn->ExecuteQueryDirect(QStringLiteral("SELECT OID FROM Operatori WHERE Nome = 'Amministratore'"))->Fields()->Item(0)->Value();
+    database->DB_SetParam(*cn, QStringLiteral("SYS_Name"), QStringLiteral("NOME"), com::Variant(QStringLiteral("BOTTEGA")));
+    const auto tableOf = [&](const char *name) { return database->Tables()->Item(com::Variant(QString::fromLatin1(name))); };
+    tableOf("Clienti")->GetDataSource(cn, QStringLiteral("1=0"))->AddRow(
+        {{QStringLiteral("Codice"), QStringLiteral("ALFA")}, {QStringLiteral("RagioneSociale"), QStringLiteral("ALFA S.P.A.")}});
+    com::Variant oid;
+    {
+        qvtest::SaleSequence sale(cn, tableOf("Vendite"));
+        sale.header(QStringLiteral("ALFA"), QStringLiteral("FATTURA"));
+        sale.add({{}, 1, 10, 0, "Servizio"});
+        sale.pay(QStringLiteral("CONTANTI"));
+        oid = sale.confirm();
+    }
+    auto corrections = std::make_shared<qvtest::ScriptedCorrections>();
+    corrections->steps = {[&](const std::shared_ptr<clsDataSource> &) { server->stop(); }};
+    quorvik::SetInvoiceCorrection(corrections);
+    qvtest::AnsweredBoxes boxes;
+    boxes.answers = {qvtest::kYes};
+    auto invoice = tableOf("Vendite")->GetDataSource(cn, oqoComplete, false, QStringLiteral("OID=") + oid.toString());
+    invoice->RowFirst();
+    QString progressive, fileName;
+
+    const auto doc = quorvik::modImportExport::ExportElectronicInvoiceXML(invoice, QString(), progressive, fileName);
+
+    EXPECT_FALSE(doc.has_value());
+    ASSERT_EQ(corrections->asked.size(), 2) << corrections->asked.join(u'\n').toStdString();
+    EXPECT_EQ(corrections->asked[0], QStringLiteral("Clienti PEC")) << "no destination code, no PEC";
+    EXPECT_TRUE(corrections->asked[1].startsWith(QStringLiteral("error Generazione Fattura Elettronica non riuscita: ")))
+        << corrections->asked[1].toStdString();
+    EXPECT_EQ(progressive, QString());
+    EXPECT_EQ(fileName, QString());
+    server->start();
+    cn->Reconnect();
+    EXPECT_EQ(database->DB_GetParam(*cn, QStringLiteral("SYS_SDI_ProgressivoInvio"), QStringLiteral("-")), QStringLiteral("-"));
+    EXPECT_TRUE(cn->ExecuteQueryDirect(QStringLiteral("SELECT ProgressivoInvio FROM Vendite"))->Fields()->Item(0)->Value().isNullish());
+    quorvik::SetInvoiceCorrection(nullptr);
+    cn->Disconnect(true);
+    quorvik::program() = quorvik::ProgramState();
+}
