@@ -29,6 +29,7 @@ class QWidget;
 class clsConnection;
 class clsDatabase;
 class clsDataSource;
+class itfProgress;
 
 namespace kforms {
 
@@ -86,6 +87,14 @@ public:
                                    const QString &p_strSelHaving, int32_t p_nSelMax) = 0;
     /// The exception viewer on the pending error.
     virtual void ShowException(const QString &p_strCustomMessage) = 0;
+    /// The data save dialog on the data source's rows, modal over the parent
+    /// (none: the active form), its progress reported to `p_objProgress`;
+    /// returns once it is closed. The options as the dialog's own: only the
+    /// formats that load back, the file chooser at once, no copy into an
+    /// archive after a file.
+    virtual void ShowRecordsetExportEx(const std::shared_ptr<clsDataSource> &p_objDS, QWidget *p_objParentForm,
+                                       const std::shared_ptr<itfProgress> &p_objProgress, bool p_blnOnlyImportable,
+                                       bool p_blnFileChooserAtOnce, bool p_blnSaveToDatabaseDisabled) = 0;
     /// The font the library's windows take.
     virtual QString DefaultFontName() const = 0;
     virtual void setDefaultFontName(const QString &value) = 0;

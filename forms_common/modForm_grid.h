@@ -67,6 +67,9 @@ struct GridColumnPlan {
     QString numberFormat;            ///< empty: none
 };
 
+/// Characters the column needs on screen; sets `multiLine` for columns
+/// that need a multi-line editor and leaves it alone otherwise.
+int32_t GetColumnDisplayLength(const clsDefColumn &column, bool &multiLine);
 /// The width a column gets by its stored type when none is saved.
 int32_t DefaultGridColumnWidth(Kestrel_DataType dataTypeDB, int32_t dataSize);
 /// The column rules: hidden for passwords, fields the user may not see,

@@ -9,11 +9,11 @@ QUORVIK_BUILD=${QUORVIK_BUILD:-$QUORVIK_ROOT/build}
 QUORVIK_PACKAGES=(
   g++ cmake ninja-build ccache
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
-  qt6-base-dev qt6-svg-dev
+  qt6-base-dev qt6-svg-dev qt6-serialport-dev
   fonts-liberation2 fonts-dejavu-core
   libsqlite3-dev libxml2-dev libxslt1-dev libxlsxwriter-dev zlib1g-dev
   unixodbc-dev odbcinst odbc-mariadb mariadb-server
-  poppler-utils libzbar-dev
+  poppler-utils libzbar-dev socat
 )
 # What scripts/screenshots adds: a virtual X server for pictures of windows
 # as a person sees them.

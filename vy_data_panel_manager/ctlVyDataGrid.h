@@ -13,7 +13,8 @@
 // The grid follows its data source: a new recordset is shown again (closed
 // data reopened only with KeepDataOpen), a filter, a deleted row or a
 // written row restart a 750 ms countdown after which the totals are summed
-// once. Column order and widths are kept per table and context in the forms
+// once. The extended grid shows every row's texts in a flex grid instead,
+// loaded in one pass that Escape can stop. Column order and widths are kept per table and context in the forms
 // library's configuration file (section "<table>_<context>"), the totals
 // switch under "<context><table>".
 //
@@ -95,6 +96,12 @@ public:
     void setDisableTotalsView(bool value);
     bool DisableTotalsMenu() const;
     void setDisableTotalsMenu(bool value);
+    /// The rows shown as text in the extended grid, every row loaded at
+    /// once; stored per table and context, off again at every binding.
+    bool ShowExtendedGrid() const;
+    void setShowExtendedGrid(bool value);
+    /// The extended grid (row 0 headings, column 0 row marks, the OID last).
+    ui::MSFlexGrid *ExtendedGrid() const;
     /// One more totals column after the totalled fields, until the next reset.
     void AddTotalElement(const QString &p_strName, const com::Variant &p_nValue, int16_t p_TotalType = krxdCurrency);
     // ---- related data of the current row, opened through the forms library

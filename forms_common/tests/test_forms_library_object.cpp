@@ -28,6 +28,10 @@ public:
         return {};
     }
     void ShowException(const QString &) override {}
+    void ShowRecordsetExportEx(const std::shared_ptr<clsDataSource> &, QWidget *, const std::shared_ptr<itfProgress> &,
+                               bool, bool, bool) override
+    {
+    }
     QString DefaultFontName() const override { return font; }
     void setDefaultFontName(const QString &value) override { font = value; }
     QString font;

@@ -87,39 +87,6 @@ bool isBlank(const QString &text)
 
 } // namespace
 
-int32_t GetColumnDisplayLength(const clsDefColumn &column, bool &multiLine)
-{
-    const Kestrel_DataType type = column.dataType();
-    if ((column.DataSize() > 127 && !column.FilePathFieldType()) || type == krxdLargeText || type == krxdBlob) {
-        multiLine = true;
-        return 127;
-    }
-    if (column.DataSize() > 0) return column.DataSize();
-    const auto columns = column.Columns();
-    const auto table = columns ? columns->Table() : nullptr;
-    if (table && column.Name(false) == table->OIDColumnName(false)) return 15;
-    switch (type) {
-    case krxdBigInt:
-        return 9;
-    case krxdInteger:
-        return 7;
-    case krxdSmallInt:
-    case krxdTinyInt:
-        return 4;
-    case krxdSingle:
-    case krxdDate:
-    case krxdTime:
-        return 12;
-    case krxdDouble:
-    case krxdCurrency:
-        return 11;
-    case krxdDateTime:
-        return 20;
-    default:
-        return 0;
-    }
-}
-
 void SetupFieldControl(QWidget *editor, clsDataSource &ds, const clsDefColumn &column, ui::Form *measuringForm,
                        const QString &mask, int32_t extraCharacters, bool formatAware)
 {

@@ -14,6 +14,8 @@
 // source; BindFieldControl never raises; EvalPercFormula raises Type
 // mismatch (13) for a term that is no number.
 
+#include "forms_common/modForm_grid.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,9 +33,6 @@ class Form;
 
 namespace modForm {
 
-/// Characters the column needs on screen; sets `multiLine` for columns
-/// that need a multi-line editor and leaves it alone otherwise.
-int32_t GetColumnDisplayLength(const clsDefColumn &column, bool &multiLine);
 /// Sets the editor's maximum length (mask and format for a masked edit
 /// box), binds it, gives the measuring form its font and sizes it to the
 /// characters it takes (a multi-line text box keeps its width).

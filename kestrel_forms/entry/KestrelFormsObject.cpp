@@ -2,6 +2,7 @@
 // by the maker registered here under its programmatic identifier when this
 // library loads, over a new clsKestrelForm and the data forms it gives.
 
+#include "kestrel_forms/common/frmDataSave.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
@@ -93,6 +94,14 @@ public:
                                        &orderBy, &groupBy, &having, &max);
     }
     void ShowException(const QString &p_strCustomMessage) override { m_forms->ShowException(p_strCustomMessage); }
+    void ShowRecordsetExportEx(const std::shared_ptr<clsDataSource> &p_objDS, QWidget *p_objParentForm,
+                               const std::shared_ptr<itfProgress> &p_objProgress, bool p_blnOnlyImportable,
+                               bool p_blnFileChooserAtOnce, bool p_blnSaveToDatabaseDisabled) override
+    {
+        frmDataSave dialog;
+        dialog.ShowRecordsetExportEx(p_objDS, p_objParentForm, p_objProgress, p_blnOnlyImportable,
+                                     p_blnFileChooserAtOnce, p_blnSaveToDatabaseDisabled);
+    }
     QString DefaultFontName() const override { return m_forms->DefaultFontName(); }
     void setDefaultFontName(const QString &value) override { m_forms->setDefaultFontName(value); }
 

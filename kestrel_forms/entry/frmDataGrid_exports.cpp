@@ -7,6 +7,7 @@
 #include "xlsx/XlsxSheet.h"
 #include "kestrel_forms/common/modForm.h"
 #include "forms_common/clsGridSetting.h"
+#include "forms_common/modForm_exportFiles.h"
 #include "kestrel_forms/entry/dataGrid_p.h"
 
 #include "datasource/clsDataSource.h"
@@ -42,20 +43,6 @@ public:
     ~PointerScope() { ui::Screen::setMousePointer(ui::vbDefault); }
 };
 
-// A file of the temporary folder. A temporary folder that is not there
-// (the system names one that does not exist) is an error: the file would
-// otherwise land in whatever folder the program runs in.
-QString temporaryFile(const QString &name)
-{
-    const QString folder = ::modOSWinUtil::GetTempFolder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        const QString named = folder.isEmpty() ? QString::fromLocal8Bit(qgetenv("TMPDIR")) : folder;
-        com::raiseError(com::vbErrPathNotFound, QStringLiteral("frmDataGrid"),
-                        QStringLiteral("Cartella temporanea non trovata: ") + named);
-    }
-    return QDir(folder).filePath(name);
-}
-
 // A text that reads as a number, as the spreadsheet program takes it.
 bool readsAsNumber(const com::Variant &value, double &number)
 {
@@ -65,17 +52,6 @@ bool readsAsNumber(const com::Variant &value, double &number)
     }
     if (value.isString()) return com::parseNumberTextInvariant(value.toString().trimmed(), number);
     return false;
-}
-
-// Hands a written export to the desktop. Where no program of the desktop
-// takes it, the user would otherwise see nothing at all: the box says where
-// the file is, so that it can be opened by hand.
-void openOrSayWhere(const QString &file)
-{
-    if (::modOSWinUtil::ShellExecuteFile(file)) return;
-    ui::MsgBox(QStringLiteral("Nessun programma del sistema ha potuto aprire il file esportato, che si trova in:")
-                   + QStringLiteral("\r\r") + QDir::toNativeSeparators(file),
-               ui::vbInformation);
 }
 
 } // namespace
@@ -107,7 +83,7 @@ void frmDataGrid::exportSpreadsheet(bool calc)
                                  : QStringLiteral("Esportazione in MS Excel non riuscita...");
     PointerScope busy(ui::vbHourglass);
     try {
-        const QString file = temporaryFile(m_objDS->Table()->Name() + QStringLiteral("Tmp.xlsx"));
+        const QString file = modForm::TemporaryExportFile(m_objDS->Table()->Name() + QStringLiteral("Tmp.xlsx"));
         XlsxSheet sheet(file);
         const int columns = dgView->columns().Count();
         for (int c = 0; c < columns; ++c) sheet.setText(0, c, dgView->columns().Item(c).Caption());
@@ -148,7 +124,7 @@ void frmDataGrid::exportSpreadsheet(bool calc)
             EnableCommands(true);
         }
         sheet.close();
-        openOrSayWhere(file);
+        modForm::OpenExportedFile(file);
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modForm::ShowError(failure);
@@ -170,10 +146,10 @@ void frmDataGrid::mnuBrowserExport_Click()
             if (answer.isNullish() || !answer.toBool()) return;
         }
         PointerScope busy(ui::vbHourglass);
-        const QString file = temporaryFile(m_objDS->Table()->Name() + QStringLiteral("Tmp.htm"));
+        const QString file = modForm::TemporaryExportFile(m_objDS->Table()->Name() + QStringLiteral("Tmp.htm"));
         if (QFile::exists(file)) QFile::remove(file);
         m_objDS->ExportData(krxxHtm, file, ProgressReceiver(), fields);
-        if (!m_blnStopRequested) openOrSayWhere(file);
+        if (!m_blnStopRequested) modForm::OpenExportedFile(file);
     } catch (const com::ComError &e) {
         ui::Screen::setMousePointer(ui::vbDefault);
         showException(e);

@@ -9,6 +9,7 @@
 #include "quorvik/ui/configuration/frmAbout.h"
 #include "quorvik/ui/reminders/frmMemo.h"
 #include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/fiscal/MainFiscalPrinter.h"
 #include "quorvik/ui/shell/MainMenus.h"
 #include "quorvik/ui/shell/MainToolbar.h"
 #include "quorvik/ui/shell/SectionTree.h"
@@ -100,9 +101,16 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     m_view->attachCommands();
     m_viewCommands = std::make_unique<MainViewCommands>(this, *m_frame, *m_view);
     m_viewCommands->windowKeyDown = [this](int16_t &keyCode, int16_t shift) { MainWindowKeys(keyCode, shift); };
+    m_fiscal = std::make_unique<MainFiscalPrinter>(this, *m_frame, *m_view);
+    m_fiscal->optionFormVisible = [this](bool visible) {
+        m_blnOptionFormVisible = visible;
+        if (!visible) setEnabled(true);
+    };
 }
 
 frmMain::~frmMain() = default;
+
+MainFiscalPrinter &frmMain::fiscalPrinter() const { return *m_fiscal; }
 
 void frmMain::connectCommands()
 {

@@ -24,6 +24,7 @@ class clsDataSource;
 namespace quorvik {
 
 class MainFrame;
+class MainFiscalPrinter;
 class MainViewCommands;
 class DataView;
 class clsOSTNA;
@@ -81,6 +82,9 @@ public:
     void RefreshPeriodSelection();
     /// The data view: its grid dgView, its data source m_objCurDataSource.
     DataView &dataView() const { return *m_view; }
+    /// The cash register: its activation, receipts, reprint, settings and
+    /// print timer (Send_Scontrino for the sales form).
+    MainFiscalPrinter &fiscalPrinter() const;
 
 protected:
     void Form_Load() override;
@@ -110,6 +114,7 @@ private:
     DataView *m_view = nullptr;
     /// The commands on the view's rows, on the frame's menus, buttons and keys.
     std::unique_ptr<MainViewCommands> m_viewCommands;
+    std::unique_ptr<MainFiscalPrinter> m_fiscal;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;
     /// The stored window state, until the first activation applies it.

@@ -4,6 +4,8 @@
 
 #include "quorvik/app/frmMain.h"
 
+#include "quorvik/ui/shell/fiscal/MainFiscalPrinter.h"
+
 #include "quorvik/app/FormFunctions.h"
 #include "quorvik/app/OpenApplicationDatabase.h"
 #include "quorvik/app/SessionNotices.h"
@@ -167,6 +169,7 @@ void frmMain::openSession(bool &failuresIgnored)
         this, m_frame->imlToolbarIcons(), m_frame->imlTreeView());
     kforms::clsKestrelForm::Implicit()->SetFunctions(functions);
     RefreshDetailView();
+    m_fiscal->RefreshFiscalPrinterState();
     failuresIgnored = ShowReleaseNotesOnce(state.profile.RootDir, RunningVersion());
 }
 

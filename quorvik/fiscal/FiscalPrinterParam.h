@@ -1,7 +1,8 @@
 #pragma once
 
 // The settings of the fiscal cash register (section "FiscalPrinterParam" of
-// the settings store).
+// the settings store). Drivers read Timout, CommandWait and DescriptionLen
+// at the moment of use.
 
 #include <QString>
 
@@ -27,7 +28,11 @@ struct FiscalPrinterParam {
 
 /// The settings read by the last LoadFiscalPrinterParam.
 FiscalPrinterParam &fiscalPrinterParam();
-/// Reads section "FiscalPrinterParam", each missing key at its default.
+/// Reads section "FiscalPrinterParam", each missing key at its default:
+/// numbers by the text's leading number (0 for none), flags by
+/// SettingToBoolean.
 void LoadFiscalPrinterParam();
+/// Writes the thirteen keys of the settings, in the record's order, as texts.
+void SaveFiscalPrinterParam();
 
 } // namespace quorvik

@@ -208,6 +208,11 @@ void ctlVyDataGrid::Impl::PrepareGridSettings()
 
 QString ctlVyDataGrid::Impl::SettingsSection() const { return contextName + ds->Table()->ObjectName(); }
 
+void ctlVyDataGrid::Impl::writeTableOption(const QString &key, bool value)
+{
+    ::modOSWinUtil::WriteIniString(iniFile, SettingsSection(), key, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
 void ctlVyDataGrid::Impl::ReadTableOptions()
 {
     PrepareGridSettings();
@@ -276,6 +281,7 @@ void ctlVyDataGrid::Impl::ArrangeControls()
     shown->show();
     cmdGridSetting->raise();
     mnuViewTotals->setChecked(!disableTotalsView);
+    mnuShowExtendedGrid->setChecked(showExtendedGrid);
 }
 
 // ---- binding --------------------------------------------------------------------------
@@ -513,6 +519,7 @@ void ctlVyDataGrid::setKestrelForms(std::shared_ptr<kforms::itfKestrelForms> val
 
 ui::DataGrid *ctlVyDataGrid::DataGrid() const { return d->dgView; }
 ui::MSFlexGrid *ctlVyDataGrid::TotalsGrid() const { return d->dgTotals; }
+ui::MSFlexGrid *ctlVyDataGrid::ExtendedGrid() const { return d->dgViewEx; }
 
 // ---- stored properties ------------------------------------------------------------------
 

@@ -116,7 +116,7 @@ void ctlVyDataGrid::Impl::BindGrid()
             grid->hide();
             q->setFont(showExtendedGrid ? dgViewEx->font() : dgView->HeadFont());
             if (showExtendedGrid) {
-                // The extended grid is filled by its own loading.
+                LoadExtendedGrid();
             } else {
                 int n = dgView->columns().Count();
                 const auto rs = ds->Recordset();

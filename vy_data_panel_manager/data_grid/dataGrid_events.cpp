@@ -9,6 +9,7 @@
 #include "vy_data_panel_manager/data_grid/gridLayout.h"
 
 #include "forms_common/clsGridSetting.h"
+#include "forms_common/itfKestrelForms.h"
 #include "forms_common/modForm_grid.h"
 
 #include "vy_command/ctlVyCommand.h"
@@ -60,6 +61,7 @@ public:
     {
         QCoreApplication::processEvents();
         const bool stop = m_d->stopRequested;
+        if (stop) m_d->progressStopped = true;
         if (p_nTotal > 0 && p_nCount <= p_nTotal) {
             if (m_d->pbLoading->isHidden()) m_d->SetBusy(false, p_nTotal);
             m_d->pbLoading->setValue(p_nCount);
@@ -83,6 +85,17 @@ private:
 void showPlainError(const com::ComError &e)
 {
     ui::MsgBox(modGlobal::ExtractPlainMessage(e.description()), ui::vbOKOnly);
+}
+
+void showCommonError(const com::ComError &e, const QString &customMessage)
+{
+    com::Err().set(e);
+    if (const auto &forms = modForm::FormsLibraryObject()) {
+        forms->ShowException(customMessage);
+        return;
+    }
+    ui::MsgBox(customMessage.isEmpty() ? modGlobal::ExtractPlainMessage(e.description()) : customMessage,
+               ui::vbOKOnly | ui::vbCritical);
 }
 
 void ctlVyDataGrid::Impl::connectGrid()
@@ -141,6 +154,7 @@ void ctlVyDataGrid::Impl::buildMenu()
         return a;
     };
     mnuGridFldAll = item("mnuGridFldAll", QStringLiteral("Visualizza &tutti i campi"), QKeySequence(QStringLiteral("Ctrl+T")));
+    mnuShowExtendedGrid = item("mnuShowExtendedGrid", QStringLiteral("Visualizza griglia &estesa"));
     mnuGridSetting->addSeparator();
     mnuGridFldSequenceTmp = item("mnuGridFldSequenceTmp", QStringLiteral("Imposta &sequenza campi temporanea..."));
     mnuGridFldSequence = item("mnuGridFldSequence", QStringLiteral("Imposta &sequenza campi permanente..."),
@@ -148,6 +162,8 @@ void ctlVyDataGrid::Impl::buildMenu()
     mnuGridCancel = item("mnuGridCancel", QStringLiteral("Annulla sequenza campi e dimensioni"));
     mnuGridSetting->addSeparator();
     mnuViewTotals = item("mnuViewTotals", QStringLiteral("&Abilita visualizzazione totali"));
+    mnuGridSetting->addSeparator();
+    buildExportMenu();
     mnuGridSetting->addSeparator();
     mnuAnlyzeAndGraph = item("mnuAnlyzeAndGraph", QStringLiteral("Analsi Dati / Grafico..."));
     mnuQueryAnalyzer = item("mnuQueryAnalyzer", QStringLiteral("Analisi Query..."));
@@ -164,7 +180,16 @@ void ctlVyDataGrid::Impl::buildMenu()
         }
     });
     QObject::connect(mnuQueryAnalyzer, &QAction::triggered, q, [this] { queue(QStringLiteral("mnuQueryAnalyzer")); });
-    for (QAction *a : {mnuGridFldSequenceTmp, mnuGridFldSequence, mnuViewTotals}) a->setCheckable(true);
+    for (QAction *a : {mnuGridFldSequenceTmp, mnuGridFldSequence, mnuViewTotals, mnuShowExtendedGrid})
+        a->setCheckable(true);
+    QObject::connect(mnuShowExtendedGrid, &QAction::triggered, q, [this](bool nowChecked) {
+        try {
+            // The item was checked before the click when it is not now.
+            q->setShowExtendedGrid(nowChecked);
+        } catch (const com::ComError &e) {
+            showPlainError(e);
+        }
+    });
     for (QAction *a : {mnuGridFldSequenceTmp, mnuGridFldSequence, mnuGridCancel}) a->setEnabled(false);
     QObject::connect(mnuGridFldAll, &QAction::triggered, q, [this] { q->ShowFieldsAll(); });
     QObject::connect(mnuGridFldSequence, &QAction::triggered, q, [this] {

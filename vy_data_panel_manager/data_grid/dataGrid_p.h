@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -38,6 +39,10 @@ namespace vy {
 
 /// A message box with the error's text, the library's event tags removed.
 void showPlainError(const com::ComError &e);
+/// The forms library's error display for the error, the custom message
+/// (when not empty) standing for its description; a plain message box
+/// when there is no forms library.
+void showCommonError(const com::ComError &e, const QString &customMessage);
 
 class ctlVyDataGrid::Impl {
 public:
@@ -55,10 +60,15 @@ public:
     ui::TimerControl *tmFunc = nullptr;
     QMenu *mnuGridSetting = nullptr;
     QAction *mnuGridFldAll = nullptr;
+    QAction *mnuShowExtendedGrid = nullptr;
     QAction *mnuGridFldSequenceTmp = nullptr;
     QAction *mnuGridFldSequence = nullptr;
     QAction *mnuGridCancel = nullptr;
     QAction *mnuViewTotals = nullptr;
+    QAction *mnuExportGrid_EXCEL = nullptr;
+    QAction *mnuExportGrid_OOCalc = nullptr;
+    QAction *mnuExportGrid_File_DB = nullptr;
+    QAction *mnuPrint = nullptr;
     QAction *mnuAnlyzeAndGraph = nullptr;
     QAction *mnuQueryAnalyzer = nullptr;
     QMenu *mnuAssociation = nullptr;
@@ -91,8 +101,10 @@ public:
     bool focusHeld = false;
     bool managerLookedUp = false;
     bool stopRequested = false;
+    bool progressStopped = false;      ///< the progress sink answered stop since the export began
     bool funcBusy = false;
     QPointer<QWidget> dataPanelManager;
+    QStringList extendedFields;        ///< the extended grid's columns after column 0, the OID left out
     std::shared_ptr<itfProgress> progress;
 
     // ---- frame (ctlVyDataGrid.cpp)
@@ -103,6 +115,7 @@ public:
     void ResizeHandling();
     void ArrangeControls();
     QString SettingsSection() const;   ///< the per-table options: context followed by the table
+    void writeTableOption(const QString &key, bool value);
 
     // ---- following the data source (ctlVyDataGrid.cpp)
     void subscribe();
@@ -119,6 +132,19 @@ public:
     bool SelectFieldSequence(bool temporary);
     void UpdateSequenceMenus();
     bool fieldsGuard() const;
+
+    // ---- extended grid (dataGrid_extended.cpp)
+    QStringList extendedGridFields() const;
+    void LoadExtendedGrid();
+    void BuildExtendedGridColumns();
+    void SetExtendedGridColumn(const clsDefColumn &column, int c);
+    void WriteExtendedGridRow(int r);
+    int readExtendedGridRows(bool escapeStops);
+
+    // ---- exports (dataGrid_exports.cpp)
+    void buildExportMenu();
+    void exportSpreadsheet(bool calc);
+    void exportFileOrDatabase();
 
     // ---- totals (dataGrid_totals.cpp)
     void ResetTotals();

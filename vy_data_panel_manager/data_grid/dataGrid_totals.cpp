@@ -120,9 +120,7 @@ void ctlVyDataGrid::setDisableTotalsView(bool value)
     d->disableTotalsView = value;
     // Without a bound table there is no section to write to: the switch
     // then holds for this control only.
-    if (d->ds)
-        ::modOSWinUtil::WriteIniString(d->iniFile, d->SettingsSection(), QStringLiteral("DisableTotalsView"),
-                                       value ? QStringLiteral("True") : QStringLiteral("False"));
+    if (d->ds) d->writeTableOption(QStringLiteral("DisableTotalsView"), value);
     if (!d->initialized) return;
     d->ArrangeControls();
     if (!value) d->RefreshTotals();

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,20 @@ public:
         return {};
     }
     void ShowException(const QString &message) override { calls << QStringLiteral("ShowException ") + message; }
+    /// What the data save dialog does meanwhile (report progress, press stop ...).
+    std::function<void(const std::shared_ptr<itfProgress> &)> duringExport;
+    void ShowRecordsetExportEx(const std::shared_ptr<clsDataSource> &ds, QWidget *parent,
+                               const std::shared_ptr<itfProgress> &progress, bool onlyImportable, bool chooserAtOnce,
+                               bool databaseDisabled) override
+    {
+        calls << QStringLiteral("ShowRecordsetExportEx %1 parent=%2 progress=%3 %4%5%6")
+                     .arg(ds ? ds->Table()->Name() : QString(), parent ? parent->objectName() : QString())
+                     .arg(int(progress != nullptr))
+                     .arg(int(onlyImportable))
+                     .arg(int(chooserAtOnce))
+                     .arg(int(databaseDisabled));
+        if (duringExport) duringExport(progress);
+    }
     QString DefaultFontName() const override { return font; }
     void setDefaultFontName(const QString &value) override { font = value; }
 

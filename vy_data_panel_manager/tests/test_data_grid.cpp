@@ -4,8 +4,7 @@
 // after the countdown under the data source's filter and corrected by the
 // host, the heading click that sorts, and the stored properties.
 
-#include "kestrel_forms/tests/BrowserArchive.h"
-#include "RecordingFormsLibrary.h"
+#include "DataGridFixture.h"
 
 #include "vy_data_panel_manager/KestrelForms.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
@@ -36,51 +35,7 @@ using namespace Qt::StringLiterals;
 
 using vytest::lines;
 
-class DataGridControl : public kftest::BrowserArchive {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(BrowserArchive::SetUp());
-        QFile::remove(modForm::GetConfigINIFile());
-        vy::setKestrelForms(forms);
-        form.setObjectName(u"frmArticoli"_s);
-        form.resize(800, 500);
-        grid = new vy::ctlVyDataGrid(&form);
-        grid->setGeometry(0, 0, 700, 400);
-    }
-    void TearDown() override
-    {
-        delete grid;
-        vy::setKestrelForms(nullptr);
-        BrowserArchive::TearDown();
-    }
-    QStringList columns() const
-    {
-        QStringList out;
-        for (int c = 0; c < grid->ColCount(); ++c) out << grid->DataGrid()->columns().Item(c).DataField();
-        return out;
-    }
-    double width(const QString &field) const { return grid->DataGrid()->columns().Item(field).Width(); }
-    /// Shows the form with the grid bound to `ds`.
-    void showBound(std::shared_ptr<clsDataSource> ds)
-    {
-        grid->ManageDataSource(ds);
-        form.show();
-        ui::testing::settle();
-    }
-    ui::TimerControl *refreshTimer() const { return grid->findChild<ui::TimerControl *>(u"tmRefresh"_s); }
-    /// The countdown's end, as its timer would bring it.
-    void countdownEnds() const
-    {
-        ASSERT_TRUE(refreshTimer()->Enabled());
-        emit refreshTimer()->Timer();
-    }
-    QString totals(int row, int col) const { return grid->TotalsGrid()->TextMatrix(row, col); }
-
-    std::shared_ptr<vytest::RecordingFormsLibrary> forms = std::make_shared<vytest::RecordingFormsLibrary>();
-    QWidget form;
-    vy::ctlVyDataGrid *grid = nullptr;
-};
+class DataGridControl : public vytest::DataGridFixture {};
 
 TEST_P(DataGridControl, BindsTheRecordsetsFieldsWithTheOidLast)
 {
@@ -264,22 +219,13 @@ TEST_P(DataGridControl, ReadsItsStoredPropertiesAsTheyWereWritten)
     EXPECT_EQ(written.ReadProperty(u"Border"_s, com::Variant(int16_t(1))).toLong(), 0);
 }
 
-// The menu item `name`'s action inside the grid's menu (any depth).
-QAction *menuItem(QWidget *grid, const QString &caption)
-{
-    for (QMenu *menu : grid->findChildren<QMenu *>())
-        for (QAction *a : menu->actions())
-            if (a->text() == caption) return a;
-    return nullptr;
-}
-
 TEST_P(DataGridControl, OpensRelatedRowsFromTheMenuOnceTheClickIsOver)
 {
     fillArticles(2);
     auto categories = table("Categorie")->GetDataSource(cn, u"1=1"_s);
     showBound(categories);
     auto *timer = grid->findChild<ui::TimerControl *>(u"tmFunc"_s);
-    QAction *referring = menuItem(grid, table("Articoli")->PresentationName(false));
+    QAction *referring = vytest::menuItem(grid, table("Articoli")->PresentationName(false));
     ASSERT_TRUE(referring) << "the articles refer to a category";
 
     referring->trigger();
@@ -299,7 +245,7 @@ TEST_P(DataGridControl, OpensRelatedRowsFromTheMenuOnceTheClickIsOver)
     auto articles = openArticles();
     grid->ManageDataSource(articles);
     grid->setReadOnly(true);
-    QAction *category = menuItem(grid, articles->Table()->References()->Item(1)->PresentationName(false));
+    QAction *category = vytest::menuItem(grid, articles->Table()->References()->Item(1)->PresentationName(false));
     ASSERT_TRUE(category);
     category->trigger();
     emit timer->Timer();
@@ -308,7 +254,7 @@ TEST_P(DataGridControl, OpensRelatedRowsFromTheMenuOnceTheClickIsOver)
 
 TEST_P(DataGridControl, AnalysisNeedsShownRows)
 {
-    auto *analysis = menuItem(grid, u"Analsi Dati / Grafico..."_s);
+    auto *analysis = vytest::menuItem(grid, u"Analsi Dati / Grafico..."_s);
     ASSERT_TRUE(analysis);
     auto *timer = grid->findChild<ui::TimerControl *>(u"tmFunc"_s);
     const struct {

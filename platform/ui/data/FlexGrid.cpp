@@ -24,6 +24,7 @@ constexpr double kDefaultColWidthTwips = 960;
 struct Cell {
     QString text;
     int8_t bold = -1;      // -1: the grid's font
+    int8_t italic = -1;    // -1: the grid's font
     double size = 0;       // 0: the grid's font
 };
 
@@ -258,6 +259,7 @@ QFont FlexGrid::Impl::cellFont(const Cell &cell) const
 {
     QFont f = q->font();
     if (cell.bold >= 0) f.setBold(cell.bold != 0);
+    if (cell.italic >= 0) f.setItalic(cell.italic != 0);
     if (cell.size > 0) f.setPointSizeF(cell.size);
     return f;
 }
@@ -507,6 +509,17 @@ bool FlexGrid::CellFontBold() const
 void FlexGrid::setCellFontBold(bool bold)
 {
     d->cells[size_t(d->row)][size_t(d->col)].bold = bold ? 1 : 0;
+    viewport()->update();
+}
+
+bool FlexGrid::CellFontItalic() const
+{
+    return d->cellFont(d->cells[size_t(d->row)][size_t(d->col)]).italic();
+}
+
+void FlexGrid::setCellFontItalic(bool italic)
+{
+    d->cells[size_t(d->row)][size_t(d->col)].italic = italic ? 1 : 0;
     viewport()->update();
 }
 

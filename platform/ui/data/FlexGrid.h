@@ -103,6 +103,8 @@ public:
     /// The current cell's font, as the old grid's CellFont members.
     bool CellFontBold() const;
     void setCellFontBold(bool bold);
+    bool CellFontItalic() const;
+    void setCellFontItalic(bool italic);
     double CellFontSize() const;
     void setCellFontSize(double points);
 

@@ -1,0 +1,156 @@
+#include "quorvik/fiscal/FiscalNetwork.h"
+
+#include "quorvik/fiscal/FiscalPrompts.h"
+#include "quorvik/fiscal/FiscalReceipt.h"
+#include "quorvik/fiscal/serial/MSComm.h"
+#include "quorvik/services/Clock.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modZentoFormUtility.h"
+
+#include "connection/clsConnection.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include "com/ComError.h"
+#include "com/Runtime.h"
+#include "com/TextValues.h"
+#include "os/modOSWinUtil.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cmath>
+
+namespace quorvik {
+
+namespace {
+
+constexpr int32_t kWarningYesNoCancelNo = 3 + 48 + 256;
+constexpr int32_t kYes = 6;
+constexpr int32_t kCancel = 2;
+constexpr int kRequestPollMs = 500;
+constexpr int kDeletePollMs = 200;
+constexpr qint64 kDeleteRetryMs = 2000;
+
+const QString kPrefix = QStringLiteral("FP_REQUEST_");
+
+QString pathOf(const QString &folder, const QString &fileName) { return QDir(folder).filePath(fileName); }
+
+[[noreturn]] void raiseFileError(const QString &path)
+{
+    throw com::ComError(com::vbErrPermissionDenied, kProductName, com::errorText(com::vbErrPermissionDenied) + QStringLiteral(": ") + path);
+}
+
+} // namespace
+
+QString NetworkRequestFileName()
+{
+    return kPrefix + modOSWinUtil::RemoveInvalidFileChars(modOSWinUtil::GetLocalComputerName()) + QStringLiteral(".tmp");
+}
+
+bool RemoveRequestFile(const QString &folder, const QString &fileName)
+{
+    const QString path = pathOf(folder, fileName);
+    if (!QFile::exists(path)) return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (QFile::exists(path) && clock.elapsed() < kDeleteRetryMs) {
+        if (QFile::remove(path)) break;
+        waitProcessingEvents(kDeletePollMs);
+    }
+    if (QFile::exists(path) && !QFile::remove(path) && QFile::exists(path)) {
+        try {
+            raiseFileError(path);
+        } catch (const com::ComError &e) {
+            com::Err().set(e);
+            FiscalShowError(e, QStringLiteral("Errore in eliminazione file: ") + path);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool QueueNetworkReceiptRequest(const QString &folder, const QString &operatorName, clsDataSource &sale,
+                                const com::Variant &oid, const ReceiptWindow &window)
+{
+    const QString fileName = NetworkRequestFileName();
+    const QString path = pathOf(folder, fileName);
+    bool result = false;
+    try {
+        while (QFile::exists(path)) {
+            const int32_t answer = FiscalMsgBox(
+                QStringLiteral("< ATTENZIONE >\r\rUna precedente richiesta di emissione scontrino non è stata "
+                               "completata, vuoi annullarla ?\r\r(Premere No per riprovare)"),
+                kWarningYesNoCancelNo);
+            if (answer == kCancel) return false;
+            if (answer == kYes) QFile::remove(path);
+        }
+        const com::Variant rowOid = oid.isMissing() || oid.isEmpty() ? sale.RowOID() : oid;
+        const QStringList lines = {com::formatDateDefault(clock::now()), modOSWinUtil::GetLocalComputerName(),
+                                   operatorName, sale.Table()->Name(), rowOid.toString()};
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) raiseFileError(path);
+        file.write(vb::toAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        file.close();
+
+        window.showText(QStringLiteral("Richiesta di emissione scontrino in rete da altro computer..."));
+        while (QFile::exists(path)) {
+            if (window.progress && !window.progress()) break;
+            waitProcessingEvents(kRequestPollMs);
+        }
+        result = !QFile::exists(path);
+        if (!result) RemoveRequestFile(folder, fileName);
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        FiscalShowError(e, QString());
+        result = false;
+    }
+    return result;
+}
+
+bool ServeNetworkReceiptRequest(const QString &folder, bool showMessage, const ReceiptWindow &window)
+{
+    const QStringList requests = QDir(folder).entryList({kPrefix + QStringLiteral("*.tmp")}, QDir::Files);
+    if (requests.isEmpty()) return false;
+    const QString fileName = requests.first();
+    const QString path = pathOf(folder, fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QStringList lines = vb::fromAnsi(file.readAll()).split(QStringLiteral("\r\n"));
+    file.close();
+    if (lines.size() < 5) {
+        try {
+            throw com::ComError(com::vbErrInputPastEnd, kProductName, com::errorText(com::vbErrInputPastEnd));
+        } catch (const com::ComError &e) {
+            com::Err().set(e);
+            FiscalShowError(e, QStringLiteral("Errore di accesso al file: ") + path);
+        }
+        return false;
+    }
+    QString information;
+    const char *labels[] = {"DATA: ", "COMPUTER: ", "UTENTE: "};
+    for (int i = 0; i < 3; ++i)
+        if (!lines[i].isEmpty()) information += QString::fromLatin1(labels[i]) + lines[i] + QLatin1Char('\r');
+    const QString tableName = lines[3];
+    const QString oidText = lines[4].trimmed();
+    if (!vb::IsNumeric(oidText)) return false;
+
+    window.tellStatus(QStringLiteral("Stampa scontrino in rete..."));
+    if (!RemoveRequestFile(folder, fileName)) {
+        window.tellStatus(QStringLiteral("Stampa scontrino in rete annullata..."));
+        return false;
+    }
+    const auto table = modZentoFormUtility::GetTable(tableName);
+    const com::Variant oid(int32_t(std::llround(com::Variant(oidText).toDouble())));
+    const auto sale = table->GetDataSource(program().connection, oqoComplete, false, table->GetOIDQueryCriteria(oid));
+    if (sale->DataEmpty()) return false;
+    sale->RowFirst();
+    information.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const bool printed = SendSaleReceipt(sale, showMessage, window);
+    window.tellStatus((printed ? QStringLiteral("SCONTRINO STAMPATO [") : QStringLiteral("STAMPA SCONTRINO NON COMPLETATA ["))
+                            + information + QLatin1Char(']'));
+    return printed;
+}
+
+} // namespace quorvik

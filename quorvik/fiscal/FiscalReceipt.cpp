@@ -1,0 +1,258 @@
+#include "quorvik/fiscal/FiscalReceipt.h"
+
+#include "quorvik/documents/flows/modGlobal_banks.h"
+#include "quorvik/fiscal/FiscalNetwork.h"
+#include "quorvik/fiscal/FiscalPrinterParam.h"
+#include "quorvik/fiscal/FiscalPrompts.h"
+#include "quorvik/fiscal/modFiscalPrinter.h"
+#include "quorvik/services/Clock.h"
+#include "quorvik/services/ProgramState.h"
+
+#include "database/clsDatabase.h"
+#include "datasource/clsDataSource.h"
+
+#include "com/ComError.h"
+
+#include <cmath>
+
+namespace quorvik {
+
+namespace {
+
+constexpr int32_t kInformation = 64;
+constexpr int32_t kWarning = 48;
+constexpr int32_t kCritical = 16;
+constexpr int32_t kOKCancel = 1;
+constexpr int32_t kOK = 1;
+
+bool isWhole(double q) { return q == std::floor(q); }
+
+QString quantityText(double q)
+{
+    QString text = QString::number(std::nearbyint(std::fabs(q) * 1000.0) / 1000.0, 'f', 3);
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
+}
+
+int16_t asInteger(const com::Variant &v) { return v.toInteger(); }
+
+// One attempt at the receipt: the article rows, then the free rows; false
+// at the first row that fails or when nothing was sent.
+class ReceiptAttempt {
+public:
+    ReceiptAttempt(clsDataSource &sale, itfFiscalPrinter &printer, bool showMessage, const ReceiptWindow &window)
+        : m_sale(sale), m_printer(printer), m_show(showMessage), m_window(window),
+          m_settings(fiscalPrinterParam()), m_database(sale.Database())
+    {
+    }
+
+    bool run(int16_t decimals)
+    {
+        m_printer.NewSession(decimals);
+        if (!articleRows()) return false;
+        if (program().options.Use_NoMagazzino && !freeRows()) return false;
+        return m_sent > 0;
+    }
+
+private:
+    double round(double amount) const
+    {
+        return m_database->RoundCurrencyValue(com::Currency::fromDouble(amount), m_settings.CurrencyConversion, 1)
+            .toDouble();
+    }
+    double amountOf(clsDataSource &row, const QString &column) const
+    {
+        return (m_settings.CurrencyConversion ? row.ConvertedColValue(column, true) : row.ColValueNum(column))
+            .toDouble();
+    }
+    QString descriptionOf(clsDataSource &row) const
+    {
+        return m_settings.SendDescription ? row.ColValueStr(QStringLiteral("Descrizione")) : QString();
+    }
+    bool stopped()
+    {
+        if (!m_show || !m_window.progress) return false;
+        return !m_window.progress();
+    }
+    void startProgress(clsDataSource &rows)
+    {
+        if (m_show && m_window.startProgress) m_window.startProgress(rows.RowCount(true));
+    }
+    void send(const ReceiptLine &line)
+    {
+        m_printer.SendData(line.price, line.count, line.description, line.department, line.discount,
+                           line.originalPrice);
+        ++m_sent;
+    }
+
+    bool articleRows()
+    {
+        const auto rows = m_sale.GetReference(QStringLiteral("Dettagli"), QStringLiteral("Importo DESC"));
+        startProgress(*rows);
+        const ReceiptRounding rounding = [this](double a) { return round(a); };
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+            if (stopped()) return false;
+            const int16_t department = asInteger(rows->ColValueNum(QStringLiteral("Settore.Reparto.CodiceCassa")));
+            if (department <= 0) {
+                FiscalMsgBox(QStringLiteral("Il Codice Cassa per il Reparto <")
+                                 + rows->ColValueStr(QStringLiteral("Settore.Reparto.Descrizione"))
+                                 + QStringLiteral("> non e' valido"),
+                             kWarning);
+                return false;
+            }
+            ArticleRowValues values;
+            values.amount = amountOf(*rows, QStringLiteral("ImportoFinale"));
+            values.quantity = rows->ColValueNum(QStringLiteral("QuantitàScarico")).toDouble();
+            values.description = descriptionOf(*rows);
+            values.discount = rows->ColValueNum(QStringLiteral("PercentualeSconto")).toDouble();
+            values.priceBeforeDiscount = rows->ColValueNum(QStringLiteral("PrezzoVendita")).toDouble();
+            values.department = department;
+            send(ArticleReceiptLine(values, m_settings, rounding));
+        }
+        return true;
+    }
+
+    bool freeRows()
+    {
+        const auto rows = m_sale.GetReference(QStringLiteral("DettagliLiberi"), QStringLiteral("Importo DESC"));
+        if (rows->DataEmpty()) return true;
+        startProgress(*rows);
+        const ReceiptRounding rounding = [this](double a) { return round(a); };
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+            if (stopped()) return false;
+            const int16_t department = asInteger(rows->ColValueNum(QStringLiteral("Iva.CodiceCassaPredefinito")));
+            if (department <= 0) {
+                FiscalMsgBox(QStringLiteral("Il Codice Cassa Predefinito per l'Iva <")
+                                 + rows->ColValueStr(QStringLiteral("Iva.Descrizione")) + QStringLiteral("> non e' valido"),
+                             kWarning);
+                return false;
+            }
+            FreeRowValues values;
+            values.amount = amountOf(*rows, QStringLiteral("Importo")) + amountOf(*rows, QStringLiteral("ImportoIVA"));
+            values.quantity = rows->ColValueNum(QStringLiteral("QuantitàScarico")).toDouble();
+            values.description = descriptionOf(*rows);
+            values.department = department;
+            send(FreeReceiptLine(values, m_settings, rounding));
+        }
+        return true;
+    }
+
+    clsDataSource &m_sale;
+    itfFiscalPrinter &m_printer;
+    bool m_show;
+    const ReceiptWindow &m_window;
+    const FiscalPrinterParam &m_settings;
+    std::shared_ptr<clsDatabase> m_database;
+    int m_sent = 0;
+};
+
+} // namespace
+
+ReceiptLine ArticleReceiptLine(const ArticleRowValues &row, const FiscalPrinterParam &settings,
+                               const ReceiptRounding &round)
+{
+    const bool conv = settings.CurrencyConversion;
+    const double a = round(row.amount);
+    const double q = row.quantity;
+    const double unit = q != 0 ? round(a / q) : a;
+    ReceiptLine line;
+    line.description = row.description;
+    line.department = row.department;
+    line.discount = settings.SendDiscount ? int16_t(std::nearbyint(row.discount)) : int16_t(0);
+    line.originalPrice = settings.SendDiscount && row.discount > 0 ? row.priceBeforeDiscount : 0;
+    if (!conv && q != 0 && isWhole(q) && q < 99 && unit * q == a) {
+        line.price = unit;
+        line.count = q;
+        return line;
+    }
+    if (isWhole(q) && std::fabs(q) > 1) line.description = quantityText(q) + QStringLiteral("x ") + line.description;
+    line.price = a;
+    line.count = 1;
+    return line;
+}
+
+ReceiptLine FreeReceiptLine(const FreeRowValues &row, const FiscalPrinterParam &settings, const ReceiptRounding &round)
+{
+    const double a = round(row.amount);
+    const double q = row.quantity;
+    ReceiptLine line;
+    line.description = row.description;
+    line.department = row.department;
+    if (!settings.CurrencyConversion && q != 0 && q < 99) {
+        line.price = round(a / q);
+        line.count = q;
+    } else {
+        line.price = a;
+        line.count = 1;
+    }
+    return line;
+}
+
+bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessage, const ReceiptWindow &window)
+{
+    if (sale->ColValueNum(QStringLiteral("ImportoTotale")).toDouble() < 0) {
+        FiscalMsgBox(QStringLiteral("N.B.: Lo scontrino non può essere emesso perchè il totale risulta negativo"),
+                     kInformation);
+        return false;
+    }
+    if (ReceiptInProgress()) {
+        FiscalMsgBox(QStringLiteral("Uno scontrino precedente è ancora in corso di emissione, attendere il "
+                                    "completament e riprovare..."),
+                     kInformation);
+        return false;
+    }
+    ReceiptInProgress() = true;
+    const auto closeWindow = [&] {
+        if (showMessage && window.close) window.close();
+        ReceiptInProgress() = false;
+    };
+    bool printed = false;
+    try {
+        if (showMessage) window.showText(QStringLiteral("Emissione scontrino in corso..."));
+        if (fiscalPrinterParam().Type == 99) {
+            window.tellStatus(QStringLiteral("Emissione scontrino in Rete..."));
+            printed = QueueNetworkReceiptRequest(program().profile.RootDir, program().CurrentOperatorName, *sale,
+                                                 sale->RowOID(), window);
+        } else {
+            // Held here: a window message let run by a wait may release
+            // the program's driver.
+            const std::shared_ptr<itfFiscalPrinter> printer = CurrentFiscalPrinterRef();
+            if (!printer) {
+                closeWindow();
+                return false;
+            }
+            window.tellStatus(QStringLiteral("Emissione scontrino in ") + printer->FiscalPrinterDescription()
+                                    + QStringLiteral("..."));
+            const int16_t decimals = modGlobal::GetCurrencyDecimals();
+            for (;;) {
+                ReceiptAttempt attempt(*sale, *printer, showMessage, window);
+                if (attempt.run(decimals)) {
+                    printer->EndSession(0, QString());
+                    printed = true;
+                    break;
+                }
+                printer->CancelSession();
+                if (FiscalMsgBox(QStringLiteral("Lo scontrino non e' stato stampato correttamente...\r\rVuoi riprovare ?"),
+                                 kWarning + kOKCancel)
+                    != kOK)
+                    break;
+            }
+        }
+        if (printed) {
+            const auto payment = sale->GetReference(QStringLiteral("Pagamento"));
+            payment->setColValue(QStringLiteral("DataStampa"), clock::now());
+            payment->UpdateRow(false);
+        }
+    } catch (const com::ComError &e) {
+        FiscalMsgBox(QStringLiteral("Si e' verificato un errore durante l'emissione dello scontrino:\r\r")
+                         + e.description(),
+                     kCritical);
+        closeWindow();
+        return false;
+    }
+    closeWindow();
+    return printed;
+}
+
+} // namespace quorvik

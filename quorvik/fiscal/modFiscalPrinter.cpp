@@ -1,0 +1,167 @@
+#include "quorvik/fiscal/modFiscalPrinter.h"
+
+#include "quorvik/fiscal/FiscalDrivers.h"
+#include "quorvik/fiscal/FiscalPrinterParam.h"
+#include "quorvik/fiscal/FiscalPrompts.h"
+#include "quorvik/fiscal/serial/MSComm.h"
+#include "quorvik/services/ProgramState.h"
+
+#include "com/ComError.h"
+
+namespace quorvik {
+
+namespace {
+
+std::shared_ptr<itfFiscalPrinter> &currentDriver()
+{
+    static std::shared_ptr<itfFiscalPrinter> driver;
+    return driver;
+}
+
+} // namespace
+
+itfFiscalPrinter::~itfFiscalPrinter() = default;
+
+itfFiscalPrinter *CurrentFiscalPrinter() { return currentDriver().get(); }
+std::shared_ptr<itfFiscalPrinter> CurrentFiscalPrinterRef() { return currentDriver(); }
+bool &FiscalPrinterActive() { return program().options.FiscalPrinterEnabled; }
+bool &ReceiptInProgress()
+{
+    static bool inProgress = false;
+    return inProgress;
+}
+
+int16_t RCHSpeedCode(const QString &portParam)
+{
+    static const struct {
+        const char *speed;
+        int16_t code;
+    } kSpeeds[] = {{"1200", 1}, {"2400", 2}, {"4800", 4}, {"9600", 8}};
+    for (const auto &s : kSpeeds)
+        if (portParam.left(4) == QLatin1String(s.speed)) return s.code;
+    if (portParam.left(5) == QLatin1String("19200")) return 16;
+    return 0;
+}
+
+int16_t RCHDataBitsCode(const QString &portParam)
+{
+    QString compact = portParam;
+    compact.remove(QLatin1Char(' '));
+    return compact.contains(QLatin1String(",7")) ? 2 : 3;
+}
+
+bool CreateFiscalPrinter(bool releaseOnly)
+{
+    currentDriver().reset();
+    if (releaseOnly) return true;
+    const FiscalPrinterParam &settings = fiscalPrinterParam();
+    if (settings.Type == 99) return true;
+    const FiscalParameters kind = fiscalParametersOf(settings.Type);
+    if (kind == FiscalParameters::None) return false;
+
+    currentDriver() = makeFiscalDriver(settings.Type);
+    std::vector<com::Variant> parameters;
+    switch (kind) {
+    case FiscalParameters::PortAndText:
+        parameters = {com::Variant(settings.COMPortNumber), com::Variant(settings.COMPortParam)};
+        break;
+    case FiscalParameters::PortOnly:
+        parameters = {com::Variant(settings.COMPortNumber)};
+        break;
+    case FiscalParameters::RCHCodes: {
+        const int16_t speed = RCHSpeedCode(settings.COMPortParam);
+        if (speed == 0) {
+            FiscalMsgBox(QStringLiteral("Velocita' imposta non valida (1200,2400,4800,9600 o 19200)"), 48);
+            currentDriver().reset();
+            return false;
+        }
+        parameters = {com::Variant(settings.COMPortNumber), com::Variant(speed),
+                      com::Variant(RCHDataBitsCode(settings.COMPortParam))};
+        break;
+    }
+    case FiscalParameters::None:
+        break;
+    }
+    // Held locally: SetParameters may find the driver released by a
+    // window message it let run.
+    const std::shared_ptr<itfFiscalPrinter> driver = currentDriver();
+    driver->SetParameters(parameters);
+    return true;
+}
+
+QString CleanPrinterText(const QString &text)
+{
+    QString out(text.size(), QLatin1Char(' '));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case u'à': out[i] = QLatin1Char('a'); break;
+        case u'è':
+        case u'é': out[i] = QLatin1Char('e'); break;
+        case u'ò': out[i] = QLatin1Char('o'); break;
+        case u'ù': out[i] = QLatin1Char('u'); break;
+        default:
+            if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) out[i] = c;
+        }
+    }
+    return out;
+}
+
+void ClearInput(MSComm &comm)
+{
+    while (comm.InBufferCount() > 0) {
+        comm.setInputLen(0);
+        comm.setInputMode(0);
+        com::Err().clear();
+        try {
+            if (comm.Input().isEmpty()) return;
+        } catch (const com::ComError &) {
+            return;
+        }
+    }
+}
+
+bool VerifyFiscalPrinter()
+{
+    bool createdHere = false;
+    try {
+        if (!CurrentFiscalPrinter()) {
+            // Marked before the creation: a driver whose port failed to
+            // open is released with the others made here.
+            createdHere = true;
+            if (!CreateFiscalPrinter(false)) return false;
+        }
+        const std::shared_ptr<itfFiscalPrinter> driver = currentDriver();
+        int16_t decimals = 0;
+        driver->NewSession(decimals);
+        driver->EndSession(0, QString());
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        FiscalShowError(e, QStringLiteral("ACCESSO AL DISPOSITIVO NON RIUSCITO"));
+        AbortFiscalSession(createdHere);
+        return false;
+    }
+    if (createdHere) {
+        try {
+            CreateFiscalPrinter(true);
+        } catch (...) {
+        }
+    }
+    return true;
+}
+
+void AbortFiscalSession(bool releaseDriver)
+{
+    try {
+        if (const std::shared_ptr<itfFiscalPrinter> driver = currentDriver()) driver->CancelSession();
+    } catch (...) {
+    }
+    if (releaseDriver) {
+        try {
+            CreateFiscalPrinter(true);
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace quorvik

@@ -1,0 +1,180 @@
+#include "quorvik/fiscal/printf/modRCHPrintf.h"
+
+#include "quorvik/fiscal/FiscalPrinterParam.h"
+#include "quorvik/fiscal/modFiscalPrinter.h"
+#include "quorvik/fiscal/serial/MSComm.h"
+
+#include "com/ComError.h"
+#include "com/Runtime.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cmath>
+
+namespace quorvik::modRCHPrintf {
+
+namespace {
+
+int16_t g_sequence = 0;
+
+// The silence after which an answer is complete, or given up.
+constexpr qint64 kSilenceMs = 100;
+// A line that never falls silent is cut here: no register answer is so long.
+constexpr qsizetype kMaxAnswer = 64 * 1024;
+
+QString wholeHundredths(double amount)
+{
+    // Half to even, as the register's own rounding.
+    return QString::number(std::llround(std::nearbyint(std::fabs(amount) * 100.0)));
+}
+
+QString shortQuantity(double quantity)
+{
+    const double rounded = std::nearbyint(std::fabs(quantity) * 1000.0) / 1000.0;
+    QString text = QString::number(rounded, 'f', 3);
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
+}
+
+} // namespace
+
+std::shared_ptr<MSComm> &PrintfComm()
+{
+    static std::shared_ptr<MSComm> comm;
+    return comm;
+}
+
+int16_t frameSequence() { return g_sequence; }
+
+QString RCHChecksum(const QString &text)
+{
+    uint8_t sum = 0;
+    for (const char byte : vb::toAnsi(text)) sum ^= uint8_t(byte);
+    return QStringLiteral("%1").arg(sum, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString BuildRCHFrame(const QString &data, const QString &address, const QString &frameType)
+{
+    g_sequence = g_sequence < 9 ? int16_t(g_sequence + 1) : int16_t(1);
+    const QString body = STX + address + QStringLiteral("%1").arg(data.size(), 3, 10, QLatin1Char('0')) + frameType
+        + data + QString::number(g_sequence);
+    return body + RCHChecksum(body) + ETX;
+}
+
+QString ParseRCHFrame(const QString &text)
+{
+    const qsizetype start = text.indexOf(STX);
+    if (start < 0) return {};
+    const qsizetype end = text.indexOf(ETX, start);
+    if (end < 0) return {};
+    // STX, address, length, type and sequence take eight characters; a
+    // shorter body is read as a frame with a wrong checksum.
+    if (end - start < 10) return {};
+    const QString received = text.mid(end - 2, 2);
+    const QString body = text.mid(start, end - 2 - start);
+    if (RCHChecksum(body) != received) return {};
+    return body.mid(7, body.size() - 8);
+}
+
+QString BuildCommand(const QString &code, double amount, double quantity, const QString &description)
+{
+    QString command = QLatin1Char('=') + code;
+    if (amount != 0) command += QStringLiteral("/$") + wholeHundredths(amount);
+    if (quantity != 0) command += QStringLiteral("/*") + shortQuantity(quantity);
+    if (!description.isEmpty()) {
+        QString text = description;
+        text.replace(QLatin1Char('('), QLatin1Char('{'));
+        text.replace(QLatin1Char(')'), QLatin1Char('}'));
+        text.replace(QLatin1Char('/'), QLatin1Char('-'));
+        command += QStringLiteral("/(") + text + QLatin1Char(')');
+    }
+    if (amount < 0 || quantity < 0) command += QStringLiteral("/-");
+    return command;
+}
+
+bool SendCommand(const QString &command, MSComm &comm, QString &answer, bool wait)
+{
+    modRCHPrintf::ClearInput(comm);
+    comm.setOutput(BuildRCHFrame(command, QStringLiteral("01"), QStringLiteral("N")));
+    return ReadAnswer(comm, answer, wait);
+}
+
+bool ReadAnswer(MSComm &comm, QString &answer, bool wait)
+{
+    answer.clear();
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 timeout = fiscalPrinterParam().Timout;
+    const qint64 limit = wait ? timeout : std::min<qint64>(timeout, kSilenceMs);
+    QString buffer;
+
+    while (buffer.isEmpty()) {
+        const qint64 elapsed = clock.elapsed();
+        if (elapsed >= limit) return false;
+        QCoreApplication::processEvents();
+        if (comm.InBufferCount() == 0) comm.waitForInput(int(limit - elapsed));
+        if (comm.InBufferCount() > 0) {
+            com::Err().clear();
+            try {
+                buffer += comm.Input();
+            } catch (const com::ComError &e) {
+                // The port's read error with nothing read counts as an
+                // accepted command.
+                if (e.number() == MSComm::comReadError) return true;
+                throw;
+            }
+        }
+    }
+
+    qint64 lastReception = clock.elapsed();
+    while (!buffer.endsWith(ETX) && buffer.size() < kMaxAnswer) {
+        const qint64 silent = clock.elapsed() - lastReception;
+        if (silent > kSilenceMs) break;
+        QCoreApplication::processEvents();
+        if (comm.InBufferCount() == 0) comm.waitForInput(int(kSilenceMs - silent + 1));
+        if (comm.InBufferCount() != 0) {
+            const QString piece = comm.Input();
+            if (!piece.isEmpty()) {
+                buffer += piece;
+                lastReception = clock.elapsed();
+            }
+        }
+    }
+
+    const QChar first = buffer.front();
+    if (first == ACK) return true;
+    if (first == NAK) return false;
+    if (first != STX) {
+        modRCHPrintf::ClearInput(comm);
+        return false;
+    }
+    if (!buffer.endsWith(ETX)) return false;
+
+    bool accepted = false;
+    for (;;) {
+        const QString data = ParseRCHFrame(buffer);
+        if (data.size() < 3) break;
+        if (!answer.isEmpty()) answer += QStringLiteral("\r\n");
+        answer += data;
+        if (data.startsWith(QLatin1Char('O'))) accepted = true;
+        const qsizetype end = buffer.indexOf(ETX);
+        if (end < 0) break;
+        buffer.remove(0, end + 1);
+    }
+    return accepted;
+}
+
+void ClearInput(MSComm &comm) { quorvik::ClearInput(comm); }
+
+QString GetErrorCode(const QString &answer)
+{
+    if (!answer.startsWith(QLatin1Char('E'))) return {};
+    QString code = answer.mid(2, 4);
+    while (code.endsWith(QLatin1Char(' '))) code.chop(1);
+    if (vb::IsNumeric(code)) code = QStringLiteral("%1").arg(int(com::Variant(code).toDouble()), 2, 10, QLatin1Char('0'));
+    return QLatin1Char('E') + code;
+}
+
+} // namespace quorvik::modRCHPrintf

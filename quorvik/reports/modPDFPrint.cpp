@@ -1,0 +1,7 @@
+#include "quorvik/reports/modPDFPrint.h"
+
+namespace quorvik::modPDFPrint {
+
+void AnswerPDFSaveAsDialog() {}
+
+} // namespace quorvik::modPDFPrint

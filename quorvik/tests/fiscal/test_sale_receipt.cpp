@@ -1,0 +1,242 @@
+#include "quorvik/fiscal/FiscalPrinterParam.h"
+#include "quorvik/fiscal/FiscalPrompts.h"
+#include "quorvik/fiscal/FiscalReceipt.h"
+#include "quorvik/fiscal/modFiscalPrinter.h"
+#include "quorvik/tests/support/PrintfPeer.h"
+
+#include "../tables/sales/SalesFixture.h"
+
+#include "testing/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvik;
+using qvtest::PrintfPeer;
+
+namespace {
+
+class SaleReceipt : public qvtest::SalesShop {
+protected:
+    void SetUp() override
+    {
+        SalesShop::SetUp();
+        ASSERT_TRUE(link.ready());
+        ASSERT_TRUE(peer.open());
+        fiscalPrinterParam() = FiscalPrinterParam();
+        fiscalPrinterParam().Type = 13;
+        fiscalPrinterParam().Timout = 400;
+        fiscalPromptsHooks().msgBox = [this](const QString &prompt, int32_t style, const QString &) {
+            boxes.append(prompt);
+            styles.append(style);
+            if (boxAnswers.empty()) return int32_t(2);
+            const int32_t a = boxAnswers.front();
+            boxAnswers.pop_front();
+            return a;
+        };
+        ASSERT_TRUE(CreateFiscalPrinter(false));
+    }
+    void TearDown() override
+    {
+        CreateFiscalPrinter(true);
+        fiscalPromptsHooks() = FiscalPrompts();
+        fiscalPrinterParam() = FiscalPrinterParam();
+        ReceiptInProgress() = false;
+        SalesShop::TearDown();
+    }
+    void departments(int16_t drinks);
+    void setDrinksRegisterDepartment(int16_t code);
+    std::unique_ptr<qvtest::SaleSequence> shopping();
+    bool send(qvtest::SaleSequence &s, bool show = false);
+    QString printedAt(const com::Variant &sale);
+
+    ReceiptWindow window;
+    QStringList statuses;
+    QStringList boxes;
+    QList<int32_t> styles;
+    com::Variant m_drinks;
+    std::shared_ptr<clsDataSource> m_payment;
+    std::deque<int32_t> boxAnswers;
+    // The link names its port in this test's own settings store: tests
+    // that run at once must not open each other's registers.
+    quorviktest::ScopedUserFolders folders;
+    qvtest::SerialLink link;
+    PrintfPeer peer{link};
+};
+
+} // namespace
+
+// The shop's sector "" goes to the department ALIMENTARI (register
+// department 2); A2 is moved to the sector BEVANDE of the department
+// SENZA CASSA, whose register department is 0 unless a test sets it; free
+// rows go through the default VAT code, register department 1.
+void SaleReceipt::departments(int16_t drinks)
+{
+    // First: a VAT code's register department passes to its departments.
+    auto vat = row(QStringLiteral("CodiciIva"), QStringLiteral("Descrizione"), QStringLiteral("IVA PREDEFINITA"));
+    vat->setColValue(QStringLiteral("CodiceCassaPredefinito"), int16_t(1));
+    ASSERT_EQ(qvtest::saveAsAForm(*vat).toStdString(), "");
+    const com::Variant food = add("Reparti", {{"Descrizione", "ALIMENTARI"}, {"CodiceCassa", int16_t(2)}});
+    m_drinks = add("Reparti", {{"Descrizione", "SENZA CASSA"}, {"CodiceCassa", drinks}});
+    auto sector = row(QStringLiteral("Settori"), QStringLiteral("Descrizione"), QString());
+    sector->SetReference(QStringLiteral("Reparto"), food);
+    ASSERT_EQ(qvtest::saveAsAForm(*sector).toStdString(), "");
+    const com::Variant drinksSector = add("Settori", {{"Descrizione", "BEVANDE"}});
+    auto bevande = stored("Settori", drinksSector);
+    bevande->SetReference(QStringLiteral("Reparto"), m_drinks);
+    ASSERT_EQ(qvtest::saveAsAForm(*bevande).toStdString(), "");
+    auto a2 = article(1);
+    a2->SetReference(QStringLiteral("Settore"), drinksSector);
+    ASSERT_EQ(qvtest::saveAsAForm(*a2).toStdString(), "");
+}
+
+void SaleReceipt::setDrinksRegisterDepartment(int16_t code)
+{
+    auto d = stored("Reparti", m_drinks);
+    d->setColValue(QStringLiteral("CodiceCassa"), code);
+    ASSERT_EQ(qvtest::saveAsAForm(*d).toStdString(), "");
+}
+
+// Three article rows, one free row, paid in cash: A1 3 x 12.20 = 36.60,
+// A2 2 x 12.20 = 24.40, A3 0.5 x 12.20 = 6.10 (10.00 + 22 % each), the
+// free row 5.00 + 1.10 VAT = 6.10.
+std::unique_ptr<qvtest::SaleSequence> SaleReceipt::shopping()
+{
+    auto s = receipt();
+    s->add({articles[0], 3});
+    s->add({articles[1], 2});
+    s->add({articles[2], 0.5});
+    s->add({com::Variant(), 1, 5.0, 0, "Servizio"});
+    m_payment = s->pay(QStringLiteral("CONTANTI"));
+    return s;
+}
+
+bool SaleReceipt::send(qvtest::SaleSequence &s, bool show)
+{
+    const std::shared_ptr<clsDataSource> doc(&s.document(), [](clsDataSource *) {});
+    return SendSaleReceipt(doc, show, window);
+}
+
+QString SaleReceipt::printedAt(const com::Variant &sale)
+{
+    return stored("Vendite", sale)->ColValueStr(QStringLiteral("Pagamento.DataStampa"));
+}
+
+// The lines of the sale, by hand: A1's unit price 12.20 times 3 is
+// 36.599999999999994 in double precision, not 36.60, so it goes as one
+// line of 36.60 with "3x "; A2's 12.20 times 2 is 24.40 exactly; A3's half
+// unit is one line of 6.10; the free row is 6.10 once on department 1.
+const QStringList kLines = {QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=R2/$1220/*2/(A2)"),
+                            QStringLiteral("=R2/$610/*1/(A3)"), QStringLiteral("=R1/$610/*1/(SERVIZIO)"),
+                            QStringLiteral("=T1")};
+
+TEST_P(SaleReceipt, ASalePrintsItsLinesByDepartmentAndStampsThePayment)
+{
+    departments(2);
+    auto s = shopping();
+    int progressSteps = 0;
+    QStringList shown;
+    window.show = [&](const QString &t) { shown << t; };
+    window.progress = [&] { return ++progressSteps > 0; };
+    window.close = [&] { shown << QStringLiteral("<closed>"); };
+    window.status = [&](const QString &t) { statuses << t; };
+
+    EXPECT_TRUE(send(*s, true));
+    const com::Variant oid = s->confirm();
+
+    EXPECT_EQ(peer.commands, kLines);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(progressSteps, 4);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Emissione scontrino in corso..."), QStringLiteral("<closed>")}));
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("Emissione scontrino in RCH Print!f...")});
+    EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
+    EXPECT_FALSE(ReceiptInProgress());
+}
+
+TEST_P(SaleReceipt, ABadDepartmentCancelsAndARetryAfterTheFixPrints)
+{
+    departments(0);
+    auto s = shopping();
+    // The operator mends the department before answering OK.
+    fiscalPromptsHooks().msgBox = [this](const QString &prompt, int32_t style, const QString &) {
+        boxes.append(prompt);
+        styles.append(style);
+        if (!prompt.endsWith(QStringLiteral("Vuoi riprovare ?"))) return int32_t(1);
+        setDrinksRegisterDepartment(3);
+        return int32_t(1);
+    };
+
+    EXPECT_TRUE(send(*s));
+    const com::Variant oid = s->confirm();
+
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Il Codice Cassa per il Reparto <SENZA CASSA> non e' valido"),
+                                  QStringLiteral("Lo scontrino non e' stato stampato correttamente...\r\rVuoi riprovare ?")}));
+    EXPECT_EQ(styles, (QList<int32_t>{48, 49}));
+    QStringList expected = {QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=a")};
+    expected << kLines;
+    expected[3] = QStringLiteral("=R3/$1220/*2/(A2)");
+    EXPECT_EQ(peer.commands, expected);
+    EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
+}
+
+TEST_P(SaleReceipt, CancellingTheRetryLeavesTheSaleStoredAndUnstamped)
+{
+    departments(0);
+    auto s = shopping();
+    boxAnswers = {1, 2};
+
+    EXPECT_FALSE(send(*s));
+    const com::Variant oid = s->confirm();
+
+    EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=a")}));
+    EXPECT_EQ(printedAt(oid), QString());
+    EXPECT_FALSE(ReceiptInProgress());
+}
+
+TEST_P(SaleReceipt, RefusalsBeforeAnyDriverCall)
+{
+    departments(2);
+    auto s = shopping();
+    ReceiptInProgress() = true;
+    EXPECT_FALSE(send(*s));
+    ReceiptInProgress() = false;
+    s->document().setColValue(QStringLiteral("ImportoTotale"), -1.0);
+    EXPECT_FALSE(send(*s));
+
+    EXPECT_EQ(boxes, (QStringList{
+                         QStringLiteral("Uno scontrino precedente è ancora in corso di emissione, attendere il "
+                                        "completament e riprovare..."),
+                         QStringLiteral("N.B.: Lo scontrino non può essere emesso perchè il totale risulta negativo")}));
+    EXPECT_EQ(styles, (QList<int32_t>{64, 64}));
+    EXPECT_TRUE(peer.commands.isEmpty());
+}
+
+TEST_P(SaleReceipt, ASilentRegisterGivesTheDriverErrorAndNoStamp)
+{
+    departments(2);
+    auto s = shopping();
+    peer.queue(PrintfPeer::silence());
+
+    EXPECT_FALSE(send(*s));
+    const com::Variant oid = s->confirm();
+
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Si e' verificato un errore durante l'emissione dello scontrino:\r\r"
+                                                "Codice: 3\r\rErrore di comunicazione in invio dei dati")});
+    EXPECT_EQ(styles, QList<int32_t>{16});
+    EXPECT_EQ(peer.commands, QStringList{QStringLiteral("=R2/$3660/*1/(3X A1)")});
+    EXPECT_EQ(printedAt(oid), QString());
+    EXPECT_FALSE(ReceiptInProgress());
+}
+
+TEST_P(SaleReceipt, WithoutADriverNothingIsSentAndNothingAsked)
+{
+    departments(2);
+    auto s = shopping();
+    CreateFiscalPrinter(true);
+
+    EXPECT_FALSE(send(*s));
+
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(peer.commands.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SaleReceipt, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
