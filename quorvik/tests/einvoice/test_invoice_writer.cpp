@@ -155,3 +155,38 @@ TEST_P(InvoiceWriter, InvoicesOfEveryKindAreValidFatturaPADocumentsWithTheirAmou
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InvoiceWriter, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+// Only a credit note (TD04, the causale's substitute code first) of a
+// causale that loads or returns is written with its signs turned: -2 x 10.00
+// at 22 % is -20.00 and -4.40, -24.40 in all, as stored.
+TEST_P(InvoiceWriter, TheSignsTurnOnlyForACreditNoteOfAReturningCausale)
+{
+    struct Case {
+        const char *documentType;
+        const char *causale;
+        const char *general;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"NOTA DI CREDITO", "VENDITA", "TD04/EUR/2026-03-14/-24.40/VENDITA", "1/ArtCode/A1/A1/-10.00/-20.00/22.00"},
+        {"FATTURA", "RESO", "TD01/EUR/2026-03-14/-24.40/RESO", "1/ArtCode/A1/A1/-10.00/-20.00/22.00"},
+        {"FATTURA", "NOTA DI CREDITO", "TD04/EUR/2026-03-14/24.40/NOTA DI CREDITO", "1/ArtCode/A1/A1/02.00/10.00/20.00/22.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.documentType) + " / " + c.causale);
+        auto s = sale("ALFA", c.documentType);
+        answers->answers = {true, true, true};
+        s->document().SetReference(QStringLiteral("Causale"), oidOf("Causali", "Descrizione", c.causale));
+        s->add({articles[0], -2, 10});
+        s->pay(QStringLiteral("CONTANTI"));
+        const com::Variant oid = s->confirm();
+        const QString number = invoice(oid)->ColValueStr(QStringLiteral("Numero"));
+
+        const Written w = write(oid);
+
+        ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+        EXPECT_EQ(first(*w.doc, "DatiGeneraliDocumento"),
+                  QString::fromUtf8(c.general).replace(QStringLiteral("2026-03-14/"), QStringLiteral("2026-03-14/") + number + u'/'));
+        EXPECT_EQ(each(*w.doc, "DettaglioLinee"), QStringList{QString::fromUtf8(c.line)});
+    }
+}
