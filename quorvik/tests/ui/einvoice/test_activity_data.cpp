@@ -8,6 +8,7 @@
 #include "../../einvoice/EInvoiceFixture.h"
 #include "../shell/ViewWindow.h"
 
+#include "quorvik/app/frmMain.h"
 #include "quorvik/ui/einvoice/InvoiceCorrectionWindows.h"
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
 
@@ -299,6 +300,25 @@ TEST_P(ActivityData, TheStoredReportProfileIsChosenAndAnUntickedBoxStoresNone)
                   QStringLiteral("Prospetto di stampa per il PDF di cortesia da allegare nella Fattura Elettronica/")
                       + QString::fromUtf8(c.after));
     }
+}
+
+TEST_P(ActivityData, TheMainWindowsMenuOpensItBesideTheWindow)
+{
+    quorvik::frmMain main;
+    main.Load();
+
+    main.menuItem(QStringLiteral("mnuDataIdentify"))->trigger();
+    ui::testing::settle();
+
+    auto *identity = main.findChild<frmDataIdentity *>();
+    ASSERT_TRUE(identity);
+    EXPECT_TRUE(identity->isVisible());
+    EXPECT_FALSE(identity->isShownModal());
+    EXPECT_EQ(box(*identity, "txtName")->text(), QStringLiteral("BOTTEGA VERDI S.R.L."));
+    in<vy::ctlVyCommand>(*identity, "cmdCancel")->Click();
+    ui::testing::settle();
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+    main.Unload();
 }
 
 TEST_P(ActivityData, AnInvoiceToCorrectOpensTheActivityDataThenTheCustomerAndIsWrittenOnceRight)
