@@ -129,7 +129,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    quorviktest::ScopedUserFolders folders;
+    UserFolders folders;
     std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
     std::shared_ptr<clsConnection> cn;
     std::shared_ptr<clsDatabase> db;
@@ -144,11 +144,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(openArchive(std::make_shared<BrowserDefinition>()));
-        // The library keeps its configuration folder for the run: each test
-        // starts with no grid settings of an earlier one.
-        const QFileInfo settings(db->GetDefaultINIFile());
-        QDir().mkpath(settings.absolutePath());
-        QFile::remove(settings.absoluteFilePath());
     }
 
     /// `count` articles ART000001 ... with the description "Articolo n", in one statement.

@@ -4,6 +4,8 @@
 // on screen (most windows of the library are modal, so the test acts from
 // inside their loop), and the user's folders and prompts of one test.
 
+#include "database/clsKestrel.h"
+
 #include "ui/runtime/Prompts.h"
 
 #include "testing/ScopedEnvironment.h"
@@ -73,6 +75,18 @@ inline void press(QWidget &w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoMo
 /// Types the text into the control that has the focus.
 inline void typeText(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 
+/// The user's folders of one test in a temporary folder, the library's
+/// configuration file among them: the library keeps the file it finds first
+/// for the rest of the process, so the test's own is looked for again when
+/// the folders come and when they go.
+class UserFolders : public quorviktest::ScopedUserFolders {
+public:
+    UserFolders() { clsKestrel::setConfigINIFilePath({}); }
+    ~UserFolders() { clsKestrel::setConfigINIFilePath({}); }
+    UserFolders(const UserFolders &) = delete;
+    UserFolders &operator=(const UserFolders &) = delete;
+};
+
 /// The user's folders in a temporary folder and a fresh recording of the
 /// prompts, for one test.
 class UserScope : public ::testing::Test {
@@ -83,7 +97,7 @@ protected:
         ui::setPrompts(prompts);
     }
 
-    quorviktest::ScopedUserFolders folders;
+    UserFolders folders;
     std::shared_ptr<ui::RecordingPrompts> prompts;
 };
 

@@ -211,6 +211,7 @@ TEST_F(ConnectionStatus, WhileRowsAreWrittenItShowsThemAndTheCommandOpensReadOnl
             press(editor, Qt::Key_Escape);
         });
         QTest::mouseDClick(ui::controlNamed(&w, "lblCommand"), Qt::LeftButton);
+        QTest::mouseRelease(ui::controlNamed(&w, "lblCommand"), Qt::LeftButton); // Qt's state no longer holds it down
         press(w, Qt::Key_Escape);
     });
 

@@ -1,3 +1,4 @@
+#include "ControlsTestSupport.h"
 #include "DataTestSupport.h"
 
 #include "ui/data/FlexGrid.h"
@@ -202,7 +203,7 @@ TEST_F(FlexGridTest, MouseEventsGiveTwipsFromTheGridsCorner)
     QObject::connect(&grid, &MSFlexGrid::DblClick, [&] { ++dbl; });
 
     QTest::mouseClick(grid.viewport(), Qt::RightButton, Qt::ControlModifier, QPoint(10, 20));
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellCenter(2, 1));
+    ui::testing::doubleClick(grid.viewport(), cellCenter(2, 1));
 
     ASSERT_GE(downs.size(), 2u);
     const QPoint p = grid.viewport()->mapTo(&grid, QPoint(10, 20));

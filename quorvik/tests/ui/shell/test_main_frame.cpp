@@ -315,6 +315,7 @@ TEST_F(Frame, TheDataControlsArePlacedAndThePanelSplittersDoubleClickClosesThePa
     EXPECT_NEAR(ui::twipsGeometry(frame->imgSplitterV()).top, dropped, 15);
     EXPECT_NEAR(ui::twipsGeometry(panel).top, dropped + 90, 15);
     QTest::mouseDClick(frame->imgSplitterV(), Qt::LeftButton);
+    QTest::mouseRelease(frame->imgSplitterV(), Qt::LeftButton); // Qt's state no longer holds it down
     EXPECT_FALSE(panel->isVisible());
     ui::testing::saveWindowArtifact(window, u"MainFrame.png"_s);
 }
