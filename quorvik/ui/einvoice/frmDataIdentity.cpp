@@ -349,7 +349,11 @@ frmDataIdentity::frmDataIdentity(QWidget *owner) : ui::Form(owner)
     connect(odsEsenzioneIVA, &vy::ctlVyDataSelection::OnSearchNotFound, this,
             &frmDataIdentity::odsEsenzioneIVA_OnSearchNotFound);
     // The percentages are selected whole when they get the focus.
-    for (ui::MaskEdBox *percent : {txtTaxes, txtContribution}) percent->setFocusPolicy(Qt::StrongFocus);
+    for (ui::MaskEdBox *percent : {txtTaxes, txtContribution})
+        connect(percent, &ui::MaskEdBox::GotFocus, this, [percent] {
+            percent->setSelStart(0);
+            percent->setSelLength(int(percent->Text().size()));
+        });
 }
 
 frmDataIdentity::~frmDataIdentity() = default;

@@ -105,6 +105,9 @@ TEST_P(ActivityData, ANewArchiveProposesTheDefaultsAndOKWritesEveryKeyWithItsCap
         box(f, "txtCodFisc")->setText(QStringLiteral("RSSMRA80A01H501U"));
         in<ui::ComboBox>(f, "cboCategory")->setListIndex(1);
         EXPECT_TRUE(in<ui::MaskEdBox>(f, "txtTaxes")->isEnabled());
+        in<ui::MaskEdBox>(f, "txtTaxes")->setFocus();
+        ui::testing::settle();
+        EXPECT_EQ(in<ui::MaskEdBox>(f, "txtTaxes")->SelText(), QStringLiteral("22")) << "selected whole";
         auto *tabs = in<ui::TabStrip>(f, "tabMain");
         tabs->setSelectedItem(tabs->Tabs().Item(2));
         ui::testing::settle();
