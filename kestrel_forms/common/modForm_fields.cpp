@@ -78,13 +78,6 @@ QString shown(const clsDataSource &ds, const QString &column)
     return ds.FormattedColValue(com::Variant(column), false, false, com::Variant::missing(), false, false);
 }
 
-bool isBlank(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) --end;
-    return end == 0;
-}
-
 } // namespace
 
 void SetupFieldControl(QWidget *editor, clsDataSource &ds, const clsDefColumn &column, ui::Form *measuringForm,
@@ -181,39 +174,6 @@ bool IsPrintableKeyAscii(int16_t keyAscii) { return keyAscii == 8 || (keyAscii >
 double EvalPercFormula(const QString &formula) { return ::modOSWinUtil::EvalPercFormula(formula); }
 
 // ---- references and selections --------------------------------------------------
-
-QString GetReferenceText(const clsDataSource &referenced, const clsDefReference &reference,
-                         bool singleDescriptionOnly, bool omitCode)
-{
-    const QString code = reference.CodeColumnName();
-    const QString description = reference.DescriptionColumnName();
-    const QString multiple = reference.DescriptionMultipleColumnNames();
-    QString text;
-    if (!code.isEmpty() && !(!description.isEmpty() && omitCode)) text = shown(referenced, code);
-    if (!description.isEmpty() || (!multiple.isEmpty() && !singleDescriptionOnly)) {
-        if (!isBlank(text) && !description.isEmpty()) text += QStringLiteral(" | ");
-        if (multiple.isEmpty() || singleDescriptionOnly) {
-            text += shown(referenced, description);
-        } else {
-            const QStringList names = multiple.split(QLatin1Char(','));
-            for (int i = 0; i < names.size(); ++i) {
-                const QString name = names.at(i).trimmed();
-                const auto column = referenced.ColField(com::Variant(name));
-                if (!column->CanUserView()) continue;
-                if (isBlank(referenced.ColValueStr(com::Variant(name)))) continue;
-                QString value = shown(referenced, name);
-                if (::modOSWinUtil::IsNumericValue(com::Variant(value)) && com::Variant(value).toDouble() == 0)
-                    value.clear();
-                if (value.isEmpty()) continue;
-                if (description.isEmpty() || i > 0)
-                    text += QStringLiteral(" | ") + column->PresentationName(true) + QLatin1Char('=');
-                text += value;
-            }
-        }
-    }
-    if (text.isEmpty()) return text;
-    return QLatin1Char(' ') + text + QStringLiteral("      ");
-}
 
 int32_t GetReferenceTextLength(const clsDefReference &reference)
 {

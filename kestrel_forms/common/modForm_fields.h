@@ -15,6 +15,7 @@
 // mismatch (13) for a term that is no number.
 
 #include "forms_common/modForm_grid.h"
+#include "forms_common/modForm_reference.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,10 +48,6 @@ bool IsPrintableKeyAscii(int16_t keyAscii);
 /// The one percentage a chain such as 10+5-2 amounts to (12.79).
 double EvalPercFormula(const QString &formula);
 
-/// The display text of the current referenced row: " code | description"
-/// and six blanks, or the listed description columns as " | name=value".
-QString GetReferenceText(const clsDataSource &referenced, const clsDefReference &reference,
-                         bool singleDescriptionOnly, bool omitCode);
 /// The characters a reference editor needs.
 int32_t GetReferenceTextLength(const clsDefReference &reference);
 /// Adds "[code]  description" per selection (the code as item data when

@@ -12,6 +12,7 @@
 #include "printing/frmCustomReportPreview.h"
 #include "vy_command/ctlVyCommand.h"
 
+#include "ui/controls/Menus.h"
 #include "ui/controls/Printing.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/design/FormDesign.h"
@@ -20,7 +21,9 @@
 #include "ui/plain/TextBoxes.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTest>
 
@@ -244,6 +247,80 @@ TEST_P(ReportDesigner, TheInsertionMenusTypeCallsOfThePageObjectAndTheData)
     EXPECT_EQ(popups->calls().size(), 6u);
     EXPECT_TRUE(designer->changed());
     EXPECT_EQ(the<QLabel>("lblLine")->text(), QStringLiteral("2 / 4"));
+}
+
+TEST_P(ReportDesigner, AFontOrAColourTypedAtALineEndAsksForItsValues)
+{
+    open();
+    auto *script = the<ui::MultiLineTextBox>("txtVBScript");
+    script->setText(QStringLiteral("x\r\ny"));
+    script->setFocus();
+    QTextCursor c = script->textCursor();
+    c.setPosition(1);
+    script->setTextCursor(c);
+    prompts->answerFontDialog({true, QStringLiteral("Verdana"), 12, true, false, false});
+    QTest::keyClicks(script, QStringLiteral(": prn.SetFont "));
+    prompts->answerColorDialog({false, 0});   // cancelled: nothing typed
+    QTest::keyClicks(script, QStringLiteral(": prn.Color "));
+    prompts->answerColorDialog({true, 255});
+    QTest::keyClicks(script, QStringLiteral(": prn.Color "));
+
+    EXPECT_EQ(script->toPlainText(),
+              QStringLiteral("x: prn.SetFont 12, True, False, \"Verdana\", False: prn.Color : prn.Color = &HFF\ny"));
+}
+
+TEST_P(ReportDesigner, ASourceOfAllReferencesAsksWhichReferenceAndOffersItsSections)
+{
+    designer = new frmCustomReportSetting();
+    QString tables = QStringLiteral("Listini"), contexts;
+    bool references = true, notes = false;
+    designer->EditSetting(nullptr, db, cn, tables, references, notes, contexts);
+    QCoreApplication::processEvents();
+    auto *source = the<ui::ComboBox>("cbTableSel");
+    // The table, its two references and all of them, sorted by their texts.
+    ASSERT_EQ(source->ListCount(), 4);
+    int all = -1;
+    for (int i = 0; i < source->ListCount(); ++i)
+        if (source->List(i).endsWith(QStringLiteral("[ tutti i riferimenti ]"))) all = i;
+    ASSERT_GE(all, 0);
+    source->setListIndex(all);
+    EXPECT_EQ(designer->GetSourceTableName(), QStringLiteral("Listini"));
+    EXPECT_EQ(designer->GetSourceReferenceName(), QStringLiteral("[ tutti i riferimenti ]"));
+    auto *script = the<ui::MultiLineTextBox>("txtVBScript");
+    script->setText(QStringLiteral("Function PrintReportRow(dsRow, prn, nRow)\r\n  \r\nEnd Function\r\n"));
+    script->setFocus();
+    QTextCursor c = script->textCursor();
+    c.setPosition(int(script->toPlainText().indexOf(QStringLiteral("\n  ")) + 3));
+    script->setTextCursor(c);
+
+    // The section of a reference, from the instructions' "Sezione:" entries.
+    click("cmdInstruction");
+    ui::MenuItem *section = nullptr;
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (auto *menu = qobject_cast<QMenu *>(w)) {
+            for (QAction *a : menu->actions()) {
+                auto *item = qobject_cast<ui::MenuItem *>(a);
+                if (item && item->Name() == QLatin1String("mnuRefIfSectionItem") &&
+                    item->Tag() == QLatin1String("RigheArticoli"))
+                    section = item;
+            }
+        }
+    }
+    ASSERT_NE(section, nullptr);
+    emit section->Click();
+    // The columns of the rows: the reference is asked first.
+    popups->choose(QStringLiteral(" * Contenuto Campo ()"));
+    popups->choose(section->Caption());
+    popups->choose(QStringLiteral("* Codice"));
+    QTest::keyClicks(script, QStringLiteral("x = dsRow."));
+    settle();
+
+    EXPECT_TRUE(script->toPlainText().contains(
+        QStringLiteral("\nIf prn.DataReferenceName=\"RigheArticoli\" Then\n  \nEnd If\nx = dsRow.ColValue(\"Codice\")")))
+        << script->toPlainText().toStdString();
+    ASSERT_EQ(popups->calls().size(), 4u);
+    EXPECT_EQ(popups->calls()[0].menu, QStringLiteral("mnuIntructionHelp"));
+    EXPECT_EQ(popups->calls()[2].menu, QStringLiteral("mnuRefSelHelp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportDesigner, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

@@ -541,6 +541,76 @@ TEST_P(ReportRunner, ADocumentPrintsEveryReferenceItsNotesAndAsksWhetherItWasPri
     for (qsizetype i = jobs; i < printers->jobs().size(); ++i) EXPECT_FALSE(QFileInfo::exists(printers->jobs()[i]));
 }
 
+TEST_P(ReportRunner, APreviewStopsItsNoteLinesAtSixteenModules)
+{
+    fillArticles(1);
+    addProfile(QStringLiteral("Note"), kRowsScript);
+    auto profiles = table("TabProspettiStampa")->GetDataSource(cn, QStringLiteral("1=1"));
+    profiles->setColValue(com::Variant(QStringLiteral("MargineInferioreRighe")), com::Variant(30.0f));   // two rows a module
+    profiles->UpdateRow();
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i) lines << QString::number(i);
+    auto rows = openArticles();
+    rows->setColValue(com::Variant(QStringLiteral("Note")), com::Variant(lines.join(QLatin1Char('\r'))));
+    rows->UpdateRow();
+    rows = openArticles();
+    int pages = 0;
+    printing::frmCustomReportPreview::setShowHandler([&](printing::frmCustomReportPreview &w) {
+        pages = w.PageCount();
+        return QString();
+    });
+
+    QString name, printer;
+    const bool result = modCustomReport::PrintCustomReport(nullptr, rows, nullptr, {}, name, 0, true, 0,
+                                                           QStringLiteral("Note"), nullptr, {}, {}, nullptr, false,
+                                                           printer, false);
+    printing::frmCustomReportPreview::setShowHandler(nullptr);
+
+    EXPECT_FALSE(result);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes().front().prompt,
+              QStringLiteral("Il numero massimo di pagine per l'anteprima \u00e8 16\r\rAnteprima di stampa interrotta..."));
+    EXPECT_EQ(pages, 16) << "the modules produced are shown";
+}
+
+TEST_P(ReportRunner, ProfilesAreFoundForATableByNameAndGroup)
+{
+    addProfile(QStringLiteral("Listino"), kListScript);
+    addProfile(QStringLiteral("Etichette"), kListScript);
+    auto rows = openArticles();
+    com::Variant names;
+
+    EXPECT_TRUE(modCustomReport::FindReportProfiles(rows, {}, {}, false, &names, nullptr, nullptr));
+    ASSERT_TRUE(names.isArray());
+    QStringList found;
+    for (const com::Variant &v : names.array().values()) found << v.toString();
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"Etichette", "Listino"}));
+    EXPECT_TRUE(modCustomReport::FindReportProfiles(rows, {}, QStringLiteral("Listino"), false, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(modCustomReport::FindReportProfiles(rows, {}, QStringLiteral("Altro"), false, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(modCustomReport::FindReportProfiles(rows, QStringLiteral("Fatture"), {}, true, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(modCustomReport::FindReportProfiles(rows, QStringLiteral("*"), {}, true, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(modCustomReport::FindReportProfiles(nullptr, {}, {}, false, nullptr, db, cn));
+}
+
+TEST_P(ReportRunner, AnOutsideObjectFailsWithTheObjectViewWindowsMessage)
+{
+    fillArticles(1);
+    addProfile(QStringLiteral("Oggetto"),
+               QStringLiteral("Function PrintReportMask(ds, prn, bTotal)\r\n  PrintReportMask = True\r\nEnd Function\r\n"
+                              "Function PrintReportRow(dsRow, prn, nRow)\r\n"
+                              "  prn.PrintObject \"Shell.Explorer\", \"navigate \" & \"pagina.htm\", \"ExecWB 6, 1\"\r\n"
+                              "  prn.TxtOut 0, 0, \"dopo\"\r\n"
+                              "  PrintReportRow = True\r\n"
+                              "End Function\r\n"));
+
+    EXPECT_TRUE(print(openArticles(), QStringLiteral("Oggetto")));
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->msgBoxes().front().prompt.contains(QStringLiteral("frmObjectView")));
+    EXPECT_NE(find(pdfWords(printers->jobs().back()), QStringLiteral("dopo")), nullptr) << "the report goes on";
+}
+
 TEST_P(ReportRunner, RefusalsSayWhyAndPrintNothing)
 {
     // No rows.

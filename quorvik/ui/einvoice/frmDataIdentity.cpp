@@ -47,7 +47,8 @@ namespace {
 
 using namespace ui::kind;
 using vy::kind::ctlVyCommand;
-using vy::kind::ctlVyDataSelection;
+// The selection combo has no design kind of its own library yet.
+constexpr ui::ControlKind ctlVyDataSelection = ui::kindOf<vy::ctlVyDataSelection>("ctlVyDataSelection");
 
 const ui::FormDesign kForm = {
     .Caption = " DATI IDENTIFICATIVI E FISCALI DELL'ATTIVITA'",
@@ -424,7 +425,7 @@ void frmDataIdentity::loadValues()
     auto exemptions = database().Tables()->Item(com::Variant(QStringLiteral("EsenzioniIva")))
                           ->GetDataSource(program().connection, QStringLiteral("1=1"), QStringLiteral("Causale"));
     odsEsenzioneIVA->ManageSelection(exemptions, QString(), QStringLiteral("Causale"));
-    odsEsenzioneIVA->setSelectedDescription(details("SYS_IVAFree", QString()));
+    odsEsenzioneIVA->setSelectedDescription(com::Variant(details("SYS_IVAFree", QString())));
 }
 
 void frmDataIdentity::fillReportProfiles(const QString &selected)
@@ -615,7 +616,7 @@ void frmDataIdentity::writeParameters()
     store("SYS_Contribution", "CONTRIBUTO INTGRATIVO (PREVIDENZA)",
           txtContribution->Text().trimmed().isEmpty() ? QStringLiteral("0") : txtContribution->Text());
     store("SYS_Category", "CATEGORIA/ATTIVITA'", QString::number(cboCategory->ItemData(cboCategory->ListIndex())));
-    store("SYS_IVAFree", "ESENZIONE IVA", odsEsenzioneIVA->SelectedDescription());
+    store("SYS_IVAFree", "ESENZIONE IVA", odsEsenzioneIVA->SelectedDescription().toString());
     for (const TextKey &k : kInvoiceKeys) store(k.key, k.caption, text(k));
     store("SYS_TaxRegime", "Regime Fiscale SDI",
           cboTaxRegime->ListIndex() < 0 ? QString() : modZentoFormUtility::GetComboCode(cboTaxRegime));
@@ -665,6 +666,8 @@ void frmDataIdentity::cmdConfEnvoicePDFReports_Click()
 
 void frmDataIdentity::odsEsenzioneIVA_OnSearchNotFound(const QString &text)
 {
+    // The combo reports an emptied box as not found too: there is nothing to insert then.
+    if (text.trimmed().isEmpty()) return;
     if (ui::MsgBox(QStringLiteral("Esenzione non trovata, vuoi inserirla ?"), ui::vbYesNo | ui::vbDefaultButton2)
         != ui::vbYes)
         return;
