@@ -1,6 +1,13 @@
 #include "quorvik/fiscal/FiscalDrivers.h"
 
 #include "quorvik/fiscal/printf/clsRCHPrintf.h"
+#include "quorvik/fiscal/serialdrivers/clsCRF4600.h"
+#include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
+#include "quorvik/fiscal/serialdrivers/clsEllisse.h"
+#include "quorvik/fiscal/serialdrivers/clsEllisseExt.h"
+#include "quorvik/fiscal/serialdrivers/clsOmegaSAX.h"
+#include "quorvik/fiscal/serialdrivers/clsSWEDA.h"
+#include "quorvik/fiscal/serialdrivers/clsSaremaXonXoff.h"
 
 #include "com/ComError.h"
 #include "os/modOSWinUtil.h"
@@ -30,19 +37,19 @@ std::function<std::shared_ptr<itfFiscalPrinter>()> pending(const char *name)
 template <class Driver> std::shared_ptr<itfFiscalPrinter> make() { return std::make_shared<Driver>(); }
 
 const Model kModels[] = {
-    {0, FiscalParameters::PortAndText, pending("Olivetti CRF 4600")},
+    {0, FiscalParameters::PortAndText, make<clsCRF4600>},
     {1, FiscalParameters::RCHCodes, pending("RCH G600")},
     {2, FiscalParameters::RCHCodes, pending("RCH G1200")},
-    {3, FiscalParameters::PortAndText, pending("Omega ELLISSE")},
-    {4, FiscalParameters::PortAndText, pending("Omega ELLISSE")},
+    {3, FiscalParameters::PortAndText, make<clsEllisse>},
+    {4, FiscalParameters::PortAndText, make<clsEllisseExt>},
     {5, FiscalParameters::PortAndText, pending("SID")},
     {6, FiscalParameters::PortOnly, pending("RCH Nucleo")},
-    {7, FiscalParameters::PortAndText, pending("Omega SAX")},
-    {8, FiscalParameters::PortAndText, pending("DSProgress")},
+    {7, FiscalParameters::PortAndText, make<clsOmegaSAX>},
+    {8, FiscalParameters::PortAndText, make<clsDSProgress>},
     // The G2000 is driven as the G1200.
     {9, FiscalParameters::RCHCodes, pending("RCH G1200")},
-    {10, FiscalParameters::PortAndText, pending("Sarema ECR (Xon/Xoff)")},
-    {11, FiscalParameters::PortAndText, pending("SWEDA ECR (mwcr)")},
+    {10, FiscalParameters::PortAndText, make<clsSaremaXonXoff>},
+    {11, FiscalParameters::PortAndText, make<clsSWEDA>},
     {12, FiscalParameters::PortAndText, pending("Olivetti ELA")},
     {13, FiscalParameters::PortAndText, make<clsRCHPrintf>},
     {14, FiscalParameters::PortAndText, make<clsRCHOnda>},
