@@ -79,11 +79,7 @@ TEST_P(ActivityData, ANewArchiveProposesTheDefaultsAndOKWritesEveryKeyWithItsCap
     forgetActivity();
     kftest::whenShown<frmDataIdentity>([&](frmDataIdentity &f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral(" DATI IDENTIFICATIVI E FISCALI DELL'ATTIVITA'"));
-        // The selection combo's own button is a pixel taller than the combo
-        // it corrects its height to: that is the control's, not this form's.
-        QStringList faults = ui::testing::layoutFaults(&f);
-        faults.removeAll(QStringLiteral("cmdRefSel: outside odsEsenzioneIVA"));
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        EXPECT_TRUE(ui::testing::layoutFaults(&f).isEmpty()) << ui::testing::layoutFaults(&f).join(u'\n').toStdString();
         EXPECT_EQ(in<ui::ComboBox>(f, "cboCategory")->Text(), QStringLiteral("AZIENDA"));
         EXPECT_EQ(in<ui::MaskEdBox>(f, "txtTaxes")->Text(), QStringLiteral("22"));
         EXPECT_FALSE(in<ui::MaskEdBox>(f, "txtTaxes")->isEnabled());
