@@ -629,8 +629,18 @@ bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> 
             if (ui::MsgBox(QStringLiteral("STAMPATO CORRETTAMENTE ?\r\r"
                                           "NOTA: confermare solo se si considera completata la fase di stampa."),
                            ui::vbYesNo | ui::vbQuestion) == ui::vbYes) {
+                const bool ownMessage = run->messageShown && !run->messageFailed;
+                if (ownMessage) {
+                    try {
+                        kforms::frmMessage::Default().ShowMsg(QStringLiteral("Conferma stampa campletata..."),
+                                                              p_objParentForm);
+                    } catch (const com::ComError &) {
+                        // The message window's failures never stop the run.
+                    }
+                }
                 p_objDS->setColValue(com::Variant(p_strPrintedFlagFieldName), com::Variant(true));
                 p_objDS->UpdateRow(false);
+                if (ownMessage) kforms::frmMessage::Default().Unload();
             }
         }
     } catch (const com::ComError &e) {

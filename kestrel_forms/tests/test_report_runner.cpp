@@ -694,6 +694,8 @@ TEST_P(ReportRunner, ScriptFailuresShowTheirLineAndStopTheRun)
         QString script;
         QString heading;
         int line;   // 0: no message at all
+        size_t boxes = 1;
+        bool result = false;
     };
     const Case cases[] = {
         {"a syntax error", syntax, QStringLiteral("Errore di inizializzazione del codice di stampa: "), 12},
@@ -703,6 +705,13 @@ TEST_P(ReportRunner, ScriptFailuresShowTheirLineAndStopTheRun)
          QStringLiteral("Errore nel codice di stampa per il (3) record: "), 10},
         {"a hook that answers nothing", QString(kListScript).remove(QStringLiteral("  PrintReportRow = True\r\n")),
          QString(), 0},
+        {"a failing data initialisation",
+         kListScript + QStringLiteral("Function PrintDataInit(dsRow, prn)\r\n  PrintDataInit = 1 / 0\r\nEnd Function\r\n"),
+         QStringLiteral("Errore nel codice di inizializzazione dati <Articoli>: "), 13},
+        // The row test's failure means: print the row; it is told for each row.
+        {"a failing row test",
+         kListScript + QStringLiteral("Function IgnoreReportRow(dsRow, prn)\r\n  IgnoreReportRow = 1 / 0\r\nEnd Function\r\n"),
+         QStringLiteral("Errore nel codice di stampa per verificare se ignorare il record: "), 13, 5, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -710,18 +719,21 @@ TEST_P(ReportRunner, ScriptFailuresShowTheirLineAndStopTheRun)
         const QString name = QString::fromLatin1(c.name);
         addProfile(name, c.script);
 
-        EXPECT_FALSE(print(openArticles(), name));
+        EXPECT_EQ(print(openArticles(), name), c.result);
 
         if (c.line == 0) {
             EXPECT_TRUE(prompts->msgBoxes().empty());
             continue;
         }
-        ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+        ASSERT_EQ(prompts->msgBoxes().size(), c.boxes);
         const QString text = prompts->msgBoxes().front().prompt;
         EXPECT_TRUE(text.startsWith(c.heading)) << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("\rLinea VB: %1").arg(c.line))) << text.toStdString();
         if (c.line == 12) {
             EXPECT_FALSE(QFileInfo::exists(printers->jobs().value(printers->jobs().size() - 1))) << "nothing printed";
+        }
+        if (c.result) {
+            EXPECT_EQ(printedLines(printers->jobs().back()).filter(QStringLiteral("ART")).size(), 5);
         }
     }
 }
