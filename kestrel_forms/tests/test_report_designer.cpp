@@ -268,6 +268,14 @@ TEST_P(ReportDesigner, TheInsertionMenusTypeCallsOfThePageObjectAndTheData)
     EXPECT_EQ(popups->calls().size(), 6u);
     EXPECT_TRUE(designer->changed());
     EXPECT_EQ(the<QLabel>("lblLine")->text(), QStringLiteral("2 / 4"));
+
+    // Asked from elsewhere, a menu pops up at the height of the field button.
+    the<ui::ComboBox>("cbReportName")->setFocus();
+    click("cmdField");
+    settle();
+    ASSERT_EQ(popups->calls().size(), 7u);
+    EXPECT_EQ(popups->calls().back().menu, QStringLiteral("mnuFields"));
+    EXPECT_EQ(popups->calls().back().globalPos.y(), designer->mapToGlobal(the<QWidget>("cmdField")->pos()).y());
 }
 
 TEST_P(ReportDesigner, AFontOrAColourTypedAtALineEndAsksForItsValues)
