@@ -28,6 +28,7 @@
 #include "os/modOSWinUtil_ui.h"
 #include "ui/controls/CommonDialog.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/runtime/Screen.h"
 
 #include <QScopeGuard>
 
@@ -148,6 +149,10 @@ private:
     void showMessage()
     {
         if (m_progress || kforms::frmMessage::Default().isVisible()) return;
+        // Over another window than the caller's (a dialog above it) the
+        // runner keeps quiet.
+        const QWidget *active = ui::Screen::ActiveForm();
+        if (active && active != m_parent) return;
         try {
             kforms::frmMessage::Default().ShowMsg(m_preview ? QStringLiteral("Elaborazione anteprima in corso...")
                                                     : QStringLiteral("Stampa in corso..."),
