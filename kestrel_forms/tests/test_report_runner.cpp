@@ -24,6 +24,7 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using kftest::ReportDefinition;
 
 // Ten rows of 5 mm per module of 140 mm: two modules on the first A4 page,
@@ -647,7 +648,32 @@ TEST_P(ReportRunner, ProfilesAreFoundForATableByNameAndGroup)
     EXPECT_FALSE(modCustomReport::FindReportProfiles(rows, {}, QStringLiteral("Altro"), false, nullptr, nullptr, nullptr));
     EXPECT_FALSE(modCustomReport::FindReportProfiles(rows, QStringLiteral("Fatture"), {}, true, nullptr, nullptr, nullptr));
     EXPECT_TRUE(modCustomReport::FindReportProfiles(rows, QStringLiteral("*"), {}, true, nullptr, nullptr, nullptr));
-    EXPECT_TRUE(modCustomReport::FindReportProfiles(nullptr, {}, {}, false, nullptr, db, cn));
+    // A table's name finds its own profiles; the table, its parents' too.
+    struct Case {
+        std::function<bool(com::Variant *)> find;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {[&](com::Variant *n) { return modCustomReport::FindReportProfiles(QString(), {}, {}, false, n, db, cn); },
+         {"Etichette", "Listino"}},
+        {[&](com::Variant *n) { return modCustomReport::FindReportProfiles(u"Articoli"_s, {}, {}, false, n, db, cn); },
+         {"Etichette", "Listino"}},
+        {[&](com::Variant *n) { return modCustomReport::FindReportProfiles(u"Ricambi"_s, {}, {}, false, n, db, cn); },
+         {}},
+        {[&](com::Variant *n) {
+             return modCustomReport::FindReportProfiles(table("Ricambi"), {}, u"Listino"_s, false, n, db, cn);
+         },
+         {"Listino"}},
+    };
+    for (const Case &c : cases) {
+        com::Variant found;
+        EXPECT_EQ(c.find(&found), !c.names.isEmpty());
+        QStringList got;
+        if (found.isArray())
+            for (const com::Variant &v : found.array().values()) got << v.toString();
+        got.sort();
+        EXPECT_EQ(got, c.names);
+    }
 }
 
 TEST_P(ReportRunner, AnOutsideObjectFailsWithTheObjectViewWindowsMessage)
