@@ -6,6 +6,7 @@
 
 #include "printing/frmCustomReportPreview.h"
 
+#include "testing/PdfWords.h"
 #include "testing/XlsxCells.h"
 #include "ui/testing/UiTestSupport.h"
 
@@ -15,46 +16,14 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <QProcess>
-#include <QRegularExpression>
 
 using printtest::Layout;
 using printtest::PrintingTest;
 
 namespace {
 
-struct Word {
-    QString text;
-    double xMin, yMin, xMax, yMax;   // millimetres from the page's top left
-};
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-std::vector<std::vector<Word>> pdfWords(const QString &pdf)
-{
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    std::vector<std::vector<Word>> pages;
-    static const QRegularExpression page(QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" "
-                                                        "xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
-    auto it = page.globalMatch(html);
-    const double mm = 25.4 / 72;
-    while (it.hasNext()) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QLatin1String("<page"))) {
-            pages.emplace_back();
-            continue;
-        }
-        pages.back().push_back({m.captured(5), m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm,
-                                m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm});
-    }
-    return pages;
-}
+using Word = quorviktest::PdfWord;
+using quorviktest::pdfWords;
 
 class ReportTargets : public PrintingTest {};
 
