@@ -101,8 +101,34 @@ protected:
     {
         return button(buttonKey)->ButtonMenus().Item(com::Variant(QString::fromLatin1(key)));
     }
-    void clickMenu(const char *buttonKey, const char *key) const { emit toolbar()->ButtonMenuClick(entry(buttonKey, key)); }
-    void clickButton(const char *key) const { emit toolbar()->ButtonClick(button(key)); }
+    QToolButton *buttonWidget(const char *key) const
+    {
+        return qobject_cast<QToolButton *>(toolbar()->buttonWidget(button(key)));
+    }
+    /// A click on the menu entry, the button's menu opened as the user opens it.
+    void clickMenu(const char *buttonKey, const char *key) const
+    {
+        QToolButton *shown = buttonWidget(buttonKey);
+        ASSERT_TRUE(shown && shown->menu());
+        QMenu *menu = shown->menu();
+        menu->popup(shown->mapToGlobal(QPoint(0, shown->height())));
+        ui::testing::settle();
+        QAction *action = nullptr;
+        const QString text = entry(buttonKey, key)->Text();
+        for (QAction *a : menu->actions())
+            if (a->text() == text) action = a;
+        ASSERT_TRUE(action) << key;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        ui::testing::settle();
+    }
+    /// A click on the button itself (not on its arrow).
+    void clickButton(const char *key) const
+    {
+        QToolButton *shown = buttonWidget(key);
+        ASSERT_TRUE(shown && shown->isVisible()) << key;
+        QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(4, shown->height() / 2));
+        ui::testing::settle();
+    }
     bool search(bool next, bool query, bool quiet = false) const { return bar->ApplySearch(next, query, quiet); }
     /// The user switched typing's own search off: values set here search
     /// only when the test says.
@@ -477,6 +503,7 @@ TEST_P(SearchBar, AFilterNarrowsTheRowsReadAndClearingGivesThemBack)
 TEST_P(SearchBar, TheFilterButtonTogglesAndOffersTheComplexFilterWhenNothingFilters)
 {
     fillArticles(12);
+    form.show();
     bind(openArticles());
     typingOff();
     bar->setSearchFieldName(u"Codice"_s);
