@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -686,6 +687,52 @@ TEST_P(SearchBar, EscapeHeldWhileTheBarsQueryRunsOffersToStopIt)
     EXPECT_FALSE(cancelledOutside) << "queries the bar does not run are never stopped by it";
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Vuoi interrompere l'operazione corrente ?"_s);
+}
+
+TEST_P(SearchBar, ASlowQueryStoppedWithEscapeIsToldAndLeavesTheBarUsable)
+{
+    fillArticles(3);
+    form.show();
+    auto ds = articles();
+    // Read on the data layer's worker thread, the wait told every 10 ms.
+    ds->setDataCacheable(false);
+    ds->setQueryModeAsync(true);
+    cn->setQueryNotificationTime(0.01f);
+    bind(ds);
+    typingOff();
+    bar->setSearchFieldName(u"Codice"_s);
+    bar->setSearchValue(com::Variant(u"ART000002"_s));
+    ASSERT_TRUE(search(false, true, true));
+    ASSERT_EQ(current("Codice"), u"ART000002"_s);
+
+    // Each row's condition now takes a while to work out.
+    const QString slow = sqlite() ? u"(SELECT COUNT(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                    u"FROM c WHERE x < 30000000) SELECT x FROM c)) > 0"_s
+                                  : u"(SELECT SLEEP(20)) = 0"_s;
+    bound->setSelWhereFixed(slow);
+    keyboard->press(ui::vbKeyEscape);
+    prompts->answerMsgBox(ui::vbYes);
+    QElapsedTimer took;
+    took.start();
+    bar->setSearchValue(com::Variant(u"ART"_s));
+    EXPECT_FALSE(search(false, true, false));
+    keyboard->release(ui::vbKeyEscape);
+
+    EXPECT_LT(took.elapsed(), 10000) << "stopped, not waited for";
+    ASSERT_GE(prompts->msgBoxes().size(), 2u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Vuoi interrompere l'operazione corrente ?"_s);
+    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.contains(u"Operazione annullata"_s))
+        << prompts->msgBoxes()[1].prompt.toStdString();
+    EXPECT_EQ(log.count(u"OnEndQuery"_s), 2) << "the query's end is told also when it was stopped";
+    EXPECT_EQ(ui::Screen::MousePointer(), ui::vbDefault);
+
+    // The bar goes on: a search without the slow condition finds its row.
+    bound->setSelWhereFixed({});
+    prompts->clear();
+    bar->setSearchValue(com::Variant(u"ART000003"_s));
+    EXPECT_TRUE(search(false, true, true));
+    EXPECT_EQ(current("Codice"), u"ART000003"_s);
+    EXPECT_TRUE(prompts->msgBoxes().empty());
 }
 
 // ---- bad input --------------------------------------------------------------------------------
