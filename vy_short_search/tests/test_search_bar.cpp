@@ -222,6 +222,48 @@ TEST_P(SearchBar, ClosedDataBindInQueryModeUnderARowLimitToldAtEachReload)
     EXPECT_EQ(notifications->events.back().detail, u"Sono stati identificati 250 elementi"_s);
 }
 
+// Each comparison the list offers, chosen by its symbol, as a query of the
+// bar and through the Filter button over the rows read (a comparison that
+// a filter of rows read cannot express runs as a query): the rows it leaves
+// of ART000001 .. ART000012 for the value ART000010.
+TEST_P(SearchBar, EachComparisonSelectsItsRowsAsAQueryAndAsAFilter)
+{
+    fillArticles(12);
+    form.show();
+    const struct {
+        const char *symbol;
+        Kestrel_MatchCriteria criteria;
+        int rows;
+    } cases[] = {
+        {"", omcStrMatchInternal, 1},    {"~>", omcStrMatchInitial, 1},     {"==", omcMatchEqual, 1},
+        {">=", omcMatchGreaterOrEqual, 3}, {"<=", omcMatchLessOrEqual, 10}, {"!=", omcMatchNotEqual, 11},
+        {"!~>", omcStrNotMatchInitial, 11}, {"!~", omcStrNotMatchInternal, 11},
+    };
+    static_assert(std::size(cases) == 8, "every comparison of the list");
+    for (const bool query : {true, false}) {
+        bind(query ? articles() : openArticles());
+        typingOff();
+        bar->setSearchFieldName(u"Codice"_s);
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const auto &c = cases[i];
+            SCOPED_TRACE(std::string(query ? "query " : "filter ") + c.symbol);
+            ASSERT_EQ(list("cboCompareType")->itemText(i), QString::fromLatin1(c.symbol));
+            list("cboCompareType")->setCurrentIndex(i);
+            ASSERT_EQ(bar->SearchCompare(), c.criteria);
+            bar->setSearchValue(com::Variant(u"ART000010"_s));
+            if (query) {
+                EXPECT_EQ(search(false, true, true), c.rows > 0);
+            } else {
+                bar->ClearFilter();
+                bar->setSearchValue(com::Variant(u"ART000010"_s));
+                clickButton("Filter");
+            }
+            EXPECT_EQ(bound->RowCount(true), c.rows) << (query ? bound->SelWhere() : bound->Filter()).toStdString();
+            if (query) EXPECT_TRUE(bound->SelWhere().contains(u"ART000010"_s)) << bound->SelWhere().toStdString();
+        }
+    }
+}
+
 TEST_P(SearchBar, OpenDataBindInSeekModeAndSeekAmongTheRowsRead)
 {
     fillArticles(30);
