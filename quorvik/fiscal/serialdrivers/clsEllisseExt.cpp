@@ -68,7 +68,7 @@ QString clsEllisseExt::lineCommand(double price, double count, int16_t departmen
 
 QString clsEllisseExt::descriptionCommand(const QString &description) const
 {
-    QString text = trimmedRight(CleanPrinterText(description).toUpper().left(std::max<int>(0, fiscalPrinterParam().DescriptionLen)));
+    QString text = ReceiptLineDescription(description);
     while (text.startsWith(QLatin1Char(' '))) text.remove(0, 1);
     text = trimmedRight(text.left(kCommandDescription));
     if (text.isEmpty()) return {};
