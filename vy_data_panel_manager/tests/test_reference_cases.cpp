@@ -402,6 +402,71 @@ TEST_P(ReferenceBoxCases, AKeyTypedInTheHelpGoesBackToTheTextAndLooksUpAgain)
     EXPECT_EQ(stored(), u"22"_s);
 }
 
+// The selected-value setters find a referenced row by its code, its
+// description or either (the default column) and write it; a value of no
+// row changes nothing.
+TEST_P(ReferenceBoxCases, TheSelectedValueSettersFindTheRowAndWriteIt)
+{
+    struct Case {
+        const char *what;
+        void (vy::ctlVyDataReference::*setter)(const com::Variant &);
+        QString value;
+        const char *stored;
+    } const cases[] = {
+        {"code", &vy::ctlVyDataReference::setSelectedCode, u"10"_s, "10"},
+        {"code of no row", &vy::ctlVyDataReference::setSelectedCode, u"ZZ"_s, "22"},
+        {"description", &vy::ctlVyDataReference::setSelectedDescription, u"Esente art. 15"_s, "E15"},
+        {"default by its code", &vy::ctlVyDataReference::setSelectedDefault, u"N2"_s, "N2"},
+        {"default by its description", &vy::ctlVyDataReference::setSelectedDefault, u"Aliquota 4%"_s, "4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        rebind("IVA");
+        int raised = 0;
+        const auto link = QObject::connect(box, &vy::ctlVyDataReference::OnSetReference, &form,
+                                           [&](com::Variant &, bool &) { ++raised; }, Qt::DirectConnection);
+
+        (box->*c.setter)(com::Variant(c.value));
+
+        EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(raised, QString::fromLatin1(c.stored) == u"22"_s ? 0 : 1);
+        EXPECT_EQ(box->SelectedCode().toString(), QString::fromLatin1(c.stored));
+        QObject::disconnect(link);
+    }
+}
+
+// As a chooser the box keeps the chosen row itself: the container is never
+// written, no OnSetReference is raised, and an emptied text clears the
+// choice without any event.
+TEST_P(ReferenceBoxCases, AChooserKeepsItsRowAndNeverWritesTheContainer)
+{
+    rebind("IVA", true);
+    int raised = 0;
+    QObject::connect(box, &vy::ctlVyDataReference::OnSetReference, &form, [&](com::Variant &, bool &) { ++raised; },
+                     Qt::DirectConnection);
+    focusBox();
+    type(u"E"_s);
+    vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &help) { QTest::keyClick(help.grid, Qt::Key_Return); });
+
+    EXPECT_TRUE(modGlobal::IsSameOID(box->SelectedOID(), vatOIDs[u"E15"_s]));
+    EXPECT_EQ(box->SelectedCode().toString(), u"E15"_s);
+    const auto chosen = box->GetSelectedReference();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->ColValue(com::Variant(u"Descrizione"_s)).toString(), u"Esente art. 15"_s);
+    EXPECT_EQ(stored(), u"22"_s) << "the container keeps its reference";
+    EXPECT_EQ(raised, 0);
+
+    box->txtRefContent()->clear();
+    box->tmFieldHelp()->setEnabled(false);
+    next->setFocus();
+    ui::testing::settle();
+
+    EXPECT_TRUE(box->SelectedOID().isNull());
+    EXPECT_EQ(stored(), u"22"_s);
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(box->tmFieldHelp()->Interval(), 150) << "the lookup waits 150 ms after the last keystroke";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReferenceBoxCases, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace
