@@ -251,6 +251,32 @@ TEST_P(ReferenceBoxCases, TheShownRowDeletedByAnotherWorkstationStaysUntilAnothe
     EXPECT_EQ(box->Text(), u"4"_s);
 }
 
+// Another workstation deletes the article while this box's help is open:
+// the row taken cannot be written, the error is shown, nothing is written
+// anywhere, and the box goes on.
+TEST_P(ReferenceBoxCases, TheContainerRowDeletedByAnotherWorkstationWhileTheHelpIsOpen)
+{
+    rebind("IVA");
+    focusBox();
+    type(u"1"_s);
+
+    const bool shown = vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &help) {
+        auto other = std::make_shared<clsConnection>();
+        other->ConnectEx(cn->ConnectionString(), {}, {}, {}, GetParam().kind);
+        other->ExecuteQueryDirect(u"DELETE FROM Articoli WHERE Codice = 'VITE'"_s);
+        other->CloseConnection();
+        QTest::keyClick(help.grid, Qt::Key_Return);
+    });
+
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(prompts->msgBoxes().empty()) << "the refused write is shown";
+    EXPECT_EQ(table("Articoli")->GetDataSource(cn, u"1=1"_s)->RowCount(), 0) << "the row is not written back";
+    EXPECT_FALSE(box->Searching());
+    EXPECT_FALSE(box->Updating());
+    type(u"2"_s);
+    EXPECT_EQ(lookup([&] { tick(); }).size(), 3) << "the box goes on looking up: " << messages();
+}
+
 TEST_P(ReferenceBoxCases, AnEmptyReferenceIsNotSearchedByTheTypedText)
 {
     rebind("IVA");
