@@ -108,6 +108,11 @@ TEST_P(ReferenceBoxCases, TheStagesOfTheLookupAndTheirOrder)
         // a further description column: its value, or an empty cell for a zero
         {"IVAElenco", false, false, false, u"Aliquota s"_s, {u"Aliquota speciale | 25"_s}},
         {"IVAElenco", false, false, false, u"Non"_s, {u"Non imponibile art. 2"_s}},
+        // the criteria's own signs typed are searched as text, and a quote breaks nothing
+        {"IVA", false, false, false, u"X%_"_s, {u"X%_' | Codice con segni"_s}},
+        {"IVA", false, false, false, u"%"_s, {u"10 | Aliquota 10%"_s, u"22 | Aliquota 22%"_s, u"4 | Aliquota 4%"_s}},
+        {"IVA", false, false, false, u"_"_s, {}},
+        {"IVA", false, false, false, u"'"_s, {}},
         // a chooser looks up the referenced table the same way
         {"IVA", true, false, false, u"2"_s, {u"22 | Aliquota 22%"_s, u"25 | Aliquota speciale"_s,
                                               u"N2 | Non imponibile art. 2"_s}},
@@ -132,6 +137,7 @@ TEST_P(ReferenceBoxCases, TheStagesOfTheLookupAndTheirOrder)
         next->setFocus();
         ui::testing::settle();
     }
+    EXPECT_EQ(messages(), "") << "no lookup failed";
 }
 
 TEST_P(ReferenceBoxCases, TheHelpIsAGridOrAListByTheReferencesColumns)
