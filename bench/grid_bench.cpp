@@ -12,9 +12,13 @@
 // timed in turns, pass by pass, in thread CPU time; the median of the
 // passes' ratios is x_baseline. Target: at most 1.5.
 //
-// BM_GridRebind binds the same data source 100 times to one control and
-// reports the process's resident memory growth over the passes as
-// rss_growth_kb: rebinding keeps nothing of the earlier bindings.
+// BM_GridRebind binds the same data source to one control 100 times a
+// pass, four passes, and reports the process's resident memory growth over
+// them as rss_growth_kb, and over the last pass as rss_growth_last100_kb,
+// each after the allocator gave its free pages back, the event loop's
+// work done between two bindings: rebinding keeps nothing of the earlier
+// bindings, so the last pass grows by nothing once the allocator's pools
+// and the paint caches are warm.
 
 #include "ArticlesArchive.h"
 #include "BenchRatio.h"
@@ -28,10 +32,13 @@
 #include "ui/data/DataGrid.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 namespace {
 
@@ -143,6 +150,13 @@ long residentKb()
     return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
 }
 
+/// The resident memory once the allocator has handed its free pages back.
+long trimmedResidentKb()
+{
+    malloc_trim(0);
+    return residentKb();
+}
+
 void BM_GridBindArticles(benchmark::State &state)
 {
     archive();
@@ -162,21 +176,34 @@ void BM_GridRebind(benchmark::State &state)
     auto ds = openArticles();
     bindAndTotal(grid, form, ds);
     bindAndTotal(grid, form, ds);
-    const long before = residentKb();
+    const long before = trimmedResidentKb();
+    long lastPass = before;
+    long lastGrowth = 0;
     for (auto _ : state) {
         const double start = benchratio::threadSeconds();
         for (int i = 0; i < 100; ++i) {
             auto again = ds;
             bindAndTotal(grid, form, again);
+            // What the bindings post (repaints, deferred calls) is handled
+            // as the program's event loop handles it between two of them;
+            // unhandled, the queue alone would grow.
+            QCoreApplication::processEvents();
         }
         state.SetIterationTime(benchratio::threadSeconds() - start);
+        const long now = trimmedResidentKb();
+        lastGrowth = now - lastPass;
+        lastPass = now;
     }
-    state.counters["rss_growth_kb"] = double(residentKb() - before);
+    // Memory the allocator keeps for reuse is given back first, so that
+    // what stays is what the bindings keep; the last hundred show whether
+    // it still grows once the allocator's pools are warm.
+    state.counters["rss_growth_kb"] = double(lastPass - before);
+    state.counters["rss_growth_last100_kb"] = double(lastGrowth);
 }
 
 } // namespace
 
 BENCHMARK(BM_GridBindArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
-BENCHMARK(BM_GridRebind)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_GridRebind)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

@@ -174,6 +174,7 @@ void frmFieldHelp::Form_Activate()
     m_state = IsLeftButtonDown() ? HeldWhenShown : Idle;
     tmFocus->setEnabled(true);
     raise();
+    emit Activate();
 }
 
 void frmFieldHelp::Form_Deactivate() { tmFocus->setEnabled(false); }
@@ -182,8 +183,9 @@ void frmFieldHelp::Form_Resize() { layout(); }
 
 void frmFieldHelp::Form_Unload(bool &) { m_state = Idle; }
 
-void frmFieldHelp::Form_KeyDown(int16_t &keyCode, int16_t)
+void frmFieldHelp::Form_KeyDown(int16_t &keyCode, int16_t shift)
 {
+    emit KeyDown(keyCode, shift);
     if (keyCode == ui::vbKeyEscape) closePopup();
 }
 

@@ -15,7 +15,8 @@
 // The pop-up keeps to itself: it fits its list to its inside, stays on top,
 // closes on Esc, on a right-button press, and on a left press outside it
 // (seen by a 5 ms timer that watches the mouse while the pop-up is active),
-// and shows a row's whole text as tool tip.
+// and shows a row's whole text as tool tip. Its owner hears Activate and
+// KeyDown (before the list or grid) and the form's unloaded().
 
 #include "ui/runtime/Form.h"
 
@@ -47,6 +48,13 @@ public:
     ui::MSFlexGrid *grdFieldHelp;
 
     int16_t clickState() const { return m_state; }
+
+signals:
+    /// The pop-up became the active window.
+    void Activate();
+    /// A key pressed in the pop-up, before its list or grid sees it; a code
+    /// set to 0 is consumed (Esc then no longer closes the pop-up).
+    void KeyDown(int16_t &keyCode, int16_t shift);
 
 protected:
     void Form_Load() override;

@@ -84,11 +84,19 @@ void PainterSurface::setFontName(const QString &name)
 {
     m_requestedFamily = name;
     m_font.setFamily(ui::substituteFamily(name));
+    m_metrics.reset();
 }
 
 void PainterSurface::setFontSize(double points)
 {
     if (points > 0) m_font.setPointSizeF(points);
+    m_metrics.reset();
+}
+
+const QFontMetricsF &PainterSurface::metrics()
+{
+    if (!m_metrics) m_metrics.emplace(deviceFont(), &device());
+    return *m_metrics;
 }
 
 QFont PainterSurface::deviceFont() const
@@ -102,14 +110,13 @@ QFont PainterSurface::deviceFont() const
 
 double PainterSurface::textWidth(const QString &text)
 {
-    return QFontMetricsF(deviceFont(), &device()).horizontalAdvance(text) / unitsX();
+    return metrics().horizontalAdvance(text) / unitsX();
 }
 
 double PainterSurface::textHeight(const QString &text)
 {
-    const QFontMetricsF m(deviceFont(), &device());
     const int lines = std::max<int>(1, int(text.count(QLatin1Char('\n'))) + 1);
-    return m.height() * lines / unitsY();
+    return metrics().height() * lines / unitsY();
 }
 
 void PainterSurface::printText(double x, double y, const QString &text)
@@ -118,8 +125,7 @@ void PainterSurface::printText(double x, double y, const QString &text)
     QPainter &p = painter();
     p.setFont(deviceFont());
     p.setPen(colorOf(m_rgb));
-    const QFontMetricsF m(deviceFont(), &device());
-    p.drawText(QPointF(x * unitsX(), y * unitsY() + m.ascent()), text);
+    p.drawText(QPointF(x * unitsX(), y * unitsY() + metrics().ascent()), text);
 }
 
 void PainterSurface::printTurnedText(double x, double y, double width, double height, const QString &text,

@@ -14,10 +14,12 @@
 #include "printing/ReportSurface.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QPaintDevice;
@@ -39,11 +41,11 @@ public:
     double fontSize() const override { return m_font.pointSizeF(); }
     void setFontSize(double points) override;
     bool fontBold() const override { return m_font.bold(); }
-    void setFontBold(bool on) override { m_font.setBold(on); }
+    void setFontBold(bool on) override { m_font.setBold(on); m_metrics.reset(); }
     bool fontItalic() const override { return m_font.italic(); }
-    void setFontItalic(bool on) override { m_font.setItalic(on); }
+    void setFontItalic(bool on) override { m_font.setItalic(on); m_metrics.reset(); }
     bool fontUnderline() const override { return m_font.underline(); }
-    void setFontUnderline(bool on) override { m_font.setUnderline(on); }
+    void setFontUnderline(bool on) override { m_font.setUnderline(on); m_metrics.reset(); }
     void setColor(uint32_t rgb) override { m_rgb = rgb; }
 
     double textWidth(const QString &text) override;
@@ -77,9 +79,12 @@ protected:
 private:
     double fontPixels() const;
     QFont deviceFont() const;
+    /// The font's metrics on the device, kept until the font changes.
+    const QFontMetricsF &metrics();
 
     std::unique_ptr<QPainter> m_painter;
     QFont m_font;
+    std::optional<QFontMetricsF> m_metrics;
     QString m_requestedFamily;
     uint32_t m_rgb = 0;
     double m_scaleW = 0, m_scaleH = 0;

@@ -1,41 +1,56 @@
-#include "frmDateSetting.h"
+#include "vy_data_panel_manager/frmDateSetting.h"
 
-#include "com/TextValues.h"
+#include "vy_command/VyCommandDesign.h"
+#include "vy_command/ctlVyCommand.h"
+
 #include "ui/controls/MonthView.h"
-#include "ui/runtime/Screen.h"
+#include "ui/design/ControlKinds.h"
 
-#include <QDialogButtonBox>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-#include <cmath>
+#include "com/Runtime.h"
+#include "com/TextValues.h"
 
 namespace vy {
+
+namespace {
+
+using namespace ui::kind;
+
+const ui::FormDesign kForm = {
+    .Caption = "Impostazione della data",
+    .Width = 2910,
+    .Height = 2940,
+    .BorderStyle = ui::vbFixedToolWindow,
+    .StartUpPosition = ui::vbStartUpManual,
+    .KeyPreview = true,
+    .MinButton = false,
+    .MaxButton = false,
+    .ShowInTaskbar = false,
+};
+
+const ui::ControlDesign kControls[] = {
+    {"calTimeSetting", MonthView, {0, 0, 2910, 2370}},
+    {"cmdSetting", vy::kind::ctlVyCommand, {675, 2400, 1560, 495},
+     {.Caption = "&Imposta", .Font = {"Arial", 9.75, true}, .Look = 3}},
+};
+
+} // namespace
 
 frmDateSetting::frmDateSetting(QWidget *owner) : ui::Form(owner)
 {
     setObjectName(QStringLiteral("frmDateSetting"));
-    setCaption(QStringLiteral("Data"));
-    auto *layout = new QVBoxLayout(this);
-    m_calendar = new ui::MonthView(this);
-    m_calendar->setObjectName(QStringLiteral("calDate"));
-    layout->addWidget(m_calendar);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Annulla"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cmdCancel"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &frmDateSetting::confirm);
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { Unload(); });
-    connect(m_calendar, &ui::MonthView::DblClick, this, &frmDateSetting::confirm);
+    ui::buildForm(this, kForm, kControls);
+    calTimeSetting = ui::control<ui::MonthView>(this, "calTimeSetting");
+    cmdSetting = ui::control<ctlVyCommand>(this, "cmdSetting");
+    connect(cmdSetting, &ctlVyCommand::Click, this, &frmDateSetting::confirm);
+    connect(calTimeSetting, &ui::MonthView::DblClick, this, &frmDateSetting::confirm);
 }
 
 frmDateSetting::~frmDateSetting() = default;
 
 void frmDateSetting::confirm()
 {
-    m_confirmed = true;
+    m_vntDate = com::Variant(com::fromQDateTime(calTimeSetting->Value().startOfDay()));
+    m_blnConfirmed = true;
     Unload();
 }
 
@@ -50,16 +65,12 @@ void frmDateSetting::Form_KeyPress(int16_t &keyAscii)
 com::Variant frmDateSetting::SetDate(const com::Variant &p_vntDate, int32_t p_nTop, int32_t p_nLeft)
 {
     frmDateSetting dialog;
-    QDate preset = QDate::currentDate();
-    if (!p_vntDate.isNullish()) preset = com::toQDateTime(p_vntDate.toDate()).date();
-    dialog.m_calendar->setValue(preset);
-    dialog.adjustSize();
-    const double x = p_nLeft == -1 ? std::round((ui::Screen::Width() - dialog.Width()) / 2) : double(p_nLeft);
-    const double y = p_nTop == -1 ? std::round((ui::Screen::Height() - dialog.Height()) / 2) : double(p_nTop);
-    dialog.Move(x, y);
+    dialog.MoveOrCentre(p_nLeft, p_nTop);
+    const com::Variant day = p_vntDate.isNullish() ? vb::Date() : p_vntDate;
+    dialog.calTimeSetting->setValue(com::toQDateTime(day.toDate()).date());
+    dialog.m_blnConfirmed = false;
     dialog.Show(ui::vbModal);
-    if (!dialog.m_confirmed) return com::Variant();
-    return com::Variant(com::fromQDateTime(dialog.m_calendar->Value().startOfDay()));
+    return dialog.m_blnConfirmed ? dialog.m_vntDate : com::Variant();
 }
 
 } // namespace vy

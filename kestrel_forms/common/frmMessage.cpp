@@ -166,6 +166,9 @@ frmMessage::frmMessage(QWidget *owner) : ui::Form(owner)
     ui::buildForm(this, kForm, kControls);
     // Over its parent and out of the task bar, without a title bar.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // A notice over a short load is gone before the desktop would hand it
+    // the keyboard; the keys stay with the window it stands over.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     ui::setMousePointer(this, ui::vbArrowHourglass);
 
     imgHourglass = ui::control<QLabel>(this, "imgHourglass");

@@ -18,6 +18,7 @@
 
 #include "vy_command/ctlVyCommand.h"
 
+#include "ui/controls/CommonDialog.h"
 #include "ui/controls/Menus.h"
 #include "ui/design/FormDesign.h"
 #include "ui/plain/TextBoxes.h"
@@ -87,6 +88,7 @@ public:
         auto *root = new ui::MenuItem(QStringLiteral("mnuIntructionHelp"), QStringLiteral("InstructionHelp"), &f);
         mnuOutputInstructions = root->addItem(QStringLiteral("mnuOutputInstructions"), QStringLiteral("Presentazione"));
         mnuDataInstructions = root->addItem(QStringLiteral("mnuDataInstructions"), QStringLiteral("Dati"));
+        mnuRefIfSectionSelection = root->addItem(QStringLiteral("mnuRefIfSectionSelection"), QStringLiteral("Sezione:"));
         mnuIntructionHelp = root;
         fill(mnuOutputInstructions, QStringLiteral("mnuInstructionItem"), QStringLiteral("Istruzioni (prn.):"),
              kInstructions, true);
@@ -96,6 +98,7 @@ public:
         mnuFields = fields->addItem(QStringLiteral("mnuFields"), QStringLiteral("Campi"));
         mnuReferences = fields->addItem(QStringLiteral("mnuReferences"), QStringLiteral("Riferimenti"));
         mnuRefFieldHelp = new ui::MenuItem(QStringLiteral("mnuRefFieldHelp"), QStringLiteral("RefFieldHelp"), &f);
+        mnuRefSelHelp = new ui::MenuItem(QStringLiteral("mnuRefSelHelp"), QStringLiteral("RefSelHelp"), &f);
         tmFunc.setSingleShot(true);
         // Zero rather than the old 1 ms: the operation still waits for the
         // menu to close and the event that asked for it to return.
@@ -104,14 +107,15 @@ public:
         connect(f.txtVBScript, &ui::MultiLineTextBox::Change, this, &Editor::changed);
         connect(f.txtVBScript, &QPlainTextEdit::cursorPositionChanged, this, &Editor::updateLineLabel);
         connect(ui::control<vy::ctlVyCommand>(&f, "cmdInstruction"), &vy::ctlVyCommand::Click, this,
-                [this] { showMenu(mnuIntructionHelp); });
+                [this] { instructionMenu(); });
         connect(ui::control<vy::ctlVyCommand>(&f, "cmdField"), &vy::ctlVyCommand::Click, this,
                 [this] { request(QStringLiteral("PopUpTableMenu")); });
     }
 
     frmCustomReportSetting &f;
-    ui::MenuItem *mnuIntructionHelp, *mnuOutputInstructions, *mnuDataInstructions, *mnuFields, *mnuReferences,
-        *mnuRefFieldHelp;
+    ui::MenuItem *mnuIntructionHelp, *mnuOutputInstructions, *mnuDataInstructions, *mnuRefIfSectionSelection,
+        *mnuFields, *mnuReferences, *mnuRefFieldHelp, *mnuRefSelHelp;
+    QString selReference;
     QTimer tmFunc;
     QString pending, pendingText, pendingReference, pendingTable;
     bool guard = false, typing = false, replaceValue = true;
@@ -217,14 +221,65 @@ public:
         if (ref) referenceMenu(*ref);
     }
 
-    std::shared_ptr<clsTable> fieldSourceTable() const
+    // The multiple, non-system references of the table's chain, each
+    // choosing `chosen` with its name at once.
+    template <class Chosen>
+    void addMultipleReferences(ui::MenuItem *menu, const std::shared_ptr<clsTable> &table, const QString &itemName,
+                               Chosen chosen)
+    {
+        eachInChain(table, [&](clsTable &t) {
+            const auto refs = t.References();
+            for (int i = 1; i <= refs->Count(); ++i) {
+                const auto ref = refs->Item(i);
+                if (!ref->MultipleElements() || ref->SystemReference()) continue;
+                const QString name = ref->Name();
+                ui::MenuItem *item = menu->addItem(itemName, QStringLiteral("> ") + ref->PresentationName());
+                item->setTag(name);
+                connect(item, &ui::MenuItem::Click, this, [chosen, name] { chosen(name); });
+            }
+        });
+    }
+
+    void instructionMenu()
+    {
+        const bool all = f.GetSourceReferenceName() == QLatin1String("[ tutti i riferimenti ]");
+        mnuRefIfSectionSelection->setVisible(all);
+        if (all) {
+            clearMenu(mnuRefIfSectionSelection);
+            mnuRefIfSectionSelection->addItem(QStringLiteral("mnuRefIfSectionItem"), QStringLiteral("Riferimenti (If)"))
+                ->setEnabled(false);
+            const auto table = f.m_objDatabase->Tables()->Item(com::Variant(f.GetSourceTableName()));
+            addMultipleReferences(mnuRefIfSectionSelection, table, QStringLiteral("mnuRefIfSectionItem"),
+                                  [this](const QString &name) {
+                                      f.TypeScriptText(QStringLiteral("\nIf prn.DataReferenceName=\"") + name +
+                                                       QStringLiteral("\" Then\n  \nEnd If\n"));
+                                  });
+        }
+        showMenu(mnuIntructionHelp);
+    }
+
+    std::shared_ptr<clsTable> fieldSourceTable()
     {
         const auto tables = f.m_objDatabase->Tables();
         const auto table = tables->Item(com::Variant(f.GetSourceTableName()));
         const QString reference = f.GetSourceReferenceName();
         if (f.GetDataObjectName() == QLatin1String("ds") || reference.isEmpty()) return table;
-        // A source of all references has no one table for its rows.
-        if (reference.endsWith(QLatin1String("[ tutti i riferimenti ]"))) return nullptr;
+        if (reference == QLatin1String("[ tutti i riferimenti ]")) {
+            // Rows of all references: the user says which reference's.
+            if (selReference.isEmpty()) {
+                clearMenu(mnuRefSelHelp);
+                mnuRefSelHelp->addItem(QStringLiteral("mnuSelReferenceItem"), QStringLiteral("Riferimenti:"))->setEnabled(false);
+                addMultipleReferences(mnuRefSelHelp, table, QStringLiteral("mnuSelReferenceItem"),
+                                      [this](const QString &name) { selReference = name; });
+                ui::PopupMenu(&f, mnuRefSelHelp);
+            }
+            if (selReference.isEmpty()) return nullptr;
+            std::shared_ptr<clsDefReference> ref;
+            eachInChain(table, [&](clsTable &t) {
+                if (!ref && t.References()->Exist(selReference)) ref = t.References()->Item(selReference);
+            });
+            return ref ? tables->Item(com::Variant(ref->ReferencedTableName())) : nullptr;
+        }
         const auto ref = table->References()->Item(reference);
         return tables->Item(com::Variant(ref->ReferencedTableName()));
     }
@@ -278,6 +333,8 @@ public:
 
     void fieldMenus(ui::MenuItem *which)
     {
+        // A source of all references asks for its reference every time.
+        selReference.clear();
         const auto table = fieldSourceTable();
         if (!table) return;
         clearMenu(mnuFields);
@@ -333,8 +390,50 @@ public:
             request(QStringLiteral("PopUpReferenceMenu"));
         } else if (before(6) == QLatin1String("VALUE(")) {
             request(QStringLiteral("PopUpTableMenu"));
+        } else if (before(8) == QLatin1String("SETFONT ") && lineEndsAtCaret()) {
+            fontDialog();
+        } else if (before(6) == QLatin1String("COLOR ") && lineEndsAtCaret()) {
+            colorDialog();
         }
         updateLineLabel();
+    }
+
+    // Nothing but blanks and line ends after the caret on its line's end.
+    bool lineEndsAtCaret() const
+    {
+        const QString t = text();
+        const int s = caret();
+        return s >= t.size() || t.at(s) <= QLatin1Char(' ');
+    }
+
+    static QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+    // The dialogs type their choice after the instruction; cancelled, nothing.
+    void fontDialog()
+    {
+        f.cdlg->setCancelError(true);
+        f.cdlg->setFlags(258);
+        try {
+            f.cdlg->ShowFont();
+        } catch (const com::ComError &) {
+            return;
+        }
+        f.TypeScriptText(QStringLiteral("%1, %2, %3, \"%4\", %5")
+                             .arg(f.cdlg->FontSize())
+                             .arg(boolText(f.cdlg->FontBold()), boolText(f.cdlg->FontItalic()), f.cdlg->FontName(),
+                                  boolText(f.cdlg->FontUnderline())));
+    }
+
+    void colorDialog()
+    {
+        f.cdlg->setCancelError(true);
+        f.cdlg->setFlags(258);
+        try {
+            f.cdlg->ShowColor();
+        } catch (const com::ComError &) {
+            return;
+        }
+        f.TypeScriptText(QStringLiteral("= &H") + QString::number(uint32_t(f.cdlg->Color()), 16).toUpper());
     }
 
     void updateLineLabel()

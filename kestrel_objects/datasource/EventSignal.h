@@ -36,6 +36,9 @@ public:
     template <class Owner>
     void connect(const std::shared_ptr<Owner> &owner, Handler handler)
     {
+        // Owners that died since the last raise go first: an event that is
+        // seldom raised would otherwise keep every handler ever connected.
+        std::erase_if(m_slots, [](const Slot &s) { return s.owner.expired(); });
         m_slots.push_back(Slot{std::weak_ptr<const void>(std::shared_ptr<const void>(owner, owner.get())),
                                static_cast<const void *>(owner.get()),
                                std::make_shared<const Handler>(std::move(handler))});

@@ -35,6 +35,14 @@ struct FieldWriteFacts {
     static FieldWriteFacts of(const clsDefColumn *column, int fieldType);
 };
 
+/// Types of numbers with decimals, which a write rounds to eleven places.
+bool fractionalFieldType(int type);
+
+/// A value for a number or date field as that field will hold it, or a
+/// refusal (type mismatch, overflow) before anything sees it; Empty when the
+/// field is of another type. Defined in clsDataSource_colcheck.cpp.
+com::Variant checkedFieldValue(const FieldWriteFacts &facts, const ado::FieldPtr &field, const com::Variant &value);
+
 /// A column written without the whole road, and its field in the record
 /// last written, while that record lives and the field stays attached;
 /// whether a value of the column may take that write, as decided while the

@@ -128,3 +128,59 @@ TEST_F(TextOutput, TheFirstOutputOfAModulePaintsItsBackground)
 }
 
 } // namespace
+
+namespace {
+
+class Drawing : public printtest::PrintingTest {};
+
+TEST_F(Drawing, BoxesLinesAndImagesFollowTheirRules)
+{
+    auto surface = std::make_shared<RecordingSurface>();
+    auto prn = onSurface(surface);   // origin (5, 10)
+
+    prn->BoxOut(0, 0, 10, 1.5f, false, true);   // too narrow for a shadow: four edges
+    EXPECT_EQ(surface->boxes.size(), 4u);
+    surface->boxes.clear();
+    prn->BoxOut(0, 0, -3, -3, true, true);       // negative sizes of 2 or more: a shadow, then the fill
+    ASSERT_EQ(surface->boxes.size(), 3u);
+    EXPECT_EQ(surface->boxes[0].rgb, 12632256u);
+    EXPECT_TRUE(surface->boxes[2].filled);
+
+    surface->boxes.clear();
+    prn->LineOut(10, 10, 50, 10);                // vertical: a rectangle of no width
+    prn->LineOut(10, 10, 50, 20);
+    EXPECT_EQ(surface->boxes.size(), 1u);
+    EXPECT_EQ(surface->calls.filter(QStringLiteral("line")), QStringList{QStringLiteral("line 15,20-25,60")});
+
+    // A picture twice as wide as high, stretched to a width of 40.
+    QFile picture(dir.filePath(QStringLiteral("logo.png")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("x");
+    picture.close();
+    prn->setDefaultImagesBasePath(dir.path() + QStringLiteral("\\\\"));
+    EXPECT_EQ(prn->DefaultImagesBasePath(), dir.path() + QStringLiteral("\\")) << "one backslash taken off";
+    prn->setDefaultImagesBasePath(dir.path());
+    prn->ImageOut(QStringLiteral("logo.png"), 0, 0, 0, 40, true);
+    EXPECT_TRUE(surface->calls.last().endsWith(QStringLiteral(" 5,10 40x20"))) << surface->calls.last().toStdString();
+
+    // A missing picture: the message, and the report goes on.
+    prn->ImageOut(QStringLiteral("manca.png"), 0, 0, 10, 10, true);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes().front().prompt, QStringLiteral("Impossibile accedere al file dell'immagine:\rmanca.png"));
+}
+
+TEST_F(Drawing, BarcodesStartAtTheOriginOrTwiceTheOffsetTheOldWay)
+{
+    auto surface = std::make_shared<RecordingSurface>();
+    auto prn = onSurface(surface);
+
+    EXPECT_FLOAT_EQ(prn->BarcodeEANOut(2, 3, 10, 0.5f, QStringLiteral("96385074")), 73 * 0.5f);
+    EXPECT_DOUBLE_EQ(surface->boxes.front().x1, 5 + 3);
+    EXPECT_DOUBLE_EQ(surface->boxes.front().y1, 10 + 2);
+    surface->boxes.clear();
+    prn->Barcode128bOut(2, 3, 10, 0.5f, QStringLiteral("A"), true);
+    EXPECT_DOUBLE_EQ(surface->boxes.front().x1, 5 + 6);
+    EXPECT_DOUBLE_EQ(surface->boxes.front().y1, 10 + 4);
+}
+
+} // namespace

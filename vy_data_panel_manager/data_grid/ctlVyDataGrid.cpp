@@ -38,8 +38,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace vy {
@@ -54,6 +57,15 @@ QString plainTypeName(const QObject *o)
     QString name = QString::fromLatin1(o->metaObject()->className());
     const auto colons = name.lastIndexOf(QStringLiteral("::"));
     return colons < 0 ? name : name.mid(colons + 2);
+}
+
+// The kind of an inner control as the skip list names it: the runtime's
+// own classes by name, Qt's menus and tool bars by what they are.
+QString controlKind(const QObject *o)
+{
+    if (qobject_cast<const QMenu *>(o)) return QStringLiteral("Menu");
+    if (qobject_cast<const QToolBar *>(o)) return QStringLiteral("Toolbar");
+    return plainTypeName(o);
 }
 
 void placeTwips(QWidget *w, const gridlayout::Rect &r)
@@ -180,7 +192,7 @@ void ctlVyDataGrid::Impl::ApplyFontNames()
     for (QObject *o : q->children()) {
         auto *w = qobject_cast<QWidget *>(o);
         if (!w) continue;
-        if (QString::fromLatin1(kSkippedFontKinds).contains(QLatin1Char(',') + plainTypeName(w) + QLatin1Char(',')))
+        if (QString::fromLatin1(kSkippedFontKinds).contains(QLatin1Char(',') + controlKind(w) + QLatin1Char(',')))
             continue;
         QFont f = w->font();
         f.setFamily(curFontName);
@@ -296,6 +308,7 @@ void ctlVyDataGrid::ManageDataSource(std::shared_ptr<clsDataSource> &p_objDS)
     }
     d->gridSetting.reset();
     d->eventLinks.reset();
+    d->paintRetryQueued = false;
     d->ds = p_objDS;
     d->mnuQueryAnalyzer->setEnabled(false);
     if (d->ds) {
@@ -582,6 +595,7 @@ void ctlVyDataGrid::WriteProperties(ui::PropertyBag &bag) const
 void ctlVyDataGrid::showEvent(QShowEvent *e)
 {
     ui::UserControl::showEvent(e);
+    d->paintRetryQueued = false;
     if (d->initialized) return;
     try {
         d->FirstInitialization();
@@ -590,9 +604,35 @@ void ctlVyDataGrid::showEvent(QShowEvent *e)
     }
 }
 
+void ctlVyDataGrid::hideEvent(QHideEvent *e)
+{
+    ui::UserControl::hideEvent(e);
+    d->focusHeld = false;
+}
+
 void ctlVyDataGrid::paintEvent(QPaintEvent *e)
 {
     ui::UserControl::paintEvent(e);
+    // A first initialization that failed at the showing is tried again at
+    // the next painting, right after it: binding inside the painting would
+    // move and paint the inner controls in the middle of it.
+    if (!d->initialized && !d->paintRetryQueued) {
+        d->paintRetryQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            if (d->initialized) {
+                d->paintRetryQueued = false;
+                return;
+            }
+            try {
+                d->FirstInitialization();
+                d->paintRetryQueued = false;
+            } catch (const com::ComError &err) {
+                // The failed attempt repaints the control: it is not tried
+                // again from the painting before the next showing or binding.
+                if (d->ds) showEventError("Paint: ", err);
+            }
+        });
+    }
     if (!d->border) return;
     const double w = ui::pixelsToTwipsX(width()), h = ui::pixelsToTwipsY(height());
     const auto lines = gridlayout::ShowBorderLines(w, h, ui::pixelsToTwipsX(1), ui::pixelsToTwipsY(1));

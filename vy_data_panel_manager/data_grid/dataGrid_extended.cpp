@@ -153,7 +153,8 @@ void ctlVyDataGrid::Impl::LoadExtendedGrid()
             pbLoading->hide();
             pbLoading->setMin(0);
             pbLoading->setMax(dgViewEx->Rows());
-            pbLoading->setGeometry(dgViewEx->x(), dgViewEx->y(), dgViewEx->width(), pbLoading->height());
+            // As high as the settings button on the grid's corner, which it covers.
+            pbLoading->setGeometry(dgViewEx->x(), dgViewEx->y(), dgViewEx->width(), cmdGridSetting->height());
             pbLoading->setValue(0);
             pbLoading->show();
             pbLoading->raise();

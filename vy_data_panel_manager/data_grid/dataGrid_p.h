@@ -103,6 +103,7 @@ public:
     bool stopRequested = false;
     bool progressStopped = false;      ///< the progress sink answered stop since the export began
     bool funcBusy = false;
+    bool paintRetryQueued = false;
     QPointer<QWidget> dataPanelManager;
     QStringList extendedFields;        ///< the extended grid's columns after column 0, the OID left out
     std::shared_ptr<itfProgress> progress;

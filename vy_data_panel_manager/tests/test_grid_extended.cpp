@@ -12,13 +12,18 @@
 #include "table/clsTable.h"
 
 #include "ui/controls/ProgressBar.h"
+#include "ui/controls/KeyboardState.h"
 #include "ui/runtime/KeyCodes.h"
+#include "ui/runtime/Prompts.h"
 
 #include "os/modOSWinUtil_ini.h"
 
 #include "com/ComError.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QTest>
 
 #include <cmath>
 
@@ -156,5 +161,68 @@ TEST_P(ExtendedGrid, EscapeAskedAndYesStopsTheLoadKeepingTheRowsRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExtendedGrid, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+} // namespace
+
+namespace {
+
+// Answers the load's question after keeping a picture of the control as it
+// is at that moment: the bar running over the grid's place.
+class PicturePrompts final : public ui::Prompts {
+public:
+    explicit PicturePrompts(QWidget *window, ui::FakeKeyboardState &keys) : m_window(window), m_keys(keys) {}
+    ui::VbMsgBoxResult msgBox(const QString &, int32_t, const QString &) override
+    {
+        // Halfway through the rows, once the window has painted them.
+        if (++m_asked == 30) {
+            QCoreApplication::processEvents();
+            picture = ui::testing::saveWindowArtifact(m_window, QStringLiteral("ctlVyDataGrid-extended-loading.png"));
+            m_keys.release(ui::vbKeyEscape);
+        }
+        return ui::vbNo;
+    }
+    QString inputBox(const QString &, const QString &, const QString &, double, double) override { return {}; }
+    ui::FileDialogResult fileDialog(const ui::FileDialogRequest &) override { return {}; }
+    QString picture;
+
+private:
+    QWidget *m_window;
+    ui::FakeKeyboardState &m_keys;
+    int m_asked = 0;
+};
+
+class GridPicture : public vytest::DataGridFixture {
+protected:
+    ui::MSFlexGrid *ex() const { return grid->ExtendedGrid(); }
+};
+
+TEST_P(GridPicture, TheExtendedGridWhileLoadingAndLoadedAndTheGridMenuAreKeptAsPictures)
+{
+    fillArticles(60);
+    form.resize(900, 420);
+    grid->setGeometry(10, 10, 880, 400);
+    showBound(openArticles());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto pictures = std::make_shared<PicturePrompts>(&form, *keyboard);
+    ui::setPrompts(pictures);
+    keyboard->press(ui::vbKeyEscape);
+
+    grid->setShowExtendedGrid(true);
+    ui::testing::settle();
+    const QString loaded = ui::testing::saveWindowArtifact(&form, u"ctlVyDataGrid-extended.png"_s);
+    auto *menu = grid->findChild<QMenu *>(u"mnuGridSetting"_s);
+    menu->popup(form.mapToGlobal(QPoint(20, 30)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QString menuPicture = ui::testing::saveWindowArtifact(menu, u"ctlVyDataGrid-menu.png"_s);
+    menu->hide();
+    ui::setPrompts(prompts);
+
+    EXPECT_FALSE(pictures->picture.isEmpty()) << "the question came while loading";
+    EXPECT_TRUE(QFileInfo::exists(loaded));
+    EXPECT_TRUE(QFileInfo::exists(menuPicture));
+    EXPECT_EQ(ex()->Rows(), 61) << "No goes on to the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, GridPicture, ::testing::Values(kftest::kEngines[0]), kftest::engineName);
 
 } // namespace

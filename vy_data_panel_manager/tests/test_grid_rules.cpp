@@ -1,9 +1,12 @@
 // The data grid control's rules without widgets: the inner layout with and
 // without totals, the border lines, the totals headings and widths, the
-// sort order of a heading click; and the library's typing aids.
+// sort order of a heading click; and the library's typing aids and screen
+// points.
 
 #include "vy_data_panel_manager/data_grid/gridLayout.h"
 #include "vy_data_panel_manager/support/controlSupport.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,33 @@ TEST(ControlSupport, DateAndTimeBoxesGetTheirSeparatorsWhileTyping)
     vy::modForm::AutoFormatDateTimeInput(text, caret, false);
     EXPECT_EQ(text, u"12"_s);
     EXPECT_EQ(caret, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ControlSupport, APointOfAChildWindowGoesToTheScreen)
+{
+    QWidget top;
+    top.setGeometry(200, 100, 300, 200);
+    auto *frame = new QWidget(&top);
+    frame->setGeometry(10, 10, 200, 100);
+    auto *child = new QWidget(frame);
+    child->setGeometry(5, 5, 50, 20);
+    top.show();
+    const QPoint client = top.geometry().topLeft();
+
+    int32_t x = 150, y = 300;   // 10 and 20 pixels inside the child's parent
+    vy::modOSWinUtil::ClientToScreenPoint(child, x, y);
+
+    EXPECT_EQ(x, (client.x() + 10 + 10) * 15);
+    EXPECT_EQ(y, (client.y() + 10 + 20) * 15);
+
+    int32_t ox = 150, oy = 300;
+    vy::modOSWinUtil::ClientToScreenPoint(&top, ox, oy);
+    EXPECT_EQ(ox, 150) << "a window without a parent keeps its point";
+    EXPECT_EQ(oy, 300);
 }
 
 } // namespace

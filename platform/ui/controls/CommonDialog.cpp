@@ -30,6 +30,31 @@ void CommonDialog::ShowPrinter()
     }
 }
 
+void CommonDialog::ShowFont()
+{
+    const FontDialogResult r = prompts().fontDialog(
+        FontDialogRequest{m_fontName, m_fontSize, m_fontBold, m_fontItalic, m_fontUnderline});
+    if (!r.accepted) {
+        if (m_cancelError) throw uiError(uiErrCancel, QStringLiteral("CommonDialog"));
+        return;
+    }
+    m_fontName = r.name;
+    m_fontSize = r.size;
+    m_fontBold = r.bold;
+    m_fontItalic = r.italic;
+    m_fontUnderline = r.underline;
+}
+
+void CommonDialog::ShowColor()
+{
+    const ColorDialogResult r = prompts().colorDialog(uint32_t(m_color));
+    if (!r.accepted) {
+        if (m_cancelError) throw uiError(uiErrCancel, QStringLiteral("CommonDialog"));
+        return;
+    }
+    m_color = int32_t(r.color);
+}
+
 void CommonDialog::show(bool save)
 {
     FileDialogRequest request;

@@ -71,6 +71,23 @@ public:
     /// choice becomes the current printer, and with PrinterDefault the
     /// program's default printer too; Copies takes the copies chosen.
     void ShowPrinter();
+    /// The font dialog on FontName, FontSize, FontBold, FontItalic and
+    /// FontUnderline, which take the choice; the colour dialog on Color.
+    void ShowFont();
+    void ShowColor();
+    QString FontName() const { return m_fontName; }
+    void setFontName(const QString &name) { m_fontName = name; }
+    double FontSize() const { return m_fontSize; }
+    void setFontSize(double points) { m_fontSize = points; }
+    bool FontBold() const { return m_fontBold; }
+    void setFontBold(bool on) { m_fontBold = on; }
+    bool FontItalic() const { return m_fontItalic; }
+    void setFontItalic(bool on) { m_fontItalic = on; }
+    bool FontUnderline() const { return m_fontUnderline; }
+    void setFontUnderline(bool on) { m_fontUnderline = on; }
+    /// 0x00BBGGRR.
+    int32_t Color() const { return m_color; }
+    void setColor(int32_t color) { m_color = color; }
     int16_t Copies() const { return m_copies; }
     void setCopies(int16_t copies) { m_copies = copies; }
     bool PrinterDefault() const { return m_printerDefault; }
@@ -88,6 +105,10 @@ private:
     QString m_title;
     QString m_defaultExt;
     int16_t m_copies = 1;
+    QString m_fontName;
+    double m_fontSize = 0;
+    bool m_fontBold = false, m_fontItalic = false, m_fontUnderline = false;
+    int32_t m_color = 0;
     bool m_printerDefault = true;
     bool m_cancelError = false;
 };

@@ -25,6 +25,7 @@ struct Form::State {
     bool loaded = false;
     bool inLoad = false;
     bool inUnload = false;
+    bool activeWhenUnloaded = false; // the active form when its unload took it out of the registry
     int16_t unloadAfterLoad = -1;
     bool keyPreview = false;
     bool enterAsTab = false;
@@ -104,8 +105,10 @@ bool Form::Unload(int16_t unloadMode)
     Form_Unload(cancel);
     if (cancel) return false;
     d->loaded = false;
+    d->activeWhenUnloaded = detail::formRegistry().active == this;
     detail::removeLoadedForm(this);
     hide();
+    d->activeWhenUnloaded = false;
     if (d->modalLoop) d->modalLoop->quit();
     emit unloaded();
     return true;
@@ -150,6 +153,14 @@ void Form::Show(int16_t modal, QWidget *owner)
     if (modal != vbModal) {
         show();
         raise();
+        if (testAttribute(Qt::WA_ShowWithoutActivating)) {
+            // A notice: the active form for the program, while the keyboard
+            // stays with the window behind it. Asking the platform for the
+            // activation would let it come only once a short notice is gone
+            // again, leaving the keys to a window nobody sees.
+            detail::formActivated(this);
+            return;
+        }
         activateWindow();
         activateIfActiveAlready();
         return;
@@ -372,7 +383,8 @@ void Form::setVisible(bool visible)
     // Unloading has already taken the form out of the registry, but the
     // platform still has it as the active window until it is hidden.
     const bool wasActive = !visible && isVisible() &&
-                           (detail::formRegistry().active == this || QApplication::activeWindow() == this);
+                           (detail::formRegistry().active == this || d->activeWhenUnloaded ||
+                            QApplication::activeWindow() == this);
     QWidget::setVisible(visible);
     if (!wasActive) return;
     // The window that owns this one, or else the last visible form, becomes
@@ -385,7 +397,11 @@ void Form::setVisible(bool visible)
     for (auto it = loaded.crbegin(); !next && it != loaded.crend(); ++it) {
         if (*it && *it != this && (*it)->isVisible() && !(*it)->d->inUnload) next = *it;
     }
-    if (next) next->activateWindow();
+    if (!next) return;
+    // The platform's keyboard may never have left it (a notice that did not
+    // take it): then only the program learns it is active again.
+    if (QApplication::activeWindow() == next) detail::formActivated(next);
+    else next->activateWindow();
 }
 
 } // namespace ui

@@ -4,6 +4,8 @@
 #include "ui/runtime/Twips.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QFileDialog>
@@ -22,6 +24,10 @@ PrinterDialogResult Prompts::printerDialog(const PrinterDialogRequest &request)
 {
     return PrinterDialogResult{false, request.printer, request.copies};
 }
+
+FontDialogResult Prompts::fontDialog(const FontDialogRequest &) { return {}; }
+
+ColorDialogResult Prompts::colorDialog(uint32_t proposed) { return ColorDialogResult{false, proposed}; }
 
 MsgBoxStyle splitMsgBoxStyle(int32_t style)
 {
@@ -193,6 +199,27 @@ PrinterDialogResult WidgetPrompts::printerDialog(const PrinterDialogRequest &req
     return PrinterDialogResult{true, printer.printerName(), int16_t(printer.copyCount())};
 }
 
+FontDialogResult WidgetPrompts::fontDialog(const FontDialogRequest &request)
+{
+    QFont proposed(request.name);
+    if (request.size > 0) proposed.setPointSizeF(request.size);
+    proposed.setBold(request.bold);
+    proposed.setItalic(request.italic);
+    proposed.setUnderline(request.underline);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, proposed, dialogParent());
+    if (!ok) return {};
+    return FontDialogResult{true, chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic(), chosen.underline()};
+}
+
+ColorDialogResult WidgetPrompts::colorDialog(uint32_t proposed)
+{
+    const QColor start(int(proposed & 0xFF), int((proposed >> 8) & 0xFF), int((proposed >> 16) & 0xFF));
+    const QColor chosen = QColorDialog::getColor(start, dialogParent());
+    if (!chosen.isValid()) return ColorDialogResult{false, proposed};
+    return ColorDialogResult{true, uint32_t(chosen.red()) | uint32_t(chosen.green()) << 8 | uint32_t(chosen.blue()) << 16};
+}
+
 FileDialogResult WidgetPrompts::fileDialog(const FileDialogRequest &request)
 {
     QFileDialog dlg(dialogParent(), request.title, request.initialDir);
@@ -272,8 +299,26 @@ PrinterDialogResult RecordingPrompts::printerDialog(const PrinterDialogRequest &
     return answer;
 }
 
+FontDialogResult RecordingPrompts::fontDialog(const FontDialogRequest &)
+{
+    if (m_fontAnswers.empty()) return {};
+    FontDialogResult answer = m_fontAnswers.front();
+    m_fontAnswers.pop_front();
+    return answer;
+}
+
+ColorDialogResult RecordingPrompts::colorDialog(uint32_t proposed)
+{
+    if (m_colorAnswers.empty()) return ColorDialogResult{false, proposed};
+    ColorDialogResult answer = m_colorAnswers.front();
+    m_colorAnswers.pop_front();
+    return answer;
+}
+
 void RecordingPrompts::clear()
 {
+    m_fontAnswers.clear();
+    m_colorAnswers.clear();
     m_printerAnswers.clear();
     m_printerDialogs.clear();
     m_msgAnswers.clear();

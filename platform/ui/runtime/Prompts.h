@@ -104,6 +104,24 @@ struct PrinterDialogResult {
     int16_t copies = 1;
 };
 
+/// The font dialog's question and answer.
+struct FontDialogRequest {
+    QString name;
+    double size = 0;
+    bool bold = false, italic = false, underline = false;
+};
+struct FontDialogResult {
+    bool accepted = false;
+    QString name;
+    double size = 0;
+    bool bold = false, italic = false, underline = false;
+};
+/// The colour dialog's: a colour 0x00BBGGRR.
+struct ColorDialogResult {
+    bool accepted = false;
+    uint32_t color = 0;
+};
+
 /// The dialogs through which the program asks the user. The program shows
 /// them through `prompts()`; tests put a recording double in its place so
 /// that nothing ever waits for a person.
@@ -121,6 +139,9 @@ public:
     virtual FileDialogResult fileDialog(const FileDialogRequest &request) = 0;
     /// The print dialog; cancelled unless a subclass shows one.
     virtual PrinterDialogResult printerDialog(const PrinterDialogRequest &request);
+    /// The font and colour dialogs; cancelled unless a subclass shows them.
+    virtual FontDialogResult fontDialog(const FontDialogRequest &request);
+    virtual ColorDialogResult colorDialog(uint32_t proposed);
     /// The old Beep: the desktop's warning sound, where a command cannot act.
     virtual void beep();
 };
@@ -147,6 +168,8 @@ public:
                      double y) override;
     FileDialogResult fileDialog(const FileDialogRequest &request) override;
     PrinterDialogResult printerDialog(const PrinterDialogRequest &request) override;
+    FontDialogResult fontDialog(const FontDialogRequest &request) override;
+    ColorDialogResult colorDialog(uint32_t proposed) override;
 };
 
 /// A test double: records every request and answers from queues that the
@@ -172,12 +195,16 @@ public:
     void answerInputBox(const QString &text) { m_inputAnswers.push_back(text); }
     void answerFileDialog(const FileDialogResult &result) { m_fileAnswers.push_back(result); }
     void answerPrinterDialog(const PrinterDialogResult &result) { m_printerAnswers.push_back(result); }
+    void answerFontDialog(const FontDialogResult &result) { m_fontAnswers.push_back(result); }
+    void answerColorDialog(const ColorDialogResult &result) { m_colorAnswers.push_back(result); }
 
     VbMsgBoxResult msgBox(const QString &prompt, int32_t style, const QString &title) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
                      double y) override;
     FileDialogResult fileDialog(const FileDialogRequest &request) override;
     PrinterDialogResult printerDialog(const PrinterDialogRequest &request) override;
+    FontDialogResult fontDialog(const FontDialogRequest &request) override;
+    ColorDialogResult colorDialog(uint32_t proposed) override;
     void beep() override { ++m_beeps; }
 
     const std::vector<MsgBoxCall> &msgBoxes() const { return m_msgBoxes; }
@@ -194,6 +221,8 @@ private:
     std::deque<QString> m_inputAnswers;
     std::deque<FileDialogResult> m_fileAnswers;
     std::deque<PrinterDialogResult> m_printerAnswers;
+    std::deque<FontDialogResult> m_fontAnswers;
+    std::deque<ColorDialogResult> m_colorAnswers;
     std::vector<PrinterDialogRequest> m_printerDialogs;
     std::vector<MsgBoxCall> m_msgBoxes;
     std::vector<InputBoxCall> m_inputBoxes;

@@ -7,6 +7,7 @@
 #include "com/ComError.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -217,6 +218,41 @@ TEST_F(Forms_, FormsCollectionKeepsLoadOrderAndTheScreenKnowsTheActiveForm)
     EXPECT_EQ(Screen::ActiveForm(), &b);
     EXPECT_EQ(Screen::ActiveControl(), edit);
     EXPECT_EQ(b.ActiveControl(), edit);
+}
+
+// A notice over a short load ("please wait") is shown and unloaded again
+// before a window manager would grant it the activation; asked for, that
+// activation comes late and leaves the keyboard to a window nobody sees. A
+// form shown without activating is the program's active form while it is
+// up, and the window behind it is active again, keys included, once it goes.
+TEST_F(Forms_, ANoticeShownWithoutActivatingLeavesTheKeysToTheWindowBehindIt)
+{
+    RecordingForm main(QStringLiteral("frmMain"), &log);
+    auto *search = new QLineEdit(&main);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.windowHandle()));
+    search->setFocus();
+    RecordingForm notice(QStringLiteral("frmNotice"), &log);
+    notice.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    notice.setAttribute(Qt::WA_ShowWithoutActivating);
+
+    notice.Show(vbModeless, &main);
+    Form *activeWhileShown = Screen::ActiveForm();
+    notice.Unload();
+    // A window manager's late answer to an activation asked for comes now.
+    if (QGuiApplication::platformName() != u"offscreen") QTest::qWait(300);
+    ui::testing::settle();
+    // The platform delivers the keys to its focus window.
+    for (const char key : {'a', 'b', 'c'}) {
+        QWindow *focused = QGuiApplication::focusWindow();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key);
+    }
+
+    EXPECT_EQ(activeWhileShown, &notice);
+    EXPECT_EQ(QApplication::activeWindow(), &main);
+    EXPECT_EQ(Screen::ActiveForm(), &main);
+    EXPECT_EQ(search->text(), QStringLiteral("abc"));
 }
 
 TEST_F(Forms_, OuterSizeIncludesTheFrameAndInnerSizeIsTheClientArea)

@@ -14,6 +14,7 @@
 #include "kestrel_forms/dataform/frmDataForm.h"
 
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
+#include "vy_short_search/VyShortSearch.h"
 
 #include "datasource/clsDataSource.h"
 
@@ -21,7 +22,10 @@
 #include "ui/data/DataGrid.h"
 #include "ui/runtime/SendKeys.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QWindow>
 #include <QTest>
 
 namespace {
@@ -145,6 +149,86 @@ TEST_F(MainRows, ANewDocumentItemShowsItsSectionOnTheNextTickAndAsksForItsForm)
     ASSERT_EQ(prompts->msgBoxes().size(), startBoxes + 1);
     EXPECT_EQ(prompts->msgBoxes().back().prompt, u"La scheda delle vendite non è ancora disponibile."_s);
     EXPECT_TRUE(main->isLoaded());
+}
+
+// Opening a section shows a notice over the short load; where a window
+// manager hands out the keyboard, a person who then clicks the search box
+// and types finds every letter in it, in each section opened.
+TEST_F(MainRows, WhatIsTypedInTheSearchBoxAfterASectionOpensReachesIt)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_NE(main, nullptr);
+    ui::TreeView &tree = *main->frame().tvTreeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    // Under a window manager the window is active, and the session open,
+    // once the person has clicked into it.
+    ui::testing::personClicks(tree.viewport(), QPoint(5, tree.viewport()->height() - 5));
+    ASSERT_TRUE(QTest::qWaitFor([] { return bool(program().connection); }, 3000));
+    const struct {
+        const char *section;
+        const char *typed;
+    } cases[] = {{"Clienti", "ros"}, {"Articoli", "22a"}, {"Clienti", "bia"}};
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.section);
+        const ui::NodePtr node = tree.Nodes().Item(QString::fromUtf8(c.section));
+        if (node->Parent()) node->Parent()->setExpanded(true);
+        ui::testing::settle();
+        ui::testing::personClicks(tree.viewport(), tree.nodeRect(node).center());
+        ASSERT_EQ(main->frame().selectedKey(), QString::fromUtf8(c.section));
+        // A window manager's late answer to a window's activation comes now.
+        if (ui::testing::personIsOnX()) QTest::qWait(300);
+        QLineEdit *search = main->dataView().ShortSearch->searchEditor();
+        ASSERT_TRUE(search->isVisible());
+        ui::testing::personClicks(search, search->rect().center());
+        ui::testing::personTypes(QString::fromUtf8(c.typed));
+
+        EXPECT_EQ(QApplication::activeWindow(), main);
+        EXPECT_EQ(search->text(), QString::fromUtf8(c.typed));
+    }
+}
+
+// A column widened with the mouse in one section's grid comes back so wide
+// after a restart; the same column of another table keeps its own width.
+TEST_F(MainRows, AColumnWidenedWithTheMouseComesBackAfterARestartForItsTableOnly)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().connection);
+    const auto header = [this](quorvik::frmMain &m) { return grid(m).findChild<QHeaderView *>(); };
+    const auto widthOf = [&](quorvik::frmMain &m, const QString &field) {
+        return header(m)->sectionSize(grid(m).columns().Item(field).ColIndex());
+    };
+    showSection(*main, u"Clienti"_s);
+    const int customersWidth = widthOf(*main, u"Note"_s);
+    showSection(*main, u"Articoli"_s);
+    QHeaderView *h = header(*main);
+    ASSERT_NE(h, nullptr);
+    const int column = grid(*main).columns().Item(u"Descrizione"_s).ColIndex();
+    const int before = h->sectionSize(column);
+    // The divider at the column's right edge, dragged 80 pixels to the right.
+    const QPoint edge(h->sectionViewportPosition(column) + before - 1, h->height() / 2);
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(h->viewport(), edge + QPoint(40, 0));
+    QTest::mouseMove(h->viewport(), edge + QPoint(80, 0));
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, edge + QPoint(80, 0));
+    ui::testing::settle();
+    const int widened = h->sectionSize(column);
+    ASSERT_GT(widened, before + 60);
+
+    main->mnuClose_Click();
+    // The program ends with the unload: its windows are never destroyed.
+    const std::unique_ptr<quorvik::frmMain> ended(main);
+    quorvik::ReleaseInstanceLock();
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbNo);
+    answerLogin(u"Amministratore"_s);
+    main = quorvik::Main();
+    ASSERT_NE(main, nullptr);
+    showSection(*main, u"Articoli"_s);
+
+    EXPECT_EQ(widthOf(*main, u"Descrizione"_s), widened);
+    showSection(*main, u"Clienti"_s);
+    EXPECT_EQ(widthOf(*main, u"Note"_s), customersWidth);
 }
 
 } // namespace

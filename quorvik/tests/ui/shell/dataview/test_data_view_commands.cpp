@@ -221,7 +221,7 @@ TEST_P(DataViewCommands, ADayChosenInTheCalendarShowsThatDayAndACancelledCalenda
         preset = dialog.calendar()->Value();
         dialog.calendar()->setValue(QDate(2026, 3, 15));
         ui::testing::saveWindowArtifact(&dialog, QStringLiteral("frmDateSetting.png"));
-        ui::control<QPushButton>(&dialog, "cmdOK")->click();
+        QTest::mouseClick(dialog.settingButton(), Qt::LeftButton);
     });
     click("mnuSelDate");
 
@@ -241,7 +241,7 @@ TEST_P(DataViewCommands, ADayChosenInTheCalendarShowsThatDayAndACancelledCalenda
     kftest::whenShown<vy::frmDateSetting>([&](vy::frmDateSetting &dialog) {
         preset = dialog.calendar()->Value();
         dialog.calendar()->setValue(QDate(2026, 3, 14));
-        ui::control<QPushButton>(&dialog, "cmdCancel")->click();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     click("mnuSelDate");
 

@@ -1,4 +1,4 @@
-#include "kestrel_forms/common/modForm_fields.h"
+#include "forms_common/modForm_fields.h"
 
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
@@ -9,7 +9,6 @@
 #include "ui/data/DataBinding.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/runtime/Controls.h"
-#include "ui/runtime/Form.h"
 #include "ui/runtime/Twips.h"
 
 #include "os/modOSWinUtil.h"
@@ -78,16 +77,9 @@ QString shown(const clsDataSource &ds, const QString &column)
     return ds.FormattedColValue(com::Variant(column), false, false, com::Variant::missing(), false, false);
 }
 
-bool isBlank(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) --end;
-    return end == 0;
-}
-
 } // namespace
 
-void SetupFieldControl(QWidget *editor, clsDataSource &ds, const clsDefColumn &column, ui::Form *measuringForm,
+void SetupFieldControl(QWidget *editor, clsDataSource &ds, const clsDefColumn &column, const QWidget *measuringForm,
                        const QString &mask, int32_t extraCharacters, bool formatAware)
 {
     bool multiLine = false;
@@ -182,39 +174,6 @@ double EvalPercFormula(const QString &formula) { return ::modOSWinUtil::EvalPerc
 
 // ---- references and selections --------------------------------------------------
 
-QString GetReferenceText(const clsDataSource &referenced, const clsDefReference &reference,
-                         bool singleDescriptionOnly, bool omitCode)
-{
-    const QString code = reference.CodeColumnName();
-    const QString description = reference.DescriptionColumnName();
-    const QString multiple = reference.DescriptionMultipleColumnNames();
-    QString text;
-    if (!code.isEmpty() && !(!description.isEmpty() && omitCode)) text = shown(referenced, code);
-    if (!description.isEmpty() || (!multiple.isEmpty() && !singleDescriptionOnly)) {
-        if (!isBlank(text) && !description.isEmpty()) text += QStringLiteral(" | ");
-        if (multiple.isEmpty() || singleDescriptionOnly) {
-            text += shown(referenced, description);
-        } else {
-            const QStringList names = multiple.split(QLatin1Char(','));
-            for (int i = 0; i < names.size(); ++i) {
-                const QString name = names.at(i).trimmed();
-                const auto column = referenced.ColField(com::Variant(name));
-                if (!column->CanUserView()) continue;
-                if (isBlank(referenced.ColValueStr(com::Variant(name)))) continue;
-                QString value = shown(referenced, name);
-                if (::modOSWinUtil::IsNumericValue(com::Variant(value)) && com::Variant(value).toDouble() == 0)
-                    value.clear();
-                if (value.isEmpty()) continue;
-                if (description.isEmpty() || i > 0)
-                    text += QStringLiteral(" | ") + column->PresentationName(true) + QLatin1Char('=');
-                text += value;
-            }
-        }
-    }
-    if (text.isEmpty()) return text;
-    return QLatin1Char(' ') + text + QStringLiteral("      ");
-}
-
 int32_t GetReferenceTextLength(const clsDefReference &reference)
 {
     bool multiLine = false;
@@ -235,7 +194,7 @@ int32_t GetReferenceTextLength(const clsDefReference &reference)
 }
 
 void FillSelectionCombo(QComboBox *combo, const QStringList &codes, const QStringList &descriptions,
-                        ui::Form *measuringForm, bool withItemData)
+                        const QWidget *measuringForm, bool withItemData)
 {
     double widest = 350;
     double hash = 0;

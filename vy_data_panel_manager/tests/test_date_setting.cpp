@@ -1,0 +1,106 @@
+// The calendar date dialog: the preset day (today for Null and Empty), the
+// place (-1 centres it, halves to the even twip), the two ways to confirm
+// (the button, a double click on a day) and the ways that answer no date
+// (Esc, closing the window, also after a single click on a day).
+
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
+#include "vy_data_panel_manager/frmDateSetting.h"
+
+#include "vy_command/ctlVyCommand.h"
+
+#include "ui/controls/MonthView.h"
+#include "ui/runtime/Screen.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include "com/TextValues.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using vy::frmDateSetting;
+
+QDate dayOf(const com::Variant &v) { return com::toQDateTime(v.toDate()).date(); }
+
+TEST(DateSetting, ThePresetDayIsTheGivenOneOrTodayAndTheButtonConfirmsTheDayShown)
+{
+    struct Case {
+        com::Variant preset;
+        QDate shown;
+    } const cases[] = {{com::Variant::null(), QDate::currentDate()},
+                       {com::Variant(), QDate::currentDate()},
+                       {com::Variant(com::fromQDateTime(QDateTime(QDate(2026, 3, 14), QTime(18, 30)))), QDate(2026, 3, 14)}};
+    for (const auto &c : cases) {
+        QDate seen;
+        kftest::whenShown<frmDateSetting>([&](frmDateSetting &dialog) {
+            seen = dialog.calendar()->Value();
+            EXPECT_EQ(dialog.Caption(), QStringLiteral("Impostazione della data"));
+            EXPECT_EQ(dialog.settingButton()->Caption(), QStringLiteral("&Imposta"));
+            QTest::mouseClick(dialog.settingButton(), Qt::LeftButton);
+        });
+
+        const com::Variant answer = frmDateSetting::SetDate(c.preset);
+
+        EXPECT_EQ(seen, c.shown);
+        EXPECT_EQ(dayOf(answer), c.shown);
+        EXPECT_EQ(com::toQDateTime(answer.toDate()).time(), QTime(0, 0)) << "the day, at its midnight";
+    }
+}
+
+TEST(DateSetting, ADoubleClickOnADayConfirmsItAtOnce)
+{
+    kftest::whenShown<frmDateSetting>([](frmDateSetting &dialog) {
+        dialog.calendar()->setValue(QDate(2026, 2, 27));
+        emit dialog.calendar()->DblClick();
+    });
+
+    EXPECT_EQ(dayOf(frmDateSetting::SetDate(com::Variant::null())), QDate(2026, 2, 27));
+}
+
+TEST(DateSetting, EscOrClosingAnswersNoDateEvenAfterADayWasPicked)
+{
+    const std::function<void(frmDateSetting &)> endings[] = {
+        [](frmDateSetting &dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+        [](frmDateSetting &dialog) { dialog.close(); },
+    };
+    for (const auto &end : endings) {
+        kftest::whenShown<frmDateSetting>([&](frmDateSetting &dialog) {
+            dialog.calendar()->setValue(QDate(2026, 5, 2));   // a single click's choice
+            end(dialog);
+        });
+
+        EXPECT_TRUE(frmDateSetting::SetDate(com::Variant::null()).isEmpty());
+    }
+}
+
+TEST(DateSetting, MinusOneCentresTheWindowAndOtherPlacesAreTakenAsTheyCome)
+{
+    double left = 0, top = 0, width = 0, height = 0;
+    kftest::whenShown<frmDateSetting>([&](frmDateSetting &dialog) {
+        left = dialog.Left();
+        top = dialog.Top();
+        width = dialog.Width();
+        height = dialog.Height();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    frmDateSetting::SetDate(com::Variant::null(), -1, -1);
+    EXPECT_EQ(left, std::nearbyint((ui::Screen::Width() - width) / 2));
+    EXPECT_EQ(top, std::nearbyint((ui::Screen::Height() - height) / 2));
+
+    kftest::whenShown<frmDateSetting>([&](frmDateSetting &dialog) {
+        left = dialog.Left();
+        top = dialog.Top();
+        ui::testing::saveWindowArtifact(&dialog, QStringLiteral("frmDateSetting.png"));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    frmDateSetting::SetDate(com::Variant::null(), 1500, 3000);
+    EXPECT_EQ(left, 3000);
+    EXPECT_EQ(top, 1500);
+}
+
+} // namespace
