@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -73,21 +74,35 @@ TEST_F(ReportTargets, PreviewPagesAreKeptByThePreviewWindow)
     EXPECT_TRUE(prn->Preview());
 
     // The preview page holds one module row (its height is the module's
-    // and the top margin): each module commits a page.
-    for (int i = 0; i < 3; ++i) {
-        prn->BoxOut(0, 0, 20, 30, true, false);
+    // and the top margin): each module commits a page; from the 17th the
+    // pages wait in files of the temporary folder.
+    const auto pageFiles = [] {
+        return QDir::temp().entryList({QStringLiteral("TmpPreview_*")}, QDir::Files).size();
+    };
+    const qsizetype filesBefore = pageFiles();
+    for (int i = 0; i < 18; ++i) {
+        prn->BoxOut(0, 5 * i, 20, 4, true, false);
         prn->NextReportModule();
     }
+    preview->CancelAddingPage();
     prn->EndReports();
 
-    EXPECT_EQ(preview->PageCount(), 3);
-    const QImage page = preview->page(1);
-    // 195 x 110 mm at 96 dpi.
-    EXPECT_EQ(page.width(), int(std::lround(195 / 25.4 * 96)));
-    EXPECT_EQ(page.height(), int(std::lround(110 / 25.4 * 96)));
+    EXPECT_EQ(preview->PageCount(), 18);
+    EXPECT_EQ(pageFiles() - filesBefore, 2);
     const auto px = [](double mm) { return int(mm / 25.4 * 96); };
-    EXPECT_EQ(page.pixelColor(px(5 + 15), px(10 + 10)), QColor(Qt::black));   // inside the filled box
-    EXPECT_EQ(page.pixelColor(px(5 + 40), px(10 + 10)), QColor(Qt::white));
+    const QImage first = preview->page(1), last = preview->page(18);
+    // 195 x 110 mm at 96 dpi.
+    EXPECT_EQ(first.width(), int(std::lround(195 / 25.4 * 96)));
+    EXPECT_EQ(first.height(), int(std::lround(110 / 25.4 * 96)));
+    EXPECT_EQ(first.pixelColor(px(5 + 2), px(10 + 10)), QColor(Qt::black));   // inside the first box
+    EXPECT_EQ(first.pixelColor(px(5 + 40), px(10 + 10)), QColor(Qt::white));
+    ASSERT_FALSE(last.isNull());
+    EXPECT_EQ(last.pixelColor(px(5 + 85 + 2), px(10 + 10)), QColor(Qt::black)) << "the 18th box, read back from its file";
+    EXPECT_EQ(last.pixelColor(px(5 + 2), px(10 + 10)), QColor(Qt::white));
+
+    preview->PageClear();
+    EXPECT_EQ(preview->PageCount(), 0);
+    EXPECT_EQ(pageFiles(), filesBefore) << "the files go with the pages";
 }
 
 TEST_F(ReportTargets, ThePreviewWindowPagesThroughItsPagesAndIsKeptAsAPicture)
