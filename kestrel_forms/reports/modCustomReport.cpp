@@ -660,7 +660,14 @@ bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> 
                 id = parts.value(0);
                 caption = parts.value(1);
             }
-            const QString chosen = window->ShowPreview(p_objParentForm, p_blnForceFullScreen, id, caption);
+            // The pages are looked at with the program's usual pointer.
+            QString chosen;
+            {
+                const int16_t pointer = ui::Screen::MousePointer();
+                auto restore = qScopeGuard([pointer] { ui::Screen::setMousePointer(pointer); });
+                ui::Screen::setMousePointer(ui::vbDefault);
+                chosen = window->ShowPreview(p_objParentForm, p_blnForceFullScreen, id, caption);
+            }
             if (chosen.isEmpty()) break;
             preview = false;
             prn->ChangePrinter(chosen);

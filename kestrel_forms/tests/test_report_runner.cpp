@@ -13,6 +13,7 @@
 #include "printing/frmCustomReportPreview.h"
 
 #include "ui/controls/Printing.h"
+#include "ui/runtime/Screen.h"
 #include "ui/runtime/SendKeys.h"
 #include "ui/testing/UiTestSupport.h"
 
@@ -572,18 +573,25 @@ TEST_P(ReportRunner, APrinterChosenInThePreviewPrintsTheRunOnceMore)
     fillArticles(12);
     addProfile(QStringLiteral("Listino"), kListScript, 2);
     int pages = 0;
+    int16_t pointer = -1;
     printing::frmCustomReportPreview::setShowHandler([&](printing::frmCustomReportPreview &w) {
         pages = w.PageCount();
+        pointer = ui::Screen::MousePointer();
         return QStringLiteral("Ufficio");
     });
+    ui::Screen::setMousePointer(ui::vbHourglass);
 
     QString name, printer;
     auto rows = openArticles();
     const bool result = modCustomReport::PrintCustomReport(nullptr, rows, nullptr, {}, name, 0, true, 0, {},
                                                            nullptr, {}, {}, nullptr, false, printer, false);
     printing::frmCustomReportPreview::setShowHandler(nullptr);
+    const int16_t after = ui::Screen::MousePointer();
+    ui::Screen::setMousePointer(ui::vbDefault);
 
     EXPECT_TRUE(result);
+    EXPECT_EQ(pointer, ui::vbDefault) << "the pages are looked at with the usual pointer";
+    EXPECT_EQ(after, ui::vbHourglass);
     EXPECT_EQ(pages, 2) << "one module a preview page, one copy";
     ASSERT_EQ(printers->jobs().size(), 1);
     const QStringList lines = printedLines(printers->jobs().front());
