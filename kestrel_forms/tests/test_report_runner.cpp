@@ -8,6 +8,7 @@
 #include "ReportArchive.h"
 
 #include "kestrel_forms/entry/frmDataGrid.h"
+#include "database/itfProgress.h"
 #include "kestrel_forms/reports/modCustomReport.h"
 
 #include "printing/frmCustomReportPreview.h"
@@ -636,6 +637,64 @@ TEST_P(ReportRunner, SeveralProfilesAreChosenFromTheirListAndAParentTablesServeI
     choose(QStringLiteral("{ESC}"));
     EXPECT_FALSE(printParts(none));
     EXPECT_EQ(printers->jobs().size(), 1);
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+// A progress receiver that counts, stops at a row or fails at every call.
+class Progress final : public itfProgress {
+public:
+    bool OnProgress(Kestrel_ActionEvents action, int32_t, int32_t, const std::shared_ptr<clsDataSource> &,
+                    const std::shared_ptr<clsDataSource> &) override
+    {
+        EXPECT_EQ(int(action), 1018);
+        if (failing) com::raiseError(5);
+        return ++steps != stopAt;
+    }
+    void OnStart(Kestrel_ActionEvents, int32_t total) override
+    {
+        if (failing) com::raiseError(5);
+        totals.push_back(total);
+    }
+    void OnEnd(Kestrel_ActionEvents, int32_t) override
+    {
+        if (failing) com::raiseError(5);
+        ++ends;
+    }
+    bool failing = false;
+    int stopAt = -1, steps = 0, ends = 0;
+    std::vector<int32_t> totals;
+};
+
+TEST_P(ReportRunner, AProgressReceiverFollowsTheRowsAndMayStopThem)
+{
+    fillArticles(6);
+    addProfile(QStringLiteral("Listino"), kListScript);
+    auto run = [&](const std::shared_ptr<Progress> &progress) {
+        QString name, printer;
+        auto rows = openArticles();
+        return modCustomReport::PrintCustomReport(nullptr, rows, nullptr, {}, name, 0, false, 0, {}, nullptr, {}, {},
+                                                  progress, false, printer, false);
+    };
+
+    auto counting = std::make_shared<Progress>();
+    EXPECT_TRUE(run(counting));
+    EXPECT_EQ(counting->steps, 6);
+    EXPECT_EQ(counting->totals, (std::vector<int32_t>{6, 6})) << "the element's total, then the source's rows";
+    EXPECT_EQ(counting->ends, 1);
+
+    // Stop pressed at the fourth row: three rows printed, no closing mask.
+    auto stopping = std::make_shared<Progress>();
+    stopping->stopAt = 4;
+    EXPECT_FALSE(run(stopping));
+    const QStringList stopped = printedLines(printers->jobs().back());
+    EXPECT_EQ(stopped.filter(QStringLiteral("ART")).size(), 3);
+    EXPECT_TRUE(stopped.filter(QStringLiteral("Totale")).isEmpty());
+
+    // A receiver that fails is not heard: the report goes on.
+    auto failing = std::make_shared<Progress>();
+    failing->failing = true;
+    EXPECT_TRUE(run(failing));
+    EXPECT_EQ(printedLines(printers->jobs().back()).filter(QStringLiteral("ART")).size(), 6);
     EXPECT_TRUE(prompts->msgBoxes().empty());
 }
 
