@@ -155,26 +155,39 @@ TEST_F(ReportTargets, ThePreviewWindowPagesThroughItsPagesAndIsKeptAsAPicture)
 
 TEST_F(ReportTargets, TheSpreadsheetTypesItsCells)
 {
-    Layout l;
-    l.top = 0;
-    l.left = 0;
-    auto prn = onDevice(QStringLiteral("\\ [ Microsoft Excel ]"), l);
-    EXPECT_EQ(prn->ExternalAppType(), QStringLiteral("[ Microsoft Excel ]"));
+    struct Case {
+        const char *kind;
+        QString date;   // how 31/12/2024 is written
+    };
+    // Calc takes numbers and texts only.
+    const Case cases[] = {{"[ Microsoft Excel ]", QStringLiteral("d:45657")}, {"[ Open Office Calc ]", QStringLiteral("s:31/12/2024")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        Layout l;
+        l.top = 0;
+        l.left = 0;
+        auto prn = onDevice(QStringLiteral("\\ ") + QString::fromLatin1(c.kind), l);
+        EXPECT_EQ(prn->ExternalAppType(), QString::fromLatin1(c.kind));
 
-    prn->TxtOut(1, 1, QStringLiteral("Codice"));
-    prn->TxtOut(1, 2, QStringLiteral("12,5"));
-    prn->TxtOut(1, 3, QStringLiteral("31/12/2024"));
-    prn->TxtOut(1, 4, QStringLiteral("2024-12-31"));
-    EXPECT_THROW(prn->BoxOut(0, 0, 1, 1, false, false), com::ComError);   // a sheet has no drawing
-    prn->EndReports();
+        prn->TxtOut(1, 1, QStringLiteral("Codice"));
+        prn->TxtOut(1, 2, QStringLiteral("12,5"));
+        prn->TxtOut(1, 3, QStringLiteral("31/12/2024"));
+        prn->TxtOut(1, 4, QStringLiteral("2024-12-31"));
+        prn->TxtOut(2, 1, QStringLiteral("uno\r\ndue"));
+        EXPECT_THROW(prn->BoxOut(0, 0, 1, 1, false, false), com::ComError);   // a sheet has no drawing
+        prn->EndReports();
 
-    ASSERT_EQ(desktop->calls().size(), 1u);
-    const auto cells = kftest::xlsxCells(desktop->calls().front().target);
-    EXPECT_EQ(cells.value(QStringLiteral("A1")), QStringLiteral("s:Codice"));
-    EXPECT_EQ(cells.value(QStringLiteral("B1")), QStringLiteral("n:12.5"));
-    EXPECT_EQ(cells.value(QStringLiteral("C1")), QStringLiteral("d:45657"));
-    EXPECT_EQ(cells.value(QStringLiteral("D1")), QStringLiteral("s:2024-12-31"));
-    QFile::remove(desktop->calls().front().target);
+        ASSERT_EQ(desktop->calls().size(), 1u);
+        const auto cells = kftest::xlsxCells(desktop->calls().front().target);
+        EXPECT_EQ(cells.value(QStringLiteral("A1")), QStringLiteral("s:Codice"));
+        EXPECT_EQ(cells.value(QStringLiteral("B1")), QStringLiteral("n:12.5"));
+        EXPECT_EQ(cells.value(QStringLiteral("C1")), c.date);
+        EXPECT_EQ(cells.value(QStringLiteral("D1")), QStringLiteral("s:2024-12-31"));
+        EXPECT_EQ(cells.value(QStringLiteral("A2")), QStringLiteral("s:uno due")) << "line breaks become blanks";
+        QFile::remove(desktop->calls().front().target);
+        desktop = std::make_shared<ui::RecordingDesktop>();
+        ui::setDesktop(desktop);
+    }
 }
 
 } // namespace
