@@ -4,6 +4,7 @@
 #include "quorvik/fiscal/FiscalReceipt.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/tests/support/PrintfPeer.h"
+#include "quorvik/tests/support/RegisterPeers.h"
 
 #include "../tables/sales/SalesFixture.h"
 
@@ -156,6 +157,52 @@ TEST_P(SaleReceipt, ASalePrintsItsLinesByDepartmentAndStampsThePayment)
     EXPECT_EQ(statuses, QStringList{QStringLiteral("Emissione scontrino in RCH Print!f...")});
     EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
     EXPECT_FALSE(ReceiptInProgress());
+}
+
+// Every serial model prints the sale as it prints the sale's four lines
+// sent to it by hand (36.60 as "3x A1", 2 x 12.20, 6.10 and the free row's
+// 6.10 on department 1), each in its own protocol, and the payment is
+// stamped.
+TEST_P(SaleReceipt, EverySerialRegisterPrintsTheSaleAsItsLines)
+{
+    departments(2);
+    auto s = shopping();
+    struct Model {
+        int32_t type;
+        const char *rawEnd;   // the closing of a register that never answers
+    };
+    const Model models[] = {{0, ""}, {3, ""}, {4, ""}, {7, ""}, {8, ""}, {10, "1T"}, {11, ""}, {14, ""}};
+    for (const Model m : models) {
+        SCOPED_TRACE(m.type);
+        qvtest::SerialLink line(2);
+        ASSERT_TRUE(line.ready());
+        qvtest::ModelPeer model(m.type, line);
+        ASSERT_TRUE(model.open());
+        fiscalPrinterParam().Type = m.type;
+        fiscalPrinterParam().COMPortNumber = 2;
+        fiscalPrinterParam().CommandWait = 10;
+        ASSERT_TRUE(CreateFiscalPrinter(false));
+
+        EXPECT_TRUE(send(*s));
+        const QStringList printed = model.accepted(m.rawEnd);
+        model.clear();
+        itfFiscalPrinter &printer = *CurrentFiscalPrinter();
+        int16_t decimals = 2;
+        printer.NewSession(decimals);
+        printer.SendData(36.60, 1, QStringLiteral("3x A1"), 2, 0, 0);
+        printer.SendData(12.20, 2, QStringLiteral("A2"), 2, 0, 0);
+        printer.SendData(6.10, 1, QStringLiteral("A3"), 2, 0, 0);
+        printer.SendData(6.10, 1, QStringLiteral("Servizio"), 1, 0, 0);
+        printer.EndSession(0, {});
+
+        EXPECT_FALSE(printed.isEmpty());
+        EXPECT_EQ(printed, model.accepted(m.rawEnd));
+        CreateFiscalPrinter(true);
+    }
+    const com::Variant oid = s->confirm();
+
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
 }
 
 TEST_P(SaleReceipt, ABadDepartmentCancelsAndARetryAfterTheFixPrints)

@@ -1,4 +1,5 @@
 #include "quorvik/fiscal/FiscalPrinterParam.h"
+#include "quorvik/fiscal/FiscalPrompts.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/vendor/DdeClient.h"
 #include "quorvik/fiscal/vendor/clsOlivettiELA.h"
@@ -182,6 +183,25 @@ TEST_F(RchEcr, FailuresRaiseTheStatusWithItsTextAndLeaveThePortOpen)
     EXPECT_EQ(qvtest::raisedBy([&] { printer.EndSession(0, {}); }).description(),
               QStringLiteral("[1003] Registratore di cassa occupato"));
     EXPECT_FALSE(journal.contains(QStringLiteral("RCHClose()")));
+}
+
+TEST_F(RchEcr, ASpeedTheControlDoesNotTakeIsRefusedAtActivation)
+{
+    QStringList boxes;
+    fiscalPromptsHooks().msgBox = [&](const QString &prompt, int32_t style, const QString &) {
+        boxes << prompt + QStringLiteral(" / ") + QString::number(style);
+        return int32_t(1);
+    };
+    fiscalPrinterParam().Type = 2;
+    fiscalPrinterParam().COMPortParam = QStringLiteral("115200,n,8,1");
+
+    EXPECT_FALSE(CreateFiscalPrinter(false));
+
+    fiscalPromptsHooks() = FiscalPrompts();
+    EXPECT_EQ(boxes, QStringList{"Velocita' imposta non valida (1200,2400,4800,9600 o 19200) / 48"});
+    EXPECT_EQ(CurrentFiscalPrinter(), nullptr);
+    EXPECT_FALSE(journal.contains(QStringLiteral("RCHClose()"))) << "no parameters reach the control";
+    EXPECT_FALSE(ecr->made->hosted()) << "the driver released its control";
 }
 
 TEST_F(VendorDriver, WithoutTheVendorsControlsTheirRegistersCannotBeActivated)
