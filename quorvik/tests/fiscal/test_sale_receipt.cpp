@@ -5,6 +5,8 @@
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/tests/support/PrintfPeer.h"
 #include "quorvik/tests/support/RegisterPeers.h"
+#include "quorvik/tests/support/SaleWorkstation.h"
+#include "quorvik/fiscal/serial/MSComm.h"
 
 #include "../tables/sales/SalesFixture.h"
 
@@ -12,6 +14,7 @@
 #include "testing/ScopedEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -400,4 +403,42 @@ TEST_P(SaleReceipt, ARequestingWorkstationWritesItsRequestAndWaitsOrWithdrawsIt)
     modOSWinUtil::OverrideLocalComputerName(QString());
 }
 
+namespace {
+
+class RequestFromAnotherProcess : public SaleReceipt {};
+
+} // namespace
+
+// A till of its own with a network register (Type 99) asks for the receipt
+// from inside its sale's transaction and waits; this workstation, with the
+// Print!F register, takes the request, prints the sale that is not yet
+// committed, and stamps its payment once the requester has committed.
+TEST_P(RequestFromAnotherProcess, TheServingWorkstationPrintsTheSaleTheRequesterStillHolds)
+{
+    departments(2);
+    QTemporaryDir shared;
+    qvtest::Till till(connectionString, QStringLiteral("CASSA.2"), QStringLiteral("bruno"));
+    ASSERT_EQ(till.answer().toStdString(), "ready");
+    const QString request = QDir(shared.path()).filePath(QStringLiteral("FP_REQUEST_CASSA2.tmp"));
+
+    till.post(QStringLiteral("request A1 3 ") + shared.path());
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(request) && clock.elapsed() < 30000) waitProcessingEvents(20);
+    ASSERT_TRUE(QFile::exists(request));
+    EXPECT_EQ(texts(QStringLiteral("Vendite"), QStringLiteral("Numero"), QStringLiteral("Numero")), QStringList())
+        << "the sale is not committed while its request waits";
+    EXPECT_TRUE(ServeNetworkReceiptRequest(shared.path(), false, window));
+    const QString answer = till.answer();
+
+    EXPECT_FALSE(QFile::exists(request));
+    EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=T1")}));
+    ASSERT_TRUE(answer.startsWith(QStringLiteral("taken "))) << answer.toStdString();
+    const auto sale = table(QStringLiteral("Vendite"))->GetDataSource(cn, QStringLiteral("Numero = ") + answer.mid(6));
+    ASSERT_FALSE(sale->DataEmpty());
+    EXPECT_EQ(printedAt(sale->RowOID()), QStringLiteral("14/03/2026 10:00:00"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SaleReceipt, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+INSTANTIATE_TEST_SUITE_P(Server, RequestFromAnotherProcess, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
