@@ -5,9 +5,7 @@
 // and the insert request, the full row list and the owned reference. The
 // box's pure rules (its layout, grid or list) are tables of cases.
 
-#include "kestrel_forms/tests/BrowserArchive.h"
-#include "FieldHelpDriver.h"
-#include "RecordingFormsLibrary.h"
+#include "ReferenceArchive.h"
 
 #include "vy_data_panel_manager/KestrelForms.h"
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
@@ -37,163 +35,7 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-
-constexpr auto kLevel = krulUserMissingParam;
-
-void optional(clsDefColumns &col, const char *name, Kestrel_DataType type, int16_t size = 0)
-{
-    kftest::tblCategorie::optional(col, name, type, size);
-}
-
-class tblCodiciIva final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"CodiciIva"_s); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
-    {
-        optional(col, "Codice", krxdText, 10);
-        optional(col, "Descrizione", krxdText, 40);
-        inx.Add(u"Codice"_s, true);
-    }
-};
-
-class tblClienti final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"Clienti"_s); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
-    {
-        optional(col, "Codice", krxdText, 10);
-        optional(col, "RagioneSociale", krxdText, 60);
-        inx.Add(u"Codice"_s, true);
-    }
-};
-
-class tblNote final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"NoteArticolo"_s); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
-    {
-        optional(col, "Testo", krxdText, 60);
-    }
-};
-
-class tblArticoli final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"Articoli"_s); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
-    {
-        optional(col, "Codice", krxdText, 20);
-        optional(col, "Descrizione", krxdText, 60);
-        inx.Add(u"Codice"_s, true);
-        ref.Add(u"IVA"_s, u"CodiciIva"_s, false, false, u"Codice"_s, u"Descrizione"_s, kLevel, kLevel, kLevel, {},
-                vybDefault, 0);
-        ref.Add(u"Nota"_s, u"NoteArticolo"_s, false, true, {}, u"Testo"_s, kLevel, kLevel, kLevel, {}, vybDefault, 0);
-    }
-};
-
-class tblVendite final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"Vendite"_s); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
-    {
-        optional(col, "Numero", krxdInteger);
-        ref.Add(u"Cliente"_s, u"Clienti"_s, false, false, u"Codice"_s, u"RagioneSociale"_s, kLevel, kLevel, kLevel, {},
-                vybDefault, 0);
-    }
-};
-
-class ShopDefinition final : public itfDefDatabase {
-public:
-    void Define(clsDefTables &tables) override
-    {
-        tables.Add(std::make_shared<tblCodiciIva>());
-        tables.Add(std::make_shared<tblClienti>());
-        tables.Add(std::make_shared<tblNote>());
-        tables.Add(std::make_shared<tblArticoli>());
-        tables.Add(std::make_shared<tblVendite>());
-    }
-};
-
-struct VatCode {
-    const char *code, *description;
-};
-constexpr VatCode kVatCodes[] = {{"22", "Aliquota 22%"},           {"10", "Aliquota 10%"},
-                                 {"4", "Aliquota 4%"},             {"N2", "Non imponibile art. 2"},
-                                 {"E15", "Esente art. 15"},        {"25", "Aliquota speciale"},
-                                 {"X%_'", "Codice con segni"}};
-
-class DataReferenceBox : public kftest::FormsArchive {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(openArchive(std::make_shared<ShopDefinition>()));
-        vy::setKestrelForms(forms);
-        auto vat = table("CodiciIva")->GetDataSource(cn, u"1=0"_s);
-        for (const auto &c : kVatCodes)
-            vatOIDs[QString::fromUtf8(c.code)] = vat->AddRow({{u"Codice"_s, com::Variant(QString::fromUtf8(c.code))},
-                                                              {u"Descrizione"_s, com::Variant(QString::fromUtf8(c.description))}});
-        auto articles = table("Articoli")->GetDataSource(cn, u"1=0"_s);
-        articles->AddRow({{u"Codice"_s, com::Variant(u"VITE"_s)}, {u"Descrizione"_s, com::Variant(u"Vite M4"_s)}});
-        cn->ExecuteQueryDirect(u"UPDATE Articoli SET OID_IVA = "_s + vatOIDs[u"22"_s].toString());
-        form.setObjectName(u"frmArticoli"_s);
-        form.resize(500, 200);
-        box = new vy::ctlVyDataReference(&form);
-        box->move(10, 10);
-        next = new QLineEdit(&form);
-        next->setObjectName(u"txtNext"_s);
-        next->setGeometry(10, 80, 200, 24);
-    }
-    void TearDown() override
-    {
-        if (auto help = vytest::fieldHelp(); help && help->isVisible()) help->form->Hide();
-        delete box;
-        vy::setKestrelForms(nullptr);
-        FormsArchive::TearDown();
-    }
-    std::shared_ptr<clsDataSource> article() const
-    {
-        return table("Articoli")->GetDataSource(cn, u"Codice = 'VITE'"_s);
-    }
-    /// The form shown, the box bound to the article's VAT code and focused.
-    void showBound(const std::shared_ptr<clsDataSource> &container, const char *reference = "IVA")
-    {
-        ds = container;
-        box->ManageReference(ds, com::Variant(QString::fromLatin1(reference)));
-        form.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        next->setFocus();
-        ui::testing::settle();
-    }
-    /// The messages shown, one a line.
-    std::string messages() const
-    {
-        QStringList out;
-        for (const auto &m : prompts->msgBoxes()) out << m.prompt;
-        return out.join(QLatin1Char('\n')).toStdString();
-    }
-    void focusBox()
-    {
-        box->SetFocusReference();
-        ui::testing::settle();
-        ASSERT_EQ(QApplication::focusWidget(), box->txtRefContent());
-    }
-    /// The lookup timer's tick, as 150 ms after the last keystroke.
-    void tick() const
-    {
-        ASSERT_TRUE(box->tmFieldHelp()->Enabled());
-        emit box->tmFieldHelp()->Timer();
-    }
-    com::Variant storedVat() const
-    {
-        return table("Articoli")->GetDataSource(cn, u"Codice = 'VITE'"_s)->ColReferenceOID(com::Variant(u"IVA"_s));
-    }
-
-    std::shared_ptr<vytest::RecordingFormsLibrary> forms = std::make_shared<vytest::RecordingFormsLibrary>();
-    std::map<QString, com::Variant> vatOIDs;
-    ui::Form form;
-    vy::ctlVyDataReference *box = nullptr;
-    QLineEdit *next = nullptr;
-    std::shared_ptr<clsDataSource> ds;
-};
+using vytest::DataReferenceBox;
 
 TEST_P(DataReferenceBox, ShowsTheReferencedRowAndItsSelectedValues)
 {
@@ -419,7 +261,9 @@ TEST(ReferenceBoxLayout, TheTextBoxLeavesRoomForTheButtonUnlessTooNarrow)
     for (const auto &c : cases) {
         const auto out = vy::inputlayout::ArrangeControls({c.width, 255, c.button});
         EXPECT_EQ(out.placed, c.placed) << c.width;
-        if (c.placed) EXPECT_EQ(out.textWidth, c.textWidth) << c.width;
+        if (c.placed) {
+            EXPECT_EQ(out.textWidth, c.textWidth) << c.width;
+        }
     }
     // The height of the text box and two pixels; at least four buttons and two pixels wide.
     EXPECT_EQ(vy::inputlayout::CorrectedSize({4035, 405, 4035, 405, 330, 255, 15, 15}),

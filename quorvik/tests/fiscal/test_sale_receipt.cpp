@@ -5,7 +5,7 @@
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/tests/support/PrintfPeer.h"
 #include "quorvik/tests/support/RegisterPeers.h"
-#include "quorvik/tests/support/SaleWorkstation.h"
+#include "quorvik/tests/support/Till.h"
 #include "quorvik/fiscal/serial/MSComm.h"
 
 #include "../tables/sales/SalesFixture.h"

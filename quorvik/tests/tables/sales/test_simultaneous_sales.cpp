@@ -6,7 +6,7 @@
 
 #include "SalesFixture.h"
 
-#include "quorvik/tests/support/SaleWorkstation.h"
+#include "../../support/Till.h"
 
 #include "connection/clsConnection.h"
 #include "util/modOSWinUtil.h"

@@ -1,14 +1,14 @@
 #pragma once
 
-// A till in a process of its own (support/sale_workstation.cpp): started
-// on the archive as the computer and user named, it takes one command per
-// line and answers one line.
+// A till of the shop in a process of its own (support/sale_workstation.cpp),
+// driven one command line at a time; each answer is one line.
 
 #include <QProcess>
 #include <QString>
 
 namespace qvtest {
 
+/// A till in a process of its own (support/sale_workstation.cpp).
 class Till {
 public:
     Till(const QString &connectionString, const QString &computer, const QString &user)
