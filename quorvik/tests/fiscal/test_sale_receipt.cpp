@@ -3,7 +3,9 @@
 #include "quorvik/fiscal/FiscalNetwork.h"
 #include "quorvik/fiscal/FiscalReceipt.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
+#include "quorvik/fiscal/vendor/DdeClient.h"
 #include "quorvik/tests/support/PrintfPeer.h"
+#include "quorvik/tests/support/RecordingControl.h"
 #include "quorvik/tests/support/RegisterPeers.h"
 #include "quorvik/tests/support/Till.h"
 #include "quorvik/fiscal/serial/MSComm.h"
@@ -58,6 +60,17 @@ protected:
     std::unique_ptr<qvtest::SaleSequence> shopping();
     bool send(qvtest::SaleSequence &s, bool show = false);
     QString printedAt(const com::Variant &sale);
+    /// The lines of shopping() as the receipt should give them, sent straight to the driver.
+    static void sendTheLinesByHand(itfFiscalPrinter &printer)
+    {
+        int16_t decimals = 2;
+        printer.NewSession(decimals);
+        printer.SendData(36.60, 1, QStringLiteral("3x A1"), 2, 0, 0);
+        printer.SendData(12.20, 2, QStringLiteral("A2"), 2, 0, 0);
+        printer.SendData(6.10, 1, QStringLiteral("A3"), 2, 0, 0);
+        printer.SendData(6.10, 1, QStringLiteral("Servizio"), 1, 0, 0);
+        printer.EndSession(0, {});
+    }
 
     ReceiptWindow window;
     QStringList statuses;
@@ -189,19 +202,69 @@ TEST_P(SaleReceipt, EverySerialRegisterPrintsTheSaleAsItsLines)
         EXPECT_TRUE(send(*s));
         const QStringList printed = model.accepted(m.rawEnd);
         model.clear();
-        itfFiscalPrinter &printer = *CurrentFiscalPrinter();
-        int16_t decimals = 2;
-        printer.NewSession(decimals);
-        printer.SendData(36.60, 1, QStringLiteral("3x A1"), 2, 0, 0);
-        printer.SendData(12.20, 2, QStringLiteral("A2"), 2, 0, 0);
-        printer.SendData(6.10, 1, QStringLiteral("A3"), 2, 0, 0);
-        printer.SendData(6.10, 1, QStringLiteral("Servizio"), 1, 0, 0);
-        printer.EndSession(0, {});
+        sendTheLinesByHand(*CurrentFiscalPrinter());
 
         EXPECT_FALSE(printed.isEmpty());
         EXPECT_EQ(printed, model.accepted(m.rawEnd));
         CreateFiscalPrinter(true);
     }
+    const com::Variant oid = s->confirm();
+
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
+}
+
+namespace {
+
+// SID's communication program, taking every execute string.
+class SidProgram final : public quorvik::itfDdeConversation {
+public:
+    explicit SidProgram(QStringList &journal) : m_journal(journal) {}
+    bool execute(const QString &command) override
+    {
+        m_journal << command;
+        return true;
+    }
+
+private:
+    QStringList &m_journal;
+};
+
+} // namespace
+
+// The registers behind vendors' controls (doubles registered under their
+// identifiers) and SID's over DDE print the sale as they print its four
+// lines sent by hand.
+TEST_P(SaleReceipt, EveryVendorsRegisterPrintsTheSaleAsItsLines)
+{
+    departments(2);
+    auto s = shopping();
+    QStringList journal;
+    const int32_t completion = 1010;
+    qvtest::ScopedControl rch(QStringLiteral("RCHCom.RCHEcr"), QString(), journal,
+                              [&](qvtest::RecordingControl &c) { qvtest::answerAsRchEcr(c, completion); });
+    qvtest::ScopedControl nucleo(QStringLiteral("RCHNucleo.RchEcrNucleo"), QString(), journal);
+    qvtest::ScopedControl box(QStringLiteral("BOXControl.BoxControl"), QStringLiteral("box."), journal);
+    qvtest::ScopedControl fiscal(QStringLiteral("FISCntrl.FISControl"), QStringLiteral("fiscal."), journal);
+    quorvik::registerDdeServer(QStringLiteral("Sidcomm95"), [&](const QString &) {
+        return std::make_shared<SidProgram>(journal);
+    });
+    for (const int32_t type : {1, 2, 5, 6, 12}) {
+        SCOPED_TRACE(type);
+        fiscalPrinterParam().Type = type;
+        ASSERT_TRUE(CreateFiscalPrinter(false));
+        journal.clear();
+
+        EXPECT_TRUE(send(*s));
+        const QStringList printed = journal;
+        journal.clear();
+        sendTheLinesByHand(*CurrentFiscalPrinter());
+
+        EXPECT_GE(printed.size(), 4);
+        EXPECT_EQ(printed, journal);
+        CreateFiscalPrinter(true);
+    }
+    quorvik::registerDdeServer(QStringLiteral("Sidcomm95"), {});
     const com::Variant oid = s->confirm();
 
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();

@@ -58,20 +58,8 @@ protected:
     void SetUp() override
     {
         VendorDriver::SetUp();
-        ecr = std::make_unique<ScopedControl>(QStringLiteral("RCHCom.RCHEcr"), QString(), journal, [this](RecordingControl &c) {
-            c.answer(QStringLiteral("RCHOpen"), com::Variant(int32_t(1001)));
-            c.answer(QStringLiteral("RCHSend"), [this, &c](std::span<com::Variant>) {
-                if (!sendResults.empty()) {
-                    const int32_t r = sendResults.front();
-                    sendResults.pop_front();
-                    if (r != 1001) return com::Variant(r);
-                }
-                if (completion) {
-                    QTimer::singleShot(0, [&c, s = completion] { c.raiseEvent(QStringLiteral("RCHResult"), {{QStringLiteral("mStatus"), com::Variant(s)}}); });
-                }
-                return com::Variant(int32_t(1001));
-            });
-        });
+        ecr = std::make_unique<ScopedControl>(QStringLiteral("RCHCom.RCHEcr"), QString(), journal,
+                                              [this](RecordingControl &c) { qvtest::answerAsRchEcr(c, completion, &sendResults); });
     }
     /// The commands sent, in order (the texts of RCHSend's array).
     QStringList sent() const
