@@ -300,7 +300,16 @@ void frmMain::RefreshPeriodSelection() { m_view->RefreshPeriodSelection(); }
 
 void frmMain::Form_QueryUnload(bool &cancel, int16_t unloadMode)
 {
-    if (unloadMode != ui::vbFormControlMenu) return;
+    if (unloadMode != ui::vbFormControlMenu) {
+        // The program ends with this unload and its windows are never
+        // destroyed: the grid's layout is written now or never.
+        try {
+            m_view->dgView->SaveSettings(false);
+        } catch (const com::ComError &) {
+            // An unwritable file keeps the layout stored before; closing goes on.
+        }
+        return;
+    }
     cancel = true;
     // Without a notification area a hidden window could not be found again.
     if (clsOSTNA::DesktopHasTray() && trayIcon().IconShown()) Hide();
