@@ -1,12 +1,102 @@
+// The data panel's frame: its design (fixed controls and the templates of
+// the editor arrays), the public members that hand over to the roads of
+// panel/, and the members that later work completes.
+
 #include "ctlVyDataPanel.h"
+
+#include "vy_data_panel/panel/panel_p.h"
+
+#include "vy_data_panel_manager/ctlVyBidimData.h"
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
+#include "vy_data_panel_manager/ctlVyDataReference.h"
+
+#include "vy_command/VyCommandDesign.h"
+#include "vy_command/ctlVyCommand.h"
+
+#include "ui/controls/TabStrip.h"
+#include "ui/data/FlexGrid.h"
+#include "ui/data/MaskEdBox.h"
+#include "ui/design/ControlKinds.h"
+#include "ui/plain/Buttons.h"
+#include "ui/plain/Graphics.h"
+#include "ui/plain/ListControls.h"
+#include "ui/plain/PictureBox.h"
+#include "ui/plain/TextBoxes.h"
 
 #include "os/modOSWinUtil.h"
 
+#include "com/ComError.h"
+
+#include "datasource/clsDataSource.h"
+
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace vy {
 
 namespace {
+
+using namespace ui::kind;
+
+const ui::ControlKind DataReferenceKind = ui::kindOf<ctlVyDataReference>("ctlVyDataReference");
+const ui::ControlKind DataGridKind = ui::kindOf<ctlVyDataGrid>("ctlVyDataGrid");
+const ui::ControlKind BidimDataKind = ui::kindOf<ctlVyBidimData>("ctlVyBidimData");
+
+constexpr const char *kTimes = "Times New Roman";
+constexpr const char *kCourier = "Courier New";
+constexpr const char *kSansSerif = "MS Sans Serif";
+constexpr const char *kMultiLineTip = "{Doppio Click} oppure [F2] Funzioni";
+
+// Every array's element 0 is a template that stays hidden; loaded copies
+// take its font, colours, tool tip and size.
+const ui::ControlDesign kControls[] = {
+    {"tsFieldGroups", TabStrip, {0, 0, 6000, 360}, {.Visible = false, .TabStop = false}},
+    {"frmClip", Frame, {0, 0, 6000, 4000}, {.TabStop = false, .BorderStyle = 0}},
+    {"frmScroll", Frame, {0, 0, 6000, 4000}, {.TabStop = false, .Container = "frmClip", .BorderStyle = 0}},
+    {"vsScroll", VScrollBar, {5775, 0, 225, 4000}, {.Visible = false, .TabStop = false}},
+    {"lblFieldSign", Label, {0, 0, 240, 240}, {.Visible = false}},
+    {"cmdFind", vy::kind::ctlVyCommand, {0, 0, 375, 330},
+     {.Caption = "L", .Font = {"Webdings", 9.75}, .ToolTipText = "Ricerca", .Visible = false, .TabStop = false,
+      .Container = "frmScroll"}},
+    {"atxtString", TextBox, {0, 0, 3255, 360},
+     {.Font = {kTimes, 11.25}, .ToolTipText = "[F2] Funzioni", .Visible = false, .Container = "frmScroll",
+      .Index = 0, .ForeColor = 0x00800000}},
+    {"amskCustom", MaskEdBox, {0, 0, 3255, 345}, {.Visible = false, .Container = "frmScroll", .Index = 0}},
+    {"achkBoolean", CheckBox, {0, 0, 195, 315},
+     {.Caption = "", .Font = {kSansSerif, 8.25}, .ToolTipText = "[Spazio] oppure {Click} Selezione",
+      .Visible = false, .Container = "frmScroll", .Index = 0, .BackColor = 0x00CFCFCF}},
+    {"acboSelection", ComboBox, {0, 0, 3285, 375},
+     {.Font = {kTimes, 11.25}, .ToolTipText = "Seleziona", .Visible = false, .Container = "frmScroll", .Index = 0,
+      .Style = 2, .BackColor = 0x00F0F0E0, .ForeColor = 0x00400000}},
+    {"atxtDateTime", TextBox, {0, 0, 3255, 360},
+     {.Font = {kTimes, 11.25}, .ToolTipText = "[+] Modifica", .Visible = false, .Container = "frmScroll",
+      .Index = 0, .ForeColor = 0x00800000}},
+    {"atxtLargeText", MultiLineTextBox, {0, 0, 3255, 1035},
+     {.Font = {kCourier, 11.25}, .ToolTipText = kMultiLineTip, .Visible = false, .Container = "frmScroll",
+      .Index = 0, .ForeColor = 0x00800000}},
+    {"atxtMultiLine", MultiLineTextBox, {0, 0, 3255, 645},
+     {.Font = {kCourier, 11.25}, .ToolTipText = kMultiLineTip, .Visible = false, .Container = "frmScroll",
+      .Index = 0, .ForeColor = 0x00800000}},
+    {"atxtReference", DataReferenceKind, {0, 0, 2205, 360}, {.Visible = false, .Container = "frmScroll", .Index = 0}},
+    {"adgMultiRef", DataGridKind, {0, 0, 3135, 1665}, {.Visible = false, .Container = "frmScroll", .Index = 0}},
+    {"aflxMultiRef", MSFlexGrid, {0, 0, 3255, 1755},
+     {.ToolTipText = "[+] Agg. - [-] Togli - [/] Modifica - [F8] Dettagli - [Click Sin] Ordina - [Click Des] Cerca",
+      .Visible = false, .Container = "frmScroll", .Index = 0}},
+    {"advCustomGrid", BidimDataKind, {0, 0, 2145, 1335}, {.Visible = false, .Container = "frmScroll", .Index = 0}},
+    {"alblCtrl", Label, {0, 0, 1200, 285},
+     {.Font = {kTimes, 11.25, true}, .Visible = false, .Container = "frmScroll", .Index = 0, .ForeColor = 0x00C00000}},
+    {"alblTableDescription", Label, {0, 0, 3000, 375},
+     {.Font = {kTimes, 14.25, true, true}, .Visible = false, .Container = "frmScroll", .Index = 0,
+      .BackColor = 0x00C0C0CF}},
+    {"alblParentHead", Label, {0, 0, 3000, 285},
+     {.Font = {kTimes, 9.75, true, true}, .ToolTipText = "{Click} per Funzioni", .Visible = false,
+      .Container = "frmScroll", .Index = 0, .BackColor = 0x00DFCFCF}},
+    {"lblStatusHead", Label, {0, 0, 1605, 255},
+     {.Font = {kTimes, 9, false, true},
+      .ToolTipText = "Indicatore dello stato di aggiunta/modifica dei dati relativi alla sezione", .Visible = false,
+      .Container = "frmScroll", .Index = 0}},
+};
 
 [[noreturn]] void raiseNotAvailable(const QString &member)
 {
@@ -15,7 +105,54 @@ namespace {
 
 } // namespace
 
-ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : QWidget(parent)
+ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
+{
+    ui::buildControls(q, kControls);
+    for (const auto &row : kControls) {
+        QObject *c = row.Props.Index >= 0 ? ui::controlArrayNamed(q, row.Name).itemObject(0) : ui::controlNamed(q, row.Name);
+        controls.emplace_back(qobject_cast<QWidget *>(c));
+    }
+    tsFieldGroups = ui::control<ui::TabStrip>(q, "tsFieldGroups");
+    frmClip = ui::control<ui::Frame>(q, "frmClip");
+    frmScroll = ui::control<ui::Frame>(q, "frmScroll");
+    vsScroll = ui::control<ui::VScrollBar>(q, "vsScroll");
+    lblFieldSign = ui::control<QLabel>(q, "lblFieldSign");
+    cmdFind = ui::control<ctlVyCommand>(q, "cmdFind");
+    atxtString = &ui::controlArray<QLineEdit>(q, "atxtString");
+    amskCustom = &ui::controlArray<ui::MaskEdBox>(q, "amskCustom");
+    achkBoolean = &ui::controlArray<ui::CheckBox>(q, "achkBoolean");
+    acboSelection = &ui::controlArray<ui::ComboBox>(q, "acboSelection");
+    atxtDateTime = &ui::controlArray<QLineEdit>(q, "atxtDateTime");
+    atxtLargeText = &ui::controlArray<ui::MultiLineTextBox>(q, "atxtLargeText");
+    atxtMultiLine = &ui::controlArray<ui::MultiLineTextBox>(q, "atxtMultiLine");
+    atxtReference = &ui::controlArray<ctlVyDataReference>(q, "atxtReference");
+    adgMultiRef = &ui::controlArray<ctlVyDataGrid>(q, "adgMultiRef");
+    aflxMultiRef = &ui::controlArray<ui::MSFlexGrid>(q, "aflxMultiRef");
+    advCustomGrid = &ui::controlArray<ctlVyBidimData>(q, "advCustomGrid");
+    alblCtrl = &ui::controlArray<QLabel>(q, "alblCtrl");
+    alblTableDescription = &ui::controlArray<QLabel>(q, "alblTableDescription");
+    alblParentHead = &ui::controlArray<QLabel>(q, "alblParentHead");
+    lblStatusHead = &ui::controlArray<QLabel>(q, "lblStatusHead");
+    atxtReference->item(0)->setAutoBoundManger(true);
+    adgMultiRef->item(0)->setBorder(true);
+    adgMultiRef->item(0)->setKeepDataOpen(true);
+    adgMultiRef->item(0)->setAutoBoundManger(true);
+    try {
+        advCustomGrid->item(0)->setForeColorSel(255);
+        advCustomGrid->item(0)->setBackColorSel(12648447);
+    } catch (const com::ComError &) {
+        // The cross-table control takes its selection colours once it is
+        // built; until then its grids keep their own.
+    }
+    // The editors' area is a plain container: no title, no frame.
+    frmClip->setFlat(true);
+    frmScroll->setFlat(true);
+    frmScroll->setProperty("scrolledByDesign", true);
+    QObject::connect(tsFieldGroups, &ui::TabStrip::Click, q, [this] { groupChosen(); });
+    QObject::connect(vsScroll, &QScrollBar::valueChanged, q, [this](int value) { frmScroll->move(0, -value); });
+}
+
+ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std::make_unique<Impl>(this))
 {
     setObjectName(QStringLiteral("ctlVyDataPanel"));
     // As a control of the window: the focus going to another window (a
@@ -23,10 +160,27 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : QWidget(parent)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const auto within = [this](const QWidget *w) { return w && (w == this || isAncestorOf(w)); };
         if (within(old) && now && !within(now) && now->window() == window()) emit LostFocus();
+        if (within(now)) {
+            const QString field = d->GetControlFieldName(now, false);
+            if (!field.isEmpty()) d->lastActiveField = field;
+        }
     });
 }
 
-ctlVyDataPanel::~ctlVyDataPanel() = default;
+ctlVyDataPanel::~ctlVyDataPanel()
+{
+    d->eventLinks.reset();
+    d->dsEvents.reset();
+}
+
+void ctlVyDataPanel::resizeEvent(QResizeEvent *e)
+{
+    ui::UserControl::resizeEvent(e);
+    if (d->layoutRunning || d->composing) return;
+    d->ArrangeControls(false, false);
+}
+
+// ---- built by the later programmatic composition ----------------------------------------
 
 bool ctlVyDataPanel::AddField(const QString &, float, float, bool) { raiseNotAvailable(QStringLiteral("AddField")); }
 
@@ -58,19 +212,90 @@ bool ctlVyDataPanel::AddGridValuesEx1(DataSourcePtr &, const QString &, const QS
     raiseNotAvailable(QStringLiteral("AddGridValuesEx1"));
 }
 
-void ctlVyDataPanel::AddPanelFields(QString &, Kestrel_OptionBoolean &)
+// ---- composition ------------------------------------------------------------------------
+
+void ctlVyDataPanel::AddPanelFields(QString &p_strExcludeFields, Kestrel_OptionBoolean &p_blnInvertParent)
 {
-    raiseNotAvailable(QStringLiteral("AddPanelFields"));
+    bool hide = false;
+    d->ComposePanelFields(p_strExcludeFields, p_blnInvertParent, hide, {});
 }
 
-QString ctlVyDataPanel::AddPanelFieldsEx(QString &, Kestrel_OptionBoolean &, bool &, QString &)
+QString ctlVyDataPanel::AddPanelFieldsEx(QString &p_sCustomExcludeFields, Kestrel_OptionBoolean &p_blnInvertParent,
+                                         bool &p_blnHideHeaders, QString &p_strCustomOnlyFields)
 {
-    raiseNotAvailable(QStringLiteral("AddPanelFieldsEx"));
+    d->ComposePanelFields(p_sCustomExcludeFields, p_blnInvertParent, p_blnHideHeaders, p_strCustomOnlyFields);
+    return d->composedFields;
 }
 
-void ctlVyDataPanel::ReBuildPanel() { raiseNotAvailable(QStringLiteral("ReBuildPanel")); }
+void ctlVyDataPanel::ComposeDataControls(DataSourcePtr &p_objDS, bool p_blnAdd, bool p_blnReadOnly,
+                                         bool p_blnInvertParent, com::Variant &p_vntFields)
+{
+    d->Compose(p_objDS, p_blnAdd, p_blnReadOnly, p_blnInvertParent, p_vntFields);
+}
 
-ctlVyDataPanel::DataSourcePtr ctlVyDataPanel::DataSource() const { return m_dataSource; }
+void ctlVyDataPanel::ReBuildPanel()
+{
+    if (!d->ds) return;
+    if (d->composing) {
+        d->rebuildPending = true;
+        return;
+    }
+    com::Variant none;
+    d->Compose(d->ds, d->ds->RowAdding(), d->composeReadOnly, d->invertParent, none);
+}
+
+com::Variant ctlVyDataPanel::InitialFields() const { return d->initialFields; }
+void ctlVyDataPanel::setInitialFields(const com::Variant &value) { d->initialFields = value; }
+QString ctlVyDataPanel::InitialFocusedFieldName() const { return d->initialFocusedField; }
+void ctlVyDataPanel::setInitialFocusedFieldName(const QString &value) { d->initialFocusedField = value; }
+QString ctlVyDataPanel::ContextName() const { return d->contextName; }
+void ctlVyDataPanel::setContextName(const QString &value) { d->contextName = value; }
+bool ctlVyDataPanel::InvertParent() const { return d->invertParent; }
+void ctlVyDataPanel::setInvertParent(bool value) { d->invertParent = value; }
+bool ctlVyDataPanel::ReadOnly() const { return d->readOnly || d->composeReadOnly; }
+void ctlVyDataPanel::setReadOnly(bool value)
+{
+    d->readOnly = value;
+    if (d->ds) d->RefreshControlsLockState();
+}
+bool ctlVyDataPanel::AggregateFields() const { return d->aggregateFields; }
+void ctlVyDataPanel::setAggregateFields(bool value)
+{
+    d->aggregateFields = value;
+    PropertyChanged(QStringLiteral("Aggregate"));
+    if (d->ds) d->ArrangeControls(true, true);
+}
+bool ctlVyDataPanel::HideDataHeaders() const { return d->hideDataHeaders; }
+void ctlVyDataPanel::setHideDataHeaders(bool value)
+{
+    d->hideDataHeaders = value;
+    PropertyChanged(QStringLiteral("HideDataHeaders"));
+    ReBuildPanel();
+}
+bool ctlVyDataPanel::PanelBorder() const { return d->panelBorder; }
+void ctlVyDataPanel::setPanelBorder(bool value)
+{
+    d->panelBorder = value;
+    PropertyChanged(QStringLiteral("PanelBorder"));
+    ReBuildPanel();
+}
+bool ctlVyDataPanel::EnableFieldGroups() const { return d->enableFieldGroups; }
+void ctlVyDataPanel::setEnableFieldGroups(bool value)
+{
+    d->enableFieldGroups = value;
+    PropertyChanged(QStringLiteral("EnableFieldGroups"));
+    ReBuildPanel();
+}
+bool ctlVyDataPanel::NeedFileBasePath() const { return d->needFileBasePath; }
+
+bool ctlVyDataPanel::IsCustomControlName(const QString &p_strName) const
+{
+    return p_strName.left(7) == QLatin1String("CUSTOM:");
+}
+
+// ---- binding ----------------------------------------------------------------------------
+
+ctlVyDataPanel::DataSourcePtr ctlVyDataPanel::DataSource() const { return d->ds; }
 
 void ctlVyDataPanel::setDataSource(const DataSourcePtr &value)
 {
@@ -78,76 +303,96 @@ void ctlVyDataPanel::setDataSource(const DataSourcePtr &value)
     ManageDataSource(ds, true);
 }
 
-void ctlVyDataPanel::ManageDataSource(DataSourcePtr &p_objDS, bool)
+void ctlVyDataPanel::ManageDataSource(DataSourcePtr &p_objDS, bool p_blnForceOpen)
 {
-    if (!p_objDS) {
-        ReleaseAllData();
-        return;
-    }
-    m_dataSource = p_objDS;
+    d->ManageDataSource(p_objDS, p_blnForceOpen);
 }
 
-void ctlVyDataPanel::ReleaseAllData() { m_dataSource.reset(); }
+void ctlVyDataPanel::ReleaseAllData() { d->ReleaseAllData(); }
 
-bool ctlVyDataPanel::SetFocusControl(const QString &, bool) { return false; }
+bool ctlVyDataPanel::SetFocusControl(const QString &p_strFieldName, bool)
+{
+    if (!ExistFieldControl(p_strFieldName)) return false;
+    QWidget *editor = d->GetFieldEditor(p_strFieldName);
+    if (!editor->isVisibleTo(this) || !editor->isEnabled()) return false;
+    editor->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool ctlVyDataPanel::CommitEditingControl()
+{
+    bool fromGotFocus = false;
+    return CommitEditingControl(fromGotFocus);
+}
+
+bool ctlVyDataPanel::CommitEditingControl(bool &p_blnFromGotFocusEvent)
+{
+    return d->CommitEditingControl(p_blnFromGotFocusEvent);
+}
+
+bool ctlVyDataPanel::ExistFieldControl(const QString &p_strName) const
+{
+    return d->fieldIndex && d->fieldIndex->contains(p_strName.toUpper());
+}
+
+void ctlVyDataPanel::SetBusy(bool p_blnBusy, bool p_blnDisableSetFocus) { d->SetBusy(p_blnBusy, p_blnDisableSetFocus); }
+bool ctlVyDataPanel::BusyState() const { return d->busy; }
+bool ctlVyDataPanel::RaisingEvent() const { return d->raisingEvent; }
+QString ctlVyDataPanel::LastActiveFieldName() const { return d->lastActiveField; }
+
+// ---- the host and the groups ------------------------------------------------------------
 
 QWidget *ctlVyDataPanel::GetParenForm() const { return window(); }
 
 QString ctlVyDataPanel::MainGroupName() const { return QStringLiteral("GENERALE"); }
 
-void ctlVyDataPanel::AddGroupSelection(const QString &, bool)
+void ctlVyDataPanel::AddGroupSelection(const QString &p_strName, bool p_blnForce)
 {
-    raiseNotAvailable(QStringLiteral("AddGroupSelection"));
+    if (d->AddGroupTab(p_strName, p_blnForce)) appendName(d->extraGroups, p_strName);
 }
 
 bool ctlVyDataPanel::DelGroupSelection(const QString &) { raiseNotAvailable(QStringLiteral("DelGroupSelection")); }
 
-QString ctlVyDataPanel::GetGroupName(const com::Variant &) const { raiseNotAvailable(QStringLiteral("GetGroupName")); }
-
-void ctlVyDataPanel::SetActiveGroup(const com::Variant &) { raiseNotAvailable(QStringLiteral("SetActiveGroup")); }
-
-bool ctlVyDataPanel::GroupVisible(const QString &) const { raiseNotAvailable(QStringLiteral("GroupVisible")); }
-
-Kestrel_OptionBoolean ctlVyDataPanel::FieldLocked(const QString &) const
+QString ctlVyDataPanel::GetGroupName(const com::Variant &p_vntIndex) const
 {
-    raiseNotAvailable(QStringLiteral("FieldLocked"));
+    if (!d->enableFieldGroups) return {};
+    const int index = p_vntIndex.isMissing() ? 0 : int(p_vntIndex.toLong());
+    const auto tab = index <= 0 ? d->tsFieldGroups->SelectedItem() : d->tsFieldGroups->Tabs().find(com::Variant(index));
+    return tab ? tab->Key() : QString();
 }
 
-void ctlVyDataPanel::setFieldLocked(const QString &, Kestrel_OptionBoolean)
+void ctlVyDataPanel::SetActiveGroup(const com::Variant &p_vntGroup)
 {
-    raiseNotAvailable(QStringLiteral("FieldLocked"));
+    if (!d->enableFieldGroups) return;
+    auto tab = d->tsFieldGroups->Tabs().find(p_vntGroup);
+    if (!tab && p_vntGroup.toString().isEmpty()) tab = d->tsFieldGroups->Tabs().find(com::Variant(MainGroupName()));
+    if (tab) tab->setSelected(true);
 }
 
-Kestrel_OptionBoolean ctlVyDataPanel::FieldVisible(const QString &) const
+bool ctlVyDataPanel::GroupVisible(const QString &p_strGroupName) const
 {
-    raiseNotAvailable(QStringLiteral("FieldVisible"));
+    return bool(d->tsFieldGroups->Tabs().find(com::Variant(p_strGroupName)));
 }
 
-void ctlVyDataPanel::setFieldVisible(const QString &, Kestrel_OptionBoolean)
+// ---- fields and controls ----------------------------------------------------------------
+
+QWidget *ctlVyDataPanel::GetFieldControl(const QString &p_strCtrlName) const { return d->GetFieldEditor(p_strCtrlName); }
+
+QWidget *ctlVyDataPanel::GetCustomControl(const QString &p_strCtrlName) const
 {
-    raiseNotAvailable(QStringLiteral("FieldVisible"));
+    return d->GetFieldEditor(QStringLiteral("CUSTOM:") + p_strCtrlName);
 }
 
-QWidget *ctlVyDataPanel::GetFieldControl(const QString &) const
-{
-    raiseNotAvailable(QStringLiteral("GetFieldControl"));
-}
-
-QWidget *ctlVyDataPanel::GetCustomControl(const QString &) const
-{
-    raiseNotAvailable(QStringLiteral("GetCustomControl"));
-}
-
-void ctlVyDataPanel::RebindField(const QString &) { raiseNotAvailable(QStringLiteral("RebindField")); }
+void ctlVyDataPanel::RebindField(const QString &p_strFieldName) { d->RebindField(p_strFieldName); }
 
 int32_t ctlVyDataPanel::ForeColorSel() const { raiseNotAvailable(QStringLiteral("ForeColorSel")); }
 void ctlVyDataPanel::setForeColorSel(int32_t) { raiseNotAvailable(QStringLiteral("ForeColorSel")); }
 int32_t ctlVyDataPanel::BackColorSel() const { raiseNotAvailable(QStringLiteral("BackColorSel")); }
 void ctlVyDataPanel::setBackColorSel(int32_t) { raiseNotAvailable(QStringLiteral("BackColorSel")); }
 
-QString ctlVyDataPanel::ExcludeFieldNames() const { raiseNotAvailable(QStringLiteral("ExcludeFieldNames")); }
-QString ctlVyDataPanel::OnlyFieldNames() const { raiseNotAvailable(QStringLiteral("OnlyFieldNames")); }
-QString ctlVyDataPanel::ExcludeGroupNames() const { raiseNotAvailable(QStringLiteral("ExcludeGroupNames")); }
-QString ctlVyDataPanel::OnlyGroupNames() const { raiseNotAvailable(QStringLiteral("OnlyGroupNames")); }
+QString ctlVyDataPanel::ExcludeFieldNames() const { return d->excludeFieldNames; }
+QString ctlVyDataPanel::OnlyFieldNames() const { return d->onlyFieldNames; }
+QString ctlVyDataPanel::ExcludeGroupNames() const { return d->excludeGroupNames; }
+QString ctlVyDataPanel::OnlyGroupNames() const { return d->onlyGroupNames; }
 
 } // namespace vy

@@ -4,23 +4,29 @@
 // composed in groups (tabs) at run time, with the custom controls (such as
 // bidimensional grids) that a host adds to a group.
 //
-// This is the first form of the control: it carries the members and events
-// through which the forms library customises a panel, so that its callers
-// are written once. Binding keeps the data source (a host may bind and
-// release it as it will); composing, laying out and binding the editors come
-// with the data panel itself: until then a bound panel shows no editors and
-// the members that need them raise "not available yet" (error 113 of the
-// data panel library). The members are
-// virtual so that a test can put a panel of its own in the control's place.
+// Binding a data source composes the panel: one editor per column and
+// reference of the row and of its parent levels (the top-most parent first
+// unless InvertParent), each with its caption label, laid out in lines
+// inside a scrolled area, bound to the row and written back into the data
+// source when the user leaves it. The members are virtual so that a test
+// can put a panel of its own in the control's place.
 //
-//     vy::ctlVyDataPanel *panel = ...;
-//     panel->AddGroupSelection(QStringLiteral("PREZZI"), true);
-//     panel->AddField(QStringLiteral("Prezzo"));
+//     vy::ctlVyDataPanel *panel = new vy::ctlVyDataPanel(form);
+//     std::shared_ptr<clsDataSource> articoli = ...;
+//     panel->ManageDataSource(articoli);          // composes and shows the row
+//     panel->GetFieldControl(u"Descrizione"_s);   // its editor
 //
-// Errors: what the members raise reaches the caller; AddField, AddReference
-// and the AddGridValues members show their failure and answer False.
+// The programmatic builders (AddField, AddReference, AddGridValues*) and
+// the group members still raise "not available yet" (error 113 of the
+// data panel library).
+//
+// Errors: ComposeDataControls raises what its builders raise, each with
+// the field's name; GetFieldControl raises 5 for a field without editor;
+// CommitEditingControl shows a refused value and keeps the stored one.
 
 #include "util/KestrelTypes.h"
+
+#include "ui/runtime/UserControl.h"
 
 #include "com/Variant.h"
 
@@ -38,7 +44,7 @@ class clsGridSetting;
 
 namespace vy {
 
-class ctlVyDataPanel : public QWidget {
+class ctlVyDataPanel : public ui::UserControl {
     Q_OBJECT
 public:
     using DataSourcePtr = std::shared_ptr<clsDataSource>;
@@ -142,6 +148,67 @@ public:
     virtual QString ExcludeGroupNames() const;
     virtual QString OnlyGroupNames() const;
 
+    // ---- composition
+    /// Composes the panel for the data source: a new row when asked (and
+    /// not read-only), the pairs of name and value of the fields array set
+    /// on the row, then the editors of the current group and the layout.
+    virtual void ComposeDataControls(DataSourcePtr &p_objDS, bool p_blnAdd, bool p_blnReadOnly,
+                                     bool p_blnInvertParent, com::Variant &p_vntFields);
+    /// The pairs of name and value given to the next composition.
+    com::Variant InitialFields() const;
+    void setInitialFields(const com::Variant &value);
+    QString InitialFocusedFieldName() const;
+    void setInitialFocusedFieldName(const QString &value);
+    QString ContextName() const;
+    void setContextName(const QString &value);
+    bool InvertParent() const;
+    void setInvertParent(bool value);
+    bool ReadOnly() const;
+    void setReadOnly(bool value);
+    bool AggregateFields() const;
+    void setAggregateFields(bool value);
+    bool HideDataHeaders() const;
+    void setHideDataHeaders(bool value);
+    bool PanelBorder() const;
+    void setPanelBorder(bool value);
+    bool EnableFieldGroups() const;
+    void setEnableFieldGroups(bool value);
+    bool NeedFileBasePath() const;
+    /// True when the name begins with "CUSTOM:" (a host's grid).
+    bool IsCustomControlName(const QString &p_strName) const;
+    /// True when the essential format leaves the (parent level's) field out.
+    bool TestHideControl(const QString &sFldName) const;
+
+    // ---- values and state
+    /// Writes what the user typed into the data source; True when an edit
+    /// still needs the user (a reference text just validated).
+    Q_INVOKABLE bool CommitEditingControl();
+    virtual bool CommitEditingControl(bool &p_blnFromGotFocusEvent);
+    virtual bool ExistFieldControl(const QString &p_strName) const;
+    /// The value the field's editor shows (the stored one while unchanged).
+    virtual com::Variant GetFieldValue(const QString &sName) const;
+    virtual void SetBusy(bool p_blnBusy, bool p_blnDisableSetFocus = false);
+    bool BusyState() const;
+    bool RaisingEvent() const;
+    QString LastActiveFieldName() const;
+
+    // ---- row commands
+    /// Writes what is typed, validates and writes the row; its OID comes
+    /// back. False (with the reason shown, the focus on the field) when the
+    /// row cannot be written.
+    virtual bool Update(com::Variant &p_vntUpdatedOID);
+    virtual void Cancel();
+    /// A new row with the pairs of name and value given.
+    virtual DataSourcePtr AddNew(const com::Variant &p_vntFields = com::Variant());
+    virtual void Delete();
+    virtual bool RowNext();
+    virtual bool RowPrevious();
+    /// True when the row may be written: what is typed is written, then
+    /// the row's values are checked (a missing or wrong one is shown).
+    virtual bool ValidateData();
+    /// Missing, Null, Empty, blank text, or a number (or False) equal to 0.
+    bool IsEmptyValue(const com::Variant &vntValue) const;
+
 signals:
     /// The focus went from the panel (or one of its editors) to another
     /// control of the same window.
@@ -160,9 +227,26 @@ signals:
     /// A text typed into a reference editor matched no row; True keeps
     /// the panel's message from showing.
     void OnReferenceSearchNotFound(bool &p_blnManaged);
+    /// The panel became busy (True) or free again (False).
+    void OnBusyNotification(bool p_blnBusy);
+    /// The shown row can be shown no more (deleted, invalid): the panel is empty.
+    void OnDataInvalid(std::shared_ptr<clsDataSource> &p_objDS);
+    /// The data source moved to another row; the host may move it again.
+    void OnMoveRow(std::shared_ptr<clsDataSource> &p_objDS);
+    /// The row's state changed (added, edited, written, cancelled).
+    void OnDataStateChange(std::shared_ptr<clsDataSource> &p_objDS);
+    /// Another group of fields was composed.
+    void OnChangeFieldsGroup(const QString &p_strGroupName);
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+public:
+    /// The panel's inner state, private to its own sources.
+    class Impl;
 
 private:
-    DataSourcePtr m_dataSource;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace vy

@@ -6,7 +6,7 @@
 #include "kestrel_forms/dataform/dataForm_p.h"
 
 #include "kestrel_forms/common/modForm.h"
-#include "kestrel_forms/common/modForm_fields.h"
+#include "forms_common/modForm_fields.h"
 #include "kestrel_forms/dataform/dataForm_support.h"
 
 #include "datasource/clsDataSource.h"

@@ -10,7 +10,7 @@
 #include "kestrel_forms/common/frmTextEdit.h"
 #include "kestrel_forms/common/frmTimeSetting.h"
 #include "kestrel_forms/common/modForm.h"
-#include "kestrel_forms/common/modForm_fields.h"
+#include "forms_common/modForm_fields.h"
 #include "forms_common/modForm_grid.h"
 #include "kestrel_forms/devices/frmImaging.h"
 #include "forms_common/clsGridSetting.h"

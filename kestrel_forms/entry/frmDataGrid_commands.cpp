@@ -3,7 +3,7 @@
 #include "kestrel_forms/entry/frmDataGrid.h"
 
 #include "kestrel_forms/common/modForm.h"
-#include "kestrel_forms/common/modForm_fields.h"
+#include "forms_common/modForm_fields.h"
 #include "forms_common/modForm_grid.h"
 #include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/dataGrid_p.h"

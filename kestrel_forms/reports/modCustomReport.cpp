@@ -523,7 +523,7 @@ bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> 
     QString reference = p_strReferenceName;
     int16_t copies = p_nCopyNum;
     bool result = false;
-    bool simpleInfoSaved = false, simpleInfo = false;
+    bool simpleInfoSaved = false, simpleInfo = false, printedRun = false;
     std::unique_ptr<Run> run;
     try {
         if (!prn) {
@@ -544,7 +544,7 @@ bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> 
                 return false;
             }
             if (profiles->RowCount() > 1) {
-                auto list = kforms::clsKestrelForm::Default()->GetDataForm(profiles, p_objParentForm);
+                auto list = kforms::clsKestrelForm::Implicit()->GetDataForm(profiles, p_objParentForm);
                 const com::Variant chosen = list->ShowRowsEx(true, QStringLiteral("NomeProspetto"), {}, false,
                                                              com::Variant::missing(), true, vybDefault, false, vybTrue);
                 if (chosen.isEmpty() || chosen.isMissing()) return false;
@@ -590,34 +590,40 @@ bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> 
         simpleInfoSaved = true;
         connection->setUseSimpleInfoDataSource(true);
 
-        run = std::make_unique<Run>(p_objParentForm, p_objDS, p_nMaxRow, p_blnPreview, p_strFieldName_Note,
-                                    wholeSource ? nullptr : p_colBookmarks, p_objProgress);
-        run->execute(prn, reference, copies);
-        result = !run->stopped;
-
-        auto preview = printing::frmCustomReportPreview::instance();
-        if (p_blnPreview && !prn->ExternalAppObject()) {
-            if (prn->ReportModuleIsEmpty()) preview->CancelAddingPage();
-            const int16_t modules = prn->ReportCount();
-            if (p_nPageCount) *p_nPageCount = modules;
-            prn->EndReports();
-            if (modules > 0) {
-                QString id, caption;
-                if (p_strPrintedFlagFieldName.startsWith(kCustomCommand)) {
-                    const QStringList parts = p_strPrintedFlagFieldName.mid(kCustomCommand.size()).split(QLatin1Char('|'));
-                    id = parts.value(0);
-                    caption = parts.value(1);
-                }
-                preview->ShowPreview(p_objParentForm, p_blnForceFullScreen, id, caption);
-            }
-        } else {
+        // A printer chosen in the preview makes the run a print: the same
+        // page object, profile and copies once more, on that printer.
+        bool preview = p_blnPreview;
+        for (;;) {
+            run = std::make_unique<Run>(p_objParentForm, p_objDS, p_nMaxRow, preview, p_strFieldName_Note,
+                                        wholeSource ? nullptr : p_colBookmarks, p_objProgress);
+            run->execute(prn, reference, copies);
+            result = !run->stopped;
             if (p_nPageCount) *p_nPageCount = prn->ReportCount();
+            if (!preview || prn->ExternalAppObject()) {
+                prn->EndReports();
+                break;
+            }
+            auto window = printing::frmCustomReportPreview::instance();
+            if (prn->ReportModuleIsEmpty()) window->CancelAddingPage();
+            const int16_t modules = prn->ReportCount();
             prn->EndReports();
+            if (modules == 0) break;
+            QString id, caption;
+            if (p_strPrintedFlagFieldName.startsWith(kCustomCommand)) {
+                const QStringList parts = p_strPrintedFlagFieldName.mid(kCustomCommand.size()).split(QLatin1Char('|'));
+                id = parts.value(0);
+                caption = parts.value(1);
+            }
+            const QString chosen = window->ShowPreview(p_objParentForm, p_blnForceFullScreen, id, caption);
+            if (chosen.isEmpty()) break;
+            preview = false;
+            prn->ChangePrinter(chosen);
         }
+        printedRun = !preview;
         connection->setUseSimpleInfoDataSource(simpleInfo);
         simpleInfoSaved = false;
 
-        if (result && !reference.isEmpty() && printedFlag && !p_blnPreview && p_objDS && !p_objDS->ReadOnly() &&
+        if (result && !reference.isEmpty() && printedFlag && printedRun && p_objDS && !p_objDS->ReadOnly() &&
             p_objDS->Table()->SearchColInTableChain(p_strPrintedFlagFieldName, false) &&
             !p_objDS->ColValueBool(com::Variant(p_strPrintedFlagFieldName))) {
             if (ui::MsgBox(QStringLiteral("STAMPATO CORRETTAMENTE ?\r\r"

@@ -4,7 +4,7 @@
 
 #include "BrowserArchive.h"
 
-#include "kestrel_forms/common/modForm_fields.h"
+#include "forms_common/modForm_fields.h"
 
 #include "database/clsTables.h"
 #include "definitions/clsDefReference.h"

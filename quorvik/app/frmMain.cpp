@@ -7,6 +7,7 @@
 #include "quorvik/services/SettingsValues.h"
 #include "quorvik/ui/common/clsOSTNA.h"
 #include "quorvik/ui/configuration/frmAbout.h"
+#include "quorvik/ui/einvoice/frmDataIdentity.h"
 #include "quorvik/ui/reminders/frmMemo.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/fiscal/MainFiscalPrinter.h"
@@ -130,6 +131,12 @@ void frmMain::connectCommands()
         about.Show(ui::vbModal, this);
     });
     f.setCommand(u"mnuMemo"_s, [this] { memoWindow().Show(ui::vbModeless, this); });
+    // The activity data beside the main window, gone once closed.
+    f.setCommand(u"mnuDataIdentify"_s, [this] {
+        auto *identity = new frmDataIdentity(this);
+        connect(identity, &ui::Form::unloaded, identity, &QObject::deleteLater);
+        identity->Show(ui::vbModeless, this);
+    });
     // "&Sezione" and the hide button: the tree goes while shown, comes back while hidden.
     const auto hideOrShowTree = [this] {
         m_frame->ArrangeMainWindow(m_frame->hideTreeCaption() == u"3"_s ? 0 : -1, m_frame->panelSplitterTop());

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vy {
@@ -151,7 +152,12 @@ void ctlVyDataReference::Impl::ArrangeControls()
     const auto out = inputlayout::ArrangeControls(in);
     if (!out.placed) return;
     txtRefContent->setGeometry(0, 0, int(std::lround(ui::twipsToPixelsX(out.textWidth))), txtRefContent->height());
-    if (showButton) cmdRefSel->move(int(std::lround(ui::twipsToPixelsX(out.buttonLeft))), 0);
+    if (showButton) {
+        // The button is drawn a pixel taller than the text box the box is
+        // sized to: it keeps within the box.
+        cmdRefSel->setGeometry(int(std::lround(ui::twipsToPixelsX(out.buttonLeft))), 0, cmdRefSel->width(),
+                               std::min(ui::twipsToPixelsY(375), q->height()));
+    }
     cmdRefSel->setVisible(showButton);
 }
 

@@ -94,7 +94,9 @@ private:
                               .arg(int(sel))
                               .arg(desc, code)
                               .arg(int(ro))
-                              .arg(propose.isMissing() ? QStringLiteral("missing") : propose.toString()));
+                              .arg(propose.isMissing() ? QStringLiteral("missing")
+                                   : propose.isNull()  ? QStringLiteral("null")
+                                                       : propose.toString()));
         }
         com::Variant ShowFieldImaging(const QString &name, bool ro, const com::Variant &value) override
         {
@@ -111,7 +113,7 @@ private:
             record(QStringLiteral("ShowTimeSet %1 %2 %3 ro=%4").arg(item.toString()).arg(y).arg(x).arg(int(ro)));
             return false;
         }
-        bool ShowFieldsSelection(QString &list, const QString &description) override
+        bool ShowFieldsSelection(QString &list, const QString &description, bool) override
         {
             record(QStringLiteral("ShowFieldsSelection %1 [%2]").arg(description, list));
             if (m_owner->chosenFields.isNull()) return false;

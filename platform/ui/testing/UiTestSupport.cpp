@@ -114,7 +114,8 @@ QStringList layoutFaults(const QWidget *form)
         }
         for (qsizetype i = 0; i < shown.size(); ++i) {
             const QWidget *w = shown[i];
-            if (!container->rect().contains(w->geometry()))
+            // A scrolled area's content is larger than its view on purpose.
+            if (!container->rect().contains(w->geometry()) && !w->property("scrolledByDesign").toBool())
                 faults << QStringLiteral("%1: outside %2").arg(nameOf(w), nameOf(container));
             for (qsizetype j = i + 1; j < shown.size(); ++j) {
                 // A control laid over another on purpose (a button on a

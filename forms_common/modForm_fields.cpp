@@ -1,4 +1,4 @@
-#include "kestrel_forms/common/modForm_fields.h"
+#include "forms_common/modForm_fields.h"
 
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
@@ -9,7 +9,6 @@
 #include "ui/data/DataBinding.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/runtime/Controls.h"
-#include "ui/runtime/Form.h"
 #include "ui/runtime/Twips.h"
 
 #include "os/modOSWinUtil.h"
@@ -80,7 +79,7 @@ QString shown(const clsDataSource &ds, const QString &column)
 
 } // namespace
 
-void SetupFieldControl(QWidget *editor, clsDataSource &ds, const clsDefColumn &column, ui::Form *measuringForm,
+void SetupFieldControl(QWidget *editor, clsDataSource &ds, const clsDefColumn &column, const QWidget *measuringForm,
                        const QString &mask, int32_t extraCharacters, bool formatAware)
 {
     bool multiLine = false;
@@ -195,7 +194,7 @@ int32_t GetReferenceTextLength(const clsDefReference &reference)
 }
 
 void FillSelectionCombo(QComboBox *combo, const QStringList &codes, const QStringList &descriptions,
-                        ui::Form *measuringForm, bool withItemData)
+                        const QWidget *measuringForm, bool withItemData)
 {
     double widest = 350;
     double hash = 0;

@@ -28,16 +28,12 @@ class clsDataSource;
 class clsDefColumn;
 class clsDefReference;
 
-namespace ui {
-class Form;
-}
-
 namespace modForm {
 
 /// Sets the editor's maximum length (mask and format for a masked edit
 /// box), binds it, gives the measuring form its font and sizes it to the
 /// characters it takes (a multi-line text box keeps its width).
-void SetupFieldControl(QWidget *editor, clsDataSource &ds, const clsDefColumn &column, ui::Form *measuringForm,
+void SetupFieldControl(QWidget *editor, clsDataSource &ds, const clsDefColumn &column, const QWidget *measuringForm,
                        const QString &mask, int32_t extraCharacters, bool formatAware);
 /// Binds the editor to the column of the current row; where a binding
 /// cannot serve, writes the column's formatted value (1 or 0 into a check
@@ -53,6 +49,6 @@ int32_t GetReferenceTextLength(const clsDefReference &reference);
 /// Adds "[code]  description" per selection (the code as item data when
 /// asked) and, with a measuring form, widens the box to the longest entry.
 void FillSelectionCombo(QComboBox *combo, const QStringList &codes, const QStringList &descriptions,
-                        ui::Form *measuringForm, bool withItemData);
+                        const QWidget *measuringForm, bool withItemData);
 
 } // namespace modForm

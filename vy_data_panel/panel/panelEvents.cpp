@@ -1,0 +1,220 @@
+// The panel follows its data source: a move or a refresh shows the new row
+// (or composes again), a changed value shows in its editor and joins the
+// changed-field list, a state change relocks the editors and tells the
+// host, a row that cannot be shown empties the panel.
+
+#include "vy_data_panel/panel/panel_p.h"
+
+#include "vy_data_panel_manager/ctlVyDataReference.h"
+
+#include "vy_command/ctlVyCommand.h"
+
+#include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_sql.h"
+
+#include "ui/controls/TabStrip.h"
+
+#include "com/ComError.h"
+
+#include <QRegularExpression>
+
+namespace vy {
+
+void ctlVyDataPanel::Impl::connectEvents()
+{
+    auto token = std::make_shared<int>(0);
+    eventLinks = token;
+    if (!dsEvents) return;
+    dsEvents->OnMove.connect(token, [this](clsDataSource &s) {
+        const HandlerScope inHandler(handlerDepth);
+        onMove(s);
+    });
+    dsEvents->OnExAfterCancelRow.connect(token, [this](clsDataSource &s, bool, bool, bool) {
+        const HandlerScope inHandler(handlerDepth);
+        if (!dataInvalid) onMove(s);
+    });
+    dsEvents->OnStateChange.connect(token, [this](clsDataSource &s, bool &, QString &) {
+        const HandlerScope inHandler(handlerDepth);
+        onStateChange(s);
+    });
+    dsEvents->OnRefreshRecordset.connect(token, [this](clsDataSource &) {
+        const HandlerScope inHandler(handlerDepth);
+        onRefreshRecordset();
+    });
+    dsEvents->OnUpdateField.connect(token, [this](clsDataSource &s, QString &column) {
+        const HandlerScope inHandler(handlerDepth);
+        if (ds && ds->RowCanceling()) return;
+        (void)s;
+        onUpdateField(column);
+    });
+    dsEvents->OnSetParent.connect(token, [this](clsDataSource &s, QString &) {
+        const HandlerScope inHandler(handlerDepth);
+        if (!ds || ds->RowCanceling()) return;
+        RefreshDataBinding(ds);
+        onUpdateField(s.Table()->ParentOIDColumnName({}, false));
+    });
+    dsEvents->OnNewRow.connect(token, [this](clsDataSource &) {
+        const HandlerScope inHandler(handlerDepth);
+        lastActiveField.clear();
+    });
+    dsEvents->OnCancelRow.connect(token, [this](clsDataSource &) {
+        const HandlerScope inHandler(handlerDepth);
+        ResetChangedFieldLists();
+    });
+    dsEvents->OnUpdateRow.connect(token, [this](clsDataSource &) {
+        const HandlerScope inHandler(handlerDepth);
+        CommitEditingControl(false);
+        ResetChangedFieldLists();
+    });
+    dsEvents->OnClose.connect(token, [this](clsDataSource &) {
+        const HandlerScope inHandler(handlerDepth);
+        dataInvalid = true;
+        ClearPanelView();
+    });
+}
+
+void ctlVyDataPanel::Impl::onMove(clsDataSource &source)
+{
+    if (source.RowDeleting() || source.RefreshInProgress() || !q->window()) return;
+    ResetChangedFieldLists();
+    if (source.RowDeleted() || source.DataEmpty()) {
+        RefreshAllStatusHeaders();
+        if (busy) dataInvalid = true;
+        else NotifyDataInvalid();
+        return;
+    }
+    dataInvalid = false;
+    rowLocked = source.RowAdding() ? false : source.LockedRowByOther();
+    const bool rebuild = rebuildOnNextMove;
+    rebuildOnNextMove = false;
+    if (rebuild || tsFieldGroups->Tabs().Count() == 0) q->ReBuildPanel();
+    else RefreshDataBinding(ds);
+    try {
+        const com::Variant before = ds->RowInvalid() ? com::Variant() : ds->RowOID(false);
+        raise([&] { emit q->OnMoveRow(ds); });
+        if (ds && (ds->RowInvalid() || !modGlobal::IsSameOID(before, ds->RowOID(false)))) RefreshDataBinding(ds);
+    } catch (const com::ComError &) {
+        // The host's handler cannot stop the panel following its row.
+    }
+}
+
+void ctlVyDataPanel::Impl::onStateChange(clsDataSource &source)
+{
+    if (!q->window() || !ds) return;
+    if (dataInvalid) dataInvalid = source.RowInvalid();
+    RefreshAllStatusHeaders();
+    if (tsFieldGroups->Tabs().Count() > 0) {
+        RefreshControlsLockState();
+        RefreshAllStatusHeaders();
+    } else {
+        com::Variant none;
+        Compose(ds, ds->RowAdding(), composeReadOnly, invertParent, none);
+    }
+    DataSourcePtr changed = source.shared_from_this();
+    raise([&] { emit q->OnDataStateChange(changed); });
+}
+
+void ctlVyDataPanel::Impl::onRefreshRecordset()
+{
+    if (!ds || ds->RowCanceling()) return;
+    ResetChangedFieldLists();
+    dataInvalid = false;
+    if (tsFieldGroups->Tabs().Count() > 0) {
+        RefreshDataBinding(ds);
+    } else {
+        com::Variant none;
+        Compose(ds, ds->RowAdding(), composeReadOnly, invertParent, none);
+    }
+    RefreshControlsLockState();
+}
+
+void ctlVyDataPanel::Impl::onUpdateField(const QString &column)
+{
+    AddChangedField(column);
+    if (q->ExistFieldControl(column) && ds->IsColTypeField(com::Variant(column))) RebindField(column);
+}
+
+void ctlVyDataPanel::Impl::AddChangedField(const QString &column)
+{
+    if (QString(column).remove(QRegularExpression(QStringLiteral("\\s+$"))).isEmpty() || column == QLatin1String("OID"))
+        return;
+    const QString entry = column + QLatin1Char(',');
+    QString list = QLatin1Char(',') + changedFields;
+    if (list.contains(QLatin1Char(',') + entry)) list.remove(list.indexOf(QLatin1Char(',') + entry) + 1, entry.size());
+    changedFields = list.mid(1) + entry;
+    QString pending = QLatin1Char(',') + pendingUniqueness;
+    if (pending.contains(QLatin1Char(',') + entry)) {
+        pending.remove(pending.indexOf(QLatin1Char(',') + entry) + 1, entry.size());
+        pendingUniqueness = pending.mid(1);
+    }
+    processedFields.clear();
+}
+
+void ctlVyDataPanel::Impl::ResetChangedFieldLists()
+{
+    if (ds && ds->RowChanging(false, false)) return;
+    changedFields.clear();
+    processedFields.clear();
+    pendingUniqueness.clear();
+}
+
+void ctlVyDataPanel::Impl::BindDataControls(const DataSourcePtr &level)
+{
+    for (const auto &c : controls) {
+        QWidget *w = c;
+        if (!w || !IsDataControl(w, false) || IsCustomControl(w)) continue;
+        if (GetControlDataSource(w) != level) continue;
+        const QString field = GetControlFieldName(w, false);
+        if (level->IsColTypeField(com::Variant(field))) {
+            RebindField(field);
+        } else if (auto *reference = qobject_cast<ctlVyDataReference *>(w)) {
+            DataSourcePtr container = level;
+            reference->ManageReference(container, com::Variant(field));
+        }
+    }
+}
+
+void ctlVyDataPanel::Impl::RefreshDataBinding(const DataSourcePtr &source)
+{
+    if (!source) return;
+    const bool wasBusy = busy;
+    if (!wasBusy) SetBusy(true, false);
+    try {
+        BindDataControls(source);
+        DataSourcePtr level = source;
+        while (level->Table()->HaveParent()) {
+            level = level->GetParent(true);
+            if (!level) break;
+            BindDataControls(level);
+        }
+        RefreshAllStatusHeaders();
+        RefreshControlsLockState();
+    } catch (const com::ComError &) {
+        if (!wasBusy) SetBusy(false, false);
+        throw;
+    }
+    if (!wasBusy) SetBusy(false, false);
+}
+
+void ctlVyDataPanel::Impl::ClearPanelView()
+{
+    try {
+        UnloadDataControls(true);
+    } catch (const com::ComError &) {
+    }
+    ClearFieldGroupTabs();
+    cmdFind->hide();
+}
+
+void ctlVyDataPanel::Impl::NotifyDataInvalid()
+{
+    ClearPanelView();
+    try {
+        raise([&] { emit q->OnDataInvalid(ds); });
+    } catch (const com::ComError &) {
+    }
+}
+
+} // namespace vy

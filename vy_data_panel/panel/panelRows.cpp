@@ -1,0 +1,176 @@
+// Row commands for the host: what is typed is written first, the row
+// validated (the missing or wrong value shown, the focus on its field),
+// then the data source writes, cancels, adds, deletes or moves.
+
+#include "vy_data_panel/panel/panel_p.h"
+
+#include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
+#include "table/clsTable.h"
+
+#include "com/ComError.h"
+#include "com/Runtime.h"
+
+#include <QApplication>
+
+namespace vy {
+
+namespace {
+
+// Enters the busy state unless the panel already is, and leaves it on
+// success only in that case, on an error always.
+class BusyScope {
+public:
+    explicit BusyScope(ctlVyDataPanel::Impl &panel) : m_panel(panel), m_entered(!panel.busy)
+    {
+        if (m_entered) m_panel.SetBusy(true, false);
+    }
+    ~BusyScope()
+    {
+        if (m_entered || m_failed) m_panel.SetBusy(false, false);
+    }
+    void failed() { m_failed = true; }
+
+private:
+    ctlVyDataPanel::Impl &m_panel;
+    bool m_entered;
+    bool m_failed = false;
+};
+
+} // namespace
+
+bool ctlVyDataPanel::IsEmptyValue(const com::Variant &vntValue) const
+{
+    if (vntValue.isMissing() || vntValue.isNull() || vntValue.isEmpty()) return true;
+    if (vntValue.isString()) {
+        QString text = vntValue.toString();
+        while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+        return text.isEmpty();
+    }
+    return vb::IsNumeric(vntValue) && vntValue.toDouble() == 0;
+}
+
+bool ctlVyDataPanel::ValidateData()
+{
+    if (!d->ds) return false;
+    if (d->CommitEditingControl(false)) return false;
+    QString column, custom;
+    const Kestrel_ErrorCode code = d->ds->ValidateRowValues(column, &custom, d->ds->Table()->ColPresentationSequence(), true);
+    if (code == krxrNone) return true;
+    const QString last = d->lastActiveField;
+    d->ds->setRemarkableFieldName(column);
+    SetFocusControl(column, true);
+    QCoreApplication::processEvents();
+    const QWidget *focus = QApplication::focusWidget();
+    const bool onLast = !last.isEmpty() && ExistFieldControl(last) && focus == d->GetFieldEditor(last);
+    if (onLast || !custom.isEmpty() || !ExistFieldControl(column)) {
+        QString name = column;
+        try {
+            name = d->ds->IsColTypeReference(com::Variant(column))
+                       ? column
+                       : d->ds->ColField(com::Variant(column))->PresentationName(false);
+        } catch (const com::ComError &) {
+        }
+        const QString text = QStringLiteral("< ") + name + QStringLiteral(" >\r\r- ") + d->ds->GetErrorDescription(code)
+            + QLatin1Char('\r') + custom;
+        d->showMessage(text, d->ds->Table()->Description());
+    }
+    return false;
+}
+
+bool ctlVyDataPanel::Update(com::Variant &p_vntUpdatedOID)
+{
+    d->updating = true;
+    bool answer = false;
+    try {
+        if (ValidateData()) {
+            BusyScope busy(*d);
+            try {
+                p_vntUpdatedOID = d->ds->UpdateRow(false);
+            } catch (const com::ComError &) {
+                busy.failed();
+                throw;
+            }
+            answer = true;
+        }
+        d->updating = false;
+    } catch (const com::ComError &e) {
+        d->showMessage(e.description());
+        d->updating = false;
+        if (d->ds) {
+            const QString field = d->ds->RemarkableFieldName();
+            if (!field.isEmpty() && SetFocusControl(field, false)) d->lastActiveField = field;
+        }
+        return false;
+    }
+    return answer;
+}
+
+void ctlVyDataPanel::Cancel()
+{
+    try {
+        BusyScope busy(*d);
+        try {
+            d->ds->CancelRow();
+        } catch (const com::ComError &) {
+            busy.failed();
+            throw;
+        }
+    } catch (const com::ComError &e) {
+        d->showMessage(e.description(), QStringLiteral("Cancel"));
+    }
+}
+
+ctlVyDataPanel::DataSourcePtr ctlVyDataPanel::AddNew(const com::Variant &p_vntFields)
+{
+    clsDataSource::FieldValues pairs;
+    com::Variant fields = p_vntFields;
+    if (fields.isArray() && fields.array().ubound() >= fields.array().lbound()
+        && fields.array().get(fields.array().lbound()).isArray())
+        fields = fields.array().get(fields.array().lbound());
+    if (fields.isArray()) {
+        const auto &a = fields.array();
+        for (int32_t i = a.lbound(); i + 1 <= a.ubound(); i += 2) pairs.emplace_back(a.get(i).toString(), a.get(i + 1));
+    }
+    try {
+        BusyScope busy(*d);
+        try {
+            return d->ds->NewRow(pairs);
+        } catch (const com::ComError &) {
+            busy.failed();
+            throw;
+        }
+    } catch (const com::ComError &e) {
+        d->showMessage(e.description(), QStringLiteral("AddNew"));
+        return nullptr;
+    }
+}
+
+void ctlVyDataPanel::Delete()
+{
+    try {
+        BusyScope busy(*d);
+        try {
+            d->ds->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
+        } catch (const com::ComError &) {
+            busy.failed();
+            throw;
+        }
+    } catch (const com::ComError &e) {
+        d->showMessage(e.description(), QStringLiteral("Delete"));
+    }
+}
+
+bool ctlVyDataPanel::RowNext()
+{
+    if (d->customComposition) d->rebuildOnNextMove = true;
+    return d->ds->RowNext();
+}
+
+bool ctlVyDataPanel::RowPrevious()
+{
+    if (d->customComposition) d->rebuildOnNextMove = true;
+    return d->ds->RowPrevious();
+}
+
+} // namespace vy

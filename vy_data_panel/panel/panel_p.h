@@ -1,0 +1,256 @@
+#pragma once
+
+// The data panel's inner state, shared by the files of panel/: one file per
+// road (model and field mapping, editor builders, composition, groups,
+// layout, overrides, binding and value commit).
+
+#include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "com/Variant.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class clsDataSourceEvents;
+class clsDefColumn;
+class clsDefReference;
+
+namespace ui {
+class CheckBox;
+class ComboBox;
+class Frame;
+class VScrollBar;
+class MaskEdBox;
+class MSFlexGrid;
+class MultiLineTextBox;
+class TabStrip;
+template <class T>
+class ControlArray;
+} // namespace ui
+
+namespace vy {
+
+class ctlVyBidimData;
+class ctlVyCommand;
+class ctlVyDataGrid;
+class ctlVyDataReference;
+
+/// The runtime's type name of a control, as the panel's rules compare it
+/// ("TextBox", "MaskEdBox", "CheckBox", "ComboBox", "Label", the library
+/// controls by their class name).
+QString panelTypeName(const QObject *control);
+
+/// True when ",name," occurs in ",list," without regard to case.
+bool nameInList(const QString &name, const QString &list);
+/// `list` with `name` appended after a comma (none when the list is empty).
+void appendName(QString &list, const QString &name);
+
+/// Counts the panel's handlers running on the stack.
+class HandlerScope {
+public:
+    explicit HandlerScope(int &depth) : m_depth(depth) { ++m_depth; }
+    ~HandlerScope() { --m_depth; }
+    HandlerScope(const HandlerScope &) = delete;
+    HandlerScope &operator=(const HandlerScope &) = delete;
+
+private:
+    int &m_depth;
+};
+
+class ctlVyDataPanel::Impl {
+public:
+    explicit Impl(ctlVyDataPanel *q);
+
+    ctlVyDataPanel *q;
+
+    // ---- fixed controls and editor arrays
+    ui::Frame *frmClip = nullptr;
+    ui::Frame *frmScroll = nullptr;
+    ui::VScrollBar *vsScroll = nullptr;
+    ui::TabStrip *tsFieldGroups = nullptr;
+    ctlVyCommand *cmdFind = nullptr;
+    QLabel *lblFieldSign = nullptr;
+    ui::ControlArray<QLineEdit> *atxtString = nullptr;
+    ui::ControlArray<ui::MaskEdBox> *amskCustom = nullptr;
+    ui::ControlArray<ui::CheckBox> *achkBoolean = nullptr;
+    ui::ControlArray<ui::ComboBox> *acboSelection = nullptr;
+    ui::ControlArray<QLineEdit> *atxtDateTime = nullptr;
+    ui::ControlArray<ui::MultiLineTextBox> *atxtLargeText = nullptr;
+    ui::ControlArray<ui::MultiLineTextBox> *atxtMultiLine = nullptr;
+    ui::ControlArray<ctlVyDataReference> *atxtReference = nullptr;
+    ui::ControlArray<ctlVyDataGrid> *adgMultiRef = nullptr;
+    ui::ControlArray<ui::MSFlexGrid> *aflxMultiRef = nullptr;
+    ui::ControlArray<ctlVyBidimData> *advCustomGrid = nullptr;
+    ui::ControlArray<QLabel> *alblCtrl = nullptr;
+    ui::ControlArray<QLabel> *alblTableDescription = nullptr;
+    ui::ControlArray<QLabel> *alblParentHead = nullptr;
+    ui::ControlArray<QLabel> *lblStatusHead = nullptr;
+
+    /// The panel's controls in the order they were made: the design's
+    /// first, then every loaded element. Positions in the field index
+    /// point into it.
+    std::vector<QPointer<QWidget>> controls;
+
+    // ---- model (field index, composed list, traces)
+    std::optional<QHash<QString, int>> fieldIndex;   ///< upper-cased key -> position in controls
+    QString composedFields;
+    QString pendingUniqueness;
+    bool needFileBasePath = false;
+    int16_t traceStep = 0;
+    int16_t refTraceStep = 0;
+    QString traceFieldName;
+
+    // ---- state
+    DataSourcePtr ds;
+    std::shared_ptr<clsDataSourceEvents> dsEvents;
+    std::shared_ptr<void> eventLinks;
+    bool composing = false;
+    bool busy = false;
+    bool raisingEvent = false;
+    bool loading = false;
+    bool dataInvalid = false;
+    bool rowLocked = false;
+    bool addOperation = false;
+    bool composeReadOnly = false;
+    bool customComposition = false;
+    bool defaultComposition = false;
+    bool rebuildPending = false;
+    bool recomposeOnMove = false;
+    bool layoutRunning = false;
+    int handlerDepth = 0;   ///< editor and data-source handlers on the stack
+    QString currentGroup;
+    QString extraGroups;
+    QString multiLineList;
+    QString lastActiveField;
+    QString usedAccelerators;
+    QStringList parentIdentifyDisable;
+    struct { double width = -1, right = 0, height = 0; } lastLayout;
+
+    // ---- properties
+    com::Variant initialFields;
+    QString initialFocusedField;
+    QString contextName;
+    bool invertParent = true;
+    bool readOnly = false;
+    bool aggregateFields = true;
+    bool rightLabelAlign = false;
+    bool essentialFormat = false;
+    bool hideDataHeaders = false;
+    bool panelBorder = true;
+    bool enableFieldGroups = true;
+    bool hideMainGroup = false;
+    bool allFieldsInMainGroup = false;
+    bool stayDataOpen = false;
+    bool originalLabels = false;
+    bool autoCompile = false;
+    bool maintenanceData = false;
+    Kestrel_OptionBoolean fullFieldsInMainGroup = vybDefault;
+    Kestrel_OptionBoolean useReferenceHelpGrid = vybDefault;
+    float fontSizeSpin = 0;
+    QString excludeFieldNames, onlyFieldNames, excludeGroupNames, onlyGroupNames;
+    QString layoutFieldNames;
+    QString lockOverrides, viewOverrides;
+
+    // ---- model (panelModel.cpp)
+    QWidget *controlAt(int position) const;
+    QString GetControlFieldName(const QWidget *control, bool strip) const;
+    bool IsCustomControl(const QWidget *control) const;
+    QString GetLabelFieldName(const QLabel *label) const;
+    QString GetControlTableName(const QWidget *control) const;
+    DataSourcePtr GetControlDataSource(const QWidget *control) const;
+    DataSourcePtr GetFieldDataSource(const QString &key) const;
+    int16_t GetParentLevel(const clsDataSource &source) const;
+    bool IsDataControl(const QWidget *control, bool enabledAndVisible) const;
+    QWidget *GetFieldEditor(const QString &key) const;
+    QLabel *labelOf(const QWidget *editor) const;
+    /// Loads a new element of the array at its next index and counts it
+    /// among the panel's controls.
+    template <class T>
+    T *loadElement(ui::ControlArray<T> &array);
+    void registerEditor(QWidget *editor, const QString &key, const clsDataSource &level, bool ownTableInMain);
+
+    // ---- editor builders (panelEditors.cpp)
+    bool AddFieldEditor(const std::shared_ptr<clsDefColumn> &column, DataSourcePtr &level);
+    bool AddReferenceEditor(const std::shared_ptr<clsDefReference> &reference, DataSourcePtr &level, bool boundGrid);
+    bool AddCustomGridEditor(DataSourcePtr &base, const QString &name, float width, float height);
+    bool multiLineSetting(const QString &field, bool &multiLine) const;
+
+    // ---- composition (panelCompose.cpp)
+    void Compose(DataSourcePtr &ds, bool add, bool readOnlyArg, bool invert, com::Variant &fields);
+    void ComposePanelFields(const QString &customExclusions, Kestrel_OptionBoolean parentOrder, bool &hideHeaders,
+                            const QString &customOnly);
+    void addEditorFor(const QString &name);
+    QString AssignCaptionAccelerator(const QString &caption, const QString &previous);
+
+    // ---- groups (panelGroups.cpp)
+    bool AddGroupTab(const QString &name, bool force);
+    QString GetGroupFieldList(const QString &group) const;
+    void ClearFieldGroupTabs();
+    bool GroupTabsShown() const;
+    void groupChosen();
+
+    // ---- layout (panelArrange.cpp)
+    void ArrangeControls(bool restoreFocus, bool force);
+    void finishLayout(double right, double height);
+    double leftMargin() const;
+
+    // ---- overrides (panelOverrides.cpp)
+    int32_t GetFieldLockOverride(const QString &name) const;
+    int32_t GetFieldViewOverride(const QString &name) const;
+    bool IsFieldViewable(const QString &name, bool ignoreOverride, const clsDefColumn *column,
+                         const clsDefReference *reference) const;
+    bool IsFieldLocked(const QString &field, bool ignoreOverride) const;
+
+    // ---- binding and values (panelBinding.cpp)
+    void ManageDataSource(DataSourcePtr &ds, bool forceOpen);
+    void ReleaseAllData();
+    void UnloadDataControls(bool commitLast);
+    bool CommitControlValue(QWidget *editor, bool forceActive);
+    bool CommitEditingControl(bool fromGotFocus);
+    void RebindField(const QString &name);
+    void RefreshControlsLockState();
+    void RefreshControlLockState(QWidget *control);
+    void RefreshAllStatusHeaders();
+    void hookEvents();
+    void showMessage(const QString &text, const QString &title = {}) const;
+    void wireEditor(QWidget *editor);
+    void SetBusy(bool on, bool disableSetFocus);
+
+    // ---- data-source events (panelEvents.cpp)
+    QString changedFields;
+    QString processedFields;
+    bool updating = false;
+    bool rebuildOnNextMove = false;
+    void connectEvents();
+    void onMove(clsDataSource &source);
+    void onStateChange(clsDataSource &source);
+    void onRefreshRecordset();
+    void onUpdateField(const QString &column);
+    void AddChangedField(const QString &column);
+    void ResetChangedFieldLists();
+    void RefreshDataBinding(const DataSourcePtr &source);
+    void BindDataControls(const DataSourcePtr &level);
+    void ClearPanelView();
+    void NotifyDataInvalid();
+    /// Runs a host event with RaisingEvent set around it.
+    template <class F>
+    void raise(F &&emitter)
+    {
+        raisingEvent = true;
+        try {
+            emitter();
+        } catch (...) {
+            raisingEvent = false;
+            throw;
+        }
+        raisingEvent = false;
+    }
+};
+
+} // namespace vy

@@ -1,0 +1,135 @@
+// The data panel on a form over the articles archive of each engine:
+// composition (an editor of the right kind per column and reference, its
+// label and Tags, the header), the layout on screen, a value typed and
+// written back when its editor is left, a refused value, and the host's
+// lock and visibility overrides.
+
+#include "PanelFixture.h"
+
+#include "vy_data_panel_manager/ctlVyDataReference.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+using DataPanel = vytest::PanelFixture;
+
+TEST_P(DataPanel, EachColumnAndReferenceGetsTheEditorOfItsKindWithItsLabel)
+{
+    struct Case {
+        const char *field;
+        const char *array;
+    };
+    constexpr Case cases[] = {
+        {"Codice", "atxtString"},     {"Descrizione", "atxtString"}, {"Quantita", "amskCustom"},
+        {"Prezzo", "amskCustom"},     {"Data", "atxtDateTime"},      {"Attivo", "achkBoolean"},
+        {"Peso", "amskCustom"},       {"Scaffale", "amskCustom"},    {"Note", "atxtMultiLine"},
+        {"Categoria", "atxtReference"},
+    };
+    for (const auto &c : cases) {
+        const QString field = QString::fromLatin1(c.field);
+        ASSERT_TRUE(panel->ExistFieldControl(field)) << c.field;
+        EXPECT_EQ(editor(field)->objectName(), QString::fromLatin1(c.array)) << c.field;
+        ASSERT_NE(labelOf(field), nullptr) << c.field;
+        EXPECT_EQ(ui::Tag(labelOf(field)), field + u"|Articoli"_s) << c.field;
+        EXPECT_TRUE(editor(field)->isVisible()) << c.field;
+    }
+    EXPECT_FALSE(panel->ExistFieldControl(u"OID"_s)) << "system columns get no editor";
+    EXPECT_EQ(editor(u"Note"_s)->property("MaxLength").toInt(), 200);
+    // A short code has room beside it for the find button; a long text not.
+    EXPECT_GT(editor(u"Codice"_s)->width(), editor(u"Descrizione"_s)->width() * 20 / 60);
+    EXPECT_EQ(panel->ContextName(), u"Articoli_"_s) << "the form's name without frm";
+    EXPECT_TRUE(qobject_cast<QLineEdit *>(editor(u"Descrizione"_s))->text() == u"Articolo 1"_s);
+    EXPECT_EQ(static_cast<vy::ctlVyDataReference *>(editor(u"Categoria"_s))->Text().trimmed().left(3), u"GEN"_s);
+    const auto heads = panel->findChildren<QLabel *>(u"alblTableDescription"_s);
+    const auto head = std::find_if(heads.begin(), heads.end(), [](QLabel *l) { return l->isVisible(); });
+    ASSERT_NE(head, heads.end());
+    EXPECT_EQ((*head)->text(), u" Articoli di magazzino"_s);
+    EXPECT_TRUE((*head)->isEnabled()) << "loaded while the panel was busy, it is enabled as its template";
+}
+
+TEST_P(DataPanel, LinesKeepLabelsLeftOfTheirEditorsInsideThePanel)
+{
+    const QStringList fields = {u"Codice"_s, u"Descrizione"_s, u"Quantita"_s, u"Prezzo"_s, u"Data"_s,
+                                u"Attivo"_s, u"Peso"_s,        u"Scaffale"_s, u"Note"_s,   u"Categoria"_s};
+    for (const QString &f : fields) {
+        const QRect e = editor(f)->geometry();
+        const QRect l = labelOf(f)->geometry();
+        EXPECT_LE(l.right(), e.left()) << f.toStdString() << ": the label ends before its editor";
+        EXPECT_GE(l.left(), 0) << f.toStdString();
+    }
+    for (int i = 0; i < fields.size(); ++i)
+        for (int j = i + 1; j < fields.size(); ++j)
+            EXPECT_FALSE(editor(fields[i])->geometry().intersects(editor(fields[j])->geometry()))
+                << fields[i].toStdString() << " and " << fields[j].toStdString() << " overlap";
+    EXPECT_EQ(ui::testing::layoutFaults(&form).join(u'|'), QString());
+    // Captions share one column: every line's first label starts at the margin.
+    EXPECT_EQ(labelOf(u"Codice"_s)->x(), labelOf(u"Note"_s)->x());
+}
+
+TEST_P(DataPanel, AValueTypedIsWrittenWhenItsEditorIsLeftAndARefusedOneShowsTheStoredValue)
+{
+    typeAndLeave(u"Descrizione"_s, u"Vite M6"_s, u"Codice"_s);
+    EXPECT_EQ(ds->ColValue(com::Variant(u"Descrizione"_s)).toString(), u"Vite M6"_s);
+    EXPECT_TRUE(ds->RowChanging(false, false));
+
+    typeAndLeave(u"Quantita"_s, u"12a"_s, u"Codice"_s);
+    EXPECT_EQ(ds->ColValue(com::Variant(u"Quantita"_s)).toLong(), 1) << "the stored quantity stays";
+
+    bool committed = true;
+    QMetaObject::invokeMethod(panel, "CommitEditingControl", Qt::DirectConnection, Q_RETURN_ARG(bool, committed));
+    EXPECT_FALSE(committed);
+}
+
+TEST_P(DataPanel, TheHostsOverridesLockAndHideFields)
+{
+    EXPECT_EQ(panel->FieldLocked(u"Prezzo"_s), vybFalse);
+    panel->setFieldLocked(u"Prezzo,Peso"_s, vybTrue);
+    EXPECT_EQ(panel->FieldLocked(u"Prezzo"_s), vybTrue);
+    EXPECT_EQ(panel->FieldLocked(u"PREZZO"_s), vybFalse) << "entries are exact";
+    EXPECT_FALSE(editor(u"Peso"_s)->isEnabled() && !editor(u"Peso"_s)->property("Locked").toBool());
+    panel->setFieldLocked(u"Prezzo"_s, vybDefault);
+    EXPECT_EQ(panel->FieldLocked(u"Prezzo"_s), vybFalse);
+    panel->setFieldLocked({}, vybTrue);
+    EXPECT_EQ(panel->FieldLocked(u"Codice"_s), vybTrue) << "ALL,L";
+    panel->setFieldLocked(u"Codice"_s, vybFalse);
+    EXPECT_EQ(panel->FieldLocked(u"Codice"_s), vybFalse);
+    EXPECT_EQ(panel->FieldLocked(u"Descrizione"_s), vybFalse) << "the others back to the panel's rules";
+
+    panel->setFieldVisible(u"Note"_s, vybFalse);
+    EXPECT_EQ(panel->FieldVisible(u"Note"_s), vybFalse);
+    EXPECT_FALSE(panel->ExistFieldControl(u"Note"_s)) << "the panel was composed again without it";
+    EXPECT_TRUE(panel->ExistFieldControl(u"Descrizione"_s));
+}
+
+TEST_P(DataPanel, ADeletedRowLeavesThePanelEmptyAndTellsTheHost)
+{
+    int invalid = 0;
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnDataInvalid, panel, [&](std::shared_ptr<clsDataSource> &) { ++invalid; });
+    cn->ExecuteQueryDirect(u"DELETE FROM Articoli"_s);
+    auto empty = table("Articoli")->GetDataSource(cn, u"1=1"_s, u"Codice"_s);
+    auto other = table("Categorie")->GetDataSource(cn, u"1=1"_s);
+    panel->ManageDataSource(other);
+    ASSERT_TRUE(panel->ExistFieldControl(u"Descrizione"_s));
+    panel->ManageDataSource(empty);
+
+    EXPECT_FALSE(panel->ExistFieldControl(u"Descrizione"_s));
+    EXPECT_EQ(invalid, 1);
+}
+
+using PanelPicture = DataPanel;
+
+TEST_P(PanelPicture, TheComposedArticleIsKeptAsAPicture)
+{
+    const QString picture = ui::testing::saveWindowArtifact(&form, u"ctlVyDataPanel-articolo.png"_s);
+    EXPECT_TRUE(QFileInfo::exists(picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, PanelPicture, ::testing::Values(kftest::kEngines[0]), kftest::engineName);
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataPanel, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+} // namespace

@@ -1,0 +1,89 @@
+// The data panel's row commands and how it follows its data source, on
+// each engine: a new row typed and written, an edit cancelled, a move to
+// the next row, a row deleted, the header's state words.
+
+#include "PanelFixture.h"
+
+#include "ado/Recordset.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class PanelRows : public vytest::PanelFixture {
+protected:
+    QString header() const
+    {
+        for (auto *l : panel->findChildren<QLabel *>(u"alblTableDescription"_s))
+            if (l->isVisible()) return l->text();
+        return {};
+    }
+    QString shown(const QString &field) const { return qobject_cast<QLineEdit *>(editor(field))->text(); }
+    long count() const
+    {
+        return cn->ExecuteQueryDirect(u"SELECT COUNT(*) FROM Articoli"_s)->Fields()->Item(0)->Value().toLong();
+    }
+};
+
+TEST_P(PanelRows, ANewRowTypedIsWrittenAndItsOidComesBack)
+{
+    ASSERT_TRUE(panel->AddNew());
+    ui::testing::settle();
+    EXPECT_EQ(header(), u" Articoli di magazzino - NUOVO"_s);
+    EXPECT_EQ(shown(u"Codice"_s), QString());
+
+    typeAndLeave(u"Codice"_s, u"VITE6"_s, u"Descrizione"_s);
+    typeAndLeave(u"Descrizione"_s, u"Vite M6"_s, u"Codice"_s);
+    com::Variant oid;
+    ASSERT_TRUE(panel->Update(oid)) << prompts->msgBoxes().size();
+
+    EXPECT_FALSE(oid.isEmpty());
+    EXPECT_EQ(count(), 4);
+    const auto written = cn->ExecuteQueryDirect(u"SELECT Descrizione FROM Articoli WHERE Codice = 'VITE6'"_s);
+    EXPECT_EQ(written->Fields()->Item(0)->Value().toString(), u"Vite M6"_s);
+    EXPECT_EQ(header(), u" Articoli di magazzino"_s);
+}
+
+TEST_P(PanelRows, AnEditCancelledShowsTheStoredValueAgain)
+{
+    typeAndLeave(u"Descrizione"_s, u"Cambiata"_s, u"Codice"_s);
+    EXPECT_EQ(header(), u" Articoli di magazzino - MODIFICA"_s);
+
+    panel->Cancel();
+    ui::testing::settle();
+
+    EXPECT_EQ(ds->ColValue(com::Variant(u"Descrizione"_s)).toString(), u"Articolo 1"_s);
+    EXPECT_EQ(shown(u"Descrizione"_s), u"Articolo 1"_s);
+    EXPECT_EQ(header(), u" Articoli di magazzino"_s);
+}
+
+TEST_P(PanelRows, AMoveShowsTheNextRowAndTellsTheHost)
+{
+    int moves = 0;
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnMoveRow, panel, [&](std::shared_ptr<clsDataSource> &) { ++moves; });
+    QWidget *before = editor(u"Descrizione"_s);
+
+    ASSERT_TRUE(panel->RowNext());
+    ui::testing::settle();
+
+    EXPECT_EQ(shown(u"Descrizione"_s), u"Articolo 2"_s);
+    EXPECT_EQ(shown(u"Codice"_s), u"ART000002"_s);
+    EXPECT_EQ(editor(u"Descrizione"_s), before) << "the same editors show the next row";
+    EXPECT_EQ(moves, 1);
+}
+
+TEST_P(PanelRows, ADeletedRowGoesFromTheArchive)
+{
+    panel->Delete();
+    ui::testing::settle();
+
+    EXPECT_EQ(count(), 2);
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PanelRows, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+} // namespace
