@@ -64,7 +64,9 @@ public:
                              bool p_blnReadOnly) = 0;
     /// The field selection dialog over the data source's fields, from the
     /// list given; true when confirmed, the chosen list then in `p_strSelections`.
-    virtual bool ShowFieldsSelection(QString &p_strSelections, const QString &p_strSelDescription) = 0;
+    /// With `p_blnEnableDESC` a field may be marked descending (" DESC").
+    virtual bool ShowFieldsSelection(QString &p_strSelections, const QString &p_strSelDescription,
+                                     bool p_blnEnableDESC) = 0;
 };
 
 /// The forms library's entry object, as the controls use it.

@@ -17,7 +17,7 @@ QUORVIK_PACKAGES=(
 )
 # What scripts/screenshots adds: a virtual X server for pictures of windows
 # as a person sees them.
-QUORVIK_SCREENSHOT_PACKAGES=(xvfb xauth openbox)
+QUORVIK_SCREENSHOT_PACKAGES=(xvfb xauth openbox xdotool)
 
 # Installs the packages of the list and any given as arguments.
 quorvik_install_deps() {

@@ -47,9 +47,11 @@ public:
     {
         return m_form->ShowTimeSet(p_vntItem, p_nYPos, p_nXPos, p_blnReadOnly);
     }
-    bool ShowFieldsSelection(QString &p_strSelections, const QString &p_strSelDescription) override
+    bool ShowFieldsSelection(QString &p_strSelections, const QString &p_strSelDescription,
+                             bool p_blnEnableDESC) override
     {
-        const com::Variant answer = m_form->ShowFieldsSelection(p_strSelections, p_strSelDescription);
+        const com::Variant answer =
+            m_form->ShowFieldsSelection(p_strSelections, p_strSelDescription, false, p_blnEnableDESC);
         return !answer.isNullish() && answer.toBool();
     }
 

@@ -122,7 +122,9 @@ TEST_P(RowBrowser, OverReadRowsASearchMovesToTheRowFound)
 
     EXPECT_EQ(rowsShown, kRows) << "rows read are all shown, no limit";
     ASSERT_FALSE(chosen.isNullish());
-    EXPECT_EQ(df->DataSource()->ColValue(com::Variant(QStringLiteral("Codice"))).toString(), "ART054322");
+    // Over rows read, Enter filters them to those matching: Down finds no other.
+    EXPECT_EQ(df->DataSource()->ColValue(com::Variant(QStringLiteral("Codice"))).toString(), "ART054321");
+    EXPECT_EQ(df->DataSource()->RowCount(true), 1);
     EXPECT_EQ(df->DataSource()->RowOID().toDouble(), chosen.toDouble());
 }
 

@@ -9,6 +9,7 @@
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/entry/frmDataGrid.h"
 
+#include "kestrel_forms/common/frmFieldSelection.h"
 #include "vy_short_search/VyShortSearch.h"
 
 #include "ui/controls/Menus.h"
@@ -172,8 +173,20 @@ TEST_P(BrowserTools, TheSearchBarQueriesClosedDataWithARowLimitAndSeeksInOpenOne
     EXPECT_EQ(openLimit, 0);
     EXPECT_TRUE(found);
     EXPECT_EQ(open->ColValue(com::Variant(QStringLiteral("Codice"))).toString(), "ART000003");
-    EXPECT_EQ(quorviktest::errorNumberOf([&] { bar.ActivateOrderComplex(); }), int32_t(0x80040000) + 113)
-        << "the combined order dialog is not available yet";
+
+    // The composed order comes from the field selection window, which starts
+    // from the order in force; confirmed, it is applied.
+    bool asked = false;
+    kftest::whenShown<kforms::frmFieldSelection>([&](kforms::frmFieldSelection &dlg) {
+        asked = dlg.isModal();
+        ui::testing::settle();
+        QTest::keyClick(dlg.windowHandle(), Qt::Key_C, Qt::AltModifier);  // "&Conferma"
+    });
+    open->setSortOrder(QStringLiteral("Prezzo DESC,Codice"));
+    const QString composed = bar.ActivateOrderComplex();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(composed, QStringLiteral("Prezzo DESC,Codice"));
+    EXPECT_EQ(open->SortOrder(), QStringLiteral("Prezzo DESC,Codice"));
 }
 
 TEST_P(BrowserTools, ASelectionOfSeveralRowsIsNoChoice)

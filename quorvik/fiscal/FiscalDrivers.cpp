@@ -1,9 +1,17 @@
 #include "quorvik/fiscal/FiscalDrivers.h"
 
 #include "quorvik/fiscal/printf/clsRCHPrintf.h"
-
-#include "com/ComError.h"
-#include "os/modOSWinUtil.h"
+#include "quorvik/fiscal/serialdrivers/clsCRF4600.h"
+#include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
+#include "quorvik/fiscal/serialdrivers/clsEllisse.h"
+#include "quorvik/fiscal/serialdrivers/clsEllisseExt.h"
+#include "quorvik/fiscal/serialdrivers/clsOmegaSAX.h"
+#include "quorvik/fiscal/serialdrivers/clsSWEDA.h"
+#include "quorvik/fiscal/serialdrivers/clsSaremaXonXoff.h"
+#include "quorvik/fiscal/vendor/clsOlivettiELA.h"
+#include "quorvik/fiscal/vendor/clsRCHG1200.h"
+#include "quorvik/fiscal/vendor/clsRCHNucleo.h"
+#include "quorvik/fiscal/vendor/clsSID.h"
 
 #include <functional>
 
@@ -17,33 +25,23 @@ struct Model {
     std::function<std::shared_ptr<itfFiscalPrinter>()> make;
 };
 
-// A model whose driver this program does not have yet.
-std::function<std::shared_ptr<itfFiscalPrinter>()> pending(const char *name)
-{
-    return [name]() -> std::shared_ptr<itfFiscalPrinter> {
-        throw com::ComError(modOSWinUtil::kObjectErrorBase, QStringLiteral("Quorvik"),
-                            QStringLiteral("Il driver del registratore di cassa ") + QString::fromUtf8(name)
-                                + QStringLiteral(" non è ancora disponibile."));
-    };
-}
-
 template <class Driver> std::shared_ptr<itfFiscalPrinter> make() { return std::make_shared<Driver>(); }
 
 const Model kModels[] = {
-    {0, FiscalParameters::PortAndText, pending("Olivetti CRF 4600")},
-    {1, FiscalParameters::RCHCodes, pending("RCH G600")},
-    {2, FiscalParameters::RCHCodes, pending("RCH G1200")},
-    {3, FiscalParameters::PortAndText, pending("Omega ELLISSE")},
-    {4, FiscalParameters::PortAndText, pending("Omega ELLISSE")},
-    {5, FiscalParameters::PortAndText, pending("SID")},
-    {6, FiscalParameters::PortOnly, pending("RCH Nucleo")},
-    {7, FiscalParameters::PortAndText, pending("Omega SAX")},
-    {8, FiscalParameters::PortAndText, pending("DSProgress")},
+    {0, FiscalParameters::PortAndText, make<clsCRF4600>},
+    {1, FiscalParameters::RCHCodes, make<clsRCHG600>},
+    {2, FiscalParameters::RCHCodes, make<clsRCHG1200>},
+    {3, FiscalParameters::PortAndText, make<clsEllisse>},
+    {4, FiscalParameters::PortAndText, make<clsEllisseExt>},
+    {5, FiscalParameters::PortAndText, make<clsSID>},
+    {6, FiscalParameters::PortOnly, make<clsRCHNucleo>},
+    {7, FiscalParameters::PortAndText, make<clsOmegaSAX>},
+    {8, FiscalParameters::PortAndText, make<clsDSProgress>},
     // The G2000 is driven as the G1200.
-    {9, FiscalParameters::RCHCodes, pending("RCH G1200")},
-    {10, FiscalParameters::PortAndText, pending("Sarema ECR (Xon/Xoff)")},
-    {11, FiscalParameters::PortAndText, pending("SWEDA ECR (mwcr)")},
-    {12, FiscalParameters::PortAndText, pending("Olivetti ELA")},
+    {9, FiscalParameters::RCHCodes, make<clsRCHG1200>},
+    {10, FiscalParameters::PortAndText, make<clsSaremaXonXoff>},
+    {11, FiscalParameters::PortAndText, make<clsSWEDA>},
+    {12, FiscalParameters::PortAndText, make<clsOlivettiELA>},
     {13, FiscalParameters::PortAndText, make<clsRCHPrintf>},
     {14, FiscalParameters::PortAndText, make<clsRCHOnda>},
 };

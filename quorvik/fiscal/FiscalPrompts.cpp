@@ -35,4 +35,9 @@ void FiscalShowError(const com::ComError &error, const QString &message)
     qWarning().noquote() << "Quorvik:" << message << error.description();
 }
 
+void FiscalBeep()
+{
+    if (const auto &beep = fiscalPromptsHooks().beep) beep();
+}
+
 } // namespace quorvik

@@ -25,6 +25,8 @@ struct FiscalPrompts {
     /// The common error box for `error`, with `message` (empty: the error's
     /// own text).
     std::function<void(const com::ComError &error, const QString &message)> showError;
+    /// The system's warning sound.
+    std::function<void()> beep;
 };
 
 /// The installed prompts (their members may be empty).
@@ -33,5 +35,7 @@ FiscalPrompts &fiscalPromptsHooks();
 int32_t FiscalMsgBox(const QString &prompt, int32_t style, const QString &title = {});
 /// The common error box through the installed prompts.
 void FiscalShowError(const com::ComError &error, const QString &message);
+/// The warning sound through the installed prompts (none without them).
+void FiscalBeep();
 
 } // namespace quorvik

@@ -14,6 +14,7 @@
 #include "com/ComError.h"
 
 #include <cmath>
+#include <map>
 
 namespace quorvik {
 
@@ -86,6 +87,26 @@ private:
         ++m_sent;
     }
 
+    // The register department of the row's sector (or VAT code), read
+    // once per attempt for each of them: rows of one sector share it.
+    struct Department {
+        int16_t code = 0;
+        QString description;
+    };
+    const Department &departmentOf(clsDataSource &row, const QString &reference, const QString &code,
+                                   const QString &description)
+    {
+        const QString key = reference + QLatin1Char(':') + row.ColReferenceOID(reference).toString();
+        auto found = m_departments.find(key);
+        if (found == m_departments.end()) {
+            const QString path = reference + QLatin1Char('.');
+            found = m_departments.emplace(key, Department{asInteger(row.ColValueNum(path + code)),
+                                                          row.ColValueStr(path + description)})
+                        .first;
+        }
+        return found->second;
+    }
+
     bool articleRows()
     {
         const auto rows = m_sale.GetReference(QStringLiteral("Dettagli"), QStringLiteral("Importo DESC"));
@@ -93,10 +114,11 @@ private:
         const ReceiptRounding rounding = [this](double a) { return round(a); };
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
             if (stopped()) return false;
-            const int16_t department = asInteger(rows->ColValueNum(QStringLiteral("Settore.Reparto.CodiceCassa")));
+            const Department &d = departmentOf(*rows, QStringLiteral("Settore"),
+                                               QStringLiteral("Reparto.CodiceCassa"), QStringLiteral("Reparto.Descrizione"));
+            const int16_t department = d.code;
             if (department <= 0) {
-                FiscalMsgBox(QStringLiteral("Il Codice Cassa per il Reparto <")
-                                 + rows->ColValueStr(QStringLiteral("Settore.Reparto.Descrizione"))
+                FiscalMsgBox(QStringLiteral("Il Codice Cassa per il Reparto <") + d.description
                                  + QStringLiteral("> non e' valido"),
                              kWarning);
                 return false;
@@ -121,10 +143,12 @@ private:
         const ReceiptRounding rounding = [this](double a) { return round(a); };
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
             if (stopped()) return false;
-            const int16_t department = asInteger(rows->ColValueNum(QStringLiteral("Iva.CodiceCassaPredefinito")));
+            const Department &d = departmentOf(*rows, QStringLiteral("Iva"), QStringLiteral("CodiceCassaPredefinito"),
+                                               QStringLiteral("Descrizione"));
+            const int16_t department = d.code;
             if (department <= 0) {
-                FiscalMsgBox(QStringLiteral("Il Codice Cassa Predefinito per l'Iva <")
-                                 + rows->ColValueStr(QStringLiteral("Iva.Descrizione")) + QStringLiteral("> non e' valido"),
+                FiscalMsgBox(QStringLiteral("Il Codice Cassa Predefinito per l'Iva <") + d.description
+                                 + QStringLiteral("> non e' valido"),
                              kWarning);
                 return false;
             }
@@ -144,6 +168,7 @@ private:
     const ReceiptWindow &m_window;
     const FiscalPrinterParam &m_settings;
     std::shared_ptr<clsDatabase> m_database;
+    std::map<QString, Department> m_departments;
     int m_sent = 0;
 };
 

@@ -107,6 +107,13 @@ QString CleanPrinterText(const QString &text)
     return out;
 }
 
+QString ReceiptLineDescription(const QString &text)
+{
+    QString description = CleanPrinterText(text).toUpper().left(std::max<int>(0, fiscalPrinterParam().DescriptionLen));
+    while (description.endsWith(QLatin1Char(' '))) description.chop(1);
+    return description;
+}
+
 void ClearInput(MSComm &comm)
 {
     while (comm.InBufferCount() > 0) {

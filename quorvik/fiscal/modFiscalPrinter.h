@@ -38,6 +38,9 @@ bool CreateFiscalPrinter(bool releaseOnly);
 /// The text with "à" "è" "é" "ò" "ù" unaccented, digits and unaccented
 /// letters kept and every other character a blank: its length stays.
 QString CleanPrinterText(const QString &text);
+/// A line's description as most drivers send it: cleaned, upper-cased, cut
+/// to the settings' DescriptionLen and stripped of trailing blanks.
+QString ReceiptLineDescription(const QString &text);
 /// Drains what waits in the port's receive buffer.
 void ClearInput(MSComm &comm);
 /// The communication check: an empty receipt on the driver (made here when

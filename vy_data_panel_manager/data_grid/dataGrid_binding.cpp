@@ -192,7 +192,7 @@ bool ctlVyDataGrid::Impl::SelectFieldSequence(bool temporary)
         auto source = ds;
         const auto form = forms->GetDataForm(source, nullptr, {});
         QString sequence = gridSetting->CustomSequence();
-        if (!form->ShowFieldsSelection(sequence, QStringLiteral("Sequenza di Visualizzazione Campi"))) return false;
+        if (!form->ShowFieldsSelection(sequence, QStringLiteral("Sequenza di Visualizzazione Campi"), false)) return false;
         const QString before = gridSetting->CustomSequence();
         gridSetting->setCustomSequence(sequence);
         result = !sequence.isEmpty();

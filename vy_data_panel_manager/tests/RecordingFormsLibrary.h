@@ -111,7 +111,7 @@ private:
             record(QStringLiteral("ShowTimeSet %1 %2 %3 ro=%4").arg(item.toString()).arg(y).arg(x).arg(int(ro)));
             return false;
         }
-        bool ShowFieldsSelection(QString &list, const QString &description) override
+        bool ShowFieldsSelection(QString &list, const QString &description, bool) override
         {
             record(QStringLiteral("ShowFieldsSelection %1 [%2]").arg(description, list));
             if (m_owner->chosenFields.isNull()) return false;

@@ -32,8 +32,17 @@ QAction *ButtonMenu::action() const
     return m_action;
 }
 
-QString ButtonMenu::Text() const { return action()->text(); }
-void ButtonMenu::setText(const QString &text) { action()->setText(text); }
+QString ButtonMenu::Text() const
+{
+    // A separator keeps no text of its own: the style would draw it.
+    return action()->isSeparator() ? QStringLiteral("-") : action()->text();
+}
+void ButtonMenu::setText(const QString &text)
+{
+    const bool separator = text == QLatin1String("-");
+    action()->setSeparator(separator);
+    action()->setText(separator ? QString() : text);
+}
 bool ButtonMenu::Enabled() const { return action()->isEnabled(); }
 void ButtonMenu::setEnabled(bool enabled) { action()->setEnabled(enabled); }
 bool ButtonMenu::Visible() const { return action()->isVisible(); }
@@ -60,8 +69,10 @@ ButtonMenuPtr ButtonMenus::Add(const com::Variant &index, const QString &key, co
 
     QMenu *menu = m_button.m_menu;
     QAction *before = at < m_items.items().size() ? m_items.items()[at]->m_action : nullptr;
-    item->m_action = new QAction(text, menu);
+    item->m_action = new QAction(menu);
     menu->insertAction(before, item->m_action);
+    // An item whose text is "-" draws as the menu's separator line.
+    item->setText(text);
     Toolbar *toolbar = m_button.m_toolbar;
     std::weak_ptr<ButtonMenu> weak = item;
     QObject::connect(item->m_action, &QAction::triggered, toolbar, [toolbar, weak] {

@@ -11,7 +11,8 @@
 //
 // Events: ButtonClick when the user clicks an enabled button (after a check
 // button changed its Value); ButtonDropDown before the menu of a drop-down
-// button opens; ButtonMenuClick when an item of that menu is chosen.
+// button opens; ButtonMenuClick when an item of that menu is chosen. A menu
+// item whose text is "-" is a separator line.
 
 #include "KeyedItems.h"
 

@@ -7,6 +7,10 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
 #include <QScreen>
 #include <QFontMetrics>
 #include <QLabel>
@@ -133,6 +137,51 @@ void settle()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+bool personIsOnX()
+{
+    static const bool onX = QGuiApplication::platformName() == QLatin1String("xcb") &&
+                            !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    return onX;
+}
+
+namespace {
+
+void xdotool(const QStringList &arguments)
+{
+    QProcess::execute(QStringLiteral("xdotool"), arguments);
+    // The server has sent the events once xdotool is back; the program
+    // reads them on its next rounds.
+    QGuiApplication::sync();
+    QTest::qWait(50);
+    settle();
+}
+
+} // namespace
+
+void personClicks(QWidget *widget, const QPoint &at)
+{
+    if (!personIsOnX()) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+        settle();
+        return;
+    }
+    const QPoint onScreen = widget->mapToGlobal(at);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onScreen.x()),
+             QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void personTypes(const QString &text)
+{
+    if (!personIsOnX()) {
+        for (const QChar c : text) {
+            if (QWindow *focused = QGuiApplication::focusWindow()) QTest::keyClick(focused, c.toLatin1());
+        }
+        settle();
+        return;
+    }
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), text});
 }
 
 } // namespace ui::testing

@@ -8,6 +8,7 @@
 #include <ostream>
 
 class QImage;
+class QPoint;
 class QWidget;
 
 namespace ui::testing {
@@ -36,6 +37,17 @@ using quorviktest::errorNumberOf;
 
 /// Lets queued events, timers of 0 ms and deferred deletes run.
 void settle();
+
+/// A person's hand. On an X server with xdotool installed the click and the
+/// keys go through the server, so that a window manager sees them and hands
+/// out the keyboard as it would; elsewhere (offscreen) through the
+/// platform's event queue: the click to `widget`, the keys to the window
+/// that has the keyboard. `at` is in `widget`'s coordinates; `text` holds
+/// letters and digits. Both let the events that follow run.
+void personClicks(QWidget *widget, const QPoint &at);
+void personTypes(const QString &text);
+/// Whether personClicks and personTypes go through an X server.
+bool personIsOnX();
 
 } // namespace ui::testing
 

@@ -138,6 +138,21 @@ TEST_F(ToolbarTest, DropDownMenusRaiseButtonDropDownAndButtonMenuClick)
     EXPECT_EQ(menu->actions().at(0)->text(), "Documento");
 }
 
+TEST_F(ToolbarTest, AMenuItemWrittenAsADashIsASeparatorLine)
+{
+    ui::ButtonPtr print = toolbar->Buttons().Add({}, "Print", "Stampa", ui::tbrDropdown, "Print");
+    print->ButtonMenus().Add({}, "List", "Lista");
+    print->ButtonMenus().Add({}, "Line", "-");
+    print->ButtonMenus().Add({}, "Document", "Documento");
+    QMenu *menu = widgetOf(print)->menu();
+
+    EXPECT_TRUE(menu->actions().at(1)->isSeparator());
+    EXPECT_EQ(print->ButtonMenus().Item("Line")->Text(), "-");
+    EXPECT_FALSE(menu->actions().at(0)->isSeparator());
+    print->ButtonMenus().Item("Line")->setText("Riga");
+    EXPECT_FALSE(menu->actions().at(1)->isSeparator()) << "a text of its own makes it an item again";
+}
+
 TEST(ToolbarFocus, ButtonsTakeNoFocusAndStayOutOfTheTabChain)
 {
     ui::Form form;

@@ -129,7 +129,11 @@ bool ReadAnswer(MSComm &comm, QString &answer, bool wait)
     }
 
     qint64 lastReception = clock.elapsed();
-    while (!buffer.endsWith(ETX) && buffer.size() < kMaxAnswer) {
+    // An answer that opens with ACK or NAK is judged by that character
+    // alone, whatever follows it: waiting out the silence after it would
+    // change no result and cost every such command a tenth of a second.
+    const bool judgedAtOnce = buffer.front() == ACK || buffer.front() == NAK;
+    while (!judgedAtOnce && !buffer.endsWith(ETX) && buffer.size() < kMaxAnswer) {
         const qint64 silent = clock.elapsed() - lastReception;
         if (silent > kSilenceMs) break;
         QCoreApplication::processEvents();

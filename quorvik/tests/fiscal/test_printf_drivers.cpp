@@ -6,6 +6,7 @@
 #include "quorvik/fiscal/serial/MSComm.h"
 #include "quorvik/tests/support/PrintfPeer.h"
 
+#include "quorvik/tests/support/RaisedError.h"
 #include "testing/ScopedEnvironment.h"
 
 #include "com/ComError.h"
@@ -43,15 +44,6 @@ protected:
         fiscalPrinterParam() = FiscalPrinterParam();
     }
     void session(int16_t decimals = 2) { printer->NewSession(decimals); }
-    static com::ComError errorOf(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const com::ComError &e) {
-            return e;
-        }
-        return com::ComError(0, {}, {});
-    }
     bool onda() const { return GetParam() == 14; }
 
     com::ScopedUserLocale italian{QLocale(QLocale::Italian, QLocale::Italy)};
@@ -109,7 +101,7 @@ TEST_P(PrintfDriver, ARefusedLineRaisesTheDriverErrorWithTheRegistersTexts)
     session();
     peer.queue(PrintfPeer::raw(PrintfPeer::frame("E 60")));
 
-    const com::ComError e = errorOf([&] { printer->SendData(1, 1, QStringLiteral("PANE"), 1, 0, 0); });
+    const com::ComError e = qvtest::raisedBy([&] { printer->SendData(1, 1, QStringLiteral("PANE"), 1, 0, 0); });
 
     EXPECT_EQ(e.number(), int32_t(0x80040003));
     EXPECT_EQ(e.source(), QStringLiteral("RCH Print!f"));
@@ -120,14 +112,14 @@ TEST_P(PrintfDriver, ARefusedLineRaisesTheDriverErrorWithTheRegistersTexts)
 
     // A refused return command keeps the sale line from being sent.
     peer.queue(PrintfPeer::nak());
-    const com::ComError r = errorOf([&] { printer->SendData(-1, 1, {}, 1, 0, 0); });
+    const com::ComError r = qvtest::raisedBy([&] { printer->SendData(-1, 1, {}, 1, 0, 0); });
     EXPECT_EQ(r.description(), QStringLiteral("Codice: 3\r\rErrore di comunicazione in invio comando di reso"));
     EXPECT_EQ(peer.commands.last(), QStringLiteral("=r"));
 
     // The refusals left the receipt empty; a line makes it one to close.
     printer->SendData(1, 1, {}, 1, 0, 0);
     peer.queue(PrintfPeer::silence());
-    const com::ComError t = errorOf([&] { printer->EndSession(0, {}); });
+    const com::ComError t = qvtest::raisedBy([&] { printer->EndSession(0, {}); });
     EXPECT_EQ(t.number(), int32_t(0x80040002));
     EXPECT_EQ(t.description(), QStringLiteral("Codice: 2\r\rErrore di comunicazione in chiusura dello scontrino"));
 }

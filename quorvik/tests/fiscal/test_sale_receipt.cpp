@@ -1,12 +1,18 @@
 #include "quorvik/fiscal/FiscalPrinterParam.h"
 #include "quorvik/fiscal/FiscalPrompts.h"
+#include "quorvik/fiscal/FiscalNetwork.h"
 #include "quorvik/fiscal/FiscalReceipt.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/tests/support/PrintfPeer.h"
 
 #include "../tables/sales/SalesFixture.h"
 
+#include "os/modOSWinUtil.h"
 #include "testing/ScopedEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +243,114 @@ TEST_P(SaleReceipt, WithoutADriverNothingIsSentAndNothingAsked)
 
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(peer.commands.isEmpty());
+}
+
+
+namespace {
+
+QString requestPath(const QString &name)
+{
+    return QDir(quorvik::program().profile.RootDir).filePath(QStringLiteral("FP_REQUEST_") + name + QStringLiteral(".tmp"));
+}
+
+} // namespace
+
+TEST_P(SaleReceipt, AServingWorkstationPrintsARequestedSaleAndDeletesTheRequest)
+{
+    departments(2);
+    auto s = shopping();
+    const com::Variant oid = s->confirm();
+    QTemporaryDir shared;
+    quorvik::program().profile.RootDir = shared.path();
+    QFile request(requestPath(QStringLiteral("CASSA2")));
+    ASSERT_TRUE(request.open(QIODevice::WriteOnly));
+    request.write("14/03/2026 09:59:00\r\nCASSA.2\r\nMario\r\nVendite\r\n " + oid.toString().toLatin1() + " \r\n");
+    request.close();
+    window.status = [&](const QString &t) { statuses << t; };
+
+    EXPECT_TRUE(ServeNetworkReceiptRequest(shared.path(), false, window));
+
+    EXPECT_FALSE(request.exists());
+    EXPECT_EQ(peer.commands, kLines);
+    EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Stampa scontrino in rete..."),
+                                     QStringLiteral("Emissione scontrino in RCH Print!f..."),
+                                     QStringLiteral("SCONTRINO STAMPATO [DATA: 14/03/2026 09:59:00 COMPUTER: CASSA.2 "
+                                                    "UTENTE: Mario ]")}));
+    // Nothing more to serve.
+    EXPECT_FALSE(ServeNetworkReceiptRequest(shared.path(), false, window));
+}
+
+TEST_P(SaleReceipt, RequestsThatCannotBeServedStayOrGo)
+{
+    QTemporaryDir shared;
+    const auto write = [&](const char *name, const QByteArray &text) {
+        QFile f(QDir(shared.path()).filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    QStringList shownErrors;
+    fiscalPromptsHooks().showError = [&](const com::ComError &, const QString &message) { shownErrors << message; };
+
+    // A fifth line that is no number stays where it is, with no message.
+    write("FP_REQUEST_A.tmp", "d\r\nA\r\nop\r\nVendite\r\nabc\r\n");
+    EXPECT_FALSE(ServeNetworkReceiptRequest(shared.path(), false, window));
+    EXPECT_TRUE(QFile::exists(QDir(shared.path()).filePath(QStringLiteral("FP_REQUEST_A.tmp"))));
+    EXPECT_TRUE(shownErrors.isEmpty());
+    QFile::remove(QDir(shared.path()).filePath(QStringLiteral("FP_REQUEST_A.tmp")));
+
+    // Fewer than five lines: the read error, the file kept.
+    write("FP_REQUEST_B.tmp", "d\r\nB\r\n");
+    EXPECT_FALSE(ServeNetworkReceiptRequest(shared.path(), false, window));
+    EXPECT_EQ(shownErrors, QStringList{QStringLiteral("Errore di accesso al file: ") +
+                                       QDir(shared.path()).filePath(QStringLiteral("FP_REQUEST_B.tmp"))});
+    QFile::remove(QDir(shared.path()).filePath(QStringLiteral("FP_REQUEST_B.tmp")));
+
+    // A sale that is not there: the request goes, nothing prints.
+    write("FP_REQUEST_C.tmp", "d\r\nC\r\nop\r\nVendite\r\n999999\r\n");
+    EXPECT_FALSE(ServeNetworkReceiptRequest(shared.path(), false, window));
+    EXPECT_FALSE(QFile::exists(QDir(shared.path()).filePath(QStringLiteral("FP_REQUEST_C.tmp"))));
+    EXPECT_TRUE(peer.commands.isEmpty());
+}
+
+TEST_P(SaleReceipt, ARequestingWorkstationWritesItsRequestAndWaitsOrWithdrawsIt)
+{
+    departments(2);
+    auto s = shopping();
+    const com::Variant oid = s->confirm();
+    QTemporaryDir shared;
+    quorvik::program().profile.RootDir = shared.path();
+    quorvik::program().CurrentOperatorName = QStringLiteral("Mario");
+    modOSWinUtil::OverrideLocalComputerName(QStringLiteral("CASSA.2"));
+    fiscalPrinterParam().Type = 99;
+    auto sale = stored("Vendite", oid);
+    const QString path = requestPath(QStringLiteral("CASSA2"));
+    QByteArray seen;
+    // Another workstation takes the request while this one waits.
+    int polls = 0;
+    window.progress = [&] {
+        if (++polls == 2) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            seen = f.readAll();
+            f.close();
+            QFile::remove(path);
+        }
+        return true;
+    };
+
+    EXPECT_TRUE(SendSaleReceipt(sale, false, window));
+
+    EXPECT_EQ(seen, "14/03/2026 10:00:00\r\nCASSA.2\r\nMario\r\nVendite\r\n" + oid.toString().toLatin1() + "\r\n");
+    EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
+    EXPECT_TRUE(peer.commands.isEmpty());
+
+    // The user stops waiting: the request is withdrawn, nothing stamped.
+    window.progress = [] { return false; };
+    auto again = stored("Vendite", oid);
+    EXPECT_FALSE(SendSaleReceipt(again, false, window));
+    EXPECT_FALSE(QFile::exists(path));
+    modOSWinUtil::OverrideLocalComputerName(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleReceipt, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

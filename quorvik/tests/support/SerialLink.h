@@ -7,6 +7,7 @@
 // answers at once.
 
 #include "os/UserSettings.h"
+#include "os/modOSWinUtil.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -20,16 +21,18 @@
 
 #include <functional>
 
-#include <gtest/gtest.h>
 
 namespace qvtest {
 
 class SerialLink {
 public:
     /// Starts the pair and names its program end COM`port` in the settings
-    /// store, which the test must have made its own (ScopedUserFolders).
+    /// store, which the test must have made its own (ScopedUserFolders):
+    /// without that the link is not ready, for in the user's own store the
+    /// name would point tests that run at once at each other's registers.
     explicit SerialLink(int port = 1) : m_port(port)
     {
+        if (!modOSWinUtil::GetConfigurationFolder().startsWith(QDir::tempPath() + QLatin1Char('/'))) return;
         m_socat.setProgram(QStringLiteral("socat"));
         m_socat.setArguments({QStringLiteral("-d"), QStringLiteral("-d"),
                               QStringLiteral("pty,raw,echo=0,link=") + programEnd(),

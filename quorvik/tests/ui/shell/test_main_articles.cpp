@@ -131,16 +131,15 @@ TEST_P(MainArticles, TheGridOfTenThousandArticlesSortsTotalsExtendsAndExports)
         &grid(), &vy::ctlVyDataGrid::OnHeadClick, &grid(),
         [&](std::shared_ptr<clsDataSource> &, const QString &field, bool &) { heard << field; },
         Qt::DirectConnection);
-    for (int click = 0; click < 2; ++click) {
+    // A second click on the same heading reverses the order.
+    for (const char *first : {"A1", "B09997"}) {
         emit grid().DataGrid()->HeadClick(code);
         ui::testing::settle();
         auto shown = view().m_objCurDataSource;
         const QString order = shown->SortOrder() + shown->SelOrderBy();
         ASSERT_TRUE(order.contains(u"Codice"_s)) << order.toStdString();
         shown->RowFirst();
-        EXPECT_EQ(shown->ColValueStr(com::Variant(u"Codice"_s)),
-                  order.contains(u"DESC"_s, Qt::CaseInsensitive) ? u"B09997"_s : u"A1"_s)
-            << order.toStdString();
+        EXPECT_EQ(shown->ColValueStr(com::Variant(u"Codice"_s)), QString::fromLatin1(first)) << order.toStdString();
     }
     EXPECT_EQ(heard, (QStringList{u"Codice"_s, u"Codice"_s}));
     ds = view().m_objCurDataSource;
@@ -148,8 +147,8 @@ TEST_P(MainArticles, TheGridOfTenThousandArticlesSortsTotalsExtendsAndExports)
     item(u"Visualizza griglia &estesa"_s)->trigger();
     const auto *ex = grid().ExtendedGrid();
     ASSERT_EQ(ex->Rows(), kArticles + 1);
-    EXPECT_EQ(ex->TextMatrix(1, code + 1), u"A1 "_s);
-    EXPECT_EQ(ex->TextMatrix(kArticles, code + 1), u"B09997 "_s);
+    EXPECT_EQ(ex->TextMatrix(1, code + 1), u"B09997 "_s) << "in the order in force";
+    EXPECT_EQ(ex->TextMatrix(kArticles, code + 1), u"A1 "_s);
     item(u"Visualizza griglia &estesa"_s)->trigger();
     EXPECT_TRUE(grid().DataGrid()->isVisible());
 
@@ -164,8 +163,8 @@ TEST_P(MainArticles, TheGridOfTenThousandArticlesSortsTotalsExtendsAndExports)
 
     const auto cells = kftest::xlsxCells(QDir(temp.path()).filePath(u"ArticoliTmp.xlsx"_s));
     EXPECT_EQ(cells.value(kftest::cellRef(0, code)), u"s:Codice"_s);
-    EXPECT_EQ(cells.value(kftest::cellRef(1, code)), u"s:A1"_s);
-    EXPECT_EQ(cells.value(kftest::cellRef(kArticles, code)), u"s:B09997"_s);
+    EXPECT_EQ(cells.value(kftest::cellRef(1, code)), u"s:B09997"_s);
+    EXPECT_EQ(cells.value(kftest::cellRef(kArticles, code)), u"s:A1"_s);
     EXPECT_FALSE(cells.contains(kftest::cellRef(kArticles + 1, code)));
     EXPECT_TRUE(prompts->msgBoxes().empty());
 }

@@ -14,6 +14,7 @@
 #include "kestrel_forms/dataform/frmDataForm.h"
 
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
+#include "vy_short_search/VyShortSearch.h"
 
 #include "datasource/clsDataSource.h"
 
@@ -22,6 +23,8 @@
 #include "ui/runtime/SendKeys.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QWindow>
 #include <QTest>
 
 namespace {
@@ -145,6 +148,43 @@ TEST_F(MainRows, ANewDocumentItemShowsItsSectionOnTheNextTickAndAsksForItsForm)
     ASSERT_EQ(prompts->msgBoxes().size(), startBoxes + 1);
     EXPECT_EQ(prompts->msgBoxes().back().prompt, u"La scheda delle vendite non è ancora disponibile."_s);
     EXPECT_TRUE(main->isLoaded());
+}
+
+// Opening a section shows a notice over the short load; where a window
+// manager hands out the keyboard, a person who then clicks the search box
+// and types finds every letter in it, in each section opened.
+TEST_F(MainRows, WhatIsTypedInTheSearchBoxAfterASectionOpensReachesIt)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_NE(main, nullptr);
+    ui::TreeView &tree = *main->frame().tvTreeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    // Under a window manager the window is active, and the session open,
+    // once the person has clicked into it.
+    ui::testing::personClicks(tree.viewport(), QPoint(5, tree.viewport()->height() - 5));
+    ASSERT_TRUE(QTest::qWaitFor([] { return bool(program().connection); }, 3000));
+    const struct {
+        const char *section;
+        const char *typed;
+    } cases[] = {{"Clienti", "ros"}, {"Articoli", "22a"}, {"Clienti", "bia"}};
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.section);
+        const ui::NodePtr node = tree.Nodes().Item(QString::fromUtf8(c.section));
+        if (node->Parent()) node->Parent()->setExpanded(true);
+        ui::testing::settle();
+        ui::testing::personClicks(tree.viewport(), tree.nodeRect(node).center());
+        ASSERT_EQ(main->frame().selectedKey(), QString::fromUtf8(c.section));
+        // A window manager's late answer to a window's activation comes now.
+        if (ui::testing::personIsOnX()) QTest::qWait(300);
+        QLineEdit *search = main->dataView().ShortSearch->searchEditor();
+        ASSERT_TRUE(search->isVisible());
+        ui::testing::personClicks(search, search->rect().center());
+        ui::testing::personTypes(QString::fromUtf8(c.typed));
+
+        EXPECT_EQ(QApplication::activeWindow(), main);
+        EXPECT_EQ(search->text(), QString::fromUtf8(c.typed));
+    }
 }
 
 } // namespace

@@ -54,6 +54,7 @@ void InstallFiscalPrompts()
         com::Err().set(error);
         modZentoFormUtility::ShowError(message, QString());
     };
+    hooks.beep = [] { ui::Beep(); };
 }
 
 MainFiscalPrinter::MainFiscalPrinter(ui::Form *window, MainFrame &frame, DataView &view)

@@ -1,0 +1,159 @@
+// A receipt of 50 lines to a simulated RCH Print!F register over a socat
+// pty pair, against the same frames written and answered directly over the
+// same line; and the processor time a driver takes while it waits for a
+// register that does not answer.
+//
+// BM_ReceiptPrintf50 sends a stored sale of 50 warehouse rows through the
+// receipt routine of the main window (its lines read from the tables, the
+// driver's frames and answers, the payment stamped) and reports "x_direct":
+// its wall time over BM_DirectFrames50's, which writes the 51 frames that
+// receipt produced (50 lines and the closing) one after the other and waits
+// for each ACK, with no tables and no driver. The archive, the sale and
+// the line are made outside the timing. BM_SilentWait5s runs one exchange
+// with a register that never answers under the default 5 s time-out and
+// reports "cpu_share": the process's processor time over the wall time.
+
+#include "ProgramArchive.h"
+
+#include "../quorvik/tests/support/PrintfPeer.h"
+#include "../quorvik/tests/support/SaleSequence.h"
+
+#include "quorvik/fiscal/FiscalPrinterParam.h"
+#include "quorvik/fiscal/FiscalPrompts.h"
+#include "quorvik/fiscal/FiscalReceipt.h"
+#include "quorvik/fiscal/modFiscalPrinter.h"
+#include "quorvik/fiscal/printf/modRCHPrintf.h"
+#include "quorvik/fiscal/serial/MSComm.h"
+
+#include "testing/ScopedEnvironment.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+using namespace quorvik;
+using qvtest::PrintfPeer;
+
+constexpr int kRows = 50;
+
+struct Till {
+    quorviktest::ScopedUserFolders folders;
+    benchdata::ProgramArchive archive{QStringLiteral("cassa.sqlite")};
+    qvtest::SerialLink link;
+    PrintfPeer peer{link};
+    std::shared_ptr<clsDataSource> sale;
+    QList<QByteArray> frames;
+
+    Till()
+    {
+        archive.logIn();
+        archive.table(QStringLiteral("Clienti"))
+            ->GetDataSource(archive.connection, QStringLiteral("1 = 0"))
+            ->AddRow({{QStringLiteral("RagioneSociale"), QStringLiteral("Rossi Mario")},
+                      {QStringLiteral("Codice"), QStringLiteral("C1")},
+                      {QStringLiteral("PEC"), QStringLiteral("rossi@pec.it")}});
+        const std::vector<com::Variant> items = archive.addArticles(kRows);
+        // Every sector in one register department.
+        if (archive.scalar(QStringLiteral("SELECT COUNT(*) FROM Reparti")).toInteger() == 0)
+            archive.table(QStringLiteral("Reparti"))
+                ->GetDataSource(archive.connection, QStringLiteral("1 = 0"))
+                ->AddRow({{QStringLiteral("Descrizione"), QStringLiteral("ALIMENTARI")}});
+        archive.connection->ExecuteQueryDirect(QStringLiteral("UPDATE Reparti SET CodiceCassa = 1"));
+        archive.connection->ExecuteQueryDirect(
+            QStringLiteral("UPDATE Settori SET OID_Reparto = (SELECT MIN(OID) FROM Reparti)"));
+        qvtest::SaleSequence s(archive.connection, archive.table(QStringLiteral("Vendite")));
+        s.header(QStringLiteral("C1"), QStringLiteral("SCONTRINO FISCALE"));
+        for (int i = 0; i < kRows; ++i) s.add({items[size_t(i)], double(1 + i % 2)});
+        s.pay(QStringLiteral("CONTANTI"));
+        const com::Variant oid = s.confirm();
+        sale = archive.table(QStringLiteral("Vendite"))
+                   ->GetDataSource(archive.connection, oqoComplete, false, QStringLiteral("OID=") + oid.toString());
+        sale->RowFirst();
+
+        fiscalPrinterParam() = FiscalPrinterParam();
+        fiscalPrinterParam().Type = 13;
+        CreateFiscalPrinter(false);
+    }
+    ~Till() { CreateFiscalPrinter(true); }
+    bool receipt() { return SendSaleReceipt(sale, false, ReceiptWindow()); }
+};
+
+Till &till()
+{
+    static Till t;
+    return t;
+}
+
+double g_directSeconds = 0;
+
+void BM_DirectFrames50(benchmark::State &state)
+{
+    Till &t = till();
+    // The frames of one receipt, as the register received them.
+    t.peer.frames.clear();
+    t.receipt();
+    const QList<QByteArray> frames = t.peer.frames;
+    if (frames.size() != kRows + 1) state.SkipWithError("the receipt did not send 51 frames");
+    MSComm &comm = *modRCHPrintf::PrintfComm();
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state) {
+        for (const QByteArray &frame : frames) {
+            comm.setOutput(QString::fromLatin1(frame));
+            while (comm.InBufferCount() == 0) comm.waitForInput(1000);
+            benchmark::DoNotOptimize(comm.Input());
+        }
+    }
+    g_directSeconds = double(clock.nsecsElapsed()) * 1e-9 / double(state.iterations());
+}
+
+void BM_ReceiptPrintf50(benchmark::State &state)
+{
+    Till &t = till();
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state)
+        if (!t.receipt()) state.SkipWithError("the receipt was not printed");
+    const double seconds = double(clock.nsecsElapsed()) * 1e-9 / double(state.iterations());
+    if (g_directSeconds > 0) state.counters["x_direct"] = seconds / g_directSeconds;
+}
+
+void BM_SilentWait5s(benchmark::State &state)
+{
+    Till &t = till();
+    fiscalPrinterParam().Timout = 5000;
+    MSComm &comm = *modRCHPrintf::PrintfComm();
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        t.peer.queue(PrintfPeer::silence());
+        std::clock_t c0 = std::clock();
+        const auto w0 = std::chrono::steady_clock::now();
+        QString answer;
+        benchmark::DoNotOptimize(modRCHPrintf::SendCommand(QStringLiteral("=T1"), comm, answer, true));
+        cpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    }
+    state.counters["cpu_share"] = wall > 0 ? cpu / wall : 0;
+}
+
+BENCHMARK(BM_DirectFrames50)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReceiptPrintf50)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SilentWait5s)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

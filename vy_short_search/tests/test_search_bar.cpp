@@ -1,0 +1,788 @@
+// The search bar on a host form named frmMain, on each engine: binding in
+// query mode (closed data, the row limit, the notification of every reload)
+// and in seek mode (open data), the search as a query and as a seek with
+// the host's answers, typing that searches once after the pause, the value
+// editors, the per-table settings, the filter, the order and the toolbar's
+// commands and options.
+
+#include "kestrel_forms/tests/BrowserArchive.h"
+
+#include "vy_short_search/VyShortSearch.h"
+
+#include "connection/clsConnectionEvents.h"
+#include "datasource/clsSearch.h"
+#include "table/clsTable.h"
+
+#include "ui/controls/KeyboardState.h"
+#include "ui/controls/Timer.h"
+#include "ui/controls/Toolbar.h"
+#include "ui/runtime/KeyCodes.h"
+#include "ui/runtime/PropertyBag.h"
+#include "ui/runtime/Screen.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include "os/modOSWinUtil_ini.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QTest>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+/// What the program's main window hears through the database: action and detail.
+class RecordingNotifications final : public itfNotifyEvent {
+public:
+    void OnEvent(Kestrel_ActionEvents action, const KestrelObject &, const QString &detail) override
+    {
+        events.push_back({action, detail});
+    }
+    struct Event {
+        Kestrel_ActionEvents action;
+        QString detail;
+    };
+    std::vector<Event> events;
+};
+
+class SearchBar : public kftest::BrowserArchive {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(BrowserArchive::SetUp());
+        db->setEventNotificationObject(notifications);
+        form.setObjectName(u"frmMain"_s);
+        form.resize(900, 120);
+        bar = new vy::VyShortSearch(&form);
+        bar->setGeometry(0, 0, 860, 60);
+        connect();
+    }
+    void TearDown() override
+    {
+        std::shared_ptr<clsDataSource> none;
+        bar->ManageDataSource(none);
+        delete bar;
+        db->setEventNotificationObject(nullptr);
+        BrowserArchive::TearDown();
+    }
+    void connect()
+    {
+        const auto direct = Qt::DirectConnection;
+        QObject::connect(bar, &vy::VyShortSearch::OnQuery, bar, [this](auto &, auto &, bool, bool &managed) {
+            log << u"OnQuery"_s;
+            managed = manageQuery;
+        }, direct);
+        QObject::connect(bar, &vy::VyShortSearch::OnEndQuery, bar, [this](auto &, auto &) { log << u"OnEndQuery"_s; },
+                         direct);
+        QObject::connect(bar, &vy::VyShortSearch::OnSearch, bar,
+                         [this](auto &, const com::Variant &, Kestrel_MatchCriteria, const com::Variant &, bool,
+                                bool &managed) {
+                             log << u"OnSearch"_s;
+                             managed = manageSearch;
+                         },
+                         direct);
+        QObject::connect(bar, &vy::VyShortSearch::OnFound, bar, [this](auto &, bool &) { log << u"OnFound"_s; },
+                         direct);
+        QObject::connect(bar, &vy::VyShortSearch::OnRequestedNotFound, bar, [this](auto &, bool &managed) {
+            log << u"OnRequestedNotFound"_s;
+            managed = manageNotFound;
+        }, direct);
+    }
+    QComboBox *list(const char *name) const { return bar->findChild<QComboBox *>(QString::fromLatin1(name)); }
+    QLineEdit *text() const { return bar->searchEditor(); }
+    ui::TimerControl *timer() const { return bar->findChild<ui::TimerControl *>(u"tmInteractive"_s); }
+    ui::Toolbar *toolbar() const { return bar->findChild<ui::Toolbar *>(u"tbFunc"_s); }
+    ui::ButtonPtr button(const char *key) const { return toolbar()->Buttons().Item(com::Variant(QString::fromLatin1(key))); }
+    ui::ButtonMenuPtr entry(const char *buttonKey, const char *key) const
+    {
+        return button(buttonKey)->ButtonMenus().Item(com::Variant(QString::fromLatin1(key)));
+    }
+    void clickMenu(const char *buttonKey, const char *key) const { emit toolbar()->ButtonMenuClick(entry(buttonKey, key)); }
+    void clickButton(const char *key) const { emit toolbar()->ButtonClick(button(key)); }
+    bool search(bool next, bool query, bool quiet = false) const { return bar->ApplySearch(next, query, quiet); }
+    /// The user switched typing's own search off: values set here search
+    /// only when the test says.
+    void typingOff() const
+    {
+        bar->setInteractiveMode(vy::simUserMode);
+        timer()->setEnabled(false);
+    }
+    void bind(std::shared_ptr<clsDataSource> ds)
+    {
+        bound = std::move(ds);
+        bar->ManageDataSource(bound);
+    }
+    QString current(const char *column) const
+    {
+        return bound->ColValue(com::Variant(QString::fromLatin1(column))).toString();
+    }
+    QStringList prompts_() const
+    {
+        QStringList out;
+        for (const auto &m : prompts->msgBoxes()) out << m.prompt;
+        return out;
+    }
+    QString settings(const char *key) const
+    {
+        return modOSWinUtil::ReadIniString(db->GetDefaultINIFile(), u"Main_Articoli"_s, QString::fromLatin1(key),
+                                           u"<none>"_s);
+    }
+
+    std::shared_ptr<RecordingNotifications> notifications = std::make_shared<RecordingNotifications>();
+    QWidget form;
+    vy::VyShortSearch *bar = nullptr;
+    std::shared_ptr<clsDataSource> bound;
+    QStringList log;
+    bool manageQuery = false, manageSearch = false, manageNotFound = false;
+};
+
+// ---- binding ------------------------------------------------------------------------------
+
+TEST_P(SearchBar, ClosedDataBindInQueryModeUnderARowLimitToldAtEachReload)
+{
+    fillArticles(250);
+    auto ds = articles();
+    ds->setSelWhere(u"Quantita >= 0"_s);
+    bar->setMaxElements(50);
+    bar->setDefaultFieldName(u"Note"_s);
+
+    bind(ds);
+
+    EXPECT_TRUE(ds->SelWhere().isEmpty()) << "the host's selection becomes the fixed part";
+    EXPECT_TRUE(ds->SelWhereFixed().contains(u"Quantita >= 0"_s)) << ds->SelWhereFixed().toStdString();
+    EXPECT_EQ(bar->MaxElements(), 200) << "what the host set before binding is reset";
+    EXPECT_EQ(ds->SelMaxRows(), 201) << "one row more than the limit, to tell that there are more";
+    EXPECT_TRUE(entry("Search", "MaxRecords")->Enabled());
+    EXPECT_EQ(entry("Search", "MaxRecords")->Text(), u"Max elementi  (200)"_s);
+    EXPECT_EQ(bar->SearchFieldName(), u"Codice"_s) << "the indexed code outranks the longer texts";
+    EXPECT_FALSE(bar->InteractiveUseFilter());
+    EXPECT_TRUE(ds->DataClosed()) << "binding runs no query";
+
+    bar->setSearchValue(com::Variant(u"ART0001"_s));
+    EXPECT_EQ(log, (QStringList{u"OnQuery"_s, u"OnFound"_s, u"OnEndQuery"_s}))
+        << "a value set while typing searches searches at once, silently";
+    log.clear();
+    EXPECT_TRUE(search(false, true));
+    EXPECT_EQ(log, (QStringList{u"OnQuery"_s, u"OnFound"_s, u"OnEndQuery"_s}));
+    EXPECT_TRUE(ds->SelWhere().contains(u"ART0001"_s)) << ds->SelWhere().toStdString();
+    ASSERT_FALSE(notifications->events.empty());
+    EXPECT_EQ(notifications->events.back().action, krxeSearchData);
+    EXPECT_EQ(notifications->events.back().detail, u"Sono stati identificati 100 elementi"_s)
+        << "ART000100 to ART000199";
+    EXPECT_FALSE(bar->FoundTooMuchRecords());
+
+    prompts->answerMsgBox(ui::vbNo);
+    bar->setSearchValue(com::Variant(u"ART"_s));
+    EXPECT_TRUE(search(false, true));
+    EXPECT_EQ(notifications->events.back().detail, u"Sono stati identificati OLTRE 200 elementi"_s);
+    EXPECT_TRUE(bar->FoundTooMuchRecords());
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(u"Sono stati identificati più di 200 elementi"_s));
+    EXPECT_EQ(prompts->msgBoxes()[0].title, u"ATTENZIONE"_s);
+    EXPECT_EQ(bar->MaxElements(), 200) << "No keeps the limit";
+    EXPECT_EQ(button("Search")->Value(), ui::tbrPressed);
+
+    bool quiet = true;
+    EXPECT_TRUE(bar->RefreshWithoutMaxRecords(quiet));
+    EXPECT_EQ(bar->MaxElements(), 0);
+    EXPECT_EQ(ds->SelMaxRows(), 0);
+    EXPECT_EQ(entry("Search", "MaxRecords")->Text(), u"Max elementi  (senza limite)"_s);
+    EXPECT_EQ(ds->RowCount(true), 250);
+    EXPECT_EQ(notifications->events.back().detail, u"Sono stati identificati 250 elementi"_s);
+}
+
+TEST_P(SearchBar, OpenDataBindInSeekModeAndSeekAmongTheRowsRead)
+{
+    fillArticles(30);
+    bind(openArticles());
+
+    EXPECT_EQ(bar->MaxElements(), 0);
+    EXPECT_FALSE(entry("Search", "MaxRecords")->Enabled());
+    EXPECT_EQ(entry("Search", "MaxRecords")->Text(), u"Max elementi"_s);
+    EXPECT_TRUE(bar->InteractiveUseFilter()) << "typing filters the rows read";
+    QStringList fields;
+    for (int i = 0; i < list("cboFieldSelection")->count(); ++i) fields << list("cboFieldSelection")->itemText(i);
+    EXPECT_EQ(fields, (QStringList{u"ATTIVO"_s, u"CODICE"_s, u"DATA"_s, u"DESCRIZIONE"_s, u"NOTE"_s,
+                                   u"PESO"_s, u"PREZZO"_s, u"QUANTITA"_s, u"SCAFFALE"_s}))
+        << "the shown columns in upper case, sorted";
+
+    typingOff();
+    bar->setSearchFieldName(u"Codice"_s);
+    bar->setSearchCompare(omcMatchEqual);
+    bar->setSearchValue(com::Variant(u"ART000007"_s));
+    EXPECT_TRUE(search(false, false));
+    EXPECT_EQ(current("Codice"), u"ART000007"_s);
+    EXPECT_EQ(bound->RowCount(true), 30) << "a seek keeps every row";
+
+    bar->setSearchCompare(omcStrMatchInitial);
+    bar->setSearchValue(com::Variant(u"ART00001"_s));
+    EXPECT_TRUE(search(false, false));
+    EXPECT_EQ(current("Codice"), u"ART000010"_s);
+    EXPECT_TRUE(search(true, false));
+    EXPECT_EQ(current("Codice"), u"ART000011"_s) << "F3 goes on from the next row";
+    EXPECT_EQ(log.count(u"OnSearch"_s), 3);
+    EXPECT_EQ(log.count(u"OnQuery"_s), 0);
+}
+
+TEST_P(SearchBar, WhatNothingMatchesIsToldToTheHostAndThenByTheBar)
+{
+    fillArticles(5);
+    bind(openArticles());
+    typingOff();
+    bar->setSearchFieldName(u"Codice"_s);
+    bar->setSearchCompare(omcMatchEqual);
+    bar->setSearchValue(com::Variant(u"NESSUNO"_s));
+
+    manageNotFound = true;
+    EXPECT_FALSE(search(false, false));
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << "the host took it over";
+
+    manageNotFound = false;
+    EXPECT_FALSE(search(false, false));
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"dati non trovati..."_s);
+    EXPECT_EQ(prompts->msgBoxes()[0].title, u"Ricerca in Codice"_s);
+
+    log.clear();
+    EXPECT_FALSE(search(true, false));
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, u"Ulteriori dati non trovati..."_s);
+    EXPECT_FALSE(log.contains(u"OnRequestedNotFound"_s)) << "a next search does not ask the host";
+    EXPECT_EQ(current("Codice"), u"ART000001"_s) << "back on the first row";
+}
+
+TEST_P(SearchBar, AHostThatTakesTheSearchOverIsStillToldTheQueryEnded)
+{
+    fillArticles(5);
+    bind(articles());
+    typingOff();
+    bar->setSearchValue(com::Variant(u"ART"_s));
+    manageQuery = true;
+
+    EXPECT_FALSE(search(false, true));
+
+    EXPECT_EQ(log, (QStringList{u"OnQuery"_s, u"OnEndQuery"_s}));
+    EXPECT_TRUE(bound->DataClosed()) << "the bar queried nothing";
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+// ---- typing --------------------------------------------------------------------------------
+
+TEST_P(SearchBar, TypingQueriesOnceAfterThePauseAndNotOncePerKey)
+{
+    fillArticles(20);
+    form.show();
+    bind(articles());
+    text()->setFocus();
+    ui::testing::settle();
+
+    QTest::keyClicks(text(), u"A"_s);
+    EXPECT_TRUE(timer()->Enabled());
+    EXPECT_EQ(timer()->Interval(), 1000) << "one character with the first comparison";
+    QTest::keyClicks(text(), u"RT00001"_s);
+    EXPECT_EQ(timer()->Interval(), 200);
+    EXPECT_EQ(log.count(u"OnQuery"_s), 0) << "nothing runs while the user types";
+
+    emit timer()->Timer();
+
+    EXPECT_EQ(log.count(u"OnQuery"_s), 1);
+    EXPECT_FALSE(timer()->Enabled());
+    EXPECT_EQ(bound->RowCount(true), 10) << "ART000010 to ART000019";
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << "the pause's search is silent";
+}
+
+TEST_P(SearchBar, UnbindingWhileTheTimerIsArmedRunsNothingAfterwards)
+{
+    fillArticles(3);
+    form.show();
+    bind(articles());
+    text()->setFocus();
+    QTest::keyClicks(text(), u"ART"_s);
+    ASSERT_TRUE(timer()->Enabled());
+
+    std::shared_ptr<clsDataSource> none;
+    bar->ManageDataSource(none);
+    emit timer()->Timer();
+
+    EXPECT_FALSE(timer()->Enabled());
+    EXPECT_EQ(log.count(u"OnQuery"_s), 0);
+    EXPECT_TRUE(bound->DataClosed());
+    EXPECT_FALSE(bar->DataSource());
+}
+
+TEST_P(SearchBar, NumericAndDateFieldsRefuseOtherCharactersWithABeep)
+{
+    fillArticles(3);
+    form.show();
+    bind(openArticles());
+    bar->setInteractiveMode(vy::simUserMode);
+    struct Case {
+        const char *field, *typed, *shown;
+        int beeps;
+    };
+    const Case cases[] = {{"Quantita", "1a2", "12", 1}, {"Prezzo", "1,5-", "1,5", 1}, {"Data", "0105x", "01/05/", 1}};
+    for (const Case &c : cases) {
+        bar->setSearchFieldName(QString::fromLatin1(c.field));
+        bar->setSearchValue(com::Variant(QString()));
+        text()->setFocus();
+        const int before = prompts->beeps();
+
+        QTest::keyClicks(text(), QString::fromLatin1(c.typed));
+
+        EXPECT_EQ(text()->text(), QString::fromLatin1(c.shown)) << c.field;
+        EXPECT_EQ(prompts->beeps() - before, c.beeps) << c.field;
+    }
+}
+
+// ---- the value editors ------------------------------------------------------------------------
+
+TEST_P(SearchBar, AYesNoFieldTakesItsValueFromAList)
+{
+    fillArticles(3);
+    bind(openArticles());
+
+    bar->setSearchFieldName(u"Attivo"_s);
+
+    QComboBox *values = list("cboSelection");
+    EXPECT_TRUE(values->isVisibleTo(bar));
+    EXPECT_FALSE(text()->isVisibleTo(bar));
+    EXPECT_EQ(values->count(), 3);
+    EXPECT_TRUE(bar->SearchValue().isNull());
+    bar->setSearchValue(com::Variant(true));
+    EXPECT_EQ(values->currentText(), u" SI "_s);
+    EXPECT_EQ(bar->SearchValue().toLong(), -1);
+    bar->setSearchValue(com::Variant(QString()));
+    EXPECT_TRUE(bar->SearchValue().isNull());
+
+    bar->setSearchFieldName(u"DATA"_s);
+    EXPECT_TRUE(text()->isVisibleTo(bar)) << "a presentation name in another case chooses too";
+    EXPECT_TRUE(bar->SearchValue().isNull()) << "an empty date";
+    bar->setSearchFieldName(u"Descrizione"_s);
+    EXPECT_EQ(bar->SearchValue().toString(), QString());
+    bar->setSearchFieldName(u"Sparito"_s);
+    EXPECT_TRUE(bar->SearchFieldName().isEmpty());
+    EXPECT_TRUE(bar->SearchValue().isEmpty());
+    EXPECT_FALSE(text()->isEnabled());
+    bar->setSearchCompare(omcMatchGreater);
+    EXPECT_EQ(bar->SearchCompare(), omcStrMatchInternal) << "a comparison not offered chooses the first";
+}
+
+// ---- settings ---------------------------------------------------------------------------------
+
+TEST_P(SearchBar, TheUsersChoicesAreKeptPerFormAndTableAndReadAtTheNextBinding)
+{
+    fillArticles(3);
+    form.show();
+    bind(articles());
+    list("cboFieldSelection")->setFocus();
+    bar->setSearchFieldName(u"Descrizione"_s);
+    list("cboCompareType")->setFocus();
+    bar->setSearchCompare(omcStrMatchInitial);
+    bar->setSearchValue(com::Variant(u"Art"_s));
+
+    search(false, true, true);
+
+    EXPECT_EQ(settings("SelLastField"), u"Descrizione"_s);
+    EXPECT_EQ(settings("SelLastCompareType"), u"256"_s);
+    EXPECT_EQ(settings("SelMaxRecords"), u"200"_s);
+    EXPECT_EQ(settings("InteractiveMode"), u"0"_s);
+    EXPECT_EQ(bar->ContextName(), u"Main_"_s);
+
+    bind(articles());
+    EXPECT_EQ(bar->SearchFieldName(), u"Descrizione"_s);
+    EXPECT_EQ(bar->SearchCompare(), omcStrMatchInitial);
+}
+
+TEST_P(SearchBar, BadStoredSettingsGiveTheDefaults)
+{
+    fillArticles(3);
+    const QString file = db->GetDefaultINIFile();
+    for (const auto &[key, value] : {std::pair{"SelLastField", "Sparito"}, {"SelLastCompareType", "abc"},
+                                     {"InteractiveMode", "abc"}, {"StartSearchOnEntry", "vero"}})
+        ASSERT_TRUE(modOSWinUtil::WriteIniString(file, u"Main_Articoli"_s, QString::fromLatin1(key),
+                                                 QString::fromLatin1(value)));
+
+    bind(articles());
+
+    EXPECT_EQ(bar->SearchFieldName(), u"Codice"_s) << "a remembered field that is gone";
+    EXPECT_EQ(bar->SearchCompare(), omcStrMatchInternal);
+    EXPECT_EQ(bar->InteractiveMode(), vy::simAutomatic);
+    EXPECT_TRUE(bar->StartSearchOnEntry());
+}
+
+TEST_P(SearchBar, AReadOnlySettingsFileIsToldOnceAtEachSaveAndTriedAgain)
+{
+    fillArticles(3);
+    form.show();
+    bind(openArticles());
+    // A folder where the file should be: no one can write it, not even the
+    // administrator the tests may run as.
+    const QString file = db->GetDefaultINIFile();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    list("cboFieldSelection")->setFocus();
+    bar->setSearchFieldName(u"Descrizione"_s);
+
+    search(false, false, true);
+    search(false, false, true);
+
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    const QStringList shown = prompts_();
+    ASSERT_EQ(shown.size(), 2) << "each save still marked to do tells it";
+    EXPECT_TRUE(shown[0].startsWith(u"SelLastField_Err"_s)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(u"Errore in scrittura del valore <Descrizione> nella proprietà <SelLastField>"_s))
+        << shown[0].toStdString();
+    EXPECT_EQ(settings("SelLastField"), u"<none>"_s) << "nothing was written";
+
+    search(false, false, true);
+    EXPECT_EQ(settings("SelLastField"), u"Descrizione"_s) << "the next search tried again";
+}
+
+// ---- filter ------------------------------------------------------------------------------------
+
+TEST_P(SearchBar, AFilterNarrowsTheRowsReadAndClearingGivesThemBack)
+{
+    fillArticles(30);
+    bind(openArticles());
+    typingOff();
+    bar->setSearchFieldName(u"Codice"_s);
+    bar->setSearchCompare(omcStrMatchInitial);
+    bar->setSearchValue(com::Variant(u"ART00001"_s));
+    bool useSelected = true, toggle = false;
+
+    EXPECT_TRUE(bar->ApplyFilter(useSelected, toggle));
+
+    EXPECT_EQ(bound->RowCount(true), 10);
+    EXPECT_EQ(button("Filter")->Value(), ui::tbrPressed);
+    EXPECT_TRUE(entry("Filter", "CancelFilter")->Enabled());
+
+    bar->setSearchFieldName(u"Quantita"_s);
+    bar->setSearchCompare(omcMatchGreaterOrEqual);
+    bar->setSearchValue(com::Variant(u"15"_s));
+    EXPECT_TRUE(bar->ApplyFilter(useSelected, toggle));
+    EXPECT_EQ(bound->RowCount(true), 5) << "a second criterion on another field";
+
+    bar->ClearFilterField();
+    EXPECT_EQ(bound->RowCount(true), 10);
+
+    bar->ClearFilter();
+    EXPECT_EQ(bound->RowCount(true), 30);
+    EXPECT_EQ(button("Filter")->Value(), ui::tbrUnpressed);
+    EXPECT_FALSE(entry("Filter", "CancelFilter")->Enabled());
+}
+
+TEST_P(SearchBar, TheFilterButtonTogglesAndOffersTheComplexFilterWhenNothingFilters)
+{
+    fillArticles(12);
+    bind(openArticles());
+    typingOff();
+    bar->setSearchFieldName(u"Codice"_s);
+    bar->setSearchCompare(omcStrMatchInitial);
+    bar->setSearchValue(com::Variant(u"ART00001"_s));
+
+    clickButton("Filter");
+    EXPECT_EQ(bound->RowCount(true), 3);
+    clickButton("Filter");
+    EXPECT_EQ(bound->RowCount(true), 12) << "the same filter again removes it";
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << "rows remain: nothing is asked";
+
+    bar->setSearchValue(com::Variant(QString()));
+    prompts->answerMsgBox(ui::vbYes);
+    clickButton("Filter");
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Attivare il filtro complesso ?"_s);
+    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.contains(u"funzione non ancora disponibile"_s))
+        << "the search window is not available yet: " << prompts->msgBoxes()[1].prompt.toStdString();
+}
+
+TEST_P(SearchBar, ASavedFilterIsListedMarkedWhenInUseAndAppliedAsAQueryInQueryMode)
+{
+    fillArticles(30);
+    bind(articles());
+    auto profile = bound->NewFilter();
+    profile->Add(u"Codice"_s, com::Variant(u"ART00002"_s), omcStrMatchInitial);
+    profile->SaveProfile(u"Venti"_s);
+
+    bar->RefreshFilterStatus();
+    auto &menu = button("Filter")->ButtonMenus();
+    ASSERT_EQ(menu.Count(), 6);
+    EXPECT_EQ(menu.Item(com::Variant(int32_t(5)))->Key(), u"FilterPrf_"_s);
+    EXPECT_EQ(menu.Item(com::Variant(int32_t(6)))->Text(), u"Venti"_s);
+
+    emit toolbar()->ButtonMenuClick(menu.Item(com::Variant(u"FilterPrf_Venti"_s)));
+
+    EXPECT_EQ(log.count(u"OnQuery"_s), 1);
+    EXPECT_EQ(bound->RowCount(true), 10) << "ART000020 to ART000029";
+    EXPECT_EQ(button("Filter")->ButtonMenus().Item(com::Variant(u"FilterPrf_Venti"_s))->Text(), u"Venti  (*)"_s);
+    EXPECT_EQ(bar->SearchValue().toString(), u"ART00002"_s) << "the bar shows the filter's criterion";
+}
+
+// ---- order -------------------------------------------------------------------------------------
+
+TEST_P(SearchBar, AHeadingClickedAgainReversesTheOrder)
+{
+    fillArticles(5);
+    bind(openArticles());
+    bar->setSearchFieldName(u"Codice"_s);
+    QStringList orders, captions;
+    bool useSelected = true;
+
+    for (int i = 0; i < 3; ++i) {
+        bar->ApplyOrder(useSelected);
+        orders << bound->SortOrder();
+        captions << entry("Order", "OrderCurrent")->Text();
+    }
+
+    EXPECT_EQ(orders, (QStringList{u"Codice"_s, u"Codice DESC"_s, u"Codice ASC"_s}));
+    EXPECT_EQ(captions[1], u"ORDINAMENTO: Codice DESC"_s);
+    EXPECT_EQ(button("Order")->Image().toString(), u"Order"_s);
+    EXPECT_EQ(current("Codice"), u"ART000001"_s);
+
+    bar->ApplyOrder(useSelected = false, com::Variant(u"Prezzo DESC,Codice"_s));
+    EXPECT_EQ(bound->SortOrder(), u"Prezzo DESC,Codice"_s);
+    EXPECT_EQ(entry("Order", "OrderCurrent")->Text(), u"ORDINAMENTO: [complesso]"_s);
+    EXPECT_EQ(button("Order")->Image().toString(), u"OrderComplex"_s);
+
+    bar->ClearOrder();
+    EXPECT_EQ(bound->SortOrder(), QString());
+    EXPECT_EQ(entry("Order", "OrderCurrent")->Text(), u"ORDINAMENTO: [non impostato]"_s);
+}
+
+TEST_P(SearchBar, TheDefaultOrderComesFromTheHostElseTheRememberedElseTheIniFile)
+{
+    fillArticles(5);
+    ASSERT_TRUE(modOSWinUtil::WriteIniString(db->GetDefaultINIFile(), u"Articoli_ShortSearch"_s, u"OrderBy"_s,
+                                             u"Codice DESC"_s));
+    bind(openArticles());
+    EXPECT_EQ(bar->GetDefaultOrder(), u"Codice DESC"_s);
+    EXPECT_EQ(bound->SortOrder(), u"Codice DESC"_s) << "binding applies the default order";
+    EXPECT_EQ(entry("Order", "OrderDefault")->Text(), u"Imposta Ordinamento Predefinito...  (*)"_s);
+
+    ASSERT_TRUE(modOSWinUtil::WriteIniString(db->GetDefaultINIFile(), u"Main_Articoli"_s, u"SelLastOrder"_s,
+                                             u"Prezzo"_s));
+    bind(openArticles());
+    EXPECT_EQ(bar->GetDefaultOrder(), u"Prezzo"_s);
+
+    QObject::connect(bar, &vy::VyShortSearch::OnGetOrderDefault, bar,
+                     [](auto &, QString &order, bool &managed) {
+                         order = u"Descrizione"_s;
+                         managed = true;
+                     },
+                     Qt::DirectConnection);
+    EXPECT_EQ(bar->GetDefaultOrder(), u"Descrizione"_s);
+}
+
+// ---- the toolbar's options ---------------------------------------------------------------------
+
+TEST_P(SearchBar, TheInteractiveSearchEntryCyclesAndIsMarkedOnlyWhenAutomatic)
+{
+    fillArticles(3);
+    bind(openArticles());
+    ASSERT_TRUE(bar->InteractiveEnabled());
+    EXPECT_EQ(entry("Search", "InteractiveSearch")->Text(), u"Ricerca interattiva  (*)"_s);
+    EXPECT_FALSE(entry("Search", "SearchNext")->Enabled());
+
+    clickMenu("Search", "InteractiveSearch");
+    EXPECT_EQ(bar->InteractiveMode(), vy::simUserMode);
+    EXPECT_EQ(entry("Search", "InteractiveSearch")->Text(), u"Ricerca interattiva"_s);
+    clickMenu("Search", "InteractiveSearch");
+    EXPECT_EQ(bar->InteractiveMode(), vy::simAutomatic);
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(u"Disattivato ricerca automatica"_s));
+    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.startsWith(u"Attivato ricerca automatica"_s));
+    EXPECT_EQ(settings("InteractiveMode"), u"0"_s);
+
+    clickMenu("Search", "SearchOnEnty");
+    EXPECT_EQ(entry("Search", "SearchOnEnty")->Text(), u"Esito sempre attivo  (*)"_s);
+    EXPECT_EQ(settings("StartSearchOnEntry"), u"1"_s);
+    EXPECT_FALSE(entry("Search", "RapidSimpleView")->Enabled()) << "only in query mode";
+}
+
+TEST_P(SearchBar, TheRowLimitIsAskedAndAppliedAtOnce)
+{
+    fillArticles(30);
+    bind(articles());
+    bar->setSearchValue(com::Variant(u"ART"_s));
+    search(false, true, true);
+    struct Case {
+        const char *answer;
+        int32_t limit;
+        const char *message;  ///< the box after the answer, or nullptr
+    };
+    // A limit under the rows found asks at once whether to show them all (No).
+    const Case cases[] = {{"-10", 10, "Sono stati identificati più di 10 elementi"},
+                          {"abc", 10, "Il valore impostato non è valido"},
+                          {"", 10, nullptr}, {"0", 0, "Questa operazione potrebbe richiedere"}};
+    for (const Case &c : cases) {
+        prompts->clear();
+        prompts->answerInputBox(QString::fromUtf8(c.answer));
+
+        clickMenu("Search", "MaxRecords");
+
+        EXPECT_EQ(bar->MaxElements(), c.limit) << c.answer;
+        if (c.message) {
+            ASSERT_EQ(prompts->msgBoxes().size(), 1u) << c.answer;
+            EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(QString::fromUtf8(c.message))) << c.answer;
+        } else {
+            EXPECT_TRUE(prompts->msgBoxes().empty()) << c.answer;
+        }
+    }
+    EXPECT_EQ(prompts->inputBoxes().back().title, u"RICERCA"_s);
+    EXPECT_EQ(bound->RowCount(true), 30);
+    EXPECT_EQ(settings("SelMaxRecords"), u"0"_s);
+}
+
+// ---- escape during a query ------------------------------------------------------------------------
+
+TEST_P(SearchBar, EscapeHeldWhileTheBarsQueryRunsOffersToStopIt)
+{
+    fillArticles(3);
+    bind(articles());
+    bool cancelledDuringBarQuery = false, cancelledOutside = false;
+    QObject::connect(bar, &vy::VyShortSearch::OnQuery, bar, [&](auto &ds, auto &, bool, bool &) {
+        bool cancel = false;
+        ds->Connection()->Events()->Raise_OnQuerying(cancel);
+        cancelledDuringBarQuery = cancel;
+    }, Qt::DirectConnection);
+    keyboard->press(ui::vbKeyEscape);
+    prompts->answerMsgBox(ui::vbYes);
+
+    search(false, true, true);
+    bound->Connection()->Events()->Raise_OnQuerying(cancelledOutside);
+
+    EXPECT_TRUE(cancelledDuringBarQuery);
+    EXPECT_FALSE(cancelledOutside) << "queries the bar does not run are never stopped by it";
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Vuoi interrompere l'operazione corrente ?"_s);
+}
+
+// ---- bad input --------------------------------------------------------------------------------
+
+TEST_P(SearchBar, BadInputIsToldAndLeavesRowsSettingsAndBarAsTheyWere)
+{
+    fillArticles(12);
+    form.show();
+    bind(openArticles());
+    typingOff();
+    bar->setSearchFieldName(u"Data"_s);
+    bar->setSearchCompare(omcMatchEqual);
+    bar->setSearchValue(com::Variant(u"31/02/2024"_s));
+
+    EXPECT_FALSE(search(false, false));
+
+    ASSERT_FALSE(prompts->msgBoxes().empty()) << "an impossible date is told";
+    EXPECT_EQ(bound->RowCount(true), 12);
+    EXPECT_EQ(ui::Screen::MousePointer(), ui::vbDefault);
+
+    // A host whose handler fails inside OnQuery: told, and the query's end still comes.
+    prompts->clear();
+    bind(articles());
+    typingOff();
+    QObject::connect(bar, &vy::VyShortSearch::OnQuery, bar, [](auto &, auto &, bool, bool &) {
+        com::raiseError(com::vbErrInvalidCall);
+    }, Qt::DirectConnection);
+    log.clear();
+    bar->setSearchValue(com::Variant(u"ART"_s));
+    EXPECT_FALSE(search(false, true));
+    EXPECT_EQ(log.count(u"OnEndQuery"_s), 1);
+    EXPECT_EQ(prompts->msgBoxes().size(), 1u);
+
+    bar->setSearchFieldName(u"Codice"_s);
+    EXPECT_EQ(bar->SearchFieldName(), u"Codice"_s) << "the bar stays usable";
+}
+
+// ---- stored properties -----------------------------------------------------------------------------
+
+TEST_P(SearchBar, StoredPropertiesReadBackAndMissingOnesTakeTheirDefaults)
+{
+    ui::PropertyBag empty;
+    bar->ReadProperties(empty);
+    EXPECT_TRUE(bar->Border());
+    EXPECT_EQ(bar->MaxElements(), 200);
+    EXPECT_TRUE(bar->StartSearchOnEntry());
+
+    bar->setMaxElements(0);
+    bar->setBorder(false);
+    ui::PropertyBag bag;
+    bar->WriteProperties(bag);
+    vy::VyShortSearch other;
+    other.ReadProperties(bag);
+
+    EXPECT_EQ(other.MaxElements(), 0) << "the stored key wins over the default";
+    EXPECT_FALSE(other.Border());
+    EXPECT_EQ(bag.ReadProperty(u"StartSearchOnEntry"_s).toLong(), 1) << "Booleans as 1 and 0";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SearchBar, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+/// The bar as a person sees it, with each of its menus open: kept as
+/// pictures (VyShortSearch-*.png) for a look.
+class SearchBarPicture : public SearchBar {};
+
+TEST_P(SearchBarPicture, TheBarAndItsMenusAreLaidOutWellAndKeptAsPictures)
+{
+    fillArticles(250);
+    form.setWindowTitle(u"Ricerca"_s);
+    form.resize(1000, 330);
+    bar->setGeometry(10, 10, 740, 40);
+    bar->setBorder(true);
+    form.show();
+    bind(articles());
+    typingOff();
+    bar->setSearchValue(com::Variant(u"ART0001"_s));
+    search(false, true, true);
+    bool useSelected = true;
+    bar->ApplyOrder(useSelected);
+    (void)QTest::qWaitForWindowExposed(&form);
+    ui::testing::settle();
+
+    // The border's lines lie on the bar's edges, over the other lines' ends,
+    // by design; every other control must fit and stand apart.
+    QStringList faults = ui::testing::layoutFaults(bar);
+    faults.removeIf([](const QString &fault) { return fault.startsWith(u"ln"_s); });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'|').toStdString();
+    ui::testing::saveWindowArtifact(&form, u"VyShortSearch.png"_s);
+    for (const char *key : {"Search", "Filter", "Order", "Clear"}) {
+        QWidget *shown = toolbar()->buttonWidget(button(key));
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->isVisible() && toolbar()->rect().contains(QRect(shown->mapTo(toolbar(), QPoint()), shown->size())))
+            << key << " lies within the toolbar";
+    }
+    for (const char *key : {"Search", "Filter", "Order"}) {
+        QWidget *buttonWidget = toolbar()->buttonWidget(button(key));
+        ASSERT_TRUE(buttonWidget);
+        QMenu *menu = buttonWidget->findChild<QMenu *>();
+        if (!menu) menu = static_cast<QToolButton *>(buttonWidget)->menu();
+        ASSERT_TRUE(menu) << key;
+        menu->popup(buttonWidget->mapToGlobal(QPoint(0, buttonWidget->height())));
+        ui::testing::settle();
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible()) continue;
+            const int room = menu->actionGeometry(action).width();
+            EXPECT_LE(menu->fontMetrics().horizontalAdvance(action->text()), room) << action->text().toStdString();
+        }
+        // The menu as it draws itself, and (on a real display) the window
+        // with the menu open over it.
+        ui::testing::saveWindowArtifact(menu, u"VyShortSearch-"_s + QString::fromLatin1(key) + u"-menu.png"_s);
+        ui::testing::saveWindowArtifact(&form, u"VyShortSearch-"_s + QString::fromLatin1(key) + u"-open.png"_s);
+        menu->close();
+        ui::testing::settle();
+    }
+    EXPECT_EQ(entry("Search", "MaxRecords")->Text(), u"Max elementi  (200)"_s);
+    EXPECT_EQ(entry("Order", "OrderCurrent")->Text(), u"ORDINAMENTO: Codice"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, SearchBarPicture, ::testing::Values(kftest::kEngines[0]), kftest::engineName);
+
+} // namespace
