@@ -104,6 +104,9 @@ TabPtr Tabs::Add(const com::Variant &index, const QString &key, const QString &c
     tab->m_image = hasImage(image) ? image : com::Variant();
     m_items.insert(at, tab);
     m_strip.d->bar->insertTab(int(at), icon, caption);
+    // The bar does not tell the strip's layout that its height changed
+    // when its first tab comes back after all were removed.
+    m_strip.d->bar->updateGeometry();
     return tab;
 }
 
