@@ -11,7 +11,7 @@ QUORVIK_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
   qt6-base-dev qt6-svg-dev qt6-serialport-dev
   fonts-liberation2 fonts-dejavu-core
-  libsqlite3-dev libxml2-dev libxlsxwriter-dev zlib1g-dev
+  libsqlite3-dev libxml2-dev libxslt1-dev libxlsxwriter-dev zlib1g-dev
   unixodbc-dev odbcinst odbc-mariadb mariadb-server
   poppler-utils libzbar-dev socat
 )

@@ -408,18 +408,32 @@ void frmDataGrid::searchBar_OnRequestedNotFound(bool &managed)
     const QString value = ctlShortSearch->SearchValue().toString();
     const QString field = ctlShortSearch->SearchFieldName();
     bool offer = false;
+    int32_t fieldSize = 0;
+    QString fieldLabel;
     if (!value.isEmpty() && mayPropose
         && (field == ctlShortSearch->DefaultFieldName() || field == m_strCodeColumnName
             || field == m_strDescriptionColumnName)) {
         try {
             const auto column = m_objDS->ColField(com::Variant(field));
             offer = (column->IndexedField(false) || column->CanUserAdd()) && column->CanUserView();
+            if (column->StringFieldType(false)) fieldSize = column->DataSize();
+            fieldLabel = column->PresentationName(false);
         } catch (const com::ComError &) {
             offer = false;
         }
     }
     const bool quiet = ctlShortSearch->StartSearchOnEntry() && value.isEmpty();
     const QString title = QStringLiteral("Ricerca in ") + field;
+    // A new row would start with the text searched for, which the field
+    // cannot hold whole: it is neither cut nor offered.
+    if (offer && fieldSize > 0 && value.size() > fieldSize) {
+        ui::MsgBox(QLatin1Char('\'') + value + QStringLiteral("' non trovato\r\rIl campo <") + fieldLabel
+                       + QStringLiteral("> contiene al massimo ") + QString::number(fieldSize)
+                       + QStringLiteral(" caratteri: il valore non può essere inserito."),
+                   ui::vbInformation, title);
+        managed = true;
+        return;
+    }
     if (offer) {
         if (!quiet
             && ui::MsgBox(QStringLiteral(" '") + value + QStringLiteral("' non trovato...\r\rVuoi inserirlo?"),

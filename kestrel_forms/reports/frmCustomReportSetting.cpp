@@ -369,11 +369,15 @@ void frmCustomReportSetting::Form_Unload(bool &) { modForm::SaveFormPosition(thi
 
 void frmCustomReportSetting::Form_KeyDown(int16_t &keyCode, int16_t shift)
 {
-    const bool ctrl = shift & ui::vbCtrlMask;
-    if (keyCode == ui::vbKeyF3 || (ctrl && keyCode == ui::vbKeyA + 5)) {
+    if (keyCode == ui::vbKeyF3) {
         keyCode = 0;
-        if (!ctrl && !m_strSearchText.isEmpty()) FindInScript(m_strSearchText, true);
+        if (shift == 0 && !m_strSearchText.isEmpty()) FindInScript(m_strSearchText, true);
         else cmdSearch_Click();
+    } else if (keyCode == ui::vbKeyA + 5 && shift == ui::vbCtrlMask && txtVBScript->hasFocus()) {
+        // Ctrl+F in the script: the selected text is the one proposed.
+        keyCode = 0;
+        m_strSearchText = txtVBScript->SelText();
+        cmdSearch_Click();
     }
 }
 

@@ -79,6 +79,7 @@ protected:
 private:
     void buildSources();
     void AskSaveChanges();
+    bool nameChosen() const;
     std::shared_ptr<clsDataSource> queryProfiles(bool withName) const;
     void tryProfile(bool preview);
     QString proposedScriptFile() const;

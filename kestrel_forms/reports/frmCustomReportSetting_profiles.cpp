@@ -257,7 +257,7 @@ bool frmCustomReportSetting::SaveProfile()
             row->setColValue(com::Variant(QStringLiteral("NomeTabellaOrigine")), com::Variant(GetSourceTableName()));
             row->setColValue(com::Variant(QStringLiteral("NomeReference")), com::Variant(GetSourceReferenceName()));
             row->setColValue(com::Variant(QStringLiteral("NomeProspetto")), com::Variant(name));
-        } else if (cbReportName->ListIndex() < 0) {
+        } else if (!nameChosen()) {
             if (ui::MsgBox(QStringLiteral("Un Report con stesso nome esiste gi\u00e0 in archivio...\r\rSovrascriverlo ?"),
                            ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2) != ui::vbYes)
                 return false;
@@ -297,6 +297,14 @@ bool frmCustomReportSetting::SaveProfile()
     }
 }
 
+bool frmCustomReportSetting::nameChosen() const
+{
+    // A name typed over the chosen entry is a name typed, not one chosen:
+    // the list keeps its entry while the text changes under it.
+    const int chosen = cbReportName->ListIndex();
+    return chosen >= 0 && cbReportName->List(chosen) == cbReportName->Text();
+}
+
 void frmCustomReportSetting::AskSaveChanges()
 {
     if (ui::Forms::Count() == 0 || ui::Forms::Item(ui::Forms::Count() - 1) != this || !m_blnChanged) return;
@@ -313,7 +321,7 @@ void frmCustomReportSetting::cmdOK_Click()
 
 void frmCustomReportSetting::cmdDelete_Click()
 {
-    if (cbReportName->ListIndex() < 0) {
+    if (!nameChosen()) {
         ui::MsgBox(QStringLiteral("Devi selezionare il Report da eliminare"), ui::vbExclamation);
         if (cbReportName->isVisible() && cbReportName->isEnabled()) cbReportName->setFocus();
         return;
@@ -355,7 +363,7 @@ void frmCustomReportSetting::tryProfile(bool preview)
         const QString reference = GetSourceReferenceName();
         if (!reference.isEmpty()) {
             const com::Variant chosen =
-                kforms::clsKestrelForm::Default()->GetDataForm(ds, this)->ShowRows(-1, -1, true, {}, {}, false, false, false);
+                kforms::clsKestrelForm::Implicit()->GetDataForm(ds, this)->ShowRows(-1, -1, true, {}, {}, false, false, false);
             if (chosen.isEmpty() || chosen.isMissing()) return;
         } else if (preview) {
             ds->setSelMaxRows(200);
@@ -385,9 +393,14 @@ void frmCustomReportSetting::tryProfile(bool preview)
 
 void frmCustomReportSetting::cmdPrnSetting_Click()
 {
-    // The platform's print set-up changes the printer's own settings; the
-    // desktop keeps them per printer, so there is nothing for the profile.
-    ui::MsgBox(QStringLiteral("Le impostazioni delle stampanti si modificano dal sistema."), ui::vbInformation);
+    // The print set-up changes the current printer, not the profile.
+    cdlg->setDialogTitle(QStringLiteral("Impostazione stampanti"));
+    cdlg->setFlags(68);
+    try {
+        cdlg->ShowPrinter();
+    } catch (const com::ComError &) {
+        // Cancelling or a failing dialog changes nothing.
+    }
 }
 
 void frmCustomReportSetting::cmdSelBackImage_Click()

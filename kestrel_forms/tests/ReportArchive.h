@@ -52,6 +52,22 @@ public:
     }
 };
 
+/// Spare parts: articles of a kind of their own, whose rows extend an
+/// article's (a child table of the articles).
+class tblRicambi final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Ricambi"));
+        identity.setDescription(QStringLiteral("Ricambi"));
+        identity.setParentTableName(QStringLiteral("Articoli"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        tblCategorie::optional(col, "Pezzo", krxdText, 20);
+    }
+};
+
 class ReportDefinition final : public itfDefDatabase {
 public:
     void Define(clsDefTables &tables) override
@@ -60,6 +76,7 @@ public:
         tables.Add(std::make_shared<kftest::tblArticoli>());
         tables.Add(std::make_shared<tblProspetti>());
         tables.Add(std::make_shared<tblListini>());
+        tables.Add(std::make_shared<tblRicambi>());
     }
 };
 

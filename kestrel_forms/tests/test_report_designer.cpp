@@ -3,6 +3,7 @@
 // loading again, export and import of the script file, the default script's
 // blocks, refusals, and the preview of the first module.
 
+#include "PdfText.h"
 #include "ReportArchive.h"
 
 #include "kestrel_forms/entry/clsKestrelForm.h"
@@ -12,6 +13,7 @@
 #include "printing/frmCustomReportPreview.h"
 #include "vy_command/ctlVyCommand.h"
 
+#include "ui/controls/Desktop.h"
 #include "ui/controls/Menus.h"
 #include "ui/controls/Printing.h"
 #include "ui/data/MaskEdBox.h"
@@ -21,6 +23,9 @@
 #include "ui/plain/TextBoxes.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include "database/clsDatabase.h"
+#include "testing/XlsxCells.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -29,6 +34,7 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using kforms::frmCustomReportSetting;
 
 class ReportDesigner : public kftest::BrowserArchive {
@@ -47,15 +53,33 @@ protected:
         BrowserArchive::TearDown();
     }
 
-    // The designer of the articles, its source chosen.
-    frmCustomReportSetting &open(bool notes = false)
+    // The designer of the articles as the entry object opens it, its
+    // source chosen.
+    frmCustomReportSetting &open(bool notes = false, const QString &contexts = {}, const QString &tables = u"Articoli"_s)
     {
-        designer = new frmCustomReportSetting();
-        QString tables = QStringLiteral("Articoli"), contexts;
-        bool references = true;
-        designer->EditSetting(nullptr, db, cn, tables, references, notes, contexts);
+        auto profiles = table("TabProspettiStampa")->GetDataSource(cn, QStringLiteral("1=0"));
+        kforms::clsKestrelForm::Implicit()->ReportEditSettings(profiles, nullptr, tables, true, notes, contexts);
+        designer = &frmCustomReportSetting::instance();
         QCoreApplication::processEvents();
         return *designer;
+    }
+    void reopen(bool notes = false, const QString &contexts = {})
+    {
+        designer->Unload();
+        delete designer;
+        open(notes, contexts);
+    }
+    // The profiles stored, by name: their measure or column of that name.
+    com::Variant stored(const QString &name, const char *column)
+    {
+        auto row = table("TabProspettiStampa")
+                       ->GetDataSource(cn, QStringLiteral("NomeProspetto=") + clsDatabase::FormatStringForQuery(name));
+        return row->DataEmpty() ? com::Variant() : row->ColValue(com::Variant(QString::fromLatin1(column)));
+    }
+    void nameAndPrinter(const QString &name)
+    {
+        the<ui::ComboBox>("cbReportName")->setText(name);
+        the<ui::ComboBox>("cboPrinter")->setText(QStringLiteral("Ufficio"));
     }
     template <class T> T *the(const char *name) { return ui::control<T>(designer, name); }
     // Lets the operations the menus asked for run, one after the other.
@@ -99,9 +123,8 @@ TEST_P(ReportDesigner, AProfileIsSavedAndComesBackWithItsMeasuresAndScript)
     EXPECT_FALSE(form.changed());
     EXPECT_EQ(the<ui::ComboBox>("cbReportName")->ListCount(), 1);
 
-    form.Unload();
-    delete designer;
-    frmCustomReportSetting &again = open();
+    reopen();
+    frmCustomReportSetting &again = *designer;
     EXPECT_EQ(the<ui::ComboBox>("cbReportName")->Text(), QStringLiteral("Listino")) << "the only profile is loaded";
     EXPECT_EQ(the<ui::MaskEdBox>("txtReportRowsDim")->Text(), QStringLiteral("5,5"));
     EXPECT_EQ(the<ui::MaskEdBox>("txtColumns")->Text().trimmed(), QStringLiteral("3"));
@@ -133,9 +156,7 @@ TEST_P(ReportDesigner, ExportAndImportKeepTheScriptAndMeasures)
     EXPECT_TRUE(bytes.endsWith("End Function\r\n\r\n"));
 
     // Into another designer with another name: the name stays, the rest comes in.
-    designer->Unload();
-    delete designer;
-    open();
+    reopen();
     the<ui::ComboBox>("cbReportName")->setText(QStringLiteral("Ordine"));
     the<ui::MultiLineTextBox>("txtVBScript")->setText(QStringLiteral("x"));
     prompts->answerFileDialog({true, {file}, 1});
@@ -173,6 +194,29 @@ TEST_P(ReportDesigner, RefusalsWriteNothing)
     prompts->answerMsgBox(ui::vbNo);   // the error box's offer of details
     EXPECT_FALSE(form.SaveProfile());
     EXPECT_TRUE(table("TabProspettiStampa")->GetDataSource(cn, QStringLiteral("1=1"))->DataEmpty());
+
+    // A syntax error on line 12 of the script tried in the preview: the
+    // engine's message with the line, no preview, the script still editable.
+    fillArticles(3);
+    the<ui::MaskEdBox>("txtReportTop")->setText(QStringLiteral("5"));
+    auto *script = the<ui::MultiLineTextBox>("txtVBScript");
+    script->setText(QString(11, QLatin1Char('\n')).replace(QStringLiteral("\n"), QStringLiteral("' riga\r\n")) +
+                    QStringLiteral("x = 1 + * 2\r\n"));
+    bool shown = false;
+    printing::frmCustomReportPreview::setShowHandler([&](printing::frmCustomReportPreview &) {
+        shown = true;
+        return QString();
+    });
+    prompts->clear();
+
+    click("cmdPreview");
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->msgBoxes().front().prompt.startsWith(QStringLiteral("Errore di inizializzazione del codice di stampa: ")));
+    EXPECT_TRUE(prompts->msgBoxes().front().prompt.endsWith(QStringLiteral("\rLinea VB: 12")));
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(script->isEnabled());
+    EXPECT_FALSE(script->isReadOnly());
 }
 
 TEST_P(ReportDesigner, ThePreviewShowsTheFirstModuleWithItsAreasFramed)
@@ -247,6 +291,14 @@ TEST_P(ReportDesigner, TheInsertionMenusTypeCallsOfThePageObjectAndTheData)
     EXPECT_EQ(popups->calls().size(), 6u);
     EXPECT_TRUE(designer->changed());
     EXPECT_EQ(the<QLabel>("lblLine")->text(), QStringLiteral("2 / 4"));
+
+    // Asked from elsewhere, a menu pops up at the height of the field button.
+    the<ui::ComboBox>("cbReportName")->setFocus();
+    click("cmdField");
+    settle();
+    ASSERT_EQ(popups->calls().size(), 7u);
+    EXPECT_EQ(popups->calls().back().menu, QStringLiteral("mnuFields"));
+    EXPECT_EQ(popups->calls().back().globalPos.y(), designer->mapToGlobal(the<QWidget>("cmdField")->pos()).y());
 }
 
 TEST_P(ReportDesigner, AFontOrAColourTypedAtALineEndAsksForItsValues)
@@ -271,11 +323,7 @@ TEST_P(ReportDesigner, AFontOrAColourTypedAtALineEndAsksForItsValues)
 
 TEST_P(ReportDesigner, ASourceOfAllReferencesAsksWhichReferenceAndOffersItsSections)
 {
-    designer = new frmCustomReportSetting();
-    QString tables = QStringLiteral("Listini"), contexts;
-    bool references = true, notes = false;
-    designer->EditSetting(nullptr, db, cn, tables, references, notes, contexts);
-    QCoreApplication::processEvents();
+    open(false, {}, QStringLiteral("Listini"));
     auto *source = the<ui::ComboBox>("cbTableSel");
     // The table, its two references and all of them, sorted by their texts.
     ASSERT_EQ(source->ListCount(), 4);
@@ -321,6 +369,266 @@ TEST_P(ReportDesigner, ASourceOfAllReferencesAsksWhichReferenceAndOffersItsSecti
     ASSERT_EQ(popups->calls().size(), 4u);
     EXPECT_EQ(popups->calls()[0].menu, QStringLiteral("mnuIntructionHelp"));
     EXPECT_EQ(popups->calls()[2].menu, QStringLiteral("mnuRefSelHelp"));
+}
+
+TEST_P(ReportDesigner, TheDefaultProfileAndDeletingOne)
+{
+    frmCustomReportSetting &form = open();
+    click("cmdDelete");
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, QStringLiteral("Devi selezionare il Report da eliminare"));
+    nameAndPrinter(QStringLiteral("Listino"));
+    the<ui::MaskEdBox>("txtReportTop")->setText(QStringLiteral("12"));
+    the<ui::MaskEdBox>("txtReportLeft")->setText(QStringLiteral("8"));
+    the<ui::MaskEdBox>("txtReportRowsDim")->setText(QStringLiteral("7"));
+    auto *script = the<ui::MultiLineTextBox>("txtVBScript");
+    script->setText(QStringLiteral("x"));
+
+    // "Imposta Predefinito": No keeps everything, Yes the script and both margins.
+    prompts->answerMsgBox(ui::vbNo);
+    click("cmdDefault");
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, QStringLiteral("Confermi l'impostazione del profilo predefinito ?"));
+    EXPECT_EQ(script->Text(), QStringLiteral("x"));
+    prompts->answerMsgBox(ui::vbYes);
+    click("cmdDefault");
+    EXPECT_EQ(script->Text(), frmCustomReportSetting::DefaultScript(false));
+    EXPECT_EQ(the<ui::MaskEdBox>("txtReportTop")->Text(), QStringLiteral("5"));
+    EXPECT_EQ(the<ui::MaskEdBox>("txtReportLeft")->Text(), QStringLiteral("5"));
+    EXPECT_EQ(the<ui::MaskEdBox>("txtReportRowsDim")->Text(), QStringLiteral("7"));
+    click("cmdOK");
+    EXPECT_FLOAT_EQ(stored(QStringLiteral("Listino"), "AltezzaRigheDettaglio").toSingle(), 7);
+
+    // Deleting: No keeps the row; Yes removes it and shows a new profile.
+    prompts->answerMsgBox(ui::vbNo);
+    click("cmdDelete");
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, QStringLiteral("Eliminare il profilo del Report corrente ?"));
+    EXPECT_FALSE(stored(QStringLiteral("Listino"), "NomeProspetto").isEmpty());
+    prompts->answerMsgBox(ui::vbYes);
+    click("cmdDelete");
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, QStringLiteral("Profilo eliminato."));
+    EXPECT_TRUE(stored(QStringLiteral("Listino"), "NomeProspetto").isEmpty());
+    EXPECT_EQ(the<ui::ComboBox>("cbReportName")->ListCount(), 0);
+    EXPECT_EQ(the<ui::MaskEdBox>("txtReportRowsDim")->Text(), QStringLiteral("6"));
+    EXPECT_FALSE(form.changed());
+}
+
+TEST_P(ReportDesigner, ATypedStoredNameAsksBeforeOverwritingAndGroupsFollowTheirList)
+{
+    open(false, QStringLiteral("Fatture,Ordini"));
+    auto *group = the<ui::ComboBox>("cboReportGroup");
+    ASSERT_EQ(group->ListCount(), 3);
+    EXPECT_TRUE(group->isEnabled()) << "groups were given";
+    nameAndPrinter(QStringLiteral("Listino"));
+    group->setListIndex(2);
+    click("cmdOK");
+    nameAndPrinter(QStringLiteral("Etichette"));
+    click("cmdOK");
+    ASSERT_EQ(the<ui::ComboBox>("cbReportName")->ListCount(), 2);
+    EXPECT_EQ(stored(QStringLiteral("Listino"), "NomeGruppo").toString(), QStringLiteral("Ordini"));
+
+    // Over the chosen Etichette the user types Listino: a name typed, asked.
+    the<ui::ComboBox>("cbReportName")->setText(QStringLiteral("Listino"));
+    the<ui::MaskEdBox>("txtReportTop")->setText(QStringLiteral("9"));
+    prompts->answerMsgBox(ui::vbNo);
+    click("cmdOK");
+    EXPECT_EQ(prompts->msgBoxes().back().prompt,
+              QStringLiteral("Un Report con stesso nome esiste gi\u00e0 in archivio...\r\rSovrascriverlo ?"));
+    EXPECT_FLOAT_EQ(stored(QStringLiteral("Listino"), "MargineSuperiore").toSingle(), 5);
+    EXPECT_FLOAT_EQ(stored(QStringLiteral("Etichette"), "MargineSuperiore").toSingle(), 5);
+
+    // Without group names the list holds the profile's own group alone,
+    // disabled, and saving keeps it.
+    reopen();
+    group = the<ui::ComboBox>("cboReportGroup");
+    auto *names = the<ui::ComboBox>("cbReportName");
+    for (int i = 0; i < names->ListCount(); ++i)
+        if (names->List(i) == QLatin1String("Listino")) names->setListIndex(i);
+    EXPECT_EQ(group->ListCount(), 1);
+    EXPECT_EQ(group->Text(), QStringLiteral("Ordini"));
+    EXPECT_FALSE(group->isEnabled());
+    the<ui::MaskEdBox>("txtReportTop")->setText(QStringLiteral("9"));
+    click("cmdOK");
+    EXPECT_EQ(stored(QStringLiteral("Listino"), "NomeGruppo").toString(), QStringLiteral("Ordini"));
+    EXPECT_FLOAT_EQ(stored(QStringLiteral("Listino"), "MargineSuperiore").toSingle(), 9);
+}
+
+TEST_P(ReportDesigner, TheSearchIgnoresCaseGoesOnWithF3AndDoesNotWrap)
+{
+    open();
+    auto *script = the<ui::MultiLineTextBox>("txtVBScript");
+    script->setText(QStringLiteral("Uno due UNO tre uno"));
+    prompts->answerInputBox(QStringLiteral("uno"));
+    click("cmdSearch");
+    ASSERT_EQ(prompts->inputBoxes().size(), 1u);
+    EXPECT_EQ(prompts->inputBoxes().back().prompt, QStringLiteral("TESTO DA CERCARE:"));
+    EXPECT_EQ(prompts->inputBoxes().back().title, QStringLiteral("VB SCRIPT"));
+    const auto selection = [&] { return std::pair{script->SelStart(), script->SelLength()}; };
+    EXPECT_EQ(selection(), std::pair(0, 3));
+
+    QTest::keyClick(script, Qt::Key_F3);
+    EXPECT_EQ(selection(), std::pair(8, 3));
+    QTest::keyClick(script, Qt::Key_F3);
+    EXPECT_EQ(selection(), std::pair(16, 3));
+    QTest::keyClick(script, Qt::Key_F3);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, QStringLiteral("non trovato"));
+    EXPECT_EQ(prompts->msgBoxes().back().title, QStringLiteral("VB SCRIPT"));
+    EXPECT_EQ(selection(), std::pair(16, 3)) << "no wrapping round";
+
+    // Shift+F3 asks again; cancelled, the empty text leaves the caret at the start.
+    prompts->answerInputBox(QString());
+    QTest::keyClick(script, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(prompts->inputBoxes().size(), 2u);
+    EXPECT_EQ(prompts->inputBoxes().back().defaultText, QStringLiteral("uno"));
+    EXPECT_EQ(selection(), std::pair(0, 0));
+
+    // Ctrl+F in the script proposes the selected text.
+    script->setSelStart(4);
+    script->setSelLength(3);
+    prompts->answerInputBox(QStringLiteral("due"));
+    QTest::keyClick(script, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(prompts->inputBoxes().back().defaultText, QStringLiteral("due"));
+    EXPECT_EQ(selection(), std::pair(4, 3));
+}
+
+TEST_P(ReportDesigner, ClosingAChangedProfileOffersToSaveIt)
+{
+    open();
+    nameAndPrinter(QStringLiteral("Listino"));
+    the<ui::MaskEdBox>("txtReportTop")->setText(QStringLiteral("7"));
+    prompts->answerMsgBox(ui::vbYes);
+
+    designer->Unload();
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes().front().prompt,
+              QStringLiteral("Il profilo \u00e8 stato modificato...\r\rVuoi salvare le modifiche ?"));
+    EXPECT_FLOAT_EQ(stored(QStringLiteral("Listino"), "MargineSuperiore").toSingle(), 7);
+
+    // The copies box does not count as a change; a blank name is not asked about.
+    delete designer;
+    open();
+    the<ui::MaskEdBox>("txtCopy")->setText(QStringLiteral(" 3"));
+    EXPECT_FALSE(designer->changed());
+    reopen();
+    the<ui::ComboBox>("cbReportName")->setText(QStringLiteral(" "));
+    the<ui::MaskEdBox>("txtReportTop")->setText(QStringLiteral("8"));
+    EXPECT_TRUE(designer->changed());
+    designer->Unload();
+    EXPECT_EQ(prompts->msgBoxes().size(), 1u);
+}
+
+TEST_P(ReportDesigner, TheTestPagePrintsTheFirstModuleAndThePreviewAtMost200Rows)
+{
+    fillArticles(250);
+    open();
+    the<ui::MaskEdBox>("txtReportRowsTop")->setText(QStringLiteral("10"));
+    the<ui::MaskEdBox>("txtReportRowsBottom")->setText(QStringLiteral("60"));
+    the<ui::MaskEdBox>("txtReportRowsDim")->setText(QStringLiteral("5"));
+    auto *script = the<ui::MultiLineTextBox>("txtVBScript");
+    script->setText(QStringLiteral("Function PrintReportMask(ds, prn, bTotal)\r\n"
+                                   "  If bTotal Then prn.TxtOut 2, 1, \"Righe \" & prn.Nums(\"n\")\r\n"
+                                   "  PrintReportMask = True\r\nEnd Function\r\n"
+                                   "Function PrintReportRow(dsRow, prn, nRow)\r\n"
+                                   "  prn.Nums(\"n\") = prn.Nums(\"n\") + 1\r\n"
+                                   "  prn.TxtOut 0, 1, dsRow.ColValue(\"Codice\")\r\n"
+                                   "  PrintReportRow = True\r\nEnd Function\r\n"));
+    auto printers = std::make_shared<ui::PdfFilePrinters>(folder.path(), QStringList{"Ufficio"});
+    ui::setPrinterCatalog(printers);
+    the<ui::ComboBox>("cboPrinter")->setText(QStringLiteral("Ufficio"));
+
+    // The test page: the first module's ten rows and the one that no longer
+    // fitted, on the printer of the profile.
+    click("cmdTest");
+
+    ASSERT_EQ(printers->jobs().size(), 1);
+    const QStringList lines = kftest::printedLines(printers->jobs().front());
+    EXPECT_EQ(lines.filter(QStringLiteral("ART")).size(), 11);
+    EXPECT_TRUE(lines.contains(QStringLiteral("ART000011")));
+
+    // Rows that never leave the first module, into the spreadsheet: the test
+    // page takes every row, the preview the first 200.
+    script->setText(QString(script->Text()).replace(QStringLiteral("  prn.Nums(\"n\") = "),
+                                                    QStringLiteral("  prn.IgnoreNextNewRow = True\r\n  prn.Nums(\"n\") = ")));
+    the<ui::ComboBox>("cboPrinter")->setText(QStringLiteral("\\ [ Microsoft Excel ]"));
+    auto desktop = std::make_shared<ui::RecordingDesktop>();
+    ui::setDesktop(desktop);
+    click("cmdTest");
+    click("cmdPreview");
+    ui::setDesktop(nullptr);
+
+    ASSERT_EQ(desktop->calls().size(), 2u);
+    EXPECT_TRUE(kftest::xlsxCells(desktop->calls()[0].target).values().contains(QStringLiteral("s:Righe 250")));
+    EXPECT_TRUE(kftest::xlsxCells(desktop->calls()[1].target).values().contains(QStringLiteral("s:Righe 200")));
+    for (const auto &call : desktop->calls()) QFile::remove(call.target);
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+TEST_P(ReportDesigner, SourcesListTheTablesAndReferencesAsked)
+{
+    struct Case {
+        const char *tables;
+        QStringList sources;   // as the sorted list shows them
+        const char *table, *reference;   // the first source's parts
+    };
+    const Case cases[] = {
+        {"Listini.RigheArticoli", {"Listini di vendita.Righe Articoli"}, "Listini", "RigheArticoli"},
+        {"ricambi,CATEGORIE", {"Categorie merceologiche", "Ricambi"}, "Categorie", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tables);
+        open(false, {}, QString::fromLatin1(c.tables));
+        auto *source = the<ui::ComboBox>("cbTableSel");
+        QStringList shown;
+        for (int i = 0; i < source->ListCount(); ++i) shown << source->List(i);
+        source->setListIndex(0);
+
+        EXPECT_EQ(shown, c.sources);
+        EXPECT_EQ(designer->GetSourceTableName(), QString::fromLatin1(c.table));
+        EXPECT_EQ(designer->GetSourceReferenceName(), QString::fromLatin1(c.reference));
+        designer->Unload();
+        delete designer;
+    }
+}
+
+TEST_P(ReportDesigner, AnImportTakesItsHeaderLinesWhereverTheyStand)
+{
+    open(false, QStringLiteral("Fatture,Ordini"));
+    the<ui::ComboBox>("cbReportName")->setText(QStringLiteral("Ordine"));
+    the<QLineEdit>("txtBackImage")->setText(QStringLiteral("carta.png"));
+    const QString file = folder.filePath(QStringLiteral("scritto.vbs"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("'#Columns=4\r\nx = 1\r\n'#Note=altro\r\n'#Columns\r\n'#BackImageFile=altra.png\r\n"
+              "'#ReportGroup=2\r\n'#HorizontalOrientation=Vero\r\n'#ReportName=Fattura\r\ny = \"\xe8\"\r\n'#Columns=3");
+    out.close();
+    prompts->answerFileDialog({true, {file}, 1});
+
+    click("cmdLoad");
+
+    EXPECT_EQ(the<ui::MultiLineTextBox>("txtVBScript")->Text(),
+              QStringLiteral("x = 1\r\n'#Columns\r\ny = \"\u00e8\"\r\n"));
+    EXPECT_EQ(the<ui::MaskEdBox>("txtColumns")->Text().trimmed(), QStringLiteral("3")) << "the last value stays";
+    EXPECT_EQ(the<ui::ComboBox>("cbReportName")->Text(), QStringLiteral("Ordine"));
+    EXPECT_EQ(the<QLineEdit>("txtBackImage")->text(), QStringLiteral("carta.png"));
+    EXPECT_EQ(the<ui::ComboBox>("cboReportGroup")->Text(), QStringLiteral("Ordini"));
+    EXPECT_EQ(the<ui::CheckBox>("chkHorizontal")->Value(), ui::vbChecked);
+    EXPECT_TRUE(designer->changed());
+
+    // Three digits for the columns stop the import: the boxes set before
+    // keep their values, the script its text.
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write("'#ReportTop=11\r\n'#Columns=123\r\nz = 2\r\n");
+    out.close();
+    prompts->answerFileDialog({true, {file}, 1});
+    prompts->answerMsgBox(ui::vbNo);   // the error box's offer of details
+    const size_t boxes = prompts->msgBoxes().size();
+
+    click("cmdLoad");
+
+    EXPECT_EQ(prompts->msgBoxes().size(), boxes + 1);
+    EXPECT_EQ(the<ui::MaskEdBox>("txtReportTop")->Text(), QStringLiteral("11"));
+    EXPECT_EQ(the<ui::MaskEdBox>("txtColumns")->Text().trimmed(), QStringLiteral("3"));
+    EXPECT_EQ(the<ui::MultiLineTextBox>("txtVBScript")->Text(), QStringLiteral("x = 1\r\n'#Columns\r\ny = \"\u00e8\"\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportDesigner, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

@@ -3,23 +3,28 @@
 // poppler's pdftotext; copies, row limits, the refusals and the scripts'
 // errors.
 
+#include "PdfText.h"
+#include "FormsTestSupport.h"
 #include "ReportArchive.h"
 
+#include "kestrel_forms/entry/frmDataGrid.h"
 #include "kestrel_forms/reports/modCustomReport.h"
 
 #include "printing/frmCustomReportPreview.h"
 
 #include "ui/controls/Printing.h"
+#include "ui/runtime/SendKeys.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <zbar.h>
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using kftest::ReportDefinition;
 
 // Ten rows of 5 mm per module of 140 mm: two modules on the first A4 page,
@@ -38,46 +43,18 @@ const QString kListScript = QStringLiteral(
     "  PrintReportRow = True\r\n"
     "End Function\r\n");
 
-struct Word {
-    QString text;
-    double x, y;   // millimetres from the page's top left
-    int page;
-    double xMax = 0, yMax = 0;
-};
+using Word = kftest::PdfWord;
+using kftest::pdfWords;
+using kftest::printedLines;
 
-std::vector<Word> pdfWords(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression re(
-        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
-    std::vector<Word> words;
-    int page = 0;
-    const double mm = 25.4 / 72;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QLatin1String("<page"))) ++page;
-        else words.push_back({m.captured(5), m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm, page,
-                              m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm});
-    }
-    return words;
-}
-
-const Word *find(const std::vector<Word> &words, const QString &text)
-{
-    for (const Word &w : words)
-        if (w.text == text) return &w;
-    return nullptr;
-}
+const Word *find(const std::vector<Word> &words, const QString &text) { return kftest::findWord(words, text); }
 
 class ReportRunner : public kftest::BrowserArchive {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(openArchive(std::make_shared<ReportDefinition>()));
-        printers = std::make_shared<ui::PdfFilePrinters>(folder.path(), QStringList{"Ufficio"});
+        printers = std::make_shared<ui::PdfFilePrinters>(folder.path(), QStringList{"Ufficio", "Magazzino"});
         ui::setPrinterCatalog(printers);
     }
     void TearDown() override
@@ -361,6 +338,34 @@ TEST_P(ReportRunner, CopiesAndRowLimits)
     }
 }
 
+TEST_P(ReportRunner, ThePrinterIsTheCallersOrTheProfilesAndAnUnknownNameKeepsTheCurrentOne)
+{
+    fillArticles(2);
+    struct Case {
+        const char *profilePrinter, *callerPrinter, *printedOn;
+    };
+    const Case cases[] = {
+        {"Magazzino", "", "Magazzino"},
+        {"Stampante sparita", "", "Magazzino"},   // the current printer stays
+        {"Ufficio", "Magazzino", "Magazzino"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.profilePrinter);
+        QString name = QStringLiteral("P%1").arg(++n), printer = QString::fromLatin1(c.callerPrinter);
+        addProfile(name, kListScript, 1, QString::fromLatin1(c.profilePrinter));
+        auto rows = openArticles();
+
+        EXPECT_TRUE(modCustomReport::PrintCustomReport(nullptr, rows, nullptr, {}, name, 0, false, 0, {}, nullptr, {},
+                                                       {}, nullptr, false, printer, false));
+
+        EXPECT_TRUE(QFileInfo(printers->jobs().back()).fileName().startsWith(QString::fromLatin1(c.printedOn)))
+            << printers->jobs().back().toStdString();
+        EXPECT_EQ(printedLines(printers->jobs().back()).filter(QStringLiteral("ART")).size(), 2);
+    }
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
 TEST_P(ReportRunner, ThePrintDialogAndTheCopiesPrompt)
 {
     fillArticles(3);
@@ -447,17 +452,6 @@ const QString kRowsScript = QStringLiteral(
     "  prn.TxtOut 0, 0, nRow & \":N:\" & sNoteRow\r\n"
     "  PrintNoteRow = True\r\n"
     "End Function\r\n");
-
-// The texts of a printout from top to bottom.
-QStringList printedLines(const QString &pdf)
-{
-    auto words = pdfWords(pdf);
-    std::stable_sort(words.begin(), words.end(),
-                     [](const Word &a, const Word &b) { return a.page != b.page ? a.page < b.page : a.y < b.y - 0.1; });
-    QStringList out;
-    for (const Word &w : words) out << w.text;
-    return out;
-}
 
 TEST_P(ReportRunner, SelectionsPrintTheirRowsInTheirOrder)
 {
@@ -573,6 +567,70 @@ TEST_P(ReportRunner, APreviewStopsItsNoteLinesAtSixteenModules)
     EXPECT_EQ(pages, 16) << "the modules produced are shown";
 }
 
+TEST_P(ReportRunner, APrinterChosenInThePreviewPrintsTheRunOnceMore)
+{
+    fillArticles(12);
+    addProfile(QStringLiteral("Listino"), kListScript, 2);
+    int pages = 0;
+    printing::frmCustomReportPreview::setShowHandler([&](printing::frmCustomReportPreview &w) {
+        pages = w.PageCount();
+        return QStringLiteral("Ufficio");
+    });
+
+    QString name, printer;
+    auto rows = openArticles();
+    const bool result = modCustomReport::PrintCustomReport(nullptr, rows, nullptr, {}, name, 0, true, 0, {},
+                                                           nullptr, {}, {}, nullptr, false, printer, false);
+    printing::frmCustomReportPreview::setShowHandler(nullptr);
+
+    EXPECT_TRUE(result);
+    EXPECT_EQ(pages, 2) << "one module a preview page, one copy";
+    ASSERT_EQ(printers->jobs().size(), 1);
+    const QStringList lines = printedLines(printers->jobs().front());
+    EXPECT_EQ(lines.filter(QStringLiteral("ART")).size(), 12);
+    EXPECT_EQ(lines.filter(QStringLiteral("Modulo")), (QStringList{"Modulo0-C1", "Modulo1-C1"}))
+        << "printed as the preview showed it: one copy, no areas framed";
+}
+
+TEST_P(ReportRunner, SeveralProfilesAreChosenFromTheirListAndAParentTablesServeItsChildren)
+{
+    addProfile(QStringLiteral("Listino"), kListScript);
+    addProfile(QStringLiteral("Righe"), kRowsScript);
+    auto parts = table("Ricambi")->GetDataSource(cn, QStringLiteral("1=0"));
+    for (const char *code : {"RIC1", "RIC2"})
+        parts->AddRow({{QStringLiteral("Codice"), com::Variant(QString::fromLatin1(code))},
+                       {QStringLiteral("Pezzo"), com::Variant(QStringLiteral("P"))}});
+    auto choose = [](const QString &keys) {
+        kftest::whenShown<kforms::frmDataGrid>([keys](kforms::frmDataGrid &) {
+            ui::testing::settle();
+            ui::SendKeys(keys);
+            ui::testing::settle();
+        });
+    };
+    auto printParts = [&](QString &name) {
+        QString printer;
+        auto rows = table("Ricambi")->GetDataSource(cn, QStringLiteral("1=1"));
+        return modCustomReport::PrintCustomReport(nullptr, rows, nullptr, {}, name, 0, false, 0, {}, nullptr, {}, {}, nullptr, false,
+                                                  printer, false);
+    };
+
+    // The profiles of the articles serve their spare parts; of the two, in
+    // the order of their names, the list chooses the second.
+    QString name;
+    choose(QStringLiteral("{DOWN}{ENTER}"));
+    EXPECT_TRUE(printParts(name));
+    EXPECT_EQ(name, QStringLiteral("Righe"));
+    ASSERT_EQ(printers->jobs().size(), 1);
+    EXPECT_EQ(printedLines(printers->jobs().back()), (QStringList{"1::RIC1", "2::RIC2"}));
+
+    // The list closed without a choice prints nothing.
+    QString none;
+    choose(QStringLiteral("{ESC}"));
+    EXPECT_FALSE(printParts(none));
+    EXPECT_EQ(printers->jobs().size(), 1);
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
 TEST_P(ReportRunner, ProfilesAreFoundForATableByNameAndGroup)
 {
     addProfile(QStringLiteral("Listino"), kListScript);
@@ -590,7 +648,32 @@ TEST_P(ReportRunner, ProfilesAreFoundForATableByNameAndGroup)
     EXPECT_FALSE(modCustomReport::FindReportProfiles(rows, {}, QStringLiteral("Altro"), false, nullptr, nullptr, nullptr));
     EXPECT_FALSE(modCustomReport::FindReportProfiles(rows, QStringLiteral("Fatture"), {}, true, nullptr, nullptr, nullptr));
     EXPECT_TRUE(modCustomReport::FindReportProfiles(rows, QStringLiteral("*"), {}, true, nullptr, nullptr, nullptr));
-    EXPECT_TRUE(modCustomReport::FindReportProfiles(nullptr, {}, {}, false, nullptr, db, cn));
+    // A table's name finds its own profiles; the table, its parents' too.
+    struct Case {
+        std::function<bool(com::Variant *)> find;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {[&](com::Variant *n) { return modCustomReport::FindReportProfiles(QString(), {}, {}, false, n, db, cn); },
+         {"Etichette", "Listino"}},
+        {[&](com::Variant *n) { return modCustomReport::FindReportProfiles(u"Articoli"_s, {}, {}, false, n, db, cn); },
+         {"Etichette", "Listino"}},
+        {[&](com::Variant *n) { return modCustomReport::FindReportProfiles(u"Ricambi"_s, {}, {}, false, n, db, cn); },
+         {}},
+        {[&](com::Variant *n) {
+             return modCustomReport::FindReportProfiles(table("Ricambi"), {}, u"Listino"_s, false, n, db, cn);
+         },
+         {"Listino"}},
+    };
+    for (const Case &c : cases) {
+        com::Variant found;
+        EXPECT_EQ(c.find(&found), !c.names.isEmpty());
+        QStringList got;
+        if (found.isArray())
+            for (const com::Variant &v : found.array().values()) got << v.toString();
+        got.sort();
+        EXPECT_EQ(got, c.names);
+    }
 }
 
 TEST_P(ReportRunner, AnOutsideObjectFailsWithTheObjectViewWindowsMessage)
@@ -637,6 +720,8 @@ TEST_P(ReportRunner, ScriptFailuresShowTheirLineAndStopTheRun)
         QString script;
         QString heading;
         int line;   // 0: no message at all
+        size_t boxes = 1;
+        bool result = false;
     };
     const Case cases[] = {
         {"a syntax error", syntax, QStringLiteral("Errore di inizializzazione del codice di stampa: "), 12},
@@ -646,6 +731,13 @@ TEST_P(ReportRunner, ScriptFailuresShowTheirLineAndStopTheRun)
          QStringLiteral("Errore nel codice di stampa per il (3) record: "), 10},
         {"a hook that answers nothing", QString(kListScript).remove(QStringLiteral("  PrintReportRow = True\r\n")),
          QString(), 0},
+        {"a failing data initialisation",
+         kListScript + QStringLiteral("Function PrintDataInit(dsRow, prn)\r\n  PrintDataInit = 1 / 0\r\nEnd Function\r\n"),
+         QStringLiteral("Errore nel codice di inizializzazione dati <Articoli>: "), 13},
+        // The row test's failure means: print the row; it is told for each row.
+        {"a failing row test",
+         kListScript + QStringLiteral("Function IgnoreReportRow(dsRow, prn)\r\n  IgnoreReportRow = 1 / 0\r\nEnd Function\r\n"),
+         QStringLiteral("Errore nel codice di stampa per verificare se ignorare il record: "), 13, 5, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -653,18 +745,21 @@ TEST_P(ReportRunner, ScriptFailuresShowTheirLineAndStopTheRun)
         const QString name = QString::fromLatin1(c.name);
         addProfile(name, c.script);
 
-        EXPECT_FALSE(print(openArticles(), name));
+        EXPECT_EQ(print(openArticles(), name), c.result);
 
         if (c.line == 0) {
             EXPECT_TRUE(prompts->msgBoxes().empty());
             continue;
         }
-        ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+        ASSERT_EQ(prompts->msgBoxes().size(), c.boxes);
         const QString text = prompts->msgBoxes().front().prompt;
         EXPECT_TRUE(text.startsWith(c.heading)) << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("\rLinea VB: %1").arg(c.line))) << text.toStdString();
         if (c.line == 12) {
             EXPECT_FALSE(QFileInfo::exists(printers->jobs().value(printers->jobs().size() - 1))) << "nothing printed";
+        }
+        if (c.result) {
+            EXPECT_EQ(printedLines(printers->jobs().back()).filter(QStringLiteral("ART")).size(), 5);
         }
     }
 }

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -166,6 +167,34 @@ TEST_P(RowBrowser, AValueNotFoundIsOfferedForInsertionAndTheNewRowIsTheChoice)
     auto check = articles();
     ASSERT_TRUE(check->FindRowOID(chosen, true));
     EXPECT_EQ(check->ColValue(com::Variant(QStringLiteral("Codice"))).toString(), "NUOVO1");
+}
+
+// A new row would start with a text its field cannot hold: rather than cut
+// it, or fail on it once written, the box says so and offers nothing.
+TEST_P(RowBrowser, AValueNotFoundLongerThanItsFieldIsNotOfferedForInsertion)
+{
+    forms.writeAddedRow = true;
+    const QString typed = QStringLiteral("ABCDEFGHIJKLMNOPQRSTU");   // 21, the code holds 20
+    auto df = entry->GetDataForm(articles());
+    kftest::whenShown<frmDataGrid>([&](frmDataGrid &w) {
+        waitForRows(w);
+        searchBar(w)->setSearchFieldName(QStringLiteral("Codice"));
+        searchBar(w)->SetFocusSearch();
+        type(typed + QStringLiteral("{ENTER}"));
+        for (int i = 0; i < 200 && prompts->msgBoxes().empty(); ++i) ui::testing::settle();
+        QWidget *cancel = w.findChild<QWidget *>("cmdCancel");
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+        for (int i = 0; i < 100 && w.isVisible(); ++i) ui::testing::settle();
+    });
+
+    const com::Variant chosen = df->ShowRows(-1, -1, true, QStringLiteral("Descrizione"), QStringLiteral("Codice"));
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, "'" + typed + "' non trovato\r\rIl campo <Codice> contiene al massimo 20 "
+                                             "caratteri: il valore non può essere inserito.");
+    EXPECT_TRUE(forms.calls.isEmpty()) << forms.calls.join(u'|').toStdString();
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_EQ(articles()->RowCount(), kRows);
 }
 
 TEST_P(RowBrowser, ProposingANewRowStartsItAsSoonAsTheWindowIsUp)

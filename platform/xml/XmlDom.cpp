@@ -164,6 +164,13 @@ DomNode DomNode::appendElement(const QString &name)
     return DomNode(m_doc, xmlNewChild(node, nullptr, utf8(n), nullptr));
 }
 
+DomDocument DomNode::ownerDocument() const
+{
+    DomDocument doc;
+    doc.m_doc = m_doc;
+    return doc;
+}
+
 // ---------------------------------------------------------------- DomDocument
 
 DomDocument::DomDocument() = default;

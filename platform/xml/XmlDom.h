@@ -46,6 +46,8 @@ public:
     QList<DomNode> getElementsByTagName(const QString &name) const;
     /// Appends a new element child and returns it.
     DomNode appendElement(const QString &name);
+    /// The document the node belongs to (an empty one for a null node).
+    DomDocument ownerDocument() const;
 
 private:
     friend class DomDocument;
@@ -76,6 +78,7 @@ public:
     QString parseError() const { return m_parseError; }
 
 private:
+    friend class DomNode;
     void reset(void *doc);
     std::shared_ptr<void> m_doc;
     QString m_parseError;

@@ -6,48 +6,24 @@
 
 #include "printing/frmCustomReportPreview.h"
 
+#include "testing/PdfWords.h"
 #include "testing/XlsxCells.h"
+#include "ui/testing/UiTestSupport.h"
 
-#include <QProcess>
-#include <QRegularExpression>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
 
 using printtest::Layout;
 using printtest::PrintingTest;
 
 namespace {
 
-struct Word {
-    QString text;
-    double xMin, yMin, xMax, yMax;   // millimetres from the page's top left
-};
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-std::vector<std::vector<Word>> pdfWords(const QString &pdf)
-{
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    std::vector<std::vector<Word>> pages;
-    static const QRegularExpression page(QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" "
-                                                        "xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
-    auto it = page.globalMatch(html);
-    const double mm = 25.4 / 72;
-    while (it.hasNext()) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QLatin1String("<page"))) {
-            pages.emplace_back();
-            continue;
-        }
-        pages.back().push_back({m.captured(5), m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm,
-                                m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm});
-    }
-    return pages;
-}
+using Word = quorviktest::PdfWord;
+using quorviktest::pdfWords;
 
 class ReportTargets : public PrintingTest {};
 
@@ -112,6 +88,54 @@ TEST_F(ReportTargets, PreviewPagesAreKeptByThePreviewWindow)
     const auto px = [](double mm) { return int(mm / 25.4 * 96); };
     EXPECT_EQ(page.pixelColor(px(5 + 15), px(10 + 10)), QColor(Qt::black));   // inside the filled box
     EXPECT_EQ(page.pixelColor(px(5 + 40), px(10 + 10)), QColor(Qt::white));
+}
+
+TEST_F(ReportTargets, ThePreviewWindowPagesThroughItsPagesAndIsKeptAsAPicture)
+{
+    auto preview = std::make_shared<printing::frmCustomReportPreview>();
+    auto prn = std::make_shared<printing::clsCustomReport>();
+    prn->SetParameter(com::Variant(com::DispatchPtr(preview)), 140, 190, 10, 10, 1, 5, 20, 120, QString(), 0,
+                      QString(), false, QString(), QString(), QStringLiteral("Arial"));
+    for (const char *title : {"Listino articoli", "Seconda pagina"}) {
+        prn->SetFont(14, true, false, QStringLiteral("Arial"), false);
+        prn->TxtOut(0, 0, QString::fromLatin1(title));
+        prn->SetFont(10, false, false, QString(), false);
+        prn->setRowPrinting(true);
+        for (int row = 1; row <= 12; ++row) {
+            prn->NewReportRow();
+            prn->TxtOut(0, 0, QStringLiteral("ART%1").arg(row, 6, 10, QLatin1Char('0')));
+            prn->TxtOutR(0, 190, QStringLiteral("%1,50").arg(row * 3));
+        }
+        prn->setRowPrinting(false);
+        prn->LineOut(18, 0, 18, 190);
+        prn->NextReportModule();
+    }
+    preview->CancelAddingPage();   // the empty page begun last, as the runner drops it
+    prn->EndReports();
+    QStringList numbers;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(w);
+            if (!dialog || !dialog->isVisible()) continue;
+            ui::testing::settle();
+            const auto number = [&] {
+                for (auto *l : dialog->findChildren<QLabel *>())
+                    if (l->text().startsWith(QLatin1String("Pagina"))) return l->text();
+                return QString();
+            };
+            numbers << number();
+            ui::testing::saveWindowArtifact(dialog, QStringLiteral("report-preview.png"));
+            for (auto *b : dialog->findChildren<QPushButton *>())
+                if (b->text() == QLatin1String("&Successiva >")) b->click();
+            numbers << number();
+            dialog->accept();
+        }
+    });
+
+    EXPECT_TRUE(preview->ShowPreview(nullptr, false, {}, {}).isEmpty()) << "no printer is chosen here yet";
+
+    EXPECT_EQ(numbers, (QStringList{"Pagina 1 di 2", "Pagina 2 di 2"}));
+    EXPECT_EQ(preview->PageCount(), 0) << "the pages shown are dropped";
 }
 
 TEST_F(ReportTargets, TheSpreadsheetTypesItsCells)

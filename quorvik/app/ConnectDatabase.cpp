@@ -1,6 +1,7 @@
 #include "quorvik/app/ConnectDatabase.h"
 
 #include "quorvik/app/FormsTables.h"
+#include "quorvik/ui/einvoice/InvoiceCorrectionWindows.h"
 #include "quorvik/schema/ApplicationDatabase.h"
 #include "quorvik/services/AppUpdate.h"
 #include "quorvik/services/ProgramState.h"
@@ -183,6 +184,7 @@ bool ConnectDatabase(QString &connectionString, Kestrel_DatabaseType &databaseTy
     showMessage(showMessages, messageWindow, QStringLiteral("Inizializzazione del database..."));
     Kestrel_UserAccessLevel level = krulUserDefault;
     quorvik::LendTableClassesToForms();
+    quorvik::InstallElectronicInvoiceWindows();
     quorvik::DefineApplicationDatabase(level);
     state.connection = std::make_shared<clsConnection>();
     clsConnection &cn = *state.connection;

@@ -7,6 +7,7 @@
 #include "quorvik/services/SettingsValues.h"
 #include "quorvik/ui/common/clsOSTNA.h"
 #include "quorvik/ui/configuration/frmAbout.h"
+#include "quorvik/ui/einvoice/frmDataIdentity.h"
 #include "quorvik/ui/reminders/frmMemo.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/fiscal/MainFiscalPrinter.h"
@@ -130,6 +131,12 @@ void frmMain::connectCommands()
         about.Show(ui::vbModal, this);
     });
     f.setCommand(u"mnuMemo"_s, [this] { memoWindow().Show(ui::vbModeless, this); });
+    // The activity data beside the main window, gone once closed.
+    f.setCommand(u"mnuDataIdentify"_s, [this] {
+        auto *identity = new frmDataIdentity(this);
+        connect(identity, &ui::Form::unloaded, identity, &QObject::deleteLater);
+        identity->Show(ui::vbModeless, this);
+    });
     // "&Sezione" and the hide button: the tree goes while shown, comes back while hidden.
     const auto hideOrShowTree = [this] {
         m_frame->ArrangeMainWindow(m_frame->hideTreeCaption() == u"3"_s ? 0 : -1, m_frame->panelSplitterTop());
@@ -293,7 +300,16 @@ void frmMain::RefreshPeriodSelection() { m_view->RefreshPeriodSelection(); }
 
 void frmMain::Form_QueryUnload(bool &cancel, int16_t unloadMode)
 {
-    if (unloadMode != ui::vbFormControlMenu) return;
+    if (unloadMode != ui::vbFormControlMenu) {
+        // The program ends with this unload and its windows are never
+        // destroyed: the grid's layout is written now or never.
+        try {
+            m_view->dgView->SaveSettings(false);
+        } catch (const com::ComError &) {
+            // An unwritable file keeps the layout stored before; closing goes on.
+        }
+        return;
+    }
     cancel = true;
     // Without a notification area a hidden window could not be found again.
     if (clsOSTNA::DesktopHasTray() && trayIcon().IconShown()) Hide();

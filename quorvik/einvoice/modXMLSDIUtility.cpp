@@ -1,11 +1,14 @@
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 
 #include "quorvik/services/Clock.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/SettingsValues.h"
 
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
+#include "util/modLibTools.h"
 
 namespace quorvik::modXMLSDIUtility {
 
@@ -19,6 +22,61 @@ const QString kDettagliEsito = QStringLiteral("DettagliEsitoInvio");
 constexpr int kSent = 1;
 constexpr int kAccepted = 2;
 constexpr int kRejected = 3;
+constexpr int kIgnored = 9;
+
+const QString kTitle = QStringLiteral("FATTURAZIONE ELETTRONICA");
+constexpr int kInformation = 64;
+constexpr int kQuestion = 32;
+
+std::function<int(const QString &, int, const QString &)> &messageBox()
+{
+    static std::function<int(const QString &, int, const QString &)> box;
+    return box;
+}
+
+std::function<bool(const QString &)> &addressOpener()
+{
+    static std::function<bool(const QString &)> opener;
+    return opener;
+}
+
+const QString kConsult = QStringLiteral("consultare la propria casella di posta (PEC) oppure accedere al portale "
+                                        "dell'Agenzia delle Entrate");
+
+QString formatted(const clsDataSource &ds, const char *column)
+{
+    return ds.FormattedColValue(QString::fromLatin1(column), false, false, com::Variant::missing(), false, false);
+}
+
+QString str(const clsDataSource &ds, const char *column) { return ds.ColValueStr(QString::fromLatin1(column)); }
+
+/// The lines that name the invoice: customer, number and date, state.
+QString invoiceLines(const clsDataSource &ds)
+{
+    return QStringLiteral("Cliente: ") + str(ds, "Cliente") + QStringLiteral("\rN. ") + formatted(ds, "Numero")
+           + QStringLiteral(" del ") + formatted(ds, "Data") + QStringLiteral("\rStato: ")
+           + ds.ColConstMatchValue(kStato);
+}
+
+/// The agency's portal: the database parameter, else the program's setting;
+/// neither set: the user is told which setting to fill.
+void openPortal(clsDataSource &ds)
+{
+    QString address = ds.GetSysParamDetails(QStringLiteral("SYS_PortalSDI"), QString());
+    while (address.endsWith(u' ')) address.chop(1);
+    if (address.isEmpty())
+        address = SettingsSection(kProductName, QStringLiteral("Configuration")).text(QString::fromLatin1(kPortalSetting)).trimmed();
+    if (address.isEmpty()) {
+        MsgBox(QStringLiteral("<ATTENZIONE>\rIndirizzo del portale dell'Agenzia delle Entrate non "
+                                           "impostato: specificarlo nei dati dell'attività (URL Portale SDI) oppure "
+                                           "nell'impostazione \"")
+                                + QString::fromLatin1(kPortalSetting) + QStringLiteral("\" della configurazione."),
+                            kInformation, kTitle);
+        return;
+    }
+    // A refusal of the desktop to open it is not reported.
+    if (const auto &open = addressOpener()) open(address);
+}
 
 QString info(const char *head)
 {
@@ -35,6 +93,94 @@ void column(clsDefColumns &columns, const char *name, Kestrel_DataType type, int
 }
 
 } // namespace
+
+int MsgBox(const QString &prompt, int buttons, const QString &title)
+{
+    if (const auto &box = messageBox()) return box(prompt, buttons, title);
+    return modLibTools::MsgBox(prompt, buttons, title);
+}
+
+void SetMessageBox(std::function<int(const QString &, int, const QString &)> box) { messageBox() = std::move(box); }
+
+void SetAddressOpener(std::function<bool(const QString &)> opener) { addressOpener() = std::move(opener); }
+
+bool CanSendEnvoice(clsDataSource &document)
+{
+    if (document.RowInvalid()) return false;
+    const int state = int(document.ColValueNum(kStato).toLong());
+    const QString progressive = QStringLiteral("Progressivo invio: ") + str(document, "ProgressivoInvio");
+    const QString sent = QStringLiteral("Data invio: ") + formatted(document, "DataInvio");
+    const QString checked = QStringLiteral("Data verifica invio: ") + formatted(document, "DataEsitoInvio");
+    switch (state) {
+    case kIgnored:
+        MsgBox(QStringLiteral("<INVIO NON PREVISTO>\rQuesta fattura non risulta da inviare, verificare e "
+                                           "confermare i dati per proseguire con la fatturazione.\r\r")
+                                + invoiceLines(document),
+                            kInformation, kTitle);
+        return false;
+    case kAccepted:
+        MsgBox(QStringLiteral("<INVIO COMPLETATO>\rQuesta fattura risulta già inviata correttamente "
+                                           "all'Agenzia delle Entrate.\r\r")
+                                + progressive + u'\r' + sent + u'\r' + checked
+                                + QStringLiteral("\r\rN.B.: Per ulteriori dettagli sull'esito di questo invio è possibile ")
+                                + kConsult + QStringLiteral("..."),
+                            kInformation, kTitle);
+        return false;
+    case kSent:
+        if (MsgBox(QStringLiteral("<INVIO IN ATTESA>\rQuesta fattura risulta già inviata in attesa di una "
+                                               "risposta dall'Agenzia delle Entrate.\r\r")
+                                    + progressive + u'\r' + sent
+                                    + QStringLiteral("\r\rPer acquisire l'esito di questo invio è possibile ") + kConsult
+                                    + QStringLiteral(" in modo da aggiornarne lo stato...\r\rAccedere al portale adesso ?"),
+                                modLibTools::vbYesNo | kInformation, kTitle)
+            == modLibTools::vbYes)
+            openPortal(document);
+        return false;
+    case kRejected:
+        return MsgBox(QStringLiteral("<INVIO CON ERRORI>\rQuesta fattura risulta già inviata all'Agenzia "
+                                                  "delle Entrate con errori, ripetere l'invio ?\r\r")
+                                       + progressive + u'\r' + sent + u'\r' + checked + QStringLiteral("\rDettagli : \r")
+                                       + str(document, "DettagliEsitoInvio").left(50)
+                                       + QStringLiteral("...\r\rN.B: Per ulteriori dettagli sull'esito di questo invio è "
+                                                        "possibile ")
+                                       + kConsult + QStringLiteral("..."),
+                                   modLibTools::vbYesNo | kQuestion | modLibTools::vbDefaultButton2, kTitle)
+               == modLibTools::vbYes;
+    default:
+        if (document.ColValueBool(QStringLiteral("Archiviato"))) return true;
+        MsgBox(QStringLiteral("<OPERAZIONE DA COMPLETARE>\rQuesta fattura non risulta completata "
+                                           "correttamente, verificare e confermare i dati per proseguire con la "
+                                           "fatturazione.\r\r")
+                                + invoiceLines(document),
+                            kInformation, kTitle);
+        return false;
+    }
+}
+
+int ShowEnvoiceProcedureInfo(const QString &menuPath, bool offerNext)
+{
+    QString text = QStringLiteral(
+        "<INFORMAZIONI>\r\rE' possibile effettuare le seguenti operazioni per comunicare con l'Agenzia delle "
+        "Entrate:\r\r1) Generare e inviare le fatture mediante l'apposita funzione [")
+                   + menuPath
+                   + QStringLiteral(
+                       "] dopo la selezione dei dati di fatturazione.\r(si possono inviare solo quelle rimanenti o in "
+                       "errore)\r\r2) Verificare periodicamente l'esito di quelle in attesa mediante il controllo "
+                       "della propria casella di posta PEC o collegandosi al portale dell'Agenzia delle Entrate.\r"
+                       "(aggiornare solo quelle da controllare o in errore)\r\rN.B.: In caso di esito con errore è "
+                       "necessario aggiornare lo Stato Invio della fattura elettronica prima di riprovare\r(per "
+                       "inviare di nuovo una fattura non deve essere attivo lo stato di attesa/da controllare)");
+    if (offerNext) text += QStringLiteral("\r\rProcedere con la prossima ?");
+    return MsgBox(text, (offerNext ? modLibTools::vbYesNo : modLibTools::vbOKOnly) | kInformation, kTitle);
+}
+
+void ShowEnvoiceReminder()
+{
+    MsgBox(QStringLiteral("<INFORMAZIONI>\r\rRicordati di controllare periodicamente le fatture rimanenti "
+                                       "(da inviare) e di verificare la casella di posta (PEC) per aggiornare gli esiti "
+                                       "di quelle già inviate..."),
+                        kInformation, kTitle);
+}
 
 void DefineSendStateColumns(clsDefColumns &columns, bool withState)
 {

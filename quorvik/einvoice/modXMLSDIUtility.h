@@ -1,17 +1,43 @@
 #pragma once
 
-// The send state of a document's electronic invoice: its columns and
-// indexes in a document table, the dates its changes stamp, and the
-// question before the data of an invoice sent with a positive outcome
-// change.
+// The e-invoice module: the send state of a document's electronic invoice
+// (its columns and indexes, the dates its changes stamp, the question
+// before an accepted invoice changes, whether it may be sent now), the
+// builders and formats of the FatturaPA document, its lines and VAT
+// summary, and the check of the invoice's data with the place of each
+// correction. Files by topic: modXMLSDIUtility.cpp (send state),
+// _builders.cpp, _lines.cpp, _checks.cpp.
+//
+// Elements are appended through AddElement; numbers are written "00.00"
+// with a point, dates "yyyy-mm-dd". Errors of the database, of the DOM or
+// of a file go up to the writer (modImportExport).
 
+#include "quorvik/einvoice/SDIInvoiceData.h"
+
+#include "xml/XmlDom.h"
+
+#include <QDate>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 class clsDataSource;
 class clsDefColumns;
 class clsDefIndexes;
 
 namespace quorvik::modXMLSDIUtility {
+
+// ---- the boxes of electronic invoicing
+
+/// Shows a message box of electronic invoicing and answers its button (Yes
+/// 6, No 7, OK 1): the program's message box once the program has set it
+/// (SetMessageBox), else the library's (modLibTools::MsgBox, which tests
+/// answer).
+int MsgBox(const QString &prompt, int buttons, const QString &title);
+void SetMessageBox(std::function<int(const QString &prompt, int buttons, const QString &title)> box);
+
+// ---- send state
 
 /// Declares ProgressivoInvio, (StatoInvio), DataInvio, (DataEsitoInvio,
 /// DettagliEsitoInvio, SuggerimentoEsitoInvio), FileXML and
@@ -25,5 +51,102 @@ void UpdateSendStateDates(clsDataSource &document);
 /// Before NumeroFattura, StatoInvio or DataFattura of an invoice sent with
 /// a positive outcome change, the user confirms; a refusal aborts.
 void ConfirmSentEnvoiceChange(clsDataSource &document, const QString &column);
+/// Whether the invoice may be generated and sent now: False silently
+/// without a valid row; by state, a box ("FATTURAZIONE ELETTRONICA") that
+/// says why not, or asks to send again an invoice sent with errors (3), or
+/// offers the agency's portal (1).
+bool CanSendEnvoice(clsDataSource &document);
+/// The setting (key of section "Configuration" of the program's settings)
+/// of the agency's portal address, used when the database parameter
+/// SYS_PortalSDI is empty; empty by default.
+inline constexpr const char *kPortalSetting = "EnvoicePortalURL";
+/// Opens an address with the desktop's program for it (true when it was
+/// accepted); the program sets it at start-up. Without one, nothing opens.
+void SetAddressOpener(std::function<bool(const QString &)> opener);
+/// The ways to send and check e-invoices, naming the menu path of the
+/// sending; with `offerNext`, "Procedere con la prossima ?" and Yes/No.
+/// The box's answer (Yes 6, No 7, OK 1).
+int ShowEnvoiceProcedureInfo(const QString &menuPath, bool offerNext);
+/// The reminder to check the invoices left and the outcomes in the PEC box.
+void ShowEnvoiceReminder();
+inline int ShowSendInstructions(const QString &menuPath, bool ask) { return ShowEnvoiceProcedureInfo(menuPath, ask); }
+inline void ShowCheckReminder() { ShowEnvoiceReminder(); }
+
+// ---- builders and formats
+
+/// A new document with its XML declaration and the root
+/// p:FatturaElettronica (versione FPR12, xmlns:ds, xmlns:p in this order).
+xml::DomNode CreateInvoiceRoot();
+/// A new last child of `parent` with `value` as its text; none (a null
+/// node) when the value is empty and not `always`.
+xml::DomNode AddElement(xml::DomNode &parent, const QString &name, const QString &value = {}, bool always = true);
+/// The seller's fields of the record from the activity parameters.
+void LoadActivityData(clsDataSource &source, SDIInvoiceData &record);
+/// IdPaese and IdCodice of the transmitter; their joined text.
+QString GetTransmitterId(clsDataSource &source, SDIInvoiceData &record);
+xml::DomNode AddIdTrasmittente(const SDIInvoiceData &record, xml::DomNode &parent);
+/// The invoice's own progressive, else the next of the parameter (at least
+/// `length` hexadecimal digits), stored in the parameter at once. The read
+/// and the store are one transaction that holds the parameter's row, so
+/// that two workstations never draw the same value.
+QString GetProgressivoInvio(clsDataSource &invoice, const QString &column, const QString &parameter, int length);
+QString GetFormatoTrasmissione(clsDataSource &source);
+/// The customer's code of the column; "0000000" when empty.
+QString GetCodiceDestinatario(clsDataSource &customer, const QString &column);
+/// ContattiTrasmittente with Telefono and Email when the parameters hold them.
+xml::DomNode AddContattiTrasmittente(clsDataSource &source, xml::DomNode &parent);
+/// DatiPagamento: one detail, or one per instalment (`instalments` null or
+/// empty: none); an ImportoPagamento of 0 becomes the summary's total or
+/// the instalments' sum.
+xml::DomNode AddDatiPagamento(SDIInvoiceData &record, const RiepilogoCollection &summary, xml::DomNode &parent,
+                              const InstalmentList *instalments);
+/// Allegati with the PDF file in Base64; a file that cannot be read raises.
+xml::DomNode AddAllegati(const QString &path, xml::DomNode &parent);
+QString FormatSDIDate(const QDate &date);
+/// At least two digits before the point, two after, rounded half away
+/// from zero: 5 gives 05.00, -3.5 gives -03.50, 123.456 gives 123.46.
+QString FormatSDINumber(double value);
+/// The date of a date text ("yyyy-mm-dd", or the Italian short forms);
+/// else the date value 0 (30 December 1899).
+QDate ParseSDIDate(const QString &text);
+/// The number of a numeric text ("." or "," as the decimal sign); else 0.
+double ParseSDINumber(const QString &text);
+
+// ---- lines and VAT summary
+
+/// The warehouse rows, the free rows and the charges of the invoice as
+/// DettaglioLinee under DatiBeniServizi, then its DatiRiepilogo; every
+/// amount multiplied by `factor`. The VAT summary goes to `summary`.
+void AddDatiBeniServizi(clsDataSource &invoice, double factor, xml::DomNode &datiBeniServizi,
+                        RiepilogoCollection &summary);
+/// The key of an entry: the rate as the default number text ("22", "0",
+/// "10,5") followed by the nature ("0N2").
+QString RiepilogoKey(const XMLSDI_DatiRiepilogo &entry);
+/// Adds the entry, or adds its amounts to the entry of the same key.
+void AddRiepilogoItem(RiepilogoCollection &summary, const XMLSDI_DatiRiepilogo &entry);
+/// One DatiRiepilogo per entry; the last one (null for none).
+xml::DomNode AddDatiRiepilogo(const RiepilogoCollection &summary, xml::DomNode &parent);
+
+// ---- the check of the invoice's data
+
+/// The code lists of the exchange system, code and text alternating.
+extern const QString SDI_REGIME_FISCALE;
+extern const QString SDI_TIPO_DOCUMENTO;
+extern const QString SDI_MODALITA_PAGAMENTO;
+extern const QString SDI_CONDIZIONI_PAGAMENTO;
+/// True when `code` is one of the list's codes, exactly.
+bool IsInCodeList(const QString &list, const QString &code);
+
+/// Every failed check of the record, in check order (one element 0 when
+/// none failed), with `message` the list of corrections (each line CR,
+/// " - " and its text; empty when none). A PECDestinatario of "@" becomes
+/// empty.
+std::vector<int32_t> ValidateInvoiceData(SDIInvoiceData &record, QString &message);
+void AddInvoiceCheckMessage(int32_t code, const QString &text, std::vector<int32_t> &codes, QString &message);
+/// Where the datum of the code is corrected: exactly one flag, and the
+/// field to bring forward.
+void GetInvoiceCheckTarget(int32_t code, bool &activity, bool &customer, bool &document, QString &fieldName);
+/// "@" and "." present, more than 4 characters.
+bool IsValidEmailAddress(const QString &text);
 
 } // namespace quorvik::modXMLSDIUtility

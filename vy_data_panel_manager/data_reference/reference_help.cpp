@@ -26,7 +26,6 @@
 #include "ui/runtime/KeyCodes.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
-#include "ui/runtime/SendKeys.h"
 #include "ui/runtime/Twips.h"
 #include "ui/runtime/UiErrors.h"
 
@@ -62,6 +61,7 @@ void ctlVyDataReference::Impl::runHelpActivation(RefHelpActivation mode)
 {
     if (!reference || !ds || connectionQuerying(ds) || reference->ReferencedOwner()) return;
     QString text = txtRefContent->text();
+    
     if (mode == rhaDeactivate || (mode == rhaAutomatic && text.isEmpty())) {
         CloseHelp();
         return;
@@ -127,6 +127,7 @@ void ctlVyDataReference::Impl::runHelpActivation(RefHelpActivation mode)
             helpList->setListIndex(0);
         }
         restore();
+        
         if (tmFieldHelp->Enabled()) return;   // typed meanwhile: the next tick looks up again
         if (helpRowCount() == 0) {
             CloseHelp();
@@ -330,7 +331,7 @@ void ctlVyDataReference::Impl::sendKeysToText(int16_t &keyCode)
     searching = true;
     txtRefContent->setFocus(Qt::OtherFocusReason);
     // Typed at the caret as the user would; the change starts the timer again.
-    txtRefContent->insert(keys);
+    typeKeysInto(txtRefContent, keys);
 }
 
 // ---- closing --------------------------------------------------------------------------

@@ -41,6 +41,13 @@ namespace {
 
 constexpr int16_t kKeyPlusMain = 187;
 
+void showLeavingError(const com::ComError &e)
+{
+    ui::MsgBox(QStringLiteral("ctlVyDataReference: (") + QString::number(e.number()) + QStringLiteral(") ")
+                   + e.description(),
+               ui::vbOKOnly);
+}
+
 } // namespace
 
 void ctlVyDataReference::Impl::connectInput()
@@ -117,9 +124,8 @@ void ctlVyDataReference::Impl::controlKeyDown(int16_t &keyCode, int16_t shift)
             ok = ValidateContent(false);
         } catch (const com::ComError &e) {
             // The Enter key has no caller to take it: shown as on leaving.
-            ui::MsgBox(QStringLiteral("ctlVyDataReference: (") + QString::number(e.number()) + QStringLiteral(") ")
-                           + e.description(),
-                       ui::vbOKOnly);
+            modGlobal::ClearError();
+            showLeavingError(e);
             ok = false;
         }
         if (!editedBefore && ok) emit q->KeyDown(keyCode, shift);
@@ -303,10 +309,16 @@ void ctlVyDataReference::Impl::LostFocus()
             entered = false;
             ReloadReferenceItem(nullptr, false);
         }
+        if (modGlobal::HasSavedError()) {
+            const QString message = modGlobal::ExtractPlainMessage(modGlobal::GetErrorInfo().Description);
+            modGlobal::ClearError();
+            ui::MsgBox(message, ui::vbOKOnly);
+        }
     } catch (const com::ComError &e) {
-        ui::MsgBox(QStringLiteral("ctlVyDataReference: (") + QString::number(e.number()) + QStringLiteral(") ")
-                       + e.description(),
-                   ui::vbOKOnly);
+        // Shown here, the error is no longer pending: a saved error left
+        // behind would fail the next unrelated read of the data layer.
+        modGlobal::ClearError();
+        showLeavingError(e);
     }
 }
 

@@ -157,7 +157,10 @@ void ctlVyDataSelection::Impl::ArrangeControls()
     const auto out = inputlayout::ArrangeControls(in);
     if (!out.placed) return;
     txtSelContent->setGeometry(0, 0, int(std::lround(ui::twipsToPixelsX(out.textWidth))), txtSelContent->height());
-    if (showButton) cmdRefSel->move(int(std::lround(ui::twipsToPixelsX(out.buttonLeft))), 0);
+    // The button keeps within the combo, whose height follows its text box.
+    if (showButton)
+        cmdRefSel->setGeometry(int(std::lround(ui::twipsToPixelsX(out.buttonLeft))), 0, cmdRefSel->width(),
+                               q->height());
     cmdRefSel->setVisible(showButton);
     applyColors(txtSelContent, foreColor, enabled ? backColor : kDisabledBack);
 }

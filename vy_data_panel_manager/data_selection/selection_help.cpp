@@ -327,7 +327,7 @@ void ctlVyDataSelection::Impl::sendKeysToText(int16_t &keyCode)
     if (!helpLocked) CloseHelp();
     searching = true;
     txtSelContent->setFocus(Qt::OtherFocusReason);
-    txtSelContent->insert(text);
+    typeKeysInto(txtSelContent, text);
 }
 
 void ctlVyDataSelection::Impl::CloseHelp()

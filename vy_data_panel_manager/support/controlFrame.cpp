@@ -16,6 +16,7 @@
 #include "ui/runtime/KeyCodes.h"
 #include "ui/runtime/PropertyBag.h"
 #include "ui/runtime/Screen.h"
+#include "ui/runtime/SendKeys.h"
 #include "ui/runtime/Twips.h"
 
 #include "os/modOSWinUtil.h"
@@ -23,7 +24,9 @@
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -194,6 +197,22 @@ bool connectionQuerying(const std::shared_ptr<clsDataSource> &ds)
 {
     const auto cn = ds ? ds->Connection() : nullptr;
     return cn && cn->Querying();
+}
+
+void typeKeysInto(QWidget *textBox, const QString &keys)
+{
+    try {
+        for (const ui::SentKey &key : ui::ParseSendKeys(keys)) {
+            if (!textBox) return;
+            const auto modifiers = Qt::KeyboardModifiers(key.modifiers);
+            QKeyEvent press(QEvent::KeyPress, key.qtKey, modifiers, key.text);
+            QApplication::sendEvent(textBox, &press);
+            QKeyEvent release(QEvent::KeyRelease, key.qtKey, modifiers, key.text);
+            QApplication::sendEvent(textBox, &release);
+        }
+    } catch (const com::ComError &) {
+        // A key that cannot be typed is left out, as the user's typing goes on.
+    }
 }
 
 QString rightTrimmed(const QString &text) { return vb::RTrim(com::Variant(text)).toString(); }

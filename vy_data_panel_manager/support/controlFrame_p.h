@@ -86,6 +86,10 @@ int mouseButtonOf(const QMouseEvent *e);
 int mouseShiftOf(const QMouseEvent *e);
 /// The data source's connection is running a query.
 bool connectionQuerying(const std::shared_ptr<clsDataSource> &ds);
+/// Types the keys of a send-keys text ("a", "{+}", "{BACKSPACE}") into the
+/// text box, each as a press and a release, so that its own handlers run;
+/// a text that cannot be typed is ignored.
+void typeKeysInto(QWidget *textBox, const QString &keys);
 /// The text without its trailing blanks.
 QString rightTrimmed(const QString &text);
 

@@ -68,7 +68,8 @@ inline bool withHelp(const std::function<void()> &open, const std::function<void
         poll.stop();
         shown = true;
         act(*help);
-        if (help->isVisible()) help->form->Hide();   // never left waiting
+        // Never left waiting: closed as the pop-up closes itself (a click outside it).
+        if (help->isVisible()) help->form->Unload();
     });
     poll.start();
     open();

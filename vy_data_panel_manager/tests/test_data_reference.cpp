@@ -5,9 +5,7 @@
 // and the insert request, the full row list and the owned reference. The
 // box's pure rules (its layout, grid or list) are tables of cases.
 
-#include "kestrel_forms/tests/BrowserArchive.h"
-#include "FieldHelpDriver.h"
-#include "RecordingFormsLibrary.h"
+#include "ReferenceArchive.h"
 
 #include "vy_data_panel_manager/KestrelForms.h"
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
@@ -37,163 +35,7 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-
-constexpr auto kLevel = krulUserMissingParam;
-
-void optional(clsDefColumns &col, const char *name, Kestrel_DataType type, int16_t size = 0)
-{
-    kftest::tblCategorie::optional(col, name, type, size);
-}
-
-class tblCodiciIva final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"CodiciIva"_s); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
-    {
-        optional(col, "Codice", krxdText, 10);
-        optional(col, "Descrizione", krxdText, 40);
-        inx.Add(u"Codice"_s, true);
-    }
-};
-
-class tblClienti final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"Clienti"_s); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
-    {
-        optional(col, "Codice", krxdText, 10);
-        optional(col, "RagioneSociale", krxdText, 60);
-        inx.Add(u"Codice"_s, true);
-    }
-};
-
-class tblNote final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"NoteArticolo"_s); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
-    {
-        optional(col, "Testo", krxdText, 60);
-    }
-};
-
-class tblArticoli final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"Articoli"_s); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
-    {
-        optional(col, "Codice", krxdText, 20);
-        optional(col, "Descrizione", krxdText, 60);
-        inx.Add(u"Codice"_s, true);
-        ref.Add(u"IVA"_s, u"CodiciIva"_s, false, false, u"Codice"_s, u"Descrizione"_s, kLevel, kLevel, kLevel, {},
-                vybDefault, 0);
-        ref.Add(u"Nota"_s, u"NoteArticolo"_s, false, true, {}, u"Testo"_s, kLevel, kLevel, kLevel, {}, vybDefault, 0);
-    }
-};
-
-class tblVendite final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"Vendite"_s); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
-    {
-        optional(col, "Numero", krxdInteger);
-        ref.Add(u"Cliente"_s, u"Clienti"_s, false, false, u"Codice"_s, u"RagioneSociale"_s, kLevel, kLevel, kLevel, {},
-                vybDefault, 0);
-    }
-};
-
-class ShopDefinition final : public itfDefDatabase {
-public:
-    void Define(clsDefTables &tables) override
-    {
-        tables.Add(std::make_shared<tblCodiciIva>());
-        tables.Add(std::make_shared<tblClienti>());
-        tables.Add(std::make_shared<tblNote>());
-        tables.Add(std::make_shared<tblArticoli>());
-        tables.Add(std::make_shared<tblVendite>());
-    }
-};
-
-struct VatCode {
-    const char *code, *description;
-};
-constexpr VatCode kVatCodes[] = {{"22", "Aliquota 22%"},           {"10", "Aliquota 10%"},
-                                 {"4", "Aliquota 4%"},             {"N2", "Non imponibile art. 2"},
-                                 {"E15", "Esente art. 15"},        {"25", "Aliquota speciale"},
-                                 {"X%_'", "Codice con segni"}};
-
-class DataReferenceBox : public kftest::FormsArchive {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(openArchive(std::make_shared<ShopDefinition>()));
-        vy::setKestrelForms(forms);
-        auto vat = table("CodiciIva")->GetDataSource(cn, u"1=0"_s);
-        for (const auto &c : kVatCodes)
-            vatOIDs[QString::fromUtf8(c.code)] = vat->AddRow({{u"Codice"_s, com::Variant(QString::fromUtf8(c.code))},
-                                                              {u"Descrizione"_s, com::Variant(QString::fromUtf8(c.description))}});
-        auto articles = table("Articoli")->GetDataSource(cn, u"1=0"_s);
-        articles->AddRow({{u"Codice"_s, com::Variant(u"VITE"_s)}, {u"Descrizione"_s, com::Variant(u"Vite M4"_s)}});
-        cn->ExecuteQueryDirect(u"UPDATE Articoli SET OID_IVA = "_s + vatOIDs[u"22"_s].toString());
-        form.setObjectName(u"frmArticoli"_s);
-        form.resize(500, 200);
-        box = new vy::ctlVyDataReference(&form);
-        box->move(10, 10);
-        next = new QLineEdit(&form);
-        next->setObjectName(u"txtNext"_s);
-        next->setGeometry(10, 80, 200, 24);
-    }
-    void TearDown() override
-    {
-        if (auto help = vytest::fieldHelp(); help && help->isVisible()) help->form->Hide();
-        delete box;
-        vy::setKestrelForms(nullptr);
-        FormsArchive::TearDown();
-    }
-    std::shared_ptr<clsDataSource> article() const
-    {
-        return table("Articoli")->GetDataSource(cn, u"Codice = 'VITE'"_s);
-    }
-    /// The form shown, the box bound to the article's VAT code and focused.
-    void showBound(const std::shared_ptr<clsDataSource> &container, const char *reference = "IVA")
-    {
-        ds = container;
-        box->ManageReference(ds, com::Variant(QString::fromLatin1(reference)));
-        form.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        next->setFocus();
-        ui::testing::settle();
-    }
-    /// The messages shown, one a line.
-    std::string messages() const
-    {
-        QStringList out;
-        for (const auto &m : prompts->msgBoxes()) out << m.prompt;
-        return out.join(QLatin1Char('\n')).toStdString();
-    }
-    void focusBox()
-    {
-        box->SetFocusReference();
-        ui::testing::settle();
-        ASSERT_EQ(QApplication::focusWidget(), box->txtRefContent());
-    }
-    /// The lookup timer's tick, as 150 ms after the last keystroke.
-    void tick() const
-    {
-        ASSERT_TRUE(box->tmFieldHelp()->Enabled());
-        emit box->tmFieldHelp()->Timer();
-    }
-    com::Variant storedVat() const
-    {
-        return table("Articoli")->GetDataSource(cn, u"Codice = 'VITE'"_s)->ColReferenceOID(com::Variant(u"IVA"_s));
-    }
-
-    std::shared_ptr<vytest::RecordingFormsLibrary> forms = std::make_shared<vytest::RecordingFormsLibrary>();
-    std::map<QString, com::Variant> vatOIDs;
-    ui::Form form;
-    vy::ctlVyDataReference *box = nullptr;
-    QLineEdit *next = nullptr;
-    std::shared_ptr<clsDataSource> ds;
-};
+using vytest::DataReferenceBox;
 
 TEST_P(DataReferenceBox, ShowsTheReferencedRowAndItsSelectedValues)
 {
@@ -330,6 +172,102 @@ TEST_P(DataReferenceBox, TheFullRowListGoesToTheHostWithoutAPanelManager)
     EXPECT_TRUE(ds->ColReferenceOID(com::Variant(u"Cliente"_s)).isNull()) << "the selection stays";
 }
 
+// A sale's customer among ten thousand: typing "2" lists the first 15 codes
+// beginning with it and " ... ", which opens the full row list through the
+// form's panel manager; the row it gives back becomes the customer.
+TEST_P(DataReferenceBox, ACustomerAmongTenThousandIsPickedThroughThePanelManager)
+{
+    addCustomers(10000);
+    auto sales = table("Vendite")->GetDataSource(cn, u"1=0"_s);
+    sales->AddRow({{u"Numero"_s, com::Variant(int32_t(1))}});
+    auto *manager = new vy::ctlVyDataPnlManager(&form);
+    manager->setObjectName(u"ctlVyDataPnlManager1"_s);
+    const com::Variant chosen =
+        table("Clienti")->GetDataSource(cn, u"Codice = '7777'"_s)->RowOID(false);
+    forms->answer = chosen;
+    showBound(table("Vendite")->GetDataSource(cn, u"1=1"_s), "Cliente");
+    focusBox();
+    int found = 0;
+    QObject::connect(box, &vy::ctlVyDataReference::OnSearchFound, &form, [&](com::Variant &) { ++found; },
+                     Qt::DirectConnection);
+    QTest::keyClicks(box->txtRefContent(), u"2"_s);
+
+    QStringList rows;
+    vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &help) {
+        rows = vytest::helpRows(help);
+        help.grid->setRow(help.grid->Rows() - 1);
+        QTest::keyClick(help.grid, Qt::Key_Return);
+    });
+
+    EXPECT_EQ(rows, (QStringList{u"2 | ROSA 2"_s, u"20 | ROSSI 20"_s, u"200 | ROSSI 200"_s, u"2000 | ROSSI 2000"_s,
+                                 u"2001 | BIANCHI 2001"_s, u"2002 | ROSA 2002"_s, u"2003 | VERDI 2003"_s,
+                                 u"2004 | ROSSI 2004"_s, u"2005 | BIANCHI 2005"_s, u"2006 | ROSA 2006"_s,
+                                 u"2007 | VERDI 2007"_s, u"2008 | ROSSI 2008"_s, u"2009 | BIANCHI 2009"_s,
+                                 u"201 | BIANCHI 201"_s, u"2010 | ROSA 2010"_s, u" ... "_s}));
+    ASSERT_EQ(forms->calls.size(), 2) << vytest::lines(forms->calls) << messages();
+    EXPECT_EQ(forms->calls[0], u"GetDataForm Clienti parent=frmArticoli keys="_s);
+    EXPECT_TRUE(forms->calls[1].startsWith(u"ShowRows "_s)) << vytest::lines(forms->calls);
+    EXPECT_TRUE(forms->calls[1].endsWith(u" -1 sel=1 RagioneSociale Codice ro=0 propose=null"_s))
+        << vytest::lines(forms->calls);
+    EXPECT_TRUE(modGlobal::IsSameOID(ds->ColReferenceOID(com::Variant(u"Cliente"_s)), chosen));
+    EXPECT_EQ(box->Text(), u"7777"_s);
+    EXPECT_EQ(found, 0) << "a row of the full list is no help row";
+}
+
+// Tab in the help takes the highlighted row only on a row being added;
+// on an existing row it only closes the help. SendingTabKey then moves on.
+TEST_P(DataReferenceBox, TabInTheHelpTakesTheRowOnlyOnARowBeingAdded)
+{
+    for (const bool adding : {false, true}) {
+        SCOPED_TRACE(adding ? "adding" : "existing");
+        auto container = adding ? table("Articoli")->GetDataSource(cn, u"1=0"_s) : article();
+        if (adding) container->NewRow();
+        showBound(container);
+        focusBox();
+        box->setSendingTabKey(adding);
+        box->txtRefContent()->clear();
+        QTest::keyClicks(box->txtRefContent(), u"1"_s);
+
+        vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &help) { QTest::keyClick(help.grid, Qt::Key_Tab); });
+        ui::testing::settle();
+
+        const auto vat = container->ColReferenceOID(com::Variant(u"IVA"_s));
+        if (adding) {
+            EXPECT_TRUE(modGlobal::IsSameOID(vat, vatOIDs[u"10"_s]));
+            EXPECT_EQ(QApplication::focusWidget(), next) << "moved on";
+            EXPECT_FALSE(box->SendingTabKey());
+        } else {
+            EXPECT_TRUE(modGlobal::IsSameOID(vat, vatOIDs[u"22"_s]));
+            EXPECT_EQ(QApplication::focusWidget(), box->txtRefContent());
+            EXPECT_EQ(box->Text(), u"1"_s) << "the typed text stays";
+            EXPECT_FALSE(box->Searching());
+        }
+        box->txtRefContent()->setText(box->Text());
+        box->tmFieldHelp()->setEnabled(false);
+        box->ManageReference(nullptr, com::Variant());
+        next->setFocus();
+        ui::testing::settle();
+    }
+}
+
+// A move of the container to another row reloads the box (through the
+// container's OnMove).
+TEST_P(DataReferenceBox, AMoveOfTheContainerReloadsTheBox)
+{
+    auto articles = table("Articoli")->GetDataSource(cn, u"1=0"_s);
+    articles->AddRow({{u"Codice"_s, com::Variant(u"VITE2"_s)},
+                      {u"OID_IVA"_s, vatOIDs[u"4"_s]},
+                      {u"OID_IVACodice"_s, vatOIDs[u"4"_s]}});
+    showBound(table("Articoli")->GetDataSource(cn, u"Codice LIKE 'VITE%'"_s));
+    ASSERT_EQ(box->Text(), u" 22 | Aliquota 22%      "_s);
+
+    ds->RowNext();
+
+    EXPECT_EQ(box->Text(), u" 4 | Aliquota 4%      "_s);
+    EXPECT_EQ(box->SelectedCode().toString(), u"4"_s);
+    EXPECT_TRUE(modGlobal::IsSameOID(box->SelectedOID(), vatOIDs[u"4"_s]));
+}
+
 TEST_P(DataReferenceBox, PlusOnAnEmptyBoxAsksTheHostToInsert)
 {
     showBound(article());
@@ -419,7 +357,9 @@ TEST(ReferenceBoxLayout, TheTextBoxLeavesRoomForTheButtonUnlessTooNarrow)
     for (const auto &c : cases) {
         const auto out = vy::inputlayout::ArrangeControls({c.width, 255, c.button});
         EXPECT_EQ(out.placed, c.placed) << c.width;
-        if (c.placed) EXPECT_EQ(out.textWidth, c.textWidth) << c.width;
+        if (c.placed) {
+            EXPECT_EQ(out.textWidth, c.textWidth) << c.width;
+        }
     }
     // The height of the text box and two pixels; at least four buttons and two pixels wide.
     EXPECT_EQ(vy::inputlayout::CorrectedSize({4035, 405, 4035, 405, 330, 255, 15, 15}),

@@ -265,6 +265,89 @@ TEST_P(DataSelectionCombo, TheComboWithItsListIsKeptAsAPicture)
     EXPECT_TRUE(shown);
 }
 
+// The keys of the combo's text box, each from a fresh focus on the price
+// list L1: what reaches the host, the selection and the events after.
+TEST_P(DataSelectionCombo, TheKeysOfTheTextBoxAndTheirEffects)
+{
+    struct Case {
+        const char *what;
+        QString text;
+        Qt::Key key;
+        bool keyDownToHost;
+        const char *selected;   ///< the code selected after; null: none
+        QStringList events;
+        QString textAfter;
+    } const cases[] = {
+        {"Enter on a text of a row", u"P"_s, Qt::Key_Return, true, "L1", {}, u"L1"_s},
+        {"Enter on a text of none", u"zz"_s, Qt::Key_Return, false, "L1", {u"not found zz"_s}, u"L1"_s},
+        {"Escape restores", u"zz"_s, Qt::Key_Escape, true, "L1", {}, u"L1"_s},
+        {"Delete on an empty text clears", {}, Qt::Key_Delete, false, nullptr, {u"not found "_s}, {}},
+        {"Backspace on an empty text clears", {}, Qt::Key_Backspace, false, nullptr, {u"not found "_s}, {}},
+        {"Enter on an empty text clears", {}, Qt::Key_Return, false, nullptr, {u"not found "_s}, {}},
+    };
+    showBound("Listini", u"Codice"_s, u"Descrizione"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        combo->setSelectedOID(oids[u"L1"_s]);
+        focusCombo();
+        combo->txtSelContent()->setText(c.text);
+        combo->tmFieldHelp()->setEnabled(false);
+        events.clear();
+        int keyDowns = 0;
+        const auto down = QObject::connect(combo, &vy::ctlVyDataSelection::KeyDown, &form,
+                                           [&](int16_t &, int16_t) { ++keyDowns; }, Qt::DirectConnection);
+
+        QTest::keyClick(combo->txtSelContent(), c.key);
+
+        EXPECT_EQ(keyDowns > 0, c.keyDownToHost);
+        if (c.selected) {
+            EXPECT_TRUE(modGlobal::IsSameOID(combo->SelectedOID(), oids[QString::fromLatin1(c.selected)]));
+        } else {
+            EXPECT_TRUE(combo->SelectedOID().isNull());
+        }
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(combo->Text(), c.textAfter);
+        QObject::disconnect(down);
+        leave();
+    }
+}
+
+TEST_P(DataSelectionCombo, DownOpensTheListAndAKeyTypedThereGoesBackToTheText)
+{
+    showBound("Listini", u"Codice"_s, u"Descrizione"_s);
+    focusCombo();
+    combo->tmFieldHelp()->setEnabled(false);
+    QStringList rows;
+    bool lookingUpAgain = false;
+
+    // Down opens the list at once, as the drop-down button does.
+    vytest::withHelp([&] { QTest::keyClick(combo->txtSelContent(), Qt::Key_Down); }, [&](vytest::FieldHelp &help) {
+        rows = vytest::helpRows(help);
+        QTest::keyClick(help.list, Qt::Key_P);
+        lookingUpAgain = combo->tmFieldHelp()->Enabled();
+        combo->tmFieldHelp()->setEnabled(false);   // the next tick is not this test's
+    });
+
+    EXPECT_EQ(rows.size(), 4) << "every price list";
+    EXPECT_EQ(combo->Text(), u"p"_s);
+    EXPECT_TRUE(lookingUpAgain) << "the list looks up again 150 ms later";
+    EXPECT_TRUE(combo->SelectedOID().isNull());
+}
+
+TEST_P(DataSelectionCombo, TheDefaultSetterAndTheCompleteRowKeepTheSelection)
+{
+    showBound("Listini", u"Codice"_s, u"Descrizione"_s);
+
+    combo->setSelectedDefault(com::Variant(u"L2"_s));
+
+    EXPECT_TRUE(modGlobal::IsSameOID(combo->SelectedOID(), oids[u"L2"_s])) << "the default column is the code";
+    const auto complete = combo->SelectedItemComplete();
+    ASSERT_TRUE(complete);
+    EXPECT_EQ(complete->ColValue(com::Variant(u"Ricarico"_s)).toLong(), 15) << "every field";
+    EXPECT_EQ(combo->SelectedItem(), complete) << "kept while it holds the selected row";
+    EXPECT_TRUE(events.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSelectionCombo, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace

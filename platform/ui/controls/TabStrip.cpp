@@ -104,8 +104,9 @@ TabPtr Tabs::Add(const com::Variant &index, const QString &key, const QString &c
     tab->m_image = hasImage(image) ? image : com::Variant();
     m_items.insert(at, tab);
     m_strip.d->bar->insertTab(int(at), icon, caption);
-    // The bar does not tell the strip's layout that its height changed
-    // when its first tab comes back after all were removed.
+    // A bar not shown yet does not tell its layout that it changed, and the
+    // layout would keep its height from before it had tabs (none): a strip
+    // filled before its window shows would show no tabs.
     m_strip.d->bar->updateGeometry();
     return tab;
 }

@@ -13,6 +13,7 @@
 #include "database/clsDatabase.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
 
 #include "com/Runtime.h"
@@ -127,6 +128,22 @@ void confirmLowMarkup(clsDataSource &ds)
                          true);
 }
 
+// No price of an article is below zero: a negative price typed or imported
+// would be sold and valued as such without a word. The prices a person
+// types come before those derived from them, so the field named is the one
+// typed.
+void refuseNegativePrices(clsDataSource &ds)
+{
+    for (const char *name : {"PrezzoVenditaListino", "PrezzoAcquisto", "PrezzoVendita", "PrezzoFinale"}) {
+        const QString column = QString::fromLatin1(name);
+        if (ds.ColValueNum(column).toDouble() >= 0) continue;
+        ds.setRemarkableFieldName(column);
+        ds.RaiseException(QStringLiteral("Valore non ammesso per il campo <")
+                          + ds.ColField(com::Variant(column))->PresentationName(false)
+                          + QStringLiteral(">: un prezzo non può essere negativo"));
+    }
+}
+
 // ---- migrations of older archives; every step's failure is passed over
 
 const UpgradeSql kFinalPricesBefore4_8[] = {
@@ -179,6 +196,7 @@ void Articoli::OnUpdateRow(clsDataSource &ds)
         bookkeepWrite(ds);
         return;
     }
+    refuseNegativePrices(ds);
     offerListPriceOfFixedPrice(ds);
     articles::confirmStockOfService(ds);
     confirmLowMarkup(ds);

@@ -108,7 +108,7 @@ protected:
             EXPECT_TRUE(ui::testing::layoutFaults(&identity).isEmpty());
             ui::testing::saveWindowArtifact(&identity, QStringLiteral("frmDataIdentity.png"));
             ui::control<QLineEdit>(&identity, "txtName")->setText(name);
-            ui::control<vy::ctlVyCommand>(&identity, "cmdConfirm")->Click();
+            ui::control<vy::ctlVyCommand>(&identity, "cmdOK")->Click();
         });
     }
 
@@ -166,18 +166,20 @@ TEST_F(OpeningTheArchive, AFirstStartMakesTheArchiveAsksTheActivityAndTheDefault
     answerOptions({});                  // the work folder as proposed
     prompts->answerMsgBox(ui::vbYes);   // the activity data
     answerActivity(QStringLiteral("Ferramenta Rossi"));
+    prompts->answerMsgBox(ui::vbYes);   // "Memorizzare i dati ?"
     prompts->answerMsgBox(ui::vbYes);   // the default VAT rate
     prompts->answerInputBox(QStringLiteral("22.5"));
 
     ASSERT_TRUE(quorvik::OpenApplicationDatabase());
 
     const QStringList asked = askedTexts();
-    ASSERT_EQ(asked.size(), 3) << asked.join(u'|').toStdString();
+    ASSERT_EQ(asked.size(), 4) << asked.join(u'|').toStdString();
     EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Il database [") + archiveFile())) << asked[0].toStdString();
     EXPECT_TRUE(asked[0].contains(kMissing));
     EXPECT_EQ(asked[1], kActivity);
     EXPECT_EQ(prompts->msgBoxes()[1].title, QStringLiteral("INIZIALIZZAZIONE DATI"));
-    EXPECT_EQ(asked[2], QStringLiteral("La percentuale IVA predefinita è 22% ...\r\rVuoi cambiarla adesso ?"));
+    EXPECT_EQ(asked[2], QStringLiteral("Memorizzare i dati ?"));
+    EXPECT_EQ(asked[3], QStringLiteral("La percentuale IVA predefinita è 22% ...\r\rVuoi cambiarla adesso ?"));
     ASSERT_EQ(prompts->inputBoxes().size(), 1u);
     EXPECT_EQ(prompts->inputBoxes()[0].prompt, QStringLiteral("CODICE: IVADEF\r\rIMPOSTA PERCENTUALE IVA:\r"));
     EXPECT_EQ(prompts->inputBoxes()[0].defaultText, QStringLiteral("22"));
@@ -343,11 +345,12 @@ TEST_F(OpeningTheArchive, OnMariaDBThroughAProfileTheArchiveIsDefinedInItsDataba
     program().profile.ConnectionString = server.adoConnectionString();
     prompts->answerMsgBox(ui::vbYes);
     answerActivity(QStringLiteral("Cartoleria Bianchi"));
+    prompts->answerMsgBox(ui::vbYes);  // "Memorizzare i dati ?"
     prompts->answerMsgBox(ui::vbNo);
 
     ASSERT_TRUE(quorvik::OpenApplicationDatabase());
 
-    EXPECT_EQ(askedTexts().size(), 2) << askedTexts().join(u'|').toStdString();
+    EXPECT_EQ(askedTexts().size(), 3) << askedTexts().join(u'|').toStdString();
     EXPECT_EQ(program().connection->ProviderType(), krxtODBC);
     EXPECT_EQ(column("Operatori", "Nome"), QStringList({QStringLiteral("Amministratore"), QStringLiteral("Operatore")}));
     EXPECT_DOUBLE_EQ(defaultRate(), 22);

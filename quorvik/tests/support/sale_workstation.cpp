@@ -7,6 +7,8 @@
 //     sale <article code> <quantity>   ->  "ok <document number>" or "error <description>"
 //     open <document number>           ->  "ok", or "refused <the message shown>"
 //     close                            ->  "ok"
+//     progressive <count>              ->  "ok <p1>,<p2>,..." the e-invoice sending
+//                                          progressives drawn for that many new invoices
 //
 // The receipt is confirmed as the sales form does it (the tests' sale
 // helper); the questions keep their proposed answers. A receipt opened
@@ -15,6 +17,7 @@
 #include "SaleSequence.h"
 
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
+#include "quorvik/einvoice/modXMLSDIUtility.h"
 #include "quorvik/schema/db.h"
 #include "quorvik/services/ProgramState.h"
 
@@ -109,6 +112,18 @@ int main(int argc, char **argv)
                     document->LockRowIfNeeded();
                     opened = document;
                     say(QStringLiteral("ok"));
+                    continue;
+                }
+                if (words.size() == 2 && words[0] == u"progressive") {
+                    QStringList drawn;
+                    for (int i = 0; i < words[1].toInt(); ++i) {
+                        auto invoice = sales->GetDataSource(cn, QStringLiteral("1=0"));
+                        invoice->NewRow();
+                        drawn << quorvik::modXMLSDIUtility::GetProgressivoInvio(
+                            *invoice, QStringLiteral("ProgressivoInvio"), QStringLiteral("SYS_SDI_ProgressivoInvio"), 5);
+                        invoice->CancelRow();
+                    }
+                    say(QStringLiteral("ok ") + drawn.join(QLatin1Char(',')));
                     continue;
                 }
                 if (words.size() == 1 && words[0] == u"close") {

@@ -17,6 +17,8 @@ using qvtest::refusalOf;
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 const QString kCodice = QStringLiteral("Codice");
 // A markup typed before the price stays: no cost follows from it yet.
 const qvtest::Values kPriced = {{"PercentualeRicarico", 30.0}, {"PrezzoVendita", 10.0}};
@@ -252,6 +254,48 @@ TEST_P(Articles, APriceTypedAsTextLeavesThePricesInLineAndTheArticleUsable)
     EXPECT_EQ(amountOf(*article, "PrezzoFinale"), money(9.76));
     EXPECT_EQ(qvtest::saveAsAForm(*article).toStdString(), "");
     EXPECT_EQ(storedCodes(), QStringList{QStringLiteral("00001")});
+}
+
+// No Part lets a price be negative: typed or derived, a negative price
+// refuses the save naming its field, and the archive keeps what it had.
+TEST_P(Articles, ANegativePriceRefusesTheSaveNamingItsFieldAndKeepsTheStoredPrice)
+{
+    open();
+    const com::Variant oid = storedArticle("Olio", {{"Codice", "OLIO"}});
+    const QStringList prices = {u"PrezzoAcquisto"_s, u"PrezzoVendita"_s, u"PrezzoFinale"_s, u"PrezzoVenditaListino"_s};
+    QStringList before;
+    for (const QString &price : prices) before << texts(u"Articoli"_s, price);
+    struct Case {
+        const char *what;
+        qvtest::Values typed;
+        const char *field;
+        const char *label;
+    };
+    const Case cases[] = {
+        {"a selling price", {{"PrezzoVendita", -5.0}}, "PrezzoVendita", "Prezzo Vendita"},
+        // The net price follows the final price typed.
+        {"a final price", {{"PrezzoFinale", -6.1}}, "PrezzoVendita", "Prezzo Vendita"},
+        {"a purchase price", {{"PrezzoAcquisto", -1.0}}, "PrezzoAcquisto", "Prezzo Acquisto"},
+        {"a list price", {{"PrezzoVenditaListino", -0.01}}, "PrezzoVenditaListino", "Prezzo Vendita Listino"},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto article = this->stored("Articoli", oid);
+        type(*article, c.typed);
+
+        const QString refusal = qvtest::saveAsAForm(*article);
+
+        EXPECT_TRUE(refusal.contains(u"Valore non ammesso per il campo <"_s + QString::fromUtf8(c.label) + u">: un prezzo non può essere negativo"_s))
+            << refusal.toStdString();
+        EXPECT_EQ(article->RemarkableFieldName(), QString::fromUtf8(c.field));
+        article->CancelRowIfNeeded();
+        QStringList after;
+        for (const QString &price : prices) after << texts(u"Articoli"_s, price);
+        EXPECT_EQ(after, before);
+    }
+    auto free = typedArticle("Omaggio", {{"PercentualeRicarico", 30.0}, {"PrezzoVendita", 0.0}});
+    EXPECT_EQ(qvtest::saveAsAForm(*free).toStdString(), "") << "a price of 0 is a price";
 }
 
 TEST_P(Articles, BillsOfMaterialsNumberTheirLinesByPosition)

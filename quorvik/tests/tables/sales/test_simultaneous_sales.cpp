@@ -6,13 +6,14 @@
 
 #include "SalesFixture.h"
 
+#include "../../support/Till.h"
+
 #include "connection/clsConnection.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
-#include <QProcess>
 #include <QSet>
 
 #include <memory>
@@ -20,36 +21,7 @@
 
 namespace {
 
-/// A till in a process of its own (support/sale_workstation.cpp).
-class Till {
-public:
-    Till(const QString &connectionString, const QString &computer, const QString &user)
-    {
-        m_process.setProgram(QStringLiteral(QV_SALE_WORKSTATION));
-        m_process.setArguments({connectionString, computer, user});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-    }
-    ~Till()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(30000)) m_process.kill();
-    }
-    void post(const QString &command)
-    {
-        m_process.write((command + QLatin1Char('\n')).toUtf8());
-        m_process.waitForBytesWritten(10000);
-    }
-    QString answer(int waitMilliseconds = 180000)
-    {
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(waitMilliseconds)) return QStringLiteral("no answer");
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-private:
-    QProcess m_process;
-};
+using qvtest::Till;
 
 class SimultaneousSales : public qvtest::SalesShop {};
 

@@ -22,6 +22,7 @@
 #include "ui/data/DataGrid.h"
 #include "ui/runtime/SendKeys.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWindow>
@@ -185,6 +186,49 @@ TEST_F(MainRows, WhatIsTypedInTheSearchBoxAfterASectionOpensReachesIt)
         EXPECT_EQ(QApplication::activeWindow(), main);
         EXPECT_EQ(search->text(), QString::fromUtf8(c.typed));
     }
+}
+
+// A column widened with the mouse in one section's grid comes back so wide
+// after a restart; the same column of another table keeps its own width.
+TEST_F(MainRows, AColumnWidenedWithTheMouseComesBackAfterARestartForItsTableOnly)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().connection);
+    const auto header = [this](quorvik::frmMain &m) { return grid(m).findChild<QHeaderView *>(); };
+    const auto widthOf = [&](quorvik::frmMain &m, const QString &field) {
+        return header(m)->sectionSize(grid(m).columns().Item(field).ColIndex());
+    };
+    showSection(*main, u"Clienti"_s);
+    const int customersWidth = widthOf(*main, u"Note"_s);
+    showSection(*main, u"Articoli"_s);
+    QHeaderView *h = header(*main);
+    ASSERT_NE(h, nullptr);
+    const int column = grid(*main).columns().Item(u"Descrizione"_s).ColIndex();
+    const int before = h->sectionSize(column);
+    // The divider at the column's right edge, dragged 80 pixels to the right.
+    const QPoint edge(h->sectionViewportPosition(column) + before - 1, h->height() / 2);
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(h->viewport(), edge + QPoint(40, 0));
+    QTest::mouseMove(h->viewport(), edge + QPoint(80, 0));
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, edge + QPoint(80, 0));
+    ui::testing::settle();
+    const int widened = h->sectionSize(column);
+    ASSERT_GT(widened, before + 60);
+
+    main->mnuClose_Click();
+    // The program ends with the unload: its windows are never destroyed.
+    const std::unique_ptr<quorvik::frmMain> ended(main);
+    quorvik::ReleaseInstanceLock();
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbNo);
+    answerLogin(u"Amministratore"_s);
+    main = quorvik::Main();
+    ASSERT_NE(main, nullptr);
+    showSection(*main, u"Articoli"_s);
+
+    EXPECT_EQ(widthOf(*main, u"Descrizione"_s), widened);
+    showSection(*main, u"Clienti"_s);
+    EXPECT_EQ(widthOf(*main, u"Note"_s), customersWidth);
 }
 
 } // namespace

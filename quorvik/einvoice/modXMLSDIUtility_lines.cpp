@@ -1,0 +1,232 @@
+// The lines of a FatturaPA invoice (one DettaglioLinee per warehouse row,
+// free row and charge) and its VAT summary by rate and nature.
+
+#include "quorvik/einvoice/modXMLSDIUtility.h"
+
+#include "quorvik/einvoice/einvoice_p.h"
+
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
+
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
+#include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
+#include "table/clsTable.h"
+
+#include "com/ComError.h"
+
+namespace quorvik {
+
+XMLSDI_DatiRiepilogo *RiepilogoCollection::find(const QString &key)
+{
+    for (auto &[k, entry] : m_entries)
+        if (k.compare(key, Qt::CaseInsensitive) == 0) return &entry;
+    return nullptr;
+}
+
+namespace modXMLSDIUtility {
+
+using einvoice::text;
+
+namespace {
+
+/// The document's VAT mode, decided once before the first line.
+struct DocumentVat {
+    double rate = 0;
+    bool perRow = false;
+    QString nature;
+    QString legalReference;
+};
+
+double number(const clsDataSource &ds, const char *column) { return ds.ColValueNum(QString::fromUtf8(column)).toDouble(); }
+
+DocumentVat documentVat(clsDataSource &invoice)
+{
+    DocumentVat vat;
+    if (invoice.ColValueBool(QStringLiteral("IVAEsente"))) {
+        for (const char *exemption : {"EsenzioneIVACliente", "EsenzioneIVAPropria"}) {
+            const QString reference = QString::fromLatin1(exemption);
+            if (invoice.ReferenceEmpty(reference)) continue;
+            vat.nature = text(invoice, reference + QStringLiteral(".NaturaSDI")).trimmed();
+            vat.legalReference = text(invoice, reference + QStringLiteral(".Dettagli")).trimmed();
+            break;
+        }
+    } else if (!invoice.ReferenceEmpty(QStringLiteral("IVAPredefinita"))) {
+        vat.rate = number(invoice, "IVAPredefinita.Percentuale");
+    } else {
+        vat.perRow = true;
+        const auto standard = modGlobal::GetDefaultCodiceIVA();
+        if (standard && !standard->RowInvalid()) vat.rate = number(*standard, "Percentuale");
+    }
+    if (vat.rate == 0) {
+        if (vat.nature.isEmpty()) vat.nature = QStringLiteral("N2");
+        if (vat.legalReference.isEmpty()) {
+            com::Variant nature(vat.nature);
+            vat.legalReference = invoice.Database()
+                                     ->Tables()
+                                     ->Item(com::Variant(QStringLiteral("EsenzioniIva")))
+                                     ->ColField(QStringLiteral("NaturaSDI"))
+                                     ->GetMatchedConstSelectionDescription(nature);
+        }
+    }
+    return vat;
+}
+
+class LinesWriter {
+public:
+    LinesWriter(clsDataSource &invoice, double factor, xml::DomNode &parent, RiepilogoCollection &summary)
+        : m_invoice(invoice), m_factor(factor), m_parent(parent), m_summary(summary), m_vat(documentVat(invoice))
+    {
+    }
+
+    void rows(bool free)
+    {
+        auto rows = m_invoice.GetReference(free ? QStringLiteral("DettagliLiberi") : QStringLiteral("Dettagli"),
+                                           QStringLiteral("Posizione"));
+        if (!rows || rows->DataEmpty()) return;
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) row(*rows, free);
+    }
+
+    void charges()
+    {
+        const double total = number(m_invoice, "ImportoTotaleOneri");
+        if (total == 0) return;
+        double budget = 0;
+        if (m_vat.rate != 0) {
+            const com::Currency held = com::Currency::fromDouble(m_vat.rate / 100 * total);
+            budget = m_invoice.Database()->RoundCurrencyValue(held, false, 0.001f).toDouble() * m_factor;
+        }
+        static constexpr std::pair<const char *, const char *> kCharges[] = {
+            {"ImportoSpeseTrasporto", "SPESE DI TRASPORTO"},   {"ImportoSpeseImballaggio", "SPESE DI IMBALLO"},
+            {"ImportoSpeseBancarie", "SPESE BANCARIE"},         {"ImportoSpeseAssicurative", "SPESE ASSICURATIVE"},
+            {"ImportoSpeseBolli", "SPESE BOLLI"}};
+        for (const auto &[column, description] : kCharges) {
+            const double amount = number(m_invoice, column);
+            if (amount == 0) continue;
+            xml::DomNode line = AddElement(m_parent, QStringLiteral("DettaglioLinee"));
+            AddElement(line, QStringLiteral("NumeroLinea"), QString::number(m_line));
+            AddElement(line, QStringLiteral("TipoCessionePrestazione"), QStringLiteral("AC"));
+            AddElement(line, QStringLiteral("Descrizione"), QString::fromUtf8(description));
+            XMLSDI_DatiRiepilogo entry;
+            entry.AliquotaIVA = m_vat.rate;
+            entry.ImponibileImporto = amount * m_factor;
+            if (entry.AliquotaIVA > 0) {
+                entry.Imposta = m_vat.rate / 100 * entry.ImponibileImporto;
+                if (entry.Imposta > budget) entry.Imposta = budget;
+            }
+            budget -= entry.Imposta;
+            entry.Natura = m_vat.nature;
+            entry.RiferimentoNormativo = m_vat.legalReference;
+            AddElement(line, QStringLiteral("PrezzoUnitario"), FormatSDINumber(entry.ImponibileImporto));
+            AddElement(line, QStringLiteral("PrezzoTotale"), FormatSDINumber(entry.ImponibileImporto));
+            AddElement(line, QStringLiteral("AliquotaIVA"), FormatSDINumber(entry.AliquotaIVA));
+            AddElement(line, QStringLiteral("Natura"), m_vat.nature, false);
+            ++m_line;
+            AddRiepilogoItem(m_summary, entry);
+        }
+    }
+
+private:
+    double rowRate(const clsDataSource &row) const
+    {
+        if (!m_vat.perRow) return m_vat.rate;
+        return row.ColValueBool(QStringLiteral("IVAEsente")) ? 0 : number(row, "IVA.Percentuale");
+    }
+
+    void row(clsDataSource &row, bool free)
+    {
+        xml::DomNode line = AddElement(m_parent, QStringLiteral("DettaglioLinee"));
+        AddElement(line, QStringLiteral("NumeroLinea"), QString::number(m_line));
+        XMLSDI_DatiRiepilogo entry;
+        const QString description = text(row, QStringLiteral("Descrizione"));
+        if (free) {
+            if (row.ColValueNum(QStringLiteral("Tipologia")).toLong() == 2)
+                AddElement(line, QStringLiteral("TipoCessionePrestazione"), QStringLiteral("AC"));
+            entry.RiferimentoNormativo = m_vat.legalReference;
+        } else {
+            xml::DomNode code = AddElement(line, QStringLiteral("CodiceArticolo"));
+            AddElement(code, QStringLiteral("CodiceTipo"), QStringLiteral("ArtCode"));
+            AddElement(code, QStringLiteral("CodiceValore"), text(row, QStringLiteral("Codice")));
+            entry.Descrizione = description;
+        }
+        entry.AliquotaIVA = rowRate(row);
+        entry.ImponibileImporto = number(row, "Importo") * m_factor;
+        entry.Imposta = number(row, "ImportoIVA") * m_factor;
+        entry.Natura = m_vat.nature;
+        AddElement(line, QStringLiteral("Descrizione"), description);
+        const double quantity = number(row, "QuantitàScarico");
+        if (quantity * m_factor > 0) AddElement(line, QStringLiteral("Quantita"), FormatSDINumber(quantity * m_factor));
+        const double price = std::abs(number(row, "PrezzoUnitario"));
+        AddElement(line, QStringLiteral("PrezzoUnitario"), FormatSDINumber(entry.ImponibileImporto >= 0 ? price : -price));
+        const double discount = number(row, "PercentualeSconto");
+        const double listAmount = number(row, "ImportoListino");
+        if (discount > 0 && number(row, "Importo") != listAmount) {
+            if (quantity == 0) throw com::ComError(11, QStringLiteral("modXMLSDIUtility"), QStringLiteral("Division by zero"));
+            xml::DomNode sconto = AddElement(line, QStringLiteral("ScontoMaggiorazione"));
+            AddElement(sconto, QStringLiteral("Tipo"), QStringLiteral("SC"));
+            AddElement(sconto, QStringLiteral("Percentuale"), FormatSDINumber(discount));
+            AddElement(sconto, QStringLiteral("Importo"), FormatSDINumber((listAmount - number(row, "Importo")) / quantity));
+        }
+        AddElement(line, QStringLiteral("PrezzoTotale"), FormatSDINumber(entry.ImponibileImporto));
+        AddElement(line, QStringLiteral("AliquotaIVA"), FormatSDINumber(entry.AliquotaIVA));
+        AddElement(line, QStringLiteral("Natura"), m_vat.nature, false);
+        ++m_line;
+        AddRiepilogoItem(m_summary, entry);
+    }
+
+    clsDataSource &m_invoice;
+    double m_factor;
+    xml::DomNode &m_parent;
+    RiepilogoCollection &m_summary;
+    DocumentVat m_vat;
+    int m_line = 1;
+};
+
+} // namespace
+
+void AddDatiBeniServizi(clsDataSource &invoice, double factor, xml::DomNode &datiBeniServizi, RiepilogoCollection &summary)
+{
+    LinesWriter lines(invoice, factor, datiBeniServizi, summary);
+    lines.rows(false);
+    lines.rows(true);
+    lines.charges();
+    AddDatiRiepilogo(summary, datiBeniServizi);
+}
+
+QString RiepilogoKey(const XMLSDI_DatiRiepilogo &entry)
+{
+    // The rate as the program's locale writes a number: no trailing zeros,
+    // a comma before decimals.
+    return QString::number(entry.AliquotaIVA, 'g', 15).replace(u'.', u',') + entry.Natura;
+}
+
+void AddRiepilogoItem(RiepilogoCollection &summary, const XMLSDI_DatiRiepilogo &entry)
+{
+    const QString key = RiepilogoKey(entry);
+    if (XMLSDI_DatiRiepilogo *first = summary.find(key)) {
+        first->ImponibileImporto += entry.ImponibileImporto;
+        first->Imposta += entry.Imposta;
+        return;
+    }
+    summary.add(key, entry);
+}
+
+xml::DomNode AddDatiRiepilogo(const RiepilogoCollection &summary, xml::DomNode &parent)
+{
+    xml::DomNode last;
+    for (const auto &[key, entry] : summary.entries()) {
+        last = AddElement(parent, QStringLiteral("DatiRiepilogo"));
+        AddElement(last, QStringLiteral("AliquotaIVA"), FormatSDINumber(entry.AliquotaIVA));
+        AddElement(last, QStringLiteral("Natura"), entry.Natura, false);
+        AddElement(last, QStringLiteral("ImponibileImporto"), FormatSDINumber(entry.ImponibileImporto));
+        AddElement(last, QStringLiteral("Imposta"), FormatSDINumber(entry.Imposta));
+        if (!entry.Natura.isEmpty()) {
+            AddElement(last, QStringLiteral("EsigibilitaIVA"), entry.EsigibilitaIVA, false);
+            AddElement(last, QStringLiteral("RiferimentoNormativo"), entry.RiferimentoNormativo, false);
+        }
+    }
+    return last;
+}
+
+} // namespace modXMLSDIUtility
+} // namespace quorvik

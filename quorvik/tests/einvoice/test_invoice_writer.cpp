@@ -1,0 +1,192 @@
+// Sales invoices written as FatturaPA documents on both engines, every one
+// valid against the official schemas 1.2 and 1.2.2 and read back to the
+// cent: warehouse and free rows at 22 and 10 %, the document's own VAT code,
+// transport and stamp charges with their VAT out of the charges' budget, an
+// exempt invoice of nature N3 with its legal reference, instalments, a
+// credit note of a returning causale written with positive amounts; a
+// company with a destination code, one with a PEC, a private person with
+// surname and name; a payment type without an SDI mode.
+//
+// By hand, invoice 1: 3 x 12.34 = 37.02 (VAT 8.1444) and a service of 50.00
+// (11.00) at 22 %, 2 x 5.00 = 10.00 (1.00) at 10 %, charges 10.00 + 2.00 at
+// the default 22 %: VAT budget 0.22 x 12 = 2.64, transport 2.20, stamps 0.44.
+// Summary 22 %: 37.02 + 50 + 10 + 2 = 99.02, 8.1444 + 11 + 2.20 + 0.44 =
+// 21.7844 (21.78); 10 %: 10.00, 1.00. Total 109.02 + 22.7844 = 131.8044.
+// Invoice 2, everything at the document's 10 %: 30.00 + 30.00, VAT 6.00,
+// 66.00 in three instalments of 22.00 (on the day, then the ends of April
+// and May). Invoice 3, exempt: 40.00 and stamps of 2.00, no VAT, 42.00.
+// Credit note: -2 x 10.00 = -20.00 and -4.40 of VAT, written 20.00, 4.40
+// and 24.40.
+
+#include "EInvoiceFixture.h"
+
+namespace {
+
+using qvtest::SaleRow;
+
+class InvoiceWriter : public qvtest::EInvoiceShop {
+protected:
+    com::Variant articleAt(const char *code, const char *vat)
+    {
+        auto article = newArticle();
+        article->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
+        type(*article, {{"Codice", code}, {"Descrizione", code}, {"PercentualeRicarico", 30.0}, {"PrezzoVendita", 5.0}});
+        article->SetReference(QStringLiteral("IVA"), QString::fromUtf8(vat));
+        EXPECT_EQ(qvtest::saveAsAForm(*article).toStdString(), "") << code;
+        return article->RowOID();
+    }
+
+public:
+    // The invoices of the table of cases.
+    com::Variant invoiceAtTwoRates()
+    {
+        const com::Variant b10 = articleAt("B10", "IVA10");
+        auto s = sale("ALFA", "FATTURA");
+        s->add({articles[0], 3, 12.34});
+        s->add({b10, 2, 5});
+        s->add({{}, 1, 50, 0, "Consulenza"});
+        s->document().setColValue(QStringLiteral("ImportoSpeseTrasporto"), 10.0);
+        s->document().setColValue(QStringLiteral("ImportoSpeseBolli"), 2.0);
+        s->pay(QStringLiteral("CONTANTI"));
+        return s->confirm();
+    }
+    com::Variant invoiceInInstalments()
+    {
+        auto s = sale("BETA", "FATTURA");
+        s->document().SetReference(QStringLiteral("IVAPredefinita"), QStringLiteral("IVA10"));
+        s->add({articles[0], 3, 10});
+        s->add({{}, 1, 30, 0, "Montaggio"});
+        s->pay(QStringLiteral("RI.BA. 30/60/90"));
+        return s->confirm();
+    }
+    com::Variant exemptInvoice()
+    {
+        const com::Variant exemption = add("EsenzioniIva", {{"Causale", "ESPORTAZIONE"}, {"NaturaSDI", "N3"},
+                                                            {"Dettagli", "Art. 8 c.1 DPR 633/72"}});
+        auto s = sale("PRIV", "FATTURA");
+        s->document().SetReference(QStringLiteral("EsenzioneIVACliente"), exemption);
+        s->document().setColValue(QStringLiteral("IVAEsente"), true);
+        s->add({{}, 1, 40, 0, "Riparazione"});
+        s->document().setColValue(QStringLiteral("ImportoSpeseBolli"), 2.0);
+        s->pay(QStringLiteral("ALTRO"));
+        return s->confirm();
+    }
+    com::Variant creditNote()
+    {
+        auto s = sale("ALFA", "NOTA DI CREDITO");
+        s->document().SetReference(QStringLiteral("Causale"), QStringLiteral("NOTA DI CREDITO"));
+        answers->answers = {true, true, true};
+        s->add({articles[0], -2, 10});
+        s->pay(QStringLiteral("CONTANTI"));
+        return s->confirm();
+    }
+};
+
+} // namespace
+
+TEST_P(InvoiceWriter, InvoicesOfEveryKindAreValidFatturaPADocumentsWithTheirAmountsToTheCent)
+{
+    struct Case {
+        const char *name;
+        com::Variant (InvoiceWriter::*make)();
+        const char *code;    ///< CodiceDestinatario
+        const char *pec;     ///< PECDestinatario; null: none
+        const char *buyer;   ///< the buyer's leaves: DatiAnagrafici and Sede
+        const char *general;      ///< DatiGeneraliDocumento without its number
+        QStringList lines;
+        QStringList summary;
+        const char *payment;
+    };
+    const Case cases[] = {
+        {"two rates, a service and charges", &InvoiceWriter::invoiceAtTwoRates, "ABC1234", nullptr,
+         "IT/09876543217/ALFA S.P.A./Via Po 2/00118/Roma/RM/IT", "TD01/EUR/2026-03-14/131.80/VENDITA",
+         {"1/ArtCode/A1/A1/03.00/12.34/37.02/22.00", "2/ArtCode/B10/B10/02.00/05.00/10.00/10.00",
+          "3/Consulenza/01.00/50.00/50.00/22.00", "4/AC/SPESE DI TRASPORTO/10.00/10.00/22.00",
+          "5/AC/SPESE BOLLI/02.00/02.00/22.00"},
+         {"22.00/99.02/21.78", "10.00/10.00/01.00"},
+         "TP02/MP01/2026-03-14/131.80"},
+        {"the document's VAT code, three instalments", &InvoiceWriter::invoiceInInstalments, "0000000", "beta@pec.it",
+         "IT/02468135799/BETA S.R.L./Via Tevere 3/00118/Roma/RM/IT", "TD01/EUR/2026-03-14/66.00/VENDITA",
+         {"1/ArtCode/A1/A1/03.00/10.00/30.00/10.00", "2/Montaggio/01.00/30.00/30.00/10.00"},
+         {"10.00/60.00/06.00"},
+         "TP01/MP12/2026-03-14/22.00/MP12/2026-04-30/22.00/MP12/2026-05-31/22.00"},
+        {"exempt, a private person, a payment type without SDI mode", &InvoiceWriter::exemptInvoice, "0000000", nullptr,
+         "BNCLCU85M10H501O/Luca/Bianchi/Via Arno 4/00118/Roma/RM/IT", "TD01/EUR/2026-03-14/42.00/VENDITA",
+         {"1/Riparazione/01.00/40.00/40.00/00.00/N3", "2/AC/SPESE BOLLI/02.00/02.00/00.00/N3"},
+         {"00.00/N3/42.00/00.00/Art. 8 c.1 DPR 633/72"},
+         "TP02/MP05/2026-03-14/42.00"},
+        {"a credit note of a returning causale", &InvoiceWriter::creditNote, "ABC1234", nullptr,
+         "IT/09876543217/ALFA S.P.A./Via Po 2/00118/Roma/RM/IT",
+         "TD04/EUR/2026-03-14/24.40/NOTA DI CREDITO",
+         {"1/ArtCode/A1/A1/02.00/10.00/20.00/22.00"},
+         {"22.00/20.00/04.40"},
+         "TP02/MP01/2026-03-14/24.40"},
+    };
+    int drawn = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const com::Variant oid = (this->*c.make)();
+        const QString number = invoice(oid)->ColValueStr(QStringLiteral("Numero"));
+
+        const Written w = write(oid);
+
+        ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+        const xml::DomDocument &doc = *w.doc;
+        EXPECT_EQ(qvtest::schemaProblems(doc).toStdString(), "");
+        const QString progressive = QStringLiteral("%1").arg(++drawn, 5, 10, QLatin1Char('0'));
+        EXPECT_EQ(w.progressive, progressive);
+        EXPECT_EQ(w.fileName, QStringLiteral("IT01234567897_") + progressive);
+        QString transmission = QStringLiteral("IT/01234567897/") + progressive + QStringLiteral("/FPR12/")
+                               + QString::fromUtf8(c.code) + QStringLiteral("/065550/info@bottega.it");
+        if (c.pec) transmission += u'/' + QString::fromUtf8(c.pec);
+        EXPECT_EQ(first(doc, "DatiTrasmissione"), transmission);
+        EXPECT_EQ(first(doc, "CedentePrestatore"),
+                  QStringLiteral("IT/01234567897/BOTTEGA VERDI S.R.L./RF01/Via Appia 10/00179/ROMA/RM/IT"));
+        EXPECT_EQ(first(doc, "CessionarioCommittente"), QString::fromUtf8(c.buyer));
+        EXPECT_EQ(first(doc, "DatiGeneraliDocumento"), QString::fromUtf8(c.general).replace(
+                                                           QStringLiteral("2026-03-14/"),
+                                                           QStringLiteral("2026-03-14/") + number + u'/'));
+        EXPECT_EQ(each(doc, "DettaglioLinee"), c.lines);
+        EXPECT_EQ(each(doc, "DatiRiepilogo"), c.summary);
+        EXPECT_EQ(first(doc, "DatiPagamento"), QString::fromUtf8(c.payment));
+        EXPECT_EQ(first(doc, "Allegati"), QStringLiteral("-"));
+    }
+    EXPECT_EQ(parameter("SYS_SDI_ProgressivoInvio"), QStringLiteral("00004"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, InvoiceWriter, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+// Only a credit note (TD04, the causale's substitute code first) of a
+// causale that loads or returns is written with its signs turned: -2 x 10.00
+// at 22 % is -20.00 and -4.40, -24.40 in all, as stored.
+TEST_P(InvoiceWriter, TheSignsTurnOnlyForACreditNoteOfAReturningCausale)
+{
+    struct Case {
+        const char *documentType;
+        const char *causale;
+        const char *general;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"NOTA DI CREDITO", "VENDITA", "TD04/EUR/2026-03-14/-24.40/VENDITA", "1/ArtCode/A1/A1/-10.00/-20.00/22.00"},
+        {"FATTURA", "RESO", "TD01/EUR/2026-03-14/-24.40/RESO", "1/ArtCode/A1/A1/-10.00/-20.00/22.00"},
+        {"FATTURA", "NOTA DI CREDITO", "TD04/EUR/2026-03-14/24.40/NOTA DI CREDITO", "1/ArtCode/A1/A1/02.00/10.00/20.00/22.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.documentType) + " / " + c.causale);
+        auto s = sale("ALFA", c.documentType);
+        answers->answers = {true, true, true};
+        s->document().SetReference(QStringLiteral("Causale"), oidOf("Causali", "Descrizione", c.causale));
+        s->add({articles[0], -2, 10});
+        s->pay(QStringLiteral("CONTANTI"));
+        const com::Variant oid = s->confirm();
+        const QString number = invoice(oid)->ColValueStr(QStringLiteral("Numero"));
+
+        const Written w = write(oid);
+
+        ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+        EXPECT_EQ(first(*w.doc, "DatiGeneraliDocumento"),
+                  QString::fromUtf8(c.general).replace(QStringLiteral("2026-03-14/"), QStringLiteral("2026-03-14/") + number + u'/'));
+        EXPECT_EQ(each(*w.doc, "DettaglioLinee"), QStringList{QString::fromUtf8(c.line)});
+    }
+}

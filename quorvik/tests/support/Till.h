@@ -1,0 +1,42 @@
+#pragma once
+
+// A till of the shop in a process of its own (support/sale_workstation.cpp),
+// driven one command line at a time; each answer is one line.
+
+#include <QProcess>
+#include <QString>
+
+namespace qvtest {
+
+/// A till in a process of its own (support/sale_workstation.cpp).
+class Till {
+public:
+    Till(const QString &connectionString, const QString &computer, const QString &user)
+    {
+        m_process.setProgram(QStringLiteral(QV_SALE_WORKSTATION));
+        m_process.setArguments({connectionString, computer, user});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~Till()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(30000)) m_process.kill();
+    }
+    void post(const QString &command)
+    {
+        m_process.write((command + QLatin1Char('\n')).toUtf8());
+        m_process.waitForBytesWritten(10000);
+    }
+    QString answer(int waitMilliseconds = 180000)
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(waitMilliseconds)) return QStringLiteral("no answer");
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace qvtest

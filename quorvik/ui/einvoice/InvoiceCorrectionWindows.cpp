@@ -1,0 +1,47 @@
+#include "quorvik/ui/einvoice/InvoiceCorrectionWindows.h"
+
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/einvoice/frmDataIdentity.h"
+
+#include "quorvik/einvoice/modImportExport.h"
+#include "quorvik/einvoice/modXMLSDIUtility.h"
+
+#include "kestrel_forms/entry/clsDataForm.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
+
+#include "com/ComError.h"
+#include "os/modOSWinUtil_ui.h"
+#include "ui/runtime/Prompts.h"
+
+namespace quorvik {
+
+namespace {
+
+class CorrectionWindows final : public itfInvoiceCorrection {
+public:
+    void EditActivityData(const std::vector<int32_t> &codes) override
+    {
+        frmDataIdentity::ValidateElettronicEnvoice(codes);
+    }
+    void EditRow(const std::shared_ptr<clsDataSource> &row) override
+    {
+        kforms::clsKestrelForm::Implicit()->GetDataForm(row)->EditRow(true, QString(), false);
+    }
+    void ShowError(const QString &message, const com::ComError &error) override
+    {
+        com::Err().set(error);
+        modZentoFormUtility::ShowError(message, {});
+    }
+};
+
+} // namespace
+
+void InstallElectronicInvoiceWindows()
+{
+    SetInvoiceCorrection(std::make_shared<CorrectionWindows>());
+    modXMLSDIUtility::SetMessageBox(
+        [](const QString &prompt, int buttons, const QString &title) { return int(ui::MsgBox(prompt, buttons, title)); });
+    modXMLSDIUtility::SetAddressOpener([](const QString &address) { return modOSWinUtil::ShellExecuteFile(address); });
+}
+
+} // namespace quorvik
