@@ -24,6 +24,7 @@
 #include "ui/plain/TextBoxes.h"
 #include "ui/runtime/Twips.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QTextBlock>
@@ -372,7 +373,11 @@ public:
             ui::PopupMenu(&f, menu, ui::vbPopupMenuLeftAlign,
                           QPointF(ui::pixelsToTwipsX(centre.x()), ui::pixelsToTwipsY(centre.y())));
         } else {
-            ui::PopupMenu(&f, menu);
+            // Under the mouse, at the height of the field button's top.
+            const QPoint mouse = f.mapFromGlobal(QCursor::pos());
+            const int top = ui::control<QWidget>(&f, "cmdField")->y();
+            ui::PopupMenu(&f, menu, ui::vbPopupMenuLeftAlign,
+                          QPointF(ui::pixelsToTwipsX(mouse.x()), ui::pixelsToTwipsY(top)));
         }
     }
 

@@ -24,6 +24,7 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using kftest::ReportDefinition;
 
 // Ten rows of 5 mm per module of 140 mm: two modules on the first A4 page,
@@ -647,7 +648,32 @@ TEST_P(ReportRunner, ProfilesAreFoundForATableByNameAndGroup)
     EXPECT_FALSE(modCustomReport::FindReportProfiles(rows, {}, QStringLiteral("Altro"), false, nullptr, nullptr, nullptr));
     EXPECT_FALSE(modCustomReport::FindReportProfiles(rows, QStringLiteral("Fatture"), {}, true, nullptr, nullptr, nullptr));
     EXPECT_TRUE(modCustomReport::FindReportProfiles(rows, QStringLiteral("*"), {}, true, nullptr, nullptr, nullptr));
-    EXPECT_TRUE(modCustomReport::FindReportProfiles(nullptr, {}, {}, false, nullptr, db, cn));
+    // A table's name finds its own profiles; the table, its parents' too.
+    struct Case {
+        std::function<bool(com::Variant *)> find;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {[&](com::Variant *n) { return modCustomReport::FindReportProfiles(QString(), {}, {}, false, n, db, cn); },
+         {"Etichette", "Listino"}},
+        {[&](com::Variant *n) { return modCustomReport::FindReportProfiles(u"Articoli"_s, {}, {}, false, n, db, cn); },
+         {"Etichette", "Listino"}},
+        {[&](com::Variant *n) { return modCustomReport::FindReportProfiles(u"Ricambi"_s, {}, {}, false, n, db, cn); },
+         {}},
+        {[&](com::Variant *n) {
+             return modCustomReport::FindReportProfiles(table("Ricambi"), {}, u"Listino"_s, false, n, db, cn);
+         },
+         {"Listino"}},
+    };
+    for (const Case &c : cases) {
+        com::Variant found;
+        EXPECT_EQ(c.find(&found), !c.names.isEmpty());
+        QStringList got;
+        if (found.isArray())
+            for (const com::Variant &v : found.array().values()) got << v.toString();
+        got.sort();
+        EXPECT_EQ(got, c.names);
+    }
 }
 
 TEST_P(ReportRunner, AnOutsideObjectFailsWithTheObjectViewWindowsMessage)
@@ -694,6 +720,8 @@ TEST_P(ReportRunner, ScriptFailuresShowTheirLineAndStopTheRun)
         QString script;
         QString heading;
         int line;   // 0: no message at all
+        size_t boxes = 1;
+        bool result = false;
     };
     const Case cases[] = {
         {"a syntax error", syntax, QStringLiteral("Errore di inizializzazione del codice di stampa: "), 12},
@@ -703,6 +731,13 @@ TEST_P(ReportRunner, ScriptFailuresShowTheirLineAndStopTheRun)
          QStringLiteral("Errore nel codice di stampa per il (3) record: "), 10},
         {"a hook that answers nothing", QString(kListScript).remove(QStringLiteral("  PrintReportRow = True\r\n")),
          QString(), 0},
+        {"a failing data initialisation",
+         kListScript + QStringLiteral("Function PrintDataInit(dsRow, prn)\r\n  PrintDataInit = 1 / 0\r\nEnd Function\r\n"),
+         QStringLiteral("Errore nel codice di inizializzazione dati <Articoli>: "), 13},
+        // The row test's failure means: print the row; it is told for each row.
+        {"a failing row test",
+         kListScript + QStringLiteral("Function IgnoreReportRow(dsRow, prn)\r\n  IgnoreReportRow = 1 / 0\r\nEnd Function\r\n"),
+         QStringLiteral("Errore nel codice di stampa per verificare se ignorare il record: "), 13, 5, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -710,18 +745,21 @@ TEST_P(ReportRunner, ScriptFailuresShowTheirLineAndStopTheRun)
         const QString name = QString::fromLatin1(c.name);
         addProfile(name, c.script);
 
-        EXPECT_FALSE(print(openArticles(), name));
+        EXPECT_EQ(print(openArticles(), name), c.result);
 
         if (c.line == 0) {
             EXPECT_TRUE(prompts->msgBoxes().empty());
             continue;
         }
-        ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+        ASSERT_EQ(prompts->msgBoxes().size(), c.boxes);
         const QString text = prompts->msgBoxes().front().prompt;
         EXPECT_TRUE(text.startsWith(c.heading)) << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("\rLinea VB: %1").arg(c.line))) << text.toStdString();
         if (c.line == 12) {
             EXPECT_FALSE(QFileInfo::exists(printers->jobs().value(printers->jobs().size() - 1))) << "nothing printed";
+        }
+        if (c.result) {
+            EXPECT_EQ(printedLines(printers->jobs().back()).filter(QStringLiteral("ART")).size(), 5);
         }
     }
 }
