@@ -380,6 +380,26 @@ TEST_P(DataSelectionCombo, AKeyColumnAndASelectionFilterOfItsOwn)
     EXPECT_EQ(combo->Text(), u" L2 | Listino rivenditori      "_s);
 }
 
+// Tab in the list always takes the highlighted row; with SendingTabKey set
+// the focus then moves on and the flag is cleared.
+TEST_P(DataSelectionCombo, TabInTheListTakesTheRowAndMovesOn)
+{
+    showBound("Listini", u"Codice"_s, u"Descrizione"_s);
+    focusCombo();
+    combo->setSendingTabKey(true);
+    QTest::keyClicks(combo->txtSelContent(), u"P"_s);
+
+    vytest::withHelp([&] { emit combo->tmFieldHelp()->Timer(); },
+                     [&](vytest::FieldHelp &help) { QTest::keyClick(help.list, Qt::Key_Tab); });
+    ui::testing::settle();
+
+    EXPECT_TRUE(modGlobal::IsSameOID(combo->SelectedOID(), oids[u"P"_s]));
+    EXPECT_EQ(events, QStringList{u"found "_s + oid("P")});
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_FALSE(combo->SendingTabKey());
+    EXPECT_EQ(combo->Text(), u" P | Promozioni      "_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSelectionCombo, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace
