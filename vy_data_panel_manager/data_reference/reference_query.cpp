@@ -114,6 +114,8 @@ void ctlVyDataReference::Impl::FillHelpList(const QString &searchColumn, const Q
     } else {
         work = ds->GetReferenceSelection(reference->Name(), {}, vybDefault, {}, kReadRows, oqoSimple, true, false);
     }
+    // The box's own row queries are synchronous: a lookup waits for its rows anyway.
+    work->setQueryModeAsync(false);
     const QString base = work->SelWhere();
 
     // The shown columns and the OID, with the further description columns.

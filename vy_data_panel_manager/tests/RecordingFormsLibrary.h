@@ -94,7 +94,9 @@ private:
                               .arg(int(sel))
                               .arg(desc, code)
                               .arg(int(ro))
-                              .arg(propose.isMissing() ? QStringLiteral("missing") : propose.toString()));
+                              .arg(propose.isMissing() ? QStringLiteral("missing")
+                                   : propose.isNull()  ? QStringLiteral("null")
+                                                       : propose.toString()));
         }
         com::Variant ShowFieldImaging(const QString &name, bool ro, const com::Variant &value) override
         {

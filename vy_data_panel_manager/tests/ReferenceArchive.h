@@ -185,6 +185,25 @@ protected:
         ASSERT_TRUE(box->tmFieldHelp()->Enabled());
         emit box->tmFieldHelp()->Timer();
     }
+    /// Customers 1 .. count, their code the number as text, their names
+    /// ROSSI, BIANCHI, ROSA and VERDI in turn followed by the number.
+    void addCustomers(int count) const
+    {
+        QString digits = u"(SELECT 0 AS d"_s;
+        for (int d = 1; d <= 9; ++d) digits += u" UNION ALL SELECT %1"_s.arg(d);
+        digits += u")"_s;
+        QString number = u"1"_s, from;
+        for (int place = 0, power = 1; power < count; ++place, power *= 10) {
+            number += u" + %1 * t%2.d"_s.arg(power).arg(place);
+            from += (from.isEmpty() ? u""_s : u", "_s) + digits + u" t%1"_s.arg(place);
+        }
+        const QString name = u"CASE n % 4 WHEN 0 THEN 'ROSSI ' WHEN 1 THEN 'BIANCHI ' WHEN 2 THEN 'ROSA ' ELSE 'VERDI ' END"_s;
+        const QString code = sqlite() ? u"CAST(n AS TEXT)"_s : u"CAST(n AS CHAR)"_s;
+        const QString text = sqlite() ? name + u" || n"_s : u"CONCAT("_s + name + u", n)"_s;
+        cn->ExecuteQueryDirect(u"INSERT INTO Clienti (Codice, RagioneSociale) SELECT "_s + code + u", "_s + text
+                               + u" FROM (SELECT "_s + number + u" AS n FROM "_s + from + u") numeri WHERE n <= "_s
+                               + QString::number(count));
+    }
     com::Variant storedVat() const
     {
         return table("Articoli")->GetDataSource(cn, u"Codice = 'VITE'"_s)->ColReferenceOID(com::Variant(u"IVA"_s));

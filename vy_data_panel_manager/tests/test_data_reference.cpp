@@ -172,6 +172,102 @@ TEST_P(DataReferenceBox, TheFullRowListGoesToTheHostWithoutAPanelManager)
     EXPECT_TRUE(ds->ColReferenceOID(com::Variant(u"Cliente"_s)).isNull()) << "the selection stays";
 }
 
+// A sale's customer among ten thousand: typing "2" lists the first 15 codes
+// beginning with it and " ... ", which opens the full row list through the
+// form's panel manager; the row it gives back becomes the customer.
+TEST_P(DataReferenceBox, ACustomerAmongTenThousandIsPickedThroughThePanelManager)
+{
+    addCustomers(10000);
+    auto sales = table("Vendite")->GetDataSource(cn, u"1=0"_s);
+    sales->AddRow({{u"Numero"_s, com::Variant(int32_t(1))}});
+    auto *manager = new vy::ctlVyDataPnlManager(&form);
+    manager->setObjectName(u"ctlVyDataPnlManager1"_s);
+    const com::Variant chosen =
+        table("Clienti")->GetDataSource(cn, u"Codice = '7777'"_s)->RowOID(false);
+    forms->answer = chosen;
+    showBound(table("Vendite")->GetDataSource(cn, u"1=1"_s), "Cliente");
+    focusBox();
+    int found = 0;
+    QObject::connect(box, &vy::ctlVyDataReference::OnSearchFound, &form, [&](com::Variant &) { ++found; },
+                     Qt::DirectConnection);
+    QTest::keyClicks(box->txtRefContent(), u"2"_s);
+
+    QStringList rows;
+    vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &help) {
+        rows = vytest::helpRows(help);
+        help.grid->setRow(help.grid->Rows() - 1);
+        QTest::keyClick(help.grid, Qt::Key_Return);
+    });
+
+    EXPECT_EQ(rows, (QStringList{u"2 | ROSA 2"_s, u"20 | ROSSI 20"_s, u"200 | ROSSI 200"_s, u"2000 | ROSSI 2000"_s,
+                                 u"2001 | BIANCHI 2001"_s, u"2002 | ROSA 2002"_s, u"2003 | VERDI 2003"_s,
+                                 u"2004 | ROSSI 2004"_s, u"2005 | BIANCHI 2005"_s, u"2006 | ROSA 2006"_s,
+                                 u"2007 | VERDI 2007"_s, u"2008 | ROSSI 2008"_s, u"2009 | BIANCHI 2009"_s,
+                                 u"201 | BIANCHI 201"_s, u"2010 | ROSA 2010"_s, u" ... "_s}));
+    ASSERT_EQ(forms->calls.size(), 2) << vytest::lines(forms->calls) << messages();
+    EXPECT_EQ(forms->calls[0], u"GetDataForm Clienti parent=frmArticoli keys="_s);
+    EXPECT_TRUE(forms->calls[1].startsWith(u"ShowRows "_s)) << vytest::lines(forms->calls);
+    EXPECT_TRUE(forms->calls[1].endsWith(u" -1 sel=1 RagioneSociale Codice ro=0 propose=null"_s))
+        << vytest::lines(forms->calls);
+    EXPECT_TRUE(modGlobal::IsSameOID(ds->ColReferenceOID(com::Variant(u"Cliente"_s)), chosen));
+    EXPECT_EQ(box->Text(), u"7777"_s);
+    EXPECT_EQ(found, 0) << "a row of the full list is no help row";
+}
+
+// Tab in the help takes the highlighted row only on a row being added;
+// on an existing row it only closes the help. SendingTabKey then moves on.
+TEST_P(DataReferenceBox, TabInTheHelpTakesTheRowOnlyOnARowBeingAdded)
+{
+    for (const bool adding : {false, true}) {
+        SCOPED_TRACE(adding ? "adding" : "existing");
+        auto container = adding ? table("Articoli")->GetDataSource(cn, u"1=0"_s) : article();
+        if (adding) container->NewRow();
+        showBound(container);
+        focusBox();
+        box->setSendingTabKey(adding);
+        box->txtRefContent()->clear();
+        QTest::keyClicks(box->txtRefContent(), u"1"_s);
+
+        vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &help) { QTest::keyClick(help.grid, Qt::Key_Tab); });
+        ui::testing::settle();
+
+        const auto vat = container->ColReferenceOID(com::Variant(u"IVA"_s));
+        if (adding) {
+            EXPECT_TRUE(modGlobal::IsSameOID(vat, vatOIDs[u"10"_s]));
+            EXPECT_EQ(QApplication::focusWidget(), next) << "moved on";
+            EXPECT_FALSE(box->SendingTabKey());
+        } else {
+            EXPECT_TRUE(modGlobal::IsSameOID(vat, vatOIDs[u"22"_s]));
+            EXPECT_EQ(QApplication::focusWidget(), box->txtRefContent());
+            EXPECT_EQ(box->Text(), u"1"_s) << "the typed text stays";
+            EXPECT_FALSE(box->Searching());
+        }
+        box->txtRefContent()->setText(box->Text());
+        box->tmFieldHelp()->setEnabled(false);
+        box->ManageReference(nullptr, com::Variant());
+        next->setFocus();
+        ui::testing::settle();
+    }
+}
+
+// A move of the container to another row reloads the box (through the
+// container's OnMove).
+TEST_P(DataReferenceBox, AMoveOfTheContainerReloadsTheBox)
+{
+    auto articles = table("Articoli")->GetDataSource(cn, u"1=0"_s);
+    articles->AddRow({{u"Codice"_s, com::Variant(u"VITE2"_s)},
+                      {u"OID_IVA"_s, vatOIDs[u"4"_s]},
+                      {u"OID_IVACodice"_s, vatOIDs[u"4"_s]}});
+    showBound(table("Articoli")->GetDataSource(cn, u"Codice LIKE 'VITE%'"_s));
+    ASSERT_EQ(box->Text(), u" 22 | Aliquota 22%      "_s);
+
+    ds->RowNext();
+
+    EXPECT_EQ(box->Text(), u" 4 | Aliquota 4%      "_s);
+    EXPECT_EQ(box->SelectedCode().toString(), u"4"_s);
+    EXPECT_TRUE(modGlobal::IsSameOID(box->SelectedOID(), vatOIDs[u"4"_s]));
+}
+
 TEST_P(DataReferenceBox, PlusOnAnEmptyBoxAsksTheHostToInsert)
 {
     showBound(article());

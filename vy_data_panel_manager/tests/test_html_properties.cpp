@@ -33,6 +33,7 @@ public:
         static const auto t = com::DispatchTable<Element>(u"HTMLParaElement"_s)
                                   .property(u"id"_s, &Element::id, &Element::setId)
                                   .property(u"tabIndex"_s, &Element::tabIndex, &Element::setTabIndex)
+                                  .property(u"dateTime"_s, &Element::dateTime, &Element::setDateTime)
                                   .property(u"hidden"_s, &Element::hidden, &Element::setHidden)
                                   .property(u"zoom"_s, &Element::zoom, &Element::setZoom)
                                   .property(u"OuterHTML"_s, &Element::outerHTML)
@@ -45,6 +46,8 @@ public:
     void setId(const QString &v) { m_id = v; }
     int32_t tabIndex() const { return m_tab; }
     void setTabIndex(int32_t v) { m_tab = v; }
+    com::Date dateTime() const { return m_date; }
+    void setDateTime(com::Date v) { m_date = v; }
     bool hidden() const { return false; }
     void setHidden(bool) {}
     double zoom() const { return 1.5; }
@@ -66,6 +69,7 @@ public:
     int32_t m_tab = 2;
     QString m_title = u"Nota"_s;
     int32_t m_width = 100;
+    com::Date m_date = com::fromQDateTime(QDateTime(QDate(2026, 12, 29), QTime(0, 0)));
 };
 
 class HtmlProperties : public ::testing::Test {
@@ -113,7 +117,8 @@ TEST_F(HtmlProperties, ListsTheWritableValuesInTheElementsOrder)
     grid->MangeProperties(com::Variant(element), u"Paragrafo"_s);
 
     EXPECT_EQ(grid->lblObject()->text(), u"Paragrafo"_s);
-    EXPECT_EQ(rows(), (QStringList{u"id=p1"_s, u"tabIndex=2"_s, u"title=Nota"_s, u"width=100"_s}))
+    EXPECT_EQ(rows(), (QStringList{u"id=p1"_s, u"tabIndex=2"_s, u"dateTime=29/12/2026"_s, u"title=Nota"_s,
+                                   u"width=100"_s}))
         << "no Boolean, double, read-only or on... property";
 }
 
@@ -138,6 +143,13 @@ TEST_F(HtmlProperties, AnEditedValueIsWrittenByNameOnEnterAndOnLeaving)
     EXPECT_EQ(element->m_tab, 7);
 
     edit(2);
+    grid->txtEdit()->selectAll();
+    QTest::keyClicks(grid->txtEdit(), u"31/12/2026"_s);
+    QTest::keyClick(grid->txtEdit(), Qt::Key_Return);
+    tmSetTicks();
+    EXPECT_EQ(com::toQDateTime(element->m_date).date(), QDate(2026, 12, 31)) << "a date typed as the user writes it";
+
+    edit(3);
     grid->msfProperties()->setFocus();
     ui::testing::settle();
     EXPECT_FALSE(grid->tmSet()->Enabled()) << "leaving an unchanged value writes nothing";
@@ -146,24 +158,24 @@ TEST_F(HtmlProperties, AnEditedValueIsWrittenByNameOnEnterAndOnLeaving)
 TEST_F(HtmlProperties, AnUnchangedElementIsLeftAsShownAndAChangedOneIsListedAgain)
 {
     grid->MangeProperties(com::Variant(element), u"Paragrafo"_s);
-    edit(2);
+    edit(3);
     element->m_title = u"Cambiato fuori"_s;   // OuterHTML keeps its length
 
     grid->MangeProperties(com::Variant(element), u"Paragrafo"_s);
-    EXPECT_EQ(grid->msfProperties()->TextMatrix(2, 1), u"Nota"_s);
+    EXPECT_EQ(grid->msfProperties()->TextMatrix(3, 1), u"Nota"_s);
     EXPECT_TRUE(grid->txtEdit()->isVisible()) << "the open editor stays";
 
     element->m_id = u"paragrafo-lungo"_s;
     grid->MangeProperties(com::Variant(element), u"Paragrafo"_s);
     EXPECT_EQ(rows().front(), u"id=paragrafo-lungo"_s);
-    EXPECT_EQ(grid->msfProperties()->TextMatrix(2, 1), u"Cambiato fuori"_s);
+    EXPECT_EQ(grid->msfProperties()->TextMatrix(3, 1), u"Cambiato fuori"_s);
 }
 
 TEST_F(HtmlProperties, ARefusedValueIsShownAndTheCellKeepsTheElementsValue)
 {
     grid->MangeProperties(com::Variant(element), u"Paragrafo"_s);
 
-    edit(3);
+    edit(4);
     grid->txtEdit()->selectAll();
     QTest::keyClicks(grid->txtEdit(), u"largo"_s);
     QTest::keyClick(grid->txtEdit(), Qt::Key_Return);
@@ -171,7 +183,7 @@ TEST_F(HtmlProperties, ARefusedValueIsShownAndTheCellKeepsTheElementsValue)
 
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Valore non valido per width"_s);
-    EXPECT_EQ(grid->msfProperties()->TextMatrix(3, 1), u"100"_s);
+    EXPECT_EQ(grid->msfProperties()->TextMatrix(4, 1), u"100"_s);
     edit(0);
     EXPECT_TRUE(grid->txtEdit()->isVisible()) << "the grid goes on";
 }
@@ -179,7 +191,7 @@ TEST_F(HtmlProperties, ARefusedValueIsShownAndTheCellKeepsTheElementsValue)
 TEST_F(HtmlProperties, TheGridWithItsEditorIsKeptAsAPicture)
 {
     grid->MangeProperties(com::Variant(element), u"Paragrafo"_s);
-    edit(2);
+    edit(3);
 
     ui::testing::saveWindowArtifact(&form, u"ctlHTMLProperties.png"_s);
 
