@@ -885,6 +885,17 @@ TEST_P(SearchBar, StoredPropertiesReadBackAndMissingOnesTakeTheirDefaults)
     EXPECT_EQ(other.MaxElements(), 0) << "the stored key wins over the default";
     EXPECT_FALSE(other.Border());
     EXPECT_EQ(bag.ReadProperty(u"StartSearchOnEntry"_s).toLong(), 1) << "Booleans as 1 and 0";
+
+    // A key of a type it cannot be read as keeps the member; the others are read.
+    ui::PropertyBag odd;
+    odd.WriteProperty(u"Border"_s, com::Variant(u"abc"_s));
+    odd.WriteProperty(u"MaxSearchRecords"_s, com::Variant(u"molti"_s));
+    odd.WriteProperty(u"RapidSimpleView"_s, com::Variant(int32_t(-1)));
+    other.ReadProperties(odd);
+    EXPECT_FALSE(other.Border());
+    EXPECT_EQ(other.MaxElements(), 0);
+    EXPECT_TRUE(other.RapidSimpleView()) << "any non-zero number reads as True";
+    EXPECT_TRUE(other.StartSearchOnEntry()) << "missing: the default";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SearchBar, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
