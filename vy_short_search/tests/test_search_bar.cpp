@@ -497,15 +497,18 @@ TEST_P(SearchBar, AReadOnlySettingsFileIsToldOnceAtEachSaveAndTriedAgain)
     list("cboFieldSelection")->setFocus();
     bar->setSearchFieldName(u"Descrizione"_s);
 
+    prompts->answerMsgBox(ui::vbYes);  // the details of the first
     search(false, false, true);
     search(false, false, true);
 
     ASSERT_TRUE(QDir(file).removeRecursively());
     const QStringList shown = prompts_();
-    ASSERT_EQ(shown.size(), 2) << "each save still marked to do tells it";
-    EXPECT_TRUE(shown[0].startsWith(u"SelLastField_Err"_s)) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(u"Errore in scrittura del valore <Descrizione> nella proprietà <SelLastField>"_s))
-        << shown[0].toStdString();
+    ASSERT_EQ(shown.size(), 3) << "each save still marked to do tells it";
+    EXPECT_EQ(shown[0], u"SelLastField_Err ...\r\rVisualizzare dettagli ?"_s);
+    EXPECT_TRUE(shown[1].contains(u"Err.: 1"_s)) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(u"Errore in scrittura del valore <Descrizione> nella proprietà <SelLastField> del file <"_s))
+        << shown[1].toStdString();
+    EXPECT_EQ(shown[2], shown[0]);
     EXPECT_EQ(settings("SelLastField"), u"<none>"_s) << "nothing was written";
 
     search(false, false, true);
@@ -756,6 +759,7 @@ TEST_P(SearchBar, ASlowQueryStoppedWithEscapeIsToldAndLeavesTheBarUsable)
     bound->setSelWhereFixed(slow);
     keyboard->press(ui::vbKeyEscape);
     prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbYes);
     QElapsedTimer took;
     took.start();
     bar->setSearchValue(com::Variant(u"ART"_s));
@@ -763,10 +767,14 @@ TEST_P(SearchBar, ASlowQueryStoppedWithEscapeIsToldAndLeavesTheBarUsable)
     keyboard->release(ui::vbKeyEscape);
 
     EXPECT_LT(took.elapsed(), 10000) << "stopped, not waited for";
-    ASSERT_GE(prompts->msgBoxes().size(), 2u);
+    ASSERT_GE(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Vuoi interrompere l'operazione corrente ?"_s);
-    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.contains(u"Operazione annullata"_s))
-        << prompts->msgBoxes()[1].prompt.toStdString();
+    // The error display's box, then on Yes its details: the stop.
+    ASSERT_EQ(prompts->msgBoxes().size(), 3u);
+    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.endsWith(u" ...\r\rVisualizzare dettagli ?"_s));
+    EXPECT_TRUE(prompts->msgBoxes()[2].prompt.contains(u"Operazione annullata"_s))
+        << prompts->msgBoxes()[2].prompt.toStdString();
+    EXPECT_TRUE(prompts->msgBoxes()[2].prompt.startsWith(u"CODICE: -2147221380 (8004007C)"_s));
     EXPECT_EQ(log.count(u"OnEndQuery"_s), 2) << "the query's end is told also when it was stopped";
     EXPECT_EQ(ui::Screen::MousePointer(), ui::vbDefault);
 
