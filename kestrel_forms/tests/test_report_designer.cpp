@@ -425,6 +425,23 @@ TEST_P(ReportDesigner, TheDefaultProfileAndDeletingOne)
     EXPECT_FALSE(form.changed());
 }
 
+TEST_P(ReportDesigner, ASecondCallKeepsTheOpenWindowsListsAndTakesItsArguments)
+{
+    frmCustomReportSetting &form = open(false);
+
+    auto profiles = table("TabProspettiStampa")->GetDataSource(cn, QStringLiteral("1=0"));
+    kforms::clsKestrelForm::Implicit()->ReportEditSettings(profiles, nullptr, QStringLiteral("Listini"), true, true, {});
+
+    EXPECT_EQ(&frmCustomReportSetting::instance(), &form) << "one window serves every call";
+    auto *source = the<ui::ComboBox>("cbTableSel");
+    ASSERT_EQ(source->ListCount(), 1);
+    EXPECT_EQ(source->List(0), QStringLiteral("Articoli di magazzino"));
+    prompts->answerMsgBox(ui::vbYes);
+    click("cmdDefault");
+    EXPECT_EQ(the<ui::MultiLineTextBox>("txtVBScript")->Text(), frmCustomReportSetting::DefaultScript(true))
+        << "the new call's notes flag";
+}
+
 TEST_P(ReportDesigner, ATypedStoredNameAsksBeforeOverwritingAndGroupsFollowTheirList)
 {
     open(false, QStringLiteral("Fatture,Ordini"));
