@@ -21,6 +21,7 @@
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 #include "ui/plain/TextBoxes.h"
+#include "ui/runtime/Twips.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include "database/clsDatabase.h"
@@ -440,6 +441,27 @@ TEST_P(ReportDesigner, ASecondCallKeepsTheOpenWindowsListsAndTakesItsArguments)
     click("cmdDefault");
     EXPECT_EQ(the<ui::MultiLineTextBox>("txtVBScript")->Text(), frmCustomReportSetting::DefaultScript(true))
         << "the new call's notes flag";
+}
+
+TEST_P(ReportDesigner, AWindowMadeSmallerThanItsControlsGrowsBackAndALargerOneWidensTheScript)
+{
+    frmCustomReportSetting &form = open();
+    auto *script = the<ui::MultiLineTextBox>("txtVBScript");
+
+    form.setWidth(6000);
+    form.setHeight(4000);
+    QCoreApplication::processEvents();
+
+    EXPECT_NEAR(form.ScaleWidth(), 9720, 15);
+    EXPECT_NEAR(form.ScaleHeight(), 5130, 15);
+
+    form.setWidth(form.Width() + 1500);
+    form.setHeight(form.Height() + 1500);
+    QCoreApplication::processEvents();
+    // The script box fills the room left: its margin on both sides, the
+    // bottom panel under it.
+    EXPECT_NEAR(ui::pixelsToTwipsX(script->width()), form.ScaleWidth() - 2 * 60, 15);
+    EXPECT_NEAR(ui::pixelsToTwipsY(script->y() + script->height()), form.ScaleHeight() - 1095, 15);
 }
 
 TEST_P(ReportDesigner, ATypedStoredNameAsksBeforeOverwritingAndGroupsFollowTheirList)
