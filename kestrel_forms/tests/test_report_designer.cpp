@@ -257,6 +257,20 @@ TEST_P(ReportDesigner, ThePreviewShowsTheFirstModuleWithItsAreasFramed)
 TEST_P(ReportDesigner, TheInsertionMenusTypeCallsOfThePageObjectAndTheData)
 {
     open();
+    // A source chosen enables every entry the menus hold, headings included.
+    QAction *heading = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *menu = qobject_cast<QMenu *>(w))
+            for (QAction *a : menu->actions())
+                if (a->text() == QLatin1String("Istruzioni (prn.):"))
+                    heading = a;
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->isEnabled());
+    designer->EnableEditControls(false);
+    EXPECT_FALSE(heading->isEnabled());
+    EXPECT_FALSE(the<ui::MultiLineTextBox>("txtVBScript")->isEnabled());
+    EXPECT_TRUE(the<ui::ComboBox>("cbTableSel")->isEnabled());
+    designer->EnableEditControls(true);
     auto *script = the<ui::MultiLineTextBox>("txtVBScript");
     script->setText(QStringLiteral("Function PrintReportRow(dsRow, prn, nRow)\r\n  \r\nEnd Function\r\n"));
     script->setFocus();

@@ -229,8 +229,10 @@ bool frmMain::event(QEvent *e)
         const QRect bounds = m_pendingBounds;
         m_pendingBounds = QRect();
         const double t = twipsPerPixel();
-        if (WindowState() == ui::vbNormal)
+        if (WindowState() == ui::vbNormal) {
+            m_normalFrame = frameMargins();
             Move(bounds.x() * t, bounds.y() * t, bounds.width() * t, bounds.height() * t);
+        }
     }
     return handled;
 }
@@ -345,9 +347,13 @@ void frmMain::savePlacement()
         vb::SaveSetting(kProductName, kSettings, key, QString::number(qRound64(value)));
     };
     save(u"MainState"_s, WindowState());
+    // The bounds a maximised window returns to, frame included as Move takes
+    // them, read before it is set back to normal: a window manager restores
+    // it only later, and until then the window's bounds are the maximised
+    // ones.
+    const QMargins frame = WindowState() == ui::vbNormal || m_normalFrame.isNull() ? frameMargins() : m_normalFrame;
+    const QRect normal = isVisible() ? normalGeometry().marginsAdded(frame) : QRect();
     setWindowState(ui::vbNormal);
-    // The bounds a maximised window returns to, frame included as Move takes them.
-    const QRect normal = isVisible() ? normalGeometry().marginsAdded(frameMargins()) : QRect();
     if (normal.isValid()) {
         const double t = twipsPerPixel();
         save(u"MainLeft"_s, normal.x() * t);

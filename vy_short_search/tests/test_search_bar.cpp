@@ -8,6 +8,7 @@
 #include "kestrel_forms/tests/BrowserArchive.h"
 
 #include "vy_short_search/VyShortSearch.h"
+#include "vy_short_search/VyShortSearchObject.h"
 
 #include "connection/clsConnectionEvents.h"
 #include "datasource/clsSearch.h"
@@ -22,6 +23,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include "os/modOSWinUtil_ini.h"
+#include "com/TypeInfo.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -810,6 +812,57 @@ TEST_P(SearchBar, BadInputIsToldAndLeavesRowsSettingsAndBarAsTheyWere)
 
     bar->setSearchFieldName(u"Codice"_s);
     EXPECT_EQ(bar->SearchFieldName(), u"Codice"_s) << "the bar stays usable";
+}
+
+// ---- the late-bound face ---------------------------------------------------------------------------
+
+TEST_P(SearchBar, TheLateBoundFaceListsItsMembersInSlotOrderAndCallsTheBar)
+{
+    const com::DispatchPtr made = com::CreateObject(u"VyShortSearchTool.VyShortSearch"_s);
+    com::tli::TLIApplication tli;
+    const auto itf = tli.InterfaceInfoFromObject(com::Variant(made));
+    EXPECT_EQ(itf->Name, u"_VyShortSearch"_s);
+    QStringList names;
+    QHash<QString, QString> help;
+    for (const auto &m : itf->Members) {
+        names << m.Name;
+        if (!m.HelpString.isEmpty()) help.insert(m.Name, m.HelpString);
+    }
+    // The 49 slots, a property's read and assignment in one member.
+    EXPECT_EQ(names, (QStringList{u"FoundTooMuchRecords"_s, u"RefreshWithoutMaxRecords"_s, u"ClearAll"_s,
+                                  u"ActivateOrderComplex"_s, u"ManageDataSource"_s, u"SearchData"_s, u"FilterData"_s,
+                                  u"DataSource"_s, u"ClearSearch"_s, u"ClearFilter"_s, u"ClearFilterField"_s,
+                                  u"SearchFieldName"_s, u"SearchField"_s, u"SearchCompare"_s, u"SearchValue"_s,
+                                  u"Border"_s, u"InteractiveMode"_s, u"InteractiveEnabled"_s,
+                                  u"InteractiveUseFilter"_s, u"InteractiveUseSeek"_s, u"ApplyFilter"_s,
+                                  u"RefreshFilterStatus"_s, u"ClearOrder"_s, u"ApplyOrder"_s, u"SetFocusSearch"_s,
+                                  u"ViewFilterSettings"_s, u"ApplySearch"_s, u"MaxElements"_s, u"GetDefaultOrder"_s,
+                                  u"DefaultFieldName"_s, u"StartSearchOnEntry"_s, u"RapidSimpleView"_s,
+                                  u"FontNames"_s, u"CurFontName"_s, u"FontSizeSpin"_s, u"KestrelForms"_s}));
+    EXPECT_EQ(help.value(u"Border"_s), u"Attiva la visualizzazione del bordo"_s);
+    EXPECT_EQ(help.value(u"InteractiveMode"_s), u"Modalità di attivazione della ricerca interattiva"_s);
+    EXPECT_EQ(help.value(u"RapidSimpleView"_s),
+              u"Riporta/Imposta l'esito rapido mediante una vista semplificata dei dati"_s);
+    EXPECT_TRUE(help.value(u"StartSearchOnEntry"_s).endsWith(u"per ogni contesto di dati.\n"_s));
+    EXPECT_EQ(help.size(), 5);
+
+    // Called by name on a bar of a form: the same bar, its by-reference answers.
+    fillArticles(12);
+    bind(articles());
+    typingOff();
+    const com::DispatchPtr face = vy::ShortSearchObject(bar);
+    com::letProperty(face, u"SearchFieldName"_s, com::Variant(u"Codice"_s));
+    com::letProperty(face, u"SearchValue"_s, com::Variant(u"ART000010"_s));
+    EXPECT_EQ(bar->SearchFieldName(), u"Codice"_s);
+    std::vector<com::Variant> args{com::Variant(false), com::Variant(true), com::Variant(true)};
+    EXPECT_TRUE(com::callMethod(face, u"ApplySearch"_s, args).toBool());
+    EXPECT_EQ(current("Codice"), u"ART000010"_s);
+    EXPECT_EQ(com::getProperty(face, u"MaxElements"_s).toLong(), 200);
+    EXPECT_EQ(quorviktest::errorNumberOf([&] { com::getProperty(face, u"DataSource"_s); }), com::vbErrTypeMismatch)
+        << "the data source is no late-bound object";
+    com::callMethod(face, u"ManageDataSource"_s, {com::Variant::nothing()});
+    EXPECT_FALSE(bar->DataSource());
+    EXPECT_TRUE(com::getProperty(face, u"DataSource"_s).isNothing());
 }
 
 // ---- stored properties -----------------------------------------------------------------------------
