@@ -219,11 +219,13 @@ void frmMain::readPlacement()
 
 bool frmMain::event(QEvent *e)
 {
+    // A deferred delete ends with the window destroyed: nothing of it may be
+    // read once the base class has handled it.
+    if (e->type() == QEvent::DeferredDelete) return ui::Form::event(e);
     const bool handled = ui::Form::event(e);
     // The first event of the window once its frame is there (a dialog of
     // the session's start may hold the activation meanwhile).
-    if (m_pendingBounds.isValid() && isVisible() && e->type() != QEvent::DeferredDelete
-        && !frameMargins().isNull()) {
+    if (m_pendingBounds.isValid() && isVisible() && !frameMargins().isNull()) {
         const QRect bounds = m_pendingBounds;
         m_pendingBounds = QRect();
         const double t = twipsPerPixel();
