@@ -100,6 +100,20 @@ void clsCustomReport::ImageOut(const QString &sFile, float nY, float nX, float n
         if (dimY == 0) dimY = dimX * naturalH / naturalW;
         else dimX = dimY * naturalW / naturalH;
     }
+    if (m_iisCompatibility) {
+        // The picture renders itself, whole, on the device in pixels: the
+        // box as it is when stretched, else the box reduced with the page,
+        // and with a size missing its stored size taken as pixels.
+        const double r = fontScale();
+        if (dimX != 0 && dimY != 0) {
+            if (bStretch) s.drawImage(file, x, y, dimX, dimY);
+            else s.drawImage(file, x, y, dimX / r, dimY / r);
+        } else {
+            const double himetric = r * 1440.0 / 25.4;
+            s.drawImage(file, x, y, naturalW * himetric * s.pixelSize(), naturalH * himetric * s.pixelSize());
+        }
+        return;
+    }
     if (dimX == 0 || dimY == 0) s.drawImage(file, x, y, naturalW, naturalH);
     else if (bStretch) s.drawImage(file, x, y, dimX, dimY);
     else s.drawImage(file, x, y, naturalW, naturalH, dimX, dimY);

@@ -24,10 +24,13 @@
 #include "ui/plain/TextBoxes.h"
 #include "ui/runtime/Twips.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QTextBlock>
 #include <QTimer>
+
+#include <functional>
 
 namespace kforms {
 
@@ -95,6 +98,7 @@ public:
         fill(mnuDataInstructions, QStringLiteral("mnuFunctionDataItem"), QStringLiteral("Istruzioni (ds.):"),
              kDataInstructions, false);
         auto *fields = new ui::MenuItem(QStringLiteral("mnuFieldHelp"), QStringLiteral("FieldHelp"), &f);
+        mnuFieldHelp = fields;
         mnuFields = fields->addItem(QStringLiteral("mnuFields"), QStringLiteral("Campi"));
         mnuReferences = fields->addItem(QStringLiteral("mnuReferences"), QStringLiteral("Riferimenti"));
         mnuRefFieldHelp = new ui::MenuItem(QStringLiteral("mnuRefFieldHelp"), QStringLiteral("RefFieldHelp"), &f);
@@ -114,7 +118,24 @@ public:
 
     frmCustomReportSetting &f;
     ui::MenuItem *mnuIntructionHelp, *mnuOutputInstructions, *mnuDataInstructions, *mnuRefIfSectionSelection,
-        *mnuFields, *mnuReferences, *mnuRefFieldHelp, *mnuRefSelHelp;
+        *mnuFieldHelp, *mnuFields, *mnuReferences, *mnuRefFieldHelp, *mnuRefSelHelp;
+
+    // Every entry the menus hold now, headings included, as the form's
+    // controls are enabled or disabled; entries loaded later keep their own.
+    void enableMenus(bool enabled)
+    {
+        std::function<void(QMenu *)> walk = [&](QMenu *menu) {
+            if (!menu) return;
+            for (QAction *a : menu->actions()) {
+                a->setEnabled(enabled);
+                if (auto *item = qobject_cast<ui::MenuItem *>(a)) walk(item->submenu());
+            }
+        };
+        for (ui::MenuItem *root : {mnuIntructionHelp, mnuFieldHelp, mnuRefFieldHelp, mnuRefSelHelp}) {
+            root->setEnabled(enabled);
+            walk(root->submenu());
+        }
+    }
     QString selReference;
     QTimer tmFunc;
     QString pending, pendingText, pendingReference, pendingTable;
@@ -372,7 +393,11 @@ public:
             ui::PopupMenu(&f, menu, ui::vbPopupMenuLeftAlign,
                           QPointF(ui::pixelsToTwipsX(centre.x()), ui::pixelsToTwipsY(centre.y())));
         } else {
-            ui::PopupMenu(&f, menu);
+            // Under the mouse, at the height of the field button's top.
+            const QPoint mouse = f.mapFromGlobal(QCursor::pos());
+            const int top = ui::control<QWidget>(&f, "cmdField")->y();
+            ui::PopupMenu(&f, menu, ui::vbPopupMenuLeftAlign,
+                          QPointF(ui::pixelsToTwipsX(mouse.x()), ui::pixelsToTwipsY(top)));
         }
     }
 
@@ -444,6 +469,8 @@ public:
 };
 
 void frmCustomReportSetting::makeEditor() { m_editor = std::make_unique<Editor>(*this); }
+
+void frmCustomReportSetting::enableMenus(bool enabled) { m_editor->enableMenus(enabled); }
 
 frmCustomReportSetting::~frmCustomReportSetting() = default;
 

@@ -28,6 +28,7 @@
 #include "os/modOSWinUtil_ui.h"
 #include "ui/controls/CommonDialog.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/runtime/Screen.h"
 
 #include <QScopeGuard>
 
@@ -148,6 +149,10 @@ private:
     void showMessage()
     {
         if (m_progress || kforms::frmMessage::Default().isVisible()) return;
+        // Over another window than the caller's (a dialog above it) the
+        // runner keeps quiet.
+        const QWidget *active = ui::Screen::ActiveForm();
+        if (active && active != m_parent) return;
         try {
             kforms::frmMessage::Default().ShowMsg(m_preview ? QStringLiteral("Elaborazione anteprima in corso...")
                                                     : QStringLiteral("Stampa in corso..."),
@@ -160,28 +165,48 @@ private:
     }
     bool ownMessage() const { return messageShown && !messageFailed; }
 
+    // The progress receiver's and the message window's failures never stop
+    // the run.
+    template <class Call>
+    static auto quietly(Call call, decltype(call()) otherwise)
+    {
+        try {
+            return call();
+        } catch (const com::ComError &) {
+            return otherwise;
+        }
+    }
+
     void startProgress(int32_t total)
     {
         if (messageFailed) return;
-        if (m_progress) m_progress->OnStart(kExportRow, total);
-        else if (ownMessage()) kforms::frmMessage::Default().StartProgress(total, true);
+        quietly([&] {
+            if (m_progress) m_progress->OnStart(kExportRow, total);
+            else if (ownMessage()) kforms::frmMessage::Default().StartProgress(total, true);
+            return true;
+        }, false);
     }
     bool stepProgress(const std::shared_ptr<clsDataSource> &source)
     {
         if (messageFailed) return true;
-        if (m_progress) return m_progress->OnProgress(kExportRow, 0, 0, source, nullptr);
-        if (ownMessage()) return kforms::frmMessage::Default().Progress();
-        return true;
+        return quietly([&] {
+            if (m_progress) return m_progress->OnProgress(kExportRow, 0, 0, source, nullptr);
+            if (ownMessage()) return kforms::frmMessage::Default().Progress();
+            return true;
+        }, true);
     }
     void endProgress()
     {
         if (messageFailed) return;
-        if (m_progress) {
-            m_progress->OnEnd(kExportRow, 0);
-        } else if (ownMessage()) {
-            kforms::frmMessage::Default().EndProgress();
-            kforms::frmMessage::Default().Unload();
-        }
+        quietly([&] {
+            if (m_progress) {
+                m_progress->OnEnd(kExportRow, 0);
+            } else if (ownMessage()) {
+                kforms::frmMessage::Default().EndProgress();
+                kforms::frmMessage::Default().Unload();
+            }
+            return true;
+        }, false);
     }
 
     // The data sources whose rows an element prints, in order.
@@ -460,42 +485,83 @@ bool columnTrue(clsDataSource &ds, const QString &column)
 
 } // namespace
 
+namespace {
+
+// The profiles found under `condition` (the source's part), narrowed by
+// name and group, their names written to `names` in query order.
+bool findProfiles(QString condition, const QString &group, const QString &reportName, bool filterGroup,
+                  com::Variant *names, const std::shared_ptr<clsDataSource> &source,
+                  const std::shared_ptr<clsDatabase> &database, const std::shared_ptr<clsConnection> &connection)
+{
+    if (!reportName.isEmpty())
+        condition = QStringLiteral("(") + condition + QStringLiteral(") AND NomeProspetto=") + quoted(reportName);
+    if (!group.isEmpty() && filterGroup && group != QLatin1String("*"))
+        condition = QStringLiteral("(") + condition + QStringLiteral(") AND NomeGruppo=") + quoted(group);
+
+    std::shared_ptr<clsDataSource> found;
+    DataSourceQuery query{.where = condition, .readOnly = true};
+    if (source) {
+        if (!source->Table()->Tables()->Exist(kProfiles)) return false;
+        found = source->GetDataSource(kProfiles, query);
+    } else {
+        if (!database || !database->Tables()->Exist(kProfiles)) return false;
+        found = database->Tables()->Item(com::Variant(kProfiles))->GetDataSource(connection, query);
+    }
+    const bool any = !found->DataEmpty();
+    if (any && names) {
+        std::vector<com::Variant> values;
+        for (found->RowFirst(); !found->EOF_(); found->RowNext())
+            values.emplace_back(found->ColValueStr(com::Variant(QStringLiteral("NomeProspetto"))));
+        *names = com::Variant(com::SafeArray::fromList(std::move(values)));
+    }
+    return any;
+}
+
+// The profiles of a table and of each of its parents.
+QString tableChainCondition(std::shared_ptr<clsTable> table)
+{
+    QString condition;
+    for (; table; table = table->HaveParent() ? table->ParentTable() : nullptr) {
+        if (!condition.isEmpty()) condition += QStringLiteral(" OR ");
+        condition += QStringLiteral("NomeTabellaOrigine=") + quoted(table->Name());
+    }
+    return condition;
+}
+
+const QString kAllProfiles = QStringLiteral("Not NomeTabellaOrigine IS NULL");
+
+} // namespace
+
 bool FindReportProfiles(const std::shared_ptr<clsDataSource> &p_objSource, const QString &p_strGroup,
                         const QString &p_strReportName, bool p_blnFilterGroup, com::Variant *p_arrRetNames,
                         const std::shared_ptr<clsDatabase> &p_objDatabase,
                         const std::shared_ptr<clsConnection> &p_objConnection)
 {
-    QString condition = QStringLiteral("Not NomeTabellaOrigine IS NULL");
-    if (p_objSource) {
-        condition.clear();
-        for (auto t = p_objSource->Table(); t; t = t->HaveParent() ? t->ParentTable() : nullptr) {
-            if (!condition.isEmpty()) condition += QStringLiteral(" OR ");
-            condition += QStringLiteral("NomeTabellaOrigine=") + quoted(t->Name());
-        }
-    }
-    if (!p_strReportName.isEmpty())
-        condition = QStringLiteral("(") + condition + QStringLiteral(") AND NomeProspetto=") + quoted(p_strReportName);
-    if (!p_strGroup.isEmpty() && p_blnFilterGroup && p_strGroup != QLatin1String("*"))
-        condition = QStringLiteral("(") + condition + QStringLiteral(") AND NomeGruppo=") + quoted(p_strGroup);
+    const QString condition = p_objSource ? tableChainCondition(p_objSource->Table()) : kAllProfiles;
+    return findProfiles(condition, p_strGroup, p_strReportName, p_blnFilterGroup, p_arrRetNames, p_objSource,
+                        p_objDatabase, p_objConnection);
+}
 
-    std::shared_ptr<clsDataSource> found;
-    DataSourceQuery query{.where = condition, .readOnly = true};
-    if (p_objSource) {
-        if (!p_objSource->Table()->Tables()->Exist(kProfiles)) return false;
-        found = p_objSource->GetDataSource(kProfiles, query);
-    } else {
-        if (!p_objDatabase || !p_objDatabase->Tables()->Exist(kProfiles)) return false;
-        found = p_objDatabase->Tables()->Item(com::Variant(kProfiles))->GetDataSource(p_objConnection, query);
-    }
-    const bool any = !found->DataEmpty();
-    if (any && p_arrRetNames) {
-        QStringList names;
-        for (found->RowFirst(); !found->EOF_(); found->RowNext()) names << found->ColValueStr(com::Variant(QStringLiteral("NomeProspetto")));
-        std::vector<com::Variant> values;
-        for (const QString &n : names) values.emplace_back(n);
-        *p_arrRetNames = com::Variant(com::SafeArray::fromList(std::move(values)));
-    }
-    return any;
+bool FindReportProfiles(const std::shared_ptr<clsTable> &p_objSource, const QString &p_strGroup,
+                        const QString &p_strReportName, bool p_blnFilterGroup, com::Variant *p_arrRetNames,
+                        const std::shared_ptr<clsDatabase> &p_objDatabase,
+                        const std::shared_ptr<clsConnection> &p_objConnection)
+{
+    const QString condition = p_objSource ? tableChainCondition(p_objSource) : kAllProfiles;
+    return findProfiles(condition, p_strGroup, p_strReportName, p_blnFilterGroup, p_arrRetNames, nullptr,
+                        p_objDatabase, p_objConnection);
+}
+
+bool FindReportProfiles(const QString &p_strTableName, const QString &p_strGroup, const QString &p_strReportName,
+                        bool p_blnFilterGroup, com::Variant *p_arrRetNames,
+                        const std::shared_ptr<clsDatabase> &p_objDatabase,
+                        const std::shared_ptr<clsConnection> &p_objConnection)
+{
+    // A name alone: that table's profiles, not its parents'.
+    const QString condition =
+        p_strTableName.isEmpty() ? kAllProfiles : QStringLiteral("NomeTabellaOrigine=") + quoted(p_strTableName);
+    return findProfiles(condition, p_strGroup, p_strReportName, p_blnFilterGroup, p_arrRetNames, nullptr,
+                        p_objDatabase, p_objConnection);
 }
 
 bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> &p_objDS,
@@ -503,7 +569,7 @@ bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> 
                        QString &p_strReportName, int32_t p_nMaxRow, bool p_blnPreview, int16_t p_nCopyNum,
                        const QString &p_strFieldName_Note, com::Variant *p_colBookmarks,
                        const QString &p_strContextName, const QString &p_strPrintedFlagFieldName,
-                       std::shared_ptr<itfProgress> p_objProgress, bool p_blnContextGiven,
+                       std::shared_ptr<itfProgress> p_objProgress, bool p_blnFilterByContext,
                        QString &p_strDefaultPrinter, bool p_blnForceFullScreen, int32_t *p_nPageCount)
 {
     const bool wholeSource = isNothing(p_colBookmarks);
@@ -531,7 +597,7 @@ bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> 
                 QString c = profileCondition(*p_objDS, p_strReferenceName);
                 if (!p_strReportName.isEmpty())
                     c = QStringLiteral("(") + c + QStringLiteral(") AND NomeProspetto=") + quoted(p_strReportName);
-                if (!p_strContextName.isEmpty() && p_blnContextGiven && p_strContextName != QLatin1String("*"))
+                if (!p_strContextName.isEmpty() && p_blnFilterByContext && p_strContextName != QLatin1String("*"))
                     c = QStringLiteral("(") + c + QStringLiteral(") AND NomeGruppo=") + quoted(p_strContextName);
                 return c;
             }();
@@ -614,7 +680,14 @@ bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> 
                 id = parts.value(0);
                 caption = parts.value(1);
             }
-            const QString chosen = window->ShowPreview(p_objParentForm, p_blnForceFullScreen, id, caption);
+            // The pages are looked at with the program's usual pointer.
+            QString chosen;
+            {
+                const int16_t pointer = ui::Screen::MousePointer();
+                auto restore = qScopeGuard([pointer] { ui::Screen::setMousePointer(pointer); });
+                ui::Screen::setMousePointer(ui::vbDefault);
+                chosen = window->ShowPreview(p_objParentForm, p_blnForceFullScreen, id, caption);
+            }
             if (chosen.isEmpty()) break;
             preview = false;
             prn->ChangePrinter(chosen);
@@ -629,8 +702,18 @@ bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> 
             if (ui::MsgBox(QStringLiteral("STAMPATO CORRETTAMENTE ?\r\r"
                                           "NOTA: confermare solo se si considera completata la fase di stampa."),
                            ui::vbYesNo | ui::vbQuestion) == ui::vbYes) {
+                const bool ownMessage = run->messageShown && !run->messageFailed;
+                if (ownMessage) {
+                    try {
+                        kforms::frmMessage::Default().ShowMsg(QStringLiteral("Conferma stampa campletata..."),
+                                                              p_objParentForm);
+                    } catch (const com::ComError &) {
+                        // The message window's failures never stop the run.
+                    }
+                }
                 p_objDS->setColValue(com::Variant(p_strPrintedFlagFieldName), com::Variant(true));
                 p_objDS->UpdateRow(false);
+                if (ownMessage) kforms::frmMessage::Default().Unload();
             }
         }
     } catch (const com::ComError &e) {

@@ -1,9 +1,9 @@
 #pragma once
 
 // Custom reports: the report profiles of a table, the script-driven report
-// run with its preview, its script host, and the profile designer (not
-// available yet: error 113 of the forms library). The profile table's
-// definition is made by the program that holds its class.
+// run with its preview, and its script host (the profile designer is
+// frmCustomReportSetting). The profile table's definition is made by the
+// program that holds its class.
 //
 //     QString name, printer;
 //     modCustomReport::PrintCustomReport(form, articles, nullptr, {}, name, 0, true, 0, {}, nullptr, {}, {},
@@ -32,15 +32,28 @@ class ScriptControl;
 class clsConnection;
 class clsDatabase;
 class clsDataSource;
+class clsTable;
 class itfDefTable;
 class itfProgress;
 
 namespace modCustomReport {
 
 /// True when the profile table holds a profile for the source's table (and
-/// its base tables) with that name and, when filtered, that group.
+/// its base tables) with that name and, when filtered, that group; the
+/// names found go to `p_arrRetNames` as an array from 0. A data source is
+/// queried through its own connection, a table or a table name (empty or a
+/// null source: every profile) through the database and connection given.
+/// A table name alone finds that table's profiles, not its parents'.
 bool FindReportProfiles(const std::shared_ptr<clsDataSource> &p_objSource, const QString &p_strGroup,
                         const QString &p_strReportName, bool p_blnFilterGroup, com::Variant *p_arrRetNames,
+                        const std::shared_ptr<clsDatabase> &p_objDatabase,
+                        const std::shared_ptr<clsConnection> &p_objConnection);
+bool FindReportProfiles(const std::shared_ptr<clsTable> &p_objSource, const QString &p_strGroup,
+                        const QString &p_strReportName, bool p_blnFilterGroup, com::Variant *p_arrRetNames,
+                        const std::shared_ptr<clsDatabase> &p_objDatabase,
+                        const std::shared_ptr<clsConnection> &p_objConnection);
+bool FindReportProfiles(const QString &p_strTableName, const QString &p_strGroup, const QString &p_strReportName,
+                        bool p_blnFilterGroup, com::Variant *p_arrRetNames,
                         const std::shared_ptr<clsDatabase> &p_objDatabase,
                         const std::shared_ptr<clsConnection> &p_objConnection);
 /// Prints or previews the data source through the chosen profile; True
@@ -55,7 +68,7 @@ bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> 
                        QString &p_strReportName, int32_t p_nMaxRow, bool p_blnPreview, int16_t p_nCopyNum,
                        const QString &p_strFieldName_Note, com::Variant *p_colBookmarks,
                        const QString &p_strContextName, const QString &p_strPrintedFlagFieldName,
-                       std::shared_ptr<itfProgress> p_objProgress, bool p_blnContextGiven,
+                       std::shared_ptr<itfProgress> p_objProgress, bool p_blnFilterByContext,
                        QString &p_strDefaultPrinter, bool p_blnForceFullScreen, int32_t *p_nPageCount = nullptr);
 
 // The script host: one engine per copy, and the hooks' wrappers. Each

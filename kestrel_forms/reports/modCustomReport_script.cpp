@@ -145,7 +145,7 @@ bool RunPrintDataInit(std::shared_ptr<clsDataSource> &ds, std::shared_ptr<printi
                       script::ScriptControl &engine)
 {
     if (!prn->VBScript().contains(QLatin1String("PrintDataInit("))) return true;
-    const QString table = ds && ds->Table() ? ds->Table()->Description() : QString();
+    const QString table = ds && ds->Table() ? ds->Table()->PresentationName(false) : QString();
     return guarded(QStringLiteral("Errore nel codice di inizializzazione dati <") + table + QStringLiteral(">: "), &engine,
                    false, [&] {
                        prn->setRowPrinting(false);

@@ -194,6 +194,29 @@ TEST_P(ReportDesigner, RefusalsWriteNothing)
     prompts->answerMsgBox(ui::vbNo);   // the error box's offer of details
     EXPECT_FALSE(form.SaveProfile());
     EXPECT_TRUE(table("TabProspettiStampa")->GetDataSource(cn, QStringLiteral("1=1"))->DataEmpty());
+
+    // A syntax error on line 12 of the script tried in the preview: the
+    // engine's message with the line, no preview, the script still editable.
+    fillArticles(3);
+    the<ui::MaskEdBox>("txtReportTop")->setText(QStringLiteral("5"));
+    auto *script = the<ui::MultiLineTextBox>("txtVBScript");
+    script->setText(QString(11, QLatin1Char('\n')).replace(QStringLiteral("\n"), QStringLiteral("' riga\r\n")) +
+                    QStringLiteral("x = 1 + * 2\r\n"));
+    bool shown = false;
+    printing::frmCustomReportPreview::setShowHandler([&](printing::frmCustomReportPreview &) {
+        shown = true;
+        return QString();
+    });
+    prompts->clear();
+
+    click("cmdPreview");
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->msgBoxes().front().prompt.startsWith(QStringLiteral("Errore di inizializzazione del codice di stampa: ")));
+    EXPECT_TRUE(prompts->msgBoxes().front().prompt.endsWith(QStringLiteral("\rLinea VB: 12")));
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(script->isEnabled());
+    EXPECT_FALSE(script->isReadOnly());
 }
 
 TEST_P(ReportDesigner, ThePreviewShowsTheFirstModuleWithItsAreasFramed)
@@ -234,6 +257,20 @@ TEST_P(ReportDesigner, ThePreviewShowsTheFirstModuleWithItsAreasFramed)
 TEST_P(ReportDesigner, TheInsertionMenusTypeCallsOfThePageObjectAndTheData)
 {
     open();
+    // A source chosen enables every entry the menus hold, headings included.
+    QAction *heading = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *menu = qobject_cast<QMenu *>(w))
+            for (QAction *a : menu->actions())
+                if (a->text() == QLatin1String("Istruzioni (prn.):"))
+                    heading = a;
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->isEnabled());
+    designer->EnableEditControls(false);
+    EXPECT_FALSE(heading->isEnabled());
+    EXPECT_FALSE(the<ui::MultiLineTextBox>("txtVBScript")->isEnabled());
+    EXPECT_TRUE(the<ui::ComboBox>("cbTableSel")->isEnabled());
+    designer->EnableEditControls(true);
     auto *script = the<ui::MultiLineTextBox>("txtVBScript");
     script->setText(QStringLiteral("Function PrintReportRow(dsRow, prn, nRow)\r\n  \r\nEnd Function\r\n"));
     script->setFocus();
@@ -268,6 +305,14 @@ TEST_P(ReportDesigner, TheInsertionMenusTypeCallsOfThePageObjectAndTheData)
     EXPECT_EQ(popups->calls().size(), 6u);
     EXPECT_TRUE(designer->changed());
     EXPECT_EQ(the<QLabel>("lblLine")->text(), QStringLiteral("2 / 4"));
+
+    // Asked from elsewhere, a menu pops up at the height of the field button.
+    the<ui::ComboBox>("cbReportName")->setFocus();
+    click("cmdField");
+    settle();
+    ASSERT_EQ(popups->calls().size(), 7u);
+    EXPECT_EQ(popups->calls().back().menu, QStringLiteral("mnuFields"));
+    EXPECT_EQ(popups->calls().back().globalPos.y(), designer->mapToGlobal(the<QWidget>("cmdField")->pos()).y());
 }
 
 TEST_P(ReportDesigner, AFontOrAColourTypedAtALineEndAsksForItsValues)

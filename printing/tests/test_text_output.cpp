@@ -167,6 +167,28 @@ TEST_F(Drawing, BoxesLinesAndImagesFollowTheirRules)
     prn->ImageOut(QStringLiteral("manca.png"), 0, 0, 10, 10, true);
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes().front().prompt, QStringLiteral("Impossibile accedere al file dell'immagine:\rmanca.png"));
+
+    // The old compatible drawing: the picture renders itself whole, in
+    // device pixels, on a surface reduced by r.
+    prn->setIISCompatibility(true);
+    const float r = float(surface->scaleHeight() / surface->physicalHeight());
+    const double stored = double(r) * 1440.0 / 25.4;   // the stored size taken as pixels of 0.1 mm
+    struct ImageCase {
+        float dimY, dimX;
+        bool stretch;
+        double w, h;
+    };
+    const ImageCase images[] = {
+        {10, 30, true, 30, 10},
+        {10, 30, false, 30 / double(r), 10 / double(r)},
+        {0, 0, false, 20 * stored * 0.1, 10 * stored * 0.1},
+    };
+    for (const ImageCase &c : images) {
+        prn->ImageOut(QStringLiteral("logo.png"), 0, 0, c.dimY, c.dimX, c.stretch);
+        EXPECT_TRUE(surface->calls.last().endsWith(QStringLiteral(" 5,10 %1x%2").arg(c.w).arg(c.h)))
+            << surface->calls.last().toStdString();
+    }
+    EXPECT_NE(r, 1.0f) << "the surface is reduced";
 }
 
 TEST_F(Drawing, BarcodesStartAtTheOriginOrTwiceTheOffsetTheOldWay)

@@ -38,13 +38,20 @@ QString quantityText(double q)
 
 int16_t asInteger(const com::Variant &v) { return v.toInteger(); }
 
+void readSale(const SaleAccess &access, const std::function<void()> &read)
+{
+    if (access.reads) access.reads(read);
+    else read();
+}
+
 // One attempt at the receipt: the article rows, then the free rows; false
 // at the first row that fails or when nothing was sent.
 class ReceiptAttempt {
 public:
-    ReceiptAttempt(clsDataSource &sale, itfFiscalPrinter &printer, bool showMessage, const ReceiptWindow &window)
+    ReceiptAttempt(clsDataSource &sale, itfFiscalPrinter &printer, bool showMessage, const ReceiptWindow &window,
+                   const SaleAccess &access)
         : m_sale(sale), m_printer(printer), m_show(showMessage), m_window(window),
-          m_settings(fiscalPrinterParam()), m_database(sale.Database())
+          m_settings(fiscalPrinterParam()), m_database(sale.Database()), m_access(access)
     {
     }
 
@@ -107,9 +114,20 @@ private:
         return found->second;
     }
 
+    /// The sale's rows of a reference, read whole through the caller's reads.
+    std::shared_ptr<clsDataSource> read(const QString &reference)
+    {
+        std::shared_ptr<clsDataSource> rows;
+        readSale(m_access, [&] {
+            rows = m_sale.GetReference(reference, QStringLiteral("Importo DESC"));
+            rows->RowFirst();
+        });
+        return rows;
+    }
+
     bool articleRows()
     {
-        const auto rows = m_sale.GetReference(QStringLiteral("Dettagli"), QStringLiteral("Importo DESC"));
+        const auto rows = read(QStringLiteral("Dettagli"));
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
@@ -137,7 +155,7 @@ private:
 
     bool freeRows()
     {
-        const auto rows = m_sale.GetReference(QStringLiteral("DettagliLiberi"), QStringLiteral("Importo DESC"));
+        const auto rows = read(QStringLiteral("DettagliLiberi"));
         if (rows->DataEmpty()) return true;
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
@@ -168,6 +186,7 @@ private:
     const ReceiptWindow &m_window;
     const FiscalPrinterParam &m_settings;
     std::shared_ptr<clsDatabase> m_database;
+    const SaleAccess &m_access;
     std::map<QString, Department> m_departments;
     int m_sent = 0;
 };
@@ -214,7 +233,8 @@ ReceiptLine FreeReceiptLine(const FreeRowValues &row, const FiscalPrinterParam &
     return line;
 }
 
-bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessage, const ReceiptWindow &window)
+bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessage, const ReceiptWindow &window,
+                     const SaleAccess &access)
 {
     if (sale->ColValueNum(QStringLiteral("ImportoTotale")).toDouble() < 0) {
         FiscalMsgBox(QStringLiteral("N.B.: Lo scontrino non può essere emesso perchè il totale risulta negativo"),
@@ -251,7 +271,7 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
                                     + QStringLiteral("..."));
             const int16_t decimals = modGlobal::GetCurrencyDecimals();
             for (;;) {
-                ReceiptAttempt attempt(*sale, *printer, showMessage, window);
+                ReceiptAttempt attempt(*sale, *printer, showMessage, window, access);
                 if (attempt.run(decimals)) {
                     printer->EndSession(0, QString());
                     printed = true;
@@ -264,7 +284,7 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
                     break;
             }
         }
-        if (printed) {
+        if (printed && (!access.committed || access.committed())) {
             const auto payment = sale->GetReference(QStringLiteral("Pagamento"));
             payment->setColValue(QStringLiteral("DataStampa"), clock::now());
             payment->UpdateRow(false);

@@ -16,6 +16,7 @@
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
 #include "ui/controls/KeyboardState.h"
@@ -369,6 +370,7 @@ void ctlVyDataSelection::Impl::tmFieldHelpTick()
         txtDetails->hide();
         runHelpActivation(shaAutomatic);
     } catch (const com::ComError &e) {
+        modGlobal::ClearError();
         ui::MsgBox(QStringLiteral("Field Help: ") + e.description(), ui::vbOKOnly);
     }
 }

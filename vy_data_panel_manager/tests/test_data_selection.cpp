@@ -348,6 +348,38 @@ TEST_P(DataSelectionCombo, TheDefaultSetterAndTheCompleteRowKeepTheSelection)
     EXPECT_TRUE(events.isEmpty());
 }
 
+// Bound with its own key column and a selection filter: the key is the
+// code, and the filter restricts the list; a typed text is checked on the
+// bound rows as they are, and never changes the selection.
+TEST_P(DataSelectionCombo, AKeyColumnAndASelectionFilterOfItsOwn)
+{
+    combo->ManageSelectionEx(table("Listini")->GetDataSource(cn, u"1=1"_s), u"Codice"_s, u"Descrizione"_s,
+                             u"Codice"_s, u"Ricarico > 0"_s);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    focusCombo();
+    QTest::keyClicks(combo->txtSelContent(), u"L"_s);
+
+    QStringList rows;
+    vytest::withHelp([&] { emit combo->tmFieldHelp()->Timer(); }, [&](vytest::FieldHelp &help) {
+        rows = vytest::helpRows(help);
+        QTest::keyClick(help.list, Qt::Key_Down);
+        QTest::keyClick(help.list, Qt::Key_Return);
+    });
+
+    EXPECT_EQ(rows, (QStringList{u"L1 | Listino base"_s, u"L2 | Listino rivenditori"_s})) << "no markup: not listed";
+    EXPECT_EQ(combo->SelectedOID().toString(), u"L2"_s) << "the key is the code";
+    EXPECT_EQ(events, QStringList{u"found L2"_s});
+    EXPECT_EQ(combo->SelectedDescription().toString(), u"Listino rivenditori"_s);
+
+    events.clear();
+    combo->txtSelContent()->setText(u"LX"_s);
+    leave();
+    EXPECT_TRUE(events.isEmpty()) << "a code of the bound rows";
+    EXPECT_EQ(combo->SelectedOID().toString(), u"L2"_s);
+    EXPECT_EQ(combo->Text(), u" L2 | Listino rivenditori      "_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSelectionCombo, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "kestrel_forms/tests/BrowserArchive.h"
 
 #include "vy_short_search/VyShortSearch.h"
+#include "vy_short_search/VyShortSearchObject.h"
 
 #include "connection/clsConnectionEvents.h"
 #include "datasource/clsSearch.h"
@@ -22,9 +23,11 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include "os/modOSWinUtil_ini.h"
+#include "com/TypeInfo.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -101,8 +104,34 @@ protected:
     {
         return button(buttonKey)->ButtonMenus().Item(com::Variant(QString::fromLatin1(key)));
     }
-    void clickMenu(const char *buttonKey, const char *key) const { emit toolbar()->ButtonMenuClick(entry(buttonKey, key)); }
-    void clickButton(const char *key) const { emit toolbar()->ButtonClick(button(key)); }
+    QToolButton *buttonWidget(const char *key) const
+    {
+        return qobject_cast<QToolButton *>(toolbar()->buttonWidget(button(key)));
+    }
+    /// A click on the menu entry, the button's menu opened as the user opens it.
+    void clickMenu(const char *buttonKey, const char *key) const
+    {
+        QToolButton *shown = buttonWidget(buttonKey);
+        ASSERT_TRUE(shown && shown->menu());
+        QMenu *menu = shown->menu();
+        menu->popup(shown->mapToGlobal(QPoint(0, shown->height())));
+        ui::testing::settle();
+        QAction *action = nullptr;
+        const QString text = entry(buttonKey, key)->Text();
+        for (QAction *a : menu->actions())
+            if (a->text() == text) action = a;
+        ASSERT_TRUE(action) << key;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        ui::testing::settle();
+    }
+    /// A click on the button itself (not on its arrow).
+    void clickButton(const char *key) const
+    {
+        QToolButton *shown = buttonWidget(key);
+        ASSERT_TRUE(shown && shown->isVisible()) << key;
+        QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(4, shown->height() / 2));
+        ui::testing::settle();
+    }
     bool search(bool next, bool query, bool quiet = false) const { return bar->ApplySearch(next, query, quiet); }
     /// The user switched typing's own search off: values set here search
     /// only when the test says.
@@ -193,6 +222,48 @@ TEST_P(SearchBar, ClosedDataBindInQueryModeUnderARowLimitToldAtEachReload)
     EXPECT_EQ(entry("Search", "MaxRecords")->Text(), u"Max elementi  (senza limite)"_s);
     EXPECT_EQ(ds->RowCount(true), 250);
     EXPECT_EQ(notifications->events.back().detail, u"Sono stati identificati 250 elementi"_s);
+}
+
+// Each comparison the list offers, chosen by its symbol, as a query of the
+// bar and through the Filter button over the rows read (a comparison that
+// a filter of rows read cannot express runs as a query): the rows it leaves
+// of ART000001 .. ART000012 for the value ART000010.
+TEST_P(SearchBar, EachComparisonSelectsItsRowsAsAQueryAndAsAFilter)
+{
+    fillArticles(12);
+    form.show();
+    const struct {
+        const char *symbol;
+        Kestrel_MatchCriteria criteria;
+        int rows;
+    } cases[] = {
+        {"", omcStrMatchInternal, 1},    {"~>", omcStrMatchInitial, 1},     {"==", omcMatchEqual, 1},
+        {">=", omcMatchGreaterOrEqual, 3}, {"<=", omcMatchLessOrEqual, 10}, {"!=", omcMatchNotEqual, 11},
+        {"!~>", omcStrNotMatchInitial, 11}, {"!~", omcStrNotMatchInternal, 11},
+    };
+    static_assert(std::size(cases) == 8, "every comparison of the list");
+    for (const bool query : {true, false}) {
+        bind(query ? articles() : openArticles());
+        typingOff();
+        bar->setSearchFieldName(u"Codice"_s);
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const auto &c = cases[i];
+            SCOPED_TRACE(std::string(query ? "query " : "filter ") + c.symbol);
+            ASSERT_EQ(list("cboCompareType")->itemText(i), QString::fromLatin1(c.symbol));
+            list("cboCompareType")->setCurrentIndex(i);
+            ASSERT_EQ(bar->SearchCompare(), c.criteria);
+            bar->setSearchValue(com::Variant(u"ART000010"_s));
+            if (query) {
+                EXPECT_EQ(search(false, true, true), c.rows > 0);
+            } else {
+                bar->ClearFilter();
+                bar->setSearchValue(com::Variant(u"ART000010"_s));
+                clickButton("Filter");
+            }
+            EXPECT_EQ(bound->RowCount(true), c.rows) << (query ? bound->SelWhere() : bound->Filter()).toStdString();
+            if (query) EXPECT_TRUE(bound->SelWhere().contains(u"ART000010"_s)) << bound->SelWhere().toStdString();
+        }
+    }
 }
 
 TEST_P(SearchBar, OpenDataBindInSeekModeAndSeekAmongTheRowsRead)
@@ -477,6 +548,7 @@ TEST_P(SearchBar, AFilterNarrowsTheRowsReadAndClearingGivesThemBack)
 TEST_P(SearchBar, TheFilterButtonTogglesAndOffersTheComplexFilterWhenNothingFilters)
 {
     fillArticles(12);
+    form.show();
     bind(openArticles());
     typingOff();
     bar->setSearchFieldName(u"Codice"_s);
@@ -661,6 +733,52 @@ TEST_P(SearchBar, EscapeHeldWhileTheBarsQueryRunsOffersToStopIt)
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Vuoi interrompere l'operazione corrente ?"_s);
 }
 
+TEST_P(SearchBar, ASlowQueryStoppedWithEscapeIsToldAndLeavesTheBarUsable)
+{
+    fillArticles(3);
+    form.show();
+    auto ds = articles();
+    // Read on the data layer's worker thread, the wait told every 10 ms.
+    ds->setDataCacheable(false);
+    ds->setQueryModeAsync(true);
+    cn->setQueryNotificationTime(0.01f);
+    bind(ds);
+    typingOff();
+    bar->setSearchFieldName(u"Codice"_s);
+    bar->setSearchValue(com::Variant(u"ART000002"_s));
+    ASSERT_TRUE(search(false, true, true));
+    ASSERT_EQ(current("Codice"), u"ART000002"_s);
+
+    // Each row's condition now takes a while to work out.
+    const QString slow = sqlite() ? u"(SELECT COUNT(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                    u"FROM c WHERE x < 30000000) SELECT x FROM c)) > 0"_s
+                                  : u"(SELECT SLEEP(20)) = 0"_s;
+    bound->setSelWhereFixed(slow);
+    keyboard->press(ui::vbKeyEscape);
+    prompts->answerMsgBox(ui::vbYes);
+    QElapsedTimer took;
+    took.start();
+    bar->setSearchValue(com::Variant(u"ART"_s));
+    EXPECT_FALSE(search(false, true, false));
+    keyboard->release(ui::vbKeyEscape);
+
+    EXPECT_LT(took.elapsed(), 10000) << "stopped, not waited for";
+    ASSERT_GE(prompts->msgBoxes().size(), 2u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Vuoi interrompere l'operazione corrente ?"_s);
+    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.contains(u"Operazione annullata"_s))
+        << prompts->msgBoxes()[1].prompt.toStdString();
+    EXPECT_EQ(log.count(u"OnEndQuery"_s), 2) << "the query's end is told also when it was stopped";
+    EXPECT_EQ(ui::Screen::MousePointer(), ui::vbDefault);
+
+    // The bar goes on: a search without the slow condition finds its row.
+    bound->setSelWhereFixed({});
+    prompts->clear();
+    bar->setSearchValue(com::Variant(u"ART000003"_s));
+    EXPECT_TRUE(search(false, true, true));
+    EXPECT_EQ(current("Codice"), u"ART000003"_s);
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
 // ---- bad input --------------------------------------------------------------------------------
 
 TEST_P(SearchBar, BadInputIsToldAndLeavesRowsSettingsAndBarAsTheyWere)
@@ -694,6 +812,57 @@ TEST_P(SearchBar, BadInputIsToldAndLeavesRowsSettingsAndBarAsTheyWere)
 
     bar->setSearchFieldName(u"Codice"_s);
     EXPECT_EQ(bar->SearchFieldName(), u"Codice"_s) << "the bar stays usable";
+}
+
+// ---- the late-bound face ---------------------------------------------------------------------------
+
+TEST_P(SearchBar, TheLateBoundFaceListsItsMembersInSlotOrderAndCallsTheBar)
+{
+    const com::DispatchPtr made = com::CreateObject(u"VyShortSearchTool.VyShortSearch"_s);
+    com::tli::TLIApplication tli;
+    const auto itf = tli.InterfaceInfoFromObject(com::Variant(made));
+    EXPECT_EQ(itf->Name, u"_VyShortSearch"_s);
+    QStringList names;
+    QHash<QString, QString> help;
+    for (const auto &m : itf->Members) {
+        names << m.Name;
+        if (!m.HelpString.isEmpty()) help.insert(m.Name, m.HelpString);
+    }
+    // The 49 slots, a property's read and assignment in one member.
+    EXPECT_EQ(names, (QStringList{u"FoundTooMuchRecords"_s, u"RefreshWithoutMaxRecords"_s, u"ClearAll"_s,
+                                  u"ActivateOrderComplex"_s, u"ManageDataSource"_s, u"SearchData"_s, u"FilterData"_s,
+                                  u"DataSource"_s, u"ClearSearch"_s, u"ClearFilter"_s, u"ClearFilterField"_s,
+                                  u"SearchFieldName"_s, u"SearchField"_s, u"SearchCompare"_s, u"SearchValue"_s,
+                                  u"Border"_s, u"InteractiveMode"_s, u"InteractiveEnabled"_s,
+                                  u"InteractiveUseFilter"_s, u"InteractiveUseSeek"_s, u"ApplyFilter"_s,
+                                  u"RefreshFilterStatus"_s, u"ClearOrder"_s, u"ApplyOrder"_s, u"SetFocusSearch"_s,
+                                  u"ViewFilterSettings"_s, u"ApplySearch"_s, u"MaxElements"_s, u"GetDefaultOrder"_s,
+                                  u"DefaultFieldName"_s, u"StartSearchOnEntry"_s, u"RapidSimpleView"_s,
+                                  u"FontNames"_s, u"CurFontName"_s, u"FontSizeSpin"_s, u"KestrelForms"_s}));
+    EXPECT_EQ(help.value(u"Border"_s), u"Attiva la visualizzazione del bordo"_s);
+    EXPECT_EQ(help.value(u"InteractiveMode"_s), u"Modalità di attivazione della ricerca interattiva"_s);
+    EXPECT_EQ(help.value(u"RapidSimpleView"_s),
+              u"Riporta/Imposta l'esito rapido mediante una vista semplificata dei dati"_s);
+    EXPECT_TRUE(help.value(u"StartSearchOnEntry"_s).endsWith(u"per ogni contesto di dati.\n"_s));
+    EXPECT_EQ(help.size(), 5);
+
+    // Called by name on a bar of a form: the same bar, its by-reference answers.
+    fillArticles(12);
+    bind(articles());
+    typingOff();
+    const com::DispatchPtr face = vy::ShortSearchObject(bar);
+    com::letProperty(face, u"SearchFieldName"_s, com::Variant(u"Codice"_s));
+    com::letProperty(face, u"SearchValue"_s, com::Variant(u"ART000010"_s));
+    EXPECT_EQ(bar->SearchFieldName(), u"Codice"_s);
+    std::vector<com::Variant> args{com::Variant(false), com::Variant(true), com::Variant(true)};
+    EXPECT_TRUE(com::callMethod(face, u"ApplySearch"_s, args).toBool());
+    EXPECT_EQ(current("Codice"), u"ART000010"_s);
+    EXPECT_EQ(com::getProperty(face, u"MaxElements"_s).toLong(), 200);
+    EXPECT_EQ(quorviktest::errorNumberOf([&] { com::getProperty(face, u"DataSource"_s); }), com::vbErrTypeMismatch)
+        << "the data source is no late-bound object";
+    com::callMethod(face, u"ManageDataSource"_s, {com::Variant::nothing()});
+    EXPECT_FALSE(bar->DataSource());
+    EXPECT_TRUE(com::getProperty(face, u"DataSource"_s).isNothing());
 }
 
 // ---- stored properties -----------------------------------------------------------------------------

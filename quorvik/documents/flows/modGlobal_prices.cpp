@@ -2,6 +2,7 @@
 
 #include "quorvik/documents/arith/modGlobal_prices.h"
 #include "quorvik/documents/flows/ChangeChain.h"
+#include "quorvik/documents/flows/SupplierRowsStatement.h"
 #include "quorvik/documents/flows/rowValues_p.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
@@ -117,9 +118,14 @@ enum class PriceInputs { None, SellingPrice, Costs };
 double listPriceOf(clsDataSource &row, clsDataSource &document, const com::Variant &listOID, PriceInputs &inputs)
 {
     inputs = PriceInputs::None;
-    const auto customised = row.GetReference(QStringLiteral("ListiniPersonalizzati"));
-    if (customised->FindRow(customised->ColRefQueryString(kListino, false, listOID)))
-        return number(*customised, kPrezzoVendita);
+    const QString customisedLists = QStringLiteral("ListiniPersonalizzati");
+    const auto definition = row.ColReference(com::Variant(customisedLists));
+    // Where no article has a customised list row, none is looked for.
+    if (!definition || supplierRows::linksAtAll(row, *definition) != false) {
+        const auto customised = row.GetReference(customisedLists);
+        if (customised->FindRow(customised->ColRefQueryString(kListino, false, listOID)))
+            return number(*customised, kPrezzoVendita);
+    }
     inputs = PriceInputs::SellingPrice;
     if (row.ColValueBool(QStringLiteral("IgnoraListiniPredefiniti"))) return number(row, kPrezzoVendita);
 

@@ -218,11 +218,7 @@ TEST_F(MainRows, AColumnWidenedWithTheMouseComesBackAfterARestartForItsTableOnly
     main->mnuClose_Click();
     // The program ends with the unload: its windows are never destroyed.
     const std::unique_ptr<quorvik::frmMain> ended(main);
-    quorvik::ReleaseInstanceLock();
-    prompts->answerMsgBox(ui::vbNo);
-    prompts->answerMsgBox(ui::vbNo);
-    answerLogin(u"Amministratore"_s);
-    main = quorvik::Main();
+    main = restartOn(u"Amministratore"_s);
     ASSERT_NE(main, nullptr);
     showSection(*main, u"Articoli"_s);
 

@@ -1,0 +1,221 @@
+// The main window's search bar as a new user meets it, on each engine, over
+// "Articoli" with 100,000 articles more than the shop's own, all read by
+// the window's grid: typing filters them once after the pause, F3 goes on
+// among them, Esc gives them back, an exact code leaves its one row, and a
+// code matching nothing is told. The bar with each of its menus open is
+// kept as pictures (frmMain-search-*.png).
+
+#include "dataview/DataViewFixture.h"
+
+#include "vy_short_search/VyShortSearch.h"
+
+#include "ui/controls/Timer.h"
+#include "ui/controls/Toolbar.h"
+#include "ui/runtime/Prompts.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include "database/clsDatabase.h"
+#include "table/clsTable.h"
+
+#include "ado/Recordset.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr int kMore = 100000;
+/// One article in a thousand of those added is a screw ("Vite M1000" ...).
+constexpr int kScrews = kMore / 1000;
+
+class MainSearch : public qvtest::DataViewWindow {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DataViewWindow::SetUp());
+        // The window is the library's notification object, as the program
+        // sets it: the bar's reloads reach the status line.
+        database->setEventNotificationObject(view().makeNotificationReceiver());
+        bar().setInteractiveMode(vy::simAutomatic);
+        QObject::connect(&bar(), &vy::VyShortSearch::OnFilter, &bar(),
+                         [this](auto &, auto &, bool &) { ++filters; }, Qt::DirectConnection);
+        QObject::connect(&bar(), &vy::VyShortSearch::OnRequestedNotFound, &bar(),
+                         [this](auto &, bool &) { ++notFound; }, Qt::DirectConnection);
+    }
+
+    /// A copy of A1 for each number up to kMore, coded V000001 on, in one
+    /// statement; every thousandth a screw.
+    void addArticles()
+    {
+        const bool sqlite = GetParam().kind == krxtSQLite;
+        const auto quoted = [sqlite](const QString &name) { return sqlite ? u'"' + name + u'"' : u'`' + name + u'`'; };
+        QStringList names, values;
+        const auto none = cn->ExecuteQueryDirect(u"SELECT * FROM Articoli WHERE 1 = 0"_s);
+        const auto &fields = none->Fields();
+        for (int i = 0; i < fields->Count(); ++i) {
+            const QString name = fields->Item(com::Variant(int32_t(i)))->Name();
+            if (name.compare(u"OID"_s, Qt::CaseInsensitive) == 0) continue;
+            names << quoted(name);
+            if (name == u"Codice"_s)
+                values << (sqlite ? u"printf('V%06d', n.i)"_s : u"CONCAT('V', LPAD(n.i, 6, '0'))"_s);
+            else if (name == u"Descrizione"_s)
+                values << (sqlite ? u"CASE WHEN n.i % 1000 = 0 THEN 'Vite M' || n.i ELSE 'Articolo ' || n.i END"_s
+                                  : u"IF(n.i % 1000 = 0, CONCAT('Vite M', n.i), CONCAT('Articolo ', n.i))"_s);
+            else
+                values << u"a."_s + quoted(name);
+        }
+        // The numbers 1 to 100000 from five lists of digits: no recursion,
+        // which a server may cap.
+        const QString digits = u"(SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL "
+                               u"SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 "
+                               u"UNION ALL SELECT 9)"_s;
+        static_assert(kMore == 100000);
+        cn->ExecuteQueryDirect(u"INSERT INTO Articoli (%1) SELECT %2 FROM (SELECT 1 + d1.d + 10 * d2.d + 100 * d3.d + "
+                               u"1000 * d4.d + 10000 * d5.d AS i FROM %3 d1, %3 d2, %3 d3, %3 d4, %3 d5) n, Articoli a "
+                               u"WHERE a.Codice = 'A1'"_s.arg(names.join(u','), values.join(u','), digits));
+    }
+
+    vy::VyShortSearch &bar() { return *view().ShortSearch; }
+    QLineEdit *text() { return bar().searchEditor(); }
+    QComboBox *list(const char *name) { return bar().findChild<QComboBox *>(QString::fromLatin1(name)); }
+    ui::TimerControl *timer() { return bar().findChild<ui::TimerControl *>(u"tmInteractive"_s); }
+    ui::Toolbar *toolbar() { return bar().findChild<ui::Toolbar *>(u"tbFunc"_s); }
+    ui::ButtonMenuPtr entry(const char *button, const char *key)
+    {
+        return toolbar()->Buttons().Item(com::Variant(QString::fromLatin1(button)))->ButtonMenus().Item(
+            com::Variant(QString::fromLatin1(key)));
+    }
+    std::shared_ptr<clsDataSource> rows() { return view().m_objCurDataSource; }
+    QString current(const char *column) { return rows()->ColValueStr(com::Variant(QString::fromLatin1(column))); }
+    /// The pause over: the tick the bar's timer would raise.
+    void pauseOver()
+    {
+        ASSERT_TRUE(timer()->Enabled()) << "a search waits for the pause";
+        emit timer()->Timer();
+        ui::testing::settle();
+    }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
+        return out;
+    }
+
+    int filters = 0;
+    int notFound = 0;
+};
+
+TEST_P(MainSearch, OnArticoliTheBarFiltersSeeksAndFindsAmongTheRowsReadAsAUserWouldExpect)
+{
+    addArticles();
+    show(u"Articoli"_s);
+    ui::testing::settle();
+
+    // The window's grid reads a plain table's rows itself: the bar finds
+    // them open and works among them, without a row limit.
+    ASSERT_EQ(bar().DataSource(), rows());
+    ASSERT_FALSE(rows()->DataClosed());
+    EXPECT_EQ(rows()->RowCount(true), kMore + 3);
+    EXPECT_EQ(bar().MaxElements(), 0);
+    EXPECT_FALSE(entry("Search", "MaxRecords")->Enabled());
+    EXPECT_EQ(entry("Search", "MaxRecords")->Text(), u"Max elementi"_s);
+    EXPECT_TRUE(bar().InteractiveUseFilter());
+
+    // "VITE" typed into the description with the comparison "contained":
+    // one filter once the pause is over, none per key.
+    bar().setSearchFieldName(u"Descrizione"_s);
+    bar().setSearchCompare(omcStrMatchInternal);
+    text()->setFocus();
+    const int before = filters;
+    QTest::keyClicks(text(), u"VITE"_s);
+    EXPECT_EQ(filters, before) << "nothing filters while typing";
+    EXPECT_EQ(timer()->Interval(), 200);
+    pauseOver();
+    EXPECT_EQ(filters, before + 1);
+    EXPECT_EQ(rows()->RowCount(true), kScrews);
+    const QString first = current("Codice");
+    EXPECT_TRUE(current("Descrizione").startsWith(u"Vite M"_s)) << current("Descrizione").toStdString();
+
+    // F3 goes on to the next screw.
+    QTest::keyClick(text(), Qt::Key_F3);
+    EXPECT_NE(current("Codice"), first);
+    EXPECT_TRUE(current("Descrizione").startsWith(u"Vite M"_s));
+
+    // Esc gives every row back.
+    QTest::keyClick(text(), Qt::Key_Escape);
+    ui::testing::settle();
+    EXPECT_EQ(rows()->RowCount(true), kMore + 3);
+    EXPECT_TRUE(text()->text().isEmpty());
+
+    // "==" on the code, chosen by typing "=" in the comparison list: Enter
+    // leaves the one article.
+    bar().setSearchFieldName(u"Codice"_s);
+    list("cboCompareType")->setFocus();
+    QTest::keyClick(list("cboCompareType"), Qt::Key_Equal);
+    ASSERT_EQ(bar().SearchCompare(), omcMatchEqual);
+    text()->setFocus();
+    QTest::keyClicks(text(), u"V050000"_s);
+    QTest::keyClick(text(), Qt::Key_Return);
+    ui::testing::settle();
+    EXPECT_EQ(rows()->RowCount(true), 1);
+    EXPECT_EQ(current("Codice"), u"V050000"_s);
+    EXPECT_EQ(current("Descrizione"), u"Vite M50000"_s);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
+
+    // The Search button seeks among the rows read instead: its first click
+    // lets the field's filter go, with the value; a code matching nothing
+    // is then told to the window, and since it leaves the answer to the
+    // bar, the bar says so.
+    auto *search = toolbar()->buttonWidget(toolbar()->Buttons().Item(com::Variant(u"Search"_s)));
+    const QPoint onButton(4, search->height() / 2);
+    QTest::mouseClick(search, Qt::LeftButton, {}, onButton);
+    ui::testing::settle();
+    EXPECT_TRUE(bar().InteractiveUseSeek());
+    EXPECT_TRUE(text()->text().isEmpty());
+    EXPECT_EQ(rows()->RowCount(true), kMore + 3);
+    QTest::keyClicks(text(), u"NESSUNO"_s);
+    QTest::mouseClick(search, Qt::LeftButton, {}, onButton);
+    ui::testing::settle();
+    EXPECT_EQ(notFound, 1);
+    ASSERT_EQ(messages(), QStringList{u"dati non trovati..."_s});
+    EXPECT_EQ(prompts->msgBoxes().front().title, u"Ricerca in Codice"_s);
+    EXPECT_TRUE(text()->isEnabled() && text()->hasFocus()) << "the bar stays usable";
+}
+
+TEST_P(MainSearch, TheBarWithEachMenuOpenIsKeptAsAPicture)
+{
+    show(u"Articoli"_s);
+    ui::testing::settle();
+    if (timer()->Enabled()) pauseOver();
+
+    for (const char *key : {"Search", "Filter", "Order"}) {
+        SCOPED_TRACE(key);
+        auto *button = qobject_cast<QToolButton *>(
+            toolbar()->buttonWidget(toolbar()->Buttons().Item(com::Variant(QString::fromLatin1(key)))));
+        ASSERT_TRUE(button && button->isVisible());
+        QMenu *menu = button->menu();
+        ASSERT_TRUE(menu);
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        ui::testing::settle();
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible()) continue;
+            EXPECT_LE(menu->fontMetrics().horizontalAdvance(action->text()), menu->actionGeometry(action).width())
+                << action->text().toStdString();
+        }
+        // The window with the menu open over it (on a real display), and
+        // the menu as it draws itself.
+        ui::testing::saveWindowArtifact(window, u"frmMain-search-%1-open.png"_s.arg(QString::fromLatin1(key)));
+        ui::testing::saveWindowArtifact(menu, u"frmMain-search-%1-menu.png"_s.arg(QString::fromLatin1(key)));
+        menu->close();
+        ui::testing::settle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MainSearch, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
