@@ -577,6 +577,7 @@ TEST_P(SearchBar, TheFilterButtonTogglesAndOffersTheComplexFilterWhenNothingFilt
 TEST_P(SearchBar, ASavedFilterIsListedMarkedWhenInUseAndAppliedAsAQueryInQueryMode)
 {
     fillArticles(30);
+    form.show();
     bind(articles());
     auto profile = bound->NewFilter();
     profile->Add(u"Codice"_s, com::Variant(u"ART00002"_s), omcStrMatchInitial);
@@ -588,7 +589,7 @@ TEST_P(SearchBar, ASavedFilterIsListedMarkedWhenInUseAndAppliedAsAQueryInQueryMo
     EXPECT_EQ(menu.Item(com::Variant(int32_t(5)))->Key(), u"FilterPrf_"_s);
     EXPECT_EQ(menu.Item(com::Variant(int32_t(6)))->Text(), u"Venti"_s);
 
-    emit toolbar()->ButtonMenuClick(menu.Item(com::Variant(u"FilterPrf_Venti"_s)));
+    clickMenu("Filter", "FilterPrf_Venti");
 
     EXPECT_EQ(log.count(u"OnQuery"_s), 1);
     EXPECT_EQ(bound->RowCount(true), 10) << "ART000020 to ART000029";
