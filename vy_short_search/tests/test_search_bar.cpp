@@ -497,15 +497,18 @@ TEST_P(SearchBar, AReadOnlySettingsFileIsToldOnceAtEachSaveAndTriedAgain)
     list("cboFieldSelection")->setFocus();
     bar->setSearchFieldName(u"Descrizione"_s);
 
+    prompts->answerMsgBox(ui::vbYes);  // the details of the first
     search(false, false, true);
     search(false, false, true);
 
     ASSERT_TRUE(QDir(file).removeRecursively());
     const QStringList shown = prompts_();
-    ASSERT_EQ(shown.size(), 2) << "each save still marked to do tells it";
-    EXPECT_TRUE(shown[0].startsWith(u"SelLastField_Err"_s)) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(u"Errore in scrittura del valore <Descrizione> nella proprietà <SelLastField>"_s))
-        << shown[0].toStdString();
+    ASSERT_EQ(shown.size(), 3) << "each save still marked to do tells it";
+    EXPECT_EQ(shown[0], u"SelLastField_Err ...\r\rVisualizzare dettagli ?"_s);
+    EXPECT_TRUE(shown[1].contains(u"Err.: 1"_s)) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(u"Errore in scrittura del valore <Descrizione> nella proprietà <SelLastField> del file <"_s))
+        << shown[1].toStdString();
+    EXPECT_EQ(shown[2], shown[0]);
     EXPECT_EQ(settings("SelLastField"), u"<none>"_s) << "nothing was written";
 
     search(false, false, true);
@@ -756,6 +759,7 @@ TEST_P(SearchBar, ASlowQueryStoppedWithEscapeIsToldAndLeavesTheBarUsable)
     bound->setSelWhereFixed(slow);
     keyboard->press(ui::vbKeyEscape);
     prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbYes);
     QElapsedTimer took;
     took.start();
     bar->setSearchValue(com::Variant(u"ART"_s));
@@ -763,10 +767,14 @@ TEST_P(SearchBar, ASlowQueryStoppedWithEscapeIsToldAndLeavesTheBarUsable)
     keyboard->release(ui::vbKeyEscape);
 
     EXPECT_LT(took.elapsed(), 10000) << "stopped, not waited for";
-    ASSERT_GE(prompts->msgBoxes().size(), 2u);
+    ASSERT_GE(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Vuoi interrompere l'operazione corrente ?"_s);
-    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.contains(u"Operazione annullata"_s))
-        << prompts->msgBoxes()[1].prompt.toStdString();
+    // The error display's box, then on Yes its details: the stop.
+    ASSERT_EQ(prompts->msgBoxes().size(), 3u);
+    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.endsWith(u" ...\r\rVisualizzare dettagli ?"_s));
+    EXPECT_TRUE(prompts->msgBoxes()[2].prompt.contains(u"Operazione annullata"_s))
+        << prompts->msgBoxes()[2].prompt.toStdString();
+    EXPECT_TRUE(prompts->msgBoxes()[2].prompt.startsWith(u"CODICE: -2147221380 (8004007C)"_s));
     EXPECT_EQ(log.count(u"OnEndQuery"_s), 2) << "the query's end is told also when it was stopped";
     EXPECT_EQ(ui::Screen::MousePointer(), ui::vbDefault);
 
@@ -885,6 +893,17 @@ TEST_P(SearchBar, StoredPropertiesReadBackAndMissingOnesTakeTheirDefaults)
     EXPECT_EQ(other.MaxElements(), 0) << "the stored key wins over the default";
     EXPECT_FALSE(other.Border());
     EXPECT_EQ(bag.ReadProperty(u"StartSearchOnEntry"_s).toLong(), 1) << "Booleans as 1 and 0";
+
+    // A key of a type it cannot be read as keeps the member; the others are read.
+    ui::PropertyBag odd;
+    odd.WriteProperty(u"Border"_s, com::Variant(u"abc"_s));
+    odd.WriteProperty(u"MaxSearchRecords"_s, com::Variant(u"molti"_s));
+    odd.WriteProperty(u"RapidSimpleView"_s, com::Variant(int32_t(-1)));
+    other.ReadProperties(odd);
+    EXPECT_FALSE(other.Border());
+    EXPECT_EQ(other.MaxElements(), 0);
+    EXPECT_TRUE(other.RapidSimpleView()) << "any non-zero number reads as True";
+    EXPECT_TRUE(other.StartSearchOnEntry()) << "missing: the default";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SearchBar, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
