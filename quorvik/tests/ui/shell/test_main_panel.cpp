@@ -5,6 +5,8 @@
 
 #include "dataview/DataViewFixture.h"
 
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+
 #include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "datasource/clsDataSource.h"
@@ -19,6 +21,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -113,6 +117,23 @@ TEST_P(MainPanel, ANewArticleWithoutItsRequiredValueIsNotWrittenAndNamesTheField
     EXPECT_EQ(QApplication::focusWidget(), panel().GetFieldControl(field));
     EXPECT_TRUE(ds->RowAdding()) << "the row is still being added";
     EXPECT_TRUE(oid.isEmpty());
+}
+
+TEST_P(MainPanel, TheFormsCommitOfItsBoundControlsWritesWhatThePanelsEditorHolds)
+{
+    show(u"Articoli"_s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto *description = qobject_cast<QLineEdit *>(panel().GetFieldControl(u"Descrizione"_s));
+    ASSERT_NE(description, nullptr);
+    description->setFocus();
+    ui::testing::settle();
+    description->selectAll();
+    QTest::keyClicks(description, u"Chiave a tubo"_s);
+
+    EXPECT_FALSE(modZentoFormUtility::CommitBoundControls(window)) << "nothing waits for the user";
+
+    EXPECT_EQ(panel().DataSource()->ColValue(com::Variant(u"Descrizione"_s)).toString(), u"Chiave a tubo"_s);
+    EXPECT_EQ(QApplication::focusWidget(), description) << "the focus stays where the user typed";
 }
 
 TEST_P(MainPanel, ASalesRowShowsItsOwnFieldsThenItsSaleUnderTheSalesHeader)
