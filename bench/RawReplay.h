@@ -7,12 +7,16 @@
 // twin of the copy with prepared statements in one transaction: an INSERT
 // per new row, an UPDATE of all columns per changed one. The tables' side
 // reports its best CPU time as a ratio of the best raw one ("x_raw"), the
-// raw writes running beside each pass so that both see the same load.
+// raw writes running beside each pass so that both see the same load, and
+// the statements the run sent to sqlite3 per document row
+// ("statements_per_row", StatementTrace.h) beside those the raw writes need
+// ("statements").
 //
 // A scene names its archive and its run:
 //
 //     struct Scene {
 //         using Archive = ...;                   // a ProgramArchive, made per pass
+//         static constexpr int rows = ...;       // the document's rows
 //         static void run(Archive &);            // the timed work
 //         static bool complete(Archive &);       // it stored what it should
 //     };
@@ -23,6 +27,7 @@
 
 #include "BenchRatio.h"
 #include "RawSqlite.h"
+#include "StatementTrace.h"
 
 #include <QFile>
 #include <QString>
@@ -192,14 +197,21 @@ struct Pass {
     Changes changes;
     /// Zero when the run did not store what it should, or asked.
     double seconds = 0;
+    /// The statements the run sent to sqlite3.
+    long traced = 0;
 
     Pass()
     {
         typename Scene::Archive archive;
         copyDatabase(archive.path, before);
-        const double start = benchratio::threadSeconds();
-        Scene::run(archive);
-        const double spent = benchratio::threadSeconds() - start;
+        double spent = 0;
+        {
+            const benchtrace::Recording recording;
+            const double start = benchratio::threadSeconds();
+            Scene::run(archive);
+            spent = benchratio::threadSeconds() - start;
+            traced = recording.statements();
+        }
         if (Scene::complete(archive) && archive.notices->questions == 0) seconds = spent;
         stored.read(before);
         written.read(archive.path);
@@ -245,6 +257,7 @@ void throughTables(benchmark::State &state)
         const double raw = pass.raw();
         if (rawBest == 0 || raw < rawBest) rawBest = raw;
         state.counters["statements"] = pass.changes.statements;
+        state.counters["statements_per_row"] = double(pass.traced) / Scene::rows;
     }
     benchratio::reportRatio(state, best, rawBest, "x_raw");
 }
@@ -254,6 +267,7 @@ void throughTables(benchmark::State &state)
 template <class Scene>
 bool registerPair(const char *rawName, const char *tablesName)
 {
+    benchtrace::install();
     for (benchmark::internal::Benchmark *b :
          {benchmark::RegisterBenchmark(rawName, raw<Scene>), benchmark::RegisterBenchmark(tablesName, throughTables<Scene>)})
         b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

@@ -1,5 +1,6 @@
-// Loading a supplier's invoice of 50 rows through the program's tables, as
-// the supply form does it, against the same writes through sqlite3.
+// Loading a supplier's invoice of 10, 50 and 200 rows through the program's
+// tables, as the supply form does it, against the same writes through
+// sqlite3.
 //
 // BM_LoadSupply50 plays the form's sequence (the tests' purchase helper): a
 // transaction begun without forcing, the supply of the supplier, 50
@@ -12,7 +13,8 @@
 // the timing. BM_RawSupply50 writes the very rows the supply inserted and
 // updated with prepared sqlite3 statements in one transaction
 // (RawReplay.h), and BM_LoadSupply50 runs it beside each pass, reporting
-// "x_raw".
+// "x_raw". BM_LoadSupply10 and BM_LoadSupply200 do the same with 10 and 200
+// rows.
 
 #include "ProgramArchive.h"
 #include "RawReplay.h"
@@ -29,11 +31,10 @@ namespace {
 
 using benchdata::ProgramArchive;
 
-constexpr int kRows = 50;
-
-/// The warehouse the goods come into: the supplier F1 and 50 articles
+/// The warehouse the goods come into: the supplier F1 and `kRows` articles
 /// priced 10.00, with 1,000 in stock bought last at 5.00 (also their
 /// average).
+template <int kRows>
 struct Warehouse : ProgramArchive {
     Warehouse() : ProgramArchive(QStringLiteral("magazzino.sqlite"))
     {
@@ -52,9 +53,11 @@ struct Warehouse : ProgramArchive {
     std::vector<com::Variant> items;
 };
 
+template <int kRows>
 struct Supply {
-    using Archive = Warehouse;
-    [[gnu::noinline]] static void run(Warehouse &w)
+    using Archive = Warehouse<kRows>;
+    static constexpr int rows = kRows;
+    [[gnu::noinline]] static void run(Archive &w)
     {
         qvtest::PurchaseSequence supply(w.connection, w.table(QStringLiteral("Forniture")));
         clsDataSource &doc = supply.document();
@@ -67,9 +70,11 @@ struct Supply {
         supply.pay("RI.BA. 30/60/90");
         supply.confirm();
     }
-    static bool complete(Warehouse &w) { return w.holdsConfirmed("Forniture", "DettagliForniture", kRows); }
+    static bool complete(Archive &w) { return w.holdsConfirmed("Forniture", "DettagliForniture", kRows); }
 };
 
-const bool registered = rawreplay::registerPair<Supply>("BM_RawSupply50", "BM_LoadSupply50");
+const bool registered = rawreplay::registerPair<Supply<10>>("BM_RawSupply10", "BM_LoadSupply10")
+                        && rawreplay::registerPair<Supply<50>>("BM_RawSupply50", "BM_LoadSupply50")
+                        && rawreplay::registerPair<Supply<200>>("BM_RawSupply200", "BM_LoadSupply200");
 
 } // namespace

@@ -331,6 +331,7 @@ void frmCustomReportSetting::EnableEditControls(bool enabled)
             continue;   // the parts inside a control follow the control
         w->setEnabled(enabled);
     }
+    enableMenus(enabled);
     if (cboReportGroup->ListCount() <= 1) cboReportGroup->setEnabled(false);
     ui::control<QLabel>(this, "lblReportGroup")->setEnabled(cboReportGroup->isEnabled());
 }

@@ -89,6 +89,7 @@ private:
     class Editor;
     friend class Editor;
     void makeEditor();
+    void enableMenus(bool enabled);
     std::unique_ptr<Editor> m_editor;
 
     void cbTableSel_Click();

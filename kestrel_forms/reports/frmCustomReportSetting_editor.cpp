@@ -30,6 +30,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <functional>
+
 namespace kforms {
 
 namespace {
@@ -96,6 +98,7 @@ public:
         fill(mnuDataInstructions, QStringLiteral("mnuFunctionDataItem"), QStringLiteral("Istruzioni (ds.):"),
              kDataInstructions, false);
         auto *fields = new ui::MenuItem(QStringLiteral("mnuFieldHelp"), QStringLiteral("FieldHelp"), &f);
+        mnuFieldHelp = fields;
         mnuFields = fields->addItem(QStringLiteral("mnuFields"), QStringLiteral("Campi"));
         mnuReferences = fields->addItem(QStringLiteral("mnuReferences"), QStringLiteral("Riferimenti"));
         mnuRefFieldHelp = new ui::MenuItem(QStringLiteral("mnuRefFieldHelp"), QStringLiteral("RefFieldHelp"), &f);
@@ -115,7 +118,24 @@ public:
 
     frmCustomReportSetting &f;
     ui::MenuItem *mnuIntructionHelp, *mnuOutputInstructions, *mnuDataInstructions, *mnuRefIfSectionSelection,
-        *mnuFields, *mnuReferences, *mnuRefFieldHelp, *mnuRefSelHelp;
+        *mnuFieldHelp, *mnuFields, *mnuReferences, *mnuRefFieldHelp, *mnuRefSelHelp;
+
+    // Every entry the menus hold now, headings included, as the form's
+    // controls are enabled or disabled; entries loaded later keep their own.
+    void enableMenus(bool enabled)
+    {
+        std::function<void(QMenu *)> walk = [&](QMenu *menu) {
+            if (!menu) return;
+            for (QAction *a : menu->actions()) {
+                a->setEnabled(enabled);
+                if (auto *item = qobject_cast<ui::MenuItem *>(a)) walk(item->submenu());
+            }
+        };
+        for (ui::MenuItem *root : {mnuIntructionHelp, mnuFieldHelp, mnuRefFieldHelp, mnuRefSelHelp}) {
+            root->setEnabled(enabled);
+            walk(root->submenu());
+        }
+    }
     QString selReference;
     QTimer tmFunc;
     QString pending, pendingText, pendingReference, pendingTable;
@@ -449,6 +469,8 @@ public:
 };
 
 void frmCustomReportSetting::makeEditor() { m_editor = std::make_unique<Editor>(*this); }
+
+void frmCustomReportSetting::enableMenus(bool enabled) { m_editor->enableMenus(enabled); }
 
 frmCustomReportSetting::~frmCustomReportSetting() = default;
 

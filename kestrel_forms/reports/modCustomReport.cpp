@@ -165,28 +165,48 @@ private:
     }
     bool ownMessage() const { return messageShown && !messageFailed; }
 
+    // The progress receiver's and the message window's failures never stop
+    // the run.
+    template <class Call>
+    static auto quietly(Call call, decltype(call()) otherwise)
+    {
+        try {
+            return call();
+        } catch (const com::ComError &) {
+            return otherwise;
+        }
+    }
+
     void startProgress(int32_t total)
     {
         if (messageFailed) return;
-        if (m_progress) m_progress->OnStart(kExportRow, total);
-        else if (ownMessage()) kforms::frmMessage::Default().StartProgress(total, true);
+        quietly([&] {
+            if (m_progress) m_progress->OnStart(kExportRow, total);
+            else if (ownMessage()) kforms::frmMessage::Default().StartProgress(total, true);
+            return true;
+        }, false);
     }
     bool stepProgress(const std::shared_ptr<clsDataSource> &source)
     {
         if (messageFailed) return true;
-        if (m_progress) return m_progress->OnProgress(kExportRow, 0, 0, source, nullptr);
-        if (ownMessage()) return kforms::frmMessage::Default().Progress();
-        return true;
+        return quietly([&] {
+            if (m_progress) return m_progress->OnProgress(kExportRow, 0, 0, source, nullptr);
+            if (ownMessage()) return kforms::frmMessage::Default().Progress();
+            return true;
+        }, true);
     }
     void endProgress()
     {
         if (messageFailed) return;
-        if (m_progress) {
-            m_progress->OnEnd(kExportRow, 0);
-        } else if (ownMessage()) {
-            kforms::frmMessage::Default().EndProgress();
-            kforms::frmMessage::Default().Unload();
-        }
+        quietly([&] {
+            if (m_progress) {
+                m_progress->OnEnd(kExportRow, 0);
+            } else if (ownMessage()) {
+                kforms::frmMessage::Default().EndProgress();
+                kforms::frmMessage::Default().Unload();
+            }
+            return true;
+        }, false);
     }
 
     // The data sources whose rows an element prints, in order.
@@ -660,7 +680,14 @@ bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> 
                 id = parts.value(0);
                 caption = parts.value(1);
             }
-            const QString chosen = window->ShowPreview(p_objParentForm, p_blnForceFullScreen, id, caption);
+            // The pages are looked at with the program's usual pointer.
+            QString chosen;
+            {
+                const int16_t pointer = ui::Screen::MousePointer();
+                auto restore = qScopeGuard([pointer] { ui::Screen::setMousePointer(pointer); });
+                ui::Screen::setMousePointer(ui::vbDefault);
+                chosen = window->ShowPreview(p_objParentForm, p_blnForceFullScreen, id, caption);
+            }
             if (chosen.isEmpty()) break;
             preview = false;
             prn->ChangePrinter(chosen);

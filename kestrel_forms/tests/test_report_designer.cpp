@@ -21,6 +21,7 @@
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 #include "ui/plain/TextBoxes.h"
+#include "ui/runtime/Twips.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include "database/clsDatabase.h"
@@ -257,6 +258,20 @@ TEST_P(ReportDesigner, ThePreviewShowsTheFirstModuleWithItsAreasFramed)
 TEST_P(ReportDesigner, TheInsertionMenusTypeCallsOfThePageObjectAndTheData)
 {
     open();
+    // A source chosen enables every entry the menus hold, headings included.
+    QAction *heading = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *menu = qobject_cast<QMenu *>(w))
+            for (QAction *a : menu->actions())
+                if (a->text() == QLatin1String("Istruzioni (prn.):"))
+                    heading = a;
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->isEnabled());
+    designer->EnableEditControls(false);
+    EXPECT_FALSE(heading->isEnabled());
+    EXPECT_FALSE(the<ui::MultiLineTextBox>("txtVBScript")->isEnabled());
+    EXPECT_TRUE(the<ui::ComboBox>("cbTableSel")->isEnabled());
+    designer->EnableEditControls(true);
     auto *script = the<ui::MultiLineTextBox>("txtVBScript");
     script->setText(QStringLiteral("Function PrintReportRow(dsRow, prn, nRow)\r\n  \r\nEnd Function\r\n"));
     script->setFocus();
@@ -409,6 +424,44 @@ TEST_P(ReportDesigner, TheDefaultProfileAndDeletingOne)
     EXPECT_EQ(the<ui::ComboBox>("cbReportName")->ListCount(), 0);
     EXPECT_EQ(the<ui::MaskEdBox>("txtReportRowsDim")->Text(), QStringLiteral("6"));
     EXPECT_FALSE(form.changed());
+}
+
+TEST_P(ReportDesigner, ASecondCallKeepsTheOpenWindowsListsAndTakesItsArguments)
+{
+    frmCustomReportSetting &form = open(false);
+
+    auto profiles = table("TabProspettiStampa")->GetDataSource(cn, QStringLiteral("1=0"));
+    kforms::clsKestrelForm::Implicit()->ReportEditSettings(profiles, nullptr, QStringLiteral("Listini"), true, true, {});
+
+    EXPECT_EQ(&frmCustomReportSetting::instance(), &form) << "one window serves every call";
+    auto *source = the<ui::ComboBox>("cbTableSel");
+    ASSERT_EQ(source->ListCount(), 1);
+    EXPECT_EQ(source->List(0), QStringLiteral("Articoli di magazzino"));
+    prompts->answerMsgBox(ui::vbYes);
+    click("cmdDefault");
+    EXPECT_EQ(the<ui::MultiLineTextBox>("txtVBScript")->Text(), frmCustomReportSetting::DefaultScript(true))
+        << "the new call's notes flag";
+}
+
+TEST_P(ReportDesigner, AWindowMadeSmallerThanItsControlsGrowsBackAndALargerOneWidensTheScript)
+{
+    frmCustomReportSetting &form = open();
+    auto *script = the<ui::MultiLineTextBox>("txtVBScript");
+
+    form.setWidth(6000);
+    form.setHeight(4000);
+    QCoreApplication::processEvents();
+
+    EXPECT_NEAR(form.ScaleWidth(), 9720, 15);
+    EXPECT_NEAR(form.ScaleHeight(), 5130, 15);
+
+    form.setWidth(form.Width() + 1500);
+    form.setHeight(form.Height() + 1500);
+    QCoreApplication::processEvents();
+    // The script box fills the room left: its margin on both sides, the
+    // bottom panel under it.
+    EXPECT_NEAR(ui::pixelsToTwipsX(script->width()), form.ScaleWidth() - 2 * 60, 15);
+    EXPECT_NEAR(ui::pixelsToTwipsY(script->y() + script->height()), form.ScaleHeight() - 1095, 15);
 }
 
 TEST_P(ReportDesigner, ATypedStoredNameAsksBeforeOverwritingAndGroupsFollowTheirList)

@@ -1,20 +1,16 @@
-// The report runner and its script host on each engine: articles printed
-// through a profile into a PDF file of the test printers, read back with
-// poppler's pdftotext; copies, row limits, the refusals and the scripts'
-// errors.
+// The report runner on each engine: articles printed through a profile
+// into a PDF file of the test printers, read back with poppler's pdftotext
+// and pdftoppm; labels, copies, row limits, printers, selections, documents
+// and the preview's limit.
 
 #include "PdfText.h"
-#include "FormsTestSupport.h"
-#include "ReportArchive.h"
+#include "ReportRunFixture.h"
 
-#include "kestrel_forms/entry/frmDataGrid.h"
 #include "kestrel_forms/reports/modCustomReport.h"
 
 #include "printing/frmCustomReportPreview.h"
 
 #include "ui/controls/Printing.h"
-#include "ui/runtime/SendKeys.h"
-#include "ui/testing/UiTestSupport.h"
 
 #include <QDir>
 #include <QImage>
@@ -24,79 +20,15 @@
 
 namespace {
 
-using namespace Qt::StringLiterals;
-using kftest::ReportDefinition;
-
-// Ten rows of 5 mm per module of 140 mm: two modules on the first A4 page,
-// the third on the second. The mask numbers the module and, at the end,
-// writes the total of the prices in cents.
-const QString kListScript = QStringLiteral(
-    "Function PrintReportMask(ds, prn, bTotal)\r\n"
-    "  prn.TxtOut 5, 0, \"Modulo\" & prn.ReportModuleCount & \"-C\" & prn.CopyNumber\r\n"
-    "  If bTotal Then prn.TxtOut 80, 0, \"Totale \" & CLng(prn.Nums(\"tot\") * 100)\r\n"
-    "  PrintReportMask = True\r\n"
-    "End Function\r\n"
-    "Function PrintReportRow(dsRow, prn, nRow)\r\n"
-    "  prn.TxtOut 0, 0, dsRow.ColValue(\"Codice\")\r\n"
-    "  prn.TxtOutR 0, 100, \"R\" & nRow\r\n"
-    "  prn.Nums(\"tot\") = prn.Nums(\"tot\") + dsRow.ColValue(\"Prezzo\")\r\n"
-    "  PrintReportRow = True\r\n"
-    "End Function\r\n");
-
+using kftest::kListScript;
+using kftest::kRowsScript;
 using Word = kftest::PdfWord;
 using kftest::pdfWords;
 using kftest::printedLines;
 
 const Word *find(const std::vector<Word> &words, const QString &text) { return kftest::findWord(words, text); }
 
-class ReportRunner : public kftest::BrowserArchive {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(openArchive(std::make_shared<ReportDefinition>()));
-        printers = std::make_shared<ui::PdfFilePrinters>(folder.path(), QStringList{"Ufficio", "Magazzino"});
-        ui::setPrinterCatalog(printers);
-    }
-    void TearDown() override
-    {
-        ui::setPrinterCatalog(nullptr);
-        BrowserArchive::TearDown();
-    }
-
-    void addProfile(const QString &name, const QString &script, int copies = 1, const QString &printer = "Ufficio")
-    {
-        auto profiles = table("TabProspettiStampa")->GetDataSource(cn, QStringLiteral("1=0"));
-        profiles->AddRow({{QStringLiteral("NomeTabellaOrigine"), com::Variant(QStringLiteral("Articoli"))},
-                          {QStringLiteral("NomeReference"), com::Variant(QString())},
-                          {QStringLiteral("NomeProspetto"), com::Variant(name)},
-                          {QStringLiteral("NomeGruppo"), com::Variant(QString())},
-                          {QStringLiteral("NomeStampante"), com::Variant(printer)},
-                          {QStringLiteral("RichiediSelezioneStampante"), com::Variant(false)},
-                          {QStringLiteral("NumeroColonne"), com::Variant(int16_t(1))},
-                          {QStringLiteral("AltezzaModulo"), com::Variant(140.0f)},
-                          {QStringLiteral("LarghezzaModulo"), com::Variant(190.0f)},
-                          {QStringLiteral("MargineSuperiore"), com::Variant(10.0f)},
-                          {QStringLiteral("MargineSinistro"), com::Variant(10.0f)},
-                          {QStringLiteral("MargineSuperioreRighe"), com::Variant(20.0f)},
-                          {QStringLiteral("MargineInferioreRighe"), com::Variant(70.0f)},
-                          {QStringLiteral("AltezzaRigheDettaglio"), com::Variant(5.0f)},
-                          {QStringLiteral("ImmagineSfondo"), com::Variant(QString())},
-                          {QStringLiteral("MargineInferioreSfondo"), com::Variant(0.0f)},
-                          {QStringLiteral("OrientamentoOrizzontale"), com::Variant(false)},
-                          {QStringLiteral("IstruzioniStampa"), com::Variant(script)},
-                          {QStringLiteral("NumeroCopie"), com::Variant(int16_t(copies))}});
-    }
-
-    bool print(std::shared_ptr<clsDataSource> ds, QString name = QStringLiteral("Listino"), int32_t maxRow = 0,
-               int16_t copies = 0)
-    {
-        QString printer;
-        return modCustomReport::PrintCustomReport(nullptr, ds, nullptr, {}, name, maxRow, false, copies, {}, nullptr,
-                                                  {}, {}, nullptr, false, printer, false);
-    }
-
-    std::shared_ptr<ui::PdfFilePrinters> printers;
-};
+class ReportRunner : public kftest::ReportRunFixture {};
 
 TEST_P(ReportRunner, ArticlesPrintAtTheirPlacesWithPageBreaksAndTheTotalOnce)
 {
@@ -442,16 +374,6 @@ private:
     int m_base;
 };
 
-const QString kRowsScript = QStringLiteral(
-    "Function PrintReportMask(ds, prn, bTotal)\r\n  PrintReportMask = True\r\nEnd Function\r\n"
-    "Function PrintReportRow(dsRow, prn, nRow)\r\n"
-    "  prn.TxtOut 0, 0, nRow & \":\" & prn.DataReferenceName & \":\" & dsRow.ColValue(\"Codice\")\r\n"
-    "  PrintReportRow = True\r\n"
-    "End Function\r\n"
-    "Function PrintNoteRow(sNoteRow, ds, prn, nRow)\r\n"
-    "  prn.TxtOut 0, 0, nRow & \":N:\" & sNoteRow\r\n"
-    "  PrintNoteRow = True\r\n"
-    "End Function\r\n");
 
 TEST_P(ReportRunner, SelectionsPrintTheirRowsInTheirOrder)
 {
@@ -565,225 +487,6 @@ TEST_P(ReportRunner, APreviewStopsItsNoteLinesAtSixteenModules)
     EXPECT_EQ(prompts->msgBoxes().front().prompt,
               QStringLiteral("Il numero massimo di pagine per l'anteprima \u00e8 16\r\rAnteprima di stampa interrotta..."));
     EXPECT_EQ(pages, 16) << "the modules produced are shown";
-}
-
-TEST_P(ReportRunner, APrinterChosenInThePreviewPrintsTheRunOnceMore)
-{
-    fillArticles(12);
-    addProfile(QStringLiteral("Listino"), kListScript, 2);
-    int pages = 0;
-    printing::frmCustomReportPreview::setShowHandler([&](printing::frmCustomReportPreview &w) {
-        pages = w.PageCount();
-        return QStringLiteral("Ufficio");
-    });
-
-    QString name, printer;
-    auto rows = openArticles();
-    const bool result = modCustomReport::PrintCustomReport(nullptr, rows, nullptr, {}, name, 0, true, 0, {},
-                                                           nullptr, {}, {}, nullptr, false, printer, false);
-    printing::frmCustomReportPreview::setShowHandler(nullptr);
-
-    EXPECT_TRUE(result);
-    EXPECT_EQ(pages, 2) << "one module a preview page, one copy";
-    ASSERT_EQ(printers->jobs().size(), 1);
-    const QStringList lines = printedLines(printers->jobs().front());
-    EXPECT_EQ(lines.filter(QStringLiteral("ART")).size(), 12);
-    EXPECT_EQ(lines.filter(QStringLiteral("Modulo")), (QStringList{"Modulo0-C1", "Modulo1-C1"}))
-        << "printed as the preview showed it: one copy, no areas framed";
-}
-
-TEST_P(ReportRunner, SeveralProfilesAreChosenFromTheirListAndAParentTablesServeItsChildren)
-{
-    addProfile(QStringLiteral("Listino"), kListScript);
-    addProfile(QStringLiteral("Righe"), kRowsScript);
-    auto parts = table("Ricambi")->GetDataSource(cn, QStringLiteral("1=0"));
-    for (const char *code : {"RIC1", "RIC2"})
-        parts->AddRow({{QStringLiteral("Codice"), com::Variant(QString::fromLatin1(code))},
-                       {QStringLiteral("Pezzo"), com::Variant(QStringLiteral("P"))}});
-    auto choose = [](const QString &keys) {
-        kftest::whenShown<kforms::frmDataGrid>([keys](kforms::frmDataGrid &) {
-            ui::testing::settle();
-            ui::SendKeys(keys);
-            ui::testing::settle();
-        });
-    };
-    auto printParts = [&](QString &name) {
-        QString printer;
-        auto rows = table("Ricambi")->GetDataSource(cn, QStringLiteral("1=1"));
-        return modCustomReport::PrintCustomReport(nullptr, rows, nullptr, {}, name, 0, false, 0, {}, nullptr, {}, {}, nullptr, false,
-                                                  printer, false);
-    };
-
-    // The profiles of the articles serve their spare parts; of the two, in
-    // the order of their names, the list chooses the second.
-    QString name;
-    choose(QStringLiteral("{DOWN}{ENTER}"));
-    EXPECT_TRUE(printParts(name));
-    EXPECT_EQ(name, QStringLiteral("Righe"));
-    ASSERT_EQ(printers->jobs().size(), 1);
-    EXPECT_EQ(printedLines(printers->jobs().back()), (QStringList{"1::RIC1", "2::RIC2"}));
-
-    // The list closed without a choice prints nothing.
-    QString none;
-    choose(QStringLiteral("{ESC}"));
-    EXPECT_FALSE(printParts(none));
-    EXPECT_EQ(printers->jobs().size(), 1);
-    EXPECT_TRUE(prompts->msgBoxes().empty());
-}
-
-TEST_P(ReportRunner, ProfilesAreFoundForATableByNameAndGroup)
-{
-    addProfile(QStringLiteral("Listino"), kListScript);
-    addProfile(QStringLiteral("Etichette"), kListScript);
-    auto rows = openArticles();
-    com::Variant names;
-
-    EXPECT_TRUE(modCustomReport::FindReportProfiles(rows, {}, {}, false, &names, nullptr, nullptr));
-    ASSERT_TRUE(names.isArray());
-    QStringList found;
-    for (const com::Variant &v : names.array().values()) found << v.toString();
-    found.sort();
-    EXPECT_EQ(found, (QStringList{"Etichette", "Listino"}));
-    EXPECT_TRUE(modCustomReport::FindReportProfiles(rows, {}, QStringLiteral("Listino"), false, nullptr, nullptr, nullptr));
-    EXPECT_FALSE(modCustomReport::FindReportProfiles(rows, {}, QStringLiteral("Altro"), false, nullptr, nullptr, nullptr));
-    EXPECT_FALSE(modCustomReport::FindReportProfiles(rows, QStringLiteral("Fatture"), {}, true, nullptr, nullptr, nullptr));
-    EXPECT_TRUE(modCustomReport::FindReportProfiles(rows, QStringLiteral("*"), {}, true, nullptr, nullptr, nullptr));
-    // A table's name finds its own profiles; the table, its parents' too.
-    struct Case {
-        std::function<bool(com::Variant *)> find;
-        QStringList names;
-    };
-    const Case cases[] = {
-        {[&](com::Variant *n) { return modCustomReport::FindReportProfiles(QString(), {}, {}, false, n, db, cn); },
-         {"Etichette", "Listino"}},
-        {[&](com::Variant *n) { return modCustomReport::FindReportProfiles(u"Articoli"_s, {}, {}, false, n, db, cn); },
-         {"Etichette", "Listino"}},
-        {[&](com::Variant *n) { return modCustomReport::FindReportProfiles(u"Ricambi"_s, {}, {}, false, n, db, cn); },
-         {}},
-        {[&](com::Variant *n) {
-             return modCustomReport::FindReportProfiles(table("Ricambi"), {}, u"Listino"_s, false, n, db, cn);
-         },
-         {"Listino"}},
-    };
-    for (const Case &c : cases) {
-        com::Variant found;
-        EXPECT_EQ(c.find(&found), !c.names.isEmpty());
-        QStringList got;
-        if (found.isArray())
-            for (const com::Variant &v : found.array().values()) got << v.toString();
-        got.sort();
-        EXPECT_EQ(got, c.names);
-    }
-}
-
-TEST_P(ReportRunner, AnOutsideObjectFailsWithTheObjectViewWindowsMessage)
-{
-    fillArticles(1);
-    addProfile(QStringLiteral("Oggetto"),
-               QStringLiteral("Function PrintReportMask(ds, prn, bTotal)\r\n  PrintReportMask = True\r\nEnd Function\r\n"
-                              "Function PrintReportRow(dsRow, prn, nRow)\r\n"
-                              "  prn.PrintObject \"Shell.Explorer\", \"navigate \" & \"pagina.htm\", \"ExecWB 6, 1\"\r\n"
-                              "  prn.TxtOut 0, 0, \"dopo\"\r\n"
-                              "  PrintReportRow = True\r\n"
-                              "End Function\r\n"));
-
-    EXPECT_TRUE(print(openArticles(), QStringLiteral("Oggetto")));
-
-    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
-    EXPECT_TRUE(prompts->msgBoxes().front().prompt.contains(QStringLiteral("frmObjectView")));
-    EXPECT_NE(find(pdfWords(printers->jobs().back()), QStringLiteral("dopo")), nullptr) << "the report goes on";
-}
-
-TEST_P(ReportRunner, RefusalsSayWhyAndPrintNothing)
-{
-    // No rows.
-    EXPECT_FALSE(print(openArticles()));
-    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
-    EXPECT_EQ(prompts->msgBoxes().back().prompt, QStringLiteral("Nessun elemento da stampare"));
-
-    // No profile.
-    fillArticles(3);
-    EXPECT_FALSE(print(openArticles()));
-    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
-    EXPECT_EQ(prompts->msgBoxes().back().prompt,
-              QStringLiteral("Report non trovato/i\r\rConfigurare almeno un Report per i dati <Articoli di magazzino>..."));
-    EXPECT_TRUE(printers->jobs().isEmpty());
-}
-
-TEST_P(ReportRunner, ScriptFailuresShowTheirLineAndStopTheRun)
-{
-    fillArticles(5);
-    QString syntax = kListScript;
-    syntax += QStringLiteral("x = 1 + * 2\r\n");   // line 12 of the script
-    struct Case {
-        const char *name;
-        QString script;
-        QString heading;
-        int line;   // 0: no message at all
-        size_t boxes = 1;
-        bool result = false;
-    };
-    const Case cases[] = {
-        {"a syntax error", syntax, QStringLiteral("Errore di inizializzazione del codice di stampa: "), 12},
-        {"a run-time error in the third row",
-         QString(kListScript).replace(QStringLiteral("  PrintReportRow = True\r\n"),
-                                      QStringLiteral("  If nRow = 3 Then x = 1 / 0\r\n  PrintReportRow = True\r\n")),
-         QStringLiteral("Errore nel codice di stampa per il (3) record: "), 10},
-        {"a hook that answers nothing", QString(kListScript).remove(QStringLiteral("  PrintReportRow = True\r\n")),
-         QString(), 0},
-        {"a failing data initialisation",
-         kListScript + QStringLiteral("Function PrintDataInit(dsRow, prn)\r\n  PrintDataInit = 1 / 0\r\nEnd Function\r\n"),
-         QStringLiteral("Errore nel codice di inizializzazione dati <Articoli>: "), 13},
-        // The row test's failure means: print the row; it is told for each row.
-        {"a failing row test",
-         kListScript + QStringLiteral("Function IgnoreReportRow(dsRow, prn)\r\n  IgnoreReportRow = 1 / 0\r\nEnd Function\r\n"),
-         QStringLiteral("Errore nel codice di stampa per verificare se ignorare il record: "), 13, 5, true},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        prompts->clear();
-        const QString name = QString::fromLatin1(c.name);
-        addProfile(name, c.script);
-
-        EXPECT_EQ(print(openArticles(), name), c.result);
-
-        if (c.line == 0) {
-            EXPECT_TRUE(prompts->msgBoxes().empty());
-            continue;
-        }
-        ASSERT_EQ(prompts->msgBoxes().size(), c.boxes);
-        const QString text = prompts->msgBoxes().front().prompt;
-        EXPECT_TRUE(text.startsWith(c.heading)) << text.toStdString();
-        EXPECT_TRUE(text.endsWith(QStringLiteral("\rLinea VB: %1").arg(c.line))) << text.toStdString();
-        if (c.line == 12) {
-            EXPECT_FALSE(QFileInfo::exists(printers->jobs().value(printers->jobs().size() - 1))) << "nothing printed";
-        }
-        if (c.result) {
-            EXPECT_EQ(printedLines(printers->jobs().back()).filter(QStringLiteral("ART")).size(), 5);
-        }
-    }
-}
-
-TEST(ReportScriptHost, MissingBlocksAreAddedUnlessTheScriptNamesThemInAnyCase)
-{
-    const QString note = modCustomReport::DefaultPrintNoteRowBlock();
-    const QString mask = modCustomReport::DefaultRunReportMaskBlock();
-    ASSERT_EQ(note.count(QStringLiteral("\r\n")), 18);
-    ASSERT_EQ(mask.count(QStringLiteral("\r\n")), 13);
-    EXPECT_TRUE(note.startsWith(QStringLiteral("' ") + QString(71, QLatin1Char('=')) + QStringLiteral("\r\n")));
-    EXPECT_TRUE(mask.endsWith(QStringLiteral("End Function\r\n\r\n")));
-
-    struct Case {
-        QString script;
-        bool notes;
-        QString expected;
-    };
-    const Case cases[] = {
-        {QStringLiteral("x"), true, QStringLiteral("x") + note + mask},
-        {QStringLiteral("x"), false, QStringLiteral("x") + mask},
-        {QStringLiteral("' printnoterow( runreportmask("), true, QStringLiteral("' printnoterow( runreportmask(")},
-    };
-    for (const Case &c : cases) EXPECT_EQ(modCustomReport::ReportScriptText(c.script, c.notes), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportRunner, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

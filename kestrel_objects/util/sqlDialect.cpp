@@ -328,6 +328,10 @@ constexpr SqlDialect kODBC = {
     .identityQuery = "SELECT LAST_INSERT_ID()",
     .deleteStar = false,
     .idleReleasesReadLocks = false,
+    // A session setting, so it holds for the statements that follow until
+    // it is set back to what the engine set at connection.
+    .uncommittedReads = "SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED",
+    .committedReads = "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED",
     // ODBC's statistics call, behind the index rowset, takes no index name.
     .indexSchemaByName = false,
     .tableSchemaByName = false,

@@ -160,6 +160,12 @@ struct SqlDialect {
     bool deleteStar;
     /// The engine keeps read locks until it is told it is idle.
     bool idleReleasesReadLocks;
+    /// Makes the session's reads see rows other sessions wrote but have not
+    /// committed, and the statement that takes it back to the reads it runs
+    /// at; null where the kind has no such reads (one writer to a file, or
+    /// no server here to try them on).
+    const char *uncommittedReads;
+    const char *committedReads;
     /// The schema rowset of indexes can be restricted to one index name.
     bool indexSchemaByName;
     /// The schema rowset of tables restricted to one name finds the table

@@ -46,6 +46,8 @@ struct MemberInfo {
     /// The parameters of the method or property read; empty when the
     /// declaration does not tell them.
     std::vector<ParamInfo> params;
+    /// The member's description in the type information; empty for none.
+    QString helpString;
 };
 
 /// The iterator behind For Each.

@@ -227,6 +227,12 @@ public:
         e.rawKinds = kinds;
         return std::move(*this);
     }
+    /// The description type information gives a member declared before.
+    DispatchTable &&helpString(const QString &name, const QString &text) &&
+    {
+        entry(name).info.helpString = text;
+        return std::move(*this);
+    }
     /// The member reached by id 0 (obj(...) and a value wanted from an object).
     DispatchTable &&defaultMember(const QString &name) &&
     {

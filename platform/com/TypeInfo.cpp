@@ -31,6 +31,7 @@ MemberInfo memberOf(const com::MemberInfo &m)
     out.InvokeKinds = int16_t(m.kinds);
     out.ReturnType = m.returnType;
     for (const ParamInfo &p : m.params) out.Parameters.push_back(parameterOf(p));
+    out.HelpString = m.helpString;
     return out;
 }
 

@@ -69,6 +69,8 @@ struct MemberInfo {
     /// The result's type number; kVarTypeVoid for none.
     uint16_t ReturnType = vbVariant;
     std::vector<ParameterInfo> Parameters;
+    /// The member's description; empty for none.
+    QString HelpString;
 };
 
 class InterfaceInfo;

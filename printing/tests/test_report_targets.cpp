@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -73,21 +74,35 @@ TEST_F(ReportTargets, PreviewPagesAreKeptByThePreviewWindow)
     EXPECT_TRUE(prn->Preview());
 
     // The preview page holds one module row (its height is the module's
-    // and the top margin): each module commits a page.
-    for (int i = 0; i < 3; ++i) {
-        prn->BoxOut(0, 0, 20, 30, true, false);
+    // and the top margin): each module commits a page; from the 17th the
+    // pages wait in files of the temporary folder.
+    const auto pageFiles = [] {
+        return QDir::temp().entryList({QStringLiteral("TmpPreview_*")}, QDir::Files).size();
+    };
+    const qsizetype filesBefore = pageFiles();
+    for (int i = 0; i < 18; ++i) {
+        prn->BoxOut(0, 5 * i, 20, 4, true, false);
         prn->NextReportModule();
     }
+    preview->CancelAddingPage();
     prn->EndReports();
 
-    EXPECT_EQ(preview->PageCount(), 3);
-    const QImage page = preview->page(1);
-    // 195 x 110 mm at 96 dpi.
-    EXPECT_EQ(page.width(), int(std::lround(195 / 25.4 * 96)));
-    EXPECT_EQ(page.height(), int(std::lround(110 / 25.4 * 96)));
+    EXPECT_EQ(preview->PageCount(), 18);
+    EXPECT_EQ(pageFiles() - filesBefore, 2);
     const auto px = [](double mm) { return int(mm / 25.4 * 96); };
-    EXPECT_EQ(page.pixelColor(px(5 + 15), px(10 + 10)), QColor(Qt::black));   // inside the filled box
-    EXPECT_EQ(page.pixelColor(px(5 + 40), px(10 + 10)), QColor(Qt::white));
+    const QImage first = preview->page(1), last = preview->page(18);
+    // 195 x 110 mm at 96 dpi.
+    EXPECT_EQ(first.width(), int(std::lround(195 / 25.4 * 96)));
+    EXPECT_EQ(first.height(), int(std::lround(110 / 25.4 * 96)));
+    EXPECT_EQ(first.pixelColor(px(5 + 2), px(10 + 10)), QColor(Qt::black));   // inside the first box
+    EXPECT_EQ(first.pixelColor(px(5 + 40), px(10 + 10)), QColor(Qt::white));
+    ASSERT_FALSE(last.isNull());
+    EXPECT_EQ(last.pixelColor(px(5 + 85 + 2), px(10 + 10)), QColor(Qt::black)) << "the 18th box, read back from its file";
+    EXPECT_EQ(last.pixelColor(px(5 + 2), px(10 + 10)), QColor(Qt::white));
+
+    preview->PageClear();
+    EXPECT_EQ(preview->PageCount(), 0);
+    EXPECT_EQ(pageFiles(), filesBefore) << "the files go with the pages";
 }
 
 TEST_F(ReportTargets, ThePreviewWindowPagesThroughItsPagesAndIsKeptAsAPicture)
@@ -140,26 +155,39 @@ TEST_F(ReportTargets, ThePreviewWindowPagesThroughItsPagesAndIsKeptAsAPicture)
 
 TEST_F(ReportTargets, TheSpreadsheetTypesItsCells)
 {
-    Layout l;
-    l.top = 0;
-    l.left = 0;
-    auto prn = onDevice(QStringLiteral("\\ [ Microsoft Excel ]"), l);
-    EXPECT_EQ(prn->ExternalAppType(), QStringLiteral("[ Microsoft Excel ]"));
+    struct Case {
+        const char *kind;
+        QString date;   // how 31/12/2024 is written
+    };
+    // Calc takes numbers and texts only.
+    const Case cases[] = {{"[ Microsoft Excel ]", QStringLiteral("d:45657")}, {"[ Open Office Calc ]", QStringLiteral("s:31/12/2024")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        Layout l;
+        l.top = 0;
+        l.left = 0;
+        auto prn = onDevice(QStringLiteral("\\ ") + QString::fromLatin1(c.kind), l);
+        EXPECT_EQ(prn->ExternalAppType(), QString::fromLatin1(c.kind));
 
-    prn->TxtOut(1, 1, QStringLiteral("Codice"));
-    prn->TxtOut(1, 2, QStringLiteral("12,5"));
-    prn->TxtOut(1, 3, QStringLiteral("31/12/2024"));
-    prn->TxtOut(1, 4, QStringLiteral("2024-12-31"));
-    EXPECT_THROW(prn->BoxOut(0, 0, 1, 1, false, false), com::ComError);   // a sheet has no drawing
-    prn->EndReports();
+        prn->TxtOut(1, 1, QStringLiteral("Codice"));
+        prn->TxtOut(1, 2, QStringLiteral("12,5"));
+        prn->TxtOut(1, 3, QStringLiteral("31/12/2024"));
+        prn->TxtOut(1, 4, QStringLiteral("2024-12-31"));
+        prn->TxtOut(2, 1, QStringLiteral("uno\r\ndue"));
+        EXPECT_THROW(prn->BoxOut(0, 0, 1, 1, false, false), com::ComError);   // a sheet has no drawing
+        prn->EndReports();
 
-    ASSERT_EQ(desktop->calls().size(), 1u);
-    const auto cells = kftest::xlsxCells(desktop->calls().front().target);
-    EXPECT_EQ(cells.value(QStringLiteral("A1")), QStringLiteral("s:Codice"));
-    EXPECT_EQ(cells.value(QStringLiteral("B1")), QStringLiteral("n:12.5"));
-    EXPECT_EQ(cells.value(QStringLiteral("C1")), QStringLiteral("d:45657"));
-    EXPECT_EQ(cells.value(QStringLiteral("D1")), QStringLiteral("s:2024-12-31"));
-    QFile::remove(desktop->calls().front().target);
+        ASSERT_EQ(desktop->calls().size(), 1u);
+        const auto cells = kftest::xlsxCells(desktop->calls().front().target);
+        EXPECT_EQ(cells.value(QStringLiteral("A1")), QStringLiteral("s:Codice"));
+        EXPECT_EQ(cells.value(QStringLiteral("B1")), QStringLiteral("n:12.5"));
+        EXPECT_EQ(cells.value(QStringLiteral("C1")), c.date);
+        EXPECT_EQ(cells.value(QStringLiteral("D1")), QStringLiteral("s:2024-12-31"));
+        EXPECT_EQ(cells.value(QStringLiteral("A2")), QStringLiteral("s:uno due")) << "line breaks become blanks";
+        QFile::remove(desktop->calls().front().target);
+        desktop = std::make_shared<ui::RecordingDesktop>();
+        ui::setDesktop(desktop);
+    }
 }
 
 } // namespace

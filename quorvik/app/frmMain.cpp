@@ -219,16 +219,20 @@ void frmMain::readPlacement()
 
 bool frmMain::event(QEvent *e)
 {
+    // A deferred delete ends with the window destroyed: nothing of it may be
+    // read once the base class has handled it.
+    if (e->type() == QEvent::DeferredDelete) return ui::Form::event(e);
     const bool handled = ui::Form::event(e);
     // The first event of the window once its frame is there (a dialog of
     // the session's start may hold the activation meanwhile).
-    if (m_pendingBounds.isValid() && isVisible() && e->type() != QEvent::DeferredDelete
-        && !frameMargins().isNull()) {
+    if (m_pendingBounds.isValid() && isVisible() && !frameMargins().isNull()) {
         const QRect bounds = m_pendingBounds;
         m_pendingBounds = QRect();
         const double t = twipsPerPixel();
-        if (WindowState() == ui::vbNormal)
+        if (WindowState() == ui::vbNormal) {
+            m_normalFrame = frameMargins();
             Move(bounds.x() * t, bounds.y() * t, bounds.width() * t, bounds.height() * t);
+        }
     }
     return handled;
 }
@@ -343,9 +347,13 @@ void frmMain::savePlacement()
         vb::SaveSetting(kProductName, kSettings, key, QString::number(qRound64(value)));
     };
     save(u"MainState"_s, WindowState());
+    // The bounds a maximised window returns to, frame included as Move takes
+    // them, read before it is set back to normal: a window manager restores
+    // it only later, and until then the window's bounds are the maximised
+    // ones.
+    const QMargins frame = WindowState() == ui::vbNormal || m_normalFrame.isNull() ? frameMargins() : m_normalFrame;
+    const QRect normal = isVisible() ? normalGeometry().marginsAdded(frame) : QRect();
     setWindowState(ui::vbNormal);
-    // The bounds a maximised window returns to, frame included as Move takes them.
-    const QRect normal = isVisible() ? normalGeometry().marginsAdded(frameMargins()) : QRect();
     if (normal.isValid()) {
         const double t = twipsPerPixel();
         save(u"MainLeft"_s, normal.x() * t);

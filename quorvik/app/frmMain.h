@@ -13,6 +13,7 @@
 
 #include "ui/runtime/Form.h"
 
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -122,6 +123,9 @@ private:
     /// The stored bounds (pixels, frame included), until the window's frame
     /// is known and they are applied again.
     QRect m_pendingBounds;
+    /// The frame round the window at its normal bounds, once known: a window
+    /// manager may frame a maximised window otherwise.
+    QMargins m_normalFrame;
 };
 
 } // namespace quorvik

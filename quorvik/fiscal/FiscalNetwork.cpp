@@ -7,6 +7,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
 
+#include "connection/ScopedUncommittedReads.h"
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
@@ -31,6 +32,9 @@ constexpr int32_t kYes = 6;
 constexpr int32_t kCancel = 2;
 constexpr int kRequestPollMs = 500;
 constexpr int kDeletePollMs = 200;
+// How long a served sale may stay uncommitted before its stamp is given up:
+// the requester commits as soon as it sees its request taken.
+constexpr qint64 kCommitWaitMs = 30000;
 constexpr qint64 kDeleteRetryMs = 2000;
 
 const QString kPrefix = QStringLiteral("FP_REQUEST_");
@@ -143,11 +147,37 @@ bool ServeNetworkReceiptRequest(const QString &folder, bool showMessage, const R
     }
     const auto table = modZentoFormUtility::GetTable(tableName);
     const com::Variant oid(int32_t(std::llround(com::Variant(oidText).toDouble())));
-    const auto sale = table->GetDataSource(program().connection, oqoComplete, false, table->GetOIDQueryCriteria(oid));
-    if (sale->DataEmpty()) return false;
-    sale->RowFirst();
+    // The requester asks from inside its sales form's transaction, which
+    // commits only once the request is taken: the sale and its rows are
+    // read as written, not yet committed, so that the receipt is not lost;
+    // the payment is stamped once the requester has committed (it stamps
+    // it too, and a stamp over an uncommitted row would collide with it).
+    const auto openSale = [&] {
+        return table->GetDataSource(program().connection, oqoComplete, false, table->GetOIDQueryCriteria(oid));
+    };
+    SaleAccess access;
+    access.reads = [](const std::function<void()> &read) {
+        ScopedUncommittedReads dirty(*program().connection);
+        read();
+    };
+    access.committed = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            if (openSale()->RowFirst()) return true;
+            if (clock.elapsed() >= kCommitWaitMs) return false;
+            waitProcessingEvents(kDeletePollMs);
+        }
+    };
+    std::shared_ptr<clsDataSource> sale;
+    bool found = false;
+    access.reads([&] {
+        sale = openSale();
+        found = sale->RowFirst();
+    });
+    if (!found) return false;
     information.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    const bool printed = SendSaleReceipt(sale, showMessage, window);
+    const bool printed = SendSaleReceipt(sale, showMessage, window, access);
     window.tellStatus((printed ? QStringLiteral("SCONTRINO STAMPATO [") : QStringLiteral("STAMPA SCONTRINO NON COMPLETATA ["))
                             + information + QLatin1Char(']'));
     return printed;

@@ -38,13 +38,20 @@ QString quantityText(double q)
 
 int16_t asInteger(const com::Variant &v) { return v.toInteger(); }
 
+void readSale(const SaleAccess &access, const std::function<void()> &read)
+{
+    if (access.reads) access.reads(read);
+    else read();
+}
+
 // One attempt at the receipt: the article rows, then the free rows; false
 // at the first row that fails or when nothing was sent.
 class ReceiptAttempt {
 public:
-    ReceiptAttempt(clsDataSource &sale, itfFiscalPrinter &printer, bool showMessage, const ReceiptWindow &window)
+    ReceiptAttempt(clsDataSource &sale, itfFiscalPrinter &printer, bool showMessage, const ReceiptWindow &window,
+                   const SaleAccess &access)
         : m_sale(sale), m_printer(printer), m_show(showMessage), m_window(window),
-          m_settings(fiscalPrinterParam()), m_database(sale.Database())
+          m_settings(fiscalPrinterParam()), m_database(sale.Database()), m_access(access)
     {
     }
 
@@ -89,36 +96,39 @@ private:
 
     // The register department of the row's sector (or VAT code), read
     // once per attempt for each of them: rows of one sector share it.
-    struct Department {
-        int16_t code = 0;
-        QString description;
-    };
-    const Department &departmentOf(clsDataSource &row, const QString &reference, const QString &code,
-                                   const QString &description)
+    // The code alone: the description is read only for the warning of a
+    // code that is not valid.
+    int16_t departmentOf(clsDataSource &row, const QString &reference, const QString &code)
     {
         const QString key = reference + QLatin1Char(':') + row.ColReferenceOID(reference).toString();
         auto found = m_departments.find(key);
-        if (found == m_departments.end()) {
-            const QString path = reference + QLatin1Char('.');
-            found = m_departments.emplace(key, Department{asInteger(row.ColValueNum(path + code)),
-                                                          row.ColValueStr(path + description)})
-                        .first;
-        }
+        if (found == m_departments.end())
+            found = m_departments.emplace(key, asInteger(row.ColValueNum(reference + QLatin1Char('.') + code))).first;
         return found->second;
+    }
+
+    /// The sale's rows of a reference, read whole through the caller's reads.
+    std::shared_ptr<clsDataSource> read(const QString &reference)
+    {
+        std::shared_ptr<clsDataSource> rows;
+        readSale(m_access, [&] {
+            rows = m_sale.GetReference(reference, QStringLiteral("Importo DESC"));
+            rows->RowFirst();
+        });
+        return rows;
     }
 
     bool articleRows()
     {
-        const auto rows = m_sale.GetReference(QStringLiteral("Dettagli"), QStringLiteral("Importo DESC"));
+        const auto rows = read(QStringLiteral("Dettagli"));
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
             if (stopped()) return false;
-            const Department &d = departmentOf(*rows, QStringLiteral("Settore"),
-                                               QStringLiteral("Reparto.CodiceCassa"), QStringLiteral("Reparto.Descrizione"));
-            const int16_t department = d.code;
+            const int16_t department = departmentOf(*rows, QStringLiteral("Settore"), QStringLiteral("Reparto.CodiceCassa"));
             if (department <= 0) {
-                FiscalMsgBox(QStringLiteral("Il Codice Cassa per il Reparto <") + d.description
+                FiscalMsgBox(QStringLiteral("Il Codice Cassa per il Reparto <")
+                                 + rows->ColValueStr(QStringLiteral("Settore.Reparto.Descrizione"))
                                  + QStringLiteral("> non e' valido"),
                              kWarning);
                 return false;
@@ -137,18 +147,16 @@ private:
 
     bool freeRows()
     {
-        const auto rows = m_sale.GetReference(QStringLiteral("DettagliLiberi"), QStringLiteral("Importo DESC"));
+        const auto rows = read(QStringLiteral("DettagliLiberi"));
         if (rows->DataEmpty()) return true;
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
             if (stopped()) return false;
-            const Department &d = departmentOf(*rows, QStringLiteral("Iva"), QStringLiteral("CodiceCassaPredefinito"),
-                                               QStringLiteral("Descrizione"));
-            const int16_t department = d.code;
+            const int16_t department = departmentOf(*rows, QStringLiteral("Iva"), QStringLiteral("CodiceCassaPredefinito"));
             if (department <= 0) {
-                FiscalMsgBox(QStringLiteral("Il Codice Cassa Predefinito per l'Iva <") + d.description
-                                 + QStringLiteral("> non e' valido"),
+                FiscalMsgBox(QStringLiteral("Il Codice Cassa Predefinito per l'Iva <")
+                                 + rows->ColValueStr(QStringLiteral("Iva.Descrizione")) + QStringLiteral("> non e' valido"),
                              kWarning);
                 return false;
             }
@@ -168,7 +176,8 @@ private:
     const ReceiptWindow &m_window;
     const FiscalPrinterParam &m_settings;
     std::shared_ptr<clsDatabase> m_database;
-    std::map<QString, Department> m_departments;
+    const SaleAccess &m_access;
+    std::map<QString, int16_t> m_departments;
     int m_sent = 0;
 };
 
@@ -214,7 +223,8 @@ ReceiptLine FreeReceiptLine(const FreeRowValues &row, const FiscalPrinterParam &
     return line;
 }
 
-bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessage, const ReceiptWindow &window)
+bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessage, const ReceiptWindow &window,
+                     const SaleAccess &access)
 {
     if (sale->ColValueNum(QStringLiteral("ImportoTotale")).toDouble() < 0) {
         FiscalMsgBox(QStringLiteral("N.B.: Lo scontrino non può essere emesso perchè il totale risulta negativo"),
@@ -251,7 +261,7 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
                                     + QStringLiteral("..."));
             const int16_t decimals = modGlobal::GetCurrencyDecimals();
             for (;;) {
-                ReceiptAttempt attempt(*sale, *printer, showMessage, window);
+                ReceiptAttempt attempt(*sale, *printer, showMessage, window, access);
                 if (attempt.run(decimals)) {
                     printer->EndSession(0, QString());
                     printed = true;
@@ -264,7 +274,7 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
                     break;
             }
         }
-        if (printed) {
+        if (printed && (!access.committed || access.committed())) {
             const auto payment = sale->GetReference(QStringLiteral("Pagamento"));
             payment->setColValue(QStringLiteral("DataStampa"), clock::now());
             payment->UpdateRow(false);

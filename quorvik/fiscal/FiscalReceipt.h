@@ -82,6 +82,15 @@ ReceiptLine FreeReceiptLine(const FreeRowValues &row, const FiscalPrinterParam &
 /// Emits the receipt of the sale `sale` stands on; true when printed (or,
 /// for Type 99, taken by another workstation), its payment's DataStampa
 /// then written. Refusals and errors are told through the prompts.
-bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessage, const ReceiptWindow &window);
+/// How a workstation serving another's request reaches a sale that may
+/// not be committed yet: each read of its rows runs inside `reads`, and its
+/// payment is stamped once `committed` says the requester has committed
+/// (false: no stamp). Empty members: the sale is this workstation's own.
+struct SaleAccess {
+    std::function<void(const std::function<void()> &read)> reads;
+    std::function<bool()> committed;
+};
+bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessage, const ReceiptWindow &window,
+                     const SaleAccess &access = {});
 
 } // namespace quorvik

@@ -16,6 +16,7 @@
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
+#include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
 #include "ui/controls/KeyboardState.h"
@@ -408,6 +409,7 @@ void ctlVyDataReference::Impl::tmFieldHelpTick()
         if (txtDetails->isVisible()) txtDetails->hide();
         runHelpActivation(rhaAutomatic);
     } catch (const com::ComError &e) {
+        modGlobal::ClearError();
         ui::MsgBox(QStringLiteral("Field Help: ") + e.description(), ui::vbOKOnly);
     }
 }

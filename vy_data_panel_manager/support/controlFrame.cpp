@@ -9,6 +9,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
+#include "util/modGlobal_errors.h"
 
 #include "ui/runtime/Colors.h"
 #include "ui/runtime/Prompts.h"
@@ -85,6 +86,9 @@ kforms::frmFieldHelp &libraryFieldHelp()
 
 void showControlError(const QString &context, const com::ComError &e)
 {
+    // Shown, the error is no longer pending: a saved error left behind would
+    // fail the next unrelated read of the data layer.
+    modGlobal::ClearError();
     ui::MsgBox(context.isEmpty() ? e.description() : context + QStringLiteral(": ") + e.description(), ui::vbOKOnly);
 }
 

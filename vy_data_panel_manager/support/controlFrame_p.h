@@ -67,7 +67,7 @@ void placeHelpUnder(kforms::frmFieldHelp &help, QWidget *textBox);
 /// The field help pop-up of this library: one for all its boxes.
 kforms::frmFieldHelp &libraryFieldHelp();
 /// The control's own message for an error: the context and ": ", or the
-/// description alone when there is no context.
+/// description alone when there is no context. The saved error is cleared.
 void showControlError(const QString &context, const com::ComError &e);
 /// The text and background colours (OLE colours) of a text box.
 void applyColors(QWidget *w, int32_t fore, int32_t back);

@@ -14,6 +14,7 @@
 #include "ui/data/FlexGrid.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -108,6 +109,11 @@ TEST_P(ReferenceBoxCases, TheStagesOfTheLookupAndTheirOrder)
         // a further description column: its value, or an empty cell for a zero
         {"IVAElenco", false, false, false, u"Aliquota s"_s, {u"Aliquota speciale | 25"_s}},
         {"IVAElenco", false, false, false, u"Non"_s, {u"Non imponibile art. 2"_s}},
+        // the criteria's own signs typed are searched as text, and a quote breaks nothing
+        {"IVA", false, false, false, u"X%_"_s, {u"X%_' | Codice con segni"_s}},
+        {"IVA", false, false, false, u"%"_s, {u"10 | Aliquota 10%"_s, u"22 | Aliquota 22%"_s, u"4 | Aliquota 4%"_s}},
+        {"IVA", false, false, false, u"_"_s, {}},
+        {"IVA", false, false, false, u"'"_s, {}},
         // a chooser looks up the referenced table the same way
         {"IVA", true, false, false, u"2"_s, {u"22 | Aliquota 22%"_s, u"25 | Aliquota speciale"_s,
                                               u"N2 | Non imponibile art. 2"_s}},
@@ -132,6 +138,7 @@ TEST_P(ReferenceBoxCases, TheStagesOfTheLookupAndTheirOrder)
         next->setFocus();
         ui::testing::settle();
     }
+    EXPECT_EQ(messages(), "") << "no lookup failed";
 }
 
 TEST_P(ReferenceBoxCases, TheHelpIsAGridOrAListByTheReferencesColumns)
@@ -249,6 +256,32 @@ TEST_P(ReferenceBoxCases, TheShownRowDeletedByAnotherWorkstationStaysUntilAnothe
     EXPECT_TRUE(taken) << messages();
     EXPECT_EQ(stored(), u"4"_s);
     EXPECT_EQ(box->Text(), u"4"_s);
+}
+
+// Another workstation deletes the article while this box's help is open:
+// the row taken cannot be written, the error is shown, nothing is written
+// anywhere, and the box goes on.
+TEST_P(ReferenceBoxCases, TheContainerRowDeletedByAnotherWorkstationWhileTheHelpIsOpen)
+{
+    rebind("IVA");
+    focusBox();
+    type(u"1"_s);
+
+    const bool shown = vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &help) {
+        auto other = std::make_shared<clsConnection>();
+        other->ConnectEx(cn->ConnectionString(), {}, {}, {}, GetParam().kind);
+        other->ExecuteQueryDirect(u"DELETE FROM Articoli WHERE Codice = 'VITE'"_s);
+        other->CloseConnection();
+        QTest::keyClick(help.grid, Qt::Key_Return);
+    });
+
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(prompts->msgBoxes().empty()) << "the refused write is shown";
+    EXPECT_EQ(table("Articoli")->GetDataSource(cn, u"1=1"_s)->RowCount(), 0) << "the row is not written back";
+    EXPECT_FALSE(box->Searching());
+    EXPECT_FALSE(box->Updating());
+    type(u"2"_s);
+    EXPECT_EQ(lookup([&] { tick(); }).size(), 3) << "the box goes on looking up: " << messages();
 }
 
 TEST_P(ReferenceBoxCases, AnEmptyReferenceIsNotSearchedByTheTypedText)
@@ -400,6 +433,111 @@ TEST_P(ReferenceBoxCases, AKeyTypedInTheHelpGoesBackToTheTextAndLooksUpAgain)
     EXPECT_EQ(keyInHelp(Qt::Key_Backspace), std::pair(u"2"_s, true)) << "a Backspace is a key, not its name";
 
     EXPECT_EQ(stored(), u"22"_s);
+}
+
+// The selected-value setters find a referenced row by its code, its
+// description or either (the default column) and write it; a value of no
+// row changes nothing.
+TEST_P(ReferenceBoxCases, TheSelectedValueSettersFindTheRowAndWriteIt)
+{
+    struct Case {
+        const char *what;
+        void (vy::ctlVyDataReference::*setter)(const com::Variant &);
+        QString value;
+        const char *stored;
+    } const cases[] = {
+        {"code", &vy::ctlVyDataReference::setSelectedCode, u"10"_s, "10"},
+        {"code of no row", &vy::ctlVyDataReference::setSelectedCode, u"ZZ"_s, "22"},
+        {"description", &vy::ctlVyDataReference::setSelectedDescription, u"Esente art. 15"_s, "E15"},
+        {"default by its code", &vy::ctlVyDataReference::setSelectedDefault, u"N2"_s, "N2"},
+        {"default by its description", &vy::ctlVyDataReference::setSelectedDefault, u"Aliquota 4%"_s, "4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        rebind("IVA");
+        int raised = 0;
+        const auto link = QObject::connect(box, &vy::ctlVyDataReference::OnSetReference, &form,
+                                           [&](com::Variant &, bool &) { ++raised; }, Qt::DirectConnection);
+
+        (box->*c.setter)(com::Variant(c.value));
+
+        EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(raised, QString::fromLatin1(c.stored) == u"22"_s ? 0 : 1);
+        EXPECT_EQ(box->SelectedCode().toString(), QString::fromLatin1(c.stored));
+        QObject::disconnect(link);
+    }
+}
+
+// As a chooser the box keeps the chosen row itself: the container is never
+// written, no OnSetReference is raised, and an emptied text clears the
+// choice without any event.
+TEST_P(ReferenceBoxCases, AChooserKeepsItsRowAndNeverWritesTheContainer)
+{
+    rebind("IVA", true);
+    int raised = 0;
+    QObject::connect(box, &vy::ctlVyDataReference::OnSetReference, &form, [&](com::Variant &, bool &) { ++raised; },
+                     Qt::DirectConnection);
+    focusBox();
+    type(u"E"_s);
+    vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &help) { QTest::keyClick(help.grid, Qt::Key_Return); });
+
+    EXPECT_TRUE(modGlobal::IsSameOID(box->SelectedOID(), vatOIDs[u"E15"_s]));
+    EXPECT_EQ(box->SelectedCode().toString(), u"E15"_s);
+    const auto chosen = box->GetSelectedReference();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->ColValue(com::Variant(u"Descrizione"_s)).toString(), u"Esente art. 15"_s);
+    EXPECT_EQ(stored(), u"22"_s) << "the container keeps its reference";
+    EXPECT_EQ(raised, 0);
+
+    box->txtRefContent()->clear();
+    box->tmFieldHelp()->setEnabled(false);
+    next->setFocus();
+    ui::testing::settle();
+
+    EXPECT_TRUE(box->SelectedOID().isNull());
+    EXPECT_EQ(stored(), u"22"_s);
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(box->tmFieldHelp()->Interval(), 150) << "the lookup waits 150 ms after the last keystroke";
+}
+
+TEST_P(ReferenceBoxCases, ATailSelectedAfterTheCaretIsNotSearched)
+{
+    rebind("IVA");
+    focusBox();
+    type(u"25"_s);
+    box->txtRefContent()->setSelection(1, 1);   // a completion of "2"
+
+    EXPECT_EQ(lookup([&] { tick(); }), (QStringList{u"22 | Aliquota 22%"_s, u"25 | Aliquota speciale"_s,
+                                                   u"N2 | Non imponibile art. 2"_s}));
+}
+
+// The help opens right under the text box, as wide as it; near the bottom
+// of the screen it opens above it.
+TEST_P(ReferenceBoxCases, TheHelpOpensUnderTheBoxOrAboveItNearTheScreensBottom)
+{
+    for (const bool nearBottom : {false, true}) {
+        SCOPED_TRACE(nearBottom ? "near the bottom" : "at the top");
+        form.move(50, nearBottom ? form.screen()->geometry().height() - 120 : 50);
+        rebind("IVA");
+        focusBox();
+        type(u"2"_s);
+        QRect help, text;
+        vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &shown) {
+            help = shown.form->geometry();
+            text = QRect(box->txtRefContent()->mapToGlobal(QPoint(0, 0)), box->txtRefContent()->size());
+        });
+
+        ASSERT_FALSE(help.isNull());
+        EXPECT_EQ(help.width(), text.width());
+        EXPECT_NEAR(help.left(), text.left(), 1);
+        if (nearBottom) {
+            EXPECT_NEAR(help.bottom() + 1, text.top(), 1) << "above the box";
+        } else {
+            EXPECT_NEAR(help.top(), text.bottom() + 1, 1) << "under the box";
+        }
+        next->setFocus();
+        ui::testing::settle();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReferenceBoxCases, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

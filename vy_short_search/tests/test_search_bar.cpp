@@ -8,6 +8,7 @@
 #include "kestrel_forms/tests/BrowserArchive.h"
 
 #include "vy_short_search/VyShortSearch.h"
+#include "vy_short_search/VyShortSearchObject.h"
 
 #include "connection/clsConnectionEvents.h"
 #include "datasource/clsSearch.h"
@@ -22,6 +23,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include "os/modOSWinUtil_ini.h"
+#include "com/TypeInfo.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -495,15 +497,18 @@ TEST_P(SearchBar, AReadOnlySettingsFileIsToldOnceAtEachSaveAndTriedAgain)
     list("cboFieldSelection")->setFocus();
     bar->setSearchFieldName(u"Descrizione"_s);
 
+    prompts->answerMsgBox(ui::vbYes);  // the details of the first
     search(false, false, true);
     search(false, false, true);
 
     ASSERT_TRUE(QDir(file).removeRecursively());
     const QStringList shown = prompts_();
-    ASSERT_EQ(shown.size(), 2) << "each save still marked to do tells it";
-    EXPECT_TRUE(shown[0].startsWith(u"SelLastField_Err"_s)) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(u"Errore in scrittura del valore <Descrizione> nella proprietà <SelLastField>"_s))
-        << shown[0].toStdString();
+    ASSERT_EQ(shown.size(), 3) << "each save still marked to do tells it";
+    EXPECT_EQ(shown[0], u"SelLastField_Err ...\r\rVisualizzare dettagli ?"_s);
+    EXPECT_TRUE(shown[1].contains(u"Err.: 1"_s)) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(u"Errore in scrittura del valore <Descrizione> nella proprietà <SelLastField> del file <"_s))
+        << shown[1].toStdString();
+    EXPECT_EQ(shown[2], shown[0]);
     EXPECT_EQ(settings("SelLastField"), u"<none>"_s) << "nothing was written";
 
     search(false, false, true);
@@ -754,6 +759,7 @@ TEST_P(SearchBar, ASlowQueryStoppedWithEscapeIsToldAndLeavesTheBarUsable)
     bound->setSelWhereFixed(slow);
     keyboard->press(ui::vbKeyEscape);
     prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbYes);
     QElapsedTimer took;
     took.start();
     bar->setSearchValue(com::Variant(u"ART"_s));
@@ -761,10 +767,14 @@ TEST_P(SearchBar, ASlowQueryStoppedWithEscapeIsToldAndLeavesTheBarUsable)
     keyboard->release(ui::vbKeyEscape);
 
     EXPECT_LT(took.elapsed(), 10000) << "stopped, not waited for";
-    ASSERT_GE(prompts->msgBoxes().size(), 2u);
+    ASSERT_GE(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Vuoi interrompere l'operazione corrente ?"_s);
-    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.contains(u"Operazione annullata"_s))
-        << prompts->msgBoxes()[1].prompt.toStdString();
+    // The error display's box, then on Yes its details: the stop.
+    ASSERT_EQ(prompts->msgBoxes().size(), 3u);
+    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.endsWith(u" ...\r\rVisualizzare dettagli ?"_s));
+    EXPECT_TRUE(prompts->msgBoxes()[2].prompt.contains(u"Operazione annullata"_s))
+        << prompts->msgBoxes()[2].prompt.toStdString();
+    EXPECT_TRUE(prompts->msgBoxes()[2].prompt.startsWith(u"CODICE: -2147221380 (8004007C)"_s));
     EXPECT_EQ(log.count(u"OnEndQuery"_s), 2) << "the query's end is told also when it was stopped";
     EXPECT_EQ(ui::Screen::MousePointer(), ui::vbDefault);
 
@@ -812,6 +822,57 @@ TEST_P(SearchBar, BadInputIsToldAndLeavesRowsSettingsAndBarAsTheyWere)
     EXPECT_EQ(bar->SearchFieldName(), u"Codice"_s) << "the bar stays usable";
 }
 
+// ---- the late-bound face ---------------------------------------------------------------------------
+
+TEST_P(SearchBar, TheLateBoundFaceListsItsMembersInSlotOrderAndCallsTheBar)
+{
+    const com::DispatchPtr made = com::CreateObject(u"VyShortSearchTool.VyShortSearch"_s);
+    com::tli::TLIApplication tli;
+    const auto itf = tli.InterfaceInfoFromObject(com::Variant(made));
+    EXPECT_EQ(itf->Name, u"_VyShortSearch"_s);
+    QStringList names;
+    QHash<QString, QString> help;
+    for (const auto &m : itf->Members) {
+        names << m.Name;
+        if (!m.HelpString.isEmpty()) help.insert(m.Name, m.HelpString);
+    }
+    // The 49 slots, a property's read and assignment in one member.
+    EXPECT_EQ(names, (QStringList{u"FoundTooMuchRecords"_s, u"RefreshWithoutMaxRecords"_s, u"ClearAll"_s,
+                                  u"ActivateOrderComplex"_s, u"ManageDataSource"_s, u"SearchData"_s, u"FilterData"_s,
+                                  u"DataSource"_s, u"ClearSearch"_s, u"ClearFilter"_s, u"ClearFilterField"_s,
+                                  u"SearchFieldName"_s, u"SearchField"_s, u"SearchCompare"_s, u"SearchValue"_s,
+                                  u"Border"_s, u"InteractiveMode"_s, u"InteractiveEnabled"_s,
+                                  u"InteractiveUseFilter"_s, u"InteractiveUseSeek"_s, u"ApplyFilter"_s,
+                                  u"RefreshFilterStatus"_s, u"ClearOrder"_s, u"ApplyOrder"_s, u"SetFocusSearch"_s,
+                                  u"ViewFilterSettings"_s, u"ApplySearch"_s, u"MaxElements"_s, u"GetDefaultOrder"_s,
+                                  u"DefaultFieldName"_s, u"StartSearchOnEntry"_s, u"RapidSimpleView"_s,
+                                  u"FontNames"_s, u"CurFontName"_s, u"FontSizeSpin"_s, u"KestrelForms"_s}));
+    EXPECT_EQ(help.value(u"Border"_s), u"Attiva la visualizzazione del bordo"_s);
+    EXPECT_EQ(help.value(u"InteractiveMode"_s), u"Modalità di attivazione della ricerca interattiva"_s);
+    EXPECT_EQ(help.value(u"RapidSimpleView"_s),
+              u"Riporta/Imposta l'esito rapido mediante una vista semplificata dei dati"_s);
+    EXPECT_TRUE(help.value(u"StartSearchOnEntry"_s).endsWith(u"per ogni contesto di dati.\n"_s));
+    EXPECT_EQ(help.size(), 5);
+
+    // Called by name on a bar of a form: the same bar, its by-reference answers.
+    fillArticles(12);
+    bind(articles());
+    typingOff();
+    const com::DispatchPtr face = vy::ShortSearchObject(bar);
+    com::letProperty(face, u"SearchFieldName"_s, com::Variant(u"Codice"_s));
+    com::letProperty(face, u"SearchValue"_s, com::Variant(u"ART000010"_s));
+    EXPECT_EQ(bar->SearchFieldName(), u"Codice"_s);
+    std::vector<com::Variant> args{com::Variant(false), com::Variant(true), com::Variant(true)};
+    EXPECT_TRUE(com::callMethod(face, u"ApplySearch"_s, args).toBool());
+    EXPECT_EQ(current("Codice"), u"ART000010"_s);
+    EXPECT_EQ(com::getProperty(face, u"MaxElements"_s).toLong(), 200);
+    EXPECT_EQ(quorviktest::errorNumberOf([&] { com::getProperty(face, u"DataSource"_s); }), com::vbErrTypeMismatch)
+        << "the data source is no late-bound object";
+    com::callMethod(face, u"ManageDataSource"_s, {com::Variant::nothing()});
+    EXPECT_FALSE(bar->DataSource());
+    EXPECT_TRUE(com::getProperty(face, u"DataSource"_s).isNothing());
+}
+
 // ---- stored properties -----------------------------------------------------------------------------
 
 TEST_P(SearchBar, StoredPropertiesReadBackAndMissingOnesTakeTheirDefaults)
@@ -832,6 +893,17 @@ TEST_P(SearchBar, StoredPropertiesReadBackAndMissingOnesTakeTheirDefaults)
     EXPECT_EQ(other.MaxElements(), 0) << "the stored key wins over the default";
     EXPECT_FALSE(other.Border());
     EXPECT_EQ(bag.ReadProperty(u"StartSearchOnEntry"_s).toLong(), 1) << "Booleans as 1 and 0";
+
+    // A key of a type it cannot be read as keeps the member; the others are read.
+    ui::PropertyBag odd;
+    odd.WriteProperty(u"Border"_s, com::Variant(u"abc"_s));
+    odd.WriteProperty(u"MaxSearchRecords"_s, com::Variant(u"molti"_s));
+    odd.WriteProperty(u"RapidSimpleView"_s, com::Variant(int32_t(-1)));
+    other.ReadProperties(odd);
+    EXPECT_FALSE(other.Border());
+    EXPECT_EQ(other.MaxElements(), 0);
+    EXPECT_TRUE(other.RapidSimpleView()) << "any non-zero number reads as True";
+    EXPECT_TRUE(other.StartSearchOnEntry()) << "missing: the default";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SearchBar, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

@@ -1,4 +1,5 @@
 #include "quorvik/documents/flows/SupplierRowsStatement.h"
+#include "quorvik/documents/flows/ChangeChain.h"
 
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
@@ -132,9 +133,24 @@ const QString &statementText(clsDataSource &article, const clsDefReference &refe
         compose);
 }
 
+std::optional<bool> linksAtAll(clsDataSource &ds, const clsDefReference &reference)
+{
+    const auto cn = ds.Connection();
+    if (!cn || cn->IsCustom() || !linkLayout(reference, cn->ProviderType(), ds.UserSchema())) return std::nullopt;
+    const auto links = reference.CrossReferenceTable();
+    const QString key = QStringLiteral("links|%1|%2").arg(quintptr(cn.get())).arg(links->Name());
+    const auto any = ChangeChain::lastingRead(*cn, *links, key, [&]() -> std::optional<double> {
+        const auto first = links->GetDataSource(cn, DataSourceQuery{.maxRows = 1, .readOnly = true});
+        return first->DataEmpty() ? 0.0 : 1.0;
+    });
+    if (!any) return std::nullopt;
+    return *any != 0;
+}
+
 std::optional<bool> anyLinked(clsDataSource &article, const clsDefReference &reference)
 {
     if (!storedOnPlainConnection(article)) return std::nullopt;
+    if (linksAtAll(article, reference) == false) return false;
     // Apart from the supplier rows' forms: any reference's rows table may come here.
     constexpr int kLinkedForm = 100;
     const QString &sql = keptText(

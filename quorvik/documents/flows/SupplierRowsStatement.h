@@ -53,7 +53,16 @@ const QString &statementText(clsDataSource &article, const clsDefReference &refe
 /// reference to the stored article, by one statement; nothing where only
 /// the library's own read answers (another layout, a custom connection).
 /// A row not yet written is linked by nobody, the library's read included.
+/// An empty cross-reference table answers for every article (linksAtAll).
 std::optional<bool> anyLinked(clsDataSource &article, const clsDefReference &reference);
+
+/// Whether the cross-reference table of the multiple reference holds any
+/// link at all, on the connection of `ds`: read once and kept while the
+/// connection shows that nothing may have written to that table since
+/// (most shops link no article to, say, a customised list, and each row of
+/// a document would ask it of its own article); nothing where only the
+/// library's own read answers.
+std::optional<bool> linksAtAll(clsDataSource &ds, const clsDefReference &reference);
 
 /// The first row's first `fields` values of the statement run with `values`
 /// bound in order; empty when it gives no row.

@@ -2,11 +2,14 @@
 
 #include "quorvik/documents/arith/modGlobal_prices.h"
 #include "quorvik/documents/flows/ChangeChain.h"
+#include "quorvik/documents/flows/SupplierRowsStatement.h"
 #include "quorvik/documents/flows/rowValues_p.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
 
+#include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
+#include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 
 namespace quorvik::modGlobal {
@@ -113,24 +116,45 @@ namespace {
 // article's prices, one its selling price, the sector's markup its costs.
 enum class PriceInputs { None, SellingPrice, Costs };
 
+// Whether the document's list is the base list. Every row of a document
+// asks it, and no row's write touches the lists: an answer read for an
+// earlier row serves while nothing may have written the lists' table.
+bool isBaseList(clsDataSource &document, const com::Variant &listOID)
+{
+    const auto read = [&] { return document.GetReference(kListino)->ColValueStr(QStringLiteral("Descrizione")) == kBaseList; };
+    const auto definition = document.ColReference(com::Variant(kListino));
+    const auto cn = document.Connection();
+    if (!definition || !cn) return read();
+    const auto lists = definition->ReferencedTable();
+    const QString key = QStringLiteral("baselist|%1|%2|%3")
+                            .arg(quintptr(cn.get()))
+                            .arg(lists->Name(), listOID.toString());
+    const auto kept = ChangeChain::lastingRead(*cn, *lists, key, [&]() -> std::optional<double> { return read() ? 1 : 0; });
+    return kept && *kept != 0;
+}
+
 // The price of the row's article in the list, as GetPrezzoListino gives it.
 double listPriceOf(clsDataSource &row, clsDataSource &document, const com::Variant &listOID, PriceInputs &inputs)
 {
     inputs = PriceInputs::None;
-    const auto customised = row.GetReference(QStringLiteral("ListiniPersonalizzati"));
-    if (customised->FindRow(customised->ColRefQueryString(kListino, false, listOID)))
-        return number(*customised, kPrezzoVendita);
+    const QString customisedLists = QStringLiteral("ListiniPersonalizzati");
+    const auto definition = row.ColReference(com::Variant(customisedLists));
+    // Where no article has a customised list row, none is looked for.
+    if (!definition || supplierRows::linksAtAll(row, *definition) != false) {
+        const auto customised = row.GetReference(customisedLists);
+        if (customised->FindRow(customised->ColRefQueryString(kListino, false, listOID)))
+            return number(*customised, kPrezzoVendita);
+    }
     inputs = PriceInputs::SellingPrice;
     if (row.ColValueBool(QStringLiteral("IgnoraListiniPredefiniti"))) return number(row, kPrezzoVendita);
 
-    const auto list = document.GetReference(kListino);
-    if (list->ColValueStr(QStringLiteral("Descrizione")) == kBaseList) return number(row, kPrezzoVendita);
+    if (isBaseList(document, listOID)) return number(row, kPrezzoVendita);
     inputs = PriceInputs::None;
     if (row.ReferenceEmpty(QStringLiteral("Settore"))) return 0;
     const auto sector = row.GetReference(QStringLiteral("Settore"));
     if (sector->DataEmpty()) return 0;
     inputs = PriceInputs::Costs;
-    return CalcPrezzoVenditaFromRicarico(row, sectorMarkupForList(*sector, listOID, *list));
+    return CalcPrezzoVenditaFromRicarico(row, sectorMarkupForList(*sector, listOID, *document.GetReference(kListino)));
 }
 
 // What the road of a list price is chosen by: the row and its document, the

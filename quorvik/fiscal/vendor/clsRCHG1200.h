@@ -10,6 +10,7 @@
 
 #include "com/Dispatch.h"
 
+#include <functional>
 #include <memory>
 
 namespace quorvik {

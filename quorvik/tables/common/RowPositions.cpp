@@ -6,6 +6,8 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefReference.h"
 
+#include "ado/Recordset.h"
+
 #include <algorithm>
 
 namespace quorvik::tables {
@@ -21,8 +23,20 @@ bool nextPositionFromStore(clsDataSource &ds, const clsDataSource &container, in
     auto rows = const_cast<clsDataSource &>(container).GetReference(reference->Name(), QString(),
                                                                      com::Variant::missing(), vybDefault, kPosizione);
     int32_t highest = 0;
-    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
-        highest = std::max(highest, int32_t(rows->ColValueNum(kPosizione).toLong()));
+    if (!rows->DataEmpty()) {
+        // The rows read are walked on a copy of their cursor: moving the
+        // data source itself would raise its move events at every row, and
+        // a document's rows are numbered once per row added to it.
+        const auto source = rows->Recordset();
+        const auto walk = source->Clone();
+        walk->setFilter(source->Filter());
+        if (!walk->EOF_()) walk->MoveFirst();
+        for (; !walk->EOF_(); walk->MoveNext()) {
+            const com::Variant value = walk->Fields()->Item(kPosizione)->Value();
+            if (!value.isNullish()) highest = std::max(highest, int32_t(value.toLong()));
+        }
+        walk->Close();
+    }
     position = highest + 1;
     return true;
 }

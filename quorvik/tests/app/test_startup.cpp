@@ -205,11 +205,7 @@ TEST_F(Startup, AFirstStartOpensTheArchiveLogsTheAdministratorInAndACloseKeepsTh
 
     // The next start restores the normal bounds, then maximises; the
     // activity data and the rate are still unset, so they are asked again.
-    quorvik::ReleaseInstanceLock();
-    prompts->answerMsgBox(ui::vbNo);
-    prompts->answerMsgBox(ui::vbNo);
-    answerLogin(u"Amministratore"_s);
-    quorvik::frmMain *again = quorvik::Main();
+    quorvik::frmMain *again = restartOn(u"Amministratore"_s);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->WindowState(), ui::vbMaximized);
     again->setWindowState(ui::vbNormal);
@@ -233,15 +229,42 @@ TEST_F(Startup, EachRestartPutsTheWindowExactlyWhereItWasLeft)
         main->deleteLater();
         EXPECT_EQ(settingOf("MainTop"), QString::number(first.y() * 15));
         EXPECT_EQ(settingOf("MainHeight"), QString::number(first.height() * 15));
-        quorvik::ReleaseInstanceLock();
-        prompts->answerMsgBox(ui::vbNo);
-        prompts->answerMsgBox(ui::vbNo);
-        answerLogin(u"Amministratore"_s);
-        main = quorvik::Main();
+        main = restartOn(u"Amministratore"_s);
         ASSERT_NE(main, nullptr);
         QTest::qWaitFor([main, first] { return main->frameGeometry() == first; }, 3000);
         EXPECT_EQ(main->frameGeometry(), first);
     }
+}
+
+// Closed maximised, the window comes back maximised and, restored, returns
+// to the place it had before it was maximised: where a window manager
+// frames it, the restoring is the manager's and comes after the close.
+TEST_F(Startup, AWindowClosedMaximisedComesBackSoAndRestoresToItsFormerPlace)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_NE(main, nullptr);
+    // Framed, where a window manager frames it.
+    const bool managed = QGuiApplication::platformName() != u"offscreen"_s;
+    ASSERT_TRUE(QTest::qWaitFor([main, managed] {
+        return main->frameGeometry().topLeft() == QPoint(67, 67) && (!managed || !main->frameMargins().isNull());
+    }, 3000));
+    const QRect normal = main->frameGeometry();
+    main->setWindowState(ui::vbMaximized);
+    ASSERT_TRUE(QTest::qWaitFor([main, normal] { return main->frameGeometry().width() > normal.width() + 200; }, 3000));
+
+    main->mnuClose_Click();
+    main->deleteLater();
+
+    EXPECT_EQ(settingOf("MainState"), u"2"_s);
+    EXPECT_EQ(settingOf("MainLeft"), QString::number(normal.x() * 15));
+    EXPECT_EQ(settingOf("MainWidth"), QString::number(normal.width() * 15));
+    EXPECT_EQ(settingOf("MainHeight"), QString::number(normal.height() * 15));
+    main = restartOn(u"Amministratore"_s);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([main] { return main->WindowState() == ui::vbMaximized; }, 3000));
+    main->setWindowState(ui::vbNormal);
+    QTest::qWaitFor([main, normal] { return main->frameGeometry() == normal; }, 3000);
+    EXPECT_EQ(main->frameGeometry(), normal);
 }
 
 TEST_F(Startup, PlacementValuesThatAreNoNumberKeepTheirDefaults)

@@ -190,3 +190,124 @@ TEST_P(InvoiceWriter, TheSignsTurnOnlyForACreditNoteOfAReturningCausale)
         EXPECT_EQ(each(*w.doc, "DettaglioLinee"), QStringList{QString::fromUtf8(c.line)});
     }
 }
+
+// The payment mode: the payment type's own SDI mode whatever its kind;
+// without one, cash (kind 1), or kind 0 named for cash in any case, is MP01,
+// and anything else MP05. The buyer here lives in a town without province:
+// its Sede has no Provincia, and the file stays valid.
+TEST_P(InvoiceWriter, ThePaymentModeIsTheTypesOwnElseWorkedOutFromItsKindAndName)
+{
+    const com::Variant town = add("Comuni", {{"Descrizione", "Campione d'Italia"}, {"CAP", "22061"}, {"Nazione", "Italia"}});
+    add("Clienti", {{"Codice", "GAMMA"}, {"RagioneSociale", "GAMMA S.N.C."}, {"PartitaIva", "02468135799"},
+                    {"CodiceSDI", "XYZ9876"}, {"Indirizzo", "Piazza Lago 1"}, {"Città", town}});
+    struct Case {
+        const char *type;
+        int kind;  ///< Modalità
+        const char *sdi;
+        const char *mode;
+    };
+    const Case cases[] = {
+        {"Pagamento in contanti alla consegna", 0, "", "MP01"},
+        {"Cash on delivery", 0, "", "MP01"},
+        {"Compensazione", 0, "", "MP05"},
+        {"Cassa", 1, "", "MP01"},
+        {"Bonifico senza codice", 5, "", "MP05"},
+        {"Contanti ma carta", 1, "MP08", "MP08"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        add("TipiPagamento", {{"Descrizione", c.type}, {"Saldo", 1}, {"Modalità", c.kind}, {"NumeroRate", 1},
+                              {"ModalitaSDI", c.sdi}});
+        auto s = sale("GAMMA", "FATTURA");
+        s->add({{}, 1, 10, 0, c.type});  // a free article of its own per invoice
+        s->pay(QString::fromUtf8(c.type));
+        const com::Variant oid = s->confirm();
+
+        const Written w = write(oid);
+
+        ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+        EXPECT_EQ(qvtest::schemaProblems(*w.doc).toStdString(), "");
+        EXPECT_EQ(first(*w.doc, "DatiPagamento"), QStringLiteral("TP02/") + QString::fromUtf8(c.mode)
+                                                      + QStringLiteral("/2026-03-14/12.20"));
+        EXPECT_EQ(first(*w.doc, "CessionarioCommittente"),
+                  QStringLiteral("IT/02468135799/GAMMA S.N.C./Piazza Lago 1/22061/Campione d'Italia/IT"));
+    }
+}
+
+// The lines' VAT and discounts, by hand:
+// - 2 x 10.00 less 10 % is 18.00 (VAT 3.96); the discount per unit is
+//   (20.00 - 18.00) / 2 = 1.00;
+// - an exempt invoice without an exemption takes nature N2, and its summary
+//   entry the legal reference "non soggette" only when its first line is a
+//   free row: warehouse rows come first, and their entries carry none;
+// - charges stored without their total write no charge line.
+TEST_P(InvoiceWriter, LinesTakeTheirDiscountTheDocumentsNatureAndOnlyChargesWithATotal)
+{
+    struct Case {
+        const char *name;
+        std::function<void(qvtest::SaleSequence &)> make;
+        const char *afterwards;  ///< SQL run on the confirmed invoice ("%1" its OID); null: none
+        QStringList lines;
+        QStringList summary;
+    };
+    const Case cases[] = {
+        {"a discounted row", [&](qvtest::SaleSequence &s) { s.add({articles[0], 2, 10, 10}); }, nullptr,
+         {"1/ArtCode/A1/A1/02.00/10.00/SC/10.00/01.00/18.00/22.00"}, {"22.00/18.00/03.96"}},
+        {"exempt without exemption, a free row alone",
+         [&](qvtest::SaleSequence &s) {
+             s.document().setColValue(QStringLiteral("IVAEsente"), true);
+             s.add({{}, 1, 40, 0, "Perizia"});
+         },
+         nullptr, {"1/Perizia/01.00/40.00/40.00/00.00/N2"}, {"00.00/N2/40.00/00.00/non soggette"}},
+        {"exempt without exemption, the warehouse rows first",
+         [&](qvtest::SaleSequence &s) {
+             s.document().setColValue(QStringLiteral("IVAEsente"), true);
+             s.add({{}, 1, 40, 0, "Sopralluogo"});
+             s.add({articles[0], 1, 10});
+         },
+         nullptr,
+         {"1/ArtCode/A1/A1/01.00/10.00/10.00/00.00/N2", "2/Sopralluogo/01.00/40.00/40.00/00.00/N2"},
+         {"00.00/N2/50.00/00.00"}},
+        {"a charge without the charges' total",
+         [&](qvtest::SaleSequence &s) {
+             s.add({articles[0], 1, 10});
+             s.document().setColValue(QStringLiteral("ImportoSpeseTrasporto"), 5.0);
+         },
+         "UPDATE Vendite SET ImportoTotaleOneri=0 WHERE OID=%1", {"1/ArtCode/A1/A1/01.00/10.00/10.00/22.00"},
+         {"22.00/10.00/02.20"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = sale("ALFA", "FATTURA");
+        c.make(*s);
+        s->pay(QStringLiteral("CONTANTI"));
+        const com::Variant oid = s->confirm();
+        if (c.afterwards) cn->ExecuteQueryDirect(QString::fromUtf8(c.afterwards).arg(oid.toString()));
+
+        const Written w = write(oid);
+
+        ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+        EXPECT_EQ(qvtest::schemaProblems(*w.doc).toStdString(), "");
+        EXPECT_EQ(each(*w.doc, "DettaglioLinee"), c.lines);
+        EXPECT_EQ(each(*w.doc, "DatiRiepilogo"), c.summary);
+    }
+}
+
+// A row that shows a discount over no quantity cannot give the discount per
+// unit: the writer stops with its message and the invoice keeps no
+// progressive.
+TEST_P(InvoiceWriter, ADiscountOverNoQuantityStopsTheWriter)
+{
+    auto s = sale("ALFA", "FATTURA");
+    s->add({articles[0], 2, 10, 10});
+    s->pay(QStringLiteral("CONTANTI"));
+    const com::Variant oid = s->confirm();
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE DettagliVendite SET QuantitàScarico=0"));
+
+    const Written w = write(oid);
+
+    EXPECT_FALSE(w.doc.has_value());
+    EXPECT_EQ(corrections->asked, QStringList{QStringLiteral("error Generazione Fattura Elettronica non riuscita: Division by zero")});
+    EXPECT_TRUE(w.fileName.isEmpty());
+    EXPECT_EQ(invoice(oid)->ColValueStr(QStringLiteral("ProgressivoInvio")), QString());
+}

@@ -3,7 +3,12 @@
 #include "quorvik/fiscal/FiscalNetwork.h"
 #include "quorvik/fiscal/FiscalReceipt.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
+#include "quorvik/fiscal/vendor/DdeClient.h"
 #include "quorvik/tests/support/PrintfPeer.h"
+#include "quorvik/tests/support/RecordingControl.h"
+#include "quorvik/tests/support/RegisterPeers.h"
+#include "quorvik/tests/support/Till.h"
+#include "quorvik/fiscal/serial/MSComm.h"
 
 #include "../tables/sales/SalesFixture.h"
 
@@ -11,6 +16,7 @@
 #include "testing/ScopedEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -54,6 +60,17 @@ protected:
     std::unique_ptr<qvtest::SaleSequence> shopping();
     bool send(qvtest::SaleSequence &s, bool show = false);
     QString printedAt(const com::Variant &sale);
+    /// The lines of shopping() as the receipt should give them, sent straight to the driver.
+    static void sendTheLinesByHand(itfFiscalPrinter &printer)
+    {
+        int16_t decimals = 2;
+        printer.NewSession(decimals);
+        printer.SendData(36.60, 1, QStringLiteral("3x A1"), 2, 0, 0);
+        printer.SendData(12.20, 2, QStringLiteral("A2"), 2, 0, 0);
+        printer.SendData(6.10, 1, QStringLiteral("A3"), 2, 0, 0);
+        printer.SendData(6.10, 1, QStringLiteral("Servizio"), 1, 0, 0);
+        printer.EndSession(0, {});
+    }
 
     ReceiptWindow window;
     QStringList statuses;
@@ -156,6 +173,102 @@ TEST_P(SaleReceipt, ASalePrintsItsLinesByDepartmentAndStampsThePayment)
     EXPECT_EQ(statuses, QStringList{QStringLiteral("Emissione scontrino in RCH Print!f...")});
     EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
     EXPECT_FALSE(ReceiptInProgress());
+}
+
+// Every serial model prints the sale as it prints the sale's four lines
+// sent to it by hand (36.60 as "3x A1", 2 x 12.20, 6.10 and the free row's
+// 6.10 on department 1), each in its own protocol, and the payment is
+// stamped.
+TEST_P(SaleReceipt, EverySerialRegisterPrintsTheSaleAsItsLines)
+{
+    departments(2);
+    auto s = shopping();
+    struct Model {
+        int32_t type;
+        const char *rawEnd;   // the closing of a register that never answers
+    };
+    const Model models[] = {{0, ""}, {3, ""}, {4, ""}, {7, ""}, {8, ""}, {10, "1T"}, {11, ""}, {14, ""}};
+    for (const Model m : models) {
+        SCOPED_TRACE(m.type);
+        qvtest::SerialLink line(2);
+        ASSERT_TRUE(line.ready());
+        qvtest::ModelPeer model(m.type, line);
+        ASSERT_TRUE(model.open());
+        fiscalPrinterParam().Type = m.type;
+        fiscalPrinterParam().COMPortNumber = 2;
+        fiscalPrinterParam().CommandWait = 10;
+        ASSERT_TRUE(CreateFiscalPrinter(false));
+
+        EXPECT_TRUE(send(*s));
+        const QStringList printed = model.accepted(m.rawEnd);
+        model.clear();
+        sendTheLinesByHand(*CurrentFiscalPrinter());
+
+        EXPECT_FALSE(printed.isEmpty());
+        EXPECT_EQ(printed, model.accepted(m.rawEnd));
+        CreateFiscalPrinter(true);
+    }
+    const com::Variant oid = s->confirm();
+
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
+}
+
+namespace {
+
+// SID's communication program, taking every execute string.
+class SidProgram final : public quorvik::itfDdeConversation {
+public:
+    explicit SidProgram(QStringList &journal) : m_journal(journal) {}
+    bool execute(const QString &command) override
+    {
+        m_journal << command;
+        return true;
+    }
+
+private:
+    QStringList &m_journal;
+};
+
+} // namespace
+
+// The registers behind vendors' controls (doubles registered under their
+// identifiers) and SID's over DDE print the sale as they print its four
+// lines sent by hand.
+TEST_P(SaleReceipt, EveryVendorsRegisterPrintsTheSaleAsItsLines)
+{
+    departments(2);
+    auto s = shopping();
+    QStringList journal;
+    const int32_t completion = 1010;
+    qvtest::ScopedControl rch(QStringLiteral("RCHCom.RCHEcr"), QString(), journal,
+                              [&](qvtest::RecordingControl &c) { qvtest::answerAsRchEcr(c, completion); });
+    qvtest::ScopedControl nucleo(QStringLiteral("RCHNucleo.RchEcrNucleo"), QString(), journal);
+    qvtest::ScopedControl box(QStringLiteral("BOXControl.BoxControl"), QStringLiteral("box."), journal);
+    qvtest::ScopedControl fiscal(QStringLiteral("FISCntrl.FISControl"), QStringLiteral("fiscal."), journal);
+    quorvik::registerDdeServer(QStringLiteral("Sidcomm95"), [&](const QString &) {
+        return std::make_shared<SidProgram>(journal);
+    });
+    for (const int32_t type : {1, 2, 5, 6, 12}) {
+        SCOPED_TRACE(type);
+        fiscalPrinterParam().Type = type;
+        ASSERT_TRUE(CreateFiscalPrinter(false));
+        journal.clear();
+
+        EXPECT_TRUE(send(*s));
+        const QStringList printed = journal;
+        journal.clear();
+        sendTheLinesByHand(*CurrentFiscalPrinter());
+
+        EXPECT_GE(printed.size(), 4);
+        EXPECT_EQ(printed, journal);
+        CreateFiscalPrinter(true);
+    }
+    quorvik::registerDdeServer(QStringLiteral("Sidcomm95"), {});
+    const com::Variant oid = s->confirm();
+
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
 }
 
 TEST_P(SaleReceipt, ABadDepartmentCancelsAndARetryAfterTheFixPrints)
@@ -353,4 +466,42 @@ TEST_P(SaleReceipt, ARequestingWorkstationWritesItsRequestAndWaitsOrWithdrawsIt)
     modOSWinUtil::OverrideLocalComputerName(QString());
 }
 
+namespace {
+
+class RequestFromAnotherProcess : public SaleReceipt {};
+
+} // namespace
+
+// A till of its own with a network register (Type 99) asks for the receipt
+// from inside its sale's transaction and waits; this workstation, with the
+// Print!F register, takes the request, prints the sale that is not yet
+// committed, and stamps its payment once the requester has committed.
+TEST_P(RequestFromAnotherProcess, TheServingWorkstationPrintsTheSaleTheRequesterStillHolds)
+{
+    departments(2);
+    QTemporaryDir shared;
+    qvtest::Till till(connectionString, QStringLiteral("CASSA.2"), QStringLiteral("bruno"));
+    ASSERT_EQ(till.answer().toStdString(), "ready");
+    const QString request = QDir(shared.path()).filePath(QStringLiteral("FP_REQUEST_CASSA2.tmp"));
+
+    till.post(QStringLiteral("request A1 3 ") + shared.path());
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(request) && clock.elapsed() < 30000) waitProcessingEvents(20);
+    ASSERT_TRUE(QFile::exists(request));
+    EXPECT_EQ(texts(QStringLiteral("Vendite"), QStringLiteral("Numero"), QStringLiteral("Numero")), QStringList())
+        << "the sale is not committed while its request waits";
+    EXPECT_TRUE(ServeNetworkReceiptRequest(shared.path(), false, window));
+    const QString answer = till.answer();
+
+    EXPECT_FALSE(QFile::exists(request));
+    EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=T1")}));
+    ASSERT_TRUE(answer.startsWith(QStringLiteral("taken "))) << answer.toStdString();
+    const auto sale = table(QStringLiteral("Vendite"))->GetDataSource(cn, QStringLiteral("Numero = ") + answer.mid(6));
+    ASSERT_FALSE(sale->DataEmpty());
+    EXPECT_EQ(printedAt(sale->RowOID()), QStringLiteral("14/03/2026 10:00:00"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SaleReceipt, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+INSTANTIATE_TEST_SUITE_P(Server, RequestFromAnotherProcess, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);

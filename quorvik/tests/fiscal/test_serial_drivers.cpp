@@ -10,6 +10,7 @@
 #include "quorvik/fiscal/serialdrivers/clsSaremaXonXoff.h"
 #include "quorvik/tests/support/FramePeer.h"
 #include "quorvik/tests/support/LinePeer.h"
+#include "quorvik/tests/support/RegisterPeers.h"
 
 #include "quorvik/tests/support/RaisedError.h"
 #include "testing/ScopedEnvironment.h"
@@ -258,23 +259,6 @@ TEST_F(SWEDA, AnswersAndTheirErrorTexts)
 
 namespace {
 
-// An Omega SAX register written from its frame table: STX, payload, the
-// XOR of STX and the payload in upper-case hex without a leading zero,
-// ETX; answered with ACK.
-std::optional<QByteArray> saxPayload(const QByteArray &frame)
-{
-    const auto checksum = [](const QByteArray &payload) {
-        uint8_t x = 2;
-        for (char c : payload) x ^= uint8_t(c);
-        return QByteArray::number(x, 16).toUpper();
-    };
-    const QByteArray body = frame.mid(1, frame.size() - 2);
-    for (int digits : {2, 1})
-        if (frame.startsWith('\x02') && body.size() > digits && checksum(body.left(body.size() - digits)) == body.right(digits))
-            return body.left(body.size() - digits);
-    return std::nullopt;
-}
-
 class OmegaSAX : public SerialDriver {
 protected:
     void SetUp() override
@@ -282,7 +266,7 @@ protected:
         SerialDriver::SetUp();
         ASSERT_TRUE(peer.open());
     }
-    qvtest::FramePeer peer{link, saxPayload, QByteArray("\x06")};
+    qvtest::FramePeer peer{link, qvtest::saxPayload, QByteArray("\x06")};
 };
 
 } // namespace
@@ -336,25 +320,6 @@ TEST_F(OmegaSAX, NegativeAnswersAndSilence)
 
 namespace {
 
-// An Omega ELLISSE register written from its frame table: STX, payload,
-// EOT, the sum of STX, payload and EOT modulo 256 in two upper-case hex
-// digits, ETX; answered with ACK.
-QByteArray ellisseFrame(const QByteArray &payload)
-{
-    unsigned sum = 6;
-    for (char c : payload) sum += uint8_t(c);
-    return "\x02" + payload + "\x04" + QByteArray::number(sum % 256, 16).rightJustified(2, '0').toUpper() + "\x03";
-}
-
-std::optional<QByteArray> ellissePayload(const QByteArray &frame)
-{
-    const qsizetype eot = frame.indexOf('\x04');
-    if (eot < 0) return std::nullopt;
-    const QByteArray payload = frame.mid(1, eot - 1);
-    if (ellisseFrame(payload) != frame) return std::nullopt;
-    return payload;
-}
-
 class Ellisse : public SerialDriver {
 protected:
     void SetUp() override
@@ -362,7 +327,7 @@ protected:
         SerialDriver::SetUp();
         ASSERT_TRUE(peer.open());
     }
-    qvtest::FramePeer peer{link, ellissePayload, QByteArray("\x06")};
+    qvtest::FramePeer peer{link, qvtest::ellissePayload, QByteArray("\x06")};
 };
 
 } // namespace
@@ -370,8 +335,8 @@ protected:
 TEST_F(Ellisse, FramesByteForByteAndTheirReading)
 {
     EXPECT_EQ(modEllisse::MakeFrame(QStringLiteral("064")).toLatin1().toHex(' '), QByteArray("02 30 36 34 04 41 30 03"));
-    EXPECT_EQ(QString::fromLatin1(ellisseFrame("064")), modEllisse::MakeFrame(QStringLiteral("064")));
-    const QString good = QString::fromLatin1(ellisseFrame("AB0"));
+    EXPECT_EQ(QString::fromLatin1(qvtest::ellisseFrame("064")), modEllisse::MakeFrame(QStringLiteral("064")));
+    const QString good = QString::fromLatin1(qvtest::ellisseFrame("AB0"));
     QString lower = good;   // its checksum B9 written in lower case
     lower[lower.size() - 3] = lower[lower.size() - 3].toLower();
     struct Case { QString text; const char *payload; };
@@ -401,14 +366,14 @@ TEST_F(Ellisse, AnswersByFramesAndTheirFailures)
 {
     auto &printer = static_cast<clsSerialDriver &>(driverOf(3));
     QString reply;
-    peer.queue(ellisseFrame("AB1") + ellisseFrame("CD0"));
+    peer.queue(qvtest::ellisseFrame("AB1") + qvtest::ellisseFrame("CD0"));
     EXPECT_TRUE(modEllisse::SendCommand(QStringLiteral("064"), printer.comm(), reply));
     EXPECT_EQ(reply, QStringLiteral("AB1\r\nCD0"));
-    peer.queue(ellisseFrame("AB1"));
+    peer.queue(qvtest::ellisseFrame("AB1"));
     EXPECT_FALSE(modEllisse::SendCommand(QStringLiteral("064"), printer.comm(), reply));
     peer.queue("\x15");
     EXPECT_FALSE(modEllisse::SendCommand(QStringLiteral("064"), printer.comm(), reply));
-    peer.queue("zz" + ellisseFrame("AB0"));
+    peer.queue("zz" + qvtest::ellisseFrame("AB0"));
     EXPECT_FALSE(modEllisse::SendCommand(QStringLiteral("064"), printer.comm(), reply));
 
     int16_t decimals = 0;
@@ -422,15 +387,6 @@ TEST_F(Ellisse, AnswersByFramesAndTheirFailures)
 }
 
 namespace {
-
-// A CRF 4600 register: the command between STX and ETX (the program's own
-// ACKs before it are skipped), answered with ACK.
-std::optional<QByteArray> crfCommand(const QByteArray &frame)
-{
-    const qsizetype start = frame.indexOf('\x02');
-    if (start < 0) return std::nullopt;
-    return frame.mid(start + 1, frame.size() - start - 2);
-}
 
 class CRF4600 : public SerialDriver {
 protected:
@@ -447,7 +403,7 @@ protected:
         fiscalPromptsHooks() = FiscalPrompts();
         SerialDriver::TearDown();
     }
-    qvtest::FramePeer peer{link, crfCommand, QByteArray("\x06")};
+    qvtest::FramePeer peer{link, qvtest::crfCommand, QByteArray("\x06")};
     int beeps = 0;
 };
 
@@ -504,25 +460,14 @@ TEST_F(CRF4600, RefusalsBeepAndStopTheOperation)
 
 namespace {
 
-// The extended register: a line, closing or cancelling command is
-// accepted, then its result frame "110" follows at once; every other
-// frame is accepted, but the program's acknowledgements (a code and "0"),
-// which get no answer.
+// The extended register, answering as ellisseExtReplies says.
 class EllisseExt : public SerialDriver {
 protected:
     void SetUp() override
     {
         SerialDriver::SetUp();
         ASSERT_TRUE(peer.open());
-        peer.replyTo = [this](const QByteArray &payload) -> QByteArray {
-            // The register works the command out before it sends its result.
-            if (payload.startsWith("7")) {
-                QTimer::singleShot(20, [this] { peer.peer().send(ellisseFrame("110")); });
-                return "\x06";
-            }
-            if (payload.size() == 3 && payload != "000" && payload.endsWith('0')) return {};
-            return "\x06";
-        };
+        peer.replyTo = qvtest::ellisseExtReplies(peer);
         fiscalPromptsHooks().beep = [this] { ++beeps; };
     }
     void TearDown() override
@@ -530,7 +475,7 @@ protected:
         fiscalPromptsHooks() = FiscalPrompts();
         SerialDriver::TearDown();
     }
-    qvtest::FramePeer peer{link, ellissePayload, QByteArray("\x06")};
+    qvtest::FramePeer peer{link, qvtest::ellissePayload, QByteArray("\x06")};
     int beeps = 0;
 };
 
@@ -574,10 +519,10 @@ TEST_F(EllisseExt, MessagesOfTheRegisterAreAnsweredBetweenExchanges)
     printer.NewSession(decimals);
 
     // "88" needs nothing more than its acknowledgement; "12" is followed by "000".
-    peer.peer().send(ellisseFrame("880"));
+    peer.peer().send(qvtest::ellisseFrame("880"));
     while (peer.payloads.size() < 1 && peer.peer().waitForBytes(peer.peer().received.size() + 1, 1000)) {
     }
-    peer.peer().send(ellisseFrame("120"));
+    peer.peer().send(qvtest::ellisseFrame("120"));
     while (peer.payloads.size() < 3 && peer.peer().waitForBytes(peer.peer().received.size() + 1, 1000)) {
     }
 
@@ -589,7 +534,7 @@ TEST_F(EllisseExt, MessagesOfTheRegisterAreAnsweredBetweenExchanges)
     EXPECT_EQ(qvtest::raisedBy([&] { printer.SendData(1, 1, {}, 1, 0, 0); }).description(),
               QStringLiteral("Codice: 3\r\rErrore di comunicazione in invio dei dati"));
     peer.payloads.clear();
-    peer.peer().send(ellisseFrame("890"));
+    peer.peer().send(qvtest::ellisseFrame("890"));
     while (peer.payloads.isEmpty() && peer.peer().waitForBytes(peer.peer().received.size() + 1, 1000)) {
     }
     EXPECT_EQ(peer.payloads, QStringList{QStringLiteral("890")});

@@ -1,4 +1,5 @@
 #include "quorvik/fiscal/FiscalPrinterParam.h"
+#include "quorvik/fiscal/FiscalPrompts.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/vendor/DdeClient.h"
 #include "quorvik/fiscal/vendor/clsOlivettiELA.h"
@@ -57,20 +58,8 @@ protected:
     void SetUp() override
     {
         VendorDriver::SetUp();
-        ecr = std::make_unique<ScopedControl>(QStringLiteral("RCHCom.RCHEcr"), QString(), journal, [this](RecordingControl &c) {
-            c.answer(QStringLiteral("RCHOpen"), com::Variant(int32_t(1001)));
-            c.answer(QStringLiteral("RCHSend"), [this, &c](std::span<com::Variant>) {
-                if (!sendResults.empty()) {
-                    const int32_t r = sendResults.front();
-                    sendResults.pop_front();
-                    if (r != 1001) return com::Variant(r);
-                }
-                if (completion) {
-                    QTimer::singleShot(0, [&c, s = completion] { c.raiseEvent(QStringLiteral("RCHResult"), {{QStringLiteral("mStatus"), com::Variant(s)}}); });
-                }
-                return com::Variant(int32_t(1001));
-            });
-        });
+        ecr = std::make_unique<ScopedControl>(QStringLiteral("RCHCom.RCHEcr"), QString(), journal,
+                                              [this](RecordingControl &c) { qvtest::answerAsRchEcr(c, completion, &sendResults); });
     }
     /// The commands sent, in order (the texts of RCHSend's array).
     QStringList sent() const
@@ -182,6 +171,25 @@ TEST_F(RchEcr, FailuresRaiseTheStatusWithItsTextAndLeaveThePortOpen)
     EXPECT_EQ(qvtest::raisedBy([&] { printer.EndSession(0, {}); }).description(),
               QStringLiteral("[1003] Registratore di cassa occupato"));
     EXPECT_FALSE(journal.contains(QStringLiteral("RCHClose()")));
+}
+
+TEST_F(RchEcr, ASpeedTheControlDoesNotTakeIsRefusedAtActivation)
+{
+    QStringList boxes;
+    fiscalPromptsHooks().msgBox = [&](const QString &prompt, int32_t style, const QString &) {
+        boxes << prompt + QStringLiteral(" / ") + QString::number(style);
+        return int32_t(1);
+    };
+    fiscalPrinterParam().Type = 2;
+    fiscalPrinterParam().COMPortParam = QStringLiteral("115200,n,8,1");
+
+    EXPECT_FALSE(CreateFiscalPrinter(false));
+
+    fiscalPromptsHooks() = FiscalPrompts();
+    EXPECT_EQ(boxes, QStringList{"Velocita' imposta non valida (1200,2400,4800,9600 o 19200) / 48"});
+    EXPECT_EQ(CurrentFiscalPrinter(), nullptr);
+    EXPECT_FALSE(journal.contains(QStringLiteral("RCHClose()"))) << "no parameters reach the control";
+    EXPECT_FALSE(ecr->made->hosted()) << "the driver released its control";
 }
 
 TEST_F(VendorDriver, WithoutTheVendorsControlsTheirRegistersCannotBeActivated)

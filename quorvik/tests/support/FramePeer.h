@@ -27,9 +27,10 @@ public:
     bool open() const { return m_peer.open(); }
     /// The next reply; an empty one is silence.
     void queue(const QByteArray &reply) { m_replies.push_back(reply); }
+    using Replier = std::function<QByteArray(const QByteArray &payload)>;
     /// The reply to a payload when nothing is queued (the default reply
     /// without it); empty: silence.
-    std::function<QByteArray(const QByteArray &payload)> replyTo;
+    Replier replyTo;
     QStringList payloads;
     int badFrames = 0;
     SerialPeer &peer() { return m_peer; }

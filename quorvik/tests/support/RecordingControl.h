@@ -12,6 +12,9 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QTimer>
+
+#include <deque>
 
 #include <functional>
 #include <memory>
@@ -106,6 +109,27 @@ private:
     QHash<QString, com::Variant> m_properties;
     std::function<void(const quorvik::ControlEventInfo &)> m_handler;
 };
+
+/// RCH's control as a register that accepts every command (RCHOpen and
+/// RCHSend answer 1001) and tells its completion `completion` (none when 0)
+/// through the event loop at once; `sendResults` come first when given.
+inline void answerAsRchEcr(RecordingControl &c, const int32_t &completion, std::deque<int32_t> *sendResults = nullptr)
+{
+    c.answer(QStringLiteral("RCHOpen"), com::Variant(int32_t(1001)));
+    c.answer(QStringLiteral("RCHSend"), [&c, &completion, sendResults](std::span<com::Variant>) {
+        if (sendResults && !sendResults->empty()) {
+            const int32_t r = sendResults->front();
+            sendResults->pop_front();
+            if (r != 1001) return com::Variant(r);
+        }
+        if (completion) {
+            QTimer::singleShot(0, [&c, s = completion] {
+                c.raiseEvent(QStringLiteral("RCHResult"), {{QStringLiteral("mStatus"), com::Variant(s)}});
+            });
+        }
+        return com::Variant(int32_t(1001));
+    });
+}
 
 /// The factory of `progId` for one test: each object it makes is set up by
 /// `prepare` and kept in `made`; the factory goes with the scope.

@@ -118,6 +118,17 @@ protected:
         answerLogin(operatorName);
         return quorvik::Main();
     }
+    /// The next start, once the one before has ended, on the same folders:
+    /// the activity data and the rate still unset are asked again and left,
+    /// `operatorName` logged in.
+    quorvik::frmMain *restartOn(const QString &operatorName)
+    {
+        quorvik::ReleaseInstanceLock();
+        prompts->answerMsgBox(ui::vbNo);
+        prompts->answerMsgBox(ui::vbNo);
+        answerLogin(operatorName);
+        return quorvik::Main();
+    }
 
     quorviktest::ScopedEnv runtime{"XDG_RUNTIME_DIR", (folders.path() + QStringLiteral("/run")).toLocal8Bit()};
     QString runtimeFolder = folders.path() + QStringLiteral("/run");

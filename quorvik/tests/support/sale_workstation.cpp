@@ -9,6 +9,13 @@
 //     close                            ->  "ok"
 //     progressive <count>              ->  "ok <p1>,<p2>,..." the e-invoice sending
 //                                          progressives drawn for that many new invoices
+//     request <article code> <quantity> <folder>
+//                                      ->  "taken <document number>" or "withdrawn ..."
+//
+// A request is a receipt asked for over the network (a register of Type
+// 99) from inside the sale's transaction, as the sales form asks for it:
+// the request file is written into the folder and waited for; the sale is
+// committed once the request was taken or withdrawn.
 //
 // The receipt is confirmed as the sales form does it (the tests' sale
 // helper); the questions keep their proposed answers. A receipt opened
@@ -18,6 +25,8 @@
 
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
 #include "quorvik/einvoice/modXMLSDIUtility.h"
+#include "quorvik/fiscal/FiscalPrinterParam.h"
+#include "quorvik/fiscal/FiscalReceipt.h"
 #include "quorvik/schema/db.h"
 #include "quorvik/services/ProgramState.h"
 
@@ -130,6 +139,24 @@ int main(int argc, char **argv)
                     if (opened) cn->CommitTrans();
                     opened.reset();
                     say(QStringLiteral("ok"));
+                    continue;
+                }
+                if (words.size() == 4 && words[0] == u"request") {
+                    const com::Variant article = scalar(
+                        *cn, QStringLiteral("SELECT OID FROM Articoli WHERE Codice = '%1'").arg(words[1]));
+                    qvtest::SaleSequence sale(cn, sales);
+                    sale.header(QStringLiteral("C1"), QStringLiteral("SCONTRINO FISCALE"));
+                    sale.add({article, words[2].toDouble()});
+                    sale.pay(QStringLiteral("CONTANTI"));
+                    // The sales form writes the document before it asks for the receipt.
+                    sale.document().UpdateRow();
+                    quorvik::fiscalPrinterParam().Type = 99;
+                    quorvik::program().profile.RootDir = words[3];
+                    const std::shared_ptr<clsDataSource> document(&sale.document(), [](clsDataSource *) {});
+                    const bool taken = quorvik::SendSaleReceipt(document, false, quorvik::ReceiptWindow());
+                    sale.confirm();
+                    say((taken ? QStringLiteral("taken ") : QStringLiteral("withdrawn "))
+                        + sale.document().ColValueStr(QStringLiteral("Numero")));
                     continue;
                 }
                 if (words.size() != 3 || words[0] != u"sale") {

@@ -2,7 +2,8 @@
 // per document, a row moved to another article taking its quantity along,
 // the article's last sale date moving only forward, the price limit's
 // bounds, a quantity worked out from an amount typed on a row without one,
-// which rows move the totals, and an article deleted under an open row.
+// which rows move the totals, an article deleted under an open row, and a
+// customised list price linked while the sale is open.
 
 #include "SalesFixture.h"
 
@@ -331,6 +332,35 @@ TEST_P(SaleRows, AListPriceKeptWithinAChangeFollowsThePricesItsRoadReads)
         EXPECT_EQ(before != worked, step.moves) << before << " -> " << worked;
         line->CancelRow();
     }
+    sale->cancel();
+}
+
+// Whether any article has a customised list row is asked once and kept
+// while nothing writes the links: a row linked inside the sale's own
+// transaction is found by the next row of the sale.
+TEST_P(SaleRows, ACustomisedListRowLinkedDuringTheSaleGivesTheNextRowItsPrice)
+{
+    const com::Variant list = add("Listini", {{"Descrizione", "RIVENDITORI"}, {"PercentualeRicaricoPredefinito", 10.0}});
+    auto sale = receipt();
+    clsDataSource &doc = sale->document();
+    doc.SetReference(QStringLiteral("Listino"), QStringLiteral("RIVENDITORI"));
+    const QString documents = QStringLiteral("Vendite");
+    auto line = doc.GetReference(QStringLiteral("Dettagli"));
+    const auto priceOf = [&](int i) {
+        line->NewRow({{QStringLiteral("OID_vyParent_Articoli"), articles[size_t(i)]}});
+        const double price = quorvik::modGlobal::GetPrezzoListino(*line, documents);
+        line->CancelRow();
+        return price;
+    };
+    // 10.00 with a markup of 30% costs 10 / 1.3 = 7.6923...; the list's 10%
+    // over it is 8.461538..., 8.4615 to the ten-thousandth.
+    EXPECT_EQ(priceOf(0), 8.4615);
+    EXPECT_EQ(priceOf(1), 8.4615);
+
+    article(1)->AddReferenceRow(QStringLiteral("ListiniPersonalizzati"),
+                                {{QStringLiteral("Listino"), list}, {QStringLiteral("PrezzoVendita"), 8.0}});
+
+    EXPECT_EQ(priceOf(1), 8.0) << "the article's own price on the list, linked within the sale";
     sale->cancel();
 }
 

@@ -333,6 +333,24 @@ TEST_P(ActivityData, TheExemptionIsChosenAmongTheArchivesAndAnUnknownOneIsOffere
     EXPECT_EQ(stored("SYS_IVAFree"), QStringLiteral("ESENZIONE IVA/Esente art. 10"));
 }
 
+TEST_P(ActivityData, ChangedBankDetailsRemindOfTheOwnBankBeforeTheyAreStored)
+{
+    kftest::whenShown<frmDataIdentity>([&](frmDataIdentity &f) {
+        box(f, "txtBank")->setText(QStringLiteral("ABI: 03069 CAB: 05020"));
+        prompts->answerMsgBox(ui::vbYes);
+        ok(f);
+    });
+
+    frmDataIdentity identity;
+    identity.Show(ui::vbModal);
+
+    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("Memorizzare i dati ?"),
+                                    QStringLiteral("<INFORMAZIONI>\r\rIn caso di modifica delle coordinate bancarie è "
+                                                   "necessario configurare/aggiornare la Banca Propria nella tabella "
+                                                   "Banche...")}));
+    EXPECT_EQ(stored("SYS_Bank"), QStringLiteral("BANCA/ABI: 03069 CAB: 05020"));
+}
+
 TEST_P(ActivityData, TheMainWindowsMenuOpensItBesideTheWindow)
 {
     quorvik::frmMain main;

@@ -111,7 +111,19 @@ TEST_F(MainFiscal, AnActivationThatFailsLeavesTheRegisterOff)
     EXPECT_FALSE(checked(*main));
     EXPECT_FALSE(FiscalPrinterActive());
 
-    // An RCH speed the vendor's control does not know: the warning, checked, no driver.
+    // A register behind a vendor's control, which this system does not have.
+    fiscalPrinterParam().Type = 12;
+    prompts->clear();
+    main->fiscalPrinter().SetFiscalPrinter(true);
+    ASSERT_EQ(prompts->msgBoxes().size(), size_t(1));
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt,
+              QStringLiteral("Attivazione registratore di cassa fallita o dispositivo non installato: \r\r("
+                             "Il componente ActiveX non può creare l'oggetto)"));
+    EXPECT_FALSE(checked(*main));
+    EXPECT_FALSE(FiscalPrinterActive());
+    EXPECT_EQ(CurrentFiscalPrinter(), nullptr);
+
+    // The network register needs no driver: checked, none made.
     fiscalPrinterParam().Type = 99;
     main->fiscalPrinter().SetFiscalPrinter(true);
     EXPECT_TRUE(checked(*main));
