@@ -690,6 +690,17 @@ TEST_P(SearchBar, TheInteractiveSearchEntryCyclesAndIsMarkedOnlyWhenAutomatic)
     EXPECT_EQ(entry("Search", "SearchOnEnty")->Text(), u"Esito sempre attivo  (*)"_s);
     EXPECT_EQ(settings("StartSearchOnEntry"), u"1"_s);
     EXPECT_FALSE(entry("Search", "RapidSimpleView")->Enabled()) << "only in query mode";
+
+    // Set at run time, a mode that searches starts the timer; disabled, not.
+    timer()->setEnabled(false);
+    bar->setInteractiveMode(vy::simDisabled);
+    EXPECT_FALSE(timer()->Enabled());
+    bar->setInteractiveMode(vy::simUserMode);
+    EXPECT_TRUE(timer()->Enabled());
+    timer()->setEnabled(false);
+    bar->setInteractiveMode(vy::simDisabled);
+    bind(openArticles());
+    EXPECT_FALSE(bar->InteractiveUseFilter()) << "disabled, binding does not switch typing's filter on";
 }
 
 TEST_P(SearchBar, TheRowLimitIsAskedAndAppliedAtOnce)
