@@ -10,6 +10,11 @@
 // the form closed. The two are timed in turns, pass by pass, in thread CPU
 // time, and the median of the passes' ratios is reported as x_baseline.
 // Target: at most 3.
+//
+// BM_PanelOpenArticle binds the data panel to the same article on a new
+// window, up to its first paint (editors composed, bound and laid out),
+// against the data form's EditRow above in the same run: x_baseline, the
+// median of the passes' ratios. Target: at most 1.5.
 
 #include "ArticlesArchive.h"
 #include "BenchRatio.h"
@@ -18,6 +23,8 @@
 #include "kestrel_forms/dataform/frmDataForm.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
+
+#include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "datasource/clsDataSource.h"
 
@@ -100,6 +107,26 @@ double timePlainWidget()
     return benchratio::threadSeconds() - start;
 }
 
+double timePanel()
+{
+    auto &a = archive();
+    const double start = benchratio::threadSeconds();
+    {
+        auto ds = a.table->GetDataSource(a.connection, QStringLiteral("Codice = 'ART007'"));
+        ds->RowFirst();
+        QWidget window;
+        window.resize(800, 600);
+        auto *panel = new vy::ctlVyDataPanel(&window);
+        panel->setGeometry(0, 0, 780, 580);
+        window.show();
+        panel->ManageDataSource(ds);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.grab());
+    }
+    QApplication::processEvents();
+    return benchratio::threadSeconds() - start;
+}
+
 void BM_PlainArticleWidget(benchmark::State &state)
 {
     archive();
@@ -116,9 +143,18 @@ void BM_DataFormOpenArticle(benchmark::State &state)
     benchratio::timeInTurns(state, timePlainWidget, timeDataForm, "x_baseline", "plain_ms");
 }
 
+void BM_PanelOpenArticle(benchmark::State &state)
+{
+    archive();
+    timeDataForm();
+    timePanel(); // the panel's first showing loads its fonts once for the run
+    benchratio::timeInTurns(state, timeDataForm, timePanel, "x_baseline", "dataform_ms");
+}
+
 } // namespace
 
 BENCHMARK(BM_PlainArticleWidget)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_DataFormOpenArticle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_PanelOpenArticle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

@@ -6,9 +6,10 @@
 // BM_ReceiptPrintf50 sends a stored sale of 50 warehouse rows through the
 // receipt routine of the main window (its lines read from the tables, the
 // driver's frames and answers, the payment stamped) and reports "x_direct":
-// its wall time over BM_DirectFrames50's, which writes the 51 frames that
-// receipt produced (50 lines and the closing) one after the other and waits
-// for each ACK, with no tables and no driver. The archive, the sale and
+// its wall time over that of the 51 frames that receipt produced (50 lines
+// and the closing) written one after the other, each waiting for its ACK,
+// with no tables and no driver, timed in the same iteration (alone, they
+// are BM_DirectFrames50). The archive, the sale and
 // the line are made outside the timing. BM_SilentWait5s runs one exchange
 // with a register that never answers under the default 5 s time-out and
 // reports "cpu_share": the process's processor time over the wall time.
@@ -91,38 +92,56 @@ Till &till()
     return t;
 }
 
-double g_directSeconds = 0;
+// The frames of one receipt, as the register received them.
+const QList<QByteArray> &receiptFrames(Till &t)
+{
+    static const QList<QByteArray> frames = [&t] {
+        t.peer.frames.clear();
+        t.receipt();
+        return t.peer.frames;
+    }();
+    return frames;
+}
+
+// The frames written one after the other, each waiting for its ACK.
+void writeDirectly(const QList<QByteArray> &frames)
+{
+    MSComm &comm = *modRCHPrintf::PrintfComm();
+    for (const QByteArray &frame : frames) {
+        comm.setOutput(QString::fromLatin1(frame));
+        while (comm.InBufferCount() == 0) comm.waitForInput(1000);
+        benchmark::DoNotOptimize(comm.Input());
+    }
+}
 
 void BM_DirectFrames50(benchmark::State &state)
 {
     Till &t = till();
-    // The frames of one receipt, as the register received them.
-    t.peer.frames.clear();
-    t.receipt();
-    const QList<QByteArray> frames = t.peer.frames;
+    const QList<QByteArray> &frames = receiptFrames(t);
     if (frames.size() != kRows + 1) state.SkipWithError("the receipt did not send 51 frames");
-    MSComm &comm = *modRCHPrintf::PrintfComm();
-    QElapsedTimer clock;
-    clock.start();
-    for (auto _ : state) {
-        for (const QByteArray &frame : frames) {
-            comm.setOutput(QString::fromLatin1(frame));
-            while (comm.InBufferCount() == 0) comm.waitForInput(1000);
-            benchmark::DoNotOptimize(comm.Input());
-        }
-    }
-    g_directSeconds = double(clock.nsecsElapsed()) * 1e-9 / double(state.iterations());
+    for (auto _ : state) writeDirectly(frames);
 }
 
+// Each iteration times the receipt and, right before it, the same frames
+// written directly: the load of a shared machine changes from second to
+// second, and pairs keep both sides of the ratio under the same load.
 void BM_ReceiptPrintf50(benchmark::State &state)
 {
     Till &t = till();
+    const QList<QByteArray> &frames = receiptFrames(t);
+    qint64 direct = 0, receipt = 0;
     QElapsedTimer clock;
-    clock.start();
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        clock.start();
+        writeDirectly(frames);
+        direct += clock.nsecsElapsed();
+        state.ResumeTiming();
+        clock.start();
         if (!t.receipt()) state.SkipWithError("the receipt was not printed");
-    const double seconds = double(clock.nsecsElapsed()) * 1e-9 / double(state.iterations());
-    if (g_directSeconds > 0) state.counters["x_direct"] = seconds / g_directSeconds;
+        receipt += clock.nsecsElapsed();
+    }
+    if (direct > 0) state.counters["x_direct"] = double(receipt) / double(direct);
 }
 
 void BM_SilentWait5s(benchmark::State &state)

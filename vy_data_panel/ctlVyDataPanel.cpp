@@ -14,6 +14,7 @@
 #include "vy_command/ctlVyCommand.h"
 
 #include "ui/controls/TabStrip.h"
+#include "ui/controls/Timer.h"
 #include "ui/data/FlexGrid.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/design/ControlKinds.h"
@@ -28,6 +29,7 @@
 #include "com/ComError.h"
 
 #include "datasource/clsDataSource.h"
+#include "util/modGlobal_errors.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -148,6 +150,20 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     frmClip->setFlat(true);
     frmScroll->setFlat(true);
     frmScroll->setProperty("scrolledByDesign", true);
+    // A resize lays the panel out half a second later, once.
+    tmReformat = new ui::TimerControl(frmScroll);
+    tmReformat->setObjectName(QStringLiteral("tmReformat"));
+    tmReformat->setInterval(500);
+    tmReformat->setEnabled(false);
+    QObject::connect(tmReformat, &ui::TimerControl::Timer, q, [this] {
+        tmReformat->setEnabled(false);
+        if (!reformatPending) return;
+        try {
+            ArrangeControls(QApplication::focusWidget() && q->isAncestorOf(QApplication::focusWidget()), false);
+        } catch (const com::ComError &) {
+            // The next resize or composition lays the panel out again.
+        }
+    });
     QObject::connect(tsFieldGroups, &ui::TabStrip::Click, q, [this] { groupChosen(); });
     QObject::connect(vsScroll, &QScrollBar::valueChanged, q, [this](int value) { frmScroll->move(0, -value); });
 }
@@ -177,7 +193,10 @@ void ctlVyDataPanel::resizeEvent(QResizeEvent *e)
 {
     ui::UserControl::resizeEvent(e);
     if (d->layoutRunning || d->composing) return;
-    d->ArrangeControls(false, false);
+    d->reformatPending = true;
+    // A timer already running is not started again: one layout serves
+    // every resize until it runs.
+    if (!d->tmReformat->Enabled()) d->tmReformat->setEnabled(true);
 }
 
 // ---- built by the later programmatic composition ----------------------------------------
@@ -245,7 +264,13 @@ void ctlVyDataPanel::ReBuildPanel()
 }
 
 com::Variant ctlVyDataPanel::InitialFields() const { return d->initialFields; }
-void ctlVyDataPanel::setInitialFields(const com::Variant &value) { d->initialFields = value; }
+void ctlVyDataPanel::setInitialFields(const com::Variant &value)
+{
+    if (!value.isArray())
+        ::modGlobal::RaiseLibraryError(QStringLiteral("ctlVyDataPanel"), krxrInvalidProperty,
+                                       QStringLiteral("Previsto [Array] di dati per la proprietà [InitialFields]"));
+    d->initialFields = value;
+}
 QString ctlVyDataPanel::InitialFocusedFieldName() const { return d->initialFocusedField; }
 void ctlVyDataPanel::setInitialFocusedFieldName(const QString &value) { d->initialFocusedField = value; }
 QString ctlVyDataPanel::ContextName() const { return d->contextName; }

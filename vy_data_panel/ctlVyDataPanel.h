@@ -174,6 +174,11 @@ public:
     bool EnableFieldGroups() const;
     void setEnableFieldGroups(bool value);
     bool NeedFileBasePath() const;
+
+    /// The properties stored with the host form: read once when it loads
+    /// (nothing is composed), written whole when it is saved.
+    void ReadProperties(const ui::PropertyBag &bag) override;
+    void WriteProperties(ui::PropertyBag &bag) const override;
     /// True when the name begins with "CUSTOM:" (a host's grid).
     bool IsCustomControlName(const QString &p_strName) const;
     /// True when the essential format leaves the (parent level's) field out.
@@ -235,6 +240,8 @@ signals:
     void OnMoveRow(std::shared_ptr<clsDataSource> &p_objDS);
     /// The row's state changed (added, edited, written, cancelled).
     void OnDataStateChange(std::shared_ptr<clsDataSource> &p_objDS);
+    /// Writing a field's value failed: the error's text and the field.
+    void OnNotifyMessages(const QString &p_strMsg, const QString &p_strExtMsg);
     /// Another group of fields was composed.
     void OnChangeFieldsGroup(const QString &p_strGroupName);
 

@@ -27,6 +27,7 @@
 // errors (70) and Type mismatch (13) for a stored value that is no number.
 
 #include "forms_common/modForm_config.h"
+#include "forms_common/modForm_errors.h"
 
 #include <QString>
 
@@ -54,16 +55,6 @@ class clsSubclassWnd;
 namespace modForm {
 
 // ---------------------------------------------------------------- errors
-
-/// The texts of the error display for an error number and description.
-struct ErrorTexts {
-    QString boxText;     ///< the question of the Yes/No box
-    QString codeText;    ///< the viewer's code line: "105 (69)"
-    QString detailText;  ///< the viewer's message: "CODICE: ..." and the plain description
-    bool quiet = false;  ///< the user's own cancellation: no box at all
-};
-/// What ShowError shows for `number` and `description` (pure).
-ErrorTexts DescribeError(int32_t number, const QString &description, const QString &customMessage);
 
 /// Shows the pending error (com::Err()) in a Yes/No box, the custom message
 /// (when not empty) standing for its description; Yes opens the exception

@@ -4,9 +4,11 @@
 // blocks, refusals, and the preview of the first module.
 
 #include "PdfText.h"
+#include "FormsTestSupport.h"
 #include "ReportArchive.h"
 
 #include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/entry/frmDataGrid.h"
 #include "kestrel_forms/reports/frmCustomReportSetting.h"
 #include "kestrel_forms/reports/modCustomReport.h"
 
@@ -21,6 +23,8 @@
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 #include "ui/plain/TextBoxes.h"
+#include "ui/runtime/SendKeys.h"
+#include "ui/runtime/Twips.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include "database/clsDatabase.h"
@@ -254,6 +258,45 @@ TEST_P(ReportDesigner, ThePreviewShowsTheFirstModuleWithItsAreasFramed)
     EXPECT_TRUE(prompts->msgBoxes().empty());
 }
 
+TEST_P(ReportDesigner, AReferenceSourceIsTriedOnTheDocumentChosenFromItsList)
+{
+    fillArticles(2);
+    auto document = table("Listini")->GetDataSource(cn, QStringLiteral("1=0"));
+    document->AddRow({{QStringLiteral("Codice"), com::Variant(QStringLiteral("L1"))}});
+    document = table("Listini")->GetDataSource(cn, QStringLiteral("1=1"));
+    document->SetReference(QStringLiteral("RigheArticoli"), openArticles());
+    document->UpdateRow();
+    open(false, {}, QStringLiteral("Listini.RigheArticoli"));
+    the<ui::ComboBox>("cbTableSel")->setListIndex(0);
+    the<ui::MultiLineTextBox>("txtVBScript")
+        ->setText(QStringLiteral("Function PrintReportMask(ds, prn, bTotal)\r\n  PrintReportMask = True\r\nEnd Function\r\n"
+                                 "Function PrintReportRow(dsRow, prn, nRow)\r\n  prn.Nums(\"n\") = nRow\r\n"
+                                 "  prn.BoxOut 0, 0, 4, 20, True, False\r\n  PrintReportRow = True\r\nEnd Function\r\n"));
+    int pages = -1;
+    printing::frmCustomReportPreview::setShowHandler([&](printing::frmCustomReportPreview &w) {
+        pages = w.PageCount();
+        return QString();
+    });
+    auto choose = [](const QString &keys) {
+        kftest::whenShown<kforms::frmDataGrid>([keys](kforms::frmDataGrid &) {
+            ui::testing::settle();
+            ui::SendKeys(keys);
+            ui::testing::settle();
+        });
+    };
+
+    // The list closed without a row runs nothing.
+    choose(QStringLiteral("{ESC}"));
+    click("cmdPreview");
+    EXPECT_EQ(pages, -1);
+
+    // The document chosen: its rows in the preview's one page.
+    choose(QStringLiteral("{ENTER}"));
+    click("cmdPreview");
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes().front().prompt.toStdString();
+}
+
 TEST_P(ReportDesigner, TheInsertionMenusTypeCallsOfThePageObjectAndTheData)
 {
     open();
@@ -423,6 +466,44 @@ TEST_P(ReportDesigner, TheDefaultProfileAndDeletingOne)
     EXPECT_EQ(the<ui::ComboBox>("cbReportName")->ListCount(), 0);
     EXPECT_EQ(the<ui::MaskEdBox>("txtReportRowsDim")->Text(), QStringLiteral("6"));
     EXPECT_FALSE(form.changed());
+}
+
+TEST_P(ReportDesigner, ASecondCallKeepsTheOpenWindowsListsAndTakesItsArguments)
+{
+    frmCustomReportSetting &form = open(false);
+
+    auto profiles = table("TabProspettiStampa")->GetDataSource(cn, QStringLiteral("1=0"));
+    kforms::clsKestrelForm::Implicit()->ReportEditSettings(profiles, nullptr, QStringLiteral("Listini"), true, true, {});
+
+    EXPECT_EQ(&frmCustomReportSetting::instance(), &form) << "one window serves every call";
+    auto *source = the<ui::ComboBox>("cbTableSel");
+    ASSERT_EQ(source->ListCount(), 1);
+    EXPECT_EQ(source->List(0), QStringLiteral("Articoli di magazzino"));
+    prompts->answerMsgBox(ui::vbYes);
+    click("cmdDefault");
+    EXPECT_EQ(the<ui::MultiLineTextBox>("txtVBScript")->Text(), frmCustomReportSetting::DefaultScript(true))
+        << "the new call's notes flag";
+}
+
+TEST_P(ReportDesigner, AWindowMadeSmallerThanItsControlsGrowsBackAndALargerOneWidensTheScript)
+{
+    frmCustomReportSetting &form = open();
+    auto *script = the<ui::MultiLineTextBox>("txtVBScript");
+
+    form.setWidth(6000);
+    form.setHeight(4000);
+    QCoreApplication::processEvents();
+
+    EXPECT_NEAR(form.ScaleWidth(), 9720, 15);
+    EXPECT_NEAR(form.ScaleHeight(), 5130, 15);
+
+    form.setWidth(form.Width() + 1500);
+    form.setHeight(form.Height() + 1500);
+    QCoreApplication::processEvents();
+    // The script box fills the room left: its margin on both sides, the
+    // bottom panel under it.
+    EXPECT_NEAR(ui::pixelsToTwipsX(script->width()), form.ScaleWidth() - 2 * 60, 15);
+    EXPECT_NEAR(ui::pixelsToTwipsY(script->y() + script->height()), form.ScaleHeight() - 1095, 15);
 }
 
 TEST_P(ReportDesigner, ATypedStoredNameAsksBeforeOverwritingAndGroupsFollowTheirList)

@@ -201,6 +201,29 @@ TEST_P(ReportRun, ProfilesAreFoundForATableByNameAndGroup)
     }
 }
 
+TEST_P(ReportRun, TheDataInstructionsOfTheDesignersMenuAnswerInAScript)
+{
+    fillArticles(2);
+    addProfile(QStringLiteral("Dati"),
+               QStringLiteral("Function PrintReportMask(ds, prn, bTotal)\r\n  PrintReportMask = True\r\nEnd Function\r\n"
+                              "Function PrintReportRow(dsRow, prn, nRow)\r\n"
+                              "  prn.TxtOut 0, 0, dsRow.FormattedColValue(\"Prezzo\") & \"|\" & dsRow.RowInvalid & \"|\" & "
+                              "dsRow.DataEmpty & \"|\" & dsRow.RowCount(True) & \"|\" & "
+                              "dsRow.GetReference(\"Categoria\").ColValue(\"Codice\")\r\n"
+                              "  PrintReportRow = True\r\n"
+                              "End Function\r\n"
+                              "Function PrintDataInit(dsRow, prn)\r\n"
+                              "  dsRow.RowLast: dsRow.RowPrevious: dsRow.RowNext: dsRow.RowFirst\r\n"
+                              "  PrintDataInit = True\r\n"
+                              "End Function\r\n"));
+
+    EXPECT_TRUE(print(openArticles(), QStringLiteral("Dati")));
+
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes().front().prompt.toStdString();
+    // Prices 1/4 and 2/4 of a euro, shown with their two decimals.
+    EXPECT_EQ(printedLines(printers->jobs().back()), (QStringList{"0,25|False|False|2|GEN", "0,50|False|False|2|GEN"}));
+}
+
 TEST_P(ReportRun, AnOutsideObjectFailsWithTheObjectViewWindowsMessage)
 {
     fillArticles(1);

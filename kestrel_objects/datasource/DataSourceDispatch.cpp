@@ -20,6 +20,7 @@ const com::DispatchTable<DataSourceDispatch> &DataSourceDispatch::dispatchTable(
             .property(QStringLiteral("ColValueDate"), &D::ColValueDate)
             .property(QStringLiteral("ColValueIsNull"), &D::ColValueIsNull)
             .property(QStringLiteral("ColValueOriginal"), &D::ColValueOriginal)
+            .property(QStringLiteral("FormattedColValue"), &D::FormattedColValue)
             .method(QStringLiteral("ColExist"), &D::ColExist)
             .method(QStringLiteral("RowFirst"), &D::RowFirst)
             .method(QStringLiteral("RowLast"), &D::RowLast)
@@ -29,6 +30,7 @@ const com::DispatchTable<DataSourceDispatch> &DataSourceDispatch::dispatchTable(
             .property(QStringLiteral("BOF"), &D::BOF)
             .property(QStringLiteral("RowCount"), &D::RowCount)
             .property(QStringLiteral("DataEmpty"), &D::DataEmpty)
+            .property(QStringLiteral("RowInvalid"), &D::RowInvalid)
             .property(QStringLiteral("AbsolutePosition"), &D::AbsolutePosition)
             .property(QStringLiteral("Bookmark"), &D::Bookmark, &D::setBookmark)
             .property(QStringLiteral("RowOID"), &D::RowOID)
@@ -78,6 +80,11 @@ bool DataSourceDispatch::ColValueBool(const Variant &item) const { return m_ds->
 Variant DataSourceDispatch::ColValueDate(const Variant &item) const { return m_ds->ColValueDate(item); }
 bool DataSourceDispatch::ColValueIsNull(const Variant &item) const { return m_ds->ColValueIsNull(item); }
 Variant DataSourceDispatch::ColValueOriginal(const Variant &item) const { return m_ds->ColValueOriginal(item); }
+QString DataSourceDispatch::FormattedColValue(const Variant &item, std::optional<bool> convertValue,
+                                              std::optional<bool> forQuery) const
+{
+    return m_ds->FormattedColValue(item, convertValue.value_or(false), forQuery.value_or(false));
+}
 bool DataSourceDispatch::ColExist(const QString &name) const { return m_ds->ColExist(name); }
 
 bool DataSourceDispatch::RowFirst() { return m_ds->RowFirst(); }
@@ -88,6 +95,7 @@ bool DataSourceDispatch::EOF_() { return m_ds->EOF_(); }
 bool DataSourceDispatch::BOF() { return m_ds->BOF(); }
 int32_t DataSourceDispatch::RowCount(std::optional<bool> testLastRow) { return m_ds->RowCount(testLastRow.value_or(false)); }
 bool DataSourceDispatch::DataEmpty() { return m_ds->DataEmpty(); }
+bool DataSourceDispatch::RowInvalid() const { return m_ds->RowInvalid(); }
 int32_t DataSourceDispatch::AbsolutePosition() { return m_ds->AbsolutePosition(); }
 Variant DataSourceDispatch::Bookmark() { return m_ds->Bookmark(); }
 void DataSourceDispatch::setBookmark(const Variant &value) { m_ds->setBookmark(value); }

@@ -41,6 +41,8 @@ public:
     com::Variant ColValueDate(const com::Variant &item) const;
     bool ColValueIsNull(const com::Variant &item) const;
     com::Variant ColValueOriginal(const com::Variant &item) const;
+    QString FormattedColValue(const com::Variant &item, std::optional<bool> convertValue,
+                              std::optional<bool> forQuery) const;
     bool ColExist(const QString &name) const;
 
     // Rows.
@@ -52,6 +54,7 @@ public:
     bool BOF();
     int32_t RowCount(std::optional<bool> testLastRow);
     bool DataEmpty();
+    bool RowInvalid() const;
     int32_t AbsolutePosition();
     com::Variant Bookmark();
     void setBookmark(const com::Variant &value);

@@ -96,21 +96,14 @@ private:
 
     // The register department of the row's sector (or VAT code), read
     // once per attempt for each of them: rows of one sector share it.
-    struct Department {
-        int16_t code = 0;
-        QString description;
-    };
-    const Department &departmentOf(clsDataSource &row, const QString &reference, const QString &code,
-                                   const QString &description)
+    // The code alone: the description is read only for the warning of a
+    // code that is not valid.
+    int16_t departmentOf(clsDataSource &row, const QString &reference, const QString &code)
     {
         const QString key = reference + QLatin1Char(':') + row.ColReferenceOID(reference).toString();
         auto found = m_departments.find(key);
-        if (found == m_departments.end()) {
-            const QString path = reference + QLatin1Char('.');
-            found = m_departments.emplace(key, Department{asInteger(row.ColValueNum(path + code)),
-                                                          row.ColValueStr(path + description)})
-                        .first;
-        }
+        if (found == m_departments.end())
+            found = m_departments.emplace(key, asInteger(row.ColValueNum(reference + QLatin1Char('.') + code))).first;
         return found->second;
     }
 
@@ -132,11 +125,10 @@ private:
         const ReceiptRounding rounding = [this](double a) { return round(a); };
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
             if (stopped()) return false;
-            const Department &d = departmentOf(*rows, QStringLiteral("Settore"),
-                                               QStringLiteral("Reparto.CodiceCassa"), QStringLiteral("Reparto.Descrizione"));
-            const int16_t department = d.code;
+            const int16_t department = departmentOf(*rows, QStringLiteral("Settore"), QStringLiteral("Reparto.CodiceCassa"));
             if (department <= 0) {
-                FiscalMsgBox(QStringLiteral("Il Codice Cassa per il Reparto <") + d.description
+                FiscalMsgBox(QStringLiteral("Il Codice Cassa per il Reparto <")
+                                 + rows->ColValueStr(QStringLiteral("Settore.Reparto.Descrizione"))
                                  + QStringLiteral("> non e' valido"),
                              kWarning);
                 return false;
@@ -161,12 +153,10 @@ private:
         const ReceiptRounding rounding = [this](double a) { return round(a); };
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
             if (stopped()) return false;
-            const Department &d = departmentOf(*rows, QStringLiteral("Iva"), QStringLiteral("CodiceCassaPredefinito"),
-                                               QStringLiteral("Descrizione"));
-            const int16_t department = d.code;
+            const int16_t department = departmentOf(*rows, QStringLiteral("Iva"), QStringLiteral("CodiceCassaPredefinito"));
             if (department <= 0) {
-                FiscalMsgBox(QStringLiteral("Il Codice Cassa Predefinito per l'Iva <") + d.description
-                                 + QStringLiteral("> non e' valido"),
+                FiscalMsgBox(QStringLiteral("Il Codice Cassa Predefinito per l'Iva <")
+                                 + rows->ColValueStr(QStringLiteral("Iva.Descrizione")) + QStringLiteral("> non e' valido"),
                              kWarning);
                 return false;
             }
@@ -187,7 +177,7 @@ private:
     const FiscalPrinterParam &m_settings;
     std::shared_ptr<clsDatabase> m_database;
     const SaleAccess &m_access;
-    std::map<QString, Department> m_departments;
+    std::map<QString, int16_t> m_departments;
     int m_sent = 0;
 };
 

@@ -118,6 +118,7 @@ bool ctlVyDataPanel::TestHideControl(const QString &sFldName) const
 void ctlVyDataPanel::Impl::ArrangeControls(bool, bool force)
 {
     layoutRunning = true;
+    reformatPending = false;
     try {
         usedAccelerators.clear();
         frmScroll->setFlat(!panelBorder);
@@ -254,6 +255,8 @@ void ctlVyDataPanel::Impl::finishLayout(double right, double height)
 {
     const bool tabs = GroupTabsShown();
     tsFieldGroups->setVisible(tabs);
+    // The strip is as high as its tabs need in its font.
+    if (tabs) tsFieldGroups->resize(tsFieldGroups->width(), std::max(tsFieldGroups->sizeHint().height(), ui::twipsToPixelsY(360)));
     const double top = tabs ? ui::twipsGeometry(tsFieldGroups).height : 0;
     const double width = ui::pixelsToTwipsX(q->width());
     const double clipHeight = std::max(0.0, ui::pixelsToTwipsY(q->height()) - top);

@@ -156,39 +156,6 @@ void ctlVyDataPanel::Impl::UnloadDataControls(bool commitLast)
     loading = wasLoading;
 }
 
-void ctlVyDataPanel::Impl::wireEditor(QWidget *editor)
-{
-    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        // A constant is written as the user picks it.
-        QObject::connect(combo, &QComboBox::activated, q, [this, combo](int index) {
-            if (loading || !ds) return;
-            const HandlerScope inHandler(handlerDepth);
-            const QString field = GetControlFieldName(combo, false);
-            try {
-                if (IsFieldLocked(field, false)) return;
-                QStringList values, descriptions;
-                ds->ColField(com::Variant(field))->GetConstSelectionList(values, descriptions);
-                if (index >= 0 && index < values.size()) GetControlDataSource(combo)->setColValue(com::Variant(field), com::Variant(values.at(index)));
-            } catch (const com::ComError &e) {
-                ui::MsgBox(modGlobal::ExtractPlainMessage(e.description()), ui::vbOKOnly, QStringLiteral("CommitEditingControl"));
-                RebindField(field);
-            }
-        });
-        return;
-    }
-    const QString type = panelTypeName(editor);
-    if (!QStringLiteral("MaskEdBox,TextBox,DataCombo,CheckBox").contains(type)) return;
-    ui::setValidateHandler(editor, [this, editor](bool &) {
-        if (loading) return;
-        const HandlerScope inHandler(handlerDepth);
-        try {
-            CommitControlValue(editor, false);
-        } catch (const com::ComError &e) {
-            ui::MsgBox(modGlobal::ExtractPlainMessage(e.description()), ui::vbOKOnly, QStringLiteral("CommitEditingControl"));
-        }
-    });
-}
-
 bool ctlVyDataPanel::Impl::CommitControlValue(QWidget *editor, bool forceActive)
 {
     const bool wasBusy = busy;

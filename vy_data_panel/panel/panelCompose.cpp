@@ -106,7 +106,7 @@ void ctlVyDataPanel::Impl::Compose(DataSourcePtr &p_objDS, bool add, bool readOn
         if (!q->ReadOnly()) {
             if (!p_objDS->RowAdding() && add) p_objDS->NewRow(pairsOf(fields));
             else if (upperBound(fields) > 0) ds->SetValues(pairsOf(fields));
-            initialFields = com::Variant();
+            initialFields = com::Variant(com::SafeArray::create1D(0, -1));
         }
         if (stayDataOpen && ds->DataClosed()) ds->OpenData();
         if (p_objDS->RowAdding()) rowLocked = false;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class clsDataSourceEvents;
@@ -30,6 +31,7 @@ class MaskEdBox;
 class MSFlexGrid;
 class MultiLineTextBox;
 class TabStrip;
+class TimerControl;
 template <class T>
 class ControlArray;
 } // namespace ui
@@ -74,6 +76,8 @@ public:
     ui::Frame *frmScroll = nullptr;
     ui::VScrollBar *vsScroll = nullptr;
     ui::TabStrip *tsFieldGroups = nullptr;
+    ui::TimerControl *tmReformat = nullptr;
+    bool reformatPending = false;
     ctlVyCommand *cmdFind = nullptr;
     QLabel *lblFieldSign = nullptr;
     ui::ControlArray<QLineEdit> *atxtString = nullptr;
@@ -133,7 +137,7 @@ public:
     struct { double width = -1, right = 0, height = 0; } lastLayout;
 
     // ---- properties
-    com::Variant initialFields;
+    com::Variant initialFields = com::Variant(com::SafeArray::create1D(0, -1));
     QString initialFocusedField;
     QString contextName;
     bool invertParent = true;
@@ -150,6 +154,15 @@ public:
     bool originalLabels = false;
     bool autoCompile = false;
     bool maintenanceData = false;
+    bool bottomGroupSelection = false;
+    bool autoBoundManger = true;
+    bool enableApplyCancelKeys = true;
+    bool disableExtendedFunctions = false;
+    bool proposeRefSelection = false;
+    bool managerResolved = false;
+    Kestrel_OptionBoolean showRequiredBackColor = vybFalse;
+    int32_t colorMap = 1;   ///< the default colour map
+    QString fontNames;
     Kestrel_OptionBoolean fullFieldsInMainGroup = vybDefault;
     Kestrel_OptionBoolean useReferenceHelpGrid = vybDefault;
     float fontSizeSpin = 0;
@@ -219,7 +232,14 @@ public:
     void RefreshAllStatusHeaders();
     void hookEvents();
     void showMessage(const QString &text, const QString &title = {}) const;
+    // ---- typed entry (panelEntry.cpp)
+    QString lastDateTimeText;
     void wireEditor(QWidget *editor);
+    void comboClick(ui::ComboBox *combo);
+    void checkValidate(QCheckBox *check, bool &cancel);
+    void ValidateEditorChange(QWidget *editor, bool &cancel);
+    void dateTimeTyped(QLineEdit *line);
+    void maskedKeyPress(ui::MaskEdBox *mask, int &keyAscii);
     void SetBusy(bool on, bool disableSetFocus);
 
     // ---- data-source events (panelEvents.cpp)

@@ -6,8 +6,13 @@
 
 #include "PanelFixture.h"
 
+#include "com/Runtime.h"
+
+#include "ui/controls/Timer.h"
+
 #include "vy_data_panel_manager/ctlVyDataReference.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -70,18 +75,90 @@ TEST_P(DataPanel, LinesKeepLabelsLeftOfTheirEditorsInsideThePanel)
     EXPECT_EQ(labelOf(u"Codice"_s)->x(), labelOf(u"Note"_s)->x());
 }
 
-TEST_P(DataPanel, AValueTypedIsWrittenWhenItsEditorIsLeftAndARefusedOneShowsTheStoredValue)
+TEST_P(DataPanel, AValueTypedIsWrittenWhenItsEditorIsLeft)
 {
     typeAndLeave(u"Descrizione"_s, u"Vite M6"_s, u"Codice"_s);
+
     EXPECT_EQ(ds->ColValue(com::Variant(u"Descrizione"_s)).toString(), u"Vite M6"_s);
     EXPECT_TRUE(ds->RowChanging(false, false));
+    bool pending = true;
+    QMetaObject::invokeMethod(panel, "CommitEditingControl", Qt::DirectConnection, Q_RETURN_ARG(bool, pending));
+    EXPECT_FALSE(pending);
+}
 
-    typeAndLeave(u"Quantita"_s, u"12a"_s, u"Codice"_s);
-    EXPECT_EQ(ds->ColValue(com::Variant(u"Quantita"_s)).toLong(), 1) << "the stored quantity stays";
+TEST_P(DataPanel, NumbersTakeDigitsTheDecimalCommaAndSteps)
+{
+    typeAndLeave(u"Prezzo"_s, u"12.5a"_s, u"Codice"_s);
+    EXPECT_DOUBLE_EQ(ds->ColValue(com::Variant(u"Prezzo"_s)).toDouble(), 12.5) << "\".\" typed as \",\", letters refused";
 
-    bool committed = true;
-    QMetaObject::invokeMethod(panel, "CommitEditingControl", Qt::DirectConnection, Q_RETURN_ARG(bool, committed));
-    EXPECT_FALSE(committed);
+    typeAndLeave(u"Prezzo"_s, u"3,2,5"_s, u"Codice"_s);
+    EXPECT_DOUBLE_EQ(ds->ColValue(com::Variant(u"Prezzo"_s)).toDouble(), 3.25) << "one decimal separator";
+
+    auto *quantity = static_cast<ui::MaskEdBox *>(editor(u"Quantita"_s));
+    quantity->setFocus();
+    ui::testing::settle();
+    ASSERT_EQ(quantity->SelLength(), 1) << "entering selects the whole number";
+    QTest::keyClicks(quantity->focusProxy() ? quantity->focusProxy() : quantity, u"++-+"_s);
+    EXPECT_EQ(ds->ColValue(com::Variant(u"Quantita"_s)).toLong(), 3) << "1 + 1 + 1 - 1 + 1";
+    EXPECT_EQ(quantity->Text(), u"3"_s);
+}
+
+TEST_P(DataPanel, DatesGetTheirSeparatorsTypedForTheUser)
+{
+    auto *date = qobject_cast<QLineEdit *>(editor(u"Data"_s));
+    date->setFocus();
+    ui::testing::settle();
+    date->clear();
+    QTest::keyClicks(date, u"0105"_s);
+    EXPECT_EQ(date->text(), u"01/05/"_s);
+    QTest::keyClicks(date, u"/"_s);
+    EXPECT_EQ(date->text(), u"01/05/"_s) << "a separator typed after one given is dropped";
+    QTest::keyClicks(date, u"2024"_s);
+    EXPECT_EQ(date->text(), u"01/05/2024 "_s);
+    QTest::keyClicks(date, u"1030"_s);
+    EXPECT_EQ(date->text(), u"01/05/2024 10.30."_s);
+
+    date->clear();
+    QTest::keyClicks(date, u"03062025"_s);
+    editor(u"Codice"_s)->setFocus();
+    ui::testing::settle();
+    EXPECT_EQ(vb::Format(ds->ColValue(com::Variant(u"Data"_s)), com::Variant(u"yyyy-mm-dd"_s)).toString(), u"2025-06-03"_s);
+}
+
+TEST_P(DataPanel, AValueTheDataSourceRefusesShowsTheStoredOneAndTellsTheHost)
+{
+    QStringList told;
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnNotifyMessages, panel,
+                     [&](const QString &msg, const QString &field) { told << field << msg; });
+
+    typeAndLeave(u"Quantita"_s, u"1-2"_s, u"Codice"_s);
+
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[0], u"Quantita"_s);
+    EXPECT_EQ(ds->ColValue(com::Variant(u"Quantita"_s)).toLong(), 1);
+    EXPECT_EQ(static_cast<ui::MaskEdBox *>(editor(u"Quantita"_s))->Text(), u"1"_s);
+    EXPECT_TRUE(editor(u"Quantita"_s)->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == editor(u"Quantita"_s))
+        << "the focus stays in the editor";
+}
+
+TEST_P(DataPanel, AResizeDraggedThroughManySizesLaysTheFieldsOutOnceHalfASecondLater)
+{
+    auto *timer = panel->findChild<ui::TimerControl *>(u"tmReformat"_s);
+    ASSERT_NE(timer, nullptr);
+    if (timer->Enabled()) emit timer->Timer();   // the showing's own resize
+    ASSERT_FALSE(timer->Enabled());
+    const QRect before = editor(u"Note"_s)->geometry();
+
+    for (int width = 880; width > 580; width -= 6) panel->resize(width, 580);
+    ui::testing::settle();
+
+    EXPECT_EQ(editor(u"Note"_s)->geometry(), before) << "no layout during the drag";
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 500);
+    emit timer->Timer();
+    EXPECT_FALSE(timer->Enabled());
+    EXPECT_LT(editor(u"Note"_s)->geometry().right(), panel->width()) << "laid out for the last width";
+    EXPECT_LT(editor(u"Note"_s)->width(), before.width());
 }
 
 TEST_P(DataPanel, TheHostsOverridesLockAndHideFields)

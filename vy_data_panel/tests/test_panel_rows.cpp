@@ -84,6 +84,23 @@ TEST_P(PanelRows, ADeletedRowGoesFromTheArchive)
     EXPECT_TRUE(prompts->msgBoxes().empty());
 }
 
+TEST_P(PanelRows, AComposedNewRowTakesTheInitialFieldsOnce)
+{
+    panel->setInitialFields(com::Variant(com::SafeArray::fromList(
+        {com::Variant(u"Descrizione"_s), com::Variant(u"Nuova"_s), com::Variant(u"@InvertParent@"_s), com::Variant(false)})));
+    com::Variant none;
+
+    panel->ComposeDataControls(ds, true, false, true, none);
+    ui::testing::settle();
+
+    EXPECT_TRUE(ds->RowAdding());
+    EXPECT_EQ(shown(u"Descrizione"_s), u"Nuova"_s);
+    EXPECT_FALSE(panel->InvertParent()) << "the option of the array";
+    ASSERT_TRUE(panel->InitialFields().isArray());
+    EXPECT_EQ(panel->InitialFields().array().ubound(), -1) << "used once, an empty array after";
+    EXPECT_EQ(header(), u" Articoli di magazzino - NUOVO"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PanelRows, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace

@@ -150,7 +150,10 @@ void ctlVyDataReference::Impl::FillHelpList(const QString &searchColumn, const Q
     if (!extraCriterion.isEmpty()) where = joinCondition(where, extraCriterion);
     work->setSelWhere(where);
 
-    if (showAll || (work->DataEmpty() && extraStage && criterion != omcStrMatchInitial)) {
+    // The rows are read at once when asked whether there are any: the stage
+    // lists them next, and a probe of its own would cost the server a second
+    // round trip.
+    if (showAll || (work->DataEmptyEx(true) && extraStage && criterion != omcStrMatchInitial)) {
         const bool sameAsFirst = (showAll && !extraStage)
                                  || (text.isEmpty()
                                      && (criterion == omcMatchEqual || criterion == omcStrMatchInitial
@@ -161,7 +164,7 @@ void ctlVyDataReference::Impl::FillHelpList(const QString &searchColumn, const Q
             work->setSelWhere(second);
         }
     }
-    if (work->DataEmpty()) return;
+    if (work->DataEmptyEx(true)) return;
 
     const QString code = reference->CodeColumnName();
     const QString description = reference->DescriptionColumnName();

@@ -178,7 +178,10 @@ void ctlVyDataSelection::Impl::FillHelpList(const QString &searchColumn, const Q
     const QString first = whereWith(showAll ? QString() : condition(omcStrMatchInitial));
     work->setSelWhere(first);
     bool firstStood = true;
-    if (showAll || (work->DataEmpty() && extraStage && criterion != omcStrMatchInitial)) {
+    // The rows are read at once when asked whether there are any: the stage
+    // lists them next, and a probe of its own would cost the server a second
+    // round trip.
+    if (showAll || (work->DataEmptyEx(true) && extraStage && criterion != omcStrMatchInitial)) {
         firstStood = false;
         if (showAll && !extraStage) {
             work->setSelWhere(whereWith({}));
@@ -189,7 +192,7 @@ void ctlVyDataSelection::Impl::FillHelpList(const QString &searchColumn, const Q
             work->setSelWhere(whereWith(condition(criterion)));
         }
     }
-    if (work->DataEmpty()) return;
+    if (work->DataEmptyEx(true)) return;
     while (!work->EOF_()) {
         if (helpList->ListCount() >= kListedRows) {
             helpList->AddItem(kMoreRows);

@@ -380,6 +380,63 @@ TEST_P(DataSelectionCombo, AKeyColumnAndASelectionFilterOfItsOwn)
     EXPECT_EQ(combo->Text(), u" L2 | Listino rivenditori      "_s);
 }
 
+// Tab in the list always takes the highlighted row; with SendingTabKey set
+// the focus then moves on and the flag is cleared.
+TEST_P(DataSelectionCombo, TabInTheListTakesTheRowAndMovesOn)
+{
+    showBound("Listini", u"Codice"_s, u"Descrizione"_s);
+    focusCombo();
+    combo->setSendingTabKey(true);
+    QTest::keyClicks(combo->txtSelContent(), u"P"_s);
+
+    vytest::withHelp([&] { emit combo->tmFieldHelp()->Timer(); },
+                     [&](vytest::FieldHelp &help) { QTest::keyClick(help.list, Qt::Key_Tab); });
+    ui::testing::settle();
+
+    EXPECT_TRUE(modGlobal::IsSameOID(combo->SelectedOID(), oids[u"P"_s]));
+    EXPECT_EQ(events, QStringList{u"found "_s + oid("P")});
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_FALSE(combo->SendingTabKey());
+    EXPECT_EQ(combo->Text(), u" P | Promozioni      "_s);
+}
+
+// The stages of the combo's lookup and their order: codes, neighbouring
+// codes on the button (after, then before, nearest first), descriptions
+// only when no code was listed, beginning with the text, else holding it.
+TEST_P(DataSelectionCombo, TheStagesOfTheLookupAndTheirOrder)
+{
+    struct Case {
+        bool button;
+        QString text;
+        QStringList rows;
+    } const cases[] = {
+        {true, {}, {u"L1 | Listino base"_s, u"L2 | Listino rivenditori"_s, u"LX | Ingrosso"_s, u"P | Promozioni"_s}},
+        {false, u"L"_s, {u"L1 | Listino base"_s, u"L2 | Listino rivenditori"_s, u"LX | Ingrosso"_s}},
+        {true, u"P"_s, {u"P | Promozioni"_s, u"LX | Ingrosso"_s, u"L2 | Listino rivenditori"_s, u"L1 | Listino base"_s}},
+        {false, u"P"_s, {u"P | Promozioni"_s}},
+        {false, u"ing"_s, {u"Ingrosso | LX"_s}},
+        {false, u"base"_s, {u"Listino base | L1"_s}},
+        {false, u"zz"_s, {}},
+    };
+    showBound("Listini", u"Codice"_s, u"Descrizione"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + (c.button ? " button" : " typed"));
+        focusCombo();
+        combo->txtSelContent()->setText(c.text);
+        combo->tmFieldHelp()->setEnabled(!c.button);
+        QStringList rows;
+
+        vytest::withHelp([&] {
+            if (c.button) QTest::mouseClick(combo->cmdRefSel(), Qt::LeftButton);
+            else emit combo->tmFieldHelp()->Timer();
+        }, [&](vytest::FieldHelp &help) { rows = vytest::helpRows(help); });
+
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_TRUE(combo->SelectedOID().isNull()) << "a lookup selects nothing";
+        leave();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSelectionCombo, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace

@@ -3,6 +3,7 @@
 // (the button, a double click on a day) and the ways that answer no date
 // (Esc, closing the window, also after a single click on a day).
 
+#include "kestrel_forms/tests/DialogDriver.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "vy_data_panel_manager/frmDateSetting.h"
@@ -55,11 +56,12 @@ TEST(DateSetting, ThePresetDayIsTheGivenOneOrTodayAndTheButtonConfirmsTheDayShow
 TEST(DateSetting, ADoubleClickOnADayConfirmsItAtOnce)
 {
     kftest::whenShown<frmDateSetting>([](frmDateSetting &dialog) {
-        dialog.calendar()->setValue(QDate(2026, 2, 27));
-        emit dialog.calendar()->DblClick();
+        ui::MonthView &calendar = *dialog.calendar();
+        kformstest::doubleClick(calendar.daysWidget(), calendar.dayRect(QDate(2026, 2, 27)).center());
     });
 
-    EXPECT_EQ(dayOf(frmDateSetting::SetDate(com::Variant::null())), QDate(2026, 2, 27));
+    const auto preset = com::Variant(com::fromQDateTime(QDateTime(QDate(2026, 2, 3), QTime(0, 0))));
+    EXPECT_EQ(dayOf(frmDateSetting::SetDate(preset)), QDate(2026, 2, 27));
 }
 
 TEST(DateSetting, EscOrClosingAnswersNoDateEvenAfterADayWasPicked)
@@ -70,11 +72,14 @@ TEST(DateSetting, EscOrClosingAnswersNoDateEvenAfterADayWasPicked)
     };
     for (const auto &end : endings) {
         kftest::whenShown<frmDateSetting>([&](frmDateSetting &dialog) {
-            dialog.calendar()->setValue(QDate(2026, 5, 2));   // a single click's choice
+            ui::MonthView &calendar = *dialog.calendar();
+            QTest::mouseClick(calendar.daysWidget(), Qt::LeftButton, {}, calendar.dayRect(QDate(2026, 5, 2)).center());
+            EXPECT_EQ(calendar.Value(), QDate(2026, 5, 2)) << "a single click chooses the day";
             end(dialog);
         });
 
-        EXPECT_TRUE(frmDateSetting::SetDate(com::Variant::null()).isEmpty());
+        const auto preset = com::Variant(com::fromQDateTime(QDateTime(QDate(2026, 5, 20), QTime(0, 0))));
+        EXPECT_TRUE(frmDateSetting::SetDate(preset).isEmpty());
     }
 }
 

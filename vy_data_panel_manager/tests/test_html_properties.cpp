@@ -10,6 +10,7 @@
 #include "ui/data/FlexGrid.h"
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/runtime/Twips.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include "com/ComError.h"
@@ -91,12 +92,17 @@ protected:
             out << grid->msfProperties()->TextMatrix(r, 0) + u"="_s + grid->msfProperties()->TextMatrix(r, 1);
         return out;
     }
-    /// Opens the editor on the value of `row`, as a click on its name does.
+    /// Opens the editor on the value of `row` with a click on its name.
     void edit(int row)
     {
-        grid->msfProperties()->setRow(row);
-        grid->msfProperties()->setCol(0);
+        ui::MSFlexGrid &cells = *grid->msfProperties();
+        double top = 0;
+        for (int r = cells.TopRow(); r < row; ++r) top += cells.RowHeight(r);
+        const QPoint name(int(ui::twipsToPixelsX(cells.ColWidth(0) / 2)),
+                          int(ui::twipsToPixelsY(top + cells.RowHeight(row) / 2)));
+        QTest::mouseClick(cells.viewport(), Qt::LeftButton, {}, name);
         ui::testing::settle();
+        ASSERT_EQ(cells.Row(), row);
         ASSERT_TRUE(grid->txtEdit()->isVisible());
         ASSERT_EQ(grid->msfProperties()->Col(), 1) << "a name moves the selection to its value";
     }

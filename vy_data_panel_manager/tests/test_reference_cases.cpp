@@ -14,6 +14,7 @@
 #include "ui/data/FlexGrid.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -503,6 +504,46 @@ TEST_P(ReferenceBoxCases, AChooserKeepsItsRowAndNeverWritesTheContainer)
     EXPECT_EQ(stored(), u"22"_s);
     EXPECT_EQ(raised, 0);
     EXPECT_EQ(box->tmFieldHelp()->Interval(), 150) << "the lookup waits 150 ms after the last keystroke";
+}
+
+TEST_P(ReferenceBoxCases, ATailSelectedAfterTheCaretIsNotSearched)
+{
+    rebind("IVA");
+    focusBox();
+    type(u"25"_s);
+    box->txtRefContent()->setSelection(1, 1);   // a completion of "2"
+
+    EXPECT_EQ(lookup([&] { tick(); }), (QStringList{u"22 | Aliquota 22%"_s, u"25 | Aliquota speciale"_s,
+                                                   u"N2 | Non imponibile art. 2"_s}));
+}
+
+// The help opens right under the text box, as wide as it; near the bottom
+// of the screen it opens above it.
+TEST_P(ReferenceBoxCases, TheHelpOpensUnderTheBoxOrAboveItNearTheScreensBottom)
+{
+    for (const bool nearBottom : {false, true}) {
+        SCOPED_TRACE(nearBottom ? "near the bottom" : "at the top");
+        form.move(50, nearBottom ? form.screen()->geometry().height() - 120 : 50);
+        rebind("IVA");
+        focusBox();
+        type(u"2"_s);
+        QRect help, text;
+        vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &shown) {
+            help = shown.form->geometry();
+            text = QRect(box->txtRefContent()->mapToGlobal(QPoint(0, 0)), box->txtRefContent()->size());
+        });
+
+        ASSERT_FALSE(help.isNull());
+        EXPECT_EQ(help.width(), text.width());
+        EXPECT_NEAR(help.left(), text.left(), 1);
+        if (nearBottom) {
+            EXPECT_NEAR(help.bottom() + 1, text.top(), 1) << "above the box";
+        } else {
+            EXPECT_NEAR(help.top(), text.bottom() + 1, 1) << "under the box";
+        }
+        next->setFocus();
+        ui::testing::settle();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReferenceBoxCases, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

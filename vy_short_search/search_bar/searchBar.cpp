@@ -6,6 +6,7 @@
 #include "vy_short_search/search_bar/searchBarRules.h"
 
 #include "forms_common/itfKestrelForms.h"
+#include "forms_common/modForm_errors.h"
 
 #include "ui/controls/ImageList.h"
 #include "ui/controls/Timer.h"
@@ -231,15 +232,21 @@ int VyShortSearch::Impl::buttonValue(const QString &key) const
 void VyShortSearch::Impl::showHandlerError(const QString &text) const
 {
     // The forms library's error display (the box, and the viewer on Yes),
-    // reached through its entry object; without the forms library a plain box.
+    // reached through its entry object; without the forms library the same
+    // box, the details then in a plain one.
     modForm::CreateFormsLibraryObject();
     if (const auto forms = modForm::FormsLibraryObject()) {
         forms->ShowException(text);
         return;
     }
     const com::ErrObject &err = com::Err();
-    const QString shown = text.isEmpty() ? err.description : text + QStringLiteral("\r\r") + err.description;
-    ui::MsgBox(shown, ui::vbExclamation | ui::vbOKOnly);
+    const modForm::ErrorTexts texts = modForm::DescribeError(err.number, err.description, text);
+    if (texts.quiet) return;
+    const int16_t pointer = ui::Screen::MousePointer();
+    ui::Screen::setMousePointer(ui::vbDefault);
+    if (ui::MsgBox(texts.boxText, ui::vbYesNo | ui::vbCritical | ui::vbDefaultButton2) == ui::vbYes)
+        ui::MsgBox(texts.detailText, ui::vbOKOnly | ui::vbCritical);
+    ui::Screen::setMousePointer(pointer);
 }
 
 void VyShortSearch::Impl::showPlainError(const QString &description) const
@@ -468,17 +475,49 @@ std::shared_ptr<clsDataSource> VyShortSearch::DataSource() const { return d->m_o
 QLineEdit *VyShortSearch::searchEditor() const { return d->txtSearch; }
 QString VyShortSearch::ContextName() const { return d->m_strContextName; }
 
+namespace {
+
+/// One stored property: missing, the default; of a type it cannot be read
+/// as, the member as it was; the other keys are read all the same.
+template <class T, class Convert>
+void readKey(const ui::PropertyBag &bag, const char *key, T &member, T defaultValue, Convert convert)
+{
+    const com::Variant stored = bag.ReadProperty(QString::fromLatin1(key), com::Variant::missing());
+    if (stored.isMissing()) {
+        member = defaultValue;
+        return;
+    }
+    try {
+        member = convert(stored);
+    } catch (const com::ComError &) {
+        // Kept as it was.
+    }
+}
+
+bool storedBool(const com::Variant &v)
+{
+    if (!v.isNumericType() && !v.isString()) com::raiseError(com::vbErrTypeMismatch);
+    return v.toBool();
+}
+
+} // namespace
+
 void VyShortSearch::ReadProperties(const ui::PropertyBag &bag)
 {
-    // Each key on its own: a stored value of the wrong type keeps the member.
-    d->m_blnBorder = bag.readBool(QStringLiteral("Border"), true);
-    const int32_t mode = bag.readLong(QStringLiteral("InteractiveMode"), simAutomatic);
-    if (mode >= simAutomatic && mode <= simDisabled) d->m_lngInteractiveMode = SearchInteractiveMode(mode);
-    d->m_lngMaxElements = bag.readLong(QStringLiteral("MaxSearchRecords"), Impl::kDefaultRowLimit);
-    d->m_blnStartSearchOnEntry = bag.readBool(QStringLiteral("StartSearchOnEntry"), true);
-    d->m_blnRapidSimpleView = bag.readBool(QStringLiteral("RapidSimpleView"), false);
-    d->m_strFontNames = bag.readString(QStringLiteral("FontNames"), {});
-    d->m_sngFontSizeSpin = float(bag.readDouble(QStringLiteral("FontSizeSpin"), 0));
+    readKey(bag, "Border", d->m_blnBorder, true, storedBool);
+    readKey(bag, "InteractiveMode", d->m_lngInteractiveMode, simAutomatic, [this](const com::Variant &v) {
+        const int32_t mode = v.toLong();
+        return mode >= simAutomatic && mode <= simDisabled ? SearchInteractiveMode(mode) : d->m_lngInteractiveMode;
+    });
+    readKey(bag, "MaxSearchRecords", d->m_lngMaxElements, Impl::kDefaultRowLimit,
+            [](const com::Variant &v) { return v.toLong(); });
+    readKey(bag, "StartSearchOnEntry", d->m_blnStartSearchOnEntry, true, storedBool);
+    readKey(bag, "RapidSimpleView", d->m_blnRapidSimpleView, false, storedBool);
+    readKey(bag, "FontNames", d->m_strFontNames, QString(), [](const com::Variant &v) {
+        if (v.isObject() || v.isNull()) com::raiseError(com::vbErrTypeMismatch);
+        return v.toString();
+    });
+    readKey(bag, "FontSizeSpin", d->m_sngFontSizeSpin, 0.0f, [](const com::Variant &v) { return v.toSingle(); });
     d->m_blnShown = false;
 }
 

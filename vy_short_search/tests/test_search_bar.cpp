@@ -17,6 +17,8 @@
 #include "ui/controls/KeyboardState.h"
 #include "ui/controls/Timer.h"
 #include "ui/controls/Toolbar.h"
+#include "ui/plain/Graphics.h"
+#include "ui/runtime/Twips.h"
 #include "ui/runtime/KeyCodes.h"
 #include "ui/runtime/PropertyBag.h"
 #include "ui/runtime/Screen.h"
@@ -27,6 +29,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -465,6 +468,16 @@ TEST_P(SearchBar, TheUsersChoicesAreKeptPerFormAndTableAndReadAtTheNextBinding)
     bind(articles());
     EXPECT_EQ(bar->SearchFieldName(), u"Descrizione"_s);
     EXPECT_EQ(bar->SearchCompare(), omcStrMatchInitial);
+
+    // The Clear button forgets them: the default field and the first
+    // comparison again, saved at once.
+    clickButton("Clear");
+    EXPECT_EQ(bar->SearchFieldName(), u"Codice"_s);
+    EXPECT_EQ(bar->SearchCompare(), omcStrMatchInternal);
+    EXPECT_EQ(bar->SearchValue().toString(), QString());
+    EXPECT_EQ(settings("SelLastField"), QString());
+    EXPECT_EQ(settings("SelLastCompareType"), u"257"_s);
+    EXPECT_TRUE(text()->hasFocus());
 }
 
 TEST_P(SearchBar, BadStoredSettingsGiveTheDefaults)
@@ -497,15 +510,18 @@ TEST_P(SearchBar, AReadOnlySettingsFileIsToldOnceAtEachSaveAndTriedAgain)
     list("cboFieldSelection")->setFocus();
     bar->setSearchFieldName(u"Descrizione"_s);
 
+    prompts->answerMsgBox(ui::vbYes);  // the details of the first
     search(false, false, true);
     search(false, false, true);
 
     ASSERT_TRUE(QDir(file).removeRecursively());
     const QStringList shown = prompts_();
-    ASSERT_EQ(shown.size(), 2) << "each save still marked to do tells it";
-    EXPECT_TRUE(shown[0].startsWith(u"SelLastField_Err"_s)) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(u"Errore in scrittura del valore <Descrizione> nella proprietà <SelLastField>"_s))
-        << shown[0].toStdString();
+    ASSERT_EQ(shown.size(), 3) << "each save still marked to do tells it";
+    EXPECT_EQ(shown[0], u"SelLastField_Err ...\r\rVisualizzare dettagli ?"_s);
+    EXPECT_TRUE(shown[1].contains(u"Err.: 1"_s)) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(u"Errore in scrittura del valore <Descrizione> nella proprietà <SelLastField> del file <"_s))
+        << shown[1].toStdString();
+    EXPECT_EQ(shown[2], shown[0]);
     EXPECT_EQ(settings("SelLastField"), u"<none>"_s) << "nothing was written";
 
     search(false, false, true);
@@ -574,6 +590,7 @@ TEST_P(SearchBar, TheFilterButtonTogglesAndOffersTheComplexFilterWhenNothingFilt
 TEST_P(SearchBar, ASavedFilterIsListedMarkedWhenInUseAndAppliedAsAQueryInQueryMode)
 {
     fillArticles(30);
+    form.show();
     bind(articles());
     auto profile = bound->NewFilter();
     profile->Add(u"Codice"_s, com::Variant(u"ART00002"_s), omcStrMatchInitial);
@@ -585,7 +602,7 @@ TEST_P(SearchBar, ASavedFilterIsListedMarkedWhenInUseAndAppliedAsAQueryInQueryMo
     EXPECT_EQ(menu.Item(com::Variant(int32_t(5)))->Key(), u"FilterPrf_"_s);
     EXPECT_EQ(menu.Item(com::Variant(int32_t(6)))->Text(), u"Venti"_s);
 
-    emit toolbar()->ButtonMenuClick(menu.Item(com::Variant(u"FilterPrf_Venti"_s)));
+    clickMenu("Filter", "FilterPrf_Venti");
 
     EXPECT_EQ(log.count(u"OnQuery"_s), 1);
     EXPECT_EQ(bound->RowCount(true), 10) << "ART000020 to ART000029";
@@ -673,6 +690,17 @@ TEST_P(SearchBar, TheInteractiveSearchEntryCyclesAndIsMarkedOnlyWhenAutomatic)
     EXPECT_EQ(entry("Search", "SearchOnEnty")->Text(), u"Esito sempre attivo  (*)"_s);
     EXPECT_EQ(settings("StartSearchOnEntry"), u"1"_s);
     EXPECT_FALSE(entry("Search", "RapidSimpleView")->Enabled()) << "only in query mode";
+
+    // Set at run time, a mode that searches starts the timer; disabled, not.
+    timer()->setEnabled(false);
+    bar->setInteractiveMode(vy::simDisabled);
+    EXPECT_FALSE(timer()->Enabled());
+    bar->setInteractiveMode(vy::simUserMode);
+    EXPECT_TRUE(timer()->Enabled());
+    timer()->setEnabled(false);
+    bar->setInteractiveMode(vy::simDisabled);
+    bind(openArticles());
+    EXPECT_FALSE(bar->InteractiveUseFilter()) << "disabled, binding does not switch typing's filter on";
 }
 
 TEST_P(SearchBar, TheRowLimitIsAskedAndAppliedAtOnce)
@@ -756,6 +784,7 @@ TEST_P(SearchBar, ASlowQueryStoppedWithEscapeIsToldAndLeavesTheBarUsable)
     bound->setSelWhereFixed(slow);
     keyboard->press(ui::vbKeyEscape);
     prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbYes);
     QElapsedTimer took;
     took.start();
     bar->setSearchValue(com::Variant(u"ART"_s));
@@ -763,10 +792,14 @@ TEST_P(SearchBar, ASlowQueryStoppedWithEscapeIsToldAndLeavesTheBarUsable)
     keyboard->release(ui::vbKeyEscape);
 
     EXPECT_LT(took.elapsed(), 10000) << "stopped, not waited for";
-    ASSERT_GE(prompts->msgBoxes().size(), 2u);
+    ASSERT_GE(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Vuoi interrompere l'operazione corrente ?"_s);
-    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.contains(u"Operazione annullata"_s))
-        << prompts->msgBoxes()[1].prompt.toStdString();
+    // The error display's box, then on Yes its details: the stop.
+    ASSERT_EQ(prompts->msgBoxes().size(), 3u);
+    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.endsWith(u" ...\r\rVisualizzare dettagli ?"_s));
+    EXPECT_TRUE(prompts->msgBoxes()[2].prompt.contains(u"Operazione annullata"_s))
+        << prompts->msgBoxes()[2].prompt.toStdString();
+    EXPECT_TRUE(prompts->msgBoxes()[2].prompt.startsWith(u"CODICE: -2147221380 (8004007C)"_s));
     EXPECT_EQ(log.count(u"OnEndQuery"_s), 2) << "the query's end is told also when it was stopped";
     EXPECT_EQ(ui::Screen::MousePointer(), ui::vbDefault);
 
@@ -812,6 +845,61 @@ TEST_P(SearchBar, BadInputIsToldAndLeavesRowsSettingsAndBarAsTheyWere)
 
     bar->setSearchFieldName(u"Codice"_s);
     EXPECT_EQ(bar->SearchFieldName(), u"Codice"_s) << "the bar stays usable";
+}
+
+// ---- face ------------------------------------------------------------------------------------------
+
+TEST_P(SearchBar, TheBarTakesTheFirstInstalledFontAndKeepsItsChildrenInARowItNeverShrinksPast)
+{
+    form.show();
+    const QString installed = QFontDatabase::families().value(0);
+    ASSERT_FALSE(installed.isEmpty());
+    const struct {
+        QString names;
+        QString chosen;
+    } fonts[] = {
+        {u"Nessuna Fonte,"_s + installed.toLower(), installed},  // as the installed font writes itself
+        {u"Nessuna Fonte; "_s + installed, u"Times New Roman"_s}, // compared with its blank: none
+        {QString(), u"Times New Roman"_s},                         // the bar's own
+    };
+    for (const auto &f : fonts) {
+        SCOPED_TRACE(f.names.toStdString());
+        bar->setFontNames(f.names);
+        bind(articles());
+        EXPECT_EQ(bar->CurFontName(), f.chosen);
+        EXPECT_EQ(text()->font().family(), f.chosen);
+        EXPECT_TRUE(text()->font().bold()) << "only the name changes";
+    }
+
+    // Narrower than three toolbars, lower than the field list: it grows back.
+    const int toolbarWidth = toolbar()->width();
+    bar->resize(40, 5);
+    ui::testing::settle();
+    EXPECT_EQ(bar->width(), 3 * toolbarWidth + 6);
+    EXPECT_EQ(bar->height(), list("cboFieldSelection")->height() + 6);
+
+    // Wide: the toolbar and the comparisons keep their widths, the field
+    // list has two fifths of the rest and the value three fifths.
+    bar->resize(900, 40);
+    ui::testing::settle();
+    const int rest = 900 - toolbarWidth - list("cboCompareType")->width() - 5 * 5 - 2;
+    EXPECT_EQ(toolbar()->width(), toolbarWidth);
+    EXPECT_EQ(list("cboFieldSelection")->width(), rest / 5 * 2);
+    EXPECT_EQ(text()->width(), rest - rest / 5 * 2);
+    EXPECT_EQ(list("cboFieldSelection")->x(), 5);
+    EXPECT_EQ(text()->x(), 5 + rest / 5 * 2);
+    EXPECT_EQ(toolbar()->x() + toolbarWidth, 900 - 2 * 5 - 2);
+
+    // The border: four lines along the inner edges, the right and bottom
+    // ones a pixel inside; none without it.
+    const auto lines = bar->findChildren<ui::Line *>();
+    ASSERT_EQ(lines.size(), 4);
+    bar->setBorder(true);
+    for (ui::Line *l : lines) EXPECT_TRUE(l->isVisibleTo(bar)) << l->objectName().toStdString();
+    const auto *right = bar->findChild<ui::Line *>(u"lnRight"_s);
+    EXPECT_EQ(right->X1(), ui::pixelsToTwipsX(900 - 1));
+    bar->setBorder(false);
+    for (ui::Line *l : lines) EXPECT_FALSE(l->isVisibleTo(bar)) << l->objectName().toStdString();
 }
 
 // ---- the late-bound face ---------------------------------------------------------------------------
@@ -885,6 +973,17 @@ TEST_P(SearchBar, StoredPropertiesReadBackAndMissingOnesTakeTheirDefaults)
     EXPECT_EQ(other.MaxElements(), 0) << "the stored key wins over the default";
     EXPECT_FALSE(other.Border());
     EXPECT_EQ(bag.ReadProperty(u"StartSearchOnEntry"_s).toLong(), 1) << "Booleans as 1 and 0";
+
+    // A key of a type it cannot be read as keeps the member; the others are read.
+    ui::PropertyBag odd;
+    odd.WriteProperty(u"Border"_s, com::Variant(u"abc"_s));
+    odd.WriteProperty(u"MaxSearchRecords"_s, com::Variant(u"molti"_s));
+    odd.WriteProperty(u"RapidSimpleView"_s, com::Variant(int32_t(-1)));
+    other.ReadProperties(odd);
+    EXPECT_FALSE(other.Border());
+    EXPECT_EQ(other.MaxElements(), 0);
+    EXPECT_TRUE(other.RapidSimpleView()) << "any non-zero number reads as True";
+    EXPECT_TRUE(other.StartSearchOnEntry()) << "missing: the default";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SearchBar, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

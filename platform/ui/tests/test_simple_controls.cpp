@@ -15,6 +15,7 @@
 #include <QCalendarWidget>
 
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,30 @@ TEST(TabStripTest, TabsByKeySelectionAndClick)
     ts.Tabs().Remove("Note");
     EXPECT_EQ(second->Index(), 2);
     EXPECT_EQ(errorNumberOf([&] { ts.Tabs().Item("Note"); }), ui::ctlErrElementNotFound);
+}
+
+TEST(TabStripTest, TabsAddedAgainWhileHiddenAfterAClearAreShownAtTheirHeight)
+{
+    QWidget host;
+    host.resize(600, 200);
+    auto *ts = new ui::TabStrip(&host);
+    ts->setGeometry(0, 0, 400, 40);
+    ts->hide();
+    host.show();
+    ui::testing::settle();
+    ts->Tabs().Add({}, "A", "Anagrafica");
+    ts->Tabs().Clear();
+    EXPECT_EQ(ts->sizeHint().height(), 0) << "an empty strip asks for no room";
+
+    ts->Tabs().Add({}, "A", "Anagrafica");
+    ts->Tabs().Add({}, "B", "Banche");
+    ts->show();
+    ui::testing::settle();
+
+    const auto *bar = ts->findChild<QTabBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(ts->sizeHint().height(), 0);
+    EXPECT_GE(bar->height(), bar->sizeHint().height());
 }
 
 TEST(ProgressBarTest, ValueStaysWithinMinAndMax)

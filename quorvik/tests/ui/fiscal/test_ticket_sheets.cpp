@@ -3,6 +3,7 @@
 
 #include "quorvik/ui/fiscal/clsScriptPrinter.h"
 
+#include "printing/PainterSurface.h"
 #include "printing/tests/RecordingSurface.h"
 
 #include "quorvik/tests/support/RaisedError.h"
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace quorvik;
 using printtest::RecordingSurface;
@@ -103,6 +106,38 @@ TEST_F(TicketSheets, APreviewShowsOneSheetWithEveryTicketAndRowsAreaOutlined)
     ASSERT_EQ(surface->texts.size(), 6u);
     EXPECT_NEAR(surface->texts[5].x, 7.5 + 65 * 1 + 2, 1e-4);
     EXPECT_NEAR(surface->texts[5].y, 8.5 + 70 * 3 + 3, 1e-4) << "a preview starts no page";
+}
+
+TEST_F(TicketSheets, APreviewPictureShowsTheOutlinesInTheirColours)
+{
+    auto picture = std::make_shared<printing::PictureSurface>(96);
+    clsScriptPrinter sheet;
+    setUp(sheet, com::Variant(com::DispatchPtr(picture)));
+    sheet.NextTicket();
+    const QImage image = picture->image();
+
+    // Millimetres of the sheet to pixels of the picture: the sheet's 202.5
+    // mm are shown on the surface's width, at 96 dpi.
+    const double pixelsPerMm = picture->physicalWidth() / 202.5 * 96 / 25.4;
+    // A line is a pixel wide: it is looked for one pixel either side.
+    const auto lineAt = [&](double xMm, double yMm, const QColor &colour) {
+        const int x = int(std::lround(xMm * pixelsPerMm)), y = int(std::lround(yMm * pixelsPerMm));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (image.pixelColor(x + dx, y + dy) == colour) return true;
+        return false;
+    };
+    const auto at = [&](double xMm, double yMm) {
+        return image.pixelColor(int(std::lround(xMm * pixelsPerMm)), int(std::lround(yMm * pixelsPerMm)));
+    };
+    EXPECT_TRUE(lineAt(7.5 + 30, 8.5 + 1, Qt::red)) << "the ticket's top edge";
+    // Above the rows area: below it, the rows area's edge covers the ticket's.
+    EXPECT_TRUE(lineAt(7.5 + 1, 8.5 + 10, Qt::red)) << "the ticket's left edge";
+    EXPECT_TRUE(lineAt(7.5 + 1, 8.5 + 40, QColor(0, 255, 0))) << "the rows area's left edge";
+    EXPECT_TRUE(lineAt(7.5 + 30, 8.5 + 21, QColor(0, 255, 0))) << "the rows area's top edge";
+    EXPECT_TRUE(lineAt(7.5 + 30, 8.5 + 59, QColor(0, 255, 0))) << "the rows area's bottom edge";
+    EXPECT_EQ(at(7.5 + 30, 8.5 + 40), QColor(Qt::white)) << "inside, nothing";
+    EXPECT_EQ(at(7.5 + 65 + 30, 8.5 + 1), QColor(Qt::white)) << "the next ticket is not outlined yet";
 }
 
 TEST_F(TicketSheets, RowsGoDownTheRowsAreaAndTheLastOneMovesToTheNextTicket)

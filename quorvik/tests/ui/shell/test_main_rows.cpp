@@ -12,14 +12,18 @@
 
 #include "kestrel_forms/dataform/dataForm_p.h"
 #include "kestrel_forms/dataform/frmDataForm.h"
+#include "kestrel_forms/dataform/dataForm_support.h"
+#include "kestrel_forms/entry/frmDataGrid.h"
 
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 #include "vy_short_search/VyShortSearch.h"
 
+#include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
 
 #include "ui/controls/TreeView.h"
 #include "ui/data/DataGrid.h"
+#include "ui/plain/Buttons.h"
 #include "ui/runtime/SendKeys.h"
 
 #include <QHeaderView>
@@ -27,6 +31,7 @@
 #include <QLineEdit>
 #include <QWindow>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -225,6 +230,82 @@ TEST_F(MainRows, AColumnWidenedWithTheMouseComesBackAfterARestartForItsTableOnly
     EXPECT_EQ(widthOf(*main, u"Descrizione"_s), widened);
     showSection(*main, u"Clienti"_s);
     EXPECT_EQ(widthOf(*main, u"Note"_s), customersWidth);
+}
+
+// On a new archive the sectors hold only their blank starter row. The
+// keypad's plus on a new article's required sector opens the list that
+// offers it, with "Nuovo (+)" beside it, and nothing more; the plus there
+// starts the new sector that the article then takes.
+TEST_F(MainRows, ANewArticlesSectorIsMadeThroughItsListsNuovoWhenOnlyTheBlankOneExists)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().connection);
+    clsKestrel::setRelativeBaseFilePath(program().database->AppName().toString(), folders.path());
+    showSection(*main, u"Articoli"_s);
+    QStringList listed, formsOverTheList;
+    QString addCaption, sectorShown;
+    bool addEnabled = false;
+    qvtest::whenDataFormShown([&](kforms::frmDataForm &article) {
+        kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &list) {
+            QTest::qWaitForWindowActive(&list);
+            for (int i = 0; i < 200 && (!list.DataSource() || list.DataSource()->DataClosed()); ++i)
+                ui::testing::settle();
+            QTest::qWait(50);
+            ui::testing::settle();
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *form = qobject_cast<kforms::frmDataForm *>(w);
+                if (form && form != &article && form->isVisible()) {
+                    formsOverTheList << form->windowTitle();
+                    form->impl().cmdCancel_Click();
+                }
+            }
+            const auto rows = list.DataSource();
+            for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+                listed << rows->ColValueStr(u"Descrizione"_s);
+            auto *add = list.findChild<ui::CommandButton *>(u"cmdAdd"_s);
+            addCaption = add->Caption();
+            addEnabled = add->isVisible() && add->isEnabled();
+            // The new sector's form, over the article's.
+            QTimer *poll = new QTimer(&list);
+            QObject::connect(poll, &QTimer::timeout, poll, [poll, &article] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    auto *sector = qobject_cast<kforms::frmDataForm *>(w);
+                    if (!sector || sector == &article || !sector->isVisible()) continue;
+                    poll->stop();
+                    QTest::qWaitForWindowActive(sector);
+                    QWidget *description = sector->impl().editorOf(u"Descrizione"_s);
+                    QTest::mouseClick(description, Qt::LeftButton, {}, description->rect().center());
+                    QTest::keyClicks(description, u"Ferramenta"_s);
+                    QTest::keyClick(description, Qt::Key_Tab);
+                    ui::testing::settle();
+                    sector->impl().cmdOK_Click();
+                    return;
+                }
+            });
+            poll->start(10);
+            list.findChild<QWidget *>(u"dgView"_s)->setFocus();
+            ui::testing::settle();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+            for (int i = 0; i < 100 && list.isVisible(); ++i) QTest::qWait(5);
+        });
+        QWidget *sector = article.impl().editorOf(u"Settore"_s);
+        QTest::mouseClick(sector, Qt::LeftButton, {}, sector->rect().center());
+        QTest::keyClick(sector, Qt::Key_Plus, Qt::KeypadModifier);
+        for (int i = 0; i < 200 && listed.isEmpty(); ++i) QTest::qWait(5);
+        ui::testing::settle();
+        sectorShown = kforms::dataform::textOf(sector);
+        prompts->answerMsgBox(ui::vbYes);   // Annullare l'inserimento ?
+        article.impl().cmdCancel_Click();
+    });
+    ASSERT_TRUE(main->frame().runCommand(u"mnuFileNew"_s));
+
+    EXPECT_EQ(listed, QStringList{QString()}) << "the blank starter sector, the table's own";
+    EXPECT_EQ(formsOverTheList, QStringList{}) << "the plus that opened the list pressed nothing in it";
+    EXPECT_EQ(addCaption, u"Nuovo (+)"_s);
+    EXPECT_TRUE(addEnabled);
+    EXPECT_TRUE(sectorShown.contains(u"Ferramenta"_s)) << sectorShown.toStdString();
+    EXPECT_EQ(program().database->Tables()->Item(com::Variant(u"Settori"_s))
+                  ->GetDataSource(program().connection, u"Descrizione='Ferramenta'"_s)->RowCount(), 1);
 }
 
 } // namespace
