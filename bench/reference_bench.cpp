@@ -267,7 +267,7 @@ void BM_ReferenceLookup(benchmark::State &state)
     }, "x_baseline", "direct_ms");
     if (state.iterations()) state.counters["lookup_ms"] = total * 1e3 / double(state.iterations());
 }
-BENCHMARK(BM_ReferenceLookup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ReferenceLookup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace
 

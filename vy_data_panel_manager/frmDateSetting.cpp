@@ -9,6 +9,8 @@
 #include "com/Runtime.h"
 #include "com/TextValues.h"
 
+#include <QCalendarWidget>
+
 namespace vy {
 
 namespace {
@@ -40,6 +42,13 @@ frmDateSetting::frmDateSetting(QWidget *owner) : ui::Form(owner)
     setObjectName(QStringLiteral("frmDateSetting"));
     ui::buildForm(this, kForm, kControls);
     calTimeSetting = ui::control<ui::MonthView>(this, "calTimeSetting");
+    // The window is as wide as the calendar's seven columns: a point less
+    // lets the day names show whole ("dom", not "d...").
+    if (auto *calendar = calTimeSetting->findChild<QCalendarWidget *>()) {
+        QFont smaller = calendar->font();
+        smaller.setPointSizeF(smaller.pointSizeF() - 1);
+        calendar->setFont(smaller);
+    }
     cmdSetting = ui::control<ctlVyCommand>(this, "cmdSetting");
     connect(cmdSetting, &ctlVyCommand::Click, this, &frmDateSetting::confirm);
     connect(calTimeSetting, &ui::MonthView::DblClick, this, &frmDateSetting::confirm);

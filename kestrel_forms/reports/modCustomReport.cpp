@@ -322,17 +322,21 @@ private:
                     return false;
                 }
             }
-            if (prn->IgnoreNextDataRow()) continue;
+            // A row the script asks for again stays; the limits still count
+            // it, so that a script asking for ever still ends.
+            const bool again = prn->IgnoreNextDataRow();
             if (m_maxRow > 0 && nRow >= m_maxRow) {
                 stopped = true;
                 return false;
             }
-            if (!m_reference.isEmpty() || !m_selection) {
-                source->RowNext();
-            } else {
-                if (m_element >= m_elementCount - 1) break;
-                ++m_element;
-                positionOn(*m_ds, *m_selection, m_element);
+            if (!again) {
+                if (!m_reference.isEmpty() || !m_selection) {
+                    source->RowNext();
+                } else {
+                    if (m_element >= m_elementCount - 1) break;
+                    ++m_element;
+                    positionOn(*m_ds, *m_selection, m_element);
+                }
             }
             if (prn->ReportModuleCount() > 0 && m_maxRow == -1) {
                 stopped = true;

@@ -4,9 +4,11 @@
 // blocks, refusals, and the preview of the first module.
 
 #include "PdfText.h"
+#include "FormsTestSupport.h"
 #include "ReportArchive.h"
 
 #include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/entry/frmDataGrid.h"
 #include "kestrel_forms/reports/frmCustomReportSetting.h"
 #include "kestrel_forms/reports/modCustomReport.h"
 
@@ -21,6 +23,7 @@
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 #include "ui/plain/TextBoxes.h"
+#include "ui/runtime/SendKeys.h"
 #include "ui/runtime/Twips.h"
 #include "ui/testing/UiTestSupport.h"
 
@@ -253,6 +256,45 @@ TEST_P(ReportDesigner, ThePreviewShowsTheFirstModuleWithItsAreasFramed)
     for (int dx = -1; dx <= 1; ++dx) red = red || first.pixelColor(x + dx, y) == QColor(Qt::red);
     EXPECT_TRUE(red);
     EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+TEST_P(ReportDesigner, AReferenceSourceIsTriedOnTheDocumentChosenFromItsList)
+{
+    fillArticles(2);
+    auto document = table("Listini")->GetDataSource(cn, QStringLiteral("1=0"));
+    document->AddRow({{QStringLiteral("Codice"), com::Variant(QStringLiteral("L1"))}});
+    document = table("Listini")->GetDataSource(cn, QStringLiteral("1=1"));
+    document->SetReference(QStringLiteral("RigheArticoli"), openArticles());
+    document->UpdateRow();
+    open(false, {}, QStringLiteral("Listini.RigheArticoli"));
+    the<ui::ComboBox>("cbTableSel")->setListIndex(0);
+    the<ui::MultiLineTextBox>("txtVBScript")
+        ->setText(QStringLiteral("Function PrintReportMask(ds, prn, bTotal)\r\n  PrintReportMask = True\r\nEnd Function\r\n"
+                                 "Function PrintReportRow(dsRow, prn, nRow)\r\n  prn.Nums(\"n\") = nRow\r\n"
+                                 "  prn.BoxOut 0, 0, 4, 20, True, False\r\n  PrintReportRow = True\r\nEnd Function\r\n"));
+    int pages = -1;
+    printing::frmCustomReportPreview::setShowHandler([&](printing::frmCustomReportPreview &w) {
+        pages = w.PageCount();
+        return QString();
+    });
+    auto choose = [](const QString &keys) {
+        kftest::whenShown<kforms::frmDataGrid>([keys](kforms::frmDataGrid &) {
+            ui::testing::settle();
+            ui::SendKeys(keys);
+            ui::testing::settle();
+        });
+    };
+
+    // The list closed without a row runs nothing.
+    choose(QStringLiteral("{ESC}"));
+    click("cmdPreview");
+    EXPECT_EQ(pages, -1);
+
+    // The document chosen: its rows in the preview's one page.
+    choose(QStringLiteral("{ENTER}"));
+    click("cmdPreview");
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes().front().prompt.toStdString();
 }
 
 TEST_P(ReportDesigner, TheInsertionMenusTypeCallsOfThePageObjectAndTheData)

@@ -412,6 +412,48 @@ TEST_P(ReportRunner, SelectionsPrintTheirRowsInTheirOrder)
     }
 }
 
+TEST_P(ReportRunner, ARowOrNoteLineAskedForAgainComesBackWithTheNextNumber)
+{
+    fillArticles(3);
+    auto first = openArticles();
+    first->setColValue(com::Variant(QStringLiteral("Note")), com::Variant(QStringLiteral("uno\rdue")));
+    first->UpdateRow();
+    const auto script = [](const char *again) {
+        return QString(kRowsScript)
+            .replace(QStringLiteral("  PrintReportRow = True\r\n"),
+                     QStringLiteral("  If %1 Then prn.IgnoreNextDataRow = True\r\n  PrintReportRow = True\r\n")
+                         .arg(QString::fromLatin1(again)))
+            .replace(QStringLiteral("  PrintNoteRow = True\r\n"),
+                     QStringLiteral("  If nRow = 5 Then prn.IgnoreNextDataRow = True\r\n  PrintNoteRow = True\r\n"));
+    };
+    struct Case {
+        const char *again;
+        int32_t maxRow;
+        bool result;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"nRow = 2", 0, true,
+         {"1::ART000001", "2::ART000002", "3::ART000002", "4::ART000003", "5:N:uno", "6:N:uno", "7:N:due"}},
+        // A script that always asks again still ends at the row limit.
+        {"True", 3, false, {"1::ART000001", "2::ART000001", "3::ART000001"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.again);
+        QString name = QStringLiteral("P%1").arg(++n), printer;
+        addProfile(name, script(c.again));
+        auto rows = openArticles();
+
+        EXPECT_EQ(modCustomReport::PrintCustomReport(nullptr, rows, nullptr, {}, name, c.maxRow, false, 0,
+                                                     QStringLiteral("Note"), nullptr, {}, {}, nullptr, false, printer,
+                                                     false),
+                  c.result);
+
+        EXPECT_EQ(printedLines(printers->jobs().back()), c.lines);
+    }
+}
+
 TEST_P(ReportRunner, ADocumentPrintsEveryReferenceItsNotesAndAsksWhetherItWasPrinted)
 {
     fillArticles(2);

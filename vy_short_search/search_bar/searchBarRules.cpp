@@ -179,4 +179,14 @@ OrderStatus orderStatusOf(const QString &order)
             QStringLiteral("ORDINAMENTO: ") + order, true, true};
 }
 
+bool mayBeCandidate(const CandidateColumn &column)
+{
+    return column.text && (column.size <= 128 || column.uniqueIndexed);
+}
+
+bool replacesCandidate(const CandidateColumn &candidate, const CandidateColumn &column)
+{
+    return !candidate.indexed || (candidate.size < column.size && candidate.size < 16);
+}
+
 } // namespace vy::searchbar

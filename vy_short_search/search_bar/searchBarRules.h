@@ -58,6 +58,22 @@ struct DateTyping {
 };
 DateTyping dateTimeTyping(const QString &text, const QString &previous, bool caretAtEnd, Kestrel_DataType type);
 
+/// A listed column as the default field's candidate: its text type, its
+/// size, whether it belongs to an index at all and to a unique one.
+struct CandidateColumn {
+    bool text = false;
+    int32_t size = 0;
+    bool indexed = false;
+    bool uniqueIndexed = false;
+};
+/// Whether `column` may be a candidate: a text column of at most 128
+/// characters or of a unique index.
+bool mayBeCandidate(const CandidateColumn &column);
+/// Whether `column`, listed after `candidate`, takes its place: always
+/// over an unindexed candidate, and over one that is shorter than it and
+/// shorter than 16 characters.
+bool replacesCandidate(const CandidateColumn &candidate, const CandidateColumn &column);
+
 /// The host form's name without any "frm", then "_".
 QString contextNameOf(const QString &formName);
 /// A stored comparison: a number's nearest whole value, else 257.

@@ -4,6 +4,7 @@
 // clearing everything.
 
 #include "vy_short_search/search_bar/searchBar_p.h"
+#include "vy_short_search/search_bar/searchBarRules.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
@@ -206,14 +207,17 @@ void VyShortSearch::Impl::addFieldItem(const std::shared_ptr<clsDefColumn> &colu
     }
 
     if (!m_objDataSource->Table()->Indexes()->DefaultSearchFieldName().isEmpty()) return;
-    if (!column->StringFieldType(false) || !(column->DataSize() <= 128 || column->IndexedField(true))) return;
+    const auto described = [](const clsDefColumn &c) {
+        return searchbar::CandidateColumn{c.StringFieldType(false), c.DataSize(), c.IndexedField(false),
+                                          c.IndexedField(true)};
+    };
+    if (!searchbar::mayBeCandidate(described(*column))) return;
     if (m_strCandidateField.isEmpty()) {
         m_strCandidateField = column->Name(false);
         return;
     }
     const auto candidate = m_objDataSource->ColField(com::Variant(m_strCandidateField));
-    if (!candidate || !candidate->IndexedField(false)
-        || (candidate->DataSize() < column->DataSize() && candidate->DataSize() < 16))
+    if (!candidate || searchbar::replacesCandidate(described(*candidate), described(*column)))
         m_strCandidateField = column->Name(false);
 }
 

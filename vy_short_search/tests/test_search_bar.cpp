@@ -17,6 +17,8 @@
 #include "ui/controls/KeyboardState.h"
 #include "ui/controls/Timer.h"
 #include "ui/controls/Toolbar.h"
+#include "ui/plain/Graphics.h"
+#include "ui/runtime/Twips.h"
 #include "ui/runtime/KeyCodes.h"
 #include "ui/runtime/PropertyBag.h"
 #include "ui/runtime/Screen.h"
@@ -27,6 +29,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -465,6 +468,16 @@ TEST_P(SearchBar, TheUsersChoicesAreKeptPerFormAndTableAndReadAtTheNextBinding)
     bind(articles());
     EXPECT_EQ(bar->SearchFieldName(), u"Descrizione"_s);
     EXPECT_EQ(bar->SearchCompare(), omcStrMatchInitial);
+
+    // The Clear button forgets them: the default field and the first
+    // comparison again, saved at once.
+    clickButton("Clear");
+    EXPECT_EQ(bar->SearchFieldName(), u"Codice"_s);
+    EXPECT_EQ(bar->SearchCompare(), omcStrMatchInternal);
+    EXPECT_EQ(bar->SearchValue().toString(), QString());
+    EXPECT_EQ(settings("SelLastField"), QString());
+    EXPECT_EQ(settings("SelLastCompareType"), u"257"_s);
+    EXPECT_TRUE(text()->hasFocus());
 }
 
 TEST_P(SearchBar, BadStoredSettingsGiveTheDefaults)
@@ -577,6 +590,7 @@ TEST_P(SearchBar, TheFilterButtonTogglesAndOffersTheComplexFilterWhenNothingFilt
 TEST_P(SearchBar, ASavedFilterIsListedMarkedWhenInUseAndAppliedAsAQueryInQueryMode)
 {
     fillArticles(30);
+    form.show();
     bind(articles());
     auto profile = bound->NewFilter();
     profile->Add(u"Codice"_s, com::Variant(u"ART00002"_s), omcStrMatchInitial);
@@ -588,7 +602,7 @@ TEST_P(SearchBar, ASavedFilterIsListedMarkedWhenInUseAndAppliedAsAQueryInQueryMo
     EXPECT_EQ(menu.Item(com::Variant(int32_t(5)))->Key(), u"FilterPrf_"_s);
     EXPECT_EQ(menu.Item(com::Variant(int32_t(6)))->Text(), u"Venti"_s);
 
-    emit toolbar()->ButtonMenuClick(menu.Item(com::Variant(u"FilterPrf_Venti"_s)));
+    clickMenu("Filter", "FilterPrf_Venti");
 
     EXPECT_EQ(log.count(u"OnQuery"_s), 1);
     EXPECT_EQ(bound->RowCount(true), 10) << "ART000020 to ART000029";
@@ -676,6 +690,17 @@ TEST_P(SearchBar, TheInteractiveSearchEntryCyclesAndIsMarkedOnlyWhenAutomatic)
     EXPECT_EQ(entry("Search", "SearchOnEnty")->Text(), u"Esito sempre attivo  (*)"_s);
     EXPECT_EQ(settings("StartSearchOnEntry"), u"1"_s);
     EXPECT_FALSE(entry("Search", "RapidSimpleView")->Enabled()) << "only in query mode";
+
+    // Set at run time, a mode that searches starts the timer; disabled, not.
+    timer()->setEnabled(false);
+    bar->setInteractiveMode(vy::simDisabled);
+    EXPECT_FALSE(timer()->Enabled());
+    bar->setInteractiveMode(vy::simUserMode);
+    EXPECT_TRUE(timer()->Enabled());
+    timer()->setEnabled(false);
+    bar->setInteractiveMode(vy::simDisabled);
+    bind(openArticles());
+    EXPECT_FALSE(bar->InteractiveUseFilter()) << "disabled, binding does not switch typing's filter on";
 }
 
 TEST_P(SearchBar, TheRowLimitIsAskedAndAppliedAtOnce)
@@ -820,6 +845,61 @@ TEST_P(SearchBar, BadInputIsToldAndLeavesRowsSettingsAndBarAsTheyWere)
 
     bar->setSearchFieldName(u"Codice"_s);
     EXPECT_EQ(bar->SearchFieldName(), u"Codice"_s) << "the bar stays usable";
+}
+
+// ---- face ------------------------------------------------------------------------------------------
+
+TEST_P(SearchBar, TheBarTakesTheFirstInstalledFontAndKeepsItsChildrenInARowItNeverShrinksPast)
+{
+    form.show();
+    const QString installed = QFontDatabase::families().value(0);
+    ASSERT_FALSE(installed.isEmpty());
+    const struct {
+        QString names;
+        QString chosen;
+    } fonts[] = {
+        {u"Nessuna Fonte,"_s + installed.toLower(), installed},  // as the installed font writes itself
+        {u"Nessuna Fonte; "_s + installed, u"Times New Roman"_s}, // compared with its blank: none
+        {QString(), u"Times New Roman"_s},                         // the bar's own
+    };
+    for (const auto &f : fonts) {
+        SCOPED_TRACE(f.names.toStdString());
+        bar->setFontNames(f.names);
+        bind(articles());
+        EXPECT_EQ(bar->CurFontName(), f.chosen);
+        EXPECT_EQ(text()->font().family(), f.chosen);
+        EXPECT_TRUE(text()->font().bold()) << "only the name changes";
+    }
+
+    // Narrower than three toolbars, lower than the field list: it grows back.
+    const int toolbarWidth = toolbar()->width();
+    bar->resize(40, 5);
+    ui::testing::settle();
+    EXPECT_EQ(bar->width(), 3 * toolbarWidth + 6);
+    EXPECT_EQ(bar->height(), list("cboFieldSelection")->height() + 6);
+
+    // Wide: the toolbar and the comparisons keep their widths, the field
+    // list has two fifths of the rest and the value three fifths.
+    bar->resize(900, 40);
+    ui::testing::settle();
+    const int rest = 900 - toolbarWidth - list("cboCompareType")->width() - 5 * 5 - 2;
+    EXPECT_EQ(toolbar()->width(), toolbarWidth);
+    EXPECT_EQ(list("cboFieldSelection")->width(), rest / 5 * 2);
+    EXPECT_EQ(text()->width(), rest - rest / 5 * 2);
+    EXPECT_EQ(list("cboFieldSelection")->x(), 5);
+    EXPECT_EQ(text()->x(), 5 + rest / 5 * 2);
+    EXPECT_EQ(toolbar()->x() + toolbarWidth, 900 - 2 * 5 - 2);
+
+    // The border: four lines along the inner edges, the right and bottom
+    // ones a pixel inside; none without it.
+    const auto lines = bar->findChildren<ui::Line *>();
+    ASSERT_EQ(lines.size(), 4);
+    bar->setBorder(true);
+    for (ui::Line *l : lines) EXPECT_TRUE(l->isVisibleTo(bar)) << l->objectName().toStdString();
+    const auto *right = bar->findChild<ui::Line *>(u"lnRight"_s);
+    EXPECT_EQ(right->X1(), ui::pixelsToTwipsX(900 - 1));
+    bar->setBorder(false);
+    for (ui::Line *l : lines) EXPECT_FALSE(l->isVisibleTo(bar)) << l->objectName().toStdString();
 }
 
 // ---- the late-bound face ---------------------------------------------------------------------------

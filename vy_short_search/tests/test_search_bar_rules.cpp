@@ -201,4 +201,27 @@ TEST(SearchBarRules, TheOrderStatusTellsNoneSimpleDescendingOrComposed)
     EXPECT_EQ(markedCaption("Esito sempre attivo", false), "Esito sempre attivo");
 }
 
+TEST(SearchBarRules, TheDefaultFieldCandidateIsTheLaterTextUnlessAnIndexedOneHoldsIt)
+{
+    const CandidateColumn notes80{true, 80}, description50{true, 50}, code10{true, 10, true, true},
+        code20{true, 20, true, true}, long200{true, 200, true, false}, uniqueLong200{true, 200, true, true},
+        number{false, 4};
+    struct Case {
+        const char *what;
+        CandidateColumn candidate, column;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"unindexed notes, then a description: the later", notes80, description50, true},
+        {"a short indexed code gives way to a longer text", code10, description50, true},
+        {"an indexed code of 16 or more stays", code20, description50, false},
+        {"an indexed code stays over a shorter text", code10, CandidateColumn{true, 8}, false},
+    };
+    for (const Case &c : cases) EXPECT_EQ(replacesCandidate(c.candidate, c.column), c.replaces) << c.what;
+    EXPECT_TRUE(mayBeCandidate(notes80));
+    EXPECT_FALSE(mayBeCandidate(long200)) << "over 128, not unique";
+    EXPECT_TRUE(mayBeCandidate(uniqueLong200)) << "over 128 but unique";
+    EXPECT_FALSE(mayBeCandidate(number));
+}
+
 } // namespace

@@ -424,6 +424,18 @@ TEST_P(SaleReceipt, RequestsThatCannotBeServedStayOrGo)
     EXPECT_FALSE(ServeNetworkReceiptRequest(shared.path(), false, window));
     EXPECT_FALSE(QFile::exists(QDir(shared.path()).filePath(QStringLiteral("FP_REQUEST_C.tmp"))));
     EXPECT_TRUE(peer.commands.isEmpty());
+
+    // The requester withdraws its request just as this workstation starts on it.
+    write("FP_REQUEST_D.tmp", "d\r\nD\r\nop\r\nVendite\r\n1\r\n");
+    window.status = [&](const QString &t) {
+        statuses << t;
+        if (t == QLatin1String("Stampa scontrino in rete..."))
+            QFile::remove(QDir(shared.path()).filePath(QStringLiteral("FP_REQUEST_D.tmp")));
+    };
+    EXPECT_FALSE(ServeNetworkReceiptRequest(shared.path(), false, window));
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Stampa scontrino in rete..."),
+                                     QStringLiteral("Stampa scontrino in rete annullata...")}));
+    EXPECT_TRUE(peer.commands.isEmpty());
 }
 
 TEST_P(SaleReceipt, ARequestingWorkstationWritesItsRequestAndWaitsOrWithdrawsIt)

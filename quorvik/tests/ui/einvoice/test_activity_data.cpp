@@ -12,6 +12,8 @@
 #include "quorvik/ui/einvoice/InvoiceCorrectionWindows.h"
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
 
+#include "kestrel_forms/dataform/frmDataForm.h"
+
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel_manager/ctlVyDataSelection.h"
 
@@ -306,6 +308,28 @@ TEST_P(ActivityData, TheStoredReportProfileIsChosenAndAnUntickedBoxStoresNone)
     }
 }
 
+namespace {
+
+/// A data form that only notes the new row it was asked for.
+class AddingForm final : public kforms::frmDataForm {
+public:
+    explicit AddingForm(QStringList &added) : m_added(added) {}
+    com::Variant AddRow(std::shared_ptr<clsDataSource> &ds, const com::Variant &fields) override
+    {
+        QStringList values{ds->Table()->Name()};
+        const std::vector<com::Variant> list = fields.rawArray() ? fields.rawArray()->values() : std::vector<com::Variant>();
+        for (size_t i = 0; i + 1 < list.size(); i += 2)
+            values << list[i].toString() + u'=' + list[i + 1].toString();
+        m_added << values.join(u' ');
+        return {};
+    }
+
+private:
+    QStringList &m_added;
+};
+
+} // namespace
+
 TEST_P(ActivityData, TheExemptionIsChosenAmongTheArchivesAndAnUnknownOneIsOfferedForInsertion)
 {
     for (const char *reason : {"Esente art. 10", "Escluso art. 15"})
@@ -322,14 +346,25 @@ TEST_P(ActivityData, TheExemptionIsChosenAmongTheArchivesAndAnUnknownOneIsOffere
         ui::testing::settle();
         EXPECT_EQ(boxes(), QStringList{QStringLiteral("Esenzione non trovata, vuoi inserirla ?")});
 
+        // Yes opens the exemptions' data form on a new row with the typed reason.
+        exemption->txtSelContent()->setFocus();
+        exemption->txtSelContent()->setText(QStringLiteral("Art. 72"));
+        prompts->answerMsgBox(ui::vbYes);
+        box(f, "txtName")->setFocus();
+        ui::testing::settle();
+
         exemption->setSelectedDescription(com::Variant(QStringLiteral("Esente art. 10")));
         prompts->answerMsgBox(ui::vbYes);
         ok(f);
     });
+    QStringList added;
+    kforms::frmDataForm::setMaker([&added] { return new AddingForm(added); });
 
     frmDataIdentity identity;
     identity.Show(ui::vbModal);
 
+    kforms::frmDataForm::setMaker({});
+    EXPECT_EQ(added, QStringList{QStringLiteral("EsenzioniIva Causale=Art. 72 Esenzione=True")});
     EXPECT_EQ(stored("SYS_IVAFree"), QStringLiteral("ESENZIONE IVA/Esente art. 10"));
 }
 
