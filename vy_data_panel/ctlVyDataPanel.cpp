@@ -276,14 +276,26 @@ void ctlVyDataPanel::setInitialFields(const com::Variant &value)
 QString ctlVyDataPanel::InitialFocusedFieldName() const { return d->initialFocusedField; }
 void ctlVyDataPanel::setInitialFocusedFieldName(const QString &value) { d->initialFocusedField = value; }
 QString ctlVyDataPanel::ContextName() const { return d->contextName; }
-void ctlVyDataPanel::setContextName(const QString &value) { d->contextName = value; }
+void ctlVyDataPanel::setContextName(const QString &value)
+{
+    d->contextName = value;
+    PropertyChanged(QStringLiteral("ContextName"));
+}
 bool ctlVyDataPanel::InvertParent() const { return d->invertParent; }
-void ctlVyDataPanel::setInvertParent(bool value) { d->invertParent = value; }
+void ctlVyDataPanel::setInvertParent(bool value)
+{
+    d->invertParent = value;
+    PropertyChanged(QStringLiteral("InvertParent"));
+    ReBuildPanel();
+}
 bool ctlVyDataPanel::ReadOnly() const { return d->readOnly || d->composeReadOnly; }
 void ctlVyDataPanel::setReadOnly(bool value)
 {
     d->readOnly = value;
-    if (d->ds) d->RefreshControlsLockState();
+    PropertyChanged(QStringLiteral("ReadOnly"));
+    if (!d->ds) return;
+    d->RefreshControlsLockState();
+    d->ArrangeControls(true, true);
 }
 bool ctlVyDataPanel::AggregateFields() const { return d->aggregateFields; }
 void ctlVyDataPanel::setAggregateFields(bool value)

@@ -175,6 +175,48 @@ public:
     bool EnableFieldGroups() const;
     void setEnableFieldGroups(bool value);
     bool NeedFileBasePath() const;
+    bool AutoCompile() const;
+    void setAutoCompile(bool value);
+    bool AddOperation() const;
+    bool RightLabelAlign() const;
+    void setRightLabelAlign(bool value);
+    bool EssentialFormat() const;
+    void setEssentialFormat(bool value);
+    bool OriginalLabels() const;
+    void setOriginalLabels(bool value);
+    bool StayDataOpen() const;
+    void setStayDataOpen(bool value);
+    bool EnableApplyCancelKeys() const;
+    void setEnableApplyCancelKeys(bool value);
+    bool DisableExtendedFunctions() const;
+    void setDisableExtendedFunctions(bool value);
+    bool ProposeRefSelection() const;
+    void setProposeRefSelection(bool value);
+    bool HideMainGroup() const;
+    void setHideMainGroup(bool value);
+    bool AllFieldsInMainGroup() const;
+    void setAllFieldsInMainGroup(bool value);
+    Kestrel_OptionBoolean FullFieldsInMainGroup() const;
+    void setFullFieldsInMainGroup(Kestrel_OptionBoolean value);
+    bool BottomGroupSelection() const;
+    void setBottomGroupSelection(bool value);
+    float FontSizeSpin() const;
+    void setFontSizeSpin(float value);
+    Kestrel_OptionBoolean ShowRequiredBackColor() const;
+    void setShowRequiredBackColor(Kestrel_OptionBoolean value);
+    bool MaintenanceData() const;
+    void setMaintenanceData(bool value);
+    QString LayoutFieldNames() const;
+    void setLayoutFieldNames(const QString &value);
+    bool ForceLayout() const;
+    void setForceLayout(bool value);
+    void setExcludeFieldNames(const QString &value);
+    void setOnlyFieldNames(const QString &value);
+    void setExcludeGroupNames(const QString &value);
+    void setOnlyGroupNames(const QString &value);
+    /// The editors' area: its width, and its height with the group tabs.
+    double ControlsAreaWidth() const;
+    double ControlsAreaHeight() const;
 
     /// The properties stored with the host form: read once when it loads
     /// (nothing is composed), written whole when it is saved.
@@ -254,6 +296,8 @@ signals:
     void OnMoveRow(std::shared_ptr<clsDataSource> &p_objDS);
     /// The row's state changed (added, edited, written, cancelled).
     void OnDataStateChange(std::shared_ptr<clsDataSource> &p_objDS);
+    /// AutoCompile was set.
+    void OnChangeAutoCompile(bool p_blnEnabled);
     /// Writing a field's value failed: the error's text and the field.
     void OnNotifyMessages(const QString &p_strMsg, const QString &p_strExtMsg);
     /// Another group of fields was composed.

@@ -171,6 +171,7 @@ public:
     float fontSizeSpin = 0;
     QString excludeFieldNames, onlyFieldNames, excludeGroupNames, onlyGroupNames;
     QString layoutFieldNames;
+    bool forceLayout = true;
     QString lockOverrides, viewOverrides;
 
     // ---- model (panelModel.cpp)

@@ -8,6 +8,10 @@
 
 #include "com/Runtime.h"
 
+#include "os/modOSWinUtil_ini.h"
+
+#include <QDir>
+
 #include "ui/controls/Timer.h"
 
 #include "vy_data_panel_manager/ctlVyDataReference.h"
@@ -159,6 +163,43 @@ TEST_P(DataPanel, AResizeDraggedThroughManySizesLaysTheFieldsOutOnceHalfASecondL
     EXPECT_FALSE(timer->Enabled());
     EXPECT_LT(editor(u"Note"_s)->geometry().right(), panel->width()) << "laid out for the last width";
     EXPECT_LT(editor(u"Note"_s)->width(), before.width());
+}
+
+TEST_P(DataPanel, AnAssignmentTellsTheHostFormAndComposesThePanelAgain)
+{
+    QStringList notices;
+    QObject::connect(panel, &ui::UserControl::propertyChanged, panel, [&](const QString &name) { notices << name; });
+    QList<bool> autoCompile;
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnChangeAutoCompile, panel, [&](bool on) { autoCompile << on; });
+
+    panel->setExcludeFieldNames(u"note,Peso"_s);
+    EXPECT_FALSE(panel->ExistFieldControl(u"Note"_s)) << "names without regard to case";
+    EXPECT_FALSE(panel->ExistFieldControl(u"Peso"_s));
+    EXPECT_TRUE(panel->ExistFieldControl(u"Codice"_s));
+
+    panel->setExcludeFieldNames({});
+    panel->setOnlyFieldNames(u"Codice,Descrizione"_s);
+    EXPECT_TRUE(panel->ExistFieldControl(u"Descrizione"_s));
+    EXPECT_FALSE(panel->ExistFieldControl(u"Prezzo"_s));
+
+    panel->setAutoCompile(true);
+    panel->setEnableFieldGroups(false);
+    panel->setHideMainGroup(true);
+
+    EXPECT_EQ(autoCompile, QList<bool>{true});
+    EXPECT_TRUE(panel->EnableFieldGroups()) << "hiding the main group turns the groups on";
+    EXPECT_EQ(notices, (QStringList{u"ExcludeFieldNames"_s, u"ExcludeFieldNames"_s, u"OnlyFieldNames"_s, u"AutoCompile"_s,
+                                    u"EnableFieldGroups"_s, u"HideMainGroup"_s}));
+}
+
+TEST_P(DataPanel, AllFieldsInTheMainGroupIsKeptInThePanelsSettingsFile)
+{
+    panel->setAllFieldsInMainGroup(true);
+
+    const QString file = QFileInfo(modForm::GetConfigINIFile()).dir().filePath(u"VyDataPanel.INI"_s);
+    EXPECT_EQ(::modOSWinUtil::ReadIniString(file, u"Articoli_Articoli"_s, u"_AllFieldsInMainGroup"_s), u"1"_s);
+    panel->setAllFieldsInMainGroup(false);
+    EXPECT_EQ(::modOSWinUtil::ReadIniString(file, u"Articoli_Articoli"_s, u"_AllFieldsInMainGroup"_s), u"0"_s);
 }
 
 TEST_P(DataPanel, TheHostsOverridesLockAndHideFields)

@@ -8,7 +8,10 @@
 
 #include "forms_common/itfKestrelForms.h"
 
+#include "vy_data_panel/support/panelSupport.h"
+
 #include "ui/runtime/PropertyBag.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include "com/ComError.h"
 
@@ -118,6 +121,22 @@ TEST(PanelLibrary, TheFormsLibraryObjectIsSharedAndNoneIsMadeWithoutTheLibrary)
     first.setKestrelForms(nullptr);
     EXPECT_EQ(first.KestrelForms(), nullptr) << "no forms library registered in these tests: nothing raised";
     EXPECT_EQ(second.KestrelForms(), first.KestrelForms());
+}
+
+TEST(PanelSupport, APointOfTheContainerBecomesItsScreenPointInTwips)
+{
+    QWidget form;
+    form.setGeometry(100, 80, 400, 300);
+    auto *box = new QWidget(&form);
+    box->setGeometry(20, 10, 100, 24);
+    form.show();
+    ui::testing::settle();
+    const QPoint origin = form.mapToGlobal(QPoint(0, 0));
+
+    EXPECT_EQ(vy::panelsupport::GetScreenPosition(box, 0, 0), QPoint(origin.x() * 15, origin.y() * 15))
+        << "(0, 0) is the container's top-left corner";
+    EXPECT_EQ(vy::panelsupport::GetScreenPosition(box, 300, 360), QPoint(origin.x() * 15 + 300, origin.y() * 15 + 360));
+    EXPECT_EQ(vy::panelsupport::GetScreenPosition(&form, 45, 30), QPoint(45, 30)) << "a window without a container";
 }
 
 } // namespace

@@ -49,8 +49,12 @@ TEST_P(PanelRows, ANewRowTypedIsWrittenAndItsOidComesBack)
 
 TEST_P(PanelRows, AnEditCancelledShowsTheStoredValueAgain)
 {
+    int stateChanges = 0;
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnDataStateChange, panel,
+                     [&](std::shared_ptr<clsDataSource> &) { ++stateChanges; });
     typeAndLeave(u"Descrizione"_s, u"Cambiata"_s, u"Codice"_s);
     EXPECT_EQ(header(), u" Articoli di magazzino - MODIFICA"_s);
+    EXPECT_GE(stateChanges, 1) << "the host is told the row began changing";
 
     panel->Cancel();
     ui::testing::settle();
