@@ -2,15 +2,23 @@
 // "Articoli" with 100,000 articles more than the shop's own, all read by
 // the window's grid: typing filters them once after the pause, F3 goes on
 // among them, Esc gives them back, an exact code leaves its one row, and a
-// code matching nothing is told. The bar with each of its menus open is
-// kept as pictures (frmMain-search-*.png).
+// code matching nothing is told. The composed-order menu opens the field
+// selection once the menu has closed. The bar with each of its menus open
+// is kept as pictures (frmMain-search-*.png).
 
 #include "dataview/DataViewFixture.h"
+
+#include "quorvik/ui/shell/MainFrame.h"
+
+#include "kestrel_forms/common/frmFieldSelection.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "vy_short_search/VyShortSearch.h"
 
 #include "ui/controls/Timer.h"
 #include "ui/controls/Toolbar.h"
+#include "ui/design/FormDesign.h"
+#include "ui/plain/ListControls.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/testing/UiTestSupport.h"
 
@@ -214,6 +222,50 @@ TEST_P(MainSearch, TheBarWithEachMenuOpenIsKeptAsAPicture)
         menu->close();
         ui::testing::settle();
     }
+}
+
+TEST_P(MainSearch, TheComposedOrderMenuOpensTheFieldSelectionOnceTheMenuHasClosedAndOrdersTheRows)
+{
+    show(u"Articoli"_s);
+    ui::testing::settle();
+    if (timer()->Enabled()) pauseOver();
+
+    // The click only queues the window: the menu closes first.
+    ASSERT_TRUE(window->frame().runCommand(u"mnuOrderComplex"_s));
+    auto *deferred = window->findChild<ui::TimerControl *>(u"tmFunc"_s, Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(deferred);
+    EXPECT_TRUE(deferred->Enabled());
+    EXPECT_EQ(deferred->Tag(), u"mnuOrderComplex"_s);
+
+    // In the window the user keeps only the code, descending, and confirms.
+    bool asked = false;
+    kftest::whenShown<kforms::frmFieldSelection>([&](kforms::frmFieldSelection &dialog) {
+        asked = dialog.isModal();
+        if (!QTest::qWaitForWindowActive(&dialog)) ADD_FAILURE() << "the field selection is not active";
+        auto *excluded = ui::control<ui::ListBox>(&dialog, "lstUnselected");
+        auto *selected = ui::control<ui::ListBox>(&dialog, "lstSelected");
+        while (selected->ListCount() > 0) dialog.MoveItem(selected, 0, excluded);
+        int code = -1;
+        for (int i = 0; i < excluded->ListCount(); ++i)
+            if (excluded->List(i) == u"Codice"_s) code = i;
+        if (code < 0) {
+            ADD_FAILURE() << "the code is not offered";
+            return QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+        }
+        dialog.MoveItem(excluded, code, selected);
+        selected->setListIndex(0);
+        dialog.UpdateCommands();
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_D, Qt::AltModifier);  // "Ordinamento &Decrescente"
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_C, Qt::AltModifier);  // "&Conferma"
+    });
+    emit deferred->Timer();
+    ui::testing::settle();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(deferred->Enabled());
+    EXPECT_TRUE(deferred->Tag().isEmpty());
+    EXPECT_EQ(rows()->SortOrder(), u"Codice DESC"_s);
+    EXPECT_EQ(shown("Codice"), (QStringList{u"A3"_s, u"A2"_s, u"A1"_s}));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainSearch, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -164,6 +164,8 @@ public:
     /// What a deferred name runs; a name without one runs nothing.
     void setDeferredFunction(const QString &name, std::function<void()> function);
     void mnuFilterComplex_Click();
+    /// The search bar's composed order, once the menu has closed.
+    void mnuOrderComplex_Click();
     /// An item of the related-data menus: queues the rows it names for the
     /// next tick ("mnuRefItem(" & its Tag & ")" and so on), unless no row is
     /// shown.

@@ -49,6 +49,7 @@ const Command kCommands[] = {
     {"mnuFieldFilterCancel", &DataView::mnuFieldFilterCancel_Click},
     {"mnuFilterCancel", &DataView::mnuFilterCancel_Click},
     {"mnuFilterComplex", &DataView::mnuFilterComplex_Click},
+    {"mnuOrderComplex", &DataView::mnuOrderComplex_Click},
     {"mnuFieldFilterCancelAll", &DataView::mnuFilterCancel_Click},
     {"mnuOrderCancel", &DataView::mnuOrderCancel_Click},
     {"mnuSearch", &DataView::mnuSearch_Click},
@@ -174,14 +175,21 @@ void DataView::mnuSearch_Click()
     ShortSearch->ApplySearch(next, query, quiet);
 }
 
-void DataView::mnuFilterComplex_Click()
+namespace {
+
+// The name for the window's own timer only: the scheduler has no part in it.
+void queueOnTimer(ui::TimerControl *timer, const QString &name)
 {
-    // The filter dialog opens after the menu has closed.
-    if (ui::TimerControl *timer = deferredTimer()) {
-        timer->setTag(u"mnuFilterComplex"_s);
-        timer->setEnabled(true);
-    }
+    if (!timer) return;
+    timer->setTag(name);
+    timer->setEnabled(true);
 }
+
+} // namespace
+
+// The bar's dialogs open after the menu has closed.
+void DataView::mnuFilterComplex_Click() { queueOnTimer(deferredTimer(), u"mnuFilterComplex"_s); }
+void DataView::mnuOrderComplex_Click() { queueOnTimer(deferredTimer(), u"mnuOrderComplex"_s); }
 
 // --- the related-data menus ------------------------------------------------------------
 
@@ -279,6 +287,10 @@ void DataView::tmFunc_Timer()
             return modZentoFormUtility::ShowReferencedRows(m_objCurDataSource, number(kReferencedItem));
         if (name == u"mnuFilterComplex"_s) {
             ShortSearch->ViewFilterSettings();
+            return;
+        }
+        if (name == u"mnuOrderComplex"_s) {
+            ShortSearch->ActivateOrderComplex();
             return;
         }
         const auto found = m_deferred.find(name);
