@@ -15,9 +15,16 @@
 // grew by (heap_growth_kb, rss_growth_kb). Target: no growth. The first few
 // hundred switches fill caches of a fixed size (the heap grows by about
 // 300 KB, then stops): a shorter warm-up shows them in the first rounds.
+//
+// BM_PanelGroupSwitching chooses the article's group tabs in the data panel
+// 99 times (Prezzi, Codici, GENERALE in turn) in each of 12 rounds, after a
+// warm-up of as many, and reports what the heap and the resident memory grew by
+// each round. Target: no growth.
 
 #include "quorvik/app/frmMain.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
+
+#include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "BenchRatio.h"
 #include "OffscreenMain.h"
@@ -183,9 +190,34 @@ void BM_SectionSwitching(benchmark::State &state)
     }
 }
 
+void BM_PanelGroupSwitching(benchmark::State &state)
+{
+    Shop &s = shop();
+    s.show(QStringLiteral("Articoli"));
+    vy::ctlVyDataPanel *panel = s.window->dataView().DataPanel;
+    const QString groups[] = {QStringLiteral("Prezzi"), QStringLiteral("Codici"), QStringLiteral("GENERALE")};
+    const auto switchTimes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            panel->SetActiveGroup(com::Variant(groups[i % 3]));
+            QCoreApplication::processEvents();
+        }
+    };
+    switchTimes(99);
+    if (!panel->ExistFieldControl(QStringLiteral("Descrizione"))) state.SkipWithError("the panel shows no article");
+    for (auto _ : state) {
+        malloc_trim(0);
+        const long heapBefore = heapKb(), rssBefore = residentKb();
+        switchTimes(99);
+        malloc_trim(0);
+        state.counters["heap_growth_kb"] = double(heapKb() - heapBefore);
+        state.counters["rss_growth_kb"] = double(residentKb() - rssBefore);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 BENCHMARK(BM_SectionSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
+BENCHMARK(BM_PanelGroupSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
 
 int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

@@ -177,6 +177,8 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
         const auto within = [this](const QWidget *w) { return w && (w == this || isAncestorOf(w)); };
         if (within(old) && now && !within(now) && now->window() == window()) emit LostFocus();
         if (within(now)) {
+            // The panel manager is looked up when the focus first enters.
+            if (!d->managerResolved && d->autoBoundManger) d->FindDataPanelManager(true);
             const QString field = d->GetControlFieldName(now, false);
             if (!field.isEmpty()) d->lastActiveField = field;
         }

@@ -40,6 +40,7 @@ class clsDataSource;
 
 namespace kforms {
 class clsGridSetting;
+class itfKestrelForms;
 }
 
 namespace vy {
@@ -196,6 +197,19 @@ public:
     bool BusyState() const;
     bool RaisingEvent() const;
     QString LastActiveFieldName() const;
+
+    // ---- the forms library and the panel manager
+    /// The forms-library object this library's controls share; a host's
+    /// object replaces it for all of them, none makes a new one (empty when
+    /// the forms library cannot be made).
+    std::shared_ptr<kforms::itfKestrelForms> KestrelForms() const;
+    void setKestrelForms(std::shared_ptr<kforms::itfKestrelForms> value);
+    /// The form's panel manager, looked up beside the panel while
+    /// AutoBoundManger is on; set by the host it replaces the lookup.
+    QWidget *DataPanelManger() const;
+    void setDataPanelManger(QWidget *value);
+    bool AutoBoundManger() const;
+    void setAutoBoundManger(bool value);
 
     // ---- row commands
     /// Writes what is typed, validates and writes the row; its OID comes

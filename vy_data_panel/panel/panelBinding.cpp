@@ -354,9 +354,17 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
     } else {
         q->unsetCursor();
     }
+    if (on) {
+        QWidget *focus = QApplication::focusWidget();
+        focusWhenBusy = focus && frmClip->isAncestorOf(focus) ? focus : nullptr;
+    }
     busy = on;
     frmClip->setEnabled(!on);
-    (void)disableSetFocus;
+    // The editors' frame disabled takes the focus from the editor in it:
+    // leaving the busy state gives it back where it was.
+    if (!on && !disableSetFocus && !loading && focusWhenBusy && !QApplication::focusWidget() && focusWhenBusy->isEnabled()
+        && focusWhenBusy->isVisibleTo(q))
+        focusWhenBusy->setFocus(Qt::OtherFocusReason);
     if (!on) {
         raisingEvent = true;
         emit q->OnBusyNotification(false);

@@ -127,6 +127,7 @@ public:
     bool rebuildPending = false;
     bool recomposeOnMove = false;
     bool layoutRunning = false;
+    QPointer<QWidget> focusWhenBusy;   ///< the editor that had the focus when the busy state began
     int handlerDepth = 0;   ///< editor and data-source handlers on the stack
     QString currentGroup;
     QString extraGroups;
@@ -160,6 +161,8 @@ public:
     bool disableExtendedFunctions = false;
     bool proposeRefSelection = false;
     bool managerResolved = false;
+    QPointer<QWidget> panelManager;
+    void FindDataPanelManager(bool autoBound);
     Kestrel_OptionBoolean showRequiredBackColor = vybFalse;
     int32_t colorMap = 1;   ///< the default colour map
     QString fontNames;

@@ -4,6 +4,10 @@
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 
+#include "vy_data_panel_manager/ctlVyDataPnlManager.h"
+
+#include "forms_common/itfKestrelForms.h"
+
 #include "ui/runtime/PropertyBag.h"
 
 #include "com/ComError.h"
@@ -89,6 +93,31 @@ TEST(PanelProperties, InitialFieldsTakeOnlyAnArray)
     EXPECT_EQ(panel.InitialFields().array().get(1).toString(), u"A1"_s);
     panel.setInitialFields(com::Variant(com::SafeArray::create1D(0, -1)));
     EXPECT_EQ(panel.InitialFields().array().ubound(), -1) << "an empty array is taken";
+}
+
+TEST(PanelLibrary, ThePanelManagerBesideThePanelIsFoundWhileAutoBoundMangerIsOn)
+{
+    QWidget form;
+    auto *manager = new vy::ctlVyDataPnlManager(&form);
+    manager->setObjectName(u"ctlVyDataPnlManager1"_s);
+    auto *panel = new vy::ctlVyDataPanel(&form);
+
+    EXPECT_EQ(panel->DataPanelManger(), nullptr) << "not looked up before it is needed";
+    panel->setAutoBoundManger(true);
+    EXPECT_EQ(panel->DataPanelManger(), manager);
+    panel->setAutoBoundManger(false);
+    EXPECT_EQ(panel->DataPanelManger(), nullptr);
+    QWidget other;
+    panel->setDataPanelManger(&other);
+    EXPECT_EQ(panel->DataPanelManger(), &other) << "the host's choice";
+}
+
+TEST(PanelLibrary, TheFormsLibraryObjectIsSharedAndNoneIsMadeWithoutTheLibrary)
+{
+    vy::ctlVyDataPanel first, second;
+    first.setKestrelForms(nullptr);
+    EXPECT_EQ(first.KestrelForms(), nullptr) << "no forms library registered in these tests: nothing raised";
+    EXPECT_EQ(second.KestrelForms(), first.KestrelForms());
 }
 
 } // namespace

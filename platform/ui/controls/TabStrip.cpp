@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace ui {
 
@@ -131,6 +132,9 @@ TabStrip::TabStrip(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>(
     d->bar = new QTabBar(this);
     d->bar->setExpanding(false);
     d->bar->setDrawBase(true);
+    // The bar's own scroll buttons for tabs wider than the strip lie over
+    // each other while hidden and where Qt places them.
+    for (QToolButton *button : d->bar->findChildren<QToolButton *>()) button->setProperty("overlapsByDesign", true);
     detail::fillWith(this, d->bar)->addStretch(1);
     connect(d->bar, &QTabBar::currentChanged, this, [this](int index) {
         // Removing the last tab leaves no selection to report.

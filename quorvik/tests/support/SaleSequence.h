@@ -48,13 +48,21 @@ public:
     {
         const bool free = r.article.isEmpty();
         auto rows = m_document->GetReference(free ? QStringLiteral("DettagliLiberi") : QStringLiteral("Dettagli"));
-        // A warehouse row is made on its article, as the form picks it first.
         if (free) {
-            rows->NewRow();
-            rows->setColValue(QStringLiteral("Descrizione"), QString::fromUtf8(r.description));
-        } else {
-            rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), r.article}});
+            // As the form's free-article panel adds it: the description, the
+            // discount, the price and the quantity in one list, so that a
+            // free article already stored under the description is the row's.
+            std::vector<std::pair<QString, com::Variant>> values{
+                {QStringLiteral("Descrizione"), QString::fromUtf8(r.description)},
+                {QStringLiteral("PercentualeSconto"), r.discount}};
+            if (r.unitPrice >= 0) values.emplace_back(QStringLiteral("PrezzoVendita"), r.unitPrice);
+            values.emplace_back(QStringLiteral("QuantitàScarico"), r.quantity);
+            rows->NewRow(values);
+            rows->UpdateRow();
+            return rows;
         }
+        // A warehouse row is made on its article, as the form picks it first.
+        rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), r.article}});
         rows->setColValue(QStringLiteral("QuantitàScarico"), r.quantity);
         if (r.unitPrice >= 0) rows->setColValue(QStringLiteral("PrezzoUnitario"), r.unitPrice);
         if (r.discount != 0) rows->setColValue(QStringLiteral("PercentualeSconto"), r.discount);

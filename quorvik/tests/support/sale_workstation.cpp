@@ -5,6 +5,8 @@
 //
 //     quorvik_sale_workstation <connection string> <computer> <user>
 //     sale <article code> <quantity>   ->  "ok <document number>" or "error <description>"
+//     free <description> <quantity> <price>
+//                                      ->  the same, for a receipt of one free row
 //     open <document number>           ->  "ok", or "refused <the message shown>"
 //     close                            ->  "ok"
 //     progressive <count>              ->  "ok <p1>,<p2>,..." the e-invoice sending
@@ -157,6 +159,16 @@ int main(int argc, char **argv)
                     sale.confirm();
                     say((taken ? QStringLiteral("taken ") : QStringLiteral("withdrawn "))
                         + sale.document().ColValueStr(QStringLiteral("Numero")));
+                    continue;
+                }
+                if (words.size() == 4 && words[0] == u"free") {
+                    qvtest::SaleSequence sale(cn, sales);
+                    sale.header(QStringLiteral("C1"), QStringLiteral("SCONTRINO FISCALE"));
+                    const QByteArray description = words[1].toUtf8();
+                    sale.add({{}, words[2].toDouble(), words[3].toDouble(), 0, description.constData()});
+                    sale.pay(QStringLiteral("CONTANTI"));
+                    sale.confirm();
+                    say(QStringLiteral("ok ") + sale.document().ColValueStr(QStringLiteral("Numero")));
                     continue;
                 }
                 if (words.size() != 3 || words[0] != u"sale") {

@@ -7,6 +7,8 @@
 
 #include "SalesFixture.h"
 
+#include "../../support/Money.h"
+
 #include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
@@ -362,6 +364,39 @@ TEST_P(SaleRows, ACustomisedListRowLinkedDuringTheSaleGivesTheNextRowItsPrice)
 
     EXPECT_EQ(priceOf(1), 8.0) << "the article's own price on the list, linked within the sale";
     sale->cancel();
+}
+
+// A free row typed with the description of a free article already stored
+// sells that article: the second sale is confirmed, no second free article
+// is made, and the stored one counts both sales at the price last typed.
+TEST_P(SaleRows, AFreeRowOfAStoredDescriptionSellsTheStoredFreeArticle)
+{
+    auto first = receipt();
+    first->add({{}, 1, 10, 0, "Servizio"});
+    first->pay(QStringLiteral("CONTANTI"));
+    first->confirm();
+
+    // 2 x 12,50 = 25,00, less 10 % = 22,50; VAT 22 % = 4,95; 27,45 in all.
+    auto second = receipt();
+    auto line = second->add({{}, 2, 12.5, 10, "Servizio"});
+    EXPECT_EQ(amountOf(*line, "Importo"), qvtest::money(22.5));
+    EXPECT_EQ(amountOf(*line, "ImportoIVA"), qvtest::money(4.95));
+    EXPECT_EQ(amountOf(*line, "ImportoFinale"), qvtest::money(27.45));
+    second->pay(QStringLiteral("CONTANTI"));
+    const com::Variant oid = second->confirm();
+
+    auto stored = rows(QStringLiteral("Vendite"));
+    ASSERT_TRUE(stored->FindRowOID(oid));
+    EXPECT_EQ(amountOf(*stored, "ImportoTotale"), qvtest::money(22.5));
+    EXPECT_EQ(amountOf(*stored, "ImportoTotaleIVA"), qvtest::money(4.95));
+
+    EXPECT_EQ(texts(QStringLiteral("ArticoliLiberi"), QStringLiteral("Descrizione")), QStringList{QStringLiteral("Servizio")});
+    auto service = row(QStringLiteral("ArticoliLiberi"), QStringLiteral("Descrizione"), QStringLiteral("Servizio"));
+    EXPECT_EQ(amountOf(*service, "PrezzoVendita"), qvtest::money(12.5));
+    EXPECT_EQ(service->ColValueStr(QStringLiteral("QuantitàTotaleScarichi")), QStringLiteral("3"));
+    EXPECT_EQ(service->ColValueStr(QStringLiteral("Quantità")), QStringLiteral("-3"));
+    // 10,00 of the first sale and 22,50 of the second.
+    EXPECT_EQ(amountOf(*service, "ImportoTotaleVendite"), qvtest::money(32.5));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

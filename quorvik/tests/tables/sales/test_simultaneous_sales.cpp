@@ -2,10 +2,12 @@
 // article at the same moment, each in a process of its own: every receipt
 // is stored with a number of its own, and the stock, the article's sales
 // total, the customer's sales total and the cash book count every one; a
-// receipt one till holds open is refused to the other until it lets go.
+// receipt one till holds open is refused to the other until it lets go;
+// a free row of one description sold by both makes one free article.
 
 #include "SalesFixture.h"
 
+#include "../../support/Money.h"
 #include "../../support/Till.h"
 
 #include "connection/clsConnection.h"
@@ -23,7 +25,47 @@ namespace {
 
 using qvtest::Till;
 
-class SimultaneousSales : public qvtest::SalesShop {};
+class SimultaneousSales : public qvtest::SalesShop {
+protected:
+    /// The tills log in as workstations of their own; this process lets go of the archive meanwhile.
+    void openTills()
+    {
+        cn->Disconnect(true);
+        cn.reset();
+        first = std::make_unique<Till>(connectionString, QStringLiteral("CASSA1"), QStringLiteral("anna"));
+        ASSERT_EQ(first->answer().toStdString(), "ready");
+        second = std::make_unique<Till>(connectionString, QStringLiteral("CASSA2"), QStringLiteral("bruno"));
+        ASSERT_EQ(second->answer().toStdString(), "ready");
+    }
+    /// Each round both tills are given their command at once; the document numbers they answer.
+    QSet<QString> atOnce(const QString &firstCommand, const QString &secondCommand, int rounds)
+    {
+        QSet<QString> numbers;
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE(round);
+            first->post(firstCommand);
+            second->post(secondCommand);
+            for (Till *till : {first.get(), second.get()}) {
+                const QString answer = till->answer();
+                EXPECT_TRUE(answer.startsWith(QStringLiteral("ok "))) << answer.toStdString();
+                numbers.insert(answer.mid(3));
+            }
+        }
+        return numbers;
+    }
+    void reconnect()
+    {
+        cn = std::make_shared<clsConnection>();
+        cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
+    }
+    void TearDown() override
+    {
+        first.reset();
+        second.reset();
+        qvtest::SalesShop::TearDown();
+    }
+    std::unique_ptr<Till> first, second;
+};
 
 /// Two workstations of the shop in this process, one after the other.
 class TwoWorkstations : public qvtest::SalesShop {
@@ -59,46 +101,28 @@ protected:
 
 TEST_P(SimultaneousSales, TwoTillsSellingTheSameArticleAtOnceKeepNumbersStockAndTotalsInStep)
 {
-    // The tills log in as workstations of their own.
-    cn->Disconnect(true);
-    cn.reset();
-    Till first(connectionString, QStringLiteral("CASSA1"), QStringLiteral("anna"));
-    ASSERT_EQ(first.answer().toStdString(), "ready");
-    Till second(connectionString, QStringLiteral("CASSA2"), QStringLiteral("bruno"));
-    ASSERT_EQ(second.answer().toStdString(), "ready");
-
+    ASSERT_NO_FATAL_FAILURE(openTills());
     constexpr int kRounds = 3;
-    QSet<QString> numbers;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE(round);
-        first.post(QStringLiteral("sale A1 3"));
-        second.post(QStringLiteral("sale A1 4"));
-        for (Till *till : {&first, &second}) {
-            const QString answer = till->answer();
-            EXPECT_TRUE(answer.startsWith(QStringLiteral("ok "))) << answer.toStdString();
-            numbers.insert(answer.mid(3));
-        }
-    }
+    const QSet<QString> numbers = atOnce(QStringLiteral("sale A1 3"), QStringLiteral("sale A1 4"), kRounds);
     EXPECT_EQ(numbers.size(), 2 * kRounds);
 
-    first.post(QStringLiteral("open 1"));
-    EXPECT_EQ(first.answer().toStdString(), "ok");
-    second.post(QStringLiteral("open 1"));
-    const QString refused = second.answer();
+    first->post(QStringLiteral("open 1"));
+    EXPECT_EQ(first->answer().toStdString(), "ok");
+    second->post(QStringLiteral("open 1"));
+    const QString refused = second->answer();
     EXPECT_TRUE(refused.startsWith(QStringLiteral("refused Questo documento è ancora in uso da parte di un altro "
                                                   "operatore...")))
         << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("anna")) && refused.contains(QStringLiteral("CASSA1")))
         << refused.toStdString();
-    first.post(QStringLiteral("close"));
-    EXPECT_EQ(first.answer().toStdString(), "ok");
-    second.post(QStringLiteral("open 1"));
-    EXPECT_EQ(second.answer().toStdString(), "ok");
-    second.post(QStringLiteral("close"));
-    EXPECT_EQ(second.answer().toStdString(), "ok");
+    first->post(QStringLiteral("close"));
+    EXPECT_EQ(first->answer().toStdString(), "ok");
+    second->post(QStringLiteral("open 1"));
+    EXPECT_EQ(second->answer().toStdString(), "ok");
+    second->post(QStringLiteral("close"));
+    EXPECT_EQ(second->answer().toStdString(), "ok");
 
-    cn = std::make_shared<clsConnection>();
-    cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
+    reconnect();
     EXPECT_EQ(texts(QStringLiteral("Vendite"), QStringLiteral("Numero"), QStringLiteral("Numero")).size(), 2 * kRounds);
     EXPECT_EQ(stockOf(0), QString::number(100 - kRounds * 7));
     EXPECT_EQ(soldOf(0), QString::number(kRounds * 70));
@@ -108,6 +132,24 @@ TEST_P(SimultaneousSales, TwoTillsSellingTheSameArticleAtOnceKeepNumbersStockAnd
         paid = paid + payments->ColValueNum(QStringLiteral("Importo")).toCurrency();
     EXPECT_EQ(amountOf(*row(QStringLiteral("Clienti"), QStringLiteral("Codice"), QStringLiteral("C1")), "TotaleVenduto"), paid);
     EXPECT_EQ(texts(QStringLiteral("PrimaNota"), QStringLiteral("Descrizione")).size(), 2 * kRounds);
+}
+
+// Both tills sell a free row of one description at the same moment, the
+// first time before any free article of that description is stored: every
+// receipt is stored, on one free article that counts them all.
+TEST_P(SimultaneousSales, TwoTillsSellingOneFreeDescriptionAtOnceSellOneFreeArticle)
+{
+    ASSERT_NO_FATAL_FAILURE(openTills());
+    constexpr int kRounds = 3;
+    atOnce(QStringLiteral("free Servizio 1 5"), QStringLiteral("free Servizio 2 5"), kRounds);
+
+    reconnect();
+    EXPECT_EQ(texts(QStringLiteral("Vendite"), QStringLiteral("Numero")).size(), 2 * kRounds);
+    EXPECT_EQ(texts(QStringLiteral("ArticoliLiberi"), QStringLiteral("Descrizione")), QStringList{QStringLiteral("Servizio")});
+    auto service = row(QStringLiteral("ArticoliLiberi"), QStringLiteral("Descrizione"), QStringLiteral("Servizio"));
+    // Three rounds of 1 and 2 at 5,00: 9 sold for 45,00.
+    EXPECT_EQ(service->ColValueStr(QStringLiteral("QuantitàTotaleScarichi")).toStdString(), "9");
+    EXPECT_EQ(amountOf(*service, "ImportoTotaleVendite"), qvtest::money(45));
 }
 
 // A till changes a receipt it read before the other till sold the same
