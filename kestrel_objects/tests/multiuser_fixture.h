@@ -76,6 +76,11 @@ public:
     ~PeerWorkstation()
     {
         if (m_process.state() == QProcess::NotRunning) return;
+        // The end of its commands ends the peer as a program ends; killed
+        // meanwhile, a peer built with the sanitizers would be stopped in
+        // the middle of its leak check at exit and leave half a report.
+        m_process.closeWriteChannel();
+        if (m_process.waitForFinished(10000)) return;
         m_process.kill();
         m_process.waitForFinished(10000);
     }
