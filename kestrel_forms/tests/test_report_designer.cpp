@@ -297,6 +297,31 @@ TEST_P(ReportDesigner, AReferenceSourceIsTriedOnTheDocumentChosenFromItsList)
     EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes().front().prompt.toStdString();
 }
 
+TEST_P(ReportDesigner, TheBackgroundAndPrinterButtonsOpenTheirDialogs)
+{
+    open();
+    auto *image = the<QLineEdit>("txtBackImage");
+    image->setText(QStringLiteral("carta.png"));
+
+    // Cancelled, the background stays; chosen, it takes the file's full name.
+    emit the<ui::CommandButton>("cmdSelBackImage")->Click();   // no answer queued: cancelled
+    EXPECT_EQ(image->text(), QStringLiteral("carta.png"));
+    const QString chosen = folder.filePath(QStringLiteral("intestata.png"));
+    prompts->answerFileDialog({true, {chosen}, 1});
+    emit the<ui::CommandButton>("cmdSelBackImage")->Click();
+    ASSERT_EQ(prompts->fileDialogs().size(), 2u);
+    EXPECT_EQ(prompts->fileDialogs().back().fileName, QStringLiteral("carta.png"));
+    EXPECT_EQ(prompts->fileDialogs().back().filter, QStringLiteral("Immagine|*.*"));
+    EXPECT_EQ(image->text(), chosen);
+
+    // The printer set-up, cancelled without a word.
+    emit the<ui::CommandButton>("cmdPrnSetting")->Click();
+    ASSERT_EQ(prompts->printerDialogs().size(), 1u);
+    EXPECT_EQ(prompts->printerDialogs().front().title, QStringLiteral("Impostazione stampanti"));
+    EXPECT_EQ(prompts->printerDialogs().front().flags, 68);
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
 TEST_P(ReportDesigner, TheInsertionMenusTypeCallsOfThePageObjectAndTheData)
 {
     open();

@@ -107,6 +107,7 @@ void ReleaseInstanceLock()
 
 frmMain *Main()
 {
+    ui::setAppTitle(kProductName);
     if (!TakeInstanceLock()) {
         // Without a notification area there is no icon to double-click: the
         // running window itself comes to the front.

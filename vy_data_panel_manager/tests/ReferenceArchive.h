@@ -67,8 +67,24 @@ public:
     }
 };
 
+/// The articles' table class: it refuses, when the change is made, a VAT
+/// code the test names, as a shop's own rule would.
+class ArticoliData final : public itfSetData {
+public:
+    void OnUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &referenced, QString &name, bool &deleting,
+                           bool &) override
+    {
+        if (refusedCode.isEmpty() || deleting || name != u"IVA"_s || !referenced || referenced->RowInvalid()) return;
+        if (referenced->ColValue(u"Codice"_s).toString() == refusedCode)
+            throw com::ComError(5, u"tblArticoli"_s, u"Codice IVA "_s + refusedCode + u" non ammesso per l'articolo"_s);
+    }
+    QString refusedCode;
+};
+
 class tblArticoli final : public itfDefTable {
 public:
+    explicit tblArticoli(std::shared_ptr<ArticoliData> data) : m_data(std::move(data)) {}
+    void DefineDefaultData(std::shared_ptr<itfSetData> &setData) override { setData = m_data; }
     void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"Articoli"_s); }
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
     {
@@ -87,6 +103,9 @@ public:
         ref.Add(u"IVAElenco"_s, u"CodiciIva"_s, false, false, {}, u"Descrizione,Aliquota"_s, kLevel, kLevel, kLevel, {},
                 vybDefault, 0);
     }
+
+private:
+    std::shared_ptr<ArticoliData> m_data;
 };
 
 class tblVendite final : public itfDefTable {
@@ -102,14 +121,18 @@ public:
 
 class ShopDefinition final : public itfDefDatabase {
 public:
+    explicit ShopDefinition(std::shared_ptr<ArticoliData> articles) : m_articles(std::move(articles)) {}
     void Define(clsDefTables &tables) override
     {
         tables.Add(std::make_shared<tblCodiciIva>());
         tables.Add(std::make_shared<tblClienti>());
         tables.Add(std::make_shared<tblNote>());
-        tables.Add(std::make_shared<tblArticoli>());
+        tables.Add(std::make_shared<tblArticoli>(m_articles));
         tables.Add(std::make_shared<tblVendite>());
     }
+
+private:
+    std::shared_ptr<ArticoliData> m_articles;
 };
 
 struct VatCode {
@@ -125,7 +148,7 @@ class DataReferenceBox : public kftest::FormsArchive {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(openArchive(std::make_shared<ShopDefinition>()));
+        ASSERT_NO_FATAL_FAILURE(openArchive(std::make_shared<ShopDefinition>(articlesClass)));
         vy::setKestrelForms(forms);
         auto vat = table("CodiciIva")->GetDataSource(cn, u"1=0"_s);
         for (const auto &c : kVatCodes)
@@ -209,6 +232,7 @@ protected:
         return table("Articoli")->GetDataSource(cn, u"Codice = 'VITE'"_s)->ColReferenceOID(com::Variant(u"IVA"_s));
     }
 
+    std::shared_ptr<ArticoliData> articlesClass = std::make_shared<ArticoliData>();
     std::shared_ptr<RecordingFormsLibrary> forms = std::make_shared<RecordingFormsLibrary>();
     std::map<QString, com::Variant> vatOIDs;
     ui::Form form;

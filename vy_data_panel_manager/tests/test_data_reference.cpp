@@ -14,6 +14,8 @@
 
 #include "vy_command/ctlVyCommand.h"
 
+#include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefReference.h"
 #include "util/modGlobal_sql.h"
 
@@ -312,6 +314,67 @@ TEST_P(DataReferenceBox, SelectedOIDWritesTheReferenceThroughTheHostsEvent)
     EXPECT_TRUE(storedVat().isNull()) << "Empty is taken as Null";
     EXPECT_EQ(box->Text(), QString());
     EXPECT_FALSE(box->ValidSelection());
+}
+
+// A change of the reference made by code on the container row, on a table
+// with a table class (the container then tells its listeners when a change
+// is about to be made and when it is complete): the box blanks its text once
+// the change is announced, shows the new row's code and description once it
+// is made, and closes its open help; a change of another reference of the
+// row leaves it alone; a change the table class refuses leaves the kept code
+// shown, not a blank.
+TEST_P(DataReferenceBox, AChangeMadeByCodeOnTheRowIsShownAndClosesTheHelp)
+{
+    showBound(article());
+    ASSERT_EQ(box->Text(), u" 22 | Aliquota 22%      "_s);
+    auto watcher = std::make_shared<int>(0);
+    QStringList during;
+    ds->Events()->OnUpdateReference.connect(
+        watcher, [&](clsDataSource &, std::shared_ptr<clsDataSource> &referenced, QString &name, bool &, bool &) {
+            const QString code = referenced && !referenced->RowInvalid() ? referenced->ColValue(u"Codice"_s).toString()
+                                                                          : QString();
+            during << name + u' ' + code + u": ["_s + box->Text() + u']';
+        });
+
+    ds->SetReference(u"IVA"_s, vatOIDs[u"10"_s]);
+
+    EXPECT_EQ(during, QStringList{u"IVA 10: []"_s}) << "blank while the change is made";
+    EXPECT_EQ(box->Text(), u" 10 | Aliquota 10%      "_s);
+
+    during.clear();
+    ds->SetReference(u"IVACodice"_s, vatOIDs[u"4"_s]);
+    EXPECT_EQ(during, QStringList{u"IVACodice 4: [ 10 | Aliquota 10%      ]"_s});
+    EXPECT_EQ(box->Text(), u" 10 | Aliquota 10%      "_s) << "another reference of the row";
+
+    focusBox();
+    box->txtRefContent()->clear();
+    QTest::keyClicks(box->txtRefContent(), u"E"_s);
+    bool closed = false;
+    const bool shown = vytest::withHelp([&] { tick(); }, [&](vytest::FieldHelp &help) {
+        ds->SetReference(u"IVA"_s, vatOIDs[u"N2"_s]);
+        closed = !help.isVisible();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(closed) << "the change closes the help";
+    ds->UpdateRow();
+    EXPECT_TRUE(modGlobal::IsSameOID(storedVat(), vatOIDs[u"N2"_s]));
+
+    next->setFocus();
+    ui::testing::settle();
+    ASSERT_EQ(box->Text(), u" N2 | Non imponibile art. 2      "_s);
+
+    articlesClass->refusedCode = u"E15"_s;
+    during.clear();
+    QString refusal;
+    try {
+        ds->SetReference(u"IVA"_s, vatOIDs[u"E15"_s]);
+    } catch (const com::ComError &e) {
+        refusal = e.description();
+    }
+    EXPECT_TRUE(refusal.contains(u"Codice IVA E15 non ammesso"_s)) << refusal.toStdString();
+    EXPECT_EQ(during, (QStringList{u"IVA E15: []"_s, u"IVA N2: []"_s})) << "refused, then set back";
+    EXPECT_EQ(box->Text(), u" N2 | Non imponibile art. 2      "_s) << "the kept code shown again, not a blank";
+    EXPECT_TRUE(modGlobal::IsSameOID(ds->ColReferenceOID(com::Variant(u"IVA"_s)), vatOIDs[u"N2"_s]));
 }
 
 // The box with its help open, as a person sees it: the screen's pixels

@@ -440,17 +440,23 @@ TEST_P(ReferenceBoxCases, AKeyTypedInTheHelpGoesBackToTheTextAndLooksUpAgain)
 // row changes nothing.
 TEST_P(ReferenceBoxCases, TheSelectedValueSettersFindTheRowAndWriteIt)
 {
+    // Plain functions rather than pointers to members: GCC's vptr check
+    // miscompiles a call through a pointer to a member of this class.
+    using Setter = void (*)(vy::ctlVyDataReference &, const com::Variant &);
+    const Setter byCode = [](vy::ctlVyDataReference &b, const com::Variant &v) { b.setSelectedCode(v); };
+    const Setter byDescription = [](vy::ctlVyDataReference &b, const com::Variant &v) { b.setSelectedDescription(v); };
+    const Setter byDefault = [](vy::ctlVyDataReference &b, const com::Variant &v) { b.setSelectedDefault(v); };
     struct Case {
         const char *what;
-        void (vy::ctlVyDataReference::*setter)(const com::Variant &);
+        Setter setter;
         QString value;
         const char *stored;
     } const cases[] = {
-        {"code", &vy::ctlVyDataReference::setSelectedCode, u"10"_s, "10"},
-        {"code of no row", &vy::ctlVyDataReference::setSelectedCode, u"ZZ"_s, "22"},
-        {"description", &vy::ctlVyDataReference::setSelectedDescription, u"Esente art. 15"_s, "E15"},
-        {"default by its code", &vy::ctlVyDataReference::setSelectedDefault, u"N2"_s, "N2"},
-        {"default by its description", &vy::ctlVyDataReference::setSelectedDefault, u"Aliquota 4%"_s, "4"},
+        {"code", byCode, u"10"_s, "10"},
+        {"code of no row", byCode, u"ZZ"_s, "22"},
+        {"description", byDescription, u"Esente art. 15"_s, "E15"},
+        {"default by its code", byDefault, u"N2"_s, "N2"},
+        {"default by its description", byDefault, u"Aliquota 4%"_s, "4"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -459,7 +465,7 @@ TEST_P(ReferenceBoxCases, TheSelectedValueSettersFindTheRowAndWriteIt)
         const auto link = QObject::connect(box, &vy::ctlVyDataReference::OnSetReference, &form,
                                            [&](com::Variant &, bool &) { ++raised; }, Qt::DirectConnection);
 
-        (box->*c.setter)(com::Variant(c.value));
+        c.setter(*box, com::Variant(c.value));
 
         EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
         EXPECT_EQ(raised, QString::fromLatin1(c.stored) == u"22"_s ? 0 : 1);

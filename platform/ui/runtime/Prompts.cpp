@@ -127,11 +127,22 @@ Prompts &prompts()
 
 void setPrompts(std::shared_ptr<Prompts> p) { current() = std::move(p); }
 
+namespace {
+QString &programTitle()
+{
+    static QString title;
+    return title;
+}
+} // namespace
+
 QString appTitle()
 {
+    if (!programTitle().isEmpty()) return programTitle();
     const QString display = QGuiApplication::applicationDisplayName();
     return display.isEmpty() ? QCoreApplication::applicationName() : display;
 }
+
+void setAppTitle(const QString &title) { programTitle() = title; }
 
 VbMsgBoxResult MsgBox(const QString &prompt, int32_t style, const QString &title)
 {

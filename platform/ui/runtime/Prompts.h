@@ -157,8 +157,12 @@ QString InputBox(const QString &prompt, const QString &title = QString(), const 
                  double x = -1, double y = -1);
 void Beep();
 
-/// The application's title as message boxes show it.
+/// The program's title, which boxes without a title of their own show:
+/// the one set, else the application's display name, else its name.
 QString appTitle();
+/// Sets the program's title. Only the boxes take it: the application's name
+/// (the settings' place) and the other windows' titles stay as they are.
+void setAppTitle(const QString &title);
 
 /// Dialogs on screen, with Qt's standard dialogs.
 class WidgetPrompts final : public Prompts {

@@ -132,6 +132,45 @@ TEST(WidgetPrompts, ButtonsOfMessageAndInputBoxesSpeakItalian)
     EXPECT_TRUE(typed.isEmpty()) << "Annulla gives no text";
 }
 
+/// The title of the next box on screen, closed as soon as it is read.
+void titleOnScreen(QString &title)
+{
+    QTimer::singleShot(0, [&title] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            title = box->windowTitle();
+            box->close();
+        }
+    });
+}
+
+// A box without a title of its own shows the program's title; the
+// application's name, where the settings are kept, does not move.
+TEST(WidgetPrompts, BoxesWithoutATitleOfTheirOwnShowTheProgramsTitle)
+{
+    setPrompts(nullptr);
+    const QString name = QCoreApplication::applicationName();
+    setAppTitle(QStringLiteral("Quorvik"));
+    const struct {
+        bool input;
+        const char *title, *shown;
+    } cases[] = {
+        {false, "", "Quorvik"},
+        {false, "Stampa", "Stampa"},
+        {true, "", "Quorvik"},
+        {true, "Sconto", "Sconto"},
+    };
+    for (const auto &c : cases) {
+        QString shown;
+        titleOnScreen(shown);
+        if (c.input) InputBox(QStringLiteral("IMPOSTA PERCENTUALE IVA:"), QString::fromUtf8(c.title));
+        else MsgBox(QStringLiteral("Continuare ?"), vbOKOnly, QString::fromUtf8(c.title));
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.input << c.title;
+    }
+    EXPECT_EQ(QCoreApplication::applicationName(), name);
+    EXPECT_TRUE(QGuiApplication::applicationDisplayName().isEmpty() || QGuiApplication::applicationDisplayName() == name);
+    setAppTitle(QString());
+}
+
 TEST(FileFilters, OldFiltersBecomeQtNameFilters)
 {
     struct FilterCase { const char *in; QStringList out; };

@@ -16,10 +16,12 @@
 #include "util/modGlobal_connstring.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLockFile>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -56,6 +58,27 @@ TEST_F(Startup, ASecondInstanceSaysSoAndEndsWithoutAWindowOrASetting)
     EXPECT_TRUE(quorvik::TakeInstanceLock());
     QLockFile third(runtimeFolder + u"/Quorvik.lock"_s);
     EXPECT_FALSE(third.tryLock(0));
+}
+
+// The program's boxes that name no title of their own are titled with the
+// program's name, from the very start, not with the executable's.
+TEST_F(Startup, BoxesWithoutATitleOfTheirOwnAreTitledWithTheProgramsName)
+{
+    DesktopTray tray(true);
+    QLockFile other(runtimeFolder + u"/Quorvik.lock"_s);
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_EQ(quorvik::Main(), nullptr);
+
+    ui::setPrompts(nullptr);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            shown = box->windowTitle();
+            box->close();
+        }
+    });
+    ui::MsgBox(u"Operazione completata."_s, ui::vbInformation);
+    EXPECT_EQ(shown, u"Quorvik"_s);
 }
 
 TEST_F(Startup, WithoutANotificationAreaASecondStartBringsTheRunningWindowToTheFront)
