@@ -14,6 +14,7 @@
 #include "kestrel_forms/entry/clsDefFormFunctions.h"
 #include "kestrel_objects/tests/declared_table.h"
 
+#include "database/clsDatabase.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
@@ -22,6 +23,7 @@
 #include "ui/controls/ImageList.h"
 #include "ui/runtime/Picture.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/testing/UiTestSupport.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 
 #include <map>
@@ -340,6 +342,40 @@ TEST_P(ProgramFormFunctions, TheOperatorsStockLockLocksTheQuantityOfTheArticleFo
         EXPECT_EQ(widget.locks[u"Quantità"_s], c.quantity);
         EXPECT_FALSE(completed);
         EXPECT_TRUE(exclude.isEmpty());
+    }
+}
+
+TEST_P(ProgramFormFunctions, TheStockLockLocksTheQuantityEditorOfTheRealDataPanel)
+{
+    open();
+    for (const bool stockLock : {true, false}) {
+        SCOPED_TRACE(stockLock ? "locked" : "free");
+        quorvik::program().OperatorStockLock = stockLock;
+        QWidget form;
+        form.resize(900, 600);
+        vy::ctlVyDataPanel panel(&form);
+        panel.resize(880, 580);
+        QObject::connect(&panel, &vy::ctlVyDataPanel::OnBuildPanel, &panel,
+                         [&](std::shared_ptr<clsDataSource> &ds, const QString &group, QString &exclude, bool &ignore) {
+                             auto customizer = std::make_shared<kforms::clsCustomizePanel>();
+                             customizer->Define(&panel);
+                             functions.OnBuildDataPanel(ds, customizer, group, exclude, ignore);
+                         });
+        auto ds = rows(u"Articoli"_s, u"1=0"_s);
+        // An administrator may give the stock: only the lock keeps him from it.
+        const auto level = ds->Database()->UALevel();
+        ds->Database()->setUALevel(krulUserAdmin);
+        ds->NewRow();
+        form.show();
+        panel.ManageDataSource(ds);
+        panel.SetActiveGroup(com::Variant(u"Quantità"_s));
+        ui::testing::settle();
+
+        ASSERT_TRUE(panel.ExistFieldControl(u"Quantità"_s));
+        EXPECT_EQ(panel.FieldLocked(u"Quantità"_s), stockLock ? vybTrue : vybFalse);
+        auto *editor = panel.GetFieldControl(u"Quantità"_s);
+        EXPECT_EQ(editor->isEnabled() && !editor->property("Locked").toBool(), !stockLock);
+        ds->Database()->setUALevel(level);
     }
 }
 
