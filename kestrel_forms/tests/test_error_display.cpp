@@ -63,6 +63,13 @@ TEST(ErrorTexts, EachKindOfErrorIsShownAndCodedAsTheUserExpects)
          "In uso da PC2 ..." + kAsk, "118 (76)",
          "CODICE: -2147221386 (80040076)\rErrore in eliminazione record dati\r[Categorie] - Operazione annullata\r\r"
          "In uso da PC2"},
+        {"a query stopped keeps its criterion for the details", kBase + 124,
+         "[Articoli] - Operazione annullata\r\rCRITERIO: \"Codice LIKE 'ART%'\"", {}, "Operazione annullata" + kAsk,
+         "124 (7C)", "CODICE: -2147221380 (8004007C)\r[Articoli] - Operazione annullata\r\rCRITERIO: \"Codice LIKE 'ART%'\""},
+        {"a rule's reason is said without the criterion after it", kBase + 124,
+         "[Articoli] - Operazione annullata\r\rIn uso da PC2\r\rCRITERIO: \"Codice = 'A1'\"", {}, "In uso da PC2 ..." + kAsk,
+         "124 (7C)", "CODICE: -2147221380 (8004007C)\r[Articoli] - Operazione annullata\r\rIn uso da PC2\r\rCRITERIO: "
+         "\"Codice = 'A1'\""},
         {"a free message under the same number is a failure", kBase + 32755,
          "[clsConnection] \rConnessione [Data Source=x] non riuscita, accesso negato", {},
          "[clsConnection] \rConnessione [Data Source=x] non riuscita, accesso negato ..." + kAsk, "32755 (7FF3)",

@@ -794,11 +794,13 @@ TEST_P(SearchBar, ASlowQueryStoppedWithEscapeIsToldAndLeavesTheBarUsable)
     EXPECT_LT(took.elapsed(), 10000) << "stopped, not waited for";
     ASSERT_GE(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Vuoi interrompere l'operazione corrente ?"_s);
-    // The error display's box, then on Yes its details: the stop.
+    // The error display's box says the stop, then on Yes its details hold
+    // the criterion of the query too.
     ASSERT_EQ(prompts->msgBoxes().size(), 3u);
-    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.endsWith(u" ...\r\rVisualizzare dettagli ?"_s));
+    EXPECT_EQ(prompts->msgBoxes()[1].prompt, u"Operazione annullata\r\rVisualizzare dettagli ?"_s);
     EXPECT_TRUE(prompts->msgBoxes()[2].prompt.contains(u"Operazione annullata"_s))
         << prompts->msgBoxes()[2].prompt.toStdString();
+    EXPECT_TRUE(prompts->msgBoxes()[2].prompt.contains(u"CRITERIO: "_s)) << prompts->msgBoxes()[2].prompt.toStdString();
     EXPECT_TRUE(prompts->msgBoxes()[2].prompt.startsWith(u"CODICE: -2147221380 (8004007C)"_s));
     EXPECT_EQ(log.count(u"OnEndQuery"_s), 2) << "the query's end is told also when it was stopped";
     EXPECT_EQ(ui::Screen::MousePointer(), ui::vbDefault);
