@@ -374,7 +374,9 @@ void frmMain::mnuClose_Click() { Unload(); }
 void frmMain::ReleaseDatabase()
 {
     m_sessionGuard = true;
-    m_view->m_objCurDataSource.reset();
+    // The view's controls first: a search bar's armed timer, say, would
+    // otherwise act on rows whose database is gone.
+    m_view->ReleaseViewData();
     ProgramState &state = program();
     if (state.connection) {
         try {

@@ -4,7 +4,8 @@
 // among them, Esc gives them back, an exact code leaves its one row, and a
 // code matching nothing is told. The composed-order menu opens the field
 // selection once the menu has closed. The bar with each of its menus open
-// is kept as pictures (frmMain-search-*.png).
+// is kept as pictures (frmMain-search-*.png). Releasing the database lets
+// the bar, the grid and the panel go first.
 
 #include "dataview/DataViewFixture.h"
 
@@ -13,6 +14,7 @@
 #include "kestrel_forms/common/frmFieldSelection.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
+#include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_short_search/VyShortSearch.h"
 
 #include "ui/controls/Timer.h"
@@ -265,6 +267,33 @@ TEST_P(MainSearch, TheComposedOrderMenuOpensTheFieldSelectionOnceTheMenuHasClose
     EXPECT_TRUE(deferred->Tag().isEmpty());
     EXPECT_EQ(rows()->SortOrder(), u"Codice DESC"_s);
     EXPECT_EQ(shown("Codice"), (QStringList{u"A3"_s, u"A2"_s, u"A1"_s}));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
+}
+
+TEST_P(MainSearch, ReleasingTheDatabaseUnbindsTheViewsControlsFirstSoAnArmedSearchRunsNothing)
+{
+    show(u"Articoli"_s);
+    ui::testing::settle();
+    if (timer()->Enabled()) pauseOver();
+    bar().setSearchFieldName(u"Descrizione"_s);
+    text()->setFocus();
+    QTest::keyClicks(text(), u"A"_s);
+    ASSERT_TRUE(timer()->Enabled()) << "a search waits for the pause";
+    const int before = filters;
+
+    // The session's own connection stays the fixture's: only the view and
+    // the program's references to the database are let go.
+    quorvik::program().connection.reset();
+    window->ReleaseDatabase();
+    EXPECT_FALSE(view().dgView->DataSource());
+    EXPECT_FALSE(view().DataPanel->DataSource());
+    EXPECT_FALSE(bar().DataSource());
+    EXPECT_FALSE(view().m_objCurDataSource);
+    EXPECT_FALSE(view().m_objCurDSEvents);
+    EXPECT_FALSE(timer()->Enabled()) << "the pending search is dropped with the rows";
+    emit timer()->Timer();
+    ui::testing::settle();
+    EXPECT_EQ(filters, before);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
 }
 

@@ -157,24 +157,35 @@ void DataView::RefreshDetailView(const QString &p_strSortOrder, bool p_blnNoRefr
 // meet its error again. Its rows are let go and the view is closed as
 // without a section. A failure before that leaves the previous rows shown.
 // The user has been told already, so the closing stage's own errors are not.
+namespace {
+
+void quietly(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const com::ComError &) {
+    }
+}
+
+} // namespace
+
+void DataView::ReleaseViewData()
+{
+    // Each control on its own: one that answers with an error does not
+    // keep the others bound.
+    std::shared_ptr<clsDataSource> none;
+    quietly([&] { dgView->ManageDataSource(none); });
+    quietly([&] { DataPanel->ReleaseAllData(); });
+    quietly([&] { ShortSearch->ManageDataSource(none); });
+    m_dsEventLinks.reset();
+    m_objCurDSEvents.reset();
+    m_objCurDataSource.reset();
+}
+
 void DataView::closeFailedView(bool madeItsDataSource)
 {
-    const auto quietly = [](auto step) {
-        try {
-            step();
-        } catch (const com::ComError &) {
-        }
-    };
     if (madeItsDataSource) {
-        // Each control on its own: one that answers with an error does not
-        // keep the others bound.
-        std::shared_ptr<clsDataSource> none;
-        quietly([&] { dgView->ManageDataSource(none); });
-        quietly([&] { DataPanel->ReleaseAllData(); });
-        quietly([&] { ShortSearch->ManageDataSource(none); });
-        m_dsEventLinks.reset();
-        m_objCurDSEvents.reset();
-        m_objCurDataSource.reset();
+        ReleaseViewData();
         quietly([&] { modZentoFormUtility::RefreshRelatedMenus(m_window, m_objCurDataSource, true); });
     }
     quietly([&] { closing(madeItsDataSource); });

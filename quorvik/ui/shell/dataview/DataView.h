@@ -176,6 +176,10 @@ public:
     /// A receiver of the library's notifications that hands them to this
     /// view while it lives.
     std::shared_ptr<itfNotifyEvent> makeNotificationReceiver();
+    /// The grid, the data panel and the search bar let go of the rows shown
+    /// (each on its own, failures ignored), then the view releases them and
+    /// their events: nothing of the view acts on them afterwards.
+    void ReleaseViewData();
 
 private slots:
     void periodButtonClicked();
