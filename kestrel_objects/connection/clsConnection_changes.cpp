@@ -34,8 +34,16 @@
 double clsConnection::GetCurrentSignature()
 {
     // The clock's milliseconds: two changes of one user within the same
-    // second still get different signatures.
-    const double fraction = vb::MSecsSinceLocalMidnight() / 86400000.0;
+    // second still get different signatures. Two within one millisecond
+    // would share one and the second would go unseen by the others, so each
+    // signature of a connection is later than its last, unless the day
+    // turned since (the clock went back by more than a minute).
+    constexpr int msPerDay = 86400000;
+    int ms = vb::MSecsSinceLocalMidnight();
+    const int last = d->lastSignatureMs;
+    if (last >= 0 && ms <= last && last - ms < 60000) ms = last + 1 < msPerDay ? last + 1 : 0;
+    d->lastSignatureMs = ms;
+    const double fraction = ms / double(msPerDay);
     const double time = modOSWinUtil::TruncateDecimals(com::Variant(fraction), 11);
     if (!d->loginRow || d->loginRow->RowAdding()) return time;
     return clsDataSourceLibrary::GetCurrentRowOID(*d->loginRow).toDouble() + time;

@@ -76,6 +76,19 @@ TEST(Signatures, SplitIntoTheUsersOIDAndTheTimeOfDay)
     EXPECT_NEAR(scaled, std::round(scaled), 1e-3) << "cut to 11 decimals";
 }
 
+TEST(Signatures, EachOfOneConnectionIsLaterThanTheOneBefore)
+{
+    // Changes made one after the other within one millisecond must still
+    // tell the other workstations apart: each carries its own signature.
+    clsConnection cn;
+    double previous = cn.GetCurrentSignature();
+    for (int i = 0; i < 200; ++i) {
+        const double signature = cn.GetCurrentSignature();
+        ASSERT_GT(signature, previous) << "signature " << i;
+        previous = signature;
+    }
+}
+
 TEST_P(DataChanges, TheSignatureCarriesTheLoggedUser)
 {
     const double signature = mario->GetCurrentSignature();
