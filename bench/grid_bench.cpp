@@ -47,33 +47,7 @@ constexpr int kRows = 100000;
 /// The articles' archive with 100k rows written in one statement.
 benchdata::ArticlesArchive &archive()
 {
-    static benchdata::ArticlesArchive *a = [] {
-        auto *made = new benchdata::ArticlesArchive(QStringLiteral("browser.sqlite"), QStringLiteral("Negozio"),
-                                                    krxdCurrency);
-        sqlite3 *h = benchdata::openRaw(made->path);
-        sqlite3_stmt *s = benchdata::prepareInsert(h);
-        benchdata::check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
-        for (int i = 1; i <= kRows; ++i) {
-            const QByteArray code = QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
-            const QByteArray text = QStringLiteral("Articolo %1 di prova").arg((i * 7919) % kRows).toUtf8();
-            sqlite3_bind_text(s, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(s, 3, i % 500);
-            sqlite3_bind_double(s, 4, double(i % 100000) / 100);
-            sqlite3_bind_text(s, 5, "2024-05-01 10:00:00", -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 6, i % 3 == 0 ? -1 : 0);
-            sqlite3_bind_double(s, 7, i * 0.25);
-            sqlite3_bind_int(s, 8, i % 100);
-            sqlite3_bind_text(s, 9, "nota", -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 10, i % 97);
-            benchdata::check(sqlite3_step(s), h);
-            sqlite3_reset(s);
-        }
-        benchdata::check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
-        sqlite3_finalize(s);
-        sqlite3_close_v2(h);
-        return made;
-    }();
+    static benchdata::ArticlesArchive *a = benchdata::filledArticlesArchive(QStringLiteral("browser.sqlite"), kRows);
     return *a;
 }
 
