@@ -30,6 +30,8 @@ class VScrollBar;
 class MaskEdBox;
 class MSFlexGrid;
 class MultiLineTextBox;
+class HScrollBar;
+class MenuItem;
 class TabStrip;
 class TimerControl;
 template <class T>
@@ -205,12 +207,43 @@ public:
     void addEditorFor(const QString &name);
     QString AssignCaptionAccelerator(const QString &caption, const QString &previous);
 
-    // ---- groups (panelGroups.cpp)
+    // ---- groups, the function timer and the user-interface timer (panelGroups.cpp)
+    ui::TimerControl *tmFunc = nullptr;
+    ui::TimerControl *tmUIOperation = nullptr;
+    ui::MenuItem *mnuPresentationFunc = nullptr;
+    ui::MenuItem *mnuCancelControlsRedim = nullptr;
+    ui::MenuItem *mnuAllFieldsInMainGroup = nullptr;
+    QStringList markerColors;   ///< the colours the field marker blinks through
+    int16_t markerStep = 0;
+    void setupGroups();
     bool AddGroupTab(const QString &name, bool force);
     QString GetGroupFieldList(const QString &group) const;
     void ClearFieldGroupTabs();
     bool GroupTabsShown() const;
     void groupChosen();
+    void requestGroupValidation();
+    bool takeGroupValidation();
+    void functionTimerTick();
+    void uiOperationTick();
+    bool querying() const;
+
+    // ---- shell (panelShell.cpp)
+    ui::HScrollBar *hsScroll = nullptr;
+    bool active = false;
+    bool focused = false;
+    bool viewInitialised = false;
+    void setupShell();
+    /// A timer of the panel, disabled as designed.
+    ui::TimerControl *newTimer(const char *name, int interval);
+    void Show();
+    void Hide();
+    void Terminate();
+    void InitPanelView();
+    void SetPanelActive();
+    void focusEntered();
+    void focusLeft();
+    /// The scroll bars hold twips; the scroll frame moves by minus their values.
+    void scrollTo(double left, double top);
 
     // ---- layout (panelArrange.cpp)
     void ArrangeControls(bool restoreFocus, bool force);
@@ -236,6 +269,9 @@ public:
     void RefreshAllStatusHeaders();
     void hookEvents();
     void showMessage(const QString &text, const QString &title = {}) const;
+    /// True while the user moves between fields: the left button (with
+    /// the mouse test), Shift with Tab, Page Up or Page Down held.
+    bool IsUserNavigating(bool checkMouse) const;
     // ---- typed entry (panelEntry.cpp)
     QString lastDateTimeText;
     void wireEditor(QWidget *editor);
