@@ -60,8 +60,8 @@ const ui::ControlDesign kControls[] = {
     {"hsScroll", HScrollBar, {0, 3775, 5775, 225}, {.Visible = false, .TabStop = false}},
     {"lblFieldSign", Label, {0, 0, 240, 240}, {.Visible = false}},
     {"cmdFind", vy::kind::ctlVyCommand, {0, 0, 375, 330},
-     {.Caption = "L", .Font = {"Webdings", 9.75}, .ToolTipText = "Ricerca", .Visible = false, .TabStop = false,
-      .Container = "frmScroll"}},
+     {.Caption = "Ctrl", .ToolTipText = "Tasto [Ctrl] per identificare dati equivalenti", .Visible = false,
+      .Enabled = false, .TabStop = false, .Container = "frmScroll"}},
     {"atxtString", TextBox, {0, 0, 3255, 360},
      {.Font = {kTimes, 11.25}, .ToolTipText = "[F2] Funzioni", .Visible = false, .Container = "frmScroll",
       .Index = 0, .ForeColor = 0x00800000}},
@@ -153,6 +153,7 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     frmScroll->setFlat(true);
     frmScroll->setProperty("scrolledByDesign", true);
     QObject::connect(tsFieldGroups, &ui::TabStrip::Click, q, [this] { groupChosen(); });
+    QObject::connect(cmdFind, &ctlVyCommand::Click, q, [this] { cmdFindClick(); });
     setupShell();
     setupGroups();
 }
@@ -175,6 +176,7 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
             while (editor && editor != this && !d->IsDataControl(editor, false)) editor = editor->parentWidget();
             const QString field = editor ? d->GetControlFieldName(editor, false) : QString();
             if (!field.isEmpty()) d->lastActiveField = field;
+            if (now != d->cmdFind) d->RefreshFindButton();
         }
     });
 }
