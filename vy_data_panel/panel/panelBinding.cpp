@@ -19,8 +19,6 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 
-#include "ui/controls/KeyboardState.h"
-#include "ui/runtime/KeyCodes.h"
 #include "ui/controls/Tag.h"
 #include "ui/data/DataBinding.h"
 #include "ui/data/MaskEdBox.h"
@@ -372,18 +370,6 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
         emit q->OnBusyNotification(false);
         raisingEvent = false;
     }
-}
-
-} // namespace vy
-
-namespace vy {
-
-bool ctlVyDataPanel::Impl::IsUserNavigating(bool checkMouse) const
-{
-    auto &keys = ui::keyboardState();
-    if (checkMouse && keys.isDown(ui::vbKeyLButton)) return true;
-    return (keys.isDown(ui::vbKeyShift) && keys.isDown(ui::vbKeyTab)) || keys.isDown(ui::vbKeyPageUp)
-        || keys.isDown(ui::vbKeyPageDown);
 }
 
 } // namespace vy

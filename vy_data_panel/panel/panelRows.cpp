@@ -235,7 +235,7 @@ bool ctlVyDataPanel::MissingFieldValue(const QString &p_strColName) const
 
 bool ctlVyDataPanel::ValidTabStopField(const QString &p_strColName) const
 {
-    if (d->ds->RowInvalid() || d->IsUserNavigating(true) || !d->autoCompile) return true;
+    if (d->ds->RowInvalid() || d->IsUserNavigating() || !d->autoCompile) return true;
     return MissingFieldValue(p_strColName);
 }
 

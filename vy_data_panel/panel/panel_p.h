@@ -269,9 +269,6 @@ public:
     void RefreshAllStatusHeaders();
     void hookEvents();
     void showMessage(const QString &text, const QString &title = {}) const;
-    /// True while the user moves between fields: the left button (with
-    /// the mouse test), Shift with Tab, Page Up or Page Down held.
-    bool IsUserNavigating(bool checkMouse) const;
     // ---- typed entry (panelEntry.cpp)
     QString lastDateTimeText;
     void wireEditor(QWidget *editor);
