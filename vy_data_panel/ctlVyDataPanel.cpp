@@ -59,8 +59,8 @@ const ui::ControlDesign kControls[] = {
     {"vsScroll", VScrollBar, {5775, 0, 225, 4000}, {.Visible = false, .TabStop = false}},
     {"lblFieldSign", Label, {0, 0, 240, 240}, {.Visible = false}},
     {"cmdFind", vy::kind::ctlVyCommand, {0, 0, 375, 330},
-     {.Caption = "L", .Font = {"Webdings", 9.75}, .ToolTipText = "Ricerca", .Visible = false, .TabStop = false,
-      .Container = "frmScroll"}},
+     {.Caption = "Ctrl", .ToolTipText = "Tasto [Ctrl] per identificare dati equivalenti", .Visible = false,
+      .Enabled = false, .TabStop = false, .Container = "frmScroll"}},
     {"atxtString", TextBox, {0, 0, 3255, 360},
      {.Font = {kTimes, 11.25}, .ToolTipText = "[F2] Funzioni", .Visible = false, .Container = "frmScroll",
       .Index = 0, .ForeColor = 0x00800000}},
@@ -165,6 +165,7 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
         }
     });
     QObject::connect(tsFieldGroups, &ui::TabStrip::Click, q, [this] { groupChosen(); });
+    QObject::connect(cmdFind, &ctlVyCommand::Click, q, [this] { cmdFindClick(); });
     QObject::connect(vsScroll, &QScrollBar::valueChanged, q, [this](int value) { frmScroll->move(0, -value); });
 }
 
@@ -181,6 +182,7 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
             if (!d->managerResolved && d->autoBoundManger) d->FindDataPanelManager(true);
             const QString field = d->GetControlFieldName(now, false);
             if (!field.isEmpty()) d->lastActiveField = field;
+            if (now != d->cmdFind) d->RefreshFindButton();
         }
     });
 }

@@ -270,6 +270,23 @@ public:
     /// Missing, Null, Empty, blank text, or a number (or False) equal to 0.
     bool IsEmptyValue(const com::Variant &vntValue) const;
 
+    // ---- changed fields, unique keys and parent rows
+    /// Checks the changed fields that are in unique indexes against the
+    /// stored rows, the panel's own fields first: a key of the panel's own
+    /// table that exists already (and that the user accepts) moves the panel
+    /// to that row, cancelling its own (OnDataDuplicateIdentified tells the
+    /// host); a key of a parent level makes the existing row that level's
+    /// parent. A list given is taken instead of the changed fields and
+    /// shortened by each field taken. True when the panel took over an
+    /// existing row (or, with a list given, also when a parent was set).
+    virtual bool ProcessChangedFields(QString &p_sCustomChangedFields, bool p_blnDisableIgnoreParent = false,
+                                      bool p_blnDisableConfirmation = false);
+    bool ProcessChangedFields();
+    /// The tables (object names, separated by commas) whose existing rows
+    /// are never taken as a parent because a key typed matches them; ALL,
+    /// YES, SI or TRUE among them stands for every table.
+    virtual void SetParentIdentifyDisable(QString &p_strNames);
+
 signals:
     /// The focus went from the panel (or one of its editors) to another
     /// control of the same window.
@@ -302,6 +319,24 @@ signals:
     void OnNotifyMessages(const QString &p_strMsg, const QString &p_strExtMsg);
     /// Another group of fields was composed.
     void OnChangeFieldsGroup(const QString &p_strGroupName);
+    /// The panel moved to the existing row whose key the user typed in a
+    /// new or changed row (the panel's own row cancelled).
+    void OnDataDuplicateIdentified(std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntIdentifiedOID);
+    /// A row list is wanted and no panel manager served it: the host shows
+    /// the rows, sets the managed flag and gives back the row chosen.
+    void OnRequestDataRows(std::shared_ptr<clsDataSource> &p_objDS, const QString &p_strSendKeysOnActivate,
+                           int32_t p_nYPos, int32_t p_nXPos, bool p_bSelectionEnabled,
+                           const QString &p_strDescriptionColumnName, const QString &p_strCodeColumnName,
+                           bool p_blnReadOnly, com::Variant &p_vntSelectedRowOID, bool &p_blnManaged);
+    /// A data form is wanted (action: add 0, edit 1, show 2) and no panel
+    /// manager served it: the OID of the row confirmed comes back.
+    void OnRequestDataForm(std::shared_ptr<clsDataSource> &p_objDS, int32_t p_Action,
+                           const QString &p_strSendKeysOnActivate, int32_t p_nYPos, int32_t p_nXPos,
+                           com::Variant &p_vntRowOID, bool &p_blnManaged);
+    /// A field's own editor (image, long text, date) is wanted.
+    void OnRequestDataFieldManager(std::shared_ptr<clsDataSource> &p_objDS, const com::Variant &p_vntItem,
+                                   const com::Variant &p_vntValue, int32_t p_nYPos, int32_t p_nXPos,
+                                   bool p_blnReadOnly, bool &p_blnManaged);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

@@ -54,6 +54,11 @@ bool ctlVyDataPanel::ValidateData()
 {
     if (!d->ds) return false;
     if (d->CommitEditingControl(false)) return false;
+    // Keys left unresolved while typing are checked again, without the
+    // exclusions and without asking to associate a parent.
+    d->changedFields += d->pendingUniqueness;
+    d->pendingUniqueness.clear();
+    if (ProcessChangedFields(d->changedFields, true, true) || !d->pendingUniqueness.isEmpty()) return false;
     QString column, custom;
     const Kestrel_ErrorCode code = d->ds->ValidateRowValues(column, &custom, d->ds->Table()->ColPresentationSequence(), true);
     if (code == krxrNone) return true;

@@ -262,6 +262,38 @@ public:
     void BindDataControls(const DataSourcePtr &level);
     void ClearPanelView();
     void NotifyDataInvalid();
+
+    // ---- changed fields and unique keys (panelChanged.cpp, panelUnique.cpp)
+    com::Variant identifiedOID;   ///< the existing row the user accepted for a typed key
+    bool processingChanges = false;
+    QString pendingSendKeys;      ///< keys typed ahead for the next row list or form
+    QString helpTarget;           ///< the indexed field the content help serves
+    bool ProcessChangedFields(QString &custom, bool disableIgnoreParent, bool disableConfirmation);
+    void TakeOverIdentifiedRow();
+    bool parentFieldNotReady(const QString &field) const;
+    bool CheckUniqueIndexData(const QString &field, bool findMode, bool forced, bool noConfirmation, bool &stop,
+                              const com::Variant &value = com::Variant::missing());
+    bool IsParentIdentifyDisabled(const QString &tableObjectName) const;
+    void RefreshFindButton();
+    void ShowFindButton();
+    void cmdFindClick();
+    /// Shows the stored value again in the editor, dropping what was typed.
+    void DiscardControlChange(QWidget *editor);
+    /// The left button, Shift with Tab, Page Up or Page Down held.
+    bool IsUserNavigating() const;
+
+    // ---- requests, parent and referenced rows (panelRequests.cpp)
+    QString lastRefControlTag;
+    /// The row list of `rows` through the panel manager, else the host;
+    /// True when one of them managed it. `oid` proposes and answers.
+    bool RequestDataRows(DataSourcePtr &rows, const QString &sendKeys, bool selectionEnabled,
+                         const QString &descriptionColumn, const QString &codeColumn, bool readOnlyForManager,
+                         bool readOnlyForHost, com::Variant &oid);
+    /// A data form on `rows` through the panel manager, else the host.
+    bool RequestDataForm(DataSourcePtr &rows, int32_t action, const QString &sendKeys, com::Variant &oid);
+    void SetParentRowAtLevel(int16_t level, const com::Variant &oid, bool copy);
+    void RequestParentRows(int16_t level);
+    void addParentIdentifyDisable(const QString &tableObjectName);
     /// Runs a host event with RaisingEvent set around it.
     template <class F>
     void raise(F &&emitter)
