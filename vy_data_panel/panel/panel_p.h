@@ -31,6 +31,8 @@ class VScrollBar;
 class MaskEdBox;
 class MSFlexGrid;
 class MultiLineTextBox;
+class HScrollBar;
+class MenuItem;
 class TabStrip;
 class TimerControl;
 template <class T>
@@ -225,12 +227,43 @@ public:
     void addEditorFor(const QString &name);
     QString AssignCaptionAccelerator(const QString &caption, const QString &previous);
 
-    // ---- groups (panelGroups.cpp)
+    // ---- groups, the function timer and the user-interface timer (panelGroups.cpp)
+    ui::TimerControl *tmFunc = nullptr;
+    ui::TimerControl *tmUIOperation = nullptr;
+    ui::MenuItem *mnuPresentationFunc = nullptr;
+    ui::MenuItem *mnuCancelControlsRedim = nullptr;
+    ui::MenuItem *mnuAllFieldsInMainGroup = nullptr;
+    QStringList markerColors;   ///< the colours the field marker blinks through
+    int16_t markerStep = 0;
+    void setupGroups();
     bool AddGroupTab(const QString &name, bool force);
     QString GetGroupFieldList(const QString &group) const;
     void ClearFieldGroupTabs();
     bool GroupTabsShown() const;
     void groupChosen();
+    void requestGroupValidation();
+    bool takeGroupValidation();
+    void functionTimerTick();
+    void uiOperationTick();
+    bool querying() const;
+
+    // ---- shell (panelShell.cpp)
+    ui::HScrollBar *hsScroll = nullptr;
+    bool active = false;
+    bool focused = false;
+    bool viewInitialised = false;
+    void setupShell();
+    /// A timer of the panel, disabled as designed.
+    ui::TimerControl *newTimer(const char *name, int interval);
+    void Show();
+    void Hide();
+    void Terminate();
+    void InitPanelView();
+    void SetPanelActive();
+    void focusEntered();
+    void focusLeft();
+    /// The scroll bars hold twips; the scroll frame moves by minus their values.
+    void scrollTo(double left, double top);
 
     // ---- layout (panelArrange.cpp)
     void ArrangeControls(bool restoreFocus, bool force);
