@@ -323,7 +323,6 @@ public:
     QString helpTarget;           ///< the indexed field the content help serves
     bool ProcessChangedFields(QString &custom, bool disableIgnoreParent, bool disableConfirmation);
     void TakeOverIdentifiedRow();
-    bool parentFieldNotReady(const QString &field) const;
     bool CheckUniqueIndexData(const QString &field, bool findMode, bool forced, bool noConfirmation, bool &stop,
                               const com::Variant &value = com::Variant::missing());
     bool IsParentIdentifyDisabled(const QString &tableObjectName) const;
