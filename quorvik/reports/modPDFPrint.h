@@ -9,5 +9,8 @@ namespace quorvik::modPDFPrint {
 
 /// Serves the pending PDF print jobs; with none queued it returns at once.
 void AnswerPDFSaveAsDialog();
+/// Completes the pending PDF jobs and releases the PDF generator; with
+/// none queued there is nothing to complete.
+void ClosePDFGenerator();
 
 } // namespace quorvik::modPDFPrint
