@@ -30,6 +30,8 @@ class VScrollBar;
 class MaskEdBox;
 class MSFlexGrid;
 class MultiLineTextBox;
+class HScrollBar;
+class MenuItem;
 class TabStrip;
 class TimerControl;
 template <class T>
@@ -205,12 +207,43 @@ public:
     void addEditorFor(const QString &name);
     QString AssignCaptionAccelerator(const QString &caption, const QString &previous);
 
-    // ---- groups (panelGroups.cpp)
+    // ---- groups, the function timer and the user-interface timer (panelGroups.cpp)
+    ui::TimerControl *tmFunc = nullptr;
+    ui::TimerControl *tmUIOperation = nullptr;
+    ui::MenuItem *mnuPresentationFunc = nullptr;
+    ui::MenuItem *mnuCancelControlsRedim = nullptr;
+    ui::MenuItem *mnuAllFieldsInMainGroup = nullptr;
+    QStringList markerColors;   ///< the colours the field marker blinks through
+    int16_t markerStep = 0;
+    void setupGroups();
     bool AddGroupTab(const QString &name, bool force);
     QString GetGroupFieldList(const QString &group) const;
     void ClearFieldGroupTabs();
     bool GroupTabsShown() const;
     void groupChosen();
+    void requestGroupValidation();
+    bool takeGroupValidation();
+    void functionTimerTick();
+    void uiOperationTick();
+    bool querying() const;
+
+    // ---- shell (panelShell.cpp)
+    ui::HScrollBar *hsScroll = nullptr;
+    bool active = false;
+    bool focused = false;
+    bool viewInitialised = false;
+    void setupShell();
+    /// A timer of the panel, disabled as designed.
+    ui::TimerControl *newTimer(const char *name, int interval);
+    void Show();
+    void Hide();
+    void Terminate();
+    void InitPanelView();
+    void SetPanelActive();
+    void focusEntered();
+    void focusLeft();
+    /// The scroll bars hold twips; the scroll frame moves by minus their values.
+    void scrollTo(double left, double top);
 
     // ---- layout (panelArrange.cpp)
     void ArrangeControls(bool restoreFocus, bool force);
@@ -262,6 +295,38 @@ public:
     void BindDataControls(const DataSourcePtr &level);
     void ClearPanelView();
     void NotifyDataInvalid();
+
+    // ---- changed fields and unique keys (panelChanged.cpp, panelUnique.cpp)
+    com::Variant identifiedOID;   ///< the existing row the user accepted for a typed key
+    bool processingChanges = false;
+    QString pendingSendKeys;      ///< keys typed ahead for the next row list or form
+    QString helpTarget;           ///< the indexed field the content help serves
+    bool ProcessChangedFields(QString &custom, bool disableIgnoreParent, bool disableConfirmation);
+    void TakeOverIdentifiedRow();
+    bool parentFieldNotReady(const QString &field) const;
+    bool CheckUniqueIndexData(const QString &field, bool findMode, bool forced, bool noConfirmation, bool &stop,
+                              const com::Variant &value = com::Variant::missing());
+    bool IsParentIdentifyDisabled(const QString &tableObjectName) const;
+    void RefreshFindButton();
+    void ShowFindButton();
+    void cmdFindClick();
+    /// Shows the stored value again in the editor, dropping what was typed.
+    void DiscardControlChange(QWidget *editor);
+    /// The left button, Shift with Tab, Page Up or Page Down held.
+    bool IsUserNavigating() const;
+
+    // ---- requests, parent and referenced rows (panelRequests.cpp)
+    QString lastRefControlTag;
+    /// The row list of `rows` through the panel manager, else the host;
+    /// True when one of them managed it. `oid` proposes and answers.
+    bool RequestDataRows(DataSourcePtr &rows, const QString &sendKeys, bool selectionEnabled,
+                         const QString &descriptionColumn, const QString &codeColumn, bool readOnlyForManager,
+                         bool readOnlyForHost, com::Variant &oid);
+    /// A data form on `rows` through the panel manager, else the host.
+    bool RequestDataForm(DataSourcePtr &rows, int32_t action, const QString &sendKeys, com::Variant &oid);
+    void SetParentRowAtLevel(int16_t level, const com::Variant &oid, bool copy);
+    void RequestParentRows(int16_t level);
+    void addParentIdentifyDisable(const QString &tableObjectName);
     /// Runs a host event with RaisingEvent set around it.
     template <class F>
     void raise(F &&emitter)
