@@ -482,9 +482,8 @@ com::Variant SearchWindow::GetEditorValue(const QWidget *target, bool upper) con
 
 // ---- the essential view ------------------------------------------------------------------------
 
-// The essential fields: those an index covers (a column of an index, or a
-// reference whose link is indexed), the ones the search already uses, and,
-// for a search over a data source's own fields, its indexed columns.
+// The essential fields: those that identify a row (a column of a unique
+// index, or a reference whose link is one), and the ones the search uses.
 bool SearchWindow::essentialField(const QString &fieldName) const
 {
     if (m_objSearch->Exist(fieldName)) return true;
@@ -492,11 +491,11 @@ bool SearchWindow::essentialField(const QString &fieldName) const
     if (!reference.isEmpty()) {
         if (m_objSearch->Exist(reference)) return true;
         const auto ref = m_objTable->ColReference(reference);
-        if (ref && ref->IndexReference(false)) return true;
+        if (ref) return ref->IndexReference(true);
     }
     if (!m_objSearch->ColExist(com::Variant(fieldName))) return false;
     const auto column = m_objSearch->ColField(com::Variant(fieldName));
-    return column && column->IndexedField(false);
+    return column && column->IndexedField(true);
 }
 
 template QLabel *SearchWindow::loadElement(ui::ControlArray<QLabel> &);
