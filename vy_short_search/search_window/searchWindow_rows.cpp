@@ -327,10 +327,17 @@ void SearchWindow::AddMatchCriteria(QLabel *label, const std::shared_ptr<clsDefC
 
 void SearchWindow::FillMatchCriteria(ui::ComboBox *list, bool text, bool fromTo)
 {
+    double widest = 0;
+    const QFontMetricsF metrics(list->font());
     for (const auto &[caption, criteria] : matchEntries(text, fromTo)) {
         list->AddItem(caption);
         list->setItemData(list->NewIndex(), criteria);
+        widest = std::max(widest, metrics.horizontalAdvance(caption));
     }
+    // The design's width fits its entries in the design's small font; a
+    // font that draws wider widens the list to its longest entry and arrow.
+    const double needed = ui::pixelsToTwipsX(std::ceil(widest) + 34);
+    if (needed > ui::twipsGeometry(list).width) setTwipsWidth(list, needed);
 }
 
 void SearchWindow::FillConstSelection(ui::ComboBox *list, const QStringList &values, const QStringList &descriptions)

@@ -55,7 +55,7 @@ protected:
     /// Opens the window on `search` and runs `drive` once it is active; the
     /// window must be closed by then.
     bool edit(const std::function<void(SearchWindow &)> &drive, const QString &fixed = {}, bool simple = false,
-              bool disableSave = false, const QString &focus = {})
+              bool disableSave = false, const QString &focus = {}, bool withConnection = true)
     {
         bool driven = false;
         QTimer::singleShot(0, [&] {
@@ -73,7 +73,8 @@ protected:
             }
         });
         vy::frmSearchForm form(u"VyShortSearchTests"_s);
-        const bool confirmed = form.Edit(search, false, focus, disableSave, {}, fixed, simple, nullptr, cn);
+        std::shared_ptr<clsConnection> connection = withConnection ? cn : nullptr;
+        const bool confirmed = form.Edit(search, false, focus, disableSave, {}, fixed, simple, nullptr, connection);
         EXPECT_TRUE(driven);
         return confirmed;
     }
@@ -417,6 +418,121 @@ TEST_P(SearchWindowTest, F2InADateEditorOpensTheDateSettingAndItsChoiceIsWritten
     });
 
     EXPECT_TRUE(written.startsWith(u"01/05/2024"_s)) << written.toStdString();
+}
+
+TEST_P(SearchWindowTest, TypingInAReferenceRowOffersTheValuesThatBeginWithTheText)
+{
+    auto categories = table("Categorie")->GetDataSource(cn, QStringLiteral("1=0"));
+    for (const auto &[code, description] : {std::pair{"GEL", "Gelati"}, {"VIT", "Viteria"}, {"GEO", "Geografia"}})
+        categories->AddRow({{QStringLiteral("Codice"), com::Variant(QString::fromLatin1(code))},
+                            {QStringLiteral("Descrizione"), com::Variant(QString::fromLatin1(description))}});
+    QStringList offered, codes;
+    QString picked;
+    int preselected = -2;
+
+    const bool confirmed = edit([&](SearchWindow &w) {
+        QWidget *editor = focusRow(w, u"Categoria"_s);
+        typeInto(editor, u"ge"_s);
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(w.helpListShown());
+            ui::ListBox *list = w.helpWindow()->lstFieldHelp;
+            for (int i = 0; i < list->ListCount(); ++i) offered << list->List(i);
+            preselected = list->ListIndex();
+            list->setListIndex(2);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        w.tmFieldHelp->Timer(); // the pause after the last key
+        picked = static_cast<QLineEdit *>(editor)->text();
+        QWidget *code = focusRow(w, u"Cod_Categoria"_s);
+        QTimer::singleShot(0, [&] {
+            ui::ListBox *list = w.helpWindow()->lstFieldHelp;
+            for (int i = 0; i < list->ListCount(); ++i) codes << list->List(i);
+            QTest::keyClick(list, Qt::Key_Escape);
+            if (w.helpListShown()) w.CloseHelpList();
+        });
+        keysTo(code, Qt::Key_Down); // on demand: every value
+        keysTo(focusRow(w, u"Categoria"_s), Qt::Key_Return);
+        w.tmFunc->Timer();
+        ui::testing::settle();
+    });
+
+    EXPECT_EQ(offered, (QStringList{u"Gelati"_s, u"Generici"_s, u"Geografia"_s})) << "grouped, in order, beginning with ge";
+    EXPECT_EQ(preselected, 0);
+    EXPECT_EQ(picked, u"Geografia"_s);
+    EXPECT_EQ(codes, (QStringList{u"GEL - Gelati"_s, u"GEN - Generici"_s, u"GEO - Geografia"_s, u"VIT - Viteria"_s}));
+    ASSERT_TRUE(confirmed);
+    ASSERT_TRUE(search->Exist(u"Categoria"_s));
+    EXPECT_EQ(search->Item(com::Variant(u"Categoria"_s))->Value().toString(), u"Geografia"_s);
+}
+
+TEST_P(SearchWindowTest, WithoutAConnectionNoHelpListShows)
+{
+    bool shownAfterTick = true, shownOnDown = true;
+    edit(
+        [&](SearchWindow &w) {
+            QWidget *editor = focusRow(w, u"Categoria"_s);
+            typeInto(editor, u"ge"_s);
+            w.tmFieldHelp->Timer();
+            shownAfterTick = w.helpListShown();
+            keysTo(editor, Qt::Key_Down);
+            shownOnDown = w.helpListShown();
+            key(&w, Qt::Key_Escape);
+        },
+        {}, false, false, {}, false);
+
+    EXPECT_FALSE(shownAfterTick);
+    EXPECT_FALSE(shownOnDown);
+}
+
+TEST_P(SearchWindowTest, ProfilesAreSavedLoadedFromTheListAndDeleted)
+{
+    // Saved from the rows as they are.
+    edit([&](SearchWindow &w) {
+        typeInto(focusRow(w, u"Codice"_s), u"ART0000"_s);
+        w.cboSelProfile->setText(u"Trimestre"_s);
+        emit w.cmdSaveProfile->Click();
+        w.cboSelProfile->setText(u"   "_s);
+        emit w.cmdSaveProfile->Click();
+        key(&w, Qt::Key_Escape);
+    });
+    const auto &boxes = prompts->msgBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].prompt, u"Profilo salvato."_s);
+    EXPECT_EQ(boxes[1].prompt, u"Devi impostare una descrizione relativa alla ricerca"_s);
+    EXPECT_EQ(search->Count(), 0) << "saving leaves the search being edited alone";
+
+    // Chosen from the list in another letter case: the rows refill.
+    QString shownCode;
+    QStringList listed;
+    edit([&](SearchWindow &w) {
+        for (int i = 0; i < w.cboSelProfile->ListCount(); ++i) listed << w.cboSelProfile->List(i);
+        w.cboSelProfile->setListIndex(0);
+        emit w.cboSelProfile->activated(0);
+        shownCode = static_cast<QLineEdit *>(w.GetFieldCtrl(u"Codice"_s))->text();
+        w.cboSelProfile->setText(u"TRIMESTRE"_s);
+        prompts->answerMsgBox(ui::vbYes);
+        emit w.cmdDeleteProfile->Click();
+        key(&w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(listed, (QStringList{u"Trimestre"_s}));
+    EXPECT_EQ(shownCode, u"ART0000"_s);
+    EXPECT_EQ(search->Description(), u"Trimestre"_s) << "a loaded profile stays in the search after Esc";
+    EXPECT_EQ(boxes[2].prompt, u"Il profilo verrà eliminato...\r\rContinuare ?"_s);
+    EXPECT_EQ(boxes[2].style, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+    EXPECT_EQ(boxes[3].prompt, u"Profilo eliminato."_s);
+    EXPECT_FALSE(search->ProfileExist(u"Trimestre"_s));
+
+    // Without profile functions the controls are hidden.
+    bool comboShown = true, saveShown = true;
+    edit(
+        [&](SearchWindow &w) {
+            comboShown = w.cboSelProfile->isVisibleTo(&w);
+            saveShown = w.cmdSaveProfile->isVisibleTo(&w);
+            key(&w, Qt::Key_Escape);
+        },
+        {}, false, true);
+    EXPECT_FALSE(comboShown);
+    EXPECT_FALSE(saveShown);
 }
 
 namespace {
