@@ -12,6 +12,7 @@
 
 #include "vy_short_search/frmSearchForm.h"
 #include "vy_short_search/search_window/searchWindow_p.h"
+#include "vy_short_search/tests/SearchWindowDriver.h"
 
 #include "datasource/clsSearch.h"
 
@@ -57,26 +58,11 @@ protected:
     bool edit(const std::function<void(SearchWindow &)> &drive, const QString &fixed = {}, bool simple = false,
               bool disableSave = false, const QString &focus = {}, bool withConnection = true)
     {
-        bool driven = false;
-        QTimer::singleShot(0, [&] {
-            auto *w = qobject_cast<SearchWindow *>(QApplication::activeModalWidget());
-            if (!w) {
-                ADD_FAILURE() << "the search window is not shown";
-                return;
-            }
-            if (!QTest::qWaitForWindowActive(w)) ADD_FAILURE() << "the search window did not become active";
-            driven = true;
-            drive(*w);
-            if (w->isVisible()) {
-                ADD_FAILURE() << "the search window is still open";
-                w->Unload();
-            }
+        return vytest::driveSearchWindow(drive, [&] {
+            vy::frmSearchForm form(u"VyShortSearchTests"_s);
+            std::shared_ptr<clsConnection> connection = withConnection ? cn : nullptr;
+            return form.Edit(search, false, focus, disableSave, {}, fixed, simple, nullptr, connection);
         });
-        vy::frmSearchForm form(u"VyShortSearchTests"_s);
-        std::shared_ptr<clsConnection> connection = withConnection ? cn : nullptr;
-        const bool confirmed = form.Edit(search, false, focus, disableSave, {}, fixed, simple, nullptr, connection);
-        EXPECT_TRUE(driven);
-        return confirmed;
     }
     static void key(QWidget *w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {

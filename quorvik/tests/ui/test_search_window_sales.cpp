@@ -10,6 +10,7 @@
 #include "../tables/sales/SalesFixture.h"
 
 #include "vy_short_search/search_window/searchWindow_p.h"
+#include "vy_short_search/tests/SearchWindowDriver.h"
 
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
@@ -66,23 +67,11 @@ protected:
 
     bool editSales(const std::function<void(SearchWindow &)> &drive)
     {
-        bool driven = false;
-        QTimer::singleShot(0, [&] {
-            auto *w = qobject_cast<SearchWindow *>(QApplication::activeModalWidget());
-            if (!w) return ADD_FAILURE() << "the search window is not shown";
-            if (!QTest::qWaitForWindowActive(w)) ADD_FAILURE() << "the search window did not become active";
-            driven = true;
-            drive(*w);
-            if (w->isVisible()) {
-                ADD_FAILURE() << "the search window is still open";
-                w->Unload();
-            }
+        return vytest::driveSearchWindow(drive, [&] {
+            std::shared_ptr<clsConnection> connection = cn;
+            return kforms::clsKestrelForm::Implicit()->EditSearchEx(search, nullptr, false, {}, false, {}, {}, false,
+                                                                    &connection);
         });
-        std::shared_ptr<clsConnection> connection = cn;
-        const bool confirmed =
-            kforms::clsKestrelForm::Implicit()->EditSearchEx(search, nullptr, false, {}, false, {}, {}, false, &connection);
-        EXPECT_TRUE(driven);
-        return confirmed;
     }
     static QWidget *focusRow(SearchWindow &w, const QString &key)
     {
