@@ -166,7 +166,8 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const auto within = [this](const QWidget *w) { return w && (w == this || isAncestorOf(w)); };
         if (within(old) && now && !within(now) && now->window() == window()) emit LostFocus();
-        if (within(old) && !within(now)) d->focusLeft();
+        // An editor unloaded with the focus leaves it nowhere: the panel keeps it.
+        if (within(old) && now && !within(now)) d->focusLeft();
         if (within(now) && !within(old)) d->focusEntered();
         if (within(now)) {
             // The panel manager is looked up when the focus first enters.
@@ -322,6 +323,11 @@ void ctlVyDataPanel::ReleaseAllData() { d->ReleaseAllData(); }
 
 bool ctlVyDataPanel::SetFocusControl(const QString &p_strFieldName, bool)
 {
+    // A busy panel takes the focus once it is free again.
+    if (d->busy) {
+        d->initialFocusedField = p_strFieldName;
+        return false;
+    }
     if (!ExistFieldControl(p_strFieldName)) return false;
     QWidget *editor = d->GetFieldEditor(p_strFieldName);
     if (!editor->isVisibleTo(this) || !editor->isEnabled()) return false;

@@ -365,6 +365,9 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
     if (!on && !disableSetFocus && !loading && focusWhenBusy && !QApplication::focusWidget() && focusWhenBusy->isEnabled()
         && focusWhenBusy->isVisibleTo(q))
         focusWhenBusy->setFocus(Qt::OtherFocusReason);
+    else if (!on && !disableSetFocus && !loading && !composing && focused && !initialFocusedField.isEmpty()
+             && !QApplication::focusWidget())
+        q->SetFocusControl(initialFocusedField, false);
     if (!on) {
         raisingEvent = true;
         emit q->OnBusyNotification(false);

@@ -246,8 +246,12 @@ public:
     void scrollTo(double left, double top);
 
     // ---- layout (panelArrange.cpp)
+    double tabBaseFontSize = 0;   ///< the tabs' design font size, before the size step
     void ArrangeControls(bool restoreFocus, bool force);
-    void finishLayout(double right, double height);
+    QString focusTarget(bool restoreFocus, bool &clipNote) const;
+    QWidget *activeEditor() const;
+    void applyGroupTabFont();
+    void finishLayout(double right, double height, bool clipNote, const QString &target, bool restoreFocus);
     double leftMargin() const;
 
     // ---- overrides (panelOverrides.cpp)
