@@ -132,15 +132,6 @@ QString ctlVyDataPanel::Impl::focusTarget(bool restoreFocus, bool &clipNote) con
     return control && IsDataControl(control, false) ? GetControlFieldName(control, false) : QString();
 }
 
-QWidget *ctlVyDataPanel::Impl::activeEditor() const
-{
-    // The focus may sit in an editor's inner box (a masked one's).
-    QWidget *w = QApplication::focusWidget();
-    if (!w || !q->isAncestorOf(w)) return nullptr;
-    while (w && w != q && !IsDataControl(w, false)) w = w->parentWidget();
-    return w == q ? nullptr : w;
-}
-
 void ctlVyDataPanel::Impl::applyGroupTabFont()
 {
     if (tabBaseFontSize == 0) tabBaseFontSize = tsFieldGroups->font().pointSizeF();

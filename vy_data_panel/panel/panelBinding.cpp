@@ -341,6 +341,7 @@ void ctlVyDataPanel::Impl::RefreshAllStatusHeaders()
     } else {
         frmScroll->setTitle({});
     }
+    RefreshApplyCancelButtons();
 }
 
 void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
@@ -368,6 +369,7 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
     else if (!on && !disableSetFocus && !loading && !composing && focused && !initialFocusedField.isEmpty()
              && !QApplication::focusWidget())
         q->SetFocusControl(initialFocusedField, false);
+    RefreshApplyCancelButtons();
     if (!on) {
         raisingEvent = true;
         emit q->OnBusyNotification(false);
