@@ -307,6 +307,17 @@ public:
     /// are never taken as a parent because a key typed matches them; ALL,
     /// YES, SI or TRUE among them stands for every table.
     virtual void SetParentIdentifyDisable(QString &p_strNames);
+    /// A code field's prefix setting for new progressive codes ("BB:3",
+    /// "C:2x"), shared by every panel on the table; empty when none.
+    QString GetFieldProgressivePrefix(QString &p_sFieldName) const;
+    /// Stores the setting; raises 1 of the library when it cannot be written.
+    void SetFieldProgressivePrefix(QString &p_sFieldName, QString &p_sPrefix);
+    /// Shows again what the reference editors other than the lookup
+    /// boxes show (grids of elements, texts, constant selections).
+    virtual void ReloadReference();
+    /// Whether the lookup boxes offer their help grid; given to each.
+    Kestrel_OptionBoolean UseReferenceHelpGrid() const;
+    void setUseReferenceHelpGrid(Kestrel_OptionBoolean value);
 
 signals:
     /// Before the panel confirms (or leaves) its row on a key: a host that
@@ -327,9 +338,11 @@ signals:
     /// Before a reference grid loads the referenced rows.
     void OnCompileReference(std::shared_ptr<clsDataSource> &p_objDS, std::shared_ptr<clsDataSource> &p_objDSReferenced,
                             const QString &p_strGroupName, QString &p_strReferenceName);
-    /// A text typed into a reference editor matched no row; True keeps
-    /// the panel's message from showing.
-    void OnReferenceSearchNotFound(bool &p_blnManaged);
+    /// A text typed into a reference's lookup box matched no row: the host
+    /// may change the text, or handle it and set the flag (then the panel
+    /// offers no insert).
+    void OnReferenceSearchNotFound(std::shared_ptr<clsDataSource> &p_objDS, QString &p_strReferenceName,
+                                   QString &p_strRequestedText, bool &p_blnManaged);
     /// The panel became busy (True) or free again (False).
     void OnBusyNotification(bool p_blnBusy);
     /// The shown row can be shown no more (deleted, invalid): the panel is empty.

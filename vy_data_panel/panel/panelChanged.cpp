@@ -123,7 +123,7 @@ bool ctlVyDataPanel::Impl::ProcessChangedFields(QString &custom, bool disableIgn
             }
             const DataSourcePtr level = GetFieldDataSource(field);
             if (!level || !level->RowChanging(false, false)) continue;
-            if (parentFieldNotReady(field)) continue;
+            if (q->MissingFieldValue(field)) continue;
             if (CheckUniqueIndexData(field, false, disableIgnoreParent, disableConfirmation, stop)) {
                 if (given) result = true;
             } else if (stop) {
@@ -135,18 +135,6 @@ bool ctlVyDataPanel::Impl::ProcessChangedFields(QString &custom, bool disableIgn
                    QStringLiteral("ProcessChangedFields: ") + field);
     }
     return result;
-}
-
-// A parent's key is checked once the user has given it: while the panel's
-// row is added and the field holds a value, or is an empty locked key the
-// user cannot give (then the check finds nothing anyway).
-bool ctlVyDataPanel::Impl::parentFieldNotReady(const QString &field) const
-{
-    if (!q->ExistFieldControl(field)) return false;
-    if (IsFieldLocked(field, false)) return false;
-    if (!ds->RowAdding()) return true;
-    const DataSourcePtr level = GetFieldDataSource(field);
-    return q->IsEmptyValue(level->ColValue(com::Variant(field)));
 }
 
 void ctlVyDataPanel::Impl::TakeOverIdentifiedRow()

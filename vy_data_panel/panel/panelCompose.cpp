@@ -272,10 +272,12 @@ void ctlVyDataPanel::Impl::ComposePanelFields(const QString &customExclusions, K
                 if (levelNo == 0) {
                     QLabel *head = loadElement(*alblTableDescription);
                     ui::setTag(head, QStringLiteral("Header:") + QString::number(levelNo));
+                    wireHeaderLabel(head, false);
                 } else if (onlyList.isEmpty() && table->CanUserView()) {
                     parentHead = loadElement(*alblParentHead);
                     parentHead->setText(QStringLiteral("SEZIONE: ") + table->Description());
                     ui::setTag(parentHead, QStringLiteral("Header:") + QString::number(levelNo));
+                    wireHeaderLabel(parentHead, true);
                     const bool refused = level->RowAdding() ? !table->CanUserAdd() : !table->CanUserEdit();
                     parentHead->setEnabled(!(q->ReadOnly() || rowLocked || dataInvalid || refused));
                     statusHead = loadElement(*lblStatusHead);

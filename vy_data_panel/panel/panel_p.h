@@ -16,6 +16,7 @@
 #include <vector>
 
 class QCheckBox;
+class QProgressBar;
 class QLabel;
 class QLineEdit;
 class clsDataSourceEvents;
@@ -51,6 +52,11 @@ class ctlVyDataReference;
 /// controls by their class name).
 QString panelTypeName(const QObject *control);
 
+/// The panel library's settings file (editor sizes, multi-line fields,
+/// content help, code prefixes): VyDataPanel.INI beside the forms
+/// library's configuration file.
+QString panelSettingsFile();
+
 /// True when ",name," occurs in ",list," without regard to case.
 bool nameInList(const QString &name, const QString &list);
 /// `list` with `name` appended after a comma (none when the list is empty).
@@ -66,6 +72,20 @@ public:
 
 private:
     int &m_depth;
+};
+
+/// Holds the busy flag alone (no busy display) while a request's window
+/// is open, and puts it back however the request ends.
+class BusyFlag {
+public:
+    BusyFlag(bool &busy, bool on) : m_busy(busy), m_saved(busy) { m_busy = m_busy || on; }
+    ~BusyFlag() { m_busy = m_saved; }
+    BusyFlag(const BusyFlag &) = delete;
+    BusyFlag &operator=(const BusyFlag &) = delete;
+
+private:
+    bool &m_busy;
+    bool m_saved;
 };
 
 class ctlVyDataPanel::Impl {
@@ -322,7 +342,6 @@ public:
     QString helpTarget;           ///< the indexed field the content help serves
     bool ProcessChangedFields(QString &custom, bool disableIgnoreParent, bool disableConfirmation);
     void TakeOverIdentifiedRow();
-    bool parentFieldNotReady(const QString &field) const;
     bool CheckUniqueIndexData(const QString &field, bool findMode, bool forced, bool noConfirmation, bool &stop,
                               const com::Variant &value = com::Variant::missing());
     bool IsParentIdentifyDisabled(const QString &tableObjectName) const;
@@ -346,6 +365,79 @@ public:
     void SetParentRowAtLevel(int16_t level, const com::Variant &oid, bool copy);
     void RequestParentRows(int16_t level);
     void addParentIdentifyDisable(const QString &tableObjectName);
+    void ShowParentFunctions(QLabel *header);
+    void OpenReferencedRow(QWidget *editor, bool showOnly);
+    void DuplicateReferencedRow(QWidget *editor);
+    void AddReferencedRow(QWidget *editor, const QString &text);
+    void LinkReferencedRow(QWidget *editor, const DataSourcePtr &refDS, const com::Variant &oid);
+    void ApplyRemarkableField();
+    /// The row a reference editor stands for: the referenced row of a
+    /// single reference, the selected element of a multiple one; none
+    /// (nothing to open) otherwise.
+    DataSourcePtr referencedRowOf(QWidget *editor, std::shared_ptr<clsDefReference> &reference);
+    /// Runs a reference or parent command by its menu item's name on the
+    /// panel's active control, then focuses the remarkable field.
+    void RunReferenceCommand(const QString &command);
+    /// Queues the command for when the event loop is free again.
+    void QueueReferenceCommand(const QString &command);
+    QObject *referenceCommands = nullptr;
+    QString parentMenuLevel;
+    /// The field editor the focus is in (its container for a composite one).
+    QWidget *activeEditor() const;
+
+    // ---- reference selection, removal, reload (panelReferences.cpp)
+    void SelectReferencedRows(QWidget *editor);
+    void RemoveReference(QWidget *editor);
+    void RequestFieldManager(QWidget *editor);
+    void ShowAllElements(const QString &field);
+    void ReloadReferenceEditor(QWidget *editor, DataSourcePtr refDS, bool removed, bool full);
+    void RebuildReference();
+    void ApplyReferenceHelpGrid();
+    /// The rows of a multiple reference as its editor shows them.
+    DataSourcePtr multipleReferenceRows(const QString &field, const DataSourcePtr &owner, bool allColumns);
+
+    bool requestRowsAt(DataSourcePtr &rows, int32_t y, const std::shared_ptr<clsDefReference> &reference,
+                       com::Variant &selected);
+
+    // ---- multiple-reference grids and parent headers (panelMultiRef.cpp)
+    QProgressBar *pbLoading = nullptr;
+    QProgressBar *loadingBar();
+    QString GetMultiRefSelFields(const clsDefReference &reference) const;
+    void SetMultiRefGridColumn(const clsDefColumn &column, ui::MSFlexGrid *grid, int index);
+    void ComposeMultiRefGridColumns(const clsDefReference &reference, ui::MSFlexGrid *grid);
+    void WriteMultiRefGridRow(clsDataSource &rows, const clsDefReference &reference, ui::MSFlexGrid *grid, int row);
+    void ReloadMultiRefGrid(ui::MSFlexGrid *grid, const std::shared_ptr<clsDefReference> &reference,
+                            const DataSourcePtr &refDS, bool removed, bool full);
+    void reloadMultiRefRow(ui::MSFlexGrid *grid, const clsDefReference &reference, const DataSourcePtr &refDS,
+                           bool removed);
+    void reportInconsistentElements(const clsDefReference &reference, int counted, const QString &countQuery,
+                                    int read, const QString &readQuery);
+    void ApplyMultiRefGridSort(ui::MSFlexGrid *grid);
+    void multiRefMouseUp(ui::MSFlexGrid *grid, int button);
+    void multiRefOpen(QWidget *grid);
+    void referenceAddButton(const QString &field);
+    void multiRefKeyDown(QWidget *grid, int &keyCode, int shift);
+    void multiRefEntered(ui::MSFlexGrid *grid);
+    void wireMultiRefGrid(ui::MSFlexGrid *grid);
+    int16_t GetHeaderLevel(const QLabel *label) const;
+    void tableHeaderDoubleClicked(QLabel *label);
+    void wireHeaderLabel(QLabel *label, bool parentHead);
+
+    // ---- progressive codes (panelCodes.cpp)
+    bool IsIndexCodeField(const QString &field) const;
+    com::Variant greatestCode(const QString &table, const QString &field, const QString &where);
+    void IndexCodeNew(QWidget *editor);
+    void IndexUsePrefix(const QString &field);
+    void IndexCodeExtreme(QWidget *editor, bool greatest);
+
+    // ---- single-reference lookup editors (panelLookup.cpp)
+    void wireReferenceEditor(ctlVyDataReference *editor);
+    void referenceEntered(ctlVyDataReference *editor);
+    void openReference(ctlVyDataReference *editor);
+    void referenceKeyDown(ctlVyDataReference *editor, int16_t &keyCode, int16_t shift);
+    void referenceSearchNotFound(ctlVyDataReference *editor, const QString &text);
+    void referenceUpdateComplete(clsDataSource &source, const std::shared_ptr<clsDataSource> &referenced,
+                                 const QString &name, bool deleted, bool before);
     /// Runs a host event with RaisingEvent set around it.
     template <class F>
     void raise(F &&emitter)

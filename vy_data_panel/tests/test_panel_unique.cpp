@@ -5,7 +5,7 @@
 
 #include "PanelFixture.h"
 
-#include "kestrel_forms/tests/dataform/DataFormTables.h"
+#include "ArticlePanelFixture.h"
 
 #include "vy_command/ctlVyCommand.h"
 
@@ -158,20 +158,11 @@ INSTANTIATE_TEST_SUITE_P(Engines, PanelUnique, ::testing::ValuesIn(kftest::kEngi
 
 // ---- a parent level: articles under their family ------------------------------------------
 
-class PanelParentKey : public dftest::DataFormRows {
+class PanelParentKey : public vytest::ArticlePanelFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(DataFormRows::SetUp());
-        QFile::remove(modForm::GetConfigINIFile());
-        form.setObjectName(u"frmArticoli"_s);
-        form.resize(900, 700);
-        panel = new vy::ctlVyDataPanel(&form);
-        panel->setGeometry(0, 0, 880, 680);
-        ds = articles();
-        panel->ManageDataSource(ds);
-        form.show();
-        ui::testing::settle();
+        ASSERT_NO_FATAL_FAILURE(ArticlePanelFixture::SetUp());
         ASSERT_TRUE(panel->AddNew());
         ui::testing::settle();
         ds->SetReference(u"Categoria"_s, category);
@@ -208,10 +199,6 @@ protected:
     }
     long families() const { return rows("Famiglie")->RowCount(false); }
     vy::ctlVyCommand *findButton() const { return panel->findChild<vy::ctlVyCommand *>(u"cmdFind"_s); }
-
-    QWidget form;
-    vy::ctlVyDataPanel *panel = nullptr;
-    std::shared_ptr<clsDataSource> ds;
 };
 
 TEST_P(PanelParentKey, AnExistingFamilyCodeTypedInTheParentLevelAssociatesThatFamily)

@@ -55,9 +55,11 @@ private:
 };
 
 /// Articles under their family: one column of each editor kind, a category
-/// and the taxes that apply.
-class tblArticoli final : public itfDefTable {
+/// and the taxes that apply. A table class without rules of its own, as the
+/// program's tables are, so that the references' completion events come.
+class tblArticoli final : public itfDefTable, public itfSetData, public std::enable_shared_from_this<tblArticoli> {
 public:
+    void DefineDefaultData(std::shared_ptr<itfSetData> &setData) override { setData = shared_from_this(); }
     void DefineIdentity(clsDefTableIdentity &identity) override
     {
         identity.setTableName(QStringLiteral("Articoli"));
