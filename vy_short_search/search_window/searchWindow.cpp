@@ -184,6 +184,10 @@ SearchWindow::SearchWindow(const QString &productName, QWidget *owner) : ui::For
     acboSelectionTo = &ui::controlArray<ui::ComboBox>(this, "acboSelectionTo");
     alblTableDescription = &ui::controlArray<QLabel>(this, "alblTableDescription");
 
+    // Enter is the window's own (it moves on, then confirms): the confirm
+    // look's default flag would take it first.
+    cmdOk->setDefault(false);
+
     // Row labels size themselves to their caption; the template's font is
     // underlined as designed.
     QFont labelFont = alblCtrl->item(0)->font();

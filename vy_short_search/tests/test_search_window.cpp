@@ -29,6 +29,7 @@
 #include "ui/data/MaskEdBox.h"
 #include "ui/design/FormDesign.h"
 #include "ui/plain/ListControls.h"
+#include "ui/plain/TextBoxes.h"
 #include "ui/runtime/ControlArray.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Prompts.h"
@@ -605,6 +606,56 @@ TEST_P(SearchWindowTest, AmountsConvertWithTheConversionCurrencyAndABadAnswerIsR
     EXPECT_TRUE(shown.startsWith(u"Campo: < Prezzo >\r\rValore in Lire: < "_s)) << shown.toStdString();
     EXPECT_TRUE(QString(shown).remove(u'.').contains(u"19363"_s)) << shown.toStdString();
     EXPECT_EQ(prompts->inputBoxes()[0].prompt, u"Specificare l'importo in Lire da impostare nel campo\r\r<Prezzo>"_s);
+}
+
+TEST_P(SearchWindowTest, EnterConfirmsOnceAndIsLeftToALongTextThatHoldsText)
+{
+    bool queuedInLongText = true, queuedOnce = false;
+    QString note;
+    const bool confirmed = edit([&](SearchWindow &w) {
+        QWidget *longText = focusRow(w, u"Note"_s);
+        typeInto(longText, u"riga"_s);
+        keysTo(QApplication::focusWidget(), Qt::Key_Return);
+        queuedInLongText = w.tmFunc->Enabled();
+        note = static_cast<ui::MultiLineTextBox *>(longText)->Text();
+        static_cast<ui::MultiLineTextBox *>(longText)->setText({});
+        typeInto(focusRow(w, u"Codice"_s), u"ART"_s);
+        keysTo(QApplication::focusWidget(), Qt::Key_Return);
+        QWidget *after = QApplication::focusWidget();
+        keysTo(QApplication::focusWidget(), Qt::Key_Return);
+        queuedOnce = w.tmFunc->Enabled() && w.tmFunc->Tag() == u"cmdOk"_s && QApplication::focusWidget() == after;
+        w.tmFunc->Timer();
+        ui::testing::settle();
+    });
+
+    EXPECT_FALSE(queuedInLongText) << "Enter in a long text holding text is the text's";
+    EXPECT_EQ(note, u"riga\r\n"_s);
+    EXPECT_TRUE(queuedOnce) << "a second Enter before the tick changes nothing";
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(search->Count(), 1);
+}
+
+TEST_P(SearchWindowTest, AFieldToFocusThatOnlyTheEssentialViewHidesEndsThatView)
+{
+    vb::SaveSetting(u"VyShortSearchTests"_s, u"Articoli"_s, u"EssentialSearch"_s, u"1"_s);
+    QString focused;
+    bool essential = true;
+
+    edit(
+        [&](SearchWindow &w) {
+            ui::testing::settle();
+            focused = w.GetFieldName(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() == w.frmScroll
+                                                                        ? QApplication::focusWidget()
+                                                                        : QApplication::focusWidget()->parentWidget()
+                                                                  : nullptr);
+            essential = w.mnuEssential->Checked();
+            key(&w, Qt::Key_Escape);
+        },
+        {}, false, false, u"Prezzo"_s);
+    vb::SaveSetting(u"VyShortSearchTests"_s, u"Articoli"_s, u"EssentialSearch"_s, u"0"_s);
+
+    EXPECT_EQ(focused, u"Prezzo"_s);
+    EXPECT_FALSE(essential);
 }
 
 namespace {
