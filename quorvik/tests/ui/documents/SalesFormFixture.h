@@ -54,6 +54,8 @@ protected:
     {
         const quorvik::SettingsSection sales(quorvik::kProductName, QStringLiteral("Vendite"));
         const auto oid = [this](const char *table, const char *column, const char *value) {
+            // "gone": the OID of a row that is not there.
+            if (value && !strcmp(value, "gone")) return QStringLiteral("999999");
             return value ? row(QString::fromUtf8(table), QString::fromUtf8(column), QString::fromUtf8(value))
                                ->RowOID()
                                .toString()

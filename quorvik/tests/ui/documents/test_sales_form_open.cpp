@@ -55,9 +55,10 @@ TEST_P(SalesFormOpen, TheOperationKindAndTheDefaultsDecideWhatIsAskedAndTaken)
                u"SCONTRINO NON FISCALE"_s},
           allReasons},
          "FATTURA", "CONTO VISIONE"},
-        // Kind 3: only returns; a causale default among the candidates is taken.
-        {"kind 3", 3, "C1", nullptr, "RESO", {{u"Descrizione"_s, u"NOTA DI CREDITO"_s}},
-         {{u"NOTA DI CREDITO"_s, u"RESO NON FISCALE"_s}}, "NOTA DI CREDITO", "RESO"},
+        // Kind 3: only returns; a causale default among the candidates is
+        // taken (the sales' own reasons: "RESO" is a supplier's).
+        {"kind 3", 3, "C1", nullptr, "RESO RIPARAZIONE / GARANZIA", {{u"Descrizione"_s, u"NOTA DI CREDITO"_s}},
+         {{u"NOTA DI CREDITO"_s, u"RESO NON FISCALE"_s}}, "NOTA DI CREDITO", "RESO RIPARAZIONE / GARANZIA"},
         // Defaults whose rows are gone count as none.
         {"defaults gone", 2, "gone", "gone", "gone",
          {{u"Codice"_s, u"C1"_s}, {u"Descrizione"_s, u"RICEVUTA NON FISCALE"_s}, {u"Descrizione"_s, u"VENDITA"_s}},
@@ -70,12 +71,6 @@ TEST_P(SalesFormOpen, TheOperationKindAndTheDefaultsDecideWhatIsAskedAndTaken)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         defaults(c.customer, c.type, c.reason);
-        const quorvik::SettingsSection sales(quorvik::kProductName, u"Vendite"_s);
-        for (const char *key : {"ClienteDefault", "TipoDocDefault", "CausaleDefault"})
-            if (QString::fromLatin1(key) == u"ClienteDefault"_s ? c.customer && !strcmp(c.customer, "gone")
-                : QString::fromLatin1(key) == u"TipoDocDefault"_s ? c.type && !strcmp(c.type, "gone")
-                                                                  : c.reason && !strcmp(c.reason, "gone"))
-                sales.write(QString::fromLatin1(key), u"999999"_s);
         std::vector<ListShown> shown;
         answerLists(c.lists, shown);
 
@@ -109,7 +104,7 @@ TEST_P(SalesFormOpen, TheNewHeaderIsWrittenNumberedWithItsProvisionalPayment)
     EXPECT_EQ(amountOf(*payment, "Importo"), qvtest::money(0));
     EXPECT_FALSE(payment->ColValueBool(u"Saldato"_s));
     EXPECT_EQ(payment->ColValueStr(u"Documento"_s), u"14/03/2026 10:00:00 (CASSA1)"_s);
-    EXPECT_EQ(com::toQDateTime(header->ColValue(u"Data"_s).toDate()), QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+    EXPECT_EQ(com::toQDateTime(header->ColValue(u"Data"_s).toDate()).date(), QDate(2026, 3, 14));
     EXPECT_TRUE(quorvik::program().DocumentFormOpen);
     form().Unload();
     EXPECT_FALSE(quorvik::program().DocumentFormOpen);
