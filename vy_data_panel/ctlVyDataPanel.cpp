@@ -169,6 +169,7 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     QObject::connect(cmdCancel, &ctlVyCommand::Click, q, [this] { applyCancelClick(false); });
     setupShell();
     setupGroups();
+    setupSettings();
 }
 
 ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std::make_unique<Impl>(this))
@@ -191,6 +192,8 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
             const QString field = editor ? d->GetControlFieldName(editor, false) : QString();
             if (!field.isEmpty()) d->lastActiveField = field;
             if (now != d->cmdFind) d->RefreshFindButton();
+            if (QWidget *editor = d->activeEditor(); editor && !(old && editor->isAncestorOf(old)) && editor != old)
+                d->rememberFocusSize(editor);
         }
     });
 }
