@@ -156,6 +156,7 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     QObject::connect(cmdFind, &ctlVyCommand::Click, q, [this] { cmdFindClick(); });
     setupShell();
     setupGroups();
+    setupSettings();
 }
 
 ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std::make_unique<Impl>(this))
@@ -177,6 +178,8 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
             const QString field = editor ? d->GetControlFieldName(editor, false) : QString();
             if (!field.isEmpty()) d->lastActiveField = field;
             if (now != d->cmdFind) d->RefreshFindButton();
+            if (QWidget *editor = d->activeEditor(); editor && !(old && editor->isAncestorOf(old)) && editor != old)
+                d->rememberFocusSize(editor);
         }
     });
 }

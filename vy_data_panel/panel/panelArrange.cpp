@@ -175,6 +175,7 @@ void ctlVyDataPanel::Impl::ArrangeControls(bool, bool force)
                     return QLatin1Char('[') + column->Name() + QStringLiteral("] ")
                         + (info.isEmpty() ? column->PresentationName() : info);
                 }());
+                LoadControlSize(w);
                 it.editorWidth = twipsW(w);
                 it.editorHeight = twipsH(w);
                 it.labelHeight = twipsH(label);

@@ -218,7 +218,6 @@ public:
     bool AddFieldEditor(const std::shared_ptr<clsDefColumn> &column, DataSourcePtr &level);
     bool AddReferenceEditor(const std::shared_ptr<clsDefReference> &reference, DataSourcePtr &level, bool boundGrid);
     bool AddCustomGridEditor(DataSourcePtr &base, const QString &name, float width, float height);
-    bool multiLineSetting(const QString &field, bool &multiLine) const;
 
     // ---- composition (panelCompose.cpp)
     void Compose(DataSourcePtr &ds, bool add, bool readOnlyArg, bool invert, com::Variant &fields);
@@ -404,8 +403,28 @@ public:
     void tableHeaderDoubleClicked(QLabel *label);
     void wireHeaderLabel(QLabel *label, bool parentHead);
 
+    // ---- saved settings and the drag of an editor's corner (panelSettings.cpp)
+    QString savedFieldList;
+    QString focusSizeText;
+    double dragX = 0, dragY = 0;
+    QString settingsSection() const;
+    QString GetControlSizeText(const QWidget *editor) const;
+    void SaveControlSettings(QWidget *editor, const QString &previous);
+    bool LoadControlSize(QWidget *editor);
+    /// The stored choice of one or several lines for the field; False
+    /// (the flag untouched) when none is stored.
+    bool GetMultiLineSetting(const QString &key, bool &multiLine) const;
+    void setupSettings();
+    void watchEditorMouse(QWidget *editor);
+    QWidget *resizableActive() const;
+    void scrollMouseDown(int button, double x, double y);
+    void scrollMouseMove(double x, double y);
+    void scrollMouseUp();
+    void rememberFocusSize(QWidget *editor);
+
     // ---- progressive codes (panelCodes.cpp)
     bool IsIndexCodeField(const QString &field) const;
+    void watchCodeKey(QWidget *editor);
     com::Variant greatestCode(const QString &table, const QString &field, const QString &where);
     void IndexCodeNew(QWidget *editor);
     void IndexUsePrefix(const QString &field);
