@@ -78,35 +78,7 @@ struct Mailbox {
     }
 };
 
-/// The texts of an invoice's header that the readers use.
-struct Header {
-    QString numero, data, progressivo, sellerId, sellerCf, sellerName, buyerId, buyerCf, total;
-
-    bool read(const Variant &invoice)
-    {
-        auto first = [&](const Variant &node, const char *name) {
-            const Variant found = mk::FindAttachDocNodes(node, QString::fromLatin1(name));
-            return mk::Count(found) > 0 ? mk::Item(found, 0) : Variant();
-        };
-        auto value = [&](const Variant &node, const char *name) {
-            return node.isObject() && node.toObject() ? mk::GetAttachDocNodeValue(node, QString::fromLatin1(name)) : QString();
-        };
-        const Variant general = first(invoice, "DatiGeneraliDocumento");
-        numero = value(general, "Numero");
-        data = value(general, "Data");
-        total = value(general, "ImportoTotaleDocumento");
-        progressivo = value(first(invoice, "DatiTrasmissione"), "ProgressivoInvio");
-        const Variant seller = first(invoice, "CedentePrestatore");
-        sellerId = value(first(seller, "IdFiscaleIVA"), "IdCodice");
-        sellerCf = value(seller, "CodiceFiscale");
-        sellerName = value(seller, "Denominazione");
-        const Variant buyer = first(invoice, "CessionarioCommittente");
-        buyerId = value(first(buyer, "IdFiscaleIVA"), "IdCodice");
-        buyerCf = value(buyer, "CodiceFiscale");
-        const QDate d = modXMLSDIUtility::ParseSDIDate(data);
-        return !progressivo.isEmpty() && !numero.isEmpty() && d.isValid() && d != QDate(1899, 12, 30);
-    }
-};
+using Header = modXMLSDIUtility::EnvoiceHeader;
 
 QDate dayOf(const Variant &v) { return v.isNullish() || v.isEmpty() ? QDate() : com::toQDateTime(vb::CDate(v).toDate()).date(); }
 
@@ -192,7 +164,7 @@ bool ReadEnvoiceSendResults(itfProgress *progress, std::shared_ptr<clsDataSource
                 } else if (kind.compare(u"FatturaElettronica", Qt::CaseInsensitive) == 0) {
                     for (int32_t n = 0; n < mk::Count(nodes); ++n) {
                         Header h;
-                        if (!h.read(mk::Item(nodes, n))) continue;
+                        if (!modXMLSDIUtility::ReadEnvoiceHeader(mk::Item(nodes, n), h)) continue;
                         if (box.addressedTo(h.buyerCf, h.buyerId)) {
                             const Variant when = mk::GetMessagePropertyValue(message, QStringLiteral("Date"));
                             if (!when.isEmpty() && com::toQDateTime(vb::CDate(when).toDate()) > lastImport) ++toImport;
@@ -248,7 +220,7 @@ bool ImportReceivedEnvoices(QDate &since, itfProgress *progress, int16_t &import
                     continue;
                 for (int32_t n = 0; n < mk::Count(nodes); ++n) {
                     Header h;
-                    if (!h.read(mk::Item(nodes, n)) || !box.addressedTo(h.buyerCf, h.buyerId)) continue;
+                    if (!modXMLSDIUtility::ReadEnvoiceHeader(mk::Item(nodes, n), h) || !box.addressedTo(h.buyerCf, h.buyerId)) continue;
                     QString criteria = supplies->ColQueryString(QStringLiteral("ProgressivoInvio"), true, Variant(h.progressivo));
                     if (!h.sellerId.isEmpty())
                         criteria += QStringLiteral(" AND ")
