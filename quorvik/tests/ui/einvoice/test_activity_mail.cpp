@@ -9,6 +9,7 @@
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "quorvik/einvoice/modEEnvoiceTools.h"
+#include "quorvik/ui/einvoice/EnvoiceTools.h"
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
 
 #include "vy_command/ctlVyCommand.h"
@@ -149,7 +150,19 @@ TEST_P(ActivityMail, TheActivitysQRCodeReadsBackToTheDataTyped)
     EXPECT_TRUE(json.contains(u"\"Comune\":\"ROMA\""));
     EXPECT_TRUE(json.contains(u"\"CodiceSdI\":\"ABC1234\""));
     EXPECT_TRUE(json.contains(u"\"IndirizzoPec\":\"bottega@pec.it\""));
-    QFile::remove(frmDataIdentity::QRCodeImagePath());
+
+    // Read into the customers, where no row shares its name or codes: a new
+    // customer filled from it, its town made, left for the user to complete.
+    auto customers = complete(QStringLiteral("Clienti"), QStringLiteral("1=0"));
+    auto found = quorvik::FindOrFillSubjectFromQRCode(customers, data.toObject(), nullptr);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->RowAdding());
+    EXPECT_EQ(QStringList({found->ColValueStr(QStringLiteral("Codice")), found->ColValueStr(QStringLiteral("RagioneSociale")),
+                           found->ColValueStr(QStringLiteral("PartitaIva")), found->ColValueStr(QStringLiteral("CodiceSDI")),
+                           found->ColValueStr(QStringLiteral("PEC"))})
+                  .join(u'|'),
+              u"IT01234567897|BOTTEGA VERDI S.R.L.|IT01234567897|ABC1234|bottega@pec.it");
+    EXPECT_EQ(found->GetReference(QStringLiteral("Città"))->ColValueStr(QStringLiteral("Descrizione")), u"ROMA");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ActivityMail, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
