@@ -312,6 +312,11 @@ public:
     QString GetFieldProgressivePrefix(QString &p_sFieldName) const;
     /// Stores the setting; raises 1 of the library when it cannot be written.
     void SetFieldProgressivePrefix(QString &p_sFieldName, QString &p_sPrefix);
+    /// Forgets the sizes, column widths, line choices and content-help
+    /// switches saved for this panel's table and place, and composes the
+    /// panel again with the default sizes; raises 1 of the library when the
+    /// settings file cannot be written.
+    virtual void ClearFormCtrlSettings();
     /// Shows again what the reference editors other than the lookup
     /// boxes show (grids of elements, texts, constant selections).
     virtual void ReloadReference();
@@ -320,6 +325,10 @@ public:
     void setUseReferenceHelpGrid(Kestrel_OptionBoolean value);
 
 signals:
+    /// Before the panel confirms (or leaves) its row on a key: a host that
+    /// does it sets the flag, and the panel does nothing of its own.
+    void OnRequestDataConfirm(std::shared_ptr<clsDataSource> &p_objDS, bool &p_blnManaged);
+    void OnRequestDataCancel(std::shared_ptr<clsDataSource> &p_objDS, bool &p_blnManaged);
     /// The focus went from the panel (or one of its editors) to another
     /// control of the same window.
     void LostFocus();
