@@ -263,6 +263,7 @@ void ctlVyDataPanel::Impl::RefreshFindButton()
 {
     cmdFind->setEnabled(false);
     cmdFind->setVisible(false);
+    CloseFieldContentHelp();
     if (!ds || ds->RowInvalid()) return;
     QWidget *active = QApplication::focusWidget();
     if (!active || !IsDataControl(active, false) || IsCustomControl(active)) return;
