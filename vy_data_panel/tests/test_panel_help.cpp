@@ -170,3 +170,26 @@ TEST_P(PanelParentHelp, AFamilyCodeTakenFromTheListIdentifiesTheFamily)
 INSTANTIATE_TEST_SUITE_P(Engines, PanelParentHelp, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace
+
+namespace {
+
+using PanelHelpPicture = PanelHelp;
+
+TEST_P(PanelHelpPicture, TheListUnderTheFieldIsKeptAsAPicture)
+{
+    // On a display server the keys reach the window once it is active.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    HelpList help(panel);
+    typeCode(u"ROS"_s);
+    ASSERT_TRUE(help.tick());
+
+    const QString picture = ui::testing::saveWindowArtifact(&form, u"ctlVyDataPanel-contenthelp.png"_s);
+
+    EXPECT_TRUE(QFileInfo::exists(picture));
+    EXPECT_TRUE(help.list->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, PanelHelpPicture, ::testing::Values(kftest::kEngines[0]), kftest::engineName);
+
+} // namespace

@@ -259,3 +259,23 @@ TEST_P(PanelReferences, WithoutAManagerAnUnmanagedAnswerLinksNothing)
 INSTANTIATE_TEST_SUITE_P(Engines, PanelReferences, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace
+
+namespace {
+
+using PanelReferencesPicture = PanelReferences;
+
+TEST_P(PanelReferencesPicture, TheTaxesGridIsKeptAsAPicture)
+{
+    for (int i = 0; i < 3; ++i) ds->SetReference(u"Aliquote"_s, taxes[i]);
+    ui::testing::settle();
+    focusTaxes();
+
+    const QString picture = ui::testing::saveWindowArtifact(&form, u"ctlVyDataPanel-aliquote.png"_s);
+
+    EXPECT_TRUE(QFileInfo::exists(picture));
+    EXPECT_EQ(column(1), (QStringList{u"Ordinaria"_s, u"Ridotta"_s, u"Minima"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, PanelReferencesPicture, ::testing::Values(kftest::kEngines[0]), kftest::engineName);
+
+} // namespace
