@@ -117,10 +117,11 @@ void ctlVyDataPanel::Impl::watchContentHelp(QWidget *editor)
 
 Kestrel_OptionBoolean ctlVyDataPanel::GetFieldContentHelpEnabled(QString &p_sFieldName) const
 {
-    const QString section = d->settingsSection();
-    QString text = ::modOSWinUtil::ReadIniString(panelSettingsFile(), section, helpKey(p_sFieldName));
+    // One reading of the section serves the key and its older form.
+    const ::modOSWinUtil::IniSection section = ::modOSWinUtil::ReadIniSection(panelSettingsFile(), d->settingsSection());
+    QString text = section.value(helpKey(p_sFieldName));
     if (text.isEmpty()) {
-        const QString older = ::modOSWinUtil::ReadIniString(panelSettingsFile(), section, p_sFieldName);
+        const QString older = section.value(p_sFieldName);
         if (older == QLatin1String("0") || older == QLatin1String("1")) text = older;
     }
     if (!text.isEmpty()) return ::modOSWinUtil::TextToBoolean(text) ? vybTrue : vybFalse;
@@ -192,9 +193,12 @@ void ctlVyDataPanel::Impl::contentHelpTick()
                                                      ds->Connection()->ProviderType())
                     : fds->GetIndexQueryCriteria(index->Name(), true, true, true, omcStrMatchInitial, pair);
             query->setSelWhere(base.isEmpty() ? criterion : QLatin1Char('(') + base + QStringLiteral(") AND (") + criterion + QLatin1Char(')'));
+            // Opened at once: the values listed are read by the statement that finds them.
+            query->OpenData();
             if (query->DataEmpty() && value.size() >= 4) {
                 criterion = fds->GetIndexQueryCriteria(index->Name(), true, true, true, omcStrMatchInternal, pair);
                 query->setSelWhere(base.isEmpty() ? criterion : base + QStringLiteral(" AND (") + criterion + QLatin1Char(')'));
+                query->OpenData();
             }
             if (query->DataEmpty()) {
                 lstSelectionFieldHelp->hide();
