@@ -401,6 +401,7 @@ public:
     void multiRefKeyDown(QWidget *grid, int &keyCode, int shift);
     void multiRefEntered(ui::MSFlexGrid *grid);
     void wireMultiRefGrid(ui::MSFlexGrid *grid);
+    void wireBoundMultiRefGrid(ctlVyDataGrid *grid);
     int16_t GetHeaderLevel(const QLabel *label) const;
     void tableHeaderDoubleClicked(QLabel *label);
     void wireHeaderLabel(QLabel *label, bool parentHead);
