@@ -5,6 +5,7 @@
 
 #include "BidimArchive.h"
 
+#include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 
 #include "ui/controls/KeyboardState.h"
@@ -360,6 +361,36 @@ TEST_P(BidimDataControl, TheBaseFieldWithoutAValueMustBeAnAxisField)
                        "Dadi||||\n"
                        "Viti|||15|")
         << messages();
+}
+
+TEST_P(BidimDataControl, ASaleDeletedByAnotherProgramDuringABuildCountsUntilTheRowsAreReadAgain)
+{
+    auto other = std::make_shared<clsConnection>();
+    other->ConnectEx(cn->ConnectionString(), {}, {}, {}, GetParam().kind);
+    bool deleted = false;
+    QObject::connect(grid, &vy::ctlVyBidimData::OnRebuildStart, grid, [&] {
+        if (deleted) return;
+        deleted = true;
+        other->ExecuteQueryDirect(u"DELETE FROM Movimenti WHERE OID = "_s + saleOIDs[4].toString());   // Viti, Sud, 7
+    });
+
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
+
+    EXPECT_EQ(texts(), kQuantityByZone) << "the rows read before: the deleted one among them";
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << messages();
+
+    base->Refresh(false, true, false);
+    grid->Refresh();
+
+    EXPECT_EQ(texts(), "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ TOT ]\n"
+                       "Bulloni|-2||||-2\n"
+                       "Chiodi|||||\n"
+                       "Dadi||||4|4\n"
+                       "Viti|||15||15\n"
+                       "[ TOT ]|-2||15|4|17")
+        << messages();
+    EXPECT_EQ(events.starts, 2);
+    EXPECT_EQ(events.ends, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BidimDataControl, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

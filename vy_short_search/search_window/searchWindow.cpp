@@ -11,6 +11,7 @@
 
 #include "forms_common/frmFieldHelp.h"
 #include "forms_common/itfKestrelForms.h"
+#include "forms_common/modForm_fonts.h"
 
 #include "datasource/clsDataSource.h"
 #include "datasource/clsSearch.h"
@@ -283,19 +284,16 @@ bool SearchWindow::Edit(const std::shared_ptr<clsSearch> &p_objSearch, bool p_bl
 
 void SearchWindow::applyLibraryFont()
 {
-    QString name;
-    if (const auto forms = modForm::FormsLibraryObject()) name = forms->DefaultFontName();
-    else name = libraryFontName();
-    if (name.isEmpty()) return;
-    const auto apply = [&](QWidget *w) {
-        QFont f = w->font();
-        f.setFamily(name);
-        w->setFont(f);
-    };
-    apply(this);
+    const QFont sign = lblFieldSign->font(), selection = lblFieldSel->font();
+    if (const auto forms = modForm::FormsLibraryObject())
+        modForm::ApplyFormFont(this, forms->DefaultFontName(), forms->DefaultFontSize(), false);
+    else
+        modForm::ApplyFormFont(this, libraryFontName(), 0, false);
     // The two markers keep their symbol font.
-    for (QWidget *w : findChildren<QWidget *>())
-        if (w != lblFieldSign && w != lblFieldSel) apply(w);
+    lblFieldSign->setFont(sign);
+    lblFieldSel->setFont(selection);
+    lblFieldSign->adjustSize();
+    lblFieldSel->adjustSize();
 }
 
 void SearchWindow::Form_Load()

@@ -38,8 +38,9 @@ namespace {
 std::vector<QWidget *> tabOrdered(QWidget *window)
 {
     std::vector<QWidget *> out;
+    // The window's own controls: not those of the windows it owns.
     for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (TabIndex(w) >= 0) out.push_back(w);
+        if (TabIndex(w) >= 0 && w->window() == window) out.push_back(w);
     }
     std::stable_sort(out.begin(), out.end(), [](QWidget *a, QWidget *b) { return TabIndex(a) < TabIndex(b); });
     return out;
@@ -77,6 +78,17 @@ void setTabIndex(QWidget *control, int index)
 }
 
 void appendToTabOrder(QWidget *control) { setTabIndex(control, std::numeric_limits<int>::max()); }
+
+void setTabOrderFirst(const std::vector<QWidget *> &controls)
+{
+    if (controls.empty()) return;
+    std::vector<QWidget *> rest = tabOrdered(controls.front()->window());
+    std::erase_if(rest, [&](QWidget *w) { return std::find(controls.begin(), controls.end(), w) != controls.end(); });
+    std::vector<QWidget *> ordered = controls;
+    ordered.insert(ordered.end(), rest.begin(), rest.end());
+    for (size_t i = 0; i < ordered.size(); ++i) controlData(ordered[i], true)->tabIndex = int(i);
+    applyFocusChain(ordered);
+}
 
 bool TabStop(const QWidget *control)
 {

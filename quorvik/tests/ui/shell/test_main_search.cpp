@@ -11,7 +11,7 @@
 
 #include "quorvik/ui/shell/MainFrame.h"
 
-#include "kestrel_forms/common/frmFieldSelection.h"
+#include "forms_common/frmFieldSelection.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
