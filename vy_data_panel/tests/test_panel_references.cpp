@@ -279,3 +279,32 @@ TEST_P(PanelReferencesPicture, TheTaxesGridIsKeptAsAPicture)
 INSTANTIATE_TEST_SUITE_P(SQLite, PanelReferencesPicture, ::testing::Values(kftest::kEngines[0]), kftest::engineName);
 
 } // namespace
+
+namespace {
+
+TEST_P(PanelReferences, ATaxDeletedByAnotherWorkstationLeavesTheGridAndItsElementsUsable)
+{
+    for (int i = 0; i < 3; ++i) ds->SetReference(u"Aliquote"_s, taxes[i]);
+    com::Variant oid;
+    ASSERT_TRUE(panel->Update(oid));
+    ui::testing::settle();
+    ASSERT_EQ(column(0), (QStringList{u"22"_s, u"10"_s, u"4"_s}));
+    // Another program removes the tax row itself, leaving the article's link to it.
+    if (sqlite()) cn->ExecuteQueryDirect(u"PRAGMA foreign_keys = OFF"_s);
+    cn->ExecuteQueryDirect(u"DELETE FROM Aliquote WHERE Codice = '10'"_s);
+
+    panel->ReloadReference();
+    ui::testing::settle();
+
+    EXPECT_EQ(column(0), (QStringList{u"22"_s, u"4"_s}));
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << "the elements counted and read agree: nothing to report";
+    focusTaxes();
+    taxGrid()->setRow(2);
+    QTest::keyClick(taxGrid(), Qt::Key_Delete);
+    runQueued();
+    EXPECT_EQ(column(0), QStringList{u"22"_s});
+    ASSERT_TRUE(panel->Update(oid));
+    EXPECT_EQ(storedTaxes(article), 1);
+}
+
+} // namespace
