@@ -26,6 +26,7 @@ struct HostAnswers {
         int32_t action = -1;
         QString codeColumn;
         QString sendKeys;
+        com::Variant proposed;   ///< the OID the panel passed in
     };
     std::vector<Request> requests;
     std::function<com::Variant(clsDataSource &)> pick;   ///< the row chosen or written; Empty: none
@@ -40,7 +41,7 @@ protected:
         QObject::connect(panel, &vy::ctlVyDataPanel::OnRequestDataRows, panel,
                          [this](std::shared_ptr<clsDataSource> &rows, const QString &keys, int32_t, int32_t, bool,
                                 const QString &, const QString &code, bool, com::Variant &oid, bool &managed) {
-                             host.requests.push_back({u"rows"_s, rows->Table()->Name(), -1, code, keys});
+                             host.requests.push_back({u"rows"_s, rows->Table()->Name(), -1, code, keys, oid});
                              if (host.pick) oid = host.pick(*rows);
                              managed = host.managed;
                          });
@@ -305,6 +306,28 @@ TEST_P(PanelReferences, ATaxDeletedByAnotherWorkstationLeavesTheGridAndItsElemen
     EXPECT_EQ(column(0), QStringList{u"22"_s});
     ASSERT_TRUE(panel->Update(oid));
     EXPECT_EQ(storedTaxes(article), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(PanelReferences, F2OnTheCategoryOffersTheListWithTheCurrentOneProposed)
+{
+    const com::Variant nails = rows("Categorie", u"Codice = 'CHIO'"_s)->RowOID(false);
+    host.pick = [&](clsDataSource &) { return nails; };
+    vy::ctlVyDataReference *box = categoryBox();
+    box->SetFocusReference();
+    ui::testing::settle();
+
+    QTest::keyClick(box->txtRefContent(), Qt::Key_F2);
+    ui::testing::settle();
+
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].table, u"Categorie"_s);
+    EXPECT_EQ(host.requests[0].codeColumn, u"Codice"_s);
+    EXPECT_TRUE(modGlobal::IsSameOID(host.requests[0].proposed, category)) << "the current category is proposed";
+    EXPECT_TRUE(modGlobal::IsSameOID(ds->ColReferenceOID(com::Variant(u"Categoria"_s)), nails));
 }
 
 } // namespace
