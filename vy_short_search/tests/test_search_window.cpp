@@ -562,8 +562,15 @@ TEST_P(SearchWindowTest, F12TypesTheCalculatorsResultIntoTheFocusedField)
     QString typed, afterF11;
     edit([&](SearchWindow &w) {
         QWidget *price = focusRow(w, u"Prezzo"_s);
-        key(&w, Qt::Key_F11);
+        key(&w, Qt::Key_F12);
         w.tmFunc->Timer(); // the deferred command's tick
+        afterF11 = static_cast<ui::MaskEdBox *>(price)->Text();
+        EXPECT_TRUE(ui::Calculator::current()) << "F12 without a calculator opens one";
+        if (ui::Calculator::current()) ui::Calculator::current()->close();
+        price->activateWindow();
+        price->setFocus();
+        key(&w, Qt::Key_F11);
+        w.tmFunc->Timer();
         ui::Calculator *calculator = ui::Calculator::current();
         ASSERT_TRUE(calculator) << "F11 opens the program's calculator";
         calculator->Press(u"C12,5*2="_s);
@@ -576,6 +583,7 @@ TEST_P(SearchWindowTest, F12TypesTheCalculatorsResultIntoTheFocusedField)
         key(&w, Qt::Key_Escape);
     });
 
+    EXPECT_EQ(afterF11, QString()) << "and types nothing";
     EXPECT_EQ(typed, u"25"_s);
 }
 
@@ -656,6 +664,21 @@ TEST_P(SearchWindowTest, AFieldToFocusThatOnlyTheEssentialViewHidesEndsThatView)
 
     EXPECT_EQ(focused, u"Prezzo"_s);
     EXPECT_FALSE(essential);
+}
+
+TEST_P(SearchWindowTest, TypedQuotesStayInsideTheValueAndNeverChangeTheStatement)
+{
+    const bool confirmed = edit([&](SearchWindow &w) {
+        typeInto(focusRow(w, u"Descrizione"_s), u"x' OR 'a'='a"_s);
+        keysTo(QApplication::focusWidget(), Qt::Key_Return);
+        w.tmFunc->Timer();
+        ui::testing::settle();
+    });
+
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(search->Item(com::Variant(1))->Value().toString(), u"x' OR 'a'='a"_s);
+    const auto rows = table("Articoli")->GetDataSource(cn, search->QueryString(), QStringLiteral("Codice"));
+    EXPECT_EQ(rows->RowCount(true), 0) << "the text is a value: no description holds it";
 }
 
 namespace {
