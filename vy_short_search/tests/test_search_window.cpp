@@ -36,6 +36,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -679,6 +680,38 @@ TEST_P(SearchWindowTest, TypedQuotesStayInsideTheValueAndNeverChangeTheStatement
     EXPECT_EQ(search->Item(com::Variant(1))->Value().toString(), u"x' OR 'a'='a"_s);
     const auto rows = table("Articoli")->GetDataSource(cn, search->QueryString(), QStringLiteral("Codice"));
     EXPECT_EQ(rows->RowCount(true), 0) << "the text is a value: no description holds it";
+}
+
+TEST_P(SearchWindowTest, AStoredProfileNamingAFieldTheTableNoLongerHasLoadsTheRest)
+{
+    auto stored = table("Articoli")->NewSearch();
+    stored->Add(u"Descrizione"_s, com::Variant(u"vite"_s), omcStrMatchInitial);
+    stored->Add(u"Codice"_s, com::Variant(u"ART"_s), omcStrMatchInitial);
+    stored->SaveProfile(u"Vecchio"_s);
+    // The table lost the description since: the file names a field it has not.
+    QFile file(stored->ConfigurationFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    ASSERT_TRUE(text.contains(u"=Descrizione"_s));
+    text.replace(u"=Descrizione"_s, u"=Sparito"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    QString code;
+
+    edit([&](SearchWindow &w) {
+        w.cboSelProfile->setListIndex(0);
+        emit w.cboSelProfile->activated(0);
+        code = static_cast<QLineEdit *>(w.GetFieldCtrl(u"Codice"_s))->text();
+        EXPECT_FALSE(w.GetFieldCtrl(u"Sparito"_s));
+        key(&w, Qt::Key_Escape);
+    });
+
+    EXPECT_EQ(code, u"ART"_s);
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes()[0].prompt.toStdString();
+    ASSERT_EQ(search->Count(), 1) << "the criterion of the field that is gone is left out";
+    EXPECT_EQ(search->Item(com::Variant(1))->FieldName(), u"Codice"_s);
 }
 
 namespace {
