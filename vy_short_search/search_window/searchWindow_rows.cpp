@@ -206,6 +206,7 @@ void SearchWindow::AddSearchField(const std::shared_ptr<clsDefColumn> &column,
         // Auto-sized: as tall as its font; the layout gives the width.
         label->setText(key);
         label->adjustSize();
+        label->installEventFilter(this); // a press on the caption focuses the row
         const QString row = QString::number(ui::controlIndex(label));
 
         QStringList values, descriptions;

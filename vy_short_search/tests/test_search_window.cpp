@@ -714,6 +714,25 @@ TEST_P(SearchWindowTest, AStoredProfileNamingAFieldTheTableNoLongerHasLoadsTheRe
     EXPECT_EQ(search->Item(com::Variant(1))->FieldName(), u"Codice"_s);
 }
 
+TEST_P(SearchWindowTest, ALeftPressOnARowsCaptionFocusesItsEditorAndARightPressDoesNothing)
+{
+    QString afterRight, afterLeft;
+    edit([&](SearchWindow &w) {
+        focusRow(w, u"Codice"_s);
+        QLabel *label = labelOf(w, u"Prezzo"_s);
+        QTest::mouseClick(label, Qt::RightButton);
+        afterRight = w.GetFieldName(QApplication::focusWidget());
+        QTest::mouseClick(label, Qt::LeftButton);
+        ui::testing::settle();
+        QWidget *focused = QApplication::focusWidget();
+        afterLeft = w.GetFieldName(focused && focused->parentWidget() != w.frmScroll ? focused->parentWidget() : focused);
+        key(&w, Qt::Key_Escape);
+    });
+
+    EXPECT_EQ(afterRight, u"Codice"_s);
+    EXPECT_EQ(afterLeft, u"Prezzo"_s);
+}
+
 namespace {
 INSTANTIATE_TEST_SUITE_P(Engines, SearchWindowTest, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 } // namespace
