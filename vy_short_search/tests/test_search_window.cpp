@@ -733,6 +733,24 @@ TEST_P(SearchWindowTest, ALeftPressOnARowsCaptionFocusesItsEditorAndARightPressD
     EXPECT_EQ(afterLeft, u"Prezzo"_s);
 }
 
+TEST_P(SearchWindowTest, ASearchOverADataSourceWhoseDataAreClosedIsTitledAsItsTable)
+{
+    auto closed = articles();
+    search = closed->NewSearch();
+    QString title;
+    QStringList keys;
+    edit([&](SearchWindow &w) {
+        for (const auto &c : w.rowControls()) {
+            if (ui::Tag(c).startsWith(u"Header:"_s)) title = static_cast<QLabel *>(c.data())->text();
+            else if (w.IsFieldControl(c, false) && !w.IsCompanionControl(c)) keys << w.GetFieldName(c);
+        }
+        key(&w, Qt::Key_Escape);
+    });
+
+    EXPECT_EQ(title, u"Articoli di magazzino  -  SELEZIONI"_s);
+    EXPECT_TRUE(keys.contains(u"Cod_Categoria"_s)) << "the table's path: references included";
+}
+
 namespace {
 INSTANTIATE_TEST_SUITE_P(Engines, SearchWindowTest, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 } // namespace
