@@ -751,6 +751,19 @@ TEST_P(SearchWindowTest, ASearchOverADataSourceWhoseDataAreClosedIsTitledAsItsTa
     EXPECT_TRUE(keys.contains(u"Cod_Categoria"_s)) << "the table's path: references included";
 }
 
+TEST_P(SearchWindowTest, ACallWithoutASearchFailsWithTheWindowsMessage)
+{
+    std::shared_ptr<clsSearch> none;
+    std::shared_ptr<clsConnection> connection = cn;
+    vy::frmSearchForm form(u"VyShortSearchTests"_s);
+
+    EXPECT_FALSE(form.Edit(none, false, {}, false, {}, {}, false, nullptr, connection));
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(u"Errore in ricerca dati \r(91) "_s))
+        << prompts->msgBoxes()[0].prompt.toStdString();
+}
+
 namespace {
 INSTANTIATE_TEST_SUITE_P(Engines, SearchWindowTest, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 } // namespace
