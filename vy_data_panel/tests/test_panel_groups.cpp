@@ -15,6 +15,7 @@
 #include "ui/controls/Timer.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,7 +167,31 @@ TEST_P(PanelGroups, TheSelectedTabAndTheComposedGroupAgreeWhateverSelectsIt)
     ASSERT_EQ(panel->LastActiveFieldName(), u"Prezzo"_s);
     panel->SetActiveGroup(com::Variant(u"Prezzi"_s));
     ui::testing::settle();
-    EXPECT_EQ(panel->InitialFocusedFieldName(), u"Prezzo"_s);
+    EXPECT_EQ(QApplication::focusWidget(), panel->GetFieldControl(u"Prezzo"_s)->focusProxy()
+                                               ? panel->GetFieldControl(u"Prezzo"_s)->focusProxy()
+                                               : panel->GetFieldControl(u"Prezzo"_s));
+}
+
+TEST_P(PanelGroups, TheTabsGoBelowTheFieldsWhenAskedAndTheMainGroupCommandFollowsTheGroup)
+{
+    panel->setBottomGroupSelection(true);
+    bind();
+    auto *strip = panel->findChild<ui::TabStrip *>(u"tsFieldGroups"_s);
+    auto *clip = panel->findChild<QWidget *>(u"frmClip"_s);
+
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_LE(clip->y(), 1) << "the fields start at the top";
+    EXPECT_GE(strip->y(), clip->geometry().bottom()) << "the tabs below them";
+    EXPECT_EQ(panel->findChild<QTabBar *>()->shape(), QTabBar::RoundedSouth);
+    auto *allFields = panel->findChild<ui::MenuItem *>(u"mnuAllFieldsInMainGroup"_s);
+    EXPECT_TRUE(allFields->Enabled());
+    EXPECT_FALSE(allFields->Checked());
+
+    panel->SetActiveGroup(com::Variant(u"Prezzi"_s));
+    ui::testing::settle();
+    EXPECT_FALSE(allFields->Enabled()) << "only offered in the main group";
+    panel->setFullFieldsInMainGroup(vybTrue);
+    EXPECT_TRUE(allFields->Checked());
 }
 
 TEST_P(PanelGroups, GroupsTheHostAddsStayUntilItRemovesThem)

@@ -69,6 +69,22 @@ TEST_P(PanelShell, TheScrollBarsMoveTheEditorsFrameByTheirTwips)
     EXPECT_NEAR(ui::twipsGeometry(frame).left, -300, 15);
 }
 
+TEST_P(PanelShell, ALowPanelScrollsOverItsFieldsInSteps)
+{
+    auto *vs = panel->findChild<ui::ScrollBar *>(u"vsScroll"_s);
+    auto *clip = panel->findChild<QWidget *>(u"frmClip"_s);
+    ASSERT_FALSE(vs->isVisible());
+
+    panel->resize(880, 120);
+    QTest::qWait(600);
+
+    ASSERT_TRUE(vs->isVisible()) << "the fields are higher than the panel";
+    EXPECT_EQ(vs->geometry().left(), clip->geometry().right() + 1) << "right of the visible window";
+    const double content = ui::twipsGeometry(panel->findChild<ui::Frame *>(u"frmScroll"_s)).height;
+    EXPECT_NEAR(vs->Max(), content - ui::twipsGeometry(clip).height, 30) << "the content less the visible height";
+    EXPECT_FALSE(panel->findChild<ui::ScrollBar *>(u"hsScroll"_s)->isVisible()) << "the lines fit the width";
+}
+
 TEST(PanelShellAlone, ARefreshOfAPanelNeverShownDoesNothingAndTheFirstShowResetsTheView)
 {
     QWidget form;
