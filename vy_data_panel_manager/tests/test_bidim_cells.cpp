@@ -230,6 +230,21 @@ TEST_P(BidimCells, MoveToItemFindsTheCellByOidCodeAndName)
     }
 }
 
+TEST_P(BidimCells, MoveToCurrentFollowsTheBasesCurrentRow)
+{
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
+    ASSERT_TRUE(base->FindRowOID(saleOIDs[2]));   // Dadi in the south
+
+    grid->MoveToCurrent();
+
+    EXPECT_EQ(grid->CurrentY(), 3);
+    EXPECT_EQ(grid->CurrentX(), 4);
+    EXPECT_EQ(grid->CurrentVaue().toString(), u"4"_s);
+    ASSERT_TRUE(base->FindRowOID(saleOIDs[3]));   // Bulloni in the centre
+    grid->MoveToCurrent();
+    EXPECT_EQ(grid->CurrentVaue().toString(), u"-2"_s);
+}
+
 TEST_P(BidimCells, WritingACellLeavesTheTotalsToTheValuesRead)
 {
     bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
