@@ -23,7 +23,8 @@
 // BM_PanelGroupSwitching chooses the article's group tabs in the data panel
 // 99 times (Prezzi, Codici, GENERALE in turn) in each of 12 rounds, after a
 // warm-up of as many, and reports what the heap and the resident memory grew by
-// each round. Target: no growth.
+// each round, with Qt's pixmap cache off (it fills up to its own limit).
+// Target: no growth.
 
 #include "quorvik/app/frmMain.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
@@ -41,6 +42,7 @@
 #include "ado/Recordset.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 
 #include <benchmark/benchmark.h>
 
@@ -242,6 +244,12 @@ void BM_PanelGroupSwitching(benchmark::State &state)
     };
     switchTimes(99);
     if (!panel->ExistFieldControl(QStringLiteral("Descrizione"))) state.SkipWithError("the panel shows no article");
+    // The style keeps pictures of the combo boxes it paints in Qt's pixmap
+    // cache, keyed by each new box's palette: that cache is bounded by its
+    // own limit (and drops the keys of evicted pictures on its timer), not
+    // by the switching, so the rounds run with it off.
+    const int pixmapCacheLimit = QPixmapCache::cacheLimit();
+    QPixmapCache::setCacheLimit(0);
     for (auto _ : state) {
         malloc_trim(0);
         const long heapBefore = heapKb(), rssBefore = residentKb();
@@ -250,6 +258,7 @@ void BM_PanelGroupSwitching(benchmark::State &state)
         state.counters["heap_growth_kb"] = double(heapKb() - heapBefore);
         state.counters["rss_growth_kb"] = double(residentKb() - rssBefore);
     }
+    QPixmapCache::setCacheLimit(pixmapCacheLimit);
 }
 
 } // namespace

@@ -325,6 +325,10 @@ public:
     void setUseReferenceHelpGrid(Kestrel_OptionBoolean value);
 
 signals:
+    /// Before the panel confirms (or leaves) its row on a key: a host that
+    /// does it sets the flag, and the panel does nothing of its own.
+    void OnRequestDataConfirm(std::shared_ptr<clsDataSource> &p_objDS, bool &p_blnManaged);
+    void OnRequestDataCancel(std::shared_ptr<clsDataSource> &p_objDS, bool &p_blnManaged);
     /// The focus went from the panel (or one of its editors) to another
     /// control of the same window.
     void LostFocus();

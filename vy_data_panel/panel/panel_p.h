@@ -33,6 +33,7 @@ class MSFlexGrid;
 class MultiLineTextBox;
 class HScrollBar;
 class MenuItem;
+class PropertyBag;
 class TabStrip;
 class TimerControl;
 template <class T>
@@ -101,6 +102,8 @@ public:
     ui::TimerControl *tmReformat = nullptr;
     bool reformatPending = false;
     ctlVyCommand *cmdFind = nullptr;
+    ctlVyCommand *cmdApply = nullptr;
+    ctlVyCommand *cmdCancel = nullptr;
     QLabel *lblFieldSign = nullptr;
     ui::ControlArray<QLineEdit> *atxtString = nullptr;
     ui::ControlArray<ui::MaskEdBox> *amskCustom = nullptr;
@@ -265,8 +268,11 @@ public:
     void scrollTo(double left, double top);
 
     // ---- layout (panelArrange.cpp)
+    double tabBaseFontSize = 0;   ///< the tabs' design font size, before the size step
     void ArrangeControls(bool restoreFocus, bool force);
-    void finishLayout(double right, double height);
+    QString focusTarget(bool restoreFocus, bool &clipNote) const;
+    void applyGroupTabFont();
+    void finishLayout(double right, double height, bool clipNote, const QString &target, bool restoreFocus);
     double leftMargin() const;
 
     // ---- overrides (panelOverrides.cpp)
@@ -288,6 +294,8 @@ public:
     void RefreshAllStatusHeaders();
     void hookEvents();
     void showMessage(const QString &text, const QString &title = {}) const;
+    /// The stored properties, every key in order (panelProperties.cpp).
+    void writeStore(ui::PropertyBag &bag) const;
     // ---- typed entry (panelEntry.cpp)
     QString lastDateTimeText;
     void wireEditor(QWidget *editor);
@@ -314,6 +322,17 @@ public:
     void BindDataControls(const DataSourcePtr &level);
     void ClearPanelView();
     void NotifyDataInvalid();
+    /// Shows the apply and cancel buttons in the top right corner while the
+    /// focused panel's row is changing.
+    void RefreshApplyCancelButtons();
+
+    // ---- the apply and cancel buttons (panelRows.cpp)
+    void applyCancelClick(bool apply);
+    /// Writes what is typed, lets the host take the request, then writes
+    /// (or cancels) the changing row: at once when forced, else after
+    /// asking. True when the request was dealt with.
+    bool ConfirmChanges(bool force);
+    bool CancelChanges(bool force);
 
     // ---- changed fields and unique keys (panelChanged.cpp, panelUnique.cpp)
     com::Variant identifiedOID;   ///< the existing row the user accepted for a typed key
