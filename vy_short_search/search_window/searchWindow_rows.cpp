@@ -94,6 +94,8 @@ void SearchWindow::LoadSearchFields(const std::shared_ptr<clsTable> &table, cons
         }
     }
     m_loaded.clear();
+    m_rowMatch.clear();
+    m_rowUpper.clear();
     for (ui::MenuItem *kind : {mnuSearchString, mnuSearchNumber, mnuSearchDateTime, mnuSearchCurrency})
         kind->setChecked(true);
 
@@ -283,6 +285,7 @@ void SearchWindow::AddMatchCriteria(QLabel *label, const std::shared_ptr<clsDefC
     auto *list = loadElement(*alstMatchCriteria);
     FillMatchCriteria(list, editors.match == MatchKind::Text, editors.fromTo);
     ui::setTag(list, row);
+    m_rowMatch[ui::controlIndex(label)] = list;
     wireRowControl(list);
     QWidget *upper = nullptr;
     switch (editors.upper) {
@@ -312,6 +315,7 @@ void SearchWindow::AddMatchCriteria(QLabel *label, const std::shared_ptr<clsDefC
     }
     if (upper) {
         ui::setTag(upper, row);
+        m_rowUpper[ui::controlIndex(label)] = upper;
         wireRowControl(upper);
     }
     const QString name = reference ? reference->Name() : column->Name(false);

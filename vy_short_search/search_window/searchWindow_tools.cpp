@@ -244,7 +244,7 @@ void SearchWindow::mnuCurrencyConvert_Click()
             throw com::ComError(91, QStringLiteral("frmSearchForm"), QStringLiteral("Nessuna valuta di conversione"));
         const QString name = currency->OnGetName(true);
         const QString shown =
-            m_objTable->ColField(field)->FormatValue(com::Variant(com::Currency(value)), true, false, false, false);
+            m_objTable->ColField(field)->FormatValue(com::Variant(com::Currency::fromDouble(value)), true, false, false, false);
         ui::MsgBox(QStringLiteral("Campo: < ") + field + QStringLiteral(" >\r\rValore in ") + name
                        + QStringLiteral(": < ") + shown + QStringLiteral(" >"),
                    ui::vbOKOnly);

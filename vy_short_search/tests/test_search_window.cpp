@@ -14,19 +14,24 @@
 #include "vy_short_search/search_window/searchWindow_p.h"
 #include "vy_short_search/tests/SearchWindowDriver.h"
 
+#include "database/itfDefCurrency.h"
 #include "datasource/clsSearch.h"
 
 #include "ado/Recordset.h"
 
 #include "os/UserSettings.h"
+#include "ui/controls/Calculator.h"
 #include "ui/controls/Menus.h"
+#include "ui/controls/Printing.h"
 #include "ui/controls/StatusBar.h"
 #include "ui/controls/Tag.h"
 #include "ui/controls/Timer.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/design/FormDesign.h"
 #include "ui/plain/ListControls.h"
+#include "ui/plain/TextBoxes.h"
 #include "ui/runtime/ControlArray.h"
+#include "ui/runtime/Controls.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/testing/UiTestSupport.h"
 
@@ -34,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -521,6 +527,216 @@ TEST_P(SearchWindowTest, ProfilesAreSavedLoadedFromTheListAndDeleted)
     EXPECT_FALSE(saveShown);
 }
 
+TEST_P(SearchWindowTest, ThePrintQuestionNamesThePrinterAndWithoutOneOnlyTheWarningShows)
+{
+    QTemporaryDir spool;
+    struct Case {
+        QStringList printers;
+        std::vector<ui::VbMsgBoxResult> answers;
+        QString said;
+        int jobs;
+    } cases[] = {
+        {{}, {}, u"Nessuna stampante definita"_s, 0},
+        {{u"Ufficio"_s}, {ui::vbNo}, u"Stampa della videata in <Ufficio>\r\rConfermi ?"_s, 0},
+        {{u"Ufficio"_s}, {ui::vbYes}, u"Stampa della videata in <Ufficio>\r\rConfermi ?"_s, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.said.toStdString());
+        auto printers = std::make_shared<ui::PdfFilePrinters>(spool.path(), c.printers);
+        ui::setPrinterCatalog(printers);
+        prompts->clear();
+        for (const auto answer : c.answers) prompts->answerMsgBox(answer);
+        edit([&](SearchWindow &w) {
+            w.mnuPrintForm->Click();
+            key(&w, Qt::Key_Escape);
+        });
+        ASSERT_FALSE(prompts->msgBoxes().empty());
+        EXPECT_EQ(prompts->msgBoxes()[0].prompt, c.said);
+        EXPECT_EQ(int(printers->jobs().size()), c.jobs);
+    }
+    ui::setPrinterCatalog(nullptr);
+}
+
+TEST_P(SearchWindowTest, F12TypesTheCalculatorsResultIntoTheFocusedField)
+{
+    QString typed, afterF11;
+    edit([&](SearchWindow &w) {
+        QWidget *price = focusRow(w, u"Prezzo"_s);
+        key(&w, Qt::Key_F11);
+        w.tmFunc->Timer(); // the deferred command's tick
+        ui::Calculator *calculator = ui::Calculator::current();
+        ASSERT_TRUE(calculator) << "F11 opens the program's calculator";
+        calculator->Press(u"C12,5*2="_s);
+        price->setFocus();
+        ui::testing::settle();
+        key(&w, Qt::Key_F12);
+        w.tmFunc->Timer();
+        typed = static_cast<ui::MaskEdBox *>(price)->Text();
+        calculator->close();
+        key(&w, Qt::Key_Escape);
+    });
+
+    EXPECT_EQ(typed, u"25"_s);
+}
+
+TEST_P(SearchWindowTest, AmountsConvertWithTheConversionCurrencyAndABadAnswerIsRefused)
+{
+    db->setCurrencyConversion(std::make_shared<curLira>());
+    QString set, shown;
+    bool convertEnabled = false;
+
+    prompts->answerInputBox(u"19362,70"_s);
+    prompts->answerInputBox(u"diecimila"_s);
+    edit([&](SearchWindow &w) {
+        convertEnabled = w.mnuCurrencyConvert->Enabled();
+        QWidget *price = focusRow(w, u"Prezzo"_s);
+        w.mnuCurrencySetFrom->Click();
+        set = static_cast<ui::MaskEdBox *>(price)->Text();
+        w.mnuCurrencySetFrom->Click();
+        typeInto(price, u"c"_s); // the conversion display
+        key(&w, Qt::Key_Escape);
+    });
+    db->setCurrencyConversion(nullptr);
+
+    EXPECT_TRUE(convertEnabled);
+    EXPECT_EQ(set, u"10"_s) << "19362.70 lire at 1936.27 a euro";
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Importo non valido per la conversione"_s);
+    shown = prompts->msgBoxes()[1].prompt;
+    EXPECT_TRUE(shown.startsWith(u"Campo: < Prezzo >\r\rValore in Lire: < "_s)) << shown.toStdString();
+    EXPECT_TRUE(QString(shown).remove(u'.').contains(u"19363"_s)) << shown.toStdString();
+    EXPECT_EQ(prompts->inputBoxes()[0].prompt, u"Specificare l'importo in Lire da impostare nel campo\r\r<Prezzo>"_s);
+}
+
+TEST_P(SearchWindowTest, EnterConfirmsOnceAndIsLeftToALongTextThatHoldsText)
+{
+    bool queuedInLongText = true, queuedOnce = false;
+    QString note;
+    const bool confirmed = edit([&](SearchWindow &w) {
+        QWidget *longText = focusRow(w, u"Note"_s);
+        typeInto(longText, u"riga"_s);
+        keysTo(QApplication::focusWidget(), Qt::Key_Return);
+        queuedInLongText = w.tmFunc->Enabled();
+        note = static_cast<ui::MultiLineTextBox *>(longText)->Text();
+        static_cast<ui::MultiLineTextBox *>(longText)->setText({});
+        typeInto(focusRow(w, u"Codice"_s), u"ART"_s);
+        keysTo(QApplication::focusWidget(), Qt::Key_Return);
+        QWidget *after = QApplication::focusWidget();
+        keysTo(QApplication::focusWidget(), Qt::Key_Return);
+        queuedOnce = w.tmFunc->Enabled() && w.tmFunc->Tag() == u"cmdOk"_s && QApplication::focusWidget() == after;
+        w.tmFunc->Timer();
+        ui::testing::settle();
+    });
+
+    EXPECT_FALSE(queuedInLongText) << "Enter in a long text holding text is the text's";
+    EXPECT_EQ(note, u"riga\r\n"_s);
+    EXPECT_TRUE(queuedOnce) << "a second Enter before the tick changes nothing";
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(search->Count(), 1);
+}
+
+TEST_P(SearchWindowTest, AFieldToFocusThatOnlyTheEssentialViewHidesEndsThatView)
+{
+    vb::SaveSetting(u"VyShortSearchTests"_s, u"Articoli"_s, u"EssentialSearch"_s, u"1"_s);
+    QString focused;
+    bool essential = true;
+
+    edit(
+        [&](SearchWindow &w) {
+            ui::testing::settle();
+            focused = w.GetFieldName(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() == w.frmScroll
+                                                                        ? QApplication::focusWidget()
+                                                                        : QApplication::focusWidget()->parentWidget()
+                                                                  : nullptr);
+            essential = w.mnuEssential->Checked();
+            key(&w, Qt::Key_Escape);
+        },
+        {}, false, false, u"Prezzo"_s);
+    vb::SaveSetting(u"VyShortSearchTests"_s, u"Articoli"_s, u"EssentialSearch"_s, u"0"_s);
+
+    EXPECT_EQ(focused, u"Prezzo"_s);
+    EXPECT_FALSE(essential);
+}
+
 namespace {
 INSTANTIATE_TEST_SUITE_P(Engines, SearchWindowTest, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+} // namespace
+
+namespace {
+
+class tblLarga final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Larga"));
+        identity.setDescription(QStringLiteral("Tabella larga"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 20);
+        for (int c = 1; c < 150; ++c)
+            kftest::tblCategorie::optional(col, QStringLiteral("F%1").arg(c, 3, 10, QLatin1Char('0')).toLatin1().constData(),
+                                           krxdInteger);
+        inx.Add(QStringLiteral("Codice"), true);
+    }
+};
+
+class WideDefinition final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &tables) override { tables.Add(std::make_shared<tblLarga>()); }
+};
+
+class WideSearch : public kftest::FormsArchive {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openArchive(std::make_shared<WideDefinition>())); }
+};
+
+TEST_P(WideSearch, TheFocusedRowOfA150FieldTableIsScrolledIntoViewAndMarked)
+{
+    auto search = table("Larga")->NewSearch();
+    double offset = -1, top = -1, clip = -1;
+    bool barShown = false, red = false, marker = false, markerLeft = false;
+    QString first, second, onOk;
+
+    vytest::driveSearchWindow(
+        [&](SearchWindow &w) {
+            QWidget *last = w.GetFieldCtrl(u"F149"_s);
+            last->setFocus(Qt::TabFocusReason);
+            ui::testing::settle();
+            barShown = w.vsScroll->isVisibleTo(&w);
+            offset = w.scrollOffset();
+            top = ui::twipsGeometry(last).top;
+            clip = ui::twipsGeometry(w.frmClip).height;
+            QLabel *label = w.rowLabel(last);
+            red = label->palette().color(QPalette::WindowText) == QColor(255, 0, 0);
+            marker = w.lblFieldSign->isVisibleTo(&w);
+            markerLeft = w.lblFieldSign->geometry().right() <= label->geometry().left();
+            first = w.sbMsg->Panels().Item(com::Variant(1))->Text();
+            second = w.sbMsg->Panels().Item(com::Variant(2))->Text();
+            w.cmdOk->setFocus();
+            ui::testing::settle();
+            onOk = w.sbMsg->Panels().Item(com::Variant(1))->Text();
+            EXPECT_FALSE(w.lblFieldSign->isVisibleTo(&w)) << "the mark goes with the focus to a button";
+            QTest::keyClick(w.cmdOk, Qt::Key_Escape);
+        },
+        [&] {
+            vy::frmSearchForm form(u"VyShortSearchTests"_s);
+            std::shared_ptr<clsConnection> connection = cn;
+            return form.Edit(search, false, {}, false, {}, {}, false, nullptr, connection);
+        });
+
+    EXPECT_TRUE(barShown);
+    EXPECT_GT(offset, 0);
+    EXPECT_GE(top - offset, 0) << "the row lies inside the viewport";
+    EXPECT_LT(top - offset, clip);
+    EXPECT_TRUE(red) << "the active field's label turns red";
+    EXPECT_TRUE(marker);
+    EXPECT_TRUE(markerLeft);
+    EXPECT_EQ(first, u"F149, in [Larga]"_s);
+    EXPECT_TRUE(second.isEmpty()) << "a value editor without a hint of its own";
+    EXPECT_EQ(onOk, u"Archivia i dati"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WideSearch, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
 } // namespace
