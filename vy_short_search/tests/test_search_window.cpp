@@ -424,6 +424,7 @@ TEST_P(SearchWindowTest, TypingInAReferenceRowOffersTheValuesThatBeginWithTheTex
     int preselected = -2;
 
     const bool confirmed = edit([&](SearchWindow &w) {
+        w.tmFieldHelp->setInterval(60000); // the test raises the tick itself
         QWidget *editor = focusRow(w, u"Categoria"_s);
         typeInto(editor, u"ge"_s);
         QTimer::singleShot(0, [&] {

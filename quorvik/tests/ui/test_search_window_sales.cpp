@@ -139,7 +139,9 @@ TEST_P(SalesSearch, AUserSelectsTheCustomersBigArchivedSalesOfAMonthFromTheKeybo
         focusRow(w, u"ImportoTotale"_s);
         typed(u"100"_s);
 
-        // The customer from the help list after "ROS".
+        // The customer from the help list after "ROS"; the test raises the
+        // pause's tick itself.
+        w.tmFieldHelp->setInterval(60000);
         focusRow(w, u"Cliente"_s);
         typed(u"ROS"_s);
         QTimer::singleShot(0, [&] {
