@@ -765,6 +765,26 @@ TEST_P(SearchWindowTest, ACallWithoutASearchFailsWithTheWindowsMessage)
         << prompts->msgBoxes()[0].prompt.toStdString();
 }
 
+TEST_P(SearchWindowTest, ASearchWithoutCriteriaThatNamesAProfileOpensOnItsCriteria)
+{
+    auto stored = table("Articoli")->NewSearch();
+    stored->Add(u"Quantita"_s, com::Variant(10), omcMatchLess);
+    stored->SaveProfile(u"Scorte basse"_s);
+    search->setDescription(u"Scorte basse"_s);
+    QString shown;
+    int32_t match = -1;
+
+    edit([&](SearchWindow &w) {
+        shown = static_cast<ui::MaskEdBox *>(w.GetFieldCtrl(u"Quantita"_s))->Text();
+        match = w.GetMatchCriteria(w.GetFieldCtrl(u"Quantita"_s));
+        EXPECT_EQ(w.cboSelProfile->Text(), u"Scorte basse"_s);
+        key(&w, Qt::Key_Escape);
+    });
+
+    EXPECT_EQ(shown, u"10"_s);
+    EXPECT_EQ(match, omcMatchLess);
+}
+
 namespace {
 INSTANTIATE_TEST_SUITE_P(Engines, SearchWindowTest, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 } // namespace
