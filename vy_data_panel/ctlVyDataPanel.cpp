@@ -130,6 +130,9 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     cmdFind = ui::control<ctlVyCommand>(q, "cmdFind");
     cmdApply = ui::control<ctlVyCommand>(q, "cmdApply");
     cmdCancel = ui::control<ctlVyCommand>(q, "cmdCancel");
+    // The corner buttons stand over the editors' window while a row changes.
+    cmdApply->setProperty("overlapsByDesign", true);
+    cmdCancel->setProperty("overlapsByDesign", true);
     atxtString = &ui::controlArray<QLineEdit>(q, "atxtString");
     amskCustom = &ui::controlArray<ui::MaskEdBox>(q, "amskCustom");
     achkBoolean = &ui::controlArray<ui::CheckBox>(q, "achkBoolean");
@@ -167,6 +170,7 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     setupShell();
     setupGroups();
     setupSettings();
+    setupContentHelp();
 }
 
 ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std::make_unique<Impl>(this))

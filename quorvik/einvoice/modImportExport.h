@@ -26,6 +26,7 @@ class clsDataSource;
 class itfProgress;
 namespace com {
 class ComError;
+class Variant;
 }
 
 namespace quorvik {
@@ -96,6 +97,11 @@ std::optional<xml::DomDocument> ExportElectronicInvoiceXML(const std::shared_ptr
 /// document of its own, with the same header.
 bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const QString &fileName,
                                 const std::shared_ptr<itfProgress> &progress, bool silent, int body = 0);
+/// The OID of the subject's town (reference Città) of that name, postal
+/// code, province and nation code: the first stored, else a new one
+/// written, with its nation added when the nations have none of the code.
+com::Variant TownOf(clsDataSource &subjects, const QString &town, const QString &postalCode, const QString &province,
+                    const QString &nation);
 /// The invoices (FatturaElettronicaBody) of the file; 0 when it does not load.
 int CountInvoiceBodies(const QString &fileName);
 

@@ -95,25 +95,8 @@ bool findByName(clsDataSource &suppliers, const QString &vatId, const QString &f
 
 void setTown(SupplierImport &run)
 {
-    auto towns = run.suppliers->GetReferenceSelection(QStringLiteral("Città"));
-    towns->SelWhereAnd(eq(*towns, "Descrizione", run.town));
-    towns->SelWhereAnd(eq(*towns, "CAP", run.postalCode));
-    towns->SelWhereAnd(eq(*towns, "Provincia", run.province));
-    towns->SelWhereAnd(towns->ColQueryString(QStringLiteral("Nazione.Codice"), true, com::Variant(run.nation)));
-    towns->Refresh();
-    if (towns->RowCount() == 0 || towns->EOF_()) {
-        towns->NewRow({{QStringLiteral("Descrizione"), run.town},
-                       {QStringLiteral("CAP"), run.postalCode},
-                       {QStringLiteral("Provincia"), run.province}});
-        auto nations = towns->GetReferenceSelection(QStringLiteral("Nazione"));
-        if (nations->FindQuery(eq(*nations, "Codice", run.nation)) <= 0)
-            nations->AddRow({{QStringLiteral("Codice"), run.nation}, {QStringLiteral("Descrizione"), run.nation}});
-        towns->SetValues({{QStringLiteral("Nazione"), run.nation}});
-        towns->UpdateRow();
-    } else {
-        towns->RowFirst();
-    }
-    run.suppliers->SetReference(QStringLiteral("Città"), towns->RowOID());
+    run.suppliers->SetReference(QStringLiteral("Città"), modImportExport::TownOf(*run.suppliers, run.town, run.postalCode,
+                                                                                 run.province, run.nation));
 }
 
 void supplierStep(SupplierImport &run)
@@ -314,6 +297,26 @@ bool checkRow(clsDataSource &ds, const std::shared_ptr<clsDataSource> &form, con
 } // namespace einvoice
 
 namespace modImportExport {
+
+com::Variant TownOf(clsDataSource &subjects, const QString &town, const QString &postalCode, const QString &province,
+                    const QString &nation)
+{
+    auto towns = subjects.GetReferenceSelection(QStringLiteral("Città"));
+    towns->SelWhereAnd(eq(*towns, "Descrizione", town));
+    towns->SelWhereAnd(eq(*towns, "CAP", postalCode));
+    towns->SelWhereAnd(eq(*towns, "Provincia", province));
+    towns->SelWhereAnd(towns->ColQueryString(QStringLiteral("Nazione.Codice"), true, com::Variant(nation)));
+    towns->Refresh();
+    if (towns->RowCount() > 0 && towns->RowFirst()) return towns->RowOID();
+    towns->NewRow({{QStringLiteral("Descrizione"), town}, {QStringLiteral("CAP"), postalCode},
+                   {QStringLiteral("Provincia"), province}});
+    auto nations = towns->GetReferenceSelection(QStringLiteral("Nazione"));
+    if (nations->FindQuery(eq(*nations, "Codice", nation)) <= 0)
+        nations->AddRow({{QStringLiteral("Codice"), nation}, {QStringLiteral("Descrizione"), nation}});
+    towns->SetValues({{QStringLiteral("Nazione"), nation}});
+    towns->UpdateRow();
+    return towns->RowOID();
+}
 
 int CountInvoiceBodies(const QString &fileName)
 {

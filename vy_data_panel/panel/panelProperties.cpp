@@ -86,6 +86,8 @@ void ctlVyDataPanel::ReadProperties(const ui::PropertyBag &bag)
     }
     d->managerResolved = false;
     d->dataInvalid = false;
+    // The next show resets the view again.
+    d->viewInitialised = false;
     QApplication::restoreOverrideCursor();
 }
 

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -260,6 +261,30 @@ TEST_P(PanelGroups, TheMarkerBlinksBackAndForthAndARebuildAskedDuringAnEventWait
     emit blink->Timer();
     EXPECT_EQ(asked.size(), before + 1) << "the next tick rebuilds";
 }
+
+using PanelGroupsPicture = PanelGroups;
+
+TEST_P(PanelGroupsPicture, TheTabsBelowAndTheCornerButtonsAreKeptAsAPicture)
+{
+    panel->setBottomGroupSelection(true);
+    bind();
+    form.activateWindow();
+    (void)QTest::qWaitForWindowActive(&form);
+    auto *code = qobject_cast<QLineEdit *>(panel->GetFieldControl(u"Descrizione"_s));
+    code->setFocus();
+    ui::testing::settle();
+    code->selectAll();
+    QTest::keyClicks(code, u"Scheda modificata"_s);
+    panel->GetFieldControl(u"Codice"_s)->setFocus();
+    ui::testing::settle();
+    ASSERT_TRUE(panel->findChild<QWidget *>(u"cmdApply"_s)->isVisible());
+
+    const QString picture = ui::testing::saveWindowArtifact(&form, u"ctlVyDataPanel-groups.png"_s);
+    EXPECT_TRUE(QFileInfo::exists(picture));
+    EXPECT_EQ(ui::testing::layoutFaults(&form).join(u'|'), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, PanelGroupsPicture, ::testing::Values(kftest::kEngines[0]), kftest::engineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, PanelGroups, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 

@@ -185,6 +185,27 @@ TEST_P(PanelRows, TheCornerButtonsWriteOrDropTheChangesOfTheFocusedPanelsRow)
     EXPECT_TRUE(prompts->msgBoxes().empty()) << "the buttons ask nothing";
 }
 
+TEST_P(PanelRows, AHostsOwnCompositionIsComposedAgainForTheNextRow)
+{
+    int asked = 0;
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnBuildPanel, panel,
+                     [&](std::shared_ptr<clsDataSource> &, const QString &, QString &, bool &ignoreDefault) {
+                         ++asked;
+                         QString none;
+                         Kestrel_OptionBoolean order = vybDefault;
+                         panel->AddPanelFields(none, order);
+                         ignoreDefault = true;
+                     });
+    panel->ReBuildPanel();
+    ASSERT_EQ(asked, 1);
+
+    ASSERT_TRUE(panel->RowNext());
+    ui::testing::settle();
+
+    EXPECT_EQ(asked, 2) << "the composition depends on the row";
+    EXPECT_EQ(shown(u"Codice"_s), u"ART000002"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PanelRows, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/plain/Graphics.h"
 #include "ui/plain/PictureBox.h"
 #include "ui/runtime/Controls.h"
+#include "ui/runtime/PropertyBag.h"
 #include "ui/runtime/Twips.h"
 
 namespace {
@@ -103,6 +104,17 @@ TEST(PanelShellAlone, ARefreshOfAPanelNeverShownDoesNothingAndTheFirstShowResets
     EXPECT_NEAR(ui::twipsGeometry(frame).top, 0, 15) << "the first show puts the editors' area at its origin";
     EXPECT_FALSE(find->isVisible());
     EXPECT_FALSE(find->isEnabled());
+
+    ui::setTwipsGeometry(frame, ui::TwipsRect{0, -900, 6000, 4000});
+    form.hide();
+    form.show();
+    ui::testing::settle();
+    EXPECT_NEAR(ui::twipsGeometry(frame).top, -900, 15) << "reset once";
+    form.hide();
+    panel->ReadProperties(ui::PropertyBag());
+    form.show();
+    ui::testing::settle();
+    EXPECT_NEAR(ui::twipsGeometry(frame).top, 0, 15) << "properties read again: the next show resets the view";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PanelShell, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

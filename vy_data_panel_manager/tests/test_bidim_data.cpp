@@ -37,6 +37,14 @@ constexpr const char *kQuantityByZone = "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ T
                                         "Viti|||15|7|22\n"
                                         "[ TOT ]|-2||15|11|24";
 
+// The same without the sale of Viti in the south (7, of 2024).
+constexpr const char *kWithoutTheSouthernViti = "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ TOT ]\n"
+                                                "Bulloni|-2||||-2\n"
+                                                "Chiodi|||||\n"
+                                                "Dadi||||4|4\n"
+                                                "Viti|||15||15\n"
+                                                "[ TOT ]|-2||15|4|17";
+
 TEST_P(BidimDataControl, ReferenceAxesSumTheSalesWithTotals)
 {
     bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
@@ -129,13 +137,7 @@ TEST_P(BidimDataControl, ABaseValueRestrictsTheRows)
     // 2025 only: the 7 of Viti in the south (2024) is left out.
     bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s, oxyAll, oxyNone, u"Anno"_s, com::Variant(int16_t(2025)));
 
-    EXPECT_EQ(texts(), "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ TOT ]\n"
-                       "Bulloni|-2||||-2\n"
-                       "Chiodi|||||\n"
-                       "Dadi||||4|4\n"
-                       "Viti|||15||15\n"
-                       "[ TOT ]|-2||15|4|17")
-        << messages();
+    EXPECT_EQ(texts(), kWithoutTheSouthernViti) << messages();
 }
 
 TEST_P(BidimDataControl, HiddenEmptyElementsFollowTheOrderOfTheBaseRows)
@@ -382,13 +384,7 @@ TEST_P(BidimDataControl, ASaleDeletedByAnotherProgramDuringABuildCountsUntilTheR
     base->Refresh(false, true, false);
     grid->Refresh();
 
-    EXPECT_EQ(texts(), "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ TOT ]\n"
-                       "Bulloni|-2||||-2\n"
-                       "Chiodi|||||\n"
-                       "Dadi||||4|4\n"
-                       "Viti|||15||15\n"
-                       "[ TOT ]|-2||15|4|17")
-        << messages();
+    EXPECT_EQ(texts(), kWithoutTheSouthernViti) << messages();
     EXPECT_EQ(events.starts, 2);
     EXPECT_EQ(events.ends, 2);
 }
