@@ -11,6 +11,7 @@
 
 #include "ui/controls/Toolbar.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -165,7 +166,10 @@ TEST_P(EnvoiceCycle, TheSchedulerRunsTheAutomaticCycleOnceItsIntervalHasGoneBy)
     // The summary comes as the floating notice, not as a box.
     QLabel *text = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"frmFloatMessage" && w->isVisible()) text = w->findChild<QLabel *>(QStringLiteral("lblText"));
+        if (w->objectName() == u"frmFloatMessage" && w->isVisible()) {
+            text = w->findChild<QLabel *>(QStringLiteral("lblText"));
+            ui::testing::saveWindowArtifact(w, QStringLiteral("FloatMessage-Envoice.png"));
+        }
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), u"Riepilogo attività mediante PEC:\n\n- 1 INVIATE");
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("Sono presenti 1 fatture da inviare...\r\rProseguire con l'invio automatico via PEC ?")});
