@@ -240,6 +240,23 @@ public:
     bool RaisingEvent() const;
     QString LastActiveFieldName() const;
 
+    // ---- what a hosting form sets and asks
+    /// The font of the editors; a bound panel is laid out again.
+    QString FontNames() const;
+    void setFontNames(const QString &value);
+    /// The text of the title label in place of the table's description
+    /// (empty: the description). Before it is set: the title's caption.
+    QString TitleDescription() const;
+    void setTitleDescription(const QString &value);
+    /// The height of the group tabs while they show, else 0 (twips).
+    double GroupAreaHeight() const;
+    /// Lets the editors go from the data source and drops its events;
+    /// the data source stays the panel's.
+    virtual void UnbindDataSource();
+    /// Puts the focus back on the last active field's editor when it is
+    /// visible, enabled and not focused already; True when it did.
+    virtual bool ActivateLastValidInputControl();
+
     // ---- the forms library and the panel manager
     /// The forms-library object this library's controls share; a host's
     /// object replaces it for all of them, none makes a new one (empty when
@@ -271,6 +288,10 @@ public:
     bool IsEmptyValue(const com::Variant &vntValue) const;
 
 signals:
+    /// Before the panel confirms (or leaves) its row on a key: a host that
+    /// does it sets the flag, and the panel does nothing of its own.
+    void OnRequestDataConfirm(std::shared_ptr<clsDataSource> &p_objDS, bool &p_blnManaged);
+    void OnRequestDataCancel(std::shared_ptr<clsDataSource> &p_objDS, bool &p_blnManaged);
     /// The focus went from the panel (or one of its editors) to another
     /// control of the same window.
     void LostFocus();

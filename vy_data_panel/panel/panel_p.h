@@ -166,6 +166,7 @@ public:
     Kestrel_OptionBoolean showRequiredBackColor = vybFalse;
     int32_t colorMap = 1;   ///< the default colour map
     QString fontNames;
+    QString titleDescription;
     Kestrel_OptionBoolean fullFieldsInMainGroup = vybDefault;
     Kestrel_OptionBoolean useReferenceHelpGrid = vybDefault;
     float fontSizeSpin = 0;
