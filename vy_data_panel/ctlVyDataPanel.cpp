@@ -175,12 +175,15 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
     // message, a dialog) is no leaving of the panel.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const auto within = [this](const QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+        // Entering lands where the requests say, before the new editor
+        // counts as the last one.
+        d->focusMoved(old, now);
         if (within(old) && now && !within(now) && now->window() == window()) emit LostFocus();
         if (within(now)) {
             // The panel manager is looked up when the focus first enters.
             if (!d->managerResolved && d->autoBoundManger) d->FindDataPanelManager(true);
             const QString field = d->GetControlFieldName(now, false);
-            if (!field.isEmpty()) d->lastActiveField = field;
+            if (!field.isEmpty() && QApplication::focusWidget() == now) d->lastActiveField = field;
         }
     });
 }
@@ -348,15 +351,6 @@ void ctlVyDataPanel::ManageDataSource(DataSourcePtr &p_objDS, bool p_blnForceOpe
 }
 
 void ctlVyDataPanel::ReleaseAllData() { d->ReleaseAllData(); }
-
-bool ctlVyDataPanel::SetFocusControl(const QString &p_strFieldName, bool)
-{
-    if (!ExistFieldControl(p_strFieldName)) return false;
-    QWidget *editor = d->GetFieldEditor(p_strFieldName);
-    if (!editor->isVisibleTo(this) || !editor->isEnabled()) return false;
-    editor->setFocus(Qt::OtherFocusReason);
-    return true;
-}
 
 bool ctlVyDataPanel::CommitEditingControl()
 {

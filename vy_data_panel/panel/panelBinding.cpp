@@ -365,8 +365,8 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
     // activation is wanted (a value written while the focus moves on, whose
     // new editor would else be left without it).
     Q_UNUSED(disableSetFocus);
-    if (!on && !loading && focusWhenBusy && !QApplication::focusWidget() && focusWhenBusy->isEnabled()
-        && focusWhenBusy->isVisibleTo(q))
+    if (!on && !loading && focusWhenBusy && frmClip->isAncestorOf(focusWhenBusy) && !QApplication::focusWidget()
+        && focusWhenBusy->isEnabled() && focusWhenBusy->isVisibleTo(q))
         focusWhenBusy->setFocus(Qt::OtherFocusReason);
     if (!on) {
         raisingEvent = true;

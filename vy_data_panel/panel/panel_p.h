@@ -29,6 +29,7 @@ class Frame;
 class VScrollBar;
 class MaskEdBox;
 class MSFlexGrid;
+class MenuItem;
 class MultiLineTextBox;
 class TabStrip;
 class TimerControl;
@@ -217,6 +218,63 @@ public:
     void ArrangeControls(bool restoreFocus, bool force);
     void finishLayout(double right, double height);
     double leftMargin() const;
+
+    // ---- focus (panelFocus.cpp)
+    bool hasFocus = false;
+    bool settingFocus = false;
+    bool enteringFocus = false;
+    QObject *pointerFilter = nullptr;
+    void hookPointer(QWidget *editor);
+    void wheel(int delta);
+    void focusMoved(QWidget *old, QWidget *now);
+    void EnterFocus(QWidget *now);
+    void enterByTab(QWidget *now, bool before, const QString &field);
+    bool userNavigating() const;
+    bool MoveToNextValidControl(bool notEmptyField, bool forceNext);
+    void ValidateControlActivation(bool refreshFocus);
+    bool validTabStop(const QString &field) const;
+    QWidget *focusedEditor() const;
+
+    // ---- keys (panelKeys.cpp)
+    bool findKeyPressed = false;
+    void hookPanelKeys(QWidget *editor);
+    bool ownKeyList(const QWidget *w) const;
+    QWidget *visibleChild(const char *name) const;
+    void UserControl_KeyDown(int16_t &code, int16_t shift);
+    void UserControl_KeyUp(int16_t &code, int16_t shift);
+    void pageMove(bool down, QWidget *current);
+    void imageFieldJump(QWidget *current);
+    bool ConfirmChanges(bool force);
+    bool CancelChanges(bool force);
+
+    // ---- field functions (panelFunctions.cpp)
+    enum FieldFunctionKind : int16_t {
+        ffkNone = 0, ffkIndexCode = 1, ffkGeneral = 2, ffkNumeric = 3, ffkLargeText = 4,
+        ffkReference = 5, ffkMultiReference = 6, ffkDateTime = 7, ffkContentHelp = 8,
+    };
+    int16_t functionKind = ffkNone;
+    QString functionField;        ///< the field the functions act on (the F2 button's Tag)
+    QString contentHelpField;     ///< the field whose content help is on
+    bool functionMenuUp = false;
+    bool functionRunning = false;
+    ui::TimerControl *tmFunc = nullptr;
+    ui::MenuItem *mnuReferenceFunc = nullptr, *mnuCurrencyFunc = nullptr, *mnuIndexCodeFunc = nullptr,
+                 *mnuGeneralFunc = nullptr, *mnuMinimalContentHelpFunc = nullptr;
+    ui::MenuItem *mnuCalcUtility = nullptr, *mnuReadCalcUtility = nullptr, *mnuCalcPercFormula = nullptr,
+                 *mnuCurrencyConvert = nullptr, *mnuCurrencySetFrom = nullptr;
+    int16_t GetFieldFunctionKind(const QString &field) const;
+    void buildFunctionMenus();
+    void refreshCurrencyItems();
+    void ShowFieldFunctionMenu(const QString &field);
+    void queueFunction(const QString &name);
+    void functionTick();
+    void RunDeferredFunction();
+    void readCalculator();
+    void CalcUtility();
+    void ReadCalcUtility();
+    void CalcPercFormula();
+    void CurrencyConvert();
+    void CurrencySetFrom();
 
     // ---- overrides (panelOverrides.cpp)
     int32_t GetFieldLockOverride(const QString &name) const;

@@ -13,6 +13,8 @@
 #include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/itfDefCurrency.h"
 #include "util/modGlobal_sql.h"
 
 #include "os/UserSettings.h"
@@ -54,12 +56,17 @@ protected:
     {
         return form.impl().cdpControls->GetFieldControl(QString::fromUtf8(field));
     }
+    /// The field's editor takes the focus, as the form gives it.
+    static void focusField(kforms::frmDataFormEx &form, const char *field)
+    {
+        form.impl().cdpControls->SetFocusControl(QString::fromUtf8(field), true);
+        ui::testing::settle();
+    }
     /// The field's editor takes the focus and what it holds is replaced.
     static void typeInto(kforms::frmDataFormEx &form, const char *field, const QString &keys)
     {
         QWidget *editor = editorOf(form, field);
-        editor->setFocus(Qt::MouseFocusReason);
-        ui::testing::settle();
+        focusField(form, field);
         if (auto *line = qobject_cast<QLineEdit *>(editor)) line->selectAll();
         type(keys);
     }
@@ -264,6 +271,110 @@ TEST_P(ExtendedForm, AStoredOptionThatIsNoNumberIsToldAndTheFormDoesNotOpen)
         << prompts->msgBoxes()[0].prompt.toStdString();
     EXPECT_EQ(cn->TransStartedCount(), 0);
     EXPECT_EQ(stored("Descrizione").toString(), QStringLiteral("Vite da legno 4x40"));
+}
+
+TEST_P(ExtendedForm, EnterOnTheChangedRowConfirmsThroughTheFormAndReturnsTheOID)
+{
+    const com::Variant oid = edit([&](kforms::frmDataFormEx &form) {
+        typeInto(form, "Descrizione", QStringLiteral("Vite da legno 5x50{ENTER}"));
+    });
+
+    EXPECT_TRUE(modGlobal::IsSameValue(oid, article));
+    EXPECT_EQ(stored("Descrizione").toString(), QStringLiteral("Vite da legno 5x50"));
+    EXPECT_EQ(cn->TransStartedCount(), 0);
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << "the form, not the panel, confirms: no question";
+}
+
+TEST_P(ExtendedForm, F2OpensTheMenuOfTheFieldsFunctionKind)
+{
+    struct Case {
+        const char *field;
+        const char *menu; // empty: no menu
+    };
+    const Case cases[] = {
+        {"Codice", "mnuIndexCodeFunc"},     // a short code column takes progressive codes
+        {"Prezzo", "mnuCurrencyFunc"},      // numbers: calculator, percentage, conversion
+        {"Costo", "mnuCurrencyFunc"},
+        {"Descrizione", ""},                // a text under 128 characters has none
+        {"Categoria", "mnuReferenceFunc"},
+    };
+    QStringList menus;
+    edit([&](kforms::frmDataFormEx &form) {
+        for (const Case &c : cases) {
+            const size_t before = popups->calls().size();
+            focusField(form, c.field);
+            type(QStringLiteral("{F2}"));
+            menus << (popups->calls().size() > before ? popups->calls().back().menu : QString());
+        }
+        type(QStringLiteral("{ESC}"));
+    });
+
+    QStringList expected;
+    for (const Case &c : cases) expected << QString::fromLatin1(c.menu);
+    EXPECT_EQ(menus, expected);
+}
+
+TEST_P(ExtendedForm, APercentageFromAFormulaAndAnAmountInTheConversionCurrencyReachThePrice)
+{
+    db->setCurrencyConversion(std::make_shared<curLira>());
+    prompts->answerInputBox(QStringLiteral("10+5-2"));
+    popups->choose(QStringLiteral("mnuCalcPercFormula"));
+    QString percentage;
+    com::Variant afterPercentage;
+    const com::Variant oid = edit([&](kforms::frmDataFormEx &form) {
+        focusField(form, "Prezzo");
+        type(QStringLiteral("{F2}"));
+        percentage = shownIn(form, "Prezzo");
+        type(QStringLiteral("{TAB}"));
+        afterPercentage = form.DataSource()->ColValue(com::Variant(QStringLiteral("Prezzo")));
+        // 19362,70 lire make 10 euro exactly.
+        prompts->answerInputBox(QStringLiteral("19362,70"));
+        popups->choose(QStringLiteral("mnuCurrencySetFrom"));
+        focusField(form, "Prezzo");
+        type(QStringLiteral("{F2}"));
+        click(form.impl().cmdOk);
+    });
+
+    // 10 then 5 then -2 as successive percentages: 10, 14.5, 12.79; one decimal.
+    EXPECT_EQ(percentage, QStringLiteral("12,8"));
+    EXPECT_DOUBLE_EQ(afterPercentage.toDouble(), 12.8);
+    EXPECT_FALSE(oid.isEmpty());
+    EXPECT_DOUBLE_EQ(stored("Prezzo").toDouble(), 10.0);
+    ASSERT_EQ(prompts->inputBoxes().size(), 2u);
+    EXPECT_EQ(prompts->inputBoxes()[0].title, QStringLiteral("PERCENTUALE FORMULA"));
+    EXPECT_EQ(prompts->inputBoxes()[1].prompt,
+              QStringLiteral("Specificare l'importo in Lire da impostare nel campo\r\r<Prezzo>"));
+}
+
+TEST_P(ExtendedForm, TheFocusComesBackToTheLastFieldAndALabelClickTakesItsField)
+{
+    QString backByTab, byLabel, afterPageDown;
+    edit([&](kforms::frmDataFormEx &form) {
+        auto &f = form.impl();
+        focusField(form, "Costo");
+        f.cmdTools->setFocus();
+        ui::testing::settle();
+        type(QStringLiteral("{TAB}"));
+        backByTab = f.cdpControls->LastActiveFieldName();
+        const bool onCosto = QApplication::focusWidget() == editorOf(form, "Costo")
+                             || editorOf(form, "Costo")->isAncestorOf(QApplication::focusWidget());
+        EXPECT_TRUE(onCosto) << "entering the panel lands on the field worked in last";
+        for (QLabel *label : f.cdpControls->findChildren<QLabel *>(QStringLiteral("alblCtrl"))) {
+            if (label->isVisible() && label->text().remove(QLatin1Char('&')) == QLatin1String("Descrizione")) {
+                QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, 3));
+                ui::testing::settle();
+            }
+        }
+        byLabel = f.cdpControls->LastActiveFieldName();
+        type(QStringLiteral("{PGDN}"));
+        afterPageDown = f.cdpControls->LastActiveFieldName();
+        type(QStringLiteral("{ESC}"));
+    });
+
+    EXPECT_EQ(backByTab, QStringLiteral("Costo"));
+    EXPECT_EQ(byLabel, QStringLiteral("Descrizione"));
+    EXPECT_NE(afterPageDown, QStringLiteral("Descrizione")) << "a page down moves ten stops on, or to the last editor";
+    EXPECT_FALSE(afterPageDown.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExtendedForm, ::testing::ValuesIn(kEngines), kftest::engineName);
