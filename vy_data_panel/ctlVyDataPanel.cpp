@@ -171,6 +171,8 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
 ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std::make_unique<Impl>(this))
 {
     setObjectName(QStringLiteral("ctlVyDataPanel"));
+    int32_t map = d->colorMap;
+    ChangeColorMap(map);
     // As a control of the window: the focus going to another window (a
     // message, a dialog) is no leaving of the panel.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {

@@ -36,6 +36,7 @@
 
 #include "com/ComError.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 
@@ -486,7 +487,12 @@ void frmDataFormEx::Impl::activate()
 {
     if (m_blnBusy || !m_objDS || m_objDS->Connection()->Querying()) return;
     try {
-        if (!m_blnPanelComposed) ComposePanel();
+        if (!m_blnPanelComposed) {
+            ComposePanel();
+            // The row's fields take the focus first, as the panel leads the tab order.
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || !cdpControls->isAncestorOf(focus)) cdpControls->setFocus(Qt::OtherFocusReason);
+        }
     } catch (const com::ComError &e) {
         modForm::ShowError(e);
         CancelPendingRow();

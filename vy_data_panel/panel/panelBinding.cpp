@@ -302,6 +302,7 @@ void ctlVyDataPanel::Impl::RefreshControlLockState(QWidget *control)
     } else if (panelTypeName(control) != QLatin1String("MSFlexGrid")) {
         control->setEnabled(!locked);
     }
+    ApplyControlColors(control, field);
 }
 
 void ctlVyDataPanel::Impl::RefreshAllStatusHeaders()

@@ -81,6 +81,7 @@ void ctlVyDataPanel::Impl::wireEditor(QWidget *editor)
 {
     hookPanelKeys(editor);
     hookPointer(editor);
+    ApplyControlColors(editor, {});
     if (auto *combo = qobject_cast<ui::ComboBox *>(editor)) {
         QObject::connect(combo, &QComboBox::activated, q, [this, combo](int) { comboClick(combo); });
         ui::setKeyDownHandler(combo, [this, combo](int16_t &code, int16_t) {

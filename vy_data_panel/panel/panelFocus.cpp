@@ -123,6 +123,11 @@ void ctlVyDataPanel::Impl::EnterFocus(QWidget *now)
     if (!frmClip->isEnabled() || busy) return;
     const QString field = IsDataControl(now, false) ? GetControlFieldName(now, false) : QString();
     const QString last = lastActiveField;
+    if (field.isEmpty() && !initialFocusedField.isEmpty()) {
+        // The panel itself took the focus: the host's field first.
+        ValidateControlActivation(true);
+        return;
+    }
     if (last.isEmpty() && initialFocusedField.isEmpty() && field.isEmpty()) {
         enterByTab(now, before, field);
         return;

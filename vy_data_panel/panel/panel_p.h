@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -218,6 +219,20 @@ public:
     void ArrangeControls(bool restoreFocus, bool force);
     void finishLayout(double right, double height);
     double leftMargin() const;
+
+    // ---- appearance (panelAppearance.cpp)
+    std::array<int32_t, ctlVyDataPanel::kPanelColorCount> colors{};
+    bool showRequiredActivated = false;
+    QString curFontName;
+    QStringList markerColors;
+    int16_t markerStep = 0;
+    int markerInterval = 0;
+    int32_t color(ctlVyDataPanel::PanelColor which) const;
+    bool requiredColouring() const;
+    void ApplyColors();
+    void ApplyControlColors(QWidget *editor, QString field);
+    void ApplyFontNames();
+    void SetFieldMarkerColors(const QString &list);
 
     // ---- focus (panelFocus.cpp)
     bool hasFocus = false;
