@@ -14,17 +14,6 @@ constexpr int64_t kCancelledCode = 124;
 constexpr int64_t kDialogCancelCode = 32755;
 constexpr int kShownLength = 255;
 const QString kAskDetails = QStringLiteral("\r\rVisualizzare dettagli ?");
-const QString kCriterion = QStringLiteral("CRITERIO: \"");
-
-// A cancellation's reason without the criterion a find or a query appends
-// to its error: that is no reason, and stays in the details.
-QString withoutCriterion(const QString &reason)
-{
-    if (reason.startsWith(kCriterion)) return {};
-    const qsizetype at = reason.indexOf(QStringLiteral("\r\r") + kCriterion);
-    return at < 0 ? reason : reason.left(at);
-}
-
 // Upper case, without prefix; a negative number as its 32-bit two's complement.
 QString hex(int64_t n) { return QString::number(uint32_t(int32_t(n)), 16).toUpper(); }
 
@@ -49,11 +38,10 @@ ErrorTexts DescribeError(int32_t number, const QString &description, const QStri
     // row that others refer to) says that rule first, the codes only in the
     // details.
     const modGlobal::CancellationText cancellation = modGlobal::ReadCancellation(description);
-    const QString reason = withoutCriterion(cancellation.reason);
     if ((code == kDialogCancelCode && !freeMessage) || cancellation.byUser) {
         texts.quiet = true;
-    } else if (cancellation.cancellation && !reason.trimmed().isEmpty()) {
-        texts.boxText = reason.left(kShownLength) + QStringLiteral(" ...") + kAskDetails;
+    } else if (!cancellation.reason.isEmpty()) {
+        texts.boxText = cancellation.reason.left(kShownLength) + QStringLiteral(" ...") + kAskDetails;
     } else if (cancellation.cancellation || code == kCancelledCode) {
         texts.boxText = clsKestrel::GetErrorDescription(krxrInternalCancelException, ollItalian) + kAskDetails;
     } else {

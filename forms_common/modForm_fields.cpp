@@ -82,6 +82,12 @@ QString shown(const clsDataSource &ds, const QString &column)
 void SetupFieldControl(QWidget *editor, clsDataSource &ds, const clsDefColumn &column, const QWidget *measuringForm,
                        const QString &mask, int32_t extraCharacters, bool formatAware)
 {
+    SetupFieldControl(editor, &ds, column, measuringForm, mask, extraCharacters, formatAware);
+}
+
+void SetupFieldControl(QWidget *editor, clsDataSource *ds, const clsDefColumn &column, const QWidget *measuringForm,
+                       const QString &mask, int32_t extraCharacters, bool formatAware)
+{
     bool multiLine = false;
     const int32_t length = GetColumnDisplayLength(column, multiLine);
     auto *maskBox = qobject_cast<ui::MaskEdBox *>(editor);
@@ -96,7 +102,7 @@ void SetupFieldControl(QWidget *editor, clsDataSource &ds, const clsDefColumn &c
         maskBox->setMask(mask);
         if (length > 0) maskBox->setMaxLength(std::min(length, 64));
     }
-    BindFieldControl(editor, &ds, column.Name(false), formatAware);
+    BindFieldControl(editor, ds, column.Name(false), formatAware);
     if (!measuringForm) return;
     qsizetype characters = std::max<qsizetype>(maxLengthOf(editor), mask.size());
     if (maskBox) characters = std::max<qsizetype>(characters, maskBox->Format().size());

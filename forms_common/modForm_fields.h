@@ -35,6 +35,9 @@ namespace modForm {
 /// characters it takes (a multi-line text box keeps its width).
 void SetupFieldControl(QWidget *editor, clsDataSource &ds, const clsDefColumn &column, const QWidget *measuringForm,
                        const QString &mask, int32_t extraCharacters, bool formatAware);
+/// The same without a data source (`ds` null): nothing is bound.
+void SetupFieldControl(QWidget *editor, clsDataSource *ds, const clsDefColumn &column, const QWidget *measuringForm,
+                       const QString &mask, int32_t extraCharacters, bool formatAware);
 /// Binds the editor to the column of the current row; where a binding
 /// cannot serve, writes the column's formatted value (1 or 0 into a check
 /// box) without counting it as an edit.

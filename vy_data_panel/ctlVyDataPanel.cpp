@@ -57,10 +57,11 @@ const ui::ControlDesign kControls[] = {
     {"frmClip", Frame, {0, 0, 6000, 4000}, {.TabStop = false, .BorderStyle = 0}},
     {"frmScroll", Frame, {0, 0, 6000, 4000}, {.TabStop = false, .Container = "frmClip", .BorderStyle = 0}},
     {"vsScroll", VScrollBar, {5775, 0, 225, 4000}, {.Visible = false, .TabStop = false}},
+    {"hsScroll", HScrollBar, {0, 3775, 5775, 225}, {.Visible = false, .TabStop = false}},
     {"lblFieldSign", Label, {0, 0, 240, 240}, {.Visible = false}},
     {"cmdFind", vy::kind::ctlVyCommand, {0, 0, 375, 330},
-     {.Caption = "L", .Font = {"Webdings", 9.75}, .ToolTipText = "Ricerca", .Visible = false, .TabStop = false,
-      .Container = "frmScroll"}},
+     {.Caption = "Ctrl", .ToolTipText = "Tasto [Ctrl] per identificare dati equivalenti", .Visible = false,
+      .Enabled = false, .TabStop = false, .Container = "frmScroll"}},
     {"atxtString", TextBox, {0, 0, 3255, 360},
      {.Font = {kTimes, 11.25}, .ToolTipText = "[F2] Funzioni", .Visible = false, .Container = "frmScroll",
       .Index = 0, .ForeColor = 0x00800000}},
@@ -118,6 +119,7 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     frmClip = ui::control<ui::Frame>(q, "frmClip");
     frmScroll = ui::control<ui::Frame>(q, "frmScroll");
     vsScroll = ui::control<ui::VScrollBar>(q, "vsScroll");
+    hsScroll = ui::control<ui::HScrollBar>(q, "hsScroll");
     lblFieldSign = ui::control<QLabel>(q, "lblFieldSign");
     cmdFind = ui::control<ctlVyCommand>(q, "cmdFind");
     atxtString = &ui::controlArray<QLineEdit>(q, "atxtString");
@@ -150,22 +152,10 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     frmClip->setFlat(true);
     frmScroll->setFlat(true);
     frmScroll->setProperty("scrolledByDesign", true);
-    // A resize lays the panel out half a second later, once.
-    tmReformat = new ui::TimerControl(frmScroll);
-    tmReformat->setObjectName(QStringLiteral("tmReformat"));
-    tmReformat->setInterval(500);
-    tmReformat->setEnabled(false);
-    QObject::connect(tmReformat, &ui::TimerControl::Timer, q, [this] {
-        tmReformat->setEnabled(false);
-        if (!reformatPending) return;
-        try {
-            ArrangeControls(QApplication::focusWidget() && q->isAncestorOf(QApplication::focusWidget()), false);
-        } catch (const com::ComError &) {
-            // The next resize or composition lays the panel out again.
-        }
-    });
     QObject::connect(tsFieldGroups, &ui::TabStrip::Click, q, [this] { groupChosen(); });
-    QObject::connect(vsScroll, &QScrollBar::valueChanged, q, [this](int value) { frmScroll->move(0, -value); });
+    QObject::connect(cmdFind, &ctlVyCommand::Click, q, [this] { cmdFindClick(); });
+    setupShell();
+    setupGroups();
 }
 
 ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std::make_unique<Impl>(this))
@@ -181,30 +171,23 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
         // counts as the last one.
         d->focusMoved(old, now);
         if (within(old) && now && !within(now) && now->window() == window()) emit LostFocus();
+        if (within(old) && !within(now)) d->focusLeft();
+        if (within(now) && !within(old)) d->focusEntered();
         if (within(now)) {
             // The panel manager is looked up when the focus first enters.
             if (!d->managerResolved && d->autoBoundManger) d->FindDataPanelManager(true);
-            const QString field = d->GetControlFieldName(now, false);
+            // The focus may sit in an editor's inner box (a masked one's).
+            QWidget *editor = now;
+            while (editor && editor != this && !d->IsDataControl(editor, false)) editor = editor->parentWidget();
+            const QString field = editor ? d->GetControlFieldName(editor, false) : QString();
+            // Landing may have moved the focus on: the field it went to counts.
             if (!field.isEmpty() && QApplication::focusWidget() == now) d->lastActiveField = field;
+            if (now != d->cmdFind) d->RefreshFindButton();
         }
     });
 }
 
-ctlVyDataPanel::~ctlVyDataPanel()
-{
-    d->eventLinks.reset();
-    d->dsEvents.reset();
-}
-
-void ctlVyDataPanel::resizeEvent(QResizeEvent *e)
-{
-    ui::UserControl::resizeEvent(e);
-    if (d->layoutRunning || d->composing) return;
-    d->reformatPending = true;
-    // A timer already running is not started again: one layout serves
-    // every resize until it runs.
-    if (!d->tmReformat->Enabled()) d->tmReformat->setEnabled(true);
-}
+ctlVyDataPanel::~ctlVyDataPanel() { d->Terminate(); }
 
 // ---- built by the later programmatic composition ----------------------------------------
 
@@ -257,17 +240,6 @@ void ctlVyDataPanel::ComposeDataControls(DataSourcePtr &p_objDS, bool p_blnAdd, 
                                          bool p_blnInvertParent, com::Variant &p_vntFields)
 {
     d->Compose(p_objDS, p_blnAdd, p_blnReadOnly, p_blnInvertParent, p_vntFields);
-}
-
-void ctlVyDataPanel::ReBuildPanel()
-{
-    if (!d->ds) return;
-    if (d->composing) {
-        d->rebuildPending = true;
-        return;
-    }
-    com::Variant none;
-    d->Compose(d->ds, d->ds->RowAdding(), d->composeReadOnly, d->invertParent, none);
 }
 
 com::Variant ctlVyDataPanel::InitialFields() const { return d->initialFields; }
@@ -380,34 +352,6 @@ QString ctlVyDataPanel::LastActiveFieldName() const { return d->lastActiveField;
 QWidget *ctlVyDataPanel::GetParenForm() const { return window(); }
 
 QString ctlVyDataPanel::MainGroupName() const { return QStringLiteral("GENERALE"); }
-
-void ctlVyDataPanel::AddGroupSelection(const QString &p_strName, bool p_blnForce)
-{
-    if (d->AddGroupTab(p_strName, p_blnForce)) appendName(d->extraGroups, p_strName);
-}
-
-bool ctlVyDataPanel::DelGroupSelection(const QString &) { raiseNotAvailable(QStringLiteral("DelGroupSelection")); }
-
-QString ctlVyDataPanel::GetGroupName(const com::Variant &p_vntIndex) const
-{
-    if (!d->enableFieldGroups) return {};
-    const int index = p_vntIndex.isMissing() ? 0 : int(p_vntIndex.toLong());
-    const auto tab = index <= 0 ? d->tsFieldGroups->SelectedItem() : d->tsFieldGroups->Tabs().find(com::Variant(index));
-    return tab ? tab->Key() : QString();
-}
-
-void ctlVyDataPanel::SetActiveGroup(const com::Variant &p_vntGroup)
-{
-    if (!d->enableFieldGroups) return;
-    auto tab = d->tsFieldGroups->Tabs().find(p_vntGroup);
-    if (!tab && p_vntGroup.toString().isEmpty()) tab = d->tsFieldGroups->Tabs().find(com::Variant(MainGroupName()));
-    if (tab) tab->setSelected(true);
-}
-
-bool ctlVyDataPanel::GroupVisible(const QString &p_strGroupName) const
-{
-    return bool(d->tsFieldGroups->Tabs().find(com::Variant(p_strGroupName)));
-}
 
 // ---- fields and controls ----------------------------------------------------------------
 

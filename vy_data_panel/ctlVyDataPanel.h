@@ -16,9 +16,8 @@
 //     panel->ManageDataSource(articoli);          // composes and shows the row
 //     panel->GetFieldControl(u"Descrizione"_s);   // its editor
 //
-// The programmatic builders (AddField, AddReference, AddGridValues*) and
-// the group members still raise "not available yet" (error 113 of the
-// data panel library).
+// The programmatic builders (AddField, AddReference, AddGridValues*)
+// still raise "not available yet" (error 113 of the data panel library).
 //
 // Errors: ComposeDataControls raises what its builders raise, each with
 // the field's name; GetFieldControl raises 5 for a field without editor;
@@ -91,8 +90,13 @@ public:
     virtual void AddPanelFields(QString &p_strExcludeFields, Kestrel_OptionBoolean &p_blnInvertParent);
     virtual QString AddPanelFieldsEx(QString &p_sCustomExcludeFields, Kestrel_OptionBoolean &p_blnInvertParent,
                                      bool &p_blnHideHeaders, QString &p_strCustomOnlyFields);
-    /// Composes the panel again for the current data source.
+    /// Composes the panel again for the current data source and gives the
+    /// focus back to the last field; while the panel raises an event, is
+    /// busy or its row is changing, the rebuild waits for a later tick.
     virtual void ReBuildPanel();
+    /// Shows the panel again (composing what a hide unloaded) when it is
+    /// active or visible.
+    virtual void Refresh();
 
     // ---- binding
     /// The data source bound to the panel; none when unbound.
@@ -124,6 +128,14 @@ public:
     /// Selects the tab of that key or index; an empty key selects "GENERALE".
     virtual void SetActiveGroup(const com::Variant &p_vntGroup);
     virtual bool GroupVisible(const QString &p_strGroupName) const;
+    /// The group in which the field is shown: the current one when it
+    /// shows the field, else the last tab's group that declares it, else
+    /// the main group; empty for an excluded field.
+    virtual QString GetFieldGroupName(const QString &p_strFieldName) const;
+    /// True when the panel holds at least one editor (not a count).
+    virtual bool GetFieldCount() const;
+    /// The number of tabs; 0 without groups.
+    virtual int16_t GetGroupCount() const;
 
     // ---- fields and controls
     /// The lock and visibility of a field's editor (an empty name: all).
@@ -307,6 +319,43 @@ public:
     virtual bool ValidateData();
     /// Missing, Null, Empty, blank text, or a number (or False) equal to 0.
     bool IsEmptyValue(const com::Variant &vntValue) const;
+    /// Whether the automatic advance stops at the field (it still needs a
+    /// value, or the row is being modified).
+    virtual bool MissingFieldValue(const QString &p_strColName) const;
+    /// Whether the field is a stop for the automatic advance: always while
+    /// the row is invalid, the user navigates or AutoCompile is off.
+    virtual bool ValidTabStopField(const QString &p_strColName) const;
+    /// Whether the field's editor holds no value (a multiple reference
+    /// with fewer elements than required).
+    virtual bool InvalidEmptyField(const QString &p_strColName) const;
+
+    // ---- changed fields, unique keys and parent rows
+    /// Checks the changed fields that are in unique indexes against the
+    /// stored rows, the panel's own fields first: a key of the panel's own
+    /// table that exists already (and that the user accepts) moves the panel
+    /// to that row, cancelling its own (OnDataDuplicateIdentified tells the
+    /// host); a key of a parent level makes the existing row that level's
+    /// parent. A list given is taken instead of the changed fields and
+    /// shortened by each field taken. True when the panel took over an
+    /// existing row (or, with a list given, also when a parent was set).
+    virtual bool ProcessChangedFields(QString &p_sCustomChangedFields, bool p_blnDisableIgnoreParent = false,
+                                      bool p_blnDisableConfirmation = false);
+    bool ProcessChangedFields();
+    /// The tables (object names, separated by commas) whose existing rows
+    /// are never taken as a parent because a key typed matches them; ALL,
+    /// YES, SI or TRUE among them stands for every table.
+    virtual void SetParentIdentifyDisable(QString &p_strNames);
+    /// A code field's prefix setting for new progressive codes ("BB:3",
+    /// "C:2x"), shared by every panel on the table; empty when none.
+    QString GetFieldProgressivePrefix(QString &p_sFieldName) const;
+    /// Stores the setting; raises 1 of the library when it cannot be written.
+    void SetFieldProgressivePrefix(QString &p_sFieldName, QString &p_sPrefix);
+    /// Shows again what the reference editors other than the lookup
+    /// boxes show (grids of elements, texts, constant selections).
+    virtual void ReloadReference();
+    /// Whether the lookup boxes offer their help grid; given to each.
+    Kestrel_OptionBoolean UseReferenceHelpGrid() const;
+    void setUseReferenceHelpGrid(Kestrel_OptionBoolean value);
 
 signals:
     /// Before the panel confirms (or leaves) its row on a key: a host that
@@ -327,9 +376,11 @@ signals:
     /// Before a reference grid loads the referenced rows.
     void OnCompileReference(std::shared_ptr<clsDataSource> &p_objDS, std::shared_ptr<clsDataSource> &p_objDSReferenced,
                             const QString &p_strGroupName, QString &p_strReferenceName);
-    /// A text typed into a reference editor matched no row; True keeps
-    /// the panel's message from showing.
-    void OnReferenceSearchNotFound(bool &p_blnManaged);
+    /// A text typed into a reference's lookup box matched no row: the host
+    /// may change the text, or handle it and set the flag (then the panel
+    /// offers no insert).
+    void OnReferenceSearchNotFound(std::shared_ptr<clsDataSource> &p_objDS, QString &p_strReferenceName,
+                                   QString &p_strRequestedText, bool &p_blnManaged);
     /// The panel became busy (True) or free again (False).
     void OnBusyNotification(bool p_blnBusy);
     /// The shown row can be shown no more (deleted, invalid): the panel is empty.
@@ -344,9 +395,30 @@ signals:
     void OnNotifyMessages(const QString &p_strMsg, const QString &p_strExtMsg);
     /// Another group of fields was composed.
     void OnChangeFieldsGroup(const QString &p_strGroupName);
+    /// The panel moved to the existing row whose key the user typed in a
+    /// new or changed row (the panel's own row cancelled).
+    void OnDataDuplicateIdentified(std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntIdentifiedOID);
+    /// A row list is wanted and no panel manager served it: the host shows
+    /// the rows, sets the managed flag and gives back the row chosen.
+    void OnRequestDataRows(std::shared_ptr<clsDataSource> &p_objDS, const QString &p_strSendKeysOnActivate,
+                           int32_t p_nYPos, int32_t p_nXPos, bool p_bSelectionEnabled,
+                           const QString &p_strDescriptionColumnName, const QString &p_strCodeColumnName,
+                           bool p_blnReadOnly, com::Variant &p_vntSelectedRowOID, bool &p_blnManaged);
+    /// A data form is wanted (action: add 0, edit 1, show 2) and no panel
+    /// manager served it: the OID of the row confirmed comes back.
+    void OnRequestDataForm(std::shared_ptr<clsDataSource> &p_objDS, int32_t p_Action,
+                           const QString &p_strSendKeysOnActivate, int32_t p_nYPos, int32_t p_nXPos,
+                           com::Variant &p_vntRowOID, bool &p_blnManaged);
+    /// A field's own editor (image, long text, date) is wanted.
+    void OnRequestDataFieldManager(std::shared_ptr<clsDataSource> &p_objDS, const com::Variant &p_vntItem,
+                                   const com::Variant &p_vntValue, int32_t p_nYPos, int32_t p_nXPos,
+                                   bool p_blnReadOnly, bool &p_blnManaged);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
 
 public:
     /// The panel's inner state, private to its own sources.

@@ -1,14 +1,25 @@
 #include "vy_short_search/frmSearchForm.h"
 
-#include "os/modOSWinUtil.h"
+#include "vy_short_search/search_window/searchWindow_p.h"
+
+#include <QPointer>
 
 namespace vy {
 
-bool frmSearchForm::Edit(std::shared_ptr<clsSearch> &, bool, const QString &, bool, const QString &,
-                         const QString &, bool, QWidget *, std::shared_ptr<clsConnection> &)
+frmSearchForm::frmSearchForm(const QString &productName) : m_productName(productName) {}
+
+bool frmSearchForm::Edit(std::shared_ptr<clsSearch> &p_objSearch, bool p_blnInvertParent,
+                         const QString &p_strInitialFocusedFieldName, bool p_blnDisableSaveFunctions,
+                         const QString &p_strTitleDescription, const QString &p_strFixedSelections, bool p_blnSimpleMode,
+                         QWidget *p_objParentForm, std::shared_ptr<clsConnection> &p_objConnection)
 {
-    ::modOSWinUtil::RaiseNotAvailable(QStringLiteral("VyShortSearch"), QStringLiteral("VyShortSearch"),
-                                      QStringLiteral("frmSearchForm.Edit"));
+    // One window per Edit, released once it returns.
+    QPointer<search::SearchWindow> window = new search::SearchWindow(m_productName, p_objParentForm);
+    const bool confirmed = window->Edit(p_objSearch, p_blnInvertParent, p_strInitialFocusedFieldName,
+                                        p_blnDisableSaveFunctions, p_strTitleDescription, p_strFixedSelections,
+                                        p_blnSimpleMode, p_objParentForm, p_objConnection);
+    if (window) window->deleteLater();
+    return confirmed;
 }
 
 } // namespace vy

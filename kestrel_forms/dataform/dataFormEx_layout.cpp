@@ -82,10 +82,7 @@ void frmDataFormEx::Impl::resize()
             const QString fields = uniqueIndexFields();
             cdpIndexedFields->setOnlyFieldNames(fields);
             cdpIndexedFields->setDataSource(m_objDS);
-            bool any = false;
-            for (const QString &field : fields.split(QLatin1Char(','), Qt::SkipEmptyParts))
-                any = any || cdpIndexedFields->ExistFieldControl(field.trimmed());
-            if (any) {
+            if (cdpIndexedFields->GetFieldCount()) {
                 index = ui::twipsGeometry(cdpIndexedFields);
                 ui::moveTwips(cdpIndexedFields, index.left, 60, index.width, cdpIndexedFields->ControlsAreaHeight());
                 cdpIndexedFields->setVisible(true);

@@ -74,6 +74,18 @@ void frmDataFormEx::Impl::wireRows()
             [this](std::shared_ptr<clsDataSource> &ds) { exRecorded([&] { OnMoveRow(ds); }); });
     connect(cdpControls, &vy::ctlVyDataPanel::OnDataInvalid, this,
             [this](std::shared_ptr<clsDataSource> &ds) { exRecorded([&] { OnDataInvalid(ds); }); });
+    connect(cdpControls, &vy::ctlVyDataPanel::OnDataDuplicateIdentified, this,
+            [this](std::shared_ptr<clsDataSource> &, com::Variant &oid) {
+                exRecorded([&] {
+                    // The user took the existing row the new one's key names:
+                    // the addition ends with it.
+                    commitOwnTransaction();
+                    m_vntRowOID = oid;
+                    m_blnConfirmed = true;
+                    m_blnBusy = false;
+                    q->Unload();
+                });
+            });
     connect(cdpControls, &vy::ctlVyDataPanel::OnRequestDataConfirm, this,
             [this](std::shared_ptr<clsDataSource> &, bool &managed) {
                 exRecorded([&] {

@@ -45,12 +45,7 @@ void frmDataFormEx::Impl::ComposePanel()
     listenToDataSource();
 }
 
-int frmDataFormEx::Impl::groupCount() const
-{
-    int count = 0;
-    while (!cdpControls->GetGroupName(com::Variant(int32_t(count + 1))).isEmpty()) ++count;
-    return count;
-}
+int frmDataFormEx::Impl::groupCount() const { return cdpControls->GetGroupCount(); }
 
 void frmDataFormEx::Impl::ConfigureForm(bool showButtons, bool newRow)
 {

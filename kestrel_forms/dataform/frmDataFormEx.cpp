@@ -137,28 +137,44 @@ std::shared_ptr<clsDataSource> frmDataFormEx::DataSource() const { return d->m_o
 
 // ---- the form's inner state -------------------------------------------------------------
 
+namespace exdesign {
+// A control of the form's own design: the panels hold controls of the same
+// names (their own buttons, frames and timers), which are not the form's.
+template <class T>
+T *own(QWidget *form, const char *name)
+{
+    for (T *c : form->findChildren<T *>(QString::fromLatin1(name))) {
+        bool inPanel = false;
+        for (QWidget *w = c->parentWidget(); w && w != form; w = w->parentWidget())
+            inPanel = inPanel || qobject_cast<vy::ctlVyDataPanel *>(w);
+        if (!inPanel) return c;
+    }
+    return ui::control<T>(form, name);
+}
+} // namespace exdesign
+
 frmDataFormEx::Impl::Impl(frmDataFormEx *form) : QObject(form), q(form)
 {
-    cdpControls = ui::control<vy::ctlVyDataPanel>(q, "cdpControls");
-    cdpIndexedFields = ui::control<vy::ctlVyDataPanel>(q, "cdpIndexedFields");
-    pnlButtons = ui::control<ui::PictureBox>(q, "pnlButtons");
-    cmdOk = ui::control<vy::ctlVyCommand>(q, "cmdOk");
-    cmdCancel = ui::control<vy::ctlVyCommand>(q, "cmdCancel");
-    cmdApply = ui::control<vy::ctlVyCommand>(q, "cmdApply");
-    cmdSeekUp = ui::control<vy::ctlVyCommand>(q, "cmdSeekUp");
-    cmdSeekDown = ui::control<vy::ctlVyCommand>(q, "cmdSeekDown");
-    cmdExecuteFunction = ui::control<vy::ctlVyCommand>(q, "cmdExecuteFunction");
-    cmdAssociation = ui::control<ui::CommandButton>(q, "cmdAssociation");
-    cmdTools = ui::control<ui::CommandButton>(q, "cmdTools");
-    chkAuto = ui::control<ui::CheckBox>(q, "chkAuto");
-    lblFunctions = ui::control<QLabel>(q, "lblFunctions");
-    cboFunctions = ui::control<ui::ComboBox>(q, "cboFunctions");
-    lnButtons = ui::control<ui::Line>(q, "lnButtons");
-    lnLeft = ui::control<ui::Line>(q, "lnLeft");
-    lnRight = ui::control<ui::Line>(q, "lnRight");
-    sbMsg = ui::control<ui::StatusBar>(q, "sbMsg");
-    frmWaiting = ui::control<ui::Frame>(q, "frmWaiting");
-    imgHourglass = ui::control<QLabel>(q, "imgHourglass");
+    cdpControls = exdesign::own<vy::ctlVyDataPanel>(q, "cdpControls");
+    cdpIndexedFields = exdesign::own<vy::ctlVyDataPanel>(q, "cdpIndexedFields");
+    pnlButtons = exdesign::own<ui::PictureBox>(q, "pnlButtons");
+    cmdOk = exdesign::own<vy::ctlVyCommand>(q, "cmdOk");
+    cmdCancel = exdesign::own<vy::ctlVyCommand>(q, "cmdCancel");
+    cmdApply = exdesign::own<vy::ctlVyCommand>(q, "cmdApply");
+    cmdSeekUp = exdesign::own<vy::ctlVyCommand>(q, "cmdSeekUp");
+    cmdSeekDown = exdesign::own<vy::ctlVyCommand>(q, "cmdSeekDown");
+    cmdExecuteFunction = exdesign::own<vy::ctlVyCommand>(q, "cmdExecuteFunction");
+    cmdAssociation = exdesign::own<ui::CommandButton>(q, "cmdAssociation");
+    cmdTools = exdesign::own<ui::CommandButton>(q, "cmdTools");
+    chkAuto = exdesign::own<ui::CheckBox>(q, "chkAuto");
+    lblFunctions = exdesign::own<QLabel>(q, "lblFunctions");
+    cboFunctions = exdesign::own<ui::ComboBox>(q, "cboFunctions");
+    lnButtons = exdesign::own<ui::Line>(q, "lnButtons");
+    lnLeft = exdesign::own<ui::Line>(q, "lnLeft");
+    lnRight = exdesign::own<ui::Line>(q, "lnRight");
+    sbMsg = exdesign::own<ui::StatusBar>(q, "sbMsg");
+    frmWaiting = exdesign::own<ui::Frame>(q, "frmWaiting");
+    imgHourglass = exdesign::own<QLabel>(q, "imgHourglass");
 
     for (auto *button : {cmdOk, cmdCancel, cmdApply, cmdSeekUp, cmdSeekDown, cmdExecuteFunction}) {
         button->setColor(16777215);

@@ -16,6 +16,7 @@
 #include "forms_common/clsGridSetting.h"
 
 #include "vy_short_search/frmSearchForm.h"
+#include "forms_common/modForm_config.h"
 
 #include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
@@ -193,7 +194,7 @@ bool clsDataForm::EditSearch(std::shared_ptr<clsSearch> &p_objSearch, QWidget *p
 {
     std::shared_ptr<clsConnection> none;
     std::shared_ptr<clsConnection> &connection = p_objConnection ? *p_objConnection : none;
-    vy::frmSearchForm form;
+    vy::frmSearchForm form(QString::fromLatin1(modForm::kProductName));
     return form.Edit(p_objSearch, p_blnInvertParent, p_strInitialFocusedFieldName, p_blnDisableSaveFunctions,
                      p_strTitleDescription, p_strFixedSelections, p_blnSimpleMode,
                      p_objParentForm ? p_objParentForm : m_parentForm.data(), connection);

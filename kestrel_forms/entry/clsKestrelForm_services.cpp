@@ -18,6 +18,7 @@
 #include "kestrel_forms/devices/frmImaging.h"
 
 #include "vy_short_search/frmSearchForm.h"
+#include "forms_common/modForm_config.h"
 
 #include "connection/clsConnection.h"
 
@@ -109,7 +110,7 @@ bool clsKestrelForm::EditSearchEx(std::shared_ptr<clsSearch> &p_objSearch, QObje
 {
     std::shared_ptr<clsConnection> none;
     std::shared_ptr<clsConnection> &connection = p_objConnection ? *p_objConnection : none;
-    vy::frmSearchForm form;
+    vy::frmSearchForm form(QString::fromLatin1(modForm::kProductName));
     return form.Edit(p_objSearch, p_blnInvertParent, p_strInitialFocusedFieldName, p_blnDisableSaveFunctions,
                      p_strTitleDescription, p_strFixedSelections, p_blnSimpleMode, parentWindow(p_objParentForm),
                      connection);

@@ -206,7 +206,7 @@ TEST_P(DataForm, EditRowFieldsOpensTheExtendedFormOnTheChosenFieldsModal)
     EXPECT_TRUE(modal);
     EXPECT_TRUE(code);
     EXPECT_FALSE(description);
-    EXPECT_TRUE(prompts->msgBoxes().empty());
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << (prompts->msgBoxes().empty() ? std::string() : prompts->msgBoxes()[0].prompt.toStdString());
 }
 
 TEST_P(DataForm, TheToolMenuOfARowListFollowsTheDefaultEntryObject)

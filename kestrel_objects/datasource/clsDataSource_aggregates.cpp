@@ -103,6 +103,19 @@ com::Variant aggregateInMemory(clsDataSource &ds, const QString &field, Kestrel_
     return total;
 }
 
+/// Whether the rows the data source selects hold the column, as ColExist
+/// answers: a column the table declares is held whatever the recordset
+/// has, unless only the selected fields count, so closed data is not
+/// opened (and read) for that answer alone.
+bool selectable(clsDataSource &ds, const QString &field)
+{
+    if (ds.DataClosed() && !Access::d(ds).query.excludeAllSysField()) {
+        std::shared_ptr<clsDefColumn> declared;
+        if (ds.Table()->ColExistEx(field, declared)) return true;
+    }
+    return ds.ColExist(field);
+}
+
 /// A data source on the table for the highest value under `where`; inside
 /// a transaction that holds the numbers, read with the DBMS's locking read.
 std::shared_ptr<clsDataSource> highestSource(clsDataSource &ds, const QString &where, bool holding)
@@ -169,7 +182,7 @@ com::Variant datasource::DataSourceValues::CalculateColValue(const QString &item
         }
         QString expression = item, aliasText;
         bool ownColumn = false;
-        if (const auto column = clsDataSourceInternal::FindColField(self(), field); column && ColExist(field)) {
+        if (const auto column = clsDataSourceInternal::FindColField(self(), field); column && selectable(self(), field)) {
             expression = column->DefinitionForQuery(false, {}, true, dbType);
             aliasText = modGlobal::GetAliasKeyword(dbType) + QLatin1String(functionName(func)) + field;
             ownColumn = table->Columns()->Exist(field, false);

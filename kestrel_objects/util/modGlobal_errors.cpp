@@ -198,7 +198,13 @@ CancellationText ReadCancellation(const QString &description)
         reason.remove(0, 1);
     read.cancellation = true;
     read.byUser = reason.isEmpty() || reason.startsWith(refusal);
-    if (!read.byUser) read.reason = reason;
+    if (read.byUser) return read;
+    const QString criterion = QStringLiteral("CRITERIO: \"");
+    if (!reason.startsWith(criterion)) {
+        const qsizetype at = reason.indexOf(QStringLiteral("\r\r") + criterion);
+        const QString stated = at < 0 ? reason : reason.left(at);
+        if (!stated.trimmed().isEmpty()) read.reason = stated;
+    }
     return read;
 }
 

@@ -94,7 +94,8 @@ struct CancellationText {
     bool byUser = false;
     /// The reason when another rule stopped the operation (a row that others
     /// refer to, a lock): what follows the last "[source] - Operazione
-    /// annullata" head.
+    /// annullata" head, without the "CRITERIO: ..." a find or a query
+    /// appends to its error (no reason; empty when that is all there is).
     QString reason;
 };
 CancellationText ReadCancellation(const QString &description);

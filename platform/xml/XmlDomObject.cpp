@@ -32,6 +32,16 @@ void DomDocumentObject::save(const QString &path) const
     if (!m_document.save(path)) com::raiseError(kPathFileAccessError);
 }
 
+const com::DispatchTable<DomNodeObject> &DomNodeObject::dispatchTable()
+{
+    static const auto t = com::DispatchTable<DomNodeObject>(QStringLiteral("IXMLDOMElement"))
+                              .property(QStringLiteral("nodeName"), &DomNodeObject::nodeName)
+                              .property(QStringLiteral("baseName"), &DomNodeObject::baseName)
+                              .property(QStringLiteral("text"), &DomNodeObject::text)
+                              .defaultMember(QStringLiteral("text"));
+    return t;
+}
+
 void registerFactories()
 {
     static std::once_flag once;

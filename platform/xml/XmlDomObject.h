@@ -38,6 +38,23 @@ private:
     DomDocument m_document;
 };
 
+/// One element of a document as an object: "nodeName" (with its prefix),
+/// "baseName" (without), "text".
+class DomNodeObject final : public com::Dispatchable<DomNodeObject> {
+public:
+    static const com::DispatchTable<DomNodeObject> &dispatchTable();
+
+    explicit DomNodeObject(DomNode node) : m_node(std::move(node)) {}
+    QString nodeName() const { return m_node.nodeName(); }
+    QString baseName() const { return m_node.baseName(); }
+    QString text() const { return m_node.text(); }
+
+    const DomNode &node() const { return m_node; }
+
+private:
+    DomNode m_node;
+};
+
 /// Registers "MSXML.DOMDocument" with the factory registry (once per run).
 void registerFactories();
 

@@ -5,6 +5,7 @@
 #include "quorvik/schema/ApplicationDatabase.h"
 #include "quorvik/services/AppUpdate.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/services/SettingsValues.h"
 #include "quorvik/services/modZentoFormUtility.h"
 #include "quorvik/ui/common/ProgramVersion.h"
 #include "quorvik/ui/configuration/frmOptions.h"
@@ -21,6 +22,8 @@
 #include "ui/runtime/Prompts.h"
 
 #include "com/ComError.h"
+#include "net/Mail.h"
+#include "wrappertools/WrapperTools.h"
 #include "os/modOSWinUtil.h"
 
 #include <QFileInfo>
@@ -28,6 +31,16 @@
 namespace modZentoFormUtility {
 
 namespace {
+
+// The mail and e-invoice tools component, and the certificate authorities
+// its mail trusts: the system's, or the PEM file of the setting "MailCAFile"
+// (section "Configuration") for a mail server of the shop's own.
+void installMailTools()
+{
+    wrappertools::registerFactories();
+    net::SetTrustedCAFile(
+        quorvik::SettingsSection(quorvik::kProductName, QStringLiteral("Configuration")).text(QStringLiteral("MailCAFile")).trimmed());
+}
 
 using quorvik::program;
 
@@ -185,6 +198,7 @@ bool ConnectDatabase(QString &connectionString, Kestrel_DatabaseType &databaseTy
     Kestrel_UserAccessLevel level = krulUserDefault;
     quorvik::LendTableClassesToForms();
     quorvik::InstallElectronicInvoiceWindows();
+    installMailTools();
     quorvik::DefineApplicationDatabase(level);
     state.connection = std::make_shared<clsConnection>();
     clsConnection &cn = *state.connection;

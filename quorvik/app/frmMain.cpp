@@ -3,6 +3,8 @@
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
 #include "quorvik/app/SessionNotices.h"
+#include "quorvik/fiscal/modFiscalPrinter.h"
+#include "quorvik/reports/modPDFPrint.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/SettingsValues.h"
 #include "quorvik/ui/common/clsOSTNA.h"
@@ -324,10 +326,11 @@ void frmMain::Form_Unload(bool &)
 {
     auto &messages = kforms::frmMessage::Default();
     try {
-        messages.ShowMsg(u"Chiusura di "_s + Caption() + u" ..."_s, this);
+        messages.ShowMsg(u"Chiusura di "_s + ui::appTitle() + u" ..."_s, this);
     } catch (const com::ComError &) {
     }
     savePlacement();
+    CreateFiscalPrinter(true);
     trayIcon().IconStop();
     while (ui::Forms::Count() > 1) {
         ui::Form *last = ui::Forms::Item(ui::Forms::Count() - 1);
@@ -374,6 +377,7 @@ void frmMain::mnuClose_Click() { Unload(); }
 void frmMain::ReleaseDatabase()
 {
     m_sessionGuard = true;
+    modPDFPrint::ClosePDFGenerator();
     // The view's controls first: a search bar's armed timer, say, would
     // otherwise act on rows whose database is gone.
     m_view->ReleaseViewData();

@@ -5,6 +5,8 @@
 
 #include "datasource/clsDataSource.h"
 
+#include "com/Dispatch.h"
+
 #include "com/TextValues.h"
 #include "os/modOSWinUtil.h"
 #include "com/Variant.h"
@@ -49,5 +51,12 @@ inline QString parameterDetails(clsDataSource &source, const char *name)
 {
     return rtrim(source.GetSysParamDetails(QString::fromLatin1(name), QString()));
 }
+
+/// The component object of `progId`, created into `held` at the first call
+/// and kept. A creation that fails saves the error, puts `label` + ":
+/// accesso all'oggetto '" + identifier + "' fallito, errore: " and a line end
+/// before its text and raises it again (number, source and help kept);
+/// `held` stays empty, so the next call tries again.
+com::DispatchPtr ComponentObject(com::DispatchPtr &held, const QString &progId, const QString &label);
 
 } // namespace quorvik::einvoice

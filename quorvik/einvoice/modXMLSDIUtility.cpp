@@ -58,9 +58,9 @@ QString invoiceLines(const clsDataSource &ds)
            + ds.ColConstMatchValue(kStato);
 }
 
-/// The agency's portal: the database parameter, else the program's setting;
-/// neither set: the user is told which setting to fill.
-void openPortal(clsDataSource &ds)
+} // namespace
+
+void OpenEnvoicePortal(clsDataSource &ds)
 {
     QString address = ds.GetSysParamDetails(QStringLiteral("SYS_PortalSDI"), QString());
     while (address.endsWith(u' ')) address.chop(1);
@@ -77,6 +77,8 @@ void openPortal(clsDataSource &ds)
     // A refusal of the desktop to open it is not reported.
     if (const auto &open = addressOpener()) open(address);
 }
+
+namespace {
 
 QString info(const char *head)
 {
@@ -134,7 +136,7 @@ bool CanSendEnvoice(clsDataSource &document)
                                     + QStringLiteral(" in modo da aggiornarne lo stato...\r\rAccedere al portale adesso ?"),
                                 modLibTools::vbYesNo | kInformation, kTitle)
             == modLibTools::vbYes)
-            openPortal(document);
+            OpenEnvoicePortal(document);
         return false;
     case kRejected:
         return MsgBox(QStringLiteral("<INVIO CON ERRORI>\rQuesta fattura risulta già inviata all'Agenzia "

@@ -24,6 +24,9 @@
 
 class clsDataSource;
 class clsDefColumns;
+namespace com {
+class ComError;
+}
 class clsDefIndexes;
 
 namespace quorvik::modXMLSDIUtility {
@@ -63,6 +66,9 @@ inline constexpr const char *kPortalSetting = "EnvoicePortalURL";
 /// Opens an address with the desktop's program for it (true when it was
 /// accepted); the program sets it at start-up. Without one, nothing opens.
 void SetAddressOpener(std::function<bool(const QString &)> opener);
+/// Opens the agency's portal: the parameter SYS_PortalSDI, else the
+/// setting kPortalSetting; neither set, a box names the setting.
+void OpenEnvoicePortal(clsDataSource &document);
 /// The ways to send and check e-invoices, naming the menu path of the
 /// sending; with `offerNext`, "Procedere con la prossima ?" and Yes/No.
 /// The box's answer (Yes 6, No 7, OK 1).
@@ -71,6 +77,78 @@ int ShowEnvoiceProcedureInfo(const QString &menuPath, bool offerNext);
 void ShowEnvoiceReminder();
 inline int ShowSendInstructions(const QString &menuPath, bool ask) { return ShowEnvoiceProcedureInfo(menuPath, ask); }
 inline void ShowCheckReminder() { ShowEnvoiceReminder(); }
+
+// ---- sending by certified mail (modXMLSDIUtility_pec.cpp)
+
+/// The settings (section "Configuration" of the program's settings) of the
+/// exchange system's addresses that the program has no value of its own
+/// for: the address of a sender's first invoice and the list of predefined
+/// addresses (";" between them); the database parameters
+/// eEnvoiceSendFirstEmail and eEnvoiceSendEmails win over them. Empty by
+/// default.
+inline constexpr const char *kFirstSendAddressSetting = "EnvoiceFirstSendAddress";
+inline constexpr const char *kSendAddressesSetting = "EnvoiceSendAddresses";
+
+/// The windows the sending asks through, which the program sets at start:
+/// the read-only text preview (true when confirmed), the input box (the
+/// text typed; empty when cancelled) and the common error box. Without
+/// them the preview is not confirmed, the input box answers empty and an
+/// error is a message box with its text.
+struct SendWindows {
+    std::function<bool(const QString &text, const QString &title)> showText;
+    std::function<QString(const QString &prompt, const QString &title, const QString &proposal)> inputBox;
+    std::function<void(const QString &message, const QString &title, const com::ComError &error)> showError;
+};
+/// The common error box through the program's window (see SendWindows).
+void ShowSendError(const QString &message, const QString &title, const com::ComError &error);
+void SetSendWindows(SendWindows windows);
+/// Hands a message to the user's mail program (recipient, subject, body,
+/// attachment); the program sets it at start (xdg-email). Without one,
+/// nothing opens and the answer is False.
+void SetMailProgram(std::function<bool(const QString &to, const QString &subject, const QString &body,
+                                       const QString &attachment)> program);
+/// The user's mail program through xdg-email; true when it started.
+bool OpenMailProgram(const QString &to, const QString &subject, const QString &body, const QString &attachment);
+
+/// The destination: the stored SYS_DestEmailSDI, or (empty, or `firstSend`)
+/// the first-send address; the element `index` of its ";" list, untrimmed.
+QString GetSDIDestinationEmail(clsDataSource &source, int16_t index, bool firstSend);
+/// Asks the user for the destination and stores it in SYS_DestEmailSDI;
+/// False when declined or cancelled. Without `force`, a stored one is
+/// handed back at once.
+bool ChangeSDIDestinationEmail(clsDataSource &source, bool force, QString &destination);
+/// The preview of the message, then the user's mail program with it; False
+/// when the user leaves or the program does not start.
+bool SendEnvoicePECManual(clsDataSource &source, const QString &sender, QString &destination, const QString &xmlPath,
+                          const QString &subject);
+/// The message with the file over SMTP with the activity's parameters, to
+/// the stored destination; every error is shown and answers False.
+bool SendEnvoicePECAutomatic(clsDataSource &source, const QString &sender, const QString &destination,
+                             const QString &xmlPath, const QString &subject);
+QString GetEnvoiceStartNotice(const QDate &startDate);
+/// True when `code` is one of the list's codes (exactly), with its text.
+bool FindCodeDescription(const QString &list, const QString &code, QString &description);
+
+inline QString GetSDIDestinationAddress(clsDataSource &source, int16_t index, bool firstSend)
+{
+    return GetSDIDestinationEmail(source, index, firstSend);
+}
+inline bool ChooseDestEmailSDI(clsDataSource &source, bool force, QString &destination)
+{
+    return ChangeSDIDestinationEmail(source, force, destination);
+}
+inline QString GetStartDateNotice(const QDate &startDate) { return GetEnvoiceStartNotice(startDate); }
+/// The sending of the invoice command: the subject is the XML file's base name.
+inline bool SendEnvoiceBySMTP(clsDataSource &document, const QString &sender, const QString &destination,
+                              const QString &xmlPath, const QString &baseName)
+{
+    return SendEnvoicePECAutomatic(document, sender, destination, xmlPath, baseName);
+}
+inline bool SendEnvoiceByMailProgram(clsDataSource &document, const QString &sender, QString &destination,
+                                     const QString &xmlPath, const QString &baseName)
+{
+    return SendEnvoicePECManual(document, sender, destination, xmlPath, baseName);
+}
 
 // ---- builders and formats
 

@@ -4,4 +4,6 @@ namespace quorvik::modPDFPrint {
 
 void AnswerPDFSaveAsDialog() {}
 
+void ClosePDFGenerator() {}
+
 } // namespace quorvik::modPDFPrint

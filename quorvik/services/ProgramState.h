@@ -64,6 +64,8 @@ struct ProgramState {
     QString CurrentOperatorName;
     /// The operator may not edit the stock quantity of articles.
     bool OperatorStockLock = false;
+    /// A document form is loaded: the main window's scheduler stays idle.
+    bool DocumentFormOpen = false;
     /// Documents are generated in a batch (batch invoicing): the rules stay silent.
     bool BatchOperationInProgress = false;
     /// Documents are acquired from another program: the rules stay silent.

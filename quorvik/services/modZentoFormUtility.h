@@ -62,6 +62,9 @@ QString GetConStessoText(const QString &noun, bool plural);
 /// there. The three error texts are emptied first.
 bool GetNotificationError(const xml::DomNode &notification, QString &fileName, QString &errorCode,
                           QString &errorDescription, QString &suggestion);
+/// The same of a node the mail component gave.
+bool GetNotificationError(const com::Variant &notification, QString &fileName, QString &errorCode,
+                          QString &errorDescription, QString &suggestion);
 
 // ---- keys
 

@@ -17,6 +17,8 @@
 #include "com/ComError.h"
 #include "com/TextValues.h"
 
+#include <optional>
+
 namespace modZentoFormUtility {
 
 namespace {
@@ -118,8 +120,12 @@ QString GetConStessoText(const QString &noun, bool plural)
     return QStringLiteral(" con stesso ");
 }
 
-bool GetNotificationError(const xml::DomNode &notification, QString &fileName, QString &errorCode,
-                          QString &errorDescription, QString &suggestion)
+namespace {
+
+// One reading for the node of a file and for the component's node.
+template <class Node, class Nodes>
+bool readNotificationError(const Node &notification, QString &fileName, QString &errorCode, QString &errorDescription,
+                           QString &suggestion, Nodes &&errorNodes)
 {
     const QString name = rightTrimmed(modMailKitTools::GetAttachDocNodeValue(notification, QStringLiteral("NomeFile")));
     if (name.isEmpty()) return false;
@@ -127,13 +133,39 @@ bool GetNotificationError(const xml::DomNode &notification, QString &fileName, Q
     errorCode.clear();
     errorDescription.clear();
     suggestion.clear();
-    const QList<xml::DomNode> errors = modMailKitTools::FindAttachDocNodes(notification, QStringLiteral("Errore"));
-    if (!errors.isEmpty()) {
-        errorCode = modMailKitTools::GetAttachDocNodeValue(errors.first(), QStringLiteral("Codice"));
-        errorDescription = modMailKitTools::GetAttachDocNodeValue(errors.first(), QStringLiteral("Descrizione"));
-        suggestion = modMailKitTools::GetAttachDocNodeValue(errors.first(), QStringLiteral("Suggerimento"));
+    std::optional<Node> first = errorNodes();
+    if (first) {
+        errorCode = modMailKitTools::GetAttachDocNodeValue(*first, QStringLiteral("Codice"));
+        errorDescription = modMailKitTools::GetAttachDocNodeValue(*first, QStringLiteral("Descrizione"));
+        suggestion = modMailKitTools::GetAttachDocNodeValue(*first, QStringLiteral("Suggerimento"));
     }
     return !errorCode.isEmpty();
+}
+
+} // namespace
+
+bool GetNotificationError(const xml::DomNode &notification, QString &fileName, QString &errorCode,
+                          QString &errorDescription, QString &suggestion)
+{
+    return readNotificationError(notification, fileName, errorCode, errorDescription, suggestion,
+                                 [&]() -> std::optional<xml::DomNode> {
+                                     const QList<xml::DomNode> errors =
+                                         modMailKitTools::FindAttachDocNodes(notification, QStringLiteral("Errore"));
+                                     if (errors.isEmpty()) return std::nullopt;
+                                     return errors.first();
+                                 });
+}
+
+bool GetNotificationError(const com::Variant &notification, QString &fileName, QString &errorCode,
+                          QString &errorDescription, QString &suggestion)
+{
+    return readNotificationError(notification, fileName, errorCode, errorDescription, suggestion,
+                                 [&]() -> std::optional<com::Variant> {
+                                     const com::Variant errors =
+                                         modMailKitTools::FindAttachDocNodes(notification, QStringLiteral("Errore"));
+                                     if (modMailKitTools::Count(errors) == 0) return std::nullopt;
+                                     return modMailKitTools::Item(errors, 0);
+                                 });
 }
 
 } // namespace modZentoFormUtility

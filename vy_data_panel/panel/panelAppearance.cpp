@@ -16,6 +16,7 @@
 #include "definitions/clsDefReference.h"
 
 #include "ui/controls/TabStrip.h"
+#include "ui/controls/Timer.h"
 #include "ui/data/FlexGrid.h"
 #include "ui/plain/PictureBox.h"
 #include "ui/data/MaskEdBox.h"
@@ -322,7 +323,7 @@ void ctlVyDataPanel::Impl::SetFieldMarkerColors(const QString &list)
     if (list.isEmpty()) return;
     markerColors = list.split(QLatin1Char(','));
     // A sweep over the colours lasts a quarter of a second.
-    markerInterval = markerColors.size() > 1 ? int(std::nearbyint(250.0 / double(markerColors.size() - 1))) : 0;
+    if (markerColors.size() > 1) tmUIOperation->setInterval(int(std::nearbyint(250.0 / double(markerColors.size() - 1))));
 }
 
 // ---- title and group area ---------------------------------------------------------------------------

@@ -145,6 +145,8 @@ void ctlVyDataPanel::Impl::Compose(DataSourcePtr &p_objDS, bool add, bool readOn
                 initialFocusedField = p_objDS->RemarkableFieldName();
                 p_objDS->setRemarkableFieldName({});
             }
+            if (enableFieldGroups && !initialFocusedField.isEmpty())
+                currentGroup = q->GetFieldGroupName(initialFocusedField);
             if (enableFieldGroups && !currentGroup.isEmpty()) {
                 const auto selected = tsFieldGroups->SelectedItem();
                 if (!selected || selected->Key() != currentGroup) {
@@ -159,12 +161,19 @@ void ctlVyDataPanel::Impl::Compose(DataSourcePtr &p_objDS, bool add, bool readOn
 
             QString exclusions;
             bool ignoreDefault = false;
-            const int before = fieldIndex ? int(fieldIndex->size()) : 0;
-            customComposition = false;
-            defaultComposition = false;
-            raisingEvent = true;
-            emit q->OnBuildPanel(ds, currentGroup, exclusions, ignoreDefault);
-            raisingEvent = false;
+            int before = 0;
+            // A host that chose another group inside OnBuildPanel is asked
+            // again for that group, on an empty panel.
+            for (;;) {
+                before = fieldIndex ? int(fieldIndex->size()) : 0;
+                customComposition = false;
+                defaultComposition = false;
+                ignoreDefault = false;
+                raise([&] { emit q->OnBuildPanel(ds, currentGroup, exclusions, ignoreDefault); });
+                if (!takeGroupValidation()) break;
+                if (const auto selected = tsFieldGroups->SelectedItem()) currentGroup = selected->Key();
+                UnloadDataControls(false);
+            }
             if (ignoreDefault || defaultComposition) {
                 customComposition = true;
             } else {
@@ -267,10 +276,12 @@ void ctlVyDataPanel::Impl::ComposePanelFields(const QString &customExclusions, K
                 if (levelNo == 0) {
                     QLabel *head = loadElement(*alblTableDescription);
                     ui::setTag(head, QStringLiteral("Header:") + QString::number(levelNo));
+                    wireHeaderLabel(head, false);
                 } else if (onlyList.isEmpty() && table->CanUserView()) {
                     parentHead = loadElement(*alblParentHead);
                     parentHead->setText(QStringLiteral("SEZIONE: ") + table->Description());
                     ui::setTag(parentHead, QStringLiteral("Header:") + QString::number(levelNo));
+                    wireHeaderLabel(parentHead, true);
                     const bool refused = level->RowAdding() ? !table->CanUserAdd() : !table->CanUserEdit();
                     parentHead->setEnabled(!(q->ReadOnly() || rowLocked || dataInvalid || refused));
                     statusHead = loadElement(*lblStatusHead);

@@ -190,8 +190,10 @@ bool ctlVyDataPanel::Impl::AddReferenceEditor(const std::shared_ptr<clsDefRefere
                 editor = grid;
             } else {
                 refTraceStep = 6;
-                // Its columns come with the reference services of the panel.
-                editor = loadElement(*aflxMultiRef);
+                auto *flex = loadElement(*aflxMultiRef);
+                ComposeMultiRefGridColumns(*reference, flex);
+                wireMultiRefGrid(flex);
+                editor = flex;
                 refTraceStep = 9;
             }
         } else {
@@ -200,12 +202,14 @@ bool ctlVyDataPanel::Impl::AddReferenceEditor(const std::shared_ptr<clsDefRefere
             refTraceStep = 12;
             box->ManageReference(level, com::Variant(r));
             box->setUseReferenceHelpGrid(useReferenceHelpGrid);
+            wireReferenceEditor(box);
             refTraceStep = 14;
             editor = box;
         }
         refTraceStep = 15;
         const bool ownInMain = currentGroup == QLatin1String("GENERALE") && level->Table() == ds->Table();
         registerEditor(editor, r, *level, false);
+        if (auto *flex = qobject_cast<ui::MSFlexGrid *>(editor)) ReloadReferenceEditor(flex, nullptr, false, true);
         refTraceStep = 17;
         if (ownInMain) {
             QLabel *label = labelOf(editor);

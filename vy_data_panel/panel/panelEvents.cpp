@@ -68,6 +68,16 @@ void ctlVyDataPanel::Impl::connectEvents()
         CommitEditingControl(false);
         ResetChangedFieldLists();
     });
+    dsEvents->OnBeforeUpdateReferenceComplete.connect(
+        token, [this](clsDataSource &s, std::shared_ptr<clsDataSource> &referenced, QString &name, bool &deleted, bool &) {
+            const HandlerScope inHandler(handlerDepth);
+            referenceUpdateComplete(s, referenced, name, deleted, true);
+        });
+    dsEvents->OnUpdateReferenceComplete.connect(
+        token, [this](clsDataSource &s, std::shared_ptr<clsDataSource> &referenced, QString &name, bool &deleted, bool &) {
+            const HandlerScope inHandler(handlerDepth);
+            referenceUpdateComplete(s, referenced, name, deleted, false);
+        });
     dsEvents->OnClose.connect(token, [this](clsDataSource &) {
         const HandlerScope inHandler(handlerDepth);
         dataInvalid = true;
@@ -172,6 +182,8 @@ void ctlVyDataPanel::Impl::BindDataControls(const DataSourcePtr &level)
         } else if (auto *reference = qobject_cast<ctlVyDataReference *>(w)) {
             DataSourcePtr container = level;
             reference->ManageReference(container, com::Variant(field));
+        } else if (level->IsColTypeReference(com::Variant(field))) {
+            ReloadReferenceEditor(w, multipleReferenceRows(field, level, false), false, true);
         }
     }
 }

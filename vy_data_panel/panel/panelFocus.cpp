@@ -268,7 +268,7 @@ bool ctlVyDataPanel::Impl::MoveToNextValidControl(bool notEmptyField, bool force
         }
         QWidget *w = controls[at];
         if (!w || !IsDataControl(w, true) || IsCustomControl(w)) continue;
-        if (notEmptyField && !validTabStop(GetControlFieldName(w, false))) continue;
+        if (notEmptyField && !q->ValidTabStopField(GetControlFieldName(w, false))) continue;
         candidate = w;
     }
     return false;
@@ -295,16 +295,6 @@ void ctlVyDataPanel::Impl::ValidateControlActivation(bool refreshFocus)
     QWidget *editor = focusedEditor();
     if (!editor) MoveToNextValidControl(true, false);
     else if (refreshFocus) q->SetFocusControl(GetControlFieldName(editor, false), refreshFocus);
-}
-
-// A stop for the automatic advance: every editor while assisted entry is
-// off, else only a field still without its value.
-bool ctlVyDataPanel::Impl::validTabStop(const QString &field) const
-{
-    if (!autoCompile || !ds) return true;
-    const DataSourcePtr level = GetFieldDataSource(field.toUpper());
-    if (!level || !level->IsColTypeField(com::Variant(field))) return true;
-    return q->IsEmptyValue(level->ColValue(com::Variant(field)));
 }
 
 bool ctlVyDataPanel::ActivateLastValidInputControl()

@@ -45,16 +45,15 @@ namespace {
 
 const QString kNotYet = QStringLiteral("Funzione non ancora disponibile.");
 
-// The commands whose operations (references, parents, files) the panel
-// does not offer yet: their items say so when chosen.
-bool laterCommand(const QString &name)
+// The reference and parent commands, which the reference services run.
+bool referenceCommand(const QString &name)
 {
-    static const QStringList later = {
+    static const QStringList commands = {
         QStringLiteral("mnuAddRef"),       QStringLiteral("mnuSelRef"),       QStringLiteral("mnuDeleteRef"),
         QStringLiteral("mnuEditRef"),      QStringLiteral("mnuDuplicateRef"), QStringLiteral("mnuParentNew"),
-        QStringLiteral("mnuParentCopyNew"), QStringLiteral("mnuParentSelect"), QStringLiteral("mnuFileImaging"),
+        QStringLiteral("mnuParentCopyNew"), QStringLiteral("mnuParentSelect"),
     };
-    return later.contains(name);
+    return commands.contains(name);
 }
 
 } // namespace
@@ -107,13 +106,17 @@ void ctlVyDataPanel::Impl::buildFunctionMenus()
         const QString name = m->Name();
         QObject::connect(m, &ui::MenuItem::Click, q, [this, name] { queueFunction(name); });
     };
+    const auto referenceQueued = [this](ui::MenuItem *m) {
+        const QString name = m->Name();
+        QObject::connect(m, &ui::MenuItem::Click, q, [this, name] { QueueReferenceCommand(name); });
+    };
     mnuReferenceFunc = top("mnuReferenceFunc");
     for (auto [name, caption] : {std::pair{"mnuAddRef", "&Aggiungi...      [+]"}, {"mnuSelRef", "&Seleziona..."},
                                  {"mnuDuplicateRef", "&Duplica..."}, {"mnuDeleteRef", "&Elimina"}}) {
-        queued(item(mnuReferenceFunc, name, caption));
+        referenceQueued(item(mnuReferenceFunc, name, caption));
     }
     item(mnuReferenceFunc, "mnuReferenceBar1", "-");
-    queued(item(mnuReferenceFunc, "mnuEditRef", "&Vis./Mod. Corrente..."));
+    referenceQueued(item(mnuReferenceFunc, "mnuEditRef", "&Vis./Mod. Corrente..."));
     mnuCurrencyFunc = top("mnuCurrencyFunc");
     mnuCalcUtility = item(mnuCurrencyFunc, "mnuCalcUtility", "&Calcolatrice...");
     mnuReadCalcUtility = item(mnuCurrencyFunc, "mnuReadCalcUtility", "&Leggi calcolatrice");
@@ -127,10 +130,16 @@ void ctlVyDataPanel::Impl::buildFunctionMenus()
     QObject::connect(mnuCurrencyConvert, &ui::MenuItem::Click, q, [this] { CurrencyConvert(); });
     QObject::connect(mnuCurrencySetFrom, &ui::MenuItem::Click, q, [this] { CurrencySetFrom(); });
     mnuIndexCodeFunc = top("mnuIndexCodeFunc");
-    for (auto [name, caption] : {std::pair{"mnuIndexCodeNew", "&Nuovo progressivo"}, {"mnuIndexCodeMax", "Progressivo maggiore"},
-                                 {"mnuIndexCodeMin", "Progressivo minore"}})
-        QObject::connect(item(mnuIndexCodeFunc, name, caption), &ui::MenuItem::Click, q,
-                         [this] { showMessage(kNotYet); });
+    QObject::connect(item(mnuIndexCodeFunc, "mnuIndexCodeNew", "&Nuovo progressivo"), &ui::MenuItem::Click, q,
+                     [this] { IndexCodeNew(focusedEditor()); });
+    mnuIndexUsePrefix = item(mnuIndexCodeFunc, "mnuIndexUsePrefix", "Prefisso per nuovi: [nessuno]");
+    mnuIndexUsePrefix->setVisible(false);
+    QObject::connect(mnuIndexUsePrefix, &ui::MenuItem::Click, q, [this] { IndexUsePrefix(mnuIndexUsePrefix->Tag()); });
+    item(mnuIndexCodeFunc, "mnuIndexCodeBar1", "-");
+    QObject::connect(item(mnuIndexCodeFunc, "mnuIndexCodeMax", "Progressivo maggiore"), &ui::MenuItem::Click, q,
+                     [this] { IndexCodeExtreme(focusedEditor(), true); });
+    QObject::connect(item(mnuIndexCodeFunc, "mnuIndexCodeMin", "Progressivo minore"), &ui::MenuItem::Click, q,
+                     [this] { IndexCodeExtreme(focusedEditor(), false); });
     mnuGeneralFunc = top("mnuGeneralFunc");
     for (auto [name, caption] : {std::pair{"mnuFileEditView", "&Visualizza / Avvia..."}, {"mnuFileSelect", "&Seleziona file..."},
                                  {"mnuFileImaging", "&Presentazione / Acquisizione..."}, {"mnuFileFolder", "&Apri cartella..."},
@@ -188,13 +197,22 @@ void ctlVyDataPanel::Impl::ShowFieldFunctionMenu(const QString &field)
         } else {
             const auto column = ds->ColField(com::Variant(field));
             if (column->StringFieldType(false)) {
-                if (functionKind == ffkIndexCode && !locked) menu = mnuIndexCodeFunc;
+                if (functionKind == ffkIndexCode && !locked) {
+                    QString name = field;
+                    const QString prefix = q->GetFieldProgressivePrefix(name);
+                    mnuIndexUsePrefix->setTag(field);
+                    mnuIndexUsePrefix->setCaption(QStringLiteral("Prefisso per nuovi: ")
+                                                  + (prefix.isEmpty() ? QStringLiteral("[nessuno]") : prefix));
+                    mnuIndexUsePrefix->setVisible(true);
+                    menu = mnuIndexCodeFunc;
+                }
                 else if (functionKind == ffkGeneral) menu = mnuGeneralFunc;
                 else if (functionKind == ffkContentHelp) menu = mnuMinimalContentHelpFunc;
             } else {
                 const bool currency = column->dataType() == krxdCurrency;
                 mnuCurrencyConvert->setEnabled(currency && ds->Database()->CurrencyConversion());
                 mnuCurrencySetFrom->setVisible(currency);
+                mnuIndexUsePrefix->setVisible(false);
                 if (functionKind == ffkIndexCode && !locked) menu = mnuIndexCodeFunc;
                 else if (functionKind == ffkNumeric) {
                     mnuReadCalcUtility->setEnabled(!locked);
@@ -218,29 +236,8 @@ void ctlVyDataPanel::Impl::ShowFieldFunctionMenu(const QString &field)
 
 void ctlVyDataPanel::Impl::queueFunction(const QString &name)
 {
-    if (!tmFunc) {
-        tmFunc = new ui::TimerControl(q);
-        tmFunc->setObjectName(QStringLiteral("tmFunc"));
-        tmFunc->setInterval(1);
-        tmFunc->setEnabled(false);
-        QObject::connect(tmFunc, &ui::TimerControl::Timer, q, [this] { functionTick(); });
-    }
     tmFunc->setTag(name);
     tmFunc->setEnabled(true);
-}
-
-void ctlVyDataPanel::Impl::functionTick()
-{
-    try {
-        if (busy || loading) return;
-        const QWidget *focus = QApplication::focusWidget();
-        if (tmFunc->Tag() != QLatin1String("ValidateGroupSelection") && !(focus && q->isAncestorOf(focus))) return;
-        if (!ds || ds->DataClosed() || ds->Connection()->Querying() || ds->RowInvalid()) return;
-    } catch (const com::ComError &) {
-        return;
-    }
-    tmFunc->setEnabled(false);
-    RunDeferredFunction();
 }
 
 void ctlVyDataPanel::Impl::RunDeferredFunction()
@@ -258,7 +255,8 @@ void ctlVyDataPanel::Impl::RunDeferredFunction()
         if (name == QLatin1String("mnuCalcUtility")) ui::Calculator::open();
         else if (name == QLatin1String("mnuReadCalcUtility")) readCalculator();
         else if (name == QLatin1String("PopUpControlMenu")) ShowFieldFunctionMenu(functionField);
-        else if (laterCommand(name)) showMessage(kNotYet);
+        else if (referenceCommand(name)) RunReferenceCommand(name);
+        else if (name == QLatin1String("mnuFileImaging")) showMessage(kNotYet);
     } catch (const com::ComError &e) {
         q->unsetCursor();
         showMessage(e.description(), QStringLiteral("TimerAsyncFuncControl"));

@@ -110,8 +110,8 @@ void ctlVyDataPanel::Impl::UserControl_KeyDown(int16_t &code, int16_t shift)
             code = 0;
             return;
         case kF7:
-            // Progressive codes are offered by the field's function menu.
             code = 0;
+            if (editor && IsIndexCodeField(GetControlFieldName(editor, false))) IndexCodeNew(editor);
             return;
         case kF8:
             code = 0;

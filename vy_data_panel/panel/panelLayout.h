@@ -11,6 +11,7 @@
 //     // r.placed[i].editorLeft ..., r.right, r.height
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -22,7 +23,16 @@ struct Sizes {
     double statusWidth = 1605;      ///< lblStatusHead(0)
     double markerWidth = 240;       ///< lblFieldSign
     double vbarWidth = 225;         ///< vsScroll
+    double funcHeight = 345;        ///< cmdFunc: a blank layout line is this plus 75
 };
+
+/// Layout lists: lines separated by ",|", entries by ","; a line's
+/// leading comma is dropped; an empty entry takes a column.
+using LayoutLists = std::vector<QStringList>;
+LayoutLists ParseLayoutLists(const QString &text);
+/// Looks the key up (exactly) from `line` (0 when negative) to the last
+/// line, then from the first; sets line and column when found.
+bool FindLayoutPosition(const LayoutLists &lists, const QString &key, int &line, int &column);
 
 struct Options {
     double scaleWidth = 0;          ///< the panel's inner width
@@ -35,6 +45,8 @@ struct Options {
     float fontSizeSpin = 0;
     double borderFontHeight = 0;    ///< height of "#" in the scroll frame's font
     bool composed = true;           ///< the field index exists
+    QString layoutFieldNames;       ///< lines of fields sharing a line, in order
+    bool forceLayout = false;       ///< listed lines in equal columns
 };
 
 /// One of the panel's controls in their order.
@@ -50,7 +62,11 @@ struct Item {
     bool custom = false;
     bool tall = false;
     bool tabStop = true;
+    bool plain = false;             ///< a column without constant selections
+    QString key;                    ///< the field key the layout lists name
+    QString table;                  ///< the level's table, for the alignment marks
     double editorWidth = 0, editorHeight = 0, labelHeight = 0;
+    double charWidth = 0;           ///< width of "#" in the editor's font
 };
 
 /// What the flow pass asks about a field's caption. Each call that sets a
@@ -74,6 +90,7 @@ struct Placed {
     double labelLeft = 0, labelTop = 0, labelWidth = 0;
     double left = 0, top = 0, width = 0;   ///< the editor, or the header
     int labelTab = -1, tab = -1;
+    bool aligned = false;                  ///< moved into line with a field of another line
 };
 
 struct Result {

@@ -4,14 +4,20 @@
 
 #include "vy_data_panel/panel/panel_p.h"
 
+#include "vy_data_panel_manager/ctlVyDataReference.h"
+
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
+#include "ui/data/FlexGrid.h"
+
 #include <QApplication>
+#include <QComboBox>
 
 namespace vy {
 
@@ -54,6 +60,11 @@ bool ctlVyDataPanel::ValidateData()
 {
     if (!d->ds) return false;
     if (d->CommitEditingControl(false)) return false;
+    // Keys left unresolved while typing are checked again, without the
+    // exclusions and without asking to associate a parent.
+    d->changedFields += d->pendingUniqueness;
+    d->pendingUniqueness.clear();
+    if (ProcessChangedFields(d->changedFields, true, true) || !d->pendingUniqueness.isEmpty()) return false;
     QString column, custom;
     const Kestrel_ErrorCode code = d->ds->ValidateRowValues(column, &custom, d->ds->Table()->ColPresentationSequence(), true);
     if (code == krxrNone) return true;
@@ -171,6 +182,78 @@ bool ctlVyDataPanel::RowPrevious()
 {
     if (d->customComposition) d->rebuildOnNextMove = true;
     return d->ds->RowPrevious();
+}
+
+} // namespace vy
+
+// ---- the rules of a field that still needs a value ---------------------------------------
+
+namespace vy {
+
+namespace {
+
+bool blank(const QString &text) { return text.trimmed().isEmpty(); }
+
+} // namespace
+
+bool ctlVyDataPanel::MissingFieldValue(const QString &p_strColName) const
+{
+    if (!ExistFieldControl(p_strColName)) return false;
+    QWidget *editor = d->GetFieldEditor(p_strColName);
+    if (!d->IsFieldLocked(p_strColName, false)) {
+        // While a row is modified every unlocked field is a stop.
+        if (!d->ds->RowAdding()) return true;
+        if (!d->GetControlDataSource(editor)->RowChanging(false, false)) return false;
+        if (IsCustomControlName(p_strColName)) return true;
+        if (d->ds->IsColTypeReference(com::Variant(p_strColName))) {
+            const auto reference = d->ds->ColReference(com::Variant(p_strColName));
+            if (reference->MultipleElements()) return true;
+            if (const auto *box = qobject_cast<const ctlVyDataReference *>(editor); box && blank(box->Text())) return true;
+            if (d->ds->ReferenceEmpty(com::Variant(p_strColName))) return true;
+            const auto row = d->ds->GetReference(p_strColName);
+            const QString code = reference->CodeColumnName();
+            if (!code.isEmpty() && reference->CodeColumn()->IndexedField(true) && row
+                && IsEmptyValue(row->ColValue(com::Variant(code))))
+                return true;
+            const QString description = reference->DescriptionColumnName();
+            return !description.isEmpty() && row && IsEmptyValue(row->ColValue(com::Variant(description)));
+        }
+        if (const auto *combo = qobject_cast<const QComboBox *>(editor)) return combo->currentIndex() == -1;
+        if (d->ds->ColField(com::Variant(p_strColName))->FilePathFieldType()) return true;
+        return IsEmptyValue(d->ds->ColValue(com::Variant(p_strColName)));
+    }
+    // A locked field is a stop only as an empty key of a parent row being
+    // added: there the user identifies the parent.
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && d->IsDataControl(focus, false) && d->GetControlFieldName(focus, false) == p_strColName) return false;
+    if (!d->ds->IsColTypeField(com::Variant(p_strColName))) return false;
+    if (!IsEmptyValue(d->ds->ColValue(com::Variant(p_strColName)))) return false;
+    if (qobject_cast<const QComboBox *>(editor)) return false;
+    if (d->GetFieldDataSource(p_strColName)->Table() == d->ds->Table()) return false;
+    return d->ds->ColField(com::Variant(p_strColName))->IndexedField(true) && d->ds->RowAdding();
+}
+
+bool ctlVyDataPanel::ValidTabStopField(const QString &p_strColName) const
+{
+    if (d->ds->RowInvalid() || d->IsUserNavigating() || !d->autoCompile) return true;
+    return MissingFieldValue(p_strColName);
+}
+
+bool ctlVyDataPanel::InvalidEmptyField(const QString &p_strColName) const
+{
+    QWidget *editor = d->GetFieldEditor(p_strColName);
+    if (d->ds->IsColTypeReference(com::Variant(p_strColName))) {
+        const auto reference = d->ds->ColReference(com::Variant(p_strColName));
+        if (reference->MultipleElements()) {
+            // The grids of rows count their heading row among their rows.
+            if (const auto *grid = qobject_cast<const ui::MSFlexGrid *>(editor))
+                return grid->Rows() - 1 < reference->MinRequired() || grid->Rows() == 1;
+            return d->ds->ReferenceEmpty(com::Variant(p_strColName));
+        }
+        if (const auto *box = qobject_cast<const ctlVyDataReference *>(editor)) return blank(box->Text());
+    }
+    if (const auto *combo = qobject_cast<const QComboBox *>(editor)) return combo->currentIndex() == -1;
+    return IsEmptyValue(d->ds->ColValue(com::Variant(p_strColName)));
 }
 
 } // namespace vy

@@ -17,6 +17,7 @@
 #include <vector>
 
 class QCheckBox;
+class QProgressBar;
 class QLabel;
 class QLineEdit;
 class clsDataSourceEvents;
@@ -32,6 +33,8 @@ class MaskEdBox;
 class MSFlexGrid;
 class MenuItem;
 class MultiLineTextBox;
+class HScrollBar;
+class MenuItem;
 class TabStrip;
 class TimerControl;
 template <class T>
@@ -50,6 +53,11 @@ class ctlVyDataReference;
 /// controls by their class name).
 QString panelTypeName(const QObject *control);
 
+/// The panel library's settings file (editor sizes, multi-line fields,
+/// content help, code prefixes): VyDataPanel.INI beside the forms
+/// library's configuration file.
+QString panelSettingsFile();
+
 /// True when ",name," occurs in ",list," without regard to case.
 bool nameInList(const QString &name, const QString &list);
 /// `list` with `name` appended after a comma (none when the list is empty).
@@ -65,6 +73,20 @@ public:
 
 private:
     int &m_depth;
+};
+
+/// Holds the busy flag alone (no busy display) while a request's window
+/// is open, and puts it back however the request ends.
+class BusyFlag {
+public:
+    BusyFlag(bool &busy, bool on) : m_busy(busy), m_saved(busy) { m_busy = m_busy || on; }
+    ~BusyFlag() { m_busy = m_saved; }
+    BusyFlag(const BusyFlag &) = delete;
+    BusyFlag &operator=(const BusyFlag &) = delete;
+
+private:
+    bool &m_busy;
+    bool m_saved;
 };
 
 class ctlVyDataPanel::Impl {
@@ -208,12 +230,43 @@ public:
     void addEditorFor(const QString &name);
     QString AssignCaptionAccelerator(const QString &caption, const QString &previous);
 
-    // ---- groups (panelGroups.cpp)
+    // ---- groups, the function timer and the user-interface timer (panelGroups.cpp)
+    ui::TimerControl *tmFunc = nullptr;
+    ui::TimerControl *tmUIOperation = nullptr;
+    ui::MenuItem *mnuPresentationFunc = nullptr;
+    ui::MenuItem *mnuCancelControlsRedim = nullptr;
+    ui::MenuItem *mnuAllFieldsInMainGroup = nullptr;
+    QStringList markerColors;   ///< the colours the field marker blinks through
+    int16_t markerStep = 0;
+    void setupGroups();
     bool AddGroupTab(const QString &name, bool force);
     QString GetGroupFieldList(const QString &group) const;
     void ClearFieldGroupTabs();
     bool GroupTabsShown() const;
     void groupChosen();
+    void requestGroupValidation();
+    bool takeGroupValidation();
+    void functionTimerTick();
+    void uiOperationTick();
+    bool querying() const;
+
+    // ---- shell (panelShell.cpp)
+    ui::HScrollBar *hsScroll = nullptr;
+    bool active = false;
+    bool focused = false;
+    bool viewInitialised = false;
+    void setupShell();
+    /// A timer of the panel, disabled as designed.
+    ui::TimerControl *newTimer(const char *name, int interval);
+    void Show();
+    void Hide();
+    void Terminate();
+    void InitPanelView();
+    void SetPanelActive();
+    void focusEntered();
+    void focusLeft();
+    /// The scroll bars hold twips; the scroll frame moves by minus their values.
+    void scrollTo(double left, double top);
 
     // ---- layout (panelArrange.cpp)
     void ArrangeControls(bool restoreFocus, bool force);
@@ -224,9 +277,6 @@ public:
     std::array<int32_t, ctlVyDataPanel::kPanelColorCount> colors{};
     bool showRequiredActivated = false;
     QString curFontName;
-    QStringList markerColors;
-    int16_t markerStep = 0;
-    int markerInterval = 0;
     int32_t color(ctlVyDataPanel::PanelColor which) const;
     bool requiredColouring() const;
     void ApplyColors();
@@ -247,7 +297,6 @@ public:
     bool userNavigating() const;
     bool MoveToNextValidControl(bool notEmptyField, bool forceNext);
     void ValidateControlActivation(bool refreshFocus);
-    bool validTabStop(const QString &field) const;
     QWidget *focusedEditor() const;
 
     // ---- keys (panelKeys.cpp)
@@ -272,17 +321,15 @@ public:
     QString contentHelpField;     ///< the field whose content help is on
     bool functionMenuUp = false;
     bool functionRunning = false;
-    ui::TimerControl *tmFunc = nullptr;
     ui::MenuItem *mnuReferenceFunc = nullptr, *mnuCurrencyFunc = nullptr, *mnuIndexCodeFunc = nullptr,
                  *mnuGeneralFunc = nullptr, *mnuMinimalContentHelpFunc = nullptr;
     ui::MenuItem *mnuCalcUtility = nullptr, *mnuReadCalcUtility = nullptr, *mnuCalcPercFormula = nullptr,
-                 *mnuCurrencyConvert = nullptr, *mnuCurrencySetFrom = nullptr;
+                 *mnuCurrencyConvert = nullptr, *mnuCurrencySetFrom = nullptr, *mnuIndexUsePrefix = nullptr;
     int16_t GetFieldFunctionKind(const QString &field) const;
     void buildFunctionMenus();
     void refreshCurrencyItems();
     void ShowFieldFunctionMenu(const QString &field);
     void queueFunction(const QString &name);
-    void functionTick();
     void RunDeferredFunction();
     void readCalculator();
     void CalcUtility();
@@ -336,6 +383,110 @@ public:
     void BindDataControls(const DataSourcePtr &level);
     void ClearPanelView();
     void NotifyDataInvalid();
+
+    // ---- changed fields and unique keys (panelChanged.cpp, panelUnique.cpp)
+    com::Variant identifiedOID;   ///< the existing row the user accepted for a typed key
+    bool processingChanges = false;
+    QString pendingSendKeys;      ///< keys typed ahead for the next row list or form
+    QString helpTarget;           ///< the indexed field the content help serves
+    bool ProcessChangedFields(QString &custom, bool disableIgnoreParent, bool disableConfirmation);
+    void TakeOverIdentifiedRow();
+    bool CheckUniqueIndexData(const QString &field, bool findMode, bool forced, bool noConfirmation, bool &stop,
+                              const com::Variant &value = com::Variant::missing());
+    bool IsParentIdentifyDisabled(const QString &tableObjectName) const;
+    void RefreshFindButton();
+    void ShowFindButton();
+    void cmdFindClick();
+    /// Shows the stored value again in the editor, dropping what was typed.
+    void DiscardControlChange(QWidget *editor);
+    /// The left button, Shift with Tab, Page Up or Page Down held.
+    bool IsUserNavigating() const;
+
+    // ---- requests, parent and referenced rows (panelRequests.cpp)
+    QString lastRefControlTag;
+    /// The row list of `rows` through the panel manager, else the host;
+    /// True when one of them managed it. `oid` proposes and answers.
+    bool RequestDataRows(DataSourcePtr &rows, const QString &sendKeys, bool selectionEnabled,
+                         const QString &descriptionColumn, const QString &codeColumn, bool readOnlyForManager,
+                         bool readOnlyForHost, com::Variant &oid);
+    /// A data form on `rows` through the panel manager, else the host.
+    bool RequestDataForm(DataSourcePtr &rows, int32_t action, const QString &sendKeys, com::Variant &oid);
+    void SetParentRowAtLevel(int16_t level, const com::Variant &oid, bool copy);
+    void RequestParentRows(int16_t level);
+    void addParentIdentifyDisable(const QString &tableObjectName);
+    void ShowParentFunctions(QLabel *header);
+    void OpenReferencedRow(QWidget *editor, bool showOnly);
+    void DuplicateReferencedRow(QWidget *editor);
+    void AddReferencedRow(QWidget *editor, const QString &text);
+    void LinkReferencedRow(QWidget *editor, const DataSourcePtr &refDS, const com::Variant &oid);
+    void ApplyRemarkableField();
+    /// The row a reference editor stands for: the referenced row of a
+    /// single reference, the selected element of a multiple one; none
+    /// (nothing to open) otherwise.
+    DataSourcePtr referencedRowOf(QWidget *editor, std::shared_ptr<clsDefReference> &reference);
+    /// Runs a reference or parent command by its menu item's name on the
+    /// panel's active control, then focuses the remarkable field.
+    void RunReferenceCommand(const QString &command);
+    /// Queues the command for when the event loop is free again.
+    void QueueReferenceCommand(const QString &command);
+    QObject *referenceCommands = nullptr;
+    QString parentMenuLevel;
+    /// The field editor the focus is in (its container for a composite one).
+    QWidget *activeEditor() const;
+
+    // ---- reference selection, removal, reload (panelReferences.cpp)
+    void SelectReferencedRows(QWidget *editor);
+    void RemoveReference(QWidget *editor);
+    void RequestFieldManager(QWidget *editor);
+    void ShowAllElements(const QString &field);
+    void ReloadReferenceEditor(QWidget *editor, DataSourcePtr refDS, bool removed, bool full);
+    void RebuildReference();
+    void ApplyReferenceHelpGrid();
+    /// The rows of a multiple reference as its editor shows them.
+    DataSourcePtr multipleReferenceRows(const QString &field, const DataSourcePtr &owner, bool allColumns);
+
+    bool requestRowsAt(DataSourcePtr &rows, int32_t y, const std::shared_ptr<clsDefReference> &reference,
+                       com::Variant &selected);
+
+    // ---- multiple-reference grids and parent headers (panelMultiRef.cpp)
+    QProgressBar *pbLoading = nullptr;
+    QProgressBar *loadingBar();
+    QString GetMultiRefSelFields(const clsDefReference &reference) const;
+    void SetMultiRefGridColumn(const clsDefColumn &column, ui::MSFlexGrid *grid, int index);
+    void ComposeMultiRefGridColumns(const clsDefReference &reference, ui::MSFlexGrid *grid);
+    void WriteMultiRefGridRow(clsDataSource &rows, const clsDefReference &reference, ui::MSFlexGrid *grid, int row);
+    void ReloadMultiRefGrid(ui::MSFlexGrid *grid, const std::shared_ptr<clsDefReference> &reference,
+                            const DataSourcePtr &refDS, bool removed, bool full);
+    void reloadMultiRefRow(ui::MSFlexGrid *grid, const clsDefReference &reference, const DataSourcePtr &refDS,
+                           bool removed);
+    void reportInconsistentElements(const clsDefReference &reference, int counted, const QString &countQuery,
+                                    int read, const QString &readQuery);
+    void ApplyMultiRefGridSort(ui::MSFlexGrid *grid);
+    void multiRefMouseUp(ui::MSFlexGrid *grid, int button);
+    void multiRefOpen(QWidget *grid);
+    void referenceAddButton(const QString &field);
+    void multiRefKeyDown(QWidget *grid, int &keyCode, int shift);
+    void multiRefEntered(ui::MSFlexGrid *grid);
+    void wireMultiRefGrid(ui::MSFlexGrid *grid);
+    int16_t GetHeaderLevel(const QLabel *label) const;
+    void tableHeaderDoubleClicked(QLabel *label);
+    void wireHeaderLabel(QLabel *label, bool parentHead);
+
+    // ---- progressive codes (panelCodes.cpp)
+    bool IsIndexCodeField(const QString &field) const;
+    com::Variant greatestCode(const QString &table, const QString &field, const QString &where);
+    void IndexCodeNew(QWidget *editor);
+    void IndexUsePrefix(const QString &field);
+    void IndexCodeExtreme(QWidget *editor, bool greatest);
+
+    // ---- single-reference lookup editors (panelLookup.cpp)
+    void wireReferenceEditor(ctlVyDataReference *editor);
+    void referenceEntered(ctlVyDataReference *editor);
+    void openReference(ctlVyDataReference *editor);
+    void referenceKeyDown(ctlVyDataReference *editor, int16_t &keyCode, int16_t shift);
+    void referenceSearchNotFound(ctlVyDataReference *editor, const QString &text);
+    void referenceUpdateComplete(clsDataSource &source, const std::shared_ptr<clsDataSource> &referenced,
+                                 const QString &name, bool deleted, bool before);
     /// Runs a host event with RaisingEvent set around it.
     template <class F>
     void raise(F &&emitter)

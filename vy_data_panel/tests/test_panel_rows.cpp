@@ -6,6 +6,9 @@
 
 #include "ado/Recordset.h"
 
+#include "ui/controls/KeyboardState.h"
+#include "ui/runtime/KeyCodes.h"
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -103,6 +106,41 @@ TEST_P(PanelRows, AComposedNewRowTakesTheInitialFieldsOnce)
     ASSERT_TRUE(panel->InitialFields().isArray());
     EXPECT_EQ(panel->InitialFields().array().ubound(), -1) << "used once, an empty array after";
     EXPECT_EQ(header(), u" Articoli di magazzino - NUOVO"_s);
+}
+
+TEST_P(PanelRows, TheAdvanceStopsAtEveryFieldOfAModifiedRowAndAtTheEmptyOnesOfANewRow)
+{
+    EXPECT_TRUE(panel->MissingFieldValue(u"Descrizione"_s)) << "a row modified: every unlocked field";
+    EXPECT_FALSE(panel->MissingFieldValue(u"Scatola"_s)) << "no editor, no stop";
+
+    ASSERT_TRUE(panel->AddNew());
+    ui::testing::settle();
+    typeAndLeave(u"Descrizione"_s, u"Vite"_s, u"Codice"_s);
+    panel->setFieldLocked(u"Note"_s, vybTrue);
+
+    struct Case {
+        const char *field;
+        bool missing;
+        bool invalidEmpty;
+    };
+    constexpr Case cases[] = {
+        {"Codice", true, true}, {"Descrizione", false, false}, {"Attivo", true, true}, {"Note", false, true},
+    };
+    EXPECT_TRUE(panel->MissingFieldValue(u"Categoria"_s)) << "a reference not given yet";
+    for (const auto &c : cases) {
+        const QString field = QString::fromLatin1(c.field);
+        EXPECT_EQ(panel->MissingFieldValue(field), c.missing) << c.field;
+        EXPECT_EQ(panel->InvalidEmptyField(field), c.invalidEmpty) << c.field;
+    }
+
+    panel->setAutoCompile(true);
+    EXPECT_FALSE(panel->ValidTabStopField(u"Descrizione"_s)) << "filled, it is passed over";
+    EXPECT_TRUE(panel->ValidTabStopField(u"Codice"_s));
+    keyboard->press(ui::vbKeyPageDown);
+    EXPECT_TRUE(panel->ValidTabStopField(u"Descrizione"_s)) << "the user paging stops everywhere";
+    keyboard->release(ui::vbKeyPageDown);
+    panel->setAutoCompile(false);
+    EXPECT_TRUE(panel->ValidTabStopField(u"Descrizione"_s)) << "without AutoCompile every field is a stop";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PanelRows, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

@@ -7,6 +7,7 @@
 #include "vy_data_panel_manager/KestrelForms.h"
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
 #include "vy_data_panel_manager/data_grid/gridLayout.h"
+#include "vy_data_panel_manager/support/stopButton_p.h"
 
 #include "forms_common/clsGridSetting.h"
 #include "forms_common/itfKestrelForms.h"
@@ -122,17 +123,7 @@ ctlVyDataGrid::ctlVyDataGrid(QWidget *parent) : ui::UserControl(parent), d(std::
     d->cmdGridSetting->setToolTip(QStringLiteral("Impostazione della Griglia dati"));
     d->cmdGridSetting->setText(QStringLiteral("\u2261"));
     d->cmdGridSetting->setAutoRaise(false);
-    d->cmdStop = new ctlVyCommand(this);
-    d->cmdStop->setObjectName(QStringLiteral("cmdStop"));
-    d->cmdStop->setCommandType(7);
-    d->cmdStop->setCaption(QStringLiteral("r"));
-    d->cmdStop->setFont(std::make_shared<ui::StdFont>(QStringLiteral("Webdings"), 9.75, true));
-    d->cmdStop->setColor(0xFFFFFF);
-    d->cmdStop->setFocusColor(0x00FFFF);
-    d->cmdStop->setMoveForeColor(0xC0E0FF);
-    d->cmdStop->setToolTip(QStringLiteral("Interrompe l'operazione in corso"));
-    d->cmdStop->resize(ui::twipsToPixelsX(315), ui::twipsToPixelsY(315));
-    d->cmdStop->hide();
+    d->cmdStop = createStopButton(this);
     d->pbLoading = new ui::ProgressBar(this);
     d->pbLoading->setObjectName(QStringLiteral("pbLoading"));
     d->pbLoading->setToolTip(QStringLiteral("Loading..."));

@@ -3,9 +3,12 @@
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
 
 #include "vy_data_panel_manager/support/controlSupport.h"
+#include "vy_data_panel_manager/support/stopButton_p.h"
 
 #include "forms_common/frmFieldHelp.h"
 #include "forms_common/itfKestrelForms.h"
+
+#include "vy_command/ctlVyCommand.h"
 
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
@@ -18,6 +21,7 @@
 #include "ui/runtime/PropertyBag.h"
 #include "ui/runtime/Screen.h"
 #include "ui/runtime/SendKeys.h"
+#include "ui/runtime/StdFont.h"
 #include "ui/runtime/Twips.h"
 
 #include "os/modOSWinUtil.h"
@@ -220,5 +224,21 @@ void typeKeysInto(QWidget *textBox, const QString &keys)
 }
 
 QString rightTrimmed(const QString &text) { return vb::RTrim(com::Variant(text)).toString(); }
+
+ctlVyCommand *createStopButton(QWidget *parent)
+{
+    auto *stop = new ctlVyCommand(parent);
+    stop->setObjectName(QStringLiteral("cmdStop"));
+    stop->setCommandType(7);
+    stop->setCaption(QStringLiteral("r"));
+    stop->setFont(std::make_shared<ui::StdFont>(QStringLiteral("Webdings"), 9.75, true));
+    stop->setColor(0xFFFFFF);
+    stop->setFocusColor(0x00FFFF);
+    stop->setMoveForeColor(0xC0E0FF);
+    stop->setToolTip(QStringLiteral("Interrompe l'operazione in corso"));
+    stop->resize(ui::twipsToPixelsX(315), ui::twipsToPixelsY(315));
+    stop->hide();
+    return stop;
+}
 
 } // namespace vy

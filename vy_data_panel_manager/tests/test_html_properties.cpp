@@ -15,6 +15,7 @@
 
 #include "com/ComError.h"
 #include "com/Dispatchable.h"
+#include "com/TextValues.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -229,7 +229,9 @@ int VyShortSearch::Impl::buttonValue(const QString &key) const
     return tbFunc->Buttons().Item(com::Variant(key))->Value();
 }
 
-void VyShortSearch::Impl::showHandlerError(const QString &text) const
+void VyShortSearch::Impl::showHandlerError(const QString &text) const { showFormsError(text); }
+
+void showFormsError(const QString &text)
 {
     // The forms library's error display (the box, and the viewer on Yes),
     // reached through its entry object; without the forms library the same
@@ -270,13 +272,11 @@ void VyShortSearch::Impl::prepareDisplay()
 
 QWidget *VyShortSearch::Impl::parentForm() const { return q->window() == q ? nullptr : q->window(); }
 
-namespace {
 QString &libraryFontName()
 {
     static QString name;
     return name;
 }
-} // namespace
 
 void VyShortSearch::Impl::applyFonts()
 {

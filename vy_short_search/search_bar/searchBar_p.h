@@ -209,5 +209,10 @@ public:
 
 /// The control's product name, the source of its errors.
 QString productName();
+/// The font name a search bar of this library chose last from its FontNames.
+QString &libraryFontName();
+/// The forms library's error display for the pending error (com::Err), with
+/// `text` standing for its description; a plain box without the library.
+void showFormsError(const QString &text);
 
 } // namespace vy

@@ -9,12 +9,14 @@
 
 #include "vy_short_search/VyShortSearch.h"
 #include "vy_short_search/VyShortSearchObject.h"
+#include "vy_short_search/search_window/searchWindow_p.h"
 
 #include "connection/clsConnectionEvents.h"
 #include "datasource/clsSearch.h"
 #include "table/clsTable.h"
 
 #include "ui/controls/KeyboardState.h"
+#include "ui/controls/Tag.h"
 #include "ui/controls/Timer.h"
 #include "ui/controls/Toolbar.h"
 #include "ui/plain/Graphics.h"
@@ -27,7 +29,10 @@
 #include "os/modOSWinUtil_ini.h"
 #include "com/TypeInfo.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QTimer>
 #include <QDir>
 #include <QFontDatabase>
 #include <QElapsedTimer>
@@ -579,12 +584,21 @@ TEST_P(SearchBar, TheFilterButtonTogglesAndOffersTheComplexFilterWhenNothingFilt
 
     bar->setSearchValue(com::Variant(QString()));
     prompts->answerMsgBox(ui::vbYes);
+    QString heading;
+    QTimer::singleShot(0, [&] {
+        auto *window = qobject_cast<vy::search::SearchWindow *>(QApplication::activeModalWidget());
+        if (!window) return ADD_FAILURE() << "the search window is not shown";
+        for (const auto &c : window->rowControls())
+            if (ui::Tag(c).startsWith(u"Header:"_s)) heading = static_cast<QLabel *>(c.data())->text();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+    });
     clickButton("Filter");
 
-    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Attivare il filtro complesso ?"_s);
-    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.contains(u"funzione non ancora disponibile"_s))
-        << "the search window is not available yet: " << prompts->msgBoxes()[1].prompt.toStdString();
+    EXPECT_TRUE(heading.endsWith(u"  -  Impostazione Filtro Articoli"_s) || heading.contains(u"Impostazione Filtro"_s))
+        << "the search window opens on the bar's filter: " << heading.toStdString();
+    EXPECT_EQ(bound->RowCount(true), 12) << "cancelled: the rows stay unfiltered";
 }
 
 TEST_P(SearchBar, ASavedFilterIsListedMarkedWhenInUseAndAppliedAsAQueryInQueryMode)

@@ -296,7 +296,6 @@ TEST_P(ExtendedForm, F2OpensTheMenuOfTheFieldsFunctionKind)
         {"Prezzo", "mnuCurrencyFunc"},      // numbers: calculator, percentage, conversion
         {"Costo", "mnuCurrencyFunc"},
         {"Descrizione", ""},                // a text under 128 characters has none
-        {"Categoria", "mnuReferenceFunc"},
     };
     QStringList menus;
     edit([&](kforms::frmDataFormEx &form) {

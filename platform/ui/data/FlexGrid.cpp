@@ -21,11 +21,19 @@ namespace {
 
 constexpr double kDefaultColWidthTwips = 960;
 
+constexpr OleColor kUnset = 0xFFFFFFFFu;
+
 struct Cell {
     QString text;
     int8_t bold = -1;      // -1: the grid's font
     int8_t italic = -1;    // -1: the grid's font
+    int8_t strike = -1;    // -1: the grid's font
+    int8_t textStyle = -1; // -1: the grid's TextStyle
+    int8_t pictureAlignment = 0;
     double size = 0;       // 0: the grid's font
+    OleColor fore = kUnset;
+    OleColor back = kUnset;
+    PicturePtr picture;
 };
 
 constexpr com::ErrorText kFlexErrors[] = {
@@ -75,6 +83,14 @@ public:
     int topRow = 1, leftCol = 1;
     bool dragging = false;
     int mouseRow = -1, mouseCol = -1;  // the cell under the last mouse event
+    OleColor foreColor = vbWindowText, backColor = vbWindowBackground;
+    OleColor foreColorFixed = vbButtonText, backColorFixed = vbButtonFace;
+    OleColor foreColorSel = vbHighlightText, backColorSel = vbHighlight;
+    int textStyle = flexTextFlat;
+
+    Cell &current() { return cells[size_t(row)][size_t(col)]; }
+    const Cell &current() const { return cells[size_t(row)][size_t(col)]; }
+    bool isFixed(int r, int c) const { return r < fixedRows || c < fixedCols; }
 
     int rows() const { return int(cells.size()); }
     void checkRow(int r) const
@@ -260,33 +276,62 @@ QFont FlexGrid::Impl::cellFont(const Cell &cell) const
     QFont f = q->font();
     if (cell.bold >= 0) f.setBold(cell.bold != 0);
     if (cell.italic >= 0) f.setItalic(cell.italic != 0);
+    if (cell.strike >= 0) f.setStrikeOut(cell.strike != 0);
     if (cell.size > 0) f.setPointSizeF(cell.size);
     return f;
 }
 
 void FlexGrid::Impl::paintCell(QPainter &p, int r, int c, const QRect &rect) const
 {
-    const bool fixed = r < fixedRows || c < fixedCols;
+    const bool fixed = isFixed(r, c);
     const bool inSel = !fixed && r >= std::min(row, rowSel) && r <= std::max(row, rowSel)
                        && c >= std::min(col, colSel) && c <= std::max(col, colSel);
     const bool current = r == row && c == col;
     const QPalette &pal = q->palette();
-    QBrush back = fixed ? pal.button() : pal.base();
-    QColor fore = pal.color(QPalette::Text);
+    const Cell &cell = cells[size_t(r)][size_t(c)];
+    QColor back = colorFromOle(cell.back != kUnset ? cell.back : fixed ? backColorFixed : backColor);
+    QColor fore = colorFromOle(cell.fore != kUnset ? cell.fore : fixed ? foreColorFixed : foreColor);
     // The current cell keeps its colours and shows a focus frame; the rest
     // of the selection is highlighted.
     if (inSel && !current) {
-        back = pal.highlight();
-        fore = pal.color(QPalette::HighlightedText);
+        back = colorFromOle(backColorSel);
+        fore = colorFromOle(foreColorSel);
     }
     p.fillRect(rect, back);
     p.setPen(fixed ? pal.color(QPalette::Dark) : QColor(0xC0, 0xC0, 0xC0));
     p.drawLine(rect.topRight(), rect.bottomRight());
     p.drawLine(rect.bottomLeft(), rect.bottomRight());
-    const Cell &cell = cells[size_t(r)][size_t(c)];
+    const int style = cell.textStyle >= 0 ? cell.textStyle : textStyle;
+    if (style != flexTextFlat) {
+        // Raised cells are lit from the top left, inset ones from the bottom right.
+        const bool raised = style == flexTextRaised || style == flexTextRaisedLight;
+        const QRect bevel = rect.adjusted(1, 1, -2, -2);
+        const QColor light = pal.color(QPalette::Light), dark = pal.color(QPalette::Dark);
+        p.setPen(raised ? light : dark);
+        p.drawLine(bevel.topLeft(), bevel.topRight());
+        p.drawLine(bevel.topLeft(), bevel.bottomLeft());
+        p.setPen(raised ? dark : light);
+        p.drawLine(bevel.bottomLeft(), bevel.bottomRight());
+        p.drawLine(bevel.topRight(), bevel.bottomRight());
+        if (style == flexTextRaised || style == flexTextInset) {
+            p.setPen(raised ? pal.color(QPalette::Shadow) : pal.color(QPalette::Midlight));
+            p.drawLine(bevel.bottomLeft() + QPoint(1, -1), bevel.bottomRight() + QPoint(-1, -1));
+        }
+    }
+    QRect textRect = rect.adjusted(3, 1, -3, -1);
+    if (cell.picture && !cell.picture->isEmpty()) {
+        const QSize size = cell.picture->size().scaled(textRect.size(), Qt::KeepAspectRatio).boundedTo(cell.picture->size());
+        const Qt::Alignment a = alignmentOf(cell.pictureAlignment, QString());
+        QRect target(QPoint(), size);
+        target.moveTop(textRect.top() + (textRect.height() - size.height()) / 2);
+        if (a & Qt::AlignHCenter) target.moveLeft(textRect.left() + (textRect.width() - size.width()) / 2);
+        else if (a & Qt::AlignRight) target.moveRight(textRect.right());
+        else target.moveLeft(textRect.left());
+        p.drawImage(target, cell.picture->image());
+    }
     p.setFont(cellFont(cell));
     p.setPen(fore);
-    p.drawText(rect.adjusted(3, 1, -3, -1), int(alignmentOf(colAlign[size_t(c)], cell.text)), cell.text);
+    p.drawText(textRect, int(alignmentOf(colAlign[size_t(c)], cell.text)), cell.text);
     if (current && !fixed && q->hasFocus()) {
         QPen dots(pal.color(QPalette::Text), 1, Qt::DotLine);
         p.setPen(dots);
@@ -532,6 +577,100 @@ void FlexGrid::setCellFontSize(double points)
 {
     if (points <= 0) throw uiError(uiErrInvalidPropertyValue, QStringLiteral("MSFlexGrid"));
     d->cells[size_t(d->row)][size_t(d->col)].size = points;
+    viewport()->update();
+}
+
+bool FlexGrid::CellFontStrikeThrough() const { return d->cellFont(d->current()).strikeOut(); }
+
+void FlexGrid::setCellFontStrikeThrough(bool strike)
+{
+    d->current().strike = strike ? 1 : 0;
+    viewport()->update();
+}
+
+OleColor FlexGrid::CellForeColor() const
+{
+    const Cell &cell = d->current();
+    if (cell.fore != kUnset) return cell.fore;
+    return d->isFixed(d->row, d->col) ? d->foreColorFixed : d->foreColor;
+}
+
+void FlexGrid::setCellForeColor(OleColor color)
+{
+    d->current().fore = color;
+    viewport()->update();
+}
+
+OleColor FlexGrid::CellBackColor() const
+{
+    const Cell &cell = d->current();
+    if (cell.back != kUnset) return cell.back;
+    return d->isFixed(d->row, d->col) ? d->backColorFixed : d->backColor;
+}
+
+void FlexGrid::setCellBackColor(OleColor color)
+{
+    d->current().back = color;
+    viewport()->update();
+}
+
+int FlexGrid::CellTextStyle() const
+{
+    const Cell &cell = d->current();
+    return cell.textStyle >= 0 ? cell.textStyle : d->textStyle;
+}
+
+void FlexGrid::setCellTextStyle(int style)
+{
+    if (style < flexTextFlat || style > flexTextInsetLight)
+        throw uiError(uiErrInvalidPropertyValue, QStringLiteral("MSFlexGrid"));
+    d->current().textStyle = int8_t(style);
+    viewport()->update();
+}
+
+PicturePtr FlexGrid::CellPicture() const { return d->current().picture; }
+
+void FlexGrid::setCellPicture(const PicturePtr &picture)
+{
+    d->current().picture = picture;
+    viewport()->update();
+}
+
+int FlexGrid::CellPictureAlignment() const { return d->current().pictureAlignment; }
+
+void FlexGrid::setCellPictureAlignment(int alignment)
+{
+    d->current().pictureAlignment = int8_t(alignment);
+    viewport()->update();
+}
+
+namespace {
+void setColor(FlexGrid *g, OleColor &member, OleColor color)
+{
+    member = color;
+    g->viewport()->update();
+}
+} // namespace
+
+OleColor FlexGrid::ForeColor() const { return d->foreColor; }
+void FlexGrid::setForeColor(OleColor color) { setColor(this, d->foreColor, color); }
+OleColor FlexGrid::BackColor() const { return d->backColor; }
+void FlexGrid::setBackColor(OleColor color) { setColor(this, d->backColor, color); }
+OleColor FlexGrid::ForeColorFixed() const { return d->foreColorFixed; }
+void FlexGrid::setForeColorFixed(OleColor color) { setColor(this, d->foreColorFixed, color); }
+OleColor FlexGrid::BackColorFixed() const { return d->backColorFixed; }
+void FlexGrid::setBackColorFixed(OleColor color) { setColor(this, d->backColorFixed, color); }
+OleColor FlexGrid::ForeColorSel() const { return d->foreColorSel; }
+void FlexGrid::setForeColorSel(OleColor color) { setColor(this, d->foreColorSel, color); }
+OleColor FlexGrid::BackColorSel() const { return d->backColorSel; }
+void FlexGrid::setBackColorSel(OleColor color) { setColor(this, d->backColorSel, color); }
+int FlexGrid::TextStyle() const { return d->textStyle; }
+
+void FlexGrid::setTextStyle(int style)
+{
+    if (style < flexTextFlat || style > flexTextInsetLight)
+        throw uiError(uiErrInvalidPropertyValue, QStringLiteral("MSFlexGrid"));
+    d->textStyle = style;
     viewport()->update();
 }
 

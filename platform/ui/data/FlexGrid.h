@@ -20,6 +20,9 @@
 
 #include "ado/Recordset.h"
 
+#include "ui/runtime/Colors.h"
+#include "ui/runtime/Picture.h"
+
 #include <QAbstractScrollArea>
 
 #include <memory>
@@ -32,6 +35,11 @@ enum AlignmentSettings : int {
     flexAlignCenterTop = 3, flexAlignCenterCenter = 4, flexAlignCenterBottom = 5,
     flexAlignRightTop = 6, flexAlignRightCenter = 7, flexAlignRightBottom = 8,
     flexAlignGeneral = 9,
+};
+
+/// CellTextStyle values: flat, or a 3-D look (raised or inset, light or heavy).
+enum TextStyleSettings : int {
+    flexTextFlat = 0, flexTextRaised = 1, flexTextInset = 2, flexTextRaisedLight = 3, flexTextInsetLight = 4,
 };
 
 /// The errors of the old flex grid for a row or column that does not exist.
@@ -107,6 +115,40 @@ public:
     void setCellFontItalic(bool italic);
     double CellFontSize() const;
     void setCellFontSize(double points);
+    bool CellFontStrikeThrough() const;
+    void setCellFontStrikeThrough(bool strike);
+    /// The current cell's colours (OLE colours): its own once set, else the
+    /// grid's colours for its kind of cell (fixed or not).
+    OleColor CellForeColor() const;
+    void setCellForeColor(OleColor color);
+    OleColor CellBackColor() const;
+    void setCellBackColor(OleColor color);
+    /// The current cell's text style (TextStyleSettings); the grid's
+    /// TextStyle until set.
+    int CellTextStyle() const;
+    void setCellTextStyle(int style);
+    /// The current cell's picture, drawn before its text (null: none).
+    PicturePtr CellPicture() const;
+    void setCellPicture(const PicturePtr &picture);
+    int CellPictureAlignment() const;
+    void setCellPictureAlignment(int alignment);
+
+    // ---- the grid's colours and text style (OLE colours; system colours by default)
+    OleColor ForeColor() const;
+    void setForeColor(OleColor color);
+    OleColor BackColor() const;
+    void setBackColor(OleColor color);
+    OleColor ForeColorFixed() const;
+    void setForeColorFixed(OleColor color);
+    OleColor BackColorFixed() const;
+    void setBackColorFixed(OleColor color);
+    /// The colours of the selected cells other than the current one.
+    OleColor ForeColorSel() const;
+    void setForeColorSel(OleColor color);
+    OleColor BackColorSel() const;
+    void setBackColorSel(OleColor color);
+    int TextStyle() const;
+    void setTextStyle(int style);
 
     QSize sizeHint() const override;
 

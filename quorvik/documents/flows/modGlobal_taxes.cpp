@@ -3,6 +3,7 @@
 #include "datasource/clsDataSource.h"
 
 #include "com/Runtime.h"
+#include "quorvik/services/Clock.h"
 
 namespace quorvik::modGlobal {
 
@@ -74,7 +75,7 @@ void NotifyArticleStatus(clsDataSource *article)
 
 void TrackPriceHistory(clsDataSource &row)
 {
-    const com::Variant now = vb::Now();
+    const com::Variant now = clock::now();
     trackPrice(row, QStringLiteral("PrezzoVendita"), QStringLiteral("PrezzoVenditaPrecedente"),
                QStringLiteral("PrezzoVenditaMinore"), QStringLiteral("PrezzoVenditaMaggiore"), now);
     trackPrice(row, QStringLiteral("PrezzoAcquisto"), QStringLiteral("PrezzoAcquistoPrecedente"),

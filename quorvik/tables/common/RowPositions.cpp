@@ -6,10 +6,6 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefReference.h"
 
-#include "ado/Recordset.h"
-
-#include <algorithm>
-
 namespace quorvik::tables {
 
 namespace {
@@ -22,22 +18,11 @@ bool nextPositionFromStore(clsDataSource &ds, const clsDataSource &container, in
     if (!reference) return false;
     auto rows = const_cast<clsDataSource &>(container).GetReference(reference->Name(), QString(),
                                                                      com::Variant::missing(), vybDefault, kPosizione);
-    int32_t highest = 0;
-    if (!rows->DataEmpty()) {
-        // The rows read are walked on a copy of their cursor: moving the
-        // data source itself would raise its move events at every row, and
-        // a document's rows are numbered once per row added to it.
-        const auto source = rows->Recordset();
-        const auto walk = source->Clone();
-        walk->setFilter(source->Filter());
-        if (!walk->EOF_()) walk->MoveFirst();
-        for (; !walk->EOF_(); walk->MoveNext()) {
-            const com::Variant value = walk->Fields()->Item(kPosizione)->Value();
-            if (!value.isNullish()) highest = std::max(highest, int32_t(value.toLong()));
-        }
-        walk->Close();
-    }
-    position = highest + 1;
+    // The database's aggregate over the rows' own selection: reading the
+    // rows themselves made a document's n-th row cost as much as its
+    // n - 1 rows before it.
+    const com::Variant highest = rows->CalculateColValue(kPosizione, krxcMax, false, false);
+    position = (highest.isNullish() ? 0 : int32_t(highest.toLong())) + 1;
     return true;
 }
 

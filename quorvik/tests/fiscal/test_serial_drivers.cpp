@@ -62,6 +62,19 @@ protected:
     qvtest::LinePeer peer{link, '\r', QByteArray(Reply)};
 };
 
+// A register of framed commands acknowledged with ACK, each frame's
+// payload read by `Payload`.
+template <std::optional<QByteArray> (*Payload)(const QByteArray &)>
+class FrameRegister : public SerialDriver {
+protected:
+    void SetUp() override
+    {
+        SerialDriver::SetUp();
+        ASSERT_TRUE(peer.open());
+    }
+    qvtest::FramePeer peer{link, Payload, QByteArray("\x06")};
+};
+
 constexpr char kDSProgressAnswer[] = "OK\x04\r";
 using DSProgress = LineRegister<kDSProgressAnswer>;
 constexpr char kSWEDAAnswer[] = "\x04\r";
@@ -259,15 +272,7 @@ TEST_F(SWEDA, AnswersAndTheirErrorTexts)
 
 namespace {
 
-class OmegaSAX : public SerialDriver {
-protected:
-    void SetUp() override
-    {
-        SerialDriver::SetUp();
-        ASSERT_TRUE(peer.open());
-    }
-    qvtest::FramePeer peer{link, qvtest::saxPayload, QByteArray("\x06")};
-};
+using OmegaSAX = FrameRegister<qvtest::saxPayload>;
 
 } // namespace
 
@@ -320,15 +325,7 @@ TEST_F(OmegaSAX, NegativeAnswersAndSilence)
 
 namespace {
 
-class Ellisse : public SerialDriver {
-protected:
-    void SetUp() override
-    {
-        SerialDriver::SetUp();
-        ASSERT_TRUE(peer.open());
-    }
-    qvtest::FramePeer peer{link, qvtest::ellissePayload, QByteArray("\x06")};
-};
+using Ellisse = FrameRegister<qvtest::ellissePayload>;
 
 } // namespace
 
@@ -388,12 +385,11 @@ TEST_F(Ellisse, AnswersByFramesAndTheirFailures)
 
 namespace {
 
-class CRF4600 : public SerialDriver {
+class CRF4600 : public FrameRegister<qvtest::crfCommand> {
 protected:
     void SetUp() override
     {
-        SerialDriver::SetUp();
-        ASSERT_TRUE(peer.open());
+        FrameRegister::SetUp();
         // Short, so that the pause before each command costs the suite little.
         fiscalPrinterParam().CommandWait = 10;
         fiscalPromptsHooks().beep = [this] { ++beeps; };
@@ -401,9 +397,8 @@ protected:
     void TearDown() override
     {
         fiscalPromptsHooks() = FiscalPrompts();
-        SerialDriver::TearDown();
+        FrameRegister::TearDown();
     }
-    qvtest::FramePeer peer{link, qvtest::crfCommand, QByteArray("\x06")};
     int beeps = 0;
 };
 
@@ -461,21 +456,19 @@ TEST_F(CRF4600, RefusalsBeepAndStopTheOperation)
 namespace {
 
 // The extended register, answering as ellisseExtReplies says.
-class EllisseExt : public SerialDriver {
+class EllisseExt : public FrameRegister<qvtest::ellissePayload> {
 protected:
     void SetUp() override
     {
-        SerialDriver::SetUp();
-        ASSERT_TRUE(peer.open());
+        FrameRegister::SetUp();
         peer.replyTo = qvtest::ellisseExtReplies(peer);
         fiscalPromptsHooks().beep = [this] { ++beeps; };
     }
     void TearDown() override
     {
         fiscalPromptsHooks() = FiscalPrompts();
-        SerialDriver::TearDown();
+        FrameRegister::TearDown();
     }
-    qvtest::FramePeer peer{link, qvtest::ellissePayload, QByteArray("\x06")};
     int beeps = 0;
 };
 

@@ -61,6 +61,12 @@ TEST_F(ErrorBox, AShortTextAndTheQuestionWithNoAsTheDefault)
                      "tabella [Articoli] vi fanno riferimento", {}, {},
          QStringLiteral("La cancellazione non e' valida perche' alcuni dati della tabella [Articoli] vi fanno "
                         "riferimento ..."), QStringLiteral("Quorvik")},
+        // A find or a query stopped appends its criterion: no reason, so the
+        // library's text; a reason before it stays the reason.
+        {0x8004007C, "[Articoli] - Operazione annullata\r\rCRITERIO: \"Articoli.Codice Like '%ART%'\"", {}, {},
+         QStringLiteral("Operazione annullata"), QStringLiteral("Quorvik")},
+        {0x8004007C, "[Settori] - Operazione annullata\r\rIn uso\r\rCRITERIO: \"OID = 4\"", {}, {},
+         QStringLiteral("In uso ..."), QStringLiteral("Quorvik")},
         {0x80047FF3, "[frmMain] \rTesto", QStringLiteral("Salvataggio"), QStringLiteral("Vendite"),
          QStringLiteral("Operazione annullata"), QStringLiteral("Vendite")},
         {0x80040005, "Errore della libreria", QStringLiteral("Salvataggio non riuscito"), QStringLiteral("Vendite"),

@@ -74,9 +74,9 @@ void ShowError(const QString &message, const QString &title)
         const modGlobal::CancellationText cancellation = modGlobal::ReadCancellation(description);
         if (cancellation.byUser) return;
         QString text;
-        if (cancellation.cancellation) {
+        if (!cancellation.reason.isEmpty()) {
             text = cancellation.reason.left(kShortTextLength) + QStringLiteral(" ...");
-        } else if (code == kCancelCode || code == kMessageCode) {
+        } else if (cancellation.cancellation || code == kCancelCode || code == kMessageCode) {
             text = clsKestrel::GetErrorDescription(krxrInternalCancelException, ollDefault);
         } else {
             text = clsKestrel::ExtractPlainMessage((message.isEmpty() ? description : message).left(kShortTextLength))

@@ -14,6 +14,8 @@ bool CopyMoveRowToBackup(QWidget *, std::shared_ptr<clsDataSource> &, bool, bool
     return false;
 }
 
+void CloseBackupConnection() {}
+
 bool DeleteRowFromBackup(QWidget *, std::shared_ptr<clsDataSource> &, bool, bool)
 {
     ui::MsgBox(QStringLiteral("L'eliminazione del documento dall'archivio di backup non è ancora disponibile."),

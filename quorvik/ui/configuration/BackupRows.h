@@ -17,6 +17,9 @@ namespace quorvik::modGlobal {
 bool CopyMoveRowToBackup(QWidget *parent, std::shared_ptr<clsDataSource> &ds, bool noConfirmation,
                          bool progressMessages, const std::shared_ptr<itfDataConflict> &conflictHandler, bool copy,
                          bool further);
+/// Closes the connection to the backup archive when one is open; none is
+/// ever opened yet, so there is nothing to close.
+void CloseBackupConnection();
 /// Removes the current document's copy from the backup archive; True when done.
 bool DeleteRowFromBackup(QWidget *parent, std::shared_ptr<clsDataSource> &ds, bool silent, bool progressWindow);
 

@@ -17,12 +17,6 @@ bool notAvailable(const char *form)
 
 } // namespace
 
-namespace frmVendite {
-bool Add_Vendita(std::shared_ptr<clsDataSource> &, QWidget *, int16_t) { return notAvailable("delle vendite"); }
-void ActivateAdd(std::shared_ptr<clsDataSource> &, QWidget *, bool) { notAvailable("delle vendite"); }
-void Edit_Vendita(QWidget *, std::shared_ptr<clsDataSource> &) { notAvailable("delle vendite"); }
-} // namespace frmVendite
-
 namespace frmTrasportiClienti {
 bool Add_Trasporto(std::shared_ptr<clsDataSource> &, QWidget *, int16_t) { return notAvailable("dei D.D.T. clienti"); }
 void Edit_Trasporto(QWidget *, std::shared_ptr<clsDataSource> &, bool) { notAvailable("dei D.D.T. clienti"); }

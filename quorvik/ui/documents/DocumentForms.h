@@ -1,15 +1,18 @@
 #pragma once
 
-// The document forms as the main window reaches them: the sales form, the
-// customer and supplier delivery-note forms, the supply form and the two
-// order forms. Not available yet: each entry point says so and opens or
-// creates nothing. Rows of these tables can meanwhile be edited in the
-// generic data form (a double click in the main window's grid).
+// The document forms as the main window reaches them: the sales form
+// (frmVendite.h), the customer and supplier delivery-note forms, the supply
+// form and the two order forms. All but the sales form are not available
+// yet: each entry point says so and opens or creates nothing. Rows of these
+// tables can meanwhile be edited in the generic data form (a double click
+// in the main window's grid).
 //
 // Data sources come by reference, as the forms may replace them; kinds of
 // operation: 0 ordinary document, 1 load only, 2 unload or services only,
 // 3 return or credit note, 9 no restriction (orders: 0 order, 1 quote,
 // 2 pro-forma).
+
+#include "quorvik/ui/documents/frmVendite.h"
 
 #include "com/Variant.h"
 
@@ -20,12 +23,6 @@ class QWidget;
 class clsDataSource;
 
 namespace quorvik {
-
-namespace frmVendite {
-bool Add_Vendita(std::shared_ptr<clsDataSource> &p_objVendite, QWidget *p_frmParent, int16_t p_nTipoOperazione);
-void ActivateAdd(std::shared_ptr<clsDataSource> &p_objVendite, QWidget *p_frmParent, bool p_blnAccompagnatoria);
-void Edit_Vendita(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objVendite);
-} // namespace frmVendite
 
 namespace frmTrasportiClienti {
 bool Add_Trasporto(std::shared_ptr<clsDataSource> &p_objTrasporti, QWidget *p_frmParent, int16_t p_nTipoOperazione);

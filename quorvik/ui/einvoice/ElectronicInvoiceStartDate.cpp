@@ -1,5 +1,6 @@
 #include "quorvik/ui/einvoice/ElectronicInvoiceStartDate.h"
 
+#include "quorvik/einvoice/modXMLSDIUtility.h"
 #include "quorvik/services/ProgramState.h"
 
 #include "connection/clsConnection.h"
@@ -17,15 +18,6 @@ namespace {
 
 const QString kParameter = QStringLiteral("eEnvoiceStartDate");
 
-QString startDateNotice(const QString &day)
-{
-    return QStringLiteral("<INFORMAZIONI>\r\rDal ") + day
-        + QStringLiteral(" entra in vigore la Fatturazione Elettronica quindi è necessario inviare ogni fattura "
-                         "emessa all'Agenzia delle Entrate mediante le apposite funzioni.\r"
-                         "Si consiglia di verificare giornalmente lo stato delle fatture da inviare e gli esiti "
-                         "eventualmente da acquisire per quelle in attesa di risposta.");
-}
-
 } // namespace
 
 QDate GetElectronicEnvoiceStartDate()
@@ -41,7 +33,7 @@ QDate GetElectronicEnvoiceStartDate()
     const QString text =
         vb::FormatDateTime(com::Variant(com::fromQDateTime(first.startOfDay())), com::Variant(vb::vbShortDate)).toString();
     state.database->DB_SetParam(*state.connection, kParameter, text);
-    ui::MsgBox(startDateNotice(text), ui::vbInformation);
+    ui::MsgBox(modXMLSDIUtility::GetEnvoiceStartNotice(first), ui::vbInformation);
     return first;
 }
 

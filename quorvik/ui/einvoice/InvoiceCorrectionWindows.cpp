@@ -42,6 +42,20 @@ void InstallElectronicInvoiceWindows()
     modXMLSDIUtility::SetMessageBox(
         [](const QString &prompt, int buttons, const QString &title) { return int(ui::MsgBox(prompt, buttons, title)); });
     modXMLSDIUtility::SetAddressOpener([](const QString &address) { return modOSWinUtil::ShellExecuteFile(address); });
+    modXMLSDIUtility::SendWindows windows;
+    windows.showText = [](const QString &text, const QString &title) {
+        QString shown = text;
+        return kforms::clsKestrelForm::Implicit()->ShowTextEdit(shown, title, krxdLargeText, nullptr, -1, -1, true);
+    };
+    windows.inputBox = [](const QString &prompt, const QString &title, const QString &proposal) {
+        return ui::InputBox(prompt, title, proposal);
+    };
+    windows.showError = [](const QString &message, const QString &title, const com::ComError &error) {
+        com::Err().set(error);
+        modZentoFormUtility::ShowError(message, title);
+    };
+    modXMLSDIUtility::SetSendWindows(std::move(windows));
+    modXMLSDIUtility::SetMailProgram(modXMLSDIUtility::OpenMailProgram);
 }
 
 } // namespace quorvik

@@ -10,7 +10,9 @@
 namespace quorvik {
 
 /// Sets the writer's correction windows, the message box of electronic
-/// invoicing and the address opener of the send state's portal. Calling it again changes nothing.
+/// invoicing, the address opener of the send state's portal, the windows
+/// of the sending (text preview, input box, error box) and the user's mail
+/// program. Calling it again changes nothing.
 void InstallElectronicInvoiceWindows();
 
 } // namespace quorvik

@@ -6,8 +6,13 @@
 
 #include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/tables/articles/Articoli.h"
+#include "quorvik/services/Clock.h"
 
 #include "connection/clsConnection.h"
+
+#include "com/TextValues.h"
+
+#include <QDateTime>
 
 #include <string>
 #include <vector>
@@ -261,16 +266,21 @@ TEST_P(ArticlePrices, AnArticleSavedTwiceKeepsItsPreviousLowestAndHighestPrices)
     type(*article, {{"Descrizione", "Olio"}, {"PrezzoVendita", 10.0}});
     article->UpdateRow();
 
+    // The history is stamped by the program's clock, which a test can fix.
+    const QDateTime changed(QDate(2026, 5, 4), QTime(11, 30));
+    quorvik::clock::fix(changed);
     for (const double price : {8.0, 12.0}) {
         article->setColValue(QStringLiteral("PrezzoVendita"), price);
         article->UpdateRow();
     }
+    quorvik::clock::release();
 
     auto stored = complete(QStringLiteral("Articoli"), QStringLiteral("OID=") + article->RowOID().toString());
     EXPECT_EQ(amountOf(*stored, "PrezzoVenditaPrecedente"), money(8));
     EXPECT_EQ(amountOf(*stored, "PrezzoVenditaMinore"), money(8));
     EXPECT_EQ(amountOf(*stored, "PrezzoVenditaMaggiore"), money(12));
-    EXPECT_FALSE(stored->ColValueIsNull(QStringLiteral("DataModificaPrezzi")));
+    EXPECT_EQ(com::toQDateTime(stored->ColValue(QStringLiteral("DataModificaPrezzi")).toDate()), changed);
+    EXPECT_EQ(com::toQDateTime(stored->ColValue(QStringLiteral("DataPrezziMaggiori")).toDate()), changed);
 }
 
 TEST_P(ArticlePrices, UnitTaxesComeFromTheArticleOrElseFromItsSector)

@@ -57,11 +57,15 @@ TEST_P(SaleRows, RowsArePositionedOneAfterTheOtherWithinTheirDocument)
     const com::Variant oid = first->confirm();
 
     // Another new document, no more written than the first was while its
-    // rows were numbered, numbers its own rows from 1.
+    // rows were numbered, numbers its own rows from 1; a row given a higher
+    // place there moves the next row after it.
     auto second = receipt();
     second->add({articles[0], 1});
-    second->add({articles[1], 1});
-    EXPECT_EQ(positions(second->document()), QStringList({"1", "2"}));
+    auto moved = second->add({articles[1], 1});
+    moved->setColValue(QStringLiteral("Posizione"), 7);
+    moved->UpdateRow();
+    second->add({articles[2], 1});
+    EXPECT_EQ(positions(second->document()), QStringList({"1", "7", "8"}));
     second->cancel();
 
     // More rows on the stored document follow its greatest position.

@@ -75,8 +75,8 @@ TEST_F(MainFiscal, TheActivationFollowsTheMenuAndSurvivesARestart)
 
     // At the next start the stored activation makes the driver again.
     main->mnuClose_Click();
+    EXPECT_EQ(CurrentFiscalPrinter(), nullptr) << "closing the program releases the register";
     main->deleteLater();
-    CreateFiscalPrinter(true);
     quorvik::ReleaseInstanceLock();
     prompts->answerMsgBox(ui::vbNo);
     prompts->answerMsgBox(ui::vbNo);

@@ -4,6 +4,8 @@
 // deletes the selected customer once the question is answered OK and keeps
 // it on Annulla. The commands come through the window's menus and keys.
 
+#include "kestrel_forms/entry/frmDataGrid.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
 #include "../../support/SessionFixture.h"
 #include "ViewWindow.h"
 
@@ -146,13 +148,18 @@ TEST_F(MainRows, ANewDocumentItemShowsItsSectionOnTheNextTickAndAsksForItsForm)
     showSection(*main, u"Clienti"_s);
     const size_t startBoxes = prompts->msgBoxes().size();
 
+    QString listed;
+    kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &list) {
+        listed = list.Caption();
+        list.Unload();
+    });
     ASSERT_TRUE(main->frame().runCommand(u"mnuNewVendita"_s));
     EXPECT_EQ(main->frame().selectedKey(), u"Clienti"_s) << "nothing before the tick";
-    for (int i = 0; i < 100 && prompts->msgBoxes().size() == startBoxes; ++i) QTest::qWait(5);
+    for (int i = 0; i < 200 && listed.isEmpty(); ++i) QTest::qWait(5);
 
     EXPECT_EQ(main->frame().selectedKey(), u"Vendite"_s);
-    ASSERT_EQ(prompts->msgBoxes().size(), startBoxes + 1);
-    EXPECT_EQ(prompts->msgBoxes().back().prompt, u"La scheda delle vendite non è ancora disponibile."_s);
+    EXPECT_EQ(listed, u"SELEZIONE CLIENTE PER NUOVA VENDITA"_s) << "the sales form asks for the customer";
+    EXPECT_EQ(prompts->msgBoxes().size(), startBoxes);
     EXPECT_TRUE(main->isLoaded());
 }
 

@@ -10,7 +10,10 @@
 #include "quorvik/ui/shell/commands/ViewRowCommands.h"
 
 #include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/entry/frmDataGrid.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
 #include "kestrel_forms/tests/RecordingRowForms.h"
+#include "quorvik/ui/documents/frmVendite.h"
 
 #include <vector>
 
@@ -193,16 +196,21 @@ TEST_P(ViewRows, NewRefusesListViewsAndAsksInTheBackupArchive)
     EXPECT_EQ(log.calls, QStringList{u"AddRow"_s}) << "in the backup archive a sale takes the generic form";
 
     quorvik::program().BackupMode = false;
+    QString listed;
+    kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &list) {
+        listed = list.Caption();
+        list.Unload();
+    });
     commands().mnuFileNew_Click();
     EXPECT_EQ(log.calls.size(), 1) << "outside it the sale goes to its own form";
+    EXPECT_EQ(listed, u"SELEZIONE CLIENTE PER NUOVA VENDITA"_s) << "the sales form asks for the customer";
     EXPECT_EQ(window->queued, QStringList{u"eEnvoiceRefresh"_s});
     EXPECT_TRUE(window->rebuilds.isEmpty()) << "the section was already selected";
 
     const QStringList said = messages();
-    ASSERT_EQ(said.size(), 3);
+    ASSERT_EQ(said.size(), 2) << said.join(u'|').toStdString();
     EXPECT_TRUE(said[0].startsWith(u"< ATTENZIONE >\r\rL'archivio correntemente gestito è quello di backup..."_s));
     EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
-    EXPECT_EQ(said[2], u"La scheda delle vendite non è ancora disponibile."_s);
 }
 
 // A sale opens in the sales form only through "&Modifica..." outside the
@@ -218,6 +226,8 @@ TEST_P(ViewRows, ASaleOpensInItsFormOnlyThroughModificaOutsideTheBackupArchiveAn
         sale->SetReference(u"Cliente"_s, u"C1"_s);
         sale->SetReference(u"Operatore"_s, u"Amministratore"_s);
         sale->SetReference(u"TipoDocumento"_s, u"SCONTRINO FISCALE"_s);
+        // Confirmed: the sales form opened on it and closed keeps it.
+        sale->setColValue(u"Archiviato"_s, true);
         sale->UpdateRow();
     }
     kftest::RowFormLog log;
@@ -254,7 +264,11 @@ TEST_P(ViewRows, ASaleOpensInItsFormOnlyThroughModificaOutsideTheBackupArchiveAn
 
         if (c.salesForm) {
             EXPECT_TRUE(log.calls.isEmpty()) << log.calls.join(u'|').toStdString();
-            EXPECT_EQ(messages(), QStringList{u"La scheda delle vendite non è ancora disponibile."_s});
+            quorvik::frmVendite *sales = quorvik::frmVendite::existing();
+            ASSERT_TRUE(sales && sales->isVisible()) << messages().join(u'|').toStdString();
+            EXPECT_TRUE(sales->Caption().endsWith(u" - MODIFICA "_s));
+            EXPECT_EQ(sales->header()->RowOID(), window->ds->RowOID());
+            sales->Unload();
         } else {
             EXPECT_EQ(log.calls, QStringList{u"EditRow"_s});
             EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();

@@ -218,6 +218,8 @@ private:
 
     ui::Form *m_window;
     bool m_busy = false;
+    /// A deferred function runs: a tick meanwhile (a dialog's own loop) waits.
+    bool m_deferredBusy = false;
     bool m_searchMessageShown = false;
     TotalsMenu m_totalItems;
     TotalsMenu m_averageItems;

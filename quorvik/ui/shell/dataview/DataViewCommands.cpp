@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace quorvik {
 
@@ -274,6 +275,11 @@ void DataView::setDeferredFunction(const QString &name, std::function<void()> fu
 
 void DataView::tmFunc_Timer()
 {
+    // A function that opens a dialog turns the event loop: a name queued
+    // meanwhile stays in the timer and runs once this one has finished.
+    if (m_deferredBusy) return;
+    m_deferredBusy = true;
+    const auto idle = qScopeGuard([this] { m_deferredBusy = false; });
     ui::TimerControl *timer = deferredTimer();
     timer->setEnabled(false);
     const QString name = timer->Tag();

@@ -57,10 +57,16 @@ void InstallFiscalPrompts()
     hooks.beep = [] { ui::Beep(); };
 }
 
+namespace {
+// One main window per program: the one whose register the sales form uses.
+MainFiscalPrinter *g_mainWindowPrinter = nullptr;
+} // namespace
+
 MainFiscalPrinter::MainFiscalPrinter(ui::Form *window, MainFrame &frame, DataView &view)
     : m_window(window), m_frame(frame), m_view(view)
 {
     InstallFiscalPrompts();
+    g_mainWindowPrinter = this;
     frame.setCommand(u"mnuFiscalPrint"_s, [this] { mnuFiscalPrint_Click(); });
     frame.setCommand(u"mnuFiscalPrinter"_s, [this] { mnuFiscalPrinter_Click(); });
     frame.setCommand(u"mnuFiscalSetting"_s, [this] { mnuFiscalSetting_Click(); });
@@ -69,7 +75,12 @@ MainFiscalPrinter::MainFiscalPrinter(ui::Form *window, MainFrame &frame, DataVie
     m_tmPrint.start();
 }
 
-MainFiscalPrinter::~MainFiscalPrinter() = default;
+MainFiscalPrinter::~MainFiscalPrinter()
+{
+    if (g_mainWindowPrinter == this) g_mainWindowPrinter = nullptr;
+}
+
+MainFiscalPrinter *MainFiscalPrinter::mainWindowPrinter() { return g_mainWindowPrinter; }
 
 ReceiptWindow MainFiscalPrinter::messageWindow(bool showMessage)
 {

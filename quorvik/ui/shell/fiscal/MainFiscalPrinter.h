@@ -35,6 +35,10 @@ public:
     MainFiscalPrinter(const MainFiscalPrinter &) = delete;
     MainFiscalPrinter &operator=(const MainFiscalPrinter &) = delete;
 
+    /// The main window's register while the window lives, else null: the
+    /// sales form sends its receipts through it.
+    static MainFiscalPrinter *mainWindowPrinter();
+
     /// The fiscal receipt of the sale `sale` stands on; true when printed
     /// (or taken by another workstation). With `showMessage` the message
     /// window accompanies it.

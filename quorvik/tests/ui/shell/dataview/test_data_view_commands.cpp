@@ -401,6 +401,25 @@ TEST(DataViewDeferred, TwoRequestsBeforeTheTickRunOnlyTheSecondAndAfterTheEvent)
     EXPECT_EQ(ran, QStringList{QStringLiteral("Secondo")});
 }
 
+TEST(DataViewDeferred, ANameQueuedWhileAFunctionRunsWaitsForItsEnd)
+{
+    quorvik::frmMain window;
+    QStringList ran;
+    window.dataView().setDeferredFunction(QStringLiteral("Primo"), [&] {
+        ran << QStringLiteral("Primo");
+        window.QueueDeferredFunction(QStringLiteral("Secondo"));
+        // A dialog's own event loop: the timer ticks inside it.
+        QTest::qWait(15);
+        ran << QStringLiteral("Primo finito");
+    });
+    window.dataView().setDeferredFunction(QStringLiteral("Secondo"), [&] { ran << QStringLiteral("Secondo"); });
+
+    window.QueueDeferredFunction(QStringLiteral("Primo"));
+    for (int i = 0; i < 50 && ran.size() < 3; ++i) QTest::qWait(5);
+
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("Primo"), QStringLiteral("Primo finito"), QStringLiteral("Secondo")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataViewCommands, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace

@@ -1,0 +1,131 @@
+// Mail exchanged for real with the test's own servers over TLS.
+
+#include "net/Mail.h"
+#include "net/MimeMessage.h"
+
+#include "testing/MailTestServer.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using quorvik::testing::MailTestServer;
+
+namespace {
+
+class MailExchange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_THROW(server.emplace());
+        net::SetTrustedCAFile(server->caFile());
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override { net::SetTrustedCAFile({}); }
+
+    net::MailServer smtp() const { return {server->smtpsHost(), server->smtpPort(), server->user(), server->password()}; }
+    net::MailServer imap() const { return {server->imapsHost(), server->imapPort(), server->user(), server->password()}; }
+
+    QString file(const char *name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path;
+    }
+
+    /// The native code of the failure, 0 when it did not fail.
+    template <class F> static int failure(F &&f)
+    {
+        try {
+            f();
+        } catch (const com::ComError &e) {
+            EXPECT_EQ(e.source(), u"Mail");
+            EXPECT_EQ(e.number(), net::kMailErrorBase + e.nativeError());
+            return e.nativeError();
+        }
+        return 0;
+    }
+
+    std::optional<MailTestServer> server;
+    QTemporaryDir dir;
+};
+
+TEST_F(MailExchange, AMessageSentArrivesWithItsSubjectBodyAndAttachment)
+{
+    const QByteArray xml = "<?xml version=\"1.0\"?><p:FatturaElettronica xmlns:p=\"x\"/>";
+    net::OutgoingMail mail{u"bottega@pec.test"_s, {}, u"sdi@pec.test"_s, u"FATTURA 7 DEL 01/12/2026 - è pronta"_s,
+                           u"FATTURA 7 - PEC MITTENTE: bottega@pec.test"_s, {file("IT01234567897_0000A.xml", xml)}};
+
+    net::sendMail(smtp(), mail);
+
+    const QList<QByteArray> box = server->messages();
+    ASSERT_EQ(box.size(), 1);
+    const net::MimeMessage m = net::MimeMessage::parse(box[0]);
+    EXPECT_EQ(m.header(u"Subject"_s), mail.subject);
+    EXPECT_EQ(m.header(u"From"_s), u"bottega@pec.test");
+    ASSERT_EQ(m.parts().size(), 2u);
+    EXPECT_EQ(QString::fromUtf8(m.parts()[0].body()), mail.body);
+    const auto files = m.attachments();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].fileName, u"IT01234567897_0000A.xml");
+    EXPECT_EQ(files[0].data, xml);
+}
+
+TEST_F(MailExchange, RefusalsAndFailuresCarryTheirCode)
+{
+    net::OutgoingMail mail{u"bottega@pec.test"_s, {}, u"sdi@pec.test"_s, u"prova"_s, u"corpo"_s, {}};
+    net::OutgoingMail refused = mail;
+    refused.to = u"refused@pec.test"_s;
+    net::OutgoingMail missingFile = mail;
+    missingFile.attachments << dir.filePath(u"missing.xml"_s);
+    net::MailServer wrongPassword = smtp();
+    wrongPassword.password = u"sbagliata"_s;
+    net::MailServer noServer = smtp();
+    noServer.port = server->imapPort() == 1 ? 2 : 1;
+
+    EXPECT_EQ(failure([&] { net::sendMail(smtp(), refused); }), 55);     // recipient refused
+    EXPECT_EQ(failure([&] { net::sendMail(wrongPassword, mail); }), 67); // login denied
+    EXPECT_EQ(failure([&] { net::sendMail(noServer, mail); }), 7);       // nobody listens
+    EXPECT_THROW(net::sendMail(smtp(), missingFile), com::ComError);
+    net::SetTrustedCAFile({});                                           // the system's CAs do not know the test CA
+    EXPECT_EQ(failure([&] { net::sendMail(smtp(), mail); }), 60);
+    EXPECT_EQ(failure([&] { net::ImapMailbox box(imap()); }), 60);
+    EXPECT_TRUE(server->messages().isEmpty());
+}
+
+TEST_F(MailExchange, TheMailboxFindsMessagesBySenderAndDayAndFetchesThem)
+{
+    server->deliver("From: \"Per conto di: sdi01@pec.test\" <posta-certificata@pec.test>\r\n"
+                    "Date: Mon, 30 Nov 2026 09:00:00 +0100\r\nSubject: old\r\n\r\nold\r\n");
+    server->deliver("From: \"Per conto di: sdi01@pec.test\" <posta-certificata@pec.test>\r\n"
+                    "Date: Tue, 01 Dec 2026 09:00:00 +0100\r\nSubject: CONSEGNA: fattura\r\n\r\nnew\r\n");
+    server->deliver("From: cliente@altro.test\r\nDate: Tue, 01 Dec 2026 10:00:00 +0100\r\nSubject: other\r\n\r\nx\r\n");
+
+    net::ImapMailbox box(imap());
+    const std::vector<qint64> all = box.search(QDate(2000, 1, 1), {});
+    const std::vector<qint64> sdi = box.search(QDate(2000, 1, 1), u"sdi01@pec.test"_s);
+
+    EXPECT_EQ(all.size(), 3u);
+    ASSERT_EQ(sdi.size(), 2u);
+    EXPECT_EQ(net::MimeMessage::parse(box.fetch(sdi[1])).header(u"subject"_s), u"CONSEGNA: fattura");
+    EXPECT_TRUE(box.search(QDate::currentDate().addDays(1), {}).empty());
+    net::ImapMailbox startTls({server->host(), server->imapStartTlsPort(), server->user(), server->password()});
+    EXPECT_EQ(startTls.search(QDate(2000, 1, 1), u"sdi01@pec.test"_s), sdi);
+}
+
+TEST_F(MailExchange, AMailboxRefusingTheLoginOrStoppedFails)
+{
+    net::MailServer wrong = imap();
+    wrong.password = u"sbagliata"_s;
+
+    EXPECT_EQ(failure([&] { net::ImapMailbox box(wrong); }), 67);
+    server->stopImap();
+    EXPECT_EQ(failure([&] { net::ImapMailbox box(imap()); }), 7);
+}
+
+} // namespace

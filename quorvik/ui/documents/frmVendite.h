@@ -1,0 +1,290 @@
+#pragma once
+
+// The sales document form ("Operazione Cliente / Vendita"): one sale,
+// receipt, invoice or accompanying invoice of a customer at a time, kept
+// inside the connection's transaction from its creation or opening until it
+// is confirmed or cancelled. One instance serves the whole program; the
+// main window reaches it through the three static entry points:
+//
+//     std::shared_ptr<clsDataSource> sales = ...;       // the main grid's, or null
+//     quorvik::frmVendite::Add_Vendita(sales, mainWindow, 0);   // a new sale
+//     quorvik::frmVendite::Edit_Vendita(mainWindow, sales);     // the sale it stands on
+//
+// The first document form, and the template of the others (delivery notes,
+// supplies, orders). To write the next one, copy this header and split its
+// code by the same topics, each file holding one road of the form:
+//   frmVendite.cpp          the design table, the controls, the connections
+//   frmVendite_open.cpp     loading, a new document, a document opened, the
+//                           self-start on the first activation
+//   frmVendite_header.cpp   the header bound to the panel, the document type
+//   frmVendite_events.cpp   the data sources' events, totals, timers, layout
+//   frmVendite_rows.cpp     rows by code, the rows data sources rebuilt
+//   frmVendite_editing.cpp  quantity, discount, note and delete of a row; keys
+//   frmVendite_confirm.cpp  confirmation, the cash register's amounts
+//   frmVendite_payment.cpp  the payment row brought in line with the document
+//   frmVendite_cancel.cpp   cancellation and closing
+// and keep the layout arithmetic a pure function (SalesFormLayout.h) tested
+// without widgets. The document's state is a handful of members named as the
+// form's specification names them; each road reads and writes only those.
+//
+// Errors of a user action reach the common error box
+// (modZentoFormUtility::ShowError); nothing is thrown out of a handler.
+
+#include "ui/runtime/Form.h"
+
+#include "com/Variant.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class clsDataSource;
+class clsDataSourceEvents;
+
+namespace kforms {
+class clsGridSetting;
+}
+namespace ui {
+class CheckBox;
+class ComboBox;
+class DataCombo;
+class DataGrid;
+class Frame;
+class Line;
+class ListBox;
+class MaskEdBox;
+class MultiLineTextBox;
+class OptionButton;
+class PictureBox;
+class TimerControl;
+class UpDown;
+} // namespace ui
+namespace vy {
+class ctlVyCommand;
+class ctlVyDataPanel;
+} // namespace vy
+
+namespace quorvik {
+
+class frmVendite final : public ui::Form {
+    Q_OBJECT
+public:
+    // ---- the entry points of the one instance (loaded on first use)
+    /// A new document in the form (kinds: the TipoOperazione values 0-3);
+    /// True when one is open. `p_objVendite` may be null: the form makes its
+    /// own header data source.
+    static bool Add_Vendita(std::shared_ptr<clsDataSource> &p_objVendite, QWidget *p_frmParent,
+                            int16_t p_nTipoOperazione);
+    /// A new document of kind 2, an accompanying invoice when asked.
+    static void ActivateAdd(std::shared_ptr<clsDataSource> &p_objVendite, QWidget *p_frmParent,
+                            bool p_blnAccompagnatoria);
+    /// The document `p_objVendite` stands on, opened for editing.
+    static void Edit_Vendita(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objVendite);
+    /// The one instance, made (not loaded) on first use.
+    static frmVendite &instance();
+    /// The instance when one was made, else null (for tests and the shell).
+    static frmVendite *existing();
+
+    ~frmVendite() override;
+
+    /// Rebuilds the rows data sources, rebinds the grids and selects the
+    /// row `vntSelectOID` (the last row when it is missing or Empty).
+    void Refresh_Articoli(const com::Variant &vntSelectOID = com::Variant::missing());
+
+    /// Free-article mode: free rows are entered instead of warehouse rows.
+    bool m_blnLiberoNoMagazzino() const { return m_liberoNoMagazzino; }
+    void setm_blnLiberoNoMagazzino(bool value) { m_liberoNoMagazzino = value; }
+
+    /// The header, the active rows and the other rows (null without a document).
+    std::shared_ptr<clsDataSource> header() const { return m_objVendite; }
+    std::shared_ptr<clsDataSource> activeRows() const { return m_objDettagliVendite; }
+    std::shared_ptr<clsDataSource> otherRows() const { return m_objDettagliVenditeAltri; }
+    bool isAccompanying() const { return m_blnAccompagnatoria; }
+
+    // ---- the commands a person reaches by buttons and keys
+    void cmdAutoAdd_Click();
+    void cmdConfirm_Click();
+    void cmdCancel_Click();
+    void cmdEdit_Quantita_Click();
+    void cmdEdit_Click();
+    void cmdDeleteItem_Click();
+    void cmdScontoFormula_Click();
+    void cmdAddRiferimento_Click();
+    void cmdEdit_Note_Click();
+    void chkEnable_Accompagnatoria_Click();
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(bool &cancel, int16_t unloadMode) override;
+    void Form_Unload(bool &cancel) override;
+    void Form_Resize() override;
+    void Form_KeyDown(int16_t &keyCode, int16_t shift) override;
+    void Form_KeyPress(int16_t &keyAscii) override;
+
+private:
+    explicit frmVendite(QWidget *owner = nullptr);
+    /// Loads the form for an entry point; false when loading was refused.
+    bool loadForUse();
+    void findControls();
+    void connectControls();
+
+    // opening (frmVendite_open.cpp)
+    bool addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget *p_frmParent, int16_t p_nTipoOperazione);
+    void editVendita(QWidget *p_frmParent, const std::shared_ptr<clsDataSource> &p_objVendite);
+    void Load_Impostazioni();
+    bool requiredTablesPresent();
+    // header (frmVendite_header.cpp)
+    void Refresh_Form();
+    void Refresh_TipoDocumento();
+    void prepareFreeArticleControls();
+    void DataPanel_LostFocus();
+    void DataPanel_OnChangeFieldsGroup(const QString &group);
+    void DataPanel_OnDataStateChange();
+    // destination and print flags (frmVendite_destination.cpp)
+    void Refresh_OpzioniDestinazione();
+    void Refresh_Destinazione();
+    void optDest_Click();
+    void chkPrint_Ricevute_Click();
+    void cmdCompleteData_Click();
+    // events, totals, timers, layout (frmVendite_events.cpp)
+    void listenToHeader(const std::shared_ptr<clsDataSource> &ds);
+    void listenToRows(const std::shared_ptr<clsDataSource> &ds);
+    void m_objEvents_Vendite_OnMove(clsDataSource &ds);
+    void m_objEvents_Vendite_OnUpdateField(clsDataSource &ds, const QString &column);
+    void m_objEvents_Vendite_OnUpdateReferenceComplete(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,
+                                                       const QString &reference);
+    void m_objEvents_DettagliVendite_OnExAfterUpdateRow(clsDataSource &ds);
+    void m_objEvents_DettagliVendite_OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,
+                                                       const QString &reference);
+    void m_objEvents_DettagliVendite_OnRefreshRecordset(clsDataSource &ds);
+    void Refresh_Totali(clsDataSource &header);
+    void setReso(clsDataSource &reason);
+    void Arrange_Form();
+    void queueFunction(const QString &name);
+    void tmFunc_Timer();
+    void tmRefresh_Timer();
+    void tmSignals_Timer();
+    void imgStatus_Click();
+    // grids (frmVendite_grids.cpp)
+    void dgDettagli_RowColChange();
+    void dgDettagli_ColResize(int column);
+    void dgDettagli_HeadClick(int column);
+    void dgDettagli_KeyDown(int &keyCode, int shift);
+    void dgSettori_Articles();
+    void dgSettori_KeyDown(int &keyCode, int shift);
+    void rebindRows();
+    void mnuGridFldAll_Click();
+    void mnuGridFldSequence_Click();
+    void mnuGridCancel_Click();
+    // rows by code (frmVendite_rows.cpp)
+    void addArticle();
+    std::shared_ptr<clsDataSource> &articles();
+    void txtCode_Articolo_Change();
+    void txtCode_Articolo_GotFocus();
+    void txtCode_Articolo_LostFocus();
+    void chkRequest_Quantita_Click();
+    void Set_FocusArticolo();
+    // free articles (frmVendite_free.cpp)
+    void cboClassType_Click();
+    void Toggle_ClassType();
+    void KeyEnter_ArticoloLib(int16_t &keyAscii);
+    void cmdAdd_ArticoloLib_Click();
+    void tmtHelp_ArticoliLib_Timer();
+    void lstHelp_ArticoliLib_Click();
+    void Refresh_ArticoloLib(const QString &description);
+    void Search_ArticoloLib();
+    // editing (frmVendite_editing.cpp)
+    bool selectGridRow();
+    void stepQuantity(bool up);
+    void txtSconto_LostFocus();
+    bool keyTable1(int16_t &keyCode, int16_t shift);
+    void keyTable2(int16_t &keyCode, int16_t shift);
+    // confirmation (frmVendite_confirm.cpp, frmVendite_payment.cpp)
+    bool checkRegisterAmounts();
+    void askShippingAddress();
+    bool Update_Pagamento();
+    void Update_DocumentiOrigine();
+    void Associa_DocumentiInevasi(const QString &tableName);
+    // cancellation (frmVendite_cancel.cpp)
+    bool Cancel_Vendita();
+
+    // ---- controls (named as in the design)
+    vy::ctlVyDataPanel *DataPanel = nullptr;
+    ui::PictureBox *picSel_Destinazione = nullptr;
+    ui::OptionButton *optDest_Sede = nullptr, *optDest_Sped = nullptr, *optDest_Altro = nullptr;
+    ui::CheckBox *chkEnable_Accompagnatoria = nullptr;
+    ui::PictureBox *imgStatus = nullptr;
+    ui::MultiLineTextBox *txtNote = nullptr;
+    vy::ctlVyCommand *cmdEdit_Note = nullptr, *cmdAddRiferimento = nullptr;
+    QLineEdit *txtCode_Articolo = nullptr;
+    vy::ctlVyCommand *cmdAutoAdd = nullptr;
+    ui::CheckBox *chkRequest_Quantita = nullptr;
+    ui::MaskEdBox *txtSconto = nullptr;
+    vy::ctlVyCommand *cmdScontoFormula = nullptr, *cmdEdit_Quantita = nullptr, *cmdEdit = nullptr,
+                     *cmdDeleteItem = nullptr, *cmdOptions = nullptr, *cmdLoadFrom = nullptr;
+    ui::UpDown *spinQuantita = nullptr;
+    ui::ComboBox *cboClassType = nullptr;
+    ui::PictureBox *picControls_Lib = nullptr;
+    QLineEdit *txtDescrizioneLib = nullptr;
+    ui::ListBox *lstHelp_ArticoliLib = nullptr;
+    ui::ComboBox *cmbTipo = nullptr;
+    ui::MaskEdBox *mskPrezzoLib = nullptr, *mskQuantitaLib = nullptr;
+    ui::CheckBox *chkPrzLibFinale = nullptr;
+    ui::DataCombo *cmbIVALib = nullptr, *cmbUMLib = nullptr;
+    vy::ctlVyCommand *cmdAdd_ArticoloLib = nullptr;
+    ui::DataGrid *dgDettagli = nullptr, *dgDettagli1 = nullptr, *dgSettori = nullptr;
+    QLabel *lblArticoli1 = nullptr;
+    vy::ctlVyCommand *cmdGridSetting = nullptr;
+    ui::Line *lnGrid = nullptr, *lnGridDiv = nullptr, *lnBottom = nullptr, *lnButtons = nullptr;
+    ui::PictureBox *pnlTouch = nullptr, *pnlBottom = nullptr;
+    vy::ctlVyCommand *cmdConfirm = nullptr, *cmdCancel = nullptr, *cmdCompleteData = nullptr;
+    ui::CheckBox *chkPrint_Ricevute = nullptr, *chkFiscalRecord = nullptr;
+    QLabel *lblImponibile = nullptr, *lblIva = nullptr, *lblTotale = nullptr, *lblTotQnt = nullptr;
+    QLabel *lblScontoElevato = nullptr, *lblReso = nullptr, *lblSottoScorta = nullptr, *lblPrinterMsg = nullptr;
+    ui::TimerControl *tmFunc = nullptr, *tmRefresh = nullptr, *tmSignals = nullptr, *tmtHelp_ArticoliLib = nullptr;
+    QMenu *mnuOptions = nullptr, *mnuLoadFrom = nullptr, *mnuGridSetting = nullptr, *mnuTools = nullptr;
+    QAction *mnuSetDefault_ScontrinoManuale = nullptr, *mnuShowMessage_Scontrino = nullptr,
+            *mnuSetDefault_NuovaVendita = nullptr, *mnuEnableTouchFunctions = nullptr, *mnuGridFldSequence = nullptr, *mnuGridFldAll = nullptr, *mnuGridCancel = nullptr,
+            *mnuLoadFrom_Ordine = nullptr, *mnuLoadFromWeb_Ordine = nullptr;
+
+    // ---- the form's state
+    bool m_liberoNoMagazzino = false;
+    std::shared_ptr<clsDataSource> m_objVendite;
+    std::shared_ptr<clsDataSource> m_objDettagliVendite;
+    std::shared_ptr<clsDataSource> m_objDettagliVenditeAltri;
+    std::shared_ptr<clsDataSource> m_objPagamentiCliente;
+    std::shared_ptr<clsDataSource> m_objArticoli;
+    std::shared_ptr<clsDataSource> m_objSettori;
+    std::shared_ptr<kforms::clsGridSetting> m_objGridSetting;
+    com::Variant m_vntDataDocumento;
+    bool m_blnAccompagnatoria = false;
+    bool m_blnReso = false;
+    /// Source documents imported: key the table's name and the row's OID.
+    using SourceDocuments = std::map<QString, std::shared_ptr<clsDataSource>>;
+    std::unique_ptr<SourceDocuments> m_colDocumentiOrigine;
+    double m_sngDataPanelWidth = 0;
+    bool m_blnFirstActivate = false;
+    com::Variant m_vntCodeBackColor;
+    int16_t m_intTouchLevel = 0;
+    // The events objects the form listens to; the tokens own the handlers,
+    // so letting a token go disconnects them.
+    std::shared_ptr<clsDataSourceEvents> m_objEvents_Vendite;
+    std::shared_ptr<clsDataSourceEvents> m_objEvents_DettagliVendite;
+    std::shared_ptr<int> m_headerListener;
+    std::shared_ptr<int> m_rowsListener;
+    /// The deferred-function timer's re-entry guard.
+    bool m_blnInTimer = false;
+    /// Loading found a table without the rows a document needs.
+    bool m_loadRefused = false;
+    /// The destination options are being set from the header.
+    bool m_settingDestination = false;
+};
+
+} // namespace quorvik

@@ -1,0 +1,136 @@
+// "Annulla": a never-confirmed document removed with what it owns, the
+// transaction ended; closing the window on an unfinished document refused;
+// what unloading the form keeps.
+
+#include "quorvik/ui/documents/frmVendite.h"
+
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/documents/salesForm_p.h"
+
+#include "quorvik/services/ProgramState.h"
+
+#include "kestrel_forms/common/frmMessage.h"
+#include "forms_common/clsGridSetting.h"
+
+#include "connection/clsConnection.h"
+#include "datasource/clsDataSource.h"
+
+#include "ui/controls/Timer.h"
+#include "ui/data/DataGrid.h"
+#include "ui/plain/ListControls.h"
+#include "ui/runtime/Prompts.h"
+#include "ui/runtime/Screen.h"
+
+#include "com/ComError.h"
+
+#include <QLineEdit>
+
+namespace quorvik {
+
+using namespace salesform;
+
+void frmVendite::cmdCancel_Click()
+{
+    if (lstHelp_ArticoliLib->isVisible()) {
+        lstHelp_ArticoliLib->hide();
+        if (txtDescrizioneLib->isVisible()) txtDescrizioneLib->setFocus();
+        return;
+    }
+    try {
+        const bool hasRows = m_objVendite && !m_objVendite->ColValueBool(QStringLiteral("Archiviato"))
+                             && m_objDettagliVendite
+                             && (!m_objDettagliVendite->DataEmpty()
+                                 || (m_objDettagliVenditeAltri && !m_objDettagliVenditeAltri->DataEmpty()));
+        if (!hasRows) {
+            Unload();
+            return;
+        }
+        if (ui::MsgBox(QStringLiteral("Confermi l'annullamento della vendita ?"), ui::vbYesNo) != ui::vbYes) return;
+        std::shared_ptr<clsDataSource> kept = m_objVendite;
+        if (!Cancel_Vendita()) return;
+        if (ui::MsgBox(QStringLiteral("OPERAZIONE ANNULLATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
+                       ui::vbYesNo | ui::vbDefaultButton2)
+            == ui::vbNo) {
+            Unload();
+            return;
+        }
+        if (!addVendita(kept, nullptr, 0)) Unload();
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        ui::Screen::setMousePointer(ui::vbDefault);
+        modZentoFormUtility::ShowError(QStringLiteral("Errore in annullamento dati: ") + CR + CR + e.description(), {});
+        Unload();
+    }
+}
+
+bool frmVendite::Cancel_Vendita()
+{
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    ui::Screen::setMousePointer(ui::vbHourglass);
+    try {
+        modZentoFormUtility::UndoBoundControls(this);
+        listenToHeader(nullptr);
+        listenToRows(nullptr);
+        if (m_objVendite && !m_objVendite->RowInvalid()) {
+            message.ShowMsg(QStringLiteral("Annullamento in corso..."), this);
+            const com::Variant archived = m_objVendite->ColValue(QStringLiteral("Archiviato"));
+            // An empty value deletes nothing, and a confirmed document never.
+            if (!archived.isNullish() && !archived.toBool())
+                m_objVendite->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
+            message.Unload();
+        }
+        m_colDocumentiOrigine.reset();
+        m_objVendite.reset();
+        m_objDettagliVendite.reset();
+        dgDettagli->setDataSource(nullptr);
+        const std::shared_ptr<clsConnection> cn = program().connection;
+        if (cn && cn->TransStarted()) cn->CommitTrans(false);
+        ui::Screen::setMousePointer(ui::vbDefault);
+        return true;
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+        message.Unload();
+        ui::Screen::setMousePointer(ui::vbDefault);
+        return false;
+    }
+}
+
+void frmVendite::Form_QueryUnload(bool &cancel, int16_t unloadMode)
+{
+    if (unloadMode != ui::vbFormControlMenu) return;
+    if (!m_objDettagliVendite || !m_objVendite || !m_objDettagliVenditeAltri) return;
+    if (m_objVendite->ColValueBool(QStringLiteral("Archiviato")) && !m_objVendite->RowChanging()) return;
+    if (m_objDettagliVendite->DataEmpty() && m_objDettagliVenditeAltri->DataEmpty()) return;
+    ui::MsgBox(QStringLiteral("<OPERAZIONE NON COMPLETATA>") + CR
+                   + QStringLiteral("Usare gli appositi tasti (Conferma/Annulla) per completare l'operazione..."),
+               ui::vbInformation);
+    cancel = true;
+}
+
+void frmVendite::Form_Unload(bool &cancel)
+{
+    if (!Cancel_Vendita()) {
+        cancel = true;
+        return;
+    }
+    m_objArticoli.reset();
+    m_objDettagliVenditeAltri.reset();
+    m_objSettori.reset();
+    tmRefresh->setEnabled(false);
+    tmSignals->setEnabled(false);
+    modZentoFormUtility::SaveFormPosition(this, false, false);
+    try {
+        if (m_objGridSetting) m_objGridSetting->SaveSetting();
+    } catch (const com::ComError &e) {
+        // The form closes all the same; the columns keep their last widths.
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+    }
+    modGlobal::CloseBackupConnection();
+    program().DocumentFormOpen = false;
+    if (QWidget *main = parentWidget()) main->activateWindow();
+}
+
+} // namespace quorvik

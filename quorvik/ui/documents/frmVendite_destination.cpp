@@ -1,0 +1,142 @@
+// The accompanying invoice: switching a sale to one and back, its
+// destination options, and the print flags of the bottom panel.
+
+#include "quorvik/ui/documents/frmVendite.h"
+
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/salesForm_p.h"
+
+#include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "database/clsKestrel.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include "ui/plain/Buttons.h"
+#include "ui/plain/PictureBox.h"
+#include "ui/runtime/Prompts.h"
+
+#include "com/ComError.h"
+
+#include <QApplication>
+#include <QMenu>
+
+namespace quorvik {
+
+using namespace salesform;
+
+namespace {
+
+bool accompanying(const std::shared_ptr<clsDataSource> &header)
+{
+    return header && header->Table()->Name() == kAccompanyingTable;
+}
+
+/// The header's destination is the customer's address and town of the two
+/// columns given (the town's OID compared as a value).
+bool sameDestination(clsDataSource &header, clsDataSource &customer, const QString &address, const QString &town)
+{
+    return header.ColValueStr(QStringLiteral("IndirizzoDestinazione")) == customer.ColValueStr(address)
+           && clsKestrel::IsSameValue(header.ColReferenceOID(QStringLiteral("CittàDestinazione")),
+                                      customer.ColReferenceOID(town));
+}
+
+} // namespace
+
+void frmVendite::Refresh_Destinazione()
+{
+    if (!m_blnAccompagnatoria || !accompanying(m_objVendite)) return;
+    auto customer = m_objVendite->GetReference(QStringLiteral("Cliente"));
+    const auto copy = [&](const QString &address, const QString &town) {
+        m_objVendite->setColValue(QStringLiteral("IndirizzoDestinazione"), customer->ColValue(address));
+        const com::Variant townOID = customer->ColReferenceOID(town);
+        if (!clsKestrel::IsSameValue(townOID, m_objVendite->ColReferenceOID(QStringLiteral("CittàDestinazione"))))
+            m_objVendite->SetReference(QStringLiteral("CittàDestinazione"), townOID);
+    };
+    if (optDest_Sede->Value()) copy(QStringLiteral("Indirizzo"), QStringLiteral("Città"));
+    else if (optDest_Sped->Value()) copy(QStringLiteral("IndirizzoSpedizione"), QStringLiteral("CittàSpedizione"));
+    try {
+        DataPanel->setFocus();
+    } catch (const com::ComError &) {
+    }
+}
+
+void frmVendite::Refresh_OpzioniDestinazione()
+{
+    if (!accompanying(m_objVendite)) return;
+    auto customer = m_objVendite->GetReference(QStringLiteral("Cliente"));
+    optDest_Sede->setEnabled(!customer->ColValueStr(QStringLiteral("Indirizzo")).isEmpty());
+    optDest_Sped->setEnabled(!customer->ColValueStr(QStringLiteral("IndirizzoSpedizione")).isEmpty());
+    // Choosing an option from here must not copy an address yet: the copy
+    // follows below, once.
+    m_settingDestination = true;
+    if (optDest_Sede->isEnabled()
+        && sameDestination(*m_objVendite, *customer, QStringLiteral("Indirizzo"), QStringLiteral("Città")))
+        optDest_Sede->setValue(true);
+    else if (optDest_Sped->isEnabled()
+             && sameDestination(*m_objVendite, *customer, QStringLiteral("IndirizzoSpedizione"),
+                                QStringLiteral("CittàSpedizione")))
+        optDest_Sped->setValue(true);
+    else
+        optDest_Altro->setValue(true);
+    m_settingDestination = false;
+    Refresh_Destinazione();
+}
+
+void frmVendite::optDest_Click()
+{
+    if (!m_settingDestination) Refresh_Destinazione();
+}
+
+void frmVendite::chkEnable_Accompagnatoria_Click()
+{
+    if (!chkEnable_Accompagnatoria->isEnabled()) return;
+    const bool checked = isChecked(chkEnable_Accompagnatoria);
+    if (!m_objVendite || m_blnAccompagnatoria == checked) return;
+    try {
+        if (checked) {
+            auto child = m_objVendite->GetChild(kAccompanyingTable);
+            if (!child || child->DataEmpty()) {
+                auto table = m_objVendite->Table(kAccompanyingTable);
+                auto invoice = table->GetDataSource(m_objVendite->Connection(), oqoComplete, false, QStringLiteral("1=0"));
+                invoice->AddRow({{table->ParentOIDColumnName(), m_objVendite->RowOID()}});
+                m_objVendite = invoice;
+            } else {
+                m_objVendite = child->ThisDS();
+            }
+            m_blnAccompagnatoria = true;
+        } else {
+            if (ui::MsgBox(QStringLiteral("Confermi l'eliminazione dei dati accompagnatori ?"), ui::vbQuestion | ui::vbYesNo)
+                != ui::vbYes) {
+                setChecked(chkEnable_Accompagnatoria, m_blnAccompagnatoria);
+                return;
+            }
+            m_blnAccompagnatoria = false;
+            auto invoice = m_objVendite;
+            m_objVendite = invoice->GetParent(true);
+            invoice->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, true);
+        }
+        listenToHeader(m_objVendite);
+        Refresh_Form();
+        QApplication::processEvents();
+        Set_FocusArticolo();
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+        if (m_blnAccompagnatoria != isChecked(chkEnable_Accompagnatoria))
+            setChecked(chkEnable_Accompagnatoria, m_blnAccompagnatoria);
+    }
+}
+
+void frmVendite::chkPrint_Ricevute_Click()
+{
+    if (isChecked(chkPrint_Ricevute) && isChecked(chkFiscalRecord)) setChecked(chkFiscalRecord, false);
+}
+
+void frmVendite::cmdCompleteData_Click()
+{
+    const QPoint corner = cmdCompleteData->mapToGlobal(QPoint(0, 0));
+    mnuTools->exec(corner);
+}
+
+} // namespace quorvik

@@ -1,0 +1,42 @@
+#pragma once
+
+// The data panel on a form over the articles under their families (with a
+// category and taxes) of one engine, the first article shown, the forms
+// library's configuration file emptied for each test.
+
+#include "kestrel_forms/tests/dataform/DataFormTables.h"
+
+#include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "forms_common/modForm_config.h"
+
+#include "ui/testing/UiTestSupport.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+namespace vytest {
+
+class ArticlePanelFixture : public dftest::DataFormRows {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DataFormRows::SetUp());
+        QFile::remove(modForm::GetConfigINIFile());
+        form.setObjectName(QStringLiteral("frmArticoli"));
+        form.resize(900, 700);
+        panel = new vy::ctlVyDataPanel(&form);
+        panel->setGeometry(0, 0, 880, 680);
+        ds = articles();
+        panel->ManageDataSource(ds);
+        form.show();
+        ui::testing::settle();
+    }
+
+    QWidget form;
+    vy::ctlVyDataPanel *panel = nullptr;
+    std::shared_ptr<clsDataSource> ds;
+};
+
+} // namespace vytest

@@ -1,0 +1,261 @@
+// The references of an article in the data panel, on each engine: the
+// taxes' grid (columns, rows added from the row list and removed, sorted
+// by a header click, searched by a right click), the category's lookup box
+// (a missing code offered for insertion after the host left it alone),
+// the family chosen or made new from its section's heading, a category
+// duplicated, and where the requests go without a panel manager.
+
+#include "ArticlePanelFixture.h"
+
+#include "vy_data_panel_manager/ctlVyDataReference.h"
+
+#include "ui/data/FlexGrid.h"
+#include "util/modGlobal_sql.h"
+
+#include <QApplication>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+/// A host's answer to the panel's row lists and data forms, recorded.
+struct HostAnswers {
+    struct Request {
+        QString kind;   ///< "rows" or "form"
+        QString table;
+        int32_t action = -1;
+        QString codeColumn;
+        QString sendKeys;
+    };
+    std::vector<Request> requests;
+    std::function<com::Variant(clsDataSource &)> pick;   ///< the row chosen or written; Empty: none
+    bool managed = true;
+};
+
+class PanelReferences : public vytest::ArticlePanelFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ArticlePanelFixture::SetUp());
+        QObject::connect(panel, &vy::ctlVyDataPanel::OnRequestDataRows, panel,
+                         [this](std::shared_ptr<clsDataSource> &rows, const QString &keys, int32_t, int32_t, bool,
+                                const QString &, const QString &code, bool, com::Variant &oid, bool &managed) {
+                             host.requests.push_back({u"rows"_s, rows->Table()->Name(), -1, code, keys});
+                             if (host.pick) oid = host.pick(*rows);
+                             managed = host.managed;
+                         });
+        QObject::connect(panel, &vy::ctlVyDataPanel::OnRequestDataForm, panel,
+                         [this](std::shared_ptr<clsDataSource> &rows, int32_t action, const QString &keys, int32_t,
+                                int32_t, com::Variant &oid, bool &managed) {
+                             host.requests.push_back({u"form"_s, rows->Table()->Name(), action, {}, keys});
+                             if (host.pick) oid = host.pick(*rows);
+                             managed = host.managed;
+                         });
+    }
+    ui::MSFlexGrid *taxGrid() const { return qobject_cast<ui::MSFlexGrid *>(panel->GetFieldControl(u"Aliquote"_s)); }
+    vy::ctlVyDataReference *categoryBox() const
+    {
+        return qobject_cast<vy::ctlVyDataReference *>(panel->GetFieldControl(u"Categoria"_s));
+    }
+    QStringList column(int col) const
+    {
+        QStringList out;
+        for (int r = 1; r < taxGrid()->Rows(); ++r) out << taxGrid()->TextMatrix(r, col).trimmed();
+        return out;
+    }
+    void focusTaxes()
+    {
+        taxGrid()->setFocus();
+        ui::testing::settle();
+    }
+    /// Waits for the command a key or menu queued.
+    static void runQueued()
+    {
+        QTest::qWait(10);
+        ui::testing::settle();
+    }
+    long storedTaxes(const com::Variant &articleOid) const
+    {
+        auto rows = rows_("Articoli", articleOid);
+        return rows->GetReference(u"Aliquote"_s)->RowCount(false);
+    }
+    std::shared_ptr<clsDataSource> rows_(const char *name, const com::Variant &oid) const
+    {
+        return table(name)->GetDataSource(cn, u"OID = "_s + oid.toString());
+    }
+
+    /// Types into the category's lookup box and leaves it.
+    void typeCategory(const QString &text)
+    {
+        vy::ctlVyDataReference *box = categoryBox();
+        box->setFocus();
+        ui::testing::settle();
+        box->txtRefContent()->setText(text);
+        box->tmFieldHelp()->setEnabled(false);
+        panel->GetFieldControl(u"Codice"_s)->setFocus();
+        ui::testing::settle();
+    }
+
+    HostAnswers host;
+};
+
+TEST_P(PanelReferences, TheTaxesGridHasCodeDescriptionAndAHiddenOidColumn)
+{
+    ui::MSFlexGrid *grid = taxGrid();
+    ASSERT_TRUE(grid);
+
+    EXPECT_EQ(grid->Cols(), 3);
+    EXPECT_EQ(grid->TextMatrix(0, 0), u" Codice"_s);
+    EXPECT_EQ(grid->TextMatrix(0, 1), u" Descrizione"_s);
+    EXPECT_EQ(grid->ColWidth(2), 0) << "the OID column is hidden";
+    EXPECT_GT(grid->ColWidth(1), grid->ColWidth(0)) << "40 characters against 10";
+    EXPECT_EQ(grid->Rows(), 1) << "the article has no tax yet";
+}
+
+TEST_P(PanelReferences, ATaxChosenFromTheRowListJoinsTheGridAndDeleteTakesItAway)
+{
+    host.pick = [this](clsDataSource &) { return taxes[1]; };
+    focusTaxes();
+
+    QTest::keyClick(taxGrid(), Qt::Key_Plus);
+    runQueued();
+
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].kind, u"rows"_s);
+    EXPECT_EQ(host.requests[0].table, u"Aliquote"_s);
+    EXPECT_EQ(host.requests[0].codeColumn, u"Codice"_s);
+    EXPECT_EQ(column(0), QStringList{u"10"_s});
+    EXPECT_EQ(column(1), QStringList{u"Ridotta"_s});
+
+    host.pick = [this](clsDataSource &) { return taxes[2]; };
+    QTest::keyClick(taxGrid(), Qt::Key_Plus);
+    runQueued();
+    EXPECT_EQ(column(0), (QStringList{u"10"_s, u"4"_s}));
+
+    taxGrid()->setRow(1);
+    QTest::keyClick(taxGrid(), Qt::Key_Delete);
+    runQueued();
+
+    EXPECT_EQ(column(0), QStringList{u"4"_s});
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << "a tax is no owned row: nothing is asked";
+    com::Variant oid;
+    ASSERT_TRUE(panel->Update(oid));
+    EXPECT_EQ(storedTaxes(article), 1);
+}
+
+TEST_P(PanelReferences, AHeaderClickSortsAndARightClickSearches)
+{
+    for (int i = 0; i < 3; ++i) ds->SetReference(u"Aliquote"_s, taxes[i]);
+    ui::testing::settle();
+    ASSERT_EQ(column(0), (QStringList{u"22"_s, u"10"_s, u"4"_s}));
+    ui::MSFlexGrid *grid = taxGrid();
+    const QPoint descriptionHeader(int(grid->ColWidth(0) / 15) + 10, 5);
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, descriptionHeader);
+    EXPECT_EQ(column(1), (QStringList{u"Minima"_s, u"Ordinaria"_s, u"Ridotta"_s}));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, descriptionHeader);
+    EXPECT_EQ(column(1), (QStringList{u"Ridotta"_s, u"Ordinaria"_s, u"Minima"_s}));
+
+    prompts->answerInputBox(u"ORDIN"_s);
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, descriptionHeader);
+    ASSERT_EQ(prompts->inputBoxes().size(), 1u);
+    EXPECT_EQ(prompts->inputBoxes()[0].prompt, u"Ricerca in [ Descrizione ]"_s);
+    EXPECT_EQ(grid->Row(), 2);
+
+    prompts->answerInputBox(u"ORDIN"_s);
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, descriptionHeader);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Non trovato..."_s);
+    EXPECT_EQ(grid->Row(), 0) << "the next search starts from the top";
+}
+
+TEST_P(PanelReferences, AMissingCategoryIsOfferedForInsertionWhenTheHostLeavesIt)
+{
+    int hostAsked = 0;
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnReferenceSearchNotFound, panel,
+                     [&](std::shared_ptr<clsDataSource> &, QString &name, QString &text, bool &) {
+                         ++hostAsked;
+                         EXPECT_EQ(name, u"Categoria"_s);
+                         EXPECT_EQ(text, u"Bulloni"_s);
+                     });
+    host.pick = [](clsDataSource &rows) {
+        EXPECT_EQ(rows.ColValue(com::Variant(u"Descrizione"_s)).toString(), u"Bulloni"_s);
+        rows.setColValue(com::Variant(u"Codice"_s), com::Variant(u"BULL"_s));
+        return rows.UpdateRow(false);
+    };
+    prompts->answerMsgBox(ui::vbYes);
+
+    typeCategory(u"Bulloni"_s);
+
+    EXPECT_EQ(hostAsked, 1);
+    ASSERT_FALSE(prompts->msgBoxes().empty());
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u" 'Bulloni' non trovato...\r\rVuoi inserirlo?"_s);
+    EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbInformation | ui::vbYesNo | ui::vbDefaultButton2);
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].kind, u"form"_s);
+    EXPECT_EQ(host.requests[0].action, 0) << "a new category";
+    auto stored = rows("Categorie", u"Codice = 'BULL'"_s);
+    ASSERT_FALSE(stored->DataEmpty());
+    EXPECT_TRUE(modGlobal::IsSameOID(ds->ColReferenceOID(com::Variant(u"Categoria"_s)), stored->RowOID(false)));
+}
+
+TEST_P(PanelReferences, AHostThatHandlesTheMissingTextSilencesThePanel)
+{
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnReferenceSearchNotFound, panel,
+                     [&](std::shared_ptr<clsDataSource> &, QString &, QString &, bool &managed) { managed = true; });
+
+    typeCategory(u"Bulloni"_s);
+
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+    EXPECT_TRUE(host.requests.empty());
+}
+
+TEST_P(PanelReferences, TheFamilyIsChosenFromItsHeadingOrMadeNew)
+{
+    QLabel *heading = nullptr;
+    for (auto *l : panel->findChildren<QLabel *>(u"alblParentHead"_s))
+        if (l->isVisible()) heading = l;
+    ASSERT_TRUE(heading);
+    const com::Variant colours = rows("Famiglie", u"Famiglia = 'COLO'"_s)->RowOID(false);
+    host.pick = [&](clsDataSource &) { return colours; };
+    prompts->answerMsgBox(ui::vbYes);
+    popups->choose(u"mnuParentSelect"_s);
+
+    QTest::mouseClick(heading, Qt::LeftButton);
+    runQueued();
+
+    ASSERT_FALSE(prompts->msgBoxes().empty());
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(u"INFORMAZIONE\rQuesta funzione permette di modificare i dati di "_s));
+    ASSERT_EQ(popups->calls().size(), 1u);
+    EXPECT_EQ(popups->calls()[0].items, (QStringList{u"&Seleziona..."_s, u"&Nuovo"_s, u"Copia Nuovo"_s}));
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].table, u"Famiglie"_s);
+    EXPECT_TRUE(modGlobal::IsSameOID(ds->ParentRowOID({}), colours));
+
+    prompts->answerMsgBox(ui::vbYes);
+    popups->choose(u"mnuParentCopyNew"_s);
+    QTest::mouseClick(heading, Qt::LeftButton);
+    runQueued();
+
+    auto parent = ds->GetParent(true);
+    EXPECT_TRUE(parent->RowAdding()) << "a new family in place of the current one";
+    EXPECT_EQ(parent->ColValue(com::Variant(u"DescrizioneFamiglia"_s)).toString(), u"Colori"_s);
+    EXPECT_EQ(host.requests.size(), 1u) << "no list for a new family";
+}
+
+TEST_P(PanelReferences, WithoutAManagerAnUnmanagedAnswerLinksNothing)
+{
+    host.pick = [this](clsDataSource &) { return taxes[0]; };
+    host.managed = false;
+    focusTaxes();
+
+    QTest::keyClick(taxGrid(), Qt::Key_Plus);
+    runQueued();
+
+    EXPECT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(taxGrid()->Rows(), 1) << "the host left the request alone: the OID is not taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PanelReferences, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+} // namespace

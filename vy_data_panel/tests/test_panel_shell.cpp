@@ -1,0 +1,94 @@
+// The data panel as a hosted control, on each engine: hidden it writes
+// what is typed and lets its editors go, shown again it composes them for
+// the same row; the first show resets the view; the scroll bars move the
+// editors' frame by their values in twips.
+
+#include "PanelFixture.h"
+
+#include "ui/plain/Graphics.h"
+#include "ui/plain/PictureBox.h"
+#include "ui/runtime/Controls.h"
+#include "ui/runtime/Twips.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+using PanelShell = vytest::PanelFixture;
+
+TEST_P(PanelShell, HiddenThePanelWritesWhatIsTypedAndLetsItsEditorsGoShownItComposesThemAgain)
+{
+    auto *line = qobject_cast<QLineEdit *>(editor(u"Descrizione"_s));
+    line->setFocus();
+    ui::testing::settle();
+    line->selectAll();
+    QTest::keyClicks(line, u"Bullone"_s);
+
+    form.hide();
+
+    EXPECT_EQ(ds->ColValue(com::Variant(u"Descrizione"_s)).toString(), u"Bullone"_s);
+    EXPECT_FALSE(panel->GetFieldCount());
+    EXPECT_FALSE(panel->ExistFieldControl(u"Descrizione"_s));
+    EXPECT_EQ(panel->DataSource(), ds) << "the data source stays for the next show";
+
+    form.show();
+    ui::testing::settle();
+
+    ASSERT_TRUE(panel->ExistFieldControl(u"Descrizione"_s));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(editor(u"Descrizione"_s))->text(), u"Bullone"_s);
+    EXPECT_TRUE(editor(u"Codice"_s)->isVisible());
+}
+
+TEST_P(PanelShell, APanelWhoseDataAreClosedComposesNothingWhenShown)
+{
+    form.hide();
+    ds->CloseData();
+
+    form.show();
+    ui::testing::settle();
+
+    EXPECT_FALSE(panel->GetFieldCount());
+}
+
+TEST_P(PanelShell, TheScrollBarsMoveTheEditorsFrameByTheirTwips)
+{
+    auto *vs = panel->findChild<ui::ScrollBar *>(u"vsScroll"_s);
+    auto *hs = panel->findChild<ui::ScrollBar *>(u"hsScroll"_s);
+    auto *frame = panel->findChild<ui::Frame *>(u"frmScroll"_s);
+    ASSERT_NE(vs, nullptr);
+    ASSERT_NE(hs, nullptr);
+    EXPECT_EQ(vs->SmallChange(), 100);
+    EXPECT_EQ(hs->LargeChange(), 1000);
+    vs->setMax(5000);
+    hs->setMax(5000);
+
+    vs->setValue(int64_t(2500));
+    hs->setValue(int64_t(300));
+
+    EXPECT_NEAR(ui::twipsGeometry(frame).top, -2500, 15);
+    EXPECT_NEAR(ui::twipsGeometry(frame).left, -300, 15);
+}
+
+TEST(PanelShellAlone, ARefreshOfAPanelNeverShownDoesNothingAndTheFirstShowResetsTheView)
+{
+    QWidget form;
+    form.resize(600, 400);
+    auto *panel = new vy::ctlVyDataPanel(&form);
+    panel->setGeometry(0, 0, 580, 380);
+    auto *find = panel->findChild<QWidget *>(u"cmdFind"_s);
+    auto *frame = panel->findChild<ui::Frame *>(u"frmScroll"_s);
+    ui::setTwipsGeometry(frame, ui::TwipsRect{0, -900, 6000, 4000});
+
+    panel->Refresh();
+    EXPECT_NEAR(ui::twipsGeometry(frame).top, -900, 15) << "never shown and not visible: nothing";
+
+    form.show();
+    ui::testing::settle();
+    EXPECT_NEAR(ui::twipsGeometry(frame).top, 0, 15) << "the first show puts the editors' area at its origin";
+    EXPECT_FALSE(find->isVisible());
+    EXPECT_FALSE(find->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PanelShell, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+} // namespace

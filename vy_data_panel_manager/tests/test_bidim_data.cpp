@@ -1,0 +1,367 @@
+// The cross-table control on the tests' own archive, on both engines: each
+// binding form, totals, hidden empty elements, the base value, and the
+// rebuild's events. The sales are listed in BidimArchive.h; every amount
+// below is summed from that list by hand.
+
+#include "BidimArchive.h"
+
+#include "datasource/clsDataSource.h"
+
+#include "ui/controls/KeyboardState.h"
+#include "ui/runtime/KeyCodes.h"
+
+#include "com/ComError.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using vytest::BidimArchive;
+
+class BidimDataControl : public BidimArchive {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(BidimArchive::SetUp());
+        form.show();
+        ui::testing::settle();
+    }
+};
+
+// Products (rows) by zones (columns), in the order of their descriptions,
+// each cell the quantity of the product's sales in the zone.
+constexpr const char *kQuantityByZone = "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ TOT ]\n"
+                                        "Bulloni|-2||||-2\n"
+                                        "Chiodi|||||\n"
+                                        "Dadi||||4|4\n"
+                                        "Viti|||15|7|22\n"
+                                        "[ TOT ]|-2||15|11|24";
+
+TEST_P(BidimDataControl, ReferenceAxesSumTheSalesWithTotals)
+{
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
+
+    EXPECT_EQ(texts(), kQuantityByZone) << messages();
+    EXPECT_EQ(events.log, (QStringList{u"start"_s, u"end"_s}));
+    EXPECT_EQ(grid->Rows(), 5) << "the totals row left out";
+    EXPECT_EQ(grid->Cols(), 5);
+    EXPECT_EQ(grid->GetGridValueRows(), 4);
+    EXPECT_EQ(grid->GetGridValue(4, 3), u"15"_s) << "Viti in the north";
+}
+
+TEST_P(BidimDataControl, APlainFieldListsTheDistinctValuesOfTheBaseRows)
+{
+    // Amounts: Viti 12.50 + 7.25 = 19.75 in V and 8.00 in A. The base rows
+    // come in OID order, so their values do: V, then A.
+    bind(sales(), u"Importo"_s, u"Reparto"_s, u"Prodotto"_s, oxyOnlyRows);
+
+    EXPECT_EQ(texts(), "PRODOTTO / REPARTO|V|A|[ TOT ]\n"
+                       "Bulloni|-1,4||-1,4\n"
+                       "Chiodi|||\n"
+                       "Dadi||3,1|3,1\n"
+                       "Viti|19,75|8|27,75")
+        << messages();
+}
+
+TEST_P(BidimDataControl, AnElementListCaptionsTheColumnsOfItsCodes)
+{
+    bind(sales(), u"Qta"_s, u"[2]Reparto:Vendite|Acquisti/V|A"_s, u"Prodotto"_s, oxyNone);
+
+    EXPECT_EQ(texts(), "PRODOTTO / REPARTO|Vendite|Acquisti\n"
+                       "Bulloni|-2|\n"
+                       "Chiodi||\n"
+                       "Dadi||4\n"
+                       "Viti|15|7")
+        << messages();
+}
+
+TEST_P(BidimDataControl, ColumnNamesShowAValueFieldEach)
+{
+    // Amount column: -1.40 + 3.10 + 27.75 = 29.45.
+    for (const QString &x : {u"[COLUMNS]:Qta|Importo"_s, u"[COLNAMES]:Qta|Importo"_s, u"[2]:Qta|Importo"_s}) {
+        SCOPED_TRACE(x.toStdString());
+
+        bind(sales(), u"Qta,Importo"_s, x, u"Prodotto"_s, oxyOnlyCols);
+
+        EXPECT_EQ(texts(), "PRODOTTO|Qta|Importo\n"
+                           "Bulloni|-2|-1,4\n"
+                           "Chiodi||\n"
+                           "Dadi|4|3,1\n"
+                           "Viti|22|27,75\n"
+                           "[ TOT ]|24|29,45")
+            << messages();
+    }
+}
+
+TEST_P(BidimDataControl, AnEmptyXShowsTheValueFieldAsTheOnlyColumn)
+{
+    bind(sales(), u"Qta"_s, {}, u"Prodotto"_s, oxyNone);
+
+    EXPECT_EQ(texts(), "PRODOTTO|Qta\nBulloni|-2\nChiodi|\nDadi|4\nViti|22") << messages();
+}
+
+TEST_P(BidimDataControl, RowAndColumnNamesLayTheCurrentBaseRowOut)
+{
+    auto first = sales(u"Anno = 2025"_s);
+
+    bind(first, u"Qta,Importo|Importo,Qta"_s, u"[2]:C1|C2"_s, u"[ROWNAMES]:R1|R2"_s, oxyNone);
+
+    EXPECT_EQ(texts(), "|C1|C2\nR1|10|12,5\nR2|12,5|10") << messages();
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+TEST_P(BidimDataControl, RowNamesWithOneValueGroupWarnAndBuildTheFirstRow)
+{
+    bind(sales(u"Anno = 2025"_s), u"Qta,Importo"_s, u"[2]:C1|C2"_s, u"[2]:R1|R2"_s, oxyNone);
+
+    ASSERT_FALSE(prompts->msgBoxes().empty());
+    const auto &warning = prompts->msgBoxes().front();
+    EXPECT_TRUE(warning.prompt.startsWith(u"< PARAMETRI ctlVyBidimData NON CORRETTI >\r"_s)) << messages();
+    EXPECT_EQ(warning.style & 0x30, 0x30) << "the exclamation icon";
+    EXPECT_EQ(grid->GetGridValue(1, 1), u"10"_s);
+    EXPECT_EQ(grid->GetGridValue(1, 2), u"12,5"_s);
+    EXPECT_EQ(events.starts, 1);
+    EXPECT_EQ(events.ends, 1);
+}
+
+TEST_P(BidimDataControl, ABaseValueRestrictsTheRows)
+{
+    // 2025 only: the 7 of Viti in the south (2024) is left out.
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s, oxyAll, oxyNone, u"Anno"_s, com::Variant(int16_t(2025)));
+
+    EXPECT_EQ(texts(), "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ TOT ]\n"
+                       "Bulloni|-2||||-2\n"
+                       "Chiodi|||||\n"
+                       "Dadi||||4|4\n"
+                       "Viti|||15||15\n"
+                       "[ TOT ]|-2||15|4|17")
+        << messages();
+}
+
+TEST_P(BidimDataControl, HiddenEmptyElementsFollowTheOrderOfTheBaseRows)
+{
+    struct Case {
+        Kestrel_XYSelection hide;
+        const char *texts;
+    };
+    const Case cases[] = {
+        {oxyNone, kQuantityByZone},
+        // Rows appear as the sales first name them: Viti, Dadi, Bulloni.
+        {oxyOnlyRows, "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ TOT ]\n"
+                      "Viti|||15|7|22\n"
+                      "Dadi||||4|4\n"
+                      "Bulloni|-2||||-2\n"
+                      "[ TOT ]|-2||15|11|24"},
+        // Columns likewise: Nord, Sud, Centro.
+        {oxyOnlyCols, "PRODOTTO / ZONA|Nord|Sud|Centro|[ TOT ]\n"
+                      "Bulloni|||-2|-2\n"
+                      "Chiodi||||\n"
+                      "Dadi||4||4\n"
+                      "Viti|15|7||22\n"
+                      "[ TOT ]|15|11|-2|24"},
+        {oxyAll, "PRODOTTO / ZONA|Nord|Sud|Centro|[ TOT ]\n"
+                 "Viti|15|7||22\n"
+                 "Dadi||4||4\n"
+                 "Bulloni|||-2|-2\n"
+                 "[ TOT ]|15|11|-2|24"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.hide));
+
+        bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s, oxyAll, c.hide);
+
+        EXPECT_EQ(texts(), c.texts) << messages();
+    }
+}
+
+TEST_P(BidimDataControl, TotalsOnOneAxisOrNone)
+{
+    struct Case {
+        Kestrel_XYSelection totals;
+        const char *lastLine;
+        int cols;
+    };
+    const Case cases[] = {{oxyNone, "Viti|||15|7", 5}, {oxyOnlyRows, "Viti|||15|7|22", 6},
+                          {oxyOnlyCols, "[ TOT ]|-2||15|11", 5}, {oxyAll, "[ TOT ]|-2||15|11|24", 6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.totals));
+
+        bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s, c.totals);
+
+        const QString all = QString::fromStdString(texts());
+        EXPECT_EQ(all.section(QLatin1Char('\n'), -1), QString::fromUtf8(c.lastLine)) << all.toStdString();
+        EXPECT_EQ(grid->InternalGrid()->Cols(), c.cols);
+    }
+}
+
+TEST_P(BidimDataControl, ABindingWhileHiddenWaitsForTheControlToBeShown)
+{
+    grid->hide();
+
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
+    ui::testing::settle();
+
+    EXPECT_EQ(events.starts, 0);
+    grid->show();
+    ui::testing::settle();
+    EXPECT_EQ(events.log, (QStringList{u"start"_s, u"end"_s}));
+    EXPECT_EQ(texts(), kQuantityByZone);
+}
+
+TEST_P(BidimDataControl, ClearGridForgetsTheBinding)
+{
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
+
+    grid->ClearGrid(false);
+
+    EXPECT_EQ(grid->DataSourceBase(), nullptr);
+    EXPECT_EQ(texts(), "|\n|");
+    EXPECT_EQ(events.starts, 1) << "no build without the refresh";
+    base->RowFirst();
+    base->EditRow();
+    base->setColValue(u"Qta"_s, com::Variant(99.0));   // no longer heard
+    base->CancelRow();
+    EXPECT_EQ(texts(), "|\n|");
+
+    grid->ClearGrid(true);
+
+    EXPECT_EQ(events.log, (QStringList{u"start"_s, u"end"_s, u"start"_s, u"end"_s}));
+    EXPECT_EQ(grid->InternalGrid()->Rows(), 2);
+    EXPECT_EQ(grid->InternalGrid()->Cols(), 2);
+}
+
+TEST_P(BidimDataControl, AValueChangedThroughTheBaseUpdatesOnlyItsCellAndTheTotals)
+{
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
+    ASSERT_TRUE(base->FindRowOID(saleOIDs[0]));
+
+    base->EditRow();
+    base->setColValue(u"Qta"_s, com::Variant(12.0));   // 10 -> 12: Viti in the north 15 -> 17
+
+    EXPECT_EQ(texts(), "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ TOT ]\n"
+                       "Bulloni|-2||||-2\n"
+                       "Chiodi|||||\n"
+                       "Dadi||||4|4\n"
+                       "Viti|||17|7|24\n"
+                       "[ TOT ]|-2||17|11|26");
+    EXPECT_EQ(events.starts, 1) << "no rebuild";
+
+    base->UpdateRow();
+    ASSERT_TRUE(base->FindRowOID(saleOIDs[4]));
+    base->EditRow();
+    base->setColValue(u"Qta"_s, com::Variant(0.0));   // Viti in the south 7 -> 0
+
+    EXPECT_EQ(grid->GetGridValue(4, 4), u"0"_s);
+    EXPECT_EQ(grid->GetGridValue(4, 5), u"17"_s);
+    EXPECT_EQ(grid->GetGridValue(5, 4), u"4"_s);
+    EXPECT_EQ(grid->GetGridValue(5, 5), u"19"_s);
+
+    base->CancelRow();   // the 7 comes back
+
+    EXPECT_EQ(grid->GetGridValue(4, 4), u"7"_s);
+    EXPECT_EQ(grid->GetGridValue(5, 5), u"26"_s);
+    EXPECT_EQ(events.starts, 1);
+}
+
+TEST_P(BidimDataControl, EscapeStopsTheBuildAtTheFirstElement)
+{
+    keyboard->press(ui::vbKeyEscape);
+    prompts->answerMsgBox(ui::vbYes);
+
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u) << messages();
+    EXPECT_EQ(prompts->msgBoxes().front().prompt, u"Interrompere ?"_s);
+    EXPECT_EQ(prompts->msgBoxes().front().style, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2);
+    ASSERT_FALSE(forms->calls.isEmpty());
+    EXPECT_EQ(forms->calls.back(), u"ShowException "_s);
+    EXPECT_TRUE(com::Err().description.contains(u"Operazione annullata"_s)) << com::Err().description.toStdString();
+    EXPECT_EQ(events.log, (QStringList{u"start"_s, u"end"_s}));
+    EXPECT_EQ(grid->InternalGrid()->Cols(), grid->InternalGrid()->FixedCols()) << "no column made";
+
+    keyboard->release(ui::vbKeyEscape);
+    grid->Refresh();
+
+    EXPECT_EQ(texts(), kQuantityByZone) << "the control is still usable";
+}
+
+TEST_P(BidimDataControl, EscapeDuringTheFillKeepsTheValuesReadAndNoAnswerGoesOn)
+{
+    // With every element hidden when empty no axis pass runs: the fill asks.
+    keyboard->press(ui::vbKeyEscape);
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbYes);
+
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s, oxyNone, oxyAll);
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u) << messages();
+    EXPECT_EQ(texts(), "PRODOTTO / ZONA|Nord\nViti|10") << "the first sale only";
+    EXPECT_EQ(events.log, (QStringList{u"start"_s, u"end"_s}));
+}
+
+TEST_P(BidimDataControl, BadBindingsRaiseTheControlsMessage)
+{
+    auto items = table("Zone")->GetDataSource(cn, u"1=1"_s);
+    std::shared_ptr<clsDataSource> none;
+    std::shared_ptr<kforms::clsGridSetting> noSetting;
+    struct Case {
+        QString values, x, y, baseField;
+        bool xItems;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{}, u"Zona"_s, u"Prodotto"_s, {}, false, "Parametro mancante <p_strValueFieldNames>"},
+        {u"Qta"_s, u"[2]Reparto"_s, u"Prodotto"_s, {}, false,
+         "La modalità [2] per l'asse orizzontale mediante il parametro <p_strXFldNames> non è stata impostata "
+         "correttamente ([2]CampoX:DescrX1|DescrX2,../CodX1|CodX2,...)"},
+        {u"Qta"_s, u"[2]Reparto:Vendite|Acquisti"_s, u"Prodotto"_s, {}, false,
+         "La modalità [2] per l'asse orizzontale mediante il parametro <p_strXFldNames> non è stata impostata "
+         "correttamente ([2]CampoX:DescrX1|DescrX2,../CodX1|CodX2,...)"},
+        {u"Qta"_s, u"[2]:Qta"_s, u"Prodotto"_s, {}, true,
+         "Parametro <p_objX_DSItems> non previsto per la modalità [2] sull'asse orizzontale"},
+        {u"Qta"_s, u"Zona"_s, u"[ROWNAMES]:R1"_s, {}, false,
+         "Impostare la modalità [2] anche per l'asse orizzontale mediante il parametro <p_strXFldNames>"},
+        {u"Qta"_s, u"Zona"_s, u"Prodotto"_s, u"Anno"_s, false,
+         "Omettendo il valore di base <p_vntBaseValue> il nome del campo <p_strBaseFldName> deve corrispondere a "
+         "<m_strXFldName> oppure <m_strYFldName>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        base = sales();
+        std::shared_ptr<clsDataSource> x = c.xItems ? items : none;
+
+        try {
+            grid->SetDataEx(base, c.values, c.x, c.y, c.baseField, com::Variant::missing(), x, none, noSetting, false,
+                            false, oxyAll, oxyNone);
+            ADD_FAILURE() << "no error";
+        } catch (const com::ComError &e) {
+            EXPECT_EQ(uint32_t(e.number()), 0x80047FF3u);
+            EXPECT_EQ(e.source(), u"VyDataPanelManager"_s);
+            EXPECT_EQ(e.description(), u"[ctlVyBidimData] \r"_s + QString::fromUtf8(c.message));
+        }
+    }
+    EXPECT_EQ(events.starts, 0) << "nothing built";
+
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
+
+    EXPECT_EQ(texts(), kQuantityByZone) << "the control is still usable";
+}
+
+TEST_P(BidimDataControl, TheBaseFieldWithoutAValueMustBeAnAxisField)
+{
+    // Base field Zona, no base value: the base's current row names the zone.
+    auto rows = sales();
+    ASSERT_TRUE(rows->FindRowOID(saleOIDs[0]));
+
+    bind(rows, u"Qta"_s, u"Zona"_s, u"Prodotto"_s, oxyNone, oxyNone, u"Zona"_s);
+
+    EXPECT_EQ(texts(), "PRODOTTO / ZONA|Centro|Est|Nord|Sud\n"
+                       "Bulloni||||\n"
+                       "Chiodi||||\n"
+                       "Dadi||||\n"
+                       "Viti|||15|")
+        << messages();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BidimDataControl, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+} // namespace
