@@ -58,7 +58,24 @@ const ui::ControlDesign kControls[] = {
     {"frmScroll", Frame, {0, 0, 6000, 4000}, {.TabStop = false, .Container = "frmClip", .BorderStyle = 0}},
     {"vsScroll", VScrollBar, {5775, 0, 225, 4000}, {.Visible = false, .TabStop = false}},
     {"hsScroll", HScrollBar, {0, 3775, 5775, 225}, {.Visible = false, .TabStop = false}},
-    {"lblFieldSign", Label, {0, 0, 240, 240}, {.Visible = false}},
+    {"lblFieldSign", Label, {0, 0, 240, 285},
+     {.Caption = "4", .Font = {"Webdings", 12}, .Visible = false, .Container = "frmScroll", .ForeColor = 0x00FF0000}},
+    // The side buttons beside the focused editor, hidden until it shows them.
+    {"cmdFunc", vy::kind::ctlVyCommand, {0, 0, 285, 345},
+     {.Caption = "F2", .Font = {kTimes, 9, true}, .ToolTipText = "Funzioni [F2]", .Visible = false, .TabStop = false,
+      .Container = "frmScroll", .Look = 11}},
+    {"cmdViewRef", vy::kind::ctlVyCommand, {0, 0, 285, 345},
+     {.Caption = "2", .Font = {"Webdings", 11.25}, .ToolTipText = "[F8] Visualizza i dati completi", .Visible = false,
+      .TabStop = false, .Container = "frmScroll", .Look = 11}},
+    {"cmdViewImage", vy::kind::ctlVyCommand, {0, 0, 345, 345},
+     {.Caption = "8", .Font = {"Webdings", 11.25}, .ToolTipText = "[F8]  Presentazione / Acquisizione",
+      .Visible = false, .TabStop = false, .Container = "frmScroll", .Look = 10}},
+    {"cmdRefAdd", vy::kind::ctlVyCommand, {0, 0, 285, 315},
+     {.Caption = "+", .Font = {kCourier, 14.25, true}, .ToolTipText = "Imposta un altro elemento", .Visible = false,
+      .TabStop = false, .Container = "frmScroll", .Look = 11}},
+    {"cmdRefDel", vy::kind::ctlVyCommand, {0, 0, 285, 315},
+     {.Caption = "-", .Font = {kCourier, 15.75, true}, .ToolTipText = "Toglie l'elemento selezionato", .Visible = false,
+      .TabStop = false, .Container = "frmScroll", .Look = 11}},
     {"cmdFind", vy::kind::ctlVyCommand, {0, 0, 375, 330},
      {.Caption = "Ctrl", .ToolTipText = "Tasto [Ctrl] per identificare dati equivalenti", .Visible = false,
       .Enabled = false, .TabStop = false, .Container = "frmScroll"}},
@@ -122,6 +139,7 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     hsScroll = ui::control<ui::HScrollBar>(q, "hsScroll");
     lblFieldSign = ui::control<QLabel>(q, "lblFieldSign");
     cmdFind = ui::control<ctlVyCommand>(q, "cmdFind");
+    setupFieldButtons();
     atxtString = &ui::controlArray<QLineEdit>(q, "atxtString");
     amskCustom = &ui::controlArray<ui::MaskEdBox>(q, "amskCustom");
     achkBoolean = &ui::controlArray<ui::CheckBox>(q, "achkBoolean");

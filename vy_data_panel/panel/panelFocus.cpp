@@ -99,8 +99,31 @@ void ctlVyDataPanel::Impl::wheel(int delta)
 void ctlVyDataPanel::Impl::focusMoved(QWidget *old, QWidget *now)
 {
     const auto within = [this](const QWidget *w) { return w && (w == q || q->isAncestorOf(w)); };
-    if (within(now) && !within(old)) EnterFocus(now);
-    else if (within(old) && !within(now) && now) hasFocus = false;
+    if (within(now)) {
+        if (!within(old)) EnterFocus(now);
+        // Where the focus settled (landing may have moved it): its field
+        // marked and its buttons beside it.
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || !within(focus) || busy || loading || composing) return;
+        try {
+            if (focusedEditor()) {
+                HighlightActiveField(false);
+                RefreshFieldButtons(true);
+            } else if (focus != q && focus->parentWidget() != frmScroll) {
+                HighlightActiveField(false);
+            }
+        } catch (const com::ComError &) {
+            // An editor gone with its composition shows nothing.
+        }
+    } else if (within(old) && now) {
+        hasFocus = false;
+        try {
+            if (!busy) RefreshFieldButtons(false);
+            HighlightActiveField(true);
+        } catch (const com::ComError &) {
+            // Nothing is left to unmark.
+        }
+    }
 }
 
 void ctlVyDataPanel::Impl::EnterFocus(QWidget *now)

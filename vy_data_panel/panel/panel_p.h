@@ -299,6 +299,14 @@ public:
     void ValidateControlActivation(bool refreshFocus);
     QWidget *focusedEditor() const;
 
+    // ---- side buttons and the marked field (panelMarking.cpp)
+    ctlVyCommand *cmdFunc = nullptr, *cmdViewRef = nullptr, *cmdViewImage = nullptr, *cmdRefAdd = nullptr,
+                 *cmdRefDel = nullptr;
+    void setupFieldButtons();
+    void HighlightActiveField(bool unmarkOnly);
+    void RefreshFieldButtons(bool show);
+    void HideFieldButtons();
+
     // ---- keys (panelKeys.cpp)
     bool findKeyPressed = false;
     void hookPanelKeys(QWidget *editor);

@@ -129,6 +129,40 @@ TEST_P(PanelAppearance, TheFontIsTheFirstInstalledOfItsNamesAndTheTitleStandsFor
     EXPECT_EQ(panel->GroupAreaHeight(), 0) << "no group tabs shown";
 }
 
+TEST_P(PanelAppearance, TheFocusedFieldIsMarkedAndItsFunctionButtonStandsBesideIt)
+{
+    auto *func = panel->findChild<QWidget *>(u"cmdFunc"_s);
+    auto *sign = panel->findChild<QWidget *>(u"lblFieldSign"_s);
+    ASSERT_TRUE(func && sign);
+
+    panel->SetFocusControl(u"Prezzo"_s, true);
+    ui::testing::settle();
+
+    const QRect price = editor(u"Prezzo"_s)->geometry();
+    EXPECT_TRUE(func->isVisible());
+    EXPECT_EQ(ui::Tag(func), u"Prezzo"_s);
+    EXPECT_EQ(func->geometry().left(), price.right() + 1) << "beside the editor's right edge";
+    EXPECT_EQ(func->geometry().height(), price.height()) << "as high as a one-line editor";
+    EXPECT_EQ(labelOf(u"Prezzo"_s)->palette().color(QPalette::WindowText), shown(panel->Color(PC::ForeColorCaptionMark)));
+    EXPECT_TRUE(sign->isVisible());
+    EXPECT_EQ(sign->geometry().right() + 1, labelOf(u"Prezzo"_s)->geometry().left()) << "the marker left of the label";
+
+    panel->SetFocusControl(u"Descrizione"_s, true);
+    ui::testing::settle();
+
+    EXPECT_FALSE(func->isVisible()) << "a short text has no functions";
+    EXPECT_EQ(labelOf(u"Prezzo"_s)->palette().color(QPalette::WindowText), shown(panel->Color(PC::ForeColorCaption)))
+        << "the last field unmarked";
+
+    panel->SetFocusControl(u"Prezzo"_s, true);
+    ui::testing::settle();
+    QTest::mouseClick(func, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::qWait(20);
+    ui::testing::settle();
+    ASSERT_FALSE(popups->calls().empty());
+    EXPECT_EQ(popups->calls().back().menu, u"mnuCurrencyFunc"_s) << "the F2 button opens the field's menu";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PanelAppearance, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace

@@ -213,6 +213,7 @@ TEST_P(ExtendedForm, EditRowOnAnArticleIsLaidOutWellAndKeptAsAPicture)
             autoShown = f.chkAuto->isVisible();
             seekEnabled = f.cmdSeekDown->isEnabled();
             QTest::qWait(600); // the panel lays itself out half a second after it was resized
+            focusField(form, "Prezzo");
             // The lines' widgets keep room for the pen beyond the window's
             // and the bar's edges they stand on.
             for (const QString &fault : ui::testing::layoutFaults(&form))
