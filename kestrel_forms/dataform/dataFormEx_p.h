@@ -150,6 +150,16 @@ public:
     void OnQueryEnd(bool p_blnCompleted);
     void hourglassTick();
 
+    // ---- the panel's requests and the form functions (dataFormEx_panel.cpp)
+    void wirePanelEvents();
+    void requestDataForm(std::shared_ptr<clsDataSource> &ds, int32_t action, const QString &keys, com::Variant &oid,
+                         bool &managed);
+    void requestFieldManager(std::shared_ptr<clsDataSource> &ds, const com::Variant &item, const com::Variant &value,
+                             int32_t y, int32_t x, bool readOnly, bool &managed);
+    void listenForFunctions();
+    void FillFunctionList();
+    void cmdExecuteFunction_Click();
+
     // ---- layout, highlight and keys (dataFormEx_layout.cpp)
     void resize();
     void ArrangeButtonBar(double width);

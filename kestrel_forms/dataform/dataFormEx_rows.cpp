@@ -254,11 +254,18 @@ void frmDataFormEx::Impl::listenToDataSource()
     m_dsListenToken = std::make_shared<int>(0);
     m_objDSEvents->OnStateChange.connect(m_dsListenToken,
                                          [this](clsDataSource &, bool &end, QString &) { OnStateChange(end); });
+    listenForFunctions();
 }
 
 void frmDataFormEx::Impl::stopListening()
 {
-    if (m_objDSEvents && m_dsListenToken) m_objDSEvents->OnStateChange.disconnect(m_dsListenToken.get());
+    if (m_objDSEvents && m_dsListenToken) {
+        const void *owner = m_dsListenToken.get();
+        m_objDSEvents->OnStateChange.disconnect(owner);
+        m_objDSEvents->OnUpdateField.disconnect(owner);
+        m_objDSEvents->OnUpdateReferenceComplete.disconnect(owner);
+        m_objDSEvents->OnUpdateRow.disconnect(owner);
+    }
     m_dsListenToken.reset();
     m_objDSEvents.reset();
 }

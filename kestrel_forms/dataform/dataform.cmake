@@ -6,6 +6,7 @@ list(APPEND KF_DATAFORM_SOURCES
   dataform/DataFormLayout.cpp
   dataform/dataFormEx_layout.cpp
   dataform/dataFormEx_options.cpp
+  dataform/dataFormEx_panel.cpp
   dataform/dataFormEx_rows.cpp
   dataform/dataFormEx_window.cpp
   dataform/dataForm_arrange.cpp

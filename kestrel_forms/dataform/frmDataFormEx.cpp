@@ -230,6 +230,7 @@ frmDataFormEx::Impl::Impl(frmDataFormEx *form) : QObject(form), q(form)
 
     buildMenus();
     wireRows();
+    wirePanelEvents();
 }
 
 frmDataFormEx::Impl::~Impl() = default;
@@ -338,6 +339,7 @@ com::Variant frmDataFormEx::AddRow(std::shared_ptr<clsDataSource> &p_objDS, QWid
         d->cdpControls->setDisableExtendedFunctions(clsKestrelForm::Implicit()->DisableExtendedFunctions());
         if (dataform::pairCount(d->m_vntFields) > 0) d->cdpControls->setInitialFields(d->m_vntFields);
         d->m_blnLockedByOther = p_objDS->LockedRowByOther();
+        d->FillFunctionList();
         d->ConfigureForm(true, true);
         pointer.restore();
         d->m_blnConfirmed = false;
@@ -388,6 +390,7 @@ com::Variant frmDataFormEx::EditRow(std::shared_ptr<clsDataSource> &p_objDS, boo
         d->cdpControls->setAutoCompile(false);
         d->cdpControls->setDisableExtendedFunctions(clsKestrelForm::Implicit()->DisableExtendedFunctions());
         d->m_blnLockedByOther = p_objDS->LockedRowByOther();
+        d->FillFunctionList();
         d->ConfigureForm(true, false);
         d->cdpControls->setInitialFocusedFieldName(p_strInitialFocusedFieldName);
         pointer.restore();
@@ -446,6 +449,7 @@ void frmDataFormEx::ShowRow(std::shared_ptr<clsDataSource> &p_objDS, bool p_blnI
         d->cdpControls->setAutoCompile(false);
         d->cdpControls->setDisableExtendedFunctions(clsKestrelForm::Implicit()->DisableExtendedFunctions());
         if (p_objDS->ColExistOID()) d->m_blnLockedByOther = p_objDS->LockedRowByOther();
+        d->FillFunctionList();
         d->ConfigureForm(true, false);
         pointer.restore();
         d->ShowAndWait(p_objParentForm, p_blnModeless, p_blnWaitModeless);

@@ -8,6 +8,8 @@
 
 #include "kestrel_forms/dataform/dataFormEx_p.h"
 #include "kestrel_forms/dataform/frmDataFormEx.h"
+#include "kestrel_forms/entry/clsDefFormFunctions.h"
+#include "kestrel_forms/entry/itfFormFunctions.h"
 
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
@@ -25,6 +27,9 @@
 namespace {
 
 using namespace dftest;
+using kforms::clsDefFormFunction;
+using kforms::clsDefFormFunctions;
+using kforms::itfFormFunctions;
 
 class ExtendedForm : public DataFormArchive {
 protected:
@@ -375,6 +380,60 @@ TEST_P(ExtendedForm, TheFocusComesBackToTheLastFieldAndALabelClickTakesItsField)
     EXPECT_EQ(byLabel, QStringLiteral("Descrizione"));
     EXPECT_NE(afterPageDown, QStringLiteral("Descrizione")) << "a page down moves ten stops on, or to the last editor";
     EXPECT_FALSE(afterPageDown.isEmpty());
+}
+
+// The application's handler: a red description, a function for the articles.
+class ShopFunctions final : public itfFormFunctions {
+public:
+    void DefineFunctions(std::shared_ptr<clsDefFormFunctions> &fns) override
+    {
+        fns->Add(QStringLiteral("Scheda"), articles, QStringLiteral("Scheda articolo"));
+    }
+    void OnRequestFunction(std::shared_ptr<clsDefFormFunction> &function, DataSourcePtr &ds, PanelPtr &panel) override
+    {
+        requested << function->name();
+        withPanel = bool(panel);
+        seen = ds;
+    }
+    void OnBuildDataPanel(DataSourcePtr &, const PanelPtr &, const QString &group, QString &, bool &) override
+    {
+        groups << group;
+    }
+    void OnBuildDataPanelField(const PanelPtr &, const QString &field, bool, bool, bool, int32_t &, int32_t &back,
+                               bool &, bool &, bool &) override
+    {
+        if (field == QLatin1String("Descrizione")) back = 0x000000FF;
+    }
+    std::shared_ptr<clsTable> articles;
+    QStringList requested, groups;
+    bool withPanel = false;
+    DataSourcePtr seen;
+};
+
+TEST_P(ExtendedForm, TheApplicationsFormFunctionsBuildThePanelAndRunFromTheList)
+{
+    auto handler = std::make_shared<ShopFunctions>();
+    handler->articles = table("Articoli");
+    const auto entry = forms();
+    entry->setFormFunctionsInterface(handler);
+    QStringList offered;
+    QColor description;
+    edit([&](kforms::frmDataFormEx &form) {
+        auto &f = form.impl();
+        for (int i = 0; i < f.cboFunctions->count(); ++i) offered << f.cboFunctions->itemText(i);
+        description = editorOf(form, "Descrizione")->palette().color(QPalette::Base);
+        click(f.cmdExecuteFunction);
+        type(QStringLiteral("{ESC}"));
+    });
+    entry->setFormFunctionsInterface(nullptr);
+
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Scheda articolo")});
+    EXPECT_EQ(description, QColor(255, 0, 0)) << "the handler's colour shows";
+    EXPECT_FALSE(handler->groups.isEmpty()) << "the panel's building reaches the handler";
+    EXPECT_EQ(handler->requested, QStringList{QStringLiteral("Scheda")});
+    EXPECT_TRUE(handler->withPanel);
+    EXPECT_EQ(vb::GetSetting(QStringLiteral("KestrelForm"), table("Articoli")->ObjectName(), QStringLiteral("LastFunction")),
+              QStringLiteral("Scheda"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExtendedForm, ::testing::ValuesIn(kEngines), kftest::engineName);
