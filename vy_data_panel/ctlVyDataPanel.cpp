@@ -76,6 +76,12 @@ const ui::ControlDesign kControls[] = {
     {"cmdRefDel", vy::kind::ctlVyCommand, {0, 0, 285, 315},
      {.Caption = "-", .Font = {kCourier, 15.75, true}, .ToolTipText = "Toglie l'elemento selezionato", .Visible = false,
       .TabStop = false, .Container = "frmScroll", .Look = 11}},
+    {"cmdApply", vy::kind::ctlVyCommand, {0, 0, 1095, 315},
+     {.Caption = "Memorizza", .ToolTipText = "Memorizza le modifiche", .Visible = false, .TabStop = false,
+      .Look = vy::ictSmallBase}},
+    {"cmdCancel", vy::kind::ctlVyCommand, {0, 0, 1095, 315},
+     {.Caption = "Annulla", .ToolTipText = "Annulla le modifiche", .Visible = false, .TabStop = false,
+      .Look = vy::ictSmallBase}},
     {"cmdFind", vy::kind::ctlVyCommand, {0, 0, 375, 330},
      {.Caption = "Ctrl", .ToolTipText = "Tasto [Ctrl] per identificare dati equivalenti", .Visible = false,
       .Enabled = false, .TabStop = false, .Container = "frmScroll"}},
@@ -140,6 +146,11 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     lblFieldSign = ui::control<QLabel>(q, "lblFieldSign");
     cmdFind = ui::control<ctlVyCommand>(q, "cmdFind");
     setupFieldButtons();
+    cmdApply = ui::control<ctlVyCommand>(q, "cmdApply");
+    cmdCancel = ui::control<ctlVyCommand>(q, "cmdCancel");
+    // The corner buttons stand over the editors' window while a row changes.
+    cmdApply->setProperty("overlapsByDesign", true);
+    cmdCancel->setProperty("overlapsByDesign", true);
     atxtString = &ui::controlArray<QLineEdit>(q, "atxtString");
     amskCustom = &ui::controlArray<ui::MaskEdBox>(q, "amskCustom");
     achkBoolean = &ui::controlArray<ui::CheckBox>(q, "achkBoolean");
@@ -172,8 +183,11 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     frmScroll->setProperty("scrolledByDesign", true);
     QObject::connect(tsFieldGroups, &ui::TabStrip::Click, q, [this] { groupChosen(); });
     QObject::connect(cmdFind, &ctlVyCommand::Click, q, [this] { cmdFindClick(); });
+    QObject::connect(cmdApply, &ctlVyCommand::Click, q, [this] { applyCancelClick(true); });
+    QObject::connect(cmdCancel, &ctlVyCommand::Click, q, [this] { applyCancelClick(false); });
     setupShell();
     setupGroups();
+    setupSettings();
 }
 
 ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std::make_unique<Impl>(this))
@@ -189,7 +203,8 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
         // counts as the last one.
         d->focusMoved(old, now);
         if (within(old) && now && !within(now) && now->window() == window()) emit LostFocus();
-        if (within(old) && !within(now)) d->focusLeft();
+        // An editor unloaded with the focus leaves it nowhere: the panel keeps it.
+        if (within(old) && now && !within(now)) d->focusLeft();
         if (within(now) && !within(old)) d->focusEntered();
         if (within(now)) {
             // The panel manager is looked up when the focus first enters.
@@ -201,6 +216,8 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
             // Landing may have moved the focus on: the field it went to counts.
             if (!field.isEmpty() && QApplication::focusWidget() == now) d->lastActiveField = field;
             if (now != d->cmdFind) d->RefreshFindButton();
+            if (QWidget *editor = d->activeEditor(); editor && !(old && editor->isAncestorOf(old)) && editor != old)
+                d->rememberFocusSize(editor);
         }
     });
 }

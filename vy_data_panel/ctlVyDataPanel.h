@@ -350,6 +350,11 @@ public:
     QString GetFieldProgressivePrefix(QString &p_sFieldName) const;
     /// Stores the setting; raises 1 of the library when it cannot be written.
     void SetFieldProgressivePrefix(QString &p_sFieldName, QString &p_sPrefix);
+    /// Forgets the sizes, column widths, line choices and content-help
+    /// switches saved for this panel's table and place, and composes the
+    /// panel again with the default sizes; raises 1 of the library when the
+    /// settings file cannot be written.
+    virtual void ClearFormCtrlSettings();
     /// Shows again what the reference editors other than the lookup
     /// boxes show (grids of elements, texts, constant selections).
     virtual void ReloadReference();

@@ -463,6 +463,8 @@ void ctlVyDataPanel::Impl::wireMultiRefGrid(ui::MSFlexGrid *grid)
         multiRefMouseUp(grid, button);
     });
     QObject::connect(grid, &ui::FlexGrid::GotFocus, q, [this, grid] { multiRefEntered(grid); });
+    // Widths and size are kept when the user changed them while in the grid.
+    QObject::connect(grid, &ui::FlexGrid::LostFocus, q, [this, grid] { SaveControlSettings(grid, focusSizeText); });
 }
 
 // ---- parent headers -------------------------------------------------------------------------------

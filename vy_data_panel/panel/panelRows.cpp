@@ -10,11 +10,13 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
 #include "ui/data/FlexGrid.h"
+#include "ui/runtime/Prompts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -254,6 +256,23 @@ bool ctlVyDataPanel::InvalidEmptyField(const QString &p_strColName) const
     }
     if (const auto *combo = qobject_cast<const QComboBox *>(editor)) return combo->currentIndex() == -1;
     return IsEmptyValue(d->ds->ColValue(com::Variant(p_strColName)));
+}
+
+} // namespace vy
+
+// ---- the apply and cancel buttons ---------------------------------------------------------
+
+namespace vy {
+
+void ctlVyDataPanel::Impl::applyCancelClick(bool apply)
+{
+    const BusyScope inBusy(*this);
+    try {
+        if (apply) ConfirmChanges(true);
+        else CancelChanges(true);
+    } catch (const com::ComError &e) {
+        ui::MsgBox(modGlobal::ExtractPlainMessage(e.description()), ui::vbOKOnly);
+    }
 }
 
 } // namespace vy

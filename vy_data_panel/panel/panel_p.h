@@ -35,6 +35,7 @@ class MenuItem;
 class MultiLineTextBox;
 class HScrollBar;
 class MenuItem;
+class PropertyBag;
 class TabStrip;
 class TimerControl;
 template <class T>
@@ -103,6 +104,8 @@ public:
     ui::TimerControl *tmReformat = nullptr;
     bool reformatPending = false;
     ctlVyCommand *cmdFind = nullptr;
+    ctlVyCommand *cmdApply = nullptr;
+    ctlVyCommand *cmdCancel = nullptr;
     QLabel *lblFieldSign = nullptr;
     ui::ControlArray<QLineEdit> *atxtString = nullptr;
     ui::ControlArray<ui::MaskEdBox> *amskCustom = nullptr;
@@ -221,7 +224,6 @@ public:
     bool AddFieldEditor(const std::shared_ptr<clsDefColumn> &column, DataSourcePtr &level);
     bool AddReferenceEditor(const std::shared_ptr<clsDefReference> &reference, DataSourcePtr &level, bool boundGrid);
     bool AddCustomGridEditor(DataSourcePtr &base, const QString &name, float width, float height);
-    bool multiLineSetting(const QString &field, bool &multiLine) const;
 
     // ---- composition (panelCompose.cpp)
     void Compose(DataSourcePtr &ds, bool add, bool readOnlyArg, bool invert, com::Variant &fields);
@@ -269,8 +271,11 @@ public:
     void scrollTo(double left, double top);
 
     // ---- layout (panelArrange.cpp)
+    double tabBaseFontSize = 0;   ///< the tabs' design font size, before the size step
     void ArrangeControls(bool restoreFocus, bool force);
-    void finishLayout(double right, double height);
+    QString focusTarget(bool restoreFocus, bool &clipNote) const;
+    void applyGroupTabFont();
+    void finishLayout(double right, double height, bool clipNote, const QString &target, bool restoreFocus);
     double leftMargin() const;
 
     // ---- appearance (panelAppearance.cpp)
@@ -316,6 +321,9 @@ public:
     void UserControl_KeyUp(int16_t &code, int16_t shift);
     void pageMove(bool down, QWidget *current);
     void imageFieldJump(QWidget *current);
+    /// Writes what is typed, lets the host take the request, then writes
+    /// (or cancels) the changing row: at once when forced, else after
+    /// asking. True when the request was dealt with.
     bool ConfirmChanges(bool force);
     bool CancelChanges(bool force);
 
@@ -365,6 +373,8 @@ public:
     void RefreshAllStatusHeaders();
     void hookEvents();
     void showMessage(const QString &text, const QString &title = {}) const;
+    /// The stored properties, every key in order (panelProperties.cpp).
+    void writeStore(ui::PropertyBag &bag) const;
     // ---- typed entry (panelEntry.cpp)
     QString lastDateTimeText;
     void wireEditor(QWidget *editor);
@@ -391,6 +401,12 @@ public:
     void BindDataControls(const DataSourcePtr &level);
     void ClearPanelView();
     void NotifyDataInvalid();
+    /// Shows the apply and cancel buttons in the top right corner while the
+    /// focused panel's row is changing.
+    void RefreshApplyCancelButtons();
+
+    // ---- the apply and cancel buttons (panelRows.cpp)
+    void applyCancelClick(bool apply);
 
     // ---- changed fields and unique keys (panelChanged.cpp, panelUnique.cpp)
     com::Variant identifiedOID;   ///< the existing row the user accepted for a typed key
@@ -480,8 +496,28 @@ public:
     void tableHeaderDoubleClicked(QLabel *label);
     void wireHeaderLabel(QLabel *label, bool parentHead);
 
+    // ---- saved settings and the drag of an editor's corner (panelSettings.cpp)
+    QString savedFieldList;
+    QString focusSizeText;
+    double dragX = 0, dragY = 0;
+    QString settingsSection() const;
+    QString GetControlSizeText(const QWidget *editor) const;
+    void SaveControlSettings(QWidget *editor, const QString &previous);
+    bool LoadControlSize(QWidget *editor);
+    /// The stored choice of one or several lines for the field; False
+    /// (the flag untouched) when none is stored.
+    bool GetMultiLineSetting(const QString &key, bool &multiLine) const;
+    void setupSettings();
+    void watchEditorMouse(QWidget *editor);
+    QWidget *resizableActive() const;
+    void scrollMouseDown(int button, double x, double y);
+    void scrollMouseMove(double x, double y);
+    void scrollMouseUp();
+    void rememberFocusSize(QWidget *editor);
+
     // ---- progressive codes (panelCodes.cpp)
     bool IsIndexCodeField(const QString &field) const;
+    void watchCodeKey(QWidget *editor);
     com::Variant greatestCode(const QString &table, const QString &field, const QString &where);
     void IndexCodeNew(QWidget *editor);
     void IndexUsePrefix(const QString &field);

@@ -8,10 +8,15 @@
 #include "datasource/clsDataSource.h"
 
 #include "ui/runtime/PropertyBag.h"
+#include "ui/runtime/Twips.h"
 
 #include "com/ComError.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTemporaryDir>
 
 namespace {
@@ -206,6 +211,8 @@ TEST_P(BidimCells, MoveToItemFindsTheCellByOidCodeAndName)
 
     // Column names: the X key is the name.
     bind(sales(), u"Qta,Importo"_s, u"[COLUMNS]:Qta|Importo"_s, u"Prodotto"_s, oxyNone);
+    grid->MoveToItem(com::Variant(u"Dadi"_s), com::Variant(u"Qta"_s));
+    EXPECT_EQ(grid->CurrentVaue().toString(), u"4"_s);
     moves.clear();
 
     grid->MoveToItem(com::Variant(u"Viti"_s), com::Variant(u"Importo"_s));
@@ -367,11 +374,28 @@ TEST_P(BidimCells, AnEmptyBagGivesTheDefaultsAndEveryKeyIsWrittenWithFlagsAsOneO
 
 TEST_P(BidimCells, WidthsChangedByTheUserComeBackWhenTheHostIsMadeAgain)
 {
+    auto *other = new QLineEdit(&form);
+    other->move(0, 385);
+    other->show();
     bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
     ui::MSFlexGrid &g = *grid->InternalGrid();
     g.setColWidth(0, 2100);
-    g.setColWidth(3, 1800);   // Nord
-    grid->AcquireGridSettings();
+    // The user drags the right edge of Nord's heading 40 pixels to the right.
+    const int edge = ui::twipsToPixelsX(g.ColWidth(0) + g.ColWidth(1) + g.ColWidth(2) + g.ColWidth(3));
+    const int y = ui::twipsToPixelsY(g.RowHeight(0)) / 2;
+    const double nord = g.ColWidth(3) + ui::pixelsToTwipsX(40);
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(edge + 40, y), g.viewport()->mapToGlobal(QPointF(edge + 40, y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(g.viewport(), &move);
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+    ASSERT_EQ(g.ColWidth(3), nord);
+    form.activateWindow();
+    grid->setFocus();
+    ui::testing::settle();
+    ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget())) << "the grid holds the focus";
+    other->setFocus();   // losing the focus keeps the widths
+    ui::testing::settle();
     delete grid;
 
     vytest::BidimEvents again;
@@ -380,7 +404,7 @@ TEST_P(BidimCells, WidthsChangedByTheUserComeBackWhenTheHostIsMadeAgain)
     bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
 
     EXPECT_EQ(grid->InternalGrid()->ColWidth(0), 2100);
-    EXPECT_EQ(grid->InternalGrid()->ColWidth(3), 1800);
+    EXPECT_EQ(grid->InternalGrid()->ColWidth(3), nord);
     EXPECT_EQ(grid->InternalGrid()->ColWidth(1), 960) << "Centro keeps the grid's width";
 }
 

@@ -7,6 +7,9 @@
 
 #include "vy_short_search/search_bar/searchBar_p.h"
 
+#include "forms_common/frmFieldSelection.h"
+#include "forms_common/frmTimeSetting.h"
+
 #include "database/clsDatabase.h"
 #include "database/itfDefCurrency.h"
 #include "datasource/clsSearch.h"
@@ -23,6 +26,7 @@
 #include "ui/plain/ListControls.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
+#include "ui/runtime/Twips.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
@@ -240,7 +244,7 @@ void SearchWindow::mnuCurrencyConvert_Click()
             throw com::ComError(91, QStringLiteral("frmSearchForm"), QStringLiteral("Nessuna valuta di conversione"));
         const QString name = currency->OnGetName(true);
         const QString shown =
-            m_objTable->ColField(field)->FormatValue(com::Variant(com::Currency(value)), true, false, false, false);
+            m_objTable->ColField(field)->FormatValue(com::Variant(com::Currency::fromDouble(value)), true, false, false, false);
         ui::MsgBox(QStringLiteral("Campo: < ") + field + QStringLiteral(" >\r\rValore in ") + name
                        + QStringLiteral(": < ") + shown + QStringLiteral(" >"),
                    ui::vbOKOnly);
@@ -317,12 +321,31 @@ namespace vy::search {
 
 void SearchWindow::mnuFieldsSelection_Click()
 {
-    ui::MsgBox(QStringLiteral("Selezione campi: funzione non ancora disponibile"), ui::vbExclamation);
+    kforms::FieldSource source = m_objTable;
+    if (const auto ds = m_objSearch->UseDataSourceFields()) source = ds;
+    kforms::frmFieldSelection dialog;
+    if (!dialog.ShowSelection(this, source, m_strSelectedNames, QStringLiteral("Campi di Ricerca"), false)) return;
+    m_objSearch->setNeededNames(m_strSelectedNames);
+    m_strSelectedNames = m_objSearch->GetSelectedNames();
+    ArrangeControls(m_blnPlaceCommands, m_blnAggregateView, false);
 }
 
-void SearchWindow::showDateTimeSetting(QLineEdit *)
+void SearchWindow::showDateTimeSetting(QLineEdit *editor)
 {
-    ui::MsgBox(QStringLiteral("Impostazione guidata: funzione non ancora disponibile"), ui::vbExclamation);
+    const auto column = rowColumn(editor);
+    if (!column) return;
+    const Kestrel_DataType type = column->dataType();
+    const QString text = editor->text();
+    com::Variant initial;
+    if (vb::IsDate(com::Variant(text))) initial = com::Variant(com::Variant(text).toDate());
+    else initial = type == krxdDate ? vb::Date() : vb::Now();
+    // Placed by the field: its place on the screen, in twips.
+    const QPoint at = editor->mapToGlobal(QPoint(0, 0));
+    kforms::frmTimeSetting dialog;
+    const com::Variant chosen =
+        dialog.SetDateTime(initial, column->PresentationName(false), type, this,
+                           int32_t(ui::pixelsToTwipsY(at.y())), int32_t(ui::pixelsToTwipsX(at.x())), false);
+    if (!chosen.isEmpty()) editor->setText(vb::CStr(chosen).toString());
 }
 
 } // namespace vy::search

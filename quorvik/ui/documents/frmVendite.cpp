@@ -106,34 +106,34 @@ const ui::ControlDesign kControls[] = {
     {"cmdOptions", ctlVyCommand, {11250, 2880, 510, 420}, {.Caption = "...", .ToolTipText = "Opzioni", .TabStop = false}},
     // Free articles, over the code field in their mode.
     {kFree, PictureBox, {120, 2880, 11640, 600}, {.Visible = false, .BorderStyle = 0}},
-    {"lblDescrizioneLib", Label, {0, 0, 3900, 210}, {.Caption = "Descrizione:", .Container = kFree}},
-    {"txtDescrizioneLib", TextBox, {0, 240, 3900, 360},
+    {"lblDescrizioneLib", Label, {0, 0, 3300, 210}, {.Caption = "Descrizione:", .Container = kFree}},
+    {"txtDescrizioneLib", TextBox, {0, 240, 3300, 360},
      {.ToolTipText = "Descrizione dell'articolo (cercare con [F2])", .TabIndex = 3, .Container = kFree}},
-    {"lblTipo", Label, {3960, 0, 1260, 210}, {.Caption = "Tipo:", .Container = kFree}},
-    {"cmbTipo", ComboBox, {3960, 240, 1260, 315},
+    {"lblTipo", Label, {3360, 0, 1140, 210}, {.Caption = "Tipo:", .Container = kFree}},
+    {"cmbTipo", ComboBox, {3360, 240, 1140, 315},
      {.ToolTipText = "Tipologia dell'articolo da aggiungere", .TabIndex = 4, .Container = kFree, .Style = 2}},
-    {"lblPrezzoLib", Label, {5280, 0, 1140, 210}, {.Caption = "Prezzo :", .Container = kFree}},
-    {"mskPrezzoLib", MaskEdBox, {5280, 240, 1140, 360},
+    {"lblPrezzoLib", Label, {4560, 0, 960, 210}, {.Caption = "Prezzo :", .Container = kFree}},
+    {"mskPrezzoLib", MaskEdBox, {4560, 240, 960, 360},
      {.ToolTipText = "Prezzo unitario per l'articolo da aggiungere", .TabIndex = 5, .Container = kFree}},
-    {"chkPrzLibFinale", CheckBox, {6480, 270, 900, 300},
+    {"chkPrzLibFinale", CheckBox, {5580, 270, 780, 300},
      {.Caption = "&Finale",
       .ToolTipText = "Indica di gestire il prezzo Finale Lordo (ivato) anzichè quello imponibile (netto)",
       .TabIndex = 6,
       .Container = kFree}},
-    {"lblIVALib", Label, {7440, 0, 1620, 210}, {.Caption = "IVA:", .Container = kFree}},
-    {"cmbIVALib", DataCombo, {7440, 240, 1620, 360},
+    {"lblIVALib", Label, {6420, 0, 1680, 210}, {.Caption = "IVA:", .Container = kFree}},
+    {"cmbIVALib", DataCombo, {6420, 240, 1680, 360},
      {.ToolTipText = "Aliquota IVA per l'articolo da aggiungere", .TabIndex = 7, .Container = kFree}},
-    {"lblUMLib", Label, {9120, 0, 1080, 210}, {.Caption = "U.M.:", .Container = kFree}},
-    {"cmbUMLib", DataCombo, {9120, 240, 1080, 360},
+    {"lblUMLib", Label, {8160, 0, 1140, 210}, {.Caption = "U.M.:", .Container = kFree}},
+    {"cmbUMLib", DataCombo, {8160, 240, 1140, 360},
      {.ToolTipText = "Unità di misura per l'articolo da aggiungere", .TabIndex = 8, .Container = kFree}},
-    {"lblQuantitaLib", Label, {10260, 0, 780, 210}, {.Caption = "Quantità :", .Container = kFree}},
-    {"mskQuantitaLib", MaskEdBox, {10260, 240, 780, 360},
+    {"lblQuantitaLib", Label, {9360, 0, 780, 210}, {.Caption = "Quantità :", .Container = kFree}},
+    {"mskQuantitaLib", MaskEdBox, {9360, 240, 660, 360},
      {.ToolTipText = "Quantità per l'articolo da aggiungere", .TabIndex = 9, .Container = kFree}},
-    {"cmdAdd_ArticoloLib", ctlVyCommand, {11100, 120, 540, 480},
+    {"cmdAdd_ArticoloLib", ctlVyCommand, {10080, 120, 1560, 480},
      {.Caption = "Aggiungi    [Invio]", .ToolTipText = "Aggiunge l'articolo  ([Invio])", .TabIndex = 10,
       .Container = kFree}},
     // The grids: sectors on the left, the rows, the rows of the other kind.
-    {"cmdGridSetting", ctlVyCommand, {11400, 2520, 360, 300},
+    {"cmdGridSetting", ctlVyCommand, {11400, 2580, 360, 270},
      {.Caption = "#", .ToolTipText = "Impostazione Griglia", .TabStop = false}},
     {"dgSettori", DataGrid, {120, 3540, 2700, 3360}, {.TabIndex = 12}},
     {"pnlTouch", PictureBox, {120, 3540, 2700, 3360}, {.Visible = false}},
@@ -155,7 +155,7 @@ const ui::ControlDesign kControls[] = {
     {"lblTotale", Label, {3540, 90, 1860, 420}, {.Font = kTotalFont, .Container = kBottom, .ForeColor = kDarkBlue}},
     {"lblTotQnt", Label, {3540, 570, 1860, 300},
      {.ToolTipText = "Quantità totale degli articoli", .Container = kBottom}},
-    {"lblScontoElevato", Label, {5460, 120, 1500, 240},
+    {"lblScontoElevato", Label, {5460, 120, 1620, 240},
      {.Caption = "SCONTO ELEVATO !", .Font = kBold, .Enabled = false, .Container = kBottom, .ForeColor = kRed}},
     {"lblReso", Label, {5460, 390, 1500, 240},
      {.Caption = "RESO", .Font = kBold, .Enabled = false, .Container = kBottom, .ForeColor = kRed}},
@@ -163,13 +163,13 @@ const ui::ControlDesign kControls[] = {
      {.Caption = "SCORTA", .Font = kBold, .Enabled = false, .Container = kBottom, .ForeColor = kRed}},
     {"lblPrinterMsg", Label, {5460, 930, 1500, 240},
      {.Caption = "Stampa in corso...", .Font = kBold, .Visible = false, .Container = kBottom, .ForeColor = kRed}},
-    {"chkPrint_Ricevute", CheckBox, {7020, 120, 1980, 285},
+    {"chkPrint_Ricevute", CheckBox, {7110, 120, 1920, 285},
      {.Caption = "Ricevuta / Fatt. [F4] ", .TabStop = false, .Container = kBottom}},
-    {"chkFiscalRecord", CheckBox, {7020, 420, 1980, 285},
+    {"chkFiscalRecord", CheckBox, {7110, 420, 1920, 285},
      {.Caption = "Scontrino [Shift+F4] ", .TabStop = false, .Container = kBottom}},
-    {"cmdCompleteData", ctlVyCommand, {7020, 750, 1980, 390},
+    {"cmdCompleteData", ctlVyCommand, {7110, 750, 1890, 390},
      {.Caption = "-  &STRUMENTI  -", .TabStop = false, .Container = kBottom}},
-    {"lnButtons", Line, {60, 1230, 11820, 1230}, {.Container = kBottom}},
+    {"lnButtons", Line, {60, 1200, 11820, 1200}, {.Container = kBottom}},
     {"cmdConfirm", ctlVyCommand, {9060, 150, 1320, 900},
      {.Caption = "Conferma", .TabStop = false, .Container = kBottom, .Look = vy::ictBigConfirm}},
     {"cmdCancel", ctlVyCommand, {10440, 150, 1320, 900},
@@ -283,6 +283,14 @@ void frmVendite::findControls()
     lblReso = label("lblReso");
     lblSottoScorta = label("lblSottoScorta");
     lblPrinterMsg = label("lblPrinterMsg");
+    // An unlit warning shows grey, as a disabled label does, whatever its colour.
+    for (QLabel *warning : {lblScontoElevato, lblReso, lblSottoScorta}) {
+        QPalette p = warning->palette();
+        p.setColor(QPalette::Disabled, QPalette::WindowText, palette().color(QPalette::Disabled, QPalette::WindowText));
+        warning->setPalette(p);
+    }
+    // The line beside the grids ends where the bottom panel starts.
+    lnGrid->setProperty("overlapsByDesign", true);
 
     const auto timer = [this](const char *name, int interval) {
         auto *t = new ui::TimerControl(this);

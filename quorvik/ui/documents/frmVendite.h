@@ -214,6 +214,9 @@ private:
     void Associa_DocumentiInevasi(const QString &tableName);
     // cancellation (frmVendite_cancel.cpp)
     bool Cancel_Vendita();
+    /// The controls bound to the header (its panel, the note) let it go, so
+    /// that nothing later writes into a document the form no longer holds.
+    void releaseHeaderControls();
 
     // ---- controls (named as in the design)
     vy::ctlVyDataPanel *DataPanel = nullptr;

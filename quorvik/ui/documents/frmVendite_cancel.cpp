@@ -12,11 +12,14 @@
 
 #include "kestrel_forms/common/frmMessage.h"
 #include "forms_common/clsGridSetting.h"
+#include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 
 #include "ui/controls/Timer.h"
+#include "ui/data/DataBinding.h"
+#include "ui/plain/TextBoxes.h"
 #include "ui/data/DataGrid.h"
 #include "ui/plain/ListControls.h"
 #include "ui/runtime/Prompts.h"
@@ -84,6 +87,7 @@ bool frmVendite::Cancel_Vendita()
         m_objVendite.reset();
         m_objDettagliVendite.reset();
         dgDettagli->setDataSource(nullptr);
+        releaseHeaderControls();
         const std::shared_ptr<clsConnection> cn = program().connection;
         if (cn && cn->TransStarted()) cn->CommitTrans(false);
         ui::Screen::setMousePointer(ui::vbDefault);
@@ -95,6 +99,12 @@ bool frmVendite::Cancel_Vendita()
         ui::Screen::setMousePointer(ui::vbDefault);
         return false;
     }
+}
+
+void frmVendite::releaseHeaderControls()
+{
+    DataPanel->ReleaseAllData();
+    ui::DataBinding::of(txtNote)->setDataSource(nullptr);
 }
 
 void frmVendite::Form_QueryUnload(bool &cancel, int16_t unloadMode)
@@ -118,6 +128,8 @@ void frmVendite::Form_Unload(bool &cancel)
     m_objArticoli.reset();
     m_objDettagliVenditeAltri.reset();
     m_objSettori.reset();
+    dgDettagli1->setDataSource(nullptr);
+    dgSettori->setDataSource(nullptr);
     tmRefresh->setEnabled(false);
     tmSignals->setEnabled(false);
     modZentoFormUtility::SaveFormPosition(this, false, false);

@@ -180,6 +180,7 @@ void frmVendite::cmdConfirm_Click()
         listenToRows(nullptr);
         dgDettagli->setDataSource(nullptr);
         dgDettagli1->setDataSource(nullptr);
+        releaseHeaderControls();
         kept->Refresh(true, false, false);
 
         if (!newlyConfirmed || receiptFailed || !mnuSetDefault_NuovaVendita->isChecked()) {

@@ -303,7 +303,10 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
             reason = reasons->RowOID();
         }
         if (reason.isEmpty()) {
-            auto all = m_objVendite->GetReferenceSelection(QStringLiteral("Causale"), {}, vybDefault, {}, 0, oqoComplete);
+            // Every causale, on a data source of its own: the header's
+            // reference keeps its selection.
+            auto all = modZentoFormUtility::GetTable(QStringLiteral("Causali"))
+                           ->GetDataSource(cn, oqoComplete, false, {}, reasons->SelOrderBy());
             all->Refresh();
             reason = chooseFrom(all, this);
             if (reason.isNullish()) return abandon();
@@ -329,6 +332,7 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
                                  {QStringLiteral("TipoDocumento"), type},
                                  {QStringLiteral("Pagamento"), payment},
                                  {QStringLiteral("Causale"), reason}});
+        if (!m_objVendite) return false;  // an event's refresh failed and unloaded the form
         m_objVendite->UpdateRow(false);
 
         Refresh_Form();

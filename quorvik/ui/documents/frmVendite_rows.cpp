@@ -184,10 +184,14 @@ void frmVendite::addArticle()
                                               + quantity);
         m_objDettagliVendite->UpdateRow(false);
     } else {
-        clsDataSource::FieldValues values{{QStringLiteral("QuantitàScarico"), quantity}};
-        if (withAmount) values.emplace_back(QStringLiteral("ImportoScarico"), com::Variant(amount));
+        // The article first: a row takes its columns from its article, so
+        // what the code says comes after and stays.
+        clsDataSource::FieldValues values{{m_objDettagliVendite->Table()->ParentReferenceName(), article},
+                                          {QStringLiteral("QuantitàScarico"), quantity}};
+        // The rows declare no ImportoScarico: the amount read is the row's
+        // Importo, from which its table derives the quantity.
+        if (withAmount) values.emplace_back(QStringLiteral("Importo"), com::Variant(amount));
         values.emplace_back(QStringLiteral("PercentualeSconto"), discount);
-        values.emplace_back(m_objDettagliVendite->Table()->ParentReferenceName(), article);
         rowOID = m_objDettagliVendite->AddRow(values);
         bool edited = false;
         if (!withAmount && m_objDettagliVendite->ColValueNum(QStringLiteral("PrezzoUnitario")).toDouble() == 0) {

@@ -11,7 +11,11 @@
 
 #include "quorvik/services/SettingsValues.h"
 
+#include "kestrel_forms/entry/frmDataGrid.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
 #include "vy_command/ctlVyCommand.h"
+
+#include "ado/Recordset.h"
 
 #include "ui/data/DataGrid.h"
 #include "ui/design/FormDesign.h"
@@ -50,6 +54,8 @@ protected:
     {
         const quorvik::SettingsSection sales(quorvik::kProductName, QStringLiteral("Vendite"));
         const auto oid = [this](const char *table, const char *column, const char *value) {
+            // "gone": the OID of a row that is not there.
+            if (value && !strcmp(value, "gone")) return QStringLiteral("999999");
             return value ? row(QString::fromUtf8(table), QString::fromUtf8(column), QString::fromUtf8(value))
                                ->RowOID()
                                .toString()
@@ -75,6 +81,41 @@ protected:
         QTest::keyClicks(box, code);
         QTest::keyClick(box, Qt::Key_Return);
         ui::testing::settle();
+    }
+    /// One list the form will show: the row whose `column` reads `value`
+    /// is chosen (an empty value closes the list without a choice).
+    struct ListAnswer {
+        QString column, value;
+    };
+    /// What a list showed: its caption and the `column` of its rows.
+    struct ListShown {
+        QString caption;
+        QStringList rows;
+    };
+    /// Answers the next lists in order; what they showed is appended to `shown`.
+    void answerLists(std::vector<ListAnswer> answers, std::vector<ListShown> &shown)
+    {
+        if (answers.empty()) return;
+        kftest::whenShown<kforms::frmDataGrid>([this, answers, &shown](kforms::frmDataGrid &list) mutable {
+            ui::testing::settle();
+            const ListAnswer a = answers.front();
+            answers.erase(answers.begin());
+            answerLists(answers, shown);
+            ListShown seen{list.Caption(), {}};
+            auto ds = list.DataSource();
+            com::Variant mark;
+            for (bool more = ds->RowFirst(); more; more = ds->RowNext()) {
+                seen.rows << ds->ColValueStr(a.column);
+                if (!a.value.isEmpty() && ds->ColValueStr(a.column) == a.value) mark = ds->Recordset()->Bookmark();
+            }
+            shown.push_back(seen);
+            if (mark.isEmpty()) {
+                list.Unload();
+                return;
+            }
+            list.findChild<ui::DataGrid *>(QStringLiteral("dgView"))->setBookmark(mark);
+            list.findChild<vy::ctlVyCommand *>(QStringLiteral("cmdSelect"))->Click();
+        });
     }
     /// What the prompts asked since the last clear.
     QStringList asked()

@@ -1,0 +1,170 @@
+// A new sale as the form starts it: the customer, the document type and
+// the causale taken from the stored defaults, from the only candidate the
+// operation allows, or from a list; a list closed without a choice leaves
+// nothing behind; the provisional payment row; a sale opened for editing.
+
+#include "SalesFormFixture.h"
+
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include "ui/plain/Buttons.h"
+
+#include "os/modOSWinUtil.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SalesFormOpen : public qvtest::SalesFormWindow {
+protected:
+    QString described(const char *reference)
+    {
+        return form().header()->GetReference(QString::fromUtf8(reference))->ColValueStr(u"Descrizione"_s);
+    }
+    static QStringList sorted(QStringList l)
+    {
+        l.sort();
+        return l;
+    }
+};
+
+TEST_P(SalesFormOpen, TheOperationKindAndTheDefaultsDecideWhatIsAskedAndTaken)
+{
+    struct Case {
+        const char *name;
+        int16_t kind;
+        const char *customer, *type, *reason;  ///< stored defaults (null: none; "gone": a row no longer there)
+        std::vector<ListAnswer> lists;
+        std::vector<QStringList> listed;  ///< the rows each list offered (sorted), an empty list: not looked at
+        const char *takenType, *takenReason;
+    };
+    const QStringList allReasons = {u"ACQUISTO"_s, u"CONTO RIPARAZIONE"_s, u"CONTO VENDITA"_s, u"CONTO VISIONE"_s, u"NOTA DI CREDITO"_s,
+                                    u"RESO"_s, u"RESO / CONTO RIPARAZIONE"_s, u"RESO / CONTO VENDITA"_s,
+                                    u"RESO / CONTO VISIONE"_s, u"RESO RIPARAZIONE / GARANZIA"_s, u"VENDITA"_s};
+    const Case cases[] = {
+        // Kind 2 with defaults: nothing asked.
+        {"defaults", 2, "C1", "SCONTRINO FISCALE", "VENDITA", {}, {}, "SCONTRINO FISCALE", "VENDITA"},
+        // Kind 0 without defaults: the customer, every type but returns, and
+        // (more than one candidate) every causale.
+        {"kind 0 asks", 0, nullptr, nullptr, nullptr,
+         {{u"Codice"_s, u"C1"_s}, {u"Descrizione"_s, u"FATTURA"_s}, {u"Descrizione"_s, u"CONTO VISIONE"_s}},
+         {{}, {u"ACCONTO FATTURA"_s, u"AUTO-FATTURA"_s, u"FATTURA"_s, u"RICEVUTA NON FISCALE"_s, u"SCONTRINO FISCALE"_s,
+               u"SCONTRINO NON FISCALE"_s},
+          allReasons},
+         "FATTURA", "CONTO VISIONE"},
+        // Kind 3: only returns; a causale default among the candidates is
+        // taken (the sales' own reasons: "RESO" is a supplier's).
+        {"kind 3", 3, "C1", nullptr, "RESO RIPARAZIONE / GARANZIA", {{u"Descrizione"_s, u"NOTA DI CREDITO"_s}},
+         {{u"NOTA DI CREDITO"_s, u"RESO NON FISCALE"_s}}, "NOTA DI CREDITO", "RESO RIPARAZIONE / GARANZIA"},
+        // Defaults whose rows are gone count as none.
+        {"defaults gone", 2, "gone", "gone", "gone",
+         {{u"Codice"_s, u"C1"_s}, {u"Descrizione"_s, u"RICEVUTA NON FISCALE"_s}, {u"Descrizione"_s, u"VENDITA"_s}},
+         {{}, {u"RICEVUTA NON FISCALE"_s, u"SCONTRINO FISCALE"_s, u"SCONTRINO NON FISCALE"_s}, allReasons},
+         "RICEVUTA NON FISCALE", "VENDITA"},
+        // A causale default outside what the operation allows is not taken.
+        {"default not allowed", 2, "C1", "SCONTRINO FISCALE", "RESO", {{u"Descrizione"_s, u"VENDITA"_s}}, {allReasons},
+         "SCONTRINO FISCALE", "VENDITA"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults(c.customer, c.type, c.reason);
+        std::vector<ListShown> shown;
+        answerLists(c.lists, shown);
+
+        prompts->clear();
+        ASSERT_TRUE(newSale(c.kind)) << asked().join(u'|').toStdString();
+
+        ASSERT_EQ(shown.size(), c.lists.size());
+        for (size_t i = 0; i < c.listed.size(); ++i)
+            if (!c.listed[i].isEmpty()) EXPECT_EQ(sorted(shown[i].rows), c.listed[i]) << i;
+        if (!shown.empty() && !c.customer) EXPECT_EQ(shown[0].caption, u"SELEZIONE CLIENTE PER NUOVA VENDITA"_s);
+        EXPECT_EQ(described("TipoDocumento"), QString::fromUtf8(c.takenType));
+        EXPECT_EQ(described("Causale"), QString::fromUtf8(c.takenReason));
+        EXPECT_EQ(form().header()->GetReference(u"Cliente"_s)->ColValueStr(u"Codice"_s), u"C1"_s);
+        form().Unload();
+    }
+}
+
+// The header is numbered and written at once; its payment row is
+// provisional: 0, not settled, the creation's date and time and the
+// computer's name.
+TEST_P(SalesFormOpen, TheNewHeaderIsWrittenNumberedWithItsProvisionalPayment)
+{
+    modOSWinUtil::OverrideLocalComputerName(u"CASSA1"_s);
+    defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+    ASSERT_TRUE(newSale());
+    auto header = form().header();
+    EXPECT_FALSE(header->RowChanging()) << "written";
+    EXPECT_GT(header->ColValueNum(u"Numero"_s).toLong(), 0);
+    auto payment = header->GetReference(u"Pagamento"_s);
+    ASSERT_FALSE(payment->DataEmpty());
+    EXPECT_EQ(amountOf(*payment, "Importo"), qvtest::money(0));
+    EXPECT_FALSE(payment->ColValueBool(u"Saldato"_s));
+    EXPECT_EQ(payment->ColValueStr(u"Documento"_s), u"14/03/2026 10:00:00 (CASSA1)"_s);
+    EXPECT_EQ(com::toQDateTime(header->ColValue(u"Data"_s).toDate()).date(), QDate(2026, 3, 14));
+    EXPECT_TRUE(quorvik::program().DocumentFormOpen);
+    form().Unload();
+    EXPECT_FALSE(quorvik::program().DocumentFormOpen);
+    modOSWinUtil::OverrideLocalComputerName({});
+}
+
+TEST_P(SalesFormOpen, ClosingTheCustomerListLeavesNoRowAndNoTransaction)
+{
+    defaults(nullptr, nullptr, nullptr);
+    const int before = complete(u"Vendite"_s)->RowCount(false);
+    const int payments = complete(u"PagamentiCliente"_s)->RowCount(false);
+    std::vector<ListShown> shown;
+    answerLists({{u"Codice"_s, {}}}, shown);
+
+    EXPECT_FALSE(newSale(0));
+
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(form().isLoaded());
+    EXPECT_FALSE(quorvik::program().connection->TransStarted());
+    EXPECT_EQ(complete(u"Vendite"_s)->RowCount(false), before);
+    EXPECT_EQ(complete(u"PagamentiCliente"_s)->RowCount(false), payments);
+}
+
+// A confirmed sale opened from the main window: " - MODIFICA ", its rows
+// shown, both print boxes clear, the accompanying box disabled; cancelling
+// it deletes nothing; an accompanying invoice under it is what opens.
+TEST_P(SalesFormOpen, AConfirmedSaleOpensForEditingAndItsAccompanyingRowIsTheDocument)
+{
+    auto s = receipt();
+    s->add({articles[0], 2});
+    const com::Variant sale = s->confirm();
+    auto main = complete(u"Vendite"_s, u"OID="_s + sale.toString());
+
+    quorvik::frmVendite::Edit_Vendita(window, main);
+    ui::testing::settle();
+
+    ASSERT_TRUE(form().header());
+    EXPECT_TRUE(form().Caption().endsWith(u" - MODIFICA "_s));
+    EXPECT_EQ(form().activeRows()->RowCount(false), 1);
+    EXPECT_FALSE(control<ui::CheckBox>("chkPrint_Ricevute")->isChecked());
+    EXPECT_FALSE(control<ui::CheckBox>("chkFiscalRecord")->isChecked());
+    EXPECT_FALSE(control<ui::CheckBox>("chkEnable_Accompagnatoria")->isEnabled());
+    EXPECT_FALSE(form().isAccompanying());
+    control<vy::ctlVyCommand>("cmdCancel")->Click();
+    ui::testing::settle();
+    EXPECT_FALSE(form().isLoaded());
+    EXPECT_EQ(rowsOf(sale), QStringList{u"A1x2"_s}) << "a confirmed sale keeps its rows";
+
+    // The same sale with its accompanying-invoice row.
+    auto invoice = table(u"VenditeAccompagnatorie"_s)->GetDataSource(cn, oqoComplete, false, u"1=0"_s);
+    invoice->AddRow({{table(u"VenditeAccompagnatorie"_s)->ParentOIDColumnName(), sale}});
+    main = complete(u"Vendite"_s, u"OID="_s + sale.toString());
+    quorvik::frmVendite::Edit_Vendita(window, main);
+    ui::testing::settle();
+    ASSERT_TRUE(form().header());
+    EXPECT_TRUE(form().isAccompanying());
+    EXPECT_EQ(form().header()->Table()->Name(), u"VenditeAccompagnatorie"_s);
+    EXPECT_TRUE(control<ui::CheckBox>("chkEnable_Accompagnatoria")->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SalesFormOpen, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace

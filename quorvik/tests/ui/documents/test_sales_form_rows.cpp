@@ -1,0 +1,167 @@
+// Rows of a sale as the cashier changes them from the keyboard: barcodes
+// with a quantity or an amount, "+" and "-" on the selected row, the
+// discount from a formula, F10 deleting the row, and a free article added
+// with a VAT-inclusive price.
+
+#include "SalesFormFixture.h"
+
+#include "datasource/clsDataSource.h"
+
+#include "ui/data/MaskEdBox.h"
+#include "ui/data/DataCombo.h"
+#include "ui/plain/Buttons.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SalesFormRows : public qvtest::SalesFormWindow {
+protected:
+    void SetUp() override
+    {
+        SalesFormWindow::SetUp();
+        defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+        ASSERT_TRUE(newSale());
+    }
+    /// Quantity and amount of each active row, in order.
+    QStringList rows()
+    {
+        QStringList out;
+        auto ds = form().activeRows();
+        for (bool more = ds->RowFirst(); more; more = ds->RowNext())
+            out << ds->ColValueStr(u"Descrizione"_s) + u' ' + ds->ColValueStr(u"QuantitàScarico"_s) + u' '
+                       + ds->FormattedColValue(u"Importo"_s);
+        return out;
+    }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
+        ui::testing::settle();
+    }
+};
+
+// Layout "3": the code in 2-3, the quantity in 4-5; layout "2": the code in
+// 2-3 and an amount in 4-7 in cents. 10.00 each, VAT excluded; the amount
+// is the row's Importo.
+TEST_P(SalesFormRows, BarcodesCarryAQuantityOrAnAmountAndAnAmountIsAlwaysANewRow)
+{
+    add("CodiciBarre", {{"PrefissoCodice", "3"}, {"PosizioneCodice", 2}, {"LunghezzaCodice", 2}, {"PosizioneQuantita", 4},
+                        {"LunghezzaQuantita", 2}});
+    add("CodiciBarre", {{"PrefissoCodice", "2"}, {"PosizioneCodice", 2}, {"LunghezzaCodice", 2}, {"PosizioneImporto", 4},
+                        {"LunghezzaImporto", 4}, {"CoefficienteValuta", 100.0}});
+    prompts->clear();
+
+    scan(u"3A105"_s);
+    scan(u"3A102"_s);
+    EXPECT_EQ(rows(), QStringList{u"A1 7 70,00"_s}) << "a quantity read adds to the row";
+    scan(u"2A10250"_s);
+    scan(u"2A10250"_s);
+    // Each amount row keeps its 2.50 with no quantity: 75.00 + 22 % = 91.50.
+    EXPECT_EQ(rows(), (QStringList{u"A1 7 70,00"_s, u"A1 0 2,50"_s, u"A1 0 2,50"_s}));
+    EXPECT_EQ(text("lblImponibile"), u"75,00"_s);
+    EXPECT_EQ(text("lblTotale"), u"91,50"_s);
+    EXPECT_TRUE(asked().isEmpty()) << "no price warning for an amount: " << asked().join(u'|').toStdString();
+}
+
+TEST_P(SalesFormRows, PlusAndMinusStepTheSelectedRowAndOnePieceTurnsToTheOtherSign)
+{
+    scan(u"A1"_s);
+    QLineEdit *code = control<QLineEdit>("txtCode_Articolo");
+    code->setFocus();
+    struct Step {
+        char key;
+        const char *quantity;
+        int beeps;
+    };
+    const Step steps[] = {{'-', "-1", 1}, {'+', "1", 1}, {'+', "2", 0}, {'+', "3", 0}, {'-', "2", 0}};
+    for (const Step &s : steps) {
+        const int before = prompts->beeps();
+        QTest::keyClick(code, s.key);
+        ui::testing::settle();
+        EXPECT_EQ(form().activeRows()->ColValueStr(u"QuantitàScarico"_s), QString::fromLatin1(s.quantity)) << s.key;
+        EXPECT_EQ(prompts->beeps() - before, s.beeps) << s.key;
+        EXPECT_TRUE(code->text().isEmpty());
+    }
+    // With a code being typed the key belongs to the field.
+    QTest::keyClicks(code, u"A"_s);
+    QTest::keyClick(code, '+');
+    ui::testing::settle();
+    EXPECT_EQ(code->text(), u"A+"_s);
+    EXPECT_EQ(form().activeRows()->ColValueStr(u"QuantitàScarico"_s), u"2"_s);
+}
+
+TEST_P(SalesFormRows, TheDiscountFormulaChainsPercentagesAndRefusesWhatGivesNothing)
+{
+    struct Case {
+        QStringList answers;
+        const char *discount;
+        int refused;
+    };
+    const Case cases[] = {
+        {{u"10+5"_s}, "14,5", 0},           // 10 + 5 - 10 x 5 / 100
+        {{u"10+5-2"_s}, "12,8", 0},         // 14.5 - 2 + 0.29 = 12.79
+        {{u"0"_s, u"abc"_s, u"20"_s}, "20,0", 2},
+        {{u""_s}, "0", 0},                  // nothing typed: the field keeps its value
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answers.join(u'|').toStdString());
+        control<ui::MaskEdBox>("txtSconto")->setText(u"0"_s);
+        prompts->clear();
+        for (const QString &a : c.answers) prompts->answerInputBox(a);
+
+        control<vy::ctlVyCommand>("cmdScontoFormula")->Click();
+
+        EXPECT_EQ(control<ui::MaskEdBox>("txtSconto")->Text(), QString::fromUtf8(c.discount));
+        EXPECT_EQ(asked().count(u"Formula non valida"_s), c.refused);
+    }
+}
+
+TEST_P(SalesFormRows, F10DeletesTheSelectedRowAndGivesItsStockBack)
+{
+    scan(u"A1"_s);
+    scan(u"A2"_s);
+    EXPECT_EQ(stockOf(1), u"99"_s);
+    control<QLineEdit>("txtCode_Articolo")->setFocus();
+
+    key(Qt::Key_F10);
+
+    EXPECT_EQ(rows(), QStringList{u"A1 1 10,00"_s}) << "the last row added was the selected one";
+    EXPECT_EQ(stockOf(1), u"100"_s);
+    EXPECT_EQ(text("lblTotale"), u"12,20"_s);
+}
+
+// 12.20 typed VAT-inclusive at 22 % is 10.00 before VAT.
+TEST_P(SalesFormRows, AFreeArticleTypedWithItsFinalPriceIsStoredWithoutVat)
+{
+    control<QLineEdit>("txtCode_Articolo")->setFocus();
+    key(Qt::Key_F3);
+    ASSERT_TRUE(form().m_blnLiberoNoMagazzino());
+    QLineEdit *description = control<QLineEdit>("txtDescrizioneLib");
+    ASSERT_TRUE(description->isVisible());
+    control<ui::CheckBox>("chkPrzLibFinale")->setValue(ui::vbChecked);
+    description->setText(u"  Riparazione  "_s);
+    control<ui::MaskEdBox>("mskPrezzoLib")->setText(u"12.20"_s);
+    prompts->clear();
+
+    control<vy::ctlVyCommand>("cmdAdd_ArticoloLib")->Click();
+    ui::testing::settle();
+
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    auto ds = form().activeRows();
+    ASSERT_EQ(ds->RowCount(false), 1);
+    EXPECT_EQ(ds->ColValueStr(u"Descrizione"_s), u"  Riparazione"_s) << "trailing blanks go, leading stay";
+    EXPECT_EQ(amountOf(*ds, "PrezzoVendita"), qvtest::money(10.00));
+    EXPECT_EQ(text("lblTotale"), u"12,20"_s);
+    EXPECT_TRUE(description->text().isEmpty());
+    EXPECT_EQ(control<ui::MaskEdBox>("mskQuantitaLib")->Text(), u"1"_s);
+
+    // Without a description the price alone is refused.
+    control<ui::MaskEdBox>("mskPrezzoLib")->setText({});
+    description->setText(u"Altro"_s);
+    control<vy::ctlVyCommand>("cmdAdd_ArticoloLib")->Click();
+    EXPECT_EQ(asked(), QStringList{u"Il prezzo unitario non è valido."_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SalesFormRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
