@@ -141,11 +141,17 @@ void ctlVyDataPanel::Impl::buildFunctionMenus()
     QObject::connect(item(mnuIndexCodeFunc, "mnuIndexCodeMin", "Progressivo minore"), &ui::MenuItem::Click, q,
                      [this] { IndexCodeExtreme(focusedEditor(), false); });
     mnuGeneralFunc = top("mnuGeneralFunc");
-    for (auto [name, caption] : {std::pair{"mnuFileEditView", "&Visualizza / Avvia..."}, {"mnuFileSelect", "&Seleziona file..."},
-                                 {"mnuFileImaging", "&Presentazione / Acquisizione..."}, {"mnuFileFolder", "&Apri cartella..."},
-                                 {"mnuGenEnableFieldContentHelp", "Ricerca interattiva su dati esistenti"}})
-        QObject::connect(item(mnuGeneralFunc, name, caption), &ui::MenuItem::Click, q,
-                         [this] { showMessage(kNotYet); });
+    QObject::connect(item(mnuGeneralFunc, "mnuFileEditView", "&Visualizza / Avvia..."), &ui::MenuItem::Click, q,
+                     [this] { ViewOrStart(focusedEditor()); });
+    mnuFileSelect = item(mnuGeneralFunc, "mnuFileSelect", "&Seleziona file...");
+    QObject::connect(mnuFileSelect, &ui::MenuItem::Click, q, [this] { SelectFieldFile(focusedEditor()); });
+    item(mnuGeneralFunc, "mnuGeneralBar1", "-");
+    queued(item(mnuGeneralFunc, "mnuFileImaging", "&Presentazione / Acquisizione..."));
+    QObject::connect(item(mnuGeneralFunc, "mnuFileFolder", "&Apri cartella..."), &ui::MenuItem::Click, q,
+                     [this] { OpenFieldFolder(focusedEditor()); });
+    item(mnuGeneralFunc, "mnuGeneralBar2", "-");
+    QObject::connect(item(mnuGeneralFunc, "mnuGenEnableFieldContentHelp", "Ricerca interattiva su dati esistenti"),
+                     &ui::MenuItem::Click, q, [this] { showMessage(kNotYet); });
     mnuMinimalContentHelpFunc = top("mnuMinimalContentHelpFunc");
     QObject::connect(item(mnuMinimalContentHelpFunc, "mnuMinEnableFieldContentHelp", "Ricerca interattiva su dati esistenti"),
                      &ui::MenuItem::Click, q, [this] { showMessage(kNotYet); });
@@ -206,7 +212,10 @@ void ctlVyDataPanel::Impl::ShowFieldFunctionMenu(const QString &field)
                     mnuIndexUsePrefix->setVisible(true);
                     menu = mnuIndexCodeFunc;
                 }
-                else if (functionKind == ffkGeneral) menu = mnuGeneralFunc;
+                else if (functionKind == ffkGeneral) {
+                    mnuFileSelect->setEnabled(!locked);
+                    menu = mnuGeneralFunc;
+                }
                 else if (functionKind == ffkContentHelp) menu = mnuMinimalContentHelpFunc;
             } else {
                 const bool currency = column->dataType() == krxdCurrency;
@@ -256,7 +265,9 @@ void ctlVyDataPanel::Impl::RunDeferredFunction()
         else if (name == QLatin1String("mnuReadCalcUtility")) readCalculator();
         else if (name == QLatin1String("PopUpControlMenu")) ShowFieldFunctionMenu(functionField);
         else if (referenceCommand(name)) RunReferenceCommand(name);
-        else if (name == QLatin1String("mnuFileImaging")) showMessage(kNotYet);
+        else if (name == QLatin1String("mnuFileImaging")) {
+            if (QWidget *editor = focusedEditor()) RequestImaging(editor);
+        }
     } catch (const com::ComError &e) {
         q->unsetCursor();
         showMessage(e.description(), QStringLiteral("TimerAsyncFuncControl"));

@@ -134,7 +134,7 @@ void ctlVyDataPanel::Impl::UserControl_KeyDown(int16_t &code, int16_t shift)
             return;
         case kUp:
         case kDown:
-            if (visibleChild("lstSelectionFieldHelp")) code = 0;
+            // The content-help list moves its selection with its own keys.
             return;
         case kEsc:
             if (!focused) return;
