@@ -170,6 +170,7 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     setupShell();
     setupGroups();
     setupSettings();
+    setupContentHelp();
 }
 
 ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std::make_unique<Impl>(this))

@@ -28,6 +28,7 @@
 
 #include "forms_common/modForm_config.h"
 #include "forms_common/modForm_errors.h"
+#include "forms_common/modForm_folders.h"
 #include "forms_common/modForm_fonts.h"
 #include "forms_common/modForm_showing.h"
 
@@ -119,9 +120,6 @@ bool LoadDataFromSource(const QString &source, const std::shared_ptr<clsDataSour
 
 // ---------------------------------------------------------------- the library's files
 
-/// True when the file's folder exists, was created now at the user's
-/// request, or the path is not rooted. Never raises.
-bool EnsureFileFolder(const QString &filePath);
 /// The user's data folder.
 QString GetDefaultDataFolder();
 /// The data folder, or its subfolder named after the module (created when

@@ -175,6 +175,7 @@ bool ctlVyDataPanel::Impl::AddReferenceEditor(const std::shared_ptr<clsDefRefere
                 auto *grid = loadElement(*adgMultiRef);
                 refTraceStep = 5;
                 grid->setContextName(contextName + ds->Table()->ObjectName());
+                wireBoundMultiRefGrid(grid);
                 editor = grid;
             } else {
                 refTraceStep = 6;

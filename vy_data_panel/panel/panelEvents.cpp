@@ -90,6 +90,7 @@ void ctlVyDataPanel::Impl::connectEvents()
 void ctlVyDataPanel::Impl::onMove(clsDataSource &source)
 {
     if (source.RowDeleting() || source.RefreshInProgress() || !q->window()) return;
+    CloseFieldContentHelp();
     ResetChangedFieldLists();
     if (source.RowDeleted() || source.DataEmpty()) {
         RefreshAllStatusHeaders();

@@ -226,6 +226,7 @@ void ctlVyDataPanel::Impl::registerEditor(QWidget *editor, const QString &key, c
                    QStringLiteral("atxtString,atxtMultiLine,atxtLargeText,atxtDateTime,atxtReference,adgMultiRef,aflxMultiRef")))
         watchEditorMouse(editor);
     if (nameInList(editor->objectName(), QStringLiteral("atxtString,amskCustom"))) watchCodeKey(editor);
+    if (nameInList(editor->objectName(), QStringLiteral("atxtString,atxtMultiLine,amskCustom"))) watchContentHelp(editor);
     ui::setTag(editor, QString::number(alblCtrl->Count()));
     QLabel *label = loadElement(*alblCtrl);
     ui::setTag(label, key + QLatin1Char('|') + level.ObjectName());

@@ -273,12 +273,9 @@ bool ctlVyDataPanel::Impl::ConfirmChanges(bool force)
     if (managed) return true;
     if (!ds || !ds->RowChanging(false, false)) return false;
     com::Variant oid;
-    if (force) {
+    if (!force && !enableApplyCancelKeys) return false;
+    if (force || ui::MsgBox(QStringLiteral("Confermare le modifiche?"), ui::vbQuestion | ui::vbYesNo) == ui::vbYes)
         q->Update(oid);
-    } else if (enableApplyCancelKeys
-               && ui::MsgBox(QStringLiteral("Confermare le modifiche?"), ui::vbQuestion | ui::vbYesNo) == ui::vbYes) {
-        q->Update(oid);
-    }
     return true;
 }
 
@@ -291,12 +288,9 @@ bool ctlVyDataPanel::Impl::CancelChanges(bool force)
     // The host that took the cancellation leaves the key to the editors.
     if (managed) return false;
     if (!ds || !ds->RowChanging(false, false)) return false;
-    if (force) {
+    if (!force && !enableApplyCancelKeys) return false;
+    if (force || ui::MsgBox(QStringLiteral("Annullare le modifiche?"), ui::vbQuestion | ui::vbYesNo) == ui::vbYes)
         q->Cancel();
-    } else if (enableApplyCancelKeys
-               && ui::MsgBox(QStringLiteral("Annullare le modifiche?"), ui::vbQuestion | ui::vbYesNo) == ui::vbYes) {
-        q->Cancel();
-    }
     return true;
 }
 

@@ -26,6 +26,8 @@ class clsDefReference;
 namespace ui {
 class CheckBox;
 class ComboBox;
+class FileListBox;
+class ListBox;
 class Frame;
 class VScrollBar;
 class MaskEdBox;
@@ -418,6 +420,7 @@ public:
     void multiRefKeyDown(QWidget *grid, int &keyCode, int shift);
     void multiRefEntered(ui::MSFlexGrid *grid);
     void wireMultiRefGrid(ui::MSFlexGrid *grid);
+    void wireBoundMultiRefGrid(ctlVyDataGrid *grid);
     int16_t GetHeaderLevel(const QLabel *label) const;
     void tableHeaderDoubleClicked(QLabel *label);
     void wireHeaderLabel(QLabel *label, bool parentHead);
@@ -440,6 +443,36 @@ public:
     void scrollMouseMove(double x, double y);
     void scrollMouseUp();
     void rememberFocusSize(QWidget *editor);
+
+    // ---- content help (panelHelp.cpp)
+    ui::TimerControl *tmListFieldHelp = nullptr;
+    ui::ListBox *lstSelectionFieldHelp = nullptr;
+    int16_t helpListMode = 0;
+    bool closingHelp = false;
+    void setupContentHelp();
+    void watchContentHelp(QWidget *editor);
+    void contentHelpTick();
+    void placeContentHelp(QWidget *editor);
+    void CloseFieldContentHelp();
+    void contentHelpClicked();
+    void contentHelpDoubleClicked();
+
+    // ---- file, document and link fields (panelFiles.cpp)
+    ui::FileListBox *flbFileSelection = nullptr;
+    ui::FileListBox *fileList();
+    bool ShowFieldLinkList(QWidget *editor);
+    void ViewStartFile(QWidget *editor, const QString &text);
+    void openListedFile();
+    void deleteListedFile();
+    void fileListLeft();
+    void ViewOrStart(QWidget *editor);
+    void SelectFieldFile(QWidget *editor);
+    void OpenFieldFolder(QWidget *editor);
+    void CreateNewFieldFile(QString path, const QString &extension);
+    /// The view button's work on a file field: the image manager for
+    /// images, the desktop's program for the rest.
+    void ViewFieldFile(const QString &field);
+    void RequestImaging(QWidget *editor);
 
     // ---- progressive codes (panelCodes.cpp)
     bool IsIndexCodeField(const QString &field) const;

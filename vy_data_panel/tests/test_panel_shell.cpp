@@ -5,6 +5,7 @@
 
 #include "PanelFixture.h"
 
+#include "ui/controls/Timer.h"
 #include "ui/plain/Graphics.h"
 #include "ui/plain/PictureBox.h"
 #include "ui/runtime/Controls.h"
@@ -77,7 +78,7 @@ TEST_P(PanelShell, ALowPanelScrollsOverItsFieldsInSteps)
     ASSERT_FALSE(vs->isVisible());
 
     panel->resize(880, 120);
-    QTest::qWait(600);
+    emit panel->findChild<ui::TimerControl *>(u"tmReformat"_s)->Timer();   // the half second passed
 
     ASSERT_TRUE(vs->isVisible()) << "the fields are higher than the panel";
     EXPECT_EQ(vs->geometry().left(), clip->geometry().right() + 1) << "right of the visible window";

@@ -109,7 +109,9 @@ void SearchWindow::LoadSearchFields(const std::shared_ptr<clsTable> &table, cons
         for (int step = 0; step <= n; ++step) {
             const int depth = invert ? step : n - step;
             const auto t = m_objTable->GetParentTable(int16_t(depth));
-            if (!source && t->Name() == table->Name()) loadTitle(t, depth);
+            // A data source whose data are closed takes this path too; its
+            // table is titled as when the table itself is the source.
+            if (t->Name() == table->Name()) loadTitle(t, depth);
             for (const QString &name : items) {
                 QString path;
                 if (const auto reference = t->ColReferenceEx(name, path)) {
@@ -206,6 +208,7 @@ void SearchWindow::AddSearchField(const std::shared_ptr<clsDefColumn> &column,
         // Auto-sized: as tall as its font; the layout gives the width.
         label->setText(key);
         label->adjustSize();
+        label->installEventFilter(this); // a press on the caption focuses the row
         const QString row = QString::number(ui::controlIndex(label));
 
         QStringList values, descriptions;

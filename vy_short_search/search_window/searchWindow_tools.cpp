@@ -18,6 +18,7 @@
 
 #include "os/UserSettings.h"
 #include "os/modOSWinUtil.h"
+#include "os/modOSWinUtil_ui.h"
 #include "ui/controls/Calculator.h"
 #include "ui/controls/Menus.h"
 #include "ui/controls/Printing.h"
@@ -49,6 +50,12 @@ void setEditorText(QWidget *w, const QString &text)
 {
     if (auto *mask = qobject_cast<ui::MaskEdBox *>(w)) mask->setText(text);
     else if (auto *line = qobject_cast<QLineEdit *>(w)) line->setText(text);
+}
+
+bool bringCalculatorForward()
+{
+    return modOSWinUtil::ActivateWindowByTitle(QStringLiteral("Calcolatrice"))
+           || modOSWinUtil::ActivateWindowByTitle(QStringLiteral("Calculator"));
 }
 
 QString trimmedRight(QString text)
@@ -292,17 +299,19 @@ void SearchWindow::RunDeferredCommand()
         if (tag == QLatin1String("cmdOk")) {
             cmdOk_Click();
         } else if (tag == QLatin1String("mnuCalcUtility")) {
-            // The program's own calculator, brought forward or opened.
-            ui::Calculator::open();
+            // The program's own calculator stands in for the desktop's.
+            if (!bringCalculatorForward()) ui::Calculator::open();
         } else if (tag == QLatin1String("mnuReadCalcUtility")) {
-            ui::Calculator *calculator = ui::Calculator::current();
-            if (!calculator) {
+            if (!bringCalculatorForward()) {
                 ui::Calculator::open();
-            } else {
-                calculator->raise();
+            } else if (ui::Calculator *calculator = ui::Calculator::current()) {
+                // Its display read directly, in place of copying it and
+                // typing the clipboard.
+                QApplication::processEvents();
                 activateWindow();
+                QApplication::processEvents();
                 QWidget *focused = activeRowControl();
-                if (focused && focused->isVisible() && focused->isEnabled() && IsFieldControl(focused, false)) {
+                if (focused && focused->isVisible() && focused->isEnabled()) {
                     const QString shown = calculator->Display();
                     if (!shown.isEmpty()) setEditorText(focused, shown);
                 }

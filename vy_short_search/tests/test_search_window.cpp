@@ -36,6 +36,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -423,6 +424,7 @@ TEST_P(SearchWindowTest, TypingInAReferenceRowOffersTheValuesThatBeginWithTheTex
     int preselected = -2;
 
     const bool confirmed = edit([&](SearchWindow &w) {
+        w.tmFieldHelp->setInterval(60000); // the test raises the tick itself
         QWidget *editor = focusRow(w, u"Categoria"_s);
         typeInto(editor, u"ge"_s);
         QTimer::singleShot(0, [&] {
@@ -562,8 +564,15 @@ TEST_P(SearchWindowTest, F12TypesTheCalculatorsResultIntoTheFocusedField)
     QString typed, afterF11;
     edit([&](SearchWindow &w) {
         QWidget *price = focusRow(w, u"Prezzo"_s);
-        key(&w, Qt::Key_F11);
+        key(&w, Qt::Key_F12);
         w.tmFunc->Timer(); // the deferred command's tick
+        afterF11 = static_cast<ui::MaskEdBox *>(price)->Text();
+        EXPECT_TRUE(ui::Calculator::current()) << "F12 without a calculator opens one";
+        if (ui::Calculator::current()) ui::Calculator::current()->close();
+        price->activateWindow();
+        price->setFocus();
+        key(&w, Qt::Key_F11);
+        w.tmFunc->Timer();
         ui::Calculator *calculator = ui::Calculator::current();
         ASSERT_TRUE(calculator) << "F11 opens the program's calculator";
         calculator->Press(u"C12,5*2="_s);
@@ -576,6 +585,7 @@ TEST_P(SearchWindowTest, F12TypesTheCalculatorsResultIntoTheFocusedField)
         key(&w, Qt::Key_Escape);
     });
 
+    EXPECT_EQ(afterF11, QString()) << "and types nothing";
     EXPECT_EQ(typed, u"25"_s);
 }
 
@@ -656,6 +666,123 @@ TEST_P(SearchWindowTest, AFieldToFocusThatOnlyTheEssentialViewHidesEndsThatView)
 
     EXPECT_EQ(focused, u"Prezzo"_s);
     EXPECT_FALSE(essential);
+}
+
+TEST_P(SearchWindowTest, TypedQuotesStayInsideTheValueAndNeverChangeTheStatement)
+{
+    const bool confirmed = edit([&](SearchWindow &w) {
+        typeInto(focusRow(w, u"Descrizione"_s), u"x' OR 'a'='a"_s);
+        keysTo(QApplication::focusWidget(), Qt::Key_Return);
+        w.tmFunc->Timer();
+        ui::testing::settle();
+    });
+
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(search->Item(com::Variant(1))->Value().toString(), u"x' OR 'a'='a"_s);
+    const auto rows = table("Articoli")->GetDataSource(cn, search->QueryString(), QStringLiteral("Codice"));
+    EXPECT_EQ(rows->RowCount(true), 0) << "the text is a value: no description holds it";
+}
+
+TEST_P(SearchWindowTest, AStoredProfileNamingAFieldTheTableNoLongerHasLoadsTheRest)
+{
+    auto stored = table("Articoli")->NewSearch();
+    stored->Add(u"Descrizione"_s, com::Variant(u"vite"_s), omcStrMatchInitial);
+    stored->Add(u"Codice"_s, com::Variant(u"ART"_s), omcStrMatchInitial);
+    stored->SaveProfile(u"Vecchio"_s);
+    // The table lost the description since: the file names a field it has not.
+    QFile file(stored->ConfigurationFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    ASSERT_TRUE(text.contains(u"=Descrizione"_s));
+    text.replace(u"=Descrizione"_s, u"=Sparito"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    QString code;
+
+    edit([&](SearchWindow &w) {
+        w.cboSelProfile->setListIndex(0);
+        emit w.cboSelProfile->activated(0);
+        code = static_cast<QLineEdit *>(w.GetFieldCtrl(u"Codice"_s))->text();
+        EXPECT_FALSE(w.GetFieldCtrl(u"Sparito"_s));
+        key(&w, Qt::Key_Escape);
+    });
+
+    EXPECT_EQ(code, u"ART"_s);
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes()[0].prompt.toStdString();
+    ASSERT_EQ(search->Count(), 1) << "the criterion of the field that is gone is left out";
+    EXPECT_EQ(search->Item(com::Variant(1))->FieldName(), u"Codice"_s);
+}
+
+TEST_P(SearchWindowTest, ALeftPressOnARowsCaptionFocusesItsEditorAndARightPressDoesNothing)
+{
+    QString afterRight, afterLeft;
+    edit([&](SearchWindow &w) {
+        focusRow(w, u"Codice"_s);
+        QLabel *label = labelOf(w, u"Prezzo"_s);
+        QTest::mouseClick(label, Qt::RightButton);
+        afterRight = w.GetFieldName(QApplication::focusWidget());
+        QTest::mouseClick(label, Qt::LeftButton);
+        ui::testing::settle();
+        QWidget *focused = QApplication::focusWidget();
+        afterLeft = w.GetFieldName(focused && focused->parentWidget() != w.frmScroll ? focused->parentWidget() : focused);
+        key(&w, Qt::Key_Escape);
+    });
+
+    EXPECT_EQ(afterRight, u"Codice"_s);
+    EXPECT_EQ(afterLeft, u"Prezzo"_s);
+}
+
+TEST_P(SearchWindowTest, ASearchOverADataSourceWhoseDataAreClosedIsTitledAsItsTable)
+{
+    auto closed = articles();
+    search = closed->NewSearch();
+    QString title;
+    QStringList keys;
+    edit([&](SearchWindow &w) {
+        for (const auto &c : w.rowControls()) {
+            if (ui::Tag(c).startsWith(u"Header:"_s)) title = static_cast<QLabel *>(c.data())->text();
+            else if (w.IsFieldControl(c, false) && !w.IsCompanionControl(c)) keys << w.GetFieldName(c);
+        }
+        key(&w, Qt::Key_Escape);
+    });
+
+    EXPECT_EQ(title, u"Articoli di magazzino  -  SELEZIONI"_s);
+    EXPECT_TRUE(keys.contains(u"Cod_Categoria"_s)) << "the table's path: references included";
+}
+
+TEST_P(SearchWindowTest, ACallWithoutASearchFailsWithTheWindowsMessage)
+{
+    std::shared_ptr<clsSearch> none;
+    std::shared_ptr<clsConnection> connection = cn;
+    vy::frmSearchForm form(u"VyShortSearchTests"_s);
+
+    EXPECT_FALSE(form.Edit(none, false, {}, false, {}, {}, false, nullptr, connection));
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(u"Errore in ricerca dati \r(91) "_s))
+        << prompts->msgBoxes()[0].prompt.toStdString();
+}
+
+TEST_P(SearchWindowTest, ASearchWithoutCriteriaThatNamesAProfileOpensOnItsCriteria)
+{
+    auto stored = table("Articoli")->NewSearch();
+    stored->Add(u"Quantita"_s, com::Variant(10), omcMatchLess);
+    stored->SaveProfile(u"Scorte basse"_s);
+    search->setDescription(u"Scorte basse"_s);
+    QString shown;
+    int32_t match = -1;
+
+    edit([&](SearchWindow &w) {
+        shown = static_cast<ui::MaskEdBox *>(w.GetFieldCtrl(u"Quantita"_s))->Text();
+        match = w.GetMatchCriteria(w.GetFieldCtrl(u"Quantita"_s));
+        EXPECT_EQ(w.cboSelProfile->Text(), u"Scorte basse"_s);
+        key(&w, Qt::Key_Escape);
+    });
+
+    EXPECT_EQ(shown, u"10"_s);
+    EXPECT_EQ(match, omcMatchLess);
 }
 
 namespace {
