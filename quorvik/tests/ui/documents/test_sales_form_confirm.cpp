@@ -142,6 +142,54 @@ TEST_P(SalesFormConfirm, AReceiptTheRegisterDoesNotPrintLeavesTheSaleCommittedAn
     EXPECT_TRUE(stored("Vendite", sale)->ColValueBool(u"Archiviato"_s));
 }
 
+// A row whose final amount is 1.125 cannot be printed with the register's two
+// decimals: the question names it; Cancel stops before anything is written,
+// Yes writes 1.12 (a half goes to the even cent) and the sale is confirmed.
+TEST_P(SalesFormConfirm, AnAmountTheRegisterCannotPrintIsAskedAboutAndRoundedHalfToEven)
+{
+    quorvik::program().options.FiscalPrinterEnabled = true;
+    auto article = newArticle();
+    article->SetReference(u"Settore"_s, oidOf("Settori", "Descrizione", ""));
+    type(*article, {{"Codice", "X1"}, {"Descrizione", "Bottone"}, {"PercentualeRicarico", 30.0}, {"PrezzoVendita", 1.12},
+                    {"Quantità", 10.0}});
+    article->SetReference(u"IVA"_s, u"00"_s);
+    ASSERT_EQ(qvtest::saveAsAForm(*article).toStdString(), "");
+    defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+    ASSERT_TRUE(newSale());
+    // Rows whose amounts the document does not round.
+    form().header()->setColValue(u"TipoArrotondamento"_s, 0);
+    form().header()->UpdateRow();
+    scan(u"X1"_s);
+    auto rows = form().activeRows();
+    // Prices keep the cents: the final amount of four decimals is the
+    // row's own, written as a correction would write it.
+    rows->setColValue(u"ImportoFinale"_s, 1.125);
+    rows->UpdateRow();
+    ASSERT_EQ(amountOf(*rows, "ImportoFinale"), qvtest::money(1.125)) << rows->ColValueStr(u"ImportoFinale"_s).toStdString();
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbCancel);
+    confirm();
+    const QStringList said = asked();
+    ASSERT_EQ(said.size(), 1) << said.join(u'|').toStdString();
+    EXPECT_TRUE(said[0].startsWith(u"< ATTENZIONE >\rLa valuta supportata dallo scontrino prevede (2) decimali quindi "
+                                   "l'importo [1,125] per l'articolo [Bottone] non può essere stampato correttamente"_s))
+        << said[0].toStdString();
+    EXPECT_FALSE(form().header()->ColValueBool(u"Archiviato"_s)) << "Cancel stops the confirmation";
+    EXPECT_EQ(amountOf(*form().activeRows(), "ImportoFinale"), qvtest::money(1.125));
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // correct the amounts
+    prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
+    const com::Variant sale = form().header()->RowOID();
+    confirm();
+    quorvik::program().options.FiscalPrinterEnabled = false;
+    auto stored = complete(u"Vendite"_s, u"OID="_s + sale.toString());
+    EXPECT_TRUE(stored->ColValueBool(u"Archiviato"_s));
+    auto kept = stored->GetReference(u"Dettagli"_s);
+    EXPECT_EQ(amountOf(*kept, "ImportoFinale"), qvtest::money(1.12));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormConfirm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
