@@ -48,15 +48,8 @@ struct FormShop : ProgramArchive {
                        ->AddRow({{QStringLiteral("RagioneSociale"), QStringLiteral("Rossi Mario")},
                                  {QStringLiteral("Codice"), QStringLiteral("C1")},
                                  {QStringLiteral("PEC"), QStringLiteral("rossi@pec.it")}});
-        const QString sector = QStringLiteral("OID:") + scalar(QStringLiteral("SELECT OID FROM Settori")).toString();
-        auto ds = articles->GetDataSource(connection, QStringLiteral("1 = 0"));
-        for (int i = 0; i < kArticles; ++i)
-            items.push_back(ds->AddRow({{QStringLiteral("Codice"), QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'))},
-                                        {QStringLiteral("Descrizione"), QStringLiteral("Articolo %1").arg(i)},
-                                        {QStringLiteral("Settore"), sector},
-                                        {QStringLiteral("PercentualeRicarico"), 30.0},
-                                        {QStringLiteral("PrezzoVendita"), 10.0},
-                                        {QStringLiteral("Quantità"), 100000.0}}));
+        // Codes of three figures: none is the start of another.
+        items = addArticles(kArticles, QLatin1Char('P'), 3);
         const quorvik::SettingsSection sales(quorvik::kProductName, QStringLiteral("Vendite"));
         sales.write(QStringLiteral("ClienteDefault"), customer.toString());
         sales.write(QStringLiteral("TipoDocDefault"),
