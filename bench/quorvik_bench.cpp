@@ -16,6 +16,14 @@
 // both sides; both close their connection and free their database outside
 // the timing.
 // Target: at most 2.
+//
+// BM_FirstStart times a new user's first start: the archive's empty file
+// made and OpenApplicationDatabase on it, which creates every table and
+// index and writes the first rows, in a folder of its own at each pass.
+// Beside each it runs the CREATE TABLE and CREATE INDEX statements that
+// archive ended with (read from its catalogue outside the timing) through
+// sqlite3 on a new file in one transaction, and reports the ratio of the
+// best times ("x_ddl"). Target: at most 2.
 
 #include "quorvik/app/OpenApplicationDatabase.h"
 #include "quorvik/services/Configuration.h"
@@ -30,20 +38,40 @@
 
 #include "BenchRatio.h"
 #include "GeneratedArchive.h"
+#include "RawSqlite.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
 
 #include "OffscreenMain.h"
 
 namespace {
 
 using quorvik::program;
+
+/// The archive of the program's profile.
+QString archivePath() { return QDir(program().profile.RootDir).filePath(QStringLiteral("Quorvik.sqlite")); }
+
+/// A new user's first start: the archive's file is made, so nothing is
+/// asked for it, and opening it makes its tables.
+bool startFirstTime(ui::RecordingPrompts &prompts)
+{
+    QDir().mkpath(program().profile.RootDir);
+    clsConnection().CreateDatabase(krxtSQLite, archivePath());
+    prompts.answerMsgBox(ui::vbNo); // the activity data: later
+    prompts.answerMsgBox(ui::vbNo); // the default VAT rate: as it is
+    return quorvik::OpenApplicationDatabase();
+}
 
 /// The user's folders of a program that has run once: its settings and its
 /// archive, made and seeded, the activity named so that no question comes.
@@ -55,12 +83,7 @@ public:
         qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toLocal8Bit());
         ui::setPrompts(m_prompts);
         restart();
-        // The first start makes the archive: its file is there, so nothing is asked for it.
-        QDir().mkpath(program().profile.RootDir);
-        clsConnection().CreateDatabase(krxtSQLite, QDir(program().profile.RootDir).filePath(QStringLiteral("Quorvik.sqlite")));
-        m_prompts->answerMsgBox(ui::vbNo);  // the activity data: later
-        m_prompts->answerMsgBox(ui::vbNo);  // the default VAT rate: as it is
-        if (!quorvik::OpenApplicationDatabase()) throw std::runtime_error("the archive did not open");
+        if (!startFirstTime(*m_prompts)) throw std::runtime_error("the archive did not open");
         program().database->DB_SetParam(*program().connection, QStringLiteral("SYS_Name"),
                                         QStringLiteral("Banco di prova"), com::Variant(QStringLiteral("Banco di prova")));
         release();
@@ -150,11 +173,93 @@ void BM_OpenArchive(benchmark::State &state)
     state.counters["baseline_best_ms"] = baselineBest * 1e3;
 }
 
+/// The CREATE TABLE statements of an archive, then its CREATE INDEX ones,
+/// as its catalogue keeps them.
+std::vector<std::string> createStatements(const QString &path)
+{
+    sqlite3 *db = benchraw::openRaw(path);
+    std::vector<std::string> out;
+    sqlite3_stmt *st = nullptr;
+    benchraw::check(sqlite3_prepare_v2(db,
+                                       "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND type IN ('table', 'index') "
+                                       "AND substr(name, 1, 7) <> 'sqlite_' "
+                                       "ORDER BY type = 'index', rowid",
+                                       -1, &st, nullptr),
+                    db);
+    while (sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return out;
+}
+
+/// The same statements through sqlite3 on a new file, in one transaction.
+double createDirectly(const std::vector<std::string> &statements, const QString &path)
+{
+    sqlite3 *db = nullptr;
+    const double start = benchratio::threadSeconds();
+    benchraw::check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                    db);
+    sqlite3_close_v2(db);
+    db = benchraw::openRaw(path);
+    benchraw::check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    for (const std::string &sql : statements) benchraw::check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db);
+    benchraw::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    const double seconds = benchratio::threadSeconds() - start;
+    sqlite3_close_v2(db);
+    return seconds;
+}
+
+void BM_FirstStart(benchmark::State &state)
+{
+    auto prompts = std::make_shared<ui::RecordingPrompts>();
+    ui::setPrompts(prompts);
+    // The library keeps where the user's settings are once it has read
+    // them: one user, whose archive goes before each start.
+    QTemporaryDir user;
+    qputenv("XDG_CONFIG_HOME", user.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", user.filePath(QStringLiteral("data")).toLocal8Bit());
+    double best = 0, baselineBest = 0;
+    size_t statements = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const QString &file : {QStringLiteral("direct.sqlite"), QStringLiteral("direct.sqlite-wal"),
+                                    QStringLiteral("direct.sqlite-shm")})
+            QFile::remove(user.filePath(file));
+        QDir(user.filePath(QStringLiteral("data"))).removeRecursively();
+        program() = quorvik::ProgramState();
+        quorvik::LoadConfiguration();
+        settleFreedMemory();
+        state.ResumeTiming();
+        const double start = benchratio::threadSeconds();
+        const bool opened = startFirstTime(*prompts);
+        const double seconds = benchratio::threadSeconds() - start;
+        state.PauseTiming();
+        if (!opened) state.SkipWithError("the archive did not open");
+        const QString made = archivePath();
+        if (program().connection) program().connection->Disconnect(true);
+        program() = quorvik::ProgramState();
+        const auto ddl = createStatements(made);
+        statements = ddl.size();
+        settleFreedMemory();
+        const double baseline = createDirectly(ddl, user.filePath(QStringLiteral("direct.sqlite")));
+        if (best == 0 || seconds < best) best = seconds;
+        if (baselineBest == 0 || baseline < baselineBest) baselineBest = baseline;
+        state.ResumeTiming();
+    }
+    if (prompts->msgBoxes().size() != 2 * size_t(state.iterations()))
+        state.SkipWithError("a first start asked the user something else");
+    benchratio::reportRatio(state, best, baselineBest, "x_ddl");
+    state.counters["best_ms"] = best * 1e3;
+    state.counters["baseline_best_ms"] = baselineBest * 1e3;
+    state.counters["statements"] = double(statements);
+}
+
 using benchdata::BM_DefineAndCheck;
 
 } // namespace
 
 BENCHMARK(BM_DefineAndCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

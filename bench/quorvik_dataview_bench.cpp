@@ -7,7 +7,11 @@
 // with the first page's values read (what any view of the rows costs at
 // least). The two are timed in turns, in thread CPU time, each starting
 // with no data source of the table alive; the median of the passes' ratios
-// is x_getdatasource. Target: at most 1.3.
+// is x_getdatasource. Target: at most 1.3. Beside each pass it steps the
+// first page of the section's own query (its text taken from the section's
+// data source) through sqlite3 on its own handle, prepared anew as any
+// opening prepares it: the median of the ratios to that is x_sqlite, the
+// figure the section's paging aims at (at most 3).
 //
 // BM_SectionSwitching switches sections 100 times (articles, customers,
 // sales, departments in turn) in each of 12 rounds, after one warm-up of 300
@@ -19,7 +23,8 @@
 // BM_PanelGroupSwitching chooses the article's group tabs in the data panel
 // 99 times (Prezzi, Codici, GENERALE in turn) in each of 12 rounds, after a
 // warm-up of as many, and reports what the heap and the resident memory grew by
-// each round. Target: no growth.
+// each round, with Qt's pixmap cache off (it fills up to its own limit).
+// Target: no growth.
 
 #include "quorvik/app/frmMain.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
@@ -29,6 +34,7 @@
 #include "BenchRatio.h"
 #include "OffscreenMain.h"
 #include "ProgramArchive.h"
+#include "RawSqlite.h"
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
@@ -36,13 +42,16 @@
 #include "ado/Recordset.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -144,12 +153,43 @@ double timeDataSource()
     return benchratio::threadSeconds() - start;
 }
 
+/// The first page of `sql` stepped through sqlite3: prepared, its first
+/// rows' values read, finalised.
+double timeFirstPageDirectly(sqlite3 *db, const QByteArray &sql)
+{
+    const double start = benchratio::threadSeconds();
+    sqlite3_stmt *st = nullptr;
+    benchraw::check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr), db);
+    for (int rows = 0; rows < kPageRows && sqlite3_step(st) == SQLITE_ROW; ++rows)
+        for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_value(st, c));
+    sqlite3_finalize(st);
+    return benchratio::threadSeconds() - start;
+}
+
 void BM_SectionArticles(benchmark::State &state)
 {
     shop();
     if (shop().archive.scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli")).toLong() != kArticles)
         state.SkipWithError("the archive lacks its articles");
-    benchratio::timeInTurns(state, timeDataSource, timeSection, "x_getdatasource", "getdatasource_ms");
+    timeSection();
+    const QByteArray sectionQuery = shop().window->dataView().m_objCurDataSource->LastQuery().toUtf8();
+    sqlite3 *db = benchraw::openRaw(shop().archive.path);
+    std::vector<double> directRatios;
+    double direct = 0;
+    benchratio::timeInTurns(
+        state,
+        [&] {
+            direct = timeFirstPageDirectly(db, sectionQuery);
+            return timeDataSource();
+        },
+        [&] {
+            const double section = timeSection();
+            directRatios.push_back(section / direct);
+            return section;
+        },
+        "x_getdatasource", "getdatasource_ms");
+    sqlite3_close_v2(db);
+    state.counters["x_sqlite"] = benchratio::median(directRatios);
     if (shop().window->dataView().m_objCurDataSource->RowCount(false) != kArticles)
         state.SkipWithError("the view did not read every article");
 }
@@ -204,6 +244,12 @@ void BM_PanelGroupSwitching(benchmark::State &state)
     };
     switchTimes(99);
     if (!panel->ExistFieldControl(QStringLiteral("Descrizione"))) state.SkipWithError("the panel shows no article");
+    // The style keeps pictures of the combo boxes it paints in Qt's pixmap
+    // cache, keyed by each new box's palette: that cache is bounded by its
+    // own limit (and drops the keys of evicted pictures on its timer), not
+    // by the switching, so the rounds run with it off.
+    const int pixmapCacheLimit = QPixmapCache::cacheLimit();
+    QPixmapCache::setCacheLimit(0);
     for (auto _ : state) {
         malloc_trim(0);
         const long heapBefore = heapKb(), rssBefore = residentKb();
@@ -212,6 +258,7 @@ void BM_PanelGroupSwitching(benchmark::State &state)
         state.counters["heap_growth_kb"] = double(heapKb() - heapBefore);
         state.counters["rss_growth_kb"] = double(residentKb() - rssBefore);
     }
+    QPixmapCache::setCacheLimit(pixmapCacheLimit);
 }
 
 } // namespace

@@ -100,6 +100,8 @@ public:
     /// The font the library's windows take.
     virtual QString DefaultFontName() const = 0;
     virtual void setDefaultFontName(const QString &value) = 0;
+    /// The points the library's windows add to their designed font sizes.
+    virtual float DefaultFontSize() const { return 0; }
 };
 
 } // namespace kforms

@@ -59,6 +59,12 @@ const ui::ControlDesign kControls[] = {
     {"vsScroll", VScrollBar, {5775, 0, 225, 4000}, {.Visible = false, .TabStop = false}},
     {"hsScroll", HScrollBar, {0, 3775, 5775, 225}, {.Visible = false, .TabStop = false}},
     {"lblFieldSign", Label, {0, 0, 240, 240}, {.Visible = false}},
+    {"cmdApply", vy::kind::ctlVyCommand, {0, 0, 1095, 315},
+     {.Caption = "Memorizza", .ToolTipText = "Memorizza le modifiche", .Visible = false, .TabStop = false,
+      .Look = vy::ictSmallBase}},
+    {"cmdCancel", vy::kind::ctlVyCommand, {0, 0, 1095, 315},
+     {.Caption = "Annulla", .ToolTipText = "Annulla le modifiche", .Visible = false, .TabStop = false,
+      .Look = vy::ictSmallBase}},
     {"cmdFind", vy::kind::ctlVyCommand, {0, 0, 375, 330},
      {.Caption = "Ctrl", .ToolTipText = "Tasto [Ctrl] per identificare dati equivalenti", .Visible = false,
       .Enabled = false, .TabStop = false, .Container = "frmScroll"}},
@@ -122,6 +128,11 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     hsScroll = ui::control<ui::HScrollBar>(q, "hsScroll");
     lblFieldSign = ui::control<QLabel>(q, "lblFieldSign");
     cmdFind = ui::control<ctlVyCommand>(q, "cmdFind");
+    cmdApply = ui::control<ctlVyCommand>(q, "cmdApply");
+    cmdCancel = ui::control<ctlVyCommand>(q, "cmdCancel");
+    // The corner buttons stand over the editors' window while a row changes.
+    cmdApply->setProperty("overlapsByDesign", true);
+    cmdCancel->setProperty("overlapsByDesign", true);
     atxtString = &ui::controlArray<QLineEdit>(q, "atxtString");
     amskCustom = &ui::controlArray<ui::MaskEdBox>(q, "amskCustom");
     achkBoolean = &ui::controlArray<ui::CheckBox>(q, "achkBoolean");
@@ -154,8 +165,12 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     frmScroll->setProperty("scrolledByDesign", true);
     QObject::connect(tsFieldGroups, &ui::TabStrip::Click, q, [this] { groupChosen(); });
     QObject::connect(cmdFind, &ctlVyCommand::Click, q, [this] { cmdFindClick(); });
+    QObject::connect(cmdApply, &ctlVyCommand::Click, q, [this] { applyCancelClick(true); });
+    QObject::connect(cmdCancel, &ctlVyCommand::Click, q, [this] { applyCancelClick(false); });
     setupShell();
     setupGroups();
+    setupSettings();
+    setupContentHelp();
 }
 
 ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std::make_unique<Impl>(this))
@@ -166,7 +181,8 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const auto within = [this](const QWidget *w) { return w && (w == this || isAncestorOf(w)); };
         if (within(old) && now && !within(now) && now->window() == window()) emit LostFocus();
-        if (within(old) && !within(now)) d->focusLeft();
+        // An editor unloaded with the focus leaves it nowhere: the panel keeps it.
+        if (within(old) && now && !within(now)) d->focusLeft();
         if (within(now) && !within(old)) d->focusEntered();
         if (within(now)) {
             // The panel manager is looked up when the focus first enters.
@@ -177,6 +193,8 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
             const QString field = editor ? d->GetControlFieldName(editor, false) : QString();
             if (!field.isEmpty()) d->lastActiveField = field;
             if (now != d->cmdFind) d->RefreshFindButton();
+            if (QWidget *editor = d->activeEditor(); editor && !(old && editor->isAncestorOf(old)) && editor != old)
+                d->rememberFocusSize(editor);
         }
     });
 }
@@ -322,6 +340,11 @@ void ctlVyDataPanel::ReleaseAllData() { d->ReleaseAllData(); }
 
 bool ctlVyDataPanel::SetFocusControl(const QString &p_strFieldName, bool)
 {
+    // A busy panel takes the focus once it is free again.
+    if (d->busy) {
+        d->initialFocusedField = p_strFieldName;
+        return false;
+    }
     if (!ExistFieldControl(p_strFieldName)) return false;
     QWidget *editor = d->GetFieldEditor(p_strFieldName);
     if (!editor->isVisibleTo(this) || !editor->isEnabled()) return false;

@@ -312,6 +312,21 @@ public:
     QString GetFieldProgressivePrefix(QString &p_sFieldName) const;
     /// Stores the setting; raises 1 of the library when it cannot be written.
     void SetFieldProgressivePrefix(QString &p_sFieldName, QString &p_sPrefix);
+    /// Whether the values stored in a field's column are offered while the
+    /// user types: the stored switch, else on for an indexed column.
+    Kestrel_OptionBoolean GetFieldContentHelpEnabled(QString &p_sFieldName) const;
+    /// Stores the switch (Default clears it); raises 1 of the library when
+    /// the settings file cannot be written.
+    void SetFieldContentHelpEnabled(QString &p_sFieldName, Kestrel_OptionBoolean &p_bEnable);
+    /// Shows the base folder of the file fields and lets an entitled user
+    /// change it; the folder as it then stands (empty: not set). Without
+    /// the request and with a folder set, nothing is shown.
+    QString ValidateRelativeBaseFilePath(bool p_blnRequestIfMissing, Kestrel_OptionBoolean &p_blnAlwaysEnableChange);
+    /// Forgets the sizes, column widths, line choices and content-help
+    /// switches saved for this panel's table and place, and composes the
+    /// panel again with the default sizes; raises 1 of the library when the
+    /// settings file cannot be written.
+    virtual void ClearFormCtrlSettings();
     /// Shows again what the reference editors other than the lookup
     /// boxes show (grids of elements, texts, constant selections).
     virtual void ReloadReference();
@@ -320,6 +335,10 @@ public:
     void setUseReferenceHelpGrid(Kestrel_OptionBoolean value);
 
 signals:
+    /// Before the panel confirms (or leaves) its row on a key: a host that
+    /// does it sets the flag, and the panel does nothing of its own.
+    void OnRequestDataConfirm(std::shared_ptr<clsDataSource> &p_objDS, bool &p_blnManaged);
+    void OnRequestDataCancel(std::shared_ptr<clsDataSource> &p_objDS, bool &p_blnManaged);
     /// The focus went from the panel (or one of its editors) to another
     /// control of the same window.
     void LostFocus();

@@ -3,7 +3,7 @@
 #include "kestrel_forms/common/dataDialogs_p.h"
 #include "kestrel_forms/common/frmConflictManager.h"
 #include "kestrel_forms/common/frmDataConnectionConfig.h"
-#include "kestrel_forms/common/frmFieldSelection.h"
+#include "forms_common/frmFieldSelection.h"
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/common/modGlobal_connect.h"
 

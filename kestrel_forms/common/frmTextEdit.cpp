@@ -1,6 +1,6 @@
 #include "kestrel_forms/common/frmTextEdit.h"
 
-#include "kestrel_forms/common/DialogPlacement.h"
+#include "forms_common/DialogPlacement.h"
 #include "kestrel_forms/common/modForm.h"
 
 #include "vy_command/VyCommandDesign.h"

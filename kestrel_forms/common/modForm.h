@@ -28,6 +28,9 @@
 
 #include "forms_common/modForm_config.h"
 #include "forms_common/modForm_errors.h"
+#include "forms_common/modForm_folders.h"
+#include "forms_common/modForm_fonts.h"
+#include "forms_common/modForm_showing.h"
 
 #include <QString>
 
@@ -65,30 +68,8 @@ void ShowError(const QString &customMessage = {});
 /// The same for a caught error, which becomes the pending one.
 void ShowError(const com::ComError &e, const QString &customMessage = {});
 
-// ---------------------------------------------------------------- fonts
-
-/// Gives the form and its controls the font name (when not empty) and adds
-/// `sizeIncrement` points to their designed sizes (when not 0). Controls in
-/// a "Courier" font keep it unless `replaceFixedPitch`; "Webdings" captions
-/// always keep theirs. Library controls take the name through their
-/// FontNames property and the data panel and short search their size
-/// through FontSizeSpin. Never raises.
-void ApplyFormFont(QWidget *form, const QString &fontName, float sizeIncrement, bool replaceFixedPitch);
-/// The font name and size increment the library's dialogs apply: the
-/// default entry object's, or the library's own (no change) without one.
-QString DialogFontName();
-float DialogFontSize();
-/// ApplyFormFont with DialogFontName and DialogFontSize, fixed-pitch fonts
-/// left alone: what a dialog runs when it loads.
-void ApplyDialogFont(QWidget *form);
-
-// ---------------------------------------------------------------- showing
-
-/// Shows the form modeless or modal, owned by `owner` when given. A
-/// modeless show that is refused (a modal window is up: 401) becomes modal;
-/// an owner that cannot own the form (371, 373, 13) is left out. Another
-/// failure is raised.
-void ShowFormSafe(ui::Form *form, QWidget *owner, bool modeless);
+// The fonts (ApplyFormFont, ApplyDialogFont) and ShowFormSafe come from
+// the modules every deliverable carries, included above.
 
 // ---------------------------------------------------------------- placement
 
@@ -139,9 +120,6 @@ bool LoadDataFromSource(const QString &source, const std::shared_ptr<clsDataSour
 
 // ---------------------------------------------------------------- the library's files
 
-/// True when the file's folder exists, was created now at the user's
-/// request, or the path is not rooted. Never raises.
-bool EnsureFileFolder(const QString &filePath);
 /// The user's data folder.
 QString GetDefaultDataFolder();
 /// The data folder, or its subfolder named after the module (created when

@@ -106,6 +106,7 @@ public:
     }
     QString DefaultFontName() const override { return m_forms->DefaultFontName(); }
     void setDefaultFontName(const QString &value) override { m_forms->setDefaultFontName(value); }
+    float DefaultFontSize() const override { return m_forms->DefaultFontSize(); }
 
 private:
     std::shared_ptr<clsKestrelForm> m_forms;

@@ -3,12 +3,12 @@
 
 #include "kestrel_forms/entry/clsDataForm.h"
 
-#include "kestrel_forms/common/frmFieldSelection.h"
+#include "forms_common/frmFieldSelection.h"
 #include "kestrel_forms/common/frmDataConnectionConfig.h"
 #include "kestrel_forms/common/frmDataLoad.h"
 #include "kestrel_forms/common/frmDataSave.h"
 #include "kestrel_forms/common/frmTextEdit.h"
-#include "kestrel_forms/common/frmTimeSetting.h"
+#include "forms_common/frmTimeSetting.h"
 #include "kestrel_forms/common/modForm.h"
 #include "forms_common/modForm_fields.h"
 #include "forms_common/modForm_grid.h"

@@ -11,10 +11,10 @@
 #include "kestrel_forms/common/frmConflictManager.h"
 #include "kestrel_forms/common/frmConnectionStatus.h"
 #include "kestrel_forms/common/frmDataConnectionConfig.h"
-#include "kestrel_forms/common/frmFieldSelection.h"
+#include "forms_common/frmFieldSelection.h"
 #include "kestrel_forms/common/frmHTMLEditor.h"
 #include "kestrel_forms/common/frmTextEdit.h"
-#include "kestrel_forms/common/frmTimeSetting.h"
+#include "forms_common/frmTimeSetting.h"
 #include "kestrel_forms/devices/frmImaging.h"
 
 #include "vy_short_search/frmSearchForm.h"

@@ -6,8 +6,8 @@
 #include "RecordingRowForms.h"
 
 #include "kestrel_forms/common/frmDataConnectionConfig.h"
-#include "kestrel_forms/common/frmFieldSelection.h"
-#include "kestrel_forms/common/frmTimeSetting.h"
+#include "forms_common/frmFieldSelection.h"
+#include "forms_common/frmTimeSetting.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/entry/frmDataGrid.h"

@@ -6,7 +6,7 @@
 #include "kestrel_forms/common/frmConnectionStatus.h"
 #include "kestrel_forms/common/frmDataConnectionConfig.h"
 #include "kestrel_forms/common/frmTextEdit.h"
-#include "kestrel_forms/common/frmTimeSetting.h"
+#include "forms_common/frmTimeSetting.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/labels/modLabelPrint.h"
 

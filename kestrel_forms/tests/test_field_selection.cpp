@@ -2,7 +2,7 @@
 // the keyboard as a person would: Tab, arrows, Space, access keys, Enter
 // and Esc.
 
-#include "kestrel_forms/common/frmFieldSelection.h"
+#include "forms_common/frmFieldSelection.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
 #include "connection/clsConnection.h"

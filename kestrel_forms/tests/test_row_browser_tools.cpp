@@ -9,7 +9,7 @@
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/entry/frmDataGrid.h"
 
-#include "kestrel_forms/common/frmFieldSelection.h"
+#include "forms_common/frmFieldSelection.h"
 #include "vy_short_search/VyShortSearch.h"
 
 #include "ui/controls/Menus.h"

@@ -1,8 +1,8 @@
 // The date and time entry dialog, driven from the keyboard: the calendar's
 // arrows, the time typed into its mask, the cycling button, Enter and Esc.
 
-#include "kestrel_forms/common/DialogPlacement.h"
-#include "kestrel_forms/common/frmTimeSetting.h"
+#include "forms_common/DialogPlacement.h"
+#include "forms_common/frmTimeSetting.h"
 
 #include "DialogDriver.h"
 

@@ -26,6 +26,8 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <optional>
+
 namespace kestrel::tablecheck {
 
 namespace {
@@ -136,10 +138,12 @@ QString sameColumnsIndex(const Context &c, const clsDefIndex &index, const modGl
 }
 
 /// The catalog to look a table's indexes up in: the check's own for a table
-/// that was there, a fresh one for a table the check has just made.
-modGlobal::CatalogSource catalogOf(const Context &c)
+/// that was there, one read now for a table the check has just made.
+/// Within one step a catalog read once serves every index: what the step
+/// changes through that catalog's table object, the object reloads.
+ado::CatalogPtr catalogOf(const Context &c)
 {
-    return c.isNew || !c.catalog ? modGlobal::CatalogSource(c.connection) : modGlobal::CatalogSource(c.catalog);
+    return c.isNew || !c.catalog ? modGlobal::CatalogSource(c.connection).catalog() : c.catalog;
 }
 
 /// The index failure question; a refusal raises the cancel error.
@@ -212,6 +216,8 @@ void primaryKeys(Context &c)
 {
     const auto indexes = c.table.Indexes();
     if (indexes->DisableDBIndexesIntegrity() && !c.isNew) return;
+    // A table the check has just made is read once for the step.
+    const auto fresh = c.isNew ? std::optional(modGlobal::CatalogSource(catalogOf(c))) : std::nullopt;
     for (const auto &index : declaredIndexes(c.table)) {
         if (!index->Primary() || index->DisableDBValidation()) continue;
         // A key the DBMS numbers is the table's primary key already, under
@@ -220,7 +226,7 @@ void primaryKeys(Context &c)
         const bool present =
             (c.directSql
              && modGlobal::ExistSchemaIndex(c.connection, c.table.Name(), index->Name(), {}, found, c.tableSchema))
-            || !sameColumnsIndex(c, *index, catalogOf(c)).isEmpty();
+            || !sameColumnsIndex(c, *index, fresh ? *fresh : modGlobal::CatalogSource(catalogOf(c))).isEmpty();
         if (present) continue;
         kestrel::SavedErrorScope scope;
         const bool made = scope.run([&] {
@@ -237,7 +243,7 @@ void primaryKeys(Context &c)
                 key->setName(index->Name());
                 key->setType(ado::adKeyPrimary);
                 for (const QString &column : columns) key->Columns()->Append(com::Variant(column));
-                modGlobal::GetCatalogTable(modGlobal::CatalogSource(c.connection), c.table.Name())
+                modGlobal::GetCatalogTable(fresh ? *fresh : modGlobal::CatalogSource(c.connection), c.table.Name())
                     ->Keys()
                     ->Append(com::Variant(key));
             }
@@ -336,7 +342,8 @@ void validateIndexes(Context &c)
     if (indexes->DisableDBIndexesIntegrity() || c.isSynonym || c.excludeIndexesValidation || c.ignoreStructValidation)
         return;
     ado::TablePtr physical = c.physical;
-    if (!c.directSql && c.isNew) physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(c.connection), c.table.Name());
+    const modGlobal::CatalogSource catalog(catalogOf(c));
+    if (!c.directSql && c.isNew) physical = modGlobal::GetCatalogTable(catalog, c.table.Name());
     for (const auto &index : declaredIndexes(c.table)) {
         if (index->DisableDBValidation()) continue;
         const QString name = index->Name();
@@ -358,7 +365,7 @@ void validateIndexes(Context &c)
         }
         if (!needed) continue;
         // An index of exactly its columns under another name will do.
-        if (!sameColumnsIndex(c, *index, catalogOf(c)).isEmpty()) continue;
+        if (!sameColumnsIndex(c, *index, catalog).isEmpty()) continue;
         kestrel::SavedErrorScope scope;
         const bool made = scope.run([&] {
             if (c.directSql) c.connection.ExecuteQueryDirectSys(creationText(c, *index));

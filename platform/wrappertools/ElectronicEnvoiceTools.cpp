@@ -186,7 +186,9 @@ public:
                         p.fillRect(QRectF((x + quiet) * sx, (y + quiet) * sy, sx, sy), Qt::black);
         }
         QRcode_free(code);
-        return image.save(path, "PNG");
+        // Whole or not at all: a reader never meets half a picture.
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
     }
 
     /// True: indented, one member a line.

@@ -151,7 +151,7 @@ void importSubjectFromQRCode(QWidget *mainWindow, std::shared_ptr<clsDataSource>
     QString text = SerializeQRCodeJSonString(code, true);
     kforms::clsKestrelForm::Implicit()->ShowTextEdit(text, u"FATTURAZIONE ELETTRONICA"_s, krxdLargeText, nullptr, -1,
                                                      -1, true);
-    if (ui::MsgBox(u"QR Code Decodificato:\r\r"_s + code->DatiAnagrafici.Denominazione
+    if (ui::MsgBox(u"QR Code Decodificato:\r\r"_s + QRCodeText(code, u"DatiAnagrafici.Denominazione"_s)
                        + u"\r\rVuoi importare l'anagrafica ?"_s,
                    ui::vbInformation | ui::vbYesNo | ui::vbDefaultButton2)
         == ui::vbYes)

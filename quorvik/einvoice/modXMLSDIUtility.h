@@ -26,6 +26,7 @@ class clsDataSource;
 class clsDefColumns;
 namespace com {
 class ComError;
+class Variant;
 }
 class clsDefIndexes;
 
@@ -149,6 +150,17 @@ inline bool SendEnvoiceByMailProgram(clsDataSource &document, const QString &sen
 {
     return SendEnvoicePECManual(document, sender, destination, xmlPath, baseName);
 }
+
+// ---- reading a received invoice (modXMLSDIUtility_header.cpp)
+
+/// The texts of an invoice's header as written in the XML.
+struct EnvoiceHeader {
+    QString numero, data, progressivo, sellerId, sellerCf, sellerName, recipientPec, recipientCode, buyerId, buyerCf,
+        buyerName, total;
+};
+/// Reads them from an invoice node the mail component gave; True when
+/// ProgressivoInvio and Numero are not empty and Data is a date.
+bool ReadEnvoiceHeader(const com::Variant &invoice, EnvoiceHeader &header);
 
 // ---- builders and formats
 

@@ -18,18 +18,22 @@
 #include "util/modGlobal_captions.h"
 
 #include "ui/controls/Tag.h"
+#include "ui/controls/Menus.h"
 #include "ui/controls/TabStrip.h"
 #include "ui/plain/Graphics.h"
 #include "ui/plain/PictureBox.h"
 #include "ui/plain/TextBoxes.h"
 #include "ui/runtime/ControlArray.h"
 #include "ui/runtime/Controls.h"
+#include "ui/runtime/Prompts.h"
 #include "ui/runtime/Twips.h"
 
 #include "com/ComError.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QTabBar>
 
 #include <cmath>
 
@@ -115,21 +119,50 @@ bool ctlVyDataPanel::TestHideControl(const QString &sFldName) const
     return !d->ds->ColField(com::Variant(sFldName))->IndexedField(false);
 }
 
-void ctlVyDataPanel::Impl::ArrangeControls(bool, bool force)
+QString ctlVyDataPanel::Impl::focusTarget(bool restoreFocus, bool &clipNote) const
+{
+    clipNote = false;
+    if (!initialFocusedField.isEmpty()) return initialFocusedField;
+    if (!ds || !restoreFocus) return {};
+    clipNote = frmClip->isVisible();
+    QWidget *control = nullptr;
+    if (!lastActiveField.isEmpty() && fieldIndex && fieldIndex->contains(lastActiveField.toUpper()))
+        control = GetFieldEditor(lastActiveField);
+    else control = activeEditor();
+    return control && IsDataControl(control, false) ? GetControlFieldName(control, false) : QString();
+}
+
+void ctlVyDataPanel::Impl::applyGroupTabFont()
+{
+    if (tabBaseFontSize == 0) tabBaseFontSize = tsFieldGroups->font().pointSizeF();
+    double size = tabBaseFontSize;
+    if (fontSizeSpin > 1) size += fontSizeSpin - 1;
+    else if (fontSizeSpin < -1) size += fontSizeSpin + 1;
+    QFont font = tsFieldGroups->font();
+    font.setPointSizeF(size);
+    tsFieldGroups->setFont(font);
+}
+
+void ctlVyDataPanel::Impl::ArrangeControls(bool restoreFocus, bool force)
 {
     layoutRunning = true;
     reformatPending = false;
     try {
+        bool clipNote = false;
+        const QString target = focusTarget(restoreFocus, clipNote);
+        applyGroupTabFont();
         usedAccelerators.clear();
         frmScroll->setFlat(!panelBorder);
-        const double scaleWidth = ui::pixelsToTwipsX(q->width()) - (GroupTabsShown() ? 0 : 0);
+        const double scaleWidth = ui::pixelsToTwipsX(q->width());
         const double m = leftMargin();
         const double w = std::nearbyint(scaleWidth - m);
-        if (!force && lastLayout.width == w && frmClip->isVisible()) {
-            finishLayout(lastLayout.right, lastLayout.height);
+        if (!force && lastLayout.width == w && clipNote) {
+            finishLayout(lastLayout.right, lastLayout.height, clipNote, target, restoreFocus);
             layoutRunning = false;
             return;
         }
+        // Hidden while the editors move, so that nothing repaints for each.
+        if (clipNote) frmClip->hide();
         std::vector<panellayout::Item> items;
         std::vector<QWidget *> editors;
         for (const auto &c : controls) {
@@ -145,8 +178,11 @@ void ctlVyDataPanel::Impl::ArrangeControls(bool, bool force)
                 it.hidden = q->TestHideControl(field);
                 it.tall = nameInList(w->objectName(), QString::fromLatin1(kTallEditors));
                 it.tabStop = w->focusPolicy() & Qt::TabFocus;
+                it.key = field;
+                it.table = GetControlTableName(w);
                 const double h = ui::pixelsToTwipsY(QFontMetricsF(w->font()).height());
                 const double cw = ui::pixelsToTwipsX(QFontMetricsF(w->font()).horizontalAdvance(QLatin1Char('#')));
+                it.charWidth = cw;
                 const QString type = panelTypeName(w);
                 if (!it.custom && ds->IsColTypeReference(com::Variant(field))) {
                     const auto ref = ds->ColReference(com::Variant(field));
@@ -154,6 +190,7 @@ void ctlVyDataPanel::Impl::ArrangeControls(bool, bool force)
                     if (QStringLiteral("TextBox,ComboBox").contains(type) && twipsH(w) > 1.5 * h) place(w, 0, 0, twipsW(w), 1.5 * h);
                 } else if (!it.custom) {
                     const auto column = ds->ColField(com::Variant(field));
+                    it.plain = column->ConstSelections().isEmpty();
                     if (!column->ConstSelections().isEmpty() && column->dataType() != krxdBoolean) {
                         bool multi = false;
                         const double wanted = (modForm::GetColumnDisplayLength(*column, multi) + 2) * cw;
@@ -175,6 +212,7 @@ void ctlVyDataPanel::Impl::ArrangeControls(bool, bool force)
                     return QLatin1Char('[') + column->Name() + QStringLiteral("] ")
                         + (info.isEmpty() ? column->PresentationName() : info);
                 }());
+                LoadControlSize(w);
                 it.editorWidth = twipsW(w);
                 it.editorHeight = twipsH(w);
                 it.labelHeight = twipsH(label);
@@ -208,8 +246,11 @@ void ctlVyDataPanel::Impl::ArrangeControls(bool, bool force)
         o.fontSizeSpin = fontSizeSpin;
         o.borderFontHeight = ui::pixelsToTwipsY(QFontMetricsF(frmScroll->font()).height());
         o.composed = bool(fieldIndex);
+        o.layoutFieldNames = layoutFieldNames;
+        o.forceLayout = forceLayout;
         panellayout::Sizes s;
         s.buttonAllowance = twipsW(cmdFind);
+        if (const auto *func = q->findChild<QWidget *>(QStringLiteral("cmdFunc"))) s.funcHeight = twipsH(func);
         FieldCaptions captions(*this, editors);
         const auto r = panellayout::Arrange(items, o, s, captions);
         for (size_t i = 0; i < items.size(); ++i) {
@@ -243,7 +284,7 @@ void ctlVyDataPanel::Impl::ArrangeControls(bool, bool force)
             previous = controls[i];
         }
         lastLayout = {w, r.right, r.height};
-        finishLayout(r.right, r.height);
+        finishLayout(r.right, r.height, clipNote, target, restoreFocus);
     } catch (const com::ComError &) {
         layoutRunning = false;
         throw;
@@ -251,29 +292,97 @@ void ctlVyDataPanel::Impl::ArrangeControls(bool, bool force)
     layoutRunning = false;
 }
 
-void ctlVyDataPanel::Impl::finishLayout(double right, double height)
+void ctlVyDataPanel::Impl::finishLayout(double right, double height, bool clipNote, const QString &target,
+                                        bool restoreFocus)
 {
     const bool tabs = GroupTabsShown();
-    tsFieldGroups->setVisible(tabs);
-    // The strip is as high as its tabs need in its font.
-    if (tabs) tsFieldGroups->resize(tsFieldGroups->width(), std::max(tsFieldGroups->sizeHint().height(), ui::twipsToPixelsY(360)));
-    const double top = tabs ? ui::twipsGeometry(tsFieldGroups).height : 0;
-    const double width = ui::pixelsToTwipsX(q->width());
-    const double clipHeight = std::max(0.0, ui::pixelsToTwipsY(q->height()) - top);
-    if (tabs) place(tsFieldGroups, 0, 0, width, ui::twipsGeometry(tsFieldGroups).height);
-    const bool scroll = height > clipHeight;
-    const double bar = scroll ? twipsW(vsScroll) : 0;
-    place(frmClip, 0, top, width - bar, clipHeight);
-    place(frmScroll, 0, 0, std::max(right, width - bar), std::max(height, clipHeight));
-    vsScroll->setVisible(scroll);
-    if (scroll) {
-        place(vsScroll, width - bar, top, bar, clipHeight);
-        vsScroll->setRange(0, std::max(0, frmScroll->height() - frmClip->height()));
-        vsScroll->setPageStep(frmClip->height());
-    } else {
-        vsScroll->setValue(0);
+    const double scaleWidth = std::nearbyint(ui::pixelsToTwipsX(q->width()));
+    double stripHeight = 0;
+    if (tabs) {
+        // As high as its rows of tabs, from the highest top to the lowest bottom.
+        double top = 0, bottom = 0;
+        for (int i = 1; i <= tsFieldGroups->Tabs().Count(); ++i) {
+            const QRect rect = tsFieldGroups->tabRect(tsFieldGroups->Tabs().Item(com::Variant(i)));
+            const double t = ui::pixelsToTwipsY(rect.top()), b = ui::pixelsToTwipsY(rect.bottom() + 1);
+            if (top == 0 || t < top) top = t;
+            if (bottom == 0 || b > bottom) bottom = b;
+        }
+        stripHeight = bottom - top + 60;
+        // A strip never laid out has no tab places yet: its bar's own need.
+        if (bottom - top < 1) stripHeight = ui::pixelsToTwipsY(tsFieldGroups->sizeHint().height()) + 60;
+        place(tsFieldGroups, 0, 0, scaleWidth, stripHeight);
     }
-    frmClip->setVisible(true);
+    double h = std::nearbyint(ui::pixelsToTwipsY(q->height()));
+    double t0 = 0;
+    if (tabs) {
+        h = std::nearbyint(h - stripHeight);
+        if (!bottomGroupSelection) t0 = stripHeight;
+    }
+    double v = scaleWidth;
+    const double vbar = twipsW(vsScroll), hbar = twipsH(hsScroll);
+    bool vertical = false, horizontal = false;
+    double r = right, y = height;
+    if (y - 75 > h) {
+        vertical = true;
+        v = std::nearbyint(v - vbar);
+        r = std::nearbyint(r - vbar);
+    }
+    if (r - vbar > v) {
+        horizontal = true;
+        h = std::nearbyint(h - hbar);
+        y = std::nearbyint(y - hbar);
+        if (!vertical && h < y) {
+            vertical = true;
+            v = std::nearbyint(v - vbar);
+            r = std::nearbyint(r - vbar);
+        }
+    }
+    // The scroll frame fills at least the visible window, so that its
+    // colour shows behind short content too.
+    if (q->AmbientUserMode()) place(frmScroll, ui::twipsGeometry(frmScroll).left, ui::twipsGeometry(frmScroll).top,
+                                    std::max(r, v), std::max(y, h));
+    else place(frmScroll, 0, 0, scaleWidth, ui::pixelsToTwipsY(q->height()));
+    place(frmClip, 0, t0 + 1, v >= 1 ? v : twipsW(frmClip), h >= 1 ? h : twipsH(frmClip));
+    if (vertical && h >= 1) {
+        place(vsScroll, v + 1, t0 + 1, vbar, h);
+        vsScroll->setMin(0);
+        if (y - h > 32767) {
+            ui::MsgBox(QStringLiteral("Area di scorrimento pannello troppo grande"), ui::vbOKOnly);
+            vsScroll->setMax(32767);
+        } else {
+            vsScroll->setMax(int64_t(y - h));
+        }
+        vsScroll->setVisible(true);
+    } else {
+        vsScroll->setVisible(false);
+        vsScroll->setValue(int64_t(0));
+    }
+    if (horizontal && v >= 1) {
+        place(hsScroll, 0, t0 + 1 + h + 1, v, hbar);
+        hsScroll->setMin(0);
+        hsScroll->setMax(int64_t(r - v));
+        hsScroll->setVisible(true);
+        h = std::nearbyint(t0 + 1 + h + hbar);
+    } else {
+        hsScroll->setVisible(false);
+        hsScroll->setValue(int64_t(0));
+    }
+    if (tabs) {
+        if (auto *bar = tsFieldGroups->findChild<QTabBar *>())
+            bar->setShape(bottomGroupSelection ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
+        place(tsFieldGroups, 0, bottomGroupSelection ? h + 1 : 0, scaleWidth, stripHeight);
+        tsFieldGroups->setVisible(true);
+    } else {
+        tsFieldGroups->setVisible(false);
+    }
+    const bool defaultFull = fullFieldsInMainGroup == vybDefault;
+    mnuAllFieldsInMainGroup->setEnabled(currentGroup == QLatin1String("GENERALE") && defaultFull && tabs);
+    mnuAllFieldsInMainGroup->setChecked((defaultFull && allFieldsInMainGroup) || fullFieldsInMainGroup == vybTrue);
+    if (clipNote || !frmClip->isVisible()) frmClip->setVisible(true);
+    if (restoreFocus && !target.isEmpty()) {
+        const QWidget *active = activeEditor();
+        if (!active || GetControlFieldName(active, false) != target) q->SetFocusControl(target, false);
+    }
 }
 
 } // namespace vy

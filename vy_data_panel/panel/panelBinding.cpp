@@ -341,6 +341,7 @@ void ctlVyDataPanel::Impl::RefreshAllStatusHeaders()
     } else {
         frmScroll->setTitle({});
     }
+    RefreshApplyCancelButtons();
 }
 
 void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
@@ -365,6 +366,10 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
     if (!on && !disableSetFocus && !loading && focusWhenBusy && !QApplication::focusWidget() && focusWhenBusy->isEnabled()
         && focusWhenBusy->isVisibleTo(q))
         focusWhenBusy->setFocus(Qt::OtherFocusReason);
+    else if (!on && !disableSetFocus && !loading && !composing && focused && !initialFocusedField.isEmpty()
+             && !QApplication::focusWidget())
+        q->SetFocusControl(initialFocusedField, false);
+    RefreshApplyCancelButtons();
     if (!on) {
         raisingEvent = true;
         emit q->OnBusyNotification(false);

@@ -178,7 +178,7 @@ void ctlVyDataPanel::Impl::Compose(DataSourcePtr &p_objDS, bool add, bool readOn
             }
             RefreshAllStatusHeaders();
             RefreshControlsLockState();
-            ArrangeControls(q->hasFocus() && eventsBound, true);
+            ArrangeControls(focused && eventsBound, true);
         }
         hookEvents();
         QApplication::restoreOverrideCursor();

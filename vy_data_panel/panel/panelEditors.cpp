@@ -63,18 +63,6 @@ void setTwipsHeight(QWidget *w, double height)
 
 } // namespace
 
-bool ctlVyDataPanel::Impl::multiLineSetting(const QString &field, bool &multiLine) const
-{
-    // "_MultiLine" lists "field=1" or "field=0" entries separated by commas.
-    for (const QString &entry : multiLineList.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        if (eq < 0 || entry.left(eq).trimmed().compare(field, Qt::CaseInsensitive) != 0) continue;
-        multiLine = entry.mid(eq + 1).trimmed() == QLatin1String("1");
-        return true;
-    }
-    return false;
-}
-
 bool ctlVyDataPanel::Impl::AddFieldEditor(const std::shared_ptr<clsDefColumn> &column, DataSourcePtr &level)
 {
     const QString n = column->Name(false);
@@ -131,7 +119,7 @@ bool ctlVyDataPanel::Impl::AddFieldEditor(const std::shared_ptr<clsDefColumn> &c
             default: {
                 const int32_t length = modForm::GetColumnDisplayLength(*column, multiLine);
                 bool saved = false;
-                if (multiLineSetting(n, saved)) multiLine = saved;
+                if (GetMultiLineSetting(n, saved)) multiLine = saved;
                 if (multiLine) {
                     auto *box = loadElement(*atxtMultiLine);
                     setTwipsWidth(box, length * hashWidth(box));
@@ -187,6 +175,7 @@ bool ctlVyDataPanel::Impl::AddReferenceEditor(const std::shared_ptr<clsDefRefere
                 auto *grid = loadElement(*adgMultiRef);
                 refTraceStep = 5;
                 grid->setContextName(contextName + ds->Table()->ObjectName());
+                wireBoundMultiRefGrid(grid);
                 editor = grid;
             } else {
                 refTraceStep = 6;

@@ -15,6 +15,8 @@
 #include "util/modGlobal_sql.h"
 
 #include "ui/controls/TabStrip.h"
+#include "ui/runtime/Controls.h"
+#include "ui/runtime/Twips.h"
 
 #include "com/ComError.h"
 
@@ -88,6 +90,7 @@ void ctlVyDataPanel::Impl::connectEvents()
 void ctlVyDataPanel::Impl::onMove(clsDataSource &source)
 {
     if (source.RowDeleting() || source.RefreshInProgress() || !q->window()) return;
+    CloseFieldContentHelp();
     ResetChangedFieldLists();
     if (source.RowDeleted() || source.DataEmpty()) {
         RefreshAllStatusHeaders();
@@ -226,6 +229,41 @@ void ctlVyDataPanel::Impl::NotifyDataInvalid()
     try {
         raise([&] { emit q->OnDataInvalid(ds); });
     } catch (const com::ComError &) {
+    }
+}
+
+} // namespace vy
+
+namespace vy {
+
+void ctlVyDataPanel::Impl::RefreshApplyCancelButtons()
+{
+    if (!enableApplyCancelKeys) {
+        if (cmdApply->isVisible()) {
+            cmdApply->hide();
+            cmdCancel->hide();
+        }
+        return;
+    }
+    bool changing = false;
+    try {
+        changing = ds && focused && ds->RowChanging(false, false);
+    } catch (const com::ComError &) {
+        // A row that cannot tell its state offers nothing to confirm.
+    }
+    if (!changing) {
+        cmdApply->hide();
+        cmdCancel->hide();
+        return;
+    }
+    const ui::TwipsRect cancel = ui::twipsGeometry(cmdCancel);
+    const ui::TwipsRect apply = ui::twipsGeometry(cmdApply);
+    const double scaleWidth = ui::pixelsToTwipsX(q->width());
+    ui::setTwipsGeometry(cmdCancel, {scaleWidth - cancel.width, 0, cancel.width, cancel.height});
+    ui::setTwipsGeometry(cmdApply, {scaleWidth - cancel.width - apply.width, 0, apply.width, apply.height});
+    for (QWidget *button : {static_cast<QWidget *>(cmdApply), static_cast<QWidget *>(cmdCancel)}) {
+        button->raise();
+        button->show();
     }
 }
 

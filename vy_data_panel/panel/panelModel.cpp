@@ -221,6 +221,12 @@ void ctlVyDataPanel::Impl::registerEditor(QWidget *editor, const QString &key, c
         throw com::ComError(457, QStringLiteral("ctlVyDataPanel"),
                             QStringLiteral("This key is already associated with an element of this collection"));
     fieldIndex->insert(key.toUpper(), int(controls.size()) - 1);
+    // The corner drag follows the pointer over the editors that may be resized.
+    if (nameInList(editor->objectName(),
+                   QStringLiteral("atxtString,atxtMultiLine,atxtLargeText,atxtDateTime,atxtReference,adgMultiRef,aflxMultiRef")))
+        watchEditorMouse(editor);
+    if (nameInList(editor->objectName(), QStringLiteral("atxtString,amskCustom"))) watchCodeKey(editor);
+    if (nameInList(editor->objectName(), QStringLiteral("atxtString,atxtMultiLine,amskCustom"))) watchContentHelp(editor);
     ui::setTag(editor, QString::number(alblCtrl->Count()));
     QLabel *label = loadElement(*alblCtrl);
     ui::setTag(label, key + QLatin1Char('|') + level.ObjectName());

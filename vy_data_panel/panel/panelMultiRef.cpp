@@ -30,6 +30,7 @@
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
@@ -463,6 +464,23 @@ void ctlVyDataPanel::Impl::wireMultiRefGrid(ui::MSFlexGrid *grid)
         multiRefMouseUp(grid, button);
     });
     QObject::connect(grid, &ui::FlexGrid::GotFocus, q, [this, grid] { multiRefEntered(grid); });
+    // Widths and size are kept when the user changed them while in the grid.
+    QObject::connect(grid, &ui::FlexGrid::LostFocus, q, [this, grid] { SaveControlSettings(grid, focusSizeText); });
+}
+
+void ctlVyDataPanel::Impl::wireBoundMultiRefGrid(ctlVyDataGrid *grid)
+{
+    QObject::connect(grid, &ctlVyDataGrid::DblClick, q, [this, grid] { multiRefOpen(grid); });
+    QObject::connect(grid, &ctlVyDataGrid::KeyDown, q, [this, grid](int &key, int shift) { multiRefKeyDown(grid, key, shift); });
+    QObject::connect(qApp, &QApplication::focusChanged, grid, [this, grid](QWidget *old, QWidget *now) {
+        const auto inGrid = [grid](const QWidget *w) { return w && (w == grid || grid->isAncestorOf(w)); };
+        if (!inGrid(old) || inGrid(now)) return;
+        try {
+            grid->SaveSettings(false);
+        } catch (const com::ComError &e) {
+            showMessage(e.description(), QStringLiteral("MultiRef_LostFocus"));
+        }
+    });
 }
 
 // ---- parent headers -------------------------------------------------------------------------------

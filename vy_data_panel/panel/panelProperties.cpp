@@ -86,36 +86,48 @@ void ctlVyDataPanel::ReadProperties(const ui::PropertyBag &bag)
     }
     d->managerResolved = false;
     d->dataInvalid = false;
+    // The next show resets the view again.
+    d->viewInitialised = false;
     QApplication::restoreOverrideCursor();
 }
 
 void ctlVyDataPanel::WriteProperties(ui::PropertyBag &bag) const
 {
-    writeFlag(bag, "Aggregate", d->aggregateFields);
-    writeFlag(bag, "RightLabelAlign", d->rightLabelAlign);
-    writeFlag(bag, "AutoCompile", d->autoCompile);
-    bag.WriteProperty(QStringLiteral("FontSizeSpin"), com::Variant(double(d->fontSizeSpin)));
-    writeFlag(bag, "EnableFieldGroups", d->enableFieldGroups);
-    writeFlag(bag, "BottomGroupSelection", d->bottomGroupSelection);
-    writeFlag(bag, "HideDataHeaders", d->hideDataHeaders);
-    writeFlag(bag, "HideMainGroup", d->hideMainGroup);
-    writeFlag(bag, "AllFieldsInMainGroup", d->allFieldsInMainGroup);
-    writeFlag(bag, "PanelBorder", d->panelBorder);
-    bag.WriteProperty(QStringLiteral("ExcludeGroupNames"), com::Variant(d->excludeGroupNames));
-    bag.WriteProperty(QStringLiteral("ExcludeFieldNames"), com::Variant(d->excludeFieldNames));
-    bag.WriteProperty(QStringLiteral("OnlyGroupNames"), com::Variant(d->onlyGroupNames));
-    bag.WriteProperty(QStringLiteral("OnlyFieldNames"), com::Variant(d->onlyFieldNames));
-    bag.WriteProperty(QStringLiteral("ContextName"), com::Variant(d->contextName));
-    writeFlag(bag, "AutoBoundManger", d->autoBoundManger);
-    writeFlag(bag, "StayDataOpen", d->stayDataOpen);
-    writeFlag(bag, "EnableApplyCancelKeys", d->enableApplyCancelKeys);
-    writeFlag(bag, "InvertParent", d->invertParent);
-    writeFlag(bag, "DisableExtendedFunctions", d->disableExtendedFunctions);
-    writeFlag(bag, "ProposeRefSelection", d->proposeRefSelection);
-    writeFlag(bag, "ReadOnly", d->readOnly);
-    bag.WriteProperty(QStringLiteral("ShowRequiredBackColor"), com::Variant(int32_t(d->showRequiredBackColor)));
-    bag.WriteProperty(QStringLiteral("ColorMap"), com::Variant(int32_t(d->colorMap)));
-    bag.WriteProperty(QStringLiteral("FontNames"), com::Variant(d->fontNames));
+    // The first key that cannot be written ends the write and is shown.
+    try {
+        d->writeStore(bag);
+    } catch (const com::ComError &e) {
+        d->showMessage(e.description(), QStringLiteral("UserControl_WriteProperties"));
+    }
+}
+
+void ctlVyDataPanel::Impl::writeStore(ui::PropertyBag &bag) const
+{
+    writeFlag(bag, "Aggregate", aggregateFields);
+    writeFlag(bag, "RightLabelAlign", rightLabelAlign);
+    writeFlag(bag, "AutoCompile", autoCompile);
+    bag.WriteProperty(QStringLiteral("FontSizeSpin"), com::Variant(double(fontSizeSpin)));
+    writeFlag(bag, "EnableFieldGroups", enableFieldGroups);
+    writeFlag(bag, "BottomGroupSelection", bottomGroupSelection);
+    writeFlag(bag, "HideDataHeaders", hideDataHeaders);
+    writeFlag(bag, "HideMainGroup", hideMainGroup);
+    writeFlag(bag, "AllFieldsInMainGroup", allFieldsInMainGroup);
+    writeFlag(bag, "PanelBorder", panelBorder);
+    bag.WriteProperty(QStringLiteral("ExcludeGroupNames"), com::Variant(excludeGroupNames));
+    bag.WriteProperty(QStringLiteral("ExcludeFieldNames"), com::Variant(excludeFieldNames));
+    bag.WriteProperty(QStringLiteral("OnlyGroupNames"), com::Variant(onlyGroupNames));
+    bag.WriteProperty(QStringLiteral("OnlyFieldNames"), com::Variant(onlyFieldNames));
+    bag.WriteProperty(QStringLiteral("ContextName"), com::Variant(contextName));
+    writeFlag(bag, "AutoBoundManger", autoBoundManger);
+    writeFlag(bag, "StayDataOpen", stayDataOpen);
+    writeFlag(bag, "EnableApplyCancelKeys", enableApplyCancelKeys);
+    writeFlag(bag, "InvertParent", invertParent);
+    writeFlag(bag, "DisableExtendedFunctions", disableExtendedFunctions);
+    writeFlag(bag, "ProposeRefSelection", proposeRefSelection);
+    writeFlag(bag, "ReadOnly", readOnly);
+    bag.WriteProperty(QStringLiteral("ShowRequiredBackColor"), com::Variant(int32_t(showRequiredBackColor)));
+    bag.WriteProperty(QStringLiteral("ColorMap"), com::Variant(int32_t(colorMap)));
+    bag.WriteProperty(QStringLiteral("FontNames"), com::Variant(fontNames));
 }
 
 } // namespace vy

@@ -11,6 +11,7 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 
+#include "ui/controls/Menus.h"
 #include "ui/controls/TabStrip.h"
 #include "ui/plain/PictureBox.h"
 #include "ui/runtime/Controls.h"
@@ -149,6 +150,9 @@ bool ctlVyDataPanel::MaintenanceData() const { return d->maintenanceData; }
 void ctlVyDataPanel::setMaintenanceData(bool value)
 {
     d->maintenanceData = value;
+    // The reference menu's rebuild entries show only in maintenance mode.
+    for (const char *name : {"mnuRebuildRefBar", "mnuRebuildRef"})
+        if (auto *item = findChild<ui::MenuItem *>(QLatin1String(name))) item->setVisible(value);
     if (!d->ds) return;
     d->RefreshControlsLockState();
     DataSourcePtr source = d->ds;

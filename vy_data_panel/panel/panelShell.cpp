@@ -146,12 +146,14 @@ void ctlVyDataPanel::Impl::focusEntered()
     if (!viewInitialised) InitPanelView();
     focused = true;
     SetPanelActive();
+    RefreshApplyCancelButtons();
 }
 
 void ctlVyDataPanel::Impl::focusLeft()
 {
     focused = false;
     tmUIOperation->setEnabled(false);
+    RefreshApplyCancelButtons();
 }
 
 // ---- the control's events and public members --------------------------------------------

@@ -131,6 +131,9 @@ bool ctlVyDataPanel::Impl::CheckUniqueIndexData(const QString &field, bool findM
             };
             search->setSelWhere(combined(base, criteria(findMode ? omcStrMatchInitial : omcMatchEqual)));
             search->setSelMaxRows(1);
+            // Opened at once, the one row found is read by the same statement
+            // that looks for it.
+            search->OpenData();
             bool found = !search->DataEmpty();
             if (findMode && !found) {
                 search->setSelWhere(combined(base, criteria(omcStrMatchInternal)));
@@ -159,10 +162,10 @@ bool ctlVyDataPanel::Impl::CheckUniqueIndexData(const QString &field, bool findM
             finish();
             return false;
         }
-        search->setSelMaxRows(0);
-        search->CloseData(false);
-
         if (findMode) {
+            // The rows are offered for a choice: the limit goes first.
+            search->setSelMaxRows(0);
+            search->CloseData(false);
             com::Variant chosen;
             const bool wasBusy = busy;
             busy = true;
@@ -263,6 +266,7 @@ void ctlVyDataPanel::Impl::RefreshFindButton()
 {
     cmdFind->setEnabled(false);
     cmdFind->setVisible(false);
+    CloseFieldContentHelp();
     if (!ds || ds->RowInvalid()) return;
     QWidget *active = QApplication::focusWidget();
     if (!active || !IsDataControl(active, false) || IsCustomControl(active)) return;

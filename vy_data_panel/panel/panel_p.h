@@ -26,6 +26,8 @@ class clsDefReference;
 namespace ui {
 class CheckBox;
 class ComboBox;
+class FileListBox;
+class ListBox;
 class Frame;
 class VScrollBar;
 class MaskEdBox;
@@ -33,6 +35,7 @@ class MSFlexGrid;
 class MultiLineTextBox;
 class HScrollBar;
 class MenuItem;
+class PropertyBag;
 class TabStrip;
 class TimerControl;
 template <class T>
@@ -101,6 +104,8 @@ public:
     ui::TimerControl *tmReformat = nullptr;
     bool reformatPending = false;
     ctlVyCommand *cmdFind = nullptr;
+    ctlVyCommand *cmdApply = nullptr;
+    ctlVyCommand *cmdCancel = nullptr;
     QLabel *lblFieldSign = nullptr;
     ui::ControlArray<QLineEdit> *atxtString = nullptr;
     ui::ControlArray<ui::MaskEdBox> *amskCustom = nullptr;
@@ -218,7 +223,6 @@ public:
     bool AddFieldEditor(const std::shared_ptr<clsDefColumn> &column, DataSourcePtr &level);
     bool AddReferenceEditor(const std::shared_ptr<clsDefReference> &reference, DataSourcePtr &level, bool boundGrid);
     bool AddCustomGridEditor(DataSourcePtr &base, const QString &name, float width, float height);
-    bool multiLineSetting(const QString &field, bool &multiLine) const;
 
     // ---- composition (panelCompose.cpp)
     void Compose(DataSourcePtr &ds, bool add, bool readOnlyArg, bool invert, com::Variant &fields);
@@ -266,8 +270,11 @@ public:
     void scrollTo(double left, double top);
 
     // ---- layout (panelArrange.cpp)
+    double tabBaseFontSize = 0;   ///< the tabs' design font size, before the size step
     void ArrangeControls(bool restoreFocus, bool force);
-    void finishLayout(double right, double height);
+    QString focusTarget(bool restoreFocus, bool &clipNote) const;
+    void applyGroupTabFont();
+    void finishLayout(double right, double height, bool clipNote, const QString &target, bool restoreFocus);
     double leftMargin() const;
 
     // ---- overrides (panelOverrides.cpp)
@@ -289,6 +296,8 @@ public:
     void RefreshAllStatusHeaders();
     void hookEvents();
     void showMessage(const QString &text, const QString &title = {}) const;
+    /// The stored properties, every key in order (panelProperties.cpp).
+    void writeStore(ui::PropertyBag &bag) const;
     // ---- typed entry (panelEntry.cpp)
     QString lastDateTimeText;
     void wireEditor(QWidget *editor);
@@ -315,6 +324,17 @@ public:
     void BindDataControls(const DataSourcePtr &level);
     void ClearPanelView();
     void NotifyDataInvalid();
+    /// Shows the apply and cancel buttons in the top right corner while the
+    /// focused panel's row is changing.
+    void RefreshApplyCancelButtons();
+
+    // ---- the apply and cancel buttons (panelRows.cpp)
+    void applyCancelClick(bool apply);
+    /// Writes what is typed, lets the host take the request, then writes
+    /// (or cancels) the changing row: at once when forced, else after
+    /// asking. True when the request was dealt with.
+    bool ConfirmChanges(bool force);
+    bool CancelChanges(bool force);
 
     // ---- changed fields and unique keys (panelChanged.cpp, panelUnique.cpp)
     com::Variant identifiedOID;   ///< the existing row the user accepted for a typed key
@@ -400,12 +420,63 @@ public:
     void multiRefKeyDown(QWidget *grid, int &keyCode, int shift);
     void multiRefEntered(ui::MSFlexGrid *grid);
     void wireMultiRefGrid(ui::MSFlexGrid *grid);
+    void wireBoundMultiRefGrid(ctlVyDataGrid *grid);
     int16_t GetHeaderLevel(const QLabel *label) const;
     void tableHeaderDoubleClicked(QLabel *label);
     void wireHeaderLabel(QLabel *label, bool parentHead);
 
+    // ---- saved settings and the drag of an editor's corner (panelSettings.cpp)
+    QString savedFieldList;
+    QString focusSizeText;
+    double dragX = 0, dragY = 0;
+    QString settingsSection() const;
+    QString GetControlSizeText(const QWidget *editor) const;
+    void SaveControlSettings(QWidget *editor, const QString &previous);
+    bool LoadControlSize(QWidget *editor);
+    /// The stored choice of one or several lines for the field; False
+    /// (the flag untouched) when none is stored.
+    bool GetMultiLineSetting(const QString &key, bool &multiLine) const;
+    void setupSettings();
+    void watchEditorMouse(QWidget *editor);
+    QWidget *resizableActive() const;
+    void scrollMouseDown(int button, double x, double y);
+    void scrollMouseMove(double x, double y);
+    void scrollMouseUp();
+    void rememberFocusSize(QWidget *editor);
+
+    // ---- content help (panelHelp.cpp)
+    ui::TimerControl *tmListFieldHelp = nullptr;
+    ui::ListBox *lstSelectionFieldHelp = nullptr;
+    int16_t helpListMode = 0;
+    bool closingHelp = false;
+    void setupContentHelp();
+    void watchContentHelp(QWidget *editor);
+    void contentHelpTick();
+    void placeContentHelp(QWidget *editor);
+    void CloseFieldContentHelp();
+    void contentHelpClicked();
+    void contentHelpDoubleClicked();
+
+    // ---- file, document and link fields (panelFiles.cpp)
+    ui::FileListBox *flbFileSelection = nullptr;
+    ui::FileListBox *fileList();
+    bool ShowFieldLinkList(QWidget *editor);
+    void ViewStartFile(QWidget *editor, const QString &text);
+    void openListedFile();
+    void deleteListedFile();
+    void fileListLeft();
+    void ViewOrStart(QWidget *editor);
+    void SelectFieldFile(QWidget *editor);
+    void OpenFieldFolder(QWidget *editor);
+    void CreateNewFieldFile(QString path, const QString &extension);
+    /// The view button's work on a file field: the image manager for
+    /// images, the desktop's program for the rest.
+    void ViewFieldFile(const QString &field);
+    void RequestImaging(QWidget *editor);
+
     // ---- progressive codes (panelCodes.cpp)
     bool IsIndexCodeField(const QString &field) const;
+    void watchCodeKey(QWidget *editor);
     com::Variant greatestCode(const QString &table, const QString &field, const QString &where);
     void IndexCodeNew(QWidget *editor);
     void IndexUsePrefix(const QString &field);

@@ -10,6 +10,7 @@
 
 #include "forms_common/modForm_config.h"
 
+#include "ui/runtime/Form.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include <QFile>
@@ -34,7 +35,9 @@ protected:
         ui::testing::settle();
     }
 
-    QWidget form;
+    // A form of the runtime, as the panel's hosts are: the controls' key
+    // handlers go through its key routing.
+    ui::Form form;
     vy::ctlVyDataPanel *panel = nullptr;
     std::shared_ptr<clsDataSource> ds;
 };

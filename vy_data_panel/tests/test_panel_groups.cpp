@@ -15,7 +15,9 @@
 #include "ui/controls/Timer.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -166,7 +168,31 @@ TEST_P(PanelGroups, TheSelectedTabAndTheComposedGroupAgreeWhateverSelectsIt)
     ASSERT_EQ(panel->LastActiveFieldName(), u"Prezzo"_s);
     panel->SetActiveGroup(com::Variant(u"Prezzi"_s));
     ui::testing::settle();
-    EXPECT_EQ(panel->InitialFocusedFieldName(), u"Prezzo"_s);
+    EXPECT_EQ(QApplication::focusWidget(), panel->GetFieldControl(u"Prezzo"_s)->focusProxy()
+                                               ? panel->GetFieldControl(u"Prezzo"_s)->focusProxy()
+                                               : panel->GetFieldControl(u"Prezzo"_s));
+}
+
+TEST_P(PanelGroups, TheTabsGoBelowTheFieldsWhenAskedAndTheMainGroupCommandFollowsTheGroup)
+{
+    panel->setBottomGroupSelection(true);
+    bind();
+    auto *strip = panel->findChild<ui::TabStrip *>(u"tsFieldGroups"_s);
+    auto *clip = panel->findChild<QWidget *>(u"frmClip"_s);
+
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_LE(clip->y(), 1) << "the fields start at the top";
+    EXPECT_GE(strip->y(), clip->geometry().bottom()) << "the tabs below them";
+    EXPECT_EQ(panel->findChild<QTabBar *>()->shape(), QTabBar::RoundedSouth);
+    auto *allFields = panel->findChild<ui::MenuItem *>(u"mnuAllFieldsInMainGroup"_s);
+    EXPECT_TRUE(allFields->Enabled());
+    EXPECT_FALSE(allFields->Checked());
+
+    panel->SetActiveGroup(com::Variant(u"Prezzi"_s));
+    ui::testing::settle();
+    EXPECT_FALSE(allFields->Enabled()) << "only offered in the main group";
+    panel->setFullFieldsInMainGroup(vybTrue);
+    EXPECT_TRUE(allFields->Checked());
 }
 
 TEST_P(PanelGroups, GroupsTheHostAddsStayUntilItRemovesThem)
@@ -235,6 +261,30 @@ TEST_P(PanelGroups, TheMarkerBlinksBackAndForthAndARebuildAskedDuringAnEventWait
     emit blink->Timer();
     EXPECT_EQ(asked.size(), before + 1) << "the next tick rebuilds";
 }
+
+using PanelGroupsPicture = PanelGroups;
+
+TEST_P(PanelGroupsPicture, TheTabsBelowAndTheCornerButtonsAreKeptAsAPicture)
+{
+    panel->setBottomGroupSelection(true);
+    bind();
+    form.activateWindow();
+    (void)QTest::qWaitForWindowActive(&form);
+    auto *code = qobject_cast<QLineEdit *>(panel->GetFieldControl(u"Descrizione"_s));
+    code->setFocus();
+    ui::testing::settle();
+    code->selectAll();
+    QTest::keyClicks(code, u"Scheda modificata"_s);
+    panel->GetFieldControl(u"Codice"_s)->setFocus();
+    ui::testing::settle();
+    ASSERT_TRUE(panel->findChild<QWidget *>(u"cmdApply"_s)->isVisible());
+
+    const QString picture = ui::testing::saveWindowArtifact(&form, u"ctlVyDataPanel-groups.png"_s);
+    EXPECT_TRUE(QFileInfo::exists(picture));
+    EXPECT_EQ(ui::testing::layoutFaults(&form).join(u'|'), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, PanelGroupsPicture, ::testing::Values(kftest::kEngines[0]), kftest::engineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, PanelGroups, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 

@@ -43,6 +43,105 @@ Item field(double w, double h = 360, bool tall = false)
     return it;
 }
 
+Item listed(const char *key, double w, bool plain = true)
+{
+    Item it = field(w);
+    it.key = QString::fromLatin1(key);
+    it.plain = plain;
+    it.charWidth = 200;
+    return it;
+}
+
+TEST(PanelLayoutLists, LinesAreSeparatedByCommaBarAndKeepTheirEmptyEntries)
+{
+    struct Case {
+        const char *text;
+        LayoutLists lists;
+    };
+    const Case cases[] = {
+        {"A,B,|C", {{"A", "B"}, {"C"}}},
+        {"A,B|C", {{"A", "B|C"}}},
+        {",A,B", {{"A", "B"}}},
+        {"A,B,", {{"A", "B", ""}}},
+        {"Via,,Cap", {{"Via", "", "Cap"}}},
+        {"", {}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(ParseLayoutLists(QString::fromLatin1(c.text)), c.lists) << c.text;
+
+    const LayoutLists lists = ParseLayoutLists(QStringLiteral("A,B,|C,|D"));
+    int line = 2, column = -1;
+    EXPECT_TRUE(FindLayoutPosition(lists, QStringLiteral("B"), line, column)) << "from the last line back to the first";
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(column, 1);
+    EXPECT_FALSE(FindLayoutPosition(lists, QStringLiteral("b"), line, column)) << "keys compare exactly";
+    EXPECT_EQ(line, 0) << "a failed lookup moves nothing";
+}
+
+TEST(PanelLayoutLists, ListedFieldsShareTheirLineAndLinesWithoutEditorsLeaveBlankLines)
+{
+    Options o;
+    o.scaleWidth = 12000;
+    o.panelBorder = false;
+    o.forceLayout = false;
+    o.layoutFieldNames = QStringLiteral("A,B,|M1,|M2,|,,X");
+    FixedCaptions captions;
+    const std::vector<Item> items = {listed("A", 1500), listed("B", 1500), listed("X", 1500)};
+
+    const auto r = Arrange(items, o, {}, captions);
+
+    EXPECT_EQ(r.placed[1].top, r.placed[0].top) << "B is listed after A on its line";
+    EXPECT_EQ(r.placed[2].top, 360 + 75 + 2 * (345 + 75)) << "two blank lines for the lines without editors";
+    // After an empty entry only, X begins its line, centred in the line's
+    // second column: ((11560 / 2 - 3680) / 2 + 3680, its block and the first's 3680 wide.
+    EXPECT_EQ(r.placed[2].labelLeft, 4730);
+}
+
+TEST(PanelLayoutLists, FixedColumnsWidenTheFirstLabelOrCutTheWidestFields)
+{
+    Options o;
+    o.panelBorder = true;    // M = 540
+    o.forceLayout = true;
+    o.scaleWidth = 9000 + 540;
+    o.layoutFieldNames = QStringLiteral("A,B,C,|D,|E");
+    FixedCaptions captions;
+    captions.fullWidth = {{0, 425}, {1, 425}};
+    // A's block is 1000 + 425 + 100 + 375 + 100 = 2000 in a column of (9000 - 540) / 3 = 2820.
+    auto r = Arrange({listed("A", 1000), listed("B", 1000)}, o, {}, captions);
+    EXPECT_EQ(r.placed[0].labelWidth, 425 + 820);
+    EXPECT_EQ(r.placed[0].left, 425 + 820 + 540 + 100) << "the label keeps its column's width";
+
+    // Two columns of (6540 - 540) / 2 = 3000: a block of 4075 is 1075 too wide.
+    o.scaleWidth = 6540 + 540;
+    o.layoutFieldNames = QStringLiteral("A,B,|D,|E");
+    captions.fullWidth = {{0, 1500}, {1, 1000}};
+    captions.mergedWidth = {{1, 1000}};
+    r = Arrange({listed("A", 2000), listed("B", 2500, false)}, o, {}, captions);
+    EXPECT_EQ(r.placed[0].labelWidth, 1500 - 1075) << "a plain field gives up its label's width";
+    EXPECT_EQ(r.placed[0].width, 2000);
+    ASSERT_EQ(r.placed[1].top, r.placed[0].top);
+    EXPECT_EQ(r.placed[1].labelWidth, 1000 - 537.5) << "ten characters kept: label and editor share the cut";
+    EXPECT_EQ(r.placed[1].width, 2500 - 537.5);
+}
+
+TEST(PanelLayoutLists, WithoutListsALineIsAlignedFromTheRightUnderTheLineAbove)
+{
+    Options o;
+    o.scaleWidth = 8000 + 440;
+    o.panelBorder = false;
+    FixedCaptions captions;
+    const std::vector<Item> items = {field(2000), field(1500), field(1000), field(1500)};
+
+    const auto r = Arrange(items, o, {}, captions);
+
+    ASSERT_EQ(r.placed[2].top, r.placed[3].top);
+    ASSERT_GT(r.placed[2].top, r.placed[0].top);
+    EXPECT_EQ(r.placed[3].left, r.placed[1].left) << "the last field moves right under the last one above";
+    EXPECT_EQ(r.placed[3].labelLeft, r.placed[1].labelLeft);
+    EXPECT_TRUE(r.placed[3].aligned);
+    EXPECT_EQ(r.placed[2].left, r.placed[0].left) << "the first field of a line stays at the label column";
+    EXPECT_EQ(r.placed[1].left, 1605 + 440 + 100 + 2000 + 475 + 600 + 100) << "nothing moves left";
+}
+
 TEST(PanelLayout, LeftMarginFollowsBorderFontStepAndHeaders)
 {
     struct Case {

@@ -12,7 +12,11 @@
 #include "ui/data/FlexGrid.h"
 #include "util/modGlobal_sql.h"
 
+#include "os/modOSWinUtil_ini.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -26,6 +30,7 @@ struct HostAnswers {
         int32_t action = -1;
         QString codeColumn;
         QString sendKeys;
+        com::Variant proposed;   ///< the OID the panel passed in
     };
     std::vector<Request> requests;
     std::function<com::Variant(clsDataSource &)> pick;   ///< the row chosen or written; Empty: none
@@ -40,7 +45,7 @@ protected:
         QObject::connect(panel, &vy::ctlVyDataPanel::OnRequestDataRows, panel,
                          [this](std::shared_ptr<clsDataSource> &rows, const QString &keys, int32_t, int32_t, bool,
                                 const QString &, const QString &code, bool, com::Variant &oid, bool &managed) {
-                             host.requests.push_back({u"rows"_s, rows->Table()->Name(), -1, code, keys});
+                             host.requests.push_back({u"rows"_s, rows->Table()->Name(), -1, code, keys, oid});
                              if (host.pick) oid = host.pick(*rows);
                              managed = host.managed;
                          });
@@ -257,5 +262,105 @@ TEST_P(PanelReferences, WithoutAManagerAnUnmanagedAnswerLinksNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PanelReferences, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+} // namespace
+
+namespace {
+
+using PanelReferencesPicture = PanelReferences;
+
+TEST_P(PanelReferencesPicture, TheTaxesGridIsKeptAsAPicture)
+{
+    for (int i = 0; i < 3; ++i) ds->SetReference(u"Aliquote"_s, taxes[i]);
+    ui::testing::settle();
+    focusTaxes();
+
+    const QString picture = ui::testing::saveWindowArtifact(&form, u"ctlVyDataPanel-aliquote.png"_s);
+
+    EXPECT_TRUE(QFileInfo::exists(picture));
+    EXPECT_EQ(column(1), (QStringList{u"Ordinaria"_s, u"Ridotta"_s, u"Minima"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, PanelReferencesPicture, ::testing::Values(kftest::kEngines[0]), kftest::engineName);
+
+} // namespace
+
+namespace {
+
+TEST_P(PanelReferences, ATaxDeletedByAnotherWorkstationLeavesTheGridAndItsElementsUsable)
+{
+    for (int i = 0; i < 3; ++i) ds->SetReference(u"Aliquote"_s, taxes[i]);
+    com::Variant oid;
+    ASSERT_TRUE(panel->Update(oid));
+    ui::testing::settle();
+    ASSERT_EQ(column(0), (QStringList{u"22"_s, u"10"_s, u"4"_s}));
+    // Another program removes the tax row itself, leaving the article's link to it.
+    if (sqlite()) cn->ExecuteQueryDirect(u"PRAGMA foreign_keys = OFF"_s);
+    cn->ExecuteQueryDirect(u"DELETE FROM Aliquote WHERE Codice = '10'"_s);
+
+    panel->ReloadReference();
+    ui::testing::settle();
+
+    EXPECT_EQ(column(0), (QStringList{u"22"_s, u"4"_s}));
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << "the elements counted and read agree: nothing to report";
+    focusTaxes();
+    taxGrid()->setRow(2);
+    QTest::keyClick(taxGrid(), Qt::Key_Delete);
+    runQueued();
+    EXPECT_EQ(column(0), QStringList{u"22"_s});
+    ASSERT_TRUE(panel->Update(oid));
+    EXPECT_EQ(storedTaxes(article), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(PanelReferences, F2OnTheCategoryOffersTheListWithTheCurrentOneProposed)
+{
+    const com::Variant nails = rows("Categorie", u"Codice = 'CHIO'"_s)->RowOID(false);
+    host.pick = [&](clsDataSource &) { return nails; };
+    vy::ctlVyDataReference *box = categoryBox();
+    box->SetFocusReference();
+    ui::testing::settle();
+
+    QTest::keyClick(box->txtRefContent(), Qt::Key_F2);
+    ui::testing::settle();
+
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].table, u"Categorie"_s);
+    EXPECT_EQ(host.requests[0].codeColumn, u"Codice"_s);
+    EXPECT_TRUE(modGlobal::IsSameOID(host.requests[0].proposed, category)) << "the current category is proposed";
+    EXPECT_TRUE(modGlobal::IsSameOID(ds->ColReferenceOID(com::Variant(u"Categoria"_s)), nails));
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(PanelReferences, TheTaxesGridsColumnWidthsAreKeptWhenTheUserLeavesIt)
+{
+    focusTaxes();
+    taxGrid()->setColWidth(1, 2505);
+    // Twice, as PanelFixture::typeAndLeave does: the first move may leave no focus.
+    for (int i = 0; i < 2; ++i) {
+        panel->GetFieldControl(u"Codice"_s)->setFocus();
+        ui::testing::settle();
+    }
+
+    const QString ini = QFileInfo(modForm::GetConfigINIFile()).dir().filePath(u"VyDataPanel.INI"_s);
+    const QStringList saved = ::modOSWinUtil::ReadIniString(ini, u"Articoli_Articoli"_s, u"Aliquote"_s).split(u","_s);
+    ASSERT_GE(saved.size(), 4);
+    EXPECT_EQ(saved[3], u"2505"_s) << saved.join(u","_s).toStdString();
+    ui::Form other;
+    other.setObjectName(u"frmArticoli"_s);
+    auto *again = new vy::ctlVyDataPanel(&other);
+    again->setGeometry(0, 0, 880, 680);
+    auto rows = articles();
+    again->ManageDataSource(rows);
+    other.show();
+    ui::testing::settle();
+    EXPECT_EQ(qobject_cast<ui::MSFlexGrid *>(again->GetFieldControl(u"Aliquote"_s))->ColWidth(1), 2505);
+}
 
 } // namespace

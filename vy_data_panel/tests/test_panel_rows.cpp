@@ -143,6 +143,69 @@ TEST_P(PanelRows, TheAdvanceStopsAtEveryFieldOfAModifiedRowAndAtTheEmptyOnesOfAN
     EXPECT_TRUE(panel->ValidTabStopField(u"Descrizione"_s)) << "without AutoCompile every field is a stop";
 }
 
+TEST_P(PanelRows, TheCornerButtonsWriteOrDropTheChangesOfTheFocusedPanelsRow)
+{
+    auto *apply = panel->findChild<QWidget *>(u"cmdApply"_s);
+    auto *cancel = panel->findChild<QWidget *>(u"cmdCancel"_s);
+    ASSERT_NE(apply, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(apply->isVisible());
+
+    typeAndLeave(u"Descrizione"_s, u"Vite M8"_s, u"Codice"_s);
+
+    ASSERT_TRUE(apply->isVisible()) << "the row is changing and the panel has the focus";
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_EQ(cancel->geometry().right(), panel->width() - 1) << "in the top right corner";
+    EXPECT_EQ(apply->geometry().right(), cancel->x() - 1);
+    EXPECT_EQ(apply->y(), 0);
+    EXPECT_EQ(apply->toolTip(), u"Memorizza le modifiche"_s);
+
+    bool managed = true;
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnRequestDataConfirm, panel,
+                     [&](std::shared_ptr<clsDataSource> &, bool &m) { m = managed; });
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ui::testing::settle();
+    EXPECT_TRUE(ds->RowChanging(false, false)) << "the host took the request";
+
+    managed = false;
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ui::testing::settle();
+    EXPECT_FALSE(ds->RowChanging(false, false));
+    EXPECT_EQ(cn->ExecuteQueryDirect(u"SELECT Descrizione FROM Articoli WHERE Codice = 'ART000001'"_s)
+                  ->Fields()->Item(0)->Value().toString(),
+              u"Vite M8"_s);
+    EXPECT_FALSE(apply->isVisible());
+
+    typeAndLeave(u"Descrizione"_s, u"Dado"_s, u"Codice"_s);
+    ASSERT_TRUE(cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ui::testing::settle();
+    EXPECT_FALSE(ds->RowChanging(false, false));
+    EXPECT_EQ(shown(u"Descrizione"_s), u"Vite M8"_s) << "the stored value again";
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << "the buttons ask nothing";
+}
+
+TEST_P(PanelRows, AHostsOwnCompositionIsComposedAgainForTheNextRow)
+{
+    int asked = 0;
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnBuildPanel, panel,
+                     [&](std::shared_ptr<clsDataSource> &, const QString &, QString &, bool &ignoreDefault) {
+                         ++asked;
+                         QString none;
+                         Kestrel_OptionBoolean order = vybDefault;
+                         panel->AddPanelFields(none, order);
+                         ignoreDefault = true;
+                     });
+    panel->ReBuildPanel();
+    ASSERT_EQ(asked, 1);
+
+    ASSERT_TRUE(panel->RowNext());
+    ui::testing::settle();
+
+    EXPECT_EQ(asked, 2) << "the composition depends on the row";
+    EXPECT_EQ(shown(u"Codice"_s), u"ART000002"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PanelRows, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace

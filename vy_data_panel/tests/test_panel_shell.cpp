@@ -5,9 +5,11 @@
 
 #include "PanelFixture.h"
 
+#include "ui/controls/Timer.h"
 #include "ui/plain/Graphics.h"
 #include "ui/plain/PictureBox.h"
 #include "ui/runtime/Controls.h"
+#include "ui/runtime/PropertyBag.h"
 #include "ui/runtime/Twips.h"
 
 namespace {
@@ -69,6 +71,22 @@ TEST_P(PanelShell, TheScrollBarsMoveTheEditorsFrameByTheirTwips)
     EXPECT_NEAR(ui::twipsGeometry(frame).left, -300, 15);
 }
 
+TEST_P(PanelShell, ALowPanelScrollsOverItsFieldsInSteps)
+{
+    auto *vs = panel->findChild<ui::ScrollBar *>(u"vsScroll"_s);
+    auto *clip = panel->findChild<QWidget *>(u"frmClip"_s);
+    ASSERT_FALSE(vs->isVisible());
+
+    panel->resize(880, 120);
+    emit panel->findChild<ui::TimerControl *>(u"tmReformat"_s)->Timer();   // the half second passed
+
+    ASSERT_TRUE(vs->isVisible()) << "the fields are higher than the panel";
+    EXPECT_EQ(vs->geometry().left(), clip->geometry().right() + 1) << "right of the visible window";
+    const double content = ui::twipsGeometry(panel->findChild<ui::Frame *>(u"frmScroll"_s)).height;
+    EXPECT_NEAR(vs->Max(), content - ui::twipsGeometry(clip).height, 30) << "the content less the visible height";
+    EXPECT_FALSE(panel->findChild<ui::ScrollBar *>(u"hsScroll"_s)->isVisible()) << "the lines fit the width";
+}
+
 TEST(PanelShellAlone, ARefreshOfAPanelNeverShownDoesNothingAndTheFirstShowResetsTheView)
 {
     QWidget form;
@@ -87,6 +105,17 @@ TEST(PanelShellAlone, ARefreshOfAPanelNeverShownDoesNothingAndTheFirstShowResets
     EXPECT_NEAR(ui::twipsGeometry(frame).top, 0, 15) << "the first show puts the editors' area at its origin";
     EXPECT_FALSE(find->isVisible());
     EXPECT_FALSE(find->isEnabled());
+
+    ui::setTwipsGeometry(frame, ui::TwipsRect{0, -900, 6000, 4000});
+    form.hide();
+    form.show();
+    ui::testing::settle();
+    EXPECT_NEAR(ui::twipsGeometry(frame).top, -900, 15) << "reset once";
+    form.hide();
+    panel->ReadProperties(ui::PropertyBag());
+    form.show();
+    ui::testing::settle();
+    EXPECT_NEAR(ui::twipsGeometry(frame).top, 0, 15) << "properties read again: the next show resets the view";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PanelShell, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

@@ -10,6 +10,7 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 
 #include "ui/runtime/Prompts.h"
@@ -32,6 +33,25 @@ bool rowsIdentifiable(clsDataSource &base)
     const QString oid = base.Table()->OIDColumnName();
     return (QLatin1Char(',') + fields.toUpper() + QLatin1Char(',')).contains(QLatin1Char(',') + oid.toUpper()
                                                                               + QLatin1Char(','));
+}
+
+// The caption column of a reference's elements. A reference whose default
+// column is itself a reference of the referenced rows (a price-list row
+// standing for its price list) is followed to that reference's own default
+// column, so that the caption is a column of the rows the axis lists.
+QString defaultColumnName(const clsDefReference &reference)
+{
+    const clsDefReference *ref = &reference;
+    std::shared_ptr<clsDefReference> nested;
+    QString name = ref->DefaultColumn()->Name();
+    for (int depth = 0; depth < 8; ++depth) {
+        const auto references = ref->ReferencedTable()->References();
+        if (!references || !references->Exist(name)) break;
+        nested = references->Item(name);
+        ref = nested.get();
+        name = ref->DefaultColumn()->Name();
+    }
+    return name;
 }
 
 } // namespace
@@ -114,6 +134,8 @@ void ctlVyBidimData::Impl::bind(DataSourcePtr &baseDS, const QString &valueField
     m_strBaseFldName = baseFldName;
     m_objBaseDS = baseDS;
     subscribeBase();
+    // Without a base there are no events to follow: the object error, as reading them would raise.
+    if (!m_objBaseDS) com::raiseError(com::vbErrObjectNotSet);
     m_objGridSetting = gridSetting;
     m_blnReadOnly = readOnly;
     m_blnAutoSize = autoSize;
@@ -220,7 +242,7 @@ void ctlVyBidimData::Impl::prepareItems(bool xAxis, DataSourcePtr &given)
     if ((!base.SelGroupBy().isEmpty() || base.ExcludeAllSysField()) && !given) isRef = false;
     prefix.clear();
     const auto reference = isRef ? base.ColReference(field) : nullptr;
-    if (isRef && descr == field) descr = reference->DefaultColumn()->Name();
+    if (isRef && descr == field) descr = defaultColumnName(*reference);
     items = given;
     if (!items) {
         if (isRef) {

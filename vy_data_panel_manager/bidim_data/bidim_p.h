@@ -117,6 +117,7 @@ public:
     int m_nHourglassFrame = 0;
     QStringList m_vntAddedCellKeys;       ///< "Y-X" of each cell whose update runs
     std::shared_ptr<itfProgress> progress;
+    QMetaObject::Connection focusLink;
 
     // The first grid row (column) of each header caption, so that a build
     // finds a caption without reading every header; checked against the
@@ -201,6 +202,8 @@ public:
     QWidget *GetHostForm() const;
     bool extenderVisible() const;
     void RefreshEditorState();
+    void EnterFocus();
+    void LostFocus();
     void FocusGrid();
     void ResizeHandling();
     void FindDataPnlManager(bool autoBound);

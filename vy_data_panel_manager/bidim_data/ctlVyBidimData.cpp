@@ -140,6 +140,8 @@ ctlVyBidimData::ctlVyBidimData(QWidget *parent) : ui::UserControl(parent), d(std
     QWidget::setFont(QFont(QStringLiteral("Arial"), 9));
     d->dgData = new ui::MSFlexGrid(this);
     d->dgData->setObjectName(QStringLiteral("dgData"));
+    // The widths the user drags are what the grid settings keep.
+    d->dgData->setAllowUserResizing(ui::flexResizeColumns);
     d->mebValue = new ui::MaskEdBox(this);
     d->mebValue->setObjectName(QStringLiteral("mebValue"));
     d->mebValue->hide();
@@ -187,12 +189,21 @@ ctlVyBidimData::ctlVyBidimData(QWidget *parent) : ui::UserControl(parent), d(std
                                                        d->mebValue, d->udValue})
         w->setProperty("overlapsByDesign", true);
     setFocusProxy(d->dgData);
+    // The control holds the focus while one of its inner controls does.
+    d->focusLink = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const bool wasInside = old && (old == this || isAncestorOf(old));
+        const bool isInside = now && (now == this || isAncestorOf(now));
+        if (isInside && !wasInside) d->EnterFocus();
+        else if (wasInside && !isInside) d->LostFocus();
+    });
     modForm::CreateFormsLibraryObject();
     d->ResetGridLayout();
 }
 
 ctlVyBidimData::~ctlVyBidimData()
 {
+    // The inner controls go after this body, moving the focus as they go.
+    disconnect(d->focusLink);
     d->m_baseEventLinks.reset();
     // The data sources go in this order; a release never fails the control's end.
     d->m_objBaseDS.reset();
@@ -235,24 +246,25 @@ void ctlVyBidimData::resizeEvent(QResizeEvent *e)
     d->ResizeHandling();
 }
 
-void ctlVyBidimData::focusInEvent(QFocusEvent *e)
+void ctlVyBidimData::focusInEvent(QFocusEvent *e) { ui::UserControl::focusInEvent(e); }
+void ctlVyBidimData::focusOutEvent(QFocusEvent *e) { ui::UserControl::focusOutEvent(e); }
+
+// The focus entering the control (any of its inner controls) from outside.
+void ctlVyBidimData::Impl::EnterFocus()
 {
-    ui::UserControl::focusInEvent(e);
-    d->m_blnActive = true;
-    if (!d->m_blnPnlManagerSearched) d->FindDataPnlManager(d->m_blnAutoBoundManager);
-    if (d->m_blnRebuildPending) d->RebuildGrid();
-    d->RefreshEditorState();
+    m_blnActive = true;
+    if (!m_blnPnlManagerSearched) FindDataPnlManager(m_blnAutoBoundManager);
+    if (m_blnRebuildPending) RebuildGrid();
+    RefreshEditorState();
 }
 
-void ctlVyBidimData::focusOutEvent(QFocusEvent *e)
+// The focus leaving the control: the widths are kept.
+void ctlVyBidimData::Impl::LostFocus()
 {
-    ui::UserControl::focusOutEvent(e);
-    // The focus moving among the control's own children is no loss.
-    if (QWidget *now = QApplication::focusWidget(); now && isAncestorOf(now)) return;
     try {
-        d->m_blnActive = false;
-        AcquireGridSettings();
-        d->RefreshEditorState();
+        m_blnActive = false;
+        q->AcquireGridSettings();
+        RefreshEditorState();
     } catch (const com::ComError &e) {
         showBidimError(modGlobal::ErrorWithDescription(e, QStringLiteral("UserControl_LostFocus ") + e.description()));
     }

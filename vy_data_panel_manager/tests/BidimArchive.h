@@ -78,6 +78,18 @@ public:
     }
 };
 
+/// The grid's texts, a row a line, cells separated by "|".
+inline std::string gridTexts(const ui::MSFlexGrid &g)
+{
+    QStringList lines;
+    for (int r = 0; r < g.Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g.Cols(); ++c) cells << g.TextMatrix(r, c);
+        lines << cells.join(QLatin1Char('|'));
+    }
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
 /// The events of a control, one text each.
 struct BidimEvents {
     QStringList log;
@@ -164,18 +176,7 @@ protected:
                            hide, customCols, false);
     }
 
-    /// The grid's texts, a row a line, cells separated by "|".
-    std::string texts() const
-    {
-        const ui::MSFlexGrid &g = *grid->InternalGrid();
-        QStringList lines;
-        for (int r = 0; r < g.Rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < g.Cols(); ++c) cells << g.TextMatrix(r, c);
-            lines << cells.join(QLatin1Char('|'));
-        }
-        return lines.join(QLatin1Char('\n')).toStdString();
-    }
+    std::string texts() const { return gridTexts(*grid->InternalGrid()); }
     /// The messages shown, one a line.
     std::string messages() const
     {

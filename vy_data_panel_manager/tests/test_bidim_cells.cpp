@@ -7,11 +7,17 @@
 
 #include "datasource/clsDataSource.h"
 
+#include "ui/data/MaskEdBox.h"
 #include "ui/runtime/PropertyBag.h"
+#include "ui/runtime/Twips.h"
 
 #include "com/ComError.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTemporaryDir>
 
 namespace {
@@ -206,6 +212,8 @@ TEST_P(BidimCells, MoveToItemFindsTheCellByOidCodeAndName)
 
     // Column names: the X key is the name.
     bind(sales(), u"Qta,Importo"_s, u"[COLUMNS]:Qta|Importo"_s, u"Prodotto"_s, oxyNone);
+    grid->MoveToItem(com::Variant(u"Dadi"_s), com::Variant(u"Qta"_s));
+    EXPECT_EQ(grid->CurrentVaue().toString(), u"4"_s);
     moves.clear();
 
     grid->MoveToItem(com::Variant(u"Viti"_s), com::Variant(u"Importo"_s));
@@ -220,6 +228,21 @@ TEST_P(BidimCells, MoveToItemFindsTheCellByOidCodeAndName)
     } catch (const com::ComError &e) {
         EXPECT_EQ(e.number(), ui::flexErrInvalidCol);
     }
+}
+
+TEST_P(BidimCells, MoveToCurrentFollowsTheBasesCurrentRow)
+{
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
+    ASSERT_TRUE(base->FindRowOID(saleOIDs[2]));   // Dadi in the south
+
+    grid->MoveToCurrent();
+
+    EXPECT_EQ(grid->CurrentY(), 3);
+    EXPECT_EQ(grid->CurrentX(), 4);
+    EXPECT_EQ(grid->CurrentVaue().toString(), u"4"_s);
+    ASSERT_TRUE(base->FindRowOID(saleOIDs[3]));   // Bulloni in the centre
+    grid->MoveToCurrent();
+    EXPECT_EQ(grid->CurrentVaue().toString(), u"-2"_s);
 }
 
 TEST_P(BidimCells, WritingACellLeavesTheTotalsToTheValuesRead)
@@ -367,11 +390,28 @@ TEST_P(BidimCells, AnEmptyBagGivesTheDefaultsAndEveryKeyIsWrittenWithFlagsAsOneO
 
 TEST_P(BidimCells, WidthsChangedByTheUserComeBackWhenTheHostIsMadeAgain)
 {
+    auto *other = new QLineEdit(&form);
+    other->move(0, 385);
+    other->show();
     bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
     ui::MSFlexGrid &g = *grid->InternalGrid();
     g.setColWidth(0, 2100);
-    g.setColWidth(3, 1800);   // Nord
-    grid->AcquireGridSettings();
+    // The user drags the right edge of Nord's heading 40 pixels to the right.
+    const int edge = ui::twipsToPixelsX(g.ColWidth(0) + g.ColWidth(1) + g.ColWidth(2) + g.ColWidth(3));
+    const int y = ui::twipsToPixelsY(g.RowHeight(0)) / 2;
+    const double nord = g.ColWidth(3) + ui::pixelsToTwipsX(40);
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(edge + 40, y), g.viewport()->mapToGlobal(QPointF(edge + 40, y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(g.viewport(), &move);
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+    ASSERT_EQ(g.ColWidth(3), nord);
+    form.activateWindow();
+    grid->setFocus();
+    ui::testing::settle();
+    ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget())) << "the grid holds the focus";
+    other->setFocus();   // losing the focus keeps the widths
+    ui::testing::settle();
     delete grid;
 
     vytest::BidimEvents again;
@@ -380,7 +420,7 @@ TEST_P(BidimCells, WidthsChangedByTheUserComeBackWhenTheHostIsMadeAgain)
     bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
 
     EXPECT_EQ(grid->InternalGrid()->ColWidth(0), 2100);
-    EXPECT_EQ(grid->InternalGrid()->ColWidth(3), 1800);
+    EXPECT_EQ(grid->InternalGrid()->ColWidth(3), nord);
     EXPECT_EQ(grid->InternalGrid()->ColWidth(1), 960) << "Centro keeps the grid's width";
 }
 
@@ -401,6 +441,31 @@ TEST_P(BidimCells, TheTotalsSwitchesLayTheTotalsOutAgain)
     grid->setShowColTotals(false);
     EXPECT_EQ(QString::fromStdString(texts()).section(QLatin1Char('\n'), -1), u"Viti|||15|7|22"_s);
     EXPECT_EQ(events.starts, 1) << "the switches rebuild nothing";
+}
+
+TEST_P(BidimCells, FontsComeFromTheListAndTheSpinIsAddedToTheBaseSizeOnce)
+{
+    grid->InternalGrid()->setFont(QFont(u"DejaVu Sans"_s, 9));
+    grid->setFontNames(u"Liberation Serif;DejaVu Sans"_s);
+    grid->setFontSizeSpin(2);
+
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
+
+    EXPECT_EQ(grid->CurFontName(), u"Liberation Serif"_s);
+    EXPECT_EQ(grid->InternalGrid()->font().family(), u"Liberation Serif"_s);
+    EXPECT_EQ(grid->InternalGrid()->font().pointSizeF(), 11.0);
+    const auto *editor = grid->findChild<ui::MaskEdBox *>(u"mebValue"_s);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->font().pointSizeF(), 12.0);
+
+    grid->Refresh();
+
+    EXPECT_EQ(grid->InternalGrid()->font().pointSizeF(), 11.0) << "the base size was read once";
+
+    // A blank after the comma is part of the name: nothing matches.
+    grid->setFontNames(u"Nessuno, Liberation Serif"_s);
+    grid->Refresh();
+    EXPECT_EQ(grid->CurFontName(), grid->font().family());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BidimCells, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

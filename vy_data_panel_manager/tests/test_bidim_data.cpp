@@ -5,6 +5,7 @@
 
 #include "BidimArchive.h"
 
+#include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 
 #include "ui/controls/KeyboardState.h"
@@ -35,6 +36,14 @@ constexpr const char *kQuantityByZone = "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ T
                                         "Dadi||||4|4\n"
                                         "Viti|||15|7|22\n"
                                         "[ TOT ]|-2||15|11|24";
+
+// The same without the sale of Viti in the south (7, of 2024).
+constexpr const char *kWithoutTheSouthernViti = "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ TOT ]\n"
+                                                "Bulloni|-2||||-2\n"
+                                                "Chiodi|||||\n"
+                                                "Dadi||||4|4\n"
+                                                "Viti|||15||15\n"
+                                                "[ TOT ]|-2||15|4|17";
 
 TEST_P(BidimDataControl, ReferenceAxesSumTheSalesWithTotals)
 {
@@ -128,13 +137,7 @@ TEST_P(BidimDataControl, ABaseValueRestrictsTheRows)
     // 2025 only: the 7 of Viti in the south (2024) is left out.
     bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s, oxyAll, oxyNone, u"Anno"_s, com::Variant(int16_t(2025)));
 
-    EXPECT_EQ(texts(), "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ TOT ]\n"
-                       "Bulloni|-2||||-2\n"
-                       "Chiodi|||||\n"
-                       "Dadi||||4|4\n"
-                       "Viti|||15||15\n"
-                       "[ TOT ]|-2||15|4|17")
-        << messages();
+    EXPECT_EQ(texts(), kWithoutTheSouthernViti) << messages();
 }
 
 TEST_P(BidimDataControl, HiddenEmptyElementsFollowTheOrderOfTheBaseRows)
@@ -339,6 +342,14 @@ TEST_P(BidimDataControl, BadBindingsRaiseTheControlsMessage)
             EXPECT_EQ(e.description(), u"[ctlVyBidimData] \r"_s + QString::fromUtf8(c.message));
         }
     }
+    try {
+        std::shared_ptr<clsDataSource> noBase;
+        grid->SetDataEx(noBase, u"Qta"_s, u"Zona"_s, u"Prodotto"_s, {}, com::Variant::missing(), none, none, noSetting,
+                        false, false, oxyAll, oxyNone);
+        ADD_FAILURE() << "no error without a base";
+    } catch (const com::ComError &e) {
+        EXPECT_EQ(e.number(), com::vbErrObjectNotSet);
+    }
     EXPECT_EQ(events.starts, 0) << "nothing built";
 
     bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
@@ -360,6 +371,30 @@ TEST_P(BidimDataControl, TheBaseFieldWithoutAValueMustBeAnAxisField)
                        "Dadi||||\n"
                        "Viti|||15|")
         << messages();
+}
+
+TEST_P(BidimDataControl, ASaleDeletedByAnotherProgramDuringABuildCountsUntilTheRowsAreReadAgain)
+{
+    auto other = std::make_shared<clsConnection>();
+    other->ConnectEx(cn->ConnectionString(), {}, {}, {}, GetParam().kind);
+    bool deleted = false;
+    QObject::connect(grid, &vy::ctlVyBidimData::OnRebuildStart, grid, [&] {
+        if (deleted) return;
+        deleted = true;
+        other->ExecuteQueryDirect(u"DELETE FROM Movimenti WHERE OID = "_s + saleOIDs[4].toString());   // Viti, Sud, 7
+    });
+
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
+
+    EXPECT_EQ(texts(), kQuantityByZone) << "the rows read before: the deleted one among them";
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << messages();
+
+    base->Refresh(false, true, false);
+    grid->Refresh();
+
+    EXPECT_EQ(texts(), kWithoutTheSouthernViti) << messages();
+    EXPECT_EQ(events.starts, 2);
+    EXPECT_EQ(events.ends, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BidimDataControl, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

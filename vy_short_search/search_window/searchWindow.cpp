@@ -11,6 +11,7 @@
 
 #include "forms_common/frmFieldHelp.h"
 #include "forms_common/itfKestrelForms.h"
+#include "forms_common/modForm_fonts.h"
 
 #include "datasource/clsDataSource.h"
 #include "datasource/clsSearch.h"
@@ -183,6 +184,10 @@ SearchWindow::SearchWindow(const QString &productName, QWidget *owner) : ui::For
     acboSelectionTo = &ui::controlArray<ui::ComboBox>(this, "acboSelectionTo");
     alblTableDescription = &ui::controlArray<QLabel>(this, "alblTableDescription");
 
+    // Enter is the window's own (it moves on, then confirms): the confirm
+    // look's default flag would take it first.
+    cmdOk->setDefault(false);
+
     // Row labels size themselves to their caption; the template's font is
     // underlined as designed.
     QFont labelFont = alblCtrl->item(0)->font();
@@ -283,19 +288,16 @@ bool SearchWindow::Edit(const std::shared_ptr<clsSearch> &p_objSearch, bool p_bl
 
 void SearchWindow::applyLibraryFont()
 {
-    QString name;
-    if (const auto forms = modForm::FormsLibraryObject()) name = forms->DefaultFontName();
-    else name = libraryFontName();
-    if (name.isEmpty()) return;
-    const auto apply = [&](QWidget *w) {
-        QFont f = w->font();
-        f.setFamily(name);
-        w->setFont(f);
-    };
-    apply(this);
+    const QFont sign = lblFieldSign->font(), selection = lblFieldSel->font();
+    if (const auto forms = modForm::FormsLibraryObject())
+        modForm::ApplyFormFont(this, forms->DefaultFontName(), forms->DefaultFontSize(), false);
+    else
+        modForm::ApplyFormFont(this, libraryFontName(), 0, false);
     // The two markers keep their symbol font.
-    for (QWidget *w : findChildren<QWidget *>())
-        if (w != lblFieldSign && w != lblFieldSel) apply(w);
+    lblFieldSign->setFont(sign);
+    lblFieldSel->setFont(selection);
+    lblFieldSign->adjustSize();
+    lblFieldSel->adjustSize();
 }
 
 void SearchWindow::Form_Load()
@@ -505,24 +507,18 @@ std::shared_ptr<clsTable> SearchWindow::GetFieldTable(const QWidget *control) co
 
 QWidget *SearchWindow::GetMatchList(const QWidget *control) const
 {
-    const QString tag = ui::Tag(control);
-    if (tag.isEmpty()) return nullptr;
-    for (const int i : alstMatchCriteria->indexes())
-        if (i > 0 && ui::Tag(alstMatchCriteria->item(i)) == tag) return alstMatchCriteria->item(i);
-    return nullptr;
+    int row = 0;
+    if (!control || !numericTag(ui::Tag(control), &row)) return nullptr;
+    const auto it = m_rowMatch.find(row);
+    return it == m_rowMatch.end() ? nullptr : it->second.data();
 }
 
 QWidget *SearchWindow::GetUpperEditor(const QWidget *control) const
 {
-    const QString tag = ui::Tag(control);
-    if (tag.isEmpty()) return nullptr;
-    for (const int i : amskCustomTo->indexes())
-        if (i > 0 && ui::Tag(amskCustomTo->item(i)) == tag) return amskCustomTo->item(i);
-    for (const int i : atxtDateTimeTo->indexes())
-        if (i > 0 && ui::Tag(atxtDateTimeTo->item(i)) == tag) return atxtDateTimeTo->item(i);
-    for (const int i : acboSelectionTo->indexes())
-        if (i > 0 && ui::Tag(acboSelectionTo->item(i)) == tag) return acboSelectionTo->item(i);
-    return nullptr;
+    int row = 0;
+    if (!control || !numericTag(ui::Tag(control), &row)) return nullptr;
+    const auto it = m_rowUpper.find(row);
+    return it == m_rowUpper.end() ? nullptr : it->second.data();
 }
 
 QWidget *SearchWindow::GetFieldCtrl(const QString &key) const

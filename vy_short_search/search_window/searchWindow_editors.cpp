@@ -360,6 +360,9 @@ void SearchWindow::CollectCriteria(clsSearch &target)
     for (const auto &c : m_loaded) {
         if (!IsFieldControl(c, false) || IsCompanionControl(c)) continue;
         const QString key = GetFieldName(c);
+        // Simple mode updates only the shown fields' criteria: a row the
+        // field list hides keeps its criterion as the caller gave it.
+        if (m_blnSimpleMode && c->isHidden()) continue;
         com::Variant value = c->isHidden() ? com::Variant::null() : GetEditorValue(c);
         const auto *list = qobject_cast<const ui::ComboBox *>(GetMatchList(c));
         const int32_t chosen = list && list->ListIndex() >= 0 ? list->ItemData(list->ListIndex()) : -1;

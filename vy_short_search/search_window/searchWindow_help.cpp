@@ -16,6 +16,7 @@
 #include "table/clsTable.h"
 #include "database/clsTables.h"
 
+#include "os/modOSWinUtil_ui.h"
 #include "ui/controls/Timer.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/ListControls.h"
@@ -244,21 +245,12 @@ void SearchWindow::helpList_DblClick()
     }
 }
 
-void SearchWindow::helpList_KeyDown(int16_t &keyCode, int16_t shift)
+void SearchWindow::helpList_KeyDown(int16_t &keyCode, int16_t)
 {
     // Letters, digits, signs and Backspace go back to the editor; arrows
     // stay with the list.
-    const bool typing = (keyCode >= '0' && keyCode <= '9') || (keyCode >= 'A' && keyCode <= 'Z') || keyCode == 8
-                        || keyCode == 32 || (keyCode >= 96 && keyCode <= 111) || (keyCode >= 186 && keyCode <= 222);
-    if (!typing) return;
     QString keys;
-    if (keyCode == 8) keys = QStringLiteral("{BACKSPACE}");
-    else if (keyCode >= 'A' && keyCode <= 'Z')
-        keys = (shift & 1) ? QString(QChar(keyCode)) : QString(QChar(keyCode)).toLower();
-    else if (keyCode >= '0' && keyCode <= '9') keys = QString(QChar(keyCode));
-    else if (keyCode >= 96 && keyCode <= 105) keys = QString(QChar('0' + keyCode - 96));
-    else if (keyCode == 32) keys = QStringLiteral(" ");
-    else return;
+    if (!modOSWinUtil::KeyCodeToSendKeys(keyCode, keys)) return;
     m_blnHelpReturn = true;
     CloseHelpList();
     keyCode = 0;

@@ -186,12 +186,13 @@ void SearchWindow::ArrangeControls(bool placeCommands, bool aggregate, bool esse
         cmdCancel->show();
         cmdCancel->setCancel(true);
     }
-    for (size_t i = 0; i < order.size(); ++i) ui::setTabIndex(order[i], int(i));
+    ui::setTabOrderFirst(order);
 
     // The viewport.
     m_sngScrollScale = r.scrollScale;
     place(frmClip, r.clip);
     place(frmScroll, r.scroll);
+    frmScroll->setProperty("scrolledByDesign", r.scrollBarShown);
     if (r.scrollBarShown) {
         place(vsScroll, r.scrollBar);
         vsScroll->setMin(0);

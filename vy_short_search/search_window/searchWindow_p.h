@@ -271,6 +271,9 @@ private:
 
     QString m_productName;
     std::vector<QPointer<QWidget>> m_loaded;
+    // A row's companions by its row number, as its Tag names it.
+    std::map<int, QPointer<QWidget>> m_rowMatch;
+    std::map<int, QPointer<QWidget>> m_rowUpper;
     QPointer<kforms::frmFieldHelp> m_frmFieldHelp;
     QPointer<ui::ListBox> m_lstFieldHelp;
     QPointer<QWidget> m_objHelpEditor;

@@ -94,6 +94,8 @@ void SearchWindow::LoadSearchFields(const std::shared_ptr<clsTable> &table, cons
         }
     }
     m_loaded.clear();
+    m_rowMatch.clear();
+    m_rowUpper.clear();
     for (ui::MenuItem *kind : {mnuSearchString, mnuSearchNumber, mnuSearchDateTime, mnuSearchCurrency})
         kind->setChecked(true);
 
@@ -107,7 +109,9 @@ void SearchWindow::LoadSearchFields(const std::shared_ptr<clsTable> &table, cons
         for (int step = 0; step <= n; ++step) {
             const int depth = invert ? step : n - step;
             const auto t = m_objTable->GetParentTable(int16_t(depth));
-            if (!source && t->Name() == table->Name()) loadTitle(t, depth);
+            // A data source whose data are closed takes this path too; its
+            // table is titled as when the table itself is the source.
+            if (t->Name() == table->Name()) loadTitle(t, depth);
             for (const QString &name : items) {
                 QString path;
                 if (const auto reference = t->ColReferenceEx(name, path)) {
@@ -204,6 +208,7 @@ void SearchWindow::AddSearchField(const std::shared_ptr<clsDefColumn> &column,
         // Auto-sized: as tall as its font; the layout gives the width.
         label->setText(key);
         label->adjustSize();
+        label->installEventFilter(this); // a press on the caption focuses the row
         const QString row = QString::number(ui::controlIndex(label));
 
         QStringList values, descriptions;
@@ -283,6 +288,7 @@ void SearchWindow::AddMatchCriteria(QLabel *label, const std::shared_ptr<clsDefC
     auto *list = loadElement(*alstMatchCriteria);
     FillMatchCriteria(list, editors.match == MatchKind::Text, editors.fromTo);
     ui::setTag(list, row);
+    m_rowMatch[ui::controlIndex(label)] = list;
     wireRowControl(list);
     QWidget *upper = nullptr;
     switch (editors.upper) {
@@ -312,6 +318,7 @@ void SearchWindow::AddMatchCriteria(QLabel *label, const std::shared_ptr<clsDefC
     }
     if (upper) {
         ui::setTag(upper, row);
+        m_rowUpper[ui::controlIndex(label)] = upper;
         wireRowControl(upper);
     }
     const QString name = reference ? reference->Name() : column->Name(false);
@@ -327,10 +334,17 @@ void SearchWindow::AddMatchCriteria(QLabel *label, const std::shared_ptr<clsDefC
 
 void SearchWindow::FillMatchCriteria(ui::ComboBox *list, bool text, bool fromTo)
 {
+    double widest = 0;
+    const QFontMetricsF metrics(list->font());
     for (const auto &[caption, criteria] : matchEntries(text, fromTo)) {
         list->AddItem(caption);
         list->setItemData(list->NewIndex(), criteria);
+        widest = std::max(widest, metrics.horizontalAdvance(caption));
     }
+    // The design's width fits its entries in the design's small font; a
+    // font that draws wider widens the list to its longest entry and arrow.
+    const double needed = ui::pixelsToTwipsX(std::ceil(widest) + 34);
+    if (needed > ui::twipsGeometry(list).width) setTwipsWidth(list, needed);
 }
 
 void SearchWindow::FillConstSelection(ui::ComboBox *list, const QStringList &values, const QStringList &descriptions)
@@ -482,9 +496,8 @@ com::Variant SearchWindow::GetEditorValue(const QWidget *target, bool upper) con
 
 // ---- the essential view ------------------------------------------------------------------------
 
-// The essential fields: those an index covers (a column of an index, or a
-// reference whose link is indexed), the ones the search already uses, and,
-// for a search over a data source's own fields, its indexed columns.
+// The essential fields: those that identify a row (a column of a unique
+// index, or a reference whose link is one), and the ones the search uses.
 bool SearchWindow::essentialField(const QString &fieldName) const
 {
     if (m_objSearch->Exist(fieldName)) return true;
@@ -492,11 +505,11 @@ bool SearchWindow::essentialField(const QString &fieldName) const
     if (!reference.isEmpty()) {
         if (m_objSearch->Exist(reference)) return true;
         const auto ref = m_objTable->ColReference(reference);
-        if (ref && ref->IndexReference(false)) return true;
+        if (ref) return ref->IndexReference(true);
     }
     if (!m_objSearch->ColExist(com::Variant(fieldName))) return false;
     const auto column = m_objSearch->ColField(com::Variant(fieldName));
-    return column && column->IndexedField(false);
+    return column && column->IndexedField(true);
 }
 
 template QLabel *SearchWindow::loadElement(ui::ControlArray<QLabel> &);

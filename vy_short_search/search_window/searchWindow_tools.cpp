@@ -7,6 +7,9 @@
 
 #include "vy_short_search/search_bar/searchBar_p.h"
 
+#include "forms_common/frmFieldSelection.h"
+#include "forms_common/frmTimeSetting.h"
+
 #include "database/clsDatabase.h"
 #include "database/itfDefCurrency.h"
 #include "datasource/clsSearch.h"
@@ -15,6 +18,7 @@
 
 #include "os/UserSettings.h"
 #include "os/modOSWinUtil.h"
+#include "os/modOSWinUtil_ui.h"
 #include "ui/controls/Calculator.h"
 #include "ui/controls/Menus.h"
 #include "ui/controls/Printing.h"
@@ -23,6 +27,7 @@
 #include "ui/plain/ListControls.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
+#include "ui/runtime/Twips.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
@@ -45,6 +50,12 @@ void setEditorText(QWidget *w, const QString &text)
 {
     if (auto *mask = qobject_cast<ui::MaskEdBox *>(w)) mask->setText(text);
     else if (auto *line = qobject_cast<QLineEdit *>(w)) line->setText(text);
+}
+
+bool bringCalculatorForward()
+{
+    return modOSWinUtil::ActivateWindowByTitle(QStringLiteral("Calcolatrice"))
+           || modOSWinUtil::ActivateWindowByTitle(QStringLiteral("Calculator"));
 }
 
 QString trimmedRight(QString text)
@@ -240,7 +251,7 @@ void SearchWindow::mnuCurrencyConvert_Click()
             throw com::ComError(91, QStringLiteral("frmSearchForm"), QStringLiteral("Nessuna valuta di conversione"));
         const QString name = currency->OnGetName(true);
         const QString shown =
-            m_objTable->ColField(field)->FormatValue(com::Variant(com::Currency(value)), true, false, false, false);
+            m_objTable->ColField(field)->FormatValue(com::Variant(com::Currency::fromDouble(value)), true, false, false, false);
         ui::MsgBox(QStringLiteral("Campo: < ") + field + QStringLiteral(" >\r\rValore in ") + name
                        + QStringLiteral(": < ") + shown + QStringLiteral(" >"),
                    ui::vbOKOnly);
@@ -288,17 +299,19 @@ void SearchWindow::RunDeferredCommand()
         if (tag == QLatin1String("cmdOk")) {
             cmdOk_Click();
         } else if (tag == QLatin1String("mnuCalcUtility")) {
-            // The program's own calculator, brought forward or opened.
-            ui::Calculator::open();
+            // The program's own calculator stands in for the desktop's.
+            if (!bringCalculatorForward()) ui::Calculator::open();
         } else if (tag == QLatin1String("mnuReadCalcUtility")) {
-            ui::Calculator *calculator = ui::Calculator::current();
-            if (!calculator) {
+            if (!bringCalculatorForward()) {
                 ui::Calculator::open();
-            } else {
-                calculator->raise();
+            } else if (ui::Calculator *calculator = ui::Calculator::current()) {
+                // Its display read directly, in place of copying it and
+                // typing the clipboard.
+                QApplication::processEvents();
                 activateWindow();
+                QApplication::processEvents();
                 QWidget *focused = activeRowControl();
-                if (focused && focused->isVisible() && focused->isEnabled() && IsFieldControl(focused, false)) {
+                if (focused && focused->isVisible() && focused->isEnabled()) {
                     const QString shown = calculator->Display();
                     if (!shown.isEmpty()) setEditorText(focused, shown);
                 }
@@ -317,12 +330,31 @@ namespace vy::search {
 
 void SearchWindow::mnuFieldsSelection_Click()
 {
-    ui::MsgBox(QStringLiteral("Selezione campi: funzione non ancora disponibile"), ui::vbExclamation);
+    kforms::FieldSource source = m_objTable;
+    if (const auto ds = m_objSearch->UseDataSourceFields()) source = ds;
+    kforms::frmFieldSelection dialog;
+    if (!dialog.ShowSelection(this, source, m_strSelectedNames, QStringLiteral("Campi di Ricerca"), false)) return;
+    m_objSearch->setNeededNames(m_strSelectedNames);
+    m_strSelectedNames = m_objSearch->GetSelectedNames();
+    ArrangeControls(m_blnPlaceCommands, m_blnAggregateView, false);
 }
 
-void SearchWindow::showDateTimeSetting(QLineEdit *)
+void SearchWindow::showDateTimeSetting(QLineEdit *editor)
 {
-    ui::MsgBox(QStringLiteral("Impostazione guidata: funzione non ancora disponibile"), ui::vbExclamation);
+    const auto column = rowColumn(editor);
+    if (!column) return;
+    const Kestrel_DataType type = column->dataType();
+    const QString text = editor->text();
+    com::Variant initial;
+    if (vb::IsDate(com::Variant(text))) initial = com::Variant(com::Variant(text).toDate());
+    else initial = type == krxdDate ? vb::Date() : vb::Now();
+    // Placed by the field: its place on the screen, in twips.
+    const QPoint at = editor->mapToGlobal(QPoint(0, 0));
+    kforms::frmTimeSetting dialog;
+    const com::Variant chosen =
+        dialog.SetDateTime(initial, column->PresentationName(false), type, this,
+                           int32_t(ui::pixelsToTwipsY(at.y())), int32_t(ui::pixelsToTwipsX(at.x())), false);
+    if (!chosen.isEmpty()) editor->setText(vb::CStr(chosen).toString());
 }
 
 } // namespace vy::search

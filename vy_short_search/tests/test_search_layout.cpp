@@ -180,6 +180,48 @@ TEST(SearchLayout, AWiderLabelThatNoLongerLeavesRoomRestartsThePassWithFewerFiel
     EXPECT_EQ(valueOf(l, 2).box.Left, 200 + 7300 + 100);
 }
 
+TEST(SearchLayout, AlignmentMovesTheReferenceRowWhenTheNewRowStandsFurtherRight)
+{
+    Layout l;
+    l.labels[1].box = {500, 0, 400, 225};
+    l.labels[2].box = {500, 460, 400, 225};
+    l.controls = {{.kind = LayoutControl::Value, .row = 1, .box = {1000, 0, 2000, 360}},
+                  {.kind = LayoutControl::Match, .row = 1, .box = {3100, 0, 2475, 360}},
+                  {.kind = LayoutControl::Value, .row = 2, .box = {1000, 460, 2000, 360}},
+                  {.kind = LayoutControl::Match, .row = 2, .box = {3600, 460, 2475, 360}}};
+
+    EXPECT_TRUE(alignRows(l, {0, 1}, {2, 3}, 12400));
+
+    EXPECT_EQ(l.controls[1].box.Left, 3600) << "the upper line's list moves under the lower one's";
+    EXPECT_EQ(l.controls[0].box.Left, 1000) << "the first items never move";
+    EXPECT_TRUE(l.controls[1].moved && l.controls[3].moved);
+    EXPECT_FALSE(alignRows(l, {0, 1}, {2, 3}, 12400)) << "a control moves at most once";
+}
+
+TEST(SearchLayout, AFieldWhoseNextNameMergesWithItsOwnStartsALineInTheAggregateView)
+{
+    // Rows 1 and 2 would share a line; row 2's label already shows its plain
+    // name (a second layout) and the next field merges with it.
+    class Grouping final : public LayoutHooks {
+    public:
+        bool hidden(int) const override { return false; }
+        QString plainName(int row) const override { return QStringLiteral("Campo%1").arg(row); }
+        QString caption(int row, bool, const QString &, const QString &) const override { return plainName(row); }
+        bool startsGroup(int row, int next) const override { return row == 2 && next == 3; }
+        double labelWidth(int, const QString &c) const override { return 10.0 * double(c.size()) * 5; }
+    } hooks;
+    std::map<int, QString> names;
+    Layout l = rows({{6, 2000}, {6, 2000}, {6, 2000}}, names);
+    const LayoutResult first = arrange(l, hooks, screen(true));
+    EXPECT_EQ(valueOf(l, 2).box.Top, valueOf(l, 1).box.Top) << "the first layout: labels showed no caption yet";
+    (void)first;
+
+    arrange(l, hooks, screen(true));
+
+    EXPECT_NE(valueOf(l, 2).box.Top, valueOf(l, 1).box.Top) << "the group starts at row 2";
+    EXPECT_EQ(valueOf(l, 3).box.Top, valueOf(l, 2).box.Top);
+}
+
 TEST(SearchLayout, HiddenRowsTakeNoLineAndTheirControlsAreHidden)
 {
     std::map<int, QString> names;

@@ -5,8 +5,11 @@
 
 #include "SqliteDdl.h"
 
+#include <QSet>
 #include <QStringList>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace ado::engine::sqlite {
 
@@ -33,6 +36,30 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tables(const QString 
         if (t.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) t.type = QStringLiteral("SYSTEM TABLE");
         t.sql = r[2].isNull() ? QString() : r[2].toString();
         out.push_back(std::move(t));
+    }
+    return out;
+}
+
+std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const QString &index)
+{
+    // Naming a new index asks for one name across the schema: reading the
+    // index lists of every table for it made a database's creation grow
+    // with its tables times its indexes.
+    std::vector<TableInfo> all = tables();
+    // A primary key without a name of its own is reported under the default
+    // one on any table; a quote in the name could be written differently
+    // in a table's text.
+    if (index.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0
+        || std::any_of(index.begin(), index.end(), [](QChar c) { return QStringView(u"\"'`[]").contains(c); }))
+        return all;
+    QSet<QString> owners;
+    for (const auto &r : rows(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index'")))
+        if (r[0].toString().compare(index, Qt::CaseInsensitive) == 0) owners.insert(r[1].toString().toLower());
+    std::vector<TableInfo> out;
+    for (TableInfo &t : all) {
+        // A key or unique constraint is reported under the name its table's
+        // text gives it.
+        if (owners.contains(t.name.toLower()) || t.sql.contains(index, Qt::CaseInsensitive)) out.push_back(std::move(t));
     }
     return out;
 }
@@ -284,7 +311,12 @@ std::vector<SchemaRow> SqliteConnection::schema(SchemaKind kind, std::span<const
         }
         break;
     case SchemaKind::Columns: out = columnsRowset(tables(restrictionText(restrictions, 2))); break;
-    case SchemaKind::Indexes: out = indexesRowset(tables(restrictionText(restrictions, 4))); break;
+    case SchemaKind::Indexes: {
+        const QString table = restrictionText(restrictions, 4);
+        const QString index = restrictionText(restrictions, 2);
+        out = indexesRowset(table.isEmpty() && !index.isEmpty() ? tablesReporting(index) : tables(table));
+        break;
+    }
     case SchemaKind::ForeignKeys: out = foreignKeysRowset(tables(restrictionText(restrictions, 5))); break;
     }
     return applyRestrictions(kind, std::move(out), restrictions);

@@ -272,6 +272,38 @@ TEST_F(SqliteEngine, TheTablesRowsetOfOneNameFindsItWhateverItsCaseAndNothingEls
     }
 }
 
+// An index asked for by its name alone is the same rows, in the same order,
+// as the whole rowset gives under that name: explicit indexes, the names
+// keys and unique constraints are reported under, the engine's own.
+TEST_F(SqliteEngine, TheIndexesRowsetOfOneNameGivesWhatTheWholeRowsetGivesUnderIt)
+{
+    cn->execute(QStringLiteral("CREATE TABLE Articoli (OID INTEGER PRIMARY KEY, Codice TEXT, \"Qualità\" TEXT, "
+                               "CONSTRAINT UnicoCodice UNIQUE (Codice))"));
+    cn->execute(QStringLiteral("CREATE INDEX Inx_Qualita ON Articoli (\"Qualità\", OID)"));
+    cn->execute(QStringLiteral("CREATE TABLE Righe (OID INTEGER, Riga INTEGER, Nota TEXT UNIQUE, "
+                               "CONSTRAINT ChiaveRighe PRIMARY KEY (OID, Riga))"));
+    cn->execute(QStringLiteral("CREATE INDEX \"Inx_Qualità\" ON Righe (Nota)"));
+    cn->execute(QStringLiteral("CREATE TABLE Note (OID INTEGER PRIMARY KEY, Testo TEXT)"));
+    cn->execute(QStringLiteral("CREATE INDEX Inx_Qualita_Note ON Note (Testo)"));
+    const auto whole = cn->schema(SchemaKind::Indexes, {});
+    const auto described = [](const std::vector<SchemaRow> &rows, const QString &name) {
+        QStringList out;
+        for (const auto &row : rows)
+            if (name.isEmpty() || row[5].toString().compare(name, Qt::CaseInsensitive) == 0)
+                out << row[2].toString() + QLatin1Char('.') + row[5].toString() + QLatin1Char('.') + row[17].toString();
+        return out;
+    };
+    for (const char *asked : {"Inx_Qualita", "INX_QUALITA", "Inx_Qualità", "INX_QUALITÀ", "UnicoCodice", "ChiaveRighe",
+                              "PrimaryKey", "primarykey", "sqlite_autoindex_Righe_2", "Inx_Qualita_Note", "Inx", "Manca"}) {
+        const QString name = QString::fromUtf8(asked);
+        const Variant restrictions[] = {Variant(), Variant(), Variant(name), Variant(), Variant()};
+        EXPECT_EQ(described(cn->schema(SchemaKind::Indexes, restrictions), {}), described(whole, name)) << asked;
+    }
+    EXPECT_EQ(described(whole, QStringLiteral("ChiaveRighe")), QStringList({"Righe.ChiaveRighe.OID", "Righe.ChiaveRighe.Riga"}));
+    EXPECT_EQ(described(whole, QStringLiteral("UnicoCodice")), QStringList({"Articoli.UnicoCodice.Codice"}));
+    EXPECT_EQ(described(whole, QStringLiteral("PrimaryKey")), QStringList({"Articoli.PrimaryKey.OID", "Note.PrimaryKey.OID"}));
+}
+
 TEST_F(SqliteEngine, ErrorsCarryTheNumbersAndTextsTheLibraryTests)
 {
     cn->execute(QStringLiteral("CREATE TABLE a (id INTEGER PRIMARY KEY, code VARCHAR(5) UNIQUE)"));

@@ -87,6 +87,13 @@ public:
     OleColor foreColorFixed = vbButtonText, backColorFixed = vbButtonFace;
     OleColor foreColorSel = vbHighlightText, backColorSel = vbHighlight;
     int textStyle = flexTextFlat;
+    int allowUserResizing = flexResizeNone;
+    int resizingCol = -1;       // the column whose right edge the mouse drags
+    int resizingFrom = 0;       // where that column starts in the viewport
+
+    /// The column whose right edge is within a few pixels of `p` in a fixed
+    /// row, when columns may be resized; -1 otherwise.
+    int edgeColumnAt(QPoint p) const;
 
     Cell &current() { return cells[size_t(row)][size_t(col)]; }
     const Cell &current() const { return cells[size_t(row)][size_t(col)]; }
@@ -148,6 +155,20 @@ public:
     QFont cellFont(const Cell &cell) const;
     void paintCell(QPainter &p, int r, int c, const QRect &rect) const;
 };
+
+int FlexGrid::Impl::edgeColumnAt(QPoint p) const
+{
+    if (!(allowUserResizing & flexResizeColumns)) return -1;
+    const int r = vertical().lineAt(p.y());
+    if (r < 0 || r >= fixedRows) return -1;
+    for (int c = 0; c < cols; ++c) {
+        const auto x = colX(c);
+        if (!x) continue;
+        const int right = *x + colPx(c);
+        if (std::abs(p.x() - right) <= 3) return c;
+    }
+    return -1;
+}
 
 int FlexGrid::Impl::Axis::fixedExtent() const
 {
@@ -674,6 +695,9 @@ void FlexGrid::setTextStyle(int style)
     viewport()->update();
 }
 
+int FlexGrid::AllowUserResizing() const { return d->allowUserResizing; }
+void FlexGrid::setAllowUserResizing(int value) { d->allowUserResizing = value; }
+
 QSize FlexGrid::sizeHint() const { return QSize(320, 160); }
 
 // ------------------------------------------------------------------ painting and input
@@ -766,6 +790,11 @@ void FlexGrid::mousePressEvent(QMouseEvent *e)
     std::tie(d->mouseRow, d->mouseCol) = d->hit(e->position().toPoint());
     emitMouse(this, viewport(), e, &FlexGrid::MouseDown, mouseButtonsOf(e->button()));
     if (e->button() != Qt::LeftButton) return;
+    if (const int edge = d->edgeColumnAt(e->position().toPoint()); edge >= 0) {
+        d->resizingCol = edge;
+        d->resizingFrom = *d->colX(edge);
+        return;
+    }
     const auto [r, c] = d->hit(e->position().toPoint());
     if (r < 0 || c < 0) return;
     const bool extend = e->modifiers() & Qt::ShiftModifier;
@@ -783,6 +812,12 @@ void FlexGrid::mouseMoveEvent(QMouseEvent *e)
 {
     std::tie(d->mouseRow, d->mouseCol) = d->hit(e->position().toPoint());
     emitMouse(this, viewport(), e, &FlexGrid::MouseMove, mouseButtonsOf(e->buttons()));
+    if (d->resizingCol >= 0) {
+        const int width = std::max(0, int(e->position().x()) - d->resizingFrom);
+        setColWidth(d->resizingCol, pixelsToTwipsX(width));
+        return;
+    }
+    viewport()->setCursor(d->edgeColumnAt(e->position().toPoint()) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
     if (!d->dragging) return;
     const auto [r, c] = d->hit(e->position().toPoint());
     if (r >= d->fixedRows && c >= d->fixedCols) d->moveTo(r, c, true);
@@ -792,6 +827,10 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent *e)
 {
     std::tie(d->mouseRow, d->mouseCol) = d->hit(e->position().toPoint());
     emitMouse(this, viewport(), e, &FlexGrid::MouseUp, mouseButtonsOf(e->button()));
+    if (d->resizingCol >= 0) {
+        d->resizingCol = -1;
+        return;
+    }
     const bool wasDragging = d->dragging;
     d->dragging = false;
     if (e->button() == Qt::LeftButton && (wasDragging || d->hit(e->position().toPoint()).first >= 0)) emit Click();

@@ -42,6 +42,11 @@ enum TextStyleSettings : int {
     flexTextFlat = 0, flexTextRaised = 1, flexTextInset = 2, flexTextRaisedLight = 3, flexTextInsetLight = 4,
 };
 
+/// AllowUserResizing values: what the user may resize by dragging a fixed cell's edge.
+enum AllowUserResizeSettings : int {
+    flexResizeNone = 0, flexResizeColumns = 1, flexResizeRows = 2, flexResizeBoth = 3,
+};
+
 /// The errors of the old flex grid for a row or column that does not exist.
 enum FlexGridError : int32_t { flexErrInvalidRow = 30009, flexErrInvalidCol = 30010 };
 
@@ -149,6 +154,10 @@ public:
     void setBackColorSel(OleColor color);
     int TextStyle() const;
     void setTextStyle(int style);
+    /// Columns (or rows) whose edge the user drags in a fixed row (column)
+    /// take the new width (height); none by default.
+    int AllowUserResizing() const;
+    void setAllowUserResizing(int value);
 
     QSize sizeHint() const override;
 

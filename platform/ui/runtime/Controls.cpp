@@ -17,6 +17,11 @@ ControlData::ControlData(QWidget *control) : QObject(control)
     setObjectName(QStringLiteral("ui_control_data"));
 }
 
+ControlData::~ControlData()
+{
+    if (order) order->valid = false;
+}
+
 ControlData *controlData(const QWidget *control, bool create)
 {
     if (!control) return nullptr;
@@ -38,15 +43,27 @@ namespace {
 std::vector<QWidget *> tabOrdered(QWidget *window)
 {
     std::vector<QWidget *> out;
+    // The window's own controls: not those of the windows it owns.
     for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (TabIndex(w) >= 0) out.push_back(w);
+        if (TabIndex(w) >= 0 && w->window() == window) out.push_back(w);
     }
     std::stable_sort(out.begin(), out.end(), [](QWidget *a, QWidget *b) { return TabIndex(a) < TabIndex(b); });
     return out;
 }
 
+detail::TabOrderCache *orderCache(QWidget *window)
+{
+    auto *cache = window->findChild<detail::TabOrderCache *>(QStringLiteral("ui_tab_order"), Qt::FindDirectChildrenOnly);
+    if (!cache) {
+        cache = new detail::TabOrderCache(window);
+        cache->setObjectName(QStringLiteral("ui_tab_order"));
+    }
+    return cache;
+}
+
 // Qt links only controls that can take the focus: a label or a frame in the
-// order would break the chain in two, so the chain skips them.
+// order would break the chain in two, so the chain skips them. The window
+// remembers where the order ends.
 void applyFocusChain(const std::vector<QWidget *> &ordered)
 {
     QWidget *previous = nullptr;
@@ -55,6 +72,12 @@ void applyFocusChain(const std::vector<QWidget *> &ordered)
         if (previous) QWidget::setTabOrder(previous, w);
         previous = w;
     }
+    if (ordered.empty()) return;
+    detail::TabOrderCache *cache = orderCache(ordered.front()->window());
+    cache->next = int(ordered.size());
+    cache->lastFocusable = previous;
+    cache->valid = true;
+    for (QWidget *w : ordered) controlData(w, true)->order = cache;
 }
 
 } // namespace
@@ -76,7 +99,33 @@ void setTabIndex(QWidget *control, int index)
     applyFocusChain(ordered);
 }
 
-void appendToTabOrder(QWidget *control) { setTabIndex(control, std::numeric_limits<int>::max()); }
+void appendToTabOrder(QWidget *control)
+{
+    // One step when the window's order is known and the control not in it
+    // yet: the loads of a control array append one element after another.
+    detail::TabOrderCache *cache = orderCache(control->window());
+    if (!cache->valid || TabIndex(control) >= 0) {
+        setTabIndex(control, std::numeric_limits<int>::max());
+        return;
+    }
+    detail::ControlData *d = controlData(control, true);
+    d->tabIndex = cache->next++;
+    d->order = cache;
+    if (control->focusPolicy() == Qt::NoFocus) return;
+    if (cache->lastFocusable) QWidget::setTabOrder(cache->lastFocusable, control);
+    cache->lastFocusable = control;
+}
+
+void setTabOrderFirst(const std::vector<QWidget *> &controls)
+{
+    if (controls.empty()) return;
+    std::vector<QWidget *> rest = tabOrdered(controls.front()->window());
+    std::erase_if(rest, [&](QWidget *w) { return std::find(controls.begin(), controls.end(), w) != controls.end(); });
+    std::vector<QWidget *> ordered = controls;
+    ordered.insert(ordered.end(), rest.begin(), rest.end());
+    for (size_t i = 0; i < ordered.size(); ++i) controlData(ordered[i], true)->tabIndex = int(i);
+    applyFocusChain(ordered);
+}
 
 bool TabStop(const QWidget *control)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -20,6 +21,9 @@ int TabIndex(const QWidget *control);
 void setTabIndex(QWidget *control, int index);
 /// Puts the control last in its window's tab order.
 void appendToTabOrder(QWidget *control);
+/// Puts the controls (of one window) first in its tab order, in the order
+/// given, at once; the window's other controls follow as they were.
+void setTabOrderFirst(const std::vector<QWidget *> &controls);
 /// Whether Tab stops on the control; a control without a tab stop still takes
 /// the focus by mouse or code.
 bool TabStop(const QWidget *control);

@@ -6,13 +6,30 @@
 #include "ui/runtime/Controls.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace ui::detail {
+
+/// A window's tab order as the last append left it: the next free index and
+/// the last control of the focus chain, so that appending is one step. Any
+/// indexed control that goes away makes it stale, and the next append
+/// renumbers the whole order once.
+class TabOrderCache final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    int next = 0;
+    QPointer<QWidget> lastFocusable;
+    bool valid = false;
+};
 
 class ControlData final : public QObject {
     Q_OBJECT
 public:
     explicit ControlData(QWidget *control);
+    ~ControlData() override;
+    /// The order this control was counted in.
+    QPointer<TabOrderCache> order;
 
     int tabIndex = -1;
     bool tabStop = true;

@@ -7,6 +7,8 @@
 
 #include "com/ComError.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,29 @@ protected:
     int rowColChanges = 0;
     int selChanges = 0;
 };
+
+TEST_F(FlexGridTest, DraggingAHeadingsEdgeResizesItsColumnOnlyWhenAllowed)
+{
+    const int edge = ui::twipsToPixelsX(grid.ColWidth(0) + grid.ColWidth(1));
+    const int y = ui::twipsToPixelsY(grid.RowHeight(0)) / 2;
+    const double before = grid.ColWidth(1);
+    const auto drag = [&] {
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(edge + 30, y), grid.viewport()->mapToGlobal(QPointF(edge + 30, y)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &move);
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, QPoint(edge + 30, y));
+    };
+
+    drag();
+    EXPECT_EQ(grid.ColWidth(1), before) << "resizing is off by default";
+
+    grid.setAllowUserResizing(ui::flexResizeColumns);
+    drag();
+
+    EXPECT_NEAR(grid.ColWidth(1), before + ui::pixelsToTwipsX(30), ui::pixelsToTwipsX(1));
+    EXPECT_EQ(grid.ColWidth(2), before) << "the next column keeps its width";
+}
 
 TEST_F(FlexGridTest, RowsAreAddedRemovedAndReadByTextMatrix)
 {

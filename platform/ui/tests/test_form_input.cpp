@@ -151,6 +151,24 @@ TEST_F(FormInput, TabIndexRenumbersAndDrivesTheFocusOrder)
     EXPECT_TRUE(edits[0]->hasFocus());
 }
 
+TEST_F(FormInput, AWholeTabOrderIsSetAtOnceAndAnOwnedWindowKeepsItsOwn)
+{
+    // A window the form owns (a pop-up) has controls of its own order.
+    auto *popup = new QWidget(form.get(), Qt::Tool);
+    auto *inPopup = new QLineEdit(popup);
+    setTabIndex(inPopup, 0);
+
+    setTabOrderFirst({edits[2], edits[0]});
+
+    EXPECT_EQ(TabIndex(edits[2]), 0);
+    EXPECT_EQ(TabIndex(edits[0]), 1);
+    EXPECT_EQ(TabIndex(edits[1]), 2) << "the others follow as they were";
+    EXPECT_EQ(TabIndex(inPopup), 0) << "the owned window is not renumbered";
+    edits[2]->setFocus();
+    QTest::keyClick(edits[2], Qt::Key_Tab);
+    EXPECT_TRUE(edits[0]->hasFocus());
+}
+
 TEST_F(FormInput, ValidateWithCancelKeepsTheFocusAndVoidsTheClick)
 {
     auto *button = new QPushButton(QStringLiteral("OK"), form.get());

@@ -383,23 +383,29 @@ TEST_P(ProgramFormFunctions, ACommandWhoseWindowIsNotThereYetSaysSoAndAnAnalysis
 {
     open();
     const auto customers = rows(u"Clienti"_s, u"1=0"_s);
+    const auto sales = rows(u"Vendite"_s, u"1=0"_s);
+    sales->NewRow();
     struct Case {
         const char *name;
+        bool onSales;
         const char *message;
     } const cases[] = {
-        {"ListiniPredefinitiArticoli", "La gestione dei listini non è ancora disponibile."},
-        {"ExportSolvane_Cliente", "L'esportazione dei clienti verso Solvane non è ancora disponibile."},
-        {"ViewElectronicEnvoiceHML", "L'anteprima della fattura elettronica non è ancora disponibile."},
-        {"ViewElectronicEnvoiceXML", "L'apertura del file XML della fattura elettronica non è ancora disponibile."},
-        // No QR code read: nothing shown or imported after the notice.
-        {"ImportEEnvoiceQRCode_Clienti", "La lettura del QR Code della fattura elettronica non è ancora disponibile."},
-        {"Analyze_Vendite", "Reference non identificata per la funzione [Analyze_Vendite]"},
-        {"SconosciutaQualsiasi", nullptr},
+        {"ListiniPredefinitiArticoli", false, "La gestione dei listini non è ancora disponibile."},
+        {"ExportSolvane_Cliente", false, "L'esportazione dei clienti verso Solvane non è ancora disponibile."},
+        // A sale whose e-invoice was never written: no file to show.
+        {"ViewElectronicEnvoiceHML", true, "File XML non trovato oppure non generato\r\r"},
+        {"ViewElectronicEnvoiceXML", true, "File XML non trovato oppure non generato\r\r"},
+        // Not scanned, no file chosen: nothing shown or imported after the question.
+        {"ImportEEnvoiceQRCode_Clienti", false,
+         "Vuoi scannerizzare il QRCode ?\r\r([No] per selezionare un file con l'immagine del QR Code)"},
+        {"Analyze_Vendite", false, "Reference non identificata per la funzione [Analyze_Vendite]"},
+        {"SconosciutaQualsiasi", false, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         freshPrompts();
-        run(QString::fromUtf8(c.name), customers);
+        prompts->answerMsgBox(ui::vbNo);
+        run(QString::fromUtf8(c.name), c.onSales ? sales : customers);
         EXPECT_EQ(messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
     }
 }

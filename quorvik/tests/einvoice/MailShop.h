@@ -17,6 +17,7 @@
 
 #include "util/modGlobal_connstring.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -35,6 +36,9 @@ protected:
         ASSERT_TRUE(files.isValid());
         cn->setForceRelativeBaseFilePath(files.path());
         ASSERT_NO_THROW(mail.emplace());
+        // So are the temporary files (the preview's page, the attachments
+        // saved): tests of both engines run at once.
+        qputenv("TMPDIR", QFile::encodeName(files.path()));
         net::SetTrustedCAFile(mail->caFile());
         wrappertools::registerFactories();
         pointAtServers();
@@ -42,6 +46,7 @@ protected:
     }
     void TearDown() override
     {
+        qunsetenv("TMPDIR");
         quorvik::modXMLSDIUtility::SetSendWindows({});
         quorvik::modXMLSDIUtility::SetMailProgram({});
         net::SetTrustedCAFile({});

@@ -1,10 +1,14 @@
 #pragma once
 
 // The e-invoice tools the data forms offer: the preview and the folder of a
-// sales document's XML file, and the import of a customer or supplier from
-// the QR code of an e-invoice. Not available yet: the preview and the folder
-// say so, the QR acquisition says so and gives no data (so nothing is
-// imported), the import says so too and the serialisation gives no text.
+// document's XML file, and a customer or supplier found or filled from the
+// QR code of its e-invoicing data (the mail and e-invoice tools component's
+// data object, reached through modEEnvoiceTools).
+//
+//     EEnvoiceQRCodePtr code = AcquireQRCode(dialogHost, owner);
+//     if (code) FindOrFillSubjectFromQRCode(customers, code, owner);
+
+#include "com/Dispatch.h"
 
 #include <QString>
 
@@ -15,21 +19,32 @@ class clsDataSource;
 
 namespace quorvik {
 
-/// What a decoded e-invoice QR code tells of its party.
-struct EEnvoiceQRCode {
-    struct {
-        QString Denominazione;
-    } DatiAnagrafici;
-};
-using EEnvoiceQRCodePtr = std::shared_ptr<EEnvoiceQRCode>;
+/// The QR data object: DatiAnagrafici (Denominazione, IdPaese,
+/// CodiceFiscale, PartitaIva, DomicilioFiscale: Indirizzo, Comune, Cap,
+/// Provincia, Nazione) and Sdi (CodiceSdI, IndirizzoPec).
+using EEnvoiceQRCodePtr = com::DispatchPtr;
 
-void ShowEnvoiceXMLPreview(std::shared_ptr<clsDataSource> &sales, QWidget *owner = nullptr);
-void ShowEnvoiceXMLFolder(const std::shared_ptr<clsDataSource> &sales);
+/// The parameter of the preview's style sheet and its default, a file of
+/// the program's folder installed with it.
+inline constexpr const char *kEnvoiceStyleParameter = "SYS_DefaultEnvoiceXLS";
+inline constexpr const char *kEnvoiceStyleDefault = "ElectronicEnvoiceStyleDefault.xsl";
+
+/// The row's FatturaPA file as an HTML page (the temporary folder's
+/// "<program>_ElectronicEnvoice.html"), opened in the desktop's browser.
+void ShowEnvoiceXMLPreview(std::shared_ptr<clsDataSource> &document, QWidget *owner = nullptr);
+/// The file shown in the desktop's file manager (its folder when the file
+/// manager cannot select it).
+void ShowEnvoiceXMLFolder(const std::shared_ptr<clsDataSource> &document);
+/// A text member of the data object by its path ("DatiAnagrafici.Denominazione").
+QString QRCodeText(const EEnvoiceQRCodePtr &code, const QString &path);
 /// The QR code scanned or read from an image file the user picks; none
 /// when nothing was acquired.
 EEnvoiceQRCodePtr AcquireQRCode(QWidget *&dialogHost, QWidget *owner = nullptr);
 QString SerializeQRCodeJSonString(const EEnvoiceQRCodePtr &code, bool indented);
-void FindOrFillSubjectFromQRCode(std::shared_ptr<clsDataSource> &subjects, const EEnvoiceQRCodePtr &code,
-                                 QWidget *owner);
+/// The subject of the code: chosen among the rows that share its name or
+/// codes, or a new row filled from it (left unsaved for the caller); none
+/// when the choice is cancelled.
+std::shared_ptr<clsDataSource> FindOrFillSubjectFromQRCode(std::shared_ptr<clsDataSource> &subjects,
+                                                           const EEnvoiceQRCodePtr &code, QWidget *owner);
 
 } // namespace quorvik

@@ -345,8 +345,15 @@ frmDataIdentity::frmDataIdentity(QWidget *owner) : ui::Form(owner)
             &frmDataIdentity::cmdSelLogoImage_Click);
     connect(ui::control<ui::CommandButton>(this, "cmdConfEnvoicePDFReports"), &ui::CommandButton::Click, this,
             &frmDataIdentity::cmdConfEnvoicePDFReports_Click);
-    for (const char *later : {"cmdTestSMTP", "cmdTestIMAP", "cmtTestIMAPAttachs", "cmdGenerateQRCode", "cmdInfoSendEmailSDI"})
-        connect(ui::control<ui::CommandButton>(this, later), &ui::CommandButton::Click, this, &frmDataIdentity::notAvailable);
+    const std::pair<const char *, void (frmDataIdentity::*)()> mailButtons[] = {
+        {"cmdTestSMTP", &frmDataIdentity::cmdTestSMTP_Click},
+        {"cmdTestIMAP", &frmDataIdentity::cmdTestIMAP_Click},
+        {"cmtTestIMAPAttachs", &frmDataIdentity::cmtTestIMAPAttachs_Click},
+        {"cmdGenerateQRCode", &frmDataIdentity::cmdGenerateQRCode_Click},
+        {"cmdInfoSendEmailSDI", &frmDataIdentity::cmdInfoSendEmailSDI_Click},
+    };
+    for (const auto &[name, handler] : mailButtons)
+        connect(ui::control<ui::CommandButton>(this, name), &ui::CommandButton::Click, this, handler);
     connect(odsEsenzioneIVA, &vy::ctlVyDataSelection::OnSearchNotFound, this,
             &frmDataIdentity::odsEsenzioneIVA_OnSearchNotFound);
     // The percentages are selected whole when they get the focus.
@@ -679,12 +686,6 @@ void frmDataIdentity::odsEsenzioneIVA_OnSearchNotFound(const QString &text)
         com::Err().set(e);
         modZentoFormUtility::ShowError({}, {});
     }
-}
-
-void frmDataIdentity::notAvailable()
-{
-    ui::MsgBox(QStringLiteral("Questa funzione della Fatturazione Elettronica non è ancora disponibile."),
-               ui::vbInformation, kInvoicingTitle);
 }
 
 } // namespace quorvik

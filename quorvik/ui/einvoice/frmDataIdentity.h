@@ -56,6 +56,8 @@ public:
     /// The setting (section "Configuration") of the exchange system's
     /// certified-mail sender proposed for SYS_PEC_PA_Result_From; empty by default.
     static constexpr const char *kResultSenderSetting = "EnvoiceResultFrom";
+    /// The picture of the activity's QR code, in the program's folder.
+    static QString QRCodeImagePath();
 
 protected:
     void Form_Load() override;
@@ -71,7 +73,11 @@ private:
     void cmdSelLogoImage_Click();
     void cmdConfEnvoicePDFReports_Click();
     void odsEsenzioneIVA_OnSearchNotFound(const QString &text);
-    void notAvailable();
+    void cmdTestSMTP_Click();
+    void cmdTestIMAP_Click();
+    void cmtTestIMAPAttachs_Click();
+    void cmdInfoSendEmailSDI_Click();
+    void cmdGenerateQRCode_Click();
 
     void loadValues();
     void fillReportProfiles(const QString &selected);

@@ -8,11 +8,15 @@
 #include "../../support/AnsweredBoxes.h"
 #include "../../support/FatturaPA.h"
 
+#include "quorvik/ui/einvoice/EnvoiceTools.h"
 #include "quorvik/ui/rules/modGlobal_eEnvoiceSend.h"
+
+#include "ui/runtime/Prompts.h"
 
 #include "net/MimeMessage.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -188,6 +192,42 @@ TEST_P(EnvoiceSend, ADocumentDatedAfterTodayIsRefusedAndNothingIsWritten)
     EXPECT_EQ(stored(oid), u"0///");
     EXPECT_TRUE(mail->messages().isEmpty());
     EXPECT_EQ(database->DB_GetParam(*cn, QStringLiteral("SYS_SDI_ProgressivoInvio")), u"");
+}
+
+TEST_P(EnvoiceSend, TheInvoiceSentIsShownAsAPageOfItsStyleSheetAndAMissingSheetIsNamed)
+{
+    setAutomatic(true);
+    const com::Variant oid = confirmedInvoice();
+    {
+        qvtest::AnsweredBoxes boxes;
+        boxes.answers = {kYes};
+        auto ds = invoice(oid);
+        ASSERT_TRUE(quorvik::modGlobal::SendElectronicEnvoice(ds, true));
+    }
+    auto prompts = std::make_shared<ui::RecordingPrompts>();
+    ui::setPrompts(prompts);
+    const QString page = QDir(QDir::tempPath()).filePath(QStringLiteral("Quorvik_ElectronicEnvoice.html"));
+    QFile::remove(page);
+    setDetails("SYS_DefaultEnvoiceXLS", QStringLiteral(QV_ENVOICE_STYLE));
+    auto ds = invoice(oid);
+
+    quorvik::ShowEnvoiceXMLPreview(ds);
+
+    QFile html(page);
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly)) << page.toStdString();
+    const QString text = QString::fromUtf8(html.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("TD01 N. ") + ds->ColValueStr(QStringLiteral("Numero")) + QStringLiteral(" del 2026-03-14")));
+    EXPECT_TRUE(text.contains(u"BOTTEGA VERDI S.R.L."));
+    EXPECT_TRUE(text.contains(u"ALFA S.P.A."));
+    EXPECT_TRUE(text.contains(u"24.40")) << "the document's total, 2 x 10.00 plus 22 % VAT";
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+
+    setDetails("SYS_DefaultEnvoiceXLS", QStringLiteral("/manca/stile.xsl"));
+    quorvik::ShowEnvoiceXMLPreview(ds);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"File XLS non trovato oppure non configurato correttamente (vedi parametro di "
+                                             u"sistema 'SYS_DefaultEnvoiceXLS')\r\r/manca/stile.xsl");
+    ui::setPrompts(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EnvoiceSend, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -11,7 +11,7 @@
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/MainMenus.h"
 
-#include "kestrel_forms/common/frmFieldSelection.h"
+#include "forms_common/frmFieldSelection.h"
 #include "kestrel_forms/dataform/dataForm_p.h"
 #include "kestrel_forms/dataform/frmDataForm.h"
 #include "forms_common/clsGridSetting.h"

@@ -11,12 +11,14 @@
 
 #include "quorvik/ui/shell/MainFrame.h"
 
-#include "kestrel_forms/common/frmFieldSelection.h"
+#include "forms_common/frmFieldSelection.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_short_search/VyShortSearch.h"
+#include "vy_short_search/tests/SearchWindowDriver.h"
 
+#include "ui/controls/Tag.h"
 #include "ui/controls/Timer.h"
 #include "ui/controls/Toolbar.h"
 #include "ui/design/FormDesign.h"
@@ -30,6 +32,7 @@
 #include "ado/Recordset.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -268,6 +271,39 @@ TEST_P(MainSearch, TheComposedOrderMenuOpensTheFieldSelectionOnceTheMenuHasClose
     EXPECT_EQ(rows()->SortOrder(), u"Codice DESC"_s);
     EXPECT_EQ(shown("Codice"), (QStringList{u"A3"_s, u"A2"_s, u"A1"_s}));
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
+}
+
+TEST_P(MainSearch, TheComplexFilterOpensTheSearchWindowOnTheBarsFilterAndConfirmingFiltersTheRows)
+{
+    show(u"Articoli"_s);
+    ui::testing::settle();
+    if (timer()->Enabled()) pauseOver();
+    ASSERT_TRUE(window->frame().runCommand(u"mnuFilterComplex"_s));
+    auto *deferred = window->findChild<ui::TimerControl *>(u"tmFunc"_s, Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(deferred);
+    QString heading;
+
+    const bool shownAndConfirmed = vytest::driveSearchWindow(
+        [&](vy::search::SearchWindow &w) {
+            for (const auto &c : w.rowControls())
+                if (ui::Tag(c).startsWith(u"Header:"_s)) heading = static_cast<QLabel *>(c.data())->text();
+            QWidget *code = w.GetFieldCtrl(u"Codice"_s);
+            ASSERT_TRUE(code);
+            code->setFocus();
+            QTest::keyClicks(code, u"A2"_s);
+            QTest::keyClick(code, Qt::Key_Return);
+            emit w.tmFunc->Timer();
+            ui::testing::settle();
+        },
+        [&] {
+            emit deferred->Timer();
+            ui::testing::settle();
+            return true;
+        });
+
+    EXPECT_TRUE(shownAndConfirmed);
+    EXPECT_TRUE(heading.contains(u"Impostazione Filtro"_s)) << heading.toStdString();
+    EXPECT_EQ(shown("Codice"), QStringList{u"A2"_s}) << "the main window's rows follow the filter";
 }
 
 TEST_P(MainSearch, ReleasingTheDatabaseUnbindsTheViewsControlsFirstSoAnArmedSearchRunsNothing)

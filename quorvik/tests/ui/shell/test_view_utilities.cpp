@@ -7,7 +7,7 @@
 
 #include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
 
-#include "kestrel_forms/common/frmFieldSelection.h"
+#include "forms_common/frmFieldSelection.h"
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/common/frmSearchText.h"
 #include "kestrel_forms/tests/DesktopOpens.h"

@@ -1,4 +1,4 @@
-#include "kestrel_forms/common/DialogPlacement.h"
+#include "forms_common/DialogPlacement.h"
 
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Screen.h"

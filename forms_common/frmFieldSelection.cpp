@@ -1,6 +1,6 @@
-#include "kestrel_forms/common/frmFieldSelection.h"
+#include "forms_common/frmFieldSelection.h"
 
-#include "kestrel_forms/common/modForm.h"
+#include "forms_common/modForm_fonts.h"
 
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"

@@ -1,7 +1,8 @@
-#include "kestrel_forms/common/frmTimeSetting.h"
+#include "forms_common/frmTimeSetting.h"
 
-#include "kestrel_forms/common/DialogPlacement.h"
-#include "kestrel_forms/common/modForm.h"
+#include "forms_common/DialogPlacement.h"
+#include "forms_common/modForm_fonts.h"
+#include "forms_common/modForm_showing.h"
 
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"

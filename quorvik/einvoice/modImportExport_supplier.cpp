@@ -1,0 +1,365 @@
+// A supplier's FatturaPA invoice read into a new supply document: the walk
+// of the file, the supplier found or created with its town and nation, and
+// the general data (document type, number, date, causale, the duplicate
+// check). The goods lines, the payment and the attachments are in
+// modImportExport_supplierRows.cpp.
+
+#include "quorvik/einvoice/supplierImport_p.h"
+#include "quorvik/einvoice/einvoice_p.h"
+#include "quorvik/einvoice/modXMLSDIUtility.h"
+
+#include "quorvik/services/Clock.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modZentoFormUtility.h"
+
+#include "database/itfNotifyEvent.h"
+#include "definitions/clsDefColumn.h"
+#include "table/clsTable.h"
+
+#include "com/ComError.h"
+
+namespace quorvik {
+
+namespace {
+
+const QString kBoxTitle = QStringLiteral("FATTURAZIONE ELETTRONICA");
+const QString kImporting = QStringLiteral("Importing");
+
+std::shared_ptr<itfSupplierImportWindows> &windowsHeld()
+{
+    static std::shared_ptr<itfSupplierImportWindows> w;
+    return w;
+}
+
+int box(const QString &text, int buttons) { return modXMLSDIUtility::MsgBox(text, buttons, kBoxTitle); }
+
+using einvoice::childText;
+using einvoice::named;
+using einvoice::rtrim;
+using einvoice::SupplierImport;
+
+int16_t sizeOf(clsDataSource &ds, const char *column) { return ds.ColField(QString::fromUtf8(column))->DataSize(); }
+
+QString eq(clsDataSource &ds, const char *column, const QString &value)
+{
+    return ds.ColQueryString(QString::fromUtf8(column), true, com::Variant(value));
+}
+
+void readTransmission(SupplierImport &run, const xml::DomNode &node)
+{
+    for (const xml::DomNode &child : node.childElements()) {
+        if (child.nodeName() == u"ProgressivoInvio") run.progressive = child.text();
+        else if (child.nodeName() == u"ContattiTrasmittente") {
+            const QString mail = childText(child, QStringLiteral("Email"));
+            if (!child.firstChildElement(QStringLiteral("Email")).isNull()) run.email = mail;
+        }
+    }
+}
+
+void readSupplierValues(SupplierImport &run, const xml::DomNode &node)
+{
+    const xml::DomNode data = node.firstChildElement(QStringLiteral("DatiAnagrafici"));
+    const xml::DomNode vat = data.firstChildElement(QStringLiteral("IdFiscaleIVA"));
+    run.vatCountry = childText(vat, QStringLiteral("IdPaese"));
+    run.vatCode = childText(vat, QStringLiteral("IdCodice"));
+    run.companyName = childText(data.firstChildElement(QStringLiteral("Anagrafica")), QStringLiteral("Denominazione"));
+    run.fiscalCode = childText(data, QStringLiteral("CodiceFiscale"));
+    run.taxRegime = childText(data, QStringLiteral("RegimeFiscale"));
+    const xml::DomNode seat = node.firstChildElement(QStringLiteral("Sede"));
+    run.address = childText(seat, QStringLiteral("Indirizzo"));
+    const QString number = childText(seat, QStringLiteral("NumeroCivico"));
+    if (!number.isEmpty()) run.address += QStringLiteral(", ") + number;
+    run.postalCode = childText(seat, QStringLiteral("CAP"));
+    run.town = childText(seat, QStringLiteral("Comune"));
+    run.province = childText(seat, QStringLiteral("Provincia"));
+    run.nation = childText(seat, QStringLiteral("Nazione"));
+    const xml::DomNode contacts = node.firstChildElement(QStringLiteral("Contatti"));
+    if (!contacts.firstChildElement(QStringLiteral("Email")).isNull())
+        run.email = childText(contacts, QStringLiteral("Email"));
+}
+
+/// The first row of the name that no fiscal code or VAT number tells apart.
+bool findByName(clsDataSource &suppliers, const QString &vatId, const QString &fiscalCode, const QString &name)
+{
+    if (suppliers.FindQuery(eq(suppliers, "RagioneSociale", name)) <= 0) return false;
+    for (bool more = suppliers.RowFirst(); more && !suppliers.EOF_(); more = suppliers.RowNext()) {
+        const QString rowFiscal = rtrim(suppliers.ColValueStr(QStringLiteral("CodiceFiscale")));
+        const QString rowVat = rtrim(suppliers.ColValueStr(QStringLiteral("PartitaIva")));
+        if (!rtrim(fiscalCode).isEmpty() && !rowFiscal.isEmpty() && rowFiscal.toUpper() != rtrim(fiscalCode).toUpper())
+            continue;
+        if (!vatId.isEmpty() && !rowVat.isEmpty() && !vatId.contains(rowVat, Qt::CaseInsensitive)) continue;
+        return true;
+    }
+    return false;
+}
+
+void setTown(SupplierImport &run)
+{
+    run.suppliers->SetReference(QStringLiteral("Città"), modImportExport::TownOf(*run.suppliers, run.town, run.postalCode,
+                                                                                 run.province, run.nation));
+}
+
+void supplierStep(SupplierImport &run)
+{
+    const QString vatId = rtrim(run.vatCode).isEmpty() ? QString() : rtrim(run.vatCountry) + rtrim(run.vatCode);
+    const QString code = vatId.isEmpty() ? rtrim(run.fiscalCode) : vatId;
+    run.suppliers = run.supplies->GetReferenceSelection(QStringLiteral("Fornitore"));
+    clsDataSource &s = *run.suppliers;
+    const QString name = run.companyName.left(sizeOf(s, "RagioneSociale"));
+    if (s.FindQuery(eq(s, "Codice", code)) > 0) {
+        s.RowFirst();
+    } else if (!findByName(s, vatId, run.fiscalCode, name)) {
+        s.NewRow({{QStringLiteral("Codice"), code}});
+    }
+    clsDataSource::FieldValues values{{QStringLiteral("RagioneSociale"), name},
+                                      {QStringLiteral("Indirizzo"), run.address.left(sizeOf(s, "Indirizzo"))},
+                                      {QStringLiteral("PartitaIva"), vatId}};
+    if (!rtrim(run.email).isEmpty()) values.emplace_back(QStringLiteral("EMail"), run.email);
+    if (!rtrim(run.fiscalCode).isEmpty()) values.emplace_back(QStringLiteral("CodiceFiscale"), run.fiscalCode);
+    if (!rtrim(run.taxRegime).isEmpty()) values.emplace_back(QStringLiteral("RegimeFiscaleSDI"), run.taxRegime);
+    s.SetValues(values);
+    setTown(run);
+    if (einvoice::checkRow(s, run.suppliers, QStringLiteral("del fornitore"), name)) {
+        if (s.ParentRowAdding()) s.SetUniqueParentIdentifyFinal();
+        s.UpdateRow();
+    }
+    run.supplies->SetReference(QStringLiteral("Fornitore"), run.suppliers);
+}
+
+void chooseDocumentType(SupplierImport &run)
+{
+    auto types = run.supplies->GetReferenceSelection(QStringLiteral("TipoDocumento"), {}, vybDefault,
+                                                     QStringLiteral("*,Descrizione,CodiceSDI"));
+    if (!types->FindRow(types->ColFilterString(QStringLiteral("CodiceSDI"), com::Variant(run.documentType)))) {
+        const QString description =
+            types->Table()->ColField(QStringLiteral("CodiceSDI"))->GetMatchedConstSelectionDescription(run.documentType);
+        box(QStringLiteral("Il Tipo Documento con codice (SDI) [") + run.documentType
+                + QStringLiteral("] non è stato identificato...\r\rAbbinare con tipo di documento esistente oppure crearne "
+                                 "uno nuovo per '")
+                + description + u'\'',
+            64);
+        types->setRemarkableFieldName(QStringLiteral("CodiceSDI"));
+        auto *w = einvoice::supplierWindows();
+        if (!w || !w->ChooseRow(types, QStringLiteral("Descrizione"), QStringLiteral("CodiceSDI"))) run.supplies->RaiseCancel();
+        if (rtrim(types->ColValueStr(QStringLiteral("CodiceSDI"))).toUpper() != run.documentType.toUpper())
+            run.supplies->RaiseConfirmation(oqmtGeneric,
+                                            QStringLiteral("Il tipo documento [") + types->ColValueStr(QStringLiteral("Descrizione"))
+                                                + QStringLiteral("] non è abbinato al codice SDI [") + run.documentType
+                                                + QStringLiteral("], continuare comunque ?"),
+                                            true, false);
+    }
+    run.supplies->SetReference(QStringLiteral("TipoDocumento"), types);
+}
+
+void chooseCausale(SupplierImport &run)
+{
+    auto reasons = run.supplies->GetReferenceSelection(QStringLiteral("Causale"));
+    const QString searches[] = {
+        reasons->ColFilterString(QStringLiteral("CodiceSostitutivoSDI"), com::Variant(run.documentType)),
+        reasons->ColFilterString(QStringLiteral("Descrizione"), com::Variant(run.causale), omcStrMatchInternal),
+        reasons->ColFilterString(QStringLiteral("Descrizione"), com::Variant(QStringLiteral("ACQ")), omcStrMatchInternal),
+    };
+    for (const QString &criteria : searches) {
+        if (reasons->FindRow(criteria)) {
+            run.supplies->SetReference(QStringLiteral("Causale"), reasons);
+            return;
+        }
+    }
+    // None fits: a single causale is the new row's default already; among
+    // several, the list's first is taken rather than none.
+    if (reasons->RowCount() > 1 && reasons->RowFirst()) run.supplies->SetReference(QStringLiteral("Causale"), reasons);
+}
+
+/// False for a duplicate in silent mode (the row cancelled).
+bool generalStep(SupplierImport &run, const xml::DomNode &node, bool silent)
+{
+    for (const xml::DomNode &part : node.childElements()) {
+        if (!named(part, "DatiGeneraliDocumento")) continue;
+        for (const xml::DomNode &child : part.childElements()) {
+            const QString n = child.nodeName();
+            if (n == u"TipoDocumento") run.documentType = child.text();
+            else if (n == u"Data") run.documentDate = child.text();
+            else if (n == u"Numero") run.documentNumber = child.text();
+            else if (n == u"Causale") run.causale = child.text();
+        }
+    }
+    chooseDocumentType(run);
+    run.supplies->SetValues({{QStringLiteral("Data"), run.documentDate}, {QStringLiteral("Documento"), run.documentNumber}});
+    chooseCausale(run);
+    run.supplies->SetValues({{QStringLiteral("Note"), run.supplies->ColValueStr(QStringLiteral("Note"))
+                                                          + QStringLiteral("|CAUSALE:") + run.causale}});
+    if (!run.supplies->TestRowAddingExistence()) return true;
+    if (silent) return false;
+    run.supplies->RaiseException(QStringLiteral("<ATTENZIONE>\rIl documento risulta già caricato...\r\r") + run.companyName
+                                 + QStringLiteral("\rN. ") + run.documentNumber + QStringLiteral(" del ") + run.documentDate);
+    return false;
+}
+
+void closingWrites(SupplierImport &run, const QString &fileName)
+{
+    clsDataSource::FieldValues values;
+    if (!rtrim(run.progressive).isEmpty()) values.emplace_back(QStringLiteral("ProgressivoInvio"), run.progressive);
+    values.emplace_back(QStringLiteral("FileXML"), fileName);
+    if (!run.normativeReference.isEmpty())
+        values.emplace_back(QStringLiteral("Note"), run.supplies->ColValueStr(QStringLiteral("Note"))
+                                                        + QStringLiteral("|RIF.NORM.:") + run.normativeReference);
+    run.supplies->SetValues(values);
+}
+
+void cleanUp(const std::shared_ptr<clsDataSource> &supplies)
+{
+    try {
+        if (supplies && supplies->LockFunctionStarted(kImporting)) {
+            if (supplies->RowAdding()) supplies->CancelRow();
+            supplies->LockFunctionEnd(kImporting);
+        }
+    } catch (const com::ComError &) {
+        // The clean-up of a failed run never hides the failure.
+    }
+}
+
+bool walk(SupplierImport &run, const xml::DomDocument &doc, const QString &fileName, bool silent, int body)
+{
+    const xml::DomNode invoice = doc.documentElement();
+    if (!named(invoice, "FatturaElettronica")) return true;
+    int bodies = 0;
+    for (const xml::DomNode &part : invoice.childElements()) {
+        if (named(part, "FatturaElettronicaHeader")) {
+            for (const xml::DomNode &child : part.childElements()) {
+                if (named(child, "DatiTrasmissione")) readTransmission(run, child);
+                else if (named(child, "CedentePrestatore")) {
+                    readSupplierValues(run, child);
+                    supplierStep(run);
+                }
+            }
+        } else if (named(part, "FatturaElettronicaBody")) {
+            if (bodies++ != body) continue;
+            for (const xml::DomNode &child : part.childElements()) {
+                if (named(child, "DatiGenerali")) {
+                    if (!generalStep(run, child, silent)) return false;
+                } else if (named(child, "DatiBeniServizi")) {
+                    einvoice::readGoods(run, child);
+                    closingWrites(run, fileName);
+                } else if (named(child, "DatiPagamento")) {
+                    einvoice::readPayment(run, child);
+                } else if (named(child, "Allegati")) {
+                    einvoice::readAttachment(run, child);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+int bodiesOf(const xml::DomDocument &doc)
+{
+    int n = 0;
+    if (!named(doc.documentElement(), "FatturaElettronica")) return 0;
+    for (const xml::DomNode &part : doc.documentElement().childElements()) n += named(part, "FatturaElettronicaBody");
+    return n;
+}
+
+} // namespace
+
+void SetSupplierImportWindows(std::shared_ptr<itfSupplierImportWindows> windows) { windowsHeld() = std::move(windows); }
+
+namespace einvoice {
+
+itfSupplierImportWindows *supplierWindows() { return windowsHeld().get(); }
+
+QString childText(const xml::DomNode &node, const QString &name)
+{
+    if (node.isNull()) return {};
+    const xml::DomNode child = node.firstChildElement(name);
+    return child.isNull() ? QString() : child.text();
+}
+
+bool named(const xml::DomNode &node, const char *part)
+{
+    return !node.isNull() && node.nodeName().contains(QString::fromLatin1(part), Qt::CaseInsensitive);
+}
+
+bool checkRow(clsDataSource &ds, const std::shared_ptr<clsDataSource> &form, const QString &what, const QString &heading)
+{
+    QString column, message;
+    if (ds.ValidateRowValues(column, &message, QString(), true) == krxrNone) return true;
+    const auto field = ds.ColField(column);
+    box(QStringLiteral("Verificare/completare i dati ") + what + QStringLiteral(" prima di continuare....\r") + heading
+            + QStringLiteral("\r\rDettagli:\r") + (field ? field->PresentationName() : column) + QStringLiteral("-> ")
+            + (message.isEmpty() ? QStringLiteral("[Mancante]") : message),
+        64);
+    ds.setRemarkableFieldName(column);
+    auto *w = supplierWindows();
+    if (!w || !w->EditRow(form)) ds.RaiseCancel();
+    return false;
+}
+
+} // namespace einvoice
+
+namespace modImportExport {
+
+com::Variant TownOf(clsDataSource &subjects, const QString &town, const QString &postalCode, const QString &province,
+                    const QString &nation)
+{
+    auto towns = subjects.GetReferenceSelection(QStringLiteral("Città"));
+    towns->SelWhereAnd(eq(*towns, "Descrizione", town));
+    towns->SelWhereAnd(eq(*towns, "CAP", postalCode));
+    towns->SelWhereAnd(eq(*towns, "Provincia", province));
+    towns->SelWhereAnd(towns->ColQueryString(QStringLiteral("Nazione.Codice"), true, com::Variant(nation)));
+    towns->Refresh();
+    if (towns->RowCount() > 0 && towns->RowFirst()) return towns->RowOID();
+    towns->NewRow({{QStringLiteral("Descrizione"), town}, {QStringLiteral("CAP"), postalCode},
+                   {QStringLiteral("Provincia"), province}});
+    auto nations = towns->GetReferenceSelection(QStringLiteral("Nazione"));
+    if (nations->FindQuery(eq(*nations, "Codice", nation)) <= 0)
+        nations->AddRow({{QStringLiteral("Codice"), nation}, {QStringLiteral("Descrizione"), nation}});
+    towns->SetValues({{QStringLiteral("Nazione"), nation}});
+    towns->UpdateRow();
+    return towns->RowOID();
+}
+
+int CountInvoiceBodies(const QString &fileName)
+{
+    xml::DomDocument doc;
+    return doc.load(fileName) ? bodiesOf(doc) : 0;
+}
+
+bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const QString &fileName,
+                                const std::shared_ptr<itfProgress> &progress, bool silent, int body)
+{
+    xml::DomDocument doc;
+    if (!doc.load(fileName)) {
+        box(QStringLiteral("FILE XML NON CARICATO:\r") + fileName, 48);
+        return false;
+    }
+    SupplierImport run;
+    run.progress = progress;
+    try {
+        if (!supplies)
+            supplies = modZentoFormUtility::GetTable(com::Variant(QStringLiteral("Forniture")))
+                           ->GetDataSource(program().connection, oqoComplete);
+        run.supplies = supplies;
+        run.articles = supplies->GetDataSource(QStringLiteral("Articoli"), oqoComplete);
+        run.freeArticles = supplies->GetDataSource(QStringLiteral("ArticoliLiberi"), oqoComplete);
+        run.related = supplies->GetDataSource(QStringLiteral("CodiciCorrelati"), oqoComplete);
+        supplies->NewRow();
+        supplies->LockFunctionStart(kImporting);
+        run.rows = supplies->GetReference(QStringLiteral("Dettagli"));
+        run.freeRows = supplies->GetReference(QStringLiteral("DettagliLiberi"));
+        supplies->SetValues({{QStringLiteral("Data"), com::Variant(clock::today())}});
+        if (!walk(run, doc, fileName, silent, body)) {
+            cleanUp(supplies);
+            return false;
+        }
+        supplies->LockFunctionEnd(kImporting);
+        return true;
+    } catch (const com::ComError &e) {
+        if (auto *w = einvoice::supplierWindows()) w->ShowError(e);
+        else box(e.description(), 16);
+        cleanUp(supplies);
+        return false;
+    }
+}
+
+} // namespace modImportExport
+} // namespace quorvik

@@ -1,0 +1,361 @@
+// The body of a supplier's invoice in its supply document: each goods line
+// a warehouse or free row (articles found by code, correlated code,
+// additional code or description, else created on the user's answer), the
+// payment with its instalments, and the attached file.
+
+#include "quorvik/einvoice/supplierImport_p.h"
+#include "quorvik/einvoice/einvoice_p.h"
+#include "quorvik/einvoice/modBase64Encoder.h"
+#include "quorvik/einvoice/modXMLSDIUtility.h"
+
+#include "quorvik/documents/numbering/modGlobal_operationKinds.h"
+#include "quorvik/documents/payments/modGlobal_instalments.h"
+
+#include "definitions/clsDefColumn.h"
+#include "os/modOSWinUtil.h"
+#include "table/clsTable.h"
+
+#include "com/ComError.h"
+#include "com/TextValues.h"
+
+#include <QFile>
+#include <QMap>
+
+namespace quorvik::einvoice {
+
+namespace {
+
+const QString kRowsTitle = QStringLiteral("FATTURAZIONE ELETTRONICA");
+const QString kImportingArticles = QStringLiteral("Importing");
+
+QString eqText(clsDataSource &ds, const char *column, const QString &value)
+{
+    return ds.ColQueryString(QString::fromUtf8(column), true, com::Variant(value));
+}
+
+double number(const QString &text) { return modXMLSDIUtility::ParseSDINumber(text); }
+
+struct GoodsLine {
+    double lineNumber = 0, discountPercent = 0, discountAmount = 0, quantity = 0, unitPrice = 0, total = 0, rate = 0;
+    QString codeType, code, description, unit, reference;
+};
+
+GoodsLine readLine(const xml::DomNode &node)
+{
+    GoodsLine l;
+    for (const xml::DomNode &c : node.childElements()) {
+        const QString n = c.nodeName();
+        if (n == u"NumeroLinea") l.lineNumber = number(c.text());
+        else if (n == u"CodiceArticolo") {
+            l.codeType = childText(c, QStringLiteral("CodiceTipo"));
+            l.code = childText(c, QStringLiteral("CodiceValore"));
+        } else if (n == u"ScontoMaggiorazione") {
+            l.discountPercent = number(childText(c, QStringLiteral("Percentuale")));
+            l.discountAmount = number(childText(c, QStringLiteral("Importo")));
+        } else if (n == u"Descrizione") l.description = c.text();
+        else if (n == u"Quantita") l.quantity = number(c.text());
+        else if (n == u"UnitaMisura") l.unit = c.text();
+        else if (n == u"PrezzoUnitario") l.unitPrice = number(c.text());
+        else if (n == u"PrezzoTotale") l.total = number(c.text());
+        else if (n == u"AliquotaIVA") l.rate = number(c.text());
+        else if (n == u"AltriDatiGestionali") {
+            QString ref = childText(c, QStringLiteral("RiferimentoTesto"));
+            if (ref.isEmpty()) ref = childText(c, QStringLiteral("RiferimentoData"));
+            l.reference += u'|' + childText(c, QStringLiteral("TipoDato")) + u':' + ref + QStringLiteral("\r\n");
+        }
+    }
+    return l;
+}
+
+int askNewArticle(SupplierImport &run, const GoodsLine &l, const QString &articleDescription)
+{
+    if (run.repeatNewArticle) return run.newArticleAnswer;
+    const QString text = QStringLiteral("Caricare l'articolo a MAGAZZINO con codice [") + l.code
+                         + QStringLiteral("] per gestirne la giacenza e/o rivendita ?\r\r") + l.code + QStringLiteral(" - ")
+                         + articleDescription + QStringLiteral("\r\r(Premere [No] per art. occasionale/senza codice)");
+    int answer;
+    if (auto *w = supplierWindows()) {
+        bool repeat = false;
+        answer = w->AskNewArticle(text, QStringLiteral("NUOVO ARTICOLO"), repeat);
+        if (repeat) {
+            run.repeatNewArticle = true;
+            run.newArticleAnswer = answer;
+        }
+    } else {
+        answer = modXMLSDIUtility::MsgBox(text, 3 | 32, QStringLiteral("NUOVO ARTICOLO"));
+        if (answer == 2) run.supplies->RaiseCancel();
+    }
+    return answer;
+}
+
+/// The reference's row whose searched column equals the value, found among
+/// the open rows in turn: the first search that finds one.
+void setReferenceBy(clsDataSource &ds, const char *reference, const char *column,
+                    std::initializer_list<QString> values)
+{
+    auto rows = ds.GetReferenceSelection(QString::fromUtf8(reference));
+    for (const QString &v : values) {
+        if (rows->FindRow(rows->ColFilterString(QString::fromUtf8(column), com::Variant(v)))) {
+            ds.SetReference(QString::fromUtf8(reference), rows);
+            return;
+        }
+    }
+}
+
+/// The new article's VAT code of the line's rate, and its unit: the
+/// line's, else the unit without symbol, else "Pz".
+void setRateAndUnit(clsDataSource &a, const GoodsLine &l)
+{
+    auto rates = a.GetReferenceSelection(QStringLiteral("IVA"));
+    if (rates->FindQuery(rates->ColQueryString(QStringLiteral("Percentuale"), true, com::Variant(l.rate))) > 0) {
+        rates->RowFirst();
+        a.SetReference(QStringLiteral("IVA"), rates);
+    }
+    if (a.ReferenceEmpty(QStringLiteral("UnitaMisura")))
+        setReferenceBy(a, "UnitaMisura", "SimboloMisura", {l.unit, QString(), QStringLiteral("Pz")});
+}
+
+com::Variant createArticle(SupplierImport &run, const GoodsLine &l, const QString &description)
+{
+    clsDataSource &a = *run.articles;
+    a.LockFunctionStart(kImportingArticles);
+    a.NewRow();
+    a.SetValues({{QStringLiteral("Codice"), l.code},
+              {QStringLiteral("Descrizione"), description},
+              {QStringLiteral("PrezzoAcquisto"), l.unitPrice},
+              {QStringLiteral("UnitaMisura"), l.unit},
+              {QStringLiteral("Settore"), l.codeType}});
+    setRateAndUnit(a, l);
+    a.SetValues({{QStringLiteral("Note"), a.ColValueStr(QStringLiteral("Note")) + QStringLiteral("|COD.TIPO:") + l.codeType
+                                              + QStringLiteral("|UM:") + l.unit + QStringLiteral("|IVA:")
+                                              + QString::number(l.rate)}});
+    if (checkRow(a, run.articles, QStringLiteral("dell'articolo"), l.code + u' ' + description)) a.UpdateRow();
+    const com::Variant oid = a.RowOID();
+    a.LockFunctionEnd(kImportingArticles);
+    return oid;
+}
+
+com::Variant createFreeArticle(SupplierImport &run, const GoodsLine &l, const QString &description)
+{
+    clsDataSource &a = *run.freeArticles;
+    a.LockFunctionStart(kImportingArticles);
+    a.NewRow();
+    a.SetValues({{QStringLiteral("Descrizione"), description},
+              {QStringLiteral("PrezzoAcquisto"), l.unitPrice},
+              {QStringLiteral("UnitaMisura"), l.unit},
+              {QStringLiteral("Tipologia"), int16_t(1)}});
+    setRateAndUnit(a, l);
+    if (checkRow(a, run.freeArticles, QStringLiteral("dell'articolo"), u' ' + description)) a.UpdateRow();
+    const com::Variant oid = a.RowOID();
+    a.LockFunctionEnd(kImportingArticles);
+    return oid;
+}
+
+/// The target row of the line: a new warehouse row (true) or free row.
+std::shared_ptr<clsDataSource> targetRow(SupplierImport &run, GoodsLine &l)
+{
+    clsDataSource &articles = *run.articles;
+    const QString description = l.description.left(articles.ColField(QStringLiteral("Descrizione"))->DataSize());
+    const QString freeDescription =
+        l.description.left(run.freeArticles->ColField(QStringLiteral("Descrizione"))->DataSize());
+    // A row starts on its article's OID (the article a search has just
+    // found, or the one this run has just written).
+    auto warehouseRow = [&](const com::Variant &article) {
+        run.rows->NewRow({{run.rows->Table()->ParentOIDColumnName(), article}});
+        return run.rows;
+    };
+    auto freeRow = [&](const com::Variant &article) {
+        run.freeRows->NewRow({{run.freeRows->Table()->ParentOIDColumnName(), article}});
+        return run.freeRows;
+    };
+    auto found = [](clsDataSource &ds) {
+        ds.RowFirst();
+        return ds.RowOID();
+    };
+    QString code = rtrim(l.code);
+    if (!code.isEmpty()) {
+        if (articles.FindQuery(eqText(articles, "Codice", code)) > 0) return warehouseRow(found(articles));
+        clsDataSource &related = *run.related;
+        const com::Variant supplier = run.supplies->ColReferenceOID(QStringLiteral("Fornitore"));
+        const QString criteria = related.ColRefQueryString(QStringLiteral("Fornitore"), true, supplier)
+                                 + QStringLiteral(" AND ") + eqText(related, "Codice", code);
+        if (related.FindQuery(criteria) > 0) {
+            for (bool more = related.RowFirst(); more && !related.EOF_(); more = related.RowNext()) {
+                auto owner = related.GetContainer(QStringLiteral("Articoli.CodiciCorrelati"));
+                if (owner && !owner->RowInvalid()) return warehouseRow(owner->RowOID());
+            }
+        } else if (articles.FindQuery(eqText(articles, "CodiceAggiuntivo", code)) == 1) {
+            return warehouseRow(found(articles));
+        }
+    }
+    if (articles.FindQuery(eqText(articles, "Descrizione", description)) > 0) return warehouseRow(found(articles));
+    clsDataSource &free = *run.freeArticles;
+    if (!l.code.isEmpty()) {
+        if (free.FindQuery(eqText(free, "Descrizione", freeDescription)) <= 0) {
+            if (askNewArticle(run, l, description) != 6) l.code.clear();
+        } else {
+            l.code.clear();
+        }
+    }
+    if (!rtrim(l.code).isEmpty()) return warehouseRow(createArticle(run, l, description));
+    if (free.FindQuery(eqText(free, "Descrizione", freeDescription)) > 0) return freeRow(found(free));
+    if (rtrim(l.description).isEmpty()) {
+        run.freeRows->NewRow({{QStringLiteral("Descrizione"), freeDescription}});
+        return run.freeRows;
+    }
+    return freeRow(createFreeArticle(run, l, freeDescription));
+}
+
+void readOneLine(SupplierImport &run, const xml::DomNode &node)
+{
+    GoodsLine l = readLine(node);
+    double net = l.unitPrice;
+    if (l.discountPercent != 0) net = l.unitPrice - l.unitPrice * l.discountPercent / 100;
+    else if (l.discountAmount != 0) net = l.unitPrice - l.discountAmount;
+    auto row = targetRow(run, l);
+    if (l.quantity == 0) l.quantity = 1;
+    if (run.sign == -1 && l.total > 0) {
+        l.quantity = -l.quantity;
+        l.total = -l.total;
+    }
+    clsDataSource::FieldValues values{
+        {QStringLiteral("Posizione"), l.lineNumber},
+        {QStringLiteral("QuantitàCarico"), l.quantity},
+        {QStringLiteral("PrezzoListino"), l.unitPrice},
+        {QStringLiteral("PercentualeSconto"), l.discountPercent},
+        {QStringLiteral("PrezzoUnitario"), net},
+        {QStringLiteral("Riferimento"), l.reference.left(row->ColField(QStringLiteral("Riferimento"))->DataSize())},
+    };
+    if (l.rate == 0) values.emplace_back(QStringLiteral("IVAEsente"), true);
+    else values.emplace_back(QStringLiteral("AliquotaIVA"), l.rate);
+    values.emplace_back(QStringLiteral("Importo"), l.total);
+    row->SetValues(values);
+    if (checkRow(*row, row, QStringLiteral("della riga"), l.description)) row->UpdateRow();
+}
+
+} // namespace
+
+void readGoods(SupplierImport &run, const xml::DomNode &section)
+{
+    run.sign = 1;
+    auto reason = run.supplies->GetReference(QStringLiteral("Causale"));
+    if (reason && !reason->RowInvalid() && modGlobal::MatchTipoOperazione(*reason, 2)
+        && run.documentType.toUpper() == u"TD04")
+        run.sign = -1;
+    const QList<xml::DomNode> children = section.childElements();
+    const int total = int(children.size());
+    if (run.progress) run.progress->OnStart(krxeAddTableRow, total);
+    int ordinal = 0;
+    for (const xml::DomNode &child : children) {
+        if (run.progress) run.progress->OnProgress(krxeAddTableRow, total, ++ordinal, nullptr, run.supplies);
+        if (named(child, "DettaglioLinee")) readOneLine(run, child);
+        else if (named(child, "DatiRiepilogo")) {
+            const xml::DomNode ref = child.firstChildElement(QStringLiteral("RiferimentoNormativo"));
+            if (!ref.isNull()) run.normativeReference = ref.text();
+        }
+    }
+}
+
+void readPayment(SupplierImport &run, const xml::DomNode &section)
+{
+    InstalmentList instalments;
+    double total = 0;
+    QString mode;
+    for (const xml::DomNode &detail : section.childElements()) {
+        if (detail.nodeName() != u"DettaglioPagamento") continue;
+        XMLSDI_DatiRate rate{};
+        for (const xml::DomNode &c : detail.childElements()) {
+            if (c.nodeName() == u"ModalitaPagamento" && mode.isEmpty()) mode = rtrim(c.text());
+            else if (c.nodeName() == u"DataScadenzaPagamento") rate.DataScadenzaPagamento = modXMLSDIUtility::ParseSDIDate(c.text());
+            else if (c.nodeName() == u"ImportoPagamento") rate.ImportoPagamento = number(c.text());
+        }
+        total += rate.ImportoPagamento;
+        instalments.push_back(rate);
+    }
+    if (run.sign == -1 && total > 0) total = -total;
+
+    auto types = run.supplies->GetDataSource(QStringLiteral("TipiPagamento"), oqoComplete);
+    const QString modeDescription =
+        types->Table()->ColField(QStringLiteral("ModalitaSDI"))->GetMatchedConstSelectionDescription(mode);
+    com::Variant type;
+    QString note;
+    auto habitual = run.suppliers->GetReference(QStringLiteral("TipoPagamentoAbituale"));
+    if (habitual && !habitual->RowInvalid() && habitual->ColValueNum(QStringLiteral("Modalità")).toLong() != 0) {
+        const QString habitualMode = rtrim(habitual->ColValueStr(QStringLiteral("ModalitaSDI")));
+        const QString habitualText = habitual->ColConstMatchValue(QStringLiteral("ModalitaSDI"));
+        if (habitualMode.toUpper() == mode.toUpper()) {
+            type = habitual->RowOID();
+            note = QStringLiteral("Mod.Pag.SDI e abituale: ") + mode + QStringLiteral(" [") + habitualText + u']';
+        } else if (modXMLSDIUtility::MsgBox(
+                       QStringLiteral("La modalità di pagamento differisce da quella abituale del fornitore...\r\r"
+                                      "Modalità pag. nel documento:\r")
+                           + modeDescription + QStringLiteral("\r\rModalità pag. abituale:\r") + habitualText
+                           + QStringLiteral("\r\rImpostare quella abituale ?"),
+                       4 | 32 | 256, kRowsTitle)
+                   == 6) {
+            type = habitual->RowOID();
+            note = QStringLiteral("Mod.Pag.SDI: ") + mode + QStringLiteral(" [") + modeDescription + u']';
+        }
+    }
+    if (type.isEmpty()) {
+        if (types->FindQuery(eqText(*types, "ModalitaSDI", mode)) > 0) {
+            types->RowFirst();
+            type = types->RowOID();
+            note = QStringLiteral("Mod.Pag.SDI: ") + mode + QStringLiteral(" [")
+                   + types->ColConstMatchValue(QStringLiteral("ModalitaSDI")) + u']';
+        } else {
+            note = QStringLiteral("Mod.Pag.SDI non config.: ") + mode;
+            if (modeDescription != mode) note += QStringLiteral(" [") + modeDescription + u']';
+            type = com::Variant(modeDescription);
+        }
+    }
+    auto payment = run.supplies->NewReferenceRow(
+        QStringLiteral("Pagamento"), {{QStringLiteral("TipoPagamento"), type},
+                                      {QStringLiteral("Importo"), total},
+                                      {QStringLiteral("DataDocumento"), run.documentDate},
+                                      {QStringLiteral("Fornitore"), run.supplies->ColReferenceOID(QStringLiteral("Fornitore"))},
+                                      {QStringLiteral("Note"), note}});
+    payment->SetValues({{QStringLiteral("NumeroRate"), int16_t(instalments.size())}});
+    auto paymentType = payment->GetReference(QStringLiteral("TipoPagamento"));
+    if (paymentType && !paymentType->RowInvalid()) modGlobal::Calc_DettPagamento(*payment, *paymentType);
+    auto rows = payment->GetReference(QStringLiteral("Dettagli"));
+    size_t i = 0;
+    for (bool more = rows->RowFirst(); more && !rows->EOF_() && i < instalments.size(); more = rows->RowNext(), ++i) {
+        rows->SetValues({{QStringLiteral("Importo"), instalments[i].ImportoPagamento},
+                         {QStringLiteral("DataScadenza"),
+                          com::Variant(com::fromQDateTime(instalments[i].DataScadenzaPagamento.startOfDay()))}});
+        rows->UpdateRow();
+    }
+    payment->UpdateRow();
+}
+
+void readAttachment(SupplierImport &run, const xml::DomNode &section)
+{
+    QString name, format, content;
+    for (const xml::DomNode &c : section.childElements()) {
+        if (c.nodeName() == u"NomeAttachment") name = c.text();
+        else if (c.nodeName() == u"FormatoAttachment") format = c.text();
+        else if (c.nodeName() == u"Attachment") content = c.text().remove(u'\r').remove(u'\n');
+    }
+    if (rtrim(name).isEmpty() || content.isEmpty()) return;
+    try {
+        QString extension;
+        if (!format.isEmpty()) extension = u'.' + format;
+        else if (name.contains(u'.')) extension = name.mid(name.lastIndexOf(u'.'));
+        else extension = QStringLiteral(".pdf");
+        run.supplies->SetValues({{QStringLiteral("File"), name}});
+        QString file = run.supplies->ColValueFileName(QStringLiteral("File"));
+        file.replace(QStringLiteral("*.*"), extension);
+        const QByteArray bytes = modBase64Encoder::DecodeBase64(content);
+        modOSWinUtil::CreateFileFolders(file, true);
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+            com::raiseError(75);
+    } catch (const com::ComError &e) {
+        modXMLSDIUtility::MsgBox(QStringLiteral("Caricamento del file allegato non riuscito...\rFile: ") + name
+                                     + QStringLiteral("\r\r") + e.description(),
+                                 48, kRowsTitle);
+    }
+}
+
+} // namespace quorvik::einvoice

@@ -1,0 +1,54 @@
+#pragma once
+
+// The state of one import of a supplier's e-invoice and the steps that the
+// walk of the file hands its sections to (modImportExport_supplier.cpp:
+// the walk, the supplier, the general data; modImportExport_supplierRows.cpp:
+// the goods lines, the payment, the attachments).
+
+#include "quorvik/einvoice/modImportExport.h"
+#include "quorvik/einvoice/SDIInvoiceData.h"
+
+#include "database/itfProgress.h"
+#include "datasource/clsDataSource.h"
+#include "xml/XmlDom.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace quorvik::einvoice {
+
+struct SupplierImport {
+    std::shared_ptr<clsDataSource> supplies, articles, freeArticles, related, rows, freeRows, suppliers;
+    std::shared_ptr<itfProgress> progress;
+    QString vatCountry, vatCode, companyName, fiscalCode, taxRegime, address, postalCode, town, province, nation, email;
+    QString progressive;
+    QString documentType, documentDate, documentNumber, causale;
+    int sign = 1;
+    bool repeatNewArticle = false;
+    int newArticleAnswer = 0;
+    QString normativeReference;
+};
+
+/// The supplier's data form, the list of document types and the
+/// new-article question, as the program sets them (see modImportExport.h).
+itfSupplierImportWindows *supplierWindows();
+
+/// The text of the element's first child of exactly that name; empty when none.
+QString childText(const xml::DomNode &node, const QString &name);
+/// The element's name contains `part`, without regard to case.
+bool named(const xml::DomNode &node, const char *part);
+
+/// Checks the row; a failing column is shown ("Verificare/completare i dati
+/// <what> prima di continuare...." with `heading`), marked and handed to the
+/// row's data form: closed without confirming, the run stops as cancelled;
+/// confirmed, the row stands as the form left it and false comes back.
+/// True when the row passed the check (the caller writes it).
+bool checkRow(clsDataSource &ds, const std::shared_ptr<clsDataSource> &form, const QString &what, const QString &heading);
+
+void readGoods(SupplierImport &run, const xml::DomNode &section);
+void readPayment(SupplierImport &run, const xml::DomNode &section);
+void readAttachment(SupplierImport &run, const xml::DomNode &section);
+
+} // namespace quorvik::einvoice

@@ -1,0 +1,335 @@
+// A supplier's FatturaPA invoice read into a new supply document on both
+// engines: the agency's examples, an invoice of version 1.2.2 with
+// instalments and an attachment, the supplier found or created, the rows
+// bound to articles by code or taken as free rows, the payment with its
+// instalments, a second body as a document of its own, the same invoice
+// refused once stored, and the files that do not load.
+
+#include "EInvoiceFixture.h"
+
+#include "../support/AnsweredBoxes.h"
+#include "../support/FatturaPA.h"
+
+#include "quorvik/einvoice/modImportExport.h"
+
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+using qvtest::kNo;
+using qvtest::kYes;
+using namespace quorvik;
+
+/// The program's windows of the import, answered by the test.
+class ScriptedImportWindows final : public itfSupplierImportWindows {
+public:
+    QStringList asked;
+    std::deque<int> newArticleAnswers;
+    bool tickRepeat = false;
+    /// What the user does in each data form, in turn: true when confirmed.
+    std::deque<std::function<bool(clsDataSource &)>> forms;
+
+    bool EditRow(const std::shared_ptr<clsDataSource> &row) override
+    {
+        asked << QStringLiteral("form ") + row->Table()->Name() + u' ' + row->RemarkableFieldName();
+        if (forms.empty()) return false;
+        auto form = forms.front();
+        forms.pop_front();
+        return form(*row);
+    }
+    bool ChooseRow(const std::shared_ptr<clsDataSource> &rows, const QString &, const QString &) override
+    {
+        asked << QStringLiteral("list ") + rows->Table()->Name();
+        return false;
+    }
+    int AskNewArticle(const QString &text, const QString &title, bool &repeat) override
+    {
+        asked << title + u' ' + text.section(u'\r', 0, 0);
+        repeat = tickRepeat;
+        const int answer = newArticleAnswers.empty() ? kNo : newArticleAnswers.front();
+        if (!newArticleAnswers.empty()) newArticleAnswers.pop_front();
+        return answer;
+    }
+    void ShowError(const com::ComError &e) override { asked << QStringLiteral("error ") + e.description(); }
+};
+
+// An invoice of version 1.2.2: a document type and a nature the first
+// version does not know, a line of a code the shop knows, a new code, a
+// line without code, two instalments and a PDF attached.
+const char *const kInvoice122 = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ns2:FatturaElettronica xmlns:ns2="http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2" versione="FPR12">
+<FatturaElettronicaHeader>
+<DatiTrasmissione><IdTrasmittente><IdPaese>IT</IdPaese><IdCodice>05555555555</IdCodice></IdTrasmittente>
+<ProgressivoInvio>A0001</ProgressivoInvio><FormatoTrasmissione>FPR12</FormatoTrasmissione>
+<CodiceDestinatario>0000000</CodiceDestinatario>
+<ContattiTrasmittente><Email>trasmittente@fornitore.test</Email></ContattiTrasmittente></DatiTrasmissione>
+<CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>05555555555</IdCodice></IdFiscaleIVA>
+<CodiceFiscale>05555555555</CodiceFiscale><Anagrafica><Denominazione>FORNITURE DELTA SPA</Denominazione></Anagrafica>
+<RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici>
+<Sede><Indirizzo>VIA DEL LAVORO</Indirizzo><NumeroCivico>12</NumeroCivico><CAP>20100</CAP><Comune>MILANO</Comune>
+<Provincia>MI</Provincia><Nazione>IT</Nazione></Sede>
+<Contatti><Email>amministrazione@delta.test</Email></Contatti></CedentePrestatore>
+<CessionarioCommittente><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>01234567897</IdCodice></IdFiscaleIVA>
+<Anagrafica><Denominazione>BOTTEGA VERDI S.R.L.</Denominazione></Anagrafica></DatiAnagrafici>
+<Sede><Indirizzo>Via Appia 10</Indirizzo><CAP>00179</CAP><Comune>ROMA</Comune><Nazione>IT</Nazione></Sede></CessionarioCommittente>
+</FatturaElettronicaHeader>
+<FatturaElettronicaBody>
+<DatiGenerali><DatiGeneraliDocumento><TipoDocumento>TD24</TipoDocumento><Divisa>EUR</Divisa><Data>2026-03-10</Data>
+<Numero>FD/77</Numero><ImportoTotaleDocumento>247.84</ImportoTotaleDocumento><Causale>FORNITURA MARZO</Causale>
+</DatiGeneraliDocumento></DatiGenerali>
+<DatiBeniServizi>
+<DettaglioLinee><NumeroLinea>1</NumeroLinea><CodiceArticolo><CodiceTipo>EAN</CodiceTipo><CodiceValore>A1</CodiceValore></CodiceArticolo>
+<Descrizione>ARTICOLO A1</Descrizione><Quantita>10.00</Quantita><PrezzoUnitario>8.00</PrezzoUnitario>
+<ScontoMaggiorazione><Tipo>SC</Tipo><Percentuale>10.00</Percentuale></ScontoMaggiorazione>
+<PrezzoTotale>72.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA>
+<AltriDatiGestionali><TipoDato>ORDINE</TipoDato><RiferimentoTesto>123</RiferimentoTesto></AltriDatiGestionali></DettaglioLinee>
+<DettaglioLinee><NumeroLinea>2</NumeroLinea><CodiceArticolo><CodiceTipo>FORN</CodiceTipo><CodiceValore>DX-9</CodiceValore></CodiceArticolo>
+<Descrizione>VITI DX-9</Descrizione><Quantita>4.00</Quantita><UnitaMisura>NR</UnitaMisura><PrezzoUnitario>25.00</PrezzoUnitario>
+<PrezzoTotale>100.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>
+<DettaglioLinee><NumeroLinea>3</NumeroLinea><Descrizione>TRASPORTO</Descrizione><PrezzoUnitario>38.00</PrezzoUnitario>
+<PrezzoTotale>38.00</PrezzoTotale><AliquotaIVA>0.00</AliquotaIVA><Natura>N2.2</Natura></DettaglioLinee>
+<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>172.00</ImponibileImporto><Imposta>37.84</Imposta></DatiRiepilogo>
+<DatiRiepilogo><AliquotaIVA>0.00</AliquotaIVA><Natura>N2.2</Natura><ImponibileImporto>38.00</ImponibileImporto><Imposta>0.00</Imposta>
+<RiferimentoNormativo>Art. 1 c. 54-89 L. 190/2014</RiferimentoNormativo></DatiRiepilogo>
+</DatiBeniServizi>
+<DatiPagamento><CondizioniPagamento>TP01</CondizioniPagamento>
+<DettaglioPagamento><ModalitaPagamento>MP05</ModalitaPagamento><DataScadenzaPagamento>2026-04-30</DataScadenzaPagamento><ImportoPagamento>124.00</ImportoPagamento></DettaglioPagamento>
+<DettaglioPagamento><ModalitaPagamento>MP05</ModalitaPagamento><DataScadenzaPagamento>2026-05-31</DataScadenzaPagamento><ImportoPagamento>123.84</ImportoPagamento></DettaglioPagamento>
+</DatiPagamento>
+<Allegati><NomeAttachment>fattura FD77</NomeAttachment><Attachment>JVBERi0xLjQK
+JSVFT0YK</Attachment></Allegati>
+</FatturaElettronicaBody>
+</ns2:FatturaElettronica>)";
+
+QString fixed2(const com::Variant &v) { return QString::number(v.toDouble(), 'f', 2); }
+
+class SupplierImport : public qvtest::EInvoiceShop {
+protected:
+    int count(const char *table, const char *where)
+    {
+        return int(texts(QString::fromLatin1(table), QStringLiteral("OID"), QStringLiteral("OID"), QString::fromLatin1(where)).size());
+    }
+    void SetUp() override
+    {
+        EInvoiceShop::SetUp();
+        windows = std::make_shared<ScriptedImportWindows>();
+        SetSupplierImportWindows(windows);
+        ASSERT_TRUE(temp.isValid());
+        cn->setForceRelativeBaseFilePath(temp.filePath(QStringLiteral("files")));
+    }
+    void TearDown() override
+    {
+        SetSupplierImportWindows(nullptr);
+        EInvoiceShop::TearDown();
+    }
+    QString file(const char *name, const QByteArray &content)
+    {
+        const QString path = temp.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path;
+    }
+    static QString example(const char *name)
+    {
+        return qvtest::fatturaPAFolder() + QStringLiteral("/examples/") + QString::fromUtf8(name);
+    }
+    /// "position/code or description/quantity/list price/discount/net/amount/VAT" of each row.
+    static QStringList rowsOf(clsDataSource &supply)
+    {
+        QStringList out;
+        for (const char *reference : {"Dettagli", "DettagliLiberi"}) {
+            auto rows = supply.GetReference(QString::fromLatin1(reference));
+            for (bool more = rows->RowFirst(); more && !rows->EOF_(); more = rows->RowNext())
+                out << QStringList{rows->ColValueStr(QStringLiteral("Posizione")),
+                                   rows->ColValueStr(QString::fromLatin1(reference) == u"Dettagli" ? QStringLiteral("Codice")
+                                                                                               : QStringLiteral("Descrizione")),
+                                   fixed2(rows->ColValueNum(QStringLiteral("QuantitàCarico"))),
+                                   fixed2(rows->ColValueNum(QStringLiteral("PrezzoListino"))),
+                                   fixed2(rows->ColValueNum(QStringLiteral("PercentualeSconto"))),
+                                   fixed2(rows->ColValueNum(QStringLiteral("PrezzoUnitario"))),
+                                   fixed2(rows->ColValueNum(QStringLiteral("Importo"))),
+                                   rows->ColValueBool(QStringLiteral("IVAEsente")) ? QStringLiteral("esente")
+                                                                                    : fixed2(rows->ColValueNum(QStringLiteral("AliquotaIVA")))}
+                           .join(u'/');
+        }
+        return out;
+    }
+    bool import(std::shared_ptr<clsDataSource> &supply, const QString &path, bool silent = false, int body = 0)
+    {
+        return modImportExport::ImportElectronicInvoiceXML(supply, path, nullptr, silent, body);
+    }
+
+    std::shared_ptr<ScriptedImportWindows> windows;
+    QTemporaryDir temp;
+};
+
+TEST_P(SupplierImport, TheAgencysExamplesBecomeSupplyDocumentsOfANewSupplierFoundAgainByCode)
+{
+    struct Case {
+        const char *file;
+        int body;
+        const char *header; ///< number/date/progressive
+        QStringList rows;
+        const char *payment; ///< amount/instalments
+    };
+    const Case cases[] = {
+        {"IT01234567890_FPR01.xml", 0, "123/18/12/2014/00001",
+         {"1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/0.00/1.00/5.00/22.00"}, "6.10/1"},
+        {"IT01234567890_FPR03.xml", 1, "456/20/12/2014/00001",
+         {}, "2440.00/1"},
+    };
+    qvtest::AnsweredBoxes boxes;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::shared_ptr<clsDataSource> supply;
+        answers->answers = {true, true, true, true}; // the examples' VAT number fails its check digit: kept all the same
+
+        ASSERT_TRUE(import(supply, example(c.file), false, c.body)) << windows->asked.join(u'\n').toStdString();
+
+        EXPECT_TRUE(supply->RowAdding());
+        EXPECT_EQ(supply->ColValueStr(QStringLiteral("Documento")) + u'/' + supply->FormattedColValue(QStringLiteral("Data"))
+                      + u'/' + supply->ColValueStr(QStringLiteral("ProgressivoInvio")),
+                  QString::fromUtf8(c.header));
+        auto supplier = supply->GetReference(QStringLiteral("Fornitore"));
+        EXPECT_EQ(supplier->ColValueStr(QStringLiteral("Codice")), u"IT01234567890");
+        EXPECT_EQ(supplier->ColValueStr(QStringLiteral("RagioneSociale")), u"SOCIETA' ALPHA SRL");
+        if (!c.rows.isEmpty()) EXPECT_EQ(rowsOf(*supply), c.rows);
+        auto payment = supply->GetReference(QStringLiteral("Pagamento"));
+        EXPECT_EQ(fixed2(payment->ColValueNum(QStringLiteral("Importo"))) + u'/'
+                      + payment->ColValueStr(QStringLiteral("NumeroRate")),
+                  QString::fromUtf8(c.payment));
+        supply->CancelRow();
+    }
+    EXPECT_EQ(count("Fornitori", "Codice='IT01234567890'"), 1);
+    EXPECT_EQ(count("Forniture", "1=1"), 0);
+}
+
+TEST_P(SupplierImport, AnInvoiceOfVersion122GivesRowsOfKnownNewAndFreeArticlesItsInstalmentsAndItsFile)
+{
+    const QString path = file("IT05555555555_A0001.xml", kInvoice122);
+    xml::DomDocument check;
+    ASSERT_TRUE(check.load(path));
+    EXPECT_FALSE(qvtest::schemaProblems(check).contains(u"1.2.2:")) << qvtest::schemaProblems(check).toStdString();
+    add("TipiDocumento", {{"Descrizione", "FATTURA DIFFERITA"}, {"CodiceSDI", "TD24"}});
+    answers->answers = std::deque<bool>(8, true);
+    windows->newArticleAnswers = {kYes};
+    // The new article wants its sale price and a sector the code type did
+    // not name: the user gives them in its form and confirms.
+    const com::Variant sector = oidOf("Settori", "Descrizione", "");
+    windows->forms.push_back([sector](clsDataSource &article) {
+        article.SetReference(QStringLiteral("Settore"), sector);
+        article.setColValue(QStringLiteral("PrezzoVendita"), 40.0);
+        article.UpdateRow();
+        return true;
+    });
+    qvtest::AnsweredBoxes boxes;
+    std::shared_ptr<clsDataSource> supply;
+
+    ASSERT_TRUE(import(supply, path)) << windows->asked.join(u'\n').toStdString();
+
+    EXPECT_EQ(windows->asked, (QStringList{QStringLiteral("NUOVO ARTICOLO Caricare l'articolo a MAGAZZINO con codice [DX-9] per "
+                                                          "gestirne la giacenza e/o rivendita ?"),
+                                           QStringLiteral("form Articoli PrezzoVendita")}));
+    ASSERT_EQ(boxes.prompts.size(), 1);
+    EXPECT_TRUE(boxes.prompts[0].startsWith(u"Verificare/completare i dati dell'articolo prima di continuare....\rDX-9 VITI DX-9"
+                                            u"\r\rDettagli:\r"))
+        << boxes.prompts[0].toStdString();
+    EXPECT_EQ(rowsOf(*supply), (QStringList{QStringLiteral("1/A1/10.00/8.00/10.00/7.20/72.00/22.00"),
+                                            QStringLiteral("2/DX-9/4.00/25.00/0.00/25.00/100.00/22.00"),
+                                            QStringLiteral("3/TRASPORTO/1.00/38.00/0.00/38.00/38.00/esente")}));
+    auto rows = supply->GetReference(QStringLiteral("Dettagli"));
+    ASSERT_TRUE(rows->RowFirst());
+    EXPECT_EQ(rows->ColValueStr(QStringLiteral("Riferimento")), u"|ORDINE:123\r\n");
+    // The row loads its 10 pieces once: 100 in stock before.
+    EXPECT_EQ(numberOf(*article(0), "Quantità"), 110);
+    EXPECT_EQ(supply->ColValueStr(QStringLiteral("Documento")), u"FD/77");
+    EXPECT_EQ(supply->FormattedColValue(QStringLiteral("Data")), u"10/03/2026");
+    EXPECT_EQ(supply->GetReference(QStringLiteral("TipoDocumento"))->ColValueStr(QStringLiteral("Descrizione")), u"FATTURA DIFFERITA");
+    EXPECT_EQ(supply->ColValueStr(QStringLiteral("ProgressivoInvio")), u"A0001");
+    EXPECT_EQ(supply->ColValueStr(QStringLiteral("Note")), u"|CAUSALE:FORNITURA MARZO|RIF.NORM.:Art. 1 c. 54-89 L. 190/2014");
+    EXPECT_FALSE(supply->ColValueStr(QStringLiteral("FileXML")).isEmpty());
+
+    auto supplier = supply->GetReference(QStringLiteral("Fornitore"));
+    EXPECT_EQ(QStringList({supplier->ColValueStr(QStringLiteral("Codice")), supplier->ColValueStr(QStringLiteral("RagioneSociale")),
+                           supplier->ColValueStr(QStringLiteral("Indirizzo")), supplier->ColValueStr(QStringLiteral("PartitaIva")),
+                           supplier->ColValueStr(QStringLiteral("EMail")), supplier->ColValueStr(QStringLiteral("RegimeFiscaleSDI"))})
+                  .join(u'|'),
+              u"IT05555555555|FORNITURE DELTA SPA|VIA DEL LAVORO, 12|IT05555555555|amministrazione@delta.test|RF01");
+    auto town = supplier->GetReference(QStringLiteral("Città"));
+    EXPECT_EQ(town->ColValueStr(QStringLiteral("Descrizione")) + u'/' + town->ColValueStr(QStringLiteral("CAP")), u"MILANO/20100");
+
+    auto article = complete(QStringLiteral("Articoli"), QStringLiteral("Codice='DX-9'"));
+    ASSERT_TRUE(article->RowFirst());
+    EXPECT_EQ(fixed2(article->ColValueNum(QStringLiteral("PrezzoAcquisto"))), u"25.00");
+    EXPECT_TRUE(article->ColValueStr(QStringLiteral("Note")).endsWith(u"|COD.TIPO:FORN|UM:NR|IVA:22"));
+    EXPECT_EQ(texts(QStringLiteral("ArticoliLiberi"), QStringLiteral("Tipologia"), QStringLiteral("OID"),
+                    QStringLiteral("Descrizione='TRASPORTO'")),
+              QStringList{QStringLiteral("1")});
+
+    auto payment = supply->GetReference(QStringLiteral("Pagamento"));
+    EXPECT_EQ(fixed2(payment->ColValueNum(QStringLiteral("Importo"))) + u'/' + payment->ColValueStr(QStringLiteral("NumeroRate")),
+              u"247.84/2");
+    QStringList instalments;
+    auto due = payment->GetReference(QStringLiteral("Dettagli"));
+    for (bool more = due->RowFirst(); more && !due->EOF_(); more = due->RowNext())
+        instalments << fixed2(due->ColValueNum(QStringLiteral("Importo"))) + u' ' + due->FormattedColValue(QStringLiteral("DataScadenza"));
+    EXPECT_EQ(instalments, (QStringList{QStringLiteral("124.00 30/04/2026"), QStringLiteral("123.84 31/05/2026")}));
+
+    const QString attached = supply->ColValueFileName(QStringLiteral("File")).replace(QStringLiteral("*.*"), QStringLiteral(".pdf"));
+    QFile pdf(attached);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << attached.toStdString();
+    EXPECT_EQ(pdf.readAll(), "%PDF-1.4\n%%EOF\n");
+}
+
+TEST_P(SupplierImport, TheSameInvoiceStoredIsRefusedSilentlyFromTheMailboxAndWithItsTextFromTheMenu)
+{
+    const QString path = file("IT01234567890_FPR01.xml", [] {
+        QFile f(example("IT01234567890_FPR01.xml"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }());
+    answers->answers = std::deque<bool>(12, true);
+    std::shared_ptr<clsDataSource> supply;
+    ASSERT_TRUE(import(supply, path));
+    supply->UpdateRow();
+    supply.reset();
+
+    EXPECT_FALSE(import(supply, path, true));
+    EXPECT_TRUE(windows->asked.isEmpty());
+    EXPECT_FALSE(supply->RowAdding());
+    EXPECT_FALSE(import(supply, path, false));
+    ASSERT_EQ(windows->asked.size(), 1);
+    EXPECT_TRUE(windows->asked[0].contains(u"<ATTENZIONE>\rIl documento risulta già caricato...\r\rSOCIETA' ALPHA SRL\rN. 123 del "
+                                           u"2014-12-18"))
+        << windows->asked[0].toStdString();
+    EXPECT_EQ(count("Forniture", "1=1"), 1);
+}
+
+TEST_P(SupplierImport, FilesThatDoNotLoadOrHoldABadDateLeaveNoSupplyBehind)
+{
+    QByteArray badDate = kInvoice122;
+    badDate.replace("<Data>2026-03-10</Data>", "<Data>2026-13-45</Data>");
+    const QString broken = file("rotto.xml", "<FatturaElettronica><FatturaElettronicaHeader>");
+    const QString dated = file("data.xml", badDate);
+    add("TipiDocumento", {{"Descrizione", "FATTURA DIFFERITA"}, {"CodiceSDI", "TD24"}});
+    answers->answers = std::deque<bool>(8, true);
+    qvtest::AnsweredBoxes boxes;
+    std::shared_ptr<clsDataSource> supply;
+
+    EXPECT_FALSE(import(supply, broken));
+    EXPECT_EQ(boxes.prompts, QStringList{QStringLiteral("FILE XML NON CARICATO:\r") + broken});
+    EXPECT_EQ(supply, nullptr); // no row was started
+    EXPECT_FALSE(import(supply, dated));
+    ASSERT_EQ(windows->asked.size(), 1);
+    EXPECT_TRUE(windows->asked[0].startsWith(u"error ")) << windows->asked[0].toStdString();
+    EXPECT_FALSE(supply->RowAdding());
+    EXPECT_EQ(count("Forniture", "1=1"), 0);
+    EXPECT_EQ(count("DettagliForniture", "1=1"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplierImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace

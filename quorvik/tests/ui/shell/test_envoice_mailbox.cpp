@@ -1,0 +1,201 @@
+// The certified mailbox read by the main window on both engines, against
+// the test's own IMAPS server: the exchange system's rejection notices and
+// delivered copies setting the send state of the invoices they name, the
+// supplier invoices counted and then imported into supply documents with
+// the user's consent, and the failures of the mailbox.
+
+#include "../../einvoice/MailShop.h"
+#include "../../support/AnsweredBoxes.h"
+#include "../../support/FatturaPA.h"
+
+#include "quorvik/ui/shell/einvoice/EnvoiceMailbox.h"
+
+#include "ui/runtime/Prompts.h"
+#include "xml/XmlSchema.h"
+
+#include <QFile>
+
+namespace {
+
+using qvtest::kNo;
+using qvtest::kYes;
+using quorvik::testing::MailTestServer;
+namespace fm = quorvik::envoice;
+
+const QString kDate = QStringLiteral("Sat, 14 Mar 2026 12:00:00 +0100");
+
+// A rejection notice as version 1.1 of the exchange system's messages
+// writes it (its signature is the schema's shape, not a real one).
+QByteArray rejection(const QString &file, const char *code, const char *text)
+{
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<types:NotificaScarto xmlns:types="http://www.fatturapa.gov.it/sdi/messaggi/v1.0" xmlns:ds="http://www.w3.org/2000/09/xmldsig#" versione="1.0">
+<IdentificativoSdI>111</IdentificativoSdI><NomeFile>%1</NomeFile><DataOraRicezione>2026-03-14T10:30:00</DataOraRicezione>
+<ListaErrori><Errore><Codice>%2</Codice><Descrizione>%3</Descrizione></Errore></ListaErrori><MessageId>42</MessageId>
+<ds:Signature><ds:SignedInfo><ds:CanonicalizationMethod Algorithm="http://www.w3.org/TR/2001/REC-xml-c14n-20010315"/>
+<ds:SignatureMethod Algorithm="http://www.w3.org/2000/09/xmldsig#rsa-sha1"/><ds:Reference URI="">
+<ds:DigestMethod Algorithm="http://www.w3.org/2000/09/xmldsig#sha1"/><ds:DigestValue>AAAA</ds:DigestValue></ds:Reference>
+</ds:SignedInfo><ds:SignatureValue>AAAA</ds:SignatureValue></ds:Signature></types:NotificaScarto>)")
+        .arg(file, QString::fromLatin1(code), QString::fromUtf8(text))
+        .toUtf8();
+}
+
+class EnvoiceMailbox : public qvtest::MailShop {
+protected:
+    void SetUp() override
+    {
+        MailShop::SetUp();
+        prompts = std::make_shared<ui::RecordingPrompts>();
+        ui::setPrompts(prompts);
+        quorvik::modXMLSDIUtility::SetMessageBox({});
+        database->DB_SetParam(*cn, QStringLiteral("eEnvoiceStartDate"), QStringLiteral("01/01/2026"));
+        for (int i = 0; i < 3; ++i) {
+            auto s = sale("ALFA", "FATTURA");
+            s->add({articles[0], 1, 10});
+            s->pay(QStringLiteral("CONTANTI"));
+            invoices.push_back(s->confirm());
+            const QString p = QStringLiteral("0000") + QString::number(i + 1);
+            setStored(invoices.back(), QStringLiteral("StatoInvio=1, DataInvio='2026-03-14 00:00:00', ProgressivoInvio='")
+                                           + p + QStringLiteral("', FileXML='IT01234567897_") + p + QStringLiteral(".xml'"));
+        }
+    }
+    void TearDown() override
+    {
+        ui::setPrompts(nullptr);
+        MailShop::TearDown();
+    }
+    void setStored(const com::Variant &oid, const QString &set)
+    {
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE Vendite SET ") + set + QStringLiteral(" WHERE OID=") + oid.toString());
+    }
+    /// "state|details|suggestion" as stored.
+    QString state(const com::Variant &oid)
+    {
+        auto ds = invoice(oid);
+        return ds->ColValueStr(QStringLiteral("StatoInvio")) + u'|' + ds->ColValueStr(QStringLiteral("DettagliEsitoInvio")) + u'|'
+               + ds->ColValueStr(QStringLiteral("SuggerimentoEsitoInvio"));
+    }
+    /// The invoice's own file as the exchange system hands a copy back,
+    /// with its progressive and number as stored (or `number` instead).
+    QByteArray ownCopy(const com::Variant &oid, const QString &number = {})
+    {
+        const Written w = write(oid);
+        EXPECT_TRUE(w.doc.has_value());
+        QString text = w.doc->xml();
+        auto ds = invoice(oid);
+        text.replace(QStringLiteral("<ProgressivoInvio>") + w.progressive + QStringLiteral("</ProgressivoInvio>"),
+                     QStringLiteral("<ProgressivoInvio>") + ds->ColValueStr(QStringLiteral("ProgressivoInvio"))
+                         + QStringLiteral("</ProgressivoInvio>"));
+        if (!number.isEmpty())
+            text.replace(QStringLiteral("<Numero>") + ds->ColValueStr(QStringLiteral("Numero")) + QStringLiteral("</Numero>"),
+                         QStringLiteral("<Numero>") + number + QStringLiteral("</Numero>"));
+        return text.toUtf8();
+    }
+    /// A supplier's invoice addressed to the shop (the agency's example with
+    /// the shop as the buyer).
+    static QByteArray supplierInvoice()
+    {
+        QFile f(qvtest::fatturaPAFolder() + QStringLiteral("/examples/IT01234567890_FPR01.xml"));
+        f.open(QIODevice::ReadOnly);
+        QByteArray text = f.readAll();
+        text.replace("<CodiceFiscale>09876543210</CodiceFiscale>",
+                     "<IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>01234567897</IdCodice></IdFiscaleIVA>");
+        return text;
+    }
+    void deliver(const QString &subject, const QList<MailTestServer::File> &files)
+    {
+        mail->deliver(MailTestServer::certifiedMail(qvtest::kSdiAddress, subject, kDate, files));
+    }
+
+    std::shared_ptr<ui::RecordingPrompts> prompts;
+    std::vector<com::Variant> invoices;
+};
+
+TEST_P(EnvoiceMailbox, NoticesAndCopiesSetTheStateOfTheInvoicesTheyNameAndSupplierInvoicesAreCounted)
+{
+    const QByteArray notice = rejection(QStringLiteral("IT01234567897_00001.xml"), "00404", "Fattura duplicata");
+    xml::DomDocument check;
+    ASSERT_TRUE(check.loadXML(QString::fromUtf8(notice)));
+    xml::XmlSchema messages;
+    ASSERT_TRUE(messages.load(qvtest::fatturaPAFolder() + QStringLiteral("/schema/MessaggiTypes_v1.1.xsd")));
+    EXPECT_EQ(messages.validate(check).join(u'\n').toStdString(), "");
+    deliver(QStringLiteral("Notifica di scarto"), {{QStringLiteral("IT01234567897_00001_NS_001.xml"), notice}});
+    // The newer form of the notice, with its suggestion.
+    deliver(QStringLiteral("Ricevuta di scarto"),
+            {{QStringLiteral("IT01234567897_00003_RS_001.xml"),
+              "<RicevutaScarto><NomeFile>IT01234567897_00003.xml</NomeFile><ListaErrori><Errore><Codice>00305</Codice>"
+              "<Descrizione>IdFiscaleIVA del cessionario non valido</Descrizione><Suggerimento>Verificare la partita IVA"
+              "</Suggerimento></Errore></ListaErrori></RicevutaScarto>"}});
+    deliver(QStringLiteral("Consegna: IT01234567897_00002"), {{QStringLiteral("IT01234567897_00002.xml"), ownCopy(invoices[1])}});
+    deliver(QStringLiteral("Consegna: altro numero"), {{QStringLiteral("IT01234567897_00003.xml"), ownCopy(invoices[2], QStringLiteral("999"))}});
+    deliver(QStringLiteral("Invio File"), {{QStringLiteral("IT01234567890_00001.xml.p7m"), mail->signedFile(supplierInvoice())}});
+    int16_t rejected = -1, delivered = -1, toImport = -1;
+
+    EXPECT_TRUE(fm::ReadEnvoiceSendResults(nullptr, nullptr, rejected, delivered, toImport));
+
+    EXPECT_EQ(rejected, 2);
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(toImport, 1);
+    EXPECT_EQ(state(invoices[0]), u"3|00404: Fattura duplicata|");
+    EXPECT_EQ(state(invoices[1]), u"2|POSTA CERTIFICATA: Consegna: IT01234567897_00002|");
+    EXPECT_EQ(state(invoices[2]), u"3|00305: IdFiscaleIVA del cessionario non valido|Verificare la partita IVA");
+    for (const auto &b : prompts->msgBoxes()) ADD_FAILURE() << b.prompt.toStdString();
+}
+
+TEST_P(EnvoiceMailbox, WithoutTheActivitysCodesNoInvoiceIsRecognisedAndAMissingLoginIsReported)
+{
+    deliver(QStringLiteral("Consegna"), {{QStringLiteral("IT01234567897_00002.xml"), ownCopy(invoices[1])}});
+    deliver(QStringLiteral("Invio File"), {{QStringLiteral("IT01234567890_00001.xml"), supplierInvoice()}});
+    setActivity("SYS_CodFisc", "");
+    setActivity("SYS_PIVA", "");
+    int16_t rejected = -1, delivered = -1, toImport = -1;
+
+    EXPECT_TRUE(fm::ReadEnvoiceSendResults(nullptr, nullptr, rejected, delivered, toImport));
+    EXPECT_EQ(QList<int>({rejected, delivered, toImport}), QList<int>({0, 0, 0}));
+    EXPECT_EQ(state(invoices[1]), u"1||");
+
+    setDetails("SYS_PEC_Password", ::modGlobal::ScramblePassword(QStringLiteral("sbagliata"), false));
+    EXPECT_FALSE(fm::ReadEnvoiceSendResults(nullptr, nullptr, rejected, delivered, toImport));
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].title, u"FATTURAZIONE ELETTRONICA");
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.contains(u"Login denied")) << prompts->msgBoxes()[0].prompt.toStdString();
+}
+
+TEST_P(EnvoiceMailbox, ASupplierInvoiceIsImportedOnceWithTheUsersConsent)
+{
+    deliver(QStringLiteral("Invio File"), {{QStringLiteral("IT01234567890_00001.xml.p7m"), mail->signedFile(supplierInvoice())}});
+    answers->answers = std::deque<bool>(8, true); // the example's VAT number fails its check digit
+    qvtest::AnsweredBoxes boxes;
+    boxes.answers = {kYes};
+    auto supplies = complete(QStringLiteral("Forniture"), QStringLiteral("1=0"));
+    QDate since(2026, 3, 1);
+    int16_t imported = -1;
+
+    EXPECT_TRUE(fm::ImportReceivedEnvoices(since, nullptr, imported, supplies, nullptr));
+
+    ASSERT_EQ(boxes.prompts.size(), 1);
+    EXPECT_EQ(boxes.prompts[0], QStringLiteral("Trovato fattura da importare nel messaggio del 14/03/2026 11:00:00...\r"
+                                               "DOC.N.: 123 DEL 2014-12-18\rDA: SOCIETA' ALPHA SRL\r\r"
+                                               "Vuoi importarla ?\r\r([No] per ignorarla, [Annulla] per interrompere)"));
+    EXPECT_EQ(imported, 1);
+    EXPECT_EQ(since, QDate(2026, 3, 14));
+    EXPECT_TRUE(QFile::exists(QDir(QDir::tempPath()).filePath(QStringLiteral("Quorvik_IT01234567890_00001.xml"))));
+    ASSERT_TRUE(supplies->RowAdding());
+    EXPECT_EQ(supplies->ColValueStr(QStringLiteral("ProgressivoInvio")), u"00001");
+    supplies->UpdateRow(); // what the supply form does when the user confirms
+
+    boxes.prompts.clear();
+    since = QDate(2026, 3, 1);
+    EXPECT_TRUE(fm::ImportReceivedEnvoices(since, nullptr, imported, supplies, nullptr));
+    EXPECT_TRUE(boxes.prompts.isEmpty()) << boxes.prompts.join(u'\n').toStdString();
+    EXPECT_EQ(imported, 0);
+
+    mail->stopImap();
+    EXPECT_FALSE(fm::ImportReceivedEnvoices(since, nullptr, imported, supplies, nullptr));
+    ASSERT_FALSE(prompts->msgBoxes().empty());
+    EXPECT_EQ(prompts->msgBoxes().back().title, u"FATTURAZIONE ELETTRONICA");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EnvoiceMailbox, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace

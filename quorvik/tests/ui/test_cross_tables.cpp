@@ -1,0 +1,261 @@
+// The cross-table control on the program's real archive, both engines, bound
+// as the price-list and tax windows bind it: the sectors (rows) by the
+// price lists through their default mark-ups, and by the tax types through
+// their default taxes, with totals, a department criterion and the widths
+// the user chose kept for the next window.
+//
+// The shop, worked out by hand: the archive's own empty sector and 29 more
+// ("Settore 01" ... "Settore 29", odd ones in the department Alimentari,
+// even ones in Casalinghi); the price lists "< BASE >" and "Listino 1" ...
+// "Listino 5"; sector k marks list j up by 10 j + k percent when k + j is
+// even. The tax types COBAT, RAEE (the archive's) and "Tassa 1" ... "Tassa
+// 4"; sector k pays COBAT 0.10 + k/100, RAEE 0.20 + k/100 and Tassa 1
+// 0.30 + k/100: its row total is 0.60 + 3k/100, and over k = 1..29 (whose sum
+// is 435) the columns total 2.90 + 4.35 = 7.25, 5.80 + 4.35 = 10.15 and
+// 8.70 + 4.35 = 13.05, 30.45 in all. The odd sectors alone (sum of k 225):
+// 1.50 + 2.25 = 3.75, 3.00 + 2.25 = 5.25, 4.50 + 2.25 = 6.75, 15.75 in all.
+
+#include "../tables/articles/ShopFixture.h"
+
+#include "vy_data_panel_manager/ctlVyBidimData.h"
+
+#include "forms_common/clsGridSetting.h"
+#include "forms_common/modForm_config.h"
+
+#include "ui/data/FlexGrid.h"
+#include "ui/runtime/Prompts.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include "testing/ScopedEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class CrossTables : public qvtest::Shop {
+protected:
+    void SetUp() override
+    {
+        Shop::SetUp();
+        ui::setPrompts(prompts);
+        open();
+        QFile::remove(modForm::GetConfigINIFile());
+        QDir().mkpath(QFileInfo(modForm::GetConfigINIFile()).path());
+        food = add("Reparti", {{"Descrizione", "Alimentari"}});
+        const com::Variant home = add("Reparti", {{"Descrizione", "Casalinghi"}});
+        for (int j = 1; j <= 5; ++j)
+            lists[j] = add("Listini", {{"Descrizione", com::Variant(u"Listino "_s + QString::number(j))}});
+        for (int j = 1; j <= 4; ++j) add("TipiTassa", {{"Descrizione", com::Variant(u"Tassa "_s + QString::number(j))}, {"Tipo", 0}});
+        const QString taxKinds[] = {u"COBAT"_s, u"RAEE"_s, u"Tassa 1"_s};
+        for (int k = 1; k <= 29; ++k) {
+            const QString name = u"Settore "_s + QString::number(k).rightJustified(2, u'0');
+            const com::Variant sector =
+                add("Settori", {{"Descrizione", com::Variant(name)},
+                                {"Reparto", com::Variant(u"OID:"_s + (k % 2 ? food : home).toString())}});
+            auto sectorRow = complete(u"Settori"_s, u"OID="_s + sector.toString());
+            for (int j = 1; j <= 5; ++j)
+                if ((k + j) % 2 == 0)
+                    sectorRow->AddReferenceRow(u"ListiniPredefiniti"_s,
+                                         {{u"Listino"_s, com::Variant(u"OID:"_s + lists[j].toString())},
+                                          {u"PercentualeRicarico"_s, com::Variant(double(10 * j + k))}});
+            QStringList taxes;
+            for (int t = 0; t < 3; ++t) {
+                const auto kind = row(u"TipiTassa"_s, u"Descrizione"_s, taxKinds[t]);
+                const com::Currency amount = com::Currency::fromDouble(0.10 * (t + 1) + k / 100.0);
+                taxes << add("ImportiTasse", {{"Tipo", com::Variant(u"OID:"_s + kind->RowOID().toString())},
+                                              {"Importo", com::Variant(amount)}})
+                             .toString();
+            }
+            sectorRow->SetReference(u"TassePredefinite"_s, com::Variant(u"OID:"_s + taxes.join(u',')));
+        }
+        host.setObjectName(u"frmTasse"_s);
+        host.resize(900, 700);
+        grid = newGrid();
+        host.show();
+        ui::testing::settle();
+    }
+    void TearDown() override
+    {
+        delete grid;
+        ui::setPrompts(nullptr);
+        Shop::TearDown();
+    }
+
+    vy::ctlVyBidimData *newGrid()
+    {
+        auto *g = new vy::ctlVyBidimData(&host);
+        g->setGeometry(0, 0, 880, 680);
+        g->show();
+        QObject::connect(g, &vy::ctlVyBidimData::OnRebuildStart, g, [this] { rebuilds << u"start"_s; });
+        QObject::connect(g, &vy::ctlVyBidimData::OnRebuildEnd, g, [this] { rebuilds << u"end"_s; });
+        return g;
+    }
+    /// The sectors by description, restricted to a department when one is given.
+    std::shared_ptr<clsDataSource> sectors(const com::Variant &department = com::Variant())
+    {
+        auto ds = table(u"Settori"_s)->GetDataSource(cn, oqoSimple, false, QString(), u"Descrizione"_s);
+        if (!department.isEmpty())
+            ds->setSelWhere(ds->ColRefQueryString(u"Reparto"_s, true, department, omcMatchEqual));
+        return ds;
+    }
+    /// The windows' binding: a row per sector, a column per item of the X table.
+    void bindAs(const QString &xTable, const QString &values, const QString &reference, bool taxes,
+                const com::Variant &department = com::Variant())
+    {
+        base = sectors(department);
+        auto xItems = base->GetDataSource(xTable, oqoSimple);
+        auto yItems = base->Clone(true);
+        std::shared_ptr<kforms::clsGridSetting> noSetting;
+        if (taxes)
+            grid->SetDataEx(base, values, reference, u"OID"_s, {}, com::Variant::missing(), xItems, yItems, noSetting,
+                            false, false, oxyOnlyRows, oxyNone);
+        else
+            grid->SetData(base, values, reference, u"OID"_s, {}, com::Variant::missing(), xItems, yItems, noSetting,
+                          false, false, false);
+    }
+    /// The text of the cell of a sector's row and an item's column (by captions).
+    QString cell(const QString &rowStart, const QString &column) const
+    {
+        const ui::MSFlexGrid &g = *grid->InternalGrid();
+        for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+            if (!g.TextMatrix(r, 0).startsWith(rowStart)) continue;
+            for (int c = g.FixedCols(); c < g.Cols(); ++c)
+                if (g.TextMatrix(0, c) == column) return g.TextMatrix(r, c);
+            return u"<no column "_s + column + u">"_s;
+        }
+        return u"<no row "_s + rowStart + u">"_s;
+    }
+    QStringList headers() const
+    {
+        QStringList out;
+        const ui::MSFlexGrid &g = *grid->InternalGrid();
+        for (int c = g.FixedCols(); c < g.Cols(); ++c) out << g.TextMatrix(0, c);
+        return out;
+    }
+
+    /// The messages shown, one a line.
+    std::string messages() const
+    {
+        QStringList out;
+        for (const auto &m : prompts->msgBoxes()) out << m.prompt;
+        return out.join(QLatin1Char('\n')).toStdString();
+    }
+
+    quorviktest::ScopedUserFolders folders;
+    std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();
+    QWidget host;
+    vy::ctlVyBidimData *grid = nullptr;
+    std::shared_ptr<clsDataSource> base;
+    com::Variant food;
+    std::map<int, com::Variant> lists;
+    QStringList rebuilds;
+};
+
+TEST_P(CrossTables, SectorsByPriceListsShowTheirMarkUps)
+{
+    bindAs(u"Listini"_s, u"PercentualeRicarico"_s, u"ListiniPredefiniti"_s, false);
+
+    EXPECT_EQ(headers(), (QStringList{u"< BASE >"_s, u"Listino 1"_s, u"Listino 2"_s, u"Listino 3"_s, u"Listino 4"_s,
+                                      u"Listino 5"_s}))
+        << messages();
+    EXPECT_EQ(grid->GetGridValueRows(), 30);
+    EXPECT_EQ(grid->GetGridValueCols(), 6);
+    EXPECT_EQ(cell(u"Settore 07"_s, u"Listino 3"_s), u"37"_s);
+    EXPECT_EQ(cell(u"Settore 07"_s, u"Listino 2"_s), QString()) << "7 + 2 is odd";
+    EXPECT_EQ(cell(u"Settore 28"_s, u"Listino 4"_s), u"68"_s);
+    EXPECT_EQ(cell(u"Settore 28"_s, u"< BASE >"_s), QString());
+    EXPECT_EQ(grid->InternalGrid()->Cols(), 7) << "no totals column";
+    EXPECT_EQ(rebuilds, (QStringList{u"start"_s, u"end"_s}));
+}
+
+TEST_P(CrossTables, SectorsByTaxTypesTotalTheirRowsAndTheGrid)
+{
+    bindAs(u"TipiTassa"_s, u"Importo"_s, u"TassePredefinite"_s, true);
+
+    EXPECT_EQ(headers(), (QStringList{u"COBAT"_s, u"RAEE"_s, u"Tassa 1"_s, u"Tassa 2"_s, u"Tassa 3"_s, u"Tassa 4"_s,
+                                      u"[ TOT ]"_s}));
+    EXPECT_EQ(grid->GetGridValueRows(), 30);
+    EXPECT_EQ(cell(u"Settore 01"_s, u"COBAT"_s), u"0,11"_s);
+    EXPECT_EQ(cell(u"Settore 01"_s, u"[ TOT ]"_s), u"0,63"_s);
+    EXPECT_EQ(cell(u"Settore 29"_s, u"Tassa 1"_s), u"0,59"_s);
+    EXPECT_EQ(cell(u"Settore 29"_s, u"[ TOT ]"_s), u"1,47"_s);
+    EXPECT_EQ(cell(u"Settore 10"_s, u"Tassa 2"_s), QString());
+
+    grid->setShowColTotals(true);
+
+    EXPECT_EQ(cell(u"[ TOT ]"_s, u"COBAT"_s), u"7,25"_s);
+    EXPECT_EQ(cell(u"[ TOT ]"_s, u"RAEE"_s), u"10,15"_s);
+    EXPECT_EQ(cell(u"[ TOT ]"_s, u"Tassa 1"_s), u"13,05"_s);
+    EXPECT_EQ(cell(u"[ TOT ]"_s, u"Tassa 2"_s), QString());
+    EXPECT_EQ(cell(u"[ TOT ]"_s, u"[ TOT ]"_s), u"30,45"_s);
+}
+
+TEST_P(CrossTables, TheAxesTurnedShowTheTaxTypesByRowAndTheSectorsByColumn)
+{
+    base = sectors(food);
+    auto xItems = base->Clone(true);
+    auto yItems = base->GetDataSource(u"TipiTassa"_s, oqoSimple);
+    std::shared_ptr<kforms::clsGridSetting> noSetting;
+
+    grid->SetDataEx(base, u"Importo"_s, u"OID"_s, u"TassePredefinite"_s, {}, com::Variant::missing(), xItems, yItems,
+                    noSetting, false, false, oxyAll, oxyNone);
+
+    EXPECT_EQ(grid->GetGridValueRows(), 6) << messages();
+    EXPECT_EQ(grid->GetGridValueCols(), 15);
+    const ui::MSFlexGrid &g = *grid->InternalGrid();
+    EXPECT_EQ(g.TextMatrix(1, 0), u"COBAT"_s);
+    EXPECT_TRUE(g.TextMatrix(0, 1).startsWith(u"Settore 01"_s)) << g.TextMatrix(0, 1).toStdString();
+    EXPECT_EQ(g.TextMatrix(1, 1), u"0,11"_s);
+    EXPECT_EQ(g.TextMatrix(3, 15), u"0,59"_s) << "Tassa 1 of the sector 29";
+    EXPECT_EQ(g.TextMatrix(1, 16), u"3,75"_s) << "COBAT over the department";
+    EXPECT_EQ(g.TextMatrix(7, 16), u"15,75"_s);
+}
+
+TEST_P(CrossTables, ADepartmentCriterionRestrictsTheRows)
+{
+    bindAs(u"TipiTassa"_s, u"Importo"_s, u"TassePredefinite"_s, true, food);
+    grid->setShowColTotals(true);
+
+    EXPECT_EQ(grid->GetGridValueRows(), 15);
+    EXPECT_EQ(cell(u"Settore 02"_s, u"COBAT"_s), u"<no row Settore 02>"_s);
+    EXPECT_EQ(cell(u"[ TOT ]"_s, u"COBAT"_s), u"3,75"_s);
+    EXPECT_EQ(cell(u"[ TOT ]"_s, u"RAEE"_s), u"5,25"_s);
+    EXPECT_EQ(cell(u"[ TOT ]"_s, u"Tassa 1"_s), u"6,75"_s);
+    EXPECT_EQ(cell(u"[ TOT ]"_s, u"[ TOT ]"_s), u"15,75"_s);
+}
+
+TEST_P(CrossTables, RebuildsComeInPairsAndChosenWidthsComeBack)
+{
+    bindAs(u"TipiTassa"_s, u"Importo"_s, u"TassePredefinite"_s, true);
+    grid->Refresh();
+    bindAs(u"TipiTassa"_s, u"Importo"_s, u"TassePredefinite"_s, true, food);
+
+    EXPECT_EQ(rebuilds, (QStringList{u"start"_s, u"end"_s, u"start"_s, u"end"_s, u"start"_s, u"end"_s}));
+
+    // A window made anew binds once, as the one whose widths the user set:
+    // the settings are those of the same table and context.
+    delete grid;
+    grid = newGrid();
+    bindAs(u"TipiTassa"_s, u"Importo"_s, u"TassePredefinite"_s, true);
+    ui::MSFlexGrid &g = *grid->InternalGrid();
+    g.setColWidth(0, 3000);
+    g.setColWidth(g.FixedCols() + 1, 1500);   // RAEE
+    grid->AcquireGridSettings();
+    delete grid;
+    grid = newGrid();
+    bindAs(u"TipiTassa"_s, u"Importo"_s, u"TassePredefinite"_s, true);
+
+    EXPECT_EQ(grid->InternalGrid()->ColWidth(0), 3000);
+    EXPECT_EQ(grid->InternalGrid()->ColWidth(grid->InternalGrid()->FixedCols() + 1), 1500);
+    ui::testing::settle();
+    if (GetParam().kind == krxtSQLite) ui::testing::saveWindowArtifact(&host, u"ctlVyBidimData-frmTasse.png"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CrossTables, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace

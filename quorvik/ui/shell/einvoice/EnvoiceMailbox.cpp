@@ -1,0 +1,279 @@
+#include "quorvik/ui/shell/einvoice/EnvoiceMailbox.h"
+
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/DocumentForms.h"
+#include "quorvik/ui/einvoice/ElectronicInvoiceStartDate.h"
+
+#include "quorvik/einvoice/modImportExport.h"
+#include "quorvik/einvoice/modMailKitTools.h"
+#include "quorvik/einvoice/modXMLSDIUtility.h"
+#include "quorvik/services/Clock.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/SettingsValues.h"
+#include "quorvik/services/modZentoFormUtility.h"
+
+#include "database/itfProgress.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_connstring.h"
+
+#include "com/ComError.h"
+#include "com/Runtime.h"
+#include "com/TextValues.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace quorvik::envoice {
+
+namespace {
+
+using com::Variant;
+namespace mk = modMailKitTools;
+
+const QString kTitle = QStringLiteral("FATTURAZIONE ELETTRONICA");
+
+QString rtrim(QString text)
+{
+    while (text.endsWith(u' ')) text.chop(1);
+    return text;
+}
+
+/// The activity's identity and mailbox, as both readers take them.
+struct Mailbox {
+    QString fiscalCode, vatNumber, server, user, password, sender;
+    int16_t port = 0;
+
+    explicit Mailbox(clsDataSource &ds)
+    {
+        fiscalCode = rtrim(ds.GetSysParamDetails(QStringLiteral("SYS_CodFisc"), QString()));
+        vatNumber = rtrim(ds.GetSysParamDetails(QStringLiteral("SYS_PIVA"), QString()));
+        server = ds.GetSysParamDetails(QStringLiteral("SYS_PEC_IMAP"), QString());
+        port = vb::CInt(Variant(ds.GetSysParamDetails(QStringLiteral("SYS_PEC_IMAP_Port"), QStringLiteral("993")))).toInteger();
+        user = ds.GetSysParamDetails(QStringLiteral("SYS_PEC_User"), QString());
+        password = ::modGlobal::ScramblePassword(ds.GetSysParamDetails(QStringLiteral("SYS_PEC_Password"), QString()), true);
+        sender = rtrim(ds.GetSysParamDetails(QStringLiteral("SYS_PEC_PA_Result_From"), QString()));
+        if (sender.isEmpty())
+            sender = SettingsSection(kProductName, QStringLiteral("Configuration")).text(QString::fromLatin1(kResultSenderSetting)).trimmed();
+        // The program knows no address of the exchange system of its own:
+        // without one the search would take every message of the box.
+        if (sender.isEmpty())
+            throw com::ComError(int32_t(0x80040000u) + 1, QStringLiteral("FATTURAZIONE ELETTRONICA"),
+                                QStringLiteral("Indirizzo PEC del Sistema di Interscambio non impostato: specificarlo nei "
+                                               "dati dell'attività (PEC esiti SDI) oppure nell'impostazione \"")
+                                    + QString::fromLatin1(kResultSenderSetting) + QStringLiteral("\" della configurazione."));
+    }
+    Variant search(const QDate &since) const
+    {
+        return mk::IMAPSearchInbox(Variant(com::fromQDateTime(since.startOfDay())), sender, QString(), QString(), server,
+                                   user, password, port);
+    }
+    /// An invoice addressed to the activity (an empty code of the buyer's
+    /// counts as no match: it names nobody).
+    bool addressedTo(const QString &cf, const QString &id) const { return matches(cf, id); }
+    bool matches(const QString &cf, const QString &id) const
+    {
+        return (!fiscalCode.isEmpty() && fiscalCode.compare(cf, Qt::CaseInsensitive) == 0)
+               || (!vatNumber.isEmpty() && !id.isEmpty() && vatNumber.contains(id));
+    }
+};
+
+using Header = modXMLSDIUtility::EnvoiceHeader;
+
+QDate dayOf(const Variant &v) { return v.isNullish() || v.isEmpty() ? QDate() : com::toQDateTime(vb::CDate(v).toDate()).date(); }
+
+void report(itfProgress *progress, int32_t total, int32_t at, const std::shared_ptr<clsDataSource> &ds)
+{
+    if (progress && !progress->OnProgress(krxeImportData, total, at, ds, nullptr)) ds->RaiseCancel();
+}
+
+} // namespace
+
+std::shared_ptr<clsDataSource> OpenPendingEnvoices(bool onlyToSend, bool quietStartDate)
+{
+    const QDate start = quietStartDate ? StoredElectronicEnvoiceStartDate() : GetElectronicEnvoiceStartDate();
+    auto ds = modZentoFormUtility::GetTable(Variant(QStringLiteral("Vendite")))->GetDataSource(program().connection, oqoComplete);
+    ds->SelWhereFixedAnd(ds->ColQueryString(QStringLiteral("Numero"), true, Variant::null(), omcMatchNotEqual));
+    ds->SelWhereFixedAnd(ds->ColQueryString(QStringLiteral("Data"), true,
+                                            Variant(com::fromQDateTime(start.startOfDay())),
+                                            omcMatchGreaterOrEqual));
+    ds->setSelWhere(onlyToSend ? QStringLiteral("StatoInvio IS NULL OR StatoInvio=0")
+                               : QStringLiteral("StatoInvio IS NULL OR (StatoInvio<>2 AND StatoInvio<>9)"));
+    return ds;
+}
+
+QDateTime GetLastPECImportDate(clsDataSource &source)
+{
+    const QString stored = source.GetSysParam(QStringLiteral("SYS_PEC_LAST_IMPORT"), QString());
+    if (!stored.trimmed().isEmpty() && vb::IsDate(Variant(stored)))
+        return com::toQDateTime(vb::CDate(Variant(stored)).toDate());
+    return com::toQDateTime(clock::today()).addMonths(-1);
+}
+
+bool ReadEnvoiceSendResults(itfProgress *progress, std::shared_ptr<clsDataSource> invoices, int16_t &rejected,
+                            int16_t &delivered, int16_t &toImport)
+{
+    rejected = delivered = toImport = 0;
+    const bool one = invoices != nullptr;
+    try {
+        if (!invoices) {
+            invoices = OpenPendingEnvoices(false);
+            invoices->setSortOrder(QStringLiteral("DataInvio"));
+            invoices->setFilter(invoices->ColFilterString(QStringLiteral("DataInvio"), Variant::null(), omcMatchNotEqual));
+            invoices->Refresh();
+        }
+        clsDataSource &ds = *invoices;
+        const QDateTime lastImport = GetLastPECImportDate(ds);
+        const Mailbox box(ds);
+        QDate since = lastImport.date();
+        if (!ds.RowInvalid()) {
+            const QDate sent = dayOf(ds.ColValue(QStringLiteral("DataInvio")));
+            if (sent.isValid() && sent < since) since = sent;
+        }
+        const bool empty = ds.RowCount() == 0;
+        const Variant messages = box.search(since);
+        const int32_t count = mk::Count(messages);
+        if (progress) progress->OnStart(krxeImportData, count);
+        for (int32_t i = 0; i < count; ++i) {
+            report(progress, count, i + 1, invoices);
+            const Variant message = mk::Item(messages, i);
+            const Variant files = mk::GetMessageAttachments(message, QStringLiteral(".xml"));
+            for (int32_t f = 0; f < mk::Count(files); ++f) {
+                const Variant nodes = mk::FindAttachDocNodes(mk::GetAttachmentDocument(mk::Item(files, f)), QString());
+                if (mk::Count(nodes) == 0) continue;
+                const QString kind = mk::GetAttachDocNodeName(mk::Item(nodes, 0));
+                // "NotificaScarto" is the same notice as version 1.1 of the
+                // exchange system's messages names it.
+                const bool notice = kind.compare(u"RicevutaScarto", Qt::CaseInsensitive) == 0
+                                    || kind.compare(u"NotificaScarto", Qt::CaseInsensitive) == 0;
+                if (notice && !empty) {
+                    for (int32_t n = 0; n < mk::Count(nodes); ++n) {
+                        QString file, code, description, suggestion;
+                        if (!modZentoFormUtility::GetNotificationError(mk::Item(nodes, n), file, code, description, suggestion))
+                            continue;
+                        if (!ds.FindRow(ds.ColFilterString(QStringLiteral("FileXML"), Variant(file), omcStrMatchInternal,
+                                                           Variant::missing(), QStringLiteral("*"))))
+                            continue;
+                        ds.SetValues({{QStringLiteral("StatoInvio"), Variant(int16_t(3))},
+                                      {QStringLiteral("DataEsitoInvio"), mk::GetMessagePropertyValue(message, QStringLiteral("Date"))},
+                                      {QStringLiteral("DettagliEsitoInvio"), (code + QStringLiteral(": ") + description).left(255)},
+                                      {QStringLiteral("SuggerimentoEsitoInvio"), suggestion.left(255)}});
+                        ds.UpdateRow();
+                        ++rejected;
+                        if (one) return true;
+                    }
+                } else if (kind.compare(u"FatturaElettronica", Qt::CaseInsensitive) == 0) {
+                    for (int32_t n = 0; n < mk::Count(nodes); ++n) {
+                        Header h;
+                        if (!modXMLSDIUtility::ReadEnvoiceHeader(mk::Item(nodes, n), h)) continue;
+                        if (box.addressedTo(h.buyerCf, h.buyerId)) {
+                            const Variant when = mk::GetMessagePropertyValue(message, QStringLiteral("Date"));
+                            if (!when.isEmpty() && com::toQDateTime(vb::CDate(when).toDate()) > lastImport) ++toImport;
+                            continue;
+                        }
+                        if (empty || !box.matches(h.sellerCf, h.sellerId)) continue;
+                        if (!ds.FindRow(ds.ColFilterString(QStringLiteral("ProgressivoInvio"), Variant(h.progressivo)))) continue;
+                        if (dayOf(ds.ColValue(QStringLiteral("Data"))) != modXMLSDIUtility::ParseSDIDate(h.data)
+                            || ds.ColValueStr(QStringLiteral("Numero")) != h.numero)
+                            continue;
+                        ds.SetValues({{QStringLiteral("StatoInvio"), Variant(int16_t(2))},
+                                      {QStringLiteral("DataEsitoInvio"), mk::GetMessagePropertyValue(message, QStringLiteral("Date"))},
+                                      {QStringLiteral("DettagliEsitoInvio"), mk::GetMessagePropertyValue(message, QStringLiteral("Subject"))},
+                                      {QStringLiteral("SuggerimentoEsitoInvio"), Variant::null()}});
+                        ds.UpdateRow();
+                        ++delivered;
+                        if (one) return true;
+                    }
+                }
+            }
+        }
+        return true;
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError(QString(), kTitle);
+        return false;
+    }
+}
+
+bool ImportReceivedEnvoices(QDate &since, itfProgress *progress, int16_t &imported, std::shared_ptr<clsDataSource> &current,
+                            QWidget *parent)
+{
+    imported = 0;
+    try {
+        auto supplies = modZentoFormUtility::GetTable(Variant(QStringLiteral("Forniture")))->GetDataSource(program().connection, oqoComplete);
+        const Mailbox box(*supplies);
+        const Variant messages = box.search(since);
+        const int32_t count = mk::Count(messages);
+        if (progress) progress->OnStart(krxeImportData, count);
+        for (int32_t i = 0; i < count; ++i) {
+            report(progress, count, i + 1, supplies);
+            const Variant message = mk::Item(messages, i);
+            const Variant when = mk::GetMessagePropertyValue(message, QStringLiteral("Date"));
+            const QString whenText = when.toString();
+            const Variant files = mk::GetMessageAttachments(message, QStringLiteral(".xml"));
+            for (int32_t f = 0; f < mk::Count(files); ++f) {
+                const Variant file = mk::Item(files, f);
+                const QString fileName = mk::GetAttachmentDocumentFileName(file);
+                if (fileName.isEmpty()) continue;
+                const Variant nodes = mk::FindAttachDocNodes(mk::GetAttachmentDocument(file), QString());
+                if (mk::Count(nodes) == 0
+                    || mk::GetAttachDocNodeName(mk::Item(nodes, 0)).compare(u"FatturaElettronica", Qt::CaseInsensitive) != 0)
+                    continue;
+                for (int32_t n = 0; n < mk::Count(nodes); ++n) {
+                    Header h;
+                    if (!modXMLSDIUtility::ReadEnvoiceHeader(mk::Item(nodes, n), h) || !box.addressedTo(h.buyerCf, h.buyerId)) continue;
+                    QString criteria = supplies->ColQueryString(QStringLiteral("ProgressivoInvio"), true, Variant(h.progressivo));
+                    if (!h.sellerId.isEmpty())
+                        criteria += QStringLiteral(" AND ")
+                                    + supplies->ColQueryString(QStringLiteral("Fornitore.PartitaIva"), true, Variant(h.sellerId),
+                                                               omcStrMatchInternal, Variant::missing(), QStringLiteral("%"));
+                    else if (!h.sellerCf.isEmpty())
+                        criteria += QStringLiteral(" AND ")
+                                    + supplies->ColQueryString(QStringLiteral("Fornitore.CodiceFiscale"), true, Variant(h.sellerCf));
+                    if (supplies->FindQuery(criteria) > 0) continue;
+                    QString question = QStringLiteral("Trovato fattura da importare nel messaggio del ") + whenText
+                                       + QStringLiteral("...\rDOC.N.: ") + h.numero + QStringLiteral(" DEL ") + h.data
+                                       + QStringLiteral("\rDA: ") + h.sellerName;
+                    if (!h.total.isEmpty()) question += QStringLiteral("\rTOTALE: ") + h.total;
+                    question += QStringLiteral("\r\rVuoi importarla ?\r\r([No] per ignorarla, [Annulla] per interrompere)");
+                    const int answer = modXMLSDIUtility::MsgBox(question, 3 | 32, kTitle);
+                    if (answer == 2) return false;
+                    if (answer != 6) continue;
+                    static const QRegularExpression signedSuffix(QStringLiteral("\\.p7m"), QRegularExpression::CaseInsensitiveOption);
+                    const QString path = QDir(QDir::tempPath()).filePath(kExecutableName + u'_' + QString(fileName).remove(signedSuffix));
+                    mk::SaveAttachmentDocument(file, path);
+                    // One supply document a body; the form opens on the
+                    // main window's supplies, or on a data source of its own.
+                    const int bodies = qMax(1, modImportExport::CountInvoiceBodies(path));
+                    for (int b = 0; b < bodies; ++b) {
+                        std::shared_ptr<clsDataSource> target =
+                            current && current->Table()->Name() == u"Forniture" ? current : nullptr;
+                        if (modImportExport::ImportElectronicInvoiceXML(target, path, nullptr, true, b)) {
+                            frmForniture::Edit_Fornitura(parent, target, true, true);
+                            if (target && !target->RowInvalid()) ++imported;
+                        } else if (b == 0) {
+                            modXMLSDIUtility::MsgBox(
+                                QStringLiteral("La fattura presente nel messaggio del ") + whenText
+                                    + QStringLiteral(" ricevuto tramite PEC non è stato importato.\r\rSe il problema persiste "
+                                                     "salvare l'allegato in una cartella ed estrarre l'XML (mediante apposito "
+                                                     "software, es. DIKE) dopodichè effettuare il caricamento manuale...\r\r"
+                                                     "DATA MESSAGGIO:")
+                                    + whenText + QStringLiteral("\r\rFILE ALLEGATO:\r") + fileName,
+                                64, kTitle);
+                        }
+                    }
+                }
+            }
+            const QDate day = dayOf(when);
+            if (day.isValid()) since = day;
+        }
+        if (count == 0) since = com::toQDateTime(clock::today()).date();
+        return true;
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError(QString(), kTitle);
+        return false;
+    }
+}
+
+} // namespace quorvik::envoice
