@@ -547,6 +547,10 @@ public:
     /// images, the desktop's program for the rest.
     void ViewFieldFile(const QString &field);
     void RequestImaging(QWidget *editor);
+    /// The field functions of the file, code and content-help items and of
+    /// the view buttons, by the item's name, on the editor; False for a
+    /// name that is none of them.
+    bool RunFieldCommand(const QString &name, QWidget *editor);
 
     // ---- progressive codes (panelCodes.cpp)
     bool IsIndexCodeField(const QString &field) const;

@@ -9,8 +9,14 @@
 
 #include "quorvik/ui/shell/einvoice/EnvoiceCommands.h"
 
+#include "quorvik/services/modZentoFormUtility.h"
+#include "../../support/FatturaPA.h"
+
+#include "connection/clsConnection.h"
+
 #include "ui/controls/Toolbar.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -165,10 +171,35 @@ TEST_P(EnvoiceCycle, TheSchedulerRunsTheAutomaticCycleOnceItsIntervalHasGoneBy)
     // The summary comes as the floating notice, not as a box.
     QLabel *text = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"frmFloatMessage" && w->isVisible()) text = w->findChild<QLabel *>(QStringLiteral("lblText"));
+        if (w->objectName() == u"frmFloatMessage" && w->isVisible()) {
+            text = w->findChild<QLabel *>(QStringLiteral("lblText"));
+            ui::testing::saveWindowArtifact(w, QStringLiteral("FloatMessage-Envoice.png"));
+        }
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), u"Riepilogo attività mediante PEC:\n\n- 1 INVIATE");
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("Sono presenti 1 fatture da inviare...\r\rProseguire con l'invio automatico via PEC ?")});
+}
+
+TEST_P(EnvoiceCycle, TheImportCommandReadsAChosenFileIntoASupplyAndReleasesItsLock)
+{
+    current = complete(QStringLiteral("Forniture"), QStringLiteral("1=0"));
+    ui::FileDialogResult chosen;
+    chosen.accepted = true;
+    chosen.fileNames << qvtest::fatturaPAFolder() + QStringLiteral("/examples/IT01234567890_FPR02.xml");
+    prompts->answerFileDialog(chosen);
+    answers->answers = std::deque<bool>(8, true); // the example's VAT number fails its check digit
+
+    ev::mnuImportFatturaElettronicaPA_Click(host);
+
+    EXPECT_EQ(selections, QStringList{QStringLiteral("Forniture")});
+    ASSERT_TRUE(current->RowAdding()) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(current->ColValueStr(QStringLiteral("Documento")), u"123");
+    EXPECT_EQ(current->GetReference(QStringLiteral("Fornitore"))->ColValueStr(QStringLiteral("Codice")), u"IT01234567890");
+    EXPECT_FALSE(ev::EventRunning());
+    auto supplies = modZentoFormUtility::GetTable(com::Variant(QStringLiteral("Forniture")));
+    QString computer, user;
+    com::Date since{};
+    EXPECT_FALSE(cn->LockedTable(supplies, computer, user, since, true)) << "the lock is released";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EnvoiceCycle, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
