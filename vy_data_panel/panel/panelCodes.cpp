@@ -24,7 +24,6 @@
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace vy {
@@ -62,27 +61,6 @@ void setEditorText(QWidget *editor, const QString &text)
     if (ui::DataBinding *binding = ui::DataBinding::find(editor)) binding->setDataChanged(true);
 }
 
-// F7 in a code field proposes the next progressive code.
-class NextCodeKey final : public QObject {
-public:
-    NextCodeKey(ctlVyDataPanel::Impl &panel, QWidget *editor) : QObject(editor), m_panel(panel)
-    {
-        editor->installEventFilter(this);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F7) return false;
-        auto *editor = static_cast<QWidget *>(watched);
-        if (!m_panel.IsDataControl(editor, false) || !m_panel.IsIndexCodeField(m_panel.GetControlFieldName(editor, false)))
-            return false;
-        m_panel.IndexCodeNew(editor);
-        return true;
-    }
-
-private:
-    ctlVyDataPanel::Impl &m_panel;
-};
-
 QString zeros(double number, int width) { return QString::number(qulonglong(number)).rightJustified(width, QLatin1Char('0')); }
 
 } // namespace
@@ -102,8 +80,6 @@ void ctlVyDataPanel::SetFieldProgressivePrefix(QString &p_sFieldName, QString &p
                                        + QStringLiteral("> nella proprietà <ProgrPrefix_") + p_sFieldName
                                        + QStringLiteral("> del file <") + file + QLatin1Char('>'));
 }
-
-void ctlVyDataPanel::Impl::watchCodeKey(QWidget *editor) { new NextCodeKey(*this, editor); }
 
 bool ctlVyDataPanel::Impl::IsIndexCodeField(const QString &field) const
 {

@@ -151,10 +151,12 @@ void ctlVyDataPanel::Impl::buildFunctionMenus()
                      [this] { OpenFieldFolder(focusedEditor()); });
     item(mnuGeneralFunc, "mnuGeneralBar2", "-");
     QObject::connect(item(mnuGeneralFunc, "mnuGenEnableFieldContentHelp", "Ricerca interattiva su dati esistenti"),
-                     &ui::MenuItem::Click, q, [this] { showMessage(kNotYet); });
+                     &ui::MenuItem::Click, q,
+                     [this] { RunFieldCommand(QStringLiteral("mnuGenEnableFieldContentHelp"), focusedEditor()); });
     mnuMinimalContentHelpFunc = top("mnuMinimalContentHelpFunc");
     QObject::connect(item(mnuMinimalContentHelpFunc, "mnuMinEnableFieldContentHelp", "Ricerca interattiva su dati esistenti"),
-                     &ui::MenuItem::Click, q, [this] { showMessage(kNotYet); });
+                     &ui::MenuItem::Click, q,
+                     [this] { RunFieldCommand(QStringLiteral("mnuMinEnableFieldContentHelp"), focusedEditor()); });
     refreshCurrencyItems();
 }
 

@@ -225,7 +225,6 @@ void ctlVyDataPanel::Impl::registerEditor(QWidget *editor, const QString &key, c
     if (nameInList(editor->objectName(),
                    QStringLiteral("atxtString,atxtMultiLine,atxtLargeText,atxtDateTime,atxtReference,adgMultiRef,aflxMultiRef")))
         watchEditorMouse(editor);
-    if (nameInList(editor->objectName(), QStringLiteral("atxtString,amskCustom"))) watchCodeKey(editor);
     if (nameInList(editor->objectName(), QStringLiteral("atxtString,atxtMultiLine,amskCustom"))) watchContentHelp(editor);
     ui::setTag(editor, QString::number(alblCtrl->Count()));
     QLabel *label = loadElement(*alblCtrl);

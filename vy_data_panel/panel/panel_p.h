@@ -554,7 +554,6 @@ public:
 
     // ---- progressive codes (panelCodes.cpp)
     bool IsIndexCodeField(const QString &field) const;
-    void watchCodeKey(QWidget *editor);
     com::Variant greatestCode(const QString &table, const QString &field, const QString &where);
     void IndexCodeNew(QWidget *editor);
     void IndexUsePrefix(const QString &field);
