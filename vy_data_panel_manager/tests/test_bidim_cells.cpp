@@ -117,11 +117,18 @@ TEST_P(BidimCells, TwoCustomColumnsAreFilledByTheHostAndDirectly)
     EXPECT_TRUE(italic);
     EXPECT_EQ(type, oitDefault);
     grid->GetCustomFixedCell(2, 2, checked, type, fore, back, bold, italic, strike);
+    visit(2, 2);
+    EXPECT_EQ(grid->InternalGrid()->CellAlignment(), ui::flexAlignCenterCenter) << "a button's text is centred";
     EXPECT_EQ(type, oitButton);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(bold);
     EXPECT_EQ(back, 0x0000FF);
     EXPECT_EQ(uint32_t(fore), grid->InternalGrid()->ForeColorFixed()) << "-1 is the fixed cells' colour";
+
+    if (GetParam().kind == krxtSQLite) {
+        ui::testing::settle();
+        ui::testing::saveWindowArtifact(&form, u"ctlVyBidimData-custom-cells.png"_s);
+    }
 
     grid->RefreshCustomFixedCell(3, 1, u"?"_s);
 

@@ -32,7 +32,7 @@ private:
     std::map<int, QString> m_names;
 };
 
-struct RowSpec {
+struct RowShape {
     int labelChars;
     double valueWidth;
     bool match = false;
@@ -40,11 +40,11 @@ struct RowSpec {
 };
 
 // Rows 1..n in load order: value editor, then match list and upper editor.
-Layout rows(const std::vector<RowSpec> &specs, std::map<int, QString> &names)
+Layout rows(const std::vector<RowShape> &shapes, std::map<int, QString> &names)
 {
     Layout layout;
     int row = 0;
-    for (const RowSpec &s : specs) {
+    for (const RowShape &s : shapes) {
         ++row;
         names[row] = QString(s.labelChars, QLatin1Char('x'));
         layout.labels[row].box = {0, 0, 0, 225};
@@ -145,7 +145,7 @@ TEST(SearchLayout, AggregateViewSharesLinesWhileTheyFitAndEqualityStartsANewOne)
 {
     struct Case {
         const char *what;
-        std::vector<RowSpec> specs;
+        std::vector<RowShape> shapes;
         std::vector<int> lineOfRow; // from 0
     } cases[] = {
         // 50 + 100 + 2000 per field; a shared field adds marker 240 and 100 around it: 2940.
@@ -157,7 +157,7 @@ TEST(SearchLayout, AggregateViewSharesLinesWhileTheyFitAndEqualityStartsANewOne)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::map<int, QString> names;
-        Layout l = rows(c.specs, names);
+        Layout l = rows(c.shapes, names);
         Names hooks(names);
         const LayoutResult r = arrange(l, hooks, screen(true));
         EXPECT_EQ(r.restarts, 0);
@@ -289,7 +289,7 @@ TEST(SearchLayout, RowsTallerThanTheViewportScrollWithAScaleBeyond32000)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fields);
         std::map<int, QString> names;
-        Layout l = rows(std::vector<RowSpec>(size_t(c.fields), RowSpec{50, 2000}), names);
+        Layout l = rows(std::vector<RowShape>(size_t(c.fields), RowShape{50, 2000}), names);
         Names hooks(names);
 
         const LayoutResult r = arrange(l, hooks, screen());

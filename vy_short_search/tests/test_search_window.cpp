@@ -785,6 +785,21 @@ TEST_P(SearchWindowTest, ASearchWithoutCriteriaThatNamesAProfileOpensOnItsCriter
     EXPECT_EQ(match, omcMatchLess);
 }
 
+TEST_P(SearchWindowTest, ALongTextEditorTakesNoMoreThanItsColumnsSize)
+{
+    qsizetype kept = 0;
+    edit([&](SearchWindow &w) {
+        auto *note = static_cast<ui::MultiLineTextBox *>(focusRow(w, u"Note"_s));
+        note->setText(QString(198, u'a'));
+        note->setSelStart(198);
+        typeInto(note, u"bcde"_s);
+        kept = note->Text().size();
+        key(&w, Qt::Key_Escape);
+    });
+
+    EXPECT_EQ(kept, 200) << "the column holds 200 characters";
+}
+
 namespace {
 INSTANTIATE_TEST_SUITE_P(Engines, SearchWindowTest, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 } // namespace
