@@ -190,6 +190,30 @@ TEST_P(SalesFormConfirm, AnAmountTheRegisterCannotPrintIsAskedAboutAndRoundedHal
     EXPECT_EQ(amountOf(*kept, "ImportoFinale"), qvtest::money(1.12));
 }
 
+// Without a default customer the next sale is offered by a question; No
+// closes the form after the sale was committed.
+TEST_P(SalesFormConfirm, WithoutADefaultCustomerTheNextSaleIsAskedAndNoClosesTheForm)
+{
+    defaults(nullptr, "SCONTRINO FISCALE", "VENDITA");
+    std::vector<ListShown> shown;
+    answerLists({{u"Codice"_s, u"C1"_s}}, shown);
+    ASSERT_TRUE(newSale());
+    scan(u"A1"_s);
+    const com::Variant sale = form().header()->RowOID();
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // ... senza stampare lo scontrino ?
+    prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
+    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    confirm();
+
+    const QStringList said = asked();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.last(), u"OPERAZIONE CONFERMATA.\r\rVuoi effettuarne un'altra ?"_s);
+    EXPECT_EQ(prompts->msgBoxes().back().style, ui::vbInformation | ui::vbYesNo);
+    EXPECT_FALSE(form().isLoaded());
+    EXPECT_TRUE(stored("Vendite", sale)->ColValueBool(u"Archiviato"_s));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormConfirm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
