@@ -15,12 +15,18 @@
 // window, up to its first paint (editors composed, bound and laid out),
 // against the data form's EditRow above in the same run: x_baseline, the
 // median of the passes' ratios. Target: at most 1.5.
+//
+// BM_ExtendedFormOpenArticle asks the dispatcher to edit the same article in
+// the extended data form (the panel's form) up to its first paint, against
+// the classic form's EditRow above in the same run: x_baseline, the median
+// of the passes' ratios. Target: at most 1.5.
 
 #include "ArticlesArchive.h"
 #include "BenchRatio.h"
 #include "OffscreenMain.h"
 
 #include "kestrel_forms/dataform/frmDataForm.h"
+#include "kestrel_forms/dataform/frmDataFormEx.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
@@ -127,6 +133,33 @@ double timePanel()
     return benchratio::threadSeconds() - start;
 }
 
+double timeExtendedForm()
+{
+    auto &a = archive();
+    kforms::frmDataFormEx::setMaker([] { return new kforms::frmDataFormEx(); });
+    const double start = benchratio::threadSeconds();
+    auto ds = a.table->GetDataSource(a.connection, QStringLiteral("Codice = 'ART007'"));
+    ds->RowFirst();
+    std::function<void()> poll;
+    poll = [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *form = qobject_cast<kforms::frmDataFormEx *>(w);
+            if (!form || !form->isVisible()) continue;
+            benchmark::DoNotOptimize(form->grab());
+            form->Unload();
+            return;
+        }
+        QTimer::singleShot(0, poll);
+    };
+    QTimer::singleShot(0, poll);
+    auto forms = kforms::clsKestrelForm::Implicit();
+    forms->setUseExendedForms(true);
+    benchmark::DoNotOptimize(forms->GetDataForm(ds)->EditRow(false));
+    const double elapsed = benchratio::threadSeconds() - start;
+    kforms::frmDataFormEx::setMaker({});
+    return elapsed;
+}
+
 void BM_PlainArticleWidget(benchmark::State &state)
 {
     archive();
@@ -151,10 +184,19 @@ void BM_PanelOpenArticle(benchmark::State &state)
     benchratio::timeInTurns(state, timeDataForm, timePanel, "x_baseline", "dataform_ms");
 }
 
+void BM_ExtendedFormOpenArticle(benchmark::State &state)
+{
+    archive();
+    timeDataForm();
+    timeExtendedForm(); // the panel's first showing loads its fonts once for the run
+    benchratio::timeInTurns(state, timeDataForm, timeExtendedForm, "x_baseline", "dataform_ms");
+}
+
 } // namespace
 
 BENCHMARK(BM_PlainArticleWidget)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_DataFormOpenArticle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_PanelOpenArticle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_ExtendedFormOpenArticle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

@@ -1,5 +1,6 @@
 // Writing a 200-row sales invoice as a FatturaPA document against reading
-// the same rows through the data source, in the same run.
+// the same rows through the data source, and importing a supplier's
+// invoice of 1,000 lines against adding the same rows, in the same run.
 //
 // BM_WriteInvoice200 runs the writer (the reading pass with its check, the
 // progressive, the lines and VAT summary, the payment) on a confirmed
@@ -17,6 +18,10 @@
 #include "quorvik/einvoice/modImportExport.h"
 
 #include "datasource/clsDataSource.h"
+#include "xml/XmlDom.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +99,98 @@ void BM_WriteInvoice200(benchmark::State &state)
     benchratio::timeInTurns(state, read, write, "x_read", "read_ms");
 }
 BENCHMARK(BM_WriteInvoice200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A supplier's invoice of 1,000 lines, each of an article the shop keeps,
+// imported into a new supply document; the baseline, timed in turns with
+// it, parses the same file and adds the same rows (article, quantity,
+// prices, VAT) to a new supply document through AddRow. Each pass cancels
+// its document. The ratio is "x_addrow".
+constexpr int kLines = 1000;
+
+struct SupplyShop : ProgramArchive {
+    SupplyShop() : ProgramArchive(QStringLiteral("forniture.sqlite"))
+    {
+        logIn();
+        items = addArticles(kLines);
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica xmlns:p=\"urn:fpa\" "
+                         "versione=\"FPR12\"><FatturaElettronicaHeader><DatiTrasmissione><ProgressivoInvio>00001"
+                         "</ProgressivoInvio></DatiTrasmissione><CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT"
+                         "</IdPaese><IdCodice>01234567897</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>GROSSISTA SPA"
+                         "</Denominazione></Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici><Sede><Indirizzo>"
+                         "VIA ROMA 1</Indirizzo><CAP>00100</CAP><Comune>ROMA</Comune><Provincia>RM</Provincia><Nazione>IT"
+                         "</Nazione></Sede></CedentePrestatore></FatturaElettronicaHeader><FatturaElettronicaBody>"
+                         "<DatiGenerali><DatiGeneraliDocumento><TipoDocumento>TD01</TipoDocumento><Data>2026-03-10</Data>"
+                         "<Numero>B1000</Numero><Causale>ACQUISTO</Causale></DatiGeneraliDocumento></DatiGenerali>"
+                         "<DatiBeniServizi>";
+        for (int i = 0; i < kLines; ++i)
+            xml += QStringLiteral("<DettaglioLinee><NumeroLinea>%1</NumeroLinea><CodiceArticolo><CodiceTipo>FORN</CodiceTipo>"
+                                  "<CodiceValore>A%2</CodiceValore></CodiceArticolo><Descrizione>Articolo %3</Descrizione>"
+                                  "<Quantita>%4.00</Quantita><PrezzoUnitario>7.50</PrezzoUnitario><PrezzoTotale>%5</PrezzoTotale>"
+                                  "<AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>")
+                       .arg(i + 1)
+                       .arg(i, 2, 10, QLatin1Char('0'))
+                       .arg(i)
+                       .arg(1 + i % 3)
+                       .arg(QString::number(7.5 * (1 + i % 3), 'f', 2))
+                       .toUtf8();
+        xml += "</DatiBeniServizi></FatturaElettronicaBody></p:FatturaElettronica>";
+        file = dir.filePath(QStringLiteral("IT01234567897_00001.xml"));
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(xml);
+        f.close();
+        // The supplier made once, as the first import of its invoices makes it.
+        std::shared_ptr<clsDataSource> first;
+        if (quorvik::modImportExport::ImportElectronicInvoiceXML(first, file, nullptr, true)) first->CancelRow();
+    }
+    std::shared_ptr<clsDataSource> supplies() const
+    {
+        return table(QStringLiteral("Forniture"))->GetDataSource(connection, QStringLiteral("1 = 0"));
+    }
+    std::vector<com::Variant> items;
+    QString file;
+};
+
+void BM_ImportSupplierInvoice1000(benchmark::State &state)
+{
+    SupplyShop shop;
+    const com::Variant supplier = shop.scalar(QStringLiteral("SELECT OID FROM Fornitori WHERE Codice = 'IT01234567897'"));
+    const auto addRows = [&] {
+        const double start = benchratio::threadSeconds();
+        xml::DomDocument doc;
+        if (!doc.load(shop.file)) state.SkipWithError("the file does not load");
+        auto supply = shop.supplies();
+        supply->NewRow();
+        supply->SetReference(QStringLiteral("Fornitore"), supplier);
+        auto rows = supply->GetReference(QStringLiteral("Dettagli"));
+        const QString parent = rows->Table()->ParentOIDColumnName();
+        size_t i = 0;
+        for (const xml::DomNode &line : doc.getElementsByTagName(QStringLiteral("DettaglioLinee"))) {
+            auto text = [&](const char *name) { return line.firstChildElement(QString::fromLatin1(name)).text(); };
+            rows->AddRow({{parent, shop.items[i++]},
+                          {QStringLiteral("Posizione"), text("NumeroLinea").toDouble()},
+                          {QStringLiteral("QuantitàCarico"), text("Quantita").toDouble()},
+                          {QStringLiteral("PrezzoListino"), text("PrezzoUnitario").toDouble()},
+                          {QStringLiteral("PrezzoUnitario"), text("PrezzoUnitario").toDouble()},
+                          {QStringLiteral("AliquotaIVA"), text("AliquotaIVA").toDouble()},
+                          {QStringLiteral("Importo"), text("PrezzoTotale").toDouble()}});
+        }
+        const double elapsed = benchratio::threadSeconds() - start;
+        supply->CancelRow();
+        return elapsed;
+    };
+    const auto import = [&] {
+        const double start = benchratio::threadSeconds();
+        std::shared_ptr<clsDataSource> supply = shop.supplies();
+        if (!quorvik::modImportExport::ImportElectronicInvoiceXML(supply, shop.file, nullptr, true))
+            state.SkipWithError("the invoice was not imported");
+        const double elapsed = benchratio::threadSeconds() - start;
+        supply->CancelRow();
+        return elapsed;
+    };
+    benchratio::timeInTurns(state, addRows, import, "x_addrow", "addrow_ms");
+}
+BENCHMARK(BM_ImportSupplierInvoice1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -58,7 +58,24 @@ const ui::ControlDesign kControls[] = {
     {"frmScroll", Frame, {0, 0, 6000, 4000}, {.TabStop = false, .Container = "frmClip", .BorderStyle = 0}},
     {"vsScroll", VScrollBar, {5775, 0, 225, 4000}, {.Visible = false, .TabStop = false}},
     {"hsScroll", HScrollBar, {0, 3775, 5775, 225}, {.Visible = false, .TabStop = false}},
-    {"lblFieldSign", Label, {0, 0, 240, 240}, {.Visible = false}},
+    {"lblFieldSign", Label, {0, 0, 240, 285},
+     {.Caption = "4", .Font = {"Webdings", 12}, .Visible = false, .Container = "frmScroll", .ForeColor = 0x00FF0000}},
+    // The side buttons beside the focused editor, hidden until it shows them.
+    {"cmdFunc", vy::kind::ctlVyCommand, {0, 0, 285, 345},
+     {.Caption = "F2", .Font = {kTimes, 9, true}, .ToolTipText = "Funzioni [F2]", .Visible = false, .TabStop = false,
+      .Container = "frmScroll", .Look = 11}},
+    {"cmdViewRef", vy::kind::ctlVyCommand, {0, 0, 285, 345},
+     {.Caption = "2", .Font = {"Webdings", 11.25}, .ToolTipText = "[F8] Visualizza i dati completi", .Visible = false,
+      .TabStop = false, .Container = "frmScroll", .Look = 11}},
+    {"cmdViewImage", vy::kind::ctlVyCommand, {0, 0, 345, 345},
+     {.Caption = "8", .Font = {"Webdings", 11.25}, .ToolTipText = "[F8]  Presentazione / Acquisizione",
+      .Visible = false, .TabStop = false, .Container = "frmScroll", .Look = 10}},
+    {"cmdRefAdd", vy::kind::ctlVyCommand, {0, 0, 285, 315},
+     {.Caption = "+", .Font = {kCourier, 14.25, true}, .ToolTipText = "Imposta un altro elemento", .Visible = false,
+      .TabStop = false, .Container = "frmScroll", .Look = 11}},
+    {"cmdRefDel", vy::kind::ctlVyCommand, {0, 0, 285, 315},
+     {.Caption = "-", .Font = {kCourier, 15.75, true}, .ToolTipText = "Toglie l'elemento selezionato", .Visible = false,
+      .TabStop = false, .Container = "frmScroll", .Look = 11}},
     {"cmdApply", vy::kind::ctlVyCommand, {0, 0, 1095, 315},
      {.Caption = "Memorizza", .ToolTipText = "Memorizza le modifiche", .Visible = false, .TabStop = false,
       .Look = vy::ictSmallBase}},
@@ -128,6 +145,7 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
     hsScroll = ui::control<ui::HScrollBar>(q, "hsScroll");
     lblFieldSign = ui::control<QLabel>(q, "lblFieldSign");
     cmdFind = ui::control<ctlVyCommand>(q, "cmdFind");
+    setupFieldButtons();
     cmdApply = ui::control<ctlVyCommand>(q, "cmdApply");
     cmdCancel = ui::control<ctlVyCommand>(q, "cmdCancel");
     // The corner buttons stand over the editors' window while a row changes.
@@ -176,10 +194,15 @@ ctlVyDataPanel::Impl::Impl(ctlVyDataPanel *owner) : q(owner)
 ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std::make_unique<Impl>(this))
 {
     setObjectName(QStringLiteral("ctlVyDataPanel"));
+    int32_t map = d->colorMap;
+    ChangeColorMap(map);
     // As a control of the window: the focus going to another window (a
     // message, a dialog) is no leaving of the panel.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const auto within = [this](const QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+        // Entering lands where the requests say, before the new editor
+        // counts as the last one.
+        d->focusMoved(old, now);
         if (within(old) && now && !within(now) && now->window() == window()) emit LostFocus();
         // An editor unloaded with the focus leaves it nowhere: the panel keeps it.
         if (within(old) && now && !within(now)) d->focusLeft();
@@ -191,7 +214,8 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
             QWidget *editor = now;
             while (editor && editor != this && !d->IsDataControl(editor, false)) editor = editor->parentWidget();
             const QString field = editor ? d->GetControlFieldName(editor, false) : QString();
-            if (!field.isEmpty()) d->lastActiveField = field;
+            // Landing may have moved the focus on: the field it went to counts.
+            if (!field.isEmpty() && QApplication::focusWidget() == now) d->lastActiveField = field;
             if (now != d->cmdFind) d->RefreshFindButton();
             if (QWidget *editor = d->activeEditor(); editor && !(old && editor->isAncestorOf(old)) && editor != old)
                 d->rememberFocusSize(editor);
@@ -337,20 +361,6 @@ void ctlVyDataPanel::ManageDataSource(DataSourcePtr &p_objDS, bool p_blnForceOpe
 }
 
 void ctlVyDataPanel::ReleaseAllData() { d->ReleaseAllData(); }
-
-bool ctlVyDataPanel::SetFocusControl(const QString &p_strFieldName, bool)
-{
-    // A busy panel takes the focus once it is free again.
-    if (d->busy) {
-        d->initialFocusedField = p_strFieldName;
-        return false;
-    }
-    if (!ExistFieldControl(p_strFieldName)) return false;
-    QWidget *editor = d->GetFieldEditor(p_strFieldName);
-    if (!editor->isVisibleTo(this) || !editor->isEnabled()) return false;
-    editor->setFocus(Qt::OtherFocusReason);
-    return true;
-}
 
 bool ctlVyDataPanel::CommitEditingControl()
 {

@@ -252,6 +252,44 @@ public:
     bool RaisingEvent() const;
     QString LastActiveFieldName() const;
 
+    // ---- what a hosting form sets and asks
+    /// The font of the editors; a bound panel is laid out again.
+    QString FontNames() const;
+    void setFontNames(const QString &value);
+    /// The text of the title label in place of the table's description
+    /// (empty: the description). Before it is set: the title's caption.
+    QString TitleDescription() const;
+    void setTitleDescription(const QString &value);
+    /// The height of the group tabs while they show, else 0 (twips).
+    double GroupAreaHeight() const;
+    /// The colours of the panel's frames, labels and editors, by their role.
+    enum class PanelColor : int {
+        ForeColorText, ForeColorHeader, BackColorText, BackColorLargeText, BackColorNumeric, BackColorCurrency,
+        BackColorRefSingle, BackColorRefMulti, BackColorSelection, ForeColorCaption, ForeColorCaptionMark,
+        ForeColorFile, BackColorPanel, BackColorExtPanel, BackColorFileSel, BackColorDataSel, BackColorDateTime,
+        BackColorFile, BackColorCaption, BackColorHeader, BackColorRequired,
+    };
+    static constexpr int kPanelColorCount = 21;
+    /// 0 custom (the colours set one by one), 1 default, 2 base, 3 silver;
+    /// setting it takes the map's colours and shows them at once.
+    int32_t ColorMap() const;
+    void setColorMap(int32_t value);
+    /// Writes the map's colours into the colour roles without showing them;
+    /// the custom map and unknown values change nothing.
+    void ChangeColorMap(int32_t &cm);
+    /// A colour (0x00BBGGRR, or 0x800000nn for a system colour). Setting one
+    /// while a preset map is on turns the map custom, once with a message.
+    int32_t Color(PanelColor which) const;
+    void setColor(PanelColor which, int32_t value);
+    /// The font chosen from FontNames by the last font application.
+    QString CurFontName() const;
+    /// Lets the editors go from the data source and drops its events;
+    /// the data source stays the panel's.
+    virtual void UnbindDataSource();
+    /// Puts the focus back on the last active field's editor when it is
+    /// visible, enabled and not focused already; True when it did.
+    virtual bool ActivateLastValidInputControl();
+
     // ---- the forms library and the panel manager
     /// The forms-library object this library's controls share; a host's
     /// object replaces it for all of them, none makes a new one (empty when

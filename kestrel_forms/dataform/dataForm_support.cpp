@@ -1,9 +1,13 @@
 #include "kestrel_forms/dataform/dataForm_support.h"
 
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/TextBoxes.h"
 #include "ui/runtime/Colors.h"
 #include "ui/runtime/Controls.h"
+#include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
 
 #include "os/modOSWinUtil.h"
@@ -48,6 +52,13 @@ com::Variant unwrapPairs(const com::Variant &pairs)
     const com::SafeArray &a = pairs.array();
     if (a.size() > 0 && a.get(a.lbound()).isArray()) return a.get(a.lbound());
     return pairs;
+}
+
+void tellRefused(const char *operation, const clsDataSource &ds)
+{
+    ui::MsgBox(QString::fromLatin1(operation) + QStringLiteral(" dei dati ") + ds.Table()->PresentationName(false)
+                   + QStringLiteral(" non consentita"),
+               ui::vbExclamation);
 }
 
 int pairCount(const com::Variant &pairs) { return pairs.isArray() ? int(pairs.array().size()) : 0; }

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class clsDataSource;
+
 namespace kforms::dataform {
 
 /// The form's grey: locked editors and the labels' back colour.
@@ -56,6 +58,10 @@ private:
 com::Variant unwrapPairs(const com::Variant &pairs);
 /// The number of elements of a pair list (0 for none).
 int pairCount(const com::Variant &pairs);
+
+/// Tells the user that the operation ("Aggiunta", "Modifica",
+/// "Visualizzazione") on the table's rows is not allowed.
+void tellRefused(const char *operation, const clsDataSource &ds);
 
 /// Missing, Null, Empty, a text of blanks, numeric 0 and False.
 bool isEmptyValue(const com::Variant &value);

@@ -2,7 +2,13 @@
 # with the library's data forms) and its tests; included by the library's
 # CMakeLists.txt after KF_DATAFORM_SOURCES is set.
 list(APPEND KF_DATAFORM_SOURCES
+  dataform/DataFormExGeometry.cpp
   dataform/DataFormLayout.cpp
+  dataform/dataFormEx_layout.cpp
+  dataform/dataFormEx_options.cpp
+  dataform/dataFormEx_panel.cpp
+  dataform/dataFormEx_rows.cpp
+  dataform/dataFormEx_window.cpp
   dataform/dataForm_arrange.cpp
   dataform/dataForm_binding.cpp
   dataform/dataForm_buttons.cpp
@@ -35,5 +41,7 @@ set(KF_DATAFORM_TESTS
   tests/dataform/test_dataform_settings.cpp
   tests/dataform/test_dataform_tools.cpp
   tests/dataform/test_dataform_window.cpp
+  tests/dataform/test_dataformex_geometry.cpp
+  tests/dataform/test_dataformex_rows.cpp
   tests/dataform/test_layout_engine.cpp
 )

@@ -271,7 +271,7 @@ com::Variant frmDataForm::AddRow(std::shared_ptr<clsDataSource> &p_objDS, const 
     try {
         const QString name = p_objDS->Table()->PresentationName(false);
         if (!p_objDS->CanUserAdd()) {
-            ui::MsgBox(QStringLiteral("Aggiunta dei dati ") + name + QStringLiteral(" non consentita"), ui::vbExclamation);
+            dataform::tellRefused("Aggiunta", *p_objDS);
             d->m_blnConfirmed = false;
             return {};
         }
@@ -312,7 +312,7 @@ com::Variant frmDataForm::EditRow(std::shared_ptr<clsDataSource> &p_objDS, bool 
     d->m_blnConfirmed = false;
     const QString name = p_objDS->Table()->PresentationName(false);
     if (!p_objDS->CanUserEdit() && !p_objDS->CanUserView()) {
-        ui::MsgBox(QStringLiteral("Modifica dei dati ") + name + QStringLiteral(" non consentita"), ui::vbExclamation);
+        dataform::tellRefused("Modifica", *p_objDS);
         return {};
     }
     if (!p_objDS->CanUserEdit()) {
@@ -350,9 +350,7 @@ void frmDataForm::ShowRow(std::shared_ptr<clsDataSource> &p_objDS, bool p_blnInv
     try {
         pointer.hourglass();
         if (!p_objDS->CanUserView()) {
-            ui::MsgBox(QStringLiteral("Visualizzazione dei dati ") + p_objDS->Table()->PresentationName(false)
-                           + QStringLiteral(" non consentita"),
-                       ui::vbExclamation);
+            dataform::tellRefused("Visualizzazione", *p_objDS);
             d->m_blnConfirmed = false;
             return;
         }

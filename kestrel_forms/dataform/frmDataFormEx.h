@@ -1,14 +1,26 @@
 #pragma once
 
-// The extended data form: the row form built on the data panel. Not
-// available yet: its entry points say so (error 113 of the forms library).
+// The extended data form: one row of any table added, edited or shown on a
+// data panel (the unique-index fields apart on a second, read-only panel
+// when the table's options ask for it), with confirm, apply, exit and the
+// moves to the previous and next rows. The form begins a transaction on the
+// row's connection only when none is open, and ends only the one it began:
+// committed on confirm or apply, rolled back when the row is abandoned.
+//
+//     auto *form = kforms::frmDataFormEx::Create();   // one form per request
+//     QWidget *parent = mainWindow;
+//     com::Variant oid = form->EditRow(articoli, false, u"Prezzo"_s, true, parent, true, true);
+//
 // The dispatcher makes every instance through Create, so that another row
-// form (a test's) can stand in its place.
+// form (a test's) can stand in its place; it opens the classic form while
+// Available() is False.
 //
 // Entry points: the data source and the parent window by reference, as the
 // dispatcher hands them; modeless False shows the form modal, True owned by
-// the parent, and wait-modeless then returns only when it closes. The result
-// is the OID of the row written on confirmation, Empty otherwise.
+// the parent, and wait-modeless then returns only when it closes (events go
+// on meanwhile). The result is the OID of the row written on confirmation,
+// Empty otherwise. They never raise: a failure is shown, the form's own
+// transaction rolled back and the window unloaded.
 
 #include "ui/runtime/Form.h"
 
@@ -52,6 +64,25 @@ public:
     virtual void ShowRow(std::shared_ptr<clsDataSource> &p_objDS, bool p_blnInvertParent,
                          bool p_blnScrollRowsEnabled, QWidget *&p_objParentForm, bool p_blnModeless,
                          bool p_blnWaitModeless);
+
+    /// The row shown; null once the form unloaded.
+    std::shared_ptr<clsDataSource> DataSource() const;
+
+    class Impl;
+    /// The form's inner state, for the library's tests.
+    Impl &impl() { return *d; }
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(bool &cancel, int16_t unloadMode) override;
+    void Form_Unload(bool &cancel) override;
+    void Form_Resize() override;
+    void Form_KeyDown(int16_t &keyCode, int16_t shift) override;
+    void focusInEvent(QFocusEvent *e) override;
+
+private:
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace kforms

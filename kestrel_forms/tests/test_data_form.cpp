@@ -11,6 +11,9 @@
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/entry/frmDataGrid.h"
+#include "kestrel_forms/dataform/frmDataFormEx.h"
+
+#include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "vy_short_search/VyShortSearch.h"
 
@@ -182,18 +185,28 @@ TEST_P(DataForm, ANewRowQueriesTheSystemFieldsAndAnEditOfOpenDataLeavesThem)
     EXPECT_FALSE(df->DataSource()->ExcludeAllSysField());
 }
 
-TEST_P(DataForm, AFormNotAvailableYetIsToldAndGivesNothing)
+TEST_P(DataForm, EditRowFieldsOpensTheExtendedFormOnTheChosenFieldsModal)
 {
-    prompts->answerMsgBox(ui::vbNo);
+    bool modal = false, code = false, description = true;
+    kftest::whenShown<kforms::frmDataFormEx>([&](kforms::frmDataFormEx &form) {
+        ui::testing::settle();
+        modal = form.isShownModal();
+        auto *panel = form.findChild<vy::ctlVyDataPanel *>(QStringLiteral("cdpControls"));
+        code = panel->ExistFieldControl(QStringLiteral("Codice"));
+        description = panel->ExistFieldControl(QStringLiteral("Descrizione"));
+        form.Unload();
+    });
     auto df = dispatcher();
 
-    // Editing chosen fields has no classic form to stand in for the extended one.
+    // Editing chosen fields has no classic form: the switch off changes nothing.
+    entry->setUseExendedForms(false);
     const com::Variant result = df->EditRowFields(QStringLiteral("Codice"));
 
     EXPECT_TRUE(result.isEmpty());
-    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
-    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.contains(QStringLiteral("EditRowFields: funzione non ancora disponibile.")))
-        << prompts->msgBoxes()[0].prompt.toStdString();
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(code);
+    EXPECT_FALSE(description);
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << (prompts->msgBoxes().empty() ? std::string() : prompts->msgBoxes()[0].prompt.toStdString());
 }
 
 TEST_P(DataForm, TheToolMenuOfARowListFollowsTheDefaultEntryObject)

@@ -115,12 +115,8 @@ ado::CatalogPtr CatalogSource::catalog() const
 
 ado::TablePtr GetCatalogTable(const CatalogSource &catalog, const QString &tableName)
 {
-    ado::TablePtr found;
-    forEach(catalog.catalog()->Tables(), [&](const ado::TablePtr &t) {
-        if (sameName(t->Name(), tableName)) found = t;
-        return !found;
-    });
-    return found;
+    // Found by name: a catalog not read yet reads that table alone.
+    return catalog.catalog()->Tables()->find(tableName);
 }
 
 void RenameCatalogTable(const CatalogSource &source, const QString &oldName, const QString &newName)

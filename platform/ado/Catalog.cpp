@@ -285,7 +285,12 @@ const std::vector<TablePtr> &loadedTables(const std::weak_ptr<Catalog> &catalog)
 
 int Tables::Count() const { return int(loadedTables(catalog).size()); }
 
-TablePtr Tables::find(const QString &name) const { return detail::findByName(loadedTables(catalog), name); }
+TablePtr Tables::find(const QString &name) const
+{
+    auto cat = catalog.lock();
+    if (!cat) raiseCatalog(AdoErrors::kInvalidConnection);
+    return Access::core(*cat).findOne(name);
+}
 
 TablePtr Tables::Item(const Variant &index) const { return detail::itemByIndex(loadedTables(catalog), index, detail::kCatalogSource); }
 

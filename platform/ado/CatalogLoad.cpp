@@ -185,4 +185,24 @@ void CatalogCore::load()
     loaded = true;
 }
 
+TablePtr CatalogCore::findOne(const QString &name)
+{
+    if (loaded) return findByName(items, name);
+    if (!context) raiseCatalog(AdoErrors::kInvalidConnection);
+    // One table sought in a catalog not read yet is read alone: a catalog
+    // made to find one table read every table's row for it.
+    ConnectionCore &cn = context->connectionCore();
+    const Variant restrictions[] = {Variant(), Variant(), Variant(name)};
+    const auto rows = cn.run([&](engine::Connection &e) { return e.schema(engine::SchemaKind::Tables, restrictions); });
+    if (rows.empty()) return nullptr;
+    const QString found = text(cell(engine::SchemaKind::Tables, rows.front(), "TABLE_NAME"));
+    // A table already held (appended, or found before) stays the same object.
+    if (TablePtr held = findByName(items, found)) return held;
+    TablePtr t = Table::create();
+    t->setName(found);
+    Access::attach(*t, self.lock(), text(cell(engine::SchemaKind::Tables, rows.front(), "TABLE_TYPE")));
+    items.push_back(t);
+    return t;
+}
+
 } // namespace ado::detail

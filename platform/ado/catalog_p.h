@@ -107,6 +107,9 @@ public:
     std::weak_ptr<Catalog> self;
 
     void load();
+    /// The table of that name (without regard to case), or null: from the
+    /// tables read when they are, else read alone.
+    TablePtr findOne(const QString &name);
 };
 
 /// The source named by the catalog objects' errors.

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -24,10 +23,14 @@ namespace {
 
 // Below 32768, so that the port fits the 16-bit integer in which the
 // program passes it, and outside Linux's range of ports given at random.
+// Each process starts from a place of its own (its id), so that the tests
+// running at once seldom try the same ports.
 int freePort()
 {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const int port = 20000 + int(QRandomGenerator::global()->bounded(12000));
+    static int next = 20000 + int(::getpid() % 4000) * 3;
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        const int port = next;
+        next = next + 1 >= 32000 ? 20000 : next + 1;
         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -203,12 +206,23 @@ MailTestServer::MailTestServer() : d(std::make_unique<Impl>())
         d->dir.setAutoRemove(false);
         fprintf(stderr, "mail test server in %s\n", qPrintable(d->dir.path()));
     }
-    d->imapPort = freePort();
-    do d->smtpPort = freePort(); while (d->smtpPort == d->imapPort);
-    do d->imapStartTlsPort = freePort(); while (d->imapStartTlsPort == d->imapPort || d->imapStartTlsPort == d->smtpPort);
     d->makeCertificates();
-    d->startDovecot(user(), password());
-    d->startSink(user(), password());
+    // A port taken meanwhile by another program makes a server fail to
+    // start: it is tried again on other ports.
+    for (int attempt = 1;; ++attempt) {
+        d->imapPort = freePort();
+        d->smtpPort = freePort();
+        d->imapStartTlsPort = freePort();
+        try {
+            d->startDovecot(user(), password());
+            d->startSink(user(), password());
+            return;
+        } catch (const std::runtime_error &) {
+            Impl::stop(d->sink);
+            Impl::stop(d->dovecot);
+            if (attempt == 3) throw;
+        }
+    }
 }
 
 MailTestServer::~MailTestServer()

@@ -1,4 +1,5 @@
 #include "quorvik/app/frmMain.h"
+#include "quorvik/ui/shell/einvoice/MainEnvoice.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
@@ -105,6 +106,7 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     m_viewCommands = std::make_unique<MainViewCommands>(this, *m_frame, *m_view);
     m_viewCommands->windowKeyDown = [this](int16_t &keyCode, int16_t shift) { MainWindowKeys(keyCode, shift); };
     m_fiscal = std::make_unique<MainFiscalPrinter>(this, *m_frame, *m_view);
+    m_envoice = new MainEnvoice(this, *m_frame, *m_view);
     m_fiscal->optionFormVisible = [this](bool visible) {
         m_blnOptionFormVisible = visible;
         if (!visible) setEnabled(true);

@@ -26,6 +26,7 @@ namespace quorvik {
 
 class MainFrame;
 class MainFiscalPrinter;
+class MainEnvoice;
 class MainViewCommands;
 class DataView;
 class clsOSTNA;
@@ -86,6 +87,8 @@ public:
     /// The cash register: its activation, receipts, reprint, settings and
     /// print timer (Send_Scontrino for the sales form).
     MainFiscalPrinter &fiscalPrinter() const;
+    /// Electronic invoicing's side of the window (quorvik/ui/shell/einvoice/MainEnvoice.h).
+    MainEnvoice &envoice() const { return *m_envoice; }
 
 protected:
     void Form_Load() override;
@@ -116,6 +119,8 @@ private:
     /// The commands on the view's rows, on the frame's menus, buttons and keys.
     std::unique_ptr<MainViewCommands> m_viewCommands;
     std::unique_ptr<MainFiscalPrinter> m_fiscal;
+    /// Electronic invoicing: its commands, deferred functions and scheduler tick.
+    MainEnvoice *m_envoice = nullptr;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;
     /// The stored window state, until the first activation applies it.

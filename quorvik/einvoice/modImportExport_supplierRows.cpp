@@ -115,7 +115,7 @@ void setRateAndUnit(clsDataSource &a, const GoodsLine &l)
         setReferenceBy(a, "UnitaMisura", "SimboloMisura", {l.unit, QString(), QStringLiteral("Pz")});
 }
 
-QString createArticle(SupplierImport &run, const GoodsLine &l, const QString &description)
+com::Variant createArticle(SupplierImport &run, const GoodsLine &l, const QString &description)
 {
     clsDataSource &a = *run.articles;
     a.LockFunctionStart(kImportingArticles);
@@ -130,12 +130,12 @@ QString createArticle(SupplierImport &run, const GoodsLine &l, const QString &de
                                               + QStringLiteral("|UM:") + l.unit + QStringLiteral("|IVA:")
                                               + QString::number(l.rate)}});
     if (checkRow(a, run.articles, QStringLiteral("dell'articolo"), l.code + u' ' + description)) a.UpdateRow();
-    const QString code = a.ColValueStr(QStringLiteral("Codice"));
+    const com::Variant oid = a.RowOID();
     a.LockFunctionEnd(kImportingArticles);
-    return code;
+    return oid;
 }
 
-QString createFreeArticle(SupplierImport &run, const GoodsLine &l, const QString &description)
+com::Variant createFreeArticle(SupplierImport &run, const GoodsLine &l, const QString &description)
 {
     clsDataSource &a = *run.freeArticles;
     a.LockFunctionStart(kImportingArticles);
@@ -146,9 +146,9 @@ QString createFreeArticle(SupplierImport &run, const GoodsLine &l, const QString
               {QStringLiteral("Tipologia"), int16_t(1)}});
     setRateAndUnit(a, l);
     if (checkRow(a, run.freeArticles, QStringLiteral("dell'articolo"), u' ' + description)) a.UpdateRow();
-    const QString text = a.ColValueStr(QStringLiteral("Descrizione"));
+    const com::Variant oid = a.RowOID();
     a.LockFunctionEnd(kImportingArticles);
-    return text;
+    return oid;
 }
 
 /// The target row of the line: a new warehouse row (true) or free row.
@@ -158,24 +158,23 @@ std::shared_ptr<clsDataSource> targetRow(SupplierImport &run, GoodsLine &l)
     const QString description = l.description.left(articles.ColField(QStringLiteral("Descrizione"))->DataSize());
     const QString freeDescription =
         l.description.left(run.freeArticles->ColField(QStringLiteral("Descrizione"))->DataSize());
-    // A row starts on its article's OID: the article of that code (or
-    // description) as stored now, also one this run has just written.
-    auto startOn = [](clsDataSource &rows, clsDataSource &parents, const char *column, const QString &value) {
-        parents.FindQuery(eqText(parents, column, value));
-        parents.RowFirst();
-        rows.NewRow({{rows.Table()->ParentOIDColumnName(), parents.RowOID()}});
-    };
-    auto warehouseRow = [&](const QString &code) {
-        startOn(*run.rows, articles, "Codice", code);
+    // A row starts on its article's OID (the article a search has just
+    // found, or the one this run has just written).
+    auto warehouseRow = [&](const com::Variant &article) {
+        run.rows->NewRow({{run.rows->Table()->ParentOIDColumnName(), article}});
         return run.rows;
     };
-    auto freeRow = [&](const QString &text) {
-        startOn(*run.freeRows, *run.freeArticles, "Descrizione", text);
+    auto freeRow = [&](const com::Variant &article) {
+        run.freeRows->NewRow({{run.freeRows->Table()->ParentOIDColumnName(), article}});
         return run.freeRows;
+    };
+    auto found = [](clsDataSource &ds) {
+        ds.RowFirst();
+        return ds.RowOID();
     };
     QString code = rtrim(l.code);
     if (!code.isEmpty()) {
-        if (articles.FindQuery(eqText(articles, "Codice", code)) > 0) return warehouseRow(code);
+        if (articles.FindQuery(eqText(articles, "Codice", code)) > 0) return warehouseRow(found(articles));
         clsDataSource &related = *run.related;
         const com::Variant supplier = run.supplies->ColReferenceOID(QStringLiteral("Fornitore"));
         const QString criteria = related.ColRefQueryString(QStringLiteral("Fornitore"), true, supplier)
@@ -183,17 +182,13 @@ std::shared_ptr<clsDataSource> targetRow(SupplierImport &run, GoodsLine &l)
         if (related.FindQuery(criteria) > 0) {
             for (bool more = related.RowFirst(); more && !related.EOF_(); more = related.RowNext()) {
                 auto owner = related.GetContainer(QStringLiteral("Articoli.CodiciCorrelati"));
-                if (owner && !owner->RowInvalid()) return warehouseRow(owner->ColValueStr(QStringLiteral("Codice")));
+                if (owner && !owner->RowInvalid()) return warehouseRow(owner->RowOID());
             }
         } else if (articles.FindQuery(eqText(articles, "CodiceAggiuntivo", code)) == 1) {
-            articles.RowFirst();
-            return warehouseRow(articles.ColValueStr(QStringLiteral("Codice")));
+            return warehouseRow(found(articles));
         }
     }
-    if (articles.FindQuery(eqText(articles, "Descrizione", description)) > 0) {
-        articles.RowFirst();
-        return warehouseRow(articles.ColValueStr(QStringLiteral("Codice")));
-    }
+    if (articles.FindQuery(eqText(articles, "Descrizione", description)) > 0) return warehouseRow(found(articles));
     clsDataSource &free = *run.freeArticles;
     if (!l.code.isEmpty()) {
         if (free.FindQuery(eqText(free, "Descrizione", freeDescription)) <= 0) {
@@ -203,8 +198,8 @@ std::shared_ptr<clsDataSource> targetRow(SupplierImport &run, GoodsLine &l)
         }
     }
     if (!rtrim(l.code).isEmpty()) return warehouseRow(createArticle(run, l, description));
-    if (free.FindQuery(eqText(free, "Descrizione", freeDescription)) > 0 || rtrim(l.description).isEmpty()) {
-        if (free.FindQuery(eqText(free, "Descrizione", freeDescription)) > 0) return freeRow(freeDescription);
+    if (free.FindQuery(eqText(free, "Descrizione", freeDescription)) > 0) return freeRow(found(free));
+    if (rtrim(l.description).isEmpty()) {
         run.freeRows->NewRow({{QStringLiteral("Descrizione"), freeDescription}});
         return run.freeRows;
     }

@@ -161,6 +161,10 @@ struct EnvoiceHeader {
 /// Reads them from an invoice node the mail component gave; True when
 /// ProgressivoInvio and Numero are not empty and Data is a date.
 bool ReadEnvoiceHeader(const com::Variant &invoice, EnvoiceHeader &header);
+/// The same into twelve texts, in the header's order of the exchange rules.
+bool ReadInvoiceIdentity(const com::Variant &invoice, QString &numero, QString &data, QString &progressivo,
+                         QString &sellerId, QString &sellerCf, QString &sellerName, QString &recipientPec,
+                         QString &recipientCode, QString &buyerId, QString &buyerCf, QString &buyerName, QString &total);
 
 // ---- builders and formats
 

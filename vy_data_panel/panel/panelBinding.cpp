@@ -302,6 +302,7 @@ void ctlVyDataPanel::Impl::RefreshControlLockState(QWidget *control)
     } else if (panelTypeName(control) != QLatin1String("MSFlexGrid")) {
         control->setEnabled(!locked);
     }
+    ApplyControlColors(control, field);
 }
 
 void ctlVyDataPanel::Impl::RefreshAllStatusHeaders()
@@ -317,7 +318,7 @@ void ctlVyDataPanel::Impl::RefreshAllStatusHeaders()
         if (!label || ui::controlIndex(label) <= 0) continue;
         if (label->objectName() == QLatin1String("alblTableDescription")) {
             const QString word = stateWord(*ds, false);
-            QString title = QLatin1Char(' ') + ds->Table()->Description();
+            QString title = QLatin1Char(' ') + (titleDescription.isEmpty() ? ds->Table()->Description() : titleDescription);
             if (!word.isEmpty()) title += QStringLiteral(" - ") + word;
             label->setText(title);
             QString tip = ds->Table()->ObjectName();
@@ -362,9 +363,12 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
     busy = on;
     frmClip->setEnabled(!on);
     // The editors' frame disabled takes the focus from the editor in it:
-    // leaving the busy state gives it back where it was.
-    if (!on && !disableSetFocus && !loading && focusWhenBusy && !QApplication::focusWidget() && focusWhenBusy->isEnabled()
-        && focusWhenBusy->isVisibleTo(q))
+    // leaving the busy state gives it back where it was, also when no new
+    // activation is wanted (a value written while the focus moves on, whose
+    // new editor would else be left without it).
+    Q_UNUSED(disableSetFocus);
+    if (!on && !loading && focusWhenBusy && frmClip->isAncestorOf(focusWhenBusy) && !QApplication::focusWidget()
+        && focusWhenBusy->isEnabled() && focusWhenBusy->isVisibleTo(q))
         focusWhenBusy->setFocus(Qt::OtherFocusReason);
     else if (!on && !disableSetFocus && !loading && !composing && focused && !initialFocusedField.isEmpty()
              && !QApplication::focusWidget())
@@ -375,6 +379,14 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
         emit q->OnBusyNotification(false);
         raisingEvent = false;
     }
+}
+
+// The editors stay as they are, deaf to the data source, while the host
+// does something the panel must not follow (cancelling the row it leaves).
+void ctlVyDataPanel::UnbindDataSource()
+{
+    d->eventLinks.reset();
+    d->dsEvents.reset();
 }
 
 } // namespace vy

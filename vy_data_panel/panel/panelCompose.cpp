@@ -118,6 +118,10 @@ void ctlVyDataPanel::Impl::Compose(DataSourcePtr &p_objDS, bool add, bool readOn
         bool unusable = p_objDS->DataClosed();
         if (!unusable) dataInvalid = p_objDS->RowDeleted() || p_objDS->RowInvalid() || p_objDS->ExcludeAllSysField();
         if (!unusable && !dataInvalid) {
+            int32_t map = colorMap;
+            q->ChangeColorMap(map);
+            ApplyColors();
+            ApplyFontNames();
             if (findPair(fields, QStringLiteral("@DisableParentIdentify@"), option))
                 parentIdentifyDisable = option.toString().split(QLatin1Char(','));
             if (enableFieldGroups) {

@@ -79,8 +79,9 @@ protected:
 
 void ctlVyDataPanel::Impl::wireEditor(QWidget *editor)
 {
-    const QString name = editor->objectName();
-    static_cast<void>(name);
+    hookPanelKeys(editor);
+    hookPointer(editor);
+    ApplyControlColors(editor, {});
     if (auto *combo = qobject_cast<ui::ComboBox *>(editor)) {
         QObject::connect(combo, &QComboBox::activated, q, [this, combo](int) { comboClick(combo); });
         ui::setKeyDownHandler(combo, [this, combo](int16_t &code, int16_t) {

@@ -433,4 +433,34 @@ void ctlVyDataPanel::Impl::RequestImaging(QWidget *editor)
     }
 }
 
+bool ctlVyDataPanel::Impl::RunFieldCommand(const QString &name, QWidget *editor)
+{
+    const QString field = GetControlFieldName(editor, false);
+    const auto absolute = [&] { return GetControlDataSource(editor)->GetAbsoluteFieldFilePath(com::Variant(field), textOf(editor)); };
+    if (name == QLatin1String("mnuFileEditView")) ViewOrStart(editor);
+    else if (name == QLatin1String("mnuFileSelect")) SelectFieldFile(editor);
+    else if (name == QLatin1String("mnuFileImaging")) RequestImaging(editor);
+    else if (name == QLatin1String("mnuFileFolder")) OpenFieldFolder(editor);
+    else if (name == QLatin1String("mnuFileNewTxt")) CreateNewFieldFile(absolute(), QStringLiteral("txt"));
+    else if (name == QLatin1String("mnuFileNewDoc")) CreateNewFieldFile(absolute(), QStringLiteral("doc"));
+    else if (name == QLatin1String("mnuFileNewHtml")) CreateNewFieldFile(absolute(), QStringLiteral("htm"));
+    else if (name == QLatin1String("mnuRelativeBaseFilePath")) {
+        Kestrel_OptionBoolean byLevel = vybDefault;
+        q->ValidateRelativeBaseFilePath(true, byLevel);
+    } else if (name == QLatin1String("cmdViewImage")) ViewFieldFile(field);
+    else if (name == QLatin1String("mnuIndexCodeNew")) IndexCodeNew(editor);
+    else if (name == QLatin1String("mnuIndexCodeMax")) IndexCodeExtreme(editor, true);
+    else if (name == QLatin1String("mnuIndexCodeMin")) IndexCodeExtreme(editor, false);
+    else if (name == QLatin1String("mnuIndexUsePrefix")) IndexUsePrefix(field);
+    else if (name == QLatin1String("mnuRebuildRef")) RebuildReference();
+    else if (name == QLatin1String("cmdViewRef")) ShowAllElements(field);
+    else if (name == QLatin1String("mnuGenEnableFieldContentHelp") || name == QLatin1String("mnuMinEnableFieldContentHelp")) {
+        // The item switches an explicit setting: it never goes back to the default.
+        QString key = field;
+        Kestrel_OptionBoolean next = q->GetFieldContentHelpEnabled(key) == vybTrue ? vybFalse : vybTrue;
+        q->SetFieldContentHelpEnabled(key, next);
+    } else return false;
+    return true;
+}
+
 } // namespace vy

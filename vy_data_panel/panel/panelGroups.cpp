@@ -237,8 +237,11 @@ void ctlVyDataPanel::Impl::functionTimerTick()
         return;
     }
     tmFunc->setEnabled(false);
+    if (!groupCheck) {
+        RunDeferredFunction();
+        return;
+    }
     tmFunc->setTag({});
-    if (!groupCheck) return;
     const auto selected = tsFieldGroups->SelectedItem();
     if (selected && selected->Key() != currentGroup) groupChosen();
 }

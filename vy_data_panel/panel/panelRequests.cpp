@@ -356,6 +356,7 @@ void ctlVyDataPanel::Impl::RunReferenceCommand(const QString &command)
             else if (command == QLatin1String("mnuDuplicateRef")) DuplicateReferencedRow(editor);
             else if (command == QLatin1String("mnuDeleteRef")) RemoveReference(editor);
             else if (command == QLatin1String("mnuEditRef")) OpenReferencedRow(editor, false);
+            else RunFieldCommand(command, editor);
         }
     } catch (const com::ComError &e) {
         showMessage(e.description());

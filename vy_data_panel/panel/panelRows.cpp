@@ -264,36 +264,6 @@ bool ctlVyDataPanel::InvalidEmptyField(const QString &p_strColName) const
 
 namespace vy {
 
-bool ctlVyDataPanel::Impl::ConfirmChanges(bool force)
-{
-    if (q->CommitEditingControl() && !force) return false;
-    bool managed = false;
-    raise([&] { emit q->OnRequestDataConfirm(ds, managed); });
-    if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
-    if (managed) return true;
-    if (!ds || !ds->RowChanging(false, false)) return false;
-    com::Variant oid;
-    if (!force && !enableApplyCancelKeys) return false;
-    if (force || ui::MsgBox(QStringLiteral("Confermare le modifiche?"), ui::vbQuestion | ui::vbYesNo) == ui::vbYes)
-        q->Update(oid);
-    return true;
-}
-
-bool ctlVyDataPanel::Impl::CancelChanges(bool force)
-{
-    q->CommitEditingControl();
-    bool managed = false;
-    raise([&] { emit q->OnRequestDataCancel(ds, managed); });
-    if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
-    // The host that took the cancellation leaves the key to the editors.
-    if (managed) return false;
-    if (!ds || !ds->RowChanging(false, false)) return false;
-    if (!force && !enableApplyCancelKeys) return false;
-    if (force || ui::MsgBox(QStringLiteral("Annullare le modifiche?"), ui::vbQuestion | ui::vbYesNo) == ui::vbYes)
-        q->Cancel();
-    return true;
-}
-
 void ctlVyDataPanel::Impl::applyCancelClick(bool apply)
 {
     const BusyScope inBusy(*this);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,7 @@ class Frame;
 class VScrollBar;
 class MaskEdBox;
 class MSFlexGrid;
+class MenuItem;
 class MultiLineTextBox;
 class HScrollBar;
 class MenuItem;
@@ -193,6 +195,7 @@ public:
     Kestrel_OptionBoolean showRequiredBackColor = vybFalse;
     int32_t colorMap = 1;   ///< the default colour map
     QString fontNames;
+    QString titleDescription;
     Kestrel_OptionBoolean fullFieldsInMainGroup = vybDefault;
     Kestrel_OptionBoolean useReferenceHelpGrid = vybDefault;
     float fontSizeSpin = 0;
@@ -277,6 +280,82 @@ public:
     void finishLayout(double right, double height, bool clipNote, const QString &target, bool restoreFocus);
     double leftMargin() const;
 
+    // ---- appearance (panelAppearance.cpp)
+    std::array<int32_t, ctlVyDataPanel::kPanelColorCount> colors{};
+    bool showRequiredActivated = false;
+    QString curFontName;
+    int32_t color(ctlVyDataPanel::PanelColor which) const;
+    bool requiredColouring() const;
+    void ApplyColors();
+    void ApplyControlColors(QWidget *editor, QString field);
+    void ApplyFontNames();
+    void SetFieldMarkerColors(const QString &list);
+
+    // ---- focus (panelFocus.cpp)
+    bool hasFocus = false;
+    bool settingFocus = false;
+    bool enteringFocus = false;
+    QObject *pointerFilter = nullptr;
+    void hookPointer(QWidget *editor);
+    void wheel(int delta);
+    void focusMoved(QWidget *old, QWidget *now);
+    void EnterFocus(QWidget *now);
+    void enterByTab(QWidget *now, bool before, const QString &field);
+    bool userNavigating() const;
+    bool MoveToNextValidControl(bool notEmptyField, bool forceNext);
+    void ValidateControlActivation(bool refreshFocus);
+    QWidget *focusedEditor() const;
+
+    // ---- side buttons and the marked field (panelMarking.cpp)
+    ctlVyCommand *cmdFunc = nullptr, *cmdViewRef = nullptr, *cmdViewImage = nullptr, *cmdRefAdd = nullptr,
+                 *cmdRefDel = nullptr;
+    void setupFieldButtons();
+    void HighlightActiveField(bool unmarkOnly);
+    void RefreshFieldButtons(bool show);
+    void HideFieldButtons();
+
+    // ---- keys (panelKeys.cpp)
+    bool findKeyPressed = false;
+    void hookPanelKeys(QWidget *editor);
+    bool ownKeyList(const QWidget *w) const;
+    QWidget *visibleChild(const char *name) const;
+    void UserControl_KeyDown(int16_t &code, int16_t shift);
+    void UserControl_KeyUp(int16_t &code, int16_t shift);
+    void pageMove(bool down, QWidget *current);
+    void imageFieldJump(QWidget *current);
+    /// Writes what is typed, lets the host take the request, then writes
+    /// (or cancels) the changing row: at once when forced, else after
+    /// asking. True when the request was dealt with.
+    bool ConfirmChanges(bool force);
+    bool CancelChanges(bool force);
+
+    // ---- field functions (panelFunctions.cpp)
+    enum FieldFunctionKind : int16_t {
+        ffkNone = 0, ffkIndexCode = 1, ffkGeneral = 2, ffkNumeric = 3, ffkLargeText = 4,
+        ffkReference = 5, ffkMultiReference = 6, ffkDateTime = 7, ffkContentHelp = 8,
+    };
+    int16_t functionKind = ffkNone;
+    QString functionField;        ///< the field the functions act on (the F2 button's Tag)
+    QString contentHelpField;     ///< the field whose content help is on
+    bool functionMenuUp = false;
+    bool functionRunning = false;
+    ui::MenuItem *mnuReferenceFunc = nullptr, *mnuCurrencyFunc = nullptr, *mnuIndexCodeFunc = nullptr,
+                 *mnuGeneralFunc = nullptr, *mnuMinimalContentHelpFunc = nullptr;
+    ui::MenuItem *mnuCalcUtility = nullptr, *mnuReadCalcUtility = nullptr, *mnuCalcPercFormula = nullptr,
+                 *mnuCurrencyConvert = nullptr, *mnuCurrencySetFrom = nullptr, *mnuIndexUsePrefix = nullptr, *mnuFileSelect = nullptr;
+    int16_t GetFieldFunctionKind(const QString &field) const;
+    void buildFunctionMenus();
+    void refreshCurrencyItems();
+    void ShowFieldFunctionMenu(const QString &field);
+    void queueFunction(const QString &name);
+    void RunDeferredFunction();
+    void readCalculator();
+    void CalcUtility();
+    void ReadCalcUtility();
+    void CalcPercFormula();
+    void CurrencyConvert();
+    void CurrencySetFrom();
+
     // ---- overrides (panelOverrides.cpp)
     int32_t GetFieldLockOverride(const QString &name) const;
     int32_t GetFieldViewOverride(const QString &name) const;
@@ -330,11 +409,6 @@ public:
 
     // ---- the apply and cancel buttons (panelRows.cpp)
     void applyCancelClick(bool apply);
-    /// Writes what is typed, lets the host take the request, then writes
-    /// (or cancels) the changing row: at once when forced, else after
-    /// asking. True when the request was dealt with.
-    bool ConfirmChanges(bool force);
-    bool CancelChanges(bool force);
 
     // ---- changed fields and unique keys (panelChanged.cpp, panelUnique.cpp)
     com::Variant identifiedOID;   ///< the existing row the user accepted for a typed key
@@ -473,6 +547,10 @@ public:
     /// images, the desktop's program for the rest.
     void ViewFieldFile(const QString &field);
     void RequestImaging(QWidget *editor);
+    /// The field functions of the file, code and content-help items and of
+    /// the view buttons, by the item's name, on the editor; False for a
+    /// name that is none of them.
+    bool RunFieldCommand(const QString &name, QWidget *editor);
 
     // ---- progressive codes (panelCodes.cpp)
     bool IsIndexCodeField(const QString &field) const;

@@ -132,8 +132,11 @@ TEST_P(DataPanel, DatesGetTheirSeparatorsTypedForTheUser)
 TEST_P(DataPanel, AValueTheDataSourceRefusesShowsTheStoredOneAndTellsTheHost)
 {
     QStringList told;
-    QObject::connect(panel, &vy::ctlVyDataPanel::OnNotifyMessages, panel,
-                     [&](const QString &msg, const QString &field) { told << field << msg; });
+    // The refusal names its field; the focused field's hints (its label's
+    // and editor's tips) come through the same event and are not counted.
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnNotifyMessages, panel, [&](const QString &msg, const QString &field) {
+        if (panel->ExistFieldControl(field)) told << field << msg;
+    });
 
     typeAndLeave(u"Quantita"_s, u"1-2"_s, u"Codice"_s);
 

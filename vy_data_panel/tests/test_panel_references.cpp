@@ -12,7 +12,11 @@
 #include "ui/data/FlexGrid.h"
 #include "util/modGlobal_sql.h"
 
+#include "os/modOSWinUtil_ini.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -328,6 +332,35 @@ TEST_P(PanelReferences, F2OnTheCategoryOffersTheListWithTheCurrentOneProposed)
     EXPECT_EQ(host.requests[0].codeColumn, u"Codice"_s);
     EXPECT_TRUE(modGlobal::IsSameOID(host.requests[0].proposed, category)) << "the current category is proposed";
     EXPECT_TRUE(modGlobal::IsSameOID(ds->ColReferenceOID(com::Variant(u"Categoria"_s)), nails));
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(PanelReferences, TheTaxesGridsColumnWidthsAreKeptWhenTheUserLeavesIt)
+{
+    focusTaxes();
+    taxGrid()->setColWidth(1, 2505);
+    // Twice, as PanelFixture::typeAndLeave does: the first move may leave no focus.
+    for (int i = 0; i < 2; ++i) {
+        panel->GetFieldControl(u"Codice"_s)->setFocus();
+        ui::testing::settle();
+    }
+
+    const QString ini = QFileInfo(modForm::GetConfigINIFile()).dir().filePath(u"VyDataPanel.INI"_s);
+    const QStringList saved = ::modOSWinUtil::ReadIniString(ini, u"Articoli_Articoli"_s, u"Aliquote"_s).split(u","_s);
+    ASSERT_GE(saved.size(), 4);
+    EXPECT_EQ(saved[3], u"2505"_s) << saved.join(u","_s).toStdString();
+    ui::Form other;
+    other.setObjectName(u"frmArticoli"_s);
+    auto *again = new vy::ctlVyDataPanel(&other);
+    again->setGeometry(0, 0, 880, 680);
+    auto rows = articles();
+    again->ManageDataSource(rows);
+    other.show();
+    ui::testing::settle();
+    EXPECT_EQ(qobject_cast<ui::MSFlexGrid *>(again->GetFieldControl(u"Aliquote"_s))->ColWidth(1), 2505);
 }
 
 } // namespace

@@ -134,6 +134,8 @@ void ctlVyBidimData::Impl::bind(DataSourcePtr &baseDS, const QString &valueField
     m_strBaseFldName = baseFldName;
     m_objBaseDS = baseDS;
     subscribeBase();
+    // Without a base there are no events to follow: the object error, as reading them would raise.
+    if (!m_objBaseDS) com::raiseError(com::vbErrObjectNotSet);
     m_objGridSetting = gridSetting;
     m_blnReadOnly = readOnly;
     m_blnAutoSize = autoSize;

@@ -135,15 +135,18 @@ void ctlVyBidimData::Impl::ApplyCellInteraction(Kestrel_InteractionType type, bo
     case oitLabel:
     case oitLink:
         g.setCellTextStyle(checked ? ui::flexTextInsetLight : ui::flexTextRaisedLight);
+        g.setCellAlignment(ui::flexAlignLeftCenter);
         g.setCellPicture(nullptr);
         break;
     case oitButton:
         g.setCellTextStyle(checked ? ui::flexTextInset : ui::flexTextRaised);
+        g.setCellAlignment(ui::flexAlignCenterCenter);
         g.setCellPicture(nullptr);
         break;
     case oitCheck: {
         g.setCellTextStyle(ui::flexTextFlat);
         g.setCellPicture(checkPicture(checked));
+        g.setCellAlignment(ui::flexAlignLeftCenter);
         g.setCellPictureAlignment(ui::flexAlignLeftCenter);
         const QString text = g.Text();
         if (!text.startsWith(QLatin1Char(' '))) g.setText(QStringLiteral("      ") + text);

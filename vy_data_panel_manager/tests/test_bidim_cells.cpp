@@ -7,6 +7,7 @@
 
 #include "datasource/clsDataSource.h"
 
+#include "ui/data/MaskEdBox.h"
 #include "ui/runtime/PropertyBag.h"
 #include "ui/runtime/Twips.h"
 
@@ -116,11 +117,18 @@ TEST_P(BidimCells, TwoCustomColumnsAreFilledByTheHostAndDirectly)
     EXPECT_TRUE(italic);
     EXPECT_EQ(type, oitDefault);
     grid->GetCustomFixedCell(2, 2, checked, type, fore, back, bold, italic, strike);
+    visit(2, 2);
+    EXPECT_EQ(grid->InternalGrid()->CellAlignment(), ui::flexAlignCenterCenter) << "a button's text is centred";
     EXPECT_EQ(type, oitButton);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(bold);
     EXPECT_EQ(back, 0x0000FF);
     EXPECT_EQ(uint32_t(fore), grid->InternalGrid()->ForeColorFixed()) << "-1 is the fixed cells' colour";
+
+    if (GetParam().kind == krxtSQLite) {
+        ui::testing::settle();
+        ui::testing::saveWindowArtifact(&form, u"ctlVyBidimData-custom-cells.png"_s);
+    }
 
     grid->RefreshCustomFixedCell(3, 1, u"?"_s);
 
@@ -227,6 +235,21 @@ TEST_P(BidimCells, MoveToItemFindsTheCellByOidCodeAndName)
     } catch (const com::ComError &e) {
         EXPECT_EQ(e.number(), ui::flexErrInvalidCol);
     }
+}
+
+TEST_P(BidimCells, MoveToCurrentFollowsTheBasesCurrentRow)
+{
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
+    ASSERT_TRUE(base->FindRowOID(saleOIDs[2]));   // Dadi in the south
+
+    grid->MoveToCurrent();
+
+    EXPECT_EQ(grid->CurrentY(), 3);
+    EXPECT_EQ(grid->CurrentX(), 4);
+    EXPECT_EQ(grid->CurrentVaue().toString(), u"4"_s);
+    ASSERT_TRUE(base->FindRowOID(saleOIDs[3]));   // Bulloni in the centre
+    grid->MoveToCurrent();
+    EXPECT_EQ(grid->CurrentVaue().toString(), u"-2"_s);
 }
 
 TEST_P(BidimCells, WritingACellLeavesTheTotalsToTheValuesRead)
@@ -425,6 +448,31 @@ TEST_P(BidimCells, TheTotalsSwitchesLayTheTotalsOutAgain)
     grid->setShowColTotals(false);
     EXPECT_EQ(QString::fromStdString(texts()).section(QLatin1Char('\n'), -1), u"Viti|||15|7|22"_s);
     EXPECT_EQ(events.starts, 1) << "the switches rebuild nothing";
+}
+
+TEST_P(BidimCells, FontsComeFromTheListAndTheSpinIsAddedToTheBaseSizeOnce)
+{
+    grid->InternalGrid()->setFont(QFont(u"DejaVu Sans"_s, 9));
+    grid->setFontNames(u"Liberation Serif;DejaVu Sans"_s);
+    grid->setFontSizeSpin(2);
+
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);
+
+    EXPECT_EQ(grid->CurFontName(), u"Liberation Serif"_s);
+    EXPECT_EQ(grid->InternalGrid()->font().family(), u"Liberation Serif"_s);
+    EXPECT_EQ(grid->InternalGrid()->font().pointSizeF(), 11.0);
+    const auto *editor = grid->findChild<ui::MaskEdBox *>(u"mebValue"_s);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->font().pointSizeF(), 12.0);
+
+    grid->Refresh();
+
+    EXPECT_EQ(grid->InternalGrid()->font().pointSizeF(), 11.0) << "the base size was read once";
+
+    // A blank after the comma is part of the name: nothing matches.
+    grid->setFontNames(u"Nessuno, Liberation Serif"_s);
+    grid->Refresh();
+    EXPECT_EQ(grid->CurFontName(), grid->font().family());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BidimCells, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

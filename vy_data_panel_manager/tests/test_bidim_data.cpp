@@ -342,6 +342,14 @@ TEST_P(BidimDataControl, BadBindingsRaiseTheControlsMessage)
             EXPECT_EQ(e.description(), u"[ctlVyBidimData] \r"_s + QString::fromUtf8(c.message));
         }
     }
+    try {
+        std::shared_ptr<clsDataSource> noBase;
+        grid->SetDataEx(noBase, u"Qta"_s, u"Zona"_s, u"Prodotto"_s, {}, com::Variant::missing(), none, none, noSetting,
+                        false, false, oxyAll, oxyNone);
+        ADD_FAILURE() << "no error without a base";
+    } catch (const com::ComError &e) {
+        EXPECT_EQ(e.number(), com::vbErrObjectNotSet);
+    }
     EXPECT_EQ(events.starts, 0) << "nothing built";
 
     bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s);

@@ -364,10 +364,14 @@ TEST_P(ReferenceBoxCases, TheKeysOfTheTextBoxAndTheirEffects)
                                            [&](int16_t &, int16_t) { ++keyDowns; }, Qt::DirectConnection);
 
         bool shown = false;
+        // Read before the events run: an armed help timer may fire (and
+        // stop) within the settling on a slow machine.
+        bool helpArmed = false;
         if (c.helpShown) {
             shown = !lookup([&] { QTest::keyClick(box->txtRefContent(), c.key, c.modifiers); }).isEmpty();
         } else {
             QTest::keyClick(box->txtRefContent(), c.key, c.modifiers);
+            helpArmed = box->tmFieldHelp()->Enabled();
         }
         ui::testing::settle();
 
@@ -377,7 +381,7 @@ TEST_P(ReferenceBoxCases, TheKeysOfTheTextBoxAndTheirEffects)
         EXPECT_EQ(stored(c.reference), QString::fromUtf8(c.storedAfter));
         EXPECT_EQ(inserts, c.key == Qt::Key_Plus ? 1 : 0);
         if (c.key == Qt::Key_Plus) {
-            EXPECT_EQ(box->tmFieldHelp()->Enabled(), !c.hostManagesInsert);
+            EXPECT_EQ(helpArmed, !c.hostManagesInsert);
         }
         QObject::disconnect(down);
         QObject::disconnect(insert);

@@ -88,6 +88,15 @@ void SearchWindow::wireRowControl(QWidget *control)
     }
     if (auto *multi = qobject_cast<ui::MultiLineTextBox *>(control)) {
         ui::setKeyDownHandler(multi, [this, multi](int16_t &key, int16_t shift) { longTextKeyDown(multi, key, shift); });
+        // The box has no limit of its own: a text past the column's size is
+        // cut back to it, the caret at its end.
+        connect(multi, &ui::MultiLineTextBox::Change, this, [multi] {
+            const int limit = multi->property("MaxLength").toInt();
+            const QString text = multi->Text();
+            if (limit <= 0 || text.size() <= limit) return;
+            multi->setText(text.left(limit));
+            multi->setSelStart(limit);
+        });
         if (multi->viewport()) multi->viewport()->installEventFilter(this);
         return;
     }

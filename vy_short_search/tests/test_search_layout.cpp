@@ -32,7 +32,7 @@ private:
     std::map<int, QString> m_names;
 };
 
-struct RowSpec {
+struct RowShape {
     int labelChars;
     double valueWidth;
     bool match = false;
@@ -40,11 +40,11 @@ struct RowSpec {
 };
 
 // Rows 1..n in load order: value editor, then match list and upper editor.
-Layout rows(const std::vector<RowSpec> &specs, std::map<int, QString> &names)
+Layout rows(const std::vector<RowShape> &shapes, std::map<int, QString> &names)
 {
     Layout layout;
     int row = 0;
-    for (const RowSpec &s : specs) {
+    for (const RowShape &s : shapes) {
         ++row;
         names[row] = QString(s.labelChars, QLatin1Char('x'));
         layout.labels[row].box = {0, 0, 0, 225};
@@ -145,7 +145,7 @@ TEST(SearchLayout, AggregateViewSharesLinesWhileTheyFitAndEqualityStartsANewOne)
 {
     struct Case {
         const char *what;
-        std::vector<RowSpec> specs;
+        std::vector<RowShape> shapes;
         std::vector<int> lineOfRow; // from 0
     } cases[] = {
         // 50 + 100 + 2000 per field; a shared field adds marker 240 and 100 around it: 2940.
@@ -157,7 +157,7 @@ TEST(SearchLayout, AggregateViewSharesLinesWhileTheyFitAndEqualityStartsANewOne)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::map<int, QString> names;
-        Layout l = rows(c.specs, names);
+        Layout l = rows(c.shapes, names);
         Names hooks(names);
         const LayoutResult r = arrange(l, hooks, screen(true));
         EXPECT_EQ(r.restarts, 0);
@@ -178,6 +178,48 @@ TEST(SearchLayout, AWiderLabelThatNoLongerLeavesRoomRestartsThePassWithFewerFiel
     EXPECT_EQ(r.labelColumn, 7300);
     EXPECT_NE(valueOf(l, 1).box.Top, valueOf(l, 2).box.Top) << "the first line no longer holds two fields";
     EXPECT_EQ(valueOf(l, 2).box.Left, 200 + 7300 + 100);
+}
+
+TEST(SearchLayout, AlignmentMovesTheReferenceRowWhenTheNewRowStandsFurtherRight)
+{
+    Layout l;
+    l.labels[1].box = {500, 0, 400, 225};
+    l.labels[2].box = {500, 460, 400, 225};
+    l.controls = {{.kind = LayoutControl::Value, .row = 1, .box = {1000, 0, 2000, 360}},
+                  {.kind = LayoutControl::Match, .row = 1, .box = {3100, 0, 2475, 360}},
+                  {.kind = LayoutControl::Value, .row = 2, .box = {1000, 460, 2000, 360}},
+                  {.kind = LayoutControl::Match, .row = 2, .box = {3600, 460, 2475, 360}}};
+
+    EXPECT_TRUE(alignRows(l, {0, 1}, {2, 3}, 12400));
+
+    EXPECT_EQ(l.controls[1].box.Left, 3600) << "the upper line's list moves under the lower one's";
+    EXPECT_EQ(l.controls[0].box.Left, 1000) << "the first items never move";
+    EXPECT_TRUE(l.controls[1].moved && l.controls[3].moved);
+    EXPECT_FALSE(alignRows(l, {0, 1}, {2, 3}, 12400)) << "a control moves at most once";
+}
+
+TEST(SearchLayout, AFieldWhoseNextNameMergesWithItsOwnStartsALineInTheAggregateView)
+{
+    // Rows 1 and 2 would share a line; row 2's label already shows its plain
+    // name (a second layout) and the next field merges with it.
+    class Grouping final : public LayoutHooks {
+    public:
+        bool hidden(int) const override { return false; }
+        QString plainName(int row) const override { return QStringLiteral("Campo%1").arg(row); }
+        QString caption(int row, bool, const QString &, const QString &) const override { return plainName(row); }
+        bool startsGroup(int row, int next) const override { return row == 2 && next == 3; }
+        double labelWidth(int, const QString &c) const override { return 10.0 * double(c.size()) * 5; }
+    } hooks;
+    std::map<int, QString> names;
+    Layout l = rows({{6, 2000}, {6, 2000}, {6, 2000}}, names);
+    const LayoutResult first = arrange(l, hooks, screen(true));
+    EXPECT_EQ(valueOf(l, 2).box.Top, valueOf(l, 1).box.Top) << "the first layout: labels showed no caption yet";
+    (void)first;
+
+    arrange(l, hooks, screen(true));
+
+    EXPECT_NE(valueOf(l, 2).box.Top, valueOf(l, 1).box.Top) << "the group starts at row 2";
+    EXPECT_EQ(valueOf(l, 3).box.Top, valueOf(l, 2).box.Top);
 }
 
 TEST(SearchLayout, HiddenRowsTakeNoLineAndTheirControlsAreHidden)
@@ -247,7 +289,7 @@ TEST(SearchLayout, RowsTallerThanTheViewportScrollWithAScaleBeyond32000)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fields);
         std::map<int, QString> names;
-        Layout l = rows(std::vector<RowSpec>(size_t(c.fields), RowSpec{50, 2000}), names);
+        Layout l = rows(std::vector<RowShape>(size_t(c.fields), RowShape{50, 2000}), names);
         Names hooks(names);
 
         const LayoutResult r = arrange(l, hooks, screen());

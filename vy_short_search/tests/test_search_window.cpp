@@ -424,6 +424,7 @@ TEST_P(SearchWindowTest, TypingInAReferenceRowOffersTheValuesThatBeginWithTheTex
     int preselected = -2;
 
     const bool confirmed = edit([&](SearchWindow &w) {
+        w.tmFieldHelp->setInterval(60000); // the test raises the tick itself
         QWidget *editor = focusRow(w, u"Categoria"_s);
         typeInto(editor, u"ge"_s);
         QTimer::singleShot(0, [&] {
@@ -762,6 +763,41 @@ TEST_P(SearchWindowTest, ACallWithoutASearchFailsWithTheWindowsMessage)
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(u"Errore in ricerca dati \r(91) "_s))
         << prompts->msgBoxes()[0].prompt.toStdString();
+}
+
+TEST_P(SearchWindowTest, ASearchWithoutCriteriaThatNamesAProfileOpensOnItsCriteria)
+{
+    auto stored = table("Articoli")->NewSearch();
+    stored->Add(u"Quantita"_s, com::Variant(10), omcMatchLess);
+    stored->SaveProfile(u"Scorte basse"_s);
+    search->setDescription(u"Scorte basse"_s);
+    QString shown;
+    int32_t match = -1;
+
+    edit([&](SearchWindow &w) {
+        shown = static_cast<ui::MaskEdBox *>(w.GetFieldCtrl(u"Quantita"_s))->Text();
+        match = w.GetMatchCriteria(w.GetFieldCtrl(u"Quantita"_s));
+        EXPECT_EQ(w.cboSelProfile->Text(), u"Scorte basse"_s);
+        key(&w, Qt::Key_Escape);
+    });
+
+    EXPECT_EQ(shown, u"10"_s);
+    EXPECT_EQ(match, omcMatchLess);
+}
+
+TEST_P(SearchWindowTest, ALongTextEditorTakesNoMoreThanItsColumnsSize)
+{
+    qsizetype kept = 0;
+    edit([&](SearchWindow &w) {
+        auto *note = static_cast<ui::MultiLineTextBox *>(focusRow(w, u"Note"_s));
+        note->setText(QString(198, u'a'));
+        note->setSelStart(198);
+        typeInto(note, u"bcde"_s);
+        kept = note->Text().size();
+        key(&w, Qt::Key_Escape);
+    });
+
+    EXPECT_EQ(kept, 200) << "the column holds 200 characters";
 }
 
 namespace {

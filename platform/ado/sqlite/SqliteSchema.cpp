@@ -52,9 +52,12 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
     if (index.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0
         || std::any_of(index.begin(), index.end(), [](QChar c) { return QStringView(u"\"'`[]").contains(c); }))
         return all;
+    // NOCASE on this handle compares as QString does without regard to case.
     QSet<QString> owners;
-    for (const auto &r : rows(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index'")))
-        if (r[0].toString().compare(index, Qt::CaseInsensitive) == 0) owners.insert(r[1].toString().toLower());
+    for (const auto &r : rows(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ? "
+                                             "COLLATE NOCASE"),
+                              std::vector<Variant>{Variant(index)}))
+        owners.insert(r[0].toString().toLower());
     std::vector<TableInfo> out;
     for (TableInfo &t : all) {
         // A key or unique constraint is reported under the name its table's

@@ -129,6 +129,27 @@ TEST_P(CatalogOnEngine, AppendedTablesHaveTheirColumnsIndexesAndKeys)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Clienti WHERE Codice = 'c1'")).toLong(), 1);
 }
 
+// A table sought by name in a catalog not read yet is read alone, and is
+// the same object the whole list holds once it is read.
+TEST_P(CatalogOnEngine, ATableFoundByNameIsTheOneTheTablesListHolds)
+{
+    auto c = Catalog::create();
+    c->setActiveConnection(Variant(cn));
+
+    const TablePtr found = c->Tables()->find(QStringLiteral("ORDINI"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Name().toLower(), QStringLiteral("ordini"));
+    EXPECT_EQ(columnNames(found), QStringList({"OID", "OID_Cliente", "Totale"}));
+    EXPECT_FALSE(c->Tables()->find(QStringLiteral("Ordin")));
+    EXPECT_FALSE(c->Tables()->find(QStringLiteral("Fornitori")));
+
+    QStringList names;
+    for (int i = 0; i < c->Tables()->Count(); ++i) names << c->Tables()->Item(Variant(int32_t(i)))->Name().toLower();
+    EXPECT_TRUE(names.contains(QStringLiteral("clienti")) && names.count(QStringLiteral("ordini")) == 1) << names.join(' ').toStdString();
+    EXPECT_EQ(c->Tables()->Item(Variant("Ordini")), found);
+    EXPECT_EQ(c->Tables()->find(QStringLiteral("ordini")), found);
+}
+
 TEST_P(CatalogOnEngine, ColumnsAreAddedRenamedAndDeletedWithTheRowsKept)
 {
     auto clienti = fresh("Clienti");

@@ -30,6 +30,7 @@ struct Cell {
     int8_t strike = -1;    // -1: the grid's font
     int8_t textStyle = -1; // -1: the grid's TextStyle
     int8_t pictureAlignment = 0;
+    int8_t alignment = -1;  // -1: the column's
     double size = 0;       // 0: the grid's font
     OleColor fore = kUnset;
     OleColor back = kUnset;
@@ -352,7 +353,8 @@ void FlexGrid::Impl::paintCell(QPainter &p, int r, int c, const QRect &rect) con
     }
     p.setFont(cellFont(cell));
     p.setPen(fore);
-    p.drawText(textRect, int(alignmentOf(colAlign[size_t(c)], cell.text)), cell.text);
+    const int align = cell.alignment >= 0 ? cell.alignment : colAlign[size_t(c)];
+    p.drawText(textRect, int(alignmentOf(align, cell.text)), cell.text);
     if (current && !fixed && q->hasFocus()) {
         QPen dots(pal.color(QPalette::Text), 1, Qt::DotLine);
         p.setPen(dots);
@@ -658,6 +660,20 @@ void FlexGrid::setCellPicture(const PicturePtr &picture)
 }
 
 int FlexGrid::CellPictureAlignment() const { return d->current().pictureAlignment; }
+
+int FlexGrid::CellAlignment() const
+{
+    const Cell &cell = d->current();
+    return cell.alignment >= 0 ? cell.alignment : d->colAlign[size_t(d->col)];
+}
+
+void FlexGrid::setCellAlignment(int alignment)
+{
+    if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral)
+        throw uiError(uiErrInvalidPropertyValue, QStringLiteral("MSFlexGrid"));
+    d->current().alignment = int8_t(alignment);
+    viewport()->update();
+}
 
 void FlexGrid::setCellPictureAlignment(int alignment)
 {

@@ -137,6 +137,9 @@ public:
     void setCellPicture(const PicturePtr &picture);
     int CellPictureAlignment() const;
     void setCellPictureAlignment(int alignment);
+    /// The current cell's alignment (AlignmentSettings); its column's until set.
+    int CellAlignment() const;
+    void setCellAlignment(int alignment);
 
     // ---- the grid's colours and text style (OLE colours; system colours by default)
     OleColor ForeColor() const;

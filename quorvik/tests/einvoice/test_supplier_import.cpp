@@ -243,6 +243,8 @@ TEST_P(SupplierImport, AnInvoiceOfVersion122GivesRowsOfKnownNewAndFreeArticlesIt
     auto rows = supply->GetReference(QStringLiteral("Dettagli"));
     ASSERT_TRUE(rows->RowFirst());
     EXPECT_EQ(rows->ColValueStr(QStringLiteral("Riferimento")), u"|ORDINE:123\r\n");
+    // The row loads its 10 pieces once: 100 in stock before.
+    EXPECT_EQ(numberOf(*article(0), "Quantità"), 110);
     EXPECT_EQ(supply->ColValueStr(QStringLiteral("Documento")), u"FD/77");
     EXPECT_EQ(supply->FormattedColValue(QStringLiteral("Data")), u"10/03/2026");
     EXPECT_EQ(supply->GetReference(QStringLiteral("TipoDocumento"))->ColValueStr(QStringLiteral("Descrizione")), u"FATTURA DIFFERITA");

@@ -195,6 +195,27 @@ TEST_P(CrossTables, SectorsByTaxTypesTotalTheirRowsAndTheGrid)
     EXPECT_EQ(cell(u"[ TOT ]"_s, u"[ TOT ]"_s), u"30,45"_s);
 }
 
+TEST_P(CrossTables, TheAxesTurnedShowTheTaxTypesByRowAndTheSectorsByColumn)
+{
+    base = sectors(food);
+    auto xItems = base->Clone(true);
+    auto yItems = base->GetDataSource(u"TipiTassa"_s, oqoSimple);
+    std::shared_ptr<kforms::clsGridSetting> noSetting;
+
+    grid->SetDataEx(base, u"Importo"_s, u"OID"_s, u"TassePredefinite"_s, {}, com::Variant::missing(), xItems, yItems,
+                    noSetting, false, false, oxyAll, oxyNone);
+
+    EXPECT_EQ(grid->GetGridValueRows(), 6) << messages();
+    EXPECT_EQ(grid->GetGridValueCols(), 15);
+    const ui::MSFlexGrid &g = *grid->InternalGrid();
+    EXPECT_EQ(g.TextMatrix(1, 0), u"COBAT"_s);
+    EXPECT_TRUE(g.TextMatrix(0, 1).startsWith(u"Settore 01"_s)) << g.TextMatrix(0, 1).toStdString();
+    EXPECT_EQ(g.TextMatrix(1, 1), u"0,11"_s);
+    EXPECT_EQ(g.TextMatrix(3, 15), u"0,59"_s) << "Tassa 1 of the sector 29";
+    EXPECT_EQ(g.TextMatrix(1, 16), u"3,75"_s) << "COBAT over the department";
+    EXPECT_EQ(g.TextMatrix(7, 16), u"15,75"_s);
+}
+
 TEST_P(CrossTables, ADepartmentCriterionRestrictsTheRows)
 {
     bindAs(u"TipiTassa"_s, u"Importo"_s, u"TassePredefinite"_s, true, food);

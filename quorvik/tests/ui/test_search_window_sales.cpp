@@ -114,10 +114,12 @@ TEST_P(SalesSearch, AUserSelectsTheCustomersBigArchivedSalesOfAMonthFromTheKeybo
             if (ui::Tag(c).startsWith(u"Header:"_s)) title = static_cast<QLabel *>(c.data())->text();
             if (!w.IsFieldControl(c, false) || w.IsCompanionControl(c) || !c->isVisibleTo(&w)) continue;
             ++rows;
+            // Each label's place and width are rounded to pixels on their own.
             const QLabel *label = w.rowLabel(c);
-            if (label->geometry().right() == w.rowLabel(w.GetFieldCtrl(u"Data"_s))->geometry().right()
-                || label->x() > w.rowLabel(w.GetFieldCtrl(u"Data"_s))->x() + 200)
+            if (std::abs(label->geometry().right() - w.rowLabel(w.GetFieldCtrl(u"Data"_s))->geometry().right()) <= 1)
                 ++rightAligned;
+            else
+                ADD_FAILURE() << label->text().toStdString() << " ends at " << label->geometry().right();
         }
         ui::testing::saveWindowArtifact(&w, u"search-window-vendite.png"_s);
 
@@ -139,7 +141,9 @@ TEST_P(SalesSearch, AUserSelectsTheCustomersBigArchivedSalesOfAMonthFromTheKeybo
         focusRow(w, u"ImportoTotale"_s);
         typed(u"100"_s);
 
-        // The customer from the help list after "ROS".
+        // The customer from the help list after "ROS"; the test raises the
+        // pause's tick itself.
+        w.tmFieldHelp->setInterval(60000);
         focusRow(w, u"Cliente"_s);
         typed(u"ROS"_s);
         QTimer::singleShot(0, [&] {

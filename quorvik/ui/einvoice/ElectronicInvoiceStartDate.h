@@ -11,5 +11,8 @@ namespace quorvik {
 /// 1 January 2019 (in the short date form), says so in an information box
 /// and answers that day. Without an open archive, Object variable not set (91).
 QDate GetElectronicEnvoiceStartDate();
+/// The stored start date, else 2019-01-01, neither stored nor told: for
+/// the background refresh of the alert, which asks nothing.
+QDate StoredElectronicEnvoiceStartDate();
 
 } // namespace quorvik

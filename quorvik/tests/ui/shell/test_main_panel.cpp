@@ -101,9 +101,11 @@ TEST_P(MainPanel, ANewArticleWithoutItsRequiredValueIsNotWrittenAndNamesTheField
     com::Variant oid;
     EXPECT_FALSE(panel().Update(oid));
 
-    // The focus alone shows the field the first time ...
-    const QString field = ds->RemarkableFieldName();
+    // The focus alone shows the field the first time (the data source's
+    // request for it served once the focus is there) ...
+    const QString field = panel().LastActiveFieldName();
     ASSERT_FALSE(field.isEmpty());
+    EXPECT_TRUE(ds->RemarkableFieldName().isEmpty());
     EXPECT_TRUE(prompts->msgBoxes().empty());
     EXPECT_EQ(QApplication::focusWidget(), panel().GetFieldControl(field));
 

@@ -89,12 +89,13 @@ void report(itfProgress *progress, int32_t total, int32_t at, const std::shared_
 
 } // namespace
 
-std::shared_ptr<clsDataSource> OpenPendingEnvoices(bool onlyToSend)
+std::shared_ptr<clsDataSource> OpenPendingEnvoices(bool onlyToSend, bool quietStartDate)
 {
+    const QDate start = quietStartDate ? StoredElectronicEnvoiceStartDate() : GetElectronicEnvoiceStartDate();
     auto ds = modZentoFormUtility::GetTable(Variant(QStringLiteral("Vendite")))->GetDataSource(program().connection, oqoComplete);
     ds->SelWhereFixedAnd(ds->ColQueryString(QStringLiteral("Numero"), true, Variant::null(), omcMatchNotEqual));
     ds->SelWhereFixedAnd(ds->ColQueryString(QStringLiteral("Data"), true,
-                                            Variant(com::fromQDateTime(GetElectronicEnvoiceStartDate().startOfDay())),
+                                            Variant(com::fromQDateTime(start.startOfDay())),
                                             omcMatchGreaterOrEqual));
     ds->setSelWhere(onlyToSend ? QStringLiteral("StatoInvio IS NULL OR StatoInvio=0")
                                : QStringLiteral("StatoInvio IS NULL OR (StatoInvio<>2 AND StatoInvio<>9)"));

@@ -31,7 +31,9 @@ inline constexpr const char *kResultSenderSetting = "EnvoiceResultFrom";
 
 /// Vendite rows with a number, from the e-invoicing start date, in state
 /// 0 or empty (`onlyToSend`) or else not 2 nor 9.
-std::shared_ptr<clsDataSource> OpenPendingEnvoices(bool onlyToSend);
+/// `quietStartDate`: the start date as stored, never asked or told (the
+/// alert's background count).
+std::shared_ptr<clsDataSource> OpenPendingEnvoices(bool onlyToSend, bool quietStartDate = false);
 /// SYS_PEC_LAST_IMPORT when it is a date, else a month before today.
 QDateTime GetLastPECImportDate(clsDataSource &source);
 /// True unless an error or a stop ended it; the counts also then.

@@ -1,0 +1,175 @@
+#pragma once
+
+// The extended data form's inner state, shared by its files: opening rows
+// and the window's life (frmDataFormEx.cpp, dataFormEx_window.cpp), the
+// per-table options (dataFormEx_options.cpp), confirming, applying, leaving
+// and moving (dataFormEx_rows.cpp), and its layout and keys
+// (dataFormEx_layout.cpp).
+
+#include "kestrel_forms/dataform/frmDataFormEx.h"
+
+#include "connection/clsConnectionEvents.h"
+
+#include "com/Variant.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+class clsDataSourceEvents;
+
+namespace ui {
+class CheckBox;
+class ComboBox;
+class CommandButton;
+class Frame;
+class Line;
+class MenuItem;
+class PictureBox;
+class StatusBar;
+class TimerControl;
+} // namespace ui
+
+namespace vy {
+class ctlVyCommand;
+class ctlVyDataPanel;
+} // namespace vy
+
+namespace kforms {
+
+class clsCustomizePanel;
+class clsGridSetting;
+
+class frmDataFormEx::Impl : public QObject {
+public:
+    explicit Impl(frmDataFormEx *form);
+    ~Impl() override;
+
+    frmDataFormEx *q;
+
+    // ---- controls
+    vy::ctlVyDataPanel *cdpControls = nullptr;
+    vy::ctlVyDataPanel *cdpIndexedFields = nullptr;
+    ui::PictureBox *pnlButtons = nullptr;
+    vy::ctlVyCommand *cmdOk = nullptr, *cmdCancel = nullptr, *cmdApply = nullptr;
+    vy::ctlVyCommand *cmdSeekUp = nullptr, *cmdSeekDown = nullptr, *cmdExecuteFunction = nullptr;
+    ui::CommandButton *cmdAssociation = nullptr, *cmdTools = nullptr;
+    ui::CheckBox *chkAuto = nullptr;
+    QLabel *lblFunctions = nullptr;
+    ui::ComboBox *cboFunctions = nullptr;
+    ui::Line *lnButtons = nullptr, *lnLeft = nullptr, *lnRight = nullptr;
+    ui::StatusBar *sbMsg = nullptr;
+    ui::Frame *frmWaiting = nullptr;
+    QLabel *imgHourglass = nullptr;
+    ui::TimerControl *tmFunc = nullptr, *tmHourglass = nullptr;
+    // ---- the tools menu's presentation options
+    ui::MenuItem *mnuTools = nullptr, *mnuAdvanced = nullptr;
+    ui::MenuItem *mnuAutoInsOnEntry = nullptr, *mnuAutoProposeRefSelection = nullptr;
+    ui::MenuItem *mnuRefSearchHelpWith = nullptr, *mnuRefSearchHelpAuto = nullptr, *mnuRefSearchHelpGrid = nullptr,
+                 *mnuRefSearchHelpList = nullptr;
+    ui::MenuItem *mnuAggregate = nullptr, *mnuRightLabelAlign = nullptr, *mnuSeparateEssential = nullptr;
+    ui::MenuItem *mnuAllFieldsInMainGroup = nullptr, *mnuEssential = nullptr, *mnuRelativeBaseFilePath = nullptr;
+    ui::MenuItem *mnuCancelFormRedim = nullptr, *mnuCancelControlsRedim = nullptr;
+
+    // ---- the row's state
+    std::shared_ptr<clsDataSource> m_objDS;
+    com::Variant m_vntFields;
+    bool m_blnNewRow = false;
+    bool m_blnShowOnly = false;
+    bool m_blnInvertParent = false;
+    bool m_blnScrollRows = false;
+    bool m_blnLockedByOther = false;
+    bool m_blnTransStarted = false;
+    bool m_blnConfirmed = false;
+    com::Variant m_vntRowOID;
+    bool m_blnPanelComposed = false;
+    bool m_blnShowButtons = false;
+    bool m_blnBusy = false;
+    bool m_blnUnloaded = false;
+    bool m_blnModeless = false;
+    QString m_strContextName;
+    std::shared_ptr<clsGridSetting> m_objGridSetting;
+    double m_sngMinWidth = 0;
+    double m_sngBorderWidth = 0;
+    std::shared_ptr<clsConnectionEvents> m_objCnnEvents;
+    std::shared_ptr<clsDataSourceEvents> m_objDSEvents;
+    std::shared_ptr<void> m_dsListenToken;
+    std::shared_ptr<clsCustomizePanel> m_objCustPanel;
+    bool m_blnAskingBasePath = false;
+    int16_t m_intHourglassFrame = 0;
+    QPointer<QWidget> m_objLastFocused;
+
+    // ---- opening rows and the window (frmDataFormEx.cpp, dataFormEx_window.cpp)
+    void load();
+    void activate();
+    void queryUnload(bool &cancel);
+    void unload();
+    QString longName() const;
+    void listenToConnection(const std::shared_ptr<clsDataSource> &ds);
+    void beginOwnTransaction();
+    void rollbackOwnTransaction();
+    void ComposePanel();
+    void ConfigureForm(bool showButtons, bool newRow);
+    void PlaceForm(double top, double left, double panelHeight);
+    void StorePlacement();
+    void SetDefaultWidth();
+    bool ConfirmAbandon(const QString &text);
+    bool AbandonRow(bool &error);
+    void ShowAndWait(QWidget *parent, bool modeless, bool wait);
+    void CancelPendingRow();
+    int groupCount() const;
+
+    // ---- per-table options (dataFormEx_options.cpp)
+    void buildMenus();
+    void LoadTableOptions(const std::shared_ptr<clsDataSource> &ds);
+    void SetReferenceSearchHelpType(const QString &value, bool save);
+    void saveOption(const char *key, bool on) const;
+
+    // ---- rows (dataFormEx_rows.cpp)
+    void wireRows();
+    void cmdOk_Click();
+    void cmdApply_Click();
+    void cmdCancel_Click();
+    void seek(bool down);
+    void OnMoveRow(std::shared_ptr<clsDataSource> &ds);
+    void OnDataInvalid(std::shared_ptr<clsDataSource> &ds);
+    void OnStateChange(bool end);
+    void commitOwnTransaction();
+    void SetBusy(bool busy);
+    void RefreshFormState();
+    void RequestConfirm();
+    void RequestCancel();
+    void listenToDataSource();
+    void stopListening();
+    // the connection's query events: the waiting frame
+    std::shared_ptr<ConnectionEventsListener> m_queryWatch;
+    void OnQuerying(bool &p_blnCancel);
+    void OnQueryEnd(bool p_blnCompleted);
+    void hourglassTick();
+
+    // ---- the panel's requests and the form functions (dataFormEx_panel.cpp)
+    void wirePanelEvents();
+    void requestDataForm(std::shared_ptr<clsDataSource> &ds, int32_t action, const QString &keys, com::Variant &oid,
+                         bool &managed);
+    void requestFieldManager(std::shared_ptr<clsDataSource> &ds, const com::Variant &item, const com::Variant &value,
+                             int32_t y, int32_t x, bool readOnly, bool &managed);
+    void listenForFunctions();
+    void FillFunctionList();
+    void cmdExecuteFunction_Click();
+
+    // ---- layout, highlight and keys (dataFormEx_layout.cpp)
+    void resize();
+    void ArrangeButtonBar(double width);
+    void HighlightActiveControl();
+    void keyDown(int16_t &keyCode, int16_t shift);
+    void queueFunction(const QString &name);
+    void RunDeferredFunction();
+    void mnuCancelFormRedim_Click();
+    void mnuCancelControlsRedim_Click();
+    QString uniqueIndexFields() const;
+};
+
+} // namespace kforms

@@ -1,0 +1,207 @@
+// The main window's electronic-invoice cycle on both engines, against the
+// test's own mail servers: the count of pending invoices and the toolbar's
+// alert, the cycle by hand (receipts read, invoices sent, the summary), the
+// send command outside the invoices, and the scheduler's automatic run at
+// its interval under the fixed clock.
+
+#include "../../einvoice/MailShop.h"
+#include "../../support/AnsweredBoxes.h"
+
+#include "quorvik/ui/shell/einvoice/EnvoiceCommands.h"
+
+#include "quorvik/services/modZentoFormUtility.h"
+#include "../../support/FatturaPA.h"
+
+#include "connection/clsConnection.h"
+
+#include "ui/controls/Toolbar.h"
+#include "ui/runtime/Prompts.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace {
+
+using qvtest::kYes;
+using quorvik::testing::MailTestServer;
+namespace ev = quorvik::envoice;
+
+class EnvoiceCycle : public qvtest::MailShop {
+protected:
+    void SetUp() override
+    {
+        MailShop::SetUp();
+        prompts = std::make_shared<ui::RecordingPrompts>();
+        ui::setPrompts(prompts);
+        quorvik::modXMLSDIUtility::SetMessageBox({});
+        database->DB_SetParam(*cn, QStringLiteral("eEnvoiceStartDate"), QStringLiteral("01/01/2026"));
+        toolbar = new ui::Toolbar(&window);
+        toolbar->Buttons().Add({}, QStringLiteral("EnvoiceAlert"), QStringLiteral("Fatture"))->setVisible(false);
+        host.window = &window;
+        host.toolbar = toolbar;
+        host.current = [this]() -> std::shared_ptr<clsDataSource> & { return current; };
+        host.selectSection = [this](const QString &key) {
+            selections << key;
+            return true;
+        };
+        host.selectedSection = [] { return QString(); };
+        host.refreshView = [] {};
+        host.queueDeferred = [this](const QString &name) { queued << name; };
+    }
+    void TearDown() override
+    {
+        ui::setPrompts(nullptr);
+        MailShop::TearDown();
+    }
+    com::Variant confirmedInvoice(const QString &set = {})
+    {
+        auto s = sale("ALFA", "FATTURA");
+        s->add({articles[0], 1, 10});
+        s->pay(QStringLiteral("CONTANTI"));
+        const com::Variant oid = s->confirm();
+        if (!set.isEmpty())
+            cn->ExecuteQueryDirect(QStringLiteral("UPDATE Vendite SET ") + set + QStringLiteral(" WHERE OID=") + oid.toString());
+        return oid;
+    }
+    QString state(const com::Variant &oid) { return invoice(oid)->ColValueStr(QStringLiteral("StatoInvio")); }
+    QStringList boxes() const
+    {
+        QStringList out;
+        for (const auto &b : prompts->msgBoxes()) out << b.prompt;
+        return out;
+    }
+    ui::Button &alert() const { return *toolbar->Buttons().Item(com::Variant(QStringLiteral("EnvoiceAlert"))); }
+
+    QWidget window;
+    ui::Toolbar *toolbar = nullptr;
+    ev::MainWindowHost host;
+    std::shared_ptr<clsDataSource> current;
+    QStringList selections, queued;
+    std::shared_ptr<ui::RecordingPrompts> prompts;
+};
+
+TEST_P(EnvoiceCycle, TheAlertCountsThePendingInvoicesAndHidesWithNone)
+{
+    const com::Variant a = confirmedInvoice(QStringLiteral("StatoInvio=3, DettagliEsitoInvio='00404: duplicata'"));
+    const com::Variant b = confirmedInvoice(QStringLiteral("StatoInvio=3, DettagliEsitoInvio='00404: duplicata'"));
+    const com::Variant c = confirmedInvoice();
+    int32_t waiting = -1, errors = -1, toSend = -1;
+
+    EXPECT_EQ(ev::GetPendingEnvoiceSummary(waiting, errors, toSend, false),
+              u"Identificato [3] fatture rimanenti di cui:\rn. [2] inviate con errori\rn. [1] da inviare");
+    EXPECT_EQ(QList<int>({waiting, errors, toSend}), QList<int>({0, 2, 1}));
+    EXPECT_TRUE(ev::RefreshEnvoiceAlert(host, false));
+    EXPECT_TRUE(alert().Visible());
+    EXPECT_EQ(alert().ToolTipText(), u"\r[2] errori\r[1] inviare");
+
+    for (const com::Variant &oid : {a, b, c})
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE Vendite SET StatoInvio=2 WHERE OID=") + oid.toString());
+    EXPECT_FALSE(ev::RefreshEnvoiceAlert(host, false));
+    EXPECT_FALSE(alert().Visible());
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+TEST_P(EnvoiceCycle, TheCycleByHandReadsTheReceiptsSendsWhatIsLeftAndSumsItUp)
+{
+    setDetails("SYS_AutoEnvoice", QStringLiteral("True"));
+    const com::Variant rejected = confirmedInvoice(
+        QStringLiteral("StatoInvio=1, DataInvio='2026-03-14 00:00:00', ProgressivoInvio='00009', FileXML='IT01234567897_00009.xml'"));
+    const com::Variant toSend = confirmedInvoice();
+    mail->deliver(MailTestServer::certifiedMail(
+        qvtest::kSdiAddress, QStringLiteral("Scarto"), QStringLiteral("Sat, 14 Mar 2026 12:00:00 +0100"),
+        {{QStringLiteral("IT01234567897_00009_NS_001.xml"),
+          "<RicevutaScarto><NomeFile>IT01234567897_00009.xml</NomeFile><ListaErrori><Errore><Codice>00404</Codice>"
+          "<Descrizione>Fattura duplicata</Descrizione></Errore></ListaErrori></RicevutaScarto>"}}));
+    prompts->answerMsgBox(ui::vbYes); // Proseguire con l'invio automatico via PEC ?
+    qvtest::AnsweredBoxes sending;
+    sending.answers = {kYes, kYes}; // go on without the PDF; send it by PEC
+
+    ev::RunElectronicEnvoiceCycle(host, true);
+
+    EXPECT_EQ(state(rejected), u"3");
+    EXPECT_EQ(state(toSend), u"1");
+    EXPECT_EQ(mail->messages().size(), 2); // the notice, and the invoice sent
+    ASSERT_GE(boxes().size(), 2);
+    EXPECT_EQ(boxes()[0], u"Sono presenti 1 fatture da inviare...\r\rProseguire con l'invio automatico via PEC ?");
+    EXPECT_EQ(boxes()[1], u"Riepilogo attività mediante PEC:\r\r- 1 CON ERRORE/I\r- 1 INVIATE");
+    EXPECT_EQ(sending.prompts.size(), 2);
+    EXPECT_TRUE(selections.contains(u"Fatture Rimanenti"));
+}
+
+TEST_P(EnvoiceCycle, TheSendCommandOutsideTheInvoicesAsksToChooseOneFirst)
+{
+    current = complete(QStringLiteral("Clienti"), QStringLiteral("1=1"));
+
+    ev::mnuExportFatturaElettronicaPA_Click(host);
+
+    EXPECT_EQ(selections, QStringList{QStringLiteral("Fatture Rimanenti")});
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Seleziona prima la fattura da inviare")});
+    EXPECT_FALSE(ev::EventRunning());
+    EXPECT_TRUE(mail->messages().isEmpty());
+}
+
+TEST_P(EnvoiceCycle, TheSchedulerRunsTheAutomaticCycleOnceItsIntervalHasGoneBy)
+{
+    setDetails("SYS_AutoEnvoice", QStringLiteral("True"));
+    setDetails("SYS_AutoEnvoiceMinutes", QStringLiteral("2"));
+    const com::Variant toSend = confirmedInvoice();
+    ev::AutomaticCycle automatic;
+    auto at = [](int minutes, int seconds) { quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(10, minutes, seconds))); };
+
+    at(0, 0);
+    EXPECT_FALSE(ev::AutomaticTick(host, automatic)); // reads the interval
+    EXPECT_EQ(automatic.intervalSeconds, 120);
+    at(1, 0);
+    EXPECT_FALSE(ev::AutomaticTick(host, automatic));
+    at(2, 1);
+    ev::EventRunning() = true; // an event runs: the tick waits
+    EXPECT_FALSE(ev::AutomaticTick(host, automatic));
+    ev::EventRunning() = false;
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+    prompts->answerMsgBox(ui::vbYes); // Proseguire con l'invio automatico via PEC ?
+    qvtest::AnsweredBoxes sending;
+    sending.answers = {kYes};         // go on without the PDF
+
+    EXPECT_TRUE(ev::AutomaticTick(host, automatic));
+
+    EXPECT_EQ(state(toSend), u"1");
+    EXPECT_EQ(mail->messages().size(), 1);
+    EXPECT_EQ(sending.prompts.size(), 1) << "quiet: no question before the send";
+    // The summary comes as the floating notice, not as a box.
+    QLabel *text = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"frmFloatMessage" && w->isVisible()) {
+            text = w->findChild<QLabel *>(QStringLiteral("lblText"));
+            ui::testing::saveWindowArtifact(w, QStringLiteral("FloatMessage-Envoice.png"));
+        }
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), u"Riepilogo attività mediante PEC:\n\n- 1 INVIATE");
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Sono presenti 1 fatture da inviare...\r\rProseguire con l'invio automatico via PEC ?")});
+}
+
+TEST_P(EnvoiceCycle, TheImportCommandReadsAChosenFileIntoASupplyAndReleasesItsLock)
+{
+    current = complete(QStringLiteral("Forniture"), QStringLiteral("1=0"));
+    ui::FileDialogResult chosen;
+    chosen.accepted = true;
+    chosen.fileNames << qvtest::fatturaPAFolder() + QStringLiteral("/examples/IT01234567890_FPR02.xml");
+    prompts->answerFileDialog(chosen);
+    answers->answers = std::deque<bool>(8, true); // the example's VAT number fails its check digit
+
+    ev::mnuImportFatturaElettronicaPA_Click(host);
+
+    EXPECT_EQ(selections, QStringList{QStringLiteral("Forniture")});
+    ASSERT_TRUE(current->RowAdding()) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(current->ColValueStr(QStringLiteral("Documento")), u"123");
+    EXPECT_EQ(current->GetReference(QStringLiteral("Fornitore"))->ColValueStr(QStringLiteral("Codice")), u"IT01234567890");
+    EXPECT_FALSE(ev::EventRunning());
+    auto supplies = modZentoFormUtility::GetTable(com::Variant(QStringLiteral("Forniture")));
+    QString computer, user;
+    com::Date since{};
+    EXPECT_FALSE(cn->LockedTable(supplies, computer, user, since, true)) << "the lock is released";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EnvoiceCycle, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
