@@ -1,7 +1,7 @@
 #include "quorvik/ui/documents/frmForniture.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
-#include "quorvik/ui/documents/SalesFormLayout.h"
+#include "quorvik/ui/documents/DocumentFormFrame.h"
 
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
@@ -320,53 +320,8 @@ void frmForniture::Form_Resize() { queueFunction(QStringLiteral("Form_Resize"));
 
 void frmForniture::Arrange_Form()
 {
-    SalesFormMeasures m;
-    m.minimized = WindowState() == ui::vbMinimized;
-    m.maximized = WindowState() == ui::vbMaximized;
-    m.innerWidth = ScaleWidth();
-    m.innerHeight = ScaleHeight();
-    m.frameWidth = Width() - ScaleWidth();
-    m.frameHeight = Height() - ScaleHeight();
-    m.bottomHeight = ui::twipsGeometry(pnlBottom).height;
-    const ui::TwipsRect rows = ui::twipsGeometry(dgDettagli);
-    const ui::TwipsRect sectors = ui::twipsGeometry(dgSettori);
-    const ui::TwipsRect cancel = ui::twipsGeometry(cmdCancel);
-    m.rowsLeft = rows.left;
-    m.rowsTop = rows.top;
-    m.sectorsLeft = sectors.left;
-    m.sectorsTop = sectors.top;
-    m.cancelLeft = cancel.left;
-    m.cancelWidth = cancel.width;
-    m.otherRowsVisible = !dgDettagli1->isHidden();
-    m.otherRowsLabelWidth = ui::twipsGeometry(lblArticoli1).width;
-    m.gridLineY1 = lnGrid->Y1();
-    m.dividerX1 = lnGridDiv->X1();
-    m.bottomLineX1 = lnBottom->X1();
-    m.buttonsLineX1 = lnButtons->X1();
-
-    const SalesFormPlaces p = arrangeSalesForm(m);
-    if (p.formHeight) setHeight(*p.formHeight);
-    if (p.rowsHeight) ui::moveTwips(dgDettagli, rows.left, rows.top, rows.width, *p.rowsHeight);
-    if (p.dividerY) lnGridDiv->setPoints(lnGridDiv->X1(), *p.dividerY, lnGridDiv->X2(), *p.dividerY);
-    if (p.otherRowsTop) {
-        const ui::TwipsRect other = ui::twipsGeometry(dgDettagli1);
-        ui::moveTwips(dgDettagli1, other.left, *p.otherRowsTop, other.width, *p.otherRowsHeight);
-        const ui::TwipsRect side = ui::twipsGeometry(lblArticoli1);
-        ui::moveTwips(lblArticoli1, side.left, *p.otherRowsTop, side.width, *p.otherRowsHeight);
-    }
-    if (p.gridLineY2) lnGrid->setPoints(lnGrid->X1(), lnGrid->Y1(), lnGrid->X2(), *p.gridLineY2);
-    if (p.sectorsHeight) ui::moveTwips(dgSettori, sectors.left, sectors.top, sectors.width, *p.sectorsHeight);
-    if (p.formWidth) setWidth(*p.formWidth);
-    if (p.widthSkipped) return;
-    const ui::TwipsRect placed = ui::twipsGeometry(dgDettagli);
-    ui::moveTwips(dgDettagli, placed.left, placed.top, *p.rowsWidth, placed.height);
-    if (p.otherRowsWidth) {
-        const ui::TwipsRect other = ui::twipsGeometry(dgDettagli1);
-        ui::moveTwips(dgDettagli1, other.left, other.top, *p.otherRowsWidth, other.height);
-        lnGridDiv->setPoints(lnGridDiv->X1(), lnGridDiv->Y1(), *p.dividerX2, lnGridDiv->Y2());
-    }
-    lnBottom->setPoints(lnBottom->X1(), lnBottom->Y1(), *p.bottomLineX2, lnBottom->Y2());
-    lnButtons->setPoints(lnButtons->X1(), lnButtons->Y1(), *p.buttonsLineX2, lnButtons->Y2());
+    documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, dgSettori, pnlBottom, cmdCancel, lnGrid,
+                                 lnGridDiv, lnBottom, lnButtons});
 }
 
 void frmForniture::queueFunction(const QString &name)
@@ -411,19 +366,8 @@ void frmForniture::DataPanel_LostFocus()
 
 void frmForniture::DataPanel_OnChangeFieldsGroup(const QString &group)
 {
-    const ui::TwipsRect panel = ui::twipsGeometry(DataPanel);
-    if (group != QStringLiteral("Dest./Prov.")) {
-        picSel_Destinazione->hide();
-        if (m_sngDataPanelWidth > 0) ui::moveTwips(DataPanel, panel.left, panel.top, m_sngDataPanelWidth, panel.height);
-        return;
-    }
-    if (panel.width > m_sngDataPanelWidth) m_sngDataPanelWidth = panel.width;
-    const ui::TwipsRect box = ui::twipsGeometry(picSel_Destinazione);
-    const double width = m_sngDataPanelWidth - box.width;
-    ui::moveTwips(DataPanel, panel.left, panel.top, width, panel.height);
-    ui::moveTwips(picSel_Destinazione, panel.left + width, panel.top + (panel.height - box.height) / 2);
-    picSel_Destinazione->show();
-    picSel_Destinazione->raise();
+    documentform::PlaceDestinationPicker(DataPanel, picSel_Destinazione, group == QStringLiteral("Dest./Prov."),
+                                         m_sngDataPanelWidth);
 }
 
 void frmForniture::DataPanel_OnBusyNotification(bool busy)
@@ -444,14 +388,7 @@ void frmForniture::DataPanel_OnDataStateChange(const std::shared_ptr<clsDataSour
 
 void frmForniture::Refresh_Totali(clsDataSource &header)
 {
-    lblImponibile->setText(header.FormattedColValue(QStringLiteral("ImportoTotale")));
-    const double total = header.ColValueNum(QStringLiteral("ImportoTotale")).toDouble()
-                         + header.ColValueNum(QStringLiteral("ImportoTotaleIVA")).toDouble();
-    lblTotale->setText(header.Database()->FormatValue(com::Variant(com::Currency::fromDouble(total)), krxdCurrency, false));
-    lblIva->setText(header.ColValueBool(QStringLiteral("IVAEsente"))
-                        ? QStringLiteral("[ esente ]")
-                        : header.FormattedColValue(QStringLiteral("ImportoTotaleIVA")));
-    lblTotQnt->setText(header.FormattedColValue(QStringLiteral("QuantitàTotale")));
+    documentform::ShowTotals(header, lblImponibile, lblIva, lblTotale, lblTotQnt);
 }
 
 void frmForniture::Set_FocusArticolo()
