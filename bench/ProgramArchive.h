@@ -76,15 +76,17 @@ struct ProgramArchive : CheckedArchive {
         quorvik::program().CurrentOperatorOID =
             scalar(QStringLiteral("SELECT OID FROM Operatori WHERE Nome = 'Amministratore'"));
     }
-    /// `n` articles A00, A01... of the first sector, priced 10.00 with a
-    /// markup of 30% and 1,000 in stock: their OIDs.
-    std::vector<com::Variant> addArticles(int n) const
+    /// `n` articles A00, A01... (another prefix and number of figures when
+    /// given) of the first sector, priced 10.00 with a markup of 30% and
+    /// 1,000 in stock: their OIDs.
+    std::vector<com::Variant> addArticles(int n, QChar prefix = QLatin1Char('A'), int digits = 2) const
     {
         std::vector<com::Variant> oids;
         const QString sector = QStringLiteral("OID:") + scalar(QStringLiteral("SELECT OID FROM Settori")).toString();
         auto ds = articles->GetDataSource(connection, QStringLiteral("1 = 0"));
         for (int i = 0; i < n; ++i)
-            oids.push_back(ds->AddRow({{QStringLiteral("Codice"), QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0'))},
+            oids.push_back(ds->AddRow({{QStringLiteral("Codice"), QString(prefix) + QStringLiteral("%1").arg(i, digits, 10,
+                                                                                                       QLatin1Char('0'))},
                                        {QStringLiteral("Descrizione"), QStringLiteral("Articolo %1").arg(i)},
                                        {QStringLiteral("Settore"), sector},
                                        {QStringLiteral("PercentualeRicarico"), 30.0},

@@ -255,17 +255,24 @@ void BindGridToDataSource(clsDataSource &ds, QWidget *grid, const kforms::clsGri
                 const QFont *measure = grid->parentWidget() ? &headFont : nullptr;
                 int old = dataGrid->columns().Count();
                 const QString sequence = gridSetting ? gridSetting->CustomSequence() : QString();
-                if (!sequence.isEmpty()) {
-                    for (const QString &name : sequence.split(QLatin1Char(',')))
-                        AddGridValidColumn(ds, *dataGrid, name.trimmed(), gridSetting, hideFields, measure);
-                } else {
-                    const int count = ds.Recordset()->Fields()->Count();
-                    for (int i = 0; i < count; ++i)
-                        AddGridValidColumn(ds, *dataGrid, QString::number(i), gridSetting, hideFields, measure);
-                }
-                while (dataGrid->columns().Count() > 1 && old > 0) {
-                    dataGrid->columns().Remove(0);
-                    --old;
+                {
+                    struct Batch {
+                        ui::DataGrid &grid;
+                        explicit Batch(ui::DataGrid &g) : grid(g) { grid.beginColumnBatch(); }
+                        ~Batch() { grid.endColumnBatch(); }
+                    } batch(*dataGrid);
+                    if (!sequence.isEmpty()) {
+                        for (const QString &name : sequence.split(QLatin1Char(',')))
+                            AddGridValidColumn(ds, *dataGrid, name.trimmed(), gridSetting, hideFields, measure);
+                    } else {
+                        const int count = ds.Recordset()->Fields()->Count();
+                        for (int i = 0; i < count; ++i)
+                            AddGridValidColumn(ds, *dataGrid, QString::number(i), gridSetting, hideFields, measure);
+                    }
+                    while (dataGrid->columns().Count() > 1 && old > 0) {
+                        dataGrid->columns().Remove(0);
+                        --old;
+                    }
                 }
                 dataGrid->setLeftCol(0);
                 dataGrid->HoldFields();

@@ -208,7 +208,9 @@ void ctlVyDataPanel::Impl::checkValidate(QCheckBox *check, bool &cancel)
         const auto state = check->checkState();
         const com::Variant value = state == Qt::PartiallyChecked ? com::Variant::null() : com::Variant(state == Qt::Checked);
         GetControlDataSource(check)->setColValue(com::Variant(field), value);
-        if (!wasBusy) SetBusy(false, true);
+        // The frame disabled meanwhile took the focus from the control it
+        // was moving to: leaving the busy state gives it back there.
+        if (!wasBusy) SetBusy(false, false);
     } catch (const com::ComError &) {
         cancel = true;
         binding->setDataChanged(false);
@@ -264,7 +266,9 @@ void ctlVyDataPanel::Impl::ValidateEditorChange(QWidget *editor, bool &cancel)
                 level->setColValue(com::Variant(field), text.isEmpty() ? com::Variant::null() : com::Variant(text));
             }
         }
-        if (!wasBusy) SetBusy(false, true);
+        // The frame disabled meanwhile took the focus from the control it
+        // was moving to: leaving the busy state gives it back there.
+        if (!wasBusy) SetBusy(false, false);
     } catch (const com::ComError &e) {
         raise([&] { emit q->OnNotifyMessages(e.description(), field); });
         cancel = true;

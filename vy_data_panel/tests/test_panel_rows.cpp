@@ -9,6 +9,7 @@
 #include "ui/controls/KeyboardState.h"
 #include "ui/runtime/KeyCodes.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -48,6 +49,21 @@ TEST_P(PanelRows, ANewRowTypedIsWrittenAndItsOidComesBack)
     const auto written = cn->ExecuteQueryDirect(u"SELECT Descrizione FROM Articoli WHERE Codice = 'VITE6'"_s);
     EXPECT_EQ(written->Fields()->Item(0)->Value().toString(), u"Vite M6"_s);
     EXPECT_EQ(header(), u" Articoli di magazzino"_s);
+}
+
+TEST_P(PanelRows, TheFieldMovedToKeepsTheFocusWhileTheLeftOneIsWritten)
+{
+    QWidget *code = editor(u"Codice"_s);
+    code->setFocus();
+    ui::testing::settle();
+    qobject_cast<QLineEdit *>(code)->selectAll();
+    QTest::keyClicks(code, u"NUOVO1"_s);
+
+    editor(u"Descrizione"_s)->setFocus();
+    ui::testing::settle();
+
+    EXPECT_EQ(ds->ColValue(com::Variant(u"Codice"_s)).toString(), u"NUOVO1"_s);
+    EXPECT_EQ(QApplication::focusWidget(), editor(u"Descrizione"_s)) << "what the user types next goes there";
 }
 
 TEST_P(PanelRows, AnEditCancelledShowsTheStoredValueAgain)

@@ -583,7 +583,22 @@ qintptr DataGrid::hWndEditor() const { return d->editor ? qintptr(d->editor.data
 void DataGrid::columnsChanged(bool layout)
 {
     if (d->building || (d->applyingLayout && layout)) return;
+    // Each change resets the model and measures every heading: a batch of
+    // a hundred columns would do it a hundred times.
+    if (d->columnBatches > 0) {
+        d->columnsPending = true;
+        return;
+    }
     d->applyColumns(layout);
+}
+
+void DataGrid::beginColumnBatch() { ++d->columnBatches; }
+
+void DataGrid::endColumnBatch()
+{
+    if (d->columnBatches == 0 || --d->columnBatches > 0 || !d->columnsPending) return;
+    d->columnsPending = false;
+    d->applyColumns(true);
 }
 
 void DataGrid::selectionChanged()

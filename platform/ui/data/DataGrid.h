@@ -46,6 +46,10 @@ public:
     /// Back to the layout of a new grid, two empty columns; the next binding
     /// builds the columns from the fields.
     void ClearFields();
+    /// Many columns added or removed at once: the view takes them when the
+    /// last batch ends, not once per column. Batches nest.
+    void beginColumnBatch();
+    void endColumnBatch();
     /// Reads the recordset's rows again and repaints.
     void Refresh();
     Columns &columns() const;

@@ -106,6 +106,8 @@ public:
     bool movingSource = false;           // the grid moves the recordset
     bool applyingLayout = false;         // widths set by the grid itself
     bool building = false;               // columns made from the fields
+    int columnBatches = 0;               // open beginColumnBatch calls
+    bool columnsPending = false;         // changed during a batch
     bool headerPressed = false;          // a mouse button is down on the headings
     int resizingSection = -1;            // the column a mouse drag resizes
     int resizeFrom = 0;                  // its width in pixels before the drag

@@ -367,6 +367,9 @@ void frmVendite::connectControls()
         mnuGridSetting->exec(QCursor::pos());
         Set_FocusArticolo();
     });
+    // The imports run deferred, once the menu has closed.
+    for (QAction *import : {mnuLoadFrom_Ordine, mnuLoadFromWeb_Ordine})
+        connect(import, &QAction::triggered, this, [this, import] { queueFunction(import->objectName()); });
     connect(mnuGridFldAll, &QAction::triggered, this, &frmVendite::mnuGridFldAll_Click);
     connect(mnuGridFldSequence, &QAction::triggered, this, &frmVendite::mnuGridFldSequence_Click);
     connect(mnuGridCancel, &QAction::triggered, this, &frmVendite::mnuGridCancel_Click);

@@ -213,6 +213,8 @@ void frmVendite::tmFunc_Timer()
     tmFunc->setTag({});
     try {
         if (name == QStringLiteral("Form_Resize")) Arrange_Form();
+        else if (name.startsWith(QStringLiteral("mnuLoadFrom")))
+            ui::MsgBox(QStringLiteral("L'importazione nella vendita non è ancora disponibile."), ui::vbInformation);
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modZentoFormUtility::ShowError({}, {});

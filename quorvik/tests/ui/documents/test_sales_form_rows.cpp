@@ -155,11 +155,28 @@ TEST_P(SalesFormRows, AFreeArticleTypedWithItsFinalPriceIsStoredWithoutVat)
     EXPECT_TRUE(description->text().isEmpty());
     EXPECT_EQ(control<ui::MaskEdBox>("mskQuantitaLib")->Text(), u"1"_s);
 
-    // Without a description the price alone is refused.
-    control<ui::MaskEdBox>("mskPrezzoLib")->setText({});
-    description->setText(u"Altro"_s);
-    control<vy::ctlVyCommand>("cmdAdd_ArticoloLib")->Click();
-    EXPECT_EQ(asked(), QStringList{u"Il prezzo unitario non è valido."_s});
+    // What cannot be a row is refused, the focus on the field at fault, nothing added.
+    struct Bad {
+        const char *description, *price, *quantity, *said, *focused;
+    };
+    const Bad bad[] = {{"   ", "1", "1", "La descrizione dell'articolo non è valida.", "txtDescrizioneLib"},
+                       {"Altro", "", "1", "Il prezzo unitario non è valido.", "mskPrezzoLib"},
+                       {"Altro", "2", "abc", "La quantità non è valida.", "mskQuantitaLib"}};
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.said);
+        prompts->clear();
+        description->setText(QString::fromUtf8(b.description));
+        control<ui::MaskEdBox>("mskPrezzoLib")->setText(QString::fromUtf8(b.price));
+        control<ui::MaskEdBox>("mskQuantitaLib")->setText(QString::fromUtf8(b.quantity));
+        control<vy::ctlVyCommand>("cmdAdd_ArticoloLib")->Click();
+        ui::testing::settle();
+        EXPECT_EQ(asked(), QStringList{QString::fromUtf8(b.said)});
+        // The masked boxes hold their focus in an inner editor without a name.
+        QWidget *focused = QApplication::focusWidget();
+        while (focused && focused->objectName().isEmpty()) focused = focused->parentWidget();
+        EXPECT_EQ(focused ? focused->objectName() : QString(), QString::fromLatin1(b.focused));
+        EXPECT_EQ(form().activeRows()->RowCount(false), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
