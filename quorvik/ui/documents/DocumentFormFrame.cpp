@@ -27,6 +27,14 @@ void ShowTotals(clsDataSource &header, QLabel *taxable, QLabel *vat, QLabel *tot
     quantity->setText(header.FormattedColValue(QStringLiteral("QuantitàTotale")));
 }
 
+void GreyWhenUnlit(QLabel *warning)
+{
+    QPalette p = warning->palette();
+    p.setColor(QPalette::Disabled, QPalette::WindowText,
+               warning->window()->palette().color(QPalette::Disabled, QPalette::WindowText));
+    warning->setPalette(p);
+}
+
 void PlaceDestinationPicker(QWidget *panel, QWidget *picker, bool shown, double &widest)
 {
     const ui::TwipsRect place = ui::twipsGeometry(panel);

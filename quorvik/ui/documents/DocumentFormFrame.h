@@ -24,6 +24,10 @@ namespace quorvik::documentform {
 /// sum and the total quantity, as the header stores them.
 void ShowTotals(clsDataSource &header, QLabel *taxable, QLabel *vat, QLabel *total, QLabel *quantity);
 
+/// A warning label that, unlit (disabled), shows grey as a disabled label
+/// does, whatever its own colour.
+void GreyWhenUnlit(QLabel *warning);
+
 /// The destination options beside the header panel while its destination
 /// group is shown (`shown`), the panel narrowed from the widest width it had
 /// (kept in `widest`); the panel's width back otherwise.

@@ -212,6 +212,7 @@ void frmForniture::findControls()
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblReso = label("lblReso");
     lblSottoScorta = label("lblSottoScorta");
+    for (QLabel *warning : {lblReso, lblSottoScorta}) documentform::GreyWhenUnlit(warning);
 
     tmFunc = new ui::TimerControl(this);
     tmFunc->setObjectName(QStringLiteral("tmFunc"));
