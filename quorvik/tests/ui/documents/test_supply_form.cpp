@@ -8,6 +8,7 @@
 
 #include "quorvik/ui/documents/DocumentForms.h"
 #include "quorvik/ui/documents/frmForniture.h"
+#include "quorvik/ui/reminders/frmMsgBeep.h"
 
 #include "../shell/ViewWindow.h"
 
@@ -271,5 +272,54 @@ TEST_P(SupplyFormPicture, TheFormWithRowsIsLaidOutWellAndKeptAsAPicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormPicture, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SupplyFormLookup : public SupplyForm {};
+
+// The first criterion that finds rows decides: the code the article's code
+// begins with, then its quick code, then its additional code: A1's quick
+// code is "77", A2's additional code "8001", and A1's additional code "A3"
+// loses to A3's own code.
+TEST_P(SupplyFormLookup, ACodeFindsItsArticleByTheFirstCriterionThatMatches)
+{
+    cn->ExecuteQueryDirect(u"UPDATE Articoli SET CodiceRapido='77' WHERE Codice='A1'"_s);
+    cn->ExecuteQueryDirect(u"UPDATE Articoli SET CodiceAggiuntivo='8001' WHERE Codice='A2'"_s);
+    cn->ExecuteQueryDirect(u"UPDATE Articoli SET CodiceAggiuntivo='A3' WHERE Codice='A1'"_s);
+    ASSERT_TRUE(newSupply());
+    struct Case {
+        const char *typed, *added;
+    };
+    const Case cases[] = {{"77", "A1"}, {"8001", "A2"}, {"A3", "A3"}};
+    for (const Case &c : cases) {
+        scanCode(QString::fromUtf8(c.typed));
+        auto rows = supplyForm().activeRows();
+        EXPECT_EQ(rows->ColValueStr(u"Codice"_s), QString::fromUtf8(c.added)) << c.typed;
+    }
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+
+    // "A" begins three codes: the list, and A2 chosen from it.
+    shown.clear();
+    answerLists({{u"Codice"_s, u"A2"_s}}, shown);
+    scanCode(u"A"_s);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rows, (QStringList{u"A1"_s, u"A2"_s, u"A3"_s}));
+    EXPECT_EQ(supplyForm().activeRows()->ColValueStr(u"QuantitàCarico"_s), u"2"_s) << "A2 once more";
+
+    // An unknown code answered No adds nothing and clears the field.
+    prompts->clear();
+    kftest::whenShown<quorvik::frmMsgBeep>([](quorvik::frmMsgBeep &box) {
+        box.findChild<vy::ctlVyCommand *>(u"cmdNo"_s)->Click();
+    });
+    scanCode(u"ZZ9"_s);
+    EXPECT_EQ(supplyForm().activeRows()->RowCount(false), 3);
+    EXPECT_TRUE(supplyControl<QLineEdit>("txtCode_Articolo")->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormLookup, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
