@@ -11,6 +11,7 @@
 #include "quorvik/ui/reminders/frmMsgBeep.h"
 
 #include "../shell/ViewWindow.h"
+#include "../../support/PurchaseSequence.h"
 
 #include "kestrel_forms/dataform/frmDataForm.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
@@ -321,5 +322,48 @@ TEST_P(SupplyFormLookup, ACodeFindsItsArticleByTheFirstCriterionThatMatches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormLookup, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SupplyFormEditing : public SupplyForm {};
+
+// A confirmed supply opened again: its rows shown, "Annulla" closes without
+// a question, deletes nothing and ends the transaction.
+TEST_P(SupplyFormEditing, AConfirmedSupplyOpensForEditingAndCancellingKeepsIt)
+{
+    qvtest::PurchaseSequence purchase(cn, table(u"Forniture"_s));
+    purchase.document().SetReference(u"Fornitore"_s, u"OID:"_s + supplier.toString());
+    purchase.document().SetReference(u"TipoDocumento"_s, u"FATTURA"_s);
+    purchase.document().SetReference(u"Causale"_s, u"ACQUISTO"_s);
+    purchase.document().setColValue(u"Documento"_s, u"F-9"_s);
+    purchase.add(articles[0], "QuantitàCarico", 3, 5.0);
+    const com::Variant oid = purchase.confirm();
+    auto supplies = complete(u"Forniture"_s, u"OID="_s + oid.toString());
+    ASSERT_EQ(supplies->RowCount(false), 1);
+
+    quorvik::frmForniture::Edit_Fornitura(window, supplies, false, false);
+    ui::testing::settle();
+
+    ASSERT_TRUE(supplyForm().isVisible());
+    EXPECT_EQ(supplyForm().Caption(), u"Operazione Fornitore / Acquisto - MODIFICA "_s);
+    EXPECT_EQ(supplyRows(oid), QStringList{u"A1x3"_s});
+    ASSERT_TRUE(supplyForm().activeRows());
+    EXPECT_EQ(supplyForm().activeRows()->RowCount(false), 1);
+    EXPECT_EQ(supplyText("lblImponibile"), u"15,00"_s);
+
+    prompts->clear();
+    press("cmdCancel");
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_FALSE(supplyForm().isLoaded());
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+    EXPECT_EQ(supplyRows(oid), QStringList{u"A1x3"_s});
+    EXPECT_EQ(stockOf(0), u"103"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormEditing, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
