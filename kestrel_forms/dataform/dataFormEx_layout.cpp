@@ -224,7 +224,9 @@ void frmDataFormEx::Impl::keyDown(int16_t &keyCode, int16_t)
     try {
         switch (keyCode) {
         case ui::vbKeyF1:
-            break;
+            keyCode = 0;
+            helpPage();
+            return;
         case ui::vbKeyF3:
             keyCode = 0;
             if (cmdApply->isVisible()) cmdApply_Click();

@@ -165,6 +165,7 @@ public:
     void ArrangeButtonBar(double width);
     void HighlightActiveControl();
     void keyDown(int16_t &keyCode, int16_t shift);
+    void helpPage();
     void queueFunction(const QString &name);
     void RunDeferredFunction();
     void mnuCancelFormRedim_Click();

@@ -4,7 +4,9 @@
 
 #include "kestrel_forms/dataform/frmDataFormEx.h"
 
+#include "kestrel_forms/common/frmHTMLEditor.h"
 #include "kestrel_forms/common/modForm.h"
+#include "kestrel_forms/common/modOSWinUtil.h"
 #include "kestrel_forms/dataform/dataFormEx_p.h"
 #include "kestrel_forms/dataform/dataForm_support.h"
 #include "kestrel_forms/entry/clsCustomizePanel.h"
@@ -16,9 +18,11 @@
 #include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_config.h"
 #include "util/modGlobal_sql.h"
 
 #include "ui/controls/Menus.h"
@@ -322,7 +326,7 @@ com::Variant frmDataFormEx::AddRow(std::shared_ptr<clsDataSource> &p_objDS, QWid
                 || exGivenIn(d->m_vntFields, table->ParentReferenceName()))
                 invert = true;
             else if (table->ParentTable()->CanUserAdd())
-                invert = p_objDS->RowAdding() && !modOSWinUtil::IsNullOrEmpty(p_objDS->ParentRowOID());
+                invert = p_objDS->RowAdding() && !::modOSWinUtil::IsNullOrEmpty(p_objDS->ParentRowOID());
             else
                 invert = true;
         }
@@ -590,6 +594,30 @@ void frmDataFormEx::Impl::unload()
     m_blnUnloaded = true;
     tmFunc->setEnabled(false);
     SetBusy(false);
+}
+
+// The help page of the table's data form, for the field worked in last:
+// opened by the desktop, or edited when the library edits its help.
+void frmDataFormEx::Impl::helpPage()
+{
+    QString application, data, folder;
+    if (m_objDS) {
+        application = m_objDS->Database()->AppName().toString();
+        data = m_objDS->ObjectName();
+        folder = m_objDS->RelativeBaseFilePath();
+    } else {
+        folder = modGlobal::GetRelativeBaseFilePath({}, false);
+    }
+    const QString item = m_objDS ? cdpControls->LastActiveFieldName() : QString();
+    QString page = kforms::modOSWinUtil::GetHelpPageFileName(application, data, QStringLiteral("DataForm"), item,
+                                                     QStringLiteral(".htm"), folder);
+    const auto entry = clsKestrelForm::Default();
+    if (entry && entry->HelpEditMode()) {
+        QString title = QStringLiteral("Application Help - ") + application;
+        frmHTMLEditor().Edit(page, title, false, nullptr);
+    } else {
+        ::modOSWinUtil::ShellExecuteFile(page);
+    }
 }
 
 void frmDataFormEx::Impl::ShowAndWait(QWidget *parent, bool modeless, bool wait)

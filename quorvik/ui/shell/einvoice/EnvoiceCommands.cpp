@@ -190,8 +190,9 @@ void RunElectronicEnvoiceCycle(MainWindowHost &host, bool interactive)
                 line(stillToSend, "DA INVIARE");
                 line(toImport, "DA IMPORTARE");
                 if (toImport > 0)
-                    summary += QStringLiteral("\r\rPer importarle selezionare il menù: \rNUOVA OPERAZIONE -> FORNITORI -> "
-                                              "Importa Fattura Elettronica...");
+                    summary += QStringLiteral("\r\rPer importarle selezionare il menù: \r")
+                               + (host.importMenuPath ? host.importMenuPath()
+                                                      : QStringLiteral("NUOVA OPERAZIONE -> FORNITORI -> Importa Fattura Elettronica..."));
                 if (interactive && toImport > 0) {
                     if (ui::MsgBox(summary + QStringLiteral("\r\rVuoi caricare le fatture dei fornitori ?"),
                                    ui::vbInformation | ui::vbYesNo | ui::vbDefaultButton2, kCommandsTitle)

@@ -37,6 +37,9 @@ struct MainWindowHost {
     std::function<QString()> selectedSection;
     std::function<void()> refreshView;
     std::function<void(const QString &name)> queueDeferred;
+    /// The path of the import command in the menus, as their captions read
+    /// now ("NUOVA OPERAZIONE -> FORNITORI -> Importa Fattura Elettronica...").
+    std::function<QString()> importMenuPath;
 };
 
 /// The flag of a scheduled event or an e-invoice command running.

@@ -3,6 +3,7 @@
 
 #include "quorvik/ui/rules/modGlobal_eEnvoiceSend.h"
 #include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/MainMenus.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 
 #include "quorvik/einvoice/modXMLSDIUtility.h"
@@ -21,6 +22,7 @@
 #include "com/Runtime.h"
 #include "com/TextValues.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 
@@ -38,6 +40,12 @@ MainEnvoice::MainEnvoice(QWidget *window, MainFrame &frame, DataView &view) : QO
     m_host.selectedSection = [&frame] { return frame.selectedKey(); };
     m_host.refreshView = [this] { m_view.RefreshDetailView(); };
     m_host.queueDeferred = [this](const QString &name) { m_view.QueueDeferredFunction(name); };
+    m_host.importMenuPath = [&frame] {
+        QStringList path;
+        for (const char *name : {"mnuOperation", "mnuOperation_Acquisti", "mnuImportFatturaElettronicaPA"})
+            if (QAction *item = frame.menus().item(QString::fromLatin1(name))) path << item->text().remove(u'&');
+        return path.join(QStringLiteral(" -> "));
+    };
 
     frame.setCommand(QStringLiteral("mnuExportFatturaElettronicaPA"), [this] { envoice::mnuExportFatturaElettronicaPA_Click(m_host); });
     frame.setCommand(QStringLiteral("mnuImportFatturaElettronicaPA"), [this] { envoice::mnuImportFatturaElettronicaPA_Click(m_host); });
