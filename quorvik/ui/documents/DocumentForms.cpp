@@ -30,11 +30,6 @@ bool Add_Trasporto(std::shared_ptr<clsDataSource> &, QWidget *, int16_t)
 void Edit_Trasporto(QWidget *, std::shared_ptr<clsDataSource> &) { notAvailable("dei D.D.T. fornitori"); }
 } // namespace frmTrasportiFornitori
 
-namespace frmForniture {
-bool Add_Fornitura(std::shared_ptr<clsDataSource> &, QWidget *, int16_t) { return notAvailable("delle forniture"); }
-void Edit_Fornitura(QWidget *, std::shared_ptr<clsDataSource> &, bool, bool) { notAvailable("delle forniture"); }
-} // namespace frmForniture
-
 namespace frmOrdiniClienti {
 bool Add_Ordine(std::shared_ptr<clsDataSource> &, QWidget *, int16_t, const com::Variant &, const com::Variant &)
 {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The document forms as the main window reaches them: the sales form
-// (frmVendite.h), the customer and supplier delivery-note forms, the supply
-// form and the two order forms. All but the sales form are not available
+// (frmVendite.h), the supply form (frmForniture.h), the customer and
+// supplier delivery-note forms and the two order forms. All but the sales
+// and supply forms are not available
 // yet: each entry point says so and opens or creates nothing. Rows of these
 // tables can meanwhile be edited in the generic data form (a double click
 // in the main window's grid).
@@ -12,6 +13,7 @@
 // 3 return or credit note, 9 no restriction (orders: 0 order, 1 quote,
 // 2 pro-forma).
 
+#include "quorvik/ui/documents/frmForniture.h"
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "com/Variant.h"
@@ -33,12 +35,6 @@ namespace frmTrasportiFornitori {
 bool Add_Trasporto(std::shared_ptr<clsDataSource> &p_objTrasporti, QWidget *p_frmParent, int16_t p_nTipoOperazione);
 void Edit_Trasporto(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objTrasporti);
 } // namespace frmTrasportiFornitori
-
-namespace frmForniture {
-bool Add_Fornitura(std::shared_ptr<clsDataSource> &p_objFornitura, QWidget *p_frmParent, int16_t p_nTipoOperazione);
-void Edit_Fornitura(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objFornitura, bool p_blnForAdding,
-                    bool p_blnWaitExit);
-} // namespace frmForniture
 
 namespace frmOrdiniClienti {
 bool Add_Ordine(std::shared_ptr<clsDataSource> &p_objOrdini, QWidget *p_frmParent, int16_t p_Tipo,

@@ -1,5 +1,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
+#include "quorvik/ui/documents/DocumentFormFrame.h"
+
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
@@ -283,12 +285,7 @@ void frmVendite::findControls()
     lblReso = label("lblReso");
     lblSottoScorta = label("lblSottoScorta");
     lblPrinterMsg = label("lblPrinterMsg");
-    // An unlit warning shows grey, as a disabled label does, whatever its colour.
-    for (QLabel *warning : {lblScontoElevato, lblReso, lblSottoScorta}) {
-        QPalette p = warning->palette();
-        p.setColor(QPalette::Disabled, QPalette::WindowText, palette().color(QPalette::Disabled, QPalette::WindowText));
-        warning->setPalette(p);
-    }
+    for (QLabel *warning : {lblScontoElevato, lblReso, lblSottoScorta}) documentform::GreyWhenUnlit(warning);
     // The line beside the grids ends where the bottom panel starts.
     lnGrid->setProperty("overlapsByDesign", true);
 

@@ -5,7 +5,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
-#include "quorvik/ui/documents/SalesFormLayout.h"
+#include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/rules/modGlobal_priceListNotice.h"
 
@@ -176,14 +176,7 @@ void frmVendite::m_objEvents_DettagliVendite_OnRefreshRecordset(clsDataSource &d
 
 void frmVendite::Refresh_Totali(clsDataSource &header)
 {
-    lblImponibile->setText(header.FormattedColValue(QStringLiteral("ImportoTotale")));
-    const double total = header.ColValueNum(QStringLiteral("ImportoTotale")).toDouble()
-                         + header.ColValueNum(QStringLiteral("ImportoTotaleIVA")).toDouble();
-    lblTotale->setText(header.Database()->FormatValue(com::Variant(com::Currency::fromDouble(total)), krxdCurrency, false));
-    lblIva->setText(header.ColValueBool(QStringLiteral("IVAEsente"))
-                        ? QStringLiteral("[ esente ]")
-                        : header.FormattedColValue(QStringLiteral("ImportoTotaleIVA")));
-    lblTotQnt->setText(header.FormattedColValue(QStringLiteral("QuantitàTotale")));
+    documentform::ShowTotals(header, lblImponibile, lblIva, lblTotale, lblTotQnt);
 }
 
 // ---- layout ------------------------------------------------------------------------------
@@ -192,57 +185,14 @@ void frmVendite::Form_Resize() { queueFunction(QStringLiteral("Form_Resize")); }
 
 void frmVendite::Arrange_Form()
 {
-    SalesFormMeasures m;
-    m.minimized = WindowState() == ui::vbMinimized;
-    m.maximized = WindowState() == ui::vbMaximized;
-    m.innerWidth = ScaleWidth();
-    m.innerHeight = ScaleHeight();
-    m.frameWidth = Width() - ScaleWidth();
-    m.frameHeight = Height() - ScaleHeight();
-    m.bottomHeight = ui::twipsGeometry(pnlBottom).height;
-    const ui::TwipsRect rows = ui::twipsGeometry(dgDettagli);
-    const ui::TwipsRect sectors = ui::twipsGeometry(dgSettori);
-    const ui::TwipsRect cancel = ui::twipsGeometry(cmdCancel);
-    m.rowsLeft = rows.left;
-    m.rowsTop = rows.top;
-    m.sectorsLeft = sectors.left;
-    m.sectorsTop = sectors.top;
-    m.cancelLeft = cancel.left;
-    m.cancelWidth = cancel.width;
-    m.otherRowsVisible = !dgDettagli1->isHidden();
-    m.otherRowsLabelWidth = ui::twipsGeometry(lblArticoli1).width;
-    m.gridLineY1 = lnGrid->Y1();
-    m.dividerX1 = lnGridDiv->X1();
-    m.bottomLineX1 = lnBottom->X1();
-    m.buttonsLineX1 = lnButtons->X1();
-
-    const SalesFormPlaces p = arrangeSalesForm(m);
-    if (p.formHeight) setHeight(*p.formHeight);
-    if (p.rowsHeight) ui::moveTwips(dgDettagli, rows.left, rows.top, rows.width, *p.rowsHeight);
-    if (p.dividerY) lnGridDiv->setPoints(lnGridDiv->X1(), *p.dividerY, lnGridDiv->X2(), *p.dividerY);
-    if (p.otherRowsTop) {
-        const ui::TwipsRect other = ui::twipsGeometry(dgDettagli1);
-        ui::moveTwips(dgDettagli1, other.left, *p.otherRowsTop, other.width, *p.otherRowsHeight);
-        const ui::TwipsRect label = ui::twipsGeometry(lblArticoli1);
-        ui::moveTwips(lblArticoli1, label.left, *p.otherRowsTop, label.width, *p.otherRowsHeight);
-    }
-    if (p.gridLineY2) lnGrid->setPoints(lnGrid->X1(), lnGrid->Y1(), lnGrid->X2(), *p.gridLineY2);
-    if (p.sectorsHeight) {
-        ui::moveTwips(dgSettori, sectors.left, sectors.top, sectors.width, *p.sectorsHeight);
+    const std::optional<double> sectorsHeight =
+        documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, dgSettori, pnlBottom, cmdCancel, lnGrid,
+                                 lnGridDiv, lnBottom, lnButtons});
+    // The touch panel stands where the sectors do.
+    if (sectorsHeight) {
         const ui::TwipsRect touch = ui::twipsGeometry(pnlTouch);
-        ui::moveTwips(pnlTouch, touch.left, touch.top, touch.width, *p.sectorsHeight);
+        ui::moveTwips(pnlTouch, touch.left, touch.top, touch.width, *sectorsHeight);
     }
-    if (p.formWidth) setWidth(*p.formWidth);
-    if (p.widthSkipped) return;
-    const ui::TwipsRect placed = ui::twipsGeometry(dgDettagli);
-    ui::moveTwips(dgDettagli, placed.left, placed.top, *p.rowsWidth, placed.height);
-    if (p.otherRowsWidth) {
-        const ui::TwipsRect other = ui::twipsGeometry(dgDettagli1);
-        ui::moveTwips(dgDettagli1, other.left, other.top, *p.otherRowsWidth, other.height);
-        lnGridDiv->setPoints(lnGridDiv->X1(), lnGridDiv->Y1(), *p.dividerX2, lnGridDiv->Y2());
-    }
-    lnBottom->setPoints(lnBottom->X1(), lnBottom->Y1(), *p.bottomLineX2, lnBottom->Y2());
-    lnButtons->setPoints(lnButtons->X1(), lnButtons->Y1(), *p.buttonsLineX2, lnButtons->Y2());
 }
 
 // ---- timers ---------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
@@ -180,19 +181,8 @@ void frmVendite::DataPanel_LostFocus()
 
 void frmVendite::DataPanel_OnChangeFieldsGroup(const QString &group)
 {
-    const ui::TwipsRect panel = ui::twipsGeometry(DataPanel);
-    if (group != QStringLiteral("Destinazione")) {
-        picSel_Destinazione->hide();
-        if (m_sngDataPanelWidth > 0) ui::moveTwips(DataPanel, panel.left, panel.top, m_sngDataPanelWidth, panel.height);
-        return;
-    }
-    if (panel.width > m_sngDataPanelWidth) m_sngDataPanelWidth = panel.width;
-    const ui::TwipsRect box = ui::twipsGeometry(picSel_Destinazione);
-    const double width = m_sngDataPanelWidth - box.width;
-    ui::moveTwips(DataPanel, panel.left, panel.top, width, panel.height);
-    ui::moveTwips(picSel_Destinazione, panel.left + width, panel.top + (panel.height - box.height) / 2);
-    picSel_Destinazione->show();
-    picSel_Destinazione->raise();
+    documentform::PlaceDestinationPicker(DataPanel, picSel_Destinazione, group == QStringLiteral("Destinazione"),
+                                         m_sngDataPanelWidth);
 }
 
 void frmVendite::DataPanel_OnDataStateChange()

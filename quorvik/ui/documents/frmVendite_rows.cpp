@@ -4,6 +4,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/ArticleLookup.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/reminders/frmMsgBeep.h"
 
@@ -101,23 +102,7 @@ void frmVendite::addArticle()
         }
         quantity = decodedQuantity;
         lookup = articles();
-        struct Criterion {
-            const char *column;
-            Kestrel_MatchCriteria match;
-        };
-        static constexpr Criterion kCriteria[] = {{"Codice", omcStrMatchInitial},
-                                                  {"CodiceRapido", omcMatchEqual},
-                                                  {"CodiceAggiuntivo", omcMatchEqual},
-                                                  {"CodiciCorrelati.Codice", omcMatchEqual}};
-        bool found = false;
-        for (const Criterion &c : kCriteria) {
-            const QString where = lookup->ColQueryString(QString::fromUtf8(c.column), true, code, c.match,
-                                                         com::Variant::missing(), QStringLiteral("%"), false);
-            if (lookup->FindRow(where, true)) {
-                found = true;
-                break;
-            }
-        }
+        const bool found = documentrows::FindArticleByCode(*lookup, code);
         if (found) {
             if (lookup->RowCount(true) <= 1) {
                 article = lookup->RowOID();

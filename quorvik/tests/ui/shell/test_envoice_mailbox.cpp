@@ -8,7 +8,10 @@
 #include "../../support/AnsweredBoxes.h"
 #include "../../support/FatturaPA.h"
 
+#include "quorvik/ui/documents/frmForniture.h"
 #include "quorvik/ui/shell/einvoice/EnvoiceMailbox.h"
+
+#include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "ui/runtime/Prompts.h"
 #include "xml/XmlSchema.h"
@@ -171,8 +174,23 @@ TEST_P(EnvoiceMailbox, ASupplierInvoiceIsImportedOnceWithTheUsersConsent)
     QDate since(2026, 3, 1);
     int16_t imported = -1;
 
+    // The supply opens in its form, which the import waits for; the user
+    // confirms it (what "Conferma" leaves: the supply archived and written).
+    bool formShown = false;
+    kftest::whenShown<quorvik::frmForniture>([&](quorvik::frmForniture &form) {
+        formShown = true;
+        auto header = form.header();
+        ASSERT_TRUE(header);
+        EXPECT_TRUE(header->RowAdding());
+        EXPECT_EQ(header->ColValueStr(QStringLiteral("ProgressivoInvio")), u"00001");
+        header->setColValue(QStringLiteral("Archiviato"), true);
+        header->UpdateRow();
+        form.Unload();
+    });
+
     EXPECT_TRUE(fm::ImportReceivedEnvoices(since, nullptr, imported, supplies, nullptr));
 
+    EXPECT_TRUE(formShown);
     ASSERT_EQ(boxes.prompts.size(), 1);
     EXPECT_EQ(boxes.prompts[0], QStringLiteral("Trovato fattura da importare nel messaggio del 14/03/2026 11:00:00...\r"
                                                "DOC.N.: 123 DEL 2014-12-18\rDA: SOCIETA' ALPHA SRL\r\r"
@@ -180,9 +198,7 @@ TEST_P(EnvoiceMailbox, ASupplierInvoiceIsImportedOnceWithTheUsersConsent)
     EXPECT_EQ(imported, 1);
     EXPECT_EQ(since, QDate(2026, 3, 14));
     EXPECT_TRUE(QFile::exists(QDir(QDir::tempPath()).filePath(QStringLiteral("Quorvik_IT01234567890_00001.xml"))));
-    ASSERT_TRUE(supplies->RowAdding());
     EXPECT_EQ(supplies->ColValueStr(QStringLiteral("ProgressivoInvio")), u"00001");
-    supplies->UpdateRow(); // what the supply form does when the user confirms
 
     boxes.prompts.clear();
     since = QDate(2026, 3, 1);

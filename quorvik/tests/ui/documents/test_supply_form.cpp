@@ -1,0 +1,369 @@
+// A supply entered in the supply form as a shop enters it: the supplier
+// chosen from its list, the document type from its own, codes typed and
+// scanned into rows at the purchase price, the supplier's document number
+// asked for in the header panel, the payment confirmed in its form, and what
+// the archive keeps; cancellation and the close box on a half-done supply.
+
+#include "SalesFormFixture.h"
+
+#include "quorvik/ui/documents/DocumentForms.h"
+#include "quorvik/ui/documents/frmForniture.h"
+#include "quorvik/ui/reminders/frmMsgBeep.h"
+
+#include "../shell/ViewWindow.h"
+#include "../../support/PurchaseSequence.h"
+
+#include "kestrel_forms/dataform/frmDataForm.h"
+#include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "connection/clsConnection.h"
+#include "datasource/clsDataSource.h"
+
+#include "ui/plain/Graphics.h"
+#include "ui/plain/PictureBox.h"
+#include "ui/runtime/Controls.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SupplyForm : public qvtest::SalesFormWindow {
+protected:
+    void SetUp() override
+    {
+        SalesFormWindow::SetUp();
+        if (HasFatalFailure()) return;
+        supplier = add("Fornitori", {{"RagioneSociale", "Oleificio Sud"}, {"Codice", "F1"}, {"PEC", "o@pec.it"}});
+        // A1 and A2 bought at 5.00, A3 at 2.50; each with 100 in stock.
+        cn->ExecuteQueryDirect(u"UPDATE Articoli SET PrezzoAcquisto=5 WHERE Codice IN ('A1','A2')"_s);
+        cn->ExecuteQueryDirect(u"UPDATE Articoli SET PrezzoAcquisto=2.5 WHERE Codice='A3'"_s);
+        quorvik::SettingsSection(quorvik::kProductName, u"Forniture"_s)
+            .write(u"CausaleDefault"_s, row(u"Causali"_s, u"Descrizione"_s, u"ACQUISTO"_s)->RowOID().toString());
+    }
+    void TearDown() override
+    {
+        if (quorvik::frmForniture *form = quorvik::frmForniture::existing()) {
+            form->Unload();
+            delete form;
+        }
+        SalesFormWindow::TearDown();
+    }
+
+    quorvik::frmForniture &supplyForm() { return quorvik::frmForniture::instance(); }
+    template <class T>
+    T *supplyControl(const char *name)
+    {
+        return ui::control<T>(&supplyForm(), name);
+    }
+    QString supplyText(const char *label) { return supplyControl<QLabel>(label)->text(); }
+
+    /// "Nuovo..." of the supplies: F1 chosen from the supplier list, the
+    /// document type given from the type list; what the lists showed in `shown`.
+    bool newSupply(const char *documentType = "FATTURA")
+    {
+        answerLists({{u"Codice"_s, u"F1"_s}, {u"Descrizione"_s, QString::fromUtf8(documentType)}}, shown);
+        std::shared_ptr<clsDataSource> none;
+        const bool opened = quorvik::frmForniture::Add_Fornitura(none, window, 0);
+        ui::testing::settle();
+        return opened;
+    }
+    /// Types a code and Enter into the code field, as a scanner does.
+    void scanCode(const QString &code)
+    {
+        QLineEdit *box = supplyControl<QLineEdit>("txtCode_Articolo");
+        box->setFocus();
+        QTest::keyClicks(box, code);
+        QTest::keyClick(box, Qt::Key_Return);
+        ui::testing::settle();
+    }
+    void press(const char *button)
+    {
+        supplyControl<vy::ctlVyCommand>(button)->Click();
+        ui::testing::settle();
+    }
+    /// The rows of a stored supply: article code and loaded quantity.
+    QStringList supplyRows(const com::Variant &supply)
+    {
+        QStringList out;
+        auto rows = complete(u"Forniture"_s, u"OID="_s + supply.toString())->GetReference(u"Dettagli"_s);
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+            out << rows->ColValueStr(u"Codice"_s) + u'x' + rows->ColValueStr(u"QuantitàCarico"_s);
+        return out;
+    }
+    int64_t count(const char *table)
+    {
+        return complete(QString::fromUtf8(table), u"1=1"_s)->RowCount(true);
+    }
+
+    com::Variant supplier;
+    std::vector<ListShown> shown;
+};
+
+// A1 twice and A2 once at 5.00, A3 scanned with its line end at 2.50, VAT
+// 22 %: 17.50 + 3.85 = 21.35.
+TEST_P(SupplyForm, CodesAndScansMakeRowsAndTheConfirmationArchivesTheSupplyWithItsPayment)
+{
+    ASSERT_TRUE(newSupply());
+    ASSERT_GE(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, u"SELEZIONE FORNITORE PER NUOVA FORNITURA"_s);
+    EXPECT_TRUE(shown[0].rows.contains(u"F1"_s));
+    auto header = supplyForm().header();
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(supplyForm().isVisible());
+    EXPECT_TRUE(quorvik::program().DocumentFormOpen);
+    EXPECT_EQ(header->ColValueStr(u"Fornitore"_s).isEmpty(), false);
+    EXPECT_FALSE(header->ReferenceEmpty(u"Pagamento"_s)) << "the payment row comes with the supply";
+
+    scanCode(u"A1"_s);
+    scanCode(u"A1"_s);
+    scanCode(u"A2"_s);
+    // A scanner that hands over the code and its line end in one go.
+    supplyControl<QLineEdit>("txtCode_Articolo")->insert(u"A3\n"_s);
+    ui::testing::settle();
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_EQ(supplyForm().activeRows()->RowCount(false), 3) << "the same code again adds to its row";
+    EXPECT_EQ(supplyText("lblImponibile"), u"17,50"_s);
+    EXPECT_EQ(supplyText("lblIva"), u"3,85"_s);
+    EXPECT_EQ(supplyText("lblTotale"), u"21,35"_s);
+    EXPECT_TRUE(supplyControl<QLineEdit>("txtCode_Articolo")->text().isEmpty());
+
+    // Without the supplier's document number the panel asks for it.
+    prompts->clear();
+    press("cmdConfirm");
+    ASSERT_EQ(asked().size(), 1);
+    EXPECT_EQ(asked()[0], u"Devi specificare il numero di documento oppure un riferimento che identifica la "
+                          "fornitura..."_s);
+    auto *panel = supplyControl<vy::ctlVyDataPanel>("DataPanel");
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && panel->isAncestorOf(focused)) << "the focus is on the panel's Documento";
+    QTest::keyClicks(focused, u"F-77"_s);
+    ui::testing::settle();
+
+    const com::Variant supply = header->RowOID();
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);  // Vuoi effettuarne un'altra ?
+    bool paymentShown = false;
+    qvtest::whenDataFormShown([&](kforms::frmDataForm &form) {
+        paymentShown = true;
+        form.impl().cmdOK_Click();
+    });
+    press("cmdConfirm");
+
+    EXPECT_TRUE(paymentShown);
+    ASSERT_EQ(asked().size(), 1) << asked().join(u'|').toStdString();
+    EXPECT_EQ(asked()[0], u"OPERAZIONE CONFERMATA.\r\rVuoi effettuarne un'altra ?"_s);
+    EXPECT_FALSE(supplyForm().isLoaded());
+    EXPECT_FALSE(quorvik::program().DocumentFormOpen);
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0) << "the supply committed";
+
+    auto stored = complete(u"Forniture"_s, u"OID="_s + supply.toString());
+    ASSERT_EQ(stored->RowCount(false), 1);
+    EXPECT_TRUE(stored->ColValueBool(u"Archiviato"_s));
+    EXPECT_EQ(stored->ColValueStr(u"Documento"_s), u"F-77"_s);
+    EXPECT_EQ(amountOf(*stored, "ImportoTotale"), qvtest::money(17.50));
+    EXPECT_EQ(amountOf(*stored, "ImportoTotaleIVA"), qvtest::money(3.85));
+    EXPECT_EQ(supplyRows(supply), (QStringList{u"A1x2"_s, u"A2x1"_s, u"A3x1"_s}));
+    auto payment = stored->GetReference(u"Pagamento"_s);
+    ASSERT_FALSE(payment->DataEmpty());
+    EXPECT_EQ(amountOf(*payment, "Importo"), qvtest::money(21.35));
+    EXPECT_EQ(payment->ColValueStr(u"Documento"_s), u"F-77"_s);
+    EXPECT_EQ(stockOf(0), u"102"_s);
+    EXPECT_EQ(stockOf(1), u"101"_s);
+    EXPECT_EQ(stockOf(2), u"101"_s);
+    const QString section = quorvik::SettingsSection(quorvik::kProductName, u"Forniture"_s).text(u"FornitoreDefault"_s);
+    EXPECT_EQ(section, supplier.toString()) << "the supplier is remembered for the next supply";
+}
+
+TEST_P(SupplyForm, ConfirmingWithoutRowsIsRefusedAndTheCloseBoxKeepsAHalfDoneSupply)
+{
+    ASSERT_TRUE(newSupply());
+    prompts->clear();
+    press("cmdConfirm");
+    ASSERT_EQ(asked().size(), 1);
+    EXPECT_EQ(asked()[0], u"OPERAZIONE INCOMPLETA.\r\rDevi inserire almeno un elemento..."_s);
+    EXPECT_TRUE(supplyForm().isVisible());
+
+    scanCode(u"A1"_s);
+    prompts->clear();
+    supplyForm().close();
+    ui::testing::settle();
+    ASSERT_EQ(asked().size(), 1);
+    EXPECT_EQ(asked()[0], u"<OPERAZIONE NON COMPLETATA>\rUsare gli appositi tasti (Conferma/Annulla) per completare "
+                          "l'operazione..."_s);
+    EXPECT_TRUE(supplyForm().isVisible());
+    EXPECT_TRUE(supplyForm().header());
+}
+
+// "Annulla" never rolls back: the unconfirmed supply, its rows and its
+// stock movement are deleted and the transaction committed.
+TEST_P(SupplyForm, CancellingDeletesTheUnconfirmedSupplyAndCommits)
+{
+    const int64_t supplies = count("Forniture");
+    ASSERT_TRUE(newSupply());
+    scanCode(u"A1"_s);
+    EXPECT_EQ(stockOf(0), u"101"_s) << "the row loads the stock inside the transaction";
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento della Fornitura ?
+    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    press("cmdCancel");
+
+    EXPECT_EQ(asked(), (QStringList{u"Confermi l'annullamento della Fornitura ?"_s,
+                                    u"OPERAZIONE ANNULLATA.\r\rVuoi effettuarne un'altra ?"_s}));
+    EXPECT_FALSE(supplyForm().isLoaded());
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+    EXPECT_EQ(count("Forniture"), supplies);
+    EXPECT_EQ(count("DettagliForniture"), 0);
+    EXPECT_EQ(stockOf(0), u"100"_s);
+}
+
+TEST_P(SupplyForm, ASupplierListClosedEmptyLeavesNothingBehind)
+{
+    const int64_t supplies = count("Forniture"), payments = count("AcquistoFornitori");
+    answerLists({{u"Codice"_s, {}}}, shown);
+    std::shared_ptr<clsDataSource> none;
+    EXPECT_FALSE(quorvik::frmForniture::Add_Fornitura(none, window, 0));
+    ui::testing::settle();
+
+    EXPECT_FALSE(supplyForm().isLoaded());
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+    EXPECT_EQ(count("Forniture"), supplies);
+    EXPECT_EQ(count("AcquistoFornitori"), payments);
+}
+
+// The rows grid reaches down to the bottom panel, and the form laid out
+// again when the second grid appears gives it the rest below 60 %.
+TEST_P(SupplyForm, TheGridsEndAtTheBottomPanel)
+{
+    ASSERT_TRUE(newSupply());
+    scanCode(u"A1"_s);
+    QTest::qWait(5);
+    ui::testing::settle();
+    auto *rows = supplyControl<QWidget>("dgDettagli");
+    auto *sectors = supplyControl<QWidget>("dgSettori");
+    auto *bottom = supplyControl<QWidget>("pnlBottom");
+    const int bottomTop = bottom->geometry().top();
+    EXPECT_NEAR(rows->geometry().bottom() + 1, bottomTop, 1);
+    EXPECT_NEAR(sectors->geometry().bottom() + 1, bottomTop, 1);
+    EXPECT_FALSE(supplyControl<QWidget>("dgDettagli1")->isVisible()) << "no free rows yet";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplyForm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SupplyFormPicture : public SupplyForm {};
+
+// The form with rows: laid out without faults, kept as a picture for a
+// person to look at.
+TEST_P(SupplyFormPicture, TheFormWithRowsIsLaidOutWellAndKeptAsAPicture)
+{
+    ASSERT_TRUE(newSupply());
+    supplyForm().Move(0, 0, 12600, 9600);
+    for (const char *code : {"A1", "A2", "A1", "A3"}) scanCode(QString::fromUtf8(code));
+    ui::testing::settle();
+    QTest::qWait(50);
+    EXPECT_TRUE(ui::testing::layoutFaults(&supplyForm()).isEmpty())
+        << ui::testing::layoutFaults(&supplyForm()).join(u'|').toStdString();
+    ui::testing::saveWindowArtifact(&supplyForm(), u"frmForniture-rows.png"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormPicture, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SupplyFormLookup : public SupplyForm {};
+
+// The first criterion that finds rows decides: the code the article's code
+// begins with, then its quick code, then its additional code: A1's quick
+// code is "77", A2's additional code "8001", and A1's additional code "A3"
+// loses to A3's own code.
+TEST_P(SupplyFormLookup, ACodeFindsItsArticleByTheFirstCriterionThatMatches)
+{
+    cn->ExecuteQueryDirect(u"UPDATE Articoli SET CodiceRapido='77' WHERE Codice='A1'"_s);
+    cn->ExecuteQueryDirect(u"UPDATE Articoli SET CodiceAggiuntivo='8001' WHERE Codice='A2'"_s);
+    cn->ExecuteQueryDirect(u"UPDATE Articoli SET CodiceAggiuntivo='A3' WHERE Codice='A1'"_s);
+    ASSERT_TRUE(newSupply());
+    struct Case {
+        const char *typed, *added;
+    };
+    const Case cases[] = {{"77", "A1"}, {"8001", "A2"}, {"A3", "A3"}};
+    for (const Case &c : cases) {
+        scanCode(QString::fromUtf8(c.typed));
+        auto rows = supplyForm().activeRows();
+        EXPECT_EQ(rows->ColValueStr(u"Codice"_s), QString::fromUtf8(c.added)) << c.typed;
+    }
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+
+    // "A" begins three codes: the list, and A2 chosen from it.
+    shown.clear();
+    answerLists({{u"Codice"_s, u"A2"_s}}, shown);
+    scanCode(u"A"_s);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rows, (QStringList{u"A1"_s, u"A2"_s, u"A3"_s}));
+    EXPECT_EQ(supplyForm().activeRows()->ColValueStr(u"QuantitàCarico"_s), u"2"_s) << "A2 once more";
+
+    // An unknown code answered No adds nothing and clears the field.
+    prompts->clear();
+    kftest::whenShown<quorvik::frmMsgBeep>([](quorvik::frmMsgBeep &box) {
+        box.findChild<vy::ctlVyCommand *>(u"cmdNo"_s)->Click();
+    });
+    scanCode(u"ZZ9"_s);
+    EXPECT_EQ(supplyForm().activeRows()->RowCount(false), 3);
+    EXPECT_TRUE(supplyControl<QLineEdit>("txtCode_Articolo")->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormLookup, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SupplyFormEditing : public SupplyForm {};
+
+// A confirmed supply opened again: its rows shown, "Annulla" closes without
+// a question, deletes nothing and ends the transaction.
+TEST_P(SupplyFormEditing, AConfirmedSupplyOpensForEditingAndCancellingKeepsIt)
+{
+    qvtest::PurchaseSequence purchase(cn, table(u"Forniture"_s));
+    purchase.document().SetReference(u"Fornitore"_s, u"OID:"_s + supplier.toString());
+    purchase.document().SetReference(u"TipoDocumento"_s, u"FATTURA"_s);
+    purchase.document().SetReference(u"Causale"_s, u"ACQUISTO"_s);
+    purchase.document().setColValue(u"Documento"_s, u"F-9"_s);
+    purchase.add(articles[0], "QuantitàCarico", 3, 5.0);
+    const com::Variant oid = purchase.confirm();
+    auto supplies = complete(u"Forniture"_s, u"OID="_s + oid.toString());
+    ASSERT_EQ(supplies->RowCount(false), 1);
+
+    quorvik::frmForniture::Edit_Fornitura(window, supplies, false, false);
+    ui::testing::settle();
+
+    ASSERT_TRUE(supplyForm().isVisible());
+    EXPECT_EQ(supplyForm().Caption(), u"Operazione Fornitore / Acquisto - MODIFICA "_s);
+    EXPECT_EQ(supplyRows(oid), QStringList{u"A1x3"_s});
+    ASSERT_TRUE(supplyForm().activeRows());
+    EXPECT_EQ(supplyForm().activeRows()->RowCount(false), 1);
+    EXPECT_EQ(supplyText("lblImponibile"), u"15,00"_s);
+
+    prompts->clear();
+    press("cmdCancel");
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_FALSE(supplyForm().isLoaded());
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+    EXPECT_EQ(supplyRows(oid), QStringList{u"A1x3"_s});
+    EXPECT_EQ(stockOf(0), u"103"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormEditing, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "quorvik/ui/documents/DocumentFormFrame.h"
+
+#include "quorvik/ui/documents/SalesFormLayout.h"
+
+#include "database/clsDatabase.h"
+#include "datasource/clsDataSource.h"
+
+#include "ui/plain/Graphics.h"
+#include "ui/runtime/Controls.h"
+#include "ui/runtime/Form.h"
+
+#include "com/Variant.h"
+
+#include <QLabel>
+
+namespace quorvik::documentform {
+
+void ShowTotals(clsDataSource &header, QLabel *taxable, QLabel *vat, QLabel *total, QLabel *quantity)
+{
+    taxable->setText(header.FormattedColValue(QStringLiteral("ImportoTotale")));
+    const double sum = header.ColValueNum(QStringLiteral("ImportoTotale")).toDouble()
+                       + header.ColValueNum(QStringLiteral("ImportoTotaleIVA")).toDouble();
+    total->setText(header.Database()->FormatValue(com::Variant(com::Currency::fromDouble(sum)), krxdCurrency, false));
+    vat->setText(header.ColValueBool(QStringLiteral("IVAEsente"))
+                     ? QStringLiteral("[ esente ]")
+                     : header.FormattedColValue(QStringLiteral("ImportoTotaleIVA")));
+    quantity->setText(header.FormattedColValue(QStringLiteral("QuantitàTotale")));
+}
+
+void GreyWhenUnlit(QLabel *warning)
+{
+    QPalette p = warning->palette();
+    p.setColor(QPalette::Disabled, QPalette::WindowText,
+               warning->window()->palette().color(QPalette::Disabled, QPalette::WindowText));
+    warning->setPalette(p);
+}
+
+void PlaceDestinationPicker(QWidget *panel, QWidget *picker, bool shown, double &widest)
+{
+    const ui::TwipsRect place = ui::twipsGeometry(panel);
+    if (!shown) {
+        picker->hide();
+        if (widest > 0) ui::moveTwips(panel, place.left, place.top, widest, place.height);
+        return;
+    }
+    if (place.width > widest) widest = place.width;
+    const ui::TwipsRect box = ui::twipsGeometry(picker);
+    const double width = widest - box.width;
+    ui::moveTwips(panel, place.left, place.top, width, place.height);
+    ui::moveTwips(picker, place.left + width, place.top + (place.height - box.height) / 2);
+    picker->show();
+    picker->raise();
+}
+
+std::optional<double> ArrangeGrids(const FrameControls &c)
+{
+    ui::Form &form = *c.form;
+    SalesFormMeasures m;
+    m.minimized = form.WindowState() == ui::vbMinimized;
+    m.maximized = form.WindowState() == ui::vbMaximized;
+    m.innerWidth = form.ScaleWidth();
+    m.innerHeight = form.ScaleHeight();
+    m.frameWidth = form.Width() - form.ScaleWidth();
+    m.frameHeight = form.Height() - form.ScaleHeight();
+    m.bottomHeight = ui::twipsGeometry(c.bottom).height;
+    const ui::TwipsRect rows = ui::twipsGeometry(c.rows);
+    const ui::TwipsRect sectors = ui::twipsGeometry(c.sectors);
+    const ui::TwipsRect cancel = ui::twipsGeometry(c.cancel);
+    m.rowsLeft = rows.left;
+    m.rowsTop = rows.top;
+    m.sectorsLeft = sectors.left;
+    m.sectorsTop = sectors.top;
+    m.cancelLeft = cancel.left;
+    m.cancelWidth = cancel.width;
+    m.otherRowsVisible = !c.otherRows->isHidden();
+    m.otherRowsLabelWidth = ui::twipsGeometry(c.otherRowsLabel).width;
+    m.gridLineY1 = c.gridLine->Y1();
+    m.dividerX1 = c.divider->X1();
+    m.bottomLineX1 = c.bottomLine->X1();
+    m.buttonsLineX1 = c.buttonsLine->X1();
+
+    const SalesFormPlaces p = arrangeSalesForm(m);
+    if (p.formHeight) form.setHeight(*p.formHeight);
+    if (p.rowsHeight) ui::moveTwips(c.rows, rows.left, rows.top, rows.width, *p.rowsHeight);
+    if (p.dividerY) c.divider->setPoints(c.divider->X1(), *p.dividerY, c.divider->X2(), *p.dividerY);
+    if (p.otherRowsTop) {
+        const ui::TwipsRect other = ui::twipsGeometry(c.otherRows);
+        ui::moveTwips(c.otherRows, other.left, *p.otherRowsTop, other.width, *p.otherRowsHeight);
+        const ui::TwipsRect label = ui::twipsGeometry(c.otherRowsLabel);
+        ui::moveTwips(c.otherRowsLabel, label.left, *p.otherRowsTop, label.width, *p.otherRowsHeight);
+    }
+    if (p.gridLineY2) c.gridLine->setPoints(c.gridLine->X1(), c.gridLine->Y1(), c.gridLine->X2(), *p.gridLineY2);
+    if (p.sectorsHeight) ui::moveTwips(c.sectors, sectors.left, sectors.top, sectors.width, *p.sectorsHeight);
+    if (p.formWidth) form.setWidth(*p.formWidth);
+    if (p.widthSkipped) return p.sectorsHeight;
+    const ui::TwipsRect placed = ui::twipsGeometry(c.rows);
+    ui::moveTwips(c.rows, placed.left, placed.top, *p.rowsWidth, placed.height);
+    if (p.otherRowsWidth) {
+        const ui::TwipsRect other = ui::twipsGeometry(c.otherRows);
+        ui::moveTwips(c.otherRows, other.left, other.top, *p.otherRowsWidth, other.height);
+        c.divider->setPoints(c.divider->X1(), c.divider->Y1(), *p.dividerX2, c.divider->Y2());
+    }
+    c.bottomLine->setPoints(c.bottomLine->X1(), c.bottomLine->Y1(), *p.bottomLineX2, c.bottomLine->Y2());
+    c.buttonsLine->setPoints(c.buttonsLine->X1(), c.buttonsLine->Y1(), *p.buttonsLineX2, c.buttonsLine->Y2());
+    return p.sectorsHeight;
+}
+
+} // namespace quorvik::documentform

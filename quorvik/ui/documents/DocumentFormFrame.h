@@ -1,0 +1,49 @@
+#pragma once
+
+// What the document forms' frames do alike: the header's totals shown in
+// the bottom panel, and the grids laid out by the layout arithmetic
+// (SalesFormLayout.h) so that they end at the bottom panel.
+//
+//     documentform::ShowTotals(*header, lblImponibile, lblIva, lblTotale, lblTotQnt);
+//     documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, ...});
+
+#include <optional>
+
+class QLabel;
+class QWidget;
+class clsDataSource;
+
+namespace ui {
+class Form;
+class Line;
+} // namespace ui
+
+namespace quorvik::documentform {
+
+/// The taxable amount, the VAT ("[ esente ]" for an exempt document), their
+/// sum and the total quantity, as the header stores them.
+void ShowTotals(clsDataSource &header, QLabel *taxable, QLabel *vat, QLabel *total, QLabel *quantity);
+
+/// A warning label that, unlit (disabled), shows grey as a disabled label
+/// does, whatever its own colour.
+void GreyWhenUnlit(QLabel *warning);
+
+/// The destination options beside the header panel while its destination
+/// group is shown (`shown`), the panel narrowed from the widest width it had
+/// (kept in `widest`); the panel's width back otherwise.
+void PlaceDestinationPicker(QWidget *panel, QWidget *picker, bool shown, double &widest);
+
+/// The frame's controls that its layout moves.
+struct FrameControls {
+    ui::Form *form;
+    QWidget *rows, *otherRows;
+    QLabel *otherRowsLabel;
+    QWidget *sectors, *bottom, *cancel;
+    ui::Line *gridLine, *divider, *bottomLine, *buttonsLine;
+};
+
+/// Lays the grids out, or grows a form too small for them; the sectors'
+/// new height when it was set.
+std::optional<double> ArrangeGrids(const FrameControls &c);
+
+} // namespace quorvik::documentform

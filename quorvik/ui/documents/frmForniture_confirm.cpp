@@ -1,0 +1,346 @@
+// "Conferma": the supply checked, its payment brought in line, marked
+// confirmed, linked to the orders and delivery notes it fulfils, printed and
+// committed. "Annulla": a never-confirmed supply deleted with its rows, and
+// the transaction committed; it never rolls back.
+
+#include "quorvik/ui/documents/frmForniture.h"
+
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/documents/salesForm_p.h"
+
+#include "quorvik/documents/charges/modGlobal_activity.h"
+#include "quorvik/documents/numbering/modGlobal_operationKinds.h"
+#include "quorvik/services/Configuration.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/SettingsValues.h"
+
+#include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/entry/clsDataForm.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/reports/modCustomReport.h"
+#include "vy_command/ctlVyCommand.h"
+#include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "connection/clsConnection.h"
+#include "datasource/clsDataSource.h"
+
+#include "ui/data/DataGrid.h"
+#include "ui/plain/Buttons.h"
+#include "ui/runtime/Prompts.h"
+#include "ui/runtime/Screen.h"
+
+#include "com/ComError.h"
+
+namespace quorvik {
+
+namespace {
+
+constexpr char16_t CR = u'\r';
+const QString kSection = QStringLiteral("Forniture");
+
+} // namespace
+
+void frmForniture::cmdConfirm_Click()
+{
+    if (!m_objForniture) return;
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    const ConfigurationValues &options = program().options;
+    try {
+        modZentoFormUtility::CommitBoundControls(this);
+        if ((!m_objDettagli || m_objDettagli->RowCount(false) == 0)
+            && (!m_objDettagli1 || m_objDettagli1->RowCount(false) == 0)) {
+            ui::MsgBox(QStringLiteral("OPERAZIONE INCOMPLETA.") + CR + CR + QStringLiteral("Devi inserire almeno un elemento..."),
+                       ui::vbExclamation);
+            Set_FocusArticolo();
+            return;
+        }
+        if (m_objForniture->ColValueStr(QStringLiteral("Documento")).isEmpty()) {
+            ui::MsgBox(QStringLiteral("Devi specificare il numero di documento oppure un riferimento che identifica "
+                                      "la fornitura..."),
+                       ui::vbInformation);
+            DataPanel->SetFocusControl(QStringLiteral("Documento"), true);
+            return;
+        }
+        if (!Update_Pagamento()) return;
+
+        bool firstConfirmation = false;
+        if (m_objForniture->ColValueBool(QStringLiteral("Archiviato"))) {
+            message.ShowMsg(QStringLiteral("Archiviazione in corso..."), this);
+            m_objForniture->UpdateRow(false);
+            message.Unload();
+        } else {
+            m_objForniture->setColValue(QStringLiteral("Archiviato"), true);
+            m_objForniture->UpdateRow(false);
+            const SettingsSection defaults(kProductName, kSection);
+            auto reason = m_objForniture->GetReference(QStringLiteral("Causale"));
+            if (!modGlobal::MatchTipoOperazione(*reason, modGlobal::kSupplierSide))
+                defaults.write(QStringLiteral("CausaleDefault"),
+                               m_objForniture->ColReferenceOID(QStringLiteral("Causale")).toString());
+            defaults.write(QStringLiteral("FornitoreDefault"),
+                           m_objForniture->ColReferenceOID(QStringLiteral("Fornitore")).toString());
+            const int32_t typeKind = m_objForniture->GetReference(QStringLiteral("TipoDocumento"))
+                                         ->ColValueNum(QStringLiteral("TipoOperazione"))
+                                         .toLong();
+            if (typeKind != 3 && typeKind != 2)
+                defaults.write(QStringLiteral("TipoDocDefault"),
+                               m_objForniture->ColReferenceOID(QStringLiteral("TipoDocumento")).toString());
+            firstConfirmation = true;
+        }
+
+        associateSources();
+        if (firstConfirmation && options.Notify_AssociazioneDocs) {
+            associateFurther(QStringLiteral("TrasportiFornitori"));
+            if (options.Use_Ordini) associateFurther(QStringLiteral("OrdiniFornitori"));
+        }
+
+        if (salesform::isChecked(chkPrintDocument)) {
+            cmdConfirm->setEnabled(false);
+            cmdCancel->setEnabled(false);
+            message.ShowMsg(QStringLiteral("Stampa del documento in corso...  (") + QString::number(options.TicketCopiesNum)
+                                + QStringLiteral(" copie)"),
+                            this);
+            QString profile;
+            QString printer;
+            if (!modCustomReport::PrintCustomReport(this, m_objForniture, nullptr, QStringLiteral("*"), profile, 0, false,
+                                                    options.TicketCopiesNum, {}, nullptr, {}, {}, nullptr, false,
+                                                    printer, false))
+                ui::MsgBox(QStringLiteral("Se vuoi ristampare questo documento puoi utilizzare le apposite funzioni "
+                                          "nella maschera principale..."),
+                           ui::vbInformation);
+            message.Unload();
+            cmdConfirm->setEnabled(true);
+            cmdCancel->setEnabled(true);
+        }
+
+        program().connection->CommitTrans(false);
+        std::shared_ptr<clsDataSource> kept = m_objForniture;
+        if (options.BkpCopyRowAuto && kept->RowChanged(false, false))
+            modGlobal::CopyMoveRowToBackup(this, kept, true, true, nullptr, true, false);
+
+        // The form lets the supply go.
+        m_colDocumentiImportati = std::make_unique<SourceDocuments>();
+        m_objForniture.reset();
+        m_objDettagli.reset();
+        listenToHeader(nullptr);
+        listenToRows(nullptr);
+        dgDettagli->setDataSource(nullptr);
+        dgDettagli1->setDataSource(nullptr);
+        DataPanel->ReleaseAllData();
+        kept->Refresh(true, false, false);
+
+        if (!firstConfirmation || m_blnWaitExit) {
+            Unload();
+            return;
+        }
+        ui::Beep();
+        if (ui::MsgBox(QStringLiteral("OPERAZIONE CONFERMATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
+                       ui::vbInformation | ui::vbYesNo)
+            != ui::vbYes) {
+            Unload();
+            return;
+        }
+        if (addFornitura(kept, nullptr, 0)) Set_FocusArticolo();
+        else Unload();
+    } catch (const com::ComError &e) {
+        // The supply stays in the form, its transaction open: nothing is lost
+        // and a second "Conferma" tries again.
+        com::Err().set(e);
+        modZentoFormUtility::ShowError(QStringLiteral("Errore in conferma dati: ") + CR + CR + e.description(), {});
+        message.Unload();
+        cmdConfirm->setEnabled(true);
+        cmdCancel->setEnabled(true);
+    }
+}
+
+bool frmForniture::Update_Pagamento()
+{
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    message.ShowMsg(QStringLiteral("Pagamento..."), this);
+    // The message window goes on every way out, an error's included.
+    struct Closer {
+        kforms::frmMessage &m;
+        ~Closer() { m.Unload(); }
+    } closer{message};
+
+    clsDataSource &header = *m_objForniture;
+    const double amount = header.ColValueNum(QStringLiteral("ImportoTotale")).toDouble()
+                          + header.ColValueNum(QStringLiteral("ImportoTotaleIVA")).toDouble();
+    auto payment = header.GetReference(QStringLiteral("Pagamento"));
+    if (payment->DataEmpty()) {
+        payment->NewRow();
+        for (const auto &[key, source] : *m_colDocumentiImportati) {
+            if (!source->ReferenceEmpty(QStringLiteral("BancaDiAppoggio")))
+                payment->SetReference(QStringLiteral("BancaDiRiferimento"),
+                                      source->ColReferenceOID(QStringLiteral("BancaDiAppoggio")));
+            if (!source->ReferenceEmpty(QStringLiteral("TipoPagamento")))
+                payment->SetReference(QStringLiteral("TipoPagamento"),
+                                      source->ColReferenceOID(QStringLiteral("TipoPagamento")));
+        }
+    } else if (payment->ColValueNum(QStringLiteral("Importo")).toDouble() != 0) {
+        const QString present = payment->FormattedColValue(QStringLiteral("Importo"));
+        const QString next =
+            payment->FormattedColValue(QStringLiteral("Importo"), false, false, com::Currency::fromDouble(amount));
+        QString question;
+        if (present != next)
+            question = QStringLiteral("L'importo del pagamento è variato, da ") + present + QStringLiteral(" a ") + next
+                       + CR + CR;
+        question += QStringLiteral("Vuoi aggiornare i dati del pagamento ?");
+        if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo) != ui::vbYes) return true;
+    }
+
+    if (!header.ColValueBool(QStringLiteral("Archiviato")) || payment->RowAdding()) {
+        payment->SetReference(QStringLiteral("Fornitore"), header.ColReferenceOID(QStringLiteral("Fornitore")));
+        payment->SetReference(QStringLiteral("TipoDocumento"), header.ColReferenceOID(QStringLiteral("TipoDocumento")));
+        payment->setColValue(QStringLiteral("DataDocumento"), header.ColValue(QStringLiteral("Data")));
+        payment->setColValue(QStringLiteral("Documento"), header.ColValueStr(QStringLiteral("Documento")));
+    } else {
+        const QString document = header.ColValueStr(QStringLiteral("Documento"));
+        if (!(u' ' + payment->ColValueStr(QStringLiteral("Documento")) + u' ').contains(u' ' + document + u' '))
+            payment->setColValue(QStringLiteral("Documento"), document);
+    }
+    payment->setColValue(QStringLiteral("Importo"), com::Currency::fromDouble(amount));
+    payment->setColValue(QStringLiteral("ImportoAcconto"), header.ColValue(QStringLiteral("ImportoAcconto")));
+    if (modGlobal::GetSysCategory() == 0)
+        payment->setColValue(QStringLiteral("ImportoRitenute"), header.ColValue(QStringLiteral("ImportoRitenute")));
+    const com::Variant confirmed =
+        kforms::clsKestrelForm::Implicit()->GetDataForm(payment->ThisDS(), this)->EditRow(true, {}, false);
+    return !confirmed.isNullish();
+}
+
+// ---- what the supply fulfils -----------------------------------------------------------
+
+void frmForniture::associateSources()
+{
+    if (!m_colDocumentiImportati || m_colDocumentiImportati->empty()) return;
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    message.ShowMsg(QStringLiteral("Aggiornamento delle quantità evase per gli elementi importati..."), this);
+    message.StartProgress(int32_t(m_colDocumentiImportati->size()), true);
+    for (auto &[key, source] : *m_colDocumentiImportati) {
+        message.Progress();
+        source->setConfirmAllHierarchyModify(true);
+        source->SetReference(QStringLiteral("FornitureAssociate"), m_objForniture->RowOID());
+        source->UpdateRow(false);
+    }
+    message.Unload();
+}
+
+void frmForniture::associateFurther(const QString &table)
+{
+    const bool notes = table == QStringLiteral("TrasportiFornitori");
+    const QString what = notes ? QStringLiteral("il Trasporto/Bolla") : QStringLiteral("l'Ordine");
+    QString question =
+        notes ? QStringLiteral("Sono presenti ulteriori TrasportiClienti/Bolle non completamente evasi relativi a questo "
+                               "Fornitore...")
+                    + CR + CR + QStringLiteral("Vuoi selezionare quelli da associare per aggiornare le quantità evase ?")
+              : QStringLiteral("Sono presenti ulteriori Ordini non completamente evasi relativi a questo Fornitore...") + CR
+                    + CR + QStringLiteral("Vuoi selezionare quello da associare per aggiornare le quantità evase ?");
+    QString linked;
+    for (;;) {
+        auto open = m_objForniture->GetDataSource(table, oqoMissingParam);
+        open->setConfirmAllHierarchyModify(true);
+        QString where = QStringLiteral("Not Evaso");
+        if (!linked.isEmpty()) where += QStringLiteral(" AND OID NOT IN (") + linked + u')';
+        where += QStringLiteral(" AND ")
+                 + open->ColQueryString(QStringLiteral("Data"), true, m_objForniture->ColValue(QStringLiteral("Data")),
+                                        omcMatchLessOrEqual, com::Variant::missing(), QStringLiteral("%"), false);
+        where += QStringLiteral(" AND ")
+                 + open->ColRefQueryString(QStringLiteral("Fornitore"), true,
+                                           m_objForniture->ColReferenceOID(QStringLiteral("Fornitore")), omcMatchEqual);
+        if (!open->FindRow(where, true, false)) return;
+        if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo) != ui::vbYes) return;
+        const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(open)->ShowRows(
+            -1, -1, true, {}, QStringLiteral("Numero"), false, false, true);
+        if (chosen.isNullish()) {
+            ui::MsgBox(QStringLiteral("< INFORMAZIONI >") + CR + CR
+                           + QStringLiteral("Puoi associare manualmente la Fornitura con ") + what
+                           + QStringLiteral(" anche in un momento successivo mediante le apposite procedure, altrimenti "
+                                            "è possibile evitare ulteriori segnalazioni forzando manualmente lo stato di "
+                                            "Evasione..."),
+                       ui::vbInformation);
+        } else {
+            open->SetReference(QStringLiteral("FornitureAssociate"), m_objForniture->RowOID());
+            // The link and the fulfilment it causes are written here, inside
+            // the supply's transaction.
+            if (open->RowChanging()) open->UpdateRow(false);
+            if (!linked.isEmpty()) linked += u',';
+            linked += chosen.toString();
+            QString text = QStringLiteral("Associazione effettuata.") + CR + CR;
+            text += open->ColValueBool(QStringLiteral("Evaso"))
+                        ? QStringLiteral("Adesso ") + what + QStringLiteral(" risulta evaso...")
+                        : QStringLiteral("NOTA:") + CR + QStringLiteral("Ancora ") + what
+                              + QStringLiteral(" non risulta evaso...");
+            ui::MsgBox(text, ui::vbInformation);
+        }
+        question = QStringLiteral("Vuoi effettuare un'altra associazione ?");
+    }
+}
+
+// ---- cancellation -------------------------------------------------------------------
+
+void frmForniture::cmdCancel_Click()
+{
+    try {
+        const bool ask = m_objForniture && !m_objForniture->ColValueBool(QStringLiteral("Archiviato")) && m_objDettagli
+                         && (m_objDettagli->RowCount(false) > 0 || (m_objDettagli1 && m_objDettagli1->RowCount(false) > 0));
+        if (!ask) {
+            Unload();
+            return;
+        }
+        if (ui::MsgBox(QStringLiteral("Confermi l'annullamento della Fornitura ?"), ui::vbQuestion | ui::vbYesNo)
+            != ui::vbYes) {
+            Set_FocusArticolo();
+            return;
+        }
+        std::shared_ptr<clsDataSource> kept = m_objForniture;
+        if (!Cancel_Fornitura()) return;
+        if (ui::MsgBox(QStringLiteral("OPERAZIONE ANNULLATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
+                       ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2)
+            != ui::vbYes) {
+            Unload();
+            return;
+        }
+        if (!addFornitura(kept, nullptr, 0)) Unload();
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        ui::Screen::setMousePointer(ui::vbDefault);
+        modZentoFormUtility::ShowError(QStringLiteral("Errore in annullamento dati: ") + CR + CR + e.description(), {});
+        Unload();
+    }
+}
+
+bool frmForniture::Cancel_Fornitura()
+{
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    ui::Screen::setMousePointer(ui::vbHourglass);
+    try {
+        listenToHeader(nullptr);
+        listenToRows(nullptr);
+        if (m_objForniture) {
+            modZentoFormUtility::UndoBoundControls(this);
+            if (!m_objForniture->RowInvalid()) {
+                message.ShowMsg(QStringLiteral("Annullamento in corso..."), this);
+                if (!m_objForniture->ColValueBool(QStringLiteral("Archiviato")))
+                    m_objForniture->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
+                message.Unload();
+            }
+        }
+        m_colDocumentiImportati.reset();
+        m_objForniture.reset();
+        m_objDettagli.reset();
+        dgDettagli->setDataSource(nullptr);
+        DataPanel->ReleaseAllData();
+        const std::shared_ptr<clsConnection> cn = program().connection;
+        if (cn && cn->TransStarted()) cn->CommitTrans(false);
+        ui::Screen::setMousePointer(ui::vbDefault);
+        return true;
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+        message.Unload();
+        ui::Screen::setMousePointer(ui::vbDefault);
+        return false;
+    }
+}
+
+} // namespace quorvik
