@@ -18,6 +18,8 @@
 // Needs the MariaDB test server (scripts/mariadb-test-server start and its
 // environment file sourced, as for the tests).
 
+#include "ServerNumbers.h"
+
 #include "BenchRatio.h"
 #include "OffscreenMain.h"
 
@@ -59,11 +61,7 @@ namespace {
 constexpr int kRows = 2000;
 constexpr int kCols = 10;
 
-void column(clsDefColumns &col, const char *name, Kestrel_DataType type, int16_t size = 0)
-{
-    constexpr auto level = krulUserMissingParam;
-    col.Add(QString::fromLatin1(name), type, size, {}, {}, level, level, level, false);
-}
+using benchdata::column;
 
 class tblItems final : public itfDefTable {
 public:
@@ -115,12 +113,7 @@ struct Archive {
         cn->ConnectEx(server.adoConnectionString(), {}, {}, {}, krxtODBC);
         db = clsKestrel::DefineDatabase(std::make_shared<Definition>(), QStringLiteral("Tabelle"));
         db->DB_CheckUpdate(*cn);
-        QString digits = QStringLiteral("(SELECT 0 AS d");
-        for (int d = 1; d <= 9; ++d) digits += QStringLiteral(" UNION ALL SELECT %1").arg(d);
-        digits += QLatin1Char(')');
-        const QString numbers =
-            QStringLiteral("(SELECT 1 + a.d + 10 * b.d + 100 * c.d + 1000 * e.d AS n FROM %1 a, %1 b, %1 c, %1 e) numeri")
-                .arg(digits);
+        const QString numbers = benchdata::numbersTable(4);
         for (const auto &[name, count] : {std::pair{"Righe", kRows}, {"Colonne", kCols}})
             cn->ExecuteQueryDirect(QStringLiteral("INSERT INTO %1 (Codice, Descrizione) SELECT CONCAT('C', LPAD(n, 5, "
                                                   "'0')), CONCAT('%1 ', LPAD(n, 5, '0')) FROM %2 WHERE n <= %3")

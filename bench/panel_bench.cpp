@@ -21,6 +21,8 @@
 // Needs the MariaDB test server (scripts/mariadb-test-server start and its
 // environment file sourced, as for the tests).
 
+#include "ServerNumbers.h"
+
 #include "BenchRatio.h"
 #include "OffscreenMain.h"
 
@@ -62,11 +64,7 @@ namespace {
 constexpr int kArticles = 100000;
 constexpr int kTaxes = 500;
 
-void column(clsDefColumns &col, const char *name, Kestrel_DataType type, int16_t size = 0)
-{
-    constexpr auto level = krulUserMissingParam;
-    col.Add(QString::fromLatin1(name), type, size, {}, {}, level, level, level, false);
-}
+using benchdata::column;
 
 class tblAliquote final : public itfDefTable {
 public:
@@ -118,12 +116,7 @@ struct Archive {
         cn->ConnectEx(server.adoConnectionString(), {}, {}, {}, krxtODBC);
         db = clsKestrel::DefineDatabase(std::make_shared<ShopDefinition>(), QStringLiteral("Negozio"));
         db->DB_CheckUpdate(*cn);
-        QString digits = QStringLiteral("(SELECT 0 AS d");
-        for (int d = 1; d <= 9; ++d) digits += QStringLiteral(" UNION ALL SELECT %1").arg(d);
-        digits += QLatin1Char(')');
-        const QString numbers = QStringLiteral("(SELECT 1 + a.d + 10 * b.d + 100 * c.d + 1000 * e.d + 10000 * f.d AS n "
-                                               "FROM %1 a, %1 b, %1 c, %1 e, %1 f) numeri")
-                                    .arg(digits);
+        const QString numbers = benchdata::numbersTable(5);
         cn->ExecuteQueryDirect(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione) SELECT CONCAT('ART', LPAD(n, 6, "
                                               "'0')), CONCAT('Articolo ', n) FROM ")
                                + numbers + QStringLiteral(" WHERE n <= ") + QString::number(kArticles));

@@ -18,6 +18,8 @@
 // Needs the MariaDB test server (scripts/mariadb-test-server start and its
 // environment file sourced, as for the tests).
 
+#include "ServerNumbers.h"
+
 #include "BenchRatio.h"
 #include "OffscreenMain.h"
 
@@ -58,11 +60,7 @@ namespace {
 
 constexpr int kCustomers = 100000;
 
-void column(clsDefColumns &col, const char *name, Kestrel_DataType type, int16_t size = 0)
-{
-    constexpr auto level = krulUserMissingParam;
-    col.Add(QString::fromLatin1(name), type, size, {}, {}, level, level, level, false);
-}
+using benchdata::column;
 
 class tblClienti final : public itfDefTable {
 public:
@@ -110,15 +108,11 @@ struct Archive {
         cn->ConnectEx(server.adoConnectionString(), {}, {}, {}, krxtODBC);
         db = clsKestrel::DefineDatabase(std::make_shared<ShopDefinition>(), QStringLiteral("Negozio"));
         db->DB_CheckUpdate(*cn);
-        QString digits = QStringLiteral("(SELECT 0 AS d");
-        for (int d = 1; d <= 9; ++d) digits += QStringLiteral(" UNION ALL SELECT %1").arg(d);
-        digits += QLatin1Char(')');
         cn->ExecuteQueryDirect(
             QStringLiteral("INSERT INTO Clienti (Codice, RagioneSociale) SELECT CAST(n AS CHAR), CONCAT(CASE n % 4 "
                            "WHEN 0 THEN 'ROSSI ' WHEN 1 THEN 'BIANCHI ' WHEN 2 THEN 'ROSA ' ELSE 'VERDI ' END, n) "
-                           "FROM (SELECT 1 + a.d + 10 * b.d + 100 * c.d + 1000 * e.d + 10000 * f.d AS n FROM %1 a, "
-                           "%1 b, %1 c, %1 e, %1 f) numeri WHERE n <= %2")
-                .arg(digits)
+                           "FROM %1 WHERE n <= %2")
+                .arg(benchdata::numbersTable(5))
                 .arg(kCustomers));
         table(QStringLiteral("Vendite"))
             ->GetDataSource(cn, QStringLiteral("1=0"))
