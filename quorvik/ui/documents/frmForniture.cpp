@@ -2,6 +2,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/DocumentFormFrame.h"
+#include "quorvik/ui/einvoice/EnvoiceTools.h"
 
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
@@ -36,6 +37,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 
 namespace quorvik {
@@ -219,6 +221,13 @@ void frmForniture::findControls()
     tmFunc->setInterval(1);
     tmFunc->setEnabled(false);
 
+    mnuTools = new QMenu(QStringLiteral("Tools"), this);
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    mnuToolsEEnvoice = mnuTools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
+    mnuToolsEEnvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
+    mnuToolsEnvoiceSubjFromQRCode = mnuToolsEEnvoice->addAction(QStringLiteral("Identifica Cliente da QR Code..."));
+    mnuToolsEnvoiceSubjFromQRCode->setObjectName(QStringLiteral("mnuToolsEnvoiceSubjFromQRCode"));
+
     cboClassType->AddItem(QStringLiteral("MAGAZZINO"));
     cboClassType->AddItem(QStringLiteral("LIBERI   (senza codice)"));
     cboClassType->setListIndex(0);
@@ -234,8 +243,10 @@ void frmForniture::connectControls()
     click(cmdAutoAdd, &frmForniture::cmdAutoAdd_Click);
     click(cmdConfirm, &frmForniture::cmdConfirm_Click);
     click(cmdCancel, &frmForniture::cmdCancel_Click);
-    // Imports, row editing and the tools menu come with the form's later roads.
-    for (vy::ctlVyCommand *later : {cmdImport, cmdLoadFrom, cmdCompleteData, cmdEdit_Quantita, cmdEdit, cmdDeleteItem})
+    click(cmdCompleteData, &frmForniture::cmdCompleteData_Click);
+    connect(mnuToolsEnvoiceSubjFromQRCode, &QAction::triggered, this, &frmForniture::mnuToolsEnvoiceSubjFromQRCode_Click);
+    // Imports and row editing come with the form's later roads.
+    for (vy::ctlVyCommand *later : {cmdImport, cmdLoadFrom, cmdEdit_Quantita, cmdEdit, cmdDeleteItem})
         connect(later, &vy::ctlVyCommand::Click, this, [this] {
             ui::MsgBox(QStringLiteral("La funzione non è ancora disponibile."), ui::vbInformation);
             Set_FocusArticolo();
@@ -397,6 +408,15 @@ void frmForniture::Set_FocusArticolo()
     // Free rows are entered in their own panel, which comes with the free
     // rows' road; until then the code field is the only target.
     if (txtCode_Articolo->isVisible() && txtCode_Articolo->isEnabled()) txtCode_Articolo->setFocus();
+}
+
+// ---- the tools button -----------------------------------------------------------------
+
+void frmForniture::cmdCompleteData_Click() { mnuTools->exec(cmdCompleteData->mapToGlobal(QPoint(0, 0))); }
+
+void frmForniture::mnuToolsEnvoiceSubjFromQRCode_Click()
+{
+    if (SetSubjectFromQRCode(m_objForniture, QStringLiteral("Fornitore"), this)) Refresh_Form();
 }
 
 } // namespace quorvik

@@ -31,8 +31,10 @@
 #include <map>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class clsDataSource;
 class clsDataSourceEvents;
 
@@ -126,6 +128,8 @@ private:
     void DataPanel_OnBusyNotification(bool busy);
     void DataPanel_OnDataStateChange(const std::shared_ptr<clsDataSource> &ds);
     bool panelActive() const;
+    void cmdCompleteData_Click();
+    void mnuToolsEnvoiceSubjFromQRCode_Click();
     // rows by code (frmForniture_rows.cpp)
     void addArticle();
     void txtCode_Articolo_Change();
@@ -157,6 +161,8 @@ private:
     QLabel *lblImponibile = nullptr, *lblIva = nullptr, *lblTotale = nullptr, *lblTotQnt = nullptr;
     QLabel *lblReso = nullptr, *lblSottoScorta = nullptr;
     ui::TimerControl *tmFunc = nullptr;
+    QMenu *mnuTools = nullptr, *mnuToolsEEnvoice = nullptr;
+    QAction *mnuToolsEnvoiceSubjFromQRCode = nullptr;
 
     // ---- the form's state
     bool m_blnLiberoNoMagazzino = false;
