@@ -143,6 +143,8 @@ public:
     void prepareYSegments(bool yFieldForm);
     void subscribeBase();
     void FollowBaseFieldChange(clsDataSource &ds, const QString &columnName, bool before);
+    void FollowBaseRowDelete();
+    void FollowBaseRefresh();
 
     // ---- cell writing (bidimCells.cpp)
     int FindGridRow(const QString &caption);
