@@ -1,6 +1,7 @@
 #include "quorvik/ui/documents/frmForniture.h"
 
 #include "quorvik/ui/documents/DocumentFormFrame.h"
+#include "quorvik/ui/einvoice/EnvoiceTools.h"
 
 #include "quorvik/services/ProgramState.h"
 
@@ -20,6 +21,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 
 namespace quorvik {
@@ -176,6 +178,12 @@ frmForniture::frmForniture(QWidget *owner) : DocumentFormBase(kTraits, owner)
     ui::buildForm(this, kForm, kControls);
     bindFrame();
     cmdImport = ui::control<vy::ctlVyCommand>(this, "cmdImport");
+    mnuTools = new QMenu(QStringLiteral("Tools"), this);
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    mnuToolsEEnvoice = mnuTools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
+    mnuToolsEEnvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
+    mnuToolsEnvoiceSubjFromQRCode = mnuToolsEEnvoice->addAction(QStringLiteral("Identifica Cliente da QR Code..."));
+    mnuToolsEnvoiceSubjFromQRCode->setObjectName(QStringLiteral("mnuToolsEnvoiceSubjFromQRCode"));
     connectControls();
 }
 
@@ -199,11 +207,8 @@ void frmForniture::connectControls()
         Refresh_Articoli();
         Set_FocusArticolo();
     });
-    // The tools menu comes with the form's later roads.
-    connect(cmdCompleteData, &vy::ctlVyCommand::Click, this, [this] {
-        ui::MsgBox(QStringLiteral("La funzione non è ancora disponibile."), ui::vbInformation);
-        Set_FocusArticolo();
-    });
+    click(cmdCompleteData, &frmForniture::cmdCompleteData_Click);
+    connect(mnuToolsEnvoiceSubjFromQRCode, &QAction::triggered, this, &frmForniture::mnuToolsEnvoiceSubjFromQRCode_Click);
     connect(chkRequest_Quantita, &ui::CheckBox::Click, this, &frmForniture::chkRequest_Quantita_Click);
     for (ui::CheckBox *box : {chkFind_Aggiuntivo, chkSoloArticoliFornitore})
         connect(box, &ui::CheckBox::Click, this, &frmForniture::Set_FocusArticolo);
@@ -253,6 +258,15 @@ void frmForniture::documentFormUnloaded()
 {
     m_blnExited = true;
     program().DocumentFormOpen = false;
+}
+
+// ---- the tools button -----------------------------------------------------------------
+
+void frmForniture::cmdCompleteData_Click() { mnuTools->exec(cmdCompleteData->mapToGlobal(QPoint(0, 0))); }
+
+void frmForniture::mnuToolsEnvoiceSubjFromQRCode_Click()
+{
+    if (SetSubjectFromQRCode(m_objForniture, QStringLiteral("Fornitore"), this)) Refresh_Form();
 }
 
 } // namespace quorvik

@@ -32,7 +32,9 @@
 #include <cstdint>
 #include <memory>
 
+class QAction;
 class QLabel;
+class QMenu;
 class clsDataSource;
 class clsDataSourceEvents;
 
@@ -88,6 +90,8 @@ protected:
 private:
     explicit frmForniture(QWidget *owner = nullptr);
     void connectControls();
+    void cmdCompleteData_Click();
+    void mnuToolsEnvoiceSubjFromQRCode_Click();
 
     // opening and the header (frmForniture_open.cpp)
     bool addFornitura(std::shared_ptr<clsDataSource> p_objForniture, QWidget *p_frmParent, int16_t p_nTipoOperazione);
@@ -113,6 +117,8 @@ private:
 
     // ---- the supply form's own controls
     vy::ctlVyCommand *cmdImport = nullptr;
+    QMenu *mnuTools = nullptr, *mnuToolsEEnvoice = nullptr;
+    QAction *mnuToolsEnvoiceSubjFromQRCode = nullptr;
 
     // ---- the supply's state
     /// The header data source under the supply form's own name.
