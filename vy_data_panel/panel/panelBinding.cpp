@@ -38,8 +38,6 @@
 
 namespace vy {
 
-namespace {
-
 QString editorText(const QWidget *editor)
 {
     if (const auto *line = qobject_cast<const QLineEdit *>(editor)) return line->text();
@@ -47,6 +45,8 @@ QString editorText(const QWidget *editor)
     if (const auto *multi = qobject_cast<const ui::MultiLineTextBox *>(editor)) return multi->Text();
     return {};
 }
+
+namespace {
 
 } // namespace
 

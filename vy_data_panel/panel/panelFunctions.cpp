@@ -80,8 +80,7 @@ int16_t ctlVyDataPanel::Impl::GetFieldFunctionKind(const QString &field) const
                           && column->DataSize() <= 32 && column->dataType() != krxdLargeText && column->dataType() != krxdBlob;
         if (code) return IsFieldLocked(field, false) ? ffkNone : ffkIndexCode;
         if (column->DataSize() >= 128) return ffkGeneral;
-        return field.compare(contentHelpField, Qt::CaseInsensitive) == 0 && !contentHelpField.isEmpty() ? ffkContentHelp
-                                                                                                          : ffkNone;
+        return !helpTarget.isEmpty() && field.compare(helpTarget, Qt::CaseInsensitive) == 0 ? ffkContentHelp : ffkNone;
     }
     if ((column->dataType() == krxdBigInt || column->Autoincrement() || column->dataType() == krxdGUID)
         && column->IndexedField(true))
@@ -117,6 +116,9 @@ void ctlVyDataPanel::Impl::buildFunctionMenus()
     }
     item(mnuReferenceFunc, "mnuReferenceBar1", "-");
     referenceQueued(item(mnuReferenceFunc, "mnuEditRef", "&Vis./Mod. Corrente..."));
+    mnuRebuildRefBar = item(mnuReferenceFunc, "mnuRebuildRefBar", "-");
+    mnuRebuildRef = item(mnuReferenceFunc, "mnuRebuildRef", "Rielabora tutti gli Elementi...");
+    QObject::connect(mnuRebuildRef, &ui::MenuItem::Click, q, [this] { RebuildReference(); });
     mnuCurrencyFunc = top("mnuCurrencyFunc");
     mnuCalcUtility = item(mnuCurrencyFunc, "mnuCalcUtility", "&Calcolatrice...");
     mnuReadCalcUtility = item(mnuCurrencyFunc, "mnuReadCalcUtility", "&Leggi calcolatrice");
@@ -149,14 +151,24 @@ void ctlVyDataPanel::Impl::buildFunctionMenus()
     queued(item(mnuGeneralFunc, "mnuFileImaging", "&Presentazione / Acquisizione..."));
     QObject::connect(item(mnuGeneralFunc, "mnuFileFolder", "&Apri cartella..."), &ui::MenuItem::Click, q,
                      [this] { OpenFieldFolder(focusedEditor()); });
+    const auto fieldCommand = [this](ui::MenuItem *m) {
+        const QString name = m->Name();
+        QObject::connect(m, &ui::MenuItem::Click, q, [this, name] { RunFieldCommand(name, focusedEditor()); });
+        return m;
+    };
     item(mnuGeneralFunc, "mnuGeneralBar2", "-");
-    QObject::connect(item(mnuGeneralFunc, "mnuGenEnableFieldContentHelp", "Ricerca interattiva su dati esistenti"),
-                     &ui::MenuItem::Click, q,
-                     [this] { RunFieldCommand(QStringLiteral("mnuGenEnableFieldContentHelp"), focusedEditor()); });
+    ui::MenuItem *newFile = item(mnuGeneralFunc, "mnuFileNew", "Crea &Nuovo file");
+    fieldCommand(item(newFile, "mnuFileNewTxt", "&Testo (txt)..."));
+    fieldCommand(item(newFile, "mnuFileNewDoc", "&Documento (doc)..."));
+    fieldCommand(item(newFile, "mnuFileNewHtml", "&Internet (html)..."));
+    item(mnuGeneralFunc, "mnuGeneralBar3", "-");
+    fieldCommand(item(mnuGeneralFunc, "mnuRelativeBaseFilePath", "Indirizzario di base per Immagini/Documenti..."));
+    item(mnuGeneralFunc, "mnuGeneralBar4", "-");
+    mnuGenEnableFieldContentHelp =
+        fieldCommand(item(mnuGeneralFunc, "mnuGenEnableFieldContentHelp", "Ricerca interattiva su dati esistenti"));
     mnuMinimalContentHelpFunc = top("mnuMinimalContentHelpFunc");
-    QObject::connect(item(mnuMinimalContentHelpFunc, "mnuMinEnableFieldContentHelp", "Ricerca interattiva su dati esistenti"),
-                     &ui::MenuItem::Click, q,
-                     [this] { RunFieldCommand(QStringLiteral("mnuMinEnableFieldContentHelp"), focusedEditor()); });
+    mnuMinEnableFieldContentHelp = fieldCommand(
+        item(mnuMinimalContentHelpFunc, "mnuMinEnableFieldContentHelp", "Ricerca interattiva su dati esistenti"));
     refreshCurrencyItems();
 }
 
@@ -188,11 +200,16 @@ void ctlVyDataPanel::Impl::ShowFieldFunctionMenu(const QString &field)
         ui::MenuItem *menu = nullptr;
         if (array == QLatin1String("atxtReference") || array == QLatin1String("aflxMultiRef")
             || array == QLatin1String("adgMultiRef")) {
+            const bool single = array == QLatin1String("atxtReference");
             if (locked) {
-                showMessage(kNotYet);
+                // A locked reference has no functions: its row is shown, and
+                // only shown where the elements are many.
+                if (!single) q->SetFocusControl(field, false);
+                OpenReferencedRow(editor, !single);
             } else {
                 const auto reference = GetFieldDataSource(field.toUpper())->ColReference(com::Variant(field));
-                const bool single = array == QLatin1String("atxtReference");
+                mnuRebuildRefBar->setVisible(maintenanceData);
+                mnuRebuildRef->setVisible(maintenanceData);
                 for (QAction *a : mnuReferenceFunc->submenu()->actions()) {
                     if (a->objectName() == QLatin1String("mnuDeleteRef")) a->setVisible(!single || reference->MinRequired() == 0);
                     if (single && a->objectName() == QLatin1String("mnuDuplicateRef"))
@@ -200,9 +217,19 @@ void ctlVyDataPanel::Impl::ShowFieldFunctionMenu(const QString &field)
                 }
                 menu = mnuReferenceFunc;
             }
-        } else if (functionKind == ffkLargeText || functionKind == ffkDateTime) {
+        } else if (functionKind == ffkLargeText) {
+            RequestFieldManager(editor);
+        } else if (functionKind == ffkDateTime) {
             showMessage(kNotYet);
         } else {
+            // The help can be switched only for the field it serves.
+            const bool helpField = !helpTarget.isEmpty() && field.compare(helpTarget, Qt::CaseInsensitive) == 0;
+            QString name = field;
+            const bool helpOn = helpField && q->GetFieldContentHelpEnabled(name) == vybTrue;
+            for (ui::MenuItem *m : {mnuMinEnableFieldContentHelp, mnuGenEnableFieldContentHelp}) {
+                m->setEnabled(helpField);
+                m->setChecked(helpOn);
+            }
             const auto column = ds->ColField(com::Variant(field));
             if (column->StringFieldType(false)) {
                 if (functionKind == ffkIndexCode && !locked) {
@@ -263,6 +290,15 @@ void ctlVyDataPanel::Impl::RunDeferredFunction()
             functionRunning = false;
             return;
         }
+        // A typed key that identified a stored row moved the panel there:
+        // the command was meant for the row left.
+        if (changedFields != processedFields) {
+            QString none;
+            if (ProcessChangedFields(none, false, false)) {
+                functionRunning = false;
+                return;
+            }
+        }
         if (name == QLatin1String("mnuCalcUtility")) ui::Calculator::open();
         else if (name == QLatin1String("mnuReadCalcUtility")) readCalculator();
         else if (name == QLatin1String("PopUpControlMenu")) ShowFieldFunctionMenu(functionField);
@@ -274,6 +310,7 @@ void ctlVyDataPanel::Impl::RunDeferredFunction()
         q->unsetCursor();
         showMessage(e.description(), QStringLiteral("TimerAsyncFuncControl"));
     }
+    ApplyRemarkableField();
     functionRunning = false;
 }
 
