@@ -156,9 +156,25 @@ public:
     void UpdateCurrentCellValue(com::Variant &value, bool add);
     void RefreshCurrentCell();
     com::Variant ReadCurrentCellValue();
+    /// Deletes the current cell's base row after the host and the user agree.
+    void DeleteCurrentValue();
 
     // ---- the current cell's base rows (bidimItems.cpp)
+    QString axisFieldCondition(const QString &field, bool isRef, const QString &keyField, const DataSourcePtr &items,
+                               const com::Variant &key, bool completeName, bool forFilter) const;
+    QString axisCondition(bool xAxis, const com::Variant &key, bool f) const;
+    QString singleAxisCondition(bool xAxis, const com::Variant &key, bool f) const;
+    com::Variant GetBaseFieldValue() const;
+    /// The selected (else the base's current) row carries the two keys.
+    bool selectedIsCell(const com::Variant &y, const com::Variant &x);
+    /// No base field, or the base's current row holds the base value.
+    bool baseValueMatches() const;
+    bool SeekBaseElement(const com::Variant &y, const com::Variant &x, bool seek);
+    bool FindBaseRows(const com::Variant &y, const com::Variant &x, bool f, std::vector<com::Variant> &oids,
+                      bool seek);
     bool SelectItemData(const com::Variant &oid, const DataSourcePtr &ds);
+    bool ApplyBaseValue(clsDataSource &ds);
+    DataSourcePtr IdentifyBaseElement();
     void SelectCellValueField(int32_t row, int32_t col);
 
     // ---- build (bidimRebuild.cpp, bidimAxes.cpp)

@@ -183,6 +183,11 @@ ctlVyBidimData::ctlVyBidimData(QWidget *parent) : ui::UserControl(parent), d(std
         if (d->m_blnMovingCursor || d->m_blnRebuilding || d->m_blnUpdatingEditor) return;
         d->SyncCurrentCell(false, true);
     });
+    connect(d->dgData, &ui::FlexGrid::KeyDown, this, [this](int &keyCode, int) {
+        if (keyCode != ui::vbKeyDelete) return;
+        d->DeleteCurrentValue();
+        keyCode = 0;
+    });
     // The settings and stop buttons lie on the grid's corner, the bar and
     // the waiting frame over its cells.
     for (QWidget *w : std::initializer_list<QWidget *>{d->cmdGridSetting, d->cmdStop, d->pbLoading, d->frmWaiting,
@@ -380,15 +385,6 @@ void ctlVyBidimData::ShowExportMenu() { raiseBidimNotAvailable(QStringLiteral("S
 void ctlVyBidimData::ExportGrid() { raiseBidimNotAvailable(QStringLiteral("ExportGrid")); }
 void ctlVyBidimData::PrintGrid(bool, QString &) { raiseBidimNotAvailable(QStringLiteral("PrintGrid")); }
 void ctlVyBidimData::PrintSettings() { raiseBidimNotAvailable(QStringLiteral("PrintSettings")); }
-bool ctlVyBidimData::TestItemExistence() { return TestItemExistenceInternal(true); }
-
-bool ctlVyBidimData::TestItemExistenceInternal(bool)
-{
-    raiseBidimNotAvailable(QStringLiteral("TestItemExistenceInternal"));
-}
-
-ctlVyBidimData::DataSourcePtr ctlVyBidimData::GetItemData() { raiseBidimNotAvailable(QStringLiteral("GetItemData")); }
-
 void ctlVyBidimData::CommitEditingData()
 {
     // Nothing is typed into a cell until the in-cell editor comes: with the

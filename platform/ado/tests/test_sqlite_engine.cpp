@@ -360,6 +360,18 @@ TEST_F(SqliteEngine, ConditionsThatDifferOnlyByAKeyReadAsTheirOwnTextsSay)
         {"SELECT Codice FROM t WHERE t.[Num]=2e1", "1"},
         {"SELECT Codice FROM t WHERE t.[OID] IN (SELECT OID FROM t AS u WHERE u.[Num]=30)", "2"},
         {"SELECT Codice FROM (SELECT * FROM t WHERE t.[OID]=21) AS v", "[x]=1"},
+        // Lists of keys, of lengths that do and do not fill their markers.
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (12)) ORDER BY OID", "2"},
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (21,1)) ORDER BY OID", "12,[x]=1"},
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (2,1,12)) ORDER BY OID", "12,1,2"},
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (3,4,5,6,7)) ORDER BY OID", ""},
+        {"SELECT Codice FROM t WHERE t.[OID] in ( 1 , 12 ) AND t.[Num]=30", "2"},
+        {"SELECT Codice FROM t WHERE t.[Codice] IN (12,1) ORDER BY OID", "12,1"},
+        // Lists of other forms stay as written.
+        {"SELECT Codice FROM t WHERE t.[OID] NOT IN (1,2) ORDER BY OID", "2,[x]=1"},
+        {"SELECT Codice FROM t WHERE t.[OID] IN (1,-2,12) ORDER BY OID", "12,2"},
+        {"SELECT Codice FROM t WHERE t.[OID] IN (1,2.0) ORDER BY OID", "12,1"},
+        {"SELECT Codice FROM t WHERE t.[OID] IN (SELECT 21) OR t.[OID] IN (2) ORDER BY OID", "1,[x]=1"},
     };
     for (const Case &c : cases) {
         QStringList codes;
@@ -405,6 +417,9 @@ TEST_F(SqliteEngine, TextsThatBeginAlikeUpToTheirFirstKeyReadAsTheirOwnTextsSay)
         {"SELECT Codice FROM t WHERE (t.[OID]=21) -- t.[OID]=1\n", "[x]=1"},
         {"SELECT Codice FROM t WHERE (t.[OID]=1) UNION SELECT Codice FROM t WHERE t.[OID]=2 ORDER BY 1", "1,12"},
         {"SELECT Codice FROM t WHERE (t.[OID]=12) AND t.[Codice]=2", "2"},
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (1,12,21)) ORDER BY OID", "12,2,[x]=1"},
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (21,2)) ORDER BY OID", "1,[x]=1"},
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (2)) OR (t.[OID] IN (1,12)) ORDER BY OID", "12,1,2"},
     };
     for (int round = 0; round < 2; ++round) {
         for (const Case &c : cases) {

@@ -191,8 +191,8 @@ void frmForniture::Refresh_Articoli(const com::Variant &vntSelectOID)
                                              kRowFields, oqoMissingParam, 0, false, true);
     modGlobal::AddReportTranslationField(*warehouse);
     modGlobal::AddReportTranslationField(*free);
-    m_objDettagli = m_blnLiberoNoMagazzino ? free : warehouse;
-    m_objDettagli1 = m_blnLiberoNoMagazzino ? warehouse : free;
+    m_objDettagli = m_liberoNoMagazzino ? free : warehouse;
+    m_objDettagli1 = m_liberoNoMagazzino ? warehouse : free;
 
     dgDettagli->setDataSource(nullptr);
     dgDettagli1->setDataSource(nullptr);

@@ -334,6 +334,10 @@ void frmVendite::findControls()
     mnuEnableTouchFunctions =
         item(mnuOptions, "mnuEnableTouchFunctions", QStringLiteral("Abilita Funzioni Touch"), true);
     mnuTools = menu("mnuTools", QStringLiteral("Tools"));
+    mnuToolsEEnvoice = mnuTools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
+    mnuToolsEEnvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
+    mnuToolsEnvoiceSubjFromQRCode =
+        item(mnuToolsEEnvoice, "mnuToolsEnvoiceSubjFromQRCode", QStringLiteral("Identifica Cliente da QR Code..."), false);
 
     cboClassType->AddItem(QStringLiteral("MAGAZZINO"));
     cboClassType->AddItem(QStringLiteral("LIBERI   (senza codice)"));
@@ -370,6 +374,7 @@ void frmVendite::connectControls()
     connect(mnuGridFldAll, &QAction::triggered, this, &frmVendite::mnuGridFldAll_Click);
     connect(mnuGridFldSequence, &QAction::triggered, this, &frmVendite::mnuGridFldSequence_Click);
     connect(mnuGridCancel, &QAction::triggered, this, &frmVendite::mnuGridCancel_Click);
+    connect(mnuToolsEnvoiceSubjFromQRCode, &QAction::triggered, this, &frmVendite::mnuToolsEnvoiceSubjFromQRCode_Click);
     connect(dgDettagli, &ui::DataGrid::ColResize, this, [this](int column, int &) { dgDettagli_ColResize(column); });
     connect(dgDettagli, &ui::DataGrid::HeadClick, this, &frmVendite::dgDettagli_HeadClick);
     connect(dgDettagli, &ui::DataGrid::KeyDown, this, &frmVendite::dgDettagli_KeyDown);

@@ -153,6 +153,7 @@ private:
     void optDest_Click();
     void chkPrint_Ricevute_Click();
     void cmdCompleteData_Click();
+    void mnuToolsEnvoiceSubjFromQRCode_Click();
     // events, totals, timers, layout (frmVendite_events.cpp)
     void listenToHeader(const std::shared_ptr<clsDataSource> &ds);
     void listenToRows(const std::shared_ptr<clsDataSource> &ds);
@@ -252,10 +253,11 @@ private:
     QLabel *lblImponibile = nullptr, *lblIva = nullptr, *lblTotale = nullptr, *lblTotQnt = nullptr;
     QLabel *lblScontoElevato = nullptr, *lblReso = nullptr, *lblSottoScorta = nullptr, *lblPrinterMsg = nullptr;
     ui::TimerControl *tmFunc = nullptr, *tmRefresh = nullptr, *tmSignals = nullptr, *tmtHelp_ArticoliLib = nullptr;
-    QMenu *mnuOptions = nullptr, *mnuLoadFrom = nullptr, *mnuGridSetting = nullptr, *mnuTools = nullptr;
+    QMenu *mnuOptions = nullptr, *mnuLoadFrom = nullptr, *mnuGridSetting = nullptr, *mnuTools = nullptr,
+          *mnuToolsEEnvoice = nullptr;
     QAction *mnuSetDefault_ScontrinoManuale = nullptr, *mnuShowMessage_Scontrino = nullptr,
             *mnuSetDefault_NuovaVendita = nullptr, *mnuEnableTouchFunctions = nullptr, *mnuGridFldSequence = nullptr, *mnuGridFldAll = nullptr, *mnuGridCancel = nullptr,
-            *mnuLoadFrom_Ordine = nullptr, *mnuLoadFromWeb_Ordine = nullptr;
+            *mnuLoadFrom_Ordine = nullptr, *mnuLoadFromWeb_Ordine = nullptr, *mnuToolsEnvoiceSubjFromQRCode = nullptr;
 
     // ---- the form's state
     bool m_liberoNoMagazzino = false;
