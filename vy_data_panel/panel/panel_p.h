@@ -160,6 +160,7 @@ public:
     bool recomposeOnMove = false;
     bool layoutRunning = false;
     QPointer<QWidget> focusWhenBusy;   ///< the editor that had the focus when the busy state began
+    QObject *busyGate = nullptr;       ///< keeps the user's input from the editors while busy
     int handlerDepth = 0;   ///< editor and data-source handlers on the stack
     QString currentGroup;
     QString extraGroups;

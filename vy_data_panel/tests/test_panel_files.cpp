@@ -393,6 +393,7 @@ TEST_P(PanelFileFields, TheViewButtonOnAnEmptyPictureOffersTheSelectionThenTheIm
     ASSERT_TRUE(view && view->isVisible()) << "the view button stands beside a file field";
 
     QMetaObject::invokeMethod(view, "Click");
+    QTest::qWait(10);   // the image manager is asked from the function timer
     ui::testing::settle();
 
     ASSERT_GE(prompts->msgBoxes().size(), 1u);
@@ -406,6 +407,7 @@ TEST_P(PanelFileFields, TheViewButtonOnAnEmptyPictureOffersTheSelectionThenTheIm
     editor(u"Documento"_s)->setFocus();
     ui::testing::settle();
     QMetaObject::invokeMethod(view, "Click");
+    QTest::qWait(10);
     ui::testing::settle();
     EXPECT_EQ(desktop.opened, QStringList{base.filePath(u"docs/lettera.txt"_s)});
     EXPECT_EQ(asked.size(), 1);
