@@ -43,8 +43,6 @@ namespace vy {
 
 namespace {
 
-const QString kNotYet = QStringLiteral("Funzione non ancora disponibile.");
-
 // The reference and parent commands, which the reference services run.
 bool referenceCommand(const QString &name)
 {
@@ -151,24 +149,27 @@ void ctlVyDataPanel::Impl::buildFunctionMenus()
     queued(item(mnuGeneralFunc, "mnuFileImaging", "&Presentazione / Acquisizione..."));
     QObject::connect(item(mnuGeneralFunc, "mnuFileFolder", "&Apri cartella..."), &ui::MenuItem::Click, q,
                      [this] { OpenFieldFolder(focusedEditor()); });
-    const auto fieldCommand = [this](ui::MenuItem *m) {
-        const QString name = m->Name();
-        QObject::connect(m, &ui::MenuItem::Click, q, [this, name] { RunFieldCommand(name, focusedEditor()); });
-        return m;
-    };
     item(mnuGeneralFunc, "mnuGeneralBar2", "-");
-    ui::MenuItem *newFile = item(mnuGeneralFunc, "mnuFileNew", "Crea &Nuovo file");
-    fieldCommand(item(newFile, "mnuFileNewTxt", "&Testo (txt)..."));
-    fieldCommand(item(newFile, "mnuFileNewDoc", "&Documento (doc)..."));
-    fieldCommand(item(newFile, "mnuFileNewHtml", "&Internet (html)..."));
+    ui::MenuItem *fileNew = item(mnuGeneralFunc, "mnuFileNew", "Crea &Nuovo file");
+    for (auto [name, caption] : {std::pair{"mnuFileNewTxt", "&Testo (txt)..."}, {"mnuFileNewDoc", "&Documento (doc)..."},
+                                 {"mnuFileNewHtml", "&Internet (html)..."}}) {
+        const QString command = QString::fromLatin1(name);
+        QObject::connect(item(fileNew, name, caption), &ui::MenuItem::Click, q,
+                         [this, command] { RunFieldCommand(command, focusedEditor()); });
+    }
     item(mnuGeneralFunc, "mnuGeneralBar3", "-");
-    fieldCommand(item(mnuGeneralFunc, "mnuRelativeBaseFilePath", "Indirizzario di base per Immagini/Documenti..."));
+    QObject::connect(item(mnuGeneralFunc, "mnuRelativeBaseFilePath", "Indirizzario di base per Immagini/Documenti..."),
+                     &ui::MenuItem::Click, q,
+                     [this] { RunFieldCommand(QStringLiteral("mnuRelativeBaseFilePath"), focusedEditor()); });
     item(mnuGeneralFunc, "mnuGeneralBar4", "-");
-    mnuGenEnableFieldContentHelp =
-        fieldCommand(item(mnuGeneralFunc, "mnuGenEnableFieldContentHelp", "Ricerca interattiva su dati esistenti"));
+    mnuGenEnableFieldContentHelp = item(mnuGeneralFunc, "mnuGenEnableFieldContentHelp", "Ricerca interattiva su dati esistenti");
+    QObject::connect(mnuGenEnableFieldContentHelp, &ui::MenuItem::Click, q,
+                     [this] { RunFieldCommand(QStringLiteral("mnuGenEnableFieldContentHelp"), focusedEditor()); });
     mnuMinimalContentHelpFunc = top("mnuMinimalContentHelpFunc");
-    mnuMinEnableFieldContentHelp = fieldCommand(
-        item(mnuMinimalContentHelpFunc, "mnuMinEnableFieldContentHelp", "Ricerca interattiva su dati esistenti"));
+    mnuMinEnableFieldContentHelp =
+        item(mnuMinimalContentHelpFunc, "mnuMinEnableFieldContentHelp", "Ricerca interattiva su dati esistenti");
+    QObject::connect(mnuMinEnableFieldContentHelp, &ui::MenuItem::Click, q,
+                     [this] { RunFieldCommand(QStringLiteral("mnuMinEnableFieldContentHelp"), focusedEditor()); });
     refreshCurrencyItems();
 }
 
@@ -182,6 +183,19 @@ void ctlVyDataPanel::Impl::refreshCurrencyItems()
     mnuCurrencyConvert->setCaption(QStringLiteral("&Converti in ") + currency->OnGetName(true));
     mnuCurrencySetFrom->setCaption(QStringLiteral("Imposta da ") + currency->OnGetName(true) + QStringLiteral("...   (")
                                    + currency->OnGetSymbol(true) + QLatin1Char(')'));
+}
+
+// The search on existing data is offered only for the field it serves,
+// checked while it is switched on.
+void ctlVyDataPanel::Impl::refreshContentHelpItems(const QString &field)
+{
+    const bool served = !helpTarget.isEmpty() && field.compare(helpTarget, Qt::CaseInsensitive) == 0;
+    QString name = field;
+    const bool on = served && q->GetFieldContentHelpEnabled(name) == vybTrue;
+    for (ui::MenuItem *item : {mnuMinEnableFieldContentHelp, mnuGenEnableFieldContentHelp}) {
+        item->setEnabled(served);
+        item->setChecked(on);
+    }
 }
 
 void ctlVyDataPanel::Impl::ShowFieldFunctionMenu(const QString &field)
@@ -200,16 +214,19 @@ void ctlVyDataPanel::Impl::ShowFieldFunctionMenu(const QString &field)
         ui::MenuItem *menu = nullptr;
         if (array == QLatin1String("atxtReference") || array == QLatin1String("aflxMultiRef")
             || array == QLatin1String("adgMultiRef")) {
-            const bool single = array == QLatin1String("atxtReference");
             if (locked) {
-                // A locked reference has no functions: its row is shown, and
-                // only shown where the elements are many.
-                if (!single) q->SetFocusControl(field, false);
-                OpenReferencedRow(editor, !single);
+                // A locked reference is only looked at: the whole row, or the element.
+                if (array == QLatin1String("atxtReference")) {
+                    OpenReferencedRow(editor, false);
+                } else {
+                    q->SetFocusControl(field, false);
+                    OpenReferencedRow(editor, true);
+                }
             } else {
                 const auto reference = GetFieldDataSource(field.toUpper())->ColReference(com::Variant(field));
                 mnuRebuildRefBar->setVisible(maintenanceData);
                 mnuRebuildRef->setVisible(maintenanceData);
+                const bool single = array == QLatin1String("atxtReference");
                 for (QAction *a : mnuReferenceFunc->submenu()->actions()) {
                     if (a->objectName() == QLatin1String("mnuDeleteRef")) a->setVisible(!single || reference->MinRequired() == 0);
                     if (single && a->objectName() == QLatin1String("mnuDuplicateRef"))
@@ -217,19 +234,11 @@ void ctlVyDataPanel::Impl::ShowFieldFunctionMenu(const QString &field)
                 }
                 menu = mnuReferenceFunc;
             }
-        } else if (functionKind == ffkLargeText) {
+        } else if (functionKind == ffkLargeText || functionKind == ffkDateTime) {
+            if (auto *line = qobject_cast<QLineEdit *>(editor)) line->deselect();
             RequestFieldManager(editor);
-        } else if (functionKind == ffkDateTime) {
-            showMessage(kNotYet);
         } else {
-            // The help can be switched only for the field it serves.
-            const bool helpField = !helpTarget.isEmpty() && field.compare(helpTarget, Qt::CaseInsensitive) == 0;
-            QString name = field;
-            const bool helpOn = helpField && q->GetFieldContentHelpEnabled(name) == vybTrue;
-            for (ui::MenuItem *m : {mnuMinEnableFieldContentHelp, mnuGenEnableFieldContentHelp}) {
-                m->setEnabled(helpField);
-                m->setChecked(helpOn);
-            }
+            refreshContentHelpItems(field);
             const auto column = ds->ColField(com::Variant(field));
             if (column->StringFieldType(false)) {
                 if (functionKind == ffkIndexCode && !locked) {
@@ -286,12 +295,11 @@ void ctlVyDataPanel::Impl::RunDeferredFunction()
     tmFunc->setEnabled(false);
     tmFunc->setTag({});
     try {
+        // A row gone, or changes that turned into another row, drop the command.
         if (ds->RowInvalid()) {
             functionRunning = false;
             return;
         }
-        // A typed key that identified a stored row moved the panel there:
-        // the command was meant for the row left.
         if (changedFields != processedFields) {
             QString none;
             if (ProcessChangedFields(none, false, false)) {
@@ -302,15 +310,22 @@ void ctlVyDataPanel::Impl::RunDeferredFunction()
         if (name == QLatin1String("mnuCalcUtility")) ui::Calculator::open();
         else if (name == QLatin1String("mnuReadCalcUtility")) readCalculator();
         else if (name == QLatin1String("PopUpControlMenu")) ShowFieldFunctionMenu(functionField);
-        else if (referenceCommand(name)) RunReferenceCommand(name);
-        else if (name == QLatin1String("mnuFileImaging")) {
+        else if (referenceCommand(name)) {
+            RunReferenceCommand(name);
+            // A new parent row: the user goes on with the first field to fill.
+            if (name == QLatin1String("mnuParentNew") || name == QLatin1String("mnuParentCopyNew"))
+                MoveToNextValidControl(false, false);
+        } else if (name == QLatin1String("mnuFileImaging")) {
             if (QWidget *editor = focusedEditor()) RequestImaging(editor);
+        } else if (name == QLatin1String("ValidateGroupSelection")) {
+            validateGroupSelection();
         }
+        ApplyRemarkableField();
     } catch (const com::ComError &e) {
         q->unsetCursor();
         showMessage(e.description(), QStringLiteral("TimerAsyncFuncControl"));
+        ApplyRemarkableField();
     }
-    ApplyRemarkableField();
     functionRunning = false;
 }
 

@@ -350,7 +350,6 @@ void ctlVyDataPanel::Impl::RunReferenceCommand(const QString &command)
         } else if (command == QLatin1String("mnuParentNew") || command == QLatin1String("mnuParentCopyNew")) {
             SetParentRowAtLevel(int16_t(parentMenuLevel.toInt()), com::Variant::null(),
                                 command == QLatin1String("mnuParentCopyNew"));
-            MoveToNextValidControl(false, false);
         } else if (editor) {
             if (command == QLatin1String("mnuAddRef")) AddReferencedRow(editor, {});
             else if (command == QLatin1String("mnuSelRef")) SelectReferencedRows(editor);
