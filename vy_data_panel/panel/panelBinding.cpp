@@ -370,9 +370,9 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
     if (!on && !loading && focusWhenBusy && frmClip->isAncestorOf(focusWhenBusy) && !QApplication::focusWidget()
         && focusWhenBusy->isEnabled() && focusWhenBusy->isVisibleTo(q))
         focusWhenBusy->setFocus(Qt::OtherFocusReason);
-    else if (!on && !disableSetFocus && !loading && !composing && focused && !initialFocusedField.isEmpty()
-             && !QApplication::focusWidget())
-        q->SetFocusControl(initialFocusedField, false);
+    else if (!on && !disableSetFocus && !loading && !composing && hasFocus && !initialFocusedField.isEmpty()
+             && !focusedEditor())
+        ValidateControlActivation(true);
     RefreshApplyCancelButtons();
     if (!on) {
         raisingEvent = true;

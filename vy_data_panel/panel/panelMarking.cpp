@@ -76,7 +76,9 @@ void ctlVyDataPanel::Impl::HideFieldButtons()
 void ctlVyDataPanel::Impl::HighlightActiveField(bool unmarkOnly)
 {
     lblFieldSign->setVisible(false);
+    // The panel's own active control: a control of another window is not marked.
     QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != q && !q->isAncestorOf(focus)) focus = nullptr;
     if (unmarkOnly && focus && busy) return;
     if (!lastActiveField.isEmpty() && q->ExistFieldControl(lastActiveField)) {
         if (QLabel *label = labelOf(GetFieldEditor(lastActiveField))) {

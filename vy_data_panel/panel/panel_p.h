@@ -31,6 +31,7 @@ class FileListBox;
 class ListBox;
 class Frame;
 class VScrollBar;
+class ScrollBar;
 class MaskEdBox;
 class MSFlexGrid;
 class MenuItem;
@@ -251,13 +252,14 @@ public:
     void requestGroupValidation();
     bool takeGroupValidation();
     void functionTimerTick();
+    /// Composes the selected tab's group when it is not the one composed.
+    void validateGroupSelection();
     void uiOperationTick();
     bool querying() const;
 
     // ---- shell (panelShell.cpp)
     ui::HScrollBar *hsScroll = nullptr;
     bool active = false;
-    bool focused = false;
     bool viewInitialised = false;
     void setupShell();
     /// A timer of the panel, disabled as designed.
@@ -278,6 +280,8 @@ public:
     QString focusTarget(bool restoreFocus, bool &clipNote) const;
     void applyGroupTabFont();
     void finishLayout(double right, double height, bool clipNote, const QString &target, bool restoreFocus);
+    /// The focus given back after a layout: to the target, else kept or moved to the next editor.
+    void restoreLayoutFocus(const QString &target);
     double leftMargin() const;
 
     // ---- appearance (panelAppearance.cpp)
@@ -292,7 +296,7 @@ public:
     void SetFieldMarkerColors(const QString &list);
 
     // ---- focus (panelFocus.cpp)
-    bool hasFocus = false;
+    bool hasFocus = false;   ///< the focus is inside the panel
     bool settingFocus = false;
     bool enteringFocus = false;
     QObject *pointerFilter = nullptr;
@@ -302,6 +306,12 @@ public:
     void EnterFocus(QWidget *now);
     void enterByTab(QWidget *now, bool before, const QString &field);
     bool userNavigating() const;
+    /// An editor took the focus: pending edits written, the one-shot
+    /// requests served, assisted entry moved on, the editor scrolled into
+    /// view and marked. True when the focus stays on it.
+    bool GotFocusControl(bool force, bool noAdvance);
+    void scrollIntoView(const QWidget *editor);
+    void ScrollSmoothlyTo(ui::ScrollBar *bar, int target);
     bool MoveToNextValidControl(bool notEmptyField, bool forceNext);
     void ValidateControlActivation(bool refreshFocus);
     QWidget *focusedEditor() const;
@@ -336,16 +346,17 @@ public:
     };
     int16_t functionKind = ffkNone;
     QString functionField;        ///< the field the functions act on (the F2 button's Tag)
-    QString contentHelpField;     ///< the field whose content help is on
     bool functionMenuUp = false;
     bool functionRunning = false;
     ui::MenuItem *mnuReferenceFunc = nullptr, *mnuCurrencyFunc = nullptr, *mnuIndexCodeFunc = nullptr,
                  *mnuGeneralFunc = nullptr, *mnuMinimalContentHelpFunc = nullptr;
     ui::MenuItem *mnuCalcUtility = nullptr, *mnuReadCalcUtility = nullptr, *mnuCalcPercFormula = nullptr,
                  *mnuCurrencyConvert = nullptr, *mnuCurrencySetFrom = nullptr, *mnuIndexUsePrefix = nullptr, *mnuFileSelect = nullptr;
+    ui::MenuItem *mnuGenEnableFieldContentHelp = nullptr, *mnuMinEnableFieldContentHelp = nullptr;
     int16_t GetFieldFunctionKind(const QString &field) const;
     void buildFunctionMenus();
     void refreshCurrencyItems();
+    void refreshContentHelpItems(const QString &field);
     void ShowFieldFunctionMenu(const QString &field);
     void queueFunction(const QString &name);
     void RunDeferredFunction();
@@ -392,11 +403,13 @@ public:
     QString processedFields;
     bool updating = false;
     bool rebuildOnNextMove = false;
+    /// A move to the row being added was heard: its OnNewRow finds the editors bound already.
+    bool movedToNewRow = false;
     void connectEvents();
     void onMove(clsDataSource &source);
     void onStateChange(clsDataSource &source);
     void onRefreshRecordset();
-    void onUpdateField(const QString &column);
+    void onUpdateField(clsDataSource &source, const QString &column);
     void AddChangedField(const QString &column);
     void ResetChangedFieldLists();
     void RefreshDataBinding(const DataSourcePtr &source);
