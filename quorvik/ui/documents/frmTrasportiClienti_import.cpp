@@ -16,6 +16,7 @@
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modGlobal_webShop.h"
 #include "quorvik/services/modZentoFormUtility.h"
 
 #include "kestrel_forms/common/frmMessage.h"
@@ -23,6 +24,7 @@
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 
+#include "database/clsDataLink.h"
 #include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
@@ -90,6 +92,20 @@ bool importChosenRows(QWidget *form, std::shared_ptr<clsDataSource> &rows, const
 void advance(clsDataSource &rows)
 {
     if (!kforms::frmMessage::Default().Progress()) rows.RaiseException(QStringLiteral("Operazione annullata"));
+}
+
+/// Imports the rows of the class shown and, with free rows in use, of the
+/// other class too, the form ending on the class it started with; false
+/// when an import of a class was cancelled (no further class is imported).
+bool eachRowClass(frmTrasportiClienti &form, const std::function<bool()> &importClass)
+{
+    const bool startedFree = form.m_blnLiberoNoMagazzino;
+    for (;;) {
+        if (!importClass()) return false;
+        if (!program().options.Use_NoMagazzino) return true;
+        form.Switch_ClassType();
+        if (form.m_blnLiberoNoMagazzino == startedFree) return true;
+    }
 }
 
 double number(clsDataSource &ds, const char *column) { return ds.ColValueNum(QString::fromUtf8(column)).toDouble(); }
@@ -179,9 +195,7 @@ void frmTrasportiClienti::LoadFrom_Ordine()
 
         // The rows still to deliver, of each class.
         const QString kind = order.ColConstMatchValue(QStringLiteral("Tipologia"));
-        const bool startedFree = m_blnLiberoNoMagazzino;
-        bool cancelled = false;
-        for (;;) {
+        const bool cancelled = !eachRowClass(*this, [&] {
             auto rows = order.GetReference(m_blnLiberoNoMagazzino ? QStringLiteral("DettagliLiberi")
                                                                   : QStringLiteral("Dettagli"),
                                            {}, com::Variant::missing(), vybDefault, {}, oqoMissingParam, 0, false,
@@ -230,15 +244,10 @@ void frmTrasportiClienti::LoadFrom_Ordine()
                 const bool answered = importChosenRows(
                     this, rows, QStringLiteral("Selezione Dettagli da ") + kind, importRow);
                 message.Unload();
-                if (!answered) {
-                    cancelled = true;
-                    break;
-                }
+                if (!answered) return false;
             }
-            if (!program().options.Use_NoMagazzino) break;
-            Switch_ClassType();
-            if (m_blnLiberoNoMagazzino == startedFree) break;
-        }
+            return true;
+        });
         message.Unload();
 
         if (!cancelled) {
@@ -315,9 +324,7 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
             note.SetReference(QStringLiteral("IVAPredefinita"), source.ColReferenceOID(QStringLiteral("IVAPredefinita")));
         }
 
-        const bool startedFree = m_blnLiberoNoMagazzino;
-        bool cancelled = false;
-        for (;;) {
+        const bool cancelled = !eachRowClass(*this, [&] {
             auto rows = source.GetReference(
                 m_blnLiberoNoMagazzino ? QStringLiteral("DettagliLiberi") : QStringLiteral("Dettagli"), {},
                 com::Variant::missing(), vybDefault, {}, oqoMissingParam, 0, false, false,
@@ -359,15 +366,10 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
                 const bool answered = importChosenRows(
                     this, rows, QStringLiteral("Selezione Dettagli da Documento di Trasporto / Bolla"), importRow);
                 message.Unload();
-                if (!answered) {
-                    cancelled = true;
-                    break;
-                }
+                if (!answered) return false;
             }
-            if (!program().options.Use_NoMagazzino) break;
-            Switch_ClassType();
-            if (m_blnLiberoNoMagazzino == startedFree) break;
-        }
+            return true;
+        });
         message.Unload();
         if (!cancelled) {
             if (!m_colDettagliResi) m_colDettagliResi = std::make_unique<SourceDocuments>();
@@ -389,8 +391,131 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
 
 void frmTrasportiClienti::LoadFromWeb_Ordine()
 {
-    ui::MsgBox(QStringLiteral("L'importazione degli ordini web nel documento di trasporto non è ancora disponibile."),
-               ui::vbInformation);
+    if (!m_objTrasporti) return;
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    try {
+        message.ShowMsg(QStringLiteral("Accesso agli Ordini di Vendita su Web..."), this);
+        const std::shared_ptr<clsDataLink> link = modGlobal::OpenWebDataLink();
+        if (!link) {
+            message.Unload();
+            return;
+        }
+        auto orders = link->GetDataSource(QStringLiteral("Vendite"), oqoMissingParam, false, {},
+                                          QStringLiteral("DataVendita DESC"), {}, 0,
+                                          QStringLiteral("*,DataVendita,Cliente"));
+        QString keys = m_objTrasporti->ColValueStr(QStringLiteral("Cliente.RagioneSociale"));
+        const com::Variant chosen = kforms::clsKestrelForm::Implicit()
+                                        ->GetDataForm(orders, this, keys)
+                                        ->ShowRows(-1, -1, true, QStringLiteral("Cliente"), {}, false, false, true);
+        if (chosen.isNullish()) {
+            message.Unload();
+            orders->CloseData();
+            ui::Screen::setMousePointer(ui::vbDefault);
+            return;
+        }
+        orders->MoveToRowOID(chosen);
+        auto order = orders->CloneCurrent();
+        const com::Variant orderOID = order->RowOID();
+        bool cancelled = false;
+        if (!orderOID.isNullish()) {
+            order->setConfirmAllHierarchyModify(true);
+            const QString reference = QStringLiteral("Ord.Web Di [") + order->ColValueStr(QStringLiteral("Cliente"))
+                                      + QStringLiteral("]") + QStringLiteral(" Del ")
+                                      + order->FormattedColValue(QStringLiteral("DataVendita"));
+            auto warehouse = m_objDettagli->GetDataSource(QStringLiteral("Articoli"), oqoMissingParam);
+
+            int32_t answer = 0;
+            std::vector<com::Variant> oids;
+            cancelled = !eachRowClass(*this, [&] {
+                auto rows = order->GetReference(QStringLiteral("Articoli"));
+                if (rows && !rows->DataEmpty()) {
+                    message.ShowMsg(QStringLiteral("Importazione dati da Ordine di Vendita Web..."), this);
+                    order->MoveToRowOID(orderOID);
+                    m_objDettagli->setConfirmAllHierarchyModify(true);
+                    rows->RowFirst();
+                    const bool free = m_blnLiberoNoMagazzino;
+                    const auto importRow = [&](bool chosenRows) {
+                        clsDataSource &web = *rows;
+                        const double q = number(web, "Quantità");
+                        advance(web);
+                        if (q <= 0) return;
+                        const bool found =
+                            warehouse->FindQuery(warehouse->ColQueryString(QStringLiteral("Codice"), true,
+                                                                           web.ColValue(QStringLiteral("Codice")),
+                                                                           omcMatchEqual))
+                            > 0;
+                        if (free && !found) {
+                            const clsDataSource::FieldValues values{
+                                {QStringLiteral("Descrizione"), web.ColValue(QStringLiteral("Descrizione"))},
+                                {QStringLiteral("IVA"), web.ColValueStr(QStringLiteral("IVA"))},
+                                {QStringLiteral("QuantitàTrasporto"), q},
+                                {QStringLiteral("PrezzoUnitario"), web.ColValue(QStringLiteral("PrezzoVendita"))},
+                                {QStringLiteral("Riferimento"), reference},
+                                {QStringLiteral("CodiceCorrelato"), web.ColValue(QStringLiteral("CodiceCorrelato"))}};
+                            if (chosenRows) {
+                                m_objDettagli->AddRow(values);
+                                return;
+                            }
+                            // Every row taken: one the free rows' rules refuse is
+                            // completed by the user in the row's form, or left out.
+                            m_objDettagli->NewRow(values);
+                            QString column;
+                            if (m_objDettagli->ValidateRowValues(column, nullptr, {}, true) == krxrNone) {
+                                m_objDettagli->UpdateRow(false);
+                                return;
+                            }
+                            m_objDettagli->setRemarkableFieldName(column);
+                            // The row's form makes the row again with the values
+                            // given, so that closing it unsaved leaves nothing.
+                            m_objDettagli->CancelRow();
+                            std::vector<com::Variant> given;
+                            for (const auto &[field, value] : values) {
+                                given.emplace_back(field);
+                                given.push_back(value);
+                            }
+                            const com::Variant added =
+                                kforms::clsKestrelForm::Implicit()->GetDataForm(m_objDettagli, this)->AddRow(given);
+                            if (added.isNullish()) {
+                                ui::MsgBox(QStringLiteral("Dettaglio non acquisito: ") + QString(CR)
+                                               + web.ColValueStr(QStringLiteral("Descrizione")),
+                                           ui::vbInformation);
+                            }
+                        } else if (!free && found) {
+                            m_objDettagli->AddRow({{m_objDettagli->Table()->ParentReferenceName(), warehouse->RowOID()},
+                                                   {QStringLiteral("QuantitàTrasporto"), q},
+                                                   {QStringLiteral("Riferimento"), reference}});
+                        }
+                    };
+                    const bool answered = importChosenRows(this, rows,
+                                                           QStringLiteral("Selezione Dettagli da Ordine di Vendita Web"),
+                                                           importRow, &oids, &answer);
+                    message.Unload();
+                    if (!answered) return false;
+                }
+                return true;
+            });
+            message.Unload();
+            if (!cancelled) {
+                try {
+                    const QString note = m_objTrasporti->ColValueStr(QStringLiteral("Note"));
+                    if (!note.contains(reference))
+                        m_objTrasporti->setColValue(QStringLiteral("Note"), note + QStringLiteral(" - ") + reference);
+                } catch (const com::ComError &) {
+                    // The rows are in; the note's reference is only a reminder.
+                }
+            }
+        }
+        Refresh_Articoli();
+        order->CloseData();
+        orders->CloseData();
+        ui::Screen::setMousePointer(ui::vbDefault);
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da Ordine di Vendita Web"), {});
+        message.Unload();
+        Set_FocusArticolo();
+        ui::Screen::setMousePointer(ui::vbDefault);
+    }
 }
 
 void frmTrasportiClienti::mnuOnLIneService_Click()
