@@ -408,6 +408,8 @@ public:
     QString processedFields;
     bool updating = false;
     bool rebuildOnNextMove = false;
+    /// A move to the row being added was heard: its OnNewRow finds the editors bound already.
+    bool movedToNewRow = false;
     void connectEvents();
     void onMove(clsDataSource &source);
     void onStateChange(clsDataSource &source);

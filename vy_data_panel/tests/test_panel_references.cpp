@@ -334,6 +334,17 @@ TEST_P(PanelReferences, F2OnTheCategoryOffersTheListWithTheCurrentOneProposed)
     EXPECT_TRUE(modGlobal::IsSameOID(ds->ColReferenceOID(com::Variant(u"Categoria"_s)), nails));
 }
 
+TEST_P(PanelReferences, ANewRowRightAfterTheOpeningShowsNoneOfTheFirstRowsReferences)
+{
+    // Nothing was moved since the panel opened on the first article: the
+    // new row must still empty the category box, which reloads on moves.
+    ASSERT_FALSE(categoryBox()->txtRefContent()->text().isEmpty()) << "the first article has its category";
+    ASSERT_TRUE(panel->AddNew());
+    ui::testing::settle();
+    EXPECT_EQ(categoryBox()->txtRefContent()->text(), QString());
+    EXPECT_TRUE(ds->ColReferenceOID(com::Variant(u"Categoria"_s)).isNullish());
+}
+
 } // namespace
 
 namespace {

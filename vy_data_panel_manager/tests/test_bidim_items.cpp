@@ -1,7 +1,8 @@
 // The cross table's item model on the tests' own archive, both engines: the
 // base rows behind a cell, looked up in the database or among the rows read,
 // the element created for an empty cell, a cell read again from its rows and
-// the base row of a cell deleted after the host and the user agree.
+// the base row of a cell deleted after the host and the user agree, and the
+// grid following rows deleted or read again through the base.
 
 #include "BidimArchive.h"
 
@@ -170,6 +171,41 @@ TEST_P(BidimItems, DeleteOnACellAsksTheHostAndTheUserBeforeDeletingItsBaseRow)
     EXPECT_EQ(grid->GetGridValue(5, 5), u"20"_s) << "24 - 4";
     EXPECT_FALSE(grid->TestItemExistence());
     EXPECT_EQ(prompts->msgBoxes().size(), 2u) << "no error shown";
+}
+
+TEST_P(BidimItems, ARowDeletedThroughTheBaseEmptiesItsCell)
+{
+    bindSales();
+    ASSERT_TRUE(base->FindRowOID(saleOIDs[2]));   // Dadi in the south, 4
+
+    ASSERT_TRUE(base->DeleteRow());
+
+    EXPECT_EQ(grid->GetGridValue(3, 4), QString());
+    EXPECT_EQ(grid->GetGridValue(5, 4), u"7"_s) << "Sud";
+    EXPECT_EQ(grid->GetGridValue(5, 5), u"20"_s) << "24 - 4";
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+TEST_P(BidimItems, RowsReadAgainRebuildAHiddenGridWhenItIsShownAgain)
+{
+    bindSales();
+    auto other = table("Movimenti")->GetDataSource(cn, u"1=1"_s);
+    ASSERT_TRUE(other->FindRowOID(saleOIDs[4]));   // Viti in the south: 7 becomes 9
+    other->setColValue(u"Qta"_s, com::Variant(9.0));
+    other->UpdateRow();
+
+    base->Refresh();   // shown, nothing pending: the grid stays as it is
+    EXPECT_EQ(grid->GetGridValue(4, 4), u"7"_s);
+    const int builds = events.starts;
+    grid->hide();
+    base->Refresh();
+    EXPECT_EQ(events.starts, builds) << "a hidden grid waits";
+    grid->show();
+    ui::testing::settle();
+
+    EXPECT_EQ(events.starts, builds + 1);
+    EXPECT_EQ(grid->GetGridValue(4, 4), u"9"_s);
+    EXPECT_EQ(grid->GetGridValue(5, 5), u"26"_s) << "24 - 7 + 9";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BidimItems, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

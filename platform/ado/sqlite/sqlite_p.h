@@ -204,6 +204,7 @@ private:
     std::vector<TableInfo> tables(const QString &onlyName = {});
     /// The tables whose index rowset may report an index named `index`.
     std::vector<TableInfo> tablesReporting(const QString &index);
+    static TableInfo tableInfo(QString name, const QString &type, QString sql);
     std::vector<SchemaRow> columnsRowset(const std::vector<TableInfo> &tabs);
     std::vector<SchemaRow> indexesRowset(const std::vector<TableInfo> &tabs);
     std::vector<SchemaRow> foreignKeysRowset(const std::vector<TableInfo> &tabs);

@@ -285,6 +285,9 @@ TEST_F(SqliteEngine, TheIndexesRowsetOfOneNameGivesWhatTheWholeRowsetGivesUnderI
     cn->execute(QStringLiteral("CREATE INDEX \"Inx_Qualità\" ON Righe (Nota)"));
     cn->execute(QStringLiteral("CREATE TABLE Note (OID INTEGER PRIMARY KEY, Testo TEXT)"));
     cn->execute(QStringLiteral("CREATE INDEX Inx_Qualita_Note ON Note (Testo)"));
+    // Two characters beyond ASCII fold into it: U+017F to "s", U+212A to "k".
+    cn->execute(QStringLiteral("CREATE TABLE Scorte (OID INTEGER PRIMARY KEY, Testo TEXT, Peso TEXT, "
+                               "CONSTRAINT \u017Fcorta UNIQUE (Testo), CONSTRAINT \u212Ailo UNIQUE (Peso))"));
     const auto whole = cn->schema(SchemaKind::Indexes, {});
     const auto described = [](const std::vector<SchemaRow> &rows, const QString &name) {
         QStringList out;
@@ -294,14 +297,17 @@ TEST_F(SqliteEngine, TheIndexesRowsetOfOneNameGivesWhatTheWholeRowsetGivesUnderI
         return out;
     };
     for (const char *asked : {"Inx_Qualita", "INX_QUALITA", "Inx_Qualità", "INX_QUALITÀ", "UnicoCodice", "ChiaveRighe",
-                              "PrimaryKey", "primarykey", "sqlite_autoindex_Righe_2", "Inx_Qualita_Note", "Inx", "Manca"}) {
+                              "PrimaryKey", "primarykey", "sqlite_autoindex_Righe_2", "Inx_Qualita_Note", "Inx", "Manca",
+                              "Scorta", "SCORTA", "Kilo", "kilo", "\u017Fcorta", "Testo"}) {
         const QString name = QString::fromUtf8(asked);
         const Variant restrictions[] = {Variant(), Variant(), Variant(name), Variant(), Variant()};
         EXPECT_EQ(described(cn->schema(SchemaKind::Indexes, restrictions), {}), described(whole, name)) << asked;
     }
     EXPECT_EQ(described(whole, QStringLiteral("ChiaveRighe")), QStringList({"Righe.ChiaveRighe.OID", "Righe.ChiaveRighe.Riga"}));
     EXPECT_EQ(described(whole, QStringLiteral("UnicoCodice")), QStringList({"Articoli.UnicoCodice.Codice"}));
-    EXPECT_EQ(described(whole, QStringLiteral("PrimaryKey")), QStringList({"Articoli.PrimaryKey.OID", "Note.PrimaryKey.OID"}));
+    EXPECT_EQ(described(whole, QStringLiteral("PrimaryKey")),
+              QStringList({"Articoli.PrimaryKey.OID", "Note.PrimaryKey.OID", "Scorte.PrimaryKey.OID"}));
+    EXPECT_EQ(described(whole, QStringLiteral("Kilo")), QStringList({QStringLiteral("Scorte.\u212Ailo.Peso")}));
 }
 
 TEST_F(SqliteEngine, ErrorsCarryTheNumbersAndTextsTheLibraryTests)

@@ -17,6 +17,7 @@
 //   frmForniture.cpp          the design table, the controls, the frame's events
 //   frmForniture_open.cpp     a new supply, a supply opened, the header bound
 //   frmForniture_rows.cpp     rows by code, the rows data sources rebuilt
+//   frmForniture_editing.cpp  a row's quantity (prompt, spinner), edit, deletion
 //   frmForniture_confirm.cpp  confirmation, the payment, cancellation
 // The frame itself (loading, layout, closing, the header panel's events,
 // totals, deferred commands) is DocumentFormBase's; this form gives its
@@ -66,9 +67,15 @@ public:
     void Refresh_Articoli(const com::Variant &vntSelectOID = com::Variant::missing()) override;
 
     // ---- the commands a person reaches by buttons and keys
-    void cmdAutoAdd_Click();
+    void cmdAutoAdd_Click() override;
     void cmdConfirm_Click() override;
     void cmdCancel_Click() override;
+    void cmdEdit_Quantita_Click() override;
+    void cmdEdit_Click() override;
+    void cmdDeleteItem_Click() override;
+    /// The spinner's arrows: the selected row's quantity one up or down.
+    void spinQuantita_UpClick();
+    void spinQuantita_DownClick();
 
 protected:
     bool newDocument() override;
@@ -76,6 +83,9 @@ protected:
     void Refresh_Form() override;
     void documentFormLoaded() override;
     void documentFormUnloaded() override;
+    void cmdLoadFrom_Click() override;
+    void mnuOnLIneService_Click() override;
+    bool stepQuantity(bool up) override;
 
 private:
     explicit frmForniture(QWidget *owner = nullptr);
@@ -96,6 +106,9 @@ private:
     void addArticle();
     void txtCode_Articolo_Change();
     void chkRequest_Quantita_Click();
+    // row quantity, edit and deletion (frmForniture_editing.cpp)
+    bool selectedRowOrBeep();
+    void spinStep(bool up);
     // confirmation and cancellation (frmForniture_confirm.cpp)
     bool Update_Pagamento();
     void associateSources();
@@ -104,7 +117,6 @@ private:
 
     // ---- the supply form's own controls
     vy::ctlVyCommand *cmdImport = nullptr;
-    QLabel *lblReso = nullptr, *lblSottoScorta = nullptr;
     QMenu *mnuTools = nullptr, *mnuToolsEEnvoice = nullptr;
     QAction *mnuToolsEnvoiceSubjFromQRCode = nullptr;
 

@@ -36,6 +36,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -71,6 +72,10 @@ class ctlVyDataPanel;
 } // namespace vy
 
 namespace quorvik {
+
+namespace documentform {
+struct FreeArticleControls;
+}
 
 class frmVendite final : public ui::Form {
     Q_OBJECT
@@ -180,7 +185,6 @@ private:
     void dgDettagli_KeyDown(int &keyCode, int shift);
     void dgSettori_Articles();
     void dgSettori_KeyDown(int &keyCode, int shift);
-    void rebindRows();
     void mnuGridFldAll_Click();
     void mnuGridFldSequence_Click();
     void mnuGridCancel_Click();
@@ -192,6 +196,10 @@ private:
     void txtCode_Articolo_LostFocus();
     void chkRequest_Quantita_Click();
     void Set_FocusArticolo();
+    /// Holds the rows grids' paint back when they were painted less than a
+    /// tenth of a second ago; lets pending window events run.
+    void holdRowsPaint();
+    void letPendingEventsRun();
     // free articles (frmVendite_free.cpp)
     void cboClassType_Click();
     void Toggle_ClassType();
@@ -201,6 +209,7 @@ private:
     void lstHelp_ArticoliLib_Click();
     void Refresh_ArticoloLib(const QString &description);
     void Search_ArticoloLib();
+    documentform::FreeArticleControls freePanel();
     // editing (frmVendite_editing.cpp)
     bool selectGridRow();
     void stepQuantity(bool up);
@@ -284,6 +293,9 @@ private:
     std::shared_ptr<clsDataSourceEvents> m_objEvents_DettagliVendite;
     std::shared_ptr<int> m_headerListener;
     std::shared_ptr<int> m_rowsListener;
+    /// When the rows grids were last let paint.
+    std::chrono::steady_clock::time_point m_rowsPaintedAt{};
+    bool m_rowsPaintHeld = false;
     /// The deferred-function timer's re-entry guard.
     bool m_blnInTimer = false;
     /// Loading found a table without the rows a document needs.
