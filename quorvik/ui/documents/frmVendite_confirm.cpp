@@ -44,15 +44,6 @@ namespace quorvik {
 
 using namespace salesform;
 
-namespace {
-
-QString trimmedRight(QString text)
-{
-    while (!text.isEmpty() && text.back() == u' ') text.chop(1);
-    return text;
-}
-
-} // namespace
 
 void frmVendite::cmdConfirm_Click()
 {
