@@ -20,6 +20,12 @@
 // the extended data form (the panel's form) up to its first paint, against
 // the classic form's EditRow above in the same run: x_baseline, the median
 // of the passes' ratios. Target: at most 1.5.
+//
+// BM_ExtendedFormSeekArticles opens the last of 100 articles in the
+// extended data form and walks back to the first with F6 (99 moves, each
+// written off by its deferred command and shown), against the classic
+// form's F6 over the same rows in the same run: x_baseline. Target: at
+// most 2.
 
 #include "ArticlesArchive.h"
 #include "BenchRatio.h"
@@ -33,6 +39,9 @@
 #include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "datasource/clsDataSource.h"
+#include "util/modGlobal_sql.h"
+
+#include "ui/runtime/SendKeys.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,7 +60,7 @@ benchdata::ArticlesArchive &archive()
     static benchdata::ArticlesArchive *a = [] {
         auto *made = new benchdata::ArticlesArchive(QStringLiteral("form.sqlite"), QStringLiteral("Negozio"), krxdCurrency);
         auto ds = made->table->GetDataSource(made->connection, QStringLiteral("1=0"));
-        for (int i = 1; i <= 20; ++i) {
+        for (int i = 1; i <= 100; ++i) {
             ds->AddRow({{QStringLiteral("Codice"), com::Variant(QStringLiteral("ART%1").arg(i, 3, 10, QLatin1Char('0')))},
                         {QStringLiteral("Descrizione"), com::Variant(QStringLiteral("Articolo %1").arg(i))},
                         {QStringLiteral("Prezzo"), com::Variant(1.5 * i)}});
@@ -160,6 +169,54 @@ double timeExtendedForm()
     return elapsed;
 }
 
+/// The form of the kind on screen, or none.
+template <class Form>
+Form *shownForm()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<Form *>(w); form && form->isVisible()) return form;
+    return nullptr;
+}
+
+/// F6 pressed 99 times from the last of the articles, each move awaited.
+template <class Form>
+double timeSeek(bool extended)
+{
+    auto &a = archive();
+    if (extended) kforms::frmDataFormEx::setMaker([] { return new kforms::frmDataFormEx(); });
+    const double start = benchratio::threadSeconds();
+    auto ds = a.table->GetDataSource(a.connection, QStringLiteral("1=1"), QStringLiteral("Codice"));
+    ds->RowLast();
+    std::function<void()> poll;
+    poll = [&] {
+        Form *form = shownForm<Form>();
+        if (!form) {
+            QTimer::singleShot(0, poll);
+            return;
+        }
+        QApplication::processEvents();
+        const auto rows = form->DataSource();
+        for (int step = 0; step < 99; ++step) {
+            const com::Variant before = rows->RowOID(false);
+            ui::SendKeys(QStringLiteral("{F6}"));
+            for (int i = 0; i < 100000 && modGlobal::IsSameOID(before, rows->RowOID(false)); ++i)
+                QApplication::processEvents();
+        }
+        benchmark::DoNotOptimize(form->grab());
+        form->Unload();
+    };
+    QTimer::singleShot(0, poll);
+    auto forms = kforms::clsKestrelForm::Implicit();
+    forms->setUseExendedForms(extended);
+    benchmark::DoNotOptimize(forms->GetDataForm(ds)->EditRow(false, {}, true));
+    const double elapsed = benchratio::threadSeconds() - start;
+    if (extended) kforms::frmDataFormEx::setMaker({});
+    return elapsed;
+}
+
+double timeClassicSeek() { return timeSeek<kforms::frmDataForm>(false); }
+double timeExtendedSeek() { return timeSeek<kforms::frmDataFormEx>(true); }
+
 void BM_PlainArticleWidget(benchmark::State &state)
 {
     archive();
@@ -192,11 +249,20 @@ void BM_ExtendedFormOpenArticle(benchmark::State &state)
     benchratio::timeInTurns(state, timeDataForm, timeExtendedForm, "x_baseline", "dataform_ms");
 }
 
+void BM_ExtendedFormSeekArticles(benchmark::State &state)
+{
+    archive();
+    timeClassicSeek();
+    timeExtendedSeek();
+    benchratio::timeInTurns(state, timeClassicSeek, timeExtendedSeek, "x_baseline", "dataform_ms");
+}
+
 } // namespace
 
 BENCHMARK(BM_PlainArticleWidget)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_DataFormOpenArticle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_PanelOpenArticle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_ExtendedFormOpenArticle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_ExtendedFormSeekArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

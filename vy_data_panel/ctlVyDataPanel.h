@@ -216,6 +216,11 @@ public:
     void setFontSizeSpin(float value);
     Kestrel_OptionBoolean ShowRequiredBackColor() const;
     void setShowRequiredBackColor(Kestrel_OptionBoolean value);
+    /// The required colour in force after a failed validation while
+    /// ShowRequiredBackColor is at its default; setting it recolours a
+    /// bound panel (not stored, no change notice).
+    bool ShowRequiredActivated() const;
+    void setShowRequiredActivated(bool value);
     bool MaintenanceData() const;
     void setMaintenanceData(bool value);
     QString LayoutFieldNames() const;

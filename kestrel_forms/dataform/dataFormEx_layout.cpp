@@ -263,23 +263,6 @@ void frmDataFormEx::Impl::keyDown(int16_t &keyCode, int16_t)
     }
 }
 
-// ---- the deferred command -------------------------------------------------------------------------
-
-void frmDataFormEx::Impl::queueFunction(const QString &name)
-{
-    tmFunc->setTag(name);
-    tmFunc->setEnabled(true);
-}
-
-void frmDataFormEx::Impl::RunDeferredFunction()
-{
-    tmFunc->setEnabled(false);
-    const QString name = tmFunc->Tag();
-    tmFunc->setTag({});
-    if (name == QLatin1String("cmdSeekDown_Click")) seek(true);
-    else if (name == QLatin1String("cmdSeekUp_Click")) seek(false);
-}
-
 // ---- forgetting sizes ------------------------------------------------------------------------------
 
 void frmDataFormEx::Impl::mnuCancelFormRedim_Click()

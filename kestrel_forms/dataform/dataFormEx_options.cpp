@@ -59,6 +59,7 @@ void frmDataFormEx::Impl::buildMenus()
     };
     mnuTools = new ui::MenuItem(QStringLiteral("mnuTools"), QStringLiteral("Strumenti"), q);
     mnuTools->setVisible(false);
+    buildRowTools();
     mnuAutoInsOnEntry = item(mnuTools, "mnuAutoInsOnEntry", "Attiva in entrata l'inserimento assistito (Auto)");
     mnuAutoProposeRefSelection =
         item(mnuTools, "mnuAutoProposeRefSelection", "Proponi la selezione predefinita nei campi (Riferimenti)");
@@ -76,7 +77,11 @@ void frmDataFormEx::Impl::buildMenus()
     mnuCancelFormRedim = item(mnuTools, "mnuCancelFormRedim", "Ripristina le dimensioni predefinite della maschera");
     mnuCancelControlsRedim =
         item(mnuTools, "mnuCancelControlsRedim", "Ripristina le dimensioni predefinite dei controlli");
+    item(mnuTools, "mnuToolBar5", "-");
+    mnuRelativeBaseFilePath = item(mnuTools, "mnuRelativeBaseFilePath", "Indirizzario di base per Immagini/Documenti...");
     mnuAdvanced = item(mnuTools, "mnuAdvanced", "Avanzate");
+    buildAdvancedTools();
+    on(mnuRelativeBaseFilePath, [this] { mnuRelativeBaseFilePath_Click(); });
 
     on(mnuAutoInsOnEntry, [this] {
         mnuAutoInsOnEntry->setChecked(!mnuAutoInsOnEntry->Checked());
@@ -163,11 +168,30 @@ void frmDataFormEx::Impl::SetReferenceSearchHelpType(const QString &value, bool 
 {
     for (ui::MenuItem *m : {mnuRefSearchHelpAuto, mnuRefSearchHelpGrid, mnuRefSearchHelpList}) m->setChecked(false);
     const QString upper = value.toUpper();
-    if (upper == mnuRefSearchHelpGrid->Tag()) mnuRefSearchHelpGrid->setChecked(true);
-    else if (upper == mnuRefSearchHelpList->Tag()) mnuRefSearchHelpList->setChecked(true);
-    else mnuRefSearchHelpAuto->setChecked(true);
+    Kestrel_OptionBoolean help = vybDefault;
+    if (upper == mnuRefSearchHelpGrid->Tag()) {
+        mnuRefSearchHelpGrid->setChecked(true);
+        help = vybTrue;
+    } else if (upper == mnuRefSearchHelpList->Tag()) {
+        mnuRefSearchHelpList->setChecked(true);
+        help = vybFalse;
+    } else {
+        mnuRefSearchHelpAuto->setChecked(true);
+    }
+    cdpControls->setUseReferenceHelpGrid(help);
     if (save)
         vb::SaveSetting(kExOptionsApp, m_objDS->Table()->ObjectName(), QStringLiteral("ReferenceSearchHelpType"), value);
+}
+
+void frmDataFormEx::Impl::mnuRelativeBaseFilePath_Click()
+{
+    try {
+        // Locked by the program, the folder is only shown.
+        Kestrel_OptionBoolean change = clsKestrelForm::Implicit()->RelativeBaseFilePathLock() ? vybFalse : vybDefault;
+        cdpControls->ValidateRelativeBaseFilePath(true, change);
+    } catch (const com::ComError &e) {
+        modForm::ShowError(e);
+    }
 }
 
 } // namespace kforms

@@ -27,6 +27,7 @@ class ComboBox;
 class CommandButton;
 class Frame;
 class Line;
+class MenuArray;
 class MenuItem;
 class PictureBox;
 class StatusBar;
@@ -73,6 +74,11 @@ public:
     ui::MenuItem *mnuAggregate = nullptr, *mnuRightLabelAlign = nullptr, *mnuSeparateEssential = nullptr;
     ui::MenuItem *mnuAllFieldsInMainGroup = nullptr, *mnuEssential = nullptr, *mnuRelativeBaseFilePath = nullptr;
     ui::MenuItem *mnuCancelFormRedim = nullptr, *mnuCancelControlsRedim = nullptr;
+    // ---- the related-data menu and the advanced tools
+    ui::MenuItem *mnuAssociation = nullptr, *mnuHelpEditMode = nullptr;
+    std::unique_ptr<ui::MenuArray> mnuRefItem, mnuContItem;
+    bool m_blnAssociations = true;   ///< the related-data menu lists something
+    bool m_blnFunctionRunning = false;
 
     // ---- the row's state
     std::shared_ptr<clsDataSource> m_objDS;
@@ -166,11 +172,26 @@ public:
     void HighlightActiveControl();
     void keyDown(int16_t &keyCode, int16_t shift);
     void helpPage();
-    void queueFunction(const QString &name);
-    void RunDeferredFunction();
     void mnuCancelFormRedim_Click();
     void mnuCancelControlsRedim_Click();
     QString uniqueIndexFields() const;
+
+    // ---- related data, tools and the deferred command (dataFormEx_tools.cpp)
+    void buildRowTools();
+    void buildAdvancedTools();
+    void PopupMenuAtButton(ui::MenuItem *menu, QWidget *button);
+    void BuildAssociationMenus();
+    bool formReadOnly() const;
+    void listRelatedRows(const std::shared_ptr<clsDataSource> &rows);
+    void queueFunction(const QString &name);
+    void RunDeferredFunction();
+    void CopyDataFromElement();
+    void analyzeQuery();
+    void switchTrace();
+    void viewTrace();
+    void switchHelpEditMode();
+    /// The base folder of relative file paths shown and, where allowed, changed.
+    void mnuRelativeBaseFilePath_Click();
 };
 
 } // namespace kforms

@@ -55,7 +55,8 @@ void frmDataFormEx::Impl::ConfigureForm(bool showButtons, bool newRow)
     cmdOk->setEnabled(true);
     cmdCancel->setVisible(true);
     cmdCancel->setCancel(true);
-    cmdAssociation->setVisible(true);
+    // Shown as the related-data menu decided: it has something to list.
+    cmdAssociation->setVisible(m_blnAssociations);
     m_sngMinWidth = dataform::widthOf(cmdOk) + dataform::widthOf(cmdCancel) + dataform::widthOf(cmdAssociation) + dataform::widthOf(cmdTools)
                     + dataform::widthOf(cmdApply) + dataform::widthOf(cmdSeekUp) + 700;
     QWidget::setTabOrder(cmdOk, cmdCancel);

@@ -162,65 +162,17 @@ void frmDataForm::Impl::relinkReadOnlyLevel(QWidget *label)
 
 void frmDataForm::Impl::BuildAssociationMenus()
 {
-    const auto reset = [](ui::MenuArray &menu, const char *heading) {
-        menu.Item(0)->setCaption(QString::fromUtf8(heading));
-        menu.Item(0)->setVisible(true);
-        while (menu.Count() > 1) menu.Unload(menu.UBound());
-    };
-    reset(*mnuRefItem, "< Riferimenti >");
-    reset(*mnuContItem, "< Contenitori >");
-    int containerOffset = 0, childOffset = 0;
-    for (auto table = DataSource->Table(); table;) {
-        for (int16_t r = 1; r <= table->ContainerCount(); ++r) {
-            const auto reference = table->ContainerReferenced(com::Variant(r), false);
-            if (reference->SystemReference() || reference->ContainerTable()->TemporaryData()) continue;
-            ui::MenuItem *item = mnuRefItem->Load(mnuRefItem->UBound() + 1);
-            item->setCaption(reference->ContainerTable()->PresentationName(false));
-            item->setTag(QString::number(containerOffset + r));
-            item->setEnabled(reference->CanUserView());
-        }
-        for (int16_t c = 1; c <= table->ChildCount(); ++c) {
-            const auto child = table->Child(com::Variant(c));
-            if (child->SystemTable()) continue;
-            ui::MenuItem *item = mnuContItem->Load(mnuContItem->UBound() + 1);
-            item->setCaption(child->PresentationName(false));
-            item->setTag(QString::number(childOffset + c));
-            item->setEnabled(child->CanUserView());
-        }
-        if (!table->HaveParent()) break;
-        containerOffset += table->ContainerCount();
-        childOffset += table->ChildCount();
-        table = table->ParentTable();
-    }
-    if (mnuRefItem->Count() > 1 || mnuContItem->Count() > 1) {
-        mnuRefItem->Item(0)->setVisible(mnuRefItem->Count() > 1);
-        mnuContItem->Item(0)->setVisible(mnuContItem->Count() > 1);
-        cmdAssociation->setVisible(true);
-    } else {
-        cmdAssociation->setVisible(false);
-    }
+    const bool any = fillAssociationMenus(
+        *mnuRefItem, *mnuContItem, DataSource->Table(),
+        [](const clsDefReference &reference) { return reference.ContainerTable()->PresentationName(false); },
+        [](const clsTable &child) { return child.PresentationName(false); });
+    cmdAssociation->setVisible(any);
 }
-
-namespace {
-
-// The data source of the chain whose own list holds the chain index `n`,
-// with `n` made the position in that list.
-template <class Count>
-std::shared_ptr<clsDataSource> levelOfChainIndex(std::shared_ptr<clsDataSource> ds, int16_t &n, Count count)
-{
-    while (ds && count(*ds->Table()) < n) {
-        n = int16_t(n - count(*ds->Table()));
-        ds = ds->GetParent(true, vybDefault, oqoMissingParam, {}, false);
-    }
-    return ds;
-}
-
-} // namespace
 
 void frmDataForm::Impl::ViewContainerRefTable(int16_t chainIndex)
 {
     int16_t n = chainIndex;
-    const auto ds = levelOfChainIndex(DataSource, n, [](const clsTable &t) { return t.ContainerCount(); });
+    const auto ds = containerLevelOf(DataSource, n);
     const auto rows = ds->GetContainer(com::Variant(n), vybDefault, oqoMissingParam, vylDefault, 0, false);
     dataFormFor(rows, true)->ShowRows(-1, -1, false, {}, {}, false, false, m_blnReadOnly);
     try {
@@ -233,7 +185,7 @@ void frmDataForm::Impl::ViewContainerRefTable(int16_t chainIndex)
 void frmDataForm::Impl::ViewChildTable(int16_t chainIndex)
 {
     int16_t n = chainIndex;
-    const auto ds = levelOfChainIndex(DataSource, n, [](const clsTable &t) { return t.ChildCount(); });
+    const auto ds = childLevelOf(DataSource, n);
     const auto rows = ds->GetChild(com::Variant(n), vybDefault, oqoMissingParam, vybFalse, {}, {}, false, {}, 0);
     dataFormFor(rows, true)->ShowRows(-1, -1, false, {}, {}, false, false, m_blnReadOnly);
     try {

@@ -11,8 +11,16 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class clsDataSource;
+class clsDefReference;
+class clsTable;
+
+namespace ui {
+class MenuArray;
+}
 
 namespace kforms::dataform {
 
@@ -81,6 +89,31 @@ uint32_t backColorOf(const QWidget *w);
 void setBackColor(QWidget *w, uint32_t color);
 /// The text colour of a label or editor.
 void setForeColor(QWidget *w, uint32_t color);
+
+/// The row's tools that both data forms offer. The row written to
+/// "<stem>Row.txt" (format 0) or "<stem>Row.htm" (1) of the temporary folder,
+/// replacing an earlier export, and opened with the desktop's program; a
+/// failure is shown, a cancelled one is not.
+void exportRowToFile(clsDataSource &ds, const QString &stem, int16_t format);
+/// The row put on the clipboard as text (0) or HTML (1).
+void exportRowToClipboard(clsDataSource &ds, int16_t format);
+/// The window's picture printed once the user agrees; only a warning
+/// without a printer.
+void printFormImage(QWidget *form);
+/// What is known of the lock on the row.
+void showLockInfo(clsDataSource &ds);
+/// The related-data menu's two arrays filled again for the table and each
+/// of its parents: the references of other tables pointing at them and
+/// their child tables, numbered over the whole chain, each caption made by
+/// the form's rule. The section titles show only over items of their own;
+/// True when anything was listed.
+bool fillAssociationMenus(ui::MenuArray &refItems, ui::MenuArray &contItems, std::shared_ptr<clsTable> table,
+                          const std::function<QString(const clsDefReference &)> &referenceCaption,
+                          const std::function<QString(const clsTable &)> &childCaption);
+/// The level of the parent chain whose own child tables (or container
+/// references) hold the chain number `n`, with `n` made the position there.
+std::shared_ptr<clsDataSource> childLevelOf(std::shared_ptr<clsDataSource> ds, int16_t &n);
+std::shared_ptr<clsDataSource> containerLevelOf(std::shared_ptr<clsDataSource> ds, int16_t &n);
 
 /// The text of a text editor (one-line, masked or multi-line), and setting
 /// it; other widgets have none and are left alone.

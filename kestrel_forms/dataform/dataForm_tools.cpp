@@ -5,7 +5,6 @@
 
 #include "kestrel_forms/dataform/dataForm_p.h"
 
-#include "kestrel_forms/common/frmPrintForm.h"
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/dataform/dataForm_support.h"
 #include "kestrel_forms/entry/clsDataForm.h"
@@ -18,7 +17,6 @@
 #include "table/clsTable.h"
 
 #include "ui/controls/Menus.h"
-#include "ui/controls/Printing.h"
 #include "ui/controls/Tag.h"
 #include "ui/controls/Timer.h"
 #include "ui/plain/Buttons.h"
@@ -44,28 +42,10 @@ void frmDataForm::Impl::cmdTools_Click()
 
 void frmDataForm::Impl::ExportRowToFile(int16_t format)
 {
-    const QString table = DataSource->Table()->Name();
-    try {
-        const QString file = QDir(::modOSWinUtil::GetTempFolder())
-                                 .filePath(table + (format == 0 ? QStringLiteral("Row.txt") : QStringLiteral("Row.htm")));
-        if (QFile::exists(file)) QFile::remove(file);
-        DataSource->ExportRow(Kestrel_ExportRowFormat(format), file, false);
-        ::modOSWinUtil::ShellExecuteFile(file, QStringLiteral("open"));
-    } catch (const com::ComError &e) {
-        if ((e.number() & 0xFFFF) == 32755) return;
-        modForm::ShowError(e, QStringLiteral("Impossibile Salvare / Esportare i dati <") + table + QLatin1Char('>') + CR
-                                  + CR + e.description());
-    }
+    exportRowToFile(*DataSource, DataSource->Table()->Name(), format);
 }
 
-void frmDataForm::Impl::exportRowToClipboard(int16_t format)
-{
-    try {
-        DataSource->ExportRow(Kestrel_ExportRowFormat(format), {}, false);
-    } catch (const com::ComError &e) {
-        modForm::ShowError(e);
-    }
-}
+void frmDataForm::Impl::exportRowToClipboard(int16_t format) { dataform::exportRowToClipboard(*DataSource, format); }
 
 void frmDataForm::Impl::mnuCopyDataFrom_Click()
 {
@@ -95,36 +75,9 @@ void frmDataForm::Impl::mnuCopyDataFrom_Click()
     }
 }
 
-void frmDataForm::Impl::mnuPrintForm_Click()
-{
-    try {
-        const ui::PrinterInfo printer = ui::Printer();
-        if (printer.isNull()) {
-            ui::MsgBox(QStringLiteral("Nessuna stampante definita"), ui::vbExclamation);
-            return;
-        }
-        if (ui::MsgBox(QStringLiteral("Stampa della videata in <") + printer.DeviceName + QLatin1Char('>') + CR + CR
-                           + QStringLiteral("Confermi ?"),
-                       ui::vbYesNo | ui::vbQuestion)
-            != ui::vbYes)
-            return;
-        frmPrintForm print;
-        print.PrintFormImage(q);
-    } catch (const com::ComError &e) {
-        modForm::ShowError(e);
-    }
-}
+void frmDataForm::Impl::mnuPrintForm_Click() { printFormImage(q); }
 
-void frmDataForm::Impl::mnuViewLockInfo_Click()
-{
-    try {
-        QString text = DataSource->LockRowInfo();
-        if (text.isEmpty()) text = QStringLiteral("Nessuna informazione disponibile.");
-        ui::MsgBox(text, ui::vbInformation);
-    } catch (const com::ComError &e) {
-        modForm::ShowError(e);
-    }
-}
+void frmDataForm::Impl::mnuViewLockInfo_Click() { showLockInfo(*DataSource); }
 
 void frmDataForm::Impl::mnuAutoInsOnEntry_Click()
 {

@@ -8,6 +8,7 @@ list(APPEND KF_DATAFORM_SOURCES
   dataform/dataFormEx_options.cpp
   dataform/dataFormEx_panel.cpp
   dataform/dataFormEx_rows.cpp
+  dataform/dataFormEx_tools.cpp
   dataform/dataFormEx_window.cpp
   dataform/dataForm_arrange.cpp
   dataform/dataForm_binding.cpp
@@ -22,6 +23,7 @@ list(APPEND KF_DATAFORM_SOURCES
   dataform/dataForm_menus.cpp
   dataform/dataForm_parents.cpp
   dataform/dataForm_references.cpp
+  dataform/dataForm_rowTools.cpp
   dataform/dataForm_settings.cpp
   dataform/dataForm_support.cpp
   dataform/dataForm_tools.cpp
@@ -43,5 +45,6 @@ set(KF_DATAFORM_TESTS
   tests/dataform/test_dataform_window.cpp
   tests/dataform/test_dataformex_geometry.cpp
   tests/dataform/test_dataformex_rows.cpp
+  tests/dataform/test_dataformex_tools.cpp
   tests/dataform/test_layout_engine.cpp
 )

@@ -345,6 +345,7 @@ com::Variant frmDataFormEx::AddRow(std::shared_ptr<clsDataSource> &p_objDS, QWid
         d->m_blnLockedByOther = p_objDS->LockedRowByOther();
         d->FillFunctionList();
         d->ConfigureForm(true, true);
+        d->BuildAssociationMenus();
         pointer.restore();
         d->m_blnConfirmed = false;
         d->ShowAndWait(p_objParentForm, p_blnModeless, p_blnWaitModeless);
@@ -396,6 +397,7 @@ com::Variant frmDataFormEx::EditRow(std::shared_ptr<clsDataSource> &p_objDS, boo
         d->m_blnLockedByOther = p_objDS->LockedRowByOther();
         d->FillFunctionList();
         d->ConfigureForm(true, false);
+        d->BuildAssociationMenus();
         d->cdpControls->setInitialFocusedFieldName(p_strInitialFocusedFieldName);
         pointer.restore();
         d->ShowAndWait(p_objParentForm, p_blnModeless, p_blnWaitModeless);
@@ -455,6 +457,7 @@ void frmDataFormEx::ShowRow(std::shared_ptr<clsDataSource> &p_objDS, bool p_blnI
         if (p_objDS->ColExistOID()) d->m_blnLockedByOther = p_objDS->LockedRowByOther();
         d->FillFunctionList();
         d->ConfigureForm(true, false);
+        d->BuildAssociationMenus();
         pointer.restore();
         d->ShowAndWait(p_objParentForm, p_blnModeless, p_blnWaitModeless);
     } catch (const com::ComError &e) {
@@ -516,6 +519,17 @@ void frmDataFormEx::Impl::activate()
             // The row's fields take the focus first, as the panel leads the tab order.
             QWidget *focus = QApplication::focusWidget();
             if (!focus || !cdpControls->isAncestorOf(focus)) cdpControls->setFocus(Qt::OtherFocusReason);
+        }
+        // Files named relative to a base folder need one: asked once, where
+        // the archive has none yet.
+        if (cdpControls->NeedFileBasePath() && !m_blnAskingBasePath && !m_objDS->Connection()->IsCustom()
+            && m_objDS->RelativeBaseFilePath().isEmpty()) {
+            m_blnAskingBasePath = true;
+            const struct Reset {
+                bool &flag;
+                ~Reset() { flag = false; }
+            } reset{m_blnAskingBasePath};
+            mnuRelativeBaseFilePath_Click();
         }
     } catch (const com::ComError &e) {
         modForm::ShowError(e);

@@ -65,6 +65,12 @@ public:
                          bool p_blnScrollRowsEnabled, QWidget *&p_objParentForm, bool p_blnModeless,
                          bool p_blnWaitModeless);
 
+    /// The rows of the child table, or of the table referring to the row,
+    /// numbered over the whole parent chain as the related-data menu lists
+    /// them; the row's references are read again afterwards.
+    void ViewChildTable(int16_t p_intIndex);
+    void ViewContainerRefTable(int16_t p_intIndex);
+
     /// The row shown; null once the form unloaded.
     std::shared_ptr<clsDataSource> DataSource() const;
 

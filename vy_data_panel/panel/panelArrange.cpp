@@ -378,11 +378,31 @@ void ctlVyDataPanel::Impl::finishLayout(double right, double height, bool clipNo
     const bool defaultFull = fullFieldsInMainGroup == vybDefault;
     mnuAllFieldsInMainGroup->setEnabled(currentGroup == QLatin1String("GENERALE") && defaultFull && tabs);
     mnuAllFieldsInMainGroup->setChecked((defaultFull && allFieldsInMainGroup) || fullFieldsInMainGroup == vybTrue);
+    // The conversion items are made with the function menus, which say
+    // the same when they are first built.
+    if (ds && mnuCurrencyConvert) refreshCurrencyItems();
     if (clipNote || !frmClip->isVisible()) frmClip->setVisible(true);
-    if (restoreFocus && !target.isEmpty()) {
-        const QWidget *active = activeEditor();
-        if (!active || GetControlFieldName(active, false) != target) q->SetFocusControl(target, false);
+    if (restoreFocus) restoreLayoutFocus(target);
+}
+
+void ctlVyDataPanel::Impl::restoreLayoutFocus(const QString &target)
+{
+    const QWidget *active = activeEditor();
+    const auto refreshButtons = [this] {
+        if (cmdFunc->isVisible()) RefreshFieldButtons(true);
+    };
+    if (!target.isEmpty()) {
+        if (!active || GetControlFieldName(active, false) != target) {
+            q->SetFocusControl(target, false);
+        } else {
+            // Already there: marked again and its buttons moved with it.
+            HighlightActiveField(false);
+            refreshButtons();
+        }
+        return;
     }
+    if (!ds) return;
+    if (active || !MoveToNextValidControl(false, false)) refreshButtons();
 }
 
 } // namespace vy

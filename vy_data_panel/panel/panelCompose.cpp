@@ -182,7 +182,7 @@ void ctlVyDataPanel::Impl::Compose(DataSourcePtr &p_objDS, bool add, bool readOn
             }
             RefreshAllStatusHeaders();
             RefreshControlsLockState();
-            ArrangeControls(focused && eventsBound, true);
+            ArrangeControls(hasFocus && eventsBound, true);
         }
         hookEvents();
         QApplication::restoreOverrideCursor();

@@ -15,11 +15,13 @@
 #include "util/modGlobal_sql.h"
 
 #include "ui/controls/TabStrip.h"
+#include "ui/controls/Timer.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Twips.h"
 
 #include "com/ComError.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 
 namespace vy {
@@ -36,6 +38,14 @@ void ctlVyDataPanel::Impl::connectEvents()
     dsEvents->OnExAfterCancelRow.connect(token, [this](clsDataSource &s, bool, bool, bool) {
         const HandlerScope inHandler(handlerDepth);
         if (!dataInvalid) onMove(s);
+        showRequiredActivated = false;
+    });
+    // A row written or deleted starts the next one without the required
+    // colour, which only a refused row switches on; repainting waits for
+    // the next recolouring.
+    dsEvents->OnExAfterUpdateRow.connect(token, [this](clsDataSource &, bool, bool, bool) { showRequiredActivated = false; });
+    dsEvents->OnExAfterDeleteRow.connect(token, [this](clsDataSource &, com::Variant &, bool, bool) {
+        showRequiredActivated = false;
     });
     dsEvents->OnStateChange.connect(token, [this](clsDataSource &s, bool &, QString &) {
         const HandlerScope inHandler(handlerDepth);
@@ -48,18 +58,22 @@ void ctlVyDataPanel::Impl::connectEvents()
     dsEvents->OnUpdateField.connect(token, [this](clsDataSource &s, QString &column) {
         const HandlerScope inHandler(handlerDepth);
         if (ds && ds->RowCanceling()) return;
-        (void)s;
-        onUpdateField(column);
+        onUpdateField(s, column);
     });
     dsEvents->OnSetParent.connect(token, [this](clsDataSource &s, QString &) {
         const HandlerScope inHandler(handlerDepth);
         if (!ds || ds->RowCanceling()) return;
         RefreshDataBinding(ds);
-        onUpdateField(s.Table()->ParentOIDColumnName({}, false));
+        onUpdateField(s, s.Table()->ParentOIDColumnName({}, false));
     });
     dsEvents->OnNewRow.connect(token, [this](clsDataSource &) {
         const HandlerScope inHandler(handlerDepth);
         lastActiveField.clear();
+        // A data source tells no move for the first new row after its rows
+        // were read (no move is recorded while reading): the editors would
+        // go on showing the row read, references included.
+        if (!movedToNewRow && !dataInvalid && ds && tsFieldGroups->Tabs().Count() > 0) RefreshDataBinding(ds);
+        movedToNewRow = false;
     });
     dsEvents->OnCancelRow.connect(token, [this](clsDataSource &) {
         const HandlerScope inHandler(handlerDepth);
@@ -92,6 +106,7 @@ void ctlVyDataPanel::Impl::onMove(clsDataSource &source)
     if (source.RowDeleting() || source.RefreshInProgress() || !q->window()) return;
     CloseFieldContentHelp();
     ResetChangedFieldLists();
+    showRequiredActivated = false;
     if (source.RowDeleted() || source.DataEmpty()) {
         RefreshAllStatusHeaders();
         if (busy) dataInvalid = true;
@@ -99,6 +114,7 @@ void ctlVyDataPanel::Impl::onMove(clsDataSource &source)
         return;
     }
     dataInvalid = false;
+    movedToNewRow = source.RowAdding();
     rowLocked = source.RowAdding() ? false : source.LockedRowByOther();
     const bool rebuild = rebuildOnNextMove;
     rebuildOnNextMove = false;
@@ -117,6 +133,7 @@ void ctlVyDataPanel::Impl::onStateChange(clsDataSource &source)
 {
     if (!q->window() || !ds) return;
     if (dataInvalid) dataInvalid = source.RowInvalid();
+    if (showRequiredBackColor != vybFalse) ApplyColors();
     RefreshAllStatusHeaders();
     if (tsFieldGroups->Tabs().Count() > 0) {
         RefreshControlsLockState();
@@ -143,10 +160,18 @@ void ctlVyDataPanel::Impl::onRefreshRecordset()
     RefreshControlsLockState();
 }
 
-void ctlVyDataPanel::Impl::onUpdateField(const QString &column)
+void ctlVyDataPanel::Impl::onUpdateField(clsDataSource &source, const QString &column)
 {
     AddChangedField(column);
-    if (q->ExistFieldControl(column) && ds->IsColTypeField(com::Variant(column))) RebindField(column);
+    if (q->ExistFieldControl(column)) {
+        if (ds->IsColTypeField(com::Variant(column))) RebindField(column);
+        // A required field filled or emptied changes its colour.
+        if (showRequiredBackColor != vybFalse) ApplyControlColors(GetFieldEditor(column), column);
+    }
+    // The changes are looked at once the event is over (keys identifying
+    // another row, parents to associate); a row being copied is not the
+    // user's typing.
+    if (!source.RowCopying()) tmFunc->setEnabled(true);
 }
 
 void ctlVyDataPanel::Impl::AddChangedField(const QString &column)
@@ -247,7 +272,7 @@ void ctlVyDataPanel::Impl::RefreshApplyCancelButtons()
     }
     bool changing = false;
     try {
-        changing = ds && focused && ds->RowChanging(false, false);
+        changing = ds && hasFocus && ds->RowChanging(false, false);
     } catch (const com::ComError &) {
         // A row that cannot tell its state offers nothing to confirm.
     }

@@ -8,6 +8,7 @@
 #include "vy_data_panel/panel/panel_p.h"
 
 #include "vy_command/ctlVyCommand.h"
+#include "vy_data_panel_manager/ctlVyDataReference.h"
 
 #include "datasource/clsDataSource.h"
 
@@ -106,9 +107,13 @@ void ctlVyDataPanel::Impl::focusMoved(QWidget *old, QWidget *now)
         QWidget *focus = QApplication::focusWidget();
         if (!focus || !within(focus) || busy || loading || composing) return;
         try {
-            if (focusedEditor()) {
-                HighlightActiveField(false);
-                RefreshFieldButtons(true);
+            if (QWidget *editor = focusedEditor()) {
+                // Lists keep the focus to choose from; a lookup box sending
+                // its own Tab moves on by itself.
+                auto *reference = qobject_cast<ctlVyDataReference *>(editor);
+                const bool noAdvance = editor->objectName() == QLatin1String("acboSelection")
+                                       || (reference && reference->SendingTabKey());
+                if (GotFocusControl(false, noAdvance)) RefreshFieldButtons(true);
             } else if (focus != q && focus->parentWidget() != frmScroll) {
                 HighlightActiveField(false);
             }
@@ -142,6 +147,14 @@ void ctlVyDataPanel::Impl::EnterFocus(QWidget *now)
             if (!busy && ds && (dataInvalid || ds->RowDeleted())) NotifyDataInvalid();
         });
         return;
+    }
+    SetPanelActive();
+    // Changes made before the focus came in are not the user's typing here.
+    // The focus back from nowhere (the editors' frame disabled while a value
+    // is written) is no entry: the panel kept it meanwhile.
+    if (!before) {
+        pendingSendKeys.clear();
+        processedFields = changedFields;
     }
     if (!frmClip->isEnabled() || busy) return;
     const QString field = IsDataControl(now, false) ? GetControlFieldName(now, false) : QString();
@@ -192,6 +205,105 @@ void ctlVyDataPanel::Impl::enterByTab(QWidget *now, bool before, const QString &
         return;
     }
     if (!IsDataControl(now, false) || !before) MoveToNextValidControl(false, false);
+}
+
+// ---- an editor taking the focus --------------------------------------------------------
+
+bool ctlVyDataPanel::Impl::GotFocusControl(bool force, bool noAdvance)
+{
+    if (busy || raisingEvent || loading || !ds) return false;
+    try {
+        if (!viewInitialised) {
+            InitPanelView();
+            hasFocus = false;
+        }
+        if (!hasFocus) {
+            hasFocus = true;
+            SetPanelActive();
+        }
+        if (ds->DataQuerying() || ds->RowInvalid() || !q->window()) return false;
+        CommitEditingControl(true);
+        QWidget *editor = focusedEditor();
+        const QString field = editor ? GetControlFieldName(editor, false) : QString();
+        bool handled = false;
+        // The data source's field and then the host's come first: the
+        // focus goes on to them, served once.
+        const QString remarkable = ds->RemarkableFieldName();
+        if (!remarkable.isEmpty()) {
+            if (remarkable.compare(field, Qt::CaseInsensitive) != 0) {
+                q->SetFocusControl(remarkable, false);
+                return false;
+            }
+            ds->setRemarkableFieldName({});
+            handled = true;
+        }
+        if (!initialFocusedField.isEmpty()) {
+            if (initialFocusedField.compare(field, Qt::CaseInsensitive) != 0) {
+                q->SetFocusControl(initialFocusedField, false);
+                return false;
+            }
+            initialFocusedField.clear();
+            handled = true;
+        }
+        if (!editor) return false;
+        if (ui::Tag(editor) != lastRefControlTag) lastRefControlTag.clear();
+        // Assisted entry passes over the fields it needs nothing in.
+        if ((force || !(settingFocus || functionMenuUp || busy)) && !handled && !noAdvance) {
+            const bool findHere = cmdFind->isVisible() && ui::Tag(cmdFind) == field;
+            bool keep = findHere;
+            if (!keep && !initialFocusedField.isEmpty() && field.compare(initialFocusedField, Qt::CaseInsensitive) == 0) {
+                initialFocusedField.clear();
+                keep = true;
+            }
+            if (!keep && !q->ValidTabStopField(field) && MoveToNextValidControl(false, false)) return false;
+        }
+        CloseFieldContentHelp();
+        RefreshFieldButtons(false);
+        scrollIntoView(editor);
+        HighlightActiveField(false);
+        return true;
+    } catch (const com::ComError &e) {
+        showMessage(e.description(), QStringLiteral("GotFocusControl"));
+        return false;
+    }
+}
+
+namespace {
+
+// The value a bar must take for [start, start + size) to show in a view of
+// `view`, moved by thirds of the view and kept inside the bar's range.
+int visibleValue(int value, double start, double size, double view, int min, int max)
+{
+    const int step = int(std::nearbyint(view / 3));
+    if (step <= 0) return value;
+    while (start + size - value >= view && value < max) value = std::min(value + step, max);
+    while (start - value < 0 && value > min) value = std::max(value - step, min);
+    return value;
+}
+
+} // namespace
+
+void ctlVyDataPanel::Impl::scrollIntoView(const QWidget *editor)
+{
+    const auto e = ui::twipsGeometry(editor);
+    const auto clip = ui::twipsGeometry(frmClip);
+    const int top = vsScroll->isVisible()
+                        ? visibleValue(vsScroll->Value(), e.top, e.height, clip.height, vsScroll->Min(), vsScroll->Max())
+                        : 0;
+    ScrollSmoothlyTo(vsScroll, top);
+    ScrollSmoothlyTo(hsScroll, visibleValue(hsScroll->Value(), e.left, e.width, clip.width, hsScroll->Min(), hsScroll->Max()));
+}
+
+void ctlVyDataPanel::Impl::ScrollSmoothlyTo(ui::ScrollBar *bar, int target)
+{
+    // Every step moves the frame: the move shows, slowing to its end.
+    int value = bar->Value();
+    while (value != target) {
+        int step = int(std::nearbyint((target - value) / 10.0));
+        if (step == 0) step = target > value ? 1 : -1;
+        value += step;
+        bar->setValue(int64_t(value));
+    }
 }
 
 // ---- moving the focus --------------------------------------------------------------------

@@ -43,8 +43,6 @@ namespace vy {
 
 namespace {
 
-const QString kNotYet = QStringLiteral("Funzione non ancora disponibile.");
-
 // The reference and parent commands, which the reference services run.
 bool referenceCommand(const QString &name)
 {
@@ -80,8 +78,7 @@ int16_t ctlVyDataPanel::Impl::GetFieldFunctionKind(const QString &field) const
                           && column->DataSize() <= 32 && column->dataType() != krxdLargeText && column->dataType() != krxdBlob;
         if (code) return IsFieldLocked(field, false) ? ffkNone : ffkIndexCode;
         if (column->DataSize() >= 128) return ffkGeneral;
-        return field.compare(contentHelpField, Qt::CaseInsensitive) == 0 && !contentHelpField.isEmpty() ? ffkContentHelp
-                                                                                                          : ffkNone;
+        return !helpTarget.isEmpty() && field.compare(helpTarget, Qt::CaseInsensitive) == 0 ? ffkContentHelp : ffkNone;
     }
     if ((column->dataType() == krxdBigInt || column->Autoincrement() || column->dataType() == krxdGUID)
         && column->IndexedField(true))
@@ -117,6 +114,9 @@ void ctlVyDataPanel::Impl::buildFunctionMenus()
     }
     item(mnuReferenceFunc, "mnuReferenceBar1", "-");
     referenceQueued(item(mnuReferenceFunc, "mnuEditRef", "&Vis./Mod. Corrente..."));
+    mnuRebuildRefBar = item(mnuReferenceFunc, "mnuRebuildRefBar", "-");
+    mnuRebuildRef = item(mnuReferenceFunc, "mnuRebuildRef", "Rielabora tutti gli Elementi...");
+    QObject::connect(mnuRebuildRef, &ui::MenuItem::Click, q, [this] { RebuildReference(); });
     mnuCurrencyFunc = top("mnuCurrencyFunc");
     mnuCalcUtility = item(mnuCurrencyFunc, "mnuCalcUtility", "&Calcolatrice...");
     mnuReadCalcUtility = item(mnuCurrencyFunc, "mnuReadCalcUtility", "&Leggi calcolatrice");
@@ -150,12 +150,25 @@ void ctlVyDataPanel::Impl::buildFunctionMenus()
     QObject::connect(item(mnuGeneralFunc, "mnuFileFolder", "&Apri cartella..."), &ui::MenuItem::Click, q,
                      [this] { OpenFieldFolder(focusedEditor()); });
     item(mnuGeneralFunc, "mnuGeneralBar2", "-");
-    QObject::connect(item(mnuGeneralFunc, "mnuGenEnableFieldContentHelp", "Ricerca interattiva su dati esistenti"),
+    ui::MenuItem *fileNew = item(mnuGeneralFunc, "mnuFileNew", "Crea &Nuovo file");
+    for (auto [name, caption] : {std::pair{"mnuFileNewTxt", "&Testo (txt)..."}, {"mnuFileNewDoc", "&Documento (doc)..."},
+                                 {"mnuFileNewHtml", "&Internet (html)..."}}) {
+        const QString command = QString::fromLatin1(name);
+        QObject::connect(item(fileNew, name, caption), &ui::MenuItem::Click, q,
+                         [this, command] { RunFieldCommand(command, focusedEditor()); });
+    }
+    item(mnuGeneralFunc, "mnuGeneralBar3", "-");
+    QObject::connect(item(mnuGeneralFunc, "mnuRelativeBaseFilePath", "Indirizzario di base per Immagini/Documenti..."),
                      &ui::MenuItem::Click, q,
+                     [this] { RunFieldCommand(QStringLiteral("mnuRelativeBaseFilePath"), focusedEditor()); });
+    item(mnuGeneralFunc, "mnuGeneralBar4", "-");
+    mnuGenEnableFieldContentHelp = item(mnuGeneralFunc, "mnuGenEnableFieldContentHelp", "Ricerca interattiva su dati esistenti");
+    QObject::connect(mnuGenEnableFieldContentHelp, &ui::MenuItem::Click, q,
                      [this] { RunFieldCommand(QStringLiteral("mnuGenEnableFieldContentHelp"), focusedEditor()); });
     mnuMinimalContentHelpFunc = top("mnuMinimalContentHelpFunc");
-    QObject::connect(item(mnuMinimalContentHelpFunc, "mnuMinEnableFieldContentHelp", "Ricerca interattiva su dati esistenti"),
-                     &ui::MenuItem::Click, q,
+    mnuMinEnableFieldContentHelp =
+        item(mnuMinimalContentHelpFunc, "mnuMinEnableFieldContentHelp", "Ricerca interattiva su dati esistenti");
+    QObject::connect(mnuMinEnableFieldContentHelp, &ui::MenuItem::Click, q,
                      [this] { RunFieldCommand(QStringLiteral("mnuMinEnableFieldContentHelp"), focusedEditor()); });
     refreshCurrencyItems();
 }
@@ -170,6 +183,19 @@ void ctlVyDataPanel::Impl::refreshCurrencyItems()
     mnuCurrencyConvert->setCaption(QStringLiteral("&Converti in ") + currency->OnGetName(true));
     mnuCurrencySetFrom->setCaption(QStringLiteral("Imposta da ") + currency->OnGetName(true) + QStringLiteral("...   (")
                                    + currency->OnGetSymbol(true) + QLatin1Char(')'));
+}
+
+// The search on existing data is offered only for the field it serves,
+// checked while it is switched on.
+void ctlVyDataPanel::Impl::refreshContentHelpItems(const QString &field)
+{
+    const bool served = !helpTarget.isEmpty() && field.compare(helpTarget, Qt::CaseInsensitive) == 0;
+    QString name = field;
+    const bool on = served && q->GetFieldContentHelpEnabled(name) == vybTrue;
+    for (ui::MenuItem *item : {mnuMinEnableFieldContentHelp, mnuGenEnableFieldContentHelp}) {
+        item->setEnabled(served);
+        item->setChecked(on);
+    }
 }
 
 void ctlVyDataPanel::Impl::ShowFieldFunctionMenu(const QString &field)
@@ -189,9 +215,17 @@ void ctlVyDataPanel::Impl::ShowFieldFunctionMenu(const QString &field)
         if (array == QLatin1String("atxtReference") || array == QLatin1String("aflxMultiRef")
             || array == QLatin1String("adgMultiRef")) {
             if (locked) {
-                showMessage(kNotYet);
+                // A locked reference is only looked at: the whole row, or the element.
+                if (array == QLatin1String("atxtReference")) {
+                    OpenReferencedRow(editor, false);
+                } else {
+                    q->SetFocusControl(field, false);
+                    OpenReferencedRow(editor, true);
+                }
             } else {
                 const auto reference = GetFieldDataSource(field.toUpper())->ColReference(com::Variant(field));
+                mnuRebuildRefBar->setVisible(maintenanceData);
+                mnuRebuildRef->setVisible(maintenanceData);
                 const bool single = array == QLatin1String("atxtReference");
                 for (QAction *a : mnuReferenceFunc->submenu()->actions()) {
                     if (a->objectName() == QLatin1String("mnuDeleteRef")) a->setVisible(!single || reference->MinRequired() == 0);
@@ -201,8 +235,10 @@ void ctlVyDataPanel::Impl::ShowFieldFunctionMenu(const QString &field)
                 menu = mnuReferenceFunc;
             }
         } else if (functionKind == ffkLargeText || functionKind == ffkDateTime) {
-            showMessage(kNotYet);
+            if (auto *line = qobject_cast<QLineEdit *>(editor)) line->deselect();
+            RequestFieldManager(editor);
         } else {
+            refreshContentHelpItems(field);
             const auto column = ds->ColField(com::Variant(field));
             if (column->StringFieldType(false)) {
                 if (functionKind == ffkIndexCode && !locked) {
@@ -259,20 +295,36 @@ void ctlVyDataPanel::Impl::RunDeferredFunction()
     tmFunc->setEnabled(false);
     tmFunc->setTag({});
     try {
+        // A row gone, or changes that turned into another row, drop the command.
         if (ds->RowInvalid()) {
             functionRunning = false;
             return;
         }
+        if (changedFields != processedFields) {
+            QString none;
+            if (ProcessChangedFields(none, false, false)) {
+                functionRunning = false;
+                return;
+            }
+        }
         if (name == QLatin1String("mnuCalcUtility")) ui::Calculator::open();
         else if (name == QLatin1String("mnuReadCalcUtility")) readCalculator();
         else if (name == QLatin1String("PopUpControlMenu")) ShowFieldFunctionMenu(functionField);
-        else if (referenceCommand(name)) RunReferenceCommand(name);
-        else if (name == QLatin1String("mnuFileImaging")) {
+        else if (referenceCommand(name)) {
+            RunReferenceCommand(name);
+            // A new parent row: the user goes on with the first field to fill.
+            if (name == QLatin1String("mnuParentNew") || name == QLatin1String("mnuParentCopyNew"))
+                MoveToNextValidControl(false, false);
+        } else if (name == QLatin1String("mnuFileImaging")) {
             if (QWidget *editor = focusedEditor()) RequestImaging(editor);
+        } else if (name == QLatin1String("ValidateGroupSelection")) {
+            validateGroupSelection();
         }
+        ApplyRemarkableField();
     } catch (const com::ComError &e) {
         q->unsetCursor();
         showMessage(e.description(), QStringLiteral("TimerAsyncFuncControl"));
+        ApplyRemarkableField();
     }
     functionRunning = false;
 }

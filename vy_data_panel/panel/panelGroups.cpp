@@ -191,6 +191,8 @@ void ctlVyDataPanel::Impl::groupChosen()
             && IsDataControl(GetFieldEditor(lastActiveField), false)
             && q->GetFieldGroupName(lastActiveField) == currentGroup)
             initialFocusedField = lastActiveField;
+        RefreshFieldButtons(false);
+        HighlightActiveField(true);
         if (ds) {
             com::Variant none;
             Compose(ds, ds->RowAdding(), composeReadOnly, invertParent, none);
@@ -199,6 +201,7 @@ void ctlVyDataPanel::Impl::groupChosen()
         raise([&] { emit q->OnChangeFieldsGroup(currentGroup); });
         if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
         QCoreApplication::processEvents();
+        ValidateControlActivation(true);
         requestGroupValidation();
     } catch (const com::ComError &e) {
         showMessage(e.description());
@@ -221,10 +224,15 @@ bool ctlVyDataPanel::Impl::takeGroupValidation()
 
 void ctlVyDataPanel::Impl::functionTimerTick()
 {
-    if (busy || composing) return;
+    // A command waits, the timer ticking, until the panel is free again.
+    if (busy || composing || loading) return;
     const QString request = tmFunc->Tag();
-    const bool groupCheck = nameInList(QString::fromLatin1(kValidateGroupSelection), request);
-    if (!groupCheck && !focused) return;
+    if (request != QLatin1String(kValidateGroupSelection) && !hasFocus) {
+        // Without a command only changes wait, and the focus coming back
+        // counts them as seen: nothing is left to tick for.
+        if (request.isEmpty()) tmFunc->setEnabled(false);
+        return;
+    }
     // Nothing is left to check against without data: the next
     // composition selects its group's tab itself.
     if (!ds) {
@@ -237,11 +245,11 @@ void ctlVyDataPanel::Impl::functionTimerTick()
         return;
     }
     tmFunc->setEnabled(false);
-    if (!groupCheck) {
-        RunDeferredFunction();
-        return;
-    }
-    tmFunc->setTag({});
+    RunDeferredFunction();
+}
+
+void ctlVyDataPanel::Impl::validateGroupSelection()
+{
     const auto selected = tsFieldGroups->SelectedItem();
     if (selected && selected->Key() != currentGroup) groupChosen();
 }

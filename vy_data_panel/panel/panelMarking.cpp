@@ -64,7 +64,7 @@ void ctlVyDataPanel::Impl::setupFieldButtons()
     QObject::connect(cmdRefDel, &ctlVyCommand::Click, q, [this, editorOf] {
         if (QWidget *editor = editorOf(cmdRefDel)) RemoveReference(editor);
     });
-    QObject::connect(cmdViewImage, &ctlVyCommand::Click, q, [this] { queueFunction(QStringLiteral("mnuFileImaging")); });
+    QObject::connect(cmdViewImage, &ctlVyCommand::Click, q, [this] { ViewFieldFile(ui::Tag(cmdViewImage)); });
 }
 
 void ctlVyDataPanel::Impl::HideFieldButtons()
@@ -76,7 +76,9 @@ void ctlVyDataPanel::Impl::HideFieldButtons()
 void ctlVyDataPanel::Impl::HighlightActiveField(bool unmarkOnly)
 {
     lblFieldSign->setVisible(false);
+    // The panel's own active control: a control of another window is not marked.
     QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != q && !q->isAncestorOf(focus)) focus = nullptr;
     if (unmarkOnly && focus && busy) return;
     if (!lastActiveField.isEmpty() && q->ExistFieldControl(lastActiveField)) {
         if (QLabel *label = labelOf(GetFieldEditor(lastActiveField))) {

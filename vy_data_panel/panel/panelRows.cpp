@@ -88,6 +88,8 @@ bool ctlVyDataPanel::ValidateData()
             + QLatin1Char('\r') + custom;
         d->showMessage(text, d->ds->Table()->Description());
     }
+    // From the first refused row on, the required fields show their colour.
+    if (d->showRequiredBackColor == vybDefault && !d->showRequiredActivated) setShowRequiredActivated(true);
     return false;
 }
 

@@ -144,6 +144,14 @@ void ctlVyDataPanel::setShowRequiredBackColor(Kestrel_OptionBoolean value)
 {
     d->showRequiredBackColor = value;
     PropertyChanged(QStringLiteral("ShowRequiredBackColor"));
+    if (d->ds) d->ApplyColors();
+}
+
+bool ctlVyDataPanel::ShowRequiredActivated() const { return d->showRequiredActivated; }
+void ctlVyDataPanel::setShowRequiredActivated(bool value)
+{
+    d->showRequiredActivated = value;
+    if (d->ds) d->ApplyColors();
 }
 
 bool ctlVyDataPanel::MaintenanceData() const { return d->maintenanceData; }

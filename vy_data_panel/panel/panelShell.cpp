@@ -87,6 +87,7 @@ void ctlVyDataPanel::Impl::Show()
             Compose(ds, ds->RowAdding(), composeReadOnly, invertParent, none);
         }
         hookEvents();
+        HighlightActiveField(false);
     } catch (const com::ComError &e) {
         showMessage(e.description(), QStringLiteral("Show"));
     }
@@ -94,6 +95,12 @@ void ctlVyDataPanel::Impl::Show()
 
 void ctlVyDataPanel::Impl::Hide()
 {
+    try {
+        RefreshFieldButtons(false);
+        HighlightActiveField(true);
+    } catch (const com::ComError &) {
+        // Hiding goes on: nothing is left to unmark.
+    }
     try {
         UnloadDataControls(true);
     } catch (const com::ComError &) {
@@ -103,7 +110,7 @@ void ctlVyDataPanel::Impl::Hide()
     composing = false;
     layoutRunning = false;
     active = false;
-    focused = false;
+    hasFocus = false;
     tmUIOperation->setEnabled(false);
 }
 
@@ -144,14 +151,12 @@ void ctlVyDataPanel::Impl::focusEntered()
 {
     if (busy || raisingEvent || composing || !ds) return;
     if (!viewInitialised) InitPanelView();
-    focused = true;
     SetPanelActive();
     RefreshApplyCancelButtons();
 }
 
 void ctlVyDataPanel::Impl::focusLeft()
 {
-    focused = false;
     tmUIOperation->setEnabled(false);
     RefreshApplyCancelButtons();
 }

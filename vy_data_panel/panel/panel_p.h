@@ -31,6 +31,7 @@ class FileListBox;
 class ListBox;
 class Frame;
 class VScrollBar;
+class ScrollBar;
 class MaskEdBox;
 class MSFlexGrid;
 class MenuItem;
@@ -60,6 +61,9 @@ QString panelTypeName(const QObject *control);
 /// content help, code prefixes): VyDataPanel.INI beside the forms
 /// library's configuration file.
 QString panelSettingsFile();
+
+/// The text a field editor shows (a line, masked or several-line box).
+QString editorText(const QWidget *editor);
 
 /// True when ",name," occurs in ",list," without regard to case.
 bool nameInList(const QString &name, const QString &list);
@@ -157,6 +161,7 @@ public:
     bool recomposeOnMove = false;
     bool layoutRunning = false;
     QPointer<QWidget> focusWhenBusy;   ///< the editor that had the focus when the busy state began
+    QObject *busyGate = nullptr;       ///< keeps the user's input from the editors while busy
     int handlerDepth = 0;   ///< editor and data-source handlers on the stack
     QString currentGroup;
     QString extraGroups;
@@ -251,13 +256,14 @@ public:
     void requestGroupValidation();
     bool takeGroupValidation();
     void functionTimerTick();
+    /// Composes the selected tab's group when it is not the one composed.
+    void validateGroupSelection();
     void uiOperationTick();
     bool querying() const;
 
     // ---- shell (panelShell.cpp)
     ui::HScrollBar *hsScroll = nullptr;
     bool active = false;
-    bool focused = false;
     bool viewInitialised = false;
     void setupShell();
     /// A timer of the panel, disabled as designed.
@@ -278,6 +284,8 @@ public:
     QString focusTarget(bool restoreFocus, bool &clipNote) const;
     void applyGroupTabFont();
     void finishLayout(double right, double height, bool clipNote, const QString &target, bool restoreFocus);
+    /// The focus given back after a layout: to the target, else kept or moved to the next editor.
+    void restoreLayoutFocus(const QString &target);
     double leftMargin() const;
 
     // ---- appearance (panelAppearance.cpp)
@@ -292,7 +300,7 @@ public:
     void SetFieldMarkerColors(const QString &list);
 
     // ---- focus (panelFocus.cpp)
-    bool hasFocus = false;
+    bool hasFocus = false;   ///< the focus is inside the panel
     bool settingFocus = false;
     bool enteringFocus = false;
     QObject *pointerFilter = nullptr;
@@ -302,6 +310,12 @@ public:
     void EnterFocus(QWidget *now);
     void enterByTab(QWidget *now, bool before, const QString &field);
     bool userNavigating() const;
+    /// An editor took the focus: pending edits written, the one-shot
+    /// requests served, assisted entry moved on, the editor scrolled into
+    /// view and marked. True when the focus stays on it.
+    bool GotFocusControl(bool force, bool noAdvance);
+    void scrollIntoView(const QWidget *editor);
+    void ScrollSmoothlyTo(ui::ScrollBar *bar, int target);
     bool MoveToNextValidControl(bool notEmptyField, bool forceNext);
     void ValidateControlActivation(bool refreshFocus);
     QWidget *focusedEditor() const;
@@ -336,16 +350,18 @@ public:
     };
     int16_t functionKind = ffkNone;
     QString functionField;        ///< the field the functions act on (the F2 button's Tag)
-    QString contentHelpField;     ///< the field whose content help is on
     bool functionMenuUp = false;
     bool functionRunning = false;
     ui::MenuItem *mnuReferenceFunc = nullptr, *mnuCurrencyFunc = nullptr, *mnuIndexCodeFunc = nullptr,
                  *mnuGeneralFunc = nullptr, *mnuMinimalContentHelpFunc = nullptr;
+    ui::MenuItem *mnuRebuildRefBar = nullptr, *mnuRebuildRef = nullptr;
     ui::MenuItem *mnuCalcUtility = nullptr, *mnuReadCalcUtility = nullptr, *mnuCalcPercFormula = nullptr,
                  *mnuCurrencyConvert = nullptr, *mnuCurrencySetFrom = nullptr, *mnuIndexUsePrefix = nullptr, *mnuFileSelect = nullptr;
+    ui::MenuItem *mnuGenEnableFieldContentHelp = nullptr, *mnuMinEnableFieldContentHelp = nullptr;
     int16_t GetFieldFunctionKind(const QString &field) const;
     void buildFunctionMenus();
     void refreshCurrencyItems();
+    void refreshContentHelpItems(const QString &field);
     void ShowFieldFunctionMenu(const QString &field);
     void queueFunction(const QString &name);
     void RunDeferredFunction();
@@ -392,11 +408,13 @@ public:
     QString processedFields;
     bool updating = false;
     bool rebuildOnNextMove = false;
+    /// A move to the row being added was heard: its OnNewRow finds the editors bound already.
+    bool movedToNewRow = false;
     void connectEvents();
     void onMove(clsDataSource &source);
     void onStateChange(clsDataSource &source);
     void onRefreshRecordset();
-    void onUpdateField(const QString &column);
+    void onUpdateField(clsDataSource &source, const QString &column);
     void AddChangedField(const QString &column);
     void ResetChangedFieldLists();
     void RefreshDataBinding(const DataSourcePtr &source);
@@ -427,6 +445,10 @@ public:
     void DiscardControlChange(QWidget *editor);
     /// The left button, Shift with Tab, Page Up or Page Down held.
     bool IsUserNavigating() const;
+    /// The focused editor's field or row changed under it: the editor is
+    /// looked at again as on entry, and a field the user no longer needs
+    /// to fill hands the focus on to the next.
+    void RecheckFocusedEditor();
 
     // ---- requests, parent and referenced rows (panelRequests.cpp)
     QString lastRefControlTag;
@@ -451,11 +473,10 @@ public:
     /// (nothing to open) otherwise.
     DataSourcePtr referencedRowOf(QWidget *editor, std::shared_ptr<clsDefReference> &reference);
     /// Runs a reference or parent command by its menu item's name on the
-    /// panel's active control, then focuses the remarkable field.
+    /// panel's active control.
     void RunReferenceCommand(const QString &command);
-    /// Queues the command for when the event loop is free again.
+    /// Queues the command on the function timer, whose dispatcher runs it.
     void QueueReferenceCommand(const QString &command);
-    QObject *referenceCommands = nullptr;
     QString parentMenuLevel;
     /// The field editor the focus is in (its container for a composite one).
     QWidget *activeEditor() const;

@@ -12,6 +12,7 @@
 
 #include "ui/controls/Menus.h"
 #include "ui/controls/TabStrip.h"
+#include "ui/controls/Tag.h"
 #include "ui/controls/Timer.h"
 #include "ui/testing/UiTestSupport.h"
 
@@ -260,6 +261,39 @@ TEST_P(PanelGroups, TheMarkerBlinksBackAndForthAndARebuildAskedDuringAnEventWait
     EXPECT_EQ(asked.size(), before) << "asked while the panel raised an event, the rebuild waits";
     emit blink->Timer();
     EXPECT_EQ(asked.size(), before + 1) << "the next tick rebuilds";
+}
+
+TEST_P(PanelGroups, AFieldKeptThroughAGroupSwitchIsMarkedAgainAndAWaitingRebuildFollowsTheMarker)
+{
+    panel->setAllFieldsInMainGroup(true);
+    bind();
+    auto *marker = panel->findChild<QLabel *>(u"lblFieldSign"_s);
+    auto *func = panel->findChild<QWidget *>(u"cmdFunc"_s);
+    ASSERT_TRUE(panel->SetFocusControl(u"Prezzo"_s, true));
+    ui::testing::settle();
+
+    panel->SetActiveGroup(com::Variant(u"Prezzi"_s));
+    ui::testing::settle();
+
+    ASSERT_EQ(changed, (QStringList{u"Prezzi"_s}));
+    QWidget *price = panel->GetFieldControl(u"Prezzo"_s);
+    EXPECT_TRUE(marker->isVisible()) << "the field is marked in its new place";
+    EXPECT_TRUE(func->isVisible());
+    EXPECT_EQ(ui::Tag(func), u"Prezzo"_s);
+    EXPECT_EQ(func->geometry().left(), price->geometry().right() + 1);
+
+    // The marker blinks while the field is marked: a rebuild asked during
+    // an event runs on its next tick without anything else happening.
+    const int before = int(asked.size());
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnBusyNotification, panel, [this](bool busy) {
+        if (busy) panel->ReBuildPanel();
+    });
+    panel->SetBusy(true);
+    panel->SetBusy(false);
+    ASSERT_EQ(asked.size(), before);
+    QTest::qWait(300);
+    EXPECT_EQ(asked.size(), before + 1) << "rebuilt on the blinking marker's tick";
+    EXPECT_EQ(panel->LastActiveFieldName(), u"Prezzo"_s) << "the focus back on the field";
 }
 
 using PanelGroupsPicture = PanelGroups;

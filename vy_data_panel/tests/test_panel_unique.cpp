@@ -55,12 +55,13 @@ TEST_P(PanelUnique, AnExistingCodeInANewRowTakesTheStoredRowWhenTheUserAccepts)
                      [&](std::shared_ptr<clsDataSource> &, com::Variant &oid) { identified.push_back(oid); });
     ASSERT_TRUE(panel->AddNew());
     ui::testing::settle();
-    typeAndLeave(u"Codice"_s, u"ART000002"_s, u"Descrizione"_s);
     prompts->answerMsgBox(ui::vbYes);
 
-    EXPECT_TRUE(panel->ProcessChangedFields());
-    ui::testing::settle();
+    // Asked as soon as the code's editor is left, once the event is over.
+    typeAndLeave(u"Codice"_s, u"ART000002"_s, u"Descrizione"_s);
+    QTest::qWait(20);
 
+    EXPECT_FALSE(panel->ProcessChangedFields()) << "nothing is left to look at";
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].title, kDuplicateTitle);
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, duplicateText({}));
@@ -77,10 +78,13 @@ TEST_P(PanelUnique, NoKeepsTheNewRowAndAnUpdateAsksAgainWritingNothing)
 {
     ASSERT_TRUE(panel->AddNew());
     ui::testing::settle();
-    typeAndLeave(u"Codice"_s, u"ART000003"_s, u"Descrizione"_s);
-    typeAndLeave(u"Descrizione"_s, u"Doppione"_s, u"Codice"_s);
     prompts->answerMsgBox(ui::vbNo);
+    typeAndLeave(u"Codice"_s, u"ART000003"_s, u"Descrizione"_s);
+    QTest::qWait(20);
+    typeAndLeave(u"Descrizione"_s, u"Doppione"_s, u"Codice"_s);
+    QTest::qWait(20);
 
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u) << "asked when the code was left";
     EXPECT_FALSE(panel->ProcessChangedFields());
     EXPECT_TRUE(ds->RowAdding());
     EXPECT_EQ(shown(u"Codice"_s), u"ART000003"_s) << "the user goes on typing";

@@ -4,7 +4,7 @@
 // exit after changes asks and rolls back, apply stores and stays, a
 // caller's transaction is left to the caller, F5 and F6 walk the rows.
 
-#include "DataFormArchive.h"
+#include "ExtendedFormFixture.h"
 
 #include "kestrel_forms/dataform/dataFormEx_p.h"
 #include "kestrel_forms/dataform/frmDataFormEx.h"
@@ -19,6 +19,8 @@
 #include "database/itfDefCurrency.h"
 #include "util/modGlobal_sql.h"
 
+#include "ui/plain/ListControls.h"
+
 #include "os/UserSettings.h"
 
 #include <QLineEdit>
@@ -31,62 +33,6 @@ using kforms::clsDefFormFunction;
 using kforms::clsDefFormFunctions;
 using kforms::itfFormFunctions;
 
-class ExtendedForm : public DataFormArchive {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(DataFormArchive::SetUp());
-        kforms::frmDataFormEx::setMaker([] { return new kforms::frmDataFormEx(); });
-    }
-    void TearDown() override
-    {
-        kforms::frmDataFormEx::setMaker({});
-        DataFormArchive::TearDown();
-    }
-    static void whenShown(std::function<void(kforms::frmDataFormEx &)> drive)
-    {
-        kftest::whenShown<kforms::frmDataFormEx>([drive = std::move(drive)](kforms::frmDataFormEx &form) {
-            if (!QTest::qWaitForWindowActive(&form)) ADD_FAILURE() << "the data form did not become active";
-            ui::testing::settle();
-            drive(form);
-            ui::testing::settle();
-        });
-    }
-    com::Variant edit(std::function<void(kforms::frmDataFormEx &)> drive, bool scroll = false)
-    {
-        whenShown(std::move(drive));
-        return forms()->GetDataForm(articles())->EditRow(false, {}, scroll);
-    }
-    static QWidget *editorOf(kforms::frmDataFormEx &form, const char *field)
-    {
-        return form.impl().cdpControls->GetFieldControl(QString::fromUtf8(field));
-    }
-    /// The field's editor takes the focus, as the form gives it.
-    static void focusField(kforms::frmDataFormEx &form, const char *field)
-    {
-        form.impl().cdpControls->SetFocusControl(QString::fromUtf8(field), true);
-        ui::testing::settle();
-    }
-    /// The field's editor takes the focus and what it holds is replaced.
-    static void typeInto(kforms::frmDataFormEx &form, const char *field, const QString &keys)
-    {
-        QWidget *editor = editorOf(form, field);
-        focusField(form, field);
-        if (auto *line = qobject_cast<QLineEdit *>(editor)) line->selectAll();
-        type(keys);
-    }
-    static QString shownIn(kforms::frmDataFormEx &form, const char *field)
-    {
-        return form.impl().cdpControls->GetFieldValue(QString::fromUtf8(field)).toString();
-    }
-    /// A click on a button (on the push button inside a plain one).
-    static void click(QWidget *button)
-    {
-        if (auto *inner = button->findChild<QPushButton *>()) button = inner;
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
-        ui::testing::settle();
-    }
-};
 
 TEST_P(ExtendedForm, ConfirmWritesWhatWasTypedCommitsTheFormsOwnLevelAndReturnsTheOID)
 {

@@ -75,6 +75,10 @@ class ctlVyDataPanel;
 
 namespace quorvik {
 
+namespace documentform {
+struct FreeArticleControls;
+}
+
 class frmVendite final : public ui::Form {
     Q_OBJECT
 public:
@@ -156,6 +160,7 @@ private:
     void optDest_Click();
     void chkPrint_Ricevute_Click();
     void cmdCompleteData_Click();
+    void mnuToolsEnvoiceSubjFromQRCode_Click();
     // events, totals, timers, layout (frmVendite_events.cpp)
     void listenToHeader(const std::shared_ptr<clsDataSource> &ds);
     void listenToRows(const std::shared_ptr<clsDataSource> &ds);
@@ -182,7 +187,6 @@ private:
     void dgDettagli_KeyDown(int &keyCode, int shift);
     void dgSettori_Articles();
     void dgSettori_KeyDown(int &keyCode, int shift);
-    void rebindRows();
     void mnuGridFldAll_Click();
     void mnuGridFldSequence_Click();
     void mnuGridCancel_Click();
@@ -231,6 +235,7 @@ private:
     /// its stop; false when the answer abandoned the import.
     bool walkSourceRows(clsDataSource &rows, int32_t answer, const std::vector<com::Variant> &chosen,
                         const std::function<void()> &take);
+    documentform::FreeArticleControls freePanel();
     // editing (frmVendite_editing.cpp)
     bool selectGridRow();
     void stepQuantity(bool up);
@@ -283,12 +288,13 @@ private:
     QLabel *lblImponibile = nullptr, *lblIva = nullptr, *lblTotale = nullptr, *lblTotQnt = nullptr;
     QLabel *lblScontoElevato = nullptr, *lblReso = nullptr, *lblSottoScorta = nullptr, *lblPrinterMsg = nullptr;
     ui::TimerControl *tmFunc = nullptr, *tmRefresh = nullptr, *tmSignals = nullptr, *tmtHelp_ArticoliLib = nullptr;
-    QMenu *mnuOptions = nullptr, *mnuLoadFrom = nullptr, *mnuGridSetting = nullptr, *mnuTools = nullptr;
+    QMenu *mnuOptions = nullptr, *mnuLoadFrom = nullptr, *mnuGridSetting = nullptr, *mnuTools = nullptr,
+          *mnuToolsEEnvoice = nullptr;
     QAction *mnuSetDefault_ScontrinoManuale = nullptr, *mnuShowMessage_Scontrino = nullptr,
             *mnuSetDefault_NuovaVendita = nullptr, *mnuEnableTouchFunctions = nullptr, *mnuGridFldSequence = nullptr, *mnuGridFldAll = nullptr, *mnuGridCancel = nullptr,
             *mnuLoadFrom_Trasporto = nullptr, *mnuLoadFrom_Ordine = nullptr, *mnuLoadFromWeb_Ordine = nullptr,
             *mnuLoadFrom_Vendita = nullptr, *mnuLoadFromAll_Trasporto = nullptr, *mnuLoadTo_Trasporto = nullptr,
-            *mnuOnLIneService = nullptr;
+            *mnuOnLIneService = nullptr, *mnuToolsEnvoiceSubjFromQRCode = nullptr;
 
     // ---- the form's state
     bool m_liberoNoMagazzino = false;

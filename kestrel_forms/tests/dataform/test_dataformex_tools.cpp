@@ -1,0 +1,204 @@
+// The extended data form's related data (F9) and tools (F10) on both
+// engines: the tables referring to the article and the child tables of its
+// family, each opening the rows related to the form's row; the row exported
+// to the temporary folder and opened; the values of another row copied in,
+// references of elements left out; the deferred command's one slot; and
+// both buttons gone when the program turns the extended functions off.
+
+#include "ExtendedFormFixture.h"
+#include "../DesktopOpens.h"
+
+#include "util/modGlobal_sql.h"
+
+#include "os/UserSettings.h"
+
+#include "ui/controls/Menus.h"
+#include "ui/controls/Timer.h"
+
+#include <QFile>
+
+namespace {
+
+using namespace dftest;
+
+class ExtendedFormTools : public ExtendedForm {
+protected:
+    /// The rows the next row browser lists, then closes it.
+    static void countListed(int *count)
+    {
+        kftest::whenShown<kforms::frmDataGrid>([count](kforms::frmDataGrid &list) {
+            QTest::qWaitForWindowActive(&list);
+            for (int i = 0; i < 200 && (!list.DataSource() || list.DataSource()->DataClosed()); ++i) ui::testing::settle();
+            *count = list.DataSource()->RowCount(true);
+            list.findChild<QWidget *>(QStringLiteral("dgView"))->setFocus();
+            type(QStringLiteral("{ESC}"));
+        });
+    }
+    /// The item chosen in the pop-up the key opens, then the form's deferred command.
+    void choose(const QString &item, const char *key)
+    {
+        popups->choose(item);
+        type(QString::fromLatin1(key));
+        QTest::qWait(20);
+        ui::testing::settle();
+    }
+    QTemporaryDir temp;
+    quorviktest::ScopedEnv tempFolder{"TEMP", temp.path().toLocal8Bit()};
+    kftest::DesktopOpens desktop;
+};
+
+TEST_P(ExtendedFormTools, F9OffersTheReferringAndChildTablesOverTheChainAndOpensTheirRelatedRows)
+{
+    for (const char *article : {"A001", "A002"}) {
+        auto detail = rows("DettagliVendite", QStringLiteral("1=0"));
+        detail->NewRow({{QStringLiteral("Descrizione"), com::Variant(QStringLiteral("Riga"))}});
+        detail->SetReference(QStringLiteral("Articolo"),
+                             rows("Articoli", QStringLiteral("Codice = '") + QString::fromLatin1(article) + QLatin1Char('\''))->RowOID());
+        detail->UpdateRow();
+    }
+    QStringList items;
+    bool shown = false;
+    int referring = -1, children = -1;
+    edit([&](kforms::frmDataFormEx &form) {
+        shown = form.impl().cmdAssociation->isVisible();
+        focusField(form, "Descrizione");
+        countListed(&referring);
+        choose(QStringLiteral("Dettagli vendite (Articolo)"), "{F9}");
+        if (!popups->calls().empty()) items = popups->calls().back().items;
+        countListed(&children);
+        choose(QStringLiteral("Articoli di magazzino"), "{F9}");
+        type(QStringLiteral("{ESC}"));
+    });
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(items, (QStringList{"< Riferimenti >", "Dettagli vendite (Articolo)", "< Contenitori >", "Articoli di magazzino"}))
+        << "the referring table with its reference, the family's own children";
+    EXPECT_EQ(referring, 1) << "the sale rows of this article only";
+    EXPECT_EQ(children, 2) << "the articles of the article's family";
+}
+
+TEST_P(ExtendedFormTools, TheRowIsExportedToTheTemporaryFolderReplacingAnOlderFileAndItsLockIsTold)
+{
+    const QString text = QDir(temp.path()).filePath(QStringLiteral("ArticoliRow.txt"));
+    {
+        QFile old(text);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("vecchio contenuto vecchio contenuto vecchio contenuto vecchio contenuto");
+    }
+    edit([&](kforms::frmDataFormEx &form) {
+        focusField(form, "Descrizione");
+        choose(QStringLiteral("mnuExportText"), "{F10}");
+        choose(QStringLiteral("mnuExportWeb"), "{F10}");
+        choose(QStringLiteral("mnuViewLockInfo"), "{F10}");
+        type(QStringLiteral("{ESC}"));
+    });
+
+    EXPECT_EQ(desktop.opened, (QStringList{text, QDir(temp.path()).filePath(QStringLiteral("ArticoliRow.htm"))}));
+    QFile written(text);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray content = written.readAll();
+    EXPECT_TRUE(content.contains("Vite da legno 4x40")) << content.toStdString();
+    EXPECT_FALSE(content.contains("vecchio"));
+    EXPECT_EQ(messages(*prompts), QStringList{"I dati non risultano bloccati."});
+    EXPECT_EQ(prompts->msgBoxes().front().style, ui::vbInformation);
+}
+
+TEST_P(ExtendedFormTools, CopyFromAnotherRowLeavesOutItsIdentityAndTheElementsOfItsReferences)
+{
+    prompts->answerMsgBox(ui::vbYes); // copy
+    prompts->answerMsgBox(ui::vbNo);  // the exclusions stay
+    QString description, code;
+    const com::Variant oid = edit([&](kforms::frmDataFormEx &form) {
+        focusField(form, "Costo");
+        chooseInList(1);
+        choose(QStringLiteral("mnuCopyDataFrom"), "{F10}");
+        description = shownIn(form, "Descrizione");
+        code = shownIn(form, "Codice");
+        prompts->answerMsgBox(ui::vbYes);
+        type(QStringLiteral("{ESC}"));
+    });
+
+    EXPECT_EQ(description, QStringLiteral("Vite da ferro 5x50"));
+    EXPECT_EQ(code, QStringLiteral("A002"));
+    const QStringList asked = messages(*prompts);
+    ASSERT_GE(asked.size(), 2);
+    EXPECT_EQ(asked[0], QStringLiteral("Verranno impostati i campi con gli stessi valori dell'elemento selezionato...\r\rConfermi ?"));
+    EXPECT_EQ(asked[1], QStringLiteral("Vuoi modificare l'esclusione dei campi dalla copia ?\r\rESCLUSI: Aliquote"))
+        << "the elements of a multiple reference are the other row's";
+    EXPECT_EQ(prompts->msgBoxes()[1].style, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+    EXPECT_FALSE(modGlobal::IsSameValue(oid, article)) << "abandoned: nothing written";
+    EXPECT_EQ(rows("Articoli", QStringLiteral("Codice = 'A001'"))->ColValue(com::Variant(QStringLiteral("Descrizione"))).toString(),
+              QStringLiteral("Vite da legno 4x40"));
+}
+
+TEST_P(ExtendedFormTools, TwoCommandsQueuedBeforeTheTimerRunsOnlyTheSecond)
+{
+    QString stayed, moved;
+    edit(
+        [&](kforms::frmDataFormEx &form) {
+            focusField(form, "Descrizione");
+            form.impl().queueFunction(QStringLiteral("cmdSeekDown_Click"));
+            form.impl().queueFunction(QStringLiteral("mnuNessuno_Click"));
+            QTest::qWait(20);
+            ui::testing::settle();
+            stayed = shownIn(form, "Codice");
+            form.impl().queueFunction(QStringLiteral("cmdSeekDown_Click"));
+            QTest::qWait(20);
+            ui::testing::settle();
+            moved = shownIn(form, "Codice");
+            type(QStringLiteral("{ESC}"));
+        },
+        true);
+
+    EXPECT_EQ(stayed, QStringLiteral("A001")) << "the step down was replaced by a name nobody knows, which does nothing";
+    EXPECT_EQ(moved, QStringLiteral("A002")) << "alone, the step down runs";
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << messages(*prompts).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(ExtendedFormTools, WithoutExtendedFunctionsNeitherRelatedDataNorToolsAreOffered)
+{
+    forms()->setDisableExtendedFunctions(true);
+    bool association = true, tools = true;
+    edit([&](kforms::frmDataFormEx &form) {
+        association = form.impl().cmdAssociation->isVisible();
+        tools = form.impl().cmdTools->isVisible();
+        type(QStringLiteral("{ESC}"));
+    });
+    forms()->setDisableExtendedFunctions(false);
+
+    EXPECT_FALSE(association);
+    EXPECT_FALSE(tools);
+}
+
+TEST_P(ExtendedFormTools, TheStoredReferenceSearchChoiceReachesThePanel)
+{
+    struct Case {
+        const char *stored;
+        Kestrel_OptionBoolean grid;
+        const char *checked;
+    };
+    const Case cases[] = {
+        {"grid", vybTrue, "mnuRefSearchHelpGrid"},   // compared without regard to case
+        {"LIST", vybFalse, "mnuRefSearchHelpList"},
+        {"AUTO", vybDefault, "mnuRefSearchHelpAuto"},
+        {"abc", vybDefault, "mnuRefSearchHelpAuto"}, // anything else is the automatic choice
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        vb::SaveSetting(QStringLiteral("KestrelForm"), table("Articoli")->ObjectName(), QStringLiteral("ReferenceSearchHelpType"),
+                        QString::fromLatin1(c.stored));
+        Kestrel_OptionBoolean grid = vybTrue;
+        bool checked = false;
+        edit([&](kforms::frmDataFormEx &form) {
+            grid = form.impl().cdpControls->UseReferenceHelpGrid();
+            checked = form.findChild<ui::MenuItem *>(QString::fromLatin1(c.checked))->Checked();
+            type(QStringLiteral("{ESC}"));
+        });
+        EXPECT_EQ(grid, c.grid);
+        EXPECT_TRUE(checked);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ExtendedFormTools, ::testing::ValuesIn(kEngines), kftest::engineName);
+
+} // namespace

@@ -1,0 +1,144 @@
+// Where the focus lands in the panel and what follows it, on each engine:
+// assisted entry passing over the fields it needs nothing in, the editor
+// taking the focus scrolled into view, a key typed into a new row looked
+// up once the editor is left, the side buttons and the marker after a
+// layout and a hide, and the conversion currency named by the numeric
+// functions once the panel is laid out.
+
+#include "PanelFixture.h"
+
+#include "database/clsDatabase.h"
+#include "database/itfDefCurrency.h"
+
+#include "ui/controls/Menus.h"
+#include "ui/plain/Graphics.h"
+#include "ui/runtime/Prompts.h"
+
+#include <QApplication>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class PanelFocus : public vytest::PanelFixture {
+protected:
+    /// The field whose editor holds the focus (a masked one through its inner box).
+    QString focusedField() const
+    {
+        static const char *fields[] = {"Codice", "Descrizione", "Quantita", "Prezzo", "Data",
+                                       "Attivo", "Peso",        "Scaffale", "Note"};
+        QWidget *focus = QApplication::focusWidget();
+        for (const char *f : fields) {
+            QWidget *e = editor(QString::fromLatin1(f));
+            if (focus && (focus == e || e->isAncestorOf(focus))) return QString::fromLatin1(f);
+        }
+        return {};
+    }
+    ui::MenuItem *menuItem(const char *name) const { return panel->findChild<ui::MenuItem *>(QLatin1String(name)); }
+    QWidget *child(const char *name) const { return panel->findChild<QWidget *>(QLatin1String(name)); }
+};
+
+TEST_P(PanelFocus, AssistedEntryPassesOverTheFieldsANewRowAlreadyHolds)
+{
+    ASSERT_TRUE(panel->AddNew());
+    panel->setAutoCompile(true);
+    ds->setColValue(com::Variant(u"Descrizione"_s), com::Variant(u"Vite"_s));
+    ui::testing::settle();
+
+    editor(u"Descrizione"_s)->setFocus();
+    ui::testing::settle();
+    EXPECT_EQ(focusedField(), u"Quantita"_s) << "the given description needs nothing: on to the next field";
+
+    panel->setAutoCompile(false);
+    editor(u"Descrizione"_s)->setFocus();
+    ui::testing::settle();
+    EXPECT_EQ(focusedField(), u"Descrizione"_s) << "without assisted entry every field is a stop";
+}
+
+TEST_P(PanelFocus, TheEditorTakingTheFocusIsScrolledIntoViewByThirdsOfIt)
+{
+    panel->resize(880, 160);
+    panel->ReBuildPanel();
+    ui::testing::settle();
+    auto *bar = panel->findChild<ui::ScrollBar *>(u"vsScroll"_s);
+    ASSERT_TRUE(bar && bar->isVisible()) << "a panel lower than its fields scrolls";
+    const double view = ui::twipsGeometry(child("frmClip")).height;
+    const auto note = ui::twipsGeometry(editor(u"Note"_s));
+    ASSERT_GT(note.top + note.height, view) << "the last field starts out of sight";
+
+    editor(u"Note"_s)->setFocus();
+    ui::testing::settle();
+
+    const int value = bar->Value();
+    const int third = int(std::nearbyint(view / 3));
+    EXPECT_TRUE(value == bar->Max() || value % third == 0) << value << " moves by " << third;
+    EXPECT_LT(note.top + note.height - value, view) << "its bottom inside the view";
+    EXPECT_TRUE(value == bar->Max() || note.top + note.height - (value - third) >= view) << "no third more than needed";
+    EXPECT_NEAR(ui::twipsGeometry(child("frmScroll")).top, -value, 15) << "the editors moved with the bar, to the pixel";
+
+    editor(u"Codice"_s)->setFocus();
+    ui::testing::settle();
+    EXPECT_EQ(bar->Value(), 0) << "back up to the first field";
+}
+
+TEST_P(PanelFocus, AKeyTypedIntoANewRowIsLookedUpOnceItsEditorIsLeft)
+{
+    ASSERT_TRUE(panel->AddNew());
+    ui::testing::settle();
+    prompts->answerMsgBox(ui::vbNo);
+
+    typeAndLeave(u"Codice"_s, u"ART000002"_s, u"Descrizione"_s);
+    QTest::qWait(20);
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u) << "asked without any confirmation";
+    EXPECT_EQ(prompts->msgBoxes()[0].title, u"CONTROLLO DI UNIVOCITA'"_s);
+    EXPECT_TRUE(ds->RowAdding()) << "No keeps the new row";
+    QTest::qWait(20);
+    EXPECT_EQ(prompts->msgBoxes().size(), 1u) << "asked once";
+}
+
+TEST_P(PanelFocus, TheSideButtonsAndTheMarkerFollowTheLayoutAndGoWithAHide)
+{
+    auto *func = child("cmdFunc");
+    auto *sign = child("lblFieldSign");
+    panel->SetFocusControl(u"Prezzo"_s, true);
+    ui::testing::settle();
+    ASSERT_TRUE(func->isVisible());
+
+    panel->setRightLabelAlign(true);
+    ui::testing::settle();
+    EXPECT_EQ(focusedField(), u"Prezzo"_s);
+    EXPECT_EQ(func->geometry().left(), editor(u"Prezzo"_s)->geometry().right() + 1) << "moved with its editor";
+    EXPECT_EQ(sign->geometry().right() + 1, labelOf(u"Prezzo"_s)->geometry().left()) << "and the marker with its label";
+
+    panel->hide();
+    EXPECT_FALSE(func->isVisible());
+    EXPECT_FALSE(sign->isVisible());
+    panel->show();
+    ui::testing::settle();
+    EXPECT_FALSE(func->isVisible()) << "nothing is left floating where an editor was";
+}
+
+TEST_P(PanelFocus, TheNumericFunctionsNameTheConversionCurrencyOnceThePanelIsLaidOut)
+{
+    panel->SetFocusControl(u"Prezzo"_s, true);
+    ui::testing::settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::qWait(20);
+    ASSERT_NE(menuItem("mnuCurrencyConvert"), nullptr) << "the numeric functions were offered";
+    EXPECT_FALSE(menuItem("mnuCurrencyConvert")->Enabled()) << "no conversion currency yet";
+    EXPECT_FALSE(menuItem("mnuCurrencySetFrom")->Enabled());
+
+    db->setCurrencyConversion(std::make_shared<curLira>());
+    panel->ReBuildPanel();
+    ui::testing::settle();
+
+    EXPECT_EQ(menuItem("mnuCurrencyConvert")->Caption(), u"&Converti in Lire"_s);
+    EXPECT_EQ(menuItem("mnuCurrencySetFrom")->Caption(), u"Imposta da Lire...   (£)"_s);
+    EXPECT_TRUE(menuItem("mnuCurrencyConvert")->Enabled());
+    EXPECT_TRUE(menuItem("mnuCurrencySetFrom")->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PanelFocus, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+} // namespace
