@@ -244,8 +244,8 @@ bool frmVendite::checkRegisterAmounts()
 void frmVendite::askShippingAddress()
 {
     if (m_objVendite->Table()->Name() != kAccompanyingTable || !optDest_Altro->Value()
-        || trimmedRight(m_objVendite->ColValueStr(QStringLiteral("Destinazione"))).isEmpty()
-        || trimmedRight(m_objVendite->ColValueStr(QStringLiteral("IndirizzoDestinazione"))).isEmpty())
+        || withoutTrailingBlanks(m_objVendite->ColValueStr(QStringLiteral("Destinazione"))).isEmpty()
+        || withoutTrailingBlanks(m_objVendite->ColValueStr(QStringLiteral("IndirizzoDestinazione"))).isEmpty())
         return;
     auto customer = m_objVendite->GetReference(QStringLiteral("Cliente"));
     QString text = QStringLiteral("< ALTRO INDIRIZZO SPEDIZIONE >");

@@ -258,7 +258,7 @@ bool frmVendite::takeDocument(clsDataSource &list, const com::Variant &chosen, c
         }
         for (const char *name : {"Destinazione", "IndirizzoDestinazione"}) {
             const QString column = QString::fromUtf8(name);
-            if (!trimmedRight(list.ColValueStr(column)).isEmpty()) m_objVendite->setColValue(column, list.ColValue(column));
+            if (!withoutTrailingBlanks(list.ColValueStr(column)).isEmpty()) m_objVendite->setColValue(column, list.ColValue(column));
         }
     }
 

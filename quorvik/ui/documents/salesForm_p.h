@@ -21,7 +21,7 @@ inline void setChecked(ui::CheckBox *box, bool checked) { box->setValue(checked 
 inline bool isChecked(const ui::CheckBox *box) { return box->Value() == ui::vbChecked; }
 
 /// The text without its trailing blanks.
-inline QString trimmedRight(QString text)
+inline QString withoutTrailingBlanks(QString text)
 {
     while (!text.isEmpty() && text.back() == u' ') text.chop(1);
     return text;
