@@ -100,7 +100,7 @@ TEST_P(BidimInteraction, TheFunctionMenuHidesEmptyElementsAndChoosesTheValueFiel
     EXPECT_FALSE(grid->HideEmptyRows());
 }
 
-TEST_P(BidimInteraction, ExportAndPrintEntriesAnswerThatTheyAreNotAvailableYet)
+TEST_P(BidimInteraction, PrintEntriesAnswerThatTheyAreNotAvailableYetAndTheExportMenuPopsUpOnce)
 {
     bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s, oxyNone);
 
