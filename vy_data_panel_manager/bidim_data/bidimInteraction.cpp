@@ -190,7 +190,7 @@ void ctlVyBidimData::Impl::GridDblClick()
             com::Variant oid;
             bool managed = false;
             if (manager && ds->ColExistOID()) {
-                manager->RequestDataForm(ds, 1, {}, -1, -1, oid, managed);
+                manager->RequestDataForm(ds, kraRowEdit, {}, -1, -1, oid, managed);
             } else if (manager) {
                 manager->RequestDataRows(ds, {}, -1, -1, false, {}, {}, false, oid, managed);
             } else if (forms) {
