@@ -17,10 +17,13 @@
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
 
 #include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 
 #include "ui/controls/Timer.h"
 #include "ui/data/DataGrid.h"
+#include "ui/data/MaskEdBox.h"
 #include "ui/data/UpDown.h"
 #include "ui/design/FormDesign.h"
 #include "ui/plain/Buttons.h"
@@ -36,6 +39,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
 
 namespace quorvik {
@@ -84,10 +88,11 @@ void DocumentFormBase::bindFrame()
     lnGridDiv = line("lnGridDiv");
     lnBottom = line("lnBottom");
     lnButtons = line("lnButtons");
-    // The line beside the grids ends where the bottom panel starts; the
-    // class combo lies over the caption above the code field, and the
-    // settings button on the rows grid's corner.
-    for (QWidget *over : std::initializer_list<QWidget *>{lnGrid, cboClassType, cmdGridSetting})
+    // The line beside the grids ends where the bottom panel starts, the
+    // divider lies on the two rows grids' border; the class combo lies over
+    // the caption above the code field, and the settings button on the rows
+    // grid's corner.
+    for (QWidget *over : std::initializer_list<QWidget *>{lnGrid, lnGridDiv, cboClassType, cmdGridSetting})
         over->setProperty("overlapsByDesign", true);
     pnlBottom = ui::control<ui::PictureBox>(this, "pnlBottom");
     cmdConfirm = command("cmdConfirm");
@@ -100,6 +105,11 @@ void DocumentFormBase::bindFrame()
     lblTotQnt = label("lblTotQnt");
     for (QLabel *amount : {lblImponibile, lblIva, lblTotale, lblTotQnt})
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    lblReso = findChild<QLabel *>(QStringLiteral("lblReso"));
+    lblSottoScorta = findChild<QLabel *>(QStringLiteral("lblSottoScorta"));
+    for (QLabel *warning : {lblReso, lblSottoScorta})
+        if (warning) documentform::GreyWhenUnlit(warning);
 
     tmFunc = new ui::TimerControl(this);
     tmFunc->setObjectName(QStringLiteral("tmFunc"));
@@ -123,6 +133,8 @@ void DocumentFormBase::bindFrame()
     connect(DataPanel, &vy::ctlVyDataPanel::OnDataStateChange, this,
             [this](std::shared_ptr<clsDataSource> &ds) { DataPanel_OnDataStateChange(ds); });
     connect(tmFunc, &ui::TimerControl::Timer, this, &DocumentFormBase::tmFunc_Timer);
+    bindFreeArticlePanel();
+    bindGrids();
     // The confirm look would make its button the window's Enter, which
     // belongs to the article entry here.
     cmdConfirm->setDefault(false);
@@ -153,6 +165,9 @@ void DocumentFormBase::Form_Load()
                                           .boolean(QStringLiteral("ChiediQuantità"), QStringLiteral("0"))
                                       ? ui::vbChecked
                                       : ui::vbUnchecked);
+    txtDescrizioneLib->clear();
+    mskPrezzoLib->setText({});
+    mskQuantitaLib->setText(QStringLiteral("1"));
     // The class combo sits just above the code field.
     const ui::TwipsRect code = ui::twipsGeometry(txtCode_Articolo);
     const ui::TwipsRect combo = ui::twipsGeometry(cboClassType);
@@ -163,6 +178,10 @@ void DocumentFormBase::Form_Load()
         m_loadRefused = true;
         return;
     }
+    modZentoFormUtility::FillCodeCombo(cmbTipo,
+                                       modZentoFormUtility::GetTable(QStringLiteral("ArticoliLiberi"))
+                                           ->Columns()->Item(QStringLiteral("Tipologia"))->ConstSelections(),
+                                       true);
     modZentoFormUtility::LoadFormPosition(this, false, false, -1, -1);
 
     m_objSettori = modZentoFormUtility::GetTable(QStringLiteral("Settori"))
@@ -176,6 +195,7 @@ void DocumentFormBase::Form_Load()
     QDir().mkpath(dataFolder);
     m_objGridSetting = kforms::clsKestrelForm::Implicit()->GetGridSetting(
         dataFolder + QLatin1Char('/') + kExecutableName + QStringLiteral(".INI"), m_traits.gridSettingsSection);
+    mnuGridFldSequence->setChecked(!m_objGridSetting->CustomSequence().isEmpty());
     documentFormLoaded();
 }
 
@@ -319,7 +339,8 @@ void DocumentFormBase::Refresh_Totali(clsDataSource &header)
 
 void DocumentFormBase::Set_FocusArticolo()
 {
-    if (txtCode_Articolo->isVisible() && txtCode_Articolo->isEnabled()) txtCode_Articolo->setFocus();
+    QWidget *target = m_liberoNoMagazzino ? static_cast<QWidget *>(txtDescrizioneLib) : txtCode_Articolo;
+    if (target->isVisible() && target->isEnabled()) target->setFocus();
 }
 
 } // namespace quorvik

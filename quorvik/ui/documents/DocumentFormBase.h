@@ -41,8 +41,10 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class clsDataSource;
 
 namespace kforms {
@@ -51,8 +53,11 @@ class clsGridSetting;
 namespace ui {
 class CheckBox;
 class ComboBox;
+class DataCombo;
 class DataGrid;
 class Line;
+class ListBox;
+class MaskEdBox;
 class PictureBox;
 class TimerControl;
 class UpDown;
@@ -64,6 +69,10 @@ class ctlVyDataPnlManager;
 } // namespace vy
 
 namespace quorvik {
+
+namespace documentform {
+struct FreeArticleControls;
+}
 
 /// What one form of the frame does differently from the others.
 struct DocumentFormTraits {
@@ -85,6 +94,18 @@ struct DocumentFormTraits {
     /// entry, and the busy notification's focus return lets pending window
     /// messages through (the supply form).
     bool followsPanelDataState = false;
+    /// The free rows' table and the rows' quantity column.
+    QString freeRowsTable;
+    QString quantityColumn;
+    /// A free article's purchase price of 0 leaves the price box empty.
+    bool freePriceEmptyWhenZero = false;
+    // ---- the keys (F9 opens the import menu; F10 deletes only outside the
+    // header panel; Home empties the code field) and the rows grid (keys it
+    // does not use go to the form's key handler)
+    bool answersF9 = true;
+    bool deletesOutsidePanelOnly = false;
+    bool homeEmptiesCode = false;
+    bool rowsGridPassesKeys = false;
 };
 
 class DocumentFormBase : public ui::Form {
@@ -105,6 +126,20 @@ public:
     virtual void Refresh_Articoli(const com::Variant &vntSelectOID = com::Variant::missing()) = 0;
     virtual void cmdConfirm_Click() = 0;
     virtual void cmdCancel_Click() = 0;
+    virtual void cmdAutoAdd_Click() = 0;
+    virtual void cmdEdit_Quantita_Click() = 0;
+    virtual void cmdEdit_Click() = 0;
+    virtual void cmdDeleteItem_Click() = 0;
+
+    // ---- free rows (the free-article panel and its description help)
+    /// Flips between warehouse and free rows (while the selector is shown).
+    void Toggle_ClassType();
+    /// Adds the free row the panel describes.
+    void cmdAdd_ArticoloLib_Click();
+    /// Fills the panel from the free article of `description`.
+    void Refresh_ArticoloLib(const QString &description);
+    /// The full search list of the free articles.
+    void Search_ArticoloLib();
 
 protected:
     DocumentFormBase(const DocumentFormTraits &traits, QWidget *owner = nullptr);
@@ -132,6 +167,24 @@ protected:
     void Form_QueryUnload(bool &cancel, int16_t unloadMode) override;
     void Form_Unload(bool &cancel) override;
     void Form_Resize() override;
+    void Form_KeyDown(int16_t &keyCode, int16_t shift) override;
+    void Form_KeyPress(int16_t &keyAscii) override;
+
+    // ---- what the keys and grids reach in each form's own way
+    virtual void cmdLoadFrom_Click() = 0;
+    virtual void mnuOnLIneService_Click() = 0;
+    /// "+" and "-" on the selected row; true when the character is used.
+    virtual bool stepQuantity(bool up) = 0;
+    /// The selected grid row made the rows' current row; false when there
+    /// is none (nothing is said) or it is not valid.
+    bool selectGridRow();
+    /// Whether the grid has a selected row.
+    bool gridRowSelected() const;
+    /// The panel's preparation for free rows; false when the form unloaded.
+    bool prepareFreeArticles();
+    /// Shows the controls of the mode in force.
+    void showEntryMode();
+    void Enter_ArticoloLib(int16_t &keyAscii);
 
     void Refresh_Totali(clsDataSource &header);
     /// The focus to the article entry of the mode (code, or free description).
@@ -166,6 +219,19 @@ protected:
     ui::CheckBox *chkPrintDocument = nullptr;
     QLabel *lblImponibile = nullptr, *lblIva = nullptr, *lblTotale = nullptr, *lblTotQnt = nullptr;
     ui::TimerControl *tmFunc = nullptr;
+    // the free-article panel and its help
+    ui::PictureBox *picControls_Lib = nullptr;
+    ui::ComboBox *cmbTipo = nullptr;
+    QLineEdit *txtDescrizioneLib = nullptr;
+    ui::MaskEdBox *mskPrezzoLib = nullptr, *mskQuantitaLib = nullptr;
+    ui::DataCombo *cmbIVALib = nullptr, *cmbUMLib = nullptr;
+    vy::ctlVyCommand *cmdAdd_ArticoloLib = nullptr;
+    ui::TimerControl *tmtHelp_ArticoliLib = nullptr;
+    ui::ListBox *lstHelp_ArticoliLib = nullptr;
+    // the rows grid's settings menu; the status labels where the form has them
+    QMenu *mnuGridSetting = nullptr;
+    QAction *mnuGridFldAll = nullptr, *mnuGridFldSequence = nullptr, *mnuGridCancel = nullptr;
+    QLabel *lblReso = nullptr, *lblSottoScorta = nullptr;
 
     // ---- the document's state
     bool m_liberoNoMagazzino = false;
@@ -186,6 +252,16 @@ protected:
     bool m_loadRefused = false;
 
 private:
+    documentform::FreeArticleControls freePanel();
+    void bindFreeArticlePanel();
+    void bindGrids();
+    void cboClassType_Click();
+    void dgDettagli_RowColChange();
+    void dgDettagli_KeyDown(int &keyCode, int shift);
+    void dgSettori_Choose();
+    void mnuGridFldAll_Click();
+    void mnuGridFldSequence_Click();
+    void mnuGridCancel_Click();
     void tmFunc_Timer();
     void arrangeForm();
     bool requiredTablesPresent();

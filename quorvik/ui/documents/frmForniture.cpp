@@ -1,7 +1,6 @@
 #include "quorvik/ui/documents/frmForniture.h"
 
 #include "quorvik/ui/documents/DocumentFormFrame.h"
-#include "quorvik/ui/einvoice/EnvoiceTools.h"
 
 #include "quorvik/services/ProgramState.h"
 
@@ -12,6 +11,7 @@
 
 
 #include "ui/data/DataGrid.h"
+#include "ui/data/UpDown.h"
 #include "ui/design/ControlKinds.h"
 #include "ui/plain/Buttons.h"
 #include "ui/runtime/Controls.h"
@@ -49,9 +49,15 @@ const DocumentFormTraits kTraits = {
     .requiredTables = {{QStringLiteral("TipiDocumento"),
                         QStringLiteral("E' necessario impostare almeno un tipo documento valido"), ui::vbCritical}},
     .followsPanelDataState = true,
+    .freeRowsTable = QStringLiteral("DettagliFornitureLib"),
+    .quantityColumn = QStringLiteral("QuantitàCarico"),
+    .freePriceEmptyWhenZero = true,
+    .homeEmptiesCode = true,
+    .rowsGridPassesKeys = true,
 };
 
 constexpr const char *kBottom = "pnlBottom";
+constexpr const char *kFree = "picControls_Lib";
 constexpr const char *kDest = "picSel_Destinazione";
 constexpr int64_t kRed = 0x0000FF;
 constexpr int64_t kDarkBlue = 0x800000;
@@ -95,6 +101,30 @@ const ui::ControlDesign kControls[] = {
      {.Caption = "F2", .ToolTipText = "Aggiunge l'articolo del codice; senza codice apre l'elenco degli articoli [F2]",
       .TabStop = false}},
     {"dgSettori", DataGrid, {30, 3975, 3255, 2940}, {.TabIndex = 3}},
+    // Free articles, over the code field and the sectors in their mode.
+    {kFree, PictureBox, {30, 3630, 3255, 3300}, {.Visible = false, .BorderStyle = 0}},
+    {"txtDescrizioneLib", TextBox, {0, 0, 3255, 330},
+     {.ToolTipText = "Descrizione dell'articolo (cercare con [F2])", .TabIndex = 1, .Container = kFree}},
+    {"lblPrezzoLib", Label, {0, 420, 1560, 210}, {.Caption = "Prezzo :", .Container = kFree}},
+    {"mskPrezzoLib", MaskEdBox, {0, 630, 1560, 315},
+     {.ToolTipText = "Prezzo unitario per l'articolo da aggiungere", .TabIndex = 2, .Container = kFree}},
+    {"lblQuantitaLib", Label, {1695, 420, 1560, 210}, {.Caption = "Quantità :", .Container = kFree}},
+    {"mskQuantitaLib", MaskEdBox, {1695, 630, 1560, 315},
+     {.ToolTipText = "Quantità per l'articolo da aggiungere", .TabIndex = 3, .Container = kFree}},
+    {"lblIVALib", Label, {0, 1020, 3255, 210}, {.Caption = "IVA:", .Container = kFree}},
+    {"cmbIVALib", DataCombo, {0, 1230, 3255, 315},
+     {.ToolTipText = "Aliquota IVA per l'articolo da aggiungere", .TabIndex = 4, .Container = kFree}},
+    {"lblUMLib", Label, {0, 1620, 3255, 210}, {.Caption = "U.M.:", .Container = kFree}},
+    {"cmbUMLib", DataCombo, {0, 1830, 3255, 315},
+     {.ToolTipText = "Unità di misura per l'articolo da aggiungere", .TabIndex = 5, .Container = kFree}},
+    {"lblTipo", Label, {0, 2220, 3255, 210}, {.Caption = "Tipo:", .Container = kFree}},
+    {"cmbTipo", ComboBox, {0, 2430, 3255, 315},
+     {.ToolTipText = "Tipologia dell'articolo da aggiungere", .TabIndex = 6, .Container = kFree, .Style = 2}},
+    {"cmdAdd_ArticoloLib", ctlVyCommand, {0, 2850, 3255, 420},
+     {.Caption = "Aggiungi    [Invio]", .ToolTipText = "Aggiunge l'articolo  ([Invio])", .TabIndex = 7,
+      .Container = kFree}},
+    // The description help, above the free-article panel when it shows.
+    {"lstHelp_ArticoliLib", ListBox, {80, 2130, 3255, 1500}, {.Visible = false, .TabStop = false}},
     // The rows area.
     {"lnGrid", Line, {3480, 3060, 3480, 6960}},
     {"dgDettagli", DataGrid, {3510, 3060, 7395, 3900}, {.TabIndex = 2}},
@@ -147,15 +177,8 @@ frmForniture::frmForniture(QWidget *owner) : DocumentFormBase(kTraits, owner)
     ui::buildForm(this, kForm, kControls);
     bindFrame();
     cmdImport = ui::control<vy::ctlVyCommand>(this, "cmdImport");
-    lblReso = ui::control<QLabel>(this, "lblReso");
-    lblSottoScorta = ui::control<QLabel>(this, "lblSottoScorta");
-    for (QLabel *warning : {lblReso, lblSottoScorta}) documentform::GreyWhenUnlit(warning);
-    mnuTools = new QMenu(QStringLiteral("Tools"), this);
-    mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    mnuToolsEEnvoice = mnuTools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
-    mnuToolsEEnvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
-    mnuToolsEnvoiceSubjFromQRCode = mnuToolsEEnvoice->addAction(QStringLiteral("Identifica Cliente da QR Code..."));
-    mnuToolsEnvoiceSubjFromQRCode->setObjectName(QStringLiteral("mnuToolsEnvoiceSubjFromQRCode"));
+    bindImportMenu();
+    bindToolsMenu();
     connectControls();
 }
 
@@ -163,15 +186,23 @@ frmForniture::~frmForniture() = default;
 
 void frmForniture::connectControls()
 {
-    connect(cmdAutoAdd, &vy::ctlVyCommand::Click, this, &frmForniture::cmdAutoAdd_Click);
-    connect(cmdCompleteData, &vy::ctlVyCommand::Click, this, &frmForniture::cmdCompleteData_Click);
-    connect(mnuToolsEnvoiceSubjFromQRCode, &QAction::triggered, this, &frmForniture::mnuToolsEnvoiceSubjFromQRCode_Click);
-    // Imports and row editing come with the form's later roads.
-    for (vy::ctlVyCommand *later : {cmdImport, cmdLoadFrom, cmdEdit_Quantita, cmdEdit, cmdDeleteItem})
-        connect(later, &vy::ctlVyCommand::Click, this, [this] {
-            ui::MsgBox(QStringLiteral("La funzione non è ancora disponibile."), ui::vbInformation);
-            Set_FocusArticolo();
-        });
+    const auto click = [this](vy::ctlVyCommand *button, void (frmForniture::*handler)()) {
+        connect(button, &vy::ctlVyCommand::Click, this, handler);
+    };
+    click(cmdAutoAdd, &frmForniture::cmdAutoAdd_Click);
+    click(cmdEdit_Quantita, &frmForniture::cmdEdit_Quantita_Click);
+    click(cmdEdit, &frmForniture::cmdEdit_Click);
+    click(cmdDeleteItem, &frmForniture::cmdDeleteItem_Click);
+    click(cmdLoadFrom, &frmForniture::cmdLoadFrom_Click);
+    connect(spinQuantita, &ui::UpDown::UpClick, this, &frmForniture::spinQuantita_UpClick);
+    connect(spinQuantita, &ui::UpDown::DownClick, this, &frmForniture::spinQuantita_DownClick);
+    // The import by data layout is hidden by every header refresh; pressed,
+    // it only shows the rows again.
+    connect(cmdImport, &vy::ctlVyCommand::Click, this, [this] {
+        Refresh_Articoli();
+        Set_FocusArticolo();
+    });
+    click(cmdCompleteData, &frmForniture::cmdCompleteData_Click);
     connect(chkRequest_Quantita, &ui::CheckBox::Click, this, &frmForniture::chkRequest_Quantita_Click);
     for (ui::CheckBox *box : {chkFind_Aggiuntivo, chkSoloArticoliFornitore})
         connect(box, &ui::CheckBox::Click, this, &frmForniture::Set_FocusArticolo);
@@ -210,15 +241,6 @@ void frmForniture::documentFormUnloaded()
 {
     m_blnExited = true;
     program().DocumentFormOpen = false;
-}
-
-// ---- the tools button -----------------------------------------------------------------
-
-void frmForniture::cmdCompleteData_Click() { mnuTools->exec(cmdCompleteData->mapToGlobal(QPoint(0, 0))); }
-
-void frmForniture::mnuToolsEnvoiceSubjFromQRCode_Click()
-{
-    if (SetSubjectFromQRCode(m_objForniture, QStringLiteral("Fornitore"), this)) Refresh_Form();
 }
 
 } // namespace quorvik

@@ -28,6 +28,7 @@
 #include "table/clsTable.h"
 
 #include "ui/data/DataGrid.h"
+#include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 #include "ui/runtime/Controls.h"
@@ -242,10 +243,15 @@ void frmForniture::editFornitura(QWidget *p_frmParent, const std::shared_ptr<cls
 void frmForniture::Refresh_Form()
 {
     if (!m_objForniture) return;
+    modZentoFormUtility::CommitBoundControls(this);
     auto reason = m_objForniture->GetReference(QStringLiteral("Causale"));
     m_blnReso = modGlobal::MatchTipoOperazione(*reason, modGlobal::kSupplierSide);
-    lblReso->setEnabled(m_blnReso);
+    if (m_liberoNoMagazzino && !prepareFreeArticles()) return;
+    showEntryMode();
     DataPanel->setDataSource(m_objForniture);
+    mskQuantitaLib->setText(m_blnReso ? QStringLiteral("-1") : QStringLiteral("1"));
+    for (QLabel *warning : {lblSottoScorta, lblReso}) warning->setEnabled(false);
+    cmdImport->hide();
     Refresh_Articoli();
     if (m_objForniture) Refresh_Totali(*m_objForniture);
 }
@@ -297,7 +303,7 @@ void frmForniture::m_objEvents_Forniture_OnUpdateReference(std::shared_ptr<clsDa
 {
     if (reference != QStringLiteral("Causale") || !referenced) return;
     m_blnReso = modGlobal::MatchTipoOperazione(*referenced, modGlobal::kSupplierSide);
-    lblReso->setEnabled(m_blnReso);
+    mskQuantitaLib->setText(m_blnReso ? QStringLiteral("-1") : QStringLiteral("1"));
 }
 
 void frmForniture::m_objEvents_Forniture_OnUpdateField(clsDataSource &ds, const QString &column)

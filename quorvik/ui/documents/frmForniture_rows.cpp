@@ -170,8 +170,10 @@ void frmForniture::addArticle()
             dataForm(m_objDettagli, this)->EditRow(true, {}, false);
             edited = true;
         }
-        if (salesform::isChecked(chkRequest_Quantita) && !edited)
-            ui::MsgBox(QStringLiteral("La modifica della quantità non è ancora disponibile."), ui::vbInformation);
+        if (salesform::isChecked(chkRequest_Quantita) && !edited) {
+            Refresh_Articoli(rowOID);
+            cmdEdit_Quantita_Click();
+        }
         auto assembly = m_objDettagli->GetParent(true, vybDefault, oqoMissingParam, QStringLiteral("Articoli"));
         auto freeRows = m_objForniture->GetReference(QStringLiteral("DettagliLiberi"));
         modGlobal::AddDistintaBaseRows(*assembly, m_objDettagli->ColValueNum(kQuantity).toDouble(), *m_objDettagli,

@@ -1,6 +1,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/documents/DocumentFormFrame.h"
+#include "quorvik/ui/documents/DocumentGrids.h"
 
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"
@@ -312,15 +313,7 @@ void frmVendite::findControls()
         a->setCheckable(checkable);
         return a;
     };
-    mnuGridSetting = menu("mnuGridSetting", QStringLiteral("&Impostazione Griglia"));
-    mnuGridFldAll = item(mnuGridSetting, "mnuGridFldAll", QStringLiteral("Visualizza &tutti i campi"), false);
-    mnuGridFldAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    mnuGridSetting->addSeparator();
-    mnuGridFldSequence = item(mnuGridSetting, "mnuGridFldSequence", QStringLiteral("Imposta &sequenza campi..."), true);
-    mnuGridFldSequence->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    mnuGridCancel = item(mnuGridSetting, "mnuGridCancel", QStringLiteral("Annulla sequenza campi e dimensioni"), false);
-    // The shortcuts work while the form is active, the menu closed.
-    addActions({mnuGridFldAll, mnuGridFldSequence});
+    mnuGridSetting = documentform::MakeGridSettingsMenu(this, mnuGridFldAll, mnuGridFldSequence, mnuGridCancel);
     mnuLoadFrom = menu("mnuLoadFrom", QStringLiteral("&Trasp. / Ordine"));
     mnuLoadFrom_Ordine = item(mnuLoadFrom, "mnuLoadFrom_Ordine", QStringLiteral("Da Ordine / Preventivo"), false);
     mnuLoadFromWeb_Ordine = item(mnuLoadFrom, "mnuLoadFromWeb_Ordine", QStringLiteral("Da Ordine Web"), false);

@@ -73,6 +73,10 @@ class ctlVyDataPanel;
 
 namespace quorvik {
 
+namespace documentform {
+struct FreeArticleControls;
+}
+
 class frmVendite final : public ui::Form {
     Q_OBJECT
 public:
@@ -181,7 +185,6 @@ private:
     void dgDettagli_KeyDown(int &keyCode, int shift);
     void dgSettori_Articles();
     void dgSettori_KeyDown(int &keyCode, int shift);
-    void rebindRows();
     void mnuGridFldAll_Click();
     void mnuGridFldSequence_Click();
     void mnuGridCancel_Click();
@@ -206,6 +209,7 @@ private:
     void lstHelp_ArticoliLib_Click();
     void Refresh_ArticoloLib(const QString &description);
     void Search_ArticoloLib();
+    documentform::FreeArticleControls freePanel();
     // editing (frmVendite_editing.cpp)
     bool selectGridRow();
     void stepQuantity(bool up);

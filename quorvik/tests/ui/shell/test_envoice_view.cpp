@@ -1,7 +1,8 @@
 // The e-invoice step "eEnvoiceSendCurrent" on the real main window, on both
 // engines: an invoice of the view sent with errors, which the user does not
 // send again, opens through the view's own opening of a row, in the data
-// form, and the user is asked whether to go on.
+// form, and the user is asked whether to go on; the send command and the
+// scheduler's timer as the main window wires them.
 
 #include "dataview/DataViewFixture.h"
 #include "ViewWindow.h"
@@ -12,6 +13,8 @@
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 
+#include "quorvik/ui/shell/MainFrame.h"
+
 #include "ui/data/DataGrid.h"
 #include "ui/testing/UiTestSupport.h"
 
@@ -19,6 +22,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -48,7 +52,7 @@ protected:
     QTemporaryDir files;
 };
 
-TEST_P(EnvoiceView, AnInvoiceNotSentAgainOpensInTheDataFormWithItsSendStateMarked)
+TEST_P(EnvoiceView, AnInvoiceNotSentAgainOpensInTheDataFormAndTheNextOneIsAsked)
 {
     auto s = sale("C1", "FATTURA");
     s->add({articles[0], 1, 10});
@@ -75,6 +79,42 @@ TEST_P(EnvoiceView, AnInvoiceNotSentAgainOpensInTheDataFormWithItsSendStateMarke
     ASSERT_EQ(prompts->msgBoxes().size(), 2u);
     EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(u"<INVIO CON ERRORI>")) << prompts->msgBoxes()[0].prompt.toStdString();
     EXPECT_EQ(prompts->msgBoxes()[1].prompt, u"Procedere con la successiva ?");
+}
+
+// The commands and the scheduler as the main window wires them: the send
+// command run from the view of the customers asks to choose an invoice
+// first, in the section of the invoices left when the tree has it; without
+// that section a customer is no invoice and nothing is said. The
+// scheduler's timer runs every five seconds.
+TEST_P(EnvoiceView, TheMainWindowRunsTheSendCommandAndTheSchedulerTimer)
+{
+    struct Case {
+        const char *name;
+        bool sections;
+        QStringList boxes;
+        const char *selected;
+    };
+    const Case cases[] = {
+        {"no sections", false, {}, ""},
+        {"the tree's sections", true, {u"Seleziona prima la fattura da inviare"_s}, "Fatture Rimanenti"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts->clear();
+        if (c.sections) window->SetTreeViewNodes();
+        show(u"Clienti"_s);
+
+        ASSERT_TRUE(window->frame().runCommand(u"mnuExportFatturaElettronicaPA"_s));
+
+        QStringList boxes;
+        for (const auto &b : prompts->msgBoxes()) boxes << b.prompt;
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(window->frame().selectedKey(), QString::fromLatin1(c.selected));
+    }
+    auto *timer = window->findChild<QTimer *>(u"tmProcessControl"_s);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EnvoiceView, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

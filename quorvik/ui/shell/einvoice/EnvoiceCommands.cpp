@@ -324,8 +324,10 @@ void mnuExportFatturaElettronicaPA_Click(MainWindowHost &host)
             if (host.selectSection(QStringLiteral("Fatture Rimanenti"))) {
                 host.refreshView();
                 ui::MsgBox(QStringLiteral("Seleziona prima la fattura da inviare"), ui::vbInformation);
-            } else if (current && !current->RowInvalid()
+            } else if (current && !current->RowInvalid() && current->ColReferenceExist(QStringLiteral("TipoDocumento"))
                        && current->ColValueNum(QStringLiteral("TipoDocumento.Ambito")).toLong() == 3) {
+                // Only a document has a type: the rows of another table
+                // (customers, articles) are simply not an invoice.
                 ui::MsgBox(QStringLiteral("Il documento selezionato (scontrino) non risulta idoneo per la Fatturazione "
                                           "Elettronica.\r\rSelezionarne una fattura valida e riprovare..."),
                            ui::vbInformation);
