@@ -313,16 +313,21 @@ TEST_P(ActivityData, TheStoredReportProfileIsChosenAndAnUntickedBoxStoresNone)
 namespace {
 
 /// A data form that only notes the new row it was asked for.
+/// The table and the field=value pairs a row was asked to be added with.
+QString addedRow(clsDataSource &ds, const com::Variant &fields)
+{
+    QStringList values{ds.Table()->Name()};
+    const std::vector<com::Variant> list = fields.rawArray() ? fields.rawArray()->values() : std::vector<com::Variant>();
+    for (size_t i = 0; i + 1 < list.size(); i += 2) values << list[i].toString() + u'=' + list[i + 1].toString();
+    return values.join(u' ');
+}
+
 class AddingForm final : public kforms::frmDataForm {
 public:
     explicit AddingForm(QStringList &added) : m_added(added) {}
     com::Variant AddRow(std::shared_ptr<clsDataSource> &ds, const com::Variant &fields) override
     {
-        QStringList values{ds->Table()->Name()};
-        const std::vector<com::Variant> list = fields.rawArray() ? fields.rawArray()->values() : std::vector<com::Variant>();
-        for (size_t i = 0; i + 1 < list.size(); i += 2)
-            values << list[i].toString() + u'=' + list[i + 1].toString();
-        m_added << values.join(u' ');
+        m_added << addedRow(*ds, fields);
         return {};
     }
 
@@ -336,11 +341,7 @@ public:
     explicit AddingFormEx(QStringList &added) : m_added(added) {}
     com::Variant AddRow(std::shared_ptr<clsDataSource> &ds, QWidget *&, bool, bool, const com::Variant &fields) override
     {
-        QStringList values{ds->Table()->Name()};
-        const std::vector<com::Variant> list = fields.rawArray() ? fields.rawArray()->values() : std::vector<com::Variant>();
-        for (size_t i = 0; i + 1 < list.size(); i += 2)
-            values << list[i].toString() + u'=' + list[i + 1].toString();
-        m_added << values.join(u' ');
+        m_added << addedRow(*ds, fields);
         return {};
     }
 
