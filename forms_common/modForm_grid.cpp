@@ -21,8 +21,11 @@
 #include "com/ComError.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace modForm {
 
@@ -50,10 +53,19 @@ GridColumnFacts factsOf(const clsDataSource &ds, const clsDefColumn &column, con
 
 // Puts the caption's room in the header font, in twips, as the old grid
 // measured it through its form.
+// The same captions are measured at every binding of a grid, and shaping
+// their text is the dearest step of it: each font and caption is measured
+// once.
 double captionTwips(const QFont *headFont, const QString &caption)
 {
     if (!headFont) return 0;
-    return ui::pixelsToTwipsX(QFontMetricsF(*headFont).horizontalAdvance(caption + QLatin1Char('#')));
+    static QHash<QString, double> measured;
+    const QString key = headFont->key() + QChar(0x1F) + caption;
+    const auto known = measured.constFind(key);
+    if (known != measured.cend()) return *known;
+    const double twips = ui::pixelsToTwipsX(QFontMetricsF(*headFont).horizontalAdvance(caption + QLatin1Char('#')));
+    measured.insert(key, twips);
+    return twips;
 }
 
 void addColumn(ui::DataGrid &grid, const QString &fieldName, const QString &caption, const GridColumnPlan &plan)
@@ -180,9 +192,34 @@ void AddGridColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &fieldNa
     addColumn(grid, fieldName, caption, plan);
 }
 
-bool AddGridValidColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &field,
-                        const kforms::clsGridSetting *gridSetting, const QStringList &hideFields,
-                        const QFont *headFont)
+namespace {
+
+/// A column a binding will add: its field, its caption and how it looks.
+struct PlannedColumn {
+    QString fieldName, caption;
+    GridColumnPlan plan;
+
+    /// Everything the grid's column takes from the plan, as one text.
+    QString signature() const
+    {
+        return QStringList{fieldName,
+                           caption,
+                           QString::number(plan.width),
+                           QString::number(plan.alignment),
+                           QString::number(plan.wrap),
+                           plan.boolean ? plan.trueText : QString(),
+                           plan.numberFormat}
+            .join(QChar(0x1F));
+    }
+};
+
+// The columns a grid was last bound with, kept on the grid so that binding
+// it again to rows of the same fields and settings leaves its columns be.
+const char *const kBoundColumns = "modForm.boundColumns";
+
+std::optional<PlannedColumn> planValidColumn(clsDataSource &ds, const QString &field,
+                                             const kforms::clsGridSetting *gridSetting, const QStringList &hideFields,
+                                             const QFont *headFont)
 {
     try {
         const auto rs = ds.Recordset();
@@ -190,12 +227,12 @@ bool AddGridValidColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &fi
         bool isPosition = false;
         const int position = field.toInt(&isPosition);
         if (isPosition) {
-            if (position < 0 || position >= rs->Fields()->Count()) return false;
+            if (position < 0 || position >= rs->Fields()->Count()) return std::nullopt;
             f = rs->Fields()->Item(position);
         } else {
-            if (!ds.ColExistRecordset(field) && !ds.ColExistRecord(field)) return false;
+            if (!ds.ColExistRecordset(field) && !ds.ColExistRecord(field)) return std::nullopt;
             f = rs->Fields()->find(field);
-            if (!f) return false;
+            if (!f) return std::nullopt;
         }
         const auto column = ds.ColField(com::Variant(f->Name()));
         const QString caption = column->PresentationName(true);
@@ -204,14 +241,65 @@ bool AddGridValidColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &fi
         const GridColumnPlan plan =
             PlanGridColumn(factsOf(ds, *column, f->Name()), hideFields, saved, captionTwips(headFont, caption),
                            ds.Database()->LocaleLanguage());
-        if (!plan.shown) return false;
-        addColumn(grid, f->Name(), caption, plan);
-        return true;
+        if (!plan.shown) return std::nullopt;
+        return PlannedColumn{f->Name(), caption, plan};
     } catch (const com::ComError &e) {
         modGlobal::SaveError(modGlobal::ErrorWithDescription(
             e, QStringLiteral("AddGridValidColumn [") + field + QStringLiteral("], ") + e.description()));
-        return false;
+        return std::nullopt;
     }
+}
+
+// What a binding's columns are made from, as one text: the table, the
+// recordset's fields, the settings and the heading font. Equal inputs make
+// equal columns, so a grid bound again on them need not plan its columns.
+const char *const kBoundInputs = "modForm.boundInputs";
+
+QString bindingInputs(clsDataSource &ds, const kforms::clsGridSetting *gridSetting, const QStringList &hideFields,
+                      const QFont *headFont)
+{
+    const QChar sep(0x1F);
+    const auto table = ds.Table();
+    QString text = table->Name() + sep + QString::number(quintptr(table.get())) + sep
+        + QString::number(int(ds.Database()->LocaleLanguage())) + sep + (headFont ? headFont->key() : QString()) + sep
+        + hideFields.join(QLatin1Char(',')) + sep + (gridSetting ? gridSetting->CustomSequence() : QString());
+    const auto fields = ds.Recordset()->Fields();
+    for (int i = 0; i < fields->Count(); ++i) {
+        const QString name = fields->Item(i)->Name();
+        text += sep + name;
+        if (gridSetting && gridSetting->ExistField(name))
+            text += QLatin1Char('=') + QString::number(gridSetting->FieldGridWidth(name));
+    }
+    return text;
+}
+
+/// True when the grid shows exactly the columns of `signatures`, as the
+/// last binding made them.
+bool showsColumns(ui::DataGrid &grid, const QStringList &signatures)
+{
+    if (signatures.isEmpty() || grid.property(kBoundColumns).toStringList() != signatures) return false;
+    if (grid.columns().Count() != signatures.size()) return false;
+    for (int i = 0; i < grid.columns().Count(); ++i) {
+        const ui::Column &c = grid.columns().Item(i);
+        const QStringList parts = signatures[i].split(QChar(0x1F));
+        const int width = parts.value(2).toInt();
+        if (!c.Visible() || c.DataField() != parts.value(0) || c.Caption() != parts.value(1)
+            || (width != 0 && c.Width() != width))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool AddGridValidColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &field,
+                        const kforms::clsGridSetting *gridSetting, const QStringList &hideFields,
+                        const QFont *headFont)
+{
+    const std::optional<PlannedColumn> planned = planValidColumn(ds, field, gridSetting, hideFields, headFont);
+    if (!planned) return false;
+    addColumn(grid, planned->fieldName, planned->caption, planned->plan);
+    return true;
 }
 
 void BindGridToDataSource(clsDataSource &ds, QWidget *grid, const kforms::clsGridSetting *gridSetting,
@@ -250,29 +338,44 @@ void BindGridToDataSource(clsDataSource &ds, QWidget *grid, const kforms::clsGri
                 leaveOneBlankColumn(*dataGrid);
             } else {
                 ds.setReleaseRecordsetWithoutClose(true);
-                if (wasVisible) grid->setVisible(false);
                 const QFont headFont = dataGrid->HeadFont();
                 const QFont *measure = grid->parentWidget() ? &headFont : nullptr;
-                int old = dataGrid->columns().Count();
                 const QString sequence = gridSetting ? gridSetting->CustomSequence() : QString();
-                {
-                    struct Batch {
-                        ui::DataGrid &grid;
-                        explicit Batch(ui::DataGrid &g) : grid(g) { grid.beginColumnBatch(); }
-                        ~Batch() { grid.endColumnBatch(); }
-                    } batch(*dataGrid);
+                const QString inputs = bindingInputs(ds, gridSetting, hideFields, measure);
+                // Rows of the same fields under the same settings keep the
+                // columns they have: only the rows change.
+                if (dataGrid->property(kBoundInputs).toString() != inputs
+                    || !showsColumns(*dataGrid, dataGrid->property(kBoundColumns).toStringList())) {
+                    std::vector<PlannedColumn> planned;
+                    const auto plan = [&](const QString &field) {
+                        if (auto p = planValidColumn(ds, field, gridSetting, hideFields, measure))
+                            planned.push_back(*p);
+                    };
                     if (!sequence.isEmpty()) {
-                        for (const QString &name : sequence.split(QLatin1Char(',')))
-                            AddGridValidColumn(ds, *dataGrid, name.trimmed(), gridSetting, hideFields, measure);
+                        for (const QString &name : sequence.split(QLatin1Char(','))) plan(name.trimmed());
                     } else {
                         const int count = ds.Recordset()->Fields()->Count();
-                        for (int i = 0; i < count; ++i)
-                            AddGridValidColumn(ds, *dataGrid, QString::number(i), gridSetting, hideFields, measure);
+                        for (int i = 0; i < count; ++i) plan(QString::number(i));
                     }
-                    while (dataGrid->columns().Count() > 1 && old > 0) {
-                        dataGrid->columns().Remove(0);
-                        --old;
+                    QStringList signatures;
+                    for (const PlannedColumn &p : planned) signatures << p.signature();
+                    if (!showsColumns(*dataGrid, signatures)) {
+                        dataGrid->setProperty(kBoundColumns, QVariant());
+                        if (wasVisible) grid->setVisible(false);
+                        int old = dataGrid->columns().Count();
+                        struct Batch {
+                            ui::DataGrid &grid;
+                            explicit Batch(ui::DataGrid &g) : grid(g) { grid.beginColumnBatch(); }
+                            ~Batch() { grid.endColumnBatch(); }
+                        } batch(*dataGrid);
+                        for (const PlannedColumn &p : planned) addColumn(*dataGrid, p.fieldName, p.caption, p.plan);
+                        while (dataGrid->columns().Count() > 1 && old > 0) {
+                            dataGrid->columns().Remove(0);
+                            --old;
+                        }
                     }
+                    dataGrid->setProperty(kBoundColumns, signatures);
+                    dataGrid->setProperty(kBoundInputs, inputs);
                 }
                 dataGrid->setLeftCol(0);
                 dataGrid->HoldFields();

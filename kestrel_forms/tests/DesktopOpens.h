@@ -1,6 +1,6 @@
 #pragma once
 
-// What the desktop is asked to open while a test runs: files and mail
+// What the desktop is asked to open while a test runs: files, mail and web
 // addresses are taken here instead of reaching the desktop's programs.
 
 #include <QDesktopServices>
@@ -36,7 +36,7 @@ public slots:
     }
 
 private:
-    static constexpr const char *kSchemes[] = {"file", "mailto"};
+    static constexpr const char *kSchemes[] = {"file", "mailto", "http", "https", "ftp"};
 };
 
 } // namespace kftest

@@ -1,7 +1,10 @@
 #include "quorvik/einvoice/modEEnvoiceTools.h"
 #include "quorvik/einvoice/einvoice_p.h"
 
+#include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
+
+#include "database/clsKestrel.h"
 
 namespace quorvik::einvoice {
 
@@ -11,11 +14,13 @@ com::DispatchPtr ComponentObject(com::DispatchPtr &held, const QString &progId, 
     try {
         held = com::CreateObject(progId);
     } catch (const com::ComError &e) {
+        const QString prefix = label + QStringLiteral(": accesso all'oggetto '") + progId + QStringLiteral("' fallito, errore: ");
+        // The log keeps the failure after its box is gone: the program's
+        // day log, one line.
+        clsKestrel::WriteApplicationLog(prefix + QString(e.description()).replace(u'\r', u' ').replace(u'\n', u' '),
+                                        kExecutableName, true);
         modZentoFormUtility::SaveError(
-            com::ComError(e.number(), e.source(),
-                          label + QStringLiteral(": accesso all'oggetto '") + progId + QStringLiteral("' fallito, errore: ")
-                              + u'\r' + e.description())
-                .withHelp(e.helpFile(), e.helpContext()));
+            com::ComError(e.number(), e.source(), prefix + u'\r' + e.description()).withHelp(e.helpFile(), e.helpContext()));
         modZentoFormUtility::RaiseSavedError();
     }
     return held;

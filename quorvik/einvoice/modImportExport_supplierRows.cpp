@@ -151,8 +151,17 @@ com::Variant createFreeArticle(SupplierImport &run, const GoodsLine &l, const QS
     return oid;
 }
 
-/// The target row of the line: a new warehouse row (true) or free row.
-std::shared_ptr<clsDataSource> targetRow(SupplierImport &run, GoodsLine &l)
+/// Where a line goes: the warehouse rows or the free rows, and the values
+/// its row starts with (its article, or only its description).
+struct Target {
+    std::shared_ptr<clsDataSource> rows;
+    clsDataSource::FieldValues start;
+};
+
+/// The line's target: the article found by code, correlated code,
+/// additional code or description, else created on the user's answer;
+/// else a free article found or created.
+Target targetRow(SupplierImport &run, GoodsLine &l)
 {
     clsDataSource &articles = *run.articles;
     const QString description = l.description.left(articles.ColField(QStringLiteral("Descrizione"))->DataSize());
@@ -161,12 +170,10 @@ std::shared_ptr<clsDataSource> targetRow(SupplierImport &run, GoodsLine &l)
     // A row starts on its article's OID (the article a search has just
     // found, or the one this run has just written).
     auto warehouseRow = [&](const com::Variant &article) {
-        run.rows->NewRow({{run.rows->Table()->ParentOIDColumnName(), article}});
-        return run.rows;
+        return Target{run.rows, {{run.rows->Table()->ParentOIDColumnName(), article}}};
     };
     auto freeRow = [&](const com::Variant &article) {
-        run.freeRows->NewRow({{run.freeRows->Table()->ParentOIDColumnName(), article}});
-        return run.freeRows;
+        return Target{run.freeRows, {{run.freeRows->Table()->ParentOIDColumnName(), article}}};
     };
     auto found = [](clsDataSource &ds) {
         ds.RowFirst();
@@ -199,10 +206,7 @@ std::shared_ptr<clsDataSource> targetRow(SupplierImport &run, GoodsLine &l)
     }
     if (!rtrim(l.code).isEmpty()) return warehouseRow(createArticle(run, l, description));
     if (free.FindQuery(eqText(free, "Descrizione", freeDescription)) > 0) return freeRow(found(free));
-    if (rtrim(l.description).isEmpty()) {
-        run.freeRows->NewRow({{QStringLiteral("Descrizione"), freeDescription}});
-        return run.freeRows;
-    }
+    if (rtrim(l.description).isEmpty()) return Target{run.freeRows, {{QStringLiteral("Descrizione"), freeDescription}}};
     return freeRow(createFreeArticle(run, l, freeDescription));
 }
 
@@ -212,24 +216,28 @@ void readOneLine(SupplierImport &run, const xml::DomNode &node)
     double net = l.unitPrice;
     if (l.discountPercent != 0) net = l.unitPrice - l.unitPrice * l.discountPercent / 100;
     else if (l.discountAmount != 0) net = l.unitPrice - l.discountAmount;
-    auto row = targetRow(run, l);
+    Target target = targetRow(run, l);
+    const std::shared_ptr<clsDataSource> &row = target.rows;
     if (l.quantity == 0) l.quantity = 1;
     if (run.sign == -1 && l.total > 0) {
         l.quantity = -l.quantity;
         l.total = -l.total;
     }
-    clsDataSource::FieldValues values{
+    // The line's values follow its article in the one new row, as they
+    // would be typed after it.
+    clsDataSource::FieldValues &values = target.start;
+    values.insert(values.end(), {
         {QStringLiteral("Posizione"), l.lineNumber},
         {QStringLiteral("QuantitàCarico"), l.quantity},
         {QStringLiteral("PrezzoListino"), l.unitPrice},
         {QStringLiteral("PercentualeSconto"), l.discountPercent},
         {QStringLiteral("PrezzoUnitario"), net},
         {QStringLiteral("Riferimento"), l.reference.left(row->ColField(QStringLiteral("Riferimento"))->DataSize())},
-    };
+    });
     if (l.rate == 0) values.emplace_back(QStringLiteral("IVAEsente"), true);
     else values.emplace_back(QStringLiteral("AliquotaIVA"), l.rate);
     values.emplace_back(QStringLiteral("Importo"), l.total);
-    row->SetValues(values);
+    row->NewRow(values);
     if (checkRow(*row, row, QStringLiteral("della riga"), l.description)) row->UpdateRow();
 }
 

@@ -38,8 +38,6 @@
 
 namespace vy {
 
-namespace {
-
 QString editorText(const QWidget *editor)
 {
     if (const auto *line = qobject_cast<const QLineEdit *>(editor)) return line->text();
@@ -47,6 +45,8 @@ QString editorText(const QWidget *editor)
     if (const auto *multi = qobject_cast<const ui::MultiLineTextBox *>(editor)) return multi->Text();
     return {};
 }
+
+namespace {
 
 } // namespace
 
@@ -345,6 +345,40 @@ void ctlVyDataPanel::Impl::RefreshAllStatusHeaders()
     RefreshApplyCancelButtons();
 }
 
+namespace {
+
+// While the panel is busy its editors' frame takes no input from the user:
+// the clicks, keys and wheel turns the window system delivers to it are
+// dropped, as a disabled frame drops them. Disabling the frame itself
+// would grey and repaint every editor inside it (a flicker on each value
+// written).
+class BusyInputGate final : public QObject {
+public:
+    BusyInputGate(QWidget *frame, QObject *owner) : QObject(owner), m_frame(frame) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!event->spontaneous()) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel: {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            return widget && (widget == m_frame || m_frame->isAncestorOf(widget));
+        }
+        default: return false;
+        }
+    }
+
+private:
+    QWidget *m_frame;
+};
+
+} // namespace
+
 void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
 {
     if (on == busy) return;
@@ -357,13 +391,16 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
         q->unsetCursor();
     }
     if (on) {
+        // The editor that has the focus gives it up, as it would to a disabled frame.
         QWidget *focus = QApplication::focusWidget();
         focusWhenBusy = focus && frmClip->isAncestorOf(focus) ? focus : nullptr;
+        if (focusWhenBusy) focusWhenBusy->clearFocus();
     }
     busy = on;
-    frmClip->setEnabled(!on);
-    // The editors' frame disabled takes the focus from the editor in it:
-    // leaving the busy state gives it back where it was, also when no new
+    if (!busyGate) busyGate = new BusyInputGate(frmClip, q);
+    if (on) qApp->installEventFilter(busyGate);
+    else qApp->removeEventFilter(busyGate);
+    // Leaving the busy state gives the focus back where it was, also when no new
     // activation is wanted (a value written while the focus moves on, whose
     // new editor would else be left without it).
     Q_UNUSED(disableSetFocus);

@@ -46,14 +46,6 @@ QString trimmedRight(QString text)
     return text;
 }
 
-QString editorText(const QWidget *editor)
-{
-    if (const auto *line = qobject_cast<const QLineEdit *>(editor)) return line->text();
-    if (const auto *mask = qobject_cast<const ui::MaskEdBox *>(editor)) return mask->Text();
-    if (const auto *multi = qobject_cast<const ui::MultiLineTextBox *>(editor)) return multi->Text();
-    return {};
-}
-
 // The selection an editor takes when the focus enters it.
 class EntrySelection final : public QObject {
 public:

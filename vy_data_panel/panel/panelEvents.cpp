@@ -69,6 +69,11 @@ void ctlVyDataPanel::Impl::connectEvents()
     dsEvents->OnNewRow.connect(token, [this](clsDataSource &) {
         const HandlerScope inHandler(handlerDepth);
         lastActiveField.clear();
+        // A data source tells no move for the first new row after its rows
+        // were read (no move is recorded while reading): the editors would
+        // go on showing the row read, references included.
+        if (!movedToNewRow && !dataInvalid && ds && tsFieldGroups->Tabs().Count() > 0) RefreshDataBinding(ds);
+        movedToNewRow = false;
     });
     dsEvents->OnCancelRow.connect(token, [this](clsDataSource &) {
         const HandlerScope inHandler(handlerDepth);
@@ -109,6 +114,7 @@ void ctlVyDataPanel::Impl::onMove(clsDataSource &source)
         return;
     }
     dataInvalid = false;
+    movedToNewRow = source.RowAdding();
     rowLocked = source.RowAdding() ? false : source.LockedRowByOther();
     const bool rebuild = rebuildOnNextMove;
     rebuildOnNextMove = false;

@@ -25,6 +25,7 @@
 #include "ui/plain/ListControls.h"
 #include "ui/plain/Graphics.h"
 #include "ui/plain/PictureBox.h"
+#include "ui/plain/TextBoxes.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
@@ -43,16 +44,12 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 
-QString textOf(const QWidget *editor)
-{
-    if (const auto *line = qobject_cast<const QLineEdit *>(editor)) return line->text();
-    return editor ? editor->property("Text").toString() : QString();
-}
+QString textOf(const QWidget *editor) { return editorText(editor); }
 
 void setTextOf(QWidget *editor, const QString &text)
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor)) line->setText(text);
-    else if (editor) editor->setProperty("Text", text);
+    else if (auto *multi = qobject_cast<ui::MultiLineTextBox *>(editor)) multi->setText(text);
 }
 
 bool embedded(Kestrel_DataType type) { return type == krxdTextFileEmbedded || type == krxdImageFileEmbedded; }
@@ -282,7 +279,8 @@ void ctlVyDataPanel::Impl::SelectFieldFile(QWidget *editor)
     try {
         QString path = chosen.fileNames.front();
         if (column->FilePathFieldType()) {
-            const int most = editor->property("MaxLength").toInt();
+            const auto *line = qobject_cast<const QLineEdit *>(editor);
+            const int most = line ? line->maxLength() : editor->property("MaxLength").toInt();
             if (most > 0) path = path.left(most);
             setTextOf(editor, owner->GetRelativeFieldFilePath(com::Variant(field), path));
         } else {
@@ -408,7 +406,7 @@ void ctlVyDataPanel::Impl::ViewFieldFile(const QString &field)
         SelectFieldFile(editor);
     if (column->dataType() == krxdImageFileEmbedded || column->dataType() == krxdImageFilePath) {
         Kestrel_OptionBoolean asked = vybDefault;
-        if (!q->ValidateRelativeBaseFilePath(false, asked).isEmpty()) RequestImaging(editor);
+        if (!q->ValidateRelativeBaseFilePath(false, asked).isEmpty()) queueFunction(QStringLiteral("mnuFileImaging"));
         return;
     }
     ViewOrStart(editor);

@@ -114,6 +114,9 @@ void ctlVyDataPanel::Impl::buildFunctionMenus()
     }
     item(mnuReferenceFunc, "mnuReferenceBar1", "-");
     referenceQueued(item(mnuReferenceFunc, "mnuEditRef", "&Vis./Mod. Corrente..."));
+    mnuRebuildRefBar = item(mnuReferenceFunc, "mnuRebuildRefBar", "-");
+    mnuRebuildRef = item(mnuReferenceFunc, "mnuRebuildRef", "Rielabora tutti gli Elementi...");
+    QObject::connect(mnuRebuildRef, &ui::MenuItem::Click, q, [this] { RebuildReference(); });
     mnuCurrencyFunc = top("mnuCurrencyFunc");
     mnuCalcUtility = item(mnuCurrencyFunc, "mnuCalcUtility", "&Calcolatrice...");
     mnuReadCalcUtility = item(mnuCurrencyFunc, "mnuReadCalcUtility", "&Leggi calcolatrice");
@@ -221,6 +224,8 @@ void ctlVyDataPanel::Impl::ShowFieldFunctionMenu(const QString &field)
                 }
             } else {
                 const auto reference = GetFieldDataSource(field.toUpper())->ColReference(com::Variant(field));
+                mnuRebuildRefBar->setVisible(maintenanceData);
+                mnuRebuildRef->setVisible(maintenanceData);
                 const bool single = array == QLatin1String("atxtReference");
                 for (QAction *a : mnuReferenceFunc->submenu()->actions()) {
                     if (a->objectName() == QLatin1String("mnuDeleteRef")) a->setVisible(!single || reference->MinRequired() == 0);

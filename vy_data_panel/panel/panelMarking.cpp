@@ -64,7 +64,7 @@ void ctlVyDataPanel::Impl::setupFieldButtons()
     QObject::connect(cmdRefDel, &ctlVyCommand::Click, q, [this, editorOf] {
         if (QWidget *editor = editorOf(cmdRefDel)) RemoveReference(editor);
     });
-    QObject::connect(cmdViewImage, &ctlVyCommand::Click, q, [this] { queueFunction(QStringLiteral("mnuFileImaging")); });
+    QObject::connect(cmdViewImage, &ctlVyCommand::Click, q, [this] { ViewFieldFile(ui::Tag(cmdViewImage)); });
 }
 
 void ctlVyDataPanel::Impl::HideFieldButtons()

@@ -104,7 +104,7 @@ void ctlVyDataPanel::Impl::SelectReferencedRows(QWidget *editor)
                 step = 15;
                 LinkReferencedRow(editor, rows, selected);
                 step = 16;
-                q->focusNextChild();
+                MoveToNextValidControl(false, true);
             }
         }
         step = 17;
@@ -190,10 +190,7 @@ void ctlVyDataPanel::Impl::RequestFieldManager(QWidget *editor)
         const QPoint at = panelsupport::GetScreenPosition(editor, int32_t(place.left), int32_t(place.top));
         DataSourcePtr owner = GetControlDataSource(editor);
         const com::Variant item(field);
-        QString text;
-        if (auto *line = qobject_cast<QLineEdit *>(editor)) text = line->text();
-        else text = editor->property("Text").toString();
-        const com::Variant value(text);
+        const com::Variant value(editorText(editor));
         const bool locked = IsFieldLocked(field, false);
         bool managed = false;
         // Both are told: the manager's answer does not keep the host from its editor.

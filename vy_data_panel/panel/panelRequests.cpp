@@ -23,7 +23,6 @@
 #include "ui/data/FlexGrid.h"
 #include "ui/plain/PictureBox.h"
 #include "ui/runtime/Controls.h"
-#include "ui/runtime/DeferredCall.h"
 #include "ui/runtime/Prompts.h"
 
 #include <QApplication>
@@ -115,6 +114,7 @@ void ctlVyDataPanel::Impl::SetParentRowAtLevel(int16_t level, const com::Variant
         return;
     }
     if (entered) SetBusy(false, false);
+    if (autoCompile && activeEditor()) RecheckFocusedEditor();
 }
 
 void ctlVyDataPanel::Impl::RequestParentRows(int16_t level)
@@ -361,17 +361,8 @@ void ctlVyDataPanel::Impl::RunReferenceCommand(const QString &command)
     } catch (const com::ComError &e) {
         showMessage(e.description());
     }
-    ApplyRemarkableField();
 }
 
-void ctlVyDataPanel::Impl::QueueReferenceCommand(const QString &command)
-{
-    auto *calls = qobject_cast<ui::DeferredCall *>(referenceCommands);
-    if (!calls) {
-        calls = new ui::DeferredCall([this](const QString &name) { RunReferenceCommand(name); }, q);
-        referenceCommands = calls;
-    }
-    calls->queue(command);
-}
+void ctlVyDataPanel::Impl::QueueReferenceCommand(const QString &command) { queueFunction(command); }
 
 } // namespace vy

@@ -235,8 +235,8 @@ bool ctlVyDataPanel::Impl::CheckUniqueIndexData(const QString &field, bool findM
                             container->UpdateRow(false);
                         result = true;
                         if (autoCompile && !IsUserNavigating()) {
-                            QWidget *active = QApplication::focusWidget();
-                            if (!IsDataControl(active, false)) q->focusNextChild();
+                            if (!IsDataControl(QApplication::focusWidget(), false)) MoveToNextValidControl(false, false);
+                            else RecheckFocusedEditor();
                         }
                     }
                 }
@@ -260,6 +260,20 @@ bool ctlVyDataPanel::Impl::CheckUniqueIndexData(const QString &field, bool findM
         ui::setMousePointer(q, ui::vbDefault);
         throw;
     }
+}
+
+void ctlVyDataPanel::Impl::RecheckFocusedEditor()
+{
+    QWidget *editor = activeEditor();
+    if (!editor || !ds || busy || loading || raisingEvent) return;
+    if (cmdFunc) cmdFunc->hide();
+    const QString field = GetControlFieldName(editor, false);
+    const bool findShown = cmdFind->isVisible() && ui::Tag(cmdFind) == field;
+    const bool asked = !initialFocusedField.isEmpty() && field.compare(initialFocusedField, Qt::CaseInsensitive) == 0;
+    if (asked) initialFocusedField.clear();
+    if (!findShown && !asked && !q->ValidTabStopField(field) && MoveToNextValidControl(false, false)) return;
+    RefreshFieldButtons(true);
+    HighlightActiveField(false);
 }
 
 void ctlVyDataPanel::Impl::RefreshFindButton()

@@ -62,6 +62,9 @@ QString panelTypeName(const QObject *control);
 /// library's configuration file.
 QString panelSettingsFile();
 
+/// The text a field editor shows (a line, masked or several-line box).
+QString editorText(const QWidget *editor);
+
 /// True when ",name," occurs in ",list," without regard to case.
 bool nameInList(const QString &name, const QString &list);
 /// `list` with `name` appended after a comma (none when the list is empty).
@@ -158,6 +161,7 @@ public:
     bool recomposeOnMove = false;
     bool layoutRunning = false;
     QPointer<QWidget> focusWhenBusy;   ///< the editor that had the focus when the busy state began
+    QObject *busyGate = nullptr;       ///< keeps the user's input from the editors while busy
     int handlerDepth = 0;   ///< editor and data-source handlers on the stack
     QString currentGroup;
     QString extraGroups;
@@ -350,6 +354,7 @@ public:
     bool functionRunning = false;
     ui::MenuItem *mnuReferenceFunc = nullptr, *mnuCurrencyFunc = nullptr, *mnuIndexCodeFunc = nullptr,
                  *mnuGeneralFunc = nullptr, *mnuMinimalContentHelpFunc = nullptr;
+    ui::MenuItem *mnuRebuildRefBar = nullptr, *mnuRebuildRef = nullptr;
     ui::MenuItem *mnuCalcUtility = nullptr, *mnuReadCalcUtility = nullptr, *mnuCalcPercFormula = nullptr,
                  *mnuCurrencyConvert = nullptr, *mnuCurrencySetFrom = nullptr, *mnuIndexUsePrefix = nullptr, *mnuFileSelect = nullptr;
     ui::MenuItem *mnuGenEnableFieldContentHelp = nullptr, *mnuMinEnableFieldContentHelp = nullptr;
@@ -403,6 +408,8 @@ public:
     QString processedFields;
     bool updating = false;
     bool rebuildOnNextMove = false;
+    /// A move to the row being added was heard: its OnNewRow finds the editors bound already.
+    bool movedToNewRow = false;
     void connectEvents();
     void onMove(clsDataSource &source);
     void onStateChange(clsDataSource &source);
@@ -438,6 +445,10 @@ public:
     void DiscardControlChange(QWidget *editor);
     /// The left button, Shift with Tab, Page Up or Page Down held.
     bool IsUserNavigating() const;
+    /// The focused editor's field or row changed under it: the editor is
+    /// looked at again as on entry, and a field the user no longer needs
+    /// to fill hands the focus on to the next.
+    void RecheckFocusedEditor();
 
     // ---- requests, parent and referenced rows (panelRequests.cpp)
     QString lastRefControlTag;
@@ -462,11 +473,10 @@ public:
     /// (nothing to open) otherwise.
     DataSourcePtr referencedRowOf(QWidget *editor, std::shared_ptr<clsDefReference> &reference);
     /// Runs a reference or parent command by its menu item's name on the
-    /// panel's active control, then focuses the remarkable field.
+    /// panel's active control.
     void RunReferenceCommand(const QString &command);
-    /// Queues the command for when the event loop is free again.
+    /// Queues the command on the function timer, whose dispatcher runs it.
     void QueueReferenceCommand(const QString &command);
-    QObject *referenceCommands = nullptr;
     QString parentMenuLevel;
     /// The field editor the focus is in (its container for a composite one).
     QWidget *activeEditor() const;

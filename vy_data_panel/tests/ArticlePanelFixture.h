@@ -19,17 +19,17 @@
 
 namespace vytest {
 
-class ArticlePanelFixture : public dftest::DataFormRows {
+/// The panel on a runtime form over rows of the archive, once shown.
+class PanelOnRows : public dftest::DataFormRows {
 protected:
-    void SetUp() override
+    void showPanel(const QString &formName, std::shared_ptr<clsDataSource> rows)
     {
-        ASSERT_NO_FATAL_FAILURE(DataFormRows::SetUp());
         QFile::remove(modForm::GetConfigINIFile());
-        form.setObjectName(QStringLiteral("frmArticoli"));
+        form.setObjectName(formName);
         form.resize(900, 700);
         panel = new vy::ctlVyDataPanel(&form);
         panel->setGeometry(0, 0, 880, 680);
-        ds = articles();
+        ds = std::move(rows);
         panel->ManageDataSource(ds);
         form.show();
         ui::testing::settle();
@@ -40,6 +40,15 @@ protected:
     ui::Form form;
     vy::ctlVyDataPanel *panel = nullptr;
     std::shared_ptr<clsDataSource> ds;
+};
+
+class ArticlePanelFixture : public PanelOnRows {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DataFormRows::SetUp());
+        showPanel(QStringLiteral("frmArticoli"), articles());
+    }
 };
 
 } // namespace vytest

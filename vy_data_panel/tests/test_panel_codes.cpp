@@ -101,6 +101,54 @@ TEST_P(PanelCodes, TheProposedCodeIsWrittenOnLeavingAndThePrefixIsSharedByTheTab
     EXPECT_EQ(other.GetFieldProgressivePrefix(field), u"ART:6"_s);
 }
 
+TEST_P(PanelCodes, ThePrefixDialogOfTheCodeMenuRefusesWhatDoesNotFitAndKeepsTheRest)
+{
+    ASSERT_NO_FATAL_FAILURE(newRowWith({"ART000123"}, {}));
+    // Codice holds 20 characters: 18 of prefix and 4 of number are too many.
+    for (const char *answer : {"ABCDEFGHIJKLMNOPQR:4", "BB:zz", "ART:6"}) prompts->answerInputBox(QString::fromLatin1(answer));
+    popups->choose(u"mnuIndexUsePrefix"_s);
+
+    QTest::keyClick(code(), Qt::Key_F2);
+    ui::testing::settle();
+
+    ASSERT_EQ(popups->calls().size(), 1u);
+    EXPECT_EQ(popups->calls()[0].menu, u"mnuIndexCodeFunc"_s);
+    EXPECT_EQ(popups->calls()[0].items, (QStringList{u"&Nuovo progressivo"_s, u"Prefisso per nuovi: [nessuno]"_s,
+                                                     u"Progressivo maggiore"_s, u"Progressivo minore"_s}));
+    ASSERT_EQ(prompts->inputBoxes().size(), 3u);
+    EXPECT_EQ(prompts->inputBoxes()[0].prompt,
+              u"Imposta il prefisso per l'identificazione dei nuovi progressivi (numeri o lettere, max 19 car.)\r\r"
+              "Oltre al prefisso è possibile specificare la lunghezza del progressivo (max 20 compresso il prefisso) "
+              "e la base (decimale/esadecimale) aggiungendo la 'x', es.:\rBB:2  -> Pref. BB e progr. 2\r"
+              "C:2x  -> Pref. C e progr. 2 esadecimale\r"_s);
+    EXPECT_EQ(prompts->inputBoxes()[0].title, u"<Codice>"_s);
+    EXPECT_EQ(prompts->inputBoxes()[1].defaultText, u"ABCDEFGHIJKLMNOPQR:4"_s) << "asked again with what was typed";
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt,
+              u"La dimensione totale (22) non può superare quella del campo (20) e quella de prefisso deve essere inferiore"_s);
+    EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbInformation);
+    EXPECT_TRUE(prompts->msgBoxes()[1].prompt.startsWith(u"La lunghezza specificata (dopo ':') non è valida"_s))
+        << prompts->msgBoxes()[1].prompt.toStdString();
+    EXPECT_EQ(prompts->msgBoxes()[1].style, ui::vbExclamation);
+    QString field = u"Codice"_s;
+    EXPECT_EQ(panel->GetFieldProgressivePrefix(field), u"ART:6"_s);
+
+    // The menu names the prefix now; an empty answer keeps it.
+    prompts->clear();
+    prompts->answerInputBox({});
+    popups->choose(u"mnuIndexUsePrefix"_s);
+    QTest::keyClick(code(), Qt::Key_F2);
+    ui::testing::settle();
+    ASSERT_EQ(popups->calls().size(), 2u);
+    EXPECT_TRUE(popups->calls()[1].items.contains(u"Prefisso per nuovi: ART:6"_s));
+    ASSERT_EQ(prompts->inputBoxes().size(), 1u);
+    EXPECT_EQ(prompts->inputBoxes()[0].defaultText, u"ART:6"_s);
+    EXPECT_EQ(panel->GetFieldProgressivePrefix(field), u"ART:6"_s);
+
+    QTest::keyClick(code(), Qt::Key_F7);
+    EXPECT_EQ(code()->text(), u"ART000124"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PanelCodes, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace

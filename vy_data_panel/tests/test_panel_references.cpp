@@ -334,6 +334,17 @@ TEST_P(PanelReferences, F2OnTheCategoryOffersTheListWithTheCurrentOneProposed)
     EXPECT_TRUE(modGlobal::IsSameOID(ds->ColReferenceOID(com::Variant(u"Categoria"_s)), nails));
 }
 
+TEST_P(PanelReferences, ANewRowRightAfterTheOpeningShowsNoneOfTheFirstRowsReferences)
+{
+    // Nothing was moved since the panel opened on the first article: the
+    // new row must still empty the category box, which reloads on moves.
+    ASSERT_FALSE(categoryBox()->txtRefContent()->text().isEmpty()) << "the first article has its category";
+    ASSERT_TRUE(panel->AddNew());
+    ui::testing::settle();
+    EXPECT_EQ(categoryBox()->txtRefContent()->text(), QString());
+    EXPECT_TRUE(ds->ColReferenceOID(com::Variant(u"Categoria"_s)).isNullish());
+}
+
 } // namespace
 
 namespace {
@@ -362,5 +373,179 @@ TEST_P(PanelReferences, TheTaxesGridsColumnWidthsAreKeptWhenTheUserLeavesIt)
     ui::testing::settle();
     EXPECT_EQ(qobject_cast<ui::MSFlexGrid *>(again->GetFieldControl(u"Aliquote"_s))->ColWidth(1), 2505);
 }
+
+} // namespace
+
+namespace {
+
+/// A sale of two rows on the panel: 2 x 1.25 = 2.50 and 3 x 0.40 = 1.20,
+/// a total of 3.70; the rows are the sale's own.
+class PanelSale : public vytest::PanelOnRows {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DataFormRows::SetUp());
+        auto sale = rows("Vendite", u"1=0"_s);
+        sale->NewRow({{u"Numero"_s, com::Variant(int32_t(1))}});
+        for (auto [text, quantity, price] : {std::tuple{"Vite", 2.0, 1.25}, std::tuple{"Dado", 3.0, 0.40}}) {
+            auto line = rows("DettagliVendite", u"1=0"_s);
+            line->NewRow({{u"Descrizione"_s, com::Variant(QString::fromLatin1(text))}});
+            line->setColValue(com::Variant(u"Quantita"_s), com::Variant(quantity));
+            line->setColValue(com::Variant(u"Prezzo"_s), com::Variant(price));
+            line->SetReference(u"Articolo"_s, article);
+            sale->SetReference(u"Dettagli"_s, line->UpdateRow());
+        }
+        saleOid = sale->UpdateRow();
+        showPanel(u"frmVendite"_s, rows("Vendite"));
+    }
+    QWidget *lines() const { return panel->GetFieldControl(u"Dettagli"_s); }
+    ui::MSFlexGrid *grid() const { return qobject_cast<ui::MSFlexGrid *>(lines()); }
+    void focusLines()
+    {
+        lines()->setFocus();
+        ui::testing::settle();
+    }
+    double total() const { return ds->ColValue(com::Variant(u"Totale"_s)).toDouble(); }
+
+    com::Variant saleOid;
+};
+
+TEST_P(PanelSale, AnOwnedRowIsRemovedOnlyAfterTheQuestion)
+{
+    ASSERT_TRUE(grid()) << "the sale's rows are a grid of elements";
+    ASSERT_EQ(grid()->Rows(), 3);
+    EXPECT_DOUBLE_EQ(total(), 3.70);
+    focusLines();
+    grid()->setRow(1);
+    const QString first = grid()->TextMatrix(1, 0).trimmed();
+
+    prompts->answerMsgBox(ui::vbNo);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    QTest::qWait(10);
+    ui::testing::settle();
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Confermi l'eliminazione dell'elemento selezionato ?"_s);
+    EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+    EXPECT_EQ(grid()->Rows(), 3) << "No keeps the row";
+    EXPECT_DOUBLE_EQ(total(), 3.70);
+
+    prompts->answerMsgBox(ui::vbYes);
+    grid()->setRow(1);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    QTest::qWait(10);
+    ui::testing::settle();
+
+    ASSERT_EQ(grid()->Rows(), 2);
+    EXPECT_NE(grid()->TextMatrix(1, 0).trimmed(), first);
+    com::Variant oid;
+    ASSERT_TRUE(panel->Update(oid));
+    auto left = rows("DettagliVendite");
+    ASSERT_EQ(left->RowCount(true), 1) << "the sale's own row is deleted with its link";
+    // The row kept: 3 x 0.40 = 1.20 when the screw went, 2 x 1.25 = 2.50 when the nut did.
+    EXPECT_NE(left->ColValue(com::Variant(u"Descrizione"_s)).toString(), first);
+    EXPECT_DOUBLE_EQ(left->ColValue(com::Variant(u"Importo"_s)).toDouble(), first == u"Vite"_s ? 1.20 : 2.50);
+}
+
+TEST_P(PanelSale, RebuildingTheRowsIsOfferedInMaintenanceOnlyAndRecomputesTheTotal)
+{
+    cn->ExecuteQueryDirect(u"UPDATE Vendite SET Totale = 9.99"_s);
+    ds->Refresh(false, true, false);
+    ui::testing::settle();
+    ASSERT_DOUBLE_EQ(total(), 9.99);
+    focusLines();
+
+    QTest::keyClick(lines(), Qt::Key_F2);
+    ui::testing::settle();
+    panel->setMaintenanceData(true);
+    ui::testing::settle();
+    focusLines();
+    prompts->answerMsgBox(ui::vbYes);
+    popups->choose(u"mnuRebuildRef"_s);
+    QTest::keyClick(lines(), Qt::Key_F2);
+    ui::testing::settle();
+
+    ASSERT_EQ(popups->calls().size(), 2u);
+    EXPECT_EQ(popups->calls()[0].menu, u"mnuReferenceFunc"_s);
+    EXPECT_FALSE(popups->calls()[0].items.contains(u"Rielabora tutti gli Elementi..."_s));
+    EXPECT_EQ(popups->calls()[1].items.last(), u"Rielabora tutti gli Elementi..."_s);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt,
+              u"Questa funzione rielabora tutti i dati relativi agli elementi della lista, l'operazione verrà "
+              "completata solo se abilitata nella gestione dati.  Continuare ?"_s);
+    EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2);
+    EXPECT_DOUBLE_EQ(total(), 3.70) << "2.50 + 1.20, from the rows again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PanelSale, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+} // namespace
+
+namespace {
+
+/// A sale's row of the article A001 (which has a tax) on the panel.
+class PanelSaleLine : public vytest::PanelOnRows {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DataFormRows::SetUp());
+        auto a001 = rows("Articoli", u"Codice = 'A001'"_s);
+        a001->SetReference(u"Aliquote"_s, taxes[0]);
+        a001->UpdateRow();
+        auto line = rows("DettagliVendite", u"1=0"_s);
+        line->NewRow({{u"Descrizione"_s, com::Variant(u"Vite"_s)}});
+        line->SetReference(u"Articolo"_s, article);
+        line->UpdateRow();
+        showPanel(u"frmDettagliVendite"_s, rows("DettagliVendite"));
+    }
+};
+
+TEST_P(PanelSaleLine, ADuplicatedArticleCopiesItsValuesWithoutItsListsAndComesBackAsANewOne)
+{
+    QStringList asked;
+    com::Variant made;
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnRequestDataForm, panel,
+                     [&](std::shared_ptr<clsDataSource> &copy, int32_t action, const QString &, int32_t, int32_t,
+                         com::Variant &oid, bool &managed) {
+                         asked << copy->Table()->Name() + u":"_s + QString::number(action)
+                                      + (copy->RowAdding() ? u" new"_s : QString()) + u" "_s
+                                      + copy->ColValue(com::Variant(u"Descrizione"_s)).toString();
+                         copy->setColValue(com::Variant(u"Codice"_s), com::Variant(u"A003"_s));
+                         made = oid = copy->UpdateRow(false);
+                         managed = true;
+                     });
+    auto *box = qobject_cast<vy::ctlVyDataReference *>(panel->GetFieldControl(u"Articolo"_s));
+    ASSERT_TRUE(box);
+    box->SetFocusReference();
+    ui::testing::settle();
+    popups->choose(u"mnuDuplicateRef"_s);
+    auto *functions = panel->findChild<QWidget *>(u"cmdFunc"_s);
+    ASSERT_TRUE(functions && functions->isVisible()) << "the function button stands beside the lookup box";
+
+    QMetaObject::invokeMethod(functions, "Click");
+    for (int i = 0; i < 3; ++i) {   // the menu, then the command it queued
+        QTest::qWait(10);
+        ui::testing::settle();
+    }
+
+    ASSERT_EQ(popups->calls().size(), 1u);
+    EXPECT_TRUE(popups->calls()[0].items.contains(u"&Duplica..."_s));
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Vuoi modificare l'esclusione dei campi dalla copia ?\r\rESCLUSI: Aliquote"_s);
+    EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+    EXPECT_EQ(asked, QStringList{u"Articoli:0 new Vite da legno 4x40"_s});
+    auto copy = rows("Articoli", u"Codice = 'A003'"_s);
+    ASSERT_FALSE(copy->DataEmpty());
+    EXPECT_DOUBLE_EQ(copy->ColValue(com::Variant(u"Prezzo"_s)).toDouble(), 0.12);
+    EXPECT_TRUE(modGlobal::IsSameOID(copy->ColReferenceOID(com::Variant(u"Categoria"_s)), category));
+    EXPECT_EQ(copy->GetReference(u"Aliquote"_s)->RowCount(false), 0) << "the excluded list is not copied";
+    EXPECT_TRUE(modGlobal::IsSameOID(ds->ColReferenceOID(com::Variant(u"Articolo"_s)), made))
+        << "the copy written takes the original's place in the row";
+    com::Variant oid;
+    ASSERT_TRUE(panel->Update(oid));
+    EXPECT_TRUE(modGlobal::IsSameOID(rows("DettagliVendite")->ColReferenceOID(com::Variant(u"Articolo"_s)), made));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PanelSaleLine, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace

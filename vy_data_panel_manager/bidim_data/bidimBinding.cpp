@@ -13,6 +13,8 @@
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 
+#include "ui/controls/Timer.h"
+#include "ui/data/MaskEdBox.h"
 #include "ui/runtime/Prompts.h"
 
 #include "com/ComError.h"
@@ -334,8 +336,59 @@ void ctlVyBidimData::Impl::subscribeBase()
         if (self) self->d->FollowBaseFieldChange(ds, column, true);
     });
     events->OnUpdateField.connect(m_baseEventLinks, [self](clsDataSource &ds, QString &column) {
-        if (self) self->d->FollowBaseFieldChange(ds, column, false);
+        if (!self) return;
+        if (self->d->mebValue->isVisible()) self->d->mebValue->hide();
+        self->d->FollowBaseFieldChange(ds, column, false);
     });
+    events->OnDeleteRow.connect(m_baseEventLinks, [self](clsDataSource &) {
+        if (self) self->d->FollowBaseRowDelete();
+    });
+    events->OnExAfterDeleteRow.connect(m_baseEventLinks, [self](clsDataSource &, com::Variant &, bool, bool) {
+        if (!self) return;
+        self->d->SyncCurrentCell(false, false);
+        self->RefreshCustomFixedCell(-1, 0, {});
+    });
+    events->OnMove.connect(m_baseEventLinks, [self](clsDataSource &) {
+        if (!self || !(self->d->m_blnXNamesMode && self->d->m_blnYNamesMode)) return;
+        try {
+            self->d->RebuildGrid();
+        } catch (const com::ComError &e) {
+            showBidimError(e);
+        }
+    });
+    events->OnRefreshRecordset.connect(m_baseEventLinks, [self](clsDataSource &) {
+        if (self) self->d->FollowBaseRefresh();
+    });
+}
+
+// The cell of a base row about to be deleted empties; what fails is skipped,
+// as the deletion goes on whatever the grid makes of it.
+void ctlVyBidimData::Impl::FollowBaseRowDelete()
+{
+    if (mebValue->isVisible()) mebValue->hide();
+    try {
+        const com::Variant y = q->GetY_OID(), x = q->GetX_OID();
+        com::Variant empty{QString()};
+        UpdateCellByKeys(y, x, empty, false);
+    } catch (const com::ComError &) {
+    }
+    m_objSelectedDS.reset();
+}
+
+// Rows read again: a shown control builds what it had left pending, a
+// hidden one waits for the hourglass timer to find it shown.
+void ctlVyBidimData::Impl::FollowBaseRefresh()
+{
+    if (m_blnRebuilding) return;
+    try {
+        if (extenderVisible()) {
+            if (m_blnRebuildPending) RebuildGrid();
+        } else {
+            m_blnRebuildPending = true;
+            tmHourglass->setEnabled(true);
+        }
+    } catch (const com::ComError &) {
+    }
 }
 
 } // namespace vy

@@ -15,7 +15,11 @@
 
 #include "os/modOSWinUtil.h"
 
+#include "ui/runtime/Prompts.h"
+
 #include "com/ComError.h"
+
+#include <QApplication>
 
 namespace vy {
 
@@ -59,6 +63,14 @@ private:
     int32_t m_savedCurCol, m_savedCurRow;
     bool m_savedMoving;
     bool m_done = false;
+};
+
+// The hourglass while the scope lasts.
+struct HourglassScope {
+    HourglassScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~HourglassScope() { QApplication::restoreOverrideCursor(); }
+    HourglassScope(const HourglassScope &) = delete;
+    HourglassScope &operator=(const HourglassScope &) = delete;
 };
 
 } // namespace
@@ -360,6 +372,32 @@ com::Variant ctlVyBidimData::Impl::ReadCurrentCellValue()
     }
     m_objSelectedDS = element;
     return com::Variant(sum);
+}
+
+// ---- deleting the current cell's base row ----------------------------------------------
+
+void ctlVyBidimData::Impl::DeleteCurrentValue()
+{
+    try {
+        if (!mebValue->isEnabled() || (m_blnXNamesMode && m_blnYNamesMode) || !q->TestItemExistence()) return;
+        com::Variant text(q->CurrentVaue());
+        DataSourcePtr element = IdentifyBaseElement();
+        com::Variant oids(com::SafeArray::fromList(m_arrSelectedBaseOIDs));
+        bool cancel = false;
+        emit q->OnDeleteValue(text, element, oids, cancel);
+        if (cancel || ui::MsgBox(QStringLiteral("Confermi l'eliminazione ?"), ui::vbQuestion | ui::vbYesNo) != ui::vbYes)
+            return;
+        const HourglassScope hourglass;
+        IdentifyBaseElement()->DeleteRow();
+        if (dgData->Rows() > 0 && !m_blnRebuildPending) {
+            if (m_blnXNamesMode || m_blnYNamesMode || m_blnXListMode) RebuildGrid();
+            else RefreshCurrentCell();
+        }
+        FocusGrid();
+    } catch (const com::ComError &e) {
+        showBidimError(e);
+        RebuildGrid();
+    }
 }
 
 } // namespace vy

@@ -293,6 +293,7 @@ void ctlVyBidimData::Impl::SetCurrentCell(int col, int row)
 void ctlVyBidimData::Impl::SyncCurrentCell(bool force, bool showSelection)
 {
     static thread_local bool inRowColChange = false;
+    if (m_blnInMouseUp) return;
     if (m_blnUpdatingEditor) return;
     ui::MSFlexGrid &g = *dgData;
     const bool active = m_blnActive || showSelection;

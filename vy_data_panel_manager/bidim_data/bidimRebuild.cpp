@@ -13,6 +13,7 @@
 #include "util/modGlobal_sql.h"
 
 #include "ui/controls/KeyboardState.h"
+#include "ui/controls/Menus.h"
 #include "ui/controls/ProgressBar.h"
 #include "ui/controls/Timer.h"
 #include "ui/data/FlexGrid.h"
@@ -101,11 +102,13 @@ void ctlVyBidimData::Impl::RebuildGrid()
         frmWaiting->repaint();
         mebValue->hide();
         mebValue->setText(QString());
+        ClearValueFieldMenu();
         if (!m_objBaseDS) {
             g.setCols(g.FixedCols() + 1);
             g.setRows(g.FixedRows() + 1);
         } else {
             layoutHeader();
+            FillValueFieldMenu();
             const int nX = runXPass();
             const int nY = runYPass();
             m_adblRowTotals.reset(nY);
@@ -198,6 +201,7 @@ void ctlVyBidimData::Impl::RebuildGrid()
 
 void ctlVyBidimData::Impl::endBuild()
 {
+    mnuHideEmptyElements->setChecked(m_blnHideEmptyCols && m_blnHideEmptyRows);
     frmWaiting->hide();
     tmHourglass->setEnabled(false);
     dgData->show();

@@ -29,6 +29,8 @@ class ComError;
 }
 namespace ui {
 class ImageList;
+class MenuArray;
+class MenuItem;
 class MaskEdBox;
 class MSFlexGrid;
 class ProgressBar;
@@ -58,6 +60,11 @@ public:
     QLabel *imgHourglass = nullptr;
     ui::TimerControl *tmFunc = nullptr;
     ui::TimerControl *tmHourglass = nullptr;
+    ui::MenuItem *mnuFuncs = nullptr;              ///< the function menu, shown only as a pop-up
+    ui::MenuItem *mnuHideEmptyElements = nullptr;
+    ui::MenuItem *mnuAnalizeValue = nullptr;
+    ui::MenuArray *mnuFields = nullptr;
+    ui::MenuItem *mnuExport = nullptr;
 
     // ---- base data and value fields
     DataSourcePtr m_objBaseDS;
@@ -114,6 +121,7 @@ public:
     bool m_blnEditorAllowed = false;
     bool m_blnMovingCursor = false, m_blnUpdatingEditor = false, m_blnApplyingValue = false;
     bool m_blnStopRequested = false;
+    bool m_blnInMouseUp = false, m_blnInFuncTimer = false;
     int m_nHourglassFrame = 0;
     QStringList m_vntAddedCellKeys;       ///< "Y-X" of each cell whose update runs
     std::shared_ptr<itfProgress> progress;
@@ -143,6 +151,8 @@ public:
     void prepareYSegments(bool yFieldForm);
     void subscribeBase();
     void FollowBaseFieldChange(clsDataSource &ds, const QString &columnName, bool before);
+    void FollowBaseRowDelete();
+    void FollowBaseRefresh();
 
     // ---- cell writing (bidimCells.cpp)
     int FindGridRow(const QString &caption);
@@ -156,9 +166,25 @@ public:
     void UpdateCurrentCellValue(com::Variant &value, bool add);
     void RefreshCurrentCell();
     com::Variant ReadCurrentCellValue();
+    /// Deletes the current cell's base row after the host and the user agree.
+    void DeleteCurrentValue();
 
     // ---- the current cell's base rows (bidimItems.cpp)
+    QString axisFieldCondition(const QString &field, bool isRef, const QString &keyField, const DataSourcePtr &items,
+                               const com::Variant &key, bool completeName, bool forFilter) const;
+    QString axisCondition(bool xAxis, const com::Variant &key, bool f) const;
+    QString singleAxisCondition(bool xAxis, const com::Variant &key, bool f) const;
+    com::Variant GetBaseFieldValue() const;
+    /// The selected (else the base's current) row carries the two keys.
+    bool selectedIsCell(const com::Variant &y, const com::Variant &x);
+    /// No base field, or the base's current row holds the base value.
+    bool baseValueMatches() const;
+    bool SeekBaseElement(const com::Variant &y, const com::Variant &x, bool seek);
+    bool FindBaseRows(const com::Variant &y, const com::Variant &x, bool f, std::vector<com::Variant> &oids,
+                      bool seek);
     bool SelectItemData(const com::Variant &oid, const DataSourcePtr &ds);
+    bool ApplyBaseValue(clsDataSource &ds);
+    DataSourcePtr IdentifyBaseElement();
     void SelectCellValueField(int32_t row, int32_t col);
 
     // ---- build (bidimRebuild.cpp, bidimAxes.cpp)
@@ -194,6 +220,20 @@ public:
     com::Variant keyOfRow(int row) const;
     void SetCurrentCell(int col, int row);
     void SyncCurrentCell(bool force, bool showSelection);
+
+    // ---- the user's side (bidimInteraction.cpp)
+    void BuildMenus();
+    void ClearValueFieldMenu();
+    void FillValueFieldMenu();
+    void HideEmptyElementsClick();
+    void tmFuncTick();
+    void GridClick();
+    void GridDblClick();
+    /// The row list of the cell's base rows; the OID picked, else the base's current one.
+    com::Variant ChooseBaseRow(bool &selection);
+    void GridMouseMove();
+    void GridMouseUp(int button);
+    void SortByHeader(int col);
 
     // ---- frame and properties (ctlVyBidimData.cpp, bidimProperties.cpp)
     void PrepareLayout();

@@ -150,7 +150,8 @@ ctlVyBidimData::ctlVyBidimData(QWidget *parent) : ui::UserControl(parent), d(std
     d->udValue->hide();
     d->cmdGridSetting = new QToolButton(this);
     d->cmdGridSetting->setObjectName(QStringLiteral("cmdGridSetting"));
-    d->cmdGridSetting->setToolTip(QStringLiteral("Funzioni della griglia"));
+    d->cmdGridSetting->setToolTip(QStringLiteral("Impostazione della Griglia dati"));
+    d->cmdGridSetting->hide();
     d->cmdGridSetting->setText(QStringLiteral("\u2261"));
     d->cmdGridSetting->resize(ui::twipsToPixelsX(240), ui::twipsToPixelsY(240));
     d->cmdStop = createStopButton(this);
@@ -182,6 +183,16 @@ ctlVyBidimData::ctlVyBidimData(QWidget *parent) : ui::UserControl(parent), d(std
     connect(d->dgData, &ui::FlexGrid::RowColChange, this, [this] {
         if (d->m_blnMovingCursor || d->m_blnRebuilding || d->m_blnUpdatingEditor) return;
         d->SyncCurrentCell(false, true);
+    });
+    d->BuildMenus();
+    connect(d->dgData, &ui::FlexGrid::Click, this, [this] { d->GridClick(); });
+    connect(d->dgData, &ui::FlexGrid::DblClick, this, [this] { d->GridDblClick(); });
+    connect(d->dgData, &ui::FlexGrid::MouseMove, this, [this](int, int, double, double) { d->GridMouseMove(); });
+    connect(d->dgData, &ui::FlexGrid::MouseUp, this, [this](int button, int, double, double) { d->GridMouseUp(button); });
+    connect(d->dgData, &ui::FlexGrid::KeyDown, this, [this](int &keyCode, int) {
+        if (keyCode != ui::vbKeyDelete) return;
+        d->DeleteCurrentValue();
+        keyCode = 0;
     });
     // The settings and stop buttons lie on the grid's corner, the bar and
     // the waiting frame over its cells.
@@ -376,19 +387,9 @@ QWidget *ctlVyBidimData::DataPanelManger() const { return d->m_objPnlManager; }
 
 // ---- the work of the grid's editing, export and printing ----------------------------------
 
-void ctlVyBidimData::ShowExportMenu() { raiseBidimNotAvailable(QStringLiteral("ShowExportMenu")); }
 void ctlVyBidimData::ExportGrid() { raiseBidimNotAvailable(QStringLiteral("ExportGrid")); }
 void ctlVyBidimData::PrintGrid(bool, QString &) { raiseBidimNotAvailable(QStringLiteral("PrintGrid")); }
 void ctlVyBidimData::PrintSettings() { raiseBidimNotAvailable(QStringLiteral("PrintSettings")); }
-bool ctlVyBidimData::TestItemExistence() { return TestItemExistenceInternal(true); }
-
-bool ctlVyBidimData::TestItemExistenceInternal(bool)
-{
-    raiseBidimNotAvailable(QStringLiteral("TestItemExistenceInternal"));
-}
-
-ctlVyBidimData::DataSourcePtr ctlVyBidimData::GetItemData() { raiseBidimNotAvailable(QStringLiteral("GetItemData")); }
-
 void ctlVyBidimData::CommitEditingData()
 {
     // Nothing is typed into a cell until the in-cell editor comes: with the

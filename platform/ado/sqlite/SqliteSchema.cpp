@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 namespace ado::engine::sqlite {
 
@@ -29,41 +31,89 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tables(const QString 
                                                 "COLLATE NOCASE"),
                                  std::vector<Variant>{Variant(onlyName)});
     for (const auto &r : list) {
-        TableInfo t;
-        t.name = r[0].toString();
-        if (!onlyName.isEmpty() && t.name.compare(onlyName, Qt::CaseInsensitive) != 0) continue;
-        t.type = r[1].toString() == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
-        if (t.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) t.type = QStringLiteral("SYSTEM TABLE");
-        t.sql = r[2].isNull() ? QString() : r[2].toString();
-        out.push_back(std::move(t));
+        if (!onlyName.isEmpty() && r[0].toString().compare(onlyName, Qt::CaseInsensitive) != 0) continue;
+        out.push_back(tableInfo(r[0].toString(), r[1].toString(), r[2].isNull() ? QString() : r[2].toString()));
     }
     return out;
 }
+
+SqliteConnection::TableInfo SqliteConnection::tableInfo(QString name, const QString &type, QString sql)
+{
+    TableInfo t;
+    t.type = type == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
+    if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) t.type = QStringLiteral("SYSTEM TABLE");
+    t.name = std::move(name);
+    t.sql = std::move(sql);
+    return t;
+}
+
+namespace {
+
+/// Whether UTF-8 `text` holds `needle` (ASCII, lower case) as
+/// QString::contains does without regard to case; nothing when only
+/// QString can tell. Outside ASCII only U+017F and U+212A fold into it (to
+/// "s" and "k"), so a text without them matches byte for byte, ASCII
+/// letters made lower case, and no other byte meets the needle's.
+std::optional<bool> holdsAsciiNoCase(std::string_view text, std::string_view needle)
+{
+    if (text.find("\xC5\xBF") != std::string_view::npos || text.find("\xE2\x84\xAA") != std::string_view::npos)
+        return std::nullopt;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    if (needle.empty()) return true;
+    for (size_t at = 0; at + needle.size() <= text.size(); ++at) {
+        size_t k = 0;
+        while (k < needle.size() && lower(text[at + k]) == needle[k]) ++k;
+        if (k == needle.size()) return true;
+    }
+    return false;
+}
+
+} // namespace
 
 std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const QString &index)
 {
     // Naming a new index asks for one name across the schema: reading the
     // index lists of every table for it made a database's creation grow
     // with its tables times its indexes.
-    std::vector<TableInfo> all = tables();
     // A primary key without a name of its own is reported under the default
     // one on any table; a quote in the name could be written differently
     // in a table's text.
     if (index.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0
         || std::any_of(index.begin(), index.end(), [](QChar c) { return QStringView(u"\"'`[]").contains(c); }))
-        return all;
+        return tables();
     // NOCASE on this handle compares as QString does without regard to case.
     QSet<QString> owners;
     for (const auto &r : rows(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ? "
                                              "COLLATE NOCASE"),
                               std::vector<Variant>{Variant(index)}))
         owners.insert(r[0].toString().toLower());
+    // A key or unique constraint is reported under the name its table's
+    // text gives it. The texts are searched as SQLite keeps them: turning
+    // every one into a QString for each new index cost a database's
+    // creation more than the rest of the search.
+    const bool ascii = std::all_of(index.begin(), index.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const QByteArray needle = ascii ? index.toLatin1().toLower() : QByteArray();
+    const QString sql = QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table','view') "
+                                       "ORDER BY name COLLATE NOCASE");
+    StatementLease st = prepare(sql, true);
+    sqlite3_stmt *s = st.get();
     std::vector<TableInfo> out;
-    for (TableInfo &t : all) {
-        // A key or unique constraint is reported under the name its table's
-        // text gives it.
-        if (owners.contains(t.name.toLower()) || t.sql.contains(index, Qt::CaseInsensitive)) out.push_back(std::move(t));
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const QString name = fromUtf8(sqlite3_column_text(s, 0), sqlite3_column_bytes(s, 0));
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, 2));
+        const std::string_view bytes = text ? std::string_view(text, size_t(sqlite3_column_bytes(s, 2))) : std::string_view();
+        const auto typeText = [&] { return fromUtf8(sqlite3_column_text(s, 1), sqlite3_column_bytes(s, 1)); };
+        const auto sqlText = [&] { return text ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : QString(); };
+        bool reports = owners.contains(name.toLower());
+        if (!reports) {
+            const auto held = ascii ? holdsAsciiNoCase(bytes, std::string_view(needle.constData(), size_t(needle.size())))
+                                    : std::nullopt;
+            reports = held ? *held : sqlText().contains(index, Qt::CaseInsensitive);
+        }
+        if (reports) out.push_back(tableInfo(name, typeText(), sqlText()));
     }
+    if (rc != SQLITE_DONE) fail(rc, sql);
     return out;
 }
 

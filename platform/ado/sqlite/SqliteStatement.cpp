@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace ado::engine::sqlite {
 
 using com::ComError;
@@ -140,6 +143,48 @@ bool wordAt(const QString &sql, qsizetype at, QLatin1StringView word)
     return end == sql.size() || !isWordChar(sql[end].unicode());
 }
 
+/// Where a list of whole numbers compared with the column before `at`
+/// stands (" IN (1,2,3)"): its opening bracket, its keys and the character
+/// past its closing bracket.
+struct KeyList {
+    qsizetype open = 0;
+    std::vector<Variant> keys;
+    qsizetype end = 0;
+};
+
+std::optional<KeyList> keyList(const QString &sql, qsizetype at)
+{
+    // Longer lists keep their literals: their markers could pass the engine's limit.
+    constexpr size_t kMostKeys = 1024;
+    const qsizetype n = sql.size();
+    qsizetype i = at;
+    const auto skipSpaces = [&] {
+        while (i < n && sql[i] == u' ') ++i;
+    };
+    skipSpaces();
+    if (i == at || !wordAt(sql, i, QLatin1StringView("IN"))) return std::nullopt;
+    i += 2;
+    skipSpaces();
+    if (i >= n || sql[i] != u'(') return std::nullopt;
+    KeyList list;
+    list.open = i++;
+    for (;;) {
+        skipSpaces();
+        const qsizetype start = i;
+        while (i < n && sql[i].unicode() >= u'0' && sql[i].unicode() <= u'9') ++i;
+        const qsizetype digits = i - start;
+        if (digits == 0 || digits > 9 || list.keys.size() == kMostKeys) return std::nullopt;
+        list.keys.emplace_back(int32_t(QStringView(sql).mid(start, digits).toInt()));
+        skipSpaces();
+        if (i >= n) return std::nullopt;
+        if (sql[i] == u')') break;
+        if (sql[i] != u',') return std::nullopt;
+        ++i;
+    }
+    list.end = i + 1;
+    return list;
+}
+
 } // namespace
 
 bool keysAsMarkers(const QString &sql, QString &text, std::vector<Variant> &values, const KeyScanStart *from,
@@ -206,8 +251,26 @@ bool keysAsMarkers(const QString &sql, QString &text, std::vector<Variant> &valu
             const qsizetype close = sql.indexOf(u']', i + 1);
             if (close < 0) return false;
             i = close + 1;
+            if (!inCondition) continue;
+            if (const auto list = keyList(sql, i)) {
+                if (found.empty() && first) *first = KeyScanStart{open, depth, inCondition};
+                out += QStringView(sql).mid(copied, list->open + 1 - copied);
+                // As many markers as the next power of two, the last key
+                // repeated: lists of any length share a few texts.
+                size_t markers = 1;
+                while (markers < list->keys.size()) markers *= 2;
+                for (size_t k = 0; k < markers; ++k) {
+                    if (k) out += u',';
+                    out += u'?';
+                    found.emplace_back(list->keys[std::min(k, list->keys.size() - 1)]);
+                }
+                out += u')';
+                copied = list->end;
+                i = list->end;
+                continue;
+            }
             // "]=" and a whole number of up to nine digits standing alone.
-            if (!inCondition || i + 1 >= n || sql[i] != u'=') continue;
+            if (i + 1 >= n || sql[i] != u'=') continue;
             qsizetype end = i + 1;
             while (end < n && sql[end].unicode() >= u'0' && sql[end].unicode() <= u'9') ++end;
             const qsizetype digits = end - (i + 1);

@@ -116,9 +116,10 @@ struct KeyScanStart {
 };
 
 /// A SELECT whose condition compares bracketed columns with whole numbers
-/// ("WHERE (T.[OID]=12)"), as the same text with a marker for each of those
-/// numbers and their values, so that one prepared statement serves every
-/// key. False, and nothing written, for a text that is no SELECT, has
+/// ("WHERE (T.[OID]=12)", "T.[OID] IN (3,5,8)"), as the same text with a
+/// marker for each of those numbers and their values, so that one prepared
+/// statement serves every key (a list takes markers up to the next power of
+/// two, its last key repeated). False, and nothing written, for a text that is no SELECT, has
 /// markers of its own, or has no such number. `from` takes up a text that
 /// begins as the one it was found in; `first` receives where this one's
 /// first key stands.
@@ -203,6 +204,7 @@ private:
     std::vector<TableInfo> tables(const QString &onlyName = {});
     /// The tables whose index rowset may report an index named `index`.
     std::vector<TableInfo> tablesReporting(const QString &index);
+    static TableInfo tableInfo(QString name, const QString &type, QString sql);
     std::vector<SchemaRow> columnsRowset(const std::vector<TableInfo> &tabs);
     std::vector<SchemaRow> indexesRowset(const std::vector<TableInfo> &tabs);
     std::vector<SchemaRow> foreignKeysRowset(const std::vector<TableInfo> &tabs);

@@ -285,6 +285,9 @@ TEST_F(SqliteEngine, TheIndexesRowsetOfOneNameGivesWhatTheWholeRowsetGivesUnderI
     cn->execute(QStringLiteral("CREATE INDEX \"Inx_Qualità\" ON Righe (Nota)"));
     cn->execute(QStringLiteral("CREATE TABLE Note (OID INTEGER PRIMARY KEY, Testo TEXT)"));
     cn->execute(QStringLiteral("CREATE INDEX Inx_Qualita_Note ON Note (Testo)"));
+    // Two characters beyond ASCII fold into it: U+017F to "s", U+212A to "k".
+    cn->execute(QStringLiteral("CREATE TABLE Scorte (OID INTEGER PRIMARY KEY, Testo TEXT, Peso TEXT, "
+                               "CONSTRAINT \u017Fcorta UNIQUE (Testo), CONSTRAINT \u212Ailo UNIQUE (Peso))"));
     const auto whole = cn->schema(SchemaKind::Indexes, {});
     const auto described = [](const std::vector<SchemaRow> &rows, const QString &name) {
         QStringList out;
@@ -294,14 +297,17 @@ TEST_F(SqliteEngine, TheIndexesRowsetOfOneNameGivesWhatTheWholeRowsetGivesUnderI
         return out;
     };
     for (const char *asked : {"Inx_Qualita", "INX_QUALITA", "Inx_Qualità", "INX_QUALITÀ", "UnicoCodice", "ChiaveRighe",
-                              "PrimaryKey", "primarykey", "sqlite_autoindex_Righe_2", "Inx_Qualita_Note", "Inx", "Manca"}) {
+                              "PrimaryKey", "primarykey", "sqlite_autoindex_Righe_2", "Inx_Qualita_Note", "Inx", "Manca",
+                              "Scorta", "SCORTA", "Kilo", "kilo", "\u017Fcorta", "Testo"}) {
         const QString name = QString::fromUtf8(asked);
         const Variant restrictions[] = {Variant(), Variant(), Variant(name), Variant(), Variant()};
         EXPECT_EQ(described(cn->schema(SchemaKind::Indexes, restrictions), {}), described(whole, name)) << asked;
     }
     EXPECT_EQ(described(whole, QStringLiteral("ChiaveRighe")), QStringList({"Righe.ChiaveRighe.OID", "Righe.ChiaveRighe.Riga"}));
     EXPECT_EQ(described(whole, QStringLiteral("UnicoCodice")), QStringList({"Articoli.UnicoCodice.Codice"}));
-    EXPECT_EQ(described(whole, QStringLiteral("PrimaryKey")), QStringList({"Articoli.PrimaryKey.OID", "Note.PrimaryKey.OID"}));
+    EXPECT_EQ(described(whole, QStringLiteral("PrimaryKey")),
+              QStringList({"Articoli.PrimaryKey.OID", "Note.PrimaryKey.OID", "Scorte.PrimaryKey.OID"}));
+    EXPECT_EQ(described(whole, QStringLiteral("Kilo")), QStringList({QStringLiteral("Scorte.\u212Ailo.Peso")}));
 }
 
 TEST_F(SqliteEngine, ErrorsCarryTheNumbersAndTextsTheLibraryTests)
@@ -360,6 +366,18 @@ TEST_F(SqliteEngine, ConditionsThatDifferOnlyByAKeyReadAsTheirOwnTextsSay)
         {"SELECT Codice FROM t WHERE t.[Num]=2e1", "1"},
         {"SELECT Codice FROM t WHERE t.[OID] IN (SELECT OID FROM t AS u WHERE u.[Num]=30)", "2"},
         {"SELECT Codice FROM (SELECT * FROM t WHERE t.[OID]=21) AS v", "[x]=1"},
+        // Lists of keys, of lengths that do and do not fill their markers.
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (12)) ORDER BY OID", "2"},
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (21,1)) ORDER BY OID", "12,[x]=1"},
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (2,1,12)) ORDER BY OID", "12,1,2"},
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (3,4,5,6,7)) ORDER BY OID", ""},
+        {"SELECT Codice FROM t WHERE t.[OID] in ( 1 , 12 ) AND t.[Num]=30", "2"},
+        {"SELECT Codice FROM t WHERE t.[Codice] IN (12,1) ORDER BY OID", "12,1"},
+        // Lists of other forms stay as written.
+        {"SELECT Codice FROM t WHERE t.[OID] NOT IN (1,2) ORDER BY OID", "2,[x]=1"},
+        {"SELECT Codice FROM t WHERE t.[OID] IN (1,-2,12) ORDER BY OID", "12,2"},
+        {"SELECT Codice FROM t WHERE t.[OID] IN (1,2.0) ORDER BY OID", "12,1"},
+        {"SELECT Codice FROM t WHERE t.[OID] IN (SELECT 21) OR t.[OID] IN (2) ORDER BY OID", "1,[x]=1"},
     };
     for (const Case &c : cases) {
         QStringList codes;
@@ -405,6 +423,9 @@ TEST_F(SqliteEngine, TextsThatBeginAlikeUpToTheirFirstKeyReadAsTheirOwnTextsSay)
         {"SELECT Codice FROM t WHERE (t.[OID]=21) -- t.[OID]=1\n", "[x]=1"},
         {"SELECT Codice FROM t WHERE (t.[OID]=1) UNION SELECT Codice FROM t WHERE t.[OID]=2 ORDER BY 1", "1,12"},
         {"SELECT Codice FROM t WHERE (t.[OID]=12) AND t.[Codice]=2", "2"},
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (1,12,21)) ORDER BY OID", "12,2,[x]=1"},
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (21,2)) ORDER BY OID", "1,[x]=1"},
+        {"SELECT Codice FROM t WHERE (t.[OID] IN (2)) OR (t.[OID] IN (1,12)) ORDER BY OID", "12,1,2"},
     };
     for (int round = 0; round < 2; ++round) {
         for (const Case &c : cases) {

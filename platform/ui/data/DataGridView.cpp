@@ -6,12 +6,26 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+
 namespace ui::detail {
+
+// ------------------------------------------------------------------ headings
+
+QSize FixedHeader::sizeHint() const
+{
+    // Only a thickness the grid fixed is known without measuring.
+    if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+        return {std::max(length(), 1), maximumHeight()};
+    if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+        return {maximumWidth(), std::max(length(), 1)};
+    return QHeaderView::sizeHint();
+}
 
 // ------------------------------------------------------------------ record selectors
 
 RecordSelectors::RecordSelectors(DataGrid::Impl *grid, QWidget *parent)
-    : QHeaderView(Qt::Vertical, parent), m_grid(grid)
+    : FixedHeader(Qt::Vertical, parent), m_grid(grid)
 {
     setSectionResizeMode(QHeaderView::Fixed);
     setSectionsClickable(false);
@@ -96,6 +110,7 @@ bool CellDelegate::eventFilter(QObject *object, QEvent *event)
 
 GridView::GridView(DataGrid::Impl *grid, QWidget *parent) : QTableView(parent), m_grid(grid)
 {
+    setHorizontalHeader(new FixedHeader(Qt::Horizontal, this));
     setVerticalHeader(new RecordSelectors(grid, this));
     setItemDelegate(new CellDelegate(grid, this));
     setSelectionMode(QAbstractItemView::NoSelection);

@@ -1,5 +1,7 @@
 #include "ui/data/FlexGrid.h"
 
+#include "ui/runtime/Screen.h"
+
 #include "ui/data/KeyCodes.h"
 #include "ui/runtime/Twips.h"
 #include "ui/runtime/UiErrors.h"
@@ -444,6 +446,28 @@ void FlexGrid::RemoveItem(int index)
     d->updateScrollBars();
 }
 
+void FlexGrid::setSort(int sort)
+{
+    if (sort == flexSortNone || d->rows() <= d->fixedRows) return;
+    const int first = std::min(d->col, d->colSel), last = std::max(d->col, d->colSel);
+    std::vector<QStringList> keys;
+    for (int r = d->fixedRows; r < d->rows(); ++r) {
+        QStringList k;
+        for (int c = first; c <= last && c < d->cols; ++c) k << d->cells[size_t(r)][size_t(c)].text;
+        keys.push_back(k);
+    }
+    const std::vector<int> order = flexSortOrder(keys, sort);
+    const auto reorder = [&](auto &rows) {
+        auto moved = rows;
+        for (size_t i = 0; i < order.size(); ++i) moved[size_t(d->fixedRows) + i] = rows[size_t(d->fixedRows + order[i])];
+        rows = std::move(moved);
+    };
+    reorder(d->cells);
+    reorder(d->rowData);
+    reorder(d->rowHeight);
+    viewport()->update();
+}
+
 void FlexGrid::Clear()
 {
     for (auto &r : d->cells)
@@ -833,7 +857,8 @@ void FlexGrid::mouseMoveEvent(QMouseEvent *e)
         setColWidth(d->resizingCol, pixelsToTwipsX(width));
         return;
     }
-    viewport()->setCursor(d->edgeColumnAt(e->position().toPoint()) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
+    viewport()->setCursor(d->edgeColumnAt(e->position().toPoint()) >= 0 ? Qt::SplitHCursor
+                                                                       : cursorShapeOf(ui::MousePointer(this)));
     if (!d->dragging) return;
     const auto [r, c] = d->hit(e->position().toPoint());
     if (r >= d->fixedRows && c >= d->fixedCols) d->moveTo(r, c, true);

@@ -24,8 +24,10 @@
 #include "ui/runtime/Picture.h"
 
 #include <QAbstractScrollArea>
+#include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace ui {
 
@@ -46,6 +48,20 @@ enum TextStyleSettings : int {
 enum AllowUserResizeSettings : int {
     flexResizeNone = 0, flexResizeColumns = 1, flexResizeRows = 2, flexResizeBoth = 3,
 };
+
+/// Sort values: the data rows ordered by the columns Col to ColSel.
+enum SortSettings : int {
+    flexSortNone = 0, flexSortGenericAscending = 1, flexSortGenericDescending = 2,
+    flexSortNumericAscending = 3, flexSortNumericDescending = 4,
+    flexSortStringNoCaseAscending = 5, flexSortStringNoCaseDescending = 6,
+    flexSortStringAscending = 7, flexSortStringDescending = 8,
+};
+
+/// The order of rows under a sort: `keys` holds each row's key texts, the
+/// result the row indexes (into `keys`) in their new order. Equal keys keep
+/// their order. Generic compares two numbers as numbers, else as texts
+/// without regard to case.
+std::vector<int> flexSortOrder(const std::vector<QStringList> &keys, int sort);
 
 /// The errors of the old flex grid for a row or column that does not exist.
 enum FlexGridError : int32_t { flexErrInvalidRow = 30009, flexErrInvalidCol = 30010 };
@@ -79,6 +95,9 @@ public:
     void RemoveItem(int index);
     /// Empties every cell; the shape and the widths stay.
     void Clear();
+    /// Orders the rows below the fixed ones by the columns from Col to ColSel
+    /// (SortSettings); whole rows move, with their looks and data.
+    void setSort(int sort);
     /// A number kept with a row for the program's own use.
     int RowData(int row) const;
     void setRowData(int row, int value);

@@ -21,8 +21,18 @@ namespace detail {
 
 class GridView;
 
+/// A heading row or column of a fixed thickness: its size hint is that
+/// thickness, so laying the view out measures no caption (the stock hint
+/// shapes the text of up to 200 sections at each layout, which a grid of
+/// many columns pays on every row added).
+class FixedHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+    QSize sizeHint() const override;
+};
+
 /// The record selectors: the current row's marker and the selected rows.
-class RecordSelectors final : public QHeaderView {
+class RecordSelectors final : public FixedHeader {
 public:
     RecordSelectors(DataGrid::Impl *grid, QWidget *parent);
     /// Repaints one row's selector when it is in view.

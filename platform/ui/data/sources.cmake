@@ -9,6 +9,7 @@ list(APPEND UI_DATA_SOURCES
   data/DataGridColumns.cpp
   data/DataGridView.cpp
   data/FlexGrid.cpp
+  data/FlexGridSort.cpp
   data/MaskEdBox.cpp
   data/MaskFormat.cpp
   data/RecordsetModel.cpp

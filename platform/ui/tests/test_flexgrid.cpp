@@ -96,6 +96,55 @@ TEST_F(FlexGridTest, RowsAreAddedRemovedAndReadByTextMatrix)
     EXPECT_EQ(grid.TextMatrix(0, 1), QString());
 }
 
+TEST(FlexGridSort, RowsAreOrderedByTheirKeyColumns)
+{
+    // Rows 0..4 with two key columns each; the expected new order by row index.
+    const std::vector<QStringList> keys = {{QStringLiteral("10"), QStringLiteral("b")},
+                                           {QStringLiteral("9"), QStringLiteral("a")},
+                                           {QStringLiteral("Viti"), QStringLiteral("z")},
+                                           {QStringLiteral("dadi"), QStringLiteral("a")},
+                                           {QStringLiteral("10"), QStringLiteral("a")}};
+    struct Case {
+        int sort;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        // Numbers compare as numbers (9 before 10), texts without case, a
+        // tie on the first key goes to the second.
+        {ui::flexSortGenericAscending, {1, 4, 0, 3, 2}},
+        {ui::flexSortGenericDescending, {2, 3, 0, 4, 1}},
+        {ui::flexSortStringAscending, {4, 0, 1, 2, 3}},
+        {ui::flexSortNumericAscending, {2, 3, 1, 0, 4}},   // texts count as 0
+        {ui::flexSortNone, {0, 1, 2, 3, 4}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(ui::flexSortOrder(keys, c.sort), c.order) << "sort " << c.sort;
+}
+
+TEST_F(FlexGridTest, SortMovesWholeRowsBelowTheFixedOnes)
+{
+    grid.setRows(5);
+    const char *numbers[] = {"30", "4", "100", "4"};
+    for (int r = 1; r <= 4; ++r) grid.setTextMatrix(r, 3, QString::fromLatin1(numbers[r - 1]));
+    grid.setRow(2);
+    grid.setCol(1);
+    grid.setCellForeColor(255);   // A2, the first 4
+    grid.setRowData(2, 7);
+
+    grid.setCol(3);
+    grid.setColSel(3);
+    grid.setSort(ui::flexSortGenericAscending);
+
+    EXPECT_EQ(grid.TextMatrix(0, 3), QStringLiteral("H3")) << "the fixed row stays";
+    EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("A2")) << "equal keys keep their order";
+    EXPECT_EQ(grid.TextMatrix(2, 1), QStringLiteral("A4"));
+    EXPECT_EQ(grid.TextMatrix(3, 1), QStringLiteral("A1"));
+    EXPECT_EQ(grid.TextMatrix(4, 3), QStringLiteral("100"));
+    EXPECT_EQ(grid.RowData(1), 7);
+    grid.setRow(1);
+    grid.setCol(1);
+    EXPECT_EQ(grid.CellForeColor(), 255u) << "the row's looks go with it";
+}
+
 TEST_F(FlexGridTest, ClicksAndKeysMoveTheCurrentCellAndExtendTheSelection)
 {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCenter(3, 2));

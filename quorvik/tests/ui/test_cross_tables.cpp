@@ -29,6 +29,7 @@
 #include "testing/ScopedEnvironment.h"
 
 #include <QDir>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -254,6 +255,52 @@ TEST_P(CrossTables, RebuildsComeInPairsAndChosenWidthsComeBack)
     EXPECT_EQ(grid->InternalGrid()->ColWidth(grid->InternalGrid()->FixedCols() + 1), 1500);
     ui::testing::settle();
     if (GetParam().kind == krxtSQLite) ui::testing::saveWindowArtifact(&host, u"ctlVyBidimData-frmTasse.png"_s);
+}
+
+TEST_P(CrossTables, ACellOfAPriceListIsItsSectorsElementFoundOrAdded)
+{
+    bindAs(u"Listini"_s, u"PercentualeRicarico"_s, u"ListiniPredefiniti"_s, false);
+    const com::Variant sector7 = row(u"Settori"_s, u"Descrizione"_s, u"Settore 07"_s)->RowOID();
+
+    grid->MoveToItem(sector7, lists[3]);
+    ASSERT_TRUE(grid->TestItemExistence()) << messages();
+    auto element = grid->GetItemData();
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->ColValueNum(u"PercentualeRicarico"_s).toDouble(), 37.0);
+    EXPECT_EQ(base->RowOID(false).toString(), sector7.toString()) << "the base stands on the cell's sector";
+
+    // No mark-up of the sector 7 on the list 2 yet: the element is started in
+    // the sector's price lists, with the list of its column.
+    grid->MoveToItem(sector7, lists[2]);
+    ASSERT_FALSE(grid->TestItemExistence());
+    element = grid->GetItemData();
+    ASSERT_TRUE(element);
+    ASSERT_TRUE(element->RowAdding());
+    EXPECT_EQ(element->ColReferenceOID(u"Listino"_s, false).toString(), lists[2].toString());
+    element->setColValue(u"PercentualeRicarico"_s, com::Variant(35.0));
+    element->UpdateRow();
+    grid->RefreshCell(-1, -1);
+
+    EXPECT_EQ(cell(u"Settore 07"_s, u"Listino 2"_s), u"35"_s) << messages();
+    EXPECT_EQ(complete(u"Settori"_s, u"OID="_s + sector7.toString())
+                  ->GetReference(u"ListiniPredefiniti"_s)
+                  ->RowCount(true),
+              4) << "the lists 1, 3 and 5, and now 2";
+    EXPECT_TRUE(grid->TestItemExistence());
+
+    // Delete takes the element out of the sector's price lists.
+    const com::Variant sector28 = row(u"Settori"_s, u"Descrizione"_s, u"Settore 28"_s)->RowOID();
+    grid->MoveToItem(sector28, lists[4]);
+    prompts->answerMsgBox(ui::vbYes);
+    QTest::keyClick(grid->InternalGrid(), Qt::Key_Delete);
+
+    EXPECT_EQ(messages(), "Confermi l'eliminazione ?");
+    EXPECT_EQ(cell(u"Settore 28"_s, u"Listino 4"_s), QString());
+    EXPECT_EQ(cell(u"Settore 28"_s, u"Listino 2"_s), u"48"_s) << "10 x 2 + 28";
+    EXPECT_EQ(complete(u"Settori"_s, u"OID="_s + sector28.toString())
+                  ->GetReference(u"ListiniPredefiniti"_s)
+                  ->RowCount(true),
+              1) << "the list 2 is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CrossTables, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -17,11 +17,6 @@ bool notAvailable(const char *form)
 
 } // namespace
 
-namespace frmTrasportiClienti {
-bool Add_Trasporto(std::shared_ptr<clsDataSource> &, QWidget *, int16_t) { return notAvailable("dei D.D.T. clienti"); }
-void Edit_Trasporto(QWidget *, std::shared_ptr<clsDataSource> &, bool) { notAvailable("dei D.D.T. clienti"); }
-} // namespace frmTrasportiClienti
-
 namespace frmTrasportiFornitori {
 bool Add_Trasporto(std::shared_ptr<clsDataSource> &, QWidget *, int16_t)
 {

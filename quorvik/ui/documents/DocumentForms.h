@@ -1,10 +1,10 @@
 #pragma once
 
 // The document forms as the main window reaches them: the sales form
-// (frmVendite.h), the supply form (frmForniture.h), the customer and
-// supplier delivery-note forms and the two order forms. All but the sales
-// and supply forms are not available
-// yet: each entry point says so and opens or creates nothing. Rows of these
+// (frmVendite.h), the supply form (frmForniture.h), the customer delivery
+// note form (frmTrasportiClienti.h), the supplier delivery-note form and the
+// two order forms. All but the sales, supply and customer delivery note
+// forms are not available yet: each entry point says so and opens or creates nothing. Rows of these
 // tables can meanwhile be edited in the generic data form (a double click
 // in the main window's grid).
 //
@@ -14,6 +14,7 @@
 // 2 pro-forma).
 
 #include "quorvik/ui/documents/frmForniture.h"
+#include "quorvik/ui/documents/frmTrasportiClienti.h"
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "com/Variant.h"
@@ -25,11 +26,6 @@ class QWidget;
 class clsDataSource;
 
 namespace quorvik {
-
-namespace frmTrasportiClienti {
-bool Add_Trasporto(std::shared_ptr<clsDataSource> &p_objTrasporti, QWidget *p_frmParent, int16_t p_nTipoOperazione);
-void Edit_Trasporto(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objTrasporti, bool p_blnIgnora);
-} // namespace frmTrasportiClienti
 
 namespace frmTrasportiFornitori {
 bool Add_Trasporto(std::shared_ptr<clsDataSource> &p_objTrasporti, QWidget *p_frmParent, int16_t p_nTipoOperazione);

@@ -1,41 +1,27 @@
 #include "quorvik/ui/documents/frmForniture.h"
 
-#include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/DocumentFormFrame.h"
+#include "quorvik/ui/einvoice/EnvoiceTools.h"
 
-#include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
-#include "quorvik/services/SettingsValues.h"
-#include "quorvik/services/modZentoFormUtility.h"
 
-#include "forms_common/clsGridSetting.h"
-#include "kestrel_forms/entry/clsDataForm.h"
-#include "kestrel_forms/entry/clsKestrelForm.h"
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
 
-#include "database/clsDatabase.h"
-#include "datasource/clsDataSource.h"
 
-#include "ui/controls/Timer.h"
 #include "ui/data/DataGrid.h"
 #include "ui/data/UpDown.h"
 #include "ui/design/ControlKinds.h"
 #include "ui/plain/Buttons.h"
-#include "ui/plain/Graphics.h"
-#include "ui/plain/ListControls.h"
-#include "ui/plain/PictureBox.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Prompts.h"
-#include "ui/runtime/Screen.h"
 
-#include "com/ComError.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 
 namespace quorvik {
@@ -57,7 +43,22 @@ const ui::FormDesign kForm = {
     .ShowInTaskbar = false,
 };
 
+const DocumentFormTraits kTraits = {
+    .settingsSection = QStringLiteral("Forniture"),
+    .gridSettingsSection = QStringLiteral("FornituraArticoli"),
+    .destinationGroup = QStringLiteral("Dest./Prov."),
+    .requiredTables = {{QStringLiteral("TipiDocumento"),
+                        QStringLiteral("E' necessario impostare almeno un tipo documento valido"), ui::vbCritical}},
+    .followsPanelDataState = true,
+    .freeRowsTable = QStringLiteral("DettagliFornitureLib"),
+    .quantityColumn = QStringLiteral("QuantitàCarico"),
+    .freePriceEmptyWhenZero = true,
+    .homeEmptiesCode = true,
+    .rowsGridPassesKeys = true,
+};
+
 constexpr const char *kBottom = "pnlBottom";
+constexpr const char *kFree = "picControls_Lib";
 constexpr const char *kDest = "picSel_Destinazione";
 constexpr int64_t kRed = 0x0000FF;
 constexpr int64_t kDarkBlue = 0x800000;
@@ -101,6 +102,30 @@ const ui::ControlDesign kControls[] = {
      {.Caption = "F2", .ToolTipText = "Aggiunge l'articolo del codice; senza codice apre l'elenco degli articoli [F2]",
       .TabStop = false}},
     {"dgSettori", DataGrid, {30, 3975, 3255, 2940}, {.TabIndex = 3}},
+    // Free articles, over the code field and the sectors in their mode.
+    {kFree, PictureBox, {30, 3630, 3255, 3300}, {.Visible = false, .BorderStyle = 0}},
+    {"txtDescrizioneLib", TextBox, {0, 0, 3255, 330},
+     {.ToolTipText = "Descrizione dell'articolo (cercare con [F2])", .TabIndex = 1, .Container = kFree}},
+    {"lblPrezzoLib", Label, {0, 420, 1560, 210}, {.Caption = "Prezzo :", .Container = kFree}},
+    {"mskPrezzoLib", MaskEdBox, {0, 630, 1560, 315},
+     {.ToolTipText = "Prezzo unitario per l'articolo da aggiungere", .TabIndex = 2, .Container = kFree}},
+    {"lblQuantitaLib", Label, {1695, 420, 1560, 210}, {.Caption = "Quantità :", .Container = kFree}},
+    {"mskQuantitaLib", MaskEdBox, {1695, 630, 1560, 315},
+     {.ToolTipText = "Quantità per l'articolo da aggiungere", .TabIndex = 3, .Container = kFree}},
+    {"lblIVALib", Label, {0, 1020, 3255, 210}, {.Caption = "IVA:", .Container = kFree}},
+    {"cmbIVALib", DataCombo, {0, 1230, 3255, 315},
+     {.ToolTipText = "Aliquota IVA per l'articolo da aggiungere", .TabIndex = 4, .Container = kFree}},
+    {"lblUMLib", Label, {0, 1620, 3255, 210}, {.Caption = "U.M.:", .Container = kFree}},
+    {"cmbUMLib", DataCombo, {0, 1830, 3255, 315},
+     {.ToolTipText = "Unità di misura per l'articolo da aggiungere", .TabIndex = 5, .Container = kFree}},
+    {"lblTipo", Label, {0, 2220, 3255, 210}, {.Caption = "Tipo:", .Container = kFree}},
+    {"cmbTipo", ComboBox, {0, 2430, 3255, 315},
+     {.ToolTipText = "Tipologia dell'articolo da aggiungere", .TabIndex = 6, .Container = kFree, .Style = 2}},
+    {"cmdAdd_ArticoloLib", ctlVyCommand, {0, 2850, 3255, 420},
+     {.Caption = "Aggiungi    [Invio]", .ToolTipText = "Aggiunge l'articolo  ([Invio])", .TabIndex = 7,
+      .Container = kFree}},
+    // The description help, above the free-article panel when it shows.
+    {"lstHelp_ArticoliLib", ListBox, {80, 2130, 3255, 1500}, {.Visible = false, .TabStop = false}},
     // The rows area.
     {"lnGrid", Line, {3480, 3060, 3480, 6960}},
     {"dgDettagli", DataGrid, {3510, 3060, 7395, 3900}, {.TabIndex = 2}},
@@ -147,84 +172,22 @@ frmForniture &frmForniture::instance()
 
 frmForniture *frmForniture::existing() { return g_form; }
 
-frmForniture::frmForniture(QWidget *owner) : ui::Form(owner)
+frmForniture::frmForniture(QWidget *owner) : DocumentFormBase(kTraits, owner)
 {
     setObjectName(QStringLiteral("frmForniture"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     ui::buildForm(this, kForm, kControls);
-    findControls();
+    bindFrame();
+    cmdImport = ui::control<vy::ctlVyCommand>(this, "cmdImport");
+    mnuTools = new QMenu(QStringLiteral("Tools"), this);
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    mnuToolsEEnvoice = mnuTools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
+    mnuToolsEEnvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
+    mnuToolsEnvoiceSubjFromQRCode = mnuToolsEEnvoice->addAction(QStringLiteral("Identifica Cliente da QR Code..."));
+    mnuToolsEnvoiceSubjFromQRCode->setObjectName(QStringLiteral("mnuToolsEnvoiceSubjFromQRCode"));
     connectControls();
 }
 
 frmForniture::~frmForniture() = default;
-
-void frmForniture::findControls()
-{
-    const auto command = [this](const char *name) { return ui::control<vy::ctlVyCommand>(this, name); };
-    const auto check = [this](const char *name) { return ui::control<ui::CheckBox>(this, name); };
-    const auto label = [this](const char *name) { return ui::control<QLabel>(this, name); };
-    const auto grid = [this](const char *name) { return ui::control<ui::DataGrid>(this, name); };
-    const auto line = [this](const char *name) { return ui::control<ui::Line>(this, name); };
-    DataPanel = ui::control<vy::ctlVyDataPanel>(this, "DataPanel");
-    ctlVyDataPnlManager1 = ui::control<vy::ctlVyDataPnlManager>(this, "ctlVyDataPnlManager1");
-    picSel_Destinazione = ui::control<ui::PictureBox>(this, kDest);
-    cmdImport = command("cmdImport");
-    cmdLoadFrom = command("cmdLoadFrom");
-    chkSoloArticoliFornitore = check("chkSoloArticoliFornitore");
-    chkFind_Aggiuntivo = check("chkFind_Aggiuntivo");
-    chkRequest_Quantita = check("chkRequest_Quantita");
-    cmdEdit_Quantita = command("cmdEdit_Quantita");
-    spinQuantita = ui::control<ui::UpDown>(this, "spinQuantita");
-    cmdEdit = command("cmdEdit");
-    cmdDeleteItem = command("cmdDeleteItem");
-    cboClassType = ui::control<ui::ComboBox>(this, "cboClassType");
-    Label10 = label("Label10");
-    txtCode_Articolo = ui::control<QLineEdit>(this, "txtCode_Articolo");
-    cmdAutoAdd = command("cmdAutoAdd");
-    dgDettagli = grid("dgDettagli");
-    dgDettagli1 = grid("dgDettagli1");
-    dgSettori = grid("dgSettori");
-    lblArticoli1 = label("lblArticoli1");
-    lblArticoli1->setWordWrap(true);
-    lblArticoli1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    // The data grids hold a settings button of the same name: the form's is its own child.
-    cmdGridSetting = findChild<vy::ctlVyCommand *>(QStringLiteral("cmdGridSetting"), Qt::FindDirectChildrenOnly);
-    cmdGridSetting->raise();
-    lnGrid = line("lnGrid");
-    lnGridDiv = line("lnGridDiv");
-    lnBottom = line("lnBottom");
-    lnButtons = line("lnButtons");
-    // The line beside the grids ends where the bottom panel starts; the
-    // class combo lies over the caption above the code field, and the
-    // settings button on the rows grid's corner.
-    for (QWidget *over : std::initializer_list<QWidget *>{lnGrid, cboClassType, cmdGridSetting})
-        over->setProperty("overlapsByDesign", true);
-    pnlBottom = ui::control<ui::PictureBox>(this, kBottom);
-    cmdConfirm = command("cmdConfirm");
-    cmdCancel = command("cmdCancel");
-    cmdCompleteData = command("cmdCompleteData");
-    chkPrintDocument = check("chkPrintDocument");
-    lblImponibile = label("lblImponibile");
-    lblIva = label("lblIva");
-    lblTotale = label("lblTotale");
-    lblTotQnt = label("lblTotQnt");
-    for (QLabel *amount : {lblImponibile, lblIva, lblTotale, lblTotQnt})
-        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblReso = label("lblReso");
-    lblSottoScorta = label("lblSottoScorta");
-    for (QLabel *warning : {lblReso, lblSottoScorta}) documentform::GreyWhenUnlit(warning);
-
-    tmFunc = new ui::TimerControl(this);
-    tmFunc->setObjectName(QStringLiteral("tmFunc"));
-    tmFunc->setInterval(1);
-    tmFunc->setEnabled(false);
-
-    cboClassType->AddItem(QStringLiteral("MAGAZZINO"));
-    cboClassType->AddItem(QStringLiteral("LIBERI   (senza codice)"));
-    cboClassType->setListIndex(0);
-    // Shown, the combo covers the caption above the code field.
-    cboClassType->raise();
-}
 
 void frmForniture::connectControls()
 {
@@ -232,14 +195,20 @@ void frmForniture::connectControls()
         connect(button, &vy::ctlVyCommand::Click, this, handler);
     };
     click(cmdAutoAdd, &frmForniture::cmdAutoAdd_Click);
-    click(cmdConfirm, &frmForniture::cmdConfirm_Click);
-    click(cmdCancel, &frmForniture::cmdCancel_Click);
-    // Imports, row editing and the tools menu come with the form's later roads.
-    for (vy::ctlVyCommand *later : {cmdImport, cmdLoadFrom, cmdCompleteData, cmdEdit_Quantita, cmdEdit, cmdDeleteItem})
-        connect(later, &vy::ctlVyCommand::Click, this, [this] {
-            ui::MsgBox(QStringLiteral("La funzione non è ancora disponibile."), ui::vbInformation);
-            Set_FocusArticolo();
-        });
+    click(cmdEdit_Quantita, &frmForniture::cmdEdit_Quantita_Click);
+    click(cmdEdit, &frmForniture::cmdEdit_Click);
+    click(cmdDeleteItem, &frmForniture::cmdDeleteItem_Click);
+    click(cmdLoadFrom, &frmForniture::cmdLoadFrom_Click);
+    connect(spinQuantita, &ui::UpDown::UpClick, this, &frmForniture::spinQuantita_UpClick);
+    connect(spinQuantita, &ui::UpDown::DownClick, this, &frmForniture::spinQuantita_DownClick);
+    // The import by data layout is hidden by every header refresh; pressed,
+    // it only shows the rows again.
+    connect(cmdImport, &vy::ctlVyCommand::Click, this, [this] {
+        Refresh_Articoli();
+        Set_FocusArticolo();
+    });
+    click(cmdCompleteData, &frmForniture::cmdCompleteData_Click);
+    connect(mnuToolsEnvoiceSubjFromQRCode, &QAction::triggered, this, &frmForniture::mnuToolsEnvoiceSubjFromQRCode_Click);
     connect(chkRequest_Quantita, &ui::CheckBox::Click, this, &frmForniture::chkRequest_Quantita_Click);
     for (ui::CheckBox *box : {chkFind_Aggiuntivo, chkSoloArticoliFornitore})
         connect(box, &ui::CheckBox::Click, this, &frmForniture::Set_FocusArticolo);
@@ -254,149 +223,50 @@ void frmForniture::connectControls()
         else txtCode_Articolo->setText(txtCode_Articolo->text() + end);
     });
     ui::setKeyDownHandler(txtCode_Articolo, [this](int16_t &key, int16_t) {
-        if (key != 40 || m_blnLiberoNoMagazzino || !dgSettori->isVisible() || !dgSettori->isEnabled()) return;
+        if (key != 40 || m_liberoNoMagazzino || !dgSettori->isVisible() || !dgSettori->isEnabled()) return;
         dgSettori->setFocus();
         key = 0;
     });
-    connect(DataPanel, &vy::ctlVyDataPanel::LostFocus, this, &frmForniture::DataPanel_LostFocus);
-    connect(DataPanel, &vy::ctlVyDataPanel::OnChangeFieldsGroup, this, &frmForniture::DataPanel_OnChangeFieldsGroup);
-    connect(DataPanel, &vy::ctlVyDataPanel::OnBusyNotification, this, &frmForniture::DataPanel_OnBusyNotification);
-    connect(DataPanel, &vy::ctlVyDataPanel::OnDataStateChange, this,
-            [this](std::shared_ptr<clsDataSource> &ds) { DataPanel_OnDataStateChange(ds); });
-    connect(tmFunc, &ui::TimerControl::Timer, this, &frmForniture::tmFunc_Timer);
-    // The confirm look would make its button the window's Enter, which
-    // belongs to the code field here.
-    cmdConfirm->setDefault(false);
-    cmdCancel->setCancel(true);
 }
 
-// ---- the frame's events ---------------------------------------------------------------
+// ---- the frame's hooks ----------------------------------------------------------------
 
-void frmForniture::Form_Activate()
+bool frmForniture::newDocument()
 {
-    if (!m_objForniture && m_blnFirstActivate) {
-        m_blnFirstActivate = false;
-        std::shared_ptr<clsDataSource> none;
-        if (!addFornitura(none, nullptr, 0)) Unload();
-    }
-    m_blnFirstActivate = false;
+    std::shared_ptr<clsDataSource> none;
+    return addFornitura(none, nullptr, 0);
 }
 
-void frmForniture::Form_QueryUnload(bool &cancel, int16_t unloadMode)
+void frmForniture::cmdLoadFrom_Click()
 {
-    if (unloadMode != ui::vbFormControlMenu) return;
-    if (!m_objForniture || !m_objDettagli || !m_objDettagli1) return;
-    if (m_objForniture->ColValueBool(QStringLiteral("Archiviato")) && !m_objForniture->RowChanging()) return;
-    if (m_objDettagli->RowCount(false) <= 0 && m_objDettagli1->RowCount(false) <= 0) return;
-    ui::MsgBox(QStringLiteral("<OPERAZIONE NON COMPLETATA>\r"
-                              "Usare gli appositi tasti (Conferma/Annulla) per completare l'operazione..."),
-               ui::vbInformation);
-    cancel = true;
+    ui::MsgBox(QStringLiteral("La funzione non è ancora disponibile."), ui::vbInformation);
+    Set_FocusArticolo();
 }
 
-void frmForniture::Form_Unload(bool &cancel)
+void frmForniture::mnuOnLIneService_Click()
 {
-    if (!Cancel_Fornitura()) {
-        cancel = true;
-        return;
-    }
-    m_objDettagli1.reset();
-    m_objSettori.reset();
-    dgDettagli1->setDataSource(nullptr);
-    dgSettori->setDataSource(nullptr);
-    modZentoFormUtility::SaveFormPosition(this, false, false);
-    try {
-        if (m_objGridSetting) m_objGridSetting->SaveSetting();
-    } catch (const com::ComError &e) {
-        // The form closes all the same; the columns keep their last widths.
-        com::Err().set(e);
-        modZentoFormUtility::ShowError({}, {});
-    }
+    ui::MsgBox(QStringLiteral("La funzione non è ancora disponibile."), ui::vbInformation);
+}
+
+void frmForniture::documentFormLoaded()
+{
+    m_blnExited = false;
+    program().DocumentFormOpen = true;
+}
+
+void frmForniture::documentFormUnloaded()
+{
     m_blnExited = true;
     program().DocumentFormOpen = false;
-    if (QWidget *main = parentWidget()) main->activateWindow();
 }
 
-void frmForniture::Form_Resize() { queueFunction(QStringLiteral("Form_Resize")); }
+// ---- the tools button -----------------------------------------------------------------
 
-void frmForniture::Arrange_Form()
+void frmForniture::cmdCompleteData_Click() { mnuTools->exec(cmdCompleteData->mapToGlobal(QPoint(0, 0))); }
+
+void frmForniture::mnuToolsEnvoiceSubjFromQRCode_Click()
 {
-    documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, dgSettori, pnlBottom, cmdCancel, lnGrid,
-                                 lnGridDiv, lnBottom, lnButtons});
-}
-
-void frmForniture::queueFunction(const QString &name)
-{
-    tmFunc->setTag(name);
-    tmFunc->setEnabled(true);
-}
-
-void frmForniture::tmFunc_Timer()
-{
-    // A request queued while another runs waits for a later tick.
-    if (m_blnInTimer) return;
-    m_blnInTimer = true;
-    const QString name = tmFunc->Tag();
-    tmFunc->setEnabled(false);
-    tmFunc->setTag({});
-    try {
-        if (name == QStringLiteral("Form_Resize")) Arrange_Form();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError({}, {});
-        ui::Screen::setMousePointer(ui::vbDefault);
-    }
-    m_blnInTimer = false;
-}
-
-// ---- the header panel ------------------------------------------------------------------
-
-bool frmForniture::panelActive() const
-{
-    QWidget *active = ActiveControl();
-    return active && (active == DataPanel || DataPanel->isAncestorOf(active));
-}
-
-void frmForniture::DataPanel_LostFocus()
-{
-    try {
-        if (m_objDettagli) m_objDettagli->RefreshIfNeeded();
-    } catch (const com::ComError &) {
-    }
-}
-
-void frmForniture::DataPanel_OnChangeFieldsGroup(const QString &group)
-{
-    documentform::PlaceDestinationPicker(DataPanel, picSel_Destinazione, group == QStringLiteral("Dest./Prov."),
-                                         m_sngDataPanelWidth);
-}
-
-void frmForniture::DataPanel_OnBusyNotification(bool busy)
-{
-    if (busy || !panelActive()) return;
-    auto ds = DataPanel->DataSource();
-    if (!ds || ds->RowChanging(false, false)) return;
-    Set_FocusArticolo();
-    QApplication::processEvents();
-}
-
-void frmForniture::DataPanel_OnDataStateChange(const std::shared_ptr<clsDataSource> &ds)
-{
-    if (panelActive() && ds && !ds->RowChangingDataStarted(false)) Set_FocusArticolo();
-}
-
-// ---- totals and focus --------------------------------------------------------------------
-
-void frmForniture::Refresh_Totali(clsDataSource &header)
-{
-    documentform::ShowTotals(header, lblImponibile, lblIva, lblTotale, lblTotQnt);
-}
-
-void frmForniture::Set_FocusArticolo()
-{
-    // Free rows are entered in their own panel, which comes with the free
-    // rows' road; until then the code field is the only target.
-    if (txtCode_Articolo->isVisible() && txtCode_Articolo->isEnabled()) txtCode_Articolo->setFocus();
+    if (SetSubjectFromQRCode(m_objForniture, QStringLiteral("Fornitore"), this)) Refresh_Form();
 }
 
 } // namespace quorvik

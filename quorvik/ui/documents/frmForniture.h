@@ -17,47 +17,34 @@
 //   frmForniture.cpp          the design table, the controls, the frame's events
 //   frmForniture_open.cpp     a new supply, a supply opened, the header bound
 //   frmForniture_rows.cpp     rows by code, the rows data sources rebuilt
+//   frmForniture_editing.cpp  a row's quantity (prompt, spinner), edit, deletion
 //   frmForniture_confirm.cpp  confirmation, the payment, cancellation
-// The grids' layout is the sales form's pure function (SalesFormLayout.h):
-// the frames lay their grids out alike.
+// The frame itself (loading, layout, closing, the header panel's events,
+// totals, deferred commands) is DocumentFormBase's; this form gives its
+// differences and its own roads.
 
-#include "ui/runtime/Form.h"
+#include "quorvik/ui/documents/DocumentFormBase.h"
 
 #include "com/Variant.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
+class QAction;
 class QLabel;
-class QLineEdit;
+class QMenu;
 class clsDataSource;
 class clsDataSourceEvents;
 
-namespace kforms {
-class clsGridSetting;
-}
-namespace ui {
-class CheckBox;
-class ComboBox;
-class DataGrid;
-class Line;
-class OptionButton;
-class PictureBox;
-class TimerControl;
-class UpDown;
-} // namespace ui
 namespace vy {
 class ctlVyCommand;
-class ctlVyDataPanel;
-class ctlVyDataPnlManager;
-} // namespace vy
+}
 
 namespace quorvik {
 
-class frmForniture final : public ui::Form {
+class frmForniture final : public DocumentFormBase {
     Q_OBJECT
 public:
     // ---- the entry points of the one instance (loaded on first use)
@@ -77,111 +64,73 @@ public:
 
     ~frmForniture() override;
 
-    /// Rebuilds the rows data sources, rebinds the grids and selects the
-    /// row `vntSelectOID` (the last row when it is missing or Empty).
-    void Refresh_Articoli(const com::Variant &vntSelectOID = com::Variant::missing());
-
-    /// The header, the active rows and the other rows (null without a supply).
-    std::shared_ptr<clsDataSource> header() const { return m_objForniture; }
-    std::shared_ptr<clsDataSource> activeRows() const { return m_objDettagli; }
-    std::shared_ptr<clsDataSource> otherRows() const { return m_objDettagli1; }
+    void Refresh_Articoli(const com::Variant &vntSelectOID = com::Variant::missing()) override;
 
     // ---- the commands a person reaches by buttons and keys
-    void cmdAutoAdd_Click();
-    void cmdConfirm_Click();
-    void cmdCancel_Click();
+    void cmdAutoAdd_Click() override;
+    void cmdConfirm_Click() override;
+    void cmdCancel_Click() override;
+    void cmdEdit_Quantita_Click() override;
+    void cmdEdit_Click() override;
+    void cmdDeleteItem_Click() override;
+    /// The spinner's arrows: the selected row's quantity one up or down.
+    void spinQuantita_UpClick();
+    void spinQuantita_DownClick();
 
 protected:
-    void Form_Load() override;
-    void Form_Activate() override;
-    void Form_QueryUnload(bool &cancel, int16_t unloadMode) override;
-    void Form_Unload(bool &cancel) override;
-    void Form_Resize() override;
+    bool newDocument() override;
+    bool cancelDocument() override { return Cancel_Fornitura(); }
+    void Refresh_Form() override;
+    void documentFormLoaded() override;
+    void documentFormUnloaded() override;
+    void cmdLoadFrom_Click() override;
+    void mnuOnLIneService_Click() override;
+    bool stepQuantity(bool up) override;
 
 private:
     explicit frmForniture(QWidget *owner = nullptr);
-    bool loadForUse();
-    void findControls();
     void connectControls();
+    void cmdCompleteData_Click();
+    void mnuToolsEnvoiceSubjFromQRCode_Click();
 
     // opening and the header (frmForniture_open.cpp)
     bool addFornitura(std::shared_ptr<clsDataSource> p_objForniture, QWidget *p_frmParent, int16_t p_nTipoOperazione);
     void editFornitura(QWidget *p_frmParent, const std::shared_ptr<clsDataSource> &p_objFornitura, bool p_blnForAdding,
                        bool p_blnWaitExit);
-    bool requiredTablesPresent();
-    void Refresh_Form();
     void listenToHeader(const std::shared_ptr<clsDataSource> &ds);
     void listenToRows(const std::shared_ptr<clsDataSource> &ds);
     void m_objEvents_Forniture_OnMove(clsDataSource &ds);
     void m_objEvents_Forniture_OnUpdateReference(std::shared_ptr<clsDataSource> &referenced, const QString &reference);
     void m_objEvents_Forniture_OnUpdateField(clsDataSource &ds, const QString &column);
-    // the frame (frmForniture.cpp)
-    void Refresh_Totali(clsDataSource &header);
-    void Set_FocusArticolo();
-    void Arrange_Form();
-    void queueFunction(const QString &name);
-    void tmFunc_Timer();
-    void DataPanel_LostFocus();
-    void DataPanel_OnChangeFieldsGroup(const QString &group);
-    void DataPanel_OnBusyNotification(bool busy);
-    void DataPanel_OnDataStateChange(const std::shared_ptr<clsDataSource> &ds);
-    bool panelActive() const;
     // rows by code (frmForniture_rows.cpp)
     void addArticle();
     void txtCode_Articolo_Change();
     void chkRequest_Quantita_Click();
+    // row quantity, edit and deletion (frmForniture_editing.cpp)
+    bool selectedRowOrBeep();
+    void spinStep(bool up);
     // confirmation and cancellation (frmForniture_confirm.cpp)
     bool Update_Pagamento();
     void associateSources();
     void associateFurther(const QString &table);
     bool Cancel_Fornitura();
 
-    // ---- controls (named as in the design)
-    vy::ctlVyDataPanel *DataPanel = nullptr;
-    vy::ctlVyDataPnlManager *ctlVyDataPnlManager1 = nullptr;
-    ui::PictureBox *picSel_Destinazione = nullptr;
-    vy::ctlVyCommand *cmdImport = nullptr, *cmdLoadFrom = nullptr;
-    ui::CheckBox *chkSoloArticoliFornitore = nullptr, *chkFind_Aggiuntivo = nullptr, *chkRequest_Quantita = nullptr;
-    vy::ctlVyCommand *cmdEdit_Quantita = nullptr, *cmdEdit = nullptr, *cmdDeleteItem = nullptr;
-    ui::UpDown *spinQuantita = nullptr;
-    ui::ComboBox *cboClassType = nullptr;
-    QLabel *Label10 = nullptr;
-    QLineEdit *txtCode_Articolo = nullptr;
-    vy::ctlVyCommand *cmdAutoAdd = nullptr, *cmdGridSetting = nullptr;
-    ui::DataGrid *dgDettagli = nullptr, *dgDettagli1 = nullptr, *dgSettori = nullptr;
-    QLabel *lblArticoli1 = nullptr;
-    ui::Line *lnGrid = nullptr, *lnGridDiv = nullptr, *lnBottom = nullptr, *lnButtons = nullptr;
-    ui::PictureBox *pnlBottom = nullptr;
-    vy::ctlVyCommand *cmdConfirm = nullptr, *cmdCancel = nullptr, *cmdCompleteData = nullptr;
-    ui::CheckBox *chkPrintDocument = nullptr;
-    QLabel *lblImponibile = nullptr, *lblIva = nullptr, *lblTotale = nullptr, *lblTotQnt = nullptr;
-    QLabel *lblReso = nullptr, *lblSottoScorta = nullptr;
-    ui::TimerControl *tmFunc = nullptr;
+    // ---- the supply form's own controls
+    vy::ctlVyCommand *cmdImport = nullptr;
+    QMenu *mnuTools = nullptr, *mnuToolsEEnvoice = nullptr;
+    QAction *mnuToolsEnvoiceSubjFromQRCode = nullptr;
 
-    // ---- the form's state
-    bool m_blnLiberoNoMagazzino = false;
-    std::shared_ptr<clsDataSource> m_objForniture;
-    std::shared_ptr<clsDataSource> m_objDettagli;
-    std::shared_ptr<clsDataSource> m_objDettagli1;
-    std::shared_ptr<clsDataSource> m_objSettori;
-    std::shared_ptr<kforms::clsGridSetting> m_objGridSetting;
-    /// Source documents imported: key the table's name and the row's OID.
-    using SourceDocuments = std::map<QString, std::shared_ptr<clsDataSource>>;
-    std::unique_ptr<SourceDocuments> m_colDocumentiImportati;
-    bool m_blnReso = false;
+    // ---- the supply's state
+    /// The header data source under the supply form's own name.
+    std::shared_ptr<clsDataSource> &m_objForniture = m_objDocumento;
     bool m_blnExited = true;
     bool m_blnWaitExit = false;
-    bool m_blnFirstActivate = false;
-    double m_sngDataPanelWidth = 0;
-    com::Variant m_vntCodeBackColor;
     // The events objects the form listens to; the tokens own the handlers,
     // so letting a token go disconnects them.
     std::shared_ptr<clsDataSourceEvents> m_objEvents_Forniture;
     std::shared_ptr<clsDataSourceEvents> m_objEvents_Dettagli;
     std::shared_ptr<int> m_headerListener;
     std::shared_ptr<int> m_rowsListener;
-    bool m_blnInTimer = false;
-    bool m_loadRefused = false;
 };
 
 } // namespace quorvik

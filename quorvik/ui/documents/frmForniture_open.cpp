@@ -28,6 +28,7 @@
 #include "table/clsTable.h"
 
 #include "ui/data/DataGrid.h"
+#include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 #include "ui/runtime/Controls.h"
@@ -86,66 +87,6 @@ void frmForniture::Edit_Fornitura(QWidget *p_frmParent, std::shared_ptr<clsDataS
     frmForniture &form = instance();
     if (!form.loadForUse()) return;
     form.editFornitura(p_frmParent, p_objFornitura, p_blnForAdding, p_blnWaitExit);
-}
-
-bool frmForniture::loadForUse()
-{
-    if (isLoaded()) return true;
-    m_loadRefused = false;
-    Load();
-    if (m_loadRefused) {
-        Unload();
-        return false;
-    }
-    return isLoaded();
-}
-
-// ---- loading ------------------------------------------------------------------
-
-void frmForniture::Form_Load()
-{
-    modZentoFormUtility::ApplyProgramFormFont(this);
-    m_blnFirstActivate = true;
-    txtCode_Articolo->clear();
-    for (QLabel *l : {lblTotale, lblImponibile, lblIva, lblTotQnt}) l->clear();
-    chkRequest_Quantita->setValue(SettingsSection(kProductName, kSection)
-                                          .boolean(QStringLiteral("ChiediQuantità"), QStringLiteral("0"))
-                                      ? ui::vbChecked
-                                      : ui::vbUnchecked);
-    // The class combo sits just above the code field.
-    const ui::TwipsRect code = ui::twipsGeometry(txtCode_Articolo);
-    const ui::TwipsRect combo = ui::twipsGeometry(cboClassType);
-    ui::moveTwips(cboClassType, combo.left, code.top - combo.height);
-    cboClassType->setVisible(program().options.Use_NoMagazzino);
-
-    if (!requiredTablesPresent()) {
-        m_loadRefused = true;
-        return;
-    }
-    modZentoFormUtility::LoadFormPosition(this, false, false, -1, -1);
-
-    m_objSettori = modZentoFormUtility::GetTable(QStringLiteral("Settori"))
-                       ->GetDataSource(program().connection, oqoSimple, false, {},
-                                       QStringLiteral("Descrizione,Reparti.Descrizione"), {}, 0,
-                                       QStringLiteral("*,IIF(Reparti.Descrizione<>'',Descrizione & '  (' & "
-                                                      "Reparti.Descrizione & ')',  Descrizione) AS Settore"));
-    kforms::clsKestrelForm::Implicit()->GetDataForm(m_objSettori, this)->BindDataGrid(dgSettori, {QStringLiteral("OID")});
-
-    const QString dataFolder = GetAppDataFolder(false, false);
-    QDir().mkpath(dataFolder);
-    m_objGridSetting = kforms::clsKestrelForm::Implicit()->GetGridSetting(
-        dataFolder + QLatin1Char('/') + kExecutableName + QStringLiteral(".INI"), QStringLiteral("FornituraArticoli"));
-    m_blnExited = false;
-    program().DocumentFormOpen = true;
-}
-
-bool frmForniture::requiredTablesPresent()
-{
-    auto types = modZentoFormUtility::GetTable(QStringLiteral("TipiDocumento"))
-                     ->GetDataSource(program().connection, oqoComplete, false, {}, QStringLiteral("Descrizione"));
-    if (types->RowCount(false) > 0) return true;
-    ui::MsgBox(QStringLiteral("E' necessario impostare almeno un tipo documento valido"), ui::vbCritical);
-    return false;
 }
 
 // ---- a new supply ----------------------------------------------------------------
@@ -302,10 +243,15 @@ void frmForniture::editFornitura(QWidget *p_frmParent, const std::shared_ptr<cls
 void frmForniture::Refresh_Form()
 {
     if (!m_objForniture) return;
+    modZentoFormUtility::CommitBoundControls(this);
     auto reason = m_objForniture->GetReference(QStringLiteral("Causale"));
     m_blnReso = modGlobal::MatchTipoOperazione(*reason, modGlobal::kSupplierSide);
-    lblReso->setEnabled(m_blnReso);
+    if (m_liberoNoMagazzino && !prepareFreeArticles()) return;
+    showEntryMode();
     DataPanel->setDataSource(m_objForniture);
+    mskQuantitaLib->setText(m_blnReso ? QStringLiteral("-1") : QStringLiteral("1"));
+    for (QLabel *warning : {lblSottoScorta, lblReso}) warning->setEnabled(false);
+    cmdImport->hide();
     Refresh_Articoli();
     if (m_objForniture) Refresh_Totali(*m_objForniture);
 }
@@ -357,7 +303,7 @@ void frmForniture::m_objEvents_Forniture_OnUpdateReference(std::shared_ptr<clsDa
 {
     if (reference != QStringLiteral("Causale") || !referenced) return;
     m_blnReso = modGlobal::MatchTipoOperazione(*referenced, modGlobal::kSupplierSide);
-    lblReso->setEnabled(m_blnReso);
+    mskQuantitaLib->setText(m_blnReso ? QStringLiteral("-1") : QStringLiteral("1"));
 }
 
 void frmForniture::m_objEvents_Forniture_OnUpdateField(clsDataSource &ds, const QString &column)

@@ -170,8 +170,10 @@ void frmForniture::addArticle()
             dataForm(m_objDettagli, this)->EditRow(true, {}, false);
             edited = true;
         }
-        if (salesform::isChecked(chkRequest_Quantita) && !edited)
-            ui::MsgBox(QStringLiteral("La modifica della quantità non è ancora disponibile."), ui::vbInformation);
+        if (salesform::isChecked(chkRequest_Quantita) && !edited) {
+            Refresh_Articoli(rowOID);
+            cmdEdit_Quantita_Click();
+        }
         auto assembly = m_objDettagli->GetParent(true, vybDefault, oqoMissingParam, QStringLiteral("Articoli"));
         auto freeRows = m_objForniture->GetReference(QStringLiteral("DettagliLiberi"));
         modGlobal::AddDistintaBaseRows(*assembly, m_objDettagli->ColValueNum(kQuantity).toDouble(), *m_objDettagli,
@@ -191,8 +193,8 @@ void frmForniture::Refresh_Articoli(const com::Variant &vntSelectOID)
                                              kRowFields, oqoMissingParam, 0, false, true);
     modGlobal::AddReportTranslationField(*warehouse);
     modGlobal::AddReportTranslationField(*free);
-    m_objDettagli = m_blnLiberoNoMagazzino ? free : warehouse;
-    m_objDettagli1 = m_blnLiberoNoMagazzino ? warehouse : free;
+    m_objDettagli = m_liberoNoMagazzino ? free : warehouse;
+    m_objDettagli1 = m_liberoNoMagazzino ? warehouse : free;
 
     dgDettagli->setDataSource(nullptr);
     dgDettagli1->setDataSource(nullptr);

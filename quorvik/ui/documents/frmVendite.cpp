@@ -1,6 +1,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/documents/DocumentFormFrame.h"
+#include "quorvik/ui/documents/DocumentGrids.h"
 
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"
@@ -312,15 +313,7 @@ void frmVendite::findControls()
         a->setCheckable(checkable);
         return a;
     };
-    mnuGridSetting = menu("mnuGridSetting", QStringLiteral("&Impostazione Griglia"));
-    mnuGridFldAll = item(mnuGridSetting, "mnuGridFldAll", QStringLiteral("Visualizza &tutti i campi"), false);
-    mnuGridFldAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    mnuGridSetting->addSeparator();
-    mnuGridFldSequence = item(mnuGridSetting, "mnuGridFldSequence", QStringLiteral("Imposta &sequenza campi..."), true);
-    mnuGridFldSequence->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    mnuGridCancel = item(mnuGridSetting, "mnuGridCancel", QStringLiteral("Annulla sequenza campi e dimensioni"), false);
-    // The shortcuts work while the form is active, the menu closed.
-    addActions({mnuGridFldAll, mnuGridFldSequence});
+    mnuGridSetting = documentform::MakeGridSettingsMenu(this, mnuGridFldAll, mnuGridFldSequence, mnuGridCancel);
     mnuLoadFrom = menu("mnuLoadFrom", QStringLiteral("&Trasp. / Ordine"));
     mnuLoadFrom_Ordine = item(mnuLoadFrom, "mnuLoadFrom_Ordine", QStringLiteral("Da Ordine / Preventivo"), false);
     mnuLoadFromWeb_Ordine = item(mnuLoadFrom, "mnuLoadFromWeb_Ordine", QStringLiteral("Da Ordine Web"), false);
@@ -334,6 +327,10 @@ void frmVendite::findControls()
     mnuEnableTouchFunctions =
         item(mnuOptions, "mnuEnableTouchFunctions", QStringLiteral("Abilita Funzioni Touch"), true);
     mnuTools = menu("mnuTools", QStringLiteral("Tools"));
+    mnuToolsEEnvoice = mnuTools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
+    mnuToolsEEnvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
+    mnuToolsEnvoiceSubjFromQRCode =
+        item(mnuToolsEEnvoice, "mnuToolsEnvoiceSubjFromQRCode", QStringLiteral("Identifica Cliente da QR Code..."), false);
 
     cboClassType->AddItem(QStringLiteral("MAGAZZINO"));
     cboClassType->AddItem(QStringLiteral("LIBERI   (senza codice)"));
@@ -370,6 +367,7 @@ void frmVendite::connectControls()
     connect(mnuGridFldAll, &QAction::triggered, this, &frmVendite::mnuGridFldAll_Click);
     connect(mnuGridFldSequence, &QAction::triggered, this, &frmVendite::mnuGridFldSequence_Click);
     connect(mnuGridCancel, &QAction::triggered, this, &frmVendite::mnuGridCancel_Click);
+    connect(mnuToolsEnvoiceSubjFromQRCode, &QAction::triggered, this, &frmVendite::mnuToolsEnvoiceSubjFromQRCode_Click);
     connect(dgDettagli, &ui::DataGrid::ColResize, this, [this](int column, int &) { dgDettagli_ColResize(column); });
     connect(dgDettagli, &ui::DataGrid::HeadClick, this, &frmVendite::dgDettagli_HeadClick);
     connect(dgDettagli, &ui::DataGrid::KeyDown, this, &frmVendite::dgDettagli_KeyDown);

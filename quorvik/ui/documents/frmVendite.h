@@ -36,6 +36,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -71,6 +72,10 @@ class ctlVyDataPanel;
 } // namespace vy
 
 namespace quorvik {
+
+namespace documentform {
+struct FreeArticleControls;
+}
 
 class frmVendite final : public ui::Form {
     Q_OBJECT
@@ -153,6 +158,7 @@ private:
     void optDest_Click();
     void chkPrint_Ricevute_Click();
     void cmdCompleteData_Click();
+    void mnuToolsEnvoiceSubjFromQRCode_Click();
     // events, totals, timers, layout (frmVendite_events.cpp)
     void listenToHeader(const std::shared_ptr<clsDataSource> &ds);
     void listenToRows(const std::shared_ptr<clsDataSource> &ds);
@@ -179,7 +185,6 @@ private:
     void dgDettagli_KeyDown(int &keyCode, int shift);
     void dgSettori_Articles();
     void dgSettori_KeyDown(int &keyCode, int shift);
-    void rebindRows();
     void mnuGridFldAll_Click();
     void mnuGridFldSequence_Click();
     void mnuGridCancel_Click();
@@ -191,6 +196,10 @@ private:
     void txtCode_Articolo_LostFocus();
     void chkRequest_Quantita_Click();
     void Set_FocusArticolo();
+    /// Holds the rows grids' paint back when they were painted less than a
+    /// tenth of a second ago; lets pending window events run.
+    void holdRowsPaint();
+    void letPendingEventsRun();
     // free articles (frmVendite_free.cpp)
     void cboClassType_Click();
     void Toggle_ClassType();
@@ -200,6 +209,7 @@ private:
     void lstHelp_ArticoliLib_Click();
     void Refresh_ArticoloLib(const QString &description);
     void Search_ArticoloLib();
+    documentform::FreeArticleControls freePanel();
     // editing (frmVendite_editing.cpp)
     bool selectGridRow();
     void stepQuantity(bool up);
@@ -252,10 +262,11 @@ private:
     QLabel *lblImponibile = nullptr, *lblIva = nullptr, *lblTotale = nullptr, *lblTotQnt = nullptr;
     QLabel *lblScontoElevato = nullptr, *lblReso = nullptr, *lblSottoScorta = nullptr, *lblPrinterMsg = nullptr;
     ui::TimerControl *tmFunc = nullptr, *tmRefresh = nullptr, *tmSignals = nullptr, *tmtHelp_ArticoliLib = nullptr;
-    QMenu *mnuOptions = nullptr, *mnuLoadFrom = nullptr, *mnuGridSetting = nullptr, *mnuTools = nullptr;
+    QMenu *mnuOptions = nullptr, *mnuLoadFrom = nullptr, *mnuGridSetting = nullptr, *mnuTools = nullptr,
+          *mnuToolsEEnvoice = nullptr;
     QAction *mnuSetDefault_ScontrinoManuale = nullptr, *mnuShowMessage_Scontrino = nullptr,
             *mnuSetDefault_NuovaVendita = nullptr, *mnuEnableTouchFunctions = nullptr, *mnuGridFldSequence = nullptr, *mnuGridFldAll = nullptr, *mnuGridCancel = nullptr,
-            *mnuLoadFrom_Ordine = nullptr, *mnuLoadFromWeb_Ordine = nullptr;
+            *mnuLoadFrom_Ordine = nullptr, *mnuLoadFromWeb_Ordine = nullptr, *mnuToolsEnvoiceSubjFromQRCode = nullptr;
 
     // ---- the form's state
     bool m_liberoNoMagazzino = false;
@@ -282,6 +293,9 @@ private:
     std::shared_ptr<clsDataSourceEvents> m_objEvents_DettagliVendite;
     std::shared_ptr<int> m_headerListener;
     std::shared_ptr<int> m_rowsListener;
+    /// When the rows grids were last let paint.
+    std::chrono::steady_clock::time_point m_rowsPaintedAt{};
+    bool m_rowsPaintHeld = false;
     /// The deferred-function timer's re-entry guard.
     bool m_blnInTimer = false;
     /// Loading found a table without the rows a document needs.

@@ -1,10 +1,12 @@
 // The accompanying invoice: switching a sale to one and back, its
-// destination options, and the print flags of the bottom panel.
+// destination options, the print flags of the bottom panel and the tools
+// button's menu.
 
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/salesForm_p.h"
+#include "quorvik/ui/einvoice/EnvoiceTools.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 
@@ -137,6 +139,11 @@ void frmVendite::cmdCompleteData_Click()
 {
     const QPoint corner = cmdCompleteData->mapToGlobal(QPoint(0, 0));
     mnuTools->exec(corner);
+}
+
+void frmVendite::mnuToolsEnvoiceSubjFromQRCode_Click()
+{
+    if (SetSubjectFromQRCode(m_objVendite, QStringLiteral("Cliente"), this)) Refresh_Form();
 }
 
 } // namespace quorvik

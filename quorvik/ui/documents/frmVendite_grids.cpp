@@ -4,6 +4,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/DocumentGrids.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
 
@@ -91,19 +92,12 @@ void frmVendite::dgDettagli_RowColChange()
 
 void frmVendite::dgDettagli_ColResize(int column)
 {
-    quietly([&] {
-        if (!m_objGridSetting) return;
-        const ui::Column &c = dgDettagli->columns().Item(column);
-        m_objGridSetting->setFieldGridWidth(c.DataField(), int32_t(std::lround(c.Width())));
-    });
+    documentform::RememberColumnWidth(*dgDettagli, m_objGridSetting.get(), column);
 }
 
 void frmVendite::dgDettagli_HeadClick(int column)
 {
-    quietly([&] {
-        if (m_objDettagliVendite)
-            modZentoFormUtility::ToggleSortOrder(dgDettagli->columns().Item(column).DataField(), m_objDettagliVendite);
-    });
+    documentform::SortByHeading(*dgDettagli, m_objDettagliVendite, column);
 }
 
 void frmVendite::dgDettagli_KeyDown(int &keyCode, int)
@@ -119,74 +113,28 @@ void frmVendite::dgDettagli_KeyDown(int &keyCode, int)
 
 void frmVendite::dgSettori_Articles()
 {
-    try {
-        if (!m_objSettori || m_objSettori->RowCount(false) == 0) return;
-        auto articlesOf = m_objSettori->GetContainer(QStringLiteral("Articoli.Settore"));
-        const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(articlesOf, this)->ShowRowsEx(
-            true, QStringLiteral("Descrizione"), {}, false, com::Variant::missing(), false, vybDefault, true);
-        if (chosen.isNullish()) return;
-        articlesOf->MoveToRowOID(chosen);
-        txtCode_Articolo->setText(articlesOf->ColValueStr(QStringLiteral("Codice")));
-        cmdAutoAdd_Click();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError({}, {});
-    }
+    documentform::ChooseSectorArticle(this, m_objSettori, txtCode_Articolo, [this] { cmdAutoAdd_Click(); });
 }
 
 void frmVendite::dgSettori_KeyDown(int &keyCode, int)
 {
     // Up or Page Up on the top visible row goes back to the code.
-    if ((keyCode == 38 || keyCode == 33) && dgSettori->Row() == 0 && txtCode_Articolo->isVisible()
-        && txtCode_Articolo->isEnabled()) {
-        txtCode_Articolo->setFocus();
-        keyCode = 0;
-    }
-}
-
-void frmVendite::rebindRows()
-{
-    kforms::clsKestrelForm::Implicit()->GetDataForm(m_objDettagliVendite, this)->BindDataGridEx(dgDettagli, m_objGridSetting, {});
+    if (documentform::SectorsKeyDown(*dgSettori, txtCode_Articolo, keyCode)) keyCode = 0;
 }
 
 void frmVendite::mnuGridFldAll_Click()
 {
-    if (!m_objGridSetting || !m_objDettagliVendite) return;
-    try {
-        const QString kept = m_objGridSetting->CustomSequence();
-        m_objGridSetting->setCustomSequence({});
-        rebindRows();
-        m_objGridSetting->setCustomSequence(kept);
-    } catch (const com::ComError &e) {
-        ui::MsgBox(e.description());
-    }
+    documentform::ShowAllFields(this, dgDettagli, m_objDettagliVendite, m_objGridSetting);
 }
 
 void frmVendite::mnuGridFldSequence_Click()
 {
-    if (!dgDettagli->isVisible() || !m_objDettagliVendite || !m_objGridSetting) return;
-    QString sequence = m_objGridSetting->CustomSequence();
-    const com::Variant chosen = kforms::clsKestrelForm::Implicit()
-                                    ->GetDataForm(m_objDettagliVendite, this)
-                                    ->ShowFieldsSelection(sequence, QStringLiteral("Sequenza di Visualizzazione Campi"),
-                                                          false, false);
-    mnuGridFldSequence->setChecked(!m_objGridSetting->CustomSequence().isEmpty());
-    if (!chosen.toBool()) return;
-    m_objGridSetting->setCustomSequence(sequence);
-    mnuGridFldSequence->setChecked(!m_objGridSetting->CustomSequence().isEmpty());
-    rebindRows();
+    documentform::ChooseFieldSequence(this, dgDettagli, m_objDettagliVendite, m_objGridSetting, mnuGridFldSequence);
 }
 
 void frmVendite::mnuGridCancel_Click()
 {
-    if (!dgDettagli->isVisible() || !m_objDettagliVendite || !m_objGridSetting) return;
-    if (ui::MsgBox(QStringLiteral("Vuoi ripristinare le impostazioni predefinite per la griglia corrente?"),
-                   ui::vbQuestion | ui::vbYesNo)
-        != ui::vbYes)
-        return;
-    m_objGridSetting->ResetSetting();
-    rebindRows();
-    mnuGridFldSequence->setChecked(false);
+    documentform::ResetGridSettings(this, dgDettagli, m_objDettagliVendite, m_objGridSetting, mnuGridFldSequence);
 }
 
 } // namespace quorvik

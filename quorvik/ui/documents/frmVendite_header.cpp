@@ -5,6 +5,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/DocumentFormFrame.h"
+#include "quorvik/ui/documents/FreeArticlePanel.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
@@ -41,27 +42,6 @@ namespace quorvik {
 
 using namespace salesform;
 
-namespace {
-
-/// The rows of a code table for a free article's combo, showing their
-/// description, with the configured default chosen; false when it has none.
-bool fillCodeTable(ui::DataCombo *combo, const QString &table, const QString &defaultCode, const QString &missing)
-{
-    auto rows = modZentoFormUtility::GetTable(table)->GetDataSource(program().connection, oqoComplete, false, {},
-                                                                     QStringLiteral("Descrizione"));
-    if (rows->RowCount(false) == 0) {
-        ui::MsgBox(missing, ui::vbExclamation);
-        return false;
-    }
-    combo->setListField(QStringLiteral("Descrizione"));
-    combo->setBoundColumn(QStringLiteral("OID"));
-    combo->setRowSource(rows->Recordset());
-    if (rows->FindRow(QStringLiteral("Codice='") + QString(defaultCode).replace(u'\'', QStringLiteral("''")) + u'\''))
-        combo->setText(rows->ColValueStr(QStringLiteral("Descrizione")));
-    return true;
-}
-
-} // namespace
 
 void frmVendite::Refresh_Form()
 {
@@ -132,21 +112,9 @@ void frmVendite::Refresh_Form()
 
 void frmVendite::prepareFreeArticleControls()
 {
-    const ui::TwipsRect code = ui::twipsGeometry(txtCode_Articolo);
-    ui::moveTwips(picControls_Lib, code.left, code.top);
-    picControls_Lib->setBorderStyle(0);
-    const ConfigurationValues &options = program().options;
-    if (!fillCodeTable(cmbIVALib, QStringLiteral("CodiciIva"), options.Default_CodiceIVA,
-                       QStringLiteral("E' necessario impostare almeno una tipoligia IVA"))
-        || !fillCodeTable(cmbUMLib, QStringLiteral("UnitaMisura"), options.Default_UnitaMisura,
-                          QStringLiteral("E' necessario impostare almeno una unità di misura"))) {
+    if (!documentform::PrepareFreeArticlePanel(freePanel(), txtCode_Articolo, QStringLiteral("DettagliVenditeLib"),
+                                              QStringLiteral("QuantitàScarico")))
         Unload();
-        return;
-    }
-    cmbTipo->setListIndex(0);
-    auto freeRows = modZentoFormUtility::GetTable(QStringLiteral("DettagliVenditeLib"));
-    mskPrezzoLib->setFormat(freeRows->Columns()->Item(QStringLiteral("PrezzoUnitario"))->DataFormat());
-    mskQuantitaLib->setFormat(freeRows->Columns()->Item(QStringLiteral("QuantitàScarico"))->DataFormat());
 }
 
 void frmVendite::Refresh_TipoDocumento()

@@ -26,6 +26,7 @@
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 
+#include "ui/controls/Timer.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"

@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace quorvik {
 
@@ -202,6 +203,7 @@ void frmVendite::addArticle()
 void frmVendite::Refresh_Articoli(const com::Variant &vntSelectOID)
 {
     if (!m_objVendite) return;
+    holdRowsPaint();
     auto warehouse = m_objVendite->GetReference(QStringLiteral("Dettagli"), {}, com::Variant::missing(), vybDefault,
                                                 kRowFields, oqoMissingParam, 0, false, true);
     auto free = m_objVendite->GetReference(QStringLiteral("DettagliLiberi"), {}, com::Variant::missing(), vybDefault,
@@ -238,8 +240,30 @@ void frmVendite::Refresh_Articoli(const com::Variant &vntSelectOID)
     }
     if (!m_objDettagliVendite->DataEmpty()) dgDettagli->setBookmark(m_objDettagliVendite->Recordset()->Bookmark());
 
-    QApplication::processEvents();
+    letPendingEventsRun();
     Set_FocusArticolo();
+}
+
+void frmVendite::holdRowsPaint()
+{
+    // A scanner sends codes faster than anyone reads the rows: while codes
+    // keep coming the grids are painted at most every tenth of a second,
+    // and once more, with the last rows, when they stop.
+    constexpr auto kPaintEvery = std::chrono::milliseconds(100);
+    if (m_rowsPaintHeld || std::chrono::steady_clock::now() - m_rowsPaintedAt >= kPaintEvery) return;
+    m_rowsPaintHeld = true;
+    for (QWidget *grid : std::initializer_list<QWidget *>{dgDettagli, dgDettagli1}) grid->setUpdatesEnabled(false);
+    QTimer::singleShot(kPaintEvery, this, [this] {
+        m_rowsPaintHeld = false;
+        // Enabling them again asks for the paint that was held back.
+        for (QWidget *grid : std::initializer_list<QWidget *>{dgDettagli, dgDettagli1}) grid->setUpdatesEnabled(true);
+    });
+}
+
+void frmVendite::letPendingEventsRun()
+{
+    QApplication::processEvents();
+    if (!m_rowsPaintHeld) m_rowsPaintedAt = std::chrono::steady_clock::now();
 }
 
 // ---- the code field -------------------------------------------------------------

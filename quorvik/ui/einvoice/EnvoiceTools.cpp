@@ -116,24 +116,29 @@ QString QRCodeText(const EEnvoiceQRCodePtr &code, const QString &path)
     return o ? com::getProperty(o, parts.last()).toString() : QString();
 }
 
-EEnvoiceQRCodePtr AcquireQRCode(QWidget *&, QWidget *)
+QString ScannedQRCodeImagePath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(kExecutableName + QStringLiteral("_AcquireQRCode.jpg"));
+}
+
+EEnvoiceQRCodePtr AcquireQRCode(QWidget *&, QWidget *owner)
 {
     try {
         QString path;
         if (ui::MsgBox(QStringLiteral("Vuoi scannerizzare il QRCode ?\r\r([No] per selezionare un file con l'immagine del QR Code)"),
                        ui::vbQuestion | ui::vbYesNo, QStringLiteral("FATTURAZIONE ELETTRONICA"))
             == ui::vbYes) {
-            // The scanner's image manager is not on this desktop yet.
-            ui::MsgBox(QStringLiteral("L'acquisizione da scanner del QR Code non è ancora disponibile."), ui::vbInformation);
-            return {};
+            path = ScannedQRCodeImagePath();
+            if (!kforms::clsKestrelForm::Implicit()->ShowImageManagerEx(owner, path, false)) return {};
+        } else {
+            ui::FileDialogRequest request;
+            request.fileName = QStringLiteral("QRCode.gif");
+            request.filter = QStringLiteral("Immagine|*.bmp;*.gif;*.jpg|Tutti|*.*");
+            request.fileMustExist = true;
+            const ui::FileDialogResult chosen = ui::prompts().fileDialog(request);
+            if (!chosen.accepted || chosen.fileNames.isEmpty()) return {};
+            path = chosen.fileNames.first();
         }
-        ui::FileDialogRequest request;
-        request.fileName = QStringLiteral("QRCode.gif");
-        request.filter = QStringLiteral("Immagine|*.bmp;*.gif;*.jpg;*.png|Tutti|*.*");
-        request.fileMustExist = true;
-        const ui::FileDialogResult chosen = ui::prompts().fileDialog(request);
-        if (!chosen.accepted || chosen.fileNames.isEmpty()) return {};
-        path = chosen.fileNames.first();
         return modEEnvoiceTools::GetQRCodeData(path).toObject();
     } catch (const com::ComError &e) {
         com::Err().set(e);
@@ -195,6 +200,49 @@ std::shared_ptr<clsDataSource> FindOrFillSubjectFromQRCode(std::shared_ptr<clsDa
     if (!pec.isEmpty()) contacts.emplace_back(QStringLiteral("PEC"), pec);
     if (!contacts.empty()) s.SetValues(contacts);
     return subjects;
+}
+
+std::shared_ptr<clsDataSource> ImportSubjectFromQRCode(std::shared_ptr<clsDataSource> &document,
+                                                       const QString &referenceName, QWidget *&dialogHost, QWidget *owner)
+{
+    try {
+        const EEnvoiceQRCodePtr code = AcquireQRCode(dialogHost, owner);
+        if (!code) return nullptr;
+        QString text = SerializeQRCodeJSonString(code, true);
+        auto forms = kforms::clsKestrelForm::Implicit();
+        forms->ShowTextEdit(text, QStringLiteral("FATTURAZIONE ELETTRONICA"), krxdLargeText, owner, -1, -1, true);
+        if (ui::MsgBox(QStringLiteral("QR Code del ") + referenceName + QStringLiteral(" decodificato:\r\r")
+                           + QRCodeText(code, QStringLiteral("DatiAnagrafici.Denominazione"))
+                           + QStringLiteral("\r\rVuoi identificare/importare l'anagrafica ?"),
+                       ui::vbInformation | ui::vbYesNo)
+            != ui::vbYes)
+            return nullptr;
+        auto subjects = document->GetReferenceSelection(referenceName, {}, vybDefault, {}, 0, oqoComplete, false);
+        if (!FindOrFillSubjectFromQRCode(subjects, code, owner)) return nullptr;
+        // A new or changed subject is completed and stored by the user first.
+        if (subjects->RowAdding()) return forms->GetDataForm(subjects, owner)->AddRow().isEmpty() ? nullptr : subjects;
+        if (subjects->RowEditing()) return forms->GetDataForm(subjects, owner)->EditRow().isEmpty() ? nullptr : subjects;
+        return subjects;
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        showError();
+        return nullptr;
+    }
+}
+
+bool SetSubjectFromQRCode(std::shared_ptr<clsDataSource> &document, const QString &referenceName, QWidget *form)
+{
+    try {
+        QWidget *dialogHost = form;
+        const auto subject = ImportSubjectFromQRCode(document, referenceName, dialogHost, form);
+        if (!subject) return false;
+        document->SetValues({{referenceName, subject->ColValue(QStringLiteral("OID"))}});
+        return true;
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        showError();
+        return false;
+    }
 }
 
 } // namespace quorvik

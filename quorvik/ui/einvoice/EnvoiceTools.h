@@ -37,8 +37,11 @@ void ShowEnvoiceXMLPreview(std::shared_ptr<clsDataSource> &document, QWidget *ow
 void ShowEnvoiceXMLFolder(const std::shared_ptr<clsDataSource> &document);
 /// A text member of the data object by its path ("DatiAnagrafici.Denominazione").
 QString QRCodeText(const EEnvoiceQRCodePtr &code, const QString &path);
-/// The QR code scanned or read from an image file the user picks; none
-/// when nothing was acquired.
+/// Where the image manager leaves a scanned code: the program's folder,
+/// "<program>_AcquireQRCode.jpg".
+QString ScannedQRCodeImagePath();
+/// The QR code scanned through the image manager or read from an image file
+/// the user picks; none when nothing was acquired (an error is shown).
 EEnvoiceQRCodePtr AcquireQRCode(QWidget *&dialogHost, QWidget *owner = nullptr);
 QString SerializeQRCodeJSonString(const EEnvoiceQRCodePtr &code, bool indented);
 /// The subject of the code: chosen among the rows that share its name or
@@ -46,5 +49,17 @@ QString SerializeQRCodeJSonString(const EEnvoiceQRCodePtr &code, bool indented);
 /// when the choice is cancelled.
 std::shared_ptr<clsDataSource> FindOrFillSubjectFromQRCode(std::shared_ptr<clsDataSource> &subjects,
                                                            const EEnvoiceQRCodePtr &code, QWidget *owner);
+
+/// The document's subject of `referenceName` ("Cliente", "Fornitore") from
+/// a QR code: the code acquired and shown, the user asked, the subject found
+/// among those the reference may point to or filled and completed in the
+/// data form. The subjects' data source on that row, or none when nothing
+/// was identified (errors shown).
+std::shared_ptr<clsDataSource> ImportSubjectFromQRCode(std::shared_ptr<clsDataSource> &document,
+                                                       const QString &referenceName, QWidget *&dialogHost, QWidget *owner);
+/// The document form's command: ImportSubjectFromQRCode over `form`, then
+/// the document's reference set to the subject. True when it was set (the
+/// form then shows it again); errors are shown.
+bool SetSubjectFromQRCode(std::shared_ptr<clsDataSource> &document, const QString &referenceName, QWidget *form);
 
 } // namespace quorvik

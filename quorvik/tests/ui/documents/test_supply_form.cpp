@@ -4,100 +4,15 @@
 // asked for in the header panel, the payment confirmed in its form, and what
 // the archive keeps; cancellation and the close box on a half-done supply.
 
-#include "SalesFormFixture.h"
+#include "SupplyFormFixture.h"
 
-#include "quorvik/ui/documents/DocumentForms.h"
-#include "quorvik/ui/documents/frmForniture.h"
-#include "quorvik/ui/reminders/frmMsgBeep.h"
-
-#include "../shell/ViewWindow.h"
-#include "../../support/PurchaseSequence.h"
-
-#include "kestrel_forms/dataform/frmDataForm.h"
-#include "vy_data_panel/ctlVyDataPanel.h"
-
-#include "connection/clsConnection.h"
-#include "datasource/clsDataSource.h"
-
-#include "ui/plain/Graphics.h"
-#include "ui/plain/PictureBox.h"
-#include "ui/runtime/Controls.h"
+#include "ui/data/MaskEdBox.h"
 
 namespace {
 
 using namespace Qt::StringLiterals;
 
-class SupplyForm : public qvtest::SalesFormWindow {
-protected:
-    void SetUp() override
-    {
-        SalesFormWindow::SetUp();
-        if (HasFatalFailure()) return;
-        supplier = add("Fornitori", {{"RagioneSociale", "Oleificio Sud"}, {"Codice", "F1"}, {"PEC", "o@pec.it"}});
-        // A1 and A2 bought at 5.00, A3 at 2.50; each with 100 in stock.
-        cn->ExecuteQueryDirect(u"UPDATE Articoli SET PrezzoAcquisto=5 WHERE Codice IN ('A1','A2')"_s);
-        cn->ExecuteQueryDirect(u"UPDATE Articoli SET PrezzoAcquisto=2.5 WHERE Codice='A3'"_s);
-        quorvik::SettingsSection(quorvik::kProductName, u"Forniture"_s)
-            .write(u"CausaleDefault"_s, row(u"Causali"_s, u"Descrizione"_s, u"ACQUISTO"_s)->RowOID().toString());
-    }
-    void TearDown() override
-    {
-        if (quorvik::frmForniture *form = quorvik::frmForniture::existing()) {
-            form->Unload();
-            delete form;
-        }
-        SalesFormWindow::TearDown();
-    }
-
-    quorvik::frmForniture &supplyForm() { return quorvik::frmForniture::instance(); }
-    template <class T>
-    T *supplyControl(const char *name)
-    {
-        return ui::control<T>(&supplyForm(), name);
-    }
-    QString supplyText(const char *label) { return supplyControl<QLabel>(label)->text(); }
-
-    /// "Nuovo..." of the supplies: F1 chosen from the supplier list, the
-    /// document type given from the type list; what the lists showed in `shown`.
-    bool newSupply(const char *documentType = "FATTURA")
-    {
-        answerLists({{u"Codice"_s, u"F1"_s}, {u"Descrizione"_s, QString::fromUtf8(documentType)}}, shown);
-        std::shared_ptr<clsDataSource> none;
-        const bool opened = quorvik::frmForniture::Add_Fornitura(none, window, 0);
-        ui::testing::settle();
-        return opened;
-    }
-    /// Types a code and Enter into the code field, as a scanner does.
-    void scanCode(const QString &code)
-    {
-        QLineEdit *box = supplyControl<QLineEdit>("txtCode_Articolo");
-        box->setFocus();
-        QTest::keyClicks(box, code);
-        QTest::keyClick(box, Qt::Key_Return);
-        ui::testing::settle();
-    }
-    void press(const char *button)
-    {
-        supplyControl<vy::ctlVyCommand>(button)->Click();
-        ui::testing::settle();
-    }
-    /// The rows of a stored supply: article code and loaded quantity.
-    QStringList supplyRows(const com::Variant &supply)
-    {
-        QStringList out;
-        auto rows = complete(u"Forniture"_s, u"OID="_s + supply.toString())->GetReference(u"Dettagli"_s);
-        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
-            out << rows->ColValueStr(u"Codice"_s) + u'x' + rows->ColValueStr(u"QuantitàCarico"_s);
-        return out;
-    }
-    int64_t count(const char *table)
-    {
-        return complete(QString::fromUtf8(table), u"1=1"_s)->RowCount(true);
-    }
-
-    com::Variant supplier;
-    std::vector<ListShown> shown;
-};
+class SupplyForm : public qvtest::SupplyFormWindow {};
 
 // A1 twice and A2 once at 5.00, A3 scanned with its line end at 2.50, VAT
 // 22 %: 17.50 + 3.85 = 21.35.
@@ -265,7 +180,23 @@ TEST_P(SupplyFormPicture, TheFormWithRowsIsLaidOutWellAndKeptAsAPicture)
     ASSERT_TRUE(newSupply());
     supplyForm().Move(0, 0, 12600, 9600);
     for (const char *code : {"A1", "A2", "A1", "A3"}) scanCode(QString::fromUtf8(code));
+    // A free row, then back to the warehouse rows: both grids show.
+    QTest::keyClick(supplyControl<QLineEdit>("txtCode_Articolo"), Qt::Key_F3);
     ui::testing::settle();
+    supplyControl<QLineEdit>("txtDescrizioneLib")->setText(u"Trasporto"_s);
+    supplyControl<ui::MaskEdBox>("mskPrezzoLib")->setText(u"12,50"_s);
+    supplyControl<vy::ctlVyCommand>("cmdAdd_ArticoloLib")->Click();
+    ui::testing::settle();
+    QTest::keyClicks(supplyControl<QLineEdit>("txtDescrizioneLib"), u"Tras"_s);
+    QTest::qWait(200);
+    ui::testing::settle();
+    EXPECT_TRUE(ui::testing::layoutFaults(&supplyForm()).isEmpty())
+        << ui::testing::layoutFaults(&supplyForm()).join(u'|').toStdString();
+    ui::testing::saveWindowArtifact(&supplyForm(), u"frmForniture-free.png"_s);
+    supplyControl<QLineEdit>("txtDescrizioneLib")->clear();
+    QTest::keyClick(supplyControl<QLineEdit>("txtDescrizioneLib"), Qt::Key_F3);
+    ui::testing::settle();
+    EXPECT_TRUE(supplyControl<QWidget>("dgDettagli1")->isVisible());
     QTest::qWait(50);
     EXPECT_TRUE(ui::testing::layoutFaults(&supplyForm()).isEmpty())
         << ui::testing::layoutFaults(&supplyForm()).join(u'|').toStdString();

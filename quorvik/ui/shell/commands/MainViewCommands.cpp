@@ -27,6 +27,7 @@ MainViewCommands::MainViewCommands(ui::Form *window, MainFrame &frame, DataView 
     frame.setCommand(u"dgView_DblClick"_s, rowCommand(&ViewRowCommands::dgView_DblClick));
     frame.setCommand(u"ViewEditData"_s, rowCommand(&ViewRowCommands::dgView_DblClick));
     frame.setCommand(u"mnuFileProperties"_s, rowCommand(&ViewRowCommands::mnuFileProperties_Click));
+    frame.setCommand(u"EditCurrent_FatturaElettronica"_s, rowCommand(&ViewRowCommands::EditCurrent_FatturaElettronica));
     frame.setCommand(u"mnuFileNew"_s, rowCommand(&ViewRowCommands::mnuFileNew_Click));
     frame.setCommand(u"mnuFileDelete"_s, rowCommand(&ViewRowCommands::mnuFileDelete_Click));
     frame.setCommand(u"mnuDeleteAll"_s, rowCommand(&ViewRowCommands::mnuDeleteAll_Click));

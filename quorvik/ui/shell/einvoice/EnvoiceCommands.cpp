@@ -15,8 +15,6 @@
 #include "quorvik/services/modZentoFormUtility.h"
 
 #include "kestrel_forms/common/frmMessage.h"
-#include "kestrel_forms/entry/clsDataForm.h"
-#include "kestrel_forms/entry/clsKestrelForm.h"
 #include "vy_data_panel_manager/frmDateSetting.h"
 
 #include "connection/clsConnection.h"
@@ -305,9 +303,7 @@ void SendCurrentDeferred(MainWindowHost &host)
             goOn = ReadEnvoiceSendResults(nullptr, current, rejected, delivered, toImport)
                    || askNext(QStringLiteral("Procedere con la successiva ?"));
         } else {
-            // The invoice opened with its send state brought forward.
-            current->setRemarkableFieldName(QStringLiteral("StatoInvio"));
-            kforms::clsKestrelForm::Implicit()->GetDataForm(current, host.window)->EditRow(true, QStringLiteral("StatoInvio"));
+            host.editCurrentInvoice();
             goOn = askNext(QStringLiteral("Procedere con la successiva ?"));
         }
         if (!goOn) return;
@@ -328,8 +324,10 @@ void mnuExportFatturaElettronicaPA_Click(MainWindowHost &host)
             if (host.selectSection(QStringLiteral("Fatture Rimanenti"))) {
                 host.refreshView();
                 ui::MsgBox(QStringLiteral("Seleziona prima la fattura da inviare"), ui::vbInformation);
-            } else if (current && !current->RowInvalid()
+            } else if (current && !current->RowInvalid() && current->ColReferenceExist(QStringLiteral("TipoDocumento"))
                        && current->ColValueNum(QStringLiteral("TipoDocumento.Ambito")).toLong() == 3) {
+                // Only a document has a type: the rows of another table
+                // (customers, articles) are simply not an invoice.
                 ui::MsgBox(QStringLiteral("Il documento selezionato (scontrino) non risulta idoneo per la Fatturazione "
                                           "Elettronica.\r\rSelezionarne una fattura valida e riprovare..."),
                            ui::vbInformation);

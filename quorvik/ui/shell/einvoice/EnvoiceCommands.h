@@ -36,6 +36,9 @@ struct MainWindowHost {
     /// The key of the selected section; empty when none.
     std::function<QString()> selectedSection;
     std::function<void()> refreshView;
+    /// Opens the view's current invoice in the data form with its send
+    /// state brought to attention (the view's EditCurrent_FatturaElettronica).
+    std::function<void()> editCurrentInvoice;
     std::function<void(const QString &name)> queueDeferred;
     /// The path of the import command in the menus, as their captions read
     /// now ("NUOVA OPERAZIONE -> FORNITORI -> Importa Fattura Elettronica...").

@@ -39,6 +39,7 @@ MainEnvoice::MainEnvoice(QWidget *window, MainFrame &frame, DataView &view) : QO
     m_host.selectSection = [&frame](const QString &key) { return frame.SelectTreeNode(key); };
     m_host.selectedSection = [&frame] { return frame.selectedKey(); };
     m_host.refreshView = [this] { m_view.RefreshDetailView(); };
+    m_host.editCurrentInvoice = [&frame] { frame.runCommand(QStringLiteral("EditCurrent_FatturaElettronica")); };
     m_host.queueDeferred = [this](const QString &name) { m_view.QueueDeferredFunction(name); };
     m_host.importMenuPath = [&frame] {
         QStringList path;

@@ -1,0 +1,343 @@
+// A delivery note to a customer entered as a shop enters it: "Nuovo..." of
+// the delivery notes asks the customer (type and causale from their
+// defaults), codes typed and scanned into rows, a discount formula applied
+// to all rows, the confirmation archiving, remembering and committing; an
+// empty note, the close box and cancellation; the new destination offered as
+// the customer's shipping address; a note converted from a sale inside the
+// sale's transaction.
+
+#include "DeliveryNoteFormFixture.h"
+
+#include "quorvik/ui/documents/DeliveryNoteKeys.h"
+#include "quorvik/ui/documents/DocumentForms.h"
+
+#include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "ui/data/MaskEdBox.h"
+#include "ui/plain/Buttons.h"
+#include "ui/runtime/KeyCodes.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class DeliveryNote : public qvtest::DeliveryNoteForm {};
+
+// A1 scanned twice and A2 once at 10.00: 30.00 + 22 % = 36.60. The formula
+// 10+5 gives 14,5 % (10 + 5 - 10 x 5 / 100), applied to both rows:
+// A1 2 x 8.55 = 17.10, A2 8.55: 25.65; VAT 22 % of it 5.643, kept to four
+// places by the note and shown 5,64; total 31.293, shown 31,29.
+TEST_P(DeliveryNote, CodesMakeRowsADiscountFormulaReachesEveryRowAndTheConfirmationArchivesAndCommits)
+{
+    ASSERT_TRUE(newNote()) << asked().join(u'|').toStdString();
+    ASSERT_EQ(shown.size(), 1u) << "one type for goods delivered, the causale remembered: only the customer is asked";
+    EXPECT_EQ(shown[0].caption, u"SELEZIONE CLIENTE PER NUOVO D.D.T."_s);
+    auto header = noteForm().header();
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(noteForm().isVisible());
+    EXPECT_EQ(transactions(), 1);
+    EXPECT_EQ(header->GetReference(u"Causale"_s)->ColValueStr(u"Descrizione"_s), u"VENDITA"_s);
+    EXPECT_EQ(header->GetReference(u"TipoTrasporto"_s)->ColValueStr(u"Abbreviazione"_s), u"D.d.T."_s);
+    EXPECT_FALSE(header->ColValueBool(u"Archiviato"_s)) << "the new header is written at once, unconfirmed";
+
+    scanCode(u"A1"_s);
+    scanCode(u"A1"_s);
+    noteControl<QLineEdit>("txtCode_Articolo")->insert(u"A2\n"_s);
+    ui::testing::settle();
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_EQ(noteForm().activeRows()->RowCount(false), 2) << "the same code again adds to its row";
+    EXPECT_EQ(noteText("lblImponibile"), u"30,00"_s);
+    EXPECT_EQ(noteText("lblIva"), u"6,60"_s);
+    EXPECT_EQ(noteText("lblTotale"), u"36,60"_s);
+    EXPECT_EQ(stockOf(0), u"98"_s) << "rows move stock as they are written";
+
+    prompts->clear();
+    prompts->answerInputBox(u"10+5"_s);
+    prompts->answerMsgBox(ui::vbYes);  // Vuoi applicare lo sconto agli articoli già selezionati ?
+    press("cmdScontoFormula");
+    auto *discount = noteControl<ui::MaskEdBox>("txtSconto");
+    EXPECT_EQ(discount->Text(), u"14,5"_s);
+    noteControl<QLineEdit>("txtCode_Articolo")->setFocus();
+    ui::testing::settle();
+    EXPECT_EQ(asked(), QStringList{u"Vuoi applicare lo sconto agli articoli già selezionati ?"_s});
+    EXPECT_EQ(noteText("lblImponibile"), u"25,65"_s);
+    EXPECT_EQ(noteText("lblIva"), u"5,64"_s);
+    EXPECT_EQ(noteText("lblTotale"), u"31,29"_s);
+
+    const com::Variant note = header->RowOID();
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    press("cmdConfirm");
+
+    EXPECT_EQ(asked(), (QStringList{u"Confermi l'archiviazione ?"_s,
+                                    u"OPERAZIONE CONFERMATA.\r\rVuoi effettuarne un'altra ?"_s}));
+    EXPECT_FALSE(noteForm().isLoaded());
+    EXPECT_EQ(transactions(), 0) << "the note committed";
+    auto stored = storedNote(note);
+    EXPECT_TRUE(stored->ColValueBool(u"Archiviato"_s));
+    EXPECT_EQ(amountOf(*stored, "ImportoTotale"), qvtest::money(25.65));
+    EXPECT_EQ(amountOf(*stored, "ImportoTotaleIVA"), qvtest::money(5.643));
+    EXPECT_EQ(noteRows(note), (QStringList{u"A1x2"_s, u"A2x1"_s}));
+    EXPECT_EQ(stockOf(0), u"98"_s);
+    EXPECT_EQ(stockOf(1), u"99"_s);
+    const quorvik::SettingsSection defaults(quorvik::kProductName, u"TrasportiClienti"_s);
+    EXPECT_EQ(defaults.text(u"CausaleDefault"_s), oidText("Causali", "VENDITA"));
+    EXPECT_EQ(defaults.text(u"TipoDocDefault"_s), stored->ColReferenceOID(u"TipoTrasporto"_s).toString());
+}
+
+TEST_P(DeliveryNote, AnEmptyNoteIsConfirmedOnlyAsCancelledAndTheCloseBoxKeepsAHalfDoneNote)
+{
+    ASSERT_TRUE(newNote());
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    press("cmdConfirm");
+    EXPECT_EQ(asked(), QStringList{u"OPERAZIONE INCOMPLETA.\r\rSi tratta di documento annullato ?"_s});
+    EXPECT_TRUE(noteForm().isVisible());
+    EXPECT_FALSE(noteForm().header()->ColValueBool(u"Archiviato"_s));
+
+    scanCode(u"A1"_s);
+    prompts->clear();
+    noteForm().close();
+    ui::testing::settle();
+    EXPECT_EQ(asked(), QStringList{u"<OPERAZIONE NON COMPLETATA>\rUsare gli appositi tasti (Conferma/Annulla) per "
+                                   "completare l'operazione..."_s});
+    EXPECT_TRUE(noteForm().isVisible());
+
+    // Yes to the empty-note question archives it as cancelled.
+    press("cmdDeleteItem");
+    EXPECT_EQ(noteForm().activeRows()->RowCount(false), 0);
+    const com::Variant note = noteForm().header()->RowOID();
+    prompts->clear();
+    for (ui::VbMsgBoxResult a : {ui::vbYes, ui::vbYes, ui::vbNo}) prompts->answerMsgBox(a);
+    press("cmdConfirm");
+    auto stored = storedNote(note);
+    EXPECT_TRUE(stored->ColValueBool(u"Archiviato"_s));
+    EXPECT_EQ(stored->ColValueStr(u"Note"_s), u"ANNULLATO"_s);
+    EXPECT_EQ(stockOf(0), u"100"_s);
+}
+
+// "Annulla" deletes the unconfirmed note with its rows and stock movement,
+// and commits; no question for a note without rows.
+TEST_P(DeliveryNote, CancellingDeletesTheUnconfirmedNoteAndCommits)
+{
+    const int64_t notes = count("TrasportiClienti");
+    ASSERT_TRUE(newNote());
+    scanCode(u"A1"_s);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento dell'operazione ?
+    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    press("cmdCancel");
+    EXPECT_EQ(asked(), (QStringList{u"Confermi l'annullamento dell'operazione ?"_s,
+                                    u"OPERAZIONE ANNULLATA.\r\rVuoi effettuarne un'altra ?"_s}));
+    EXPECT_FALSE(noteForm().isLoaded());
+    EXPECT_EQ(transactions(), 0);
+    EXPECT_EQ(count("TrasportiClienti"), notes);
+    EXPECT_EQ(count("DettagliDDTClienti"), 0);
+    EXPECT_EQ(stockOf(0), u"100"_s);
+
+    ASSERT_TRUE(newNote());
+    prompts->clear();
+    press("cmdCancel");
+    EXPECT_TRUE(asked().isEmpty()) << "a note without rows closes without a question";
+    EXPECT_EQ(count("TrasportiClienti"), notes);
+}
+
+TEST_P(DeliveryNote, AClosedCustomerListLeavesNothingBehind)
+{
+    const int64_t notes = count("TrasportiClienti");
+    answerLists({{u"Codice"_s, {}}}, shown);
+    std::shared_ptr<clsDataSource> none;
+    EXPECT_FALSE(quorvik::frmTrasportiClienti::Add_Trasporto(none, window, 2));
+    ui::testing::settle();
+    EXPECT_FALSE(noteForm().isLoaded());
+    EXPECT_EQ(transactions(), 0);
+    EXPECT_EQ(count("TrasportiClienti"), notes);
+}
+
+// The destination options follow the header; another destination typed
+// is offered as the customer's shipping address on confirmation.
+TEST_P(DeliveryNote, ANewDestinationIsOfferedAsTheCustomersShippingAddress)
+{
+    const com::Variant rome = add("Comuni", {{"Descrizione", "Roma"}, {"Provincia", "RM"}, {"CAP", "00100"}});
+    const com::Variant milan = add("Comuni", {{"Descrizione", "Milano"}, {"Provincia", "MI"}, {"CAP", "20100"}});
+    auto customer = row(u"Clienti"_s, u"Codice"_s, u"C1"_s);
+    customer->setColValue(u"Indirizzo"_s, u"Via Roma 1"_s);
+    customer->SetReference(u"Città"_s, rome);
+    customer->setColValue(u"IndirizzoSpedizione"_s, u"Via Appia 5"_s);
+    customer->SetReference(u"CittàSpedizione"_s, rome);
+    ASSERT_EQ(qvtest::saveAsAForm(*customer).toStdString(), "");
+
+    ASSERT_TRUE(newNote());
+    auto header = noteForm().header();
+    auto *sede = noteControl<ui::OptionButton>("optDest_Sede");
+    auto *sped = noteControl<ui::OptionButton>("optDest_Sped");
+    auto *other = noteControl<ui::OptionButton>("optDest_Altro");
+    sped->setValue(true);
+    ui::testing::settle();
+    EXPECT_EQ(header->ColValueStr(u"IndirizzoDestinazione"_s), u"Via Appia 5"_s);
+    header->setColValue(u"IndirizzoDestinazione"_s, u"Via Roma 1"_s);
+    EXPECT_TRUE(sede->Value()) << "the customer's own address and town";
+    header->setColValue(u"Destinazione"_s, u"Magazzino Nord"_s);
+    header->setColValue(u"IndirizzoDestinazione"_s, u"Via Torino 9"_s);
+    header->SetReference(u"CittàDestinazione"_s, milan);
+    EXPECT_TRUE(other->Value());
+    scanCode(u"A1"_s);
+
+    prompts->clear();
+    for (ui::VbMsgBoxResult a : {ui::vbYes, ui::vbYes, ui::vbNo}) prompts->answerMsgBox(a);
+    press("cmdConfirm");
+    ASSERT_EQ(asked().size(), 3u) << asked().join(u'|').toStdString();
+    EXPECT_EQ(asked()[1], u"< ALTRO INDIRIZZO SPEDIZIONE >\r\rPRECEDENTE:\r    Via Appia 5\r    Roma\r\rNUOVO:\r    "
+                          "Via Torino 9\r    Milano\r\rVuoi utilizzare lo stesso indirizzo di spedizione per tutte le "
+                          "successive operazioni ?"_s);
+    auto after = row(u"Clienti"_s, u"Codice"_s, u"C1"_s);
+    EXPECT_EQ(after->ColValueStr(u"IndirizzoSpedizione"_s), u"Via Torino 9"_s);
+    EXPECT_EQ(after->ColValueStr(u"CittàSpedizione"_s), u"Milano"_s);
+    EXPECT_EQ(transactions(), 0);
+}
+
+// The sales form converts a sale inside its own transaction and opens the
+// note with the in-use check skipped: the note joins that transaction, its
+// confirmation ends it, and cancelling it offers no other document.
+TEST_P(DeliveryNote, ANoteConvertedFromASaleJoinsTheOpenTransaction)
+{
+    struct Case {
+        const char *ending;
+        bool confirmed;
+    };
+    for (const Case c : {Case{"confirm", true}, Case{"cancel", false}}) {
+        SCOPED_TRACE(c.ending);
+        auto cnv = cn;
+        cnv->BeginTrans(false);
+        auto notes = complete(u"TrasportiClienti"_s, u"1=0"_s);
+        notes->NewRow();
+        notes->SetReference(u"Cliente"_s, u"C1"_s);
+        notes->SetReference(u"TipoTrasporto"_s, u"D.d.T."_s);
+        notes->SetReference(u"Causale"_s, u"VENDITA"_s);
+        const com::Variant note = notes->UpdateRow();
+        auto rows = notes->GetReference(u"Dettagli"_s);
+        rows->AddRow({{u"OID_vyParent_Articoli"_s, articles[0]}, {u"QuantitàTrasporto"_s, 3.0}});
+        notes->setMemoStrs(u"ConvertitoDaVendita"_s, u"Convertito"_s);
+        ASSERT_EQ(transactions(), 1);
+
+        quorvik::frmTrasportiClienti::Edit_Trasporto(window, notes, true);
+        quorvik::frmTrasportiClienti::SetFocus();
+        ui::testing::settle();
+        ASSERT_TRUE(noteForm().isVisible());
+        EXPECT_EQ(transactions(), 1) << "no second level";
+        EXPECT_TRUE(noteForm().Caption().endsWith(u" - MODIFICA "_s));
+        EXPECT_EQ(noteForm().activeRows()->RowCount(false), 1);
+
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);
+        if (c.confirmed) prompts->answerMsgBox(ui::vbNo);
+        press(c.confirmed ? "cmdConfirm" : "cmdCancel");
+        EXPECT_EQ(transactions(), 0);
+        EXPECT_FALSE(noteForm().isLoaded());
+        if (c.confirmed) {
+            EXPECT_TRUE(storedNote(note)->ColValueBool(u"Archiviato"_s));
+            EXPECT_EQ(stockOf(0), u"97"_s);
+        } else {
+            EXPECT_EQ(asked(), QStringList{u"Confermi l'annullamento dell'operazione ?"_s});
+            EXPECT_EQ(complete(u"TrasportiClienti"_s, u"OID="_s + note.toString())->RowCount(false), 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNote, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+// The operation kind a "Nuovo..." command passes narrows the document
+// types and causali offered: 0 leaves out returns only, 1 and 3 unloading
+// only, 2 loading and returns only; any other kind offers all. A single
+// type is taken without its list; the remembered causale "VENDITA"
+// (unloading) is proposed where the kind lets it in, else the list asks.
+TEST_P(DeliveryNote, TheOperationKindNarrowsTheDocumentTypesAndCausaliOffered)
+{
+    struct Case {
+        int16_t kind;
+        QStringList types;
+        const char *reason;  ///< the causale taken: from its list unless it is VENDITA
+    };
+    const QString out = u"Documento di Trasporto / Bolla"_s, back = u"Reso da Cliente (d.d.t.)"_s;
+    const Case cases[] = {{0, {out, back}, "VENDITA"},
+                          {1, {back}, "RESO"},
+                          {2, {out}, "VENDITA"},
+                          {3, {back}, "RESO"},
+                          {9, {out, back}, "VENDITA"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        shown.clear();
+        std::vector<ListAnswer> more;
+        if (c.types.size() > 1) more.push_back({u"Descrizione"_s, c.types[0]});
+        const bool reasonAsked = strcmp(c.reason, "VENDITA") != 0;
+        if (reasonAsked) more.push_back({u"Descrizione"_s, QString::fromUtf8(c.reason)});
+        ASSERT_TRUE(newNote(c.kind, more));
+        ASSERT_EQ(shown.size(), 1 + more.size());
+        auto header = noteForm().header();
+        if (c.types.size() > 1) {
+            QStringList offered = shown[1].rows;
+            offered.sort();
+            EXPECT_EQ(offered, (QStringList{out, back}));
+        }
+        EXPECT_EQ(header->GetReference(u"TipoTrasporto"_s)->ColValueStr(u"Descrizione"_s), c.types[0]);
+        EXPECT_EQ(header->GetReference(u"Causale"_s)->ColValueStr(u"Descrizione"_s), QString::fromUtf8(c.reason));
+        if (reasonAsked) EXPECT_FALSE(shown.back().rows.contains(u"VENDITA"_s));
+        press("cmdCancel");
+        EXPECT_EQ(transactions(), 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+using quorvik::deliverynote::KeyState;
+using quorvik::deliverynote::QuickCommand;
+using quorvik::deliverynote::quickKey;
+
+// The form's keys as a table: what each key runs, with and without the
+// modifiers, in the header panel and outside it.
+TEST(DeliveryNoteKeys, EachKeyRunsItsCommandAndThePanelKeepsTheArrowsAndF2)
+{
+    constexpr int16_t F2 = 113, F3 = 114, F4 = 115, F5 = 116, F9 = 120, F10 = 121, F12 = 123, W = 87;
+    constexpr int16_t Up = 38, Down = 40, Right = 39, Shift = 1, Ctrl = 2, Alt = 4;
+    const KeyState inPanel{.panelActive = true, .helpListShown = true, .codeFieldEmptyAndActive = true};
+    const KeyState outside{.panelActive = false, .helpListShown = true, .codeFieldEmptyAndActive = true};
+    const KeyState plain{};
+    struct Case {
+        int16_t key, shift;
+        KeyState state;
+        std::optional<QuickCommand> command;
+    };
+    const Case cases[] = {
+        {F3, 0, inPanel, QuickCommand::SwitchClass},
+        {F5, 0, inPanel, QuickCommand::EditQuantity},
+        {F5, Shift, outside, QuickCommand::ToggleAskQuantity},
+        {F5, Ctrl, outside, QuickCommand::ToggleAskQuantity},
+        {F5, Alt, inPanel, QuickCommand::ToggleAskQuantity},
+        {F9, 0, inPanel, QuickCommand::ImportMenu},
+        {F12, 0, inPanel, QuickCommand::EditRow},
+        {F4, 0, inPanel, QuickCommand::TogglePrint},
+        {F10, 0, inPanel, QuickCommand::DeleteRow},
+        {W, Alt, inPanel, QuickCommand::OnLineService},
+        {W, Alt | Ctrl, outside, std::nullopt},
+        {W, 0, outside, std::nullopt},
+        {F2, 0, outside, QuickCommand::AddOrSearch},
+        {F2, 0, inPanel, std::nullopt},
+        {Up, 0, outside, QuickCommand::HelpUp},
+        {Down, 0, outside, QuickCommand::HelpDown},
+        {Down, 0, plain, std::nullopt},
+        {Down, 0, inPanel, std::nullopt},
+        {Right, 0, outside, QuickCommand::RowsGrid},
+        {Right, 0, plain, std::nullopt},
+        {Right, 0, inPanel, std::nullopt},
+        {65, 0, outside, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " shift " << c.shift << " panel " << c.state.panelActive);
+        EXPECT_EQ(quickKey(c.key, c.shift, c.state), c.command);
+    }
+}
+
+} // namespace

@@ -1,0 +1,672 @@
+#include "quorvik/ui/documents/frmTrasportiClienti.h"
+
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/DeliveryNoteKeys.h"
+#include "quorvik/ui/documents/DocumentFormFrame.h"
+#include "quorvik/ui/documents/salesForm_p.h"
+#include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
+
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modZentoFormUtility.h"
+
+#include "forms_common/clsGridSetting.h"
+#include "vy_command/VyCommandDesign.h"
+#include "vy_command/ctlVyCommand.h"
+#include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "datasource/clsDataSource.h"
+
+#include "ui/controls/Timer.h"
+#include "ui/data/DataCombo.h"
+#include "ui/data/DataGrid.h"
+#include "ui/data/DataGridColumns.h"
+#include "ui/data/MaskEdBox.h"
+#include "ui/data/UpDown.h"
+#include "ui/design/ControlKinds.h"
+#include "ui/plain/Buttons.h"
+#include "ui/plain/Graphics.h"
+#include "ui/plain/ListControls.h"
+#include "ui/plain/PictureBox.h"
+#include "ui/runtime/Controls.h"
+#include "ui/runtime/KeyCodes.h"
+#include "ui/runtime/Prompts.h"
+#include "ui/runtime/Screen.h"
+
+#include "com/ComError.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace quorvik {
+
+using namespace salesform;
+
+namespace {
+
+using namespace ui::kind;
+using vy::kind::ctlVyCommand;
+const ui::ControlKind ctlVyDataPanel = ui::kindOf<vy::ctlVyDataPanel>("ctlVyDataPanel");
+
+const ui::FormDesign kForm = {
+    .Caption = "Documento di Trasporto Cliente",
+    .Width = 11880,
+    .Height = 8520,
+    .Font = {"MS Sans Serif", 8.25},
+    .BorderStyle = ui::vbSizable,
+    .KeyPreview = true,
+    .ShowInTaskbar = false,
+};
+
+constexpr const char *kBottom = "pnlBottom";
+constexpr const char *kDest = "picSel_Destinazione";
+constexpr const char *kFree = "picControls_Lib";
+constexpr int64_t kRed = 0x0000FF;
+constexpr int64_t kDarkBlue = 0x800000;
+constexpr ui::DesignFont kCodeFont = {"MS Sans Serif", 12, true};
+constexpr ui::DesignFont kBold = {.Bold = true};
+constexpr ui::DesignFont kTotalFont = {"MS Sans Serif", 14, true};
+
+// The design measures, in twips.
+const ui::ControlDesign kControls[] = {
+    // The header: its panel, the destination options, the customer's
+    // status and discount, the imports.
+    {"DataPanel", ctlVyDataPanel, {30, 30, 8820, 2445}, {.TabIndex = 0}},
+    {kDest, PictureBox, {0, 0, 1395, 1185}, {.Visible = false, .BorderStyle = 0}},
+    {"optDest_Sede", OptionButton, {60, 60, 1260, 285}, {.Caption = "Sede", .Container = kDest}},
+    {"optDest_Sped", OptionButton, {60, 420, 1260, 285}, {.Caption = "Spedizione", .Container = kDest}},
+    {"optDest_Altro", OptionButton, {60, 780, 1260, 285}, {.Caption = "Altro", .Container = kDest}},
+    {"lblStato", Label, {8940, 90, 2340, 300}, {.Font = kBold}},
+    {"imgStatus", PictureBox, {11400, 60, 360, 360}, {.Visible = false, .BorderStyle = 0, .BackColor = kRed}},
+    {"lblSconto", Label, {8940, 540, 1260, 240}, {.Caption = "&Sconto (%):"}},
+    {"txtSconto", MaskEdBox, {8940, 810, 1260, 360},
+     {.ToolTipText = "Percentuale di sconto da applicare agli articoli", .TabIndex = 2}},
+    {"cmdScontoFormula", ctlVyCommand, {10260, 810, 420, 360},
+     {.Caption = "f", .ToolTipText = "Calcolo dello sconto da formula", .TabStop = false}},
+    {"cmdLoad_Ordine", ctlVyCommand, {8940, 1980, 2880, 405},
+     {.Caption = "Imp. Ordine  [F9]", .ToolTipText = "Importa righe da ordini, documenti di trasporto e ordini web",
+      .TabStop = false}},
+    // The command row.
+    {"lnButtons", Line, {30, 2550, 11850, 2550}},
+    {"chkRequest_Quantita", CheckBox, {60, 2670, 1500, 285},
+     {.Caption = "Chiedi Q.tà", .ToolTipText = "Chiede la quantità ad ogni articolo inserito", .TabStop = false}},
+    {"cmdEdit_Quantita", ctlVyCommand, {1620, 2610, 1455, 405},
+     {.Caption = "Quantità [F5]", .ToolTipText = "Modifica la quantità dell'articolo selezionato", .TabStop = false}},
+    {"spinQuantita", UpDown, {3090, 2610, 255, 405}, {.TabStop = false}},
+    {"cmdEdit", ctlVyCommand, {3420, 2610, 1485, 405},
+     {.Caption = "Modifica [F12]", .ToolTipText = "Modifica l'articolo selezionato", .TabStop = false}},
+    {"cmdDeleteItem", ctlVyCommand, {4920, 2610, 1485, 405},
+     {.Caption = "Elimina [F10]", .ToolTipText = "Elimina l'articolo selezionato", .TabStop = false}},
+    // The left column: article entry and sectors, or the free-article panel.
+    {"cboClassType", ComboBox, {30, 3120, 3255, 315}, {.TabStop = false, .Style = 2}},
+    {"Label10", Label, {30, 3330, 3255, 285}, {.Caption = "SELEZIONE ARTICOLO", .Font = kBold, .ForeColor = kDarkBlue}},
+    {"txtCode_Articolo", TextBox, {30, 3630, 2355, 330}, {.Font = kCodeFont, .TabIndex = 1}},
+    {"cmdAutoAdd", ctlVyCommand, {2400, 3660, 885, 315},
+     {.Caption = "F2", .ToolTipText = "Aggiunge l'articolo del codice; senza codice apre l'elenco degli articoli [F2]",
+      .TabStop = false}},
+    {"dgSettori", DataGrid, {30, 3975, 3255, 2940}, {.TabIndex = 3}},
+    {kFree, PictureBox, {30, 3630, 3255, 3285}, {.Visible = false, .BorderStyle = 0}},
+    {"lblDescrizioneLib", Label, {0, 0, 3255, 210}, {.Caption = "Descrizione:", .Container = kFree}},
+    {"txtDescrizioneLib", TextBox, {0, 225, 3255, 330},
+     {.ToolTipText = "Descrizione dell'articolo (cercare con [F2])", .TabIndex = 4, .Container = kFree}},
+    {"lblTipo", Label, {0, 645, 960, 210}, {.Caption = "Tipo:", .Container = kFree}},
+    {"cmbTipo", ComboBox, {1020, 600, 2235, 315},
+     {.ToolTipText = "Tipologia dell'articolo da aggiungere", .TabIndex = 5, .Container = kFree, .Style = 2}},
+    {"lblPrezzoLib", Label, {0, 1035, 960, 210}, {.Caption = "Prezzo :", .Container = kFree}},
+    {"mskPrezzoLib", MaskEdBox, {1020, 990, 1200, 330},
+     {.ToolTipText = "Prezzo unitario per l'articolo da aggiungere", .TabIndex = 6, .Container = kFree}},
+    {"chkPrzLibFinale", CheckBox, {2280, 1020, 975, 270},
+     {.Caption = "&Finale",
+      .ToolTipText = "Indica di gestire il prezzo Finale Lordo (ivato) anzichè quello imponibile (netto)",
+      .TabIndex = 7,
+      .Container = kFree}},
+    {"lblIVALib", Label, {0, 1425, 960, 210}, {.Caption = "IVA:", .Container = kFree}},
+    {"cmbIVALib", DataCombo, {1020, 1380, 2235, 330},
+     {.ToolTipText = "Aliquota IVA per l'articolo da aggiungere", .TabIndex = 8, .Container = kFree}},
+    {"lblUMLib", Label, {0, 1815, 960, 210}, {.Caption = "U.M.:", .Container = kFree}},
+    {"cmbUMLib", DataCombo, {1020, 1770, 2235, 330},
+     {.ToolTipText = "Unità di misura per l'articolo da aggiungere", .TabIndex = 9, .Container = kFree}},
+    {"lblQuantitaLib", Label, {0, 2205, 960, 210}, {.Caption = "Quantità :", .Container = kFree}},
+    {"mskQuantitaLib", MaskEdBox, {1020, 2160, 1200, 330},
+     {.ToolTipText = "Quantità per l'articolo da aggiungere", .TabIndex = 10, .Container = kFree}},
+    {"cmdAdd_ArticoloLib", ctlVyCommand, {0, 2640, 3255, 450},
+     {.Caption = "Aggiungi    [Invio]", .ToolTipText = "Aggiunge l'articolo  ([Invio])", .TabIndex = 11,
+      .Container = kFree}},
+    {"lstHelp_ArticoliLib", ListBox, {60, 4215, 3195, 2100}, {.Visible = false, .TabStop = false}},
+    // The rows area.
+    {"lnGrid", Line, {3480, 3060, 3480, 6960}},
+    {"dgDettagli", DataGrid, {3510, 3060, 8310, 3900}, {.TabIndex = 12}},
+    {"cmdGridSetting", ctlVyCommand, {3480, 3060, 345, 225},
+     {.Caption = "#", .ToolTipText = "Impostazione Griglia", .TabStop = false}},
+    {"lnGridDiv", Line, {3480, 5400, 11820, 5400}, {.Visible = false}},
+    {"lblArticoli1", Label, {3510, 5460, 195, 1500},
+     {.Caption = "> L I B E R I", .Font = kBold, .Visible = false, .ForeColor = kDarkBlue}},
+    {"dgDettagli1", DataGrid, {3720, 5460, 8100, 1500}, {.TabIndex = 13, .Visible = false}},
+    // The bottom panel: totals, warnings, print option, the two buttons.
+    {kBottom, PictureBox, {0, 6975, 11880, 1545}, {.Align = ui::vbAlignBottom, .BorderStyle = 0}},
+    {"lnBottom", Line, {30, 30, 11820, 30}, {.Container = kBottom}},
+    {"lblImponibileCap", Label, {120, 240, 1020, 240}, {.Caption = "Imponibile:", .Container = kBottom}},
+    {"lblImponibile", Label, {1140, 210, 1500, 300}, {.Font = kBold, .Container = kBottom}},
+    {"lblIvaCap", Label, {120, 600, 1020, 240}, {.Caption = "Iva:", .Container = kBottom}},
+    {"lblIva", Label, {1140, 570, 1500, 300}, {.Font = kBold, .Container = kBottom}},
+    {"lblTotaleCap", Label, {2760, 240, 780, 240}, {.Caption = "Totale:", .Font = kBold, .Container = kBottom}},
+    {"lblTotale", Label, {3540, 150, 1860, 420}, {.Font = kTotalFont, .Container = kBottom, .ForeColor = kDarkBlue}},
+    {"lblTotQnt", Label, {3540, 630, 1860, 300},
+     {.ToolTipText = "Quantità totale degli articoli", .Container = kBottom}},
+    {"lblReso", Label, {5520, 240, 1500, 240},
+     {.Caption = "RESO", .Font = kBold, .Enabled = false, .Container = kBottom, .ForeColor = kRed}},
+    {"lblSottoScorta", Label, {5520, 540, 1500, 240},
+     {.Caption = "SCORTA", .Font = kBold, .Enabled = false, .Container = kBottom, .ForeColor = kRed}},
+    {"chkPrintDocument", CheckBox, {120, 1080, 2400, 285},
+     {.Caption = "Stampa documento [F4]", .TabStop = false, .Container = kBottom}},
+    {"lblPrinterMsg", Label, {2760, 1110, 2640, 240},
+     {.Caption = "Stampa in corso...", .Font = kBold, .Visible = false, .Container = kBottom, .ForeColor = kRed}},
+    {"cmdCompleteData", ctlVyCommand, {5520, 900, 2100, 390},
+     {.Caption = "-  GESTIONE DATI  -", .TabStop = false, .Container = kBottom}},
+    {"cmdConfirm", ctlVyCommand, {8160, 210, 1365, 945},
+     {.Caption = "Conferma", .TabStop = false, .Container = kBottom, .Look = vy::ictBigConfirm}},
+    {"cmdCancel", ctlVyCommand, {9630, 210, 1365, 945},
+     {.Caption = "Annulla", .TabStop = false, .Cancel = false, .Container = kBottom, .Look = vy::ictBigCancel}},
+};
+
+QPointer<frmTrasportiClienti> g_form;
+
+/// The events of a control that has no signal for them (a picture's
+/// click, a text box's focus), seen and passed on.
+class EventHook final : public QObject {
+public:
+    EventHook(QObject *parent, std::function<void(QEvent *)> seen) : QObject(parent), m_seen(std::move(seen)) {}
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        m_seen(e);
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void(QEvent *)> m_seen;
+};
+
+} // namespace
+
+frmTrasportiClienti &frmTrasportiClienti::instance()
+{
+    if (!g_form) g_form = new frmTrasportiClienti;
+    return *g_form;
+}
+
+frmTrasportiClienti *frmTrasportiClienti::existing() { return g_form; }
+
+void frmTrasportiClienti::SetFocus()
+{
+    frmTrasportiClienti *form = g_form;
+    if (!form || !form->isVisible()) return;
+    form->raise();
+    form->activateWindow();
+}
+
+frmTrasportiClienti::frmTrasportiClienti(QWidget *owner) : ui::Form(owner)
+{
+    setObjectName(QStringLiteral("frmTrasportiClienti"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    ui::buildForm(this, kForm, kControls);
+    findControls();
+    makeMenus();
+    connectControls();
+    connectFreeRows();
+}
+
+frmTrasportiClienti::~frmTrasportiClienti() = default;
+
+void frmTrasportiClienti::findControls()
+{
+    const auto command = [this](const char *name) { return ui::control<vy::ctlVyCommand>(this, name); };
+    const auto check = [this](const char *name) { return ui::control<ui::CheckBox>(this, name); };
+    const auto label = [this](const char *name) { return ui::control<QLabel>(this, name); };
+    const auto grid = [this](const char *name) { return ui::control<ui::DataGrid>(this, name); };
+    const auto line = [this](const char *name) { return ui::control<ui::Line>(this, name); };
+    const auto picture = [this](const char *name) { return ui::control<ui::PictureBox>(this, name); };
+    DataPanel = ui::control<vy::ctlVyDataPanel>(this, "DataPanel");
+    picSel_Destinazione = picture(kDest);
+    optDest_Sede = ui::control<ui::OptionButton>(this, "optDest_Sede");
+    optDest_Sped = ui::control<ui::OptionButton>(this, "optDest_Sped");
+    optDest_Altro = ui::control<ui::OptionButton>(this, "optDest_Altro");
+    lblStato = label("lblStato");
+    imgStatus = picture("imgStatus");
+    txtSconto = ui::control<ui::MaskEdBox>(this, "txtSconto");
+    cmdScontoFormula = command("cmdScontoFormula");
+    cmdLoad_Ordine = command("cmdLoad_Ordine");
+    chkRequest_Quantita = check("chkRequest_Quantita");
+    cmdEdit_Quantita = command("cmdEdit_Quantita");
+    spinQuantita = ui::control<ui::UpDown>(this, "spinQuantita");
+    cmdEdit = command("cmdEdit");
+    cmdDeleteItem = command("cmdDeleteItem");
+    cboClassType = ui::control<ui::ComboBox>(this, "cboClassType");
+    txtCode_Articolo = ui::control<QLineEdit>(this, "txtCode_Articolo");
+    cmdAutoAdd = command("cmdAutoAdd");
+    picControls_Lib = picture(kFree);
+    txtDescrizioneLib = ui::control<QLineEdit>(this, "txtDescrizioneLib");
+    cmbTipo = ui::control<ui::ComboBox>(this, "cmbTipo");
+    mskPrezzoLib = ui::control<ui::MaskEdBox>(this, "mskPrezzoLib");
+    mskQuantitaLib = ui::control<ui::MaskEdBox>(this, "mskQuantitaLib");
+    chkPrzLibFinale = check("chkPrzLibFinale");
+    cmbIVALib = ui::control<ui::DataCombo>(this, "cmbIVALib");
+    cmbUMLib = ui::control<ui::DataCombo>(this, "cmbUMLib");
+    cmdAdd_ArticoloLib = command("cmdAdd_ArticoloLib");
+    lstHelp_ArticoliLib = ui::control<ui::ListBox>(this, "lstHelp_ArticoliLib");
+    dgDettagli = grid("dgDettagli");
+    dgDettagli1 = grid("dgDettagli1");
+    dgSettori = grid("dgSettori");
+    lblArticoli1 = label("lblArticoli1");
+    lblArticoli1->setWordWrap(true);
+    lblArticoli1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The data grids hold a settings button of the same name: the form's is its own child.
+    cmdGridSetting = findChild<vy::ctlVyCommand *>(QStringLiteral("cmdGridSetting"), Qt::FindDirectChildrenOnly);
+    cmdGridSetting->raise();
+    lnGrid = line("lnGrid");
+    lnGridDiv = line("lnGridDiv");
+    lnBottom = line("lnBottom");
+    lnButtons = line("lnButtons");
+    // The line beside the grids ends where the bottom panel starts; the
+    // class combo lies over the caption above the code field, the settings
+    // button on the rows grid's corner, the free-article panel over the code
+    // field and the sectors, and the help list under the free description.
+    for (QWidget *over : std::initializer_list<QWidget *>{lnGrid, cboClassType, cmdGridSetting, picControls_Lib,
+                                                           lstHelp_ArticoliLib})
+        over->setProperty("overlapsByDesign", true);
+    pnlBottom = picture(kBottom);
+    cmdConfirm = command("cmdConfirm");
+    cmdCancel = command("cmdCancel");
+    cmdCompleteData = command("cmdCompleteData");
+    chkPrintDocument = check("chkPrintDocument");
+    lblImponibile = label("lblImponibile");
+    lblIva = label("lblIva");
+    lblTotale = label("lblTotale");
+    lblTotQnt = label("lblTotQnt");
+    for (QLabel *amount : {lblImponibile, lblIva, lblTotale, lblTotQnt})
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblReso = label("lblReso");
+    lblSottoScorta = label("lblSottoScorta");
+    lblPrinterMsg = label("lblPrinterMsg");
+    for (QLabel *warning : {lblReso, lblSottoScorta}) documentform::GreyWhenUnlit(warning);
+
+    const auto timer = [this](const char *name, int interval) {
+        auto *t = new ui::TimerControl(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setInterval(interval);
+        t->setEnabled(false);
+        return t;
+    };
+    tmFunc = timer("tmFunc", 1);
+    tmSignals = timer("tmSignals", 500);
+    tmtHelp_ArticoliLib = timer("tmtHelp_ArticoliLib", 150);
+
+    cboClassType->AddItem(QStringLiteral("MAGAZZINO"));
+    cboClassType->AddItem(QStringLiteral("LIBERI   (no magazzino)"));
+    cboClassType->setListIndex(0);
+    cboClassType->setToolTip(QStringLiteral("Selezione articoli da Magazzino o Liberi (premi [F3])"));
+    // Shown, the combo covers the caption above the code field.
+    cboClassType->raise();
+}
+
+void frmTrasportiClienti::makeMenus()
+{
+    const auto menu = [this](const char *name, const QString &title) {
+        auto *m = new QMenu(title, this);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    const auto item = [](QMenu *m, const char *name, const QString &caption, bool checkable = false) {
+        QAction *a = m->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(checkable);
+        return a;
+    };
+    mnuLoadFrom = menu("mnuLoadFrom", QStringLiteral("Imp. Ordine"));
+    mnuLoadFrom_Ordine = item(mnuLoadFrom, "mnuLoadFrom_Ordine", QStringLiteral("da Ordine / Preventivo..."));
+    mnuLoadFrom->addSeparator();
+    mnuLoadFrom_TrasportoReso =
+        item(mnuLoadFrom, "mnuLoadFrom_TrasportoReso", QStringLiteral("da Trasporto / Bolla per Reso..."));
+    mnuLoadFrom_TrasportoRestituzione = item(mnuLoadFrom, "mnuLoadFrom_TrasportoRestituzione",
+                                             QStringLiteral("da Trasporto / Bolla per Restituzione..."));
+    mnuLoadFrom->addSeparator();
+    mnuLoadFromWeb_Ordine = item(mnuLoadFrom, "mnuLoadFromWeb_Ordine", QStringLiteral("da Ordine su Web..."));
+    mnuOnLIneService = item(mnuLoadFrom, "mnuOnLIneService", QStringLiteral("Avvia Servizio in linea (&web)..."));
+
+    mnuGridSetting = menu("mnuGridSetting", QStringLiteral("&Impostazione Griglia"));
+    mnuGridFldAll = item(mnuGridSetting, "mnuGridFldAll", QStringLiteral("Visualizza &tutti i campi"));
+    mnuGridFldAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    mnuGridSetting->addSeparator();
+    mnuGridFldSequence = item(mnuGridSetting, "mnuGridFldSequence", QStringLiteral("Imposta &sequenza campi..."), true);
+    mnuGridFldSequence->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    mnuGridCancel = item(mnuGridSetting, "mnuGridCancel", QStringLiteral("Annulla sequenza campi e dimensioni"));
+    // The shortcuts work while the form is active, the menu closed.
+    addActions({mnuGridFldAll, mnuGridFldSequence});
+}
+
+void frmTrasportiClienti::connectControls()
+{
+    const auto click = [this](vy::ctlVyCommand *button, void (frmTrasportiClienti::*handler)()) {
+        connect(button, &vy::ctlVyCommand::Click, this, handler);
+    };
+    click(cmdAutoAdd, &frmTrasportiClienti::cmdAutoAdd_Click);
+    click(cmdConfirm, &frmTrasportiClienti::cmdConfirm_Click);
+    click(cmdCancel, &frmTrasportiClienti::cmdCancel_Click);
+    click(cmdEdit_Quantita, &frmTrasportiClienti::cmdEdit_Quantita_Click);
+    click(cmdEdit, &frmTrasportiClienti::cmdEdit_Click);
+    click(cmdDeleteItem, &frmTrasportiClienti::cmdDeleteItem_Click);
+    click(cmdScontoFormula, &frmTrasportiClienti::cmdScontoFormula_Click);
+    click(cmdCompleteData, &frmTrasportiClienti::cmdCompleteData_Click);
+    // The import menu at the button's place.
+    connect(cmdLoad_Ordine, &vy::ctlVyCommand::Click, this,
+            [this] { mnuLoadFrom->exec(cmdLoad_Ordine->mapToGlobal(QPoint(0, 0))); });
+    connect(cmdGridSetting, &vy::ctlVyCommand::Click, this, [this] {
+        mnuGridSetting->exec(QCursor::pos());
+        Set_FocusArticolo();
+    });
+    // The imports run deferred, once the menu has closed.
+    const auto defer = [this](QAction *entry, const QString &name) {
+        connect(entry, &QAction::triggered, this, [this, name] { queueFunction(name); });
+    };
+    defer(mnuLoadFrom_Ordine, QStringLiteral("mnuLoadFrom_Ordine"));
+    defer(mnuLoadFrom_TrasportoReso, QStringLiteral("LoadFrom_TrasportoReso"));
+    defer(mnuLoadFrom_TrasportoRestituzione, QStringLiteral("LoadFrom_TrasportoRestituzione"));
+    defer(mnuLoadFromWeb_Ordine, QStringLiteral("mnuLoadFromWeb_Ordine"));
+    connect(mnuOnLIneService, &QAction::triggered, this, &frmTrasportiClienti::mnuOnLIneService_Click);
+    connect(mnuGridFldAll, &QAction::triggered, this, &frmTrasportiClienti::mnuGridFldAll_Click);
+    connect(mnuGridFldSequence, &QAction::triggered, this, &frmTrasportiClienti::mnuGridFldSequence_Click);
+    connect(mnuGridCancel, &QAction::triggered, this, &frmTrasportiClienti::mnuGridCancel_Click);
+
+    connect(dgDettagli, &ui::DataGrid::ColResize, this, [this](int column, int &) {
+        try {
+            if (!m_objGridSetting) return;
+            const ui::Column &c = dgDettagli->columns().Item(column);
+            m_objGridSetting->setFieldGridWidth(c.DataField(), int32_t(std::lround(c.Width())));
+        } catch (const com::ComError &) {
+        }
+    });
+    connect(dgDettagli, &ui::DataGrid::HeadClick, this, [this](int column) {
+        try {
+            if (m_objDettagli)
+                modZentoFormUtility::ToggleSortOrder(dgDettagli->columns().Item(column).DataField(), m_objDettagli);
+        } catch (const com::ComError &) {
+        }
+    });
+    connect(dgDettagli, &ui::DataGrid::KeyDown, this, &frmTrasportiClienti::dgDettagli_KeyDown);
+    connect(dgDettagli, &ui::DataGrid::RowColChange, this, [this] { dgDettagli_RowColChange(); });
+    connect(dgDettagli, &ui::DataGrid::DblClick, this, &frmTrasportiClienti::cmdEdit_Click);
+    connect(dgSettori, &ui::DataGrid::SelChange, this, [this](int &) { dgSettori_Articles(); });
+    connect(dgSettori, &ui::DataGrid::DblClick, this, &frmTrasportiClienti::dgSettori_Articles);
+    connect(dgSettori, &ui::DataGrid::KeyPress, this, [this](int &key) {
+        if (key == 13) dgSettori_Articles();
+    });
+    connect(dgSettori, &ui::DataGrid::KeyDown, this, &frmTrasportiClienti::dgSettori_KeyDown);
+    connect(dgSettori, &ui::DataGrid::RowColChange, this, [this] {
+        try {
+            if (m_objSettori && !m_objSettori->DataEmpty()) {
+                m_objSettori->Recordset()->setBookmark(dgSettori->Bookmark());
+                dgSettori->setToolTip(m_objSettori->ColValueStr(QStringLiteral("Settore")));
+            }
+        } catch (const com::ComError &) {
+        }
+    });
+
+    for (ui::OptionButton *option : {optDest_Sede, optDest_Sped, optDest_Altro})
+        connect(option, &ui::OptionButton::Click, this, [this] {
+            if (!m_settingDestination) Refresh_Destinazione();
+        });
+    connect(chkRequest_Quantita, &ui::CheckBox::Click, this, &frmTrasportiClienti::chkRequest_Quantita_Click);
+    connect(spinQuantita, &ui::UpDown::UpClick, this, [this] { stepQuantity(true); });
+    connect(spinQuantita, &ui::UpDown::DownClick, this, [this] { stepQuantity(false); });
+    connect(txtCode_Articolo, &QLineEdit::textChanged, this, &frmTrasportiClienti::txtCode_Articolo_Change);
+    ui::setKeyPressHandler(txtCode_Articolo, [this](int16_t &key) {
+        if (key != 13 && key != 10) return;
+        const QChar end(key);
+        key = 0;
+        // Enter in the empty field confirms; after a code it ends the code,
+        // as a scanner's line end does.
+        if (txtCode_Articolo->text().isEmpty()) cmdConfirm_Click();
+        else txtCode_Articolo->setText(txtCode_Articolo->text() + end);
+    });
+    ui::setKeyDownHandler(txtCode_Articolo, [this](int16_t &key, int16_t) {
+        if (key != ui::vbKeyDown || m_blnLiberoNoMagazzino || !dgSettori->isVisible() || !dgSettori->isEnabled())
+            return;
+        dgSettori->setFocus();
+        key = 0;
+    });
+    txtCode_Articolo->installEventFilter(new EventHook(txtCode_Articolo, [this](QEvent *e) {
+        QPalette p = txtCode_Articolo->palette();
+        if (e->type() == QEvent::FocusIn) {
+            txtCode_Articolo->selectAll();
+            // The colour the field had when it first took the focus marks it focused.
+            if (m_vntCodeBackColor.isEmpty())
+                m_vntCodeBackColor = com::Variant(int32_t(p.color(QPalette::Base).rgb() & 0xFFFFFF));
+            p.setColor(QPalette::Base, QColor::fromRgb(QRgb(m_vntCodeBackColor.toLong()) | 0xFF000000u));
+            txtCode_Articolo->setPalette(p);
+        } else if (e->type() == QEvent::FocusOut) {
+            p.setColor(QPalette::Base, Qt::white);
+            txtCode_Articolo->setPalette(p);
+        }
+    }));
+    connect(txtSconto, &ui::MaskEdBox::GotFocus, this, [this] {
+        txtSconto->setSelStart(0);
+        txtSconto->setSelLength(int(txtSconto->Text().size()));
+    });
+    connect(txtSconto, &ui::MaskEdBox::LostFocus, this, &frmTrasportiClienti::txtSconto_LostFocus);
+    ui::setKeyPressHandler(txtSconto, [this](int16_t &key) {
+        // Enter moves on as Tab does.
+        if (key != 13) return;
+        key = 0;
+        focusNextChild();
+    });
+    connect(DataPanel, &vy::ctlVyDataPanel::LostFocus, this, &frmTrasportiClienti::DataPanel_LostFocus);
+    connect(DataPanel, &vy::ctlVyDataPanel::OnChangeFieldsGroup, this,
+            &frmTrasportiClienti::DataPanel_OnChangeFieldsGroup);
+    connect(DataPanel, &vy::ctlVyDataPanel::OnBusyNotification, this,
+            &frmTrasportiClienti::DataPanel_OnBusyNotification);
+    connect(tmFunc, &ui::TimerControl::Timer, this, &frmTrasportiClienti::tmFunc_Timer);
+    connect(tmSignals, &ui::TimerControl::Timer, this, &frmTrasportiClienti::tmSignals_Timer);
+    imgStatus->installEventFilter(new EventHook(imgStatus, [this](QEvent *e) {
+        if (e->type() == QEvent::MouseButtonRelease)
+            ui::MsgBox(imgStatus->property("Tag").toString(), ui::vbExclamation);
+    }));
+    // The confirm look would make its button the window's Enter, which
+    // belongs to the code field here.
+    cmdConfirm->setDefault(false);
+    cmdCancel->setCancel(true);
+}
+
+// ---- the frame's events ---------------------------------------------------------------
+
+void frmTrasportiClienti::Form_Activate()
+{
+    if (!m_objTrasporti && m_blnPrimaAttivazione) {
+        m_blnPrimaAttivazione = false;
+        std::shared_ptr<clsDataSource> none;
+        if (!addTrasporto(none, nullptr, 0)) Unload();
+    }
+    m_blnPrimaAttivazione = false;
+}
+
+void frmTrasportiClienti::Form_QueryUnload(bool &cancel, int16_t unloadMode)
+{
+    if (unloadMode != ui::vbFormControlMenu) return;
+    if (!m_objTrasporti || !m_objDettagli || !m_objDettagliAltri) return;
+    if (m_objTrasporti->ColValueBool(QStringLiteral("Archiviato")) && !m_objTrasporti->RowChanging()) return;
+    if (m_objDettagli->RowCount(false) <= 0 && m_objDettagliAltri->RowCount(false) <= 0) return;
+    ui::MsgBox(QStringLiteral("<OPERAZIONE NON COMPLETATA>\r"
+                              "Usare gli appositi tasti (Conferma/Annulla) per completare l'operazione..."),
+               ui::vbInformation);
+    cancel = true;
+}
+
+void frmTrasportiClienti::Form_Unload(bool &cancel)
+{
+    if (!Cancel_Trasporto()) {
+        cancel = true;
+        return;
+    }
+    m_objDettagliAltri.reset();
+    m_objSettori.reset();
+    dgDettagli1->setDataSource(nullptr);
+    dgSettori->setDataSource(nullptr);
+    tmSignals->setEnabled(false);
+    try {
+        modZentoFormUtility::SaveFormPosition(this, false, false);
+        if (m_objGridSetting) m_objGridSetting->SaveSetting();
+    } catch (const com::ComError &) {
+        // The form closes all the same; the columns keep their last widths.
+    }
+    program().DocumentFormOpen = false;
+    if (QWidget *main = parentWidget()) main->activateWindow();
+}
+
+void frmTrasportiClienti::Form_Resize() { queueFunction(QStringLiteral("Form_Resize")); }
+
+void frmTrasportiClienti::Arrange_Form()
+{
+    documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, dgSettori, pnlBottom, cmdCancel, lnGrid,
+                                 lnGridDiv, lnBottom, lnButtons});
+    dgSettori->Refresh();
+}
+
+void frmTrasportiClienti::queueFunction(const QString &name)
+{
+    tmFunc->setTag(name);
+    tmFunc->setEnabled(true);
+}
+
+void frmTrasportiClienti::tmFunc_Timer()
+{
+    // A request queued while another runs waits for a later tick.
+    if (m_blnInTimer) return;
+    m_blnInTimer = true;
+    const QString name = tmFunc->Tag();
+    tmFunc->setEnabled(false);
+    tmFunc->setTag({});
+    try {
+        if (name == QStringLiteral("Form_Resize")) Arrange_Form();
+        else if (name == QStringLiteral("mnuLoadFrom_Ordine")) LoadFrom_Ordine();
+        else if (name == QStringLiteral("mnuLoadFromWeb_Ordine")) LoadFromWeb_Ordine();
+        else if (name == QStringLiteral("LoadFrom_TrasportoReso")) LoadFrom_Trasporto(false);
+        else if (name == QStringLiteral("LoadFrom_TrasportoRestituzione")) LoadFrom_Trasporto(true);
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+        ui::Screen::setMousePointer(ui::vbDefault);
+    }
+    m_blnInTimer = false;
+}
+
+void frmTrasportiClienti::tmSignals_Timer()
+{
+    if (!lblSottoScorta->isEnabled()) return;
+    static const QColor red(Qt::red);
+    QPalette p = lblSottoScorta->palette();
+    const bool isRed = p.color(QPalette::WindowText) == red;
+    p.setColor(QPalette::WindowText, isRed ? palette().color(QPalette::Disabled, QPalette::WindowText) : red);
+    lblSottoScorta->setPalette(p);
+}
+
+// ---- the header panel ------------------------------------------------------------------
+
+bool frmTrasportiClienti::panelActive() const
+{
+    QWidget *active = ActiveControl();
+    return active && (active == DataPanel || DataPanel->isAncestorOf(active));
+}
+
+void frmTrasportiClienti::DataPanel_LostFocus()
+{
+    try {
+        if (m_objDettagli) m_objDettagli->RefreshIfNeeded();
+    } catch (const com::ComError &) {
+    }
+}
+
+void frmTrasportiClienti::DataPanel_OnChangeFieldsGroup(const QString &group)
+{
+    documentform::PlaceDestinationPicker(DataPanel, picSel_Destinazione, group == QStringLiteral("Destinazione"),
+                                         m_sngLarghezzaPannello);
+}
+
+void frmTrasportiClienti::DataPanel_OnBusyNotification(bool busy)
+{
+    if (busy || !panelActive()) return;
+    auto ds = DataPanel->DataSource();
+    if (!ds || ds->RowChanging(false, false)) return;
+    Set_FocusArticolo();
+}
+
+// ---- totals and focus --------------------------------------------------------------------
+
+void frmTrasportiClienti::Refresh_Totali(clsDataSource &header)
+{
+    documentform::ShowTotals(header, lblImponibile, lblIva, lblTotale, lblTotQnt);
+}
+
+void frmTrasportiClienti::Set_FocusArticolo()
+{
+    QWidget *target = m_blnLiberoNoMagazzino ? static_cast<QWidget *>(txtDescrizioneLib) : txtCode_Articolo;
+    if (target->isVisible() && target->isEnabled()) target->setFocus();
+}
+
+// ---- keys -------------------------------------------------------------------------------
+
+void frmTrasportiClienti::Form_KeyDown(int16_t &keyCode, int16_t shift)
+{
+    using deliverynote::QuickCommand;
+    const deliverynote::KeyState state{
+        .panelActive = panelActive(),
+        .helpListShown = lstHelp_ArticoliLib->isVisible(),
+        .codeFieldEmptyAndActive = ActiveControl() == txtCode_Articolo && txtCode_Articolo->text().isEmpty()};
+    const std::optional<QuickCommand> command = deliverynote::quickKey(keyCode, shift, state);
+    if (!command) return;
+    keyCode = 0;
+    const auto invert = [](ui::CheckBox *box) { setChecked(box, !isChecked(box)); };
+    const auto step = [this](int by) {
+        const int count = lstHelp_ArticoliLib->ListCount();
+        if (count == 0) return;
+        const int at = lstHelp_ArticoliLib->ListIndex();
+        lstHelp_ArticoliLib->setListIndex(at < 0 ? 0 : std::clamp(at + by, 0, count - 1));
+    };
+    switch (*command) {
+    case QuickCommand::SwitchClass: Switch_ClassType(); break;
+    case QuickCommand::ToggleAskQuantity: invert(chkRequest_Quantita); break;
+    case QuickCommand::EditQuantity: cmdEdit_Quantita_Click(); break;
+    case QuickCommand::ImportMenu: cmdLoad_Ordine->Click(); break;
+    case QuickCommand::EditRow: cmdEdit_Click(); break;
+    case QuickCommand::TogglePrint: invert(chkPrintDocument); break;
+    case QuickCommand::DeleteRow: cmdDeleteItem_Click(); break;
+    case QuickCommand::OnLineService: mnuOnLIneService_Click(); break;
+    case QuickCommand::HelpUp: step(-1); break;
+    case QuickCommand::HelpDown: step(1); break;
+    case QuickCommand::RowsGrid: dgDettagli->setFocus(); break;
+    case QuickCommand::AddOrSearch:
+        if (m_blnLiberoNoMagazzino) Search_ArticoloLib();
+        else cmdAutoAdd_Click();
+        break;
+    }
+}
+
+void frmTrasportiClienti::Form_KeyPress(int16_t &keyAscii)
+{
+    if (keyAscii != u'+' && keyAscii != u'-') return;
+    QWidget *focused = ActiveControl();
+    if (focused != dgDettagli && !dgDettagli->isAncestorOf(focused) && focused != txtCode_Articolo
+        && focused != txtDescrizioneLib)
+        return;
+    const auto emptyOrHidden = [](const QLineEdit *box) { return box->isHidden() || box->text().isEmpty(); };
+    if (!emptyOrHidden(txtCode_Articolo) || !emptyOrHidden(txtDescrizioneLib)) return;
+    const bool up = keyAscii == u'+';
+    keyAscii = 0;
+    stepQuantity(up);
+}
+
+} // namespace quorvik

@@ -1,0 +1,286 @@
+// "Conferma": an empty note accepted as cancelled or refused, the note
+// archived (a new destination offered as the customer's shipping address,
+// the causale and document type remembered), the imported orders and
+// returned notes linked so that their fulfilment follows, further open
+// notes and orders associated by hand, printed, committed, copied to the
+// backup archive, and another note offered. The header's whole row in the
+// library's data form ("GESTIONE DATI").
+
+#include "quorvik/ui/documents/frmTrasportiClienti.h"
+
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/documents/salesForm_p.h"
+
+#include "quorvik/documents/numbering/modGlobal_operationKinds.h"
+#include "quorvik/services/Configuration.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/SettingsValues.h"
+
+#include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/entry/clsDataForm.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/reports/modCustomReport.h"
+#include "vy_command/ctlVyCommand.h"
+
+#include "connection/clsConnection.h"
+#include "datasource/clsDataSource.h"
+
+#include "ui/data/DataGrid.h"
+#include "ui/plain/Buttons.h"
+#include "ui/runtime/Prompts.h"
+#include "ui/runtime/Screen.h"
+
+#include "com/ComError.h"
+
+#include <QLabel>
+
+namespace quorvik {
+
+using namespace salesform;
+
+namespace {
+
+const QString kSection = QStringLiteral("TrasportiClienti");
+
+QString trimmedRight(const QString &text)
+{
+    QString out = text;
+    while (!out.isEmpty() && out.back() == u' ') out.chop(1);
+    return out;
+}
+
+} // namespace
+
+void frmTrasportiClienti::cmdConfirm_Click()
+{
+    if (!m_objTrasporti) return;
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    const ConfigurationValues &options = program().options;
+    bool firstConfirmation = false;
+    std::shared_ptr<clsDataSource> kept;
+    try {
+        const bool empty = (!m_objDettagli || m_objDettagli->RowCount(false) == 0)
+                           && (!m_objDettagliAltri || m_objDettagliAltri->RowCount(false) == 0);
+        if (empty) {
+            if (ui::MsgBox(QStringLiteral("OPERAZIONE INCOMPLETA.") + CR + CR
+                               + QStringLiteral("Si tratta di documento annullato ?"),
+                           ui::vbExclamation | ui::vbYesNo | ui::vbDefaultButton2)
+                != ui::vbYes) {
+                Set_FocusArticolo();
+                return;
+            }
+            if (m_objTrasporti->ColValueStr(QStringLiteral("Note")).isEmpty())
+                m_objTrasporti->setColValue(QStringLiteral("Note"), QStringLiteral("ANNULLATO"));
+        }
+        modZentoFormUtility::CommitBoundControls(this);
+
+        if (m_objTrasporti->ColValueBool(QStringLiteral("Archiviato"))) {
+            m_objTrasporti->UpdateRow(false);
+        } else {
+            if (ui::MsgBox(QStringLiteral("Confermi l'archiviazione ?"), ui::vbQuestion | ui::vbYesNo) != ui::vbYes)
+                return;
+            askShippingAddress();
+            m_objTrasporti->setColValue(QStringLiteral("Archiviato"), true);
+            m_objTrasporti->UpdateRow(false);
+            const SettingsSection defaults(kProductName, kSection);
+            if (!modGlobal::MatchTipoOperazione(*m_objTrasporti->GetReference(QStringLiteral("Causale")),
+                                                modGlobal::kCustomerSide))
+                defaults.write(QStringLiteral("CausaleDefault"),
+                               m_objTrasporti->ColReferenceOID(QStringLiteral("Causale")).toString());
+            const int32_t typeKind = m_objTrasporti->GetReference(QStringLiteral("TipoTrasporto"))
+                                         ->ColValueNum(QStringLiteral("TipoOperazione"))
+                                         .toLong();
+            if (typeKind != 3 && typeKind != 1)
+                defaults.write(QStringLiteral("TipoDocDefault"),
+                               m_objTrasporti->ColReferenceOID(QStringLiteral("TipoTrasporto")).toString());
+            m_vntData = m_objTrasporti->ColValue(QStringLiteral("Data"));
+            firstConfirmation = true;
+        }
+
+        linkSources(m_colDettagliOrdini.get(),
+                    QStringLiteral("Aggiornamento delle quantità evase per gli elementi importati..."),
+                    QStringLiteral("TrasportiAssociati"));
+        linkSources(m_colDettagliResi.get(),
+                    QStringLiteral("Aggiornamento delle quantità evase per gli elementi di reso importati ..."),
+                    QStringLiteral("TrasportiResi"));
+
+        if (firstConfirmation) {
+            const int32_t kind = m_objTrasporti->ColValueNum(QStringLiteral("Causale.TipoOperazione")).toLong();
+            if (kind == 3 || kind == 1) associateOpen(true);
+            if (options.Use_Ordini && options.Notify_AssociazioneDocs) associateOpen(false);
+        }
+
+        if (isChecked(chkPrintDocument)) {
+            cmdConfirm->setEnabled(false);
+            cmdCancel->setEnabled(false);
+            lblPrinterMsg->show();
+            message.ShowMsg(QStringLiteral("Stampa del documento in corso...  (") + QString::number(options.TicketCopiesNum)
+                                + QStringLiteral(" copie)"),
+                            this);
+            QString profile;
+            QString printer;
+            if (!modCustomReport::PrintCustomReport(this, m_objTrasporti, nullptr, QStringLiteral("*"), profile, 0, false,
+                                                    options.TicketCopiesNum, {}, nullptr, {}, {}, nullptr, false,
+                                                    printer, false))
+                ui::MsgBox(QStringLiteral("Se vuoi ristampare questo documento puoi utilizzare le apposite funzioni "
+                                          "nella maschera principale..."),
+                           ui::vbInformation);
+            message.Unload();
+            cmdConfirm->setEnabled(true);
+            cmdCancel->setEnabled(true);
+            lblPrinterMsg->hide();
+        }
+
+        program().connection->CommitTrans(false);
+        kept = m_objTrasporti;
+        if (options.BkpCopyRowAuto && kept->RowChanged(false, false))
+            modGlobal::CopyMoveRowToBackup(this, kept, true, true, nullptr, true, false);
+
+        // The form lets the note go; the list it belongs to shows it confirmed.
+        releaseDocument();
+        dgDettagli1->setDataSource(nullptr);
+        kept->Refresh(true, false, false);
+    } catch (const com::ComError &e) {
+        // The note stays in the form, its transaction open: nothing is lost
+        // and a second "Conferma" tries again.
+        com::Err().set(e);
+        ui::Screen::setMousePointer(ui::vbDefault);
+        modZentoFormUtility::ShowError(QStringLiteral("Errore in conferma dati: ") + CR + CR + e.description(), {});
+        cmdConfirm->setEnabled(true);
+        cmdCancel->setEnabled(true);
+        lblPrinterMsg->hide();
+        message.Unload();
+        return;
+    }
+
+    if (!firstConfirmation) {
+        Unload();
+        return;
+    }
+    ui::Beep();
+    if (ui::MsgBox(QStringLiteral("OPERAZIONE CONFERMATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
+                   ui::vbInformation | ui::vbYesNo)
+        != ui::vbYes) {
+        Unload();
+        return;
+    }
+    if (!addTrasporto(kept, nullptr, 0)) Unload();
+}
+
+void frmTrasportiClienti::askShippingAddress()
+{
+    if (!optDest_Altro->Value()) return;
+    clsDataSource &header = *m_objTrasporti;
+    const QString address = trimmedRight(header.ColValueStr(QStringLiteral("IndirizzoDestinazione")));
+    if (trimmedRight(header.ColValueStr(QStringLiteral("Destinazione"))).isEmpty() || address.isEmpty()) return;
+    auto customer = header.GetReference(QStringLiteral("Cliente"));
+    QString question = QStringLiteral("< ALTRO INDIRIZZO SPEDIZIONE >");
+    if (!trimmedRight(customer->ColValueStr(QStringLiteral("IndirizzoSpedizione"))).isEmpty())
+        question += QString(CR) + CR + QStringLiteral("PRECEDENTE:") + CR + QStringLiteral("    ")
+                    + customer->ColValueStr(QStringLiteral("IndirizzoSpedizione")) + CR + QStringLiteral("    ")
+                    + customer->ColValueStr(QStringLiteral("CittàSpedizione"));
+    question += QString(CR) + CR + QStringLiteral("NUOVO:") + CR + QStringLiteral("    ")
+                + header.ColValueStr(QStringLiteral("IndirizzoDestinazione")) + CR + QStringLiteral("    ")
+                + header.ColValueStr(QStringLiteral("CittàDestinazione")) + CR + CR
+                + QStringLiteral("Vuoi utilizzare lo stesso indirizzo di spedizione per tutte le successive operazioni ?");
+    if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2) != ui::vbYes) return;
+    customer = header.GetReference(QStringLiteral("Cliente"));
+    customer->UnbindAll();
+    customer->setColValue(QStringLiteral("IndirizzoSpedizione"), header.ColValue(QStringLiteral("IndirizzoDestinazione")));
+    customer->SetReference(QStringLiteral("CittàSpedizione"), header.ColReferenceOID(QStringLiteral("CittàDestinazione")));
+    customer->UpdateRow(false);
+}
+
+void frmTrasportiClienti::linkSources(const SourceDocuments *sources, const QString &text, const QString &reference)
+{
+    if (!sources || sources->empty()) return;
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    message.ShowMsg(text, this);
+    message.StartProgress(int32_t(sources->size()), true);
+    // The stop button does not stop the links: each source is linked.
+    for (const auto &[key, source] : *sources) {
+        message.Progress();
+        source->setConfirmAllHierarchyModify(true);
+        source->SetReference(reference, m_objTrasporti->RowOID());
+        source->UpdateRow(false);
+    }
+    message.Unload();
+}
+
+void frmTrasportiClienti::associateOpen(bool returns)
+{
+    const QString table = returns ? QStringLiteral("TrasportiClienti") : QStringLiteral("OrdiniClienti");
+    const QString reference = returns ? QStringLiteral("TrasportiResi") : QStringLiteral("TrasportiAssociati");
+    QString question =
+        returns ? QStringLiteral("Sono presenti D.D.T. non completamente evasi relativi a questo Cliente...") + CR + CR
+                      + QStringLiteral("Vuoi selezionare quelli da associare per aggiornare le quantità rese ?")
+                : QStringLiteral("Sono presenti Ordini/Preventivi non completamente evasi relativi a questo Cliente...")
+                      + CR + CR + QStringLiteral("Vuoi selezionare quello da associare per aggiornare le quantità evase ?");
+    QString linked;
+    for (;;) {
+        auto open = m_objTrasporti->GetDataSource(table, oqoMissingParam);
+        open->setConfirmAllHierarchyModify(true);
+        QString where = QStringLiteral("Not Evaso");
+        if (!linked.isEmpty()) where += QStringLiteral(" AND OID NOT IN (") + linked + u')';
+        where += QStringLiteral(" AND ")
+                 + open->ColQueryString(QStringLiteral("Data"), true, m_objTrasporti->ColValue(QStringLiteral("Data")),
+                                        omcMatchLessOrEqual, com::Variant::missing(), QStringLiteral("%"), false);
+        where += QStringLiteral(" AND ")
+                 + open->ColRefQueryString(QStringLiteral("Cliente"), true,
+                                           m_objTrasporti->ColReferenceOID(QStringLiteral("Cliente")), omcMatchEqual);
+        if (returns) where += QStringLiteral(" AND Causale.TipoOperazione=") + QString::number(2);
+        if (!open->FindRow(where, true, false)) return;
+        if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo) != ui::vbYes) return;
+        const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(open->ThisDS())->ShowRows(
+            -1, -1, true, {}, QStringLiteral("Numero"), false, false, true);
+        const QString kind = returns ? QString() : open->ColConstMatchValue(QStringLiteral("Tipologia"));
+        if (chosen.isNullish()) {
+            ui::MsgBox(QStringLiteral("< INFORMAZIONI >") + CR + CR
+                           + (returns ? QStringLiteral("Puoi associare manualmente il Reso con il Trasporto/Bolla anche "
+                                                       "in un momento successivo mediante le apposite procedure, "
+                                                       "altrimenti è possibile evitare ulteriori segnalazioni forzando "
+                                                       "manualmente lo stato di Evasione...")
+                                      : QStringLiteral("Puoi associare manualmente il Trasporto / Bolla con "
+                                                       "l'operazione di  ")
+                                            + kind
+                                            + QStringLiteral(" anche in un momento successivo mediante le apposite "
+                                                             "procedure, altrimenti è possibile evitare ulteriori "
+                                                             "segnalazioni forzando manualmente lo stato di "
+                                                             "Evasione...")),
+                       ui::vbInformation);
+        } else {
+            open->SetReference(reference, m_objTrasporti->RowOID());
+            // The link and the fulfilment it causes are written here, inside
+            // the note's transaction.
+            if (open->RowChanging()) open->UpdateRow(false);
+            if (!linked.isEmpty()) linked += u',';
+            linked += chosen.toString();
+            QString text = QStringLiteral("Associazione effettuata.") + CR + CR;
+            if (open->ColValueBool(QStringLiteral("Evaso")))
+                text += returns ? QStringLiteral("Adesso il Trasporto/Bolla risulta evaso...")
+                                : QStringLiteral("Adesso la richiesta di ") + kind + QStringLiteral(" risulta evasa...");
+            else
+                text += QStringLiteral("NOTA:") + CR
+                        + (returns ? QStringLiteral("Ancora il Trasporto/Bolla non risulta evaso...")
+                                   : QStringLiteral("Ancora la richiesta di ") + kind
+                                         + QStringLiteral(" non risulta evasa..."));
+            ui::MsgBox(text, ui::vbInformation);
+        }
+        question = QStringLiteral("Vuoi effettuare un'altra associazione ?");
+    }
+}
+
+void frmTrasportiClienti::cmdCompleteData_Click()
+{
+    if (!m_objTrasporti) return;
+    try {
+        kforms::clsKestrelForm::Implicit()->GetDataForm(m_objTrasporti, this)->EditRow(true, {}, false);
+        Refresh_Form();
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+    }
+}
+
+} // namespace quorvik
