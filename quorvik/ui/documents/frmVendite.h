@@ -218,6 +218,7 @@ private:
     void importDocument(const DocumentImport &how);
     bool takeDocument(clsDataSource &list, const com::Variant &chosen, const DocumentImport &how);
     void LoadFrom_Trasporto(bool p_blnAll);
+    void LoadTo_Trasporto();
     void takeDeliveryNote(clsDataSource &notes, bool all, bool &ownFailurePath);
     void Add_RigaTrasporto(clsDataSource &p_objRiga, clsDataSource &p_objDettagli, const QString &p_strRiferimento,
                            bool p_blnLibero);
