@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -121,7 +122,8 @@ public:
     bool m_blnEditorAllowed = false;
     bool m_blnMovingCursor = false, m_blnUpdatingEditor = false, m_blnApplyingValue = false;
     bool m_blnStopRequested = false;
-    bool m_blnInMouseUp = false, m_blnInFuncTimer = false;
+    bool m_blnInMouseUp = false, m_blnInFuncTimer = false, m_blnInRowColChange = false;
+    bool m_blnValueIsNumeric = false, m_blnValueIsDate = false, m_blnValueIsTime = false;
     int m_nHourglassFrame = 0;
     QStringList m_vntAddedCellKeys;       ///< "Y-X" of each cell whose update runs
     std::shared_ptr<itfProgress> progress;
@@ -220,6 +222,30 @@ public:
     com::Variant keyOfRow(int row) const;
     void SetCurrentCell(int col, int row);
     void SyncCurrentCell(bool force, bool showSelection);
+    void ApplySelectionColors(bool active);
+
+    // ---- the in-cell editor (bidimEditor.cpp) and the value change (bidimChange.cpp)
+    void PlaceCellEditor();
+    void LoadCellEditor(const com::Variant &value);
+    void EditorGotFocus();
+    void EditorKeyDown(int &keyCode, int shift);
+    void EditorKeyPress(int &keyAscii);
+    /// The editor's lost focus: its text into the cell's base rows, errors shown.
+    void EditorCommit();
+    void EditorChange();
+    void GridKeyPress(int &keyAscii);
+    /// Escape, "+", "-" and Enter for the grid and the editor.
+    void ControlKeyPress(int &keyAscii);
+    QString currentCellText() const;
+    void ApplyCellChange(const com::Variant &committed);
+    void ChangeSeveralRows(bool numeric, double difference, const com::Variant &newValue);
+    void DistributeChange(bool numeric, double difference, const com::Variant &newValue);
+    void ChangeOneRow(DataSourcePtr element, bool numeric, double difference, const com::Variant &newValue);
+
+    // ---- exports (bidimExport.cpp)
+    void ExportRows(const std::function<void(int)> &writeRow);
+    void ExportHtml();
+    void ExportSheet(bool calc);
 
     // ---- the user's side (bidimInteraction.cpp)
     void BuildMenus();
@@ -272,8 +298,9 @@ inline const QString kBidimClassName = QStringLiteral("ctlVyBidimData");
 [[noreturn]] void raiseBidimError(const QString &message);
 /// The answer of a member whose work comes later.
 [[noreturn]] void raiseBidimNotAvailable(const QString &member);
-/// The forms library's error display, a plain box without it.
-void showBidimError(const com::ComError &e);
+/// The forms library's error display (with a text of the caller's in place
+/// of the error's when given), a plain box without it.
+void showBidimError(const com::ComError &e, const QString &customMessage = {});
 
 /// The text of a value as a cell shows it: empty for no value.
 QString cellText(const com::Variant &value);
