@@ -275,12 +275,13 @@ void frmTrasportiClienti::findControls()
     lnGridDiv = line("lnGridDiv");
     lnBottom = line("lnBottom");
     lnButtons = line("lnButtons");
-    // The line beside the grids ends where the bottom panel starts; the
-    // class combo lies over the caption above the code field, the settings
-    // button on the rows grid's corner, the free-article panel over the code
-    // field and the sectors, and the help list under the free description.
-    for (QWidget *over : std::initializer_list<QWidget *>{lnGrid, cboClassType, cmdGridSetting, picControls_Lib,
-                                                           lstHelp_ArticoliLib})
+    // The line beside the grids ends where the bottom panel starts, the
+    // line between the two rows grids touches both; the class combo lies
+    // over the caption above the code field, the settings button on the
+    // rows grid's corner, the free-article panel over the code field and the
+    // sectors, and the help list under the free description.
+    for (QWidget *over : std::initializer_list<QWidget *>{lnGrid, lnGridDiv, cboClassType, cmdGridSetting,
+                                                           picControls_Lib, lstHelp_ArticoliLib})
         over->setProperty("overlapsByDesign", true);
     pnlBottom = picture(kBottom);
     cmdConfirm = command("cmdConfirm");
