@@ -164,6 +164,8 @@ private:
     void dgSettori_Articles();
     void dgSettori_KeyDown(int &keyCode, int shift);
     void rebindRows();
+    /// The rows grid bound again to the rows as they are, without reading them again.
+    void bindRowsGrid();
     void mnuGridFldAll_Click();
     void mnuGridFldSequence_Click();
     void mnuGridCancel_Click();

@@ -517,6 +517,12 @@ void frmTrasportiClienti::rebindRows()
     dataForm(m_objDettagli, this)->BindDataGridEx(dgDettagli, m_objGridSetting, {});
 }
 
+void frmTrasportiClienti::bindRowsGrid()
+{
+    if (m_objDettagli)
+        dataForm(m_objDettagli, this)->BindDataGridEx(dgDettagli, m_objGridSetting, {QStringLiteral("OID"), QStringLiteral("Data")});
+}
+
 void frmTrasportiClienti::mnuGridFldAll_Click()
 {
     if (!m_objGridSetting || !m_objDettagli) return;
