@@ -8,6 +8,9 @@
 #include "ExtendedFormFixture.h"
 #include "../DesktopOpens.h"
 
+#include "kestrel_forms/common/modOSWinUtil.h"
+
+#include "database/clsKestrel.h"
 #include "util/modGlobal_sql.h"
 
 #include "os/UserSettings.h"
@@ -16,6 +19,7 @@
 #include "ui/controls/Timer.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -241,6 +245,38 @@ TEST_P(ExtendedFormTools, AUserWhoMayNotAddOrSeeTheRowsIsToldSoAndNoFormOpens)
                                                      + QStringLiteral(" non consentita"));
         EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbExclamation);
     }
+}
+
+TEST_P(ExtendedFormTools, F1OpensTheHelpPageOfTheFieldWorkedInLastWhenTheBaseFolderHoldsIt)
+{
+    QTemporaryDir base;
+    clsKestrel::setRelativeBaseFilePath(db->AppName().toString(), base.path());
+    QString page, folder;
+    QStringList openedWithout;
+    edit([&](kforms::frmDataFormEx &form) {
+        focusField(form, "Descrizione");
+        const auto ds = form.DataSource();
+        folder = ds->RelativeBaseFilePath(); // a local archive's own folder, else the one set
+        page = kforms::modOSWinUtil::GetHelpPageFileName(db->AppName().toString(), ds->ObjectName(), QStringLiteral("DataForm"),
+                                                         QStringLiteral("Descrizione"), QStringLiteral(".htm"),
+                                                         ds->RelativeBaseFilePath());
+        type(QStringLiteral("{F1}"));
+        openedWithout = desktop.opened;
+        QDir().mkpath(QFileInfo(page).absolutePath());
+        QFile written(page);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("<html><body>Descrizione dell'articolo</body></html>");
+        written.close();
+        focusField(form, "Descrizione");
+        type(QStringLiteral("{F1}"));
+        type(QStringLiteral("{ESC}"));
+    });
+    clsKestrel::setRelativeBaseFilePath(db->AppName().toString(), {});
+
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(page.startsWith(folder)) << page.toStdString();
+    EXPECT_TRUE(openedWithout.isEmpty()) << "no page, nothing opened";
+    EXPECT_EQ(desktop.opened, QStringList{page});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExtendedFormTools, ::testing::ValuesIn(kEngines), kftest::engineName);
