@@ -222,6 +222,9 @@ double timeUniqueness()
     Panel &p = panel();
     p.newRowTyped(QStringLiteral("ART050000"));
     p.panel->GetFieldControl(QStringLiteral("Descrizione"))->setFocus();   // the code is written on leaving
+    // The written code would be checked on the function timer's next tick:
+    // the pass timed here is that check, run once.
+    p.panel->findChild<ui::TimerControl *>(QStringLiteral("tmFunc"))->setEnabled(false);
     QCoreApplication::processEvents();
     p.prompts->clear();
     p.prompts->answerMsgBox(ui::vbNo);

@@ -1,6 +1,7 @@
-// The main window's data view on 100k articles.
+// The main window's data view on 10k, 100k and 1M articles.
 //
-// BM_SectionArticles times RefreshDetailView on the section "Articoli" up to
+// BM_SectionArticles/N times RefreshDetailView on the section "Articoli" of
+// N articles up to
 // the first painted page of the window (the section's data source made,
 // its rows read, grid, data panel and search bar bound, the window drawn),
 // against the same section query opened through clsTable::GetDataSource
@@ -11,9 +12,11 @@
 // first page of the section's own query (its text taken from the section's
 // data source) through sqlite3 on its own handle, prepared anew as any
 // opening prepares it: the median of the ratios to that is x_sqlite, the
-// figure the section's paging aims at (at most 3).
+// figure the section's paging aims at (at most 3). It also reports what
+// the process holds in resident memory with the section open beyond what it
+// holds with no section shown (rss_over_empty_mb; target at 1M: at most 50).
 //
-// BM_SectionSwitching switches sections 100 times (articles, customers,
+// BM_SectionSwitching (on 100k articles) switches sections 100 times (articles, customers,
 // sales, departments in turn) in each of 12 rounds, after one warm-up of 300
 // switches, and reports the heap in use and the resident memory each round
 // grew by (heap_growth_kb, rss_growth_kb). Target: no growth. The first few
@@ -51,22 +54,25 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
 
-constexpr int kArticles = 100000;
+/// The archive the switching benchmarks use.
+constexpr int kSwitchingArticles = 100000;
 /// Rows of the first page the baseline reads: as many as the grid shows.
 constexpr int kPageRows = 40;
 
-/// The program's archive with 100k articles: one added through the
+/// The program's archive with `articles` articles: one added through the
 /// articles table, the others copies of it with their own code.
 struct Shop {
-    benchdata::ProgramArchive archive{QStringLiteral("dataview.sqlite")};
+    benchdata::ProgramArchive archive;
+    const int articles;
     quorvik::frmMain *window = nullptr;
     quorvik::SectionNode node;
 
-    Shop()
+    explicit Shop(int count) : archive(QStringLiteral("dataview%1.sqlite").arg(count)), articles(count)
     {
         auto ds = archive.articles->GetDataSource(archive.connection, QStringLiteral("1 = 0"));
         const QString sector = QStringLiteral("OID:") + archive.scalar(QStringLiteral("SELECT OID FROM Settori")).toString();
@@ -93,7 +99,7 @@ struct Shop {
         archive.connection->ExecuteQueryDirect(
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                            "INSERT INTO Articoli (%2) SELECT %3 FROM n, Articoli a WHERE a.Codice = '000000'")
-                .arg(kArticles - 1)
+                .arg(articles - 1)
                 .arg(quoted.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
         window = new quorvik::frmMain;
         window->Show();
@@ -119,15 +125,21 @@ struct Shop {
     }
 };
 
-Shop &shop()
+/// One archive and window per size, made at first use (and kept, as the
+/// window holds the archive's connection); the others' sections are closed,
+/// so that their rows do not add up in memory.
+Shop &shop(int articles)
 {
-    static Shop *s = new Shop;
+    static std::map<int, Shop *> shops;
+    for (auto &[count, other] : shops)
+        if (count != articles) other->clear();
+    Shop *&s = shops[articles];
+    if (!s) s = new Shop(articles);
     return *s;
 }
 
-double timeSection()
+double timeSection(Shop &s)
 {
-    Shop &s = shop();
     s.clear();
     const double start = benchratio::threadSeconds();
     s.show(QStringLiteral("Articoli"));
@@ -135,9 +147,8 @@ double timeSection()
     return benchratio::threadSeconds() - start;
 }
 
-double timeDataSource()
+double timeDataSource(Shop &s)
 {
-    Shop &s = shop();
     s.clear();
     const double start = benchratio::threadSeconds();
     {
@@ -166,31 +177,42 @@ double timeFirstPageDirectly(sqlite3 *db, const QByteArray &sql)
     return benchratio::threadSeconds() - start;
 }
 
+long residentKb();
+
 void BM_SectionArticles(benchmark::State &state)
 {
-    shop();
-    if (shop().archive.scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli")).toLong() != kArticles)
+    const int articles = int(state.range(0));
+    Shop &s = shop(articles);
+    if (s.archive.scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli")).toLong() != articles)
         state.SkipWithError("the archive lacks its articles");
-    timeSection();
-    const QByteArray sectionQuery = shop().window->dataView().m_objCurDataSource->LastQuery().toUtf8();
-    sqlite3 *db = benchraw::openRaw(shop().archive.path);
+    timeSection(s);
+    const QByteArray sectionQuery = s.window->dataView().m_objCurDataSource->LastQuery().toUtf8();
+    // What an open section holds beyond no section at all, each measured
+    // with the freed memory given back.
+    s.clear();
+    malloc_trim(0);
+    const long emptyKb = residentKb();
+    timeSection(s);
+    malloc_trim(0);
+    state.counters["rss_over_empty_mb"] = double(residentKb() - emptyKb) / 1024.0;
+    sqlite3 *db = benchraw::openRaw(s.archive.path);
     std::vector<double> directRatios;
     double direct = 0;
     benchratio::timeInTurns(
         state,
         [&] {
             direct = timeFirstPageDirectly(db, sectionQuery);
-            return timeDataSource();
+            return timeDataSource(s);
         },
         [&] {
-            const double section = timeSection();
+            const double section = timeSection(s);
             directRatios.push_back(section / direct);
             return section;
         },
         "x_getdatasource", "getdatasource_ms");
     sqlite3_close_v2(db);
     state.counters["x_sqlite"] = benchratio::median(directRatios);
-    if (shop().window->dataView().m_objCurDataSource->RowCount(false) != kArticles)
+    if (s.window->dataView().m_objCurDataSource->RowCount(false) != articles)
         state.SkipWithError("the view did not read every article");
 }
 
@@ -208,7 +230,7 @@ long heapKb() { return long(mallinfo2().uordblks / 1024); }
 
 void BM_SectionSwitching(benchmark::State &state)
 {
-    Shop &s = shop();
+    Shop &s = shop(kSwitchingArticles);
     const QString keys[] = {QStringLiteral("Articoli"), QStringLiteral("Clienti"), QStringLiteral("Vendite"),
                             QStringLiteral("Reparti")};
     const auto switchTimes = [&](int n) {
@@ -232,7 +254,7 @@ void BM_SectionSwitching(benchmark::State &state)
 
 void BM_PanelGroupSwitching(benchmark::State &state)
 {
-    Shop &s = shop();
+    Shop &s = shop(kSwitchingArticles);
     s.show(QStringLiteral("Articoli"));
     vy::ctlVyDataPanel *panel = s.window->dataView().DataPanel;
     const QString groups[] = {QStringLiteral("Prezzi"), QStringLiteral("Codici"), QStringLiteral("GENERALE")};
@@ -263,7 +285,9 @@ void BM_PanelGroupSwitching(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7)->Arg(10000)->Arg(100000);
+// A pass at 1M takes seconds while the section reads every row.
+BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Arg(1000000);
 BENCHMARK(BM_SectionSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
 BENCHMARK(BM_PanelGroupSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
 

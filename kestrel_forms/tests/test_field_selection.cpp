@@ -3,6 +3,7 @@
 // and Esc.
 
 #include "forms_common/frmFieldSelection.h"
+#include "forms_common/itfKestrelForms.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
 #include "connection/clsConnection.h"
@@ -389,12 +390,19 @@ TEST_F(FieldSelection, TheDialogIsLaidOutWellAndKeptAsAPicture)
 // grown by its increment; the symbol buttons keep their symbol font.
 TEST_F(FieldSelection, TheDialogTakesTheFormsLibrarysFontWhenItLoads)
 {
-    auto library = kforms::clsKestrelForm::New();
+    // The library's settings are its default entry object's (the first one
+    // made, perhaps by an earlier test); the deliverable's forms object
+    // copies them when it is made, so it is made again as the dialog loads.
+    const auto made = kforms::clsKestrelForm::New();
+    const auto library = kforms::clsKestrelForm::Default();
+    ASSERT_TRUE(library);
+    modForm::FormsLibraryObject().reset();
     // The font is the library's for the whole process: the next test finds
     // it as it was.
     const auto restore = qScopeGuard([library, name = library->DefaultFontName(), size = library->DefaultFontSize()] {
         library->setDefaultFontName(name);
         library->setDefaultFontSize(size);
+        modForm::FormsLibraryObject().reset();
     });
     library->setDefaultFontName(QStringLiteral("Times New Roman"));
     library->setDefaultFontSize(2);

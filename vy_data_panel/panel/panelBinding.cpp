@@ -243,13 +243,20 @@ void ctlVyDataPanel::Impl::RebindField(const QString &name)
 com::Variant ctlVyDataPanel::GetFieldValue(const QString &sName) const
 {
     if (IsCustomControlName(sName)) return {};
+    const auto isEditorOf = [&](QWidget *c) {
+        return c && d->IsDataControl(c, false) && !qobject_cast<QLabel *>(c) && !ui::Tag(c).isEmpty()
+               && d->GetControlFieldName(c, false) == sName;
+    };
+    // The field index names the editor at once; the controls are searched
+    // only where it does not (a panel not composed yet).
     QWidget *editor = nullptr;
+    if (d->fieldIndex) {
+        const auto at = d->fieldIndex->constFind(sName.toUpper());
+        if (at != d->fieldIndex->constEnd() && isEditorOf(d->controlAt(*at))) editor = d->controlAt(*at);
+    }
     for (const auto &c : d->controls) {
-        if (c && d->IsDataControl(c, false) && !qobject_cast<QLabel *>(c.data()) && !ui::Tag(c).isEmpty()
-            && d->GetControlFieldName(c, false) == sName) {
-            editor = c;
-            break;
-        }
+        if (editor) break;
+        if (isEditorOf(c)) editor = c;
     }
     if (!editor) {
         if (d->ds->Table()->ColExist(sName)) return d->ds->ColValue(com::Variant(sName));

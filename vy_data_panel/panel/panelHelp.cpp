@@ -154,8 +154,9 @@ void ctlVyDataPanel::Impl::contentHelpTick()
         if (activeEditor() != editor) return;
     }
     try {
-        QString value = q->GetFieldValue(field).toString();
-        if (q->GetFieldValue(field).isNull() || q->GetFieldValue(field).isEmpty()) return;
+        const com::Variant typed = q->GetFieldValue(field);
+        if (typed.isNull() || typed.isEmpty()) return;
+        QString value = typed.toString();
         helpListMode = ds->Table()->Columns()->Exist(field, false) ? 2 : 0;
         if (lstSelectionFieldHelp->isVisible() && lstSelectionFieldHelp->ListIndex() >= 0
             && lstSelectionFieldHelp->Text() == value)

@@ -85,7 +85,10 @@ bool ctlVyBidimData::MoveToItem(const com::Variant &p_vntY_OID, const com::Varia
     }
     const QString yc = m.m_blnYNamesMode ? cellText(p_vntY_OID) : captionOf(false, p_vntY_OID);
     const int row = m.FindGridRow(yc), col = m.FindGridCol(xc);
-    if (col != m.m_nCurCol || row != m.m_nCurRow) m.SetCurrentCell(col, row);
+    // The grid's cursor may lie elsewhere than the current cell (on the
+    // header after a build): it is brought to the cell too.
+    if (col != m.m_nCurCol || row != m.m_nCurRow || col != m.dgData->Col() || row != m.dgData->Row())
+        m.SetCurrentCell(col, row);
     return false;
 }
 

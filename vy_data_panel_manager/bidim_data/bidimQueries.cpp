@@ -13,6 +13,7 @@
 #include "util/modGlobal_errors.h"
 
 #include "ui/data/FlexGrid.h"
+#include "ui/data/MaskEdBox.h"
 
 #include "os/modOSWinUtil.h"
 
@@ -288,33 +289,73 @@ void ctlVyBidimData::Impl::SetCurrentCell(int col, int row)
     SyncCurrentCell(true, true);
 }
 
-// The current cell follows the grid's cursor and the host hears of it. The
-// in-cell editor and the selected base rows come with the grid's editing.
+// The current cell follows the grid's cursor: a pending change of the
+// previous cell's rows is written, the editor is loaded with the new cell
+// (or, read-only, its base rows are found) and the host hears of it.
 void ctlVyBidimData::Impl::SyncCurrentCell(bool force, bool showSelection)
 {
-    static thread_local bool inRowColChange = false;
     if (m_blnInMouseUp) return;
-    if (m_blnUpdatingEditor) return;
+    if (m_blnUpdatingEditor) {
+        if (mebValue->isVisible()) mebValue->hide();
+        return;
+    }
+    ApplySelectionColors(m_blnActive || showSelection);
+    if (!m_blnLayoutReady || m_blnRebuildPending || m_blnRebuilding || !(m_blnActive || force) || m_blnMovingCursor)
+        return;
+    if (m_blnInRowColChange) return;
+    const FlagScope guard(m_blnInRowColChange);
+    try {
+        ui::MSFlexGrid &g = *dgData;
+        if (!m_blnXNamesMode && !m_blnYNamesMode && m_objSelectedDS
+            && (m_objSelectedDS->RowAdding() || m_objSelectedDS->RowEditing(false, false)))
+            m_objSelectedDS->UpdateRow(false);
+        if (g.Row() < 0 || g.Col() < 0) {
+            if (m_blnReadOnly) q->TestItemExistence();
+            else LoadCellEditor(com::Variant(QString()));
+            return;
+        }
+        const bidim::GridShape s = shape();
+        if (g.Col() >= s.fixedCols && g.Col() < s.colsProperty()) m_nCurCol = g.Col();
+        if (g.Row() >= s.fixedRows && g.Row() < s.rowsProperty()) m_nCurRow = g.Row();
+        if (m_nCurRow == 0) m_nCurRow = s.fixedRows;
+        if (m_nCurCol == 0) m_nCurCol = s.fixedCols;
+        if (g.Col() >= s.fixedCols && g.Row() >= s.fixedRows && g.Row() < s.rowsProperty()
+            && g.Col() < s.colsProperty()) {
+            if (m_blnXNamesMode || m_blnYNamesMode) SelectCellValueField(m_nCurRow, m_nCurCol);
+            mebValue->setVisible(m_blnEditorAllowed);
+            if (!mebValue->isEnabled() && m_blnEditorAllowed) mebValue->setEnabled(g.isEnabled());
+            if (m_blnReadOnly) q->TestItemExistence();
+            else LoadCellEditor(com::Variant(bidim::elementKey(g.TextMatrix(m_nCurRow, m_nCurCol)).chopped(1)));
+        } else if (mebValue->isEnabled()) {
+            mebValue->hide();
+        }
+        emit q->OnRowColChange(int16_t(m_nCurCol), int16_t(m_nCurRow));
+    } catch (const com::ComError &e) {
+        showBidimError(e);
+    }
+}
+
+void ctlVyBidimData::Impl::ApplySelectionColors(bool active)
+{
     ui::MSFlexGrid &g = *dgData;
-    const bool active = m_blnActive || showSelection;
     if (active) {
         g.setBackColorSel(ui::OleColor(m_lngBackColorSel));
         g.setForeColorSel(ui::OleColor(m_lngForeColorSel));
-    } else {
-        g.setBackColorSel(g.BackColor());
-        g.setForeColorSel(g.ForeColor());
-    }
-    if (!m_blnLayoutReady || m_blnRebuildPending || m_blnRebuilding || !(m_blnActive || force) || m_blnMovingCursor)
         return;
-    if (inRowColChange) return;
-    const FlagScope guard(inRowColChange);
-    if (g.Row() < 0 || g.Col() < 0) return;
-    const bidim::GridShape s = shape();
-    if (g.Col() >= s.fixedCols && g.Col() < s.colsProperty()) m_nCurCol = g.Col();
-    if (g.Row() >= s.fixedRows && g.Row() < s.rowsProperty()) m_nCurRow = g.Row();
-    if (m_nCurRow == 0) m_nCurRow = s.fixedRows;
-    if (m_nCurCol == 0) m_nCurCol = s.fixedCols;
-    emit q->OnRowColChange(int16_t(m_nCurCol), int16_t(m_nCurRow));
+    }
+    try {
+        if (g.Row() < g.FixedRows() || g.Col() < g.FixedCols()) {
+            g.setBackColorSel(g.BackColorFixed());
+            g.setForeColorSel(g.ForeColorFixed());
+        } else if (g.CellBackColor() != 0) {
+            g.setBackColorSel(g.CellBackColor());
+            g.setForeColorSel(g.CellForeColor());
+        } else {
+            g.setBackColorSel(g.BackColor());
+            g.setForeColorSel(g.ForeColor());
+        }
+    } catch (const com::ComError &) {
+    }
 }
 
 // ---- following base-field changes -------------------------------------------------------

@@ -121,7 +121,8 @@ public:
     bool m_blnEditorAllowed = false;
     bool m_blnMovingCursor = false, m_blnUpdatingEditor = false, m_blnApplyingValue = false;
     bool m_blnStopRequested = false;
-    bool m_blnInMouseUp = false, m_blnInFuncTimer = false;
+    bool m_blnInMouseUp = false, m_blnInFuncTimer = false, m_blnInRowColChange = false;
+    bool m_blnValueIsNumeric = false, m_blnValueIsDate = false, m_blnValueIsTime = false;
     int m_nHourglassFrame = 0;
     QStringList m_vntAddedCellKeys;       ///< "Y-X" of each cell whose update runs
     std::shared_ptr<itfProgress> progress;
@@ -220,6 +221,25 @@ public:
     com::Variant keyOfRow(int row) const;
     void SetCurrentCell(int col, int row);
     void SyncCurrentCell(bool force, bool showSelection);
+    void ApplySelectionColors(bool active);
+
+    // ---- the in-cell editor (bidimEditor.cpp) and the value change (bidimChange.cpp)
+    void PlaceCellEditor();
+    void LoadCellEditor(const com::Variant &value);
+    void EditorGotFocus();
+    void EditorKeyDown(int &keyCode, int shift);
+    void EditorKeyPress(int &keyAscii);
+    /// The editor's lost focus: its text into the cell's base rows, errors shown.
+    void EditorCommit();
+    void EditorChange();
+    void GridKeyPress(int &keyAscii);
+    /// Escape, "+", "-" and Enter for the grid and the editor.
+    void ControlKeyPress(int &keyAscii);
+    QString currentCellText() const;
+    void ApplyCellChange(const com::Variant &committed);
+    void ChangeSeveralRows(bool numeric, double difference, const com::Variant &newValue);
+    void DistributeChange(bool numeric, double difference, const com::Variant &newValue);
+    void ChangeOneRow(DataSourcePtr element, bool numeric, double difference, const com::Variant &newValue);
 
     // ---- the user's side (bidimInteraction.cpp)
     void BuildMenus();

@@ -185,6 +185,15 @@ ctlVyBidimData::ctlVyBidimData(QWidget *parent) : ui::UserControl(parent), d(std
         d->SyncCurrentCell(false, true);
     });
     d->BuildMenus();
+    connect(d->mebValue, &ui::MaskEdBox::GotFocus, this, [this] { d->EditorGotFocus(); });
+    connect(d->mebValue, &ui::MaskEdBox::KeyDown, this, [this](int &code, int shift) { d->EditorKeyDown(code, shift); });
+    connect(d->mebValue, &ui::MaskEdBox::KeyPress, this, [this](int &ascii) { d->EditorKeyPress(ascii); });
+    connect(d->mebValue, &ui::MaskEdBox::LostFocus, this, [this] { d->EditorCommit(); });
+    connect(d->mebValue, &ui::MaskEdBox::Change, this, [this] { d->EditorChange(); });
+    connect(d->dgData, &ui::FlexGrid::KeyPress, this, [this](int &ascii) { d->GridKeyPress(ascii); });
+    connect(d->dgData, &ui::FlexGrid::Scroll, this, [this] {
+        if (d->mebValue->isVisible() && (d->m_blnUpdatingEditor || !d->m_blnReadOnly)) d->mebValue->hide();
+    });
     connect(d->dgData, &ui::FlexGrid::Click, this, [this] { d->GridClick(); });
     connect(d->dgData, &ui::FlexGrid::DblClick, this, [this] { d->GridDblClick(); });
     connect(d->dgData, &ui::FlexGrid::MouseMove, this, [this](int, int, double, double) { d->GridMouseMove(); });
@@ -273,6 +282,7 @@ void ctlVyBidimData::Impl::EnterFocus()
 void ctlVyBidimData::Impl::LostFocus()
 {
     try {
+        if (mebValue->isVisible()) EditorCommit();
         m_blnActive = false;
         q->AcquireGridSettings();
         RefreshEditorState();
@@ -302,9 +312,9 @@ void ctlVyBidimData::Impl::PrepareLayout()
 void ctlVyBidimData::Impl::RefreshEditorState()
 {
     const bool bound = m_objBaseDS != nullptr;
+    if (bound && dgData->Cols() > 1 && dgData->Rows() > 1) PlaceCellEditor();
     m_blnEditorAllowed = dgData->Cols() > 1 && dgData->Rows() > 1 && bound && m_blnActive && !m_blnReadOnly;
-    // Typing into a cell comes with the in-cell editor: it stays hidden here.
-    mebValue->setVisible(false);
+    mebValue->setVisible(m_blnEditorAllowed);
     if (!bound || !m_blnActive) return;
     try {
         if (ui::keyboardState().isDown(ui::vbKeyLButton)) return;   // the click in progress chooses the cell
@@ -390,11 +400,5 @@ QWidget *ctlVyBidimData::DataPanelManger() const { return d->m_objPnlManager; }
 void ctlVyBidimData::ExportGrid() { raiseBidimNotAvailable(QStringLiteral("ExportGrid")); }
 void ctlVyBidimData::PrintGrid(bool, QString &) { raiseBidimNotAvailable(QStringLiteral("PrintGrid")); }
 void ctlVyBidimData::PrintSettings() { raiseBidimNotAvailable(QStringLiteral("PrintSettings")); }
-void ctlVyBidimData::CommitEditingData()
-{
-    // Nothing is typed into a cell until the in-cell editor comes: with the
-    // editor hidden there is nothing to commit.
-    if (d->mebValue->isVisible()) raiseBidimNotAvailable(QStringLiteral("CommitEditingData"));
-}
 
 } // namespace vy

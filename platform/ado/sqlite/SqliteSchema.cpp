@@ -37,6 +37,20 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tables(const QString 
     return out;
 }
 
+std::shared_ptr<const ado::sqlite::TableDef> SqliteConnection::parsedTable(const QString &sql)
+{
+    // The same text always parses alike: a table's, read for its columns,
+    // its indexes and its keys and again for each table that refers to it,
+    // is parsed once.
+    if (const auto found = m_parsedTables.constFind(sql); found != m_parsedTables.constEnd()) return *found;
+    auto parsed = ado::sqlite::parseCreateTable(sql);
+    std::shared_ptr<const ado::sqlite::TableDef> def =
+        parsed ? std::make_shared<const ado::sqlite::TableDef>(std::move(*parsed)) : nullptr;
+    if (m_parsedTables.size() >= 512) m_parsedTables.clear();
+    m_parsedTables.insert(sql, def);
+    return def;
+}
+
 SqliteConnection::TableInfo SqliteConnection::tableInfo(QString name, const QString &type, QString sql)
 {
     TableInfo t;
@@ -142,7 +156,7 @@ std::vector<SchemaRow> SqliteConnection::columnsRowset(const std::vector<TableIn
     for (const TableInfo &t : tabs) {
         const auto info = rows(QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"),
                                std::vector<Variant>{t.name});
-        const auto def = ado::sqlite::parseCreateTable(t.sql);
+        const auto def = parsedTable(t.sql);
         for (const auto &r : info) {
             const ado::sqlite::DeclaredType dt = ado::sqlite::mapDeclaredType(r[2].toString());
             const bool pk = r[5].toLong() > 0;
@@ -235,7 +249,7 @@ std::vector<SchemaRow> SqliteConnection::indexesRowset(const std::vector<TableIn
     };
     for (const TableInfo &t : tabs) {
         if (t.type == QLatin1String("VIEW")) continue;
-        const auto def = ado::sqlite::parseCreateTable(t.sql);
+        const auto def = parsedTable(t.sql);
         const auto list = rows(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY name"),
                                std::vector<Variant>{t.name});
         bool pkListed = false;
@@ -281,7 +295,7 @@ std::vector<SchemaRow> SqliteConnection::foreignKeysRowset(const std::vector<Tab
     std::vector<SchemaRow> out;
     for (const TableInfo &t : tabs) {
         if (t.type == QLatin1String("VIEW")) continue;
-        const auto def = ado::sqlite::parseCreateTable(t.sql);
+        const auto def = parsedTable(t.sql);
         const auto list = rows(QStringLiteral("SELECT id, seq, \"table\", \"from\", \"to\", on_update, on_delete "
                                               "FROM pragma_foreign_key_list(?) ORDER BY id DESC, seq"),
                                std::vector<Variant>{t.name});
@@ -322,7 +336,7 @@ std::vector<SchemaRow> SqliteConnection::foreignKeysRowset(const std::vector<Tab
             if (name.isEmpty()) name = QStringLiteral("FK_%1_%2").arg(t.name).arg(ordinalKey);
             QString pkName;
             for (const TableInfo &p : tables(parent)) {
-                const auto pdef = ado::sqlite::parseCreateTable(p.sql);
+                const auto pdef = parsedTable(p.sql);
                 if (pdef) {
                     parentKey = pdef->primaryKey();
                     pkName = pdef->primaryKeyName().isEmpty() && !parentKey.isEmpty() ? QStringLiteral("PrimaryKey")

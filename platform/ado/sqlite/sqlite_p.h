@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,8 @@ private:
     /// The tables whose index rowset may report an index named `index`.
     std::vector<TableInfo> tablesReporting(const QString &index);
     static TableInfo tableInfo(QString name, const QString &type, QString sql);
+    /// The table `sql` describes, parsed (null when it does not parse).
+    std::shared_ptr<const ado::sqlite::TableDef> parsedTable(const QString &sql);
     std::vector<SchemaRow> columnsRowset(const std::vector<TableInfo> &tabs);
     std::vector<SchemaRow> indexesRowset(const std::vector<TableInfo> &tabs);
     std::vector<SchemaRow> foreignKeysRowset(const std::vector<TableInfo> &tabs);
@@ -213,6 +216,8 @@ private:
     sqlite3 *m_db;
     QString m_path;
     QHash<QString, StatementPtr> m_cache;
+    /// parsedTable's texts and what they gave.
+    QHash<QString, std::shared_ptr<const ado::sqlite::TableDef>> m_parsedTables;
     /// What keysAsMarkers made of the texts queried lately: the same text
     /// comes again and again (a row read by its key), and taking it apart
     /// walks every character of it.

@@ -551,6 +551,21 @@ bool FlexGrid::RowIsVisible(int row) const
     return y && *y < viewport()->height() && d->rowPx(row) > 0;
 }
 
+double FlexGrid::CellLeft() const
+{
+    const auto x = d->colX(d->col);
+    return x ? pixelsToTwipsX(viewport()->x() + *x) : 0;
+}
+
+double FlexGrid::CellTop() const
+{
+    const auto y = d->rowY(d->row);
+    return y ? pixelsToTwipsY(viewport()->y() + *y) : 0;
+}
+
+double FlexGrid::CellWidth() const { return d->colX(d->col) ? pixelsToTwipsX(d->colPx(d->col)) : 0; }
+double FlexGrid::CellHeight() const { return d->rowY(d->row) ? pixelsToTwipsY(d->rowPx(d->row)) : 0; }
+
 int FlexGrid::MouseRow() const { return d->mouseRow; }
 int FlexGrid::MouseCol() const { return d->mouseCol; }
 
@@ -780,6 +795,7 @@ void FlexGrid::scrollContentsBy(int, int)
     d->topRow = verticalScrollBar()->value();
     d->leftCol = horizontalScrollBar()->value();
     viewport()->update();
+    emit Scroll();
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent *e)

@@ -120,6 +120,12 @@ public:
     /// event's MouseDown, MouseMove or MouseUp is raised); -1 beyond the cells.
     int MouseRow() const;
     int MouseCol() const;
+    /// The current cell's place and size in twips, from the grid's corner
+    /// (0 for a cell scrolled out of view).
+    double CellLeft() const;
+    double CellTop() const;
+    double CellWidth() const;
+    double CellHeight() const;
     /// Whether any of the column or row is in view.
     bool ColIsVisible(int col) const;
     bool RowIsVisible(int row) const;
@@ -190,6 +196,8 @@ signals:
     void DblClick();
     void RowColChange();
     void SelChange();
+    /// The cells shown moved (a scroll bar, or the cursor brought into view).
+    void Scroll();
     void KeyDown(int &KeyCode, int Shift);
     void KeyPress(int &KeyAscii);
     void KeyUp(int &KeyCode, int Shift);

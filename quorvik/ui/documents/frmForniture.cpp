@@ -1,7 +1,6 @@
 #include "quorvik/ui/documents/frmForniture.h"
 
 #include "quorvik/ui/documents/DocumentFormFrame.h"
-#include "quorvik/ui/einvoice/EnvoiceTools.h"
 
 #include "quorvik/services/ProgramState.h"
 
@@ -178,12 +177,8 @@ frmForniture::frmForniture(QWidget *owner) : DocumentFormBase(kTraits, owner)
     ui::buildForm(this, kForm, kControls);
     bindFrame();
     cmdImport = ui::control<vy::ctlVyCommand>(this, "cmdImport");
-    mnuTools = new QMenu(QStringLiteral("Tools"), this);
-    mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    mnuToolsEEnvoice = mnuTools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
-    mnuToolsEEnvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
-    mnuToolsEnvoiceSubjFromQRCode = mnuToolsEEnvoice->addAction(QStringLiteral("Identifica Cliente da QR Code..."));
-    mnuToolsEnvoiceSubjFromQRCode->setObjectName(QStringLiteral("mnuToolsEnvoiceSubjFromQRCode"));
+    bindImportMenu();
+    bindToolsMenu();
     connectControls();
 }
 
@@ -208,7 +203,6 @@ void frmForniture::connectControls()
         Set_FocusArticolo();
     });
     click(cmdCompleteData, &frmForniture::cmdCompleteData_Click);
-    connect(mnuToolsEnvoiceSubjFromQRCode, &QAction::triggered, this, &frmForniture::mnuToolsEnvoiceSubjFromQRCode_Click);
     connect(chkRequest_Quantita, &ui::CheckBox::Click, this, &frmForniture::chkRequest_Quantita_Click);
     for (ui::CheckBox *box : {chkFind_Aggiuntivo, chkSoloArticoliFornitore})
         connect(box, &ui::CheckBox::Click, this, &frmForniture::Set_FocusArticolo);
@@ -237,17 +231,6 @@ bool frmForniture::newDocument()
     return addFornitura(none, nullptr, 0);
 }
 
-void frmForniture::cmdLoadFrom_Click()
-{
-    ui::MsgBox(QStringLiteral("La funzione non è ancora disponibile."), ui::vbInformation);
-    Set_FocusArticolo();
-}
-
-void frmForniture::mnuOnLIneService_Click()
-{
-    ui::MsgBox(QStringLiteral("La funzione non è ancora disponibile."), ui::vbInformation);
-}
-
 void frmForniture::documentFormLoaded()
 {
     m_blnExited = false;
@@ -258,15 +241,6 @@ void frmForniture::documentFormUnloaded()
 {
     m_blnExited = true;
     program().DocumentFormOpen = false;
-}
-
-// ---- the tools button -----------------------------------------------------------------
-
-void frmForniture::cmdCompleteData_Click() { mnuTools->exec(cmdCompleteData->mapToGlobal(QPoint(0, 0))); }
-
-void frmForniture::mnuToolsEnvoiceSubjFromQRCode_Click()
-{
-    if (SetSubjectFromQRCode(m_objForniture, QStringLiteral("Fornitore"), this)) Refresh_Form();
 }
 
 } // namespace quorvik

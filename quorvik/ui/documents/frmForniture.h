@@ -18,6 +18,8 @@
 //   frmForniture_open.cpp     a new supply, a supply opened, the header bound
 //   frmForniture_rows.cpp     rows by code, the rows data sources rebuilt
 //   frmForniture_editing.cpp  a row's quantity (prompt, spinner), edit, deletion
+//   frmForniture_import.cpp   rows from the supplier's orders and delivery notes
+//   frmForniture_tools.cpp    the tools menu, the e-invoice commands, the on-line service
 //   frmForniture_confirm.cpp  confirmation, the payment, cancellation
 // The frame itself (loading, layout, closing, the header panel's events,
 // totals, deferred commands) is DocumentFormBase's; this form gives its
@@ -30,7 +32,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -90,7 +94,13 @@ protected:
 private:
     explicit frmForniture(QWidget *owner = nullptr);
     void connectControls();
+    // the tools menu and the on-line service (frmForniture_tools.cpp)
+    void bindToolsMenu();
     void cmdCompleteData_Click();
+    void mnuToolsEdit_Click();
+    void mnuToolsRecalcTotals_Click();
+    void mnuToolsEnvoiceXMLPreview_Click();
+    void mnuToolsEnvoiceXMLFolder_Click();
     void mnuToolsEnvoiceSubjFromQRCode_Click();
 
     // opening and the header (frmForniture_open.cpp)
@@ -109,6 +119,28 @@ private:
     // row quantity, edit and deletion (frmForniture_editing.cpp)
     bool selectedRowOrBeep();
     void spinStep(bool up);
+    // imports from orders and delivery notes (frmForniture_import.cpp)
+public:
+    struct SourceKind;
+
+private:
+    using AddSourceRow = std::function<void(clsDataSource &row)>;
+    void bindImportMenu();
+    void LoadFrom_Ordine();
+    void LoadFrom_Trasporto(bool all);
+    void Add_RigaTrasporto(clsDataSource &row, clsDataSource &destination, const QString &reference, bool free);
+    void alignWithSource(clsDataSource &source);
+    /// The row passes of one source (both kinds with free rows in use);
+    /// false when the rows dialog was cancelled.
+    bool importRows(clsDataSource &source, const SourceKind &kind, bool everyRow, const AddSourceRow &add);
+    void takeChargesAndAdvance(clsDataSource &source, bool spreadsCharges);
+    void rememberSource(clsDataSource &source);
+    static QString noteReference(clsDataSource &note);
+    /// A source row added with `quantity` of its `sourceQuantity`: an
+    /// order's (no reference text) or a note's.
+    void addSourceRow(clsDataSource &row, const QString &sourceQuantity, double quantity, int sign,
+                      const QString &reference, clsDataSource *destination = nullptr,
+                      std::optional<bool> free = std::nullopt);
     // confirmation and cancellation (frmForniture_confirm.cpp)
     bool Update_Pagamento();
     void associateSources();
@@ -117,8 +149,9 @@ private:
 
     // ---- the supply form's own controls
     vy::ctlVyCommand *cmdImport = nullptr;
-    QMenu *mnuTools = nullptr, *mnuToolsEEnvoice = nullptr;
-    QAction *mnuToolsEnvoiceSubjFromQRCode = nullptr;
+    QMenu *mnuTools = nullptr, *mnuToolsEEnvoice = nullptr, *mnuLoadFrom = nullptr;
+    QAction *mnuToolsEdit = nullptr, *mnuToolsRecalcTotals = nullptr, *mnuToolsEnvoiceXMLPreview = nullptr,
+            *mnuToolsEnvoiceXMLFolder = nullptr, *mnuToolsEnvoiceSubjFromQRCode = nullptr;
 
     // ---- the supply's state
     /// The header data source under the supply form's own name.

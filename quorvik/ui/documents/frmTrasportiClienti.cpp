@@ -527,7 +527,15 @@ void frmTrasportiClienti::Form_Unload(bool &cancel)
     if (QWidget *main = parentWidget()) main->activateWindow();
 }
 
-void frmTrasportiClienti::Form_Resize() { queueFunction(QStringLiteral("Form_Resize")); }
+// Laid out at once: the deferred-function timer holds one name, and an
+// import queued on it must not drop a layout, nor a layout an import.
+void frmTrasportiClienti::Form_Resize()
+{
+    if (m_blnArranging) return;
+    m_blnArranging = true;
+    Arrange_Form();
+    m_blnArranging = false;
+}
 
 void frmTrasportiClienti::Arrange_Form()
 {
@@ -551,8 +559,7 @@ void frmTrasportiClienti::tmFunc_Timer()
     tmFunc->setEnabled(false);
     tmFunc->setTag({});
     try {
-        if (name == QStringLiteral("Form_Resize")) Arrange_Form();
-        else if (name == QStringLiteral("mnuLoadFrom_Ordine")) LoadFrom_Ordine();
+        if (name == QStringLiteral("mnuLoadFrom_Ordine")) LoadFrom_Ordine();
         else if (name == QStringLiteral("mnuLoadFromWeb_Ordine")) LoadFromWeb_Ordine();
         else if (name == QStringLiteral("LoadFrom_TrasportoReso")) LoadFrom_Trasporto(false);
         else if (name == QStringLiteral("LoadFrom_TrasportoRestituzione")) LoadFrom_Trasporto(true);

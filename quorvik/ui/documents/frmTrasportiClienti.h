@@ -245,6 +245,7 @@ private:
     std::shared_ptr<int> m_headerListener;
     std::shared_ptr<int> m_rowsListener;
     bool m_blnInTimer = false;
+    bool m_blnArranging = false;
     bool m_loadRefused = false;
     bool m_settingDestination = false;
 };

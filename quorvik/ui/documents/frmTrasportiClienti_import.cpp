@@ -1,31 +1,522 @@
-// Rows imported into the open note: from an order or quote of the
-// customer, from an earlier note for a return or a restitution, and from an
-// order of the web shop; the on-line service on the note's rows.
+// Rows imported into the open note, inside its transaction: from an order
+// or quote of the customer (the quantities still to deliver), from an
+// earlier note for a return or a restitution (the quantities not yet
+// taken back), and from an order of the web shop. Each source is only
+// recorded here; the confirmation links it. The on-line service on the
+// note's rows.
 
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
-#include "quorvik/documents/opening/modGlobal_documentOpening.h"
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/frmSelect_Righe.h"
+#include "quorvik/ui/documents/salesForm_p.h"
 
+#include "quorvik/documents/flows/modGlobal_charges.h"
+#include "quorvik/documents/numbering/modGlobal_operationKinds.h"
+#include "quorvik/documents/opening/modGlobal_documentOpening.h"
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modGlobal_webShop.h"
+#include "quorvik/services/modZentoFormUtility.h"
+
+#include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/entry/clsDataForm.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
+#include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "database/clsDataLink.h"
+#include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
 
 #include "ui/runtime/Prompts.h"
+#include "ui/runtime/Screen.h"
+
+#include "com/ComError.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
 
 namespace quorvik {
 
+using namespace salesform;
+
 namespace {
 
-void notYet()
+/// The Jet criterion of the note customer's code, as the imports select by it.
+QString customerCriterion(clsDataSource &header)
 {
-    ui::MsgBox(QStringLiteral("L'importazione nel documento di trasporto non è ancora disponibile."), ui::vbInformation);
+    return QStringLiteral("Clienti.Codice=") + header.GetReference(QStringLiteral("Cliente"))->ColValueForQuery(QStringLiteral("Codice"));
+}
+
+/// The key of a source in the form's collections: its table and OID.
+QString sourceKey(clsDataSource &source) { return source.Table()->Name() + source.RowOID().toString(); }
+
+/// Positions `source` on each row to import, by the picker's answer, and
+/// calls `import` for it; false when the picker was cancelled.
+bool importChosenRows(QWidget *form, std::shared_ptr<clsDataSource> &rows, const QString &title,
+                      const std::function<void(bool chosen)> &import, std::vector<com::Variant> *remembered = nullptr,
+                      int32_t *answerKept = nullptr)
+{
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    std::vector<com::Variant> oids;
+    int32_t answer = answerKept ? *answerKept : 0;
+    if (answer == 0) {
+        QWidget *parent = form;
+        bool all = false;
+        QString caption = title;
+        answer = frmSelect_Righe::ShowQuestion(parent, rows, oids, all, caption);
+        if (answerKept) *answerKept = answer;
+        if (remembered) *remembered = oids;
+    } else if (remembered) {
+        oids = *remembered;
+    }
+    if (answer == 2) {
+        message.StartProgress(int32_t(oids.size()), true);
+        for (const com::Variant &oid : oids) {
+            rows->MoveToRowOID(oid);
+            import(true);
+        }
+        return true;
+    }
+    if (answer == 3) {
+        message.StartProgress(rows->RowCount(true), true);
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) import(false);
+        return true;
+    }
+    return false;
+}
+
+/// The progress bar advanced; the stop button ends the import as an error.
+void advance(clsDataSource &rows)
+{
+    if (!kforms::frmMessage::Default().Progress()) rows.RaiseException(QStringLiteral("Operazione annullata"));
+}
+
+/// Imports the rows of the class shown and, with free rows in use, of the
+/// other class too, the form ending on the class it started with; false
+/// when an import of a class was cancelled (no further class is imported).
+bool eachRowClass(frmTrasportiClienti &form, const std::function<bool()> &importClass)
+{
+    const bool startedFree = form.m_blnLiberoNoMagazzino;
+    for (;;) {
+        if (!importClass()) return false;
+        if (!program().options.Use_NoMagazzino) return true;
+        form.Switch_ClassType();
+        if (form.m_blnLiberoNoMagazzino == startedFree) return true;
+    }
+}
+
+double number(clsDataSource &ds, const char *column) { return ds.ColValueNum(QString::fromUtf8(column)).toDouble(); }
+
+/// A source row's amount for the part of it imported (`taken` of its
+/// `whole` quantity), of the sign given: a row partly delivered already
+/// brings only the amount of what is left.
+com::Variant amountFor(clsDataSource &source, const char *column, double taken, double whole, double sign)
+{
+    const double amount = std::abs(number(source, column));
+    const double part = whole != 0 && std::abs(taken) != std::abs(whole) ? amount * std::abs(taken) / std::abs(whole) : amount;
+    return com::Variant(com::Currency::fromDouble(sign * part));
 }
 
 } // namespace
 
-void frmTrasportiClienti::LoadFrom_Ordine() { notYet(); }
+// ---- from an order or quote --------------------------------------------------------
 
-void frmTrasportiClienti::LoadFrom_Trasporto(bool) { notYet(); }
+void frmTrasportiClienti::LoadFrom_Ordine()
+{
+    if (!m_objTrasporti) return;
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    ui::Screen::setMousePointer(ui::vbHourglass);
+    try {
+        auto orders = modZentoFormUtility::GetTable(QStringLiteral("OrdiniClienti"))
+                          ->GetDataSource(program().connection, oqoComplete, false,
+                                          QStringLiteral("Not Evaso AND ") + customerCriterion(*m_objTrasporti),
+                                          QStringLiteral("Data DESC"));
+        if (orders->DataEmpty()) {
+            ui::MsgBox(QStringLiteral("Non sono presenti Ordini / Preventivi da selezionare per questo cliente..."),
+                       ui::vbInformation);
+            ui::Screen::setMousePointer(ui::vbDefault);
+            return;
+        }
+        orders->RowFirst();
+        if (orders->ColValueNum(QStringLiteral("Tipologia")).toLong() == 2
+            && ui::MsgBox(QStringLiteral("Si tratta di documento <Proforma>, continuare ?"), ui::vbYesNo | ui::vbQuestion)
+                   != ui::vbYes) {
+            ui::Screen::setMousePointer(ui::vbDefault);
+            return;
+        }
+        const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(orders)->ShowRows(
+            -1, -1, true, {}, {}, false, false, true);
+        if (chosen.isNullish()) {
+            Refresh_Articoli();
+            ui::Screen::setMousePointer(ui::vbDefault);
+            return;
+        }
+        orders->MoveToRowOID(chosen);
+        clsDataSource &order = *orders;
+        clsDataSource &note = *m_objTrasporti;
+        const QString reference = QStringLiteral("Ord. N.")
+                                  + modGlobal::PadText(order.ColValueStr(QStringLiteral("Numero")), 6)
+                                  + QStringLiteral("  Del : ") + order.FormattedColValue(QStringLiteral("Data"));
 
-void frmTrasportiClienti::LoadFromWeb_Ordine() { notYet(); }
+        // The header aligned with the order.
+        const com::Variant orderReason = order.ColReferenceOID(QStringLiteral("Causale"));
+        const com::Variant noteReason = note.ColReferenceOID(QStringLiteral("Causale"));
+        if (!orderReason.isNullish() && !noteReason.isNullish() && orderReason.toDouble() != noteReason.toDouble()) {
+            const QString theirs = order.GetReference(QStringLiteral("Causale"))->ColValueStr(QStringLiteral("Descrizione"));
+            const QString ours = note.GetReference(QStringLiteral("Causale"))->ColValueStr(QStringLiteral("Descrizione"));
+            if (ui::MsgBox(QStringLiteral("La causale (") + theirs
+                               + QStringLiteral(") non corrispnde a quella del Trasporto (") + ours + QStringLiteral("),")
+                               + QStringLiteral(" vuoi impostare la causale ") + theirs + QStringLiteral(" ?"),
+                           ui::vbYesNo | ui::vbQuestion)
+                == ui::vbYes)
+                note.SetReference(QStringLiteral("Causale"), orderReason);
+        }
+        const auto align = [&](const char *reference) {
+            const QString name = QString::fromUtf8(reference);
+            const com::Variant theirs = order.ColReferenceOID(name);
+            if (!clsKestrel::IsSameValue(theirs, note.ColReferenceOID(name))) note.SetReference(name, theirs);
+        };
+        if (!clsKestrel::IsSameValue(order.ColReferenceOID(QStringLiteral("IVAPredefinita")),
+                                     note.ColReferenceOID(QStringLiteral("IVAPredefinita")))) {
+            if (!note.ReferenceEmpty(QStringLiteral("IVAPredefinita")))
+                ui::MsgBox(QStringLiteral("L'IVA predefinita del documento risulta differente da quella impostata..."),
+                           ui::vbInformation);
+            note.SetReference(QStringLiteral("IVAPredefinita"), order.ColReferenceOID(QStringLiteral("IVAPredefinita")));
+        }
+        for (const char *r : {"TipoPagamento", "BancaDiAppoggio", "TipoPorto", "CittàDestinazione"}) align(r);
+        for (const char *column : {"Destinazione", "IndirizzoDestinazione"}) {
+            const QString text = order.ColValueStr(QString::fromUtf8(column));
+            if (!text.trimmed().isEmpty())
+                note.setColValue(QString::fromUtf8(column), text);
+        }
+
+        // The rows still to deliver, of each class.
+        const QString kind = order.ColConstMatchValue(QStringLiteral("Tipologia"));
+        const bool cancelled = !eachRowClass(*this, [&] {
+            auto rows = order.GetReference(m_blnLiberoNoMagazzino ? QStringLiteral("DettagliLiberi")
+                                                                  : QStringLiteral("Dettagli"),
+                                           {}, com::Variant::missing(), vybDefault, {}, oqoMissingParam, 0, false,
+                                           false, QStringLiteral("QuantitàOrdine-QuantitàScaricata>0"));
+            if (rows && !rows->DataEmpty()) {
+                message.ShowMsg(QStringLiteral("Importazione dati da ") + kind + QStringLiteral("..."), this);
+                orders->MoveToRowOID(chosen);
+                const bool free = m_blnLiberoNoMagazzino;
+                const QString parentReference = m_objDettagli->Table()->ParentReferenceName();
+                const auto importRow = [&](bool chosenRows) {
+                    clsDataSource &source = *rows;
+                    double q = std::abs(number(source, "QuantitàOrdine")) - std::abs(number(source, "QuantitàScaricata"));
+                    double s = 1;
+                    if (modGlobal::MatchTipoOperazione(*m_objTrasporti->GetReference(QStringLiteral("Causale")),
+                                                       modGlobal::kCustomerSide)) {
+                        q = -q;
+                        s = -1;
+                    }
+                    advance(source);
+                    if (q == 0) return;
+                    clsDataSource::FieldValues values;
+                    const auto put = [&](const char *field, const com::Variant &value) {
+                        values.emplace_back(QString::fromUtf8(field), value);
+                    };
+                    put("MovimentaTotali", source.ColValue(QStringLiteral("MovimentaTotali")));
+                    if (free) put("Descrizione", source.ColValue(QStringLiteral("Descrizione")));
+                    else values.emplace_back(parentReference, source.ParentRowOID());
+                    if (!chosenRows) {
+                        put("IVAEsente", source.ColValueBool(QStringLiteral("IVAEsente")));
+                        put("PercentualeSconto", number(source, "PercentualeSconto"));
+                    }
+                    if (free) {
+                        put("IVA", source.ColReferenceOID(QStringLiteral("IVA")));
+                        put("UnitaMisura", source.ColReferenceOID(QStringLiteral("UnitaMisura")));
+                    }
+                    put("TipoArrotondamento", number(source, "TipoArrotondamento"));
+                    put("QuantitàTrasporto", q);
+                    put("PrezzoUnitario", number(source, "PrezzoUnitario"));
+                    const double ordered = number(source, "QuantitàOrdine");
+                    put("Importo", amountFor(source, "Importo", q, ordered, s));
+                    put("ImportoListino", amountFor(source, "ImportoListino", q, ordered, s));
+                    put("Riferimento", reference);
+                    if (free) put("CodiceCorrelato", source.ColValue(QStringLiteral("CodiceCorrelato")));
+                    m_objDettagli->AddRow(values);
+                };
+                const bool answered = importChosenRows(
+                    this, rows, QStringLiteral("Selezione Dettagli da ") + kind, importRow);
+                message.Unload();
+                if (!answered) return false;
+            }
+            return true;
+        });
+        message.Unload();
+
+        if (!cancelled) {
+            try {
+                if (modGlobal::AcquireDocumentCharges(order, note, false))
+                    DataPanel->SetActiveGroup(QStringLiteral("Oneri"));
+                if (modGlobal::AcquireDocumentAdvance(order, note)) DataPanel->SetActiveGroup(QStringLiteral("Pagamento"));
+                if (!m_colDettagliOrdini) m_colDettagliOrdini = std::make_unique<SourceDocuments>();
+                m_colDettagliOrdini->emplace(sourceKey(order), orders->CloneCurrent());
+            } catch (const com::ComError &) {
+                // The document is recorded once; a panel group not shown changes nothing.
+            }
+        }
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da Ordine / Preventivo"), {});
+        message.Unload();
+        Set_FocusArticolo();
+        ui::Screen::setMousePointer(ui::vbDefault);
+        return;
+    }
+    Refresh_Articoli();
+    ui::Screen::setMousePointer(ui::vbDefault);
+}
+
+// ---- from an earlier note --------------------------------------------------------------
+
+void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
+{
+    if (!m_objTrasporti) return;
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    ui::Screen::setMousePointer(ui::vbHourglass);
+    try {
+        auto notes = modZentoFormUtility::GetTable(QStringLiteral("TrasportiClienti"))
+                         ->GetDataSource(program().connection, oqoComplete, false, {});
+        notes->setSelOrderBy(QStringLiteral("Data DESC"));
+        const QString kindCriterion = restitution ? QStringLiteral("(Causale.TipoOperazione=") + QString::number(1)
+                                                        + QStringLiteral(" OR Causale.TipoOperazione=")
+                                                        + QString::number(3) + u')'
+                                                  : QStringLiteral("Causale.TipoOperazione=") + QString::number(2);
+        if (!notes->FindRow(QStringLiteral("Not Evaso AND ") + customerCriterion(*m_objTrasporti)
+                                + QStringLiteral(" AND ") + kindCriterion,
+                            true, false)) {
+            ui::MsgBox(QStringLiteral("Non sono presenti documenti di Trasporto / Bolle da selezionare per questo "
+                                      "cliente..."),
+                       ui::vbInformation);
+            ui::Screen::setMousePointer(ui::vbDefault);
+            return;
+        }
+        const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(notes)->ShowRows(
+            -1, -1, true, {}, {}, false, false, true);
+        if (chosen.isNullish()) {
+            Refresh_Articoli();
+            ui::Screen::setMousePointer(ui::vbDefault);
+            return;
+        }
+        notes->MoveToRowOID(chosen);
+        notes->setConfirmAllHierarchyModify(true);
+        clsDataSource &source = *notes;
+        clsDataSource &note = *m_objTrasporti;
+        const QString document = source.ColValueStr(QStringLiteral("Documento"));
+        QString reference = source.GetReference(QStringLiteral("TipoTrasporto"))->ColValueStr(QStringLiteral("Abbreviazione"))
+                            + u' ';
+        reference += restitution && !document.isEmpty()
+                         ? document
+                         : QStringLiteral("N.") + modGlobal::PadText(source.ColValueStr(QStringLiteral("Numero")), 6);
+        reference += QStringLiteral("  Del : ") + source.FormattedColValue(QStringLiteral("Data"));
+
+        if (!clsKestrel::IsSameValue(source.ColReferenceOID(QStringLiteral("IVAPredefinita")),
+                                     note.ColReferenceOID(QStringLiteral("IVAPredefinita")))) {
+            if (!note.ReferenceEmpty(QStringLiteral("IVAPredefinita")))
+                ui::MsgBox(QStringLiteral("L'IVA predefinita del documento risulta differente da quella impostata..."),
+                           ui::vbInformation);
+            note.SetReference(QStringLiteral("IVAPredefinita"), source.ColReferenceOID(QStringLiteral("IVAPredefinita")));
+        }
+
+        const bool cancelled = !eachRowClass(*this, [&] {
+            auto rows = source.GetReference(
+                m_blnLiberoNoMagazzino ? QStringLiteral("DettagliLiberi") : QStringLiteral("Dettagli"), {},
+                com::Variant::missing(), vybDefault, {}, oqoMissingParam, 0, false, false,
+                modGlobal::BuildResidualQtyExpr(QStringLiteral("QuantitàTrasporto"), QStringLiteral("QuantitàScaricata"),
+                                                true)
+                    + QStringLiteral("<>0"));
+            if (rows && !rows->DataEmpty()) {
+                message.ShowMsg(QStringLiteral("Importazione documento di trasporto / bolla..."), this);
+                m_objDettagli->setConfirmAllHierarchyModify(true);
+                const bool free = m_blnLiberoNoMagazzino;
+                const auto importRow = [&](bool) {
+                    clsDataSource &from = *rows;
+                    advance(from);
+                    // Add_RigaTrasporto: what is left of the source row, negative on a return.
+                    const double left =
+                        std::abs(number(from, "QuantitàTrasporto")) - std::abs(number(from, "QuantitàScaricata"));
+                    clsDataSource::FieldValues values;
+                    const auto put = [&](const QString &field, const com::Variant &value) {
+                        values.emplace_back(field, value);
+                    };
+                    put(QStringLiteral("MovimentaTotali"), from.ColValue(QStringLiteral("MovimentaTotali")));
+                    if (free) put(QStringLiteral("Descrizione"), from.ColValue(QStringLiteral("Descrizione")));
+                    else put(from.Table()->ParentReferenceName(), from.ParentRowOID());
+                    put(QStringLiteral("IVAEsente"), from.ColValueBool(QStringLiteral("IVAEsente")));
+                    put(QStringLiteral("PercentualeSconto"), number(from, "PercentualeSconto"));
+                    if (free) {
+                        put(QStringLiteral("IVA"), from.ColReferenceOID(QStringLiteral("IVA")));
+                        put(QStringLiteral("UnitaMisura"), from.ColReferenceOID(QStringLiteral("UnitaMisura")));
+                    }
+                    put(QStringLiteral("TipoArrotondamento"), number(from, "TipoArrotondamento"));
+                    put(QStringLiteral("QuantitàTrasporto"), restitution ? left : -left);
+                    put(QStringLiteral("PrezzoUnitario"), number(from, "PrezzoUnitario"));
+                    const double delivered = number(from, "QuantitàTrasporto");
+                    put(QStringLiteral("Importo"), amountFor(from, "Importo", left, delivered, -1));
+                    put(QStringLiteral("ImportoListino"), amountFor(from, "ImportoListino", left, delivered, -1));
+                    put(QStringLiteral("Riferimento"), reference);
+                    m_objDettagli->AddRow(values);
+                };
+                const bool answered = importChosenRows(
+                    this, rows, QStringLiteral("Selezione Dettagli da Documento di Trasporto / Bolla"), importRow);
+                message.Unload();
+                if (!answered) return false;
+            }
+            return true;
+        });
+        message.Unload();
+        if (!cancelled) {
+            if (!m_colDettagliResi) m_colDettagliResi = std::make_unique<SourceDocuments>();
+            m_colDettagliResi->emplace(sourceKey(source), notes->CloneCurrent());
+        }
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da documento di trasporto / bolla"), {});
+        message.Unload();
+        Set_FocusArticolo();
+        ui::Screen::setMousePointer(ui::vbDefault);
+        return;
+    }
+    Refresh_Articoli();
+    ui::Screen::setMousePointer(ui::vbDefault);
+}
+
+// ---- from the web shop -----------------------------------------------------------------
+
+void frmTrasportiClienti::LoadFromWeb_Ordine()
+{
+    if (!m_objTrasporti) return;
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    try {
+        message.ShowMsg(QStringLiteral("Accesso agli Ordini di Vendita su Web..."), this);
+        const std::shared_ptr<clsDataLink> link = modGlobal::OpenWebDataLink();
+        if (!link) {
+            message.Unload();
+            return;
+        }
+        auto orders = link->GetDataSource(QStringLiteral("Vendite"), oqoMissingParam, false, {},
+                                          QStringLiteral("DataVendita DESC"), {}, 0,
+                                          QStringLiteral("*,DataVendita,Cliente"));
+        QString keys = m_objTrasporti->ColValueStr(QStringLiteral("Cliente.RagioneSociale"));
+        const com::Variant chosen = kforms::clsKestrelForm::Implicit()
+                                        ->GetDataForm(orders, this, keys)
+                                        ->ShowRows(-1, -1, true, QStringLiteral("Cliente"), {}, false, false, true);
+        if (chosen.isNullish()) {
+            message.Unload();
+            orders->CloseData();
+            ui::Screen::setMousePointer(ui::vbDefault);
+            return;
+        }
+        orders->MoveToRowOID(chosen);
+        auto order = orders->CloneCurrent();
+        const com::Variant orderOID = order->RowOID();
+        bool cancelled = false;
+        if (!orderOID.isNullish()) {
+            order->setConfirmAllHierarchyModify(true);
+            const QString reference = QStringLiteral("Ord.Web Di [") + order->ColValueStr(QStringLiteral("Cliente"))
+                                      + QStringLiteral("]") + QStringLiteral(" Del ")
+                                      + order->FormattedColValue(QStringLiteral("DataVendita"));
+            auto warehouse = m_objDettagli->GetDataSource(QStringLiteral("Articoli"), oqoMissingParam);
+
+            int32_t answer = 0;
+            std::vector<com::Variant> oids;
+            cancelled = !eachRowClass(*this, [&] {
+                auto rows = order->GetReference(QStringLiteral("Articoli"));
+                if (rows && !rows->DataEmpty()) {
+                    message.ShowMsg(QStringLiteral("Importazione dati da Ordine di Vendita Web..."), this);
+                    order->MoveToRowOID(orderOID);
+                    m_objDettagli->setConfirmAllHierarchyModify(true);
+                    rows->RowFirst();
+                    const bool free = m_blnLiberoNoMagazzino;
+                    const auto importRow = [&](bool chosenRows) {
+                        clsDataSource &web = *rows;
+                        const double q = number(web, "Quantità");
+                        advance(web);
+                        if (q <= 0) return;
+                        const bool found =
+                            warehouse->FindQuery(warehouse->ColQueryString(QStringLiteral("Codice"), true,
+                                                                           web.ColValue(QStringLiteral("Codice")),
+                                                                           omcMatchEqual))
+                            > 0;
+                        if (free && !found) {
+                            const clsDataSource::FieldValues values{
+                                {QStringLiteral("Descrizione"), web.ColValue(QStringLiteral("Descrizione"))},
+                                {QStringLiteral("IVA"), web.ColValueStr(QStringLiteral("IVA"))},
+                                {QStringLiteral("QuantitàTrasporto"), q},
+                                {QStringLiteral("PrezzoUnitario"), web.ColValue(QStringLiteral("PrezzoVendita"))},
+                                {QStringLiteral("Riferimento"), reference},
+                                {QStringLiteral("CodiceCorrelato"), web.ColValue(QStringLiteral("CodiceCorrelato"))}};
+                            if (chosenRows) {
+                                m_objDettagli->AddRow(values);
+                                return;
+                            }
+                            // Every row taken: one the free rows' rules refuse is
+                            // completed by the user in the row's form, or left out.
+                            m_objDettagli->NewRow(values);
+                            QString column;
+                            if (m_objDettagli->ValidateRowValues(column, nullptr, {}, true) == krxrNone) {
+                                m_objDettagli->UpdateRow(false);
+                                return;
+                            }
+                            m_objDettagli->setRemarkableFieldName(column);
+                            // The row's form makes the row again with the values
+                            // given, so that closing it unsaved leaves nothing.
+                            m_objDettagli->CancelRow();
+                            std::vector<com::Variant> given;
+                            for (const auto &[field, value] : values) {
+                                given.emplace_back(field);
+                                given.push_back(value);
+                            }
+                            const com::Variant added =
+                                kforms::clsKestrelForm::Implicit()->GetDataForm(m_objDettagli, this)->AddRow(given);
+                            if (added.isNullish()) {
+                                ui::MsgBox(QStringLiteral("Dettaglio non acquisito: ") + QString(CR)
+                                               + web.ColValueStr(QStringLiteral("Descrizione")),
+                                           ui::vbInformation);
+                            }
+                        } else if (!free && found) {
+                            m_objDettagli->AddRow({{m_objDettagli->Table()->ParentReferenceName(), warehouse->RowOID()},
+                                                   {QStringLiteral("QuantitàTrasporto"), q},
+                                                   {QStringLiteral("Riferimento"), reference}});
+                        }
+                    };
+                    const bool answered = importChosenRows(this, rows,
+                                                           QStringLiteral("Selezione Dettagli da Ordine di Vendita Web"),
+                                                           importRow, &oids, &answer);
+                    message.Unload();
+                    if (!answered) return false;
+                }
+                return true;
+            });
+            message.Unload();
+            if (!cancelled) {
+                try {
+                    const QString note = m_objTrasporti->ColValueStr(QStringLiteral("Note"));
+                    if (!note.contains(reference))
+                        m_objTrasporti->setColValue(QStringLiteral("Note"), note + QStringLiteral(" - ") + reference);
+                } catch (const com::ComError &) {
+                    // The rows are in; the note's reference is only a reminder.
+                }
+            }
+        }
+        Refresh_Articoli();
+        order->CloseData();
+        orders->CloseData();
+        ui::Screen::setMousePointer(ui::vbDefault);
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da Ordine di Vendita Web"), {});
+        message.Unload();
+        Set_FocusArticolo();
+        ui::Screen::setMousePointer(ui::vbDefault);
+    }
+}
 
 void frmTrasportiClienti::mnuOnLIneService_Click()
 {

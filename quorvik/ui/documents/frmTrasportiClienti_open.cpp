@@ -544,8 +544,9 @@ void frmTrasportiClienti::m_objEvents_Trasporti_OnUpdateReferenceComplete(clsDat
 {
     if (!m_objTrasporti) return;
     if (reference == QStringLiteral("TipoTrasporto")) Refresh_Totali(ds);
-    if (reference == QStringLiteral("Causale") && referenced) {
-        m_blnReso = modGlobal::MatchTipoOperazione(*referenced, modGlobal::kCustomerSide);
+    if (reference == QStringLiteral("Causale")) {
+        auto reason = referenced ? referenced : ds.GetReference(QStringLiteral("Causale"));
+        m_blnReso = modGlobal::MatchTipoOperazione(*reason, modGlobal::kCustomerSide);
         mskQuantitaLib->setText(m_blnReso ? QStringLiteral("-1") : QStringLiteral("1"));
     }
     // A customer chosen while the note is being added is refreshed once it is written.

@@ -10,6 +10,9 @@
 
 #include "quorvik/ui/documents/DeliveryNoteKeys.h"
 #include "quorvik/ui/documents/DocumentForms.h"
+#include "quorvik/ui/documents/frmSelect_Righe.h"
+
+#include "../../support/PurchaseSequence.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 
@@ -339,5 +342,180 @@ TEST(DeliveryNoteKeys, EachKeyRunsItsCommandAndThePanelKeepsTheArrowsAndF2)
         EXPECT_EQ(quickKey(c.key, c.shift, c.state), c.command);
     }
 }
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Imports into the open note: the rows still to deliver of an order of
+// the customer, the rows still held by the customer of an earlier note.
+class DeliveryNoteImport : public qvtest::DeliveryNoteForm {
+protected:
+    void SetUp() override
+    {
+        DeliveryNoteForm::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char *code : {"A4", "A5", "A6", "A7", "A8"}) articles.push_back(storedArticle(code));
+    }
+    /// A confirmed order of C1: 10 of each article at 10.00.
+    com::Variant order(size_t rows)
+    {
+        qvtest::PurchaseSequence entry(cn, table(u"OrdiniClienti"_s));
+        entry.document().SetReference(u"Cliente"_s, u"C1"_s);
+        for (size_t i = 0; i < rows; ++i) entry.add(articles[i], "QuantitàOrdine", 10, 10);
+        return entry.confirm();
+    }
+    /// A confirmed note of C1 delivering the quantities given of A1, A2, ...
+    com::Variant delivered(std::vector<double> quantities, const char *reason = "VENDITA")
+    {
+        qvtest::PurchaseSequence entry(cn, table(u"TrasportiClienti"_s));
+        entry.document().SetReference(u"Cliente"_s, u"C1"_s);
+        entry.document().SetReference(u"TipoTrasporto"_s, u"D.d.T."_s);
+        entry.document().SetReference(u"Causale"_s, QString::fromUtf8(reason));
+        for (size_t i = 0; i < quantities.size(); ++i) entry.add(articles[i], "QuantitàTrasporto", quantities[i], 10);
+        return entry.confirm();
+    }
+    void linkToOrder(const com::Variant &orderOID, const com::Variant &noteOID)
+    {
+        cn->BeginTrans(false);
+        auto o = stored("OrdiniClienti", orderOID);
+        o->SetReference(u"TrasportiAssociati"_s, noteOID);
+        o->UpdateRow();
+        cn->CommitTrans();
+    }
+    /// Runs an import from the menu, the row picker answered "Tutti".
+    void import(const char *entry, std::vector<ListAnswer> lists, bool pickerShown = true)
+    {
+        answerLists(lists, shown);
+        if (pickerShown)
+            kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
+                dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s)->Click();
+            });
+        noteForm().findChild<QAction *>(QString::fromUtf8(entry))->trigger();
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(5);
+            ui::testing::settle();
+        }
+    }
+    QStringList rowsWithReference(const std::shared_ptr<clsDataSource> &rows)
+    {
+        QStringList out;
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+            out << rows->ColValueStr(u"Descrizione"_s) + u'x' + rows->ColValueStr(u"QuantitàTrasporto"_s) + u' '
+                       + rows->ColValueStr(u"Importo"_s) + u' ' + rows->ColValueStr(u"Riferimento"_s);
+        return out;
+    }
+};
+
+// An order of 8 rows of 10 at 10.00, three of them partly delivered by an
+// earlier note (4, 3 and 1): the note takes 6, 7, 9 and five times 10,
+// 72 pieces, 720.00 + 22 % = 878.40; confirming links the order, which is
+// then wholly delivered.
+TEST_P(DeliveryNoteImport, AnOrderGivesItsRowsStillToDeliverAndTheConfirmationFulfilsIt)
+{
+    options().Use_NoMagazzino = false;
+    const com::Variant orderOID = order(8);
+    linkToOrder(orderOID, delivered({4, 3, 1}));
+    ASSERT_TRUE(newNote());
+    prompts->clear();
+    import("mnuLoadFrom_Ordine", {{u"Numero"_s, u"1"_s}});
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+
+    const QString reference = u"Ord. N.1       Del : 14/03/2026"_s;
+    EXPECT_EQ(rowsWithReference(noteForm().activeRows()),
+              (QStringList{u"A1x6 60 "_s + reference, u"A2x7 70 "_s + reference, u"A3x9 90 "_s + reference,
+                           u"A4x10 100 "_s + reference, u"A5x10 100 "_s + reference, u"A6x10 100 "_s + reference,
+                           u"A7x10 100 "_s + reference, u"A8x10 100 "_s + reference}));
+    EXPECT_EQ(noteText("lblImponibile"), u"720,00"_s);
+    EXPECT_EQ(noteText("lblTotale"), u"878,40"_s);
+    EXPECT_FALSE(stored("OrdiniClienti", orderOID)->ColValueBool(u"Evaso"_s)) << "linked only by the confirmation";
+
+    // A row imported from the order is never merged with a code typed.
+    scanCode(u"A1"_s);
+    EXPECT_EQ(noteForm().activeRows()->RowCount(false), 9);
+
+    const com::Variant note = noteForm().header()->RowOID();
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    press("cmdConfirm");
+    EXPECT_EQ(asked().size(), 2u) << asked().join(u'|').toStdString();
+    EXPECT_EQ(transactions(), 0);
+    auto o = stored("OrdiniClienti", orderOID);
+    EXPECT_TRUE(o->ColValueBool(u"Evaso"_s));
+    auto linked = o->GetReference(u"TrasportiAssociati"_s);
+    QStringList notes;
+    for (bool more = linked->RowFirst(); more; more = linked->RowNext()) notes << linked->RowOID().toString();
+    EXPECT_TRUE(notes.contains(note.toString()));
+}
+
+TEST_P(DeliveryNoteImport, ACustomerWithoutOpenOrdersIsToldSo)
+{
+    ASSERT_TRUE(newNote());
+    prompts->clear();
+    import("mnuLoadFrom_Ordine", {}, false);
+    EXPECT_EQ(asked(), QStringList{u"Non sono presenti Ordini / Preventivi da selezionare per questo cliente..."_s});
+    EXPECT_EQ(noteForm().activeRows()->RowCount(false), 0);
+}
+
+// A return of an earlier note of 10 of A1 at 10.00: -10 and -100.00 with
+// the note's reference; confirming links the earlier note, which the return
+// settles, and the stock is back at 100.
+TEST_P(DeliveryNoteImport, AReturnTakesBackAnEarlierNotesRowsAndTheConfirmationSettlesIt)
+{
+    options().Use_NoMagazzino = false;
+    const com::Variant earlier = delivered({10});
+    EXPECT_EQ(stockOf(0), u"90"_s);
+    ASSERT_TRUE(newNote(3, {{u"Descrizione"_s, u"RESO"_s}}));
+    prompts->clear();
+    import("mnuLoadFrom_TrasportoReso", {{u"Numero"_s, u"1"_s}});
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_EQ(rowsWithReference(noteForm().activeRows()), QStringList{u"A1x-10 -100 D.d.T. N.1       Del : 14/03/2026"_s});
+    EXPECT_EQ(noteText("lblImponibile"), u"-100,00"_s);
+    EXPECT_EQ(stockOf(0), u"100"_s);
+    EXPECT_FALSE(storedNote(earlier)->ColValueBool(u"Evaso"_s));
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    press("cmdConfirm");
+    EXPECT_EQ(asked().size(), 2u) << asked().join(u'|').toStdString();
+    EXPECT_EQ(transactions(), 0);
+    EXPECT_TRUE(storedNote(earlier)->ColValueBool(u"Evaso"_s));
+    EXPECT_EQ(stockOf(0), u"100"_s);
+    const quorvik::SettingsSection defaults(quorvik::kProductName, u"TrasportiClienti"_s);
+    EXPECT_EQ(defaults.text(u"CausaleDefault"_s), oidText("Causali", "VENDITA")) << "a return's causale is not remembered";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNoteImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class DeliveryNotePicture : public DeliveryNoteImport {};
+
+// The form with an order imported: laid out without faults, kept as a
+// picture for a person to look at.
+TEST_P(DeliveryNotePicture, TheFormWithAnImportedOrderIsLaidOutWellAndKeptAsAPicture)
+{
+    options().Use_NoMagazzino = false;
+    linkToOrder(order(5), delivered({4, 3}));
+    ASSERT_TRUE(newNote());
+    noteForm().Move(0, 0, 12600, 9600);
+    import("mnuLoadFrom_Ordine", {{u"Numero"_s, u"1"_s}});
+    scanCode(u"A1"_s);
+    QTest::qWait(50);
+    ui::testing::settle();
+    EXPECT_TRUE(ui::testing::layoutFaults(&noteForm()).isEmpty())
+        << ui::testing::layoutFaults(&noteForm()).join(u'|').toStdString();
+    ui::testing::saveWindowArtifact(&noteForm(), u"frmTrasportiClienti-order.png"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNotePicture, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);
 
 } // namespace

@@ -67,18 +67,20 @@ protected:
         return path;
     }
     /// Not scanned: the picture chosen in the file dialog; the text viewer
-    /// closed once read, then the question answered.
-    void answerFromFile(const QString &path, ui::VbMsgBoxResult identify)
+    /// closed once read (then `next` readies what comes after it), and the
+    /// question answered.
+    void answerFromFile(const QString &path, ui::VbMsgBoxResult identify, std::function<void()> next = {})
     {
         prompts->answerMsgBox(ui::vbNo);
         prompts->answerFileDialog({true, {path}, 1});
         prompts->answerMsgBox(identify);
-        kftest::whenShown<kforms::frmTextEdit>([this](kforms::frmTextEdit &viewer) {
+        kftest::whenShown<kforms::frmTextEdit>([this, next = std::move(next)](kforms::frmTextEdit &viewer) {
             shownTitle = viewer.windowTitle();
             auto *box = viewer.findChild<ui::MultiLineTextBox *>();
             shownText = box ? box->Text() : QString();
             shownReadOnly = box && box->Locked();
             kftest::press(viewer, Qt::Key_Escape);
+            if (next) next();
         });
     }
     static void run(QWidget &form)
@@ -103,10 +105,9 @@ TEST_P(SubjectFromQRCode, OnTheSalesFormACustomerWhoseNameMatchesIsChosenFromThe
     add("Clienti", {{"RagioneSociale", "Rossi Mario e Figli"}, {"Codice", "C2"}});
     ASSERT_TRUE(newSale());
     const int64_t customers = complete(u"Clienti"_s, u"1=1"_s)->RowCount(true);
-    answerFromFile(picture({"Rossi Mario", "IT", "", "RSSMRA80A01H501U", "Via Po 1", "ROMA", "00100", "RM", "IT", "", ""}),
-                   ui::vbYes);
     std::vector<ListShown> lists;
-    answerLists({{u"Codice"_s, u"C2"_s}}, lists);
+    answerFromFile(picture({"Rossi Mario", "IT", "", "RSSMRA80A01H501U", "Via Po 1", "ROMA", "00100", "RM", "IT", "", ""}),
+                   ui::vbYes, [&] { answerLists({{u"Codice"_s, u"C2"_s}}, lists); });
 
     run(form());
 
@@ -163,16 +164,17 @@ TEST_P(SubjectFromQRCode, OnTheSupplyFormANewSupplierIsCompletedStoredWithItsTow
     ASSERT_TRUE(quorvik::frmForniture::Add_Fornitura(none, window, 0));
     ui::testing::settle();
     auto &supplyForm = quorvik::frmForniture::instance();
-    answerFromFile(picture({"Frantoio Verdi S.r.l.", "IT", "01234567897", "", "Via Olivi 3", "SPELLO", "06038", "PG", "IT",
-                            "ABC1234", "frantoio@pec.it"}),
-                   ui::vbYes);
     QString formCode;
     // Nothing shares the name or the VAT number: the data form opens on the
     // new supplier, which the user confirms.
-    qvtest::whenDataFormShown([&](kforms::frmDataForm &dataForm) {
-        formCode = dataForm.impl().DataSource->ColValueStr(u"Codice"_s);
-        dataForm.impl().cmdOK_Click();
-    });
+    answerFromFile(picture({"Frantoio Verdi S.r.l.", "IT", "01234567897", "", "Via Olivi 3", "SPELLO", "06038", "PG", "IT",
+                            "ABC1234", "frantoio@pec.it"}),
+                   ui::vbYes, [&] {
+                       qvtest::whenDataFormShown([&](kforms::frmDataForm &dataForm) {
+                           formCode = dataForm.impl().DataSource->ColValueStr(u"Codice"_s);
+                           dataForm.impl().cmdOK_Click();
+                       });
+                   });
 
     run(supplyForm);
 

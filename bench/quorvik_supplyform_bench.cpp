@@ -1,0 +1,193 @@
+// 100 distinct codes scanned into a supply open in the supply form, each
+// code with its line end typed into txtCode_Articolo, to the last refresh
+// of the rows grid, against the same 100 rows added through the tests'
+// purchase helper alone (the road BM_LoadSupply50 plays) in the same run:
+// "x_helper". "x_last10_vs_first10" is the cost of the rows 91-100 against
+// the rows 1-10 of the same scan.
+//
+// The archive (the program's, the supplier F1 and 100 articles whose codes
+// are the start of no other, bought at 5.00), the user's settings and the
+// opening of each supply (its supplier and document type chosen from their
+// lists) are outside the timing; each supply is cancelled afterwards.
+
+#include "BenchRatio.h"
+#include "OffscreenMain.h"
+#include "ProgramArchive.h"
+
+#include "../quorvik/tests/support/PurchaseSequence.h"
+
+#include "quorvik/services/SettingsValues.h"
+#include "quorvik/ui/documents/frmForniture.h"
+
+#include "kestrel_forms/entry/frmDataGrid.h"
+#include "vy_command/ctlVyCommand.h"
+
+#include "ado/Recordset.h"
+#include "datasource/clsDataSource.h"
+
+#include "testing/ScopedEnvironment.h"
+#include "ui/data/DataGrid.h"
+#include "ui/design/FormDesign.h"
+#include "ui/runtime/Prompts.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using benchdata::ProgramArchive;
+
+constexpr int kRows = 100;
+
+struct Warehouse : ProgramArchive {
+    Warehouse() : ProgramArchive(QStringLiteral("magazzino.sqlite"))
+    {
+        logIn();
+        supplier = table(QStringLiteral("Fornitori"))
+                       ->GetDataSource(connection, QStringLiteral("1 = 0"))
+                       ->AddRow({{QStringLiteral("RagioneSociale"), QStringLiteral("Oleificio Sud")},
+                                 {QStringLiteral("Codice"), QStringLiteral("F1")},
+                                 {QStringLiteral("PEC"), QStringLiteral("o@pec.it")}});
+        // Codes of three figures: none is the start of another.
+        items = addArticles(kRows, QLatin1Char('P'), 3);
+        connection->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET PrezzoAcquisto=5, PrezzoAcquistoMedio=5"));
+        quorvik::SettingsSection(quorvik::kProductName, QStringLiteral("Forniture"))
+            .write(QStringLiteral("CausaleDefault"),
+                   scalar(QStringLiteral("SELECT OID FROM Causali WHERE Descrizione='ACQUISTO'")).toString());
+        owner.show();
+    }
+    com::Variant supplier;
+    std::vector<com::Variant> items;
+    QWidget owner;
+};
+
+struct Bench {
+    quorviktest::ScopedUserFolders folders;
+    std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();
+    std::unique_ptr<Warehouse> shop;
+    Bench()
+    {
+        ui::setPrompts(prompts);
+        shop = std::make_unique<Warehouse>();
+    }
+};
+
+Bench &bench()
+{
+    // Left to the process's end: its widgets must not outlive the
+    // application, which static destructors would make them do.
+    static Bench *b = new Bench;
+    return *b;
+}
+
+/// Chooses, in the next list shown, the row whose `column` reads `value`;
+/// then the rest of `answers` in the lists after it.
+void answerLists(std::vector<std::pair<QString, QString>> answers)
+{
+    if (answers.empty()) return;
+    QTimer::singleShot(0, [answers]() mutable {
+        // The list binds its grid once shown: let it settle first.
+        QApplication::processEvents();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *list = qobject_cast<kforms::frmDataGrid *>(w);
+            if (!list || !list->isVisible()) continue;
+            const auto [column, value] = answers.front();
+            answers.erase(answers.begin());
+            answerLists(answers);
+            auto ds = list->DataSource();
+            for (bool more = ds->RowFirst(); more; more = ds->RowNext())
+                if (ds->ColValueStr(column) == value) {
+                    list->findChild<ui::DataGrid *>(QStringLiteral("dgView"))->setBookmark(ds->Recordset()->Bookmark());
+                    list->findChild<vy::ctlVyCommand *>(QStringLiteral("cmdSelect"))->Click();
+                    return;
+                }
+            list->Unload();
+            return;
+        }
+        answerLists(answers);   // not shown yet
+    });
+}
+
+quorvik::frmForniture &openSupply(Bench &b)
+{
+    answerLists({{QStringLiteral("Codice"), QStringLiteral("F1")}, {QStringLiteral("Descrizione"), QStringLiteral("FATTURA")}});
+    std::shared_ptr<clsDataSource> none;
+    if (!quorvik::frmForniture::Add_Fornitura(none, &b.shop->owner, 0)) std::abort();
+    return quorvik::frmForniture::instance();
+}
+
+void scan(quorvik::frmForniture &form, int i)
+{
+    ui::control<QLineEdit>(&form, "txtCode_Articolo")->setText(QStringLiteral("P%1\r").arg(i, 3, 10, QLatin1Char('0')));
+}
+
+void cancelSupply(Bench &b, quorvik::frmForniture &form)
+{
+    b.prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento della Fornitura ?
+    b.prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    ui::control<vy::ctlVyCommand>(&form, "cmdCancel")->Click();
+    if (form.isLoaded()) std::abort();   // the supply was not cancelled
+    b.prompts->clear();
+}
+
+/// The scan's seconds per row.
+std::vector<double> formScan()
+{
+    Bench &b = bench();
+    quorvik::frmForniture &form = openSupply(b);
+    std::vector<double> cost;
+    for (int i = 0; i < kRows; ++i) {
+        const double start = benchratio::threadSeconds();
+        scan(form, i);
+        cost.push_back(benchratio::threadSeconds() - start);
+    }
+    if (form.activeRows()->RowCount(false) != kRows) std::abort();   // a code did not make its row
+    cancelSupply(b, form);
+    return cost;
+}
+
+double sum(const std::vector<double> &v, int from, int to)
+{
+    double s = 0;
+    for (int i = from; i < to; ++i) s += v[size_t(i)];
+    return s;
+}
+
+double helperRows()
+{
+    Warehouse &w = *bench().shop;
+    qvtest::PurchaseSequence supply(w.connection, w.table(QStringLiteral("Forniture")));
+    clsDataSource &doc = supply.document();
+    doc.SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + w.supplier.toString());
+    doc.SetReference(QStringLiteral("TipoDocumento"), QStringLiteral("FATTURA"));
+    doc.SetReference(QStringLiteral("Causale"), QStringLiteral("ACQUISTO"));
+    const double start = benchratio::threadSeconds();
+    for (int i = 0; i < kRows; ++i) supply.add(w.items[size_t(i)], "QuantitàCarico", 1.0, 5.0);
+    return benchratio::threadSeconds() - start;
+    // The helper rolls its supply back as it goes.
+}
+
+void BM_SupplyScan100(benchmark::State &state)
+{
+    bench();
+    std::vector<double> lastVsFirst;
+    benchratio::timeInTurns(
+        state, [] { return helperRows(); },
+        [&] {
+            const std::vector<double> cost = formScan();
+            lastVsFirst.push_back(sum(cost, kRows - 10, kRows) / sum(cost, 0, 10));
+            return sum(cost, 0, kRows);
+        },
+        "x_helper", "helper_ms");
+    state.counters["x_last10_vs_first10"] = benchratio::median(lastVsFirst);
+}
+BENCHMARK(BM_SupplyScan100)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

@@ -1,0 +1,267 @@
+// Free rows of a delivery note (articles outside the warehouse, known by
+// their description), their quantity by the note's causale, and the web
+// shop's orders imported from its own archive: the rows whose code is a
+// warehouse article's as warehouse rows, the others as free rows.
+
+#include "DeliveryNoteFormFixture.h"
+
+#include "../shell/ViewWindow.h"
+
+#include "kestrel_forms/dataform/frmDataForm.h"
+
+#include "quorvik/services/modGlobal_webShop.h"
+#include "quorvik/ui/documents/frmSelect_Righe.h"
+
+#include "database/clsDataLink.h"
+#include "database/clsDefTables.h"
+#include "database/clsKestrel.h"
+#include "database/itfDefDatabase.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "definitions/itfDefTable.h"
+#include "util/modLibTools.h"
+
+#include "ui/data/DataCombo.h"
+#include "ui/data/MaskEdBox.h"
+#include "ui/plain/Buttons.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class DeliveryNoteFree : public qvtest::DeliveryNoteForm {
+protected:
+    void key(Qt::Key k)
+    {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &noteForm(), k);
+        ui::testing::settle();
+    }
+};
+
+// 122.00 typed VAT-inclusive at 22 % is 100.00 before VAT; two of them:
+// 200.00 + 44.00 = 244.00.
+TEST_P(DeliveryNoteFree, F3SwitchesToFreeRowsAndAFinalPriceIsStoredWithoutVat)
+{
+    ASSERT_TRUE(newNote());
+    key(Qt::Key_F3);
+    ASSERT_TRUE(noteForm().m_blnLiberoNoMagazzino);
+    QLineEdit *description = noteControl<QLineEdit>("txtDescrizioneLib");
+    ASSERT_TRUE(description->isVisible());
+    EXPECT_FALSE(noteControl<QLineEdit>("txtCode_Articolo")->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), description);
+    noteControl<ui::CheckBox>("chkPrzLibFinale")->setValue(ui::vbChecked);
+    description->setText(u"Montaggio \t "_s);
+    noteControl<ui::MaskEdBox>("mskPrezzoLib")->setText(u"122"_s);
+    noteControl<ui::MaskEdBox>("mskQuantitaLib")->setText(u"2"_s);
+    prompts->clear();
+    QTest::keyClick(description, Qt::Key_Return);
+    ui::testing::settle();
+
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    auto rows = noteForm().activeRows();
+    ASSERT_EQ(rows->RowCount(false), 1);
+    EXPECT_EQ(rows->ColValueStr(u"Descrizione"_s), u"Montaggio"_s);
+    EXPECT_EQ(amountOf(*rows, "PrezzoVendita"), qvtest::money(100.00));
+    EXPECT_EQ(noteText("lblImponibile"), u"200,00"_s);
+    EXPECT_EQ(noteText("lblTotale"), u"244,00"_s);
+    EXPECT_EQ(noteControl<ui::MaskEdBox>("mskQuantitaLib")->Text(), u"1"_s);
+    EXPECT_EQ(noteControl<ui::DataCombo>("cmbIVALib")->Text(), u"IVA PREDEFINITA"_s) << "the choices stay";
+
+    // Back to warehouse rows: the free row shows in the other grid.
+    key(Qt::Key_F3);
+    EXPECT_FALSE(noteForm().m_blnLiberoNoMagazzino);
+    EXPECT_TRUE(noteControl<QWidget>("dgDettagli1")->isVisible());
+    EXPECT_EQ(noteControl<QLabel>("lblArticoli1")->text(), u"> L I B E R I"_s);
+
+    // Enter with an empty description and price confirms the note.
+    key(Qt::Key_F3);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);  // Confermi l'archiviazione ?
+    QTest::keyClick(description, Qt::Key_Return);
+    ui::testing::settle();
+    EXPECT_EQ(asked(), QStringList{u"Confermi l'archiviazione ?"_s});
+}
+
+// The free rows' quantity follows the causale: a causale that brings goods
+// back (loading only, or returns) proposes -1, the others 1.
+TEST_P(DeliveryNoteFree, TheFreeRowQuantityFollowsTheCausale)
+{
+    struct Case {
+        int16_t kind;
+        const char *reason;
+        const char *quantity;
+    };
+    const Case cases[] = {{3, "RESO", "-1"}, {1, "CONTO RIPARAZIONE", "-1"}, {2, "VENDITA", "1"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::vector<ListAnswer> more;
+        if (c.kind != 2) more.push_back({u"Descrizione"_s, QString::fromUtf8(c.reason)});
+        ASSERT_TRUE(newNote(c.kind, more));
+        key(Qt::Key_F3);
+        EXPECT_EQ(noteControl<ui::MaskEdBox>("mskQuantitaLib")->Text(), QString::fromUtf8(c.quantity));
+        press("cmdCancel");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNoteFree, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+// ---- the web shop's archive ----------------------------------------------------------
+
+class WebSales final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"Vendite"_s); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
+    {
+        col.Add(u"DataVendita"_s, krxdDate, 0);
+        col.Add(u"Cliente"_s, krxdText, 64);
+        ref.Add(u"Articoli"_s, u"VenditeArticoli"_s, true, true);
+    }
+};
+
+class WebSaleRows final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"VenditeArticoli"_s); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(u"Codice"_s, krxdText, 30);
+        col.Add(u"Descrizione"_s, krxdText, 255);
+        col.Add(u"Quantità"_s, krxdDouble, 0);
+        col.Add(u"PrezzoVendita"_s, krxdCurrency, 0);
+        col.Add(u"IVA"_s, krxdText, 10);
+        col.Add(u"CodiceCorrelato"_s, krxdText, 30);
+    }
+};
+
+class WebShop final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &list) override
+    {
+        list.Add(std::make_shared<WebSales>());
+        list.Add(std::make_shared<WebSaleRows>());
+    }
+};
+
+class DeliveryNoteWeb : public qvtest::DeliveryNoteForm {
+protected:
+    void SetUp() override
+    {
+        DeliveryNoteForm::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(webFolder.isValid());
+        // The web shop's archive, made empty for the link to define its tables in.
+        QFile made(webFolder.filePath(u"negozioweb.sqlite"_s));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.close();
+        auto webConnection = clsKestrel::DefineConnection(u"Provider=SQLite;Data Source="_s
+                                                         + webFolder.filePath(u"negozioweb.sqlite"_s));
+        link = clsKestrel::DefineDataLink(clsKestrel::DefineDatabase(std::make_shared<WebShop>(), u"NegozioWeb"_s),
+                                          webConnection);
+        link->CheckUpdateDatabase();
+        quorvik::modGlobal::setWebShopDefinition([this] { return link; });
+        options().Enable_WebFunctions = true;
+    }
+    void TearDown() override
+    {
+        quorvik::modGlobal::setWebShopDefinition({});
+        DeliveryNoteForm::TearDown();
+    }
+    /// A web order of the day with its rows: code, description, quantity, price.
+    struct WebRow {
+        const char *code, *description;
+        double quantity, price;
+        QString vat = quorvik::program().options.Default_CodiceIVA;
+    };
+    void webOrder(const char *customer, std::vector<WebRow> rows)
+    {
+        auto orders = link->GetDataSource(u"Vendite"_s);
+        orders->NewRow({{u"DataVendita"_s, com::Variant(com::fromQDateTime(QDateTime(QDate(2026, 3, 12), QTime())))},
+                        {u"Cliente"_s, QString::fromUtf8(customer)}});
+        orders->UpdateRow();
+        auto lines = orders->GetReference(u"Articoli"_s);
+        for (const WebRow &r : rows)
+            lines->AddRow({{u"Codice"_s, QString::fromUtf8(r.code)},
+                           {u"Descrizione"_s, QString::fromUtf8(r.description)},
+                           {u"Quantità"_s, r.quantity},
+                           {u"PrezzoVendita"_s, com::Variant(com::Currency::fromDouble(r.price))},
+                           {u"IVA"_s, r.vat},
+                           {u"CodiceCorrelato"_s, QString()}});
+        // The order written again keeps the links to its rows.
+        orders->UpdateRow();
+    }
+
+    QTemporaryDir webFolder;
+    std::shared_ptr<clsDataLink> link;
+};
+
+// A1 x2 is a warehouse article's code: a warehouse row at its list price
+// (20.00); "Spedizione" x1 at 5.00 is no article: a free row; the row of
+// quantity 0 is left out. The order imported twice: 50.00 + 22 % = 61.00,
+// and the note's Note takes the order's reference once.
+TEST_P(DeliveryNoteWeb, AWebOrdersRowsComeInAsWarehouseAndFreeRowsWithTheirReference)
+{
+    webOrder("Rossi Mario", {{"A1", "Articolo uno", 2, 10},
+                             {"SPED", "Spedizione", 1, 5},
+                             {"A2", "Nulla", 0, 10}});
+    ASSERT_TRUE(newNote());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        answerLists({{u"Cliente"_s, u"Rossi Mario"_s}}, shown);
+        kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
+            dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s)->Click();
+        });
+        prompts->clear();
+        noteForm().findChild<QAction *>(u"mnuLoadFromWeb_Ordine"_s)->trigger();
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(5);
+            ui::testing::settle();
+        }
+        EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    }
+    const QString reference = u"Ord.Web Di [Rossi Mario] Del 12/03/2026"_s;
+    auto header = noteForm().header();
+    EXPECT_EQ(header->ColValueStr(u"Note"_s), u" - "_s + reference) << "once, though imported twice";
+    EXPECT_FALSE(noteForm().m_blnLiberoNoMagazzino) << "the form ends on the class it started with";
+    auto warehouse = noteForm().activeRows();
+    auto free = noteForm().otherRows();
+    ASSERT_EQ(warehouse->RowCount(false), 2);
+    ASSERT_EQ(free->RowCount(false), 2);
+    warehouse->RowFirst();
+    EXPECT_EQ(warehouse->ColValueStr(u"Codice"_s), u"A1"_s);
+    EXPECT_EQ(warehouse->ColValueStr(u"QuantitàTrasporto"_s), u"2"_s);
+    EXPECT_EQ(warehouse->ColValueStr(u"Riferimento"_s), reference);
+    free->RowFirst();
+    EXPECT_EQ(free->ColValueStr(u"Descrizione"_s), u"Spedizione"_s);
+    EXPECT_EQ(amountOf(*free, "PrezzoUnitario"), qvtest::money(5.00));
+    EXPECT_EQ(free->ColValueStr(u"Riferimento"_s), reference);
+    EXPECT_EQ(noteText("lblImponibile"), u"50,00"_s) << "each row twice";
+    EXPECT_EQ(noteText("lblTotale"), u"61,00"_s);
+}
+
+TEST_P(DeliveryNoteWeb, WithoutTheWebShopNothingIsImported)
+{
+    quorvik::modGlobal::setWebShopDefinition({});
+    QStringList told;
+    modLibTools::SetMessageBoxHandler([&](const QString &prompt, int, const QString &) {
+        told << prompt;
+        return int(modLibTools::vbOK);
+    });
+    ASSERT_TRUE(newNote());
+    prompts->clear();
+    noteForm().findChild<QAction *>(u"mnuLoadFromWeb_Ordine"_s)->trigger();
+    for (int i = 0; i < 10; ++i) {
+        QTest::qWait(5);
+        ui::testing::settle();
+    }
+    modLibTools::SetMessageBoxHandler({});
+    EXPECT_EQ(told, QStringList{u"Ordini di vendita su web: funzione non ancora disponibile su questo sistema."_s});
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_EQ(noteForm().activeRows()->RowCount(false), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNoteWeb, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
