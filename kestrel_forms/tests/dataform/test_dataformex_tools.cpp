@@ -39,11 +39,11 @@ protected:
         });
     }
     /// The item chosen in the pop-up the key opens, then the form's deferred command.
-    void choose(const QString &item, const char *key)
+    void choose(kforms::frmDataFormEx &form, const QString &item, const char *key)
     {
         popups->choose(item);
         type(QString::fromLatin1(key));
-        QTest::qWait(20);
+        QTest::qWaitFor([&form] { return !form.impl().tmFunc->Enabled(); }, 5000);
         ui::testing::settle();
     }
     QTemporaryDir temp;
@@ -67,10 +67,10 @@ TEST_P(ExtendedFormTools, F9OffersTheReferringAndChildTablesOverTheChainAndOpens
         shown = form.impl().cmdAssociation->isVisible();
         focusField(form, "Descrizione");
         countListed(&referring);
-        choose(QStringLiteral("Dettagli vendite (Articolo)"), "{F9}");
+        choose(form, QStringLiteral("Dettagli vendite (Articolo)"), "{F9}");
         if (!popups->calls().empty()) items = popups->calls().back().items;
         countListed(&children);
-        choose(QStringLiteral("Articoli di magazzino"), "{F9}");
+        choose(form, QStringLiteral("Articoli di magazzino"), "{F9}");
         type(QStringLiteral("{ESC}"));
     });
 
@@ -91,9 +91,9 @@ TEST_P(ExtendedFormTools, TheRowIsExportedToTheTemporaryFolderReplacingAnOlderFi
     }
     edit([&](kforms::frmDataFormEx &form) {
         focusField(form, "Descrizione");
-        choose(QStringLiteral("mnuExportText"), "{F10}");
-        choose(QStringLiteral("mnuExportWeb"), "{F10}");
-        choose(QStringLiteral("mnuViewLockInfo"), "{F10}");
+        choose(form, QStringLiteral("mnuExportText"), "{F10}");
+        choose(form, QStringLiteral("mnuExportWeb"), "{F10}");
+        choose(form, QStringLiteral("mnuViewLockInfo"), "{F10}");
         type(QStringLiteral("{ESC}"));
     });
 
@@ -115,7 +115,7 @@ TEST_P(ExtendedFormTools, CopyFromAnotherRowLeavesOutItsIdentityAndTheElementsOf
     const com::Variant oid = edit([&](kforms::frmDataFormEx &form) {
         focusField(form, "Costo");
         chooseInList(1);
-        choose(QStringLiteral("mnuCopyDataFrom"), "{F10}");
+        choose(form, QStringLiteral("mnuCopyDataFrom"), "{F10}");
         description = shownIn(form, "Descrizione");
         code = shownIn(form, "Codice");
         prompts->answerMsgBox(ui::vbYes);
@@ -143,11 +143,11 @@ TEST_P(ExtendedFormTools, TwoCommandsQueuedBeforeTheTimerRunsOnlyTheSecond)
             focusField(form, "Descrizione");
             form.impl().queueFunction(QStringLiteral("cmdSeekDown_Click"));
             form.impl().queueFunction(QStringLiteral("mnuNessuno_Click"));
-            QTest::qWait(20);
+            QTest::qWaitFor([&form] { return !form.impl().tmFunc->Enabled(); }, 5000);
             ui::testing::settle();
             stayed = shownIn(form, "Codice");
             form.impl().queueFunction(QStringLiteral("cmdSeekDown_Click"));
-            QTest::qWait(20);
+            QTest::qWaitFor([&form] { return !form.impl().tmFunc->Enabled(); }, 5000);
             ui::testing::settle();
             moved = shownIn(form, "Codice");
             type(QStringLiteral("{ESC}"));
