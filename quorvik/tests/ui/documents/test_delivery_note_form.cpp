@@ -250,6 +250,54 @@ TEST_P(DeliveryNote, ANoteConvertedFromASaleJoinsTheOpenTransaction)
     }
 }
 
+// The keys on the real form, from the code field and from the header
+// panel: F4 and Ctrl+F5 toggle their boxes (the second stored), F10 deletes
+// the selected row, "+" and "-" step its quantity past 0 with a beep.
+TEST_P(DeliveryNote, TheFormsKeysRunTheirCommandsOnTheSelectedRow)
+{
+    ASSERT_TRUE(newNote());
+    scanCode(u"A1"_s);
+    auto *code = noteControl<QLineEdit>("txtCode_Articolo");
+    auto *print = noteControl<ui::CheckBox>("chkPrintDocument");
+    auto *ask = noteControl<ui::CheckBox>("chkRequest_Quantita");
+    const auto key = [&](QWidget *at, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        at->setFocus();
+        QTest::keyClick(at, k, modifiers);
+        ui::testing::settle();
+    };
+    key(code, Qt::Key_F4);
+    EXPECT_EQ(print->Value(), ui::vbChecked);
+    QWidget *panel = noteControl<QWidget>("DataPanel");
+    panel->setFocus();
+    ui::testing::settle();
+    QWidget *inPanel = QApplication::focusWidget();
+    ASSERT_TRUE(inPanel && (inPanel == panel || panel->isAncestorOf(inPanel)));
+    key(inPanel, Qt::Key_F4);
+    EXPECT_EQ(print->Value(), ui::vbUnchecked) << "F4 acts in the header panel too";
+    key(code, Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(ask->Value(), ui::vbChecked);
+    EXPECT_TRUE(quorvik::SettingsSection(quorvik::kProductName, u"TrasportiClienti"_s)
+                    .boolean(u"ChiediQuantità"_s, u"0"_s));
+    key(code, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(ask->Value(), ui::vbUnchecked);
+
+    // "-" on 1 gives -1, "+" on -1 gives 1, "+" on 1 gives 2.
+    struct Step {
+        Qt::Key key;
+        const char *quantity;
+    };
+    for (const Step st : {Step{Qt::Key_Minus, "-1"}, Step{Qt::Key_Plus, "1"}, Step{Qt::Key_Plus, "2"}}) {
+        QTest::keyClick(code, st.key);
+        ui::testing::settle();
+        EXPECT_EQ(noteForm().activeRows()->ColValueStr(u"QuantitàTrasporto"_s), QString::fromUtf8(st.quantity));
+    }
+    EXPECT_TRUE(code->text().isEmpty()) << "the steps type nothing into the code";
+
+    key(code, Qt::Key_F10);
+    EXPECT_EQ(noteForm().activeRows()->RowCount(false), 0);
+    EXPECT_EQ(stockOf(0), u"100"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNote, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 // The operation kind a "Nuovo..." command passes narrows the document
