@@ -298,6 +298,44 @@ TEST_P(DeliveryNote, TheFormsKeysRunTheirCommandsOnTheSelectedRow)
     EXPECT_EQ(stockOf(0), u"100"_s);
 }
 
+// A confirmed note opened from the main window: its rows and totals shown;
+// "Annulla" asks nothing, drops the header's pending change and keeps the
+// note; confirmed again it is rewritten and the form closes without
+// offering another note.
+TEST_P(DeliveryNote, AConfirmedNoteOpensForEditingAndCancellingKeepsItAsItWas)
+{
+    struct Case {
+        const char *button;
+        const char *noteAfter;
+    };
+    for (const Case c : {Case{"cmdCancel", ""}, Case{"cmdConfirm", "Consegnato al portiere"}}) {
+        SCOPED_TRACE(c.button);
+        qvtest::PurchaseSequence entry(cn, table(u"TrasportiClienti"_s));
+        entry.document().SetReference(u"Cliente"_s, u"C1"_s);
+        entry.document().SetReference(u"TipoTrasporto"_s, u"D.d.T."_s);
+        entry.document().SetReference(u"Causale"_s, u"VENDITA"_s);
+        entry.add(articles[0], "QuantitàTrasporto", 3, 10);
+        const com::Variant oid = entry.confirm();
+        auto notes = complete(u"TrasportiClienti"_s, u"OID="_s + oid.toString());
+
+        quorvik::frmTrasportiClienti::Edit_Trasporto(window, notes, false);
+        ui::testing::settle();
+        ASSERT_TRUE(noteForm().isVisible());
+        EXPECT_EQ(noteForm().Caption(), u"Documento di Trasporto Cliente - MODIFICA "_s);
+        EXPECT_EQ(noteForm().activeRows()->RowCount(false), 1);
+        EXPECT_EQ(noteText("lblImponibile"), u"30,00"_s);
+        noteForm().header()->setColValue(u"Note"_s, u"Consegnato al portiere"_s);
+
+        prompts->clear();
+        press(c.button);
+        EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+        EXPECT_FALSE(noteForm().isLoaded());
+        EXPECT_EQ(transactions(), 0);
+        EXPECT_EQ(storedNote(oid)->ColValueStr(u"Note"_s), QString::fromUtf8(c.noteAfter));
+        EXPECT_EQ(noteRows(oid), QStringList{u"A1x3"_s});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNote, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 // The operation kind a "Nuovo..." command passes narrows the document
