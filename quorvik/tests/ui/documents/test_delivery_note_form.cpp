@@ -336,6 +336,38 @@ TEST_P(DeliveryNote, AConfirmedNoteOpensForEditingAndCancellingKeepsItAsItWas)
     }
 }
 
+// Layout "3": the code in 2-3, the quantity in 4-5; layout "2": the code in
+// 2-3 and an amount in 4-7 in cents. 10.00 each: 5 + 2 pieces on one row,
+// 70.00, and two rows of 2.50 with no quantity: 75.00 + 22 % = 91.50. On a
+// return a plain code takes -1.
+TEST_P(DeliveryNote, BarcodesCarryAQuantityOrAnAmountAndAReturnTakesMinusOne)
+{
+    add("CodiciBarre", {{"PrefissoCodice", "3"}, {"PosizioneCodice", 2}, {"LunghezzaCodice", 2}, {"PosizioneQuantita", 4},
+                        {"LunghezzaQuantita", 2}});
+    add("CodiciBarre", {{"PrefissoCodice", "2"}, {"PosizioneCodice", 2}, {"LunghezzaCodice", 2}, {"PosizioneImporto", 4},
+                        {"LunghezzaImporto", 4}, {"CoefficienteValuta", 100.0}});
+    ASSERT_TRUE(newNote());
+    prompts->clear();
+    for (const char *code : {"3A105", "3A102", "2A10250", "2A10250"}) scanCode(QString::fromUtf8(code));
+    QStringList rows;
+    auto ds = noteForm().activeRows();
+    for (bool more = ds->RowFirst(); more; more = ds->RowNext())
+        rows << ds->ColValueStr(u"QuantitàTrasporto"_s) + u' ' + ds->FormattedColValue(u"Importo"_s);
+    EXPECT_EQ(rows, (QStringList{u"7 70,00"_s, u"0 2,50"_s, u"0 2,50"_s}));
+    EXPECT_EQ(noteText("lblImponibile"), u"75,00"_s);
+    EXPECT_EQ(noteText("lblTotale"), u"91,50"_s);
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    press("cmdCancel");
+    prompts->clear();
+
+    shown.clear();
+    ASSERT_TRUE(newNote(3, {{u"Descrizione"_s, u"RESO"_s}}));
+    scanCode(u"A2"_s);
+    scanCode(u"A2"_s);
+    EXPECT_EQ(noteForm().activeRows()->ColValueStr(u"QuantitàTrasporto"_s), u"-2"_s);
+    EXPECT_EQ(stockOf(1), u"102"_s) << "the goods come back";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNote, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 // The operation kind a "Nuovo..." command passes narrows the document
