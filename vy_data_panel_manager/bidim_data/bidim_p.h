@@ -95,6 +95,7 @@ public:
     // ---- grid, current cell and totals
     int32_t m_nCurCol = 0, m_nCurRow = 0;
     bidim::Totals m_adblRowTotals, m_adblColTotals;
+    std::vector<double> m_shownRowTotals, m_shownColTotals;   ///< the totals the grid shows (RefreshTotals)
     int16_t m_nCustomFixedCols = 0;
     int16_t m_nSortCol = -1;
     GridSettingPtr m_objGridSetting;
