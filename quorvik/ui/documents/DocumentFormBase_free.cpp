@@ -120,6 +120,8 @@ bool DocumentFormBase::prepareFreeArticles()
 void DocumentFormBase::showEntryMode()
 {
     picControls_Lib->setVisible(m_liberoNoMagazzino);
+    // The description help belongs to the free-article panel.
+    if (!m_liberoNoMagazzino) lstHelp_ArticoliLib->hide();
     for (QWidget *warehouse : std::initializer_list<QWidget *>{txtCode_Articolo, cmdAutoAdd, dgSettori, chkRequest_Quantita})
         warehouse->setVisible(!m_liberoNoMagazzino);
     if (chkFind_Aggiuntivo) chkFind_Aggiuntivo->setVisible(!m_liberoNoMagazzino);

@@ -109,6 +109,8 @@ private:
                        bool p_blnWaitExit);
     void listenToHeader(const std::shared_ptr<clsDataSource> &ds);
     void listenToRows(const std::shared_ptr<clsDataSource> &ds);
+    /// The rows grid bound to the rows, as each re-reading of them binds it.
+    void bindRows(clsDataSource &rows);
     void m_objEvents_Forniture_OnMove(clsDataSource &ds);
     void m_objEvents_Forniture_OnUpdateReference(std::shared_ptr<clsDataSource> &referenced, const QString &reference);
     void m_objEvents_Forniture_OnUpdateField(clsDataSource &ds, const QString &column);
@@ -156,6 +158,8 @@ private:
     // ---- the supply's state
     /// The header data source under the supply form's own name.
     std::shared_ptr<clsDataSource> &m_objForniture = m_objDocumento;
+    /// The articles the codes are looked up in.
+    std::shared_ptr<clsDataSource> m_objArticoli;
     bool m_blnExited = true;
     bool m_blnWaitExit = false;
     // The events objects the form listens to; the tokens own the handlers,

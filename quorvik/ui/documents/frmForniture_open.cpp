@@ -275,11 +275,14 @@ void frmForniture::listenToRows(const std::shared_ptr<clsDataSource> &ds)
     m_rowsListener = std::make_shared<int>(0);
     m_objEvents_Dettagli = ds ? ds->Events() : nullptr;
     if (!m_objEvents_Dettagli) return;
-    m_objEvents_Dettagli->OnRefreshRecordset.connect(m_rowsListener, [this](clsDataSource &s) {
-        kforms::clsKestrelForm::Implicit()
-            ->GetDataForm(s.ThisDS(), this)
-            ->BindDataGridEx(dgDettagli, m_objGridSetting, {QStringLiteral("OID"), QStringLiteral("DataCarico")});
-    });
+    m_objEvents_Dettagli->OnRefreshRecordset.connect(m_rowsListener, [this](clsDataSource &s) { bindRows(s); });
+}
+
+void frmForniture::bindRows(clsDataSource &rows)
+{
+    kforms::clsKestrelForm::Implicit()
+        ->GetDataForm(rows.ThisDS(), this)
+        ->BindDataGridEx(dgDettagli, m_objGridSetting, {QStringLiteral("OID"), QStringLiteral("DataCarico")});
 }
 
 void frmForniture::m_objEvents_Forniture_OnMove(clsDataSource &ds)

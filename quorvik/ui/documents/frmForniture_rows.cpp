@@ -76,8 +76,11 @@ void frmForniture::cmdAutoAdd_Click()
 void frmForniture::addArticle()
 {
     const QString text = txtCode_Articolo->text();
-    auto articles = modZentoFormUtility::GetTable(QStringLiteral("Articoli"))
-                        ->GetDataSource(program().connection, oqoSimple, false, {}, {}, {}, 0, kArticleFields);
+    // One articles data source serves every code: each lookup sets its own selection.
+    if (!m_objArticoli)
+        m_objArticoli = modZentoFormUtility::GetTable(QStringLiteral("Articoli"))
+                            ->GetDataSource(program().connection, oqoSimple, false, {}, {}, {}, 0, kArticleFields);
+    auto articles = m_objArticoli;
     com::Variant article;
     double quantity = 0;
     com::Currency amount{};
@@ -149,6 +152,8 @@ void frmForniture::addArticle()
     if (!newRow)
         newRow = !m_objDettagli->FindRow(m_objDettagli->ColParentQueryString(QStringLiteral("Articoli"), false, article),
                                          false);
+    const int32_t rowsBefore = m_objDettagli->RowCount(false);
+    std::shared_ptr<clsDataSource> freeRows;
     com::Variant rowOID;
     if (!newRow) {
         rowOID = m_objDettagli->RowOID();
@@ -175,11 +180,20 @@ void frmForniture::addArticle()
             cmdEdit_Quantita_Click();
         }
         auto assembly = m_objDettagli->GetParent(true, vybDefault, oqoMissingParam, QStringLiteral("Articoli"));
-        auto freeRows = m_objForniture->GetReference(QStringLiteral("DettagliLiberi"));
+        freeRows = m_objForniture->GetReference(QStringLiteral("DettagliLiberi"));
         modGlobal::AddDistintaBaseRows(*assembly, m_objDettagli->ColValueNum(kQuantity).toDouble(), *m_objDettagli,
                                        *freeRows, m_objDettagli->ColValueNum(QStringLiteral("PercentualeSconto")).toDouble());
     }
-    Refresh_Articoli(rowOID);
+    // One row added or raised, and nothing else (no components, no other
+    // kind of row): the rows shown already hold it, so it is only selected.
+    const bool oneRow = m_objDettagli->RowCount(false) == rowsBefore + (newRow ? 1 : 0)
+                        && (!freeRows || freeRows->DataClosed());
+    if (oneRow && m_objDettagli->FindRowOID(rowOID, false)) {
+        dgDettagli->setBookmark(m_objDettagli->Recordset()->Bookmark());
+        Set_FocusArticolo();
+    } else {
+        Refresh_Articoli(rowOID);
+    }
     txtCode_Articolo->clear();
     Set_FocusArticolo();
 }

@@ -329,14 +329,9 @@ void frmVendite::findControls()
     mnuLoadFrom->addSeparator()->setObjectName(QStringLiteral("mnuLoadFromBar3"));
     mnuOnLIneService = item(mnuLoadFrom, "mnuOnLIneService", QStringLiteral("Avvia Servizio in linea (&web)..."), false);
     mnuOptions = menu("mnuOptions", QStringLiteral("Opzioni"));
-    mnuSetDefault_ScontrinoManuale = item(mnuOptions, "mnuSetDefault_ScontrinoManuale",
-                                          QStringLiteral("Disattiva l'Emissione Automatica dello Scontrino"), true);
-    mnuShowMessage_Scontrino =
-        item(mnuOptions, "mnuShowMessage_Scontrino", QStringLiteral("Visualizza Messaggio Scontrino"), true);
-    mnuSetDefault_NuovaVendita =
-        item(mnuOptions, "mnuSetDefault_NuovaVendita", QStringLiteral("Proponi nuova Vendita dopo la conferma"), true);
-    mnuEnableTouchFunctions =
-        item(mnuOptions, "mnuEnableTouchFunctions", QStringLiteral("Abilita Funzioni Touch"), true);
+    buildOptionsMenu([&](const char *name, const QString &caption, bool checkable) {
+        return item(mnuOptions, name, caption, checkable);
+    });
     mnuTools = menu("mnuTools", QStringLiteral("Tools"));
     mnuToolsEEnvoice = mnuTools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
     mnuToolsEEnvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
@@ -362,11 +357,7 @@ void frmVendite::connectControls()
     click(cmdScontoFormula, &frmVendite::cmdScontoFormula_Click);
     click(cmdAddRiferimento, &frmVendite::cmdAddRiferimento_Click);
     click(cmdEdit_Note, &frmVendite::cmdEdit_Note_Click);
-    const auto popup = [this](vy::ctlVyCommand *button, QMenu *menu) {
-        connect(button, &vy::ctlVyCommand::Click, this,
-                [button, menu] { menu->exec(button->mapToGlobal(QPoint(0, button->height()))); });
-    };
-    popup(cmdOptions, mnuOptions);
+    click(cmdOptions, &frmVendite::cmdOptions_Click);
     // An accompanying invoice offers the order import alone.
     connect(cmdLoadFrom, &vy::ctlVyCommand::Click, this, [this] {
         if (m_blnAccompagnatoria) queueFunction(QStringLiteral("mnuLoadFrom_Ordine"));

@@ -218,6 +218,7 @@ private:
     void importDocument(const DocumentImport &how);
     bool takeDocument(clsDataSource &list, const com::Variant &chosen, const DocumentImport &how);
     void LoadFrom_Trasporto(bool p_blnAll);
+    void LoadTo_Trasporto();
     void takeDeliveryNote(clsDataSource &notes, bool all, bool &ownFailurePath);
     void Add_RigaTrasporto(clsDataSource &p_objRiga, clsDataSource &p_objDettagli, const QString &p_strRiferimento,
                            bool p_blnLibero);
@@ -236,6 +237,12 @@ private:
     bool walkSourceRows(clsDataSource &rows, int32_t answer, const std::vector<com::Variant> &chosen,
                         const std::function<void()> &take);
     documentform::FreeArticleControls freePanel();
+    // defaults and options (frmVendite_options.cpp)
+    void buildOptionsMenu(const std::function<QAction *(const char *, const QString &, bool)> &item);
+    void cmdOptions_Click();
+    void setDefault(int which);
+    void resetDefault(int which);
+    void toggleOption(QAction *entry);
     // editing (frmVendite_editing.cpp)
     bool selectGridRow();
     void stepQuantity(bool up);
@@ -295,6 +302,8 @@ private:
             *mnuLoadFrom_Trasporto = nullptr, *mnuLoadFrom_Ordine = nullptr, *mnuLoadFromWeb_Ordine = nullptr,
             *mnuLoadFrom_Vendita = nullptr, *mnuLoadFromAll_Trasporto = nullptr, *mnuLoadTo_Trasporto = nullptr,
             *mnuOnLIneService = nullptr, *mnuToolsEnvoiceSubjFromQRCode = nullptr;
+    /// The options menu's set and reset entries of the four defaults.
+    QAction *mnuSetDefault[4] = {}, *mnuResetDefault[4] = {};
 
     // ---- the form's state
     bool m_liberoNoMagazzino = false;

@@ -217,7 +217,8 @@ void frmVendite::tmFunc_Timer()
         else if (name == QStringLiteral("mnuLoadFrom_Vendite")) LoadFrom_Vendita();
         else if (name == QStringLiteral("mnuLoadFrom_Trasporto")) LoadFrom_Trasporto(false);
         else if (name == QStringLiteral("mnuLoadFromAll_Trasporto")) LoadFrom_Trasporto(true);
-        else if (name == QStringLiteral("mnuLoadFromWeb_Ordine") || name == QStringLiteral("mnuLoadTo_Trasporto"))
+        else if (name == QStringLiteral("mnuLoadTo_Trasporto")) LoadTo_Trasporto();
+        else if (name == QStringLiteral("mnuLoadFromWeb_Ordine"))
             ui::MsgBox(QStringLiteral("Funzione non ancora disponibile."), ui::vbInformation);
     } catch (const com::ComError &e) {
         com::Err().set(e);

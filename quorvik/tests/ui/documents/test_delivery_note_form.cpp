@@ -543,7 +543,6 @@ class DeliveryNotePicture : public DeliveryNoteImport {};
 // picture for a person to look at.
 TEST_P(DeliveryNotePicture, TheFormWithAnImportedOrderIsLaidOutWellAndKeptAsAPicture)
 {
-    options().Use_NoMagazzino = false;
     linkToOrder(order(5), delivered({4, 3}));
     ASSERT_TRUE(newNote());
     noteForm().Move(0, 0, 12600, 9600);
@@ -554,6 +553,16 @@ TEST_P(DeliveryNotePicture, TheFormWithAnImportedOrderIsLaidOutWellAndKeptAsAPic
     EXPECT_TRUE(ui::testing::layoutFaults(&noteForm()).isEmpty())
         << ui::testing::layoutFaults(&noteForm()).join(u'|').toStdString();
     ui::testing::saveWindowArtifact(&noteForm(), u"frmTrasportiClienti-order.png"_s);
+
+    // The free-article panel in place of the code field and the sectors.
+    noteControl<QLineEdit>("txtCode_Articolo")->setFocus();
+    QTest::keyClick(noteControl<QLineEdit>("txtCode_Articolo"), Qt::Key_F3);
+    ui::testing::settle();
+    ASSERT_TRUE(noteForm().m_blnLiberoNoMagazzino);
+    QTest::qWait(50);
+    EXPECT_TRUE(ui::testing::layoutFaults(&noteForm()).isEmpty())
+        << ui::testing::layoutFaults(&noteForm()).join(u'|').toStdString();
+    ui::testing::saveWindowArtifact(&noteForm(), u"frmTrasportiClienti-free.png"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNotePicture, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);

@@ -6,6 +6,7 @@
 #include "SupplyFormFixture.h"
 
 #include "database/clsKestrel.h"
+#include "definitions/clsDefColumn.h"
 
 #include "ui/data/DataCombo.h"
 #include "ui/data/DataGrid.h"
@@ -15,6 +16,8 @@
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QDir>
 #include <QFileInfo>
 
@@ -335,6 +338,116 @@ TEST_P(SupplyFormRows, TheDescriptionHelpOffersKnownFreeArticlesAndFillsThePanel
     EXPECT_EQ(supplyControl<ui::ComboBox>("cmbTipo")->ListIndex(), 0);
 }
 
+// A code that is no article, answered Yes, but longer than Codice takes:
+// refused through the error box before any article form opens.
+TEST_P(SupplyFormRows, AnUnknownCodeLongerThanCodiceIsRefused)
+{
+    const int size = int(complete(u"Articoli"_s, u"1=0"_s)->ColField(u"Codice"_s)->DataSize());
+    prompts->clear();
+    kftest::whenShown<quorvik::frmMsgBeep>([](quorvik::frmMsgBeep &box) {
+        box.findChild<vy::ctlVyCommand *>(u"cmdYes"_s)->Click();
+    });
+
+    scanCode(QString(size + 1, u'X'));
+
+    EXPECT_EQ(asked(), QStringList{u"Impossibile aggiungere l'articolo ...\r\rVisualizzare dettagli ?"_s});
+    EXPECT_EQ(supplyForm().activeRows()->RowCount(false), 0);
+    EXPECT_EQ(count("Articoli"), 3) << "no article was made";
+    EXPECT_TRUE(supplyForm().isVisible());
+}
+
+// Layout "2": the code in 2-3 and the amount in 4-7 in cents. An amount is
+// always a row of its own; the supply's rules take its quantity from the
+// purchase price: 10.00 at 5.00 is 2 pieces, twice 20.00 + 22 % = 24.40.
+TEST_P(SupplyFormRows, ABarcodeWithAnAmountIsARowOfItsOwnAtThatAmount)
+{
+    add("CodiciBarre", {{"PrefissoCodice", "2"}, {"PosizioneCodice", 2}, {"LunghezzaCodice", 2}, {"PosizioneImporto", 4},
+                        {"LunghezzaImporto", 4}, {"CoefficienteValuta", 100.0}});
+    prompts->clear();
+
+    scanCode(u"2A11000"_s);
+    scanCode(u"2A11000"_s);
+
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_EQ(rows(), (QStringList{u"A1 2"_s, u"A1 2"_s}));
+    auto ds = supplyForm().activeRows();
+    EXPECT_EQ(amountOf(*ds, "Importo"), qvtest::money(10.00));
+    EXPECT_EQ(supplyText("lblImponibile"), u"20,00"_s);
+    EXPECT_EQ(supplyText("lblTotale"), u"24,40"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SupplyFormSettings : public qvtest::SupplyFormWindow {
+protected:
+    ui::DataGrid *grid() { return supplyControl<ui::DataGrid>("dgDettagli"); }
+    int column(const QString &field)
+    {
+        for (int i = 0; i < grid()->columns().Count(); ++i)
+            if (grid()->columns().Item(i).DataField() == field) return i;
+        return -1;
+    }
+    void closeSupply()
+    {
+        prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento della Fornitura ?
+        prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+        press("cmdCancel");
+        ASSERT_FALSE(supplyForm().isLoaded());
+    }
+};
+
+// A column's width comes back in the next supply, also after a restart of
+// the form; the reset brings the default back once the form closes.
+TEST_P(SupplyFormSettings, AColumnsWidthComesBackAndTheResetClearsIt)
+{
+    ASSERT_TRUE(newSupply());
+    scanCode(u"A1"_s);
+    const int at = column(u"Descrizione"_s);
+    ASSERT_GE(at, 0);
+    const double before = grid()->columns().Item(at).Width();
+    grid()->columns().Item(at).setWidth(before + 1200);
+    int cancel = 0;
+    emit grid()->ColResize(at, cancel);
+    closeSupply();
+    delete quorvik::frmForniture::existing();
+
+    ASSERT_TRUE(newSupply());
+    scanCode(u"A1"_s);
+    EXPECT_NEAR(grid()->columns().Item(column(u"Descrizione"_s)).Width(), before + 1200, 15);
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Vuoi ripristinare le impostazioni predefinite ...
+    // The grids hold settings menus of their own: the form's is its direct child.
+    auto *menu = supplyForm().findChild<QMenu *>(u"mnuGridSetting"_s, Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(menu);
+    menu->findChild<QAction *>(u"mnuGridCancel"_s)->trigger();
+    ui::testing::settle();
+    EXPECT_EQ(asked(), QStringList{u"Vuoi ripristinare le impostazioni predefinite per la griglia corrente?"_s});
+    closeSupply();
+    ASSERT_TRUE(newSupply());
+    scanCode(u"A1"_s);
+    EXPECT_NEAR(grid()->columns().Item(column(u"Descrizione"_s)).Width(), before, 15);
+}
+
+// Without the free articles' switch the selector is hidden and F3 leaves
+// the form on the warehouse rows.
+TEST_P(SupplyFormSettings, WithoutFreeArticlesF3ChangesNothing)
+{
+    quorvik::program().options.Use_NoMagazzino = false;
+    ASSERT_TRUE(newSupply());
+    EXPECT_FALSE(supplyControl<QWidget>("cboClassType")->isVisible());
+    QTest::keyClick(supplyControl<QLineEdit>("txtCode_Articolo"), Qt::Key_F3);
+    ui::testing::settle();
+    EXPECT_FALSE(supplyForm().m_blnLiberoNoMagazzino());
+    EXPECT_TRUE(supplyControl<QWidget>("txtCode_Articolo")->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormSettings, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
