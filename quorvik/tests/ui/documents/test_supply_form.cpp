@@ -163,6 +163,47 @@ TEST_P(SupplyForm, TheGridsEndAtTheBottomPanel)
     EXPECT_FALSE(supplyControl<QWidget>("dgDettagli1")->isVisible()) << "no free rows yet";
 }
 
+// The form writes what the tables' own sequence writes for the same input:
+// row by row and in the header, column by column.
+TEST_P(SupplyForm, TheFormsSupplyEqualsThePurchaseSequencesColumnByColumn)
+{
+    ASSERT_TRUE(newSupply());
+    for (const char *code : {"A1", "A1", "A2", "A3"}) scanCode(QString::fromUtf8(code));
+    const com::Variant typed = supplyForm().header()->RowOID();
+    supplyForm().header()->setColValue(u"Documento"_s, u"F-1"_s);
+    prompts->answerMsgBox(ui::vbNo);  // Vuoi effettuarne un'altra ?
+    qvtest::whenDataFormShown([](kforms::frmDataForm &form) { form.impl().cmdOK_Click(); });
+    press("cmdConfirm");
+    ASSERT_FALSE(supplyForm().isLoaded());
+
+    qvtest::PurchaseSequence purchase(cn, table(u"Forniture"_s));
+    purchase.document().SetReference(u"Fornitore"_s, u"OID:"_s + supplier.toString());
+    purchase.document().SetReference(u"TipoDocumento"_s, u"FATTURA"_s);
+    purchase.document().SetReference(u"Causale"_s, u"ACQUISTO"_s);
+    purchase.document().setColValue(u"Documento"_s, u"F-2"_s);
+    purchase.add(articles[0], "QuantitàCarico", 2, 5.0);
+    purchase.add(articles[1], "QuantitàCarico", 1, 5.0);
+    purchase.add(articles[2], "QuantitàCarico", 1, 2.5);
+    const com::Variant played = purchase.confirm();
+
+    const auto stored = [&](const com::Variant &oid) {
+        QStringList out;
+        auto header = complete(u"Forniture"_s, u"OID="_s + oid.toString());
+        for (const char *c : {"ImportoTotale", "ImportoTotaleIVA", "QuantitàTotale", "Archiviato"})
+            out << QString::fromUtf8(c) + u'=' + header->ColValueStr(QString::fromUtf8(c));
+        auto rows = header->GetReference(u"Dettagli"_s, u"Codice"_s);
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+            for (const char *c : {"Codice", "QuantitàCarico", "PrezzoListino", "PercentualeSconto", "PrezzoUnitario",
+                                  "Importo", "ImportoListino", "ImportoIVA", "ImportoFinale"})
+                out << QString::fromUtf8(c) + u'=' + rows->ColValueStr(QString::fromUtf8(c));
+        return out;
+    };
+    const QStringList byForm = stored(typed), bySequence = stored(played);
+    EXPECT_EQ(byForm, bySequence);
+    EXPECT_TRUE(byForm.contains(u"ImportoTotale=17,5"_s)) << byForm.join(u' ').toStdString();
+    EXPECT_TRUE(byForm.contains(u"ImportoTotaleIVA=3,85"_s));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupplyForm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
