@@ -336,6 +336,46 @@ TEST_P(SupplyFormEditing, AConfirmedSupplyOpensForEditingAndCancellingKeepsIt)
     EXPECT_EQ(stockOf(0), u"103"_s);
 }
 
+// A confirmed supply of A1 (5.00 + 22 % = 6.10) opened again and A2 added
+// (12.20): its payment of 6.10 follows only when the user says so.
+TEST_P(SupplyFormEditing, ThePaymentFollowsAChangedSupplyOnlyWhenTheUserAgrees)
+{
+    struct Case {
+        ui::VbMsgBoxResult answer;
+        const char *paid;
+    };
+    const Case cases[] = {{ui::vbNo, "6,1"}, {ui::vbYes, "12,2"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.paid);
+        ASSERT_TRUE(newSupply());
+        scanCode(u"A1"_s);
+        const com::Variant oid = supplyForm().header()->RowOID();
+        supplyForm().header()->setColValue(u"Documento"_s, u"F-"_s + QString::fromUtf8(c.paid));
+        prompts->answerMsgBox(ui::vbNo);  // Vuoi effettuarne un'altra ?
+        qvtest::whenDataFormShown([](kforms::frmDataForm &form) { form.impl().cmdOK_Click(); });
+        press("cmdConfirm");
+        ASSERT_FALSE(supplyForm().isLoaded());
+
+        auto supplies = complete(u"Forniture"_s, u"OID="_s + oid.toString());
+        quorvik::frmForniture::Edit_Fornitura(window, supplies, false, false);
+        ui::testing::settle();
+        scanCode(u"A2"_s);
+        prompts->clear();
+        prompts->answerMsgBox(c.answer);  // Vuoi aggiornare i dati del pagamento ?
+        prompts->answerMsgBox(ui::vbNo);  // Vuoi effettuarne un'altra ?
+        if (c.answer == ui::vbYes)
+            qvtest::whenDataFormShown([](kforms::frmDataForm &form) { form.impl().cmdOK_Click(); });
+        press("cmdConfirm");
+
+        ASSERT_GE(asked().size(), 1);
+        EXPECT_EQ(asked()[0], u"L'importo del pagamento è variato, da 6,10 a 12,20\r\rVuoi aggiornare i dati del pagamento ?"_s);
+        EXPECT_FALSE(supplyForm().isLoaded());
+        auto payment = complete(u"Forniture"_s, u"OID="_s + oid.toString())->GetReference(u"Pagamento"_s);
+        EXPECT_EQ(payment->ColValueStr(u"Importo"_s), QString::fromUtf8(c.paid));
+        EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormEditing, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
