@@ -204,6 +204,48 @@ TEST_P(SupplyForm, TheFormsSupplyEqualsThePurchaseSequencesColumnByColumn)
     EXPECT_TRUE(byForm.contains(u"ImportoTotaleIVA=3,85"_s));
 }
 
+// The operation kind narrows the document types and causali offered: any
+// (0) no returns' type, a load (1) no type of sales either, a return (2)
+// the returns' types and no loading causale, so the default ACQUISTO gives
+// way to the list and the new rows load -1.
+TEST_P(SupplyForm, TheOperationKindNarrowsTheTypesAndCausaliOffered)
+{
+    struct Case {
+        int16_t kind;
+        const char *offered, *notOffered;
+        bool reasonsListed;
+        bool returns;
+    };
+    const Case cases[] = {{0, "FATTURA", "NOTA DI CREDITO", false, false},
+                          {1, "FATTURA", "RICEVUTA NON FISCALE", false, false},
+                          {2, "NOTA DI CREDITO", "", true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        shown.clear();
+        std::vector<ListAnswer> answers{{u"Codice"_s, u"F1"_s}, {u"Descrizione"_s, QString::fromUtf8(c.offered)}};
+        if (c.reasonsListed) answers.push_back({u"Descrizione"_s, u"RESO / CONTO VENDITA"_s});
+        answerLists(answers, shown);
+        std::shared_ptr<clsDataSource> none;
+        const bool opened = quorvik::frmForniture::Add_Fornitura(none, window, c.kind);
+        ui::testing::settle();
+        ASSERT_TRUE(opened);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_TRUE(shown[1].rows.contains(QString::fromUtf8(c.offered))) << shown[1].rows.join(u',').toStdString();
+        if (*c.notOffered) EXPECT_FALSE(shown[1].rows.contains(QString::fromUtf8(c.notOffered)));
+        EXPECT_EQ(shown.size() == 3u, c.reasonsListed);
+        if (c.reasonsListed) {
+            EXPECT_FALSE(shown[2].rows.contains(u"ACQUISTO"_s));
+            EXPECT_TRUE(shown[2].rows.contains(u"RESO / CONTO VENDITA"_s));
+        }
+        scanCode(u"A1"_s);
+        EXPECT_EQ(supplyForm().activeRows()->ColValueStr(u"QuantitàCarico"_s), c.returns ? u"-1"_s : u"1"_s);
+        prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento della Fornitura ?
+        prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+        press("cmdCancel");
+        ASSERT_FALSE(supplyForm().isLoaded());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupplyForm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
