@@ -15,6 +15,12 @@
 // over the last one, each after the allocator gave its free pages back.
 // Target: the last pass grows by nothing beyond the allocator's noise.
 //
+// BM_CrossTableTyping: 200 values typed into the cells of the first 20 rows
+// of the same control (the editor over each cell, its text committed), each
+// changing the one base row behind the cell; its baseline writes 200 values
+// into as many base rows of the same table through a data source (a value
+// set, the row written). Timed in turns; target: at most 2.
+//
 // Needs the MariaDB test server (scripts/mariadb-test-server start and its
 // environment file sourced, as for the tests).
 
@@ -41,6 +47,7 @@
 #include "testing/MariaDbTestServer.h"
 
 #include "ui/data/FlexGrid.h"
+#include "ui/data/MaskEdBox.h"
 #include "ui/runtime/Prompts.h"
 
 #include <QCoreApplication>
@@ -184,6 +191,47 @@ struct Host {
     }
 };
 
+/// As many base rows written directly, those of the rows 21 to 40: the rows
+/// the control shows stay as it read them (a row written behind its back
+/// would be written again by the library's differential update).
+double timeWriting(double value)
+{
+    const double start = wallSeconds();
+    auto ds = archive().table(QStringLiteral("Valori"))
+                  ->GetDataSource(archive().cn, oqoSimple, false, QStringLiteral("OID_Riga BETWEEN 21 AND 40"));
+    int rows = 0;
+    for (bool more = ds->RowFirst(); more; more = ds->RowNext()) {
+        ds->setColValue(QStringLiteral("Qta"), com::Variant(value));
+        ds->UpdateRow();
+        ++rows;
+    }
+    if (rows != 200) throw std::runtime_error("wrote " + std::to_string(rows) + " base rows");
+    return wallSeconds() - start;
+}
+
+/// The same values typed into the control's cells.
+double timeTyping(Host &host, double value)
+{
+    auto *editor = host.grid->findChild<ui::MaskEdBox *>(QStringLiteral("mebValue"));
+    const QString text = QString::number(value);
+    // Each pass enters its first cell anew.
+    host.grid->MoveToItem(com::Variant(QStringLiteral("Righe %1").arg(21, 5, 10, QLatin1Char('0'))),
+                          com::Variant(QStringLiteral("Colonne %1").arg(1, 5, 10, QLatin1Char('0'))));
+    const double start = wallSeconds();
+    for (int r = 1; r <= 20; ++r)
+        for (int c = 1; c <= kCols; ++c) {
+            host.grid->MoveToItem(com::Variant(QStringLiteral("Righe %1").arg(r, 5, 10, QLatin1Char('0'))),
+                                  com::Variant(QStringLiteral("Colonne %1").arg(c, 5, 10, QLatin1Char('0'))));
+            if (!editor->isVisible())
+                throw std::runtime_error("no editor over the cell");
+            editor->setText(text);
+            host.grid->CommitEditingData();
+            if (host.grid->CurrentVaue().toString() != text)
+                throw std::runtime_error("the cell was not written");
+        }
+    return wallSeconds() - start;
+}
+
 long residentKb()
 {
     std::ifstream status("/proc/self/status");
@@ -217,6 +265,24 @@ void BM_CrossTableRebuild(benchmark::State &state)
     ui::setPrompts(nullptr);
 }
 
+void BM_CrossTableTyping(benchmark::State &state)
+{
+    auto prompts = std::make_shared<ui::RecordingPrompts>();
+    ui::setPrompts(prompts);
+    Host host;
+    host.form.activateWindow();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    host.grid->InternalGrid()->setFocus();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    double value = 10;
+    timeWriting(value);
+    benchratio::timeInTurns(
+        state, [&value] { return timeWriting(value += 1); }, [&host, &value] { return timeTyping(host, value += 1); },
+        "x_baseline", "base_ms");
+    state.SetItemsProcessed(state.iterations() * 200);
+    ui::setPrompts(nullptr);
+}
+
 void BM_CrossTableRebuildMemory(benchmark::State &state)
 {
     auto prompts = std::make_shared<ui::RecordingPrompts>();
@@ -242,6 +308,7 @@ void BM_CrossTableRebuildMemory(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_CrossTableRebuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_CrossTableTyping)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_CrossTableRebuildMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

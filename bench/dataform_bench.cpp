@@ -4,7 +4,7 @@
 // labels and line edits as the data form shows for the article, placed
 // directly: what any window of that many fields costs at least.
 // BM_DataFormOpenArticle asks the dispatcher to edit the article (EditRow,
-// with the extended form switched on, as the program asks) and times it up
+// with the extended form switched off, which keeps the classic one) and times it up
 // to the first painted form: the row read, the transaction begun, editors
 // created from the table's declarations, bound, laid out and drawn, then
 // the form closed. The two are timed in turns, pass by pass, in thread CPU
@@ -95,8 +95,9 @@ double timeDataForm()
         QTimer::singleShot(0, poll);
     };
     QTimer::singleShot(0, poll);
+    // The classic form, which the setting keeps.
     auto forms = kforms::clsKestrelForm::Implicit();
-    forms->setUseExendedForms(true);
+    forms->setUseExendedForms(false);
     benchmark::DoNotOptimize(forms->GetDataForm(ds)->EditRow(false));
     return benchratio::threadSeconds() - start;
 }

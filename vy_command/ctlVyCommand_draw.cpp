@@ -71,14 +71,21 @@ void ctlVyCommand::Impl::resize()
     inResize = true;
     guarded("Resize", [&] {
         if (!initialized) initializeFirst();
-        if (picCurrent) {
+        const int inset = borderOnFocus ? 1 : 0;
+        const SurfaceKey key{w, h, inset, picCurrent.get(), maskColor, stretch};
+        if (picCurrent && key == surfaceKey && !surfaceEnabled.isNull()) {
+            if (!enabled && surfaceDisabled.isNull()) {
+                surfaceDisabled = surfaceEnabled;
+                greyOut(surfaceDisabled);
+            }
+            maskedSurface = enabled ? surfaceEnabled : surfaceDisabled;
+        } else if (picCurrent) {
             // The canvas starts as the button face and takes the picture as
             // it is, see-through parts included.
             QImage canvas(w, h, QImage::Format_ARGB32);
             canvas.fill(ui::colorFromOle(ui::vbButtonFace));
             QPainter p(&canvas);
             p.setCompositionMode(QPainter::CompositionMode_Source);
-            const int inset = borderOnFocus ? 1 : 0;
             const QRect area(inset, inset, w - 2 * inset, h - 2 * inset);
             const QImage &pic = picCurrent->image();
             if (stretch) p.drawImage(area, pic); // nearest pixel: the mask colour stays exact
@@ -87,7 +94,14 @@ void ctlVyCommand::Impl::resize()
             surface = canvas;
             surfaceMaskColor = maskColor;
             maskedSurface = ui::maskedImage(surface, surfaceMaskColor);
-            if (!enabled) greyOut(maskedSurface);
+            surfaceKey = key;
+            surfaceEnabled = maskedSurface;
+            surfaceDisabled = QImage();
+            surfaceRegionValid = false;
+            if (!enabled) {
+                greyOut(maskedSurface);
+                surfaceDisabled = maskedSurface;
+            }
         }
         showBorder(hasFocus && borderOnFocus);
         viewCaption(false);
@@ -253,7 +267,14 @@ void ctlVyCommand::Impl::updateShape()
         return;
     }
     QRegion shape;
-    if (!maskedSurface.isNull()) shape = QRegion(QBitmap::fromImage(maskedSurface.createAlphaMask()));
+    // Greying keeps every pixel's alpha: both looks share one region.
+    if (!maskedSurface.isNull()) {
+        if (!surfaceRegionValid) {
+            surfaceRegion = QRegion(QBitmap::fromImage(maskedSurface.createAlphaMask()));
+            surfaceRegionValid = true;
+        }
+        shape = surfaceRegion;
+    }
     if (borderShown) {
         const int w = q->width();
         const int h = q->height();

@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 #include <QRect>
 
 #include <functional>
@@ -58,6 +59,19 @@ struct ctlVyCommand::Impl {
     ui::OleColor surfaceMaskColor = 0xFFFFFF;
     bool transparent = true;
     QImage maskedSurface;         // the surface with its mask applied, for painting
+    /// The masked surface as last drawn from its picture, in both looks, and
+    /// the picture's opaque region: a button only enabled or disabled again
+    /// (a form's buttons at every busy phase) redraws nothing.
+    struct SurfaceKey {
+        int width = 0, height = 0, inset = 0;
+        const void *picture = nullptr;
+        ui::OleColor maskColor = 0;
+        bool stretch = false;
+        bool operator==(const SurfaceKey &) const = default;
+    } surfaceKey;
+    QImage surfaceEnabled, surfaceDisabled;
+    QRegion surfaceRegion;
+    bool surfaceRegionValid = false;
 
     // The four border lines.
     bool borderShown = false;

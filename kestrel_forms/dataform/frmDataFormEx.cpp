@@ -126,7 +126,7 @@ frmDataFormEx *frmDataFormEx::Create() { return exdesign::maker() ? exdesign::ma
 
 void frmDataFormEx::setMaker(Maker m) { exdesign::maker() = std::move(m); }
 
-bool frmDataFormEx::Available() { return bool(exdesign::maker()); }
+bool frmDataFormEx::Available() { return true; }
 
 frmDataFormEx::frmDataFormEx(QWidget *owner) : ui::Form(owner)
 {

@@ -12,8 +12,8 @@
 //     com::Variant oid = form->EditRow(articoli, false, u"Prezzo"_s, true, parent, true, true);
 //
 // The dispatcher makes every instance through Create, so that another row
-// form (a test's) can stand in its place; it opens the classic form while
-// Available() is False.
+// form (a test's) can stand in its place; it opens the classic form only
+// where UseExendedForms is off.
 //
 // Entry points: the data source and the parent window by reference, as the
 // dispatcher hands them; modeless False shows the form modal, True owned by
@@ -41,8 +41,8 @@ public:
     using Maker = std::function<frmDataFormEx *()>;
     /// A new window; what `setMaker` put in place, if anything.
     static frmDataFormEx *Create();
-    /// Whether the extended form can open rows: False until it is built (or
-    /// a maker stands in for it); the dispatcher opens the classic form then.
+    /// Whether the extended form can open rows: it can, so the dispatcher
+    /// opens it wherever UseExendedForms asks for it.
     static bool Available();
     /// Replaces how windows are made (an empty maker: this class again).
     static void setMaker(Maker maker);

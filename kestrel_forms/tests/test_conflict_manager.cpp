@@ -4,6 +4,8 @@
 
 #include "kestrel_forms/common/frmConflictManager.h"
 #include "kestrel_forms/dataform/frmDataForm.h"
+#include "kestrel_forms/dataform/frmDataFormEx.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/tests/DataCopySupport.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
@@ -101,18 +103,17 @@ TEST_F(ConflictWindow, AssociatingPutsTheDestinationOnTheClashingRowAndTellsTheC
 
 TEST_F(ConflictWindow, ChoosingToModifyEnablesTheEditAndResolvingFirstOpensIt)
 {
-    bool useForAll = false;
-    bool selectionsEnabled = true, changeEnabled = false, stillOpen = false;
-    bool formShown = false, addingInForm = false;
-    QString codeInForm;
-
-    const bool resolved = run(useForAll, [&](frmConflictManager &w) {
-        press(w, Qt::Key_M, Qt::AltModifier); // "&Modifica i dati di origine ..."
-        selectionsEnabled = ui::controlNamed(&w, "dgSelections")->isEnabled();
-        changeEnabled = ui::controlNamed(&w, "cmdChangeData")->isEnabled();
+    // The row form the setting chooses: the classic one, or the extended one.
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "extended form" : "classic form");
+        kforms::clsKestrelForm::Implicit()->setUseExendedForms(extended);
+        bool useForAll = false;
+        bool selectionsEnabled = true, changeEnabled = false, stillOpen = false;
+        bool formShown = false, addingInForm = false;
+        QString codeInForm;
         // Nothing edited yet: the data form opens on the destination's new
         // row copied from the origin; the user leaves it.
-        kftest::whenShown<kforms::frmDataForm>([&](kforms::frmDataForm &form) {
+        const auto leave = [&](QWidget &form) {
             if (!QTest::qWaitForWindowActive(&form)) ADD_FAILURE() << "the data form did not become active";
             ui::testing::settle();
             formShown = true;
@@ -121,19 +122,28 @@ TEST_F(ConflictWindow, ChoosingToModifyEnablesTheEditAndResolvingFirstOpensIt)
             prompts->answerMsgBox(ui::vbYes);
             QTest::keyClick(&form, Qt::Key_Escape);
             ui::testing::settle();
-        });
-        press(w, Qt::Key_R, Qt::AltModifier);
-        stillOpen = w.isVisible();
-        press(w, Qt::Key_Escape);
-    });
+        };
 
-    EXPECT_FALSE(resolved);
-    EXPECT_FALSE(selectionsEnabled);
-    EXPECT_TRUE(changeEnabled);
-    EXPECT_TRUE(stillOpen);
-    EXPECT_TRUE(formShown);
-    EXPECT_TRUE(addingInForm);
-    EXPECT_EQ(codeInForm, "A0002");
+        const bool resolved = run(useForAll, [&](frmConflictManager &w) {
+            press(w, Qt::Key_M, Qt::AltModifier); // "&Modifica i dati di origine ..."
+            selectionsEnabled = ui::controlNamed(&w, "dgSelections")->isEnabled();
+            changeEnabled = ui::controlNamed(&w, "cmdChangeData")->isEnabled();
+            if (extended) kftest::whenShown<kforms::frmDataFormEx>(leave);
+            else kftest::whenShown<kforms::frmDataForm>(leave);
+            press(w, Qt::Key_R, Qt::AltModifier);
+            stillOpen = w.isVisible();
+            press(w, Qt::Key_Escape);
+        });
+
+        EXPECT_FALSE(resolved);
+        EXPECT_FALSE(selectionsEnabled);
+        EXPECT_TRUE(changeEnabled);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_TRUE(formShown);
+        EXPECT_TRUE(addingInForm);
+        EXPECT_EQ(codeInForm, "A0002");
+    }
+    kforms::clsKestrelForm::Implicit()->setUseExendedForms(true);
 }
 
 TEST_F(ConflictWindow, ARowThatIsNotInTheDestinationCannotBeAssociatedAndTheWindowStays)

@@ -440,4 +440,39 @@ TEST_F(CommandDrawing, ACaptionTooLongForASmallLookIsFittedInsideItsEnds)
     }
 }
 
+TEST_F(CommandDrawing, AButtonDisabledAndEnabledAgainLooksAsOneDrawnFreshInThatState)
+{
+    struct Case { int32_t type; QSize first, then; };
+    const Case cases[] = {
+        {ictBigConfirm, {104, 33}, {104, 33}},   // the same size: the drawn looks are kept
+        {ictSmallComboRight, {90, 25}, {60, 25}}, // resized in between: drawn again
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        button->applyDesignLook(c.type);
+        button->resize(c.first);
+        button->setEnabled(false);
+        button->setEnabled(true);
+        button->resize(c.then);
+        button->setEnabled(false);
+        const QImage disabled = button->surfaceImage();
+        const QRegion disabledShape = button->mask();
+        button->setEnabled(true);
+
+        vy::ctlVyCommand fresh(form.get());
+        fresh.setCaption(button->Caption());
+        fresh.applyDesignLook(c.type);
+        fresh.resize(c.then);
+        fresh.show();
+        ui::testing::settle();
+        ASSERT_EQ(fresh.size(), button->size());
+        EXPECT_EQ(button->surfaceImage(), fresh.surfaceImage()) << "enabled again";
+        EXPECT_EQ(button->mask(), fresh.mask());
+        fresh.setEnabled(false);
+        EXPECT_EQ(disabled, fresh.surfaceImage()) << "disabled";
+        EXPECT_EQ(disabledShape, fresh.mask());
+        EXPECT_NE(disabled, button->surfaceImage()) << "the two looks differ";
+    }
+}
+
 } // namespace

@@ -33,6 +33,7 @@
 #include "com/ComError.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -412,8 +413,11 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
     // new editor would else be left without it).
     Q_UNUSED(disableSetFocus);
     if (!on && !loading && focusWhenBusy && frmClip->isAncestorOf(focusWhenBusy) && !QApplication::focusWidget()
-        && focusWhenBusy->isEnabled() && focusWhenBusy->isVisibleTo(q))
+        && focusWhenBusy->isEnabled() && focusWhenBusy->isVisibleTo(q)) {
+        // Given back, not taken: no editor is entered anew.
+        const QScopedValueRollback restoring(restoringFocus, true);
         focusWhenBusy->setFocus(Qt::OtherFocusReason);
+    }
     else if (!on && !disableSetFocus && !loading && !composing && hasFocus && !initialFocusedField.isEmpty()
              && !focusedEditor())
         ValidateControlActivation(true);

@@ -32,6 +32,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace vy {
 
@@ -113,7 +114,15 @@ void ctlVyDataPanel::Impl::focusMoved(QWidget *old, QWidget *now)
                 auto *reference = qobject_cast<ctlVyDataReference *>(editor);
                 const bool noAdvance = editor->objectName() == QLatin1String("acboSelection")
                                        || (reference && reference->SendingTabKey());
-                if (GotFocusControl(false, noAdvance)) RefreshFieldButtons(true);
+                // From one editor to the next the user has moved on: a host's
+                // request still waiting is no reason to send the focus back.
+                if (old && frmScroll->isAncestorOf(old) && old != focus) userMovedOn = true;
+                if (restoringFocus) {
+                    HighlightActiveField(false);
+                    RefreshFieldButtons(true);
+                } else if (GotFocusControl(false, noAdvance)) {
+                    RefreshFieldButtons(true);
+                }
             } else if (focus != q && focus->parentWidget() != frmScroll) {
                 HighlightActiveField(false);
             }
@@ -221,8 +230,10 @@ bool ctlVyDataPanel::Impl::GotFocusControl(bool force, bool noAdvance)
             hasFocus = true;
             SetPanelActive();
         }
+        // What the editor left held was written by its validation before the
+        // focus moved: writing here, inside the focus change, would take the
+        // focus away again for the busy state.
         if (ds->DataQuerying() || ds->RowInvalid() || !q->window()) return false;
-        CommitEditingControl(true);
         QWidget *editor = focusedEditor();
         const QString field = editor ? GetControlFieldName(editor, false) : QString();
         bool handled = false;
@@ -238,13 +249,15 @@ bool ctlVyDataPanel::Impl::GotFocusControl(bool force, bool noAdvance)
             handled = true;
         }
         if (!initialFocusedField.isEmpty()) {
-            if (initialFocusedField.compare(field, Qt::CaseInsensitive) != 0) {
+            const bool movedOn = std::exchange(userMovedOn, false);
+            if (initialFocusedField.compare(field, Qt::CaseInsensitive) != 0 && !movedOn) {
                 q->SetFocusControl(initialFocusedField, false);
                 return false;
             }
             initialFocusedField.clear();
             handled = true;
         }
+        userMovedOn = false;
         if (!editor) return false;
         if (ui::Tag(editor) != lastRefControlTag) lastRefControlTag.clear();
         // Assisted entry passes over the fields it needs nothing in.

@@ -301,8 +301,17 @@ void ctlVyDataPanel::Impl::RunDeferredFunction()
             return;
         }
         if (changedFields != processedFields) {
+            // Only keys are looked at: changes of other fields need no busy
+            // phase, which would take the focus from the editor being typed in.
+            const auto keyChanged = [this] {
+                for (const QString &f : changedFields.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    if (ds->IsColTypeField(com::Variant(f)) && ds->ColField(com::Variant(f))->IndexedField(true)) return true;
+                return false;
+            };
             QString none;
-            if (ProcessChangedFields(none, false, false)) {
+            if (!keyChanged()) {
+                processedFields = changedFields;
+            } else if (ProcessChangedFields(none, false, false)) {
                 functionRunning = false;
                 return;
             }

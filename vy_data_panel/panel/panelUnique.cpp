@@ -308,8 +308,8 @@ void ctlVyDataPanel::Impl::RefreshFindButton()
         cmdFind->setEnabled(true);
         helpTarget = field;
         if (level != ds && ds->RowAdding()) ShowFindButton();
-        // Tab order: right after its field.
-        QWidget::setTabOrder(active, cmdFind);
+        // Tab order: right after its field (the chain is walked only to change it).
+        if (active->nextInFocusChain() != cmdFind) QWidget::setTabOrder(active, cmdFind);
     }
 }
 

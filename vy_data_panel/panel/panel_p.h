@@ -301,6 +301,8 @@ public:
 
     // ---- focus (panelFocus.cpp)
     bool hasFocus = false;   ///< the focus is inside the panel
+    bool restoringFocus = false;   ///< the busy state's end gives the focus back
+    bool userMovedOn = false;      ///< the focus went from one editor to another
     bool settingFocus = false;
     bool enteringFocus = false;
     QObject *pointerFilter = nullptr;

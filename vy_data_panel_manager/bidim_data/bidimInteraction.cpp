@@ -72,10 +72,11 @@ void ctlVyBidimData::Impl::BuildMenus()
         m_strValueFieldName = field;
         RebuildGrid();
     });
-    // The exports and the printing are the stand-ins' until they come: their
-    // answer is shown as any error of an entry.
-    for (ui::MenuItem *entry : {html, excel, calc})
-        QObject::connect(entry, &ui::MenuItem::Click, q, [this] { shownErrors([this] { q->ExportGrid(); }); });
+    QObject::connect(html, &ui::MenuItem::Click, q, [this] { ExportHtml(); });
+    QObject::connect(excel, &ui::MenuItem::Click, q, [this] { ExportSheet(false); });
+    QObject::connect(calc, &ui::MenuItem::Click, q, [this] { ExportSheet(true); });
+    // The printing is the stand-ins' until it comes: their answer is shown
+    // as any error of an entry.
     QObject::connect(print, &ui::MenuItem::Click, q, [this] {
         shownErrors([this] {
             QString title;
@@ -189,7 +190,7 @@ void ctlVyBidimData::Impl::GridDblClick()
             com::Variant oid;
             bool managed = false;
             if (manager && ds->ColExistOID()) {
-                manager->RequestDataForm(ds, 1, {}, -1, -1, oid, managed);
+                manager->RequestDataForm(ds, kraRowEdit, {}, -1, -1, oid, managed);
             } else if (manager) {
                 manager->RequestDataRows(ds, {}, -1, -1, false, {}, {}, false, oid, managed);
             } else if (forms) {

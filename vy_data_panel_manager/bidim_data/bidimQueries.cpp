@@ -362,7 +362,9 @@ void ctlVyBidimData::Impl::ApplySelectionColors(bool active)
 
 void ctlVyBidimData::Impl::FollowBaseFieldChange(clsDataSource &ds, const QString &columnName, bool before)
 {
-    if (!m_objBaseDS || m_blnRebuilding) return;
+    // A value the control writes itself changes only the current cell's
+    // rows, and the cell is read again from them once the change is done.
+    if (!m_objBaseDS || m_blnRebuilding || m_blnApplyingValue) return;
     const bool savedUpdating = m_blnUpdatingEditor;
     m_blnUpdatingEditor = true;
     try {

@@ -51,6 +51,8 @@ void ctlVyBidimData::Impl::ResetGridLayout()
     m_blnRebuilding = true;
     ui::MSFlexGrid &g = *dgData;
     g.Clear();
+    m_shownRowTotals.clear();
+    m_shownColTotals.clear();
     g.setFixedCols(0);
     g.setFixedRows(0);
     const int captions = m_vntYSegmNames.isEmpty() ? 1 : int(m_vntYSegmNames.size());

@@ -12,6 +12,8 @@
 
 #include "com/ComError.h"
 
+#include <limits>
+
 namespace vy {
 
 namespace {
@@ -43,6 +45,18 @@ void ctlVyBidimData::Impl::RefreshTotals(bool valuesOnly, bool keepTotalsColumn)
     }
     const int lastRow = g.Rows() - 1, lastCol = g.Cols() - 1;
     double rowSum = 0, colSum = 0;
+    // A refresh of the values alone rewrites only the totals that changed
+    // since the last refresh: a typed value changes one row's and one
+    // column's, and a grid of thousands of rows would otherwise format and
+    // write them all for every cell. A layout (or rows moved) starts over.
+    if (!valuesOnly || keepTotalsColumn) m_shownRowTotals.clear();
+    if (!valuesOnly) m_shownColTotals.clear();
+    const auto changed = [](std::vector<double> &shown, int k, double value) {
+        if (size_t(k) < shown.size() && shown[size_t(k)] == value) return false;
+        if (size_t(k) >= shown.size()) shown.resize(size_t(k) + 1, std::numeric_limits<double>::quiet_NaN());
+        shown[size_t(k)] = value;
+        return true;
+    };
     const auto paint = [&](int r, int c) {
         if (valuesOnly) return;
         g.setCol(c);
@@ -52,7 +66,8 @@ void ctlVyBidimData::Impl::RefreshTotals(bool valuesOnly, bool keepTotalsColumn)
     if (!keepTotalsColumn && totalsCol) {
         for (int k = 1; k <= m_adblRowTotals.upperBound(); ++k) {
             const int r = g.FixedRows() + k - 1;
-            g.setTextMatrix(r, lastCol, totalText(m_adblRowTotals.at(k)));
+            if (changed(m_shownRowTotals, k, m_adblRowTotals.at(k)))
+                g.setTextMatrix(r, lastCol, totalText(m_adblRowTotals.at(k)));
             paint(r, lastCol);
             rowSum += m_adblRowTotals.at(k);
         }
@@ -60,7 +75,8 @@ void ctlVyBidimData::Impl::RefreshTotals(bool valuesOnly, bool keepTotalsColumn)
     if (totalsRow) {
         for (int k = 1; k <= m_adblColTotals.upperBound(); ++k) {
             const int c = g.FixedCols() + k - 1;
-            g.setTextMatrix(lastRow, c, totalText(m_adblColTotals.at(k)));
+            if (changed(m_shownColTotals, k, m_adblColTotals.at(k)))
+                g.setTextMatrix(lastRow, c, totalText(m_adblColTotals.at(k)));
             paint(lastRow, c);
             colSum += m_adblColTotals.at(k);
         }
@@ -82,6 +98,8 @@ void ctlVyBidimData::Impl::RefreshTotals(bool valuesOnly, bool keepTotalsColumn)
 // Removes a totals row and column laid out before, as the totals switches do.
 void ctlVyBidimData::Impl::removeTotals()
 {
+    m_shownRowTotals.clear();
+    m_shownColTotals.clear();
     ui::MSFlexGrid &g = *dgData;
     if (HasTotalsRow() && g.Rows() > g.FixedRows()) g.setRows(g.Rows() - 1);
     if (HasTotalsCol() && g.Cols() > g.FixedCols()) g.setCols(g.Cols() - 1);

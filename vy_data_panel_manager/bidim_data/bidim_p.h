@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,7 @@ public:
     // ---- grid, current cell and totals
     int32_t m_nCurCol = 0, m_nCurRow = 0;
     bidim::Totals m_adblRowTotals, m_adblColTotals;
+    std::vector<double> m_shownRowTotals, m_shownColTotals;   ///< the totals the grid shows (RefreshTotals)
     int16_t m_nCustomFixedCols = 0;
     int16_t m_nSortCol = -1;
     GridSettingPtr m_objGridSetting;
@@ -241,6 +243,11 @@ public:
     void DistributeChange(bool numeric, double difference, const com::Variant &newValue);
     void ChangeOneRow(DataSourcePtr element, bool numeric, double difference, const com::Variant &newValue);
 
+    // ---- exports (bidimExport.cpp)
+    void ExportRows(const std::function<void(int)> &writeRow);
+    void ExportHtml();
+    void ExportSheet(bool calc);
+
     // ---- the user's side (bidimInteraction.cpp)
     void BuildMenus();
     void ClearValueFieldMenu();
@@ -292,8 +299,9 @@ inline const QString kBidimClassName = QStringLiteral("ctlVyBidimData");
 [[noreturn]] void raiseBidimError(const QString &message);
 /// The answer of a member whose work comes later.
 [[noreturn]] void raiseBidimNotAvailable(const QString &member);
-/// The forms library's error display, a plain box without it.
-void showBidimError(const com::ComError &e);
+/// The forms library's error display (with a text of the caller's in place
+/// of the error's when given), a plain box without it.
+void showBidimError(const com::ComError &e, const QString &customMessage = {});
 
 /// The text of a value as a cell shows it: empty for no value.
 QString cellText(const com::Variant &value);

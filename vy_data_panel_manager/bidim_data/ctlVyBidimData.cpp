@@ -113,14 +113,15 @@ void raiseBidimNotAvailable(const QString &member)
     ::modOSWinUtil::RaiseNotAvailable(kProductName, kBidimClassName, member);
 }
 
-void showBidimError(const com::ComError &e)
+void showBidimError(const com::ComError &e, const QString &customMessage)
 {
     com::Err().set(e);
     if (const auto &forms = modForm::FormsLibraryObject()) {
-        forms->ShowException(QString());
+        forms->ShowException(customMessage);
         return;
     }
-    ui::MsgBox(modGlobal::ExtractPlainMessage(e.description()), ui::vbOKOnly | ui::vbCritical);
+    ui::MsgBox(customMessage.isEmpty() ? modGlobal::ExtractPlainMessage(e.description()) : customMessage,
+               ui::vbOKOnly | ui::vbCritical);
 }
 
 QString cellText(const com::Variant &value) { return value.isNullish() ? QString() : value.toString(); }
@@ -397,7 +398,6 @@ QWidget *ctlVyBidimData::DataPanelManger() const { return d->m_objPnlManager; }
 
 // ---- the work of the grid's editing, export and printing ----------------------------------
 
-void ctlVyBidimData::ExportGrid() { raiseBidimNotAvailable(QStringLiteral("ExportGrid")); }
 void ctlVyBidimData::PrintGrid(bool, QString &) { raiseBidimNotAvailable(QStringLiteral("PrintGrid")); }
 void ctlVyBidimData::PrintSettings() { raiseBidimNotAvailable(QStringLiteral("PrintSettings")); }
 

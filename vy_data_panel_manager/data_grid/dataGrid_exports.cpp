@@ -5,6 +5,7 @@
 // its stop button.
 
 #include "vy_data_panel_manager/data_grid/dataGrid_p.h"
+#include "vy_data_panel_manager/support/controlPointer_p.h"
 
 #include "vy_data_panel_manager/KestrelForms.h"
 
@@ -33,16 +34,6 @@ namespace vy {
 namespace {
 
 constexpr int kActionExportTableData = 1018;
-
-// The control's hourglass, back to its own pointer on every way out.
-class ControlPointer {
-public:
-    explicit ControlPointer(QWidget *control) : m_control(control) { ui::setMousePointer(control, ui::vbHourglass); }
-    ~ControlPointer() { ui::setMousePointer(m_control, ui::vbDefault); }
-
-private:
-    QWidget *m_control;
-};
 
 // One value of an export row into its cell. For the first program a text
 // or a date goes as it is and a number as a number; for the second a text

@@ -82,6 +82,14 @@ TEST_P(BidimEditing, ADigitTypedOnACellReplacesItsValueAndEnterWritesItIntoItsBa
     EXPECT_EQ(after, (QStringList{u"3,4 3,4"_s}));
     EXPECT_EQ(grid->CurrentY(), 4) << "Enter in the last column goes on to the next row";
     EXPECT_EQ(grid->CurrentX(), 1);
+
+    // The next cell typed into takes its own value only.
+    grid->MoveToItem(com::Variant(u"Viti"_s), com::Variant(u"Sud"_s));
+    type(u"8"_s);
+    press(Qt::Key_Return);
+    EXPECT_EQ(quantity(5), 8.0);
+    EXPECT_EQ(grid->GetGridValue(4, 4), u"8"_s);
+    EXPECT_EQ(grid->GetGridValue(5, 5), u"30"_s) << "29 - 7 + 8";
     EXPECT_TRUE(prompts->msgBoxes().empty());
 }
 

@@ -5,6 +5,8 @@
 
 #include "BidimArchive.h"
 
+#include "vy_data_panel_manager/ctlVyDataPnlManager.h"
+
 #include "datasource/clsDataSource.h"
 
 #include "ui/controls/Menus.h"
@@ -100,7 +102,7 @@ TEST_P(BidimInteraction, TheFunctionMenuHidesEmptyElementsAndChoosesTheValueFiel
     EXPECT_FALSE(grid->HideEmptyRows());
 }
 
-TEST_P(BidimInteraction, ExportAndPrintEntriesAnswerThatTheyAreNotAvailableYet)
+TEST_P(BidimInteraction, PrintEntriesAnswerThatTheyAreNotAvailableYetAndTheExportMenuPopsUpOnce)
 {
     bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s, oxyNone);
 
@@ -204,6 +206,25 @@ TEST_P(BidimInteraction, TheHostMayTakeClicksAndDoubleClicksOver)
     EXPECT_EQ(vytest::lines(forms->calls),
               "GetDataForm Movimenti parent=frmVendite keys=\nShowRows -1 -1 sel=0   ro=0 propose=missing");
     EXPECT_EQ(base->Filter(), QString()) << "the base's filter is put back";
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << messages();
+}
+
+TEST_P(BidimInteraction, ADoubleClickOpensTheCellsRowThroughThePanelManagerOfTheForm)
+{
+    auto *manager = new vy::ctlVyDataPnlManager(&form);
+    manager->setObjectName(u"DataPnlManager"_s);
+    bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s, oxyNone);
+    grid->setAutoBoundManger(true);   // looks for it again
+    g().setFocus();
+    ui::testing::settle();
+    grid->MoveToItem(com::Variant(u"Dadi"_s), com::Variant(u"Sud"_s));
+    ASSERT_EQ(grid->DataPanelManger(), manager);
+    forms->calls.clear();
+
+    QTest::mouseDClick(g().viewport(), Qt::LeftButton, {}, cellCenter(3, 4));
+
+    EXPECT_EQ(vytest::lines(forms->calls), "GetDataForm Movimenti parent=frmVendite keys=\nEditRow scroll")
+        << "edited through the manager; the base's rows scroll";
     EXPECT_TRUE(prompts->msgBoxes().empty()) << messages();
 }
 

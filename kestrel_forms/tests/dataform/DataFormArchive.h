@@ -34,12 +34,12 @@ inline void whenFormShown(std::function<void(kforms::frmDataForm &)> drive);
 /// The tables and rows, with the forms library's entry points.
 class DataFormArchive : public DataFormRows {
 protected:
-    /// The program's entry object, asking for the extended form as the
-    /// program does: the classic form opens until that one exists.
+    /// The program's entry object, asking for the classic form (the one
+    /// UseExendedForms False keeps).
     static std::shared_ptr<kforms::clsKestrelForm> forms()
     {
         auto entry = kforms::clsKestrelForm::Implicit();
-        entry->setUseExendedForms(true);
+        entry->setUseExendedForms(false);
         return entry;
     }
     /// EditRow on the articles (standing on the first), `drive` run once the

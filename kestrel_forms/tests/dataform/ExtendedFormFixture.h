@@ -28,6 +28,13 @@ protected:
         kforms::frmDataFormEx::setMaker({});
         DataFormArchive::TearDown();
     }
+    /// The program's entry object, asking for the extended form as the program does.
+    static std::shared_ptr<kforms::clsKestrelForm> forms()
+    {
+        auto entry = kforms::clsKestrelForm::Implicit();
+        entry->setUseExendedForms(true);
+        return entry;
+    }
     static void whenShown(std::function<void(kforms::frmDataFormEx &)> drive)
     {
         kftest::whenShown<kforms::frmDataFormEx>([drive = std::move(drive)](kforms::frmDataFormEx &form) {

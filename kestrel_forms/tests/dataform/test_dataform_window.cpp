@@ -26,7 +26,7 @@ class DataFormWindow : public DataFormArchive {};
 TEST_P(DataFormWindow, EditRowOnAnArticleShowsAnEditorOfItsKindPerFieldUnderTheParentLevel)
 {
     auto forms = kforms::clsKestrelForm::Implicit();
-    forms->setUseExendedForms(true); // as the program asks; the classic form opens until the extended one exists
+    forms->setUseExendedForms(false); // the classic form, which the setting keeps
     auto ds = articles();
     QStringList kinds, captions;
     QString title, head, caption;

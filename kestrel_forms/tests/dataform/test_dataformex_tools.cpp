@@ -199,6 +199,50 @@ TEST_P(ExtendedFormTools, TheStoredReferenceSearchChoiceReachesThePanel)
     }
 }
 
+TEST_P(ExtendedFormTools, AUserWhoMayNotAddOrSeeTheRowsIsToldSoAndNoFormOpens)
+{
+    db->setUALevel(krulUserDefault);
+    struct Case {
+        const char *operation;
+        std::function<void(clsTable &)> restrict;
+        std::function<void(kforms::clsDataForm &)> open;
+    };
+    const Case cases[] = {
+        {"Aggiunta", [](clsTable &t) { t.setUALevelForAdd(krulUserAdmin); }, [](kforms::clsDataForm &df) { df.AddRow(); }},
+        {"Modifica",   // neither to edit nor to see: no form at all
+         [](clsTable &t) {
+             t.setUALevelForEdit(krulUserAdmin);
+             t.setUALevelForView(krulUserAdmin);
+         },
+         [](kforms::clsDataForm &df) { df.EditRow(); }},
+        {"Visualizzazione", [](clsTable &t) { t.setUALevelForView(krulUserAdmin); },
+         [](kforms::clsDataForm &df) { df.ShowRow(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.operation);
+        prompts->clear();
+        c.restrict(*table("Articoli"));
+        bool shown = false;
+        // Closes a form that should never have shown, so the test ends either way.
+        QTimer::singleShot(0, [&shown] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *form = qobject_cast<kforms::frmDataFormEx *>(w); form && form->isVisible()) {
+                    shown = true;
+                    form->Unload();
+                }
+        });
+        c.open(*forms()->GetDataForm(articles()));
+        ui::testing::settle();
+
+        EXPECT_FALSE(shown);
+        ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+        EXPECT_EQ(prompts->msgBoxes()[0].prompt, QString::fromLatin1(c.operation) + QStringLiteral(" dei dati ")
+                                                     + table("Articoli")->PresentationName(false)
+                                                     + QStringLiteral(" non consentita"));
+        EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbExclamation);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ExtendedFormTools, ::testing::ValuesIn(kEngines), kftest::engineName);
 
 } // namespace

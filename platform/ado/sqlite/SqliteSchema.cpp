@@ -20,6 +20,21 @@ using com::Variant;
 
 std::vector<SqliteConnection::TableInfo> SqliteConnection::tables(const QString &onlyName)
 {
+    // A table asked for by name is read once while the schema stands: its
+    // columns, indexes and keys are each asked for it in turn. The schema's
+    // version moves with every change to it, by this connection or another.
+    QString key;
+    if (!onlyName.isEmpty()) {
+        const int64_t version = rows(QStringLiteral("PRAGMA schema_version")).at(0).at(0).toLong();
+        if (m_namedTables.version != version) {
+            m_namedTables.byName.clear();
+            m_namedTables.version = version;
+        }
+        // Folded as the comparison below folds.
+        key = onlyName.toCaseFolded();
+        if (const auto found = m_namedTables.byName.constFind(key); found != m_namedTables.byName.constEnd())
+            return *found;
+    }
     std::vector<TableInfo> out;
     // One table asked for is sought by SQLite: NOCASE on this handle
     // compares as the comparison below does.
@@ -33,6 +48,10 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tables(const QString 
     for (const auto &r : list) {
         if (!onlyName.isEmpty() && r[0].toString().compare(onlyName, Qt::CaseInsensitive) != 0) continue;
         out.push_back(tableInfo(r[0].toString(), r[1].toString(), r[2].isNull() ? QString() : r[2].toString()));
+    }
+    if (!key.isEmpty()) {
+        if (m_namedTables.byName.size() >= 512) m_namedTables.byName.clear();
+        m_namedTables.byName.insert(key, out);
     }
     return out;
 }

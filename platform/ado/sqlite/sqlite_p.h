@@ -216,6 +216,12 @@ private:
     sqlite3 *m_db;
     QString m_path;
     QHash<QString, StatementPtr> m_cache;
+    /// What tables() gave for names asked, under the schema's version they
+    /// were read at.
+    struct NamedTables {
+        int64_t version = -1;
+        QHash<QString, std::vector<TableInfo>> byName;
+    } m_namedTables;
     /// parsedTable's texts and what they gave.
     QHash<QString, std::shared_ptr<const ado::sqlite::TableDef>> m_parsedTables;
     /// What keysAsMarkers made of the texts queried lately: the same text

@@ -310,6 +310,64 @@ TEST_F(SqliteEngine, TheIndexesRowsetOfOneNameGivesWhatTheWholeRowsetGivesUnderI
     EXPECT_EQ(described(whole, QStringLiteral("Kilo")), QStringList({QStringLiteral("Scorte.\u212Ailo.Peso")}));
 }
 
+TEST_F(SqliteEngine, ATableAskedForByNameShowsEveryChangeOfTheSchema)
+{
+    // The table as the rowsets of its name give it: listed or not, its
+    // columns, and its indexes under the names its text gives its keys.
+    const auto described = [&](Connection &c, const char *table) {
+        const QString name = QString::fromUtf8(table);
+        const Variant byName[] = {Variant(), Variant(), Variant(name)};
+        if (c.schema(SchemaKind::Tables, byName).empty()) return QStringLiteral("-");
+        QStringList columns, indexes;
+        for (const auto &row : c.schema(SchemaKind::Columns, byName)) columns << row[3].toString();
+        const Variant byTable[] = {Variant(), Variant(), Variant(), Variant(), Variant(name)};
+        for (const auto &row : c.schema(SchemaKind::Indexes, byTable)) indexes << row[5].toString();
+        indexes.removeDuplicates();
+        indexes.sort();
+        return columns.join(QLatin1Char(',')) + QLatin1Char('|') + indexes.join(QLatin1Char(','));
+    };
+    auto other = open();
+    cn->execute(QStringLiteral("CREATE TABLE Articoli (OID INTEGER PRIMARY KEY, Codice TEXT, "
+                               "CONSTRAINT UnicoCodice UNIQUE (Codice))"));
+    EXPECT_EQ(described(*cn, "Articoli"), QStringLiteral("OID,Codice|PrimaryKey,UnicoCodice"));
+    EXPECT_EQ(described(*cn, "ARTICOLI"), QStringLiteral("OID,Codice|PrimaryKey,UnicoCodice"));
+    EXPECT_EQ(described(*cn, "Città"), QStringLiteral("-"));
+
+    struct Step {
+        const char *what;
+        Connection *by;
+        const char *sql;
+        const char *table;
+        const char *seen; // as this connection sees the table afterwards
+    };
+    const Step steps[] = {
+        {"a column added here", cn.get(), "ALTER TABLE Articoli ADD COLUMN Prezzo REAL", "articoli",
+         "OID,Codice,Prezzo|PrimaryKey,UnicoCodice"},
+        {"the table made anew elsewhere", other.get(),
+         "DROP TABLE Articoli; CREATE TABLE Articoli (OID INTEGER PRIMARY KEY, Codice TEXT, "
+         "CONSTRAINT CodiceUnico UNIQUE (Codice))",
+         "Articoli", "OID,Codice|CodiceUnico,PrimaryKey"},
+        {"a table made elsewhere", other.get(), "CREATE TABLE \"CITTÀ\" (OID INTEGER PRIMARY KEY, Nome TEXT)", "Città",
+         "OID,Nome|PrimaryKey"},
+        {"a table dropped elsewhere", other.get(), "DROP TABLE Articoli", "Articoli", "-"},
+        {"a table made again here", cn.get(), "CREATE TABLE Articoli (Codice TEXT PRIMARY KEY)", "Articoli",
+         "Codice|PrimaryKey"},
+    };
+    for (const Step &step : steps) {
+        for (const QString &statement : QString::fromUtf8(step.sql).split(QStringLiteral("; ")))
+            step.by->execute(statement);
+
+        EXPECT_EQ(described(*cn, step.table), QString::fromUtf8(step.seen)) << step.what;
+    }
+
+    // A change another connection has not committed is not seen.
+    other->beginTransaction();
+    other->execute(QStringLiteral("DROP TABLE \"CITTÀ\""));
+    EXPECT_EQ(described(*cn, "città"), QStringLiteral("OID,Nome|PrimaryKey"));
+    other->commit();
+    EXPECT_EQ(described(*cn, "città"), QStringLiteral("-"));
+}
+
 TEST_F(SqliteEngine, ErrorsCarryTheNumbersAndTextsTheLibraryTests)
 {
     cn->execute(QStringLiteral("CREATE TABLE a (id INTEGER PRIMARY KEY, code VARCHAR(5) UNIQUE)"));

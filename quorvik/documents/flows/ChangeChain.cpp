@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <initializer_list>
+
 namespace quorvik::modGlobal {
 
 namespace {
@@ -52,23 +54,25 @@ struct LastingValue {
 };
 thread_local QHash<QString, LastingValue> t_lasting;
 
-/// Whether nothing may have changed what a read of the table (or of
-/// anything, when it is not known) made at `generation` gave.
-bool standing(const clsConnection &cn, const clsTable *table, uint64_t generation)
+/// Whether nothing may have changed what a read of the tables (or of
+/// anything, when a table is not known) made at `generation` gave.
+bool standing(const clsConnection &cn, std::initializer_list<const clsTable *> tables, uint64_t generation)
 {
-    return table ? cn.UnchangedSince(generation, *table) : cn.UnchangedSince(generation);
+    for (const clsTable *table : tables)
+        if (!(table ? cn.UnchangedSince(generation, *table) : cn.UnchangedSince(generation))) return false;
+    return true;
 }
 
-std::optional<double> lastingValue(const clsConnection &cn, const clsTable *table, const QString &key,
-                                   const std::function<std::optional<double>()> &read)
+std::optional<double> lastingValue(const clsConnection &cn, std::initializer_list<const clsTable *> tables,
+                                   const QString &key, const std::function<std::optional<double>()> &read)
 {
     const auto found = t_lasting.constFind(key);
-    if (found != t_lasting.constEnd() && standing(cn, table, found->generation)) return found->value;
+    if (found != t_lasting.constEnd() && standing(cn, tables, found->generation)) return found->value;
     const uint64_t generation = cn.WriteGeneration();
     const std::optional<double> value = read();
     // Kept only when the read itself wrote nothing that could change it and
     // the proof can hold.
-    if (standing(cn, table, generation)) {
+    if (standing(cn, tables, generation)) {
         // One per connection and row read: a few. What past transactions
         // left can never serve again.
         if (t_lasting.size() >= 64) t_lasting.clear();
@@ -161,14 +165,20 @@ double ChangeChain::vatRate(clsDataSource &row, const QString &reference, const 
     // outlives those writes.
     return value(key, [&] {
         const auto codes = definition ? definition->ReferencedTable() : nullptr;
-        return *lastingValue(*cn, codes.get(), key, [&] { return std::optional(read()); });
+        return *lastingValue(*cn, {codes.get()}, key, [&] { return std::optional(read()); });
     });
 }
 
 std::optional<double> ChangeChain::lastingRead(const clsConnection &cn, const clsTable &table, const QString &key,
                                                const std::function<std::optional<double>()> &read)
 {
-    return lastingValue(cn, &table, key, read);
+    return lastingValue(cn, {&table}, key, read);
+}
+
+std::optional<double> ChangeChain::lastingRead(const clsConnection &cn, const clsTable &table, const clsTable &joined,
+                                               const QString &key, const std::function<std::optional<double>()> &read)
+{
+    return lastingValue(cn, {&table, &joined}, key, read);
 }
 
 } // namespace quorvik::modGlobal

@@ -55,6 +55,9 @@ public:
     /// kept so. Chain or no chain.
     static std::optional<double> lastingRead(const clsConnection &cn, const clsTable &table, const QString &key,
                                              const std::function<std::optional<double>()> &read);
+    /// The same for a read that joins two tables: kept while neither changed.
+    static std::optional<double> lastingRead(const clsConnection &cn, const clsTable &table, const clsTable &joined,
+                                             const QString &key, const std::function<std::optional<double>()> &read);
 
     /// The value kept under `key` (the inputs it is made of, in one text),
     /// else `compute()`, kept when a chain is open.

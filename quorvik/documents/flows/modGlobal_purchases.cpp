@@ -204,7 +204,20 @@ std::optional<bool> supplierRowStored(clsDataSource &row, const com::Variant &su
                 + l.name(QStringLiteral("r"), l.rowSupplier) + QStringLiteral("=?");
         });
     if (sql.isEmpty()) return std::nullopt;
-    return !supplierRows::firstRow(*article, *reference, sql, {article->RowOID(), supplier}, 1).empty();
+    const auto cn = article->Connection();
+    const auto rows = reference->ReferencedTable();
+    const auto links = reference->CrossReferenceTable();
+    const com::Variant oid = article->RowOID();
+    const auto find = [&] { return !supplierRows::firstRow(*article, *reference, sql, {oid, supplier}, 1).empty(); };
+    if (!cn || !rows || !links) return find();
+    // Each change of the row asks again, with no write of the supplier rows
+    // or their links between: the answer stands until one.
+    const QString key = QStringLiteral("supplierRow|%1|%2|%3|%4")
+                            .arg(quintptr(cn.get()))
+                            .arg(rows->Name(), oid.toString(), supplier.toString());
+    const auto stored = ChangeChain::lastingRead(*cn, *rows, *links, key,
+                                                 [&]() -> std::optional<double> { return find() ? 1.0 : 0.0; });
+    return *stored != 0;
 }
 
 /// Whether the supplier rows stand on the supplier's. Most articles have

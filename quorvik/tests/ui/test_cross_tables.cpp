@@ -23,11 +23,13 @@
 #include "forms_common/modForm_config.h"
 
 #include "ui/data/FlexGrid.h"
+#include "ui/runtime/PropertyBag.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include "testing/ScopedEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <QFile>
@@ -301,6 +303,44 @@ TEST_P(CrossTables, ACellOfAPriceListIsItsSectorsElementFoundOrAdded)
                   ->GetReference(u"ListiniPredefiniti"_s)
                   ->RowCount(true),
               1) << "the list 2 is left";
+}
+
+TEST_P(CrossTables, AMarkUpTypedIntoThePriceListGridIsAddedToTheSectorAndStepped)
+{
+    grid->ReadProperties(ui::PropertyBag());
+    bindAs(u"Listini"_s, u"PercentualeRicarico"_s, u"ListiniPredefiniti"_s, false);
+    const com::Variant sector7 = row(u"Settori"_s, u"Descrizione"_s, u"Settore 07"_s)->RowOID();
+    host.activateWindow();
+    grid->InternalGrid()->setFocus();
+    ui::testing::settle();
+    grid->MoveToItem(sector7, lists[2]);
+    ui::testing::settle();
+    const auto markUps = [&] {
+        QStringList out;
+        auto lists7 = complete(u"Settori"_s, u"OID="_s + sector7.toString())->GetReference(u"ListiniPredefiniti"_s);
+        for (lists7->RowFirst(); !lists7->EOF_(); lists7->RowNext())
+            out << lists7->ColValueStr(u"Listino"_s) + u" "_s + lists7->ColValueStr(u"PercentualeRicarico"_s);
+        out.sort();
+        return out;
+    };
+
+    for (const char key : {'3', '5'}) QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    EXPECT_EQ(markUps(), (QStringList{u"Listino 1 17"_s, u"Listino 2 35"_s, u"Listino 3 37"_s, u"Listino 5 57"_s}))
+        << messages();
+    EXPECT_EQ(cell(u"Settore 07"_s, u"Listino 2"_s), u"35"_s);
+
+    // Back on the cell, "+" steps the mark-up and Escape drops what was typed.
+    grid->MoveToItem(sector7, lists[2]);
+    QTest::keyClick(QApplication::focusWidget(), '+');
+    EXPECT_EQ(cell(u"Settore 07"_s, u"Listino 2"_s), u"36"_s);
+    EXPECT_TRUE(markUps().contains(u"Listino 2 36"_s));
+    QTest::keyClick(QApplication::focusWidget(), '9');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(cell(u"Settore 07"_s, u"Listino 2"_s), u"36"_s);
+    EXPECT_TRUE(markUps().contains(u"Listino 2 36"_s));
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << messages();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CrossTables, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

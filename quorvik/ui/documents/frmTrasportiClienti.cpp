@@ -3,6 +3,8 @@
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/DeliveryNoteKeys.h"
 #include "quorvik/ui/documents/DocumentFormFrame.h"
+#include "quorvik/ui/documents/DocumentGrids.h"
+#include "quorvik/ui/documents/FreeArticlePanel.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
 
@@ -273,12 +275,13 @@ void frmTrasportiClienti::findControls()
     lnGridDiv = line("lnGridDiv");
     lnBottom = line("lnBottom");
     lnButtons = line("lnButtons");
-    // The line beside the grids ends where the bottom panel starts; the
-    // class combo lies over the caption above the code field, the settings
-    // button on the rows grid's corner, the free-article panel over the code
-    // field and the sectors, and the help list under the free description.
-    for (QWidget *over : std::initializer_list<QWidget *>{lnGrid, cboClassType, cmdGridSetting, picControls_Lib,
-                                                           lstHelp_ArticoliLib})
+    // The line beside the grids ends where the bottom panel starts, the
+    // line between the two rows grids touches both; the class combo lies
+    // over the caption above the code field, the settings button on the
+    // rows grid's corner, the free-article panel over the code field and the
+    // sectors, and the help list under the free description.
+    for (QWidget *over : std::initializer_list<QWidget *>{lnGrid, lnGridDiv, cboClassType, cmdGridSetting,
+                                                           picControls_Lib, lstHelp_ArticoliLib})
         over->setProperty("overlapsByDesign", true);
     pnlBottom = picture(kBottom);
     cmdConfirm = command("cmdConfirm");
@@ -339,15 +342,7 @@ void frmTrasportiClienti::makeMenus()
     mnuLoadFromWeb_Ordine = item(mnuLoadFrom, "mnuLoadFromWeb_Ordine", QStringLiteral("da Ordine su Web..."));
     mnuOnLIneService = item(mnuLoadFrom, "mnuOnLIneService", QStringLiteral("Avvia Servizio in linea (&web)..."));
 
-    mnuGridSetting = menu("mnuGridSetting", QStringLiteral("&Impostazione Griglia"));
-    mnuGridFldAll = item(mnuGridSetting, "mnuGridFldAll", QStringLiteral("Visualizza &tutti i campi"));
-    mnuGridFldAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    mnuGridSetting->addSeparator();
-    mnuGridFldSequence = item(mnuGridSetting, "mnuGridFldSequence", QStringLiteral("Imposta &sequenza campi..."), true);
-    mnuGridFldSequence->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    mnuGridCancel = item(mnuGridSetting, "mnuGridCancel", QStringLiteral("Annulla sequenza campi e dimensioni"));
-    // The shortcuts work while the form is active, the menu closed.
-    addActions({mnuGridFldAll, mnuGridFldSequence});
+    mnuGridSetting = documentform::MakeGridSettingsMenu(this, mnuGridFldAll, mnuGridFldSequence, mnuGridCancel);
 }
 
 void frmTrasportiClienti::connectControls()
@@ -383,21 +378,10 @@ void frmTrasportiClienti::connectControls()
     connect(mnuGridFldSequence, &QAction::triggered, this, &frmTrasportiClienti::mnuGridFldSequence_Click);
     connect(mnuGridCancel, &QAction::triggered, this, &frmTrasportiClienti::mnuGridCancel_Click);
 
-    connect(dgDettagli, &ui::DataGrid::ColResize, this, [this](int column, int &) {
-        try {
-            if (!m_objGridSetting) return;
-            const ui::Column &c = dgDettagli->columns().Item(column);
-            m_objGridSetting->setFieldGridWidth(c.DataField(), int32_t(std::lround(c.Width())));
-        } catch (const com::ComError &) {
-        }
-    });
-    connect(dgDettagli, &ui::DataGrid::HeadClick, this, [this](int column) {
-        try {
-            if (m_objDettagli)
-                modZentoFormUtility::ToggleSortOrder(dgDettagli->columns().Item(column).DataField(), m_objDettagli);
-        } catch (const com::ComError &) {
-        }
-    });
+    connect(dgDettagli, &ui::DataGrid::ColResize, this,
+            [this](int column, int &) { documentform::RememberColumnWidth(*dgDettagli, m_objGridSetting.get(), column); });
+    connect(dgDettagli, &ui::DataGrid::HeadClick, this,
+            [this](int column) { documentform::SortByHeading(*dgDettagli, m_objDettagli, column); });
     connect(dgDettagli, &ui::DataGrid::KeyDown, this, &frmTrasportiClienti::dgDettagli_KeyDown);
     connect(dgDettagli, &ui::DataGrid::RowColChange, this, [this] { dgDettagli_RowColChange(); });
     connect(dgDettagli, &ui::DataGrid::DblClick, this, &frmTrasportiClienti::cmdEdit_Click);
@@ -407,15 +391,7 @@ void frmTrasportiClienti::connectControls()
         if (key == 13) dgSettori_Articles();
     });
     connect(dgSettori, &ui::DataGrid::KeyDown, this, &frmTrasportiClienti::dgSettori_KeyDown);
-    connect(dgSettori, &ui::DataGrid::RowColChange, this, [this] {
-        try {
-            if (m_objSettori && !m_objSettori->DataEmpty()) {
-                m_objSettori->Recordset()->setBookmark(dgSettori->Bookmark());
-                dgSettori->setToolTip(m_objSettori->ColValueStr(QStringLiteral("Settore")));
-            }
-        } catch (const com::ComError &) {
-        }
-    });
+    connect(dgSettori, &ui::DataGrid::RowColChange, this, [this] { documentform::ShowSectorTip(dgSettori, m_objSettori); });
 
     for (ui::OptionButton *option : {optDest_Sede, optDest_Sped, optDest_Altro})
         connect(option, &ui::OptionButton::Click, this, [this] {
@@ -637,12 +613,6 @@ void frmTrasportiClienti::Form_KeyDown(int16_t &keyCode, int16_t shift)
     if (!command) return;
     keyCode = 0;
     const auto invert = [](ui::CheckBox *box) { setChecked(box, !isChecked(box)); };
-    const auto step = [this](int by) {
-        const int count = lstHelp_ArticoliLib->ListCount();
-        if (count == 0) return;
-        const int at = lstHelp_ArticoliLib->ListIndex();
-        lstHelp_ArticoliLib->setListIndex(at < 0 ? 0 : std::clamp(at + by, 0, count - 1));
-    };
     switch (*command) {
     case QuickCommand::SwitchClass: Switch_ClassType(); break;
     case QuickCommand::ToggleAskQuantity: invert(chkRequest_Quantita); break;
@@ -652,8 +622,8 @@ void frmTrasportiClienti::Form_KeyDown(int16_t &keyCode, int16_t shift)
     case QuickCommand::TogglePrint: invert(chkPrintDocument); break;
     case QuickCommand::DeleteRow: cmdDeleteItem_Click(); break;
     case QuickCommand::OnLineService: mnuOnLIneService_Click(); break;
-    case QuickCommand::HelpUp: step(-1); break;
-    case QuickCommand::HelpDown: step(1); break;
+    case QuickCommand::HelpUp: documentform::MoveFreeArticleHelp(lstHelp_ArticoliLib, false); break;
+    case QuickCommand::HelpDown: documentform::MoveFreeArticleHelp(lstHelp_ArticoliLib, true); break;
     case QuickCommand::RowsGrid: dgDettagli->setFocus(); break;
     case QuickCommand::AddOrSearch:
         if (m_blnLiberoNoMagazzino) Search_ArticoloLib();

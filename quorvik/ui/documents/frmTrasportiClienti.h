@@ -60,6 +60,10 @@ class ctlVyDataPanel;
 
 namespace quorvik {
 
+namespace documentform {
+struct FreeArticleControls;
+}
+
 class frmTrasportiClienti final : public ui::Form {
     Q_OBJECT
 public:
@@ -163,7 +167,8 @@ private:
     void dgDettagli_KeyDown(int &keyCode, int shift);
     void dgSettori_Articles();
     void dgSettori_KeyDown(int &keyCode, int shift);
-    void rebindRows();
+    /// The rows grid bound again to the rows as they are, without reading them again.
+    void bindRowsGrid();
     void mnuGridFldAll_Click();
     void mnuGridFldSequence_Click();
     void mnuGridCancel_Click();
@@ -185,6 +190,7 @@ private:
     void Refresh_ArticoloLib(const QString &description);
     void Search_ArticoloLib();
     void chkPrzLibFinale_Click();
+    documentform::FreeArticleControls freePanel();
 
     // ---- controls (named as in the design)
     vy::ctlVyDataPanel *DataPanel = nullptr;

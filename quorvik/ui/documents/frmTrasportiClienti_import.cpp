@@ -29,6 +29,7 @@
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
+#include "ui/data/DataGrid.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
 
@@ -202,18 +203,24 @@ void frmTrasportiClienti::LoadFrom_Ordine()
                                            false, QStringLiteral("QuantitàOrdine-QuantitàScaricata>0"));
             if (rows && !rows->DataEmpty()) {
                 message.ShowMsg(QStringLiteral("Importazione dati da ") + kind + QStringLiteral("..."), this);
+                // The progress bar lets the window's events through at every row: the
+                // rows grid, bound, would draw itself again for each row added. The
+                // import ends by binding the grids again.
+                dgDettagli->setDataSource(nullptr);
                 orders->MoveToRowOID(chosen);
                 const bool free = m_blnLiberoNoMagazzino;
                 const QString parentReference = m_objDettagli->Table()->ParentReferenceName();
+                // Goods coming back from the customer: negative quantities and
+                // amounts. Nothing in the import changes the causale, so it is
+                // read once for the class's rows.
+                const double s = modGlobal::MatchTipoOperazione(*m_objTrasporti->GetReference(QStringLiteral("Causale")),
+                                                                modGlobal::kCustomerSide)
+                                     ? -1
+                                     : 1;
                 const auto importRow = [&](bool chosenRows) {
                     clsDataSource &source = *rows;
-                    double q = std::abs(number(source, "QuantitàOrdine")) - std::abs(number(source, "QuantitàScaricata"));
-                    double s = 1;
-                    if (modGlobal::MatchTipoOperazione(*m_objTrasporti->GetReference(QStringLiteral("Causale")),
-                                                       modGlobal::kCustomerSide)) {
-                        q = -q;
-                        s = -1;
-                    }
+                    const double q =
+                        s * (std::abs(number(source, "QuantitàOrdine")) - std::abs(number(source, "QuantitàScaricata")));
                     advance(source);
                     if (q == 0) return;
                     clsDataSource::FieldValues values;
@@ -265,6 +272,7 @@ void frmTrasportiClienti::LoadFrom_Ordine()
         com::Err().set(e);
         modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da Ordine / Preventivo"), {});
         message.Unload();
+        bindRowsGrid();
         Set_FocusArticolo();
         ui::Screen::setMousePointer(ui::vbDefault);
         return;
@@ -333,6 +341,10 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
                     + QStringLiteral("<>0"));
             if (rows && !rows->DataEmpty()) {
                 message.ShowMsg(QStringLiteral("Importazione documento di trasporto / bolla..."), this);
+                // The progress bar lets the window's events through at every row: the
+                // rows grid, bound, would draw itself again for each row added. The
+                // import ends by binding the grids again.
+                dgDettagli->setDataSource(nullptr);
                 m_objDettagli->setConfirmAllHierarchyModify(true);
                 const bool free = m_blnLiberoNoMagazzino;
                 const auto importRow = [&](bool) {
@@ -379,6 +391,7 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
         com::Err().set(e);
         modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da documento di trasporto / bolla"), {});
         message.Unload();
+        bindRowsGrid();
         Set_FocusArticolo();
         ui::Screen::setMousePointer(ui::vbDefault);
         return;
@@ -430,6 +443,10 @@ void frmTrasportiClienti::LoadFromWeb_Ordine()
                 auto rows = order->GetReference(QStringLiteral("Articoli"));
                 if (rows && !rows->DataEmpty()) {
                     message.ShowMsg(QStringLiteral("Importazione dati da Ordine di Vendita Web..."), this);
+                    // The progress bar lets the window's events through at every row: the
+                    // rows grid, bound, would draw itself again for each row added. The
+                    // import ends by binding the grids again.
+                    dgDettagli->setDataSource(nullptr);
                     order->MoveToRowOID(orderOID);
                     m_objDettagli->setConfirmAllHierarchyModify(true);
                     rows->RowFirst();
@@ -513,6 +530,7 @@ void frmTrasportiClienti::LoadFromWeb_Ordine()
         com::Err().set(e);
         modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da Ordine di Vendita Web"), {});
         message.Unload();
+        bindRowsGrid();
         Set_FocusArticolo();
         ui::Screen::setMousePointer(ui::vbDefault);
     }

@@ -7,6 +7,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/ArticleLookup.h"
+#include "quorvik/ui/documents/DocumentGrids.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/reminders/frmMsgBeep.h"
 
@@ -486,73 +487,33 @@ void frmTrasportiClienti::dgDettagli_KeyDown(int &keyCode, int)
 
 void frmTrasportiClienti::dgSettori_Articles()
 {
-    try {
-        if (!m_objSettori || m_objSettori->DataEmpty()) return;
-        auto articlesOf = m_objSettori->GetContainer(QStringLiteral("Articoli.Settore"));
-        const com::Variant chosen = dataForm(articlesOf->ThisDS(), this)
-                                        ->ShowRowsEx(true, QStringLiteral("Descrizione"), {}, false,
-                                                     com::Variant::missing(), false, vybDefault, true);
-        if (chosen.isNullish()) return;
-        articlesOf->MoveToRowOID(chosen);
-        txtCode_Articolo->setText(articlesOf->ColValueStr(QStringLiteral("Codice")));
-        cmdAutoAdd_Click();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        showError();
-    }
+    documentform::ChooseSectorArticle(this, m_objSettori, txtCode_Articolo, [this] { cmdAutoAdd_Click(); });
 }
 
 void frmTrasportiClienti::dgSettori_KeyDown(int &keyCode, int)
 {
-    // Up or Page Up on the top visible row goes back to the code.
-    if ((keyCode == 38 || keyCode == 33) && dgSettori->Row() == 0 && txtCode_Articolo->isVisible()
-        && txtCode_Articolo->isEnabled()) {
-        txtCode_Articolo->setFocus();
-        keyCode = 0;
-    }
+    if (documentform::SectorsKeyDown(*dgSettori, txtCode_Articolo, keyCode)) keyCode = 0;
 }
 
-void frmTrasportiClienti::rebindRows()
+void frmTrasportiClienti::bindRowsGrid()
 {
-    dataForm(m_objDettagli, this)->BindDataGridEx(dgDettagli, m_objGridSetting, {});
+    if (m_objDettagli)
+        dataForm(m_objDettagli, this)->BindDataGridEx(dgDettagli, m_objGridSetting, {QStringLiteral("OID"), QStringLiteral("Data")});
 }
 
 void frmTrasportiClienti::mnuGridFldAll_Click()
 {
-    if (!m_objGridSetting || !m_objDettagli) return;
-    try {
-        const QString kept = m_objGridSetting->CustomSequence();
-        m_objGridSetting->setCustomSequence({});
-        rebindRows();
-        m_objGridSetting->setCustomSequence(kept);
-    } catch (const com::ComError &e) {
-        ui::MsgBox(e.description());
-    }
+    documentform::ShowAllFields(this, dgDettagli, m_objDettagli, m_objGridSetting);
 }
 
 void frmTrasportiClienti::mnuGridFldSequence_Click()
 {
-    if (!dgDettagli->isVisible() || !m_objDettagli || !m_objGridSetting) return;
-    QString sequence = m_objGridSetting->CustomSequence();
-    const com::Variant chosen =
-        dataForm(m_objDettagli, this)
-            ->ShowFieldsSelection(sequence, QStringLiteral("Sequenza di Visualizzazione Campi"), false, false);
-    if (!chosen.toBool()) return;
-    m_objGridSetting->setCustomSequence(sequence);
-    mnuGridFldSequence->setChecked(!sequence.isEmpty());
-    rebindRows();
+    documentform::ChooseFieldSequence(this, dgDettagli, m_objDettagli, m_objGridSetting, mnuGridFldSequence);
 }
 
 void frmTrasportiClienti::mnuGridCancel_Click()
 {
-    if (!dgDettagli->isVisible() || !m_objDettagli || !m_objGridSetting) return;
-    if (ui::MsgBox(QStringLiteral("Vuoi ripristinare le impostazioni predefinite per la griglia corrente?"),
-                   ui::vbQuestion | ui::vbYesNo)
-        != ui::vbYes)
-        return;
-    m_objGridSetting->ResetSetting();
-    rebindRows();
-    mnuGridFldSequence->setChecked(false);
+    documentform::ResetGridSettings(this, dgDettagli, m_objDettagli, m_objGridSetting, mnuGridFldSequence);
 }
 
 } // namespace quorvik

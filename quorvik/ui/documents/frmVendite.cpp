@@ -315,17 +315,23 @@ void frmVendite::findControls()
     };
     mnuGridSetting = documentform::MakeGridSettingsMenu(this, mnuGridFldAll, mnuGridFldSequence, mnuGridCancel);
     mnuLoadFrom = menu("mnuLoadFrom", QStringLiteral("&Trasp. / Ordine"));
-    mnuLoadFrom_Ordine = item(mnuLoadFrom, "mnuLoadFrom_Ordine", QStringLiteral("Da Ordine / Preventivo"), false);
-    mnuLoadFromWeb_Ordine = item(mnuLoadFrom, "mnuLoadFromWeb_Ordine", QStringLiteral("Da Ordine Web"), false);
+    mnuLoadFrom_Trasporto = item(mnuLoadFrom, "mnuLoadFrom_Trasporto", QStringLiteral("da Trasporto / Bolla..."), false);
+    mnuLoadFrom_Ordine = item(mnuLoadFrom, "mnuLoadFrom_Ordine", QStringLiteral("da Ordine..."), false);
+    mnuLoadFromWeb_Ordine = item(mnuLoadFrom, "mnuLoadFromWeb_Ordine", QStringLiteral("da Ordine su Web..."), false);
+    mnuLoadFrom_Vendita =
+        item(mnuLoadFrom, "mnuLoadFrom_Vendita", QStringLiteral("da altra Vendita / N.Credito..."), false);
+    mnuLoadFrom->addSeparator()->setObjectName(QStringLiteral("mnuLoadFromBar1"));
+    mnuLoadFromAll_Trasporto =
+        item(mnuLoadFrom, "mnuLoadFromAll_Trasporto", QStringLiteral("da Tutti i D.D.T. inevasi..."), false);
+    mnuLoadFrom->addSeparator()->setObjectName(QStringLiteral("mnuLoadFromBar2"));
+    mnuLoadTo_Trasporto =
+        item(mnuLoadFrom, "mnuLoadTo_Trasporto", QStringLiteral("Converti in Trasporto / Bolla..."), false);
+    mnuLoadFrom->addSeparator()->setObjectName(QStringLiteral("mnuLoadFromBar3"));
+    mnuOnLIneService = item(mnuLoadFrom, "mnuOnLIneService", QStringLiteral("Avvia Servizio in linea (&web)..."), false);
     mnuOptions = menu("mnuOptions", QStringLiteral("Opzioni"));
-    mnuSetDefault_ScontrinoManuale = item(mnuOptions, "mnuSetDefault_ScontrinoManuale",
-                                          QStringLiteral("Disattiva l'Emissione Automatica dello Scontrino"), true);
-    mnuShowMessage_Scontrino =
-        item(mnuOptions, "mnuShowMessage_Scontrino", QStringLiteral("Visualizza Messaggio Scontrino"), true);
-    mnuSetDefault_NuovaVendita =
-        item(mnuOptions, "mnuSetDefault_NuovaVendita", QStringLiteral("Proponi nuova Vendita dopo la conferma"), true);
-    mnuEnableTouchFunctions =
-        item(mnuOptions, "mnuEnableTouchFunctions", QStringLiteral("Abilita Funzioni Touch"), true);
+    buildOptionsMenu([&](const char *name, const QString &caption, bool checkable) {
+        return item(mnuOptions, name, caption, checkable);
+    });
     mnuTools = menu("mnuTools", QStringLiteral("Tools"));
     mnuToolsEEnvoice = mnuTools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
     mnuToolsEEnvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
@@ -351,19 +357,23 @@ void frmVendite::connectControls()
     click(cmdScontoFormula, &frmVendite::cmdScontoFormula_Click);
     click(cmdAddRiferimento, &frmVendite::cmdAddRiferimento_Click);
     click(cmdEdit_Note, &frmVendite::cmdEdit_Note_Click);
-    const auto popup = [this](vy::ctlVyCommand *button, QMenu *menu) {
-        connect(button, &vy::ctlVyCommand::Click, this,
-                [button, menu] { menu->exec(button->mapToGlobal(QPoint(0, button->height()))); });
-    };
-    popup(cmdOptions, mnuOptions);
-    popup(cmdLoadFrom, mnuLoadFrom);
+    click(cmdOptions, &frmVendite::cmdOptions_Click);
+    // An accompanying invoice offers the order import alone.
+    connect(cmdLoadFrom, &vy::ctlVyCommand::Click, this, [this] {
+        if (m_blnAccompagnatoria) queueFunction(QStringLiteral("mnuLoadFrom_Ordine"));
+        else mnuLoadFrom->exec(cmdLoadFrom->mapToGlobal(QPoint(0, 0)));
+    });
     connect(cmdGridSetting, &vy::ctlVyCommand::Click, this, [this] {
         mnuGridSetting->exec(QCursor::pos());
         Set_FocusArticolo();
     });
-    // The imports run deferred, once the menu has closed.
-    for (QAction *import : {mnuLoadFrom_Ordine, mnuLoadFromWeb_Ordine})
+    // The imports run deferred, once the menu has closed; the other sale's
+    // import goes by the name the runner knows it by.
+    for (QAction *import : {mnuLoadFrom_Trasporto, mnuLoadFrom_Ordine, mnuLoadFromWeb_Ordine, mnuLoadFromAll_Trasporto,
+                            mnuLoadTo_Trasporto})
         connect(import, &QAction::triggered, this, [this, import] { queueFunction(import->objectName()); });
+    connect(mnuLoadFrom_Vendita, &QAction::triggered, this,
+            [this] { queueFunction(QStringLiteral("mnuLoadFrom_Vendite")); });
     connect(mnuGridFldAll, &QAction::triggered, this, &frmVendite::mnuGridFldAll_Click);
     connect(mnuGridFldSequence, &QAction::triggered, this, &frmVendite::mnuGridFldSequence_Click);
     connect(mnuGridCancel, &QAction::triggered, this, &frmVendite::mnuGridCancel_Click);

@@ -38,8 +38,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -209,7 +211,38 @@ private:
     void lstHelp_ArticoliLib_Click();
     void Refresh_ArticoloLib(const QString &description);
     void Search_ArticoloLib();
+    // imports (frmVendite_imports.cpp, frmVendite_importNotes.cpp)
+    struct DocumentImport;
+    void LoadFrom_Ordine();
+    void LoadFrom_Vendita();
+    void importDocument(const DocumentImport &how);
+    bool takeDocument(clsDataSource &list, const com::Variant &chosen, const DocumentImport &how);
+    void LoadFrom_Trasporto(bool p_blnAll);
+    void LoadTo_Trasporto();
+    void takeDeliveryNote(clsDataSource &notes, bool all, bool &ownFailurePath);
+    void Add_RigaTrasporto(clsDataSource &p_objRiga, clsDataSource &p_objDettagli, const QString &p_strRiferimento,
+                           bool p_blnLibero);
+    /// Runs `pass` on the row kind shown, then (with free rows in use) on
+    /// the other, ending on the kind it started on; false when a pass was
+    /// abandoned (the form then stays on that pass's kind).
+    bool runRowKindPasses(const std::function<bool()> &pass);
+    void takeDefaultVat(clsDataSource &source);
+    /// The source's charges (and, but for a sale, its advance) offered;
+    /// `taken` runs when one is accepted.
+    void takeChargesAndAdvance(clsDataSource &source, bool fromSale, const std::function<void()> &taken = {});
+    void recordSourceDocument(clsDataSource &source);
+    int32_t pickSourceRows(std::shared_ptr<clsDataSource> &rows, const QString &title, std::vector<com::Variant> &chosen);
+    /// Takes the rows the row picker's answer names, with the progress and
+    /// its stop; false when the answer abandoned the import.
+    bool walkSourceRows(clsDataSource &rows, int32_t answer, const std::vector<com::Variant> &chosen,
+                        const std::function<void()> &take);
     documentform::FreeArticleControls freePanel();
+    // defaults and options (frmVendite_options.cpp)
+    void buildOptionsMenu(const std::function<QAction *(const char *, const QString &, bool)> &item);
+    void cmdOptions_Click();
+    void setDefault(int which);
+    void resetDefault(int which);
+    void toggleOption(QAction *entry);
     // editing (frmVendite_editing.cpp)
     bool selectGridRow();
     void stepQuantity(bool up);
@@ -266,7 +299,11 @@ private:
           *mnuToolsEEnvoice = nullptr;
     QAction *mnuSetDefault_ScontrinoManuale = nullptr, *mnuShowMessage_Scontrino = nullptr,
             *mnuSetDefault_NuovaVendita = nullptr, *mnuEnableTouchFunctions = nullptr, *mnuGridFldSequence = nullptr, *mnuGridFldAll = nullptr, *mnuGridCancel = nullptr,
-            *mnuLoadFrom_Ordine = nullptr, *mnuLoadFromWeb_Ordine = nullptr, *mnuToolsEnvoiceSubjFromQRCode = nullptr;
+            *mnuLoadFrom_Trasporto = nullptr, *mnuLoadFrom_Ordine = nullptr, *mnuLoadFromWeb_Ordine = nullptr,
+            *mnuLoadFrom_Vendita = nullptr, *mnuLoadFromAll_Trasporto = nullptr, *mnuLoadTo_Trasporto = nullptr,
+            *mnuOnLIneService = nullptr, *mnuToolsEnvoiceSubjFromQRCode = nullptr;
+    /// The options menu's set and reset entries of the four defaults.
+    QAction *mnuSetDefault[4] = {}, *mnuResetDefault[4] = {};
 
     // ---- the form's state
     bool m_liberoNoMagazzino = false;

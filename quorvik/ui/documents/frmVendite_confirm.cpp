@@ -44,15 +44,6 @@ namespace quorvik {
 
 using namespace salesform;
 
-namespace {
-
-QString trimmedRight(QString text)
-{
-    while (!text.isEmpty() && text.back() == u' ') text.chop(1);
-    return text;
-}
-
-} // namespace
 
 void frmVendite::cmdConfirm_Click()
 {
@@ -253,8 +244,8 @@ bool frmVendite::checkRegisterAmounts()
 void frmVendite::askShippingAddress()
 {
     if (m_objVendite->Table()->Name() != kAccompanyingTable || !optDest_Altro->Value()
-        || trimmedRight(m_objVendite->ColValueStr(QStringLiteral("Destinazione"))).isEmpty()
-        || trimmedRight(m_objVendite->ColValueStr(QStringLiteral("IndirizzoDestinazione"))).isEmpty())
+        || withoutTrailingBlanks(m_objVendite->ColValueStr(QStringLiteral("Destinazione"))).isEmpty()
+        || withoutTrailingBlanks(m_objVendite->ColValueStr(QStringLiteral("IndirizzoDestinazione"))).isEmpty())
         return;
     auto customer = m_objVendite->GetReference(QStringLiteral("Cliente"));
     QString text = QStringLiteral("< ALTRO INDIRIZZO SPEDIZIONE >");

@@ -213,8 +213,13 @@ void frmVendite::tmFunc_Timer()
     tmFunc->setTag({});
     try {
         if (name == QStringLiteral("Form_Resize")) Arrange_Form();
-        else if (name.startsWith(QStringLiteral("mnuLoadFrom")))
-            ui::MsgBox(QStringLiteral("L'importazione nella vendita non è ancora disponibile."), ui::vbInformation);
+        else if (name == QStringLiteral("mnuLoadFrom_Ordine")) LoadFrom_Ordine();
+        else if (name == QStringLiteral("mnuLoadFrom_Vendite")) LoadFrom_Vendita();
+        else if (name == QStringLiteral("mnuLoadFrom_Trasporto")) LoadFrom_Trasporto(false);
+        else if (name == QStringLiteral("mnuLoadFromAll_Trasporto")) LoadFrom_Trasporto(true);
+        else if (name == QStringLiteral("mnuLoadTo_Trasporto")) LoadTo_Trasporto();
+        else if (name == QStringLiteral("mnuLoadFromWeb_Ordine"))
+            ui::MsgBox(QStringLiteral("Funzione non ancora disponibile."), ui::vbInformation);
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modZentoFormUtility::ShowError({}, {});

@@ -20,6 +20,13 @@ inline constexpr char16_t CR = u'\r';
 inline void setChecked(ui::CheckBox *box, bool checked) { box->setValue(checked ? ui::vbChecked : ui::vbUnchecked); }
 inline bool isChecked(const ui::CheckBox *box) { return box->Value() == ui::vbChecked; }
 
+/// The text without its trailing blanks.
+inline QString withoutTrailingBlanks(QString text)
+{
+    while (!text.isEmpty() && text.back() == u' ') text.chop(1);
+    return text;
+}
+
 /// The constant selections of the free articles' Tipologia, as a code list.
 QString freeArticleKinds();
 

@@ -207,6 +207,32 @@ TEST_P(PurchaseRows, EachChangeOfARowBuildsOnTheSupplierRowAsStored)
     }
 }
 
+// Whether the article has a row of the supplier is asked again after any
+// write of the supplier rows, inside a transaction too: a row moved to the
+// supplier by another hand between two changes is the one the next builds on.
+TEST_P(PurchaseRows, ARowMovedToTheSupplierBetweenTwoChangesIsTheOneTheNextBuildsOn)
+{
+    using quorvik::modGlobal::Update_DatiFornitore;
+    const com::Variant other = otherSupplierWithARow();
+    const auto suppliersRows = [&] {
+        return texts(QStringLiteral("DettagliPrezziFornitori"), QStringLiteral("ImportoTotale"), QStringLiteral("OID"),
+                     QStringLiteral("OID_Fornitore=") + supplier.toString());
+    };
+    // A transaction the engine has begun: one that has written.
+    cn->BeginTrans(false);
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET Quantità=10"));
+    auto line = newLine(10, 8);
+    Update_DatiFornitore(*line, true, 10, QStringLiteral("ImportoTotale"), true, kSupply, false);
+    ASSERT_TRUE(suppliersRows().isEmpty()) << "nothing to take from: no row made";
+
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE DettagliPrezziFornitori SET ImportoTotale=100, OID_Fornitore=")
+                           + supplier.toString() + QStringLiteral(" WHERE OID_Fornitore=") + other.toString());
+    Update_DatiFornitore(*line, false, 40, QStringLiteral("ImportoTotale"), true, kSupply, false);
+
+    EXPECT_EQ(suppliersRows(), QStringList{QStringLiteral("140")});
+    cn->RollbackTrans();
+}
+
 TEST_P(PurchaseRows, TheArticlesQuantitiesAtItsSuppliersHoldWhetherAPurchaseMakesTheSupplierRowOrFindsIt)
 {
     using quorvik::modGlobal::Update_DatiFornitore;

@@ -20,6 +20,8 @@
 #include "ui/plain/Buttons.h"
 #include "ui/runtime/KeyCodes.h"
 
+#include <QTimer>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -489,6 +491,44 @@ TEST_P(DeliveryNoteImport, AReturnTakesBackAnEarlierNotesRowsAndTheConfirmationS
     EXPECT_EQ(defaults.text(u"CausaleDefault"_s), oidText("Causali", "VENDITA")) << "a return's causale is not remembered";
 }
 
+// Stop in the progress window after the second row ends the import (the
+// error box stays silent on a stop the user confirmed): the rows added
+// before stay, the order is not recorded.
+TEST_P(DeliveryNoteImport, StopEndsTheImportAndKeepsTheRowsAddedBefore)
+{
+    options().Use_NoMagazzino = false;
+    const com::Variant orderOID = order(8);
+    ASSERT_TRUE(newNote());
+    QTimer stopper;
+    stopper.setInterval(0);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        auto rows = noteForm().activeRows();
+        if (!rows || rows->RowCount(false) < 2) return;
+        stopper.stop();
+        kforms::frmMessage::Default().findChild<vy::ctlVyCommand *>(u"cmdStop"_s)->Click();
+    });
+    stopper.start();
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'interruzione ?
+    import("mnuLoadFrom_Ordine", {{u"Numero"_s, u"1"_s}});
+    stopper.stop();
+
+    EXPECT_EQ(asked(), QStringList{u"Confermi l'interruzione ?"_s});
+    EXPECT_EQ(noteForm().activeRows()->RowCount(false), 2);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+    prompts->answerMsgBox(ui::vbNo);   // the open order offered for association
+    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    press("cmdConfirm");
+    ASSERT_EQ(asked().size(), 3u) << asked().join(u'|').toStdString();
+    EXPECT_EQ(asked()[1], u"Sono presenti Ordini/Preventivi non completamente evasi relativi a questo Cliente...\r\r"
+                          "Vuoi selezionare quello da associare per aggiornare le quantità evase ?"_s);
+    EXPECT_EQ(transactions(), 0);
+    EXPECT_FALSE(stored("OrdiniClienti", orderOID)->ColValueBool(u"Evaso"_s));
+    EXPECT_EQ(stored("OrdiniClienti", orderOID)->GetReference(u"TrasportiAssociati"_s)->RowCount(true), 0)
+        << "the order stopped is not linked";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNoteImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
@@ -503,7 +543,6 @@ class DeliveryNotePicture : public DeliveryNoteImport {};
 // picture for a person to look at.
 TEST_P(DeliveryNotePicture, TheFormWithAnImportedOrderIsLaidOutWellAndKeptAsAPicture)
 {
-    options().Use_NoMagazzino = false;
     linkToOrder(order(5), delivered({4, 3}));
     ASSERT_TRUE(newNote());
     noteForm().Move(0, 0, 12600, 9600);
@@ -514,6 +553,16 @@ TEST_P(DeliveryNotePicture, TheFormWithAnImportedOrderIsLaidOutWellAndKeptAsAPic
     EXPECT_TRUE(ui::testing::layoutFaults(&noteForm()).isEmpty())
         << ui::testing::layoutFaults(&noteForm()).join(u'|').toStdString();
     ui::testing::saveWindowArtifact(&noteForm(), u"frmTrasportiClienti-order.png"_s);
+
+    // The free-article panel in place of the code field and the sectors.
+    noteControl<QLineEdit>("txtCode_Articolo")->setFocus();
+    QTest::keyClick(noteControl<QLineEdit>("txtCode_Articolo"), Qt::Key_F3);
+    ui::testing::settle();
+    ASSERT_TRUE(noteForm().m_blnLiberoNoMagazzino);
+    QTest::qWait(50);
+    EXPECT_TRUE(ui::testing::layoutFaults(&noteForm()).isEmpty())
+        << ui::testing::layoutFaults(&noteForm()).join(u'|').toStdString();
+    ui::testing::saveWindowArtifact(&noteForm(), u"frmTrasportiClienti-free.png"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNotePicture, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);

@@ -25,6 +25,7 @@
 #include "ui/data/DataCombo.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
+#include "ui/runtime/Controls.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,6 +77,14 @@ TEST_P(DeliveryNoteFree, F3SwitchesToFreeRowsAndAFinalPriceIsStoredWithoutVat)
     EXPECT_FALSE(noteForm().m_blnLiberoNoMagazzino);
     EXPECT_TRUE(noteControl<QWidget>("dgDettagli1")->isVisible());
     EXPECT_EQ(noteControl<QLabel>("lblArticoli1")->text(), u"> L I B E R I"_s);
+    // The rows grid takes 60 % of the height left above the bottom panel, the
+    // free rows' grid the rest less 2 twips, both ending at the panel.
+    const ui::TwipsRect rowsGrid = ui::twipsGeometry(noteControl<QWidget>("dgDettagli"));
+    const ui::TwipsRect freeGrid = ui::twipsGeometry(noteControl<QWidget>("dgDettagli1"));
+    const double left = noteForm().ScaleHeight() - ui::twipsGeometry(noteControl<QWidget>("pnlBottom")).height - rowsGrid.top;
+    EXPECT_NEAR(rowsGrid.height, 0.6 * left, 15);
+    EXPECT_NEAR(freeGrid.top, rowsGrid.top + rowsGrid.height + 2, 15);
+    EXPECT_NEAR(freeGrid.top + freeGrid.height, rowsGrid.top + left, 15);
 
     // Enter with an empty description and price confirms the note.
     key(Qt::Key_F3);

@@ -12,6 +12,8 @@
 
 #include "datasource/clsDataSource.h"
 
+#include "os/modOSWinUtil.h"
+
 namespace {
 
 using namespace Qt::StringLiterals;

@@ -13,6 +13,8 @@
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
 
 #include "kestrel_forms/dataform/frmDataForm.h"
+#include "kestrel_forms/dataform/frmDataFormEx.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
 
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel_manager/ctlVyDataSelection.h"
@@ -311,16 +313,35 @@ TEST_P(ActivityData, TheStoredReportProfileIsChosenAndAnUntickedBoxStoresNone)
 namespace {
 
 /// A data form that only notes the new row it was asked for.
+/// The table and the field=value pairs a row was asked to be added with.
+QString addedRow(clsDataSource &ds, const com::Variant &fields)
+{
+    QStringList values{ds.Table()->Name()};
+    const std::vector<com::Variant> list = fields.rawArray() ? fields.rawArray()->values() : std::vector<com::Variant>();
+    for (size_t i = 0; i + 1 < list.size(); i += 2) values << list[i].toString() + u'=' + list[i + 1].toString();
+    return values.join(u' ');
+}
+
 class AddingForm final : public kforms::frmDataForm {
 public:
     explicit AddingForm(QStringList &added) : m_added(added) {}
     com::Variant AddRow(std::shared_ptr<clsDataSource> &ds, const com::Variant &fields) override
     {
-        QStringList values{ds->Table()->Name()};
-        const std::vector<com::Variant> list = fields.rawArray() ? fields.rawArray()->values() : std::vector<com::Variant>();
-        for (size_t i = 0; i + 1 < list.size(); i += 2)
-            values << list[i].toString() + u'=' + list[i + 1].toString();
-        m_added << values.join(u' ');
+        m_added << addedRow(*ds, fields);
+        return {};
+    }
+
+private:
+    QStringList &m_added;
+};
+
+/// The same for the extended form, which the program opens.
+class AddingFormEx final : public kforms::frmDataFormEx {
+public:
+    explicit AddingFormEx(QStringList &added) : m_added(added) {}
+    com::Variant AddRow(std::shared_ptr<clsDataSource> &ds, QWidget *&, bool, bool, const com::Variant &fields) override
+    {
+        m_added << addedRow(*ds, fields);
         return {};
     }
 
@@ -334,38 +355,46 @@ TEST_P(ActivityData, TheExemptionIsChosenAmongTheArchivesAndAnUnknownOneIsOffere
 {
     for (const char *reason : {"Esente art. 10", "Escluso art. 15"})
         add("EsenzioniIva", {{"Causale", reason}, {"Esenzione", true}});
-    setActivity("SYS_IVAFree", "Escluso art. 15");
-    kftest::whenShown<frmDataIdentity>([&](frmDataIdentity &f) {
-        auto *exemption = in<vy::ctlVyDataSelection>(f, "odsEsenzioneIVA");
-        EXPECT_EQ(exemption->SelectedDescription().toString(), QStringLiteral("Escluso art. 15")) << "the stored one";
+    // The new exemption is offered in the row form the setting chooses.
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "extended form" : "classic form");
+        kforms::clsKestrelForm::Implicit()->setUseExendedForms(extended);
+        setActivity("SYS_IVAFree", "Escluso art. 15");
+        kftest::whenShown<frmDataIdentity>([&](frmDataIdentity &f) {
+            auto *exemption = in<vy::ctlVyDataSelection>(f, "odsEsenzioneIVA");
+            EXPECT_EQ(exemption->SelectedDescription().toString(), QStringLiteral("Escluso art. 15")) << "the stored one";
 
-        exemption->txtSelContent()->setFocus();
-        exemption->txtSelContent()->setText(QStringLiteral("Art. 99"));
-        prompts->answerMsgBox(ui::vbNo);
-        box(f, "txtName")->setFocus();
-        ui::testing::settle();
-        EXPECT_EQ(boxes(), QStringList{QStringLiteral("Esenzione non trovata, vuoi inserirla ?")});
+            exemption->txtSelContent()->setFocus();
+            exemption->txtSelContent()->setText(QStringLiteral("Art. 99"));
+            prompts->answerMsgBox(ui::vbNo);
+            box(f, "txtName")->setFocus();
+            ui::testing::settle();
+            EXPECT_EQ(boxes(), QStringList{QStringLiteral("Esenzione non trovata, vuoi inserirla ?")});
 
-        // Yes opens the exemptions' data form on a new row with the typed reason.
-        exemption->txtSelContent()->setFocus();
-        exemption->txtSelContent()->setText(QStringLiteral("Art. 72"));
-        prompts->answerMsgBox(ui::vbYes);
-        box(f, "txtName")->setFocus();
-        ui::testing::settle();
+            // Yes opens the exemptions' data form on a new row with the typed reason.
+            exemption->txtSelContent()->setFocus();
+            exemption->txtSelContent()->setText(QStringLiteral("Art. 72"));
+            prompts->answerMsgBox(ui::vbYes);
+            box(f, "txtName")->setFocus();
+            ui::testing::settle();
 
-        exemption->setSelectedDescription(com::Variant(QStringLiteral("Esente art. 10")));
-        prompts->answerMsgBox(ui::vbYes);
-        ok(f);
-    });
-    QStringList added;
-    kforms::frmDataForm::setMaker([&added] { return new AddingForm(added); });
+            exemption->setSelectedDescription(com::Variant(QStringLiteral("Esente art. 10")));
+            prompts->answerMsgBox(ui::vbYes);
+            ok(f);
+        });
+        QStringList added;
+        if (extended) kforms::frmDataFormEx::setMaker([&added] { return new AddingFormEx(added); });
+        else kforms::frmDataForm::setMaker([&added] { return new AddingForm(added); });
 
-    frmDataIdentity identity;
-    identity.Show(ui::vbModal);
+        frmDataIdentity identity;
+        identity.Show(ui::vbModal);
 
-    kforms::frmDataForm::setMaker({});
-    EXPECT_EQ(added, QStringList{QStringLiteral("EsenzioniIva Causale=Art. 72 Esenzione=True")});
-    EXPECT_EQ(stored("SYS_IVAFree"), QStringLiteral("ESENZIONE IVA/Esente art. 10"));
+        kforms::frmDataForm::setMaker({});
+        kforms::frmDataFormEx::setMaker({});
+        EXPECT_EQ(added, QStringList{QStringLiteral("EsenzioniIva Causale=Art. 72 Esenzione=True")});
+        EXPECT_EQ(stored("SYS_IVAFree"), QStringLiteral("ESENZIONE IVA/Esente art. 10"));
+        prompts->clear();
+    }
 }
 
 TEST_P(ActivityData, ChangedBankDetailsRemindOfTheOwnBankBeforeTheyAreStored)

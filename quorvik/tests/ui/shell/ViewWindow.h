@@ -11,7 +11,12 @@
 
 #include "kestrel_forms/dataform/dataForm_p.h"
 #include "kestrel_forms/dataform/frmDataForm.h"
+#include "kestrel_forms/dataform/dataFormEx_p.h"
+#include "kestrel_forms/dataform/frmDataFormEx.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
+
+#include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "ui/data/DataGrid.h"
 #include "ui/runtime/Form.h"
@@ -135,15 +140,42 @@ protected:
     std::unique_ptr<ViewWindow> window;
 };
 
-/// Runs `drive` once a classic data form is on screen and active.
+/// Runs `drive` once a classic data form is on screen and active: the rows
+/// opened from now on open in the classic form, as UseExendedForms False
+/// keeps it.
 inline void whenDataFormShown(std::function<void(kforms::frmDataForm &)> drive)
 {
+    kforms::clsKestrelForm::Implicit()->setUseExendedForms(false);
     kftest::whenShown<kforms::frmDataForm>([drive = std::move(drive)](kforms::frmDataForm &form) {
         if (!QTest::qWaitForWindowActive(&form)) ADD_FAILURE() << "the data form did not become active";
         ui::testing::settle();
         drive(form);
         ui::testing::settle();
     });
+}
+
+/// Runs `drive` once the extended data form is on screen and active: the
+/// rows opened from now on open in it, as the program asks.
+inline void whenExtendedFormShown(std::function<void(kforms::frmDataFormEx &)> drive)
+{
+    kforms::clsKestrelForm::Implicit()->setUseExendedForms(true);
+    kftest::whenShown<kforms::frmDataFormEx>([drive = std::move(drive)](kforms::frmDataFormEx &form) {
+        if (!QTest::qWaitForWindowActive(&form)) ADD_FAILURE() << "the extended data form did not become active";
+        ui::testing::settle();
+        drive(form);
+        ui::testing::settle();
+    });
+}
+
+/// The same in the extended form: the field's editor focused on its panel.
+inline void retype(kforms::frmDataFormEx &form, const char *field, const QString &text)
+{
+    ASSERT_TRUE(form.impl().cdpControls->SetFocusControl(QString::fromUtf8(field), true)) << field;
+    ui::testing::settle();
+    ui::SendKeys(QStringLiteral("{HOME}+{END}") + text + QStringLiteral("{TAB}"));
+    ui::testing::settle();
+    QTest::qWait(20);
+    ui::testing::settle();
 }
 
 /// Replaces what the field's editor holds by `text`, as typed.

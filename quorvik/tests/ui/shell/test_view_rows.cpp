@@ -28,45 +28,82 @@ protected:
     ViewRowCommands commands() { return ViewRowCommands(*window); }
 };
 
+// The row forms a double click or "Nuovo" opens: the classic one where
+// UseExendedForms is off, the extended one as the program asks.
+struct RowFormCase {
+    const char *name;
+    bool extended;
+    const char *company;   // what the user types as the customer's name
+};
+
 TEST_P(ViewRows, ADoubleClickOpensTheRowInTheDataFormAndTheSavedChangeShowsInTheGrid)
 {
+    const RowFormCase cases[] = {{"classic", false, "Rossi Mario srl"}, {"extended", true, "Rossi Mario spa"}};
     addCustomer("C1", "Rossi");
     addCustomer("C2", "Bianchi");
     showCustomers();
-    window->grid->setRow(1);
-    QString caption;
-    qvtest::whenDataFormShown([&](kforms::frmDataForm &form) {
-        caption = form.Caption();
-        qvtest::retype(form, "RagioneSociale", u"Rossi Mario srl"_s);
-        form.impl().cmdOK_Click();
-    });
+    for (const RowFormCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString company = QString::fromUtf8(c.company);
+        window->grid->setRow(1);
+        QString caption;
+        if (c.extended) {
+            qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+                caption = form.Caption();
+                qvtest::retype(form, "RagioneSociale", company);
+                form.impl().cmdOk_Click();
+            });
+        } else {
+            qvtest::whenDataFormShown([&](kforms::frmDataForm &form) {
+                caption = form.Caption();
+                qvtest::retype(form, "RagioneSociale", company);
+                form.impl().cmdOK_Click();
+            });
+        }
 
-    commands().dgView_DblClick();
+        commands().dgView_DblClick();
 
-    EXPECT_FALSE(caption.isEmpty());
-    EXPECT_EQ(row(u"Clienti"_s, u"Codice"_s, u"C1"_s)->ColValueStr(u"RagioneSociale"_s), u"Rossi Mario srl"_s);
-    EXPECT_EQ(window->cell("RagioneSociale", 1), u"Rossi Mario srl"_s) << "the grid shows the saved row";
-    EXPECT_EQ(window->cell("RagioneSociale", 2), u"Bianchi"_s);
-    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
-    EXPECT_EQ(prompts->beeps(), 0);
+        EXPECT_FALSE(caption.isEmpty());
+        EXPECT_EQ(row(u"Clienti"_s, u"Codice"_s, u"C1"_s)->ColValueStr(u"RagioneSociale"_s), company);
+        EXPECT_EQ(window->cell("RagioneSociale", 1), company) << "the grid shows the saved row";
+        EXPECT_EQ(window->cell("RagioneSociale", 2), u"Bianchi"_s);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+        EXPECT_EQ(prompts->beeps(), 0);
+    }
 }
 
 TEST_P(ViewRows, NewAddsACustomerInTheDataFormAndTheViewShowsIt)
 {
+    const RowFormCase cases[] = {{"classic", false, "Verdi Anna"}, {"extended", true, "Neri Luca"}};
     showCustomers();
-    const int before = window->grid->ApproxCount();
-    qvtest::whenDataFormShown([&](kforms::frmDataForm &form) {
-        qvtest::retype(form, "RagioneSociale", u"Verdi Anna"_s);
-        qvtest::retype(form, "PEC", u"verdi@pec.it"_s);
-        form.impl().cmdOK_Click();
-    });
+    int added = 0;
+    for (const RowFormCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString company = QString::fromUtf8(c.company);
+        const int before = window->grid->ApproxCount();
+        if (c.extended) {
+            qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+                qvtest::retype(form, "RagioneSociale", company);
+                qvtest::retype(form, "PEC", u"nuovo@pec.it"_s);
+                form.impl().cmdOk_Click();
+            });
+        } else {
+            qvtest::whenDataFormShown([&](kforms::frmDataForm &form) {
+                qvtest::retype(form, "RagioneSociale", company);
+                qvtest::retype(form, "PEC", u"verdi@pec.it"_s);
+                form.impl().cmdOK_Click();
+            });
+        }
 
-    commands().mnuFileNew_Click();
+        commands().mnuFileNew_Click();
+        ++added;
 
-    EXPECT_EQ(texts(u"Clienti"_s, u"RagioneSociale"_s, u"Codice"_s).last(), u"Verdi Anna"_s);
-    EXPECT_EQ(texts(u"Clienti"_s, u"Codice"_s, u"Codice"_s).last(), u"00001"_s) << "the customer took the next code";
-    EXPECT_EQ(window->grid->ApproxCount(), before + 1) << "the view reads the new row";
-    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+        EXPECT_EQ(texts(u"Clienti"_s, u"RagioneSociale"_s, u"Codice"_s).last(), company);
+        EXPECT_EQ(texts(u"Clienti"_s, u"Codice"_s, u"Codice"_s).last(), u"0000"_s + QString::number(added))
+            << "the customer took the next code";
+        EXPECT_EQ(window->grid->ApproxCount(), before + 1) << "the view reads the new row";
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    }
 }
 
 TEST_P(ViewRows, DeleteAsksFirstCancelKeepsTheRowsOkDeletesTheSelectedOnes)

@@ -1,0 +1,295 @@
+// Rows taken into an open sale from the customer's open order, from its
+// open delivery notes (one picked, or all of them up to the sale's date
+// under its causale) and from another confirmed sale reversed into a
+// return; the sources recorded, linked and fulfilled at the confirmation.
+
+#include "SalesFormFixture.h"
+
+#include "../../support/PurchaseSequence.h"
+
+#include "quorvik/ui/documents/frmSelect_Righe.h"
+
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include "ui/controls/Timer.h"
+#include "ui/plain/Buttons.h"
+
+#include <QAction>
+
+#include <map>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SalesFormImports : public qvtest::SalesFormWindow {
+protected:
+    void SetUp() override
+    {
+        SalesFormWindow::SetUp();
+        options().Use_Ordini = true;
+        defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+        add("Clienti", {{"RagioneSociale", "Bianchi Anna"}, {"Codice", "C2"}, {"PEC", "bianchi@pec.it"}});
+    }
+    void TearDown() override
+    {
+        if (auto *picker = findPicker()) delete picker;
+        SalesFormWindow::TearDown();
+    }
+    static quorvik::frmSelect_Righe *findPicker()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<quorvik::frmSelect_Righe *>(w)) return p;
+        return nullptr;
+    }
+
+    /// A source document of the table given, for the customer, with its
+    /// causale and date, and warehouse rows of (article, quantity, price).
+    struct Row {
+        int article;
+        double quantity, price;
+    };
+    com::Variant document(const char *tableName, const char *customer, const char *reason, QDate day,
+                          std::vector<Row> rows, const char *quantityColumn)
+    {
+        qvtest::PurchaseSequence entry(cn, table(QString::fromUtf8(tableName)));
+        entry.document().SetReference(u"Cliente"_s, QString::fromUtf8(customer));
+        if (QString::fromUtf8(tableName) == u"TrasportiClienti"_s)
+            entry.document().SetReference(u"TipoTrasporto"_s, u"D.d.T."_s);
+        entry.document().SetReference(u"Causale"_s, QString::fromUtf8(reason));
+        entry.document().setColValue(u"Data"_s, com::fromQDateTime(QDateTime(day, QTime(9, 0))));
+        for (const Row &r : rows) entry.add(articles[size_t(r.article)], quantityColumn, r.quantity, r.price);
+        return entry.confirm();
+    }
+    com::Variant note(QDate day, std::vector<Row> rows, const char *reason = "VENDITA", const char *customer = "C1")
+    {
+        return document("TrasportiClienti", customer, reason, day, std::move(rows), "QuantitàTrasporto");
+    }
+    com::Variant order(std::vector<Row> rows, const char *customer = "C1")
+    {
+        return document("OrdiniClienti", customer, "VENDITA", QDate(2026, 3, 10), std::move(rows), "QuantitàOrdine");
+    }
+    /// Runs an import of the load-from menu as the menu does: deferred.
+    void import(const char *item)
+    {
+        // What the form queued for itself (its layout) runs first: a later
+        // name would take the runner's one place.
+        auto *runner = form().findChild<ui::TimerControl *>(u"tmFunc"_s);
+        for (int i = 0; i < 100 && runner->Enabled(); ++i) QTest::qWait(2);
+        form().findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        for (int i = 0; i < 100 && runner->Enabled(); ++i) QTest::qWait(2);
+        ui::testing::settle();
+    }
+    /// The row picker's next answer: all rows, or the rows at the positions given.
+    void pickRows(std::vector<int> positions = {})
+    {
+        kftest::whenShown<quorvik::frmSelect_Righe>([this, positions](quorvik::frmSelect_Righe &dialog) {
+            picked << dialog.Caption();
+            auto *grid = dialog.findChild<ui::DataGrid *>(u"dgArticoli"_s);
+            if (!positions.empty()) {
+                dialog.findChild<ui::OptionButton *>(u"optSelect"_s)->setValue(true);
+                for (int p : positions) grid->selBookmarks().Add(grid->RowBookmark(p));
+            }
+            dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s)->Click();
+        });
+    }
+    /// The sale's rows of the kind shown: description, quantity, amount and reference.
+    /// In the order they were added (the rows list keeps no order of its own).
+    QStringList saleRows()
+    {
+        std::map<int64_t, QString> added;
+        auto rows = form().activeRows();
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+            added[rows->RowOID().toLong()] = rows->ColValueStr(u"Descrizione"_s) + u" x"_s
+                + rows->ColValueStr(u"QuantitàScarico"_s) + u" = "_s + rows->ColValueStr(u"Importo"_s) + u" | "_s
+                + rows->ColValueStr(u"Riferimento"_s);
+        QStringList out;
+        for (const auto &[oid, text] : added) out << text;
+        return out;
+    }
+    QString total() { return form().header()->ColValueStr(u"ImportoTotale"_s); }
+    void confirm()
+    {
+        prompts->answerMsgBox(ui::vbYes);  // ... senza stampare lo scontrino ?
+        prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
+        prompts->answerMsgBox(ui::vbNo);   // Sono presenti D.D.T. (or ORDINI) non completamente evasi ...
+        control<vy::ctlVyCommand>("cmdConfirm")->Click();
+        ui::testing::settle();
+    }
+    bool fulfilled(const char *tableName, const com::Variant &oid)
+    {
+        return stored(tableName, oid)->ColValueBool(u"Evaso"_s);
+    }
+
+    /// A document number as the reference texts give it: six characters,
+    /// blanks after.
+    static QString padded(const QString &number) { return number + QString(6 - number.size(), u' '); }
+
+    QStringList picked;
+};
+
+// An order of A1 x 10 (4 already delivered) and A2 x 3 (all delivered): the
+// open 6 of A1 come in with the order's reference, price and amount; the
+// order is linked and fulfilled when the sale is confirmed.
+TEST_P(SalesFormImports, AnOrderBringsItsOpenQuantitiesAndIsFulfilledAtTheConfirmation)
+{
+    const com::Variant ordered = order({{0, 10, 10}, {1, 3, 10}});
+    {
+        auto rows = stored("OrdiniClienti", ordered)->GetReference(u"Dettagli"_s);
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+            rows->setColValue(u"QuantitàScaricata"_s, rows->ColValueNum(u"QuantitàOrdine"_s).toDouble() == 10 ? 4.0 : 3.0);
+            rows->UpdateRow();
+        }
+    }
+    const QString number = stored("OrdiniClienti", ordered)->ColValueStr(u"Numero"_s);
+    ASSERT_TRUE(newSale());
+    std::vector<ListShown> shown;
+    answerLists({{u"Numero"_s, number}}, shown);
+    pickRows();
+    prompts->clear();
+
+    import("mnuLoadFrom_Ordine");
+
+    ASSERT_EQ(shown.size(), 1u) << asked().join(u'|').toStdString() << com::Err().description.toStdString();
+    EXPECT_EQ(shown[0].rows, QStringList{number}) << "only the customer's open order";
+    EXPECT_EQ(picked, QStringList{u"Selezione Dettagli da Ordine"_s});
+    EXPECT_EQ(saleRows(), QStringList{u"A1 x6 = 60 | Ord. N."_s + padded(number) + u"  Del : 10/03/2026"_s})
+        << "the order row's 100.00 for the 6 of 10 still open";
+    EXPECT_EQ(total(), u"60"_s) << "6 x 10.00";
+
+    const com::Variant sale = form().header()->RowOID();
+    confirm();
+    EXPECT_EQ(rowsOf(sale), QStringList{u"A1x6"_s});
+    EXPECT_TRUE(fulfilled("OrdiniClienti", ordered)) << "4 + 6 of 10, and A2 all delivered";
+}
+
+// All the customer's open notes dated up to the sale's day under its
+// causale, oldest first, after the count is confirmed; a note of later
+// date, one of another causale and one of another customer stay out.
+TEST_P(SalesFormImports, AllOpenDeliveryNotesUpToTheSaleDayComeInOldestFirst)
+{
+    // Numbered in date order, as the notes' numbering wants them.
+    const com::Variant otherReason = note(QDate(2026, 3, 12), {{0, 9, 10}}, "CONTO VISIONE");
+    const com::Variant first = note(QDate(2026, 3, 12), {{1, 3, 10}, {2, 1, 12.5}});
+    const com::Variant otherCustomer = note(QDate(2026, 3, 12), {{0, 8, 10}}, "VENDITA", "C2");
+    const com::Variant second = note(QDate(2026, 3, 13), {{0, 2, 10}});
+    const com::Variant later = note(QDate(2026, 3, 16), {{0, 7, 10}});
+    const QString n1 = stored("TrasportiClienti", first)->ColValueStr(u"Numero"_s);
+    const QString n2 = stored("TrasportiClienti", second)->ColValueStr(u"Numero"_s);
+    ASSERT_TRUE(newSale());
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Sono presenti 2 D.d.T. da caricare...
+
+    import("mnuLoadFromAll_Trasporto");
+
+    ASSERT_FALSE(asked().isEmpty());
+    EXPECT_EQ(asked()[0], u"Sono presenti 2 D.d.T. da caricare...\r\rContinuare ?"_s);
+    EXPECT_TRUE(picked.isEmpty()) << "all rows without asking";
+    EXPECT_EQ(saleRows(), (QStringList{u"A2 x3 = 30 | D.d.T. N."_s + padded(n1) + u"  Del : 12/03/2026"_s,
+                                       u"A3 x1 = 12,5 | D.d.T. N."_s + padded(n1) + u"  Del : 12/03/2026"_s,
+                                       u"A1 x2 = 20 | D.d.T. N."_s + padded(n2) + u"  Del : 13/03/2026"_s}));
+    EXPECT_EQ(total(), u"62,5"_s) << "30.00 + 12.50 + 20.00";
+
+    confirm();
+    EXPECT_TRUE(fulfilled("TrasportiClienti", first));
+    EXPECT_TRUE(fulfilled("TrasportiClienti", second));
+    for (const com::Variant &out : {later, otherReason, otherCustomer})
+        EXPECT_FALSE(fulfilled("TrasportiClienti", out));
+}
+
+// One note picked from the list, two of its three rows picked: only those
+// come in; cancelling the sale afterwards leaves the note open.
+TEST_P(SalesFormImports, OneDeliveryNoteWithTheRowsPickedAndTheSaleCancelled)
+{
+    const com::Variant picked1 = note(QDate(2026, 3, 12), {{0, 1, 10}, {1, 2, 10}, {2, 4, 10}});
+    const QString number = stored("TrasportiClienti", picked1)->ColValueStr(u"Numero"_s);
+    ASSERT_TRUE(newSale());
+    std::vector<ListShown> shown;
+    answerLists({{u"Numero"_s, number}}, shown);
+    pickRows({2, 0});
+
+    import("mnuLoadFrom_Trasporto");
+
+    EXPECT_EQ(picked, QStringList{u"Selezione Dettagli da Documento di Trasporto / Bolla"_s});
+    QStringList rows = saleRows();
+    for (QString &r : rows) r = r.section(u" | "_s, 0, 0);
+    EXPECT_EQ(rows, (QStringList{u"A3 x4 = 40"_s, u"A1 x1 = 10"_s})) << "in the order picked";
+
+    prompts->answerMsgBox(ui::vbYes);  // Annullare l'operazione corrente ?
+    control<vy::ctlVyCommand>("cmdCancel")->Click();
+    ui::testing::settle();
+    EXPECT_FALSE(fulfilled("TrasportiClienti", picked1));
+    EXPECT_EQ(stored("TrasportiClienti", picked1)->GetReference(u"Dettagli"_s)->RowCount(true), 3);
+}
+
+// A return filled from the customer's confirmed sale: its rows reversed,
+// amounts negated, unit prices kept, the reference naming the sale; a sale
+// under a causale of the same sign is refused with the warning.
+TEST_P(SalesFormImports, AnotherSaleComesInReversedUnderACausaleOfOppositeSign)
+{
+    auto s = receipt();
+    s->add({articles[0], 2});
+    s->add({articles[1], 5});
+    const com::Variant source = s->confirm();
+    const QString number = stored("Vendite", source)->ColValueStr(u"Numero"_s);
+
+    defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+    ASSERT_TRUE(newSale());
+    std::vector<ListShown> shown;
+    answerLists({{u"Numero"_s, number}}, shown);
+    prompts->clear();
+    answers->notices.clear();
+    import("mnuLoadFrom_Vendita");
+    EXPECT_TRUE(saleRows().isEmpty()) << "two sales: the same sign";
+    EXPECT_EQ(answers->notices, QStringList{u"La causale deve essere di segno opposto rispetto a quelle di destinazione, "
+                                            "selezionare una Vendita/Fattura per una Nota di Credito/Reso (o viceversa)"_s});
+    control<vy::ctlVyCommand>("cmdCancel")->Click();
+    ui::testing::settle();
+
+    defaults("C1", "NOTA DI CREDITO", "RESO RIPARAZIONE / GARANZIA");
+    ASSERT_TRUE(newSale(3));
+    shown.clear();
+    answerLists({{u"Numero"_s, number}}, shown);
+    pickRows();
+    import("mnuLoadFrom_Vendita");
+
+    EXPECT_EQ(picked, QStringList{u"Selezione Dettagli"_s});
+    const QString ref = u" | Doc. N."_s + number + u"  Del : 14/03/2026"_s;
+    EXPECT_EQ(saleRows(), (QStringList{u"A1 x-2 = -20"_s + ref, u"A2 x-5 = -50"_s + ref}));
+    EXPECT_EQ(total(), u"-70"_s);
+}
+
+// Nothing to import: the Part's message for each import, and no row.
+TEST_P(SalesFormImports, ACustomerWithNothingOpenIsToldSo)
+{
+    order({{0, 1, 10}}, "C2");
+    note(QDate(2026, 3, 12), {{0, 1, 10}}, "VENDITA", "C2");
+    struct Case {
+        const char *item, *said;
+    };
+    const Case cases[] = {
+        {"mnuLoadFrom_Ordine", "Non sono presenti Ordini / Preventivi da selezionare per questo cliente..."},
+        {"mnuLoadFrom_Trasporto", "Non sono presenti documenti di Trasporto / Bolle da selezionare per questo cliente..."},
+        {"mnuLoadFromAll_Trasporto", "Non sono presenti documenti di Trasporto / Bolle da selezionare per questo cliente..."},
+        {"mnuLoadFrom_Vendita", "Non sono presenti Vendite/Fatture da selezionare per questo cliente..."},
+    };
+    ASSERT_TRUE(newSale());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        prompts->clear();
+        import(c.item);
+        EXPECT_EQ(asked(), QStringList{QString::fromUtf8(c.said)});
+        EXPECT_TRUE(saleRows().isEmpty());
+    }
+    scan(u"A1"_s);
+    prompts->clear();
+    import("mnuLoadFromAll_Trasporto");
+    EXPECT_EQ(asked(), QStringList{u"La vendita deve essere vuota per importare D.d.T. multipli..."_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SalesFormImports, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
