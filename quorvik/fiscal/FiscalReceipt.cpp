@@ -108,11 +108,11 @@ private:
     }
 
     /// The sale's rows of a reference, read whole through the caller's reads.
-    std::shared_ptr<clsDataSource> read(const QString &reference)
+    std::shared_ptr<clsDataSource> read(const QString &reference, const QString &fields = {})
     {
         std::shared_ptr<clsDataSource> rows;
         readSale(m_access, [&] {
-            rows = m_sale.GetReference(reference, QStringLiteral("Importo DESC"));
+            rows = m_sale.GetReference(reference, QStringLiteral("Importo DESC"), com::Variant::missing(), vybDefault, fields);
             rows->RowFirst();
         });
         return rows;
@@ -120,7 +120,7 @@ private:
 
     bool articleRows()
     {
-        const auto rows = read(QStringLiteral("Dettagli"));
+        const auto rows = read(QStringLiteral("Dettagli"), QStringLiteral("ImportoFinale,QuantitàScarico,PercentualeSconto,PrezzoVendita,Descrizione"));
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
@@ -147,7 +147,7 @@ private:
 
     bool freeRows()
     {
-        const auto rows = read(QStringLiteral("DettagliLiberi"));
+        const auto rows = read(QStringLiteral("DettagliLiberi"), QStringLiteral("Importo,ImportoIVA,QuantitàScarico,Descrizione"));
         if (rows->DataEmpty()) return true;
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
