@@ -1,4 +1,4 @@
-#include "ui/data/FlexGrid.h"
+#include "flexgrid_p.h"
 
 #include "ui/runtime/Screen.h"
 
@@ -19,35 +19,23 @@
 
 namespace ui {
 
+namespace flexgrid {
+
 namespace {
-
-constexpr double kDefaultColWidthTwips = 960;
-
-constexpr OleColor kUnset = 0xFFFFFFFFu;
-
-struct Cell {
-    QString text;
-    int8_t bold = -1;      // -1: the grid's font
-    int8_t italic = -1;    // -1: the grid's font
-    int8_t strike = -1;    // -1: the grid's font
-    int8_t textStyle = -1; // -1: the grid's TextStyle
-    int8_t pictureAlignment = 0;
-    int8_t alignment = -1;  // -1: the column's
-    double size = 0;       // 0: the grid's font
-    OleColor fore = kUnset;
-    OleColor back = kUnset;
-    PicturePtr picture;
-};
 
 constexpr com::ErrorText kFlexErrors[] = {
     {flexErrInvalidRow, "Valore di Row non valido", "Invalid Row value"},
     {flexErrInvalidCol, "Valore di Col non valido", "Invalid Col value"},
 };
 
+} // namespace
+
 [[noreturn]] void raiseFlex(FlexGridError number)
 {
     throw com::ComError(number, QStringLiteral("MSFlexGrid"), com::findErrorText(kFlexErrors, number)->text());
 }
+
+namespace {
 
 bool readsAsNumber(const QString &s)
 {
@@ -57,6 +45,8 @@ bool readsAsNumber(const QString &s)
     t.toDouble(&ok);
     return ok;
 }
+
+} // namespace
 
 Qt::Alignment alignmentOf(int a, const QString &text)
 {
@@ -69,95 +59,10 @@ Qt::Alignment alignmentOf(int a, const QString &text)
     return horizontal[a / 3] | vertical[a % 3];
 }
 
-} // namespace
+} // namespace flexgrid
 
-class FlexGrid::Impl {
-public:
-    FlexGrid *q;
-    int fixedRows = 1;
-    int fixedCols = 1;
-    int cols = 2;
-    std::vector<std::vector<Cell>> cells = std::vector<std::vector<Cell>>(2, std::vector<Cell>(2));
-    std::vector<int> rowData = std::vector<int>(2, 0);
-    std::vector<double> colWidth = std::vector<double>(2, -1);
-    std::vector<double> rowHeight = std::vector<double>(2, -1);
-    std::vector<int> colAlign = std::vector<int>(2, flexAlignGeneral);
-    int row = 1, col = 1, rowSel = 1, colSel = 1;
-    int topRow = 1, leftCol = 1;
-    bool dragging = false;
-    int mouseRow = -1, mouseCol = -1;  // the cell under the last mouse event
-    OleColor foreColor = vbWindowText, backColor = vbWindowBackground;
-    OleColor foreColorFixed = vbButtonText, backColorFixed = vbButtonFace;
-    OleColor foreColorSel = vbHighlightText, backColorSel = vbHighlight;
-    int textStyle = flexTextFlat;
-    int allowUserResizing = flexResizeNone;
-    int resizingCol = -1;       // the column whose right edge the mouse drags
-    int resizingFrom = 0;       // where that column starts in the viewport
+using namespace flexgrid;
 
-    /// The column whose right edge is within a few pixels of `p` in a fixed
-    /// row, when columns may be resized; -1 otherwise.
-    int edgeColumnAt(QPoint p) const;
-
-    Cell &current() { return cells[size_t(row)][size_t(col)]; }
-    const Cell &current() const { return cells[size_t(row)][size_t(col)]; }
-    bool isFixed(int r, int c) const { return r < fixedRows || c < fixedCols; }
-
-    int rows() const { return int(cells.size()); }
-    void checkRow(int r) const
-    {
-        if (r < 0 || r >= rows()) raiseFlex(flexErrInvalidRow);
-    }
-    void checkCol(int c) const
-    {
-        if (c < 0 || c >= cols) raiseFlex(flexErrInvalidCol);
-    }
-    int defaultRowPx() const { return std::max(16, QFontMetrics(q->font()).height() + 4); }
-    int colPx(int c) const { return colWidth[size_t(c)] < 0 ? twipsToPixelsX(kDefaultColWidthTwips) : twipsToPixelsX(colWidth[size_t(c)]); }
-    int rowPx(int r) const { return rowHeight[size_t(r)] < 0 ? defaultRowPx() : twipsToPixelsY(rowHeight[size_t(r)]); }
-
-    // One direction of the grid, rows or columns: how many lines, how many of
-    // them fixed, the first scrolled line shown and each line's size in
-    // pixels. The fixed lines come first; scrolled-away lines take no place.
-    struct Axis {
-        const Impl *grid;
-        int (Impl::*px)(int) const;
-        int count;
-        int fixed;
-        int first;
-
-        int size(int i) const { return (grid->*px)(i); }
-        int fixedExtent() const;
-        /// Where line `i` starts in the viewport, or nothing when scrolled away.
-        std::optional<int> offsetOf(int i) const;
-        /// The line at `pos`; -1 beyond the lines.
-        int lineAt(int pos) const;
-        /// The greatest first line that still fills a viewport `extent` long.
-        int lastFirst(int extent) const;
-        /// The first line that shows line `i` whole in a viewport `extent`
-        /// long, scrolling no further than it must.
-        int firstShowing(int i, int extent) const;
-    };
-    Axis vertical() const { return {this, &Impl::rowPx, rows(), fixedRows, topRow}; }
-    Axis horizontal() const { return {this, &Impl::colPx, cols, fixedCols, leftCol}; }
-
-    int fixedWidth() const { return horizontal().fixedExtent(); }
-    int fixedHeight() const { return vertical().fixedExtent(); }
-    /// Left edge of a column in the viewport, or nothing when scrolled away.
-    std::optional<int> colX(int c) const { return horizontal().offsetOf(c); }
-    std::optional<int> rowY(int r) const { return vertical().offsetOf(r); }
-    /// The cell under a point of the viewport; -1 beyond the cells.
-    std::pair<int, int> hit(QPoint p) const { return {vertical().lineAt(p.y()), horizontal().lineAt(p.x())}; }
-    int lastTopRow() const { return vertical().lastFirst(q->viewport()->height()); }
-    int lastLeftCol() const { return horizontal().lastFirst(q->viewport()->width()); }
-    void updateScrollBars();
-    void resize(int newRows, int newCols);
-    /// Makes (r, c) current; with `extend` the selection's other corner stays.
-    void moveTo(int r, int c, bool extend);
-    void setSelection(int r, int c, int rs, int cs);
-    void ensureVisible(int r, int c);
-    QFont cellFont(const Cell &cell) const;
-    void paintCell(QPainter &p, int r, int c, const QRect &rect) const;
-};
 
 int FlexGrid::Impl::edgeColumnAt(QPoint p) const
 {
@@ -303,65 +208,6 @@ QFont FlexGrid::Impl::cellFont(const Cell &cell) const
     if (cell.strike >= 0) f.setStrikeOut(cell.strike != 0);
     if (cell.size > 0) f.setPointSizeF(cell.size);
     return f;
-}
-
-void FlexGrid::Impl::paintCell(QPainter &p, int r, int c, const QRect &rect) const
-{
-    const bool fixed = isFixed(r, c);
-    const bool inSel = !fixed && r >= std::min(row, rowSel) && r <= std::max(row, rowSel)
-                       && c >= std::min(col, colSel) && c <= std::max(col, colSel);
-    const bool current = r == row && c == col;
-    const QPalette &pal = q->palette();
-    const Cell &cell = cells[size_t(r)][size_t(c)];
-    QColor back = colorFromOle(cell.back != kUnset ? cell.back : fixed ? backColorFixed : backColor);
-    QColor fore = colorFromOle(cell.fore != kUnset ? cell.fore : fixed ? foreColorFixed : foreColor);
-    // The current cell keeps its colours and shows a focus frame; the rest
-    // of the selection is highlighted.
-    if (inSel && !current) {
-        back = colorFromOle(backColorSel);
-        fore = colorFromOle(foreColorSel);
-    }
-    p.fillRect(rect, back);
-    p.setPen(fixed ? pal.color(QPalette::Dark) : QColor(0xC0, 0xC0, 0xC0));
-    p.drawLine(rect.topRight(), rect.bottomRight());
-    p.drawLine(rect.bottomLeft(), rect.bottomRight());
-    const int style = cell.textStyle >= 0 ? cell.textStyle : textStyle;
-    if (style != flexTextFlat) {
-        // Raised cells are lit from the top left, inset ones from the bottom right.
-        const bool raised = style == flexTextRaised || style == flexTextRaisedLight;
-        const QRect bevel = rect.adjusted(1, 1, -2, -2);
-        const QColor light = pal.color(QPalette::Light), dark = pal.color(QPalette::Dark);
-        p.setPen(raised ? light : dark);
-        p.drawLine(bevel.topLeft(), bevel.topRight());
-        p.drawLine(bevel.topLeft(), bevel.bottomLeft());
-        p.setPen(raised ? dark : light);
-        p.drawLine(bevel.bottomLeft(), bevel.bottomRight());
-        p.drawLine(bevel.topRight(), bevel.bottomRight());
-        if (style == flexTextRaised || style == flexTextInset) {
-            p.setPen(raised ? pal.color(QPalette::Shadow) : pal.color(QPalette::Midlight));
-            p.drawLine(bevel.bottomLeft() + QPoint(1, -1), bevel.bottomRight() + QPoint(-1, -1));
-        }
-    }
-    QRect textRect = rect.adjusted(3, 1, -3, -1);
-    if (cell.picture && !cell.picture->isEmpty()) {
-        const QSize size = cell.picture->size().scaled(textRect.size(), Qt::KeepAspectRatio).boundedTo(cell.picture->size());
-        const Qt::Alignment a = alignmentOf(cell.pictureAlignment, QString());
-        QRect target(QPoint(), size);
-        target.moveTop(textRect.top() + (textRect.height() - size.height()) / 2);
-        if (a & Qt::AlignHCenter) target.moveLeft(textRect.left() + (textRect.width() - size.width()) / 2);
-        else if (a & Qt::AlignRight) target.moveRight(textRect.right());
-        else target.moveLeft(textRect.left());
-        p.drawImage(target, cell.picture->image());
-    }
-    p.setFont(cellFont(cell));
-    p.setPen(fore);
-    const int align = cell.alignment >= 0 ? cell.alignment : colAlign[size_t(c)];
-    p.drawText(textRect, int(alignmentOf(align, cell.text)), cell.text);
-    if (current && !fixed && q->hasFocus()) {
-        QPen dots(pal.color(QPalette::Text), 1, Qt::DotLine);
-        p.setPen(dots);
-        p.drawRect(rect.adjusted(1, 1, -2, -2));
-    }
 }
 
 // ------------------------------------------------------------------ FlexGrid
@@ -754,156 +600,6 @@ int FlexGrid::AllowUserResizing() const { return d->allowUserResizing; }
 void FlexGrid::setAllowUserResizing(int value) { d->allowUserResizing = value; }
 
 QSize FlexGrid::sizeHint() const { return QSize(320, 160); }
-
-// ------------------------------------------------------------------ painting and input
-
-void FlexGrid::paintEvent(QPaintEvent *)
-{
-    QPainter p(viewport());
-    p.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
-    const int width = viewport()->width(), height = viewport()->height();
-    auto paintRows = [&](int firstRow, int lastRow, int y0) {
-        int y = y0;
-        for (int r = firstRow; r < lastRow && y < height; ++r) {
-            const int h = d->rowPx(r);
-            int x = 0;
-            auto paintCols = [&](int firstCol, int lastCol) {
-                for (int c = firstCol; c < lastCol && x < width; ++c) {
-                    const int w = d->colPx(c);
-                    if (w > 0 && h > 0) d->paintCell(p, r, c, QRect(x, y, w, h));
-                    x += w;
-                }
-            };
-            paintCols(0, d->fixedCols);
-            paintCols(d->leftCol, d->cols);
-            y += h;
-        }
-        return y;
-    };
-    const int y = paintRows(0, d->fixedRows, 0);
-    paintRows(d->topRow, d->rows(), y);
-}
-
-void FlexGrid::resizeEvent(QResizeEvent *e)
-{
-    QAbstractScrollArea::resizeEvent(e);
-    d->updateScrollBars();
-}
-
-void FlexGrid::scrollContentsBy(int, int)
-{
-    d->topRow = verticalScrollBar()->value();
-    d->leftCol = horizontalScrollBar()->value();
-    viewport()->update();
-    emit Scroll();
-}
-
-void FlexGrid::keyPressEvent(QKeyEvent *e)
-{
-    std::unique_ptr<QKeyEvent> replacement;
-    QKeyEvent *ev = detail::runKeyHandlers(
-        e, replacement, [this](int &code, int shift) { emit KeyDown(code, shift); },
-        [this](int &ascii) { emit KeyPress(ascii); });
-    if (!ev) {
-        e->accept();
-        return;
-    }
-    const bool extend = ev->modifiers() & Qt::ShiftModifier;
-    const bool ctrl = ev->modifiers() & Qt::ControlModifier;
-    const int r = extend ? d->rowSel : d->row;
-    const int c = extend ? d->colSel : d->col;
-    const int page = std::max(1, (viewport()->height() - d->fixedHeight()) / d->defaultRowPx());
-    const int firstRow = std::min(d->fixedRows, d->rows() - 1), firstCol = std::min(d->fixedCols, d->cols - 1);
-    switch (ev->key()) {
-    case Qt::Key_Up: d->moveTo(std::max(firstRow, r - 1), c, extend); break;
-    case Qt::Key_Down: d->moveTo(r + 1, c, extend); break;
-    case Qt::Key_Left: d->moveTo(r, std::max(firstCol, c - 1), extend); break;
-    case Qt::Key_Right: d->moveTo(r, c + 1, extend); break;
-    case Qt::Key_PageUp: d->moveTo(std::max(firstRow, r - page), c, extend); break;
-    case Qt::Key_PageDown: d->moveTo(r + page, c, extend); break;
-    case Qt::Key_Home: d->moveTo(ctrl ? firstRow : r, firstCol, extend); break;
-    case Qt::Key_End: d->moveTo(ctrl ? d->rows() - 1 : r, d->cols - 1, extend); break;
-    default: QAbstractScrollArea::keyPressEvent(ev); return;
-    }
-    e->accept();
-}
-
-void FlexGrid::keyReleaseEvent(QKeyEvent *e)
-{
-    detail::releaseKey(e, [this](int &code, int shift) { emit KeyUp(code, shift); },
-                       [this](QKeyEvent *k) { QAbstractScrollArea::keyReleaseEvent(k); });
-}
-
-static void emitMouse(FlexGrid *g, QWidget *from, QMouseEvent *e,
-                      void (FlexGrid::*signal)(int, int, double, double), int buttons)
-{
-    const QPoint p = from->mapTo(g, e->position().toPoint());
-    emit(g->*signal)(buttons, shiftFromQt(e->modifiers()), pixelsToTwipsX(p.x()), pixelsToTwipsY(p.y()));
-}
-
-void FlexGrid::mousePressEvent(QMouseEvent *e)
-{
-    std::tie(d->mouseRow, d->mouseCol) = d->hit(e->position().toPoint());
-    emitMouse(this, viewport(), e, &FlexGrid::MouseDown, mouseButtonsOf(e->button()));
-    if (e->button() != Qt::LeftButton) return;
-    if (const int edge = d->edgeColumnAt(e->position().toPoint()); edge >= 0) {
-        d->resizingCol = edge;
-        d->resizingFrom = *d->colX(edge);
-        return;
-    }
-    const auto [r, c] = d->hit(e->position().toPoint());
-    if (r < 0 || c < 0) return;
-    const bool extend = e->modifiers() & Qt::ShiftModifier;
-    if (r < d->fixedRows && c >= d->fixedCols && d->rows() > d->fixedRows) {
-        d->setSelection(d->fixedRows, c, d->rows() - 1, c);   // a heading selects its column
-    } else if (c < d->fixedCols && r >= d->fixedRows && d->cols > d->fixedCols) {
-        d->setSelection(r, d->fixedCols, r, d->cols - 1);      // a fixed column selects its row
-    } else if (r >= d->fixedRows && c >= d->fixedCols) {
-        d->moveTo(r, c, extend);
-        d->dragging = true;
-    }
-}
-
-void FlexGrid::mouseMoveEvent(QMouseEvent *e)
-{
-    std::tie(d->mouseRow, d->mouseCol) = d->hit(e->position().toPoint());
-    emitMouse(this, viewport(), e, &FlexGrid::MouseMove, mouseButtonsOf(e->buttons()));
-    if (d->resizingCol >= 0) {
-        const int width = std::max(0, int(e->position().x()) - d->resizingFrom);
-        setColWidth(d->resizingCol, pixelsToTwipsX(width));
-        return;
-    }
-    viewport()->setCursor(d->edgeColumnAt(e->position().toPoint()) >= 0 ? Qt::SplitHCursor
-                                                                       : cursorShapeOf(ui::MousePointer(this)));
-    if (!d->dragging) return;
-    const auto [r, c] = d->hit(e->position().toPoint());
-    if (r >= d->fixedRows && c >= d->fixedCols) d->moveTo(r, c, true);
-}
-
-void FlexGrid::mouseReleaseEvent(QMouseEvent *e)
-{
-    std::tie(d->mouseRow, d->mouseCol) = d->hit(e->position().toPoint());
-    emitMouse(this, viewport(), e, &FlexGrid::MouseUp, mouseButtonsOf(e->button()));
-    if (d->resizingCol >= 0) {
-        d->resizingCol = -1;
-        return;
-    }
-    const bool wasDragging = d->dragging;
-    d->dragging = false;
-    if (e->button() == Qt::LeftButton && (wasDragging || d->hit(e->position().toPoint()).first >= 0)) emit Click();
-}
-
-void FlexGrid::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    mousePressEvent(e);
-    if (e->button() == Qt::LeftButton) emit DblClick();
-}
-
-void FlexGrid::changeEvent(QEvent *e)
-{
-    QAbstractScrollArea::changeEvent(e);
-    if (e->type() == QEvent::FontChange) d->updateScrollBars();
-}
 
 // ------------------------------------------------------------------ the two grids
 

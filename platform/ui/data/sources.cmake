@@ -10,6 +10,7 @@ list(APPEND UI_DATA_SOURCES
   data/DataGridView.cpp
   data/FlexGrid.cpp
   data/FlexGridSort.cpp
+  data/FlexGridPaint.cpp
   data/MaskEdBox.cpp
   data/MaskFormat.cpp
   data/RecordsetModel.cpp
