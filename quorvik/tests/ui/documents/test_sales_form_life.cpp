@@ -118,6 +118,8 @@ TEST_P(SalesFormLife, F11SwitchesToAnAccompanyingInvoiceAndBack)
 
 // An accompanying invoice sent to another address asks, once, whether the
 // customer's shipping address becomes that one; Yes writes it, No leaves it.
+// The form, loaded again after it closed on an accompanying invoice, makes a
+// sale again.
 TEST_P(SalesFormLife, AnotherShippingAddressIsOfferedToTheCustomerOnce)
 {
     quorvik::SettingsSection(quorvik::kProductName, u"Vendite"_s).write(u"NuovaVenditaAutomatica"_s, u"FALSE"_s);
@@ -147,10 +149,7 @@ TEST_P(SalesFormLife, AnotherShippingAddressIsOfferedToTheCustomerOnce)
             u"Vuoi utilizzare lo stesso indirizzo di spedizione per tutte le successive operazioni ?"_s));
         EXPECT_EQ(row(u"Clienti"_s, u"Codice"_s, u"C1"_s)->ColValueStr(u"IndirizzoSpedizione"_s),
                   take ? u"Via Roma 1"_s : QString());
-        // The next case in a new form, as a new session would open it.
-        form().Unload();
-        delete quorvik::frmVendite::existing();
-        ui::testing::settle();
+        EXPECT_FALSE(form().isLoaded()) << "no next sale proposed";
     }
 }
 
