@@ -163,6 +163,89 @@ TEST_P(SupplyForm, TheGridsEndAtTheBottomPanel)
     EXPECT_FALSE(supplyControl<QWidget>("dgDettagli1")->isVisible()) << "no free rows yet";
 }
 
+// The form writes what the tables' own sequence writes for the same input:
+// row by row and in the header, column by column.
+TEST_P(SupplyForm, TheFormsSupplyEqualsThePurchaseSequencesColumnByColumn)
+{
+    ASSERT_TRUE(newSupply());
+    for (const char *code : {"A1", "A1", "A2", "A3"}) scanCode(QString::fromUtf8(code));
+    const com::Variant typed = supplyForm().header()->RowOID();
+    supplyForm().header()->setColValue(u"Documento"_s, u"F-1"_s);
+    prompts->answerMsgBox(ui::vbNo);  // Vuoi effettuarne un'altra ?
+    qvtest::whenDataFormShown([](kforms::frmDataForm &form) { form.impl().cmdOK_Click(); });
+    press("cmdConfirm");
+    ASSERT_FALSE(supplyForm().isLoaded());
+
+    qvtest::PurchaseSequence purchase(cn, table(u"Forniture"_s));
+    purchase.document().SetReference(u"Fornitore"_s, u"OID:"_s + supplier.toString());
+    purchase.document().SetReference(u"TipoDocumento"_s, u"FATTURA"_s);
+    purchase.document().SetReference(u"Causale"_s, u"ACQUISTO"_s);
+    purchase.document().setColValue(u"Documento"_s, u"F-2"_s);
+    purchase.add(articles[0], "QuantitàCarico", 2, 5.0);
+    purchase.add(articles[1], "QuantitàCarico", 1, 5.0);
+    purchase.add(articles[2], "QuantitàCarico", 1, 2.5);
+    const com::Variant played = purchase.confirm();
+
+    const auto stored = [&](const com::Variant &oid) {
+        QStringList out;
+        auto header = complete(u"Forniture"_s, u"OID="_s + oid.toString());
+        for (const char *c : {"ImportoTotale", "ImportoTotaleIVA", "QuantitàTotale", "Archiviato"})
+            out << QString::fromUtf8(c) + u'=' + header->ColValueStr(QString::fromUtf8(c));
+        auto rows = header->GetReference(u"Dettagli"_s, u"Codice"_s);
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+            for (const char *c : {"Codice", "QuantitàCarico", "PrezzoListino", "PercentualeSconto", "PrezzoUnitario",
+                                  "Importo", "ImportoListino", "ImportoIVA", "ImportoFinale"})
+                out << QString::fromUtf8(c) + u'=' + rows->ColValueStr(QString::fromUtf8(c));
+        return out;
+    };
+    const QStringList byForm = stored(typed), bySequence = stored(played);
+    EXPECT_EQ(byForm, bySequence);
+    EXPECT_TRUE(byForm.contains(u"ImportoTotale=17,5"_s)) << byForm.join(u' ').toStdString();
+    EXPECT_TRUE(byForm.contains(u"ImportoTotaleIVA=3,85"_s));
+}
+
+// The operation kind narrows the document types and causali offered: any
+// (0) no returns' type, a load (1) no type of sales either, a return (2)
+// the returns' types and no loading causale, so the default ACQUISTO gives
+// way to the list and the new rows load -1.
+TEST_P(SupplyForm, TheOperationKindNarrowsTheTypesAndCausaliOffered)
+{
+    struct Case {
+        int16_t kind;
+        const char *offered, *notOffered;
+        bool reasonsListed;
+        bool returns;
+    };
+    const Case cases[] = {{0, "FATTURA", "NOTA DI CREDITO", false, false},
+                          {1, "FATTURA", "RICEVUTA NON FISCALE", false, false},
+                          {2, "NOTA DI CREDITO", "", true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        shown.clear();
+        std::vector<ListAnswer> answers{{u"Codice"_s, u"F1"_s}, {u"Descrizione"_s, QString::fromUtf8(c.offered)}};
+        if (c.reasonsListed) answers.push_back({u"Descrizione"_s, u"RESO / CONTO VENDITA"_s});
+        answerLists(answers, shown);
+        std::shared_ptr<clsDataSource> none;
+        const bool opened = quorvik::frmForniture::Add_Fornitura(none, window, c.kind);
+        ui::testing::settle();
+        ASSERT_TRUE(opened);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_TRUE(shown[1].rows.contains(QString::fromUtf8(c.offered))) << shown[1].rows.join(u',').toStdString();
+        if (*c.notOffered) EXPECT_FALSE(shown[1].rows.contains(QString::fromUtf8(c.notOffered)));
+        EXPECT_EQ(shown.size() == 3u, c.reasonsListed);
+        if (c.reasonsListed) {
+            EXPECT_FALSE(shown[2].rows.contains(u"ACQUISTO"_s));
+            EXPECT_TRUE(shown[2].rows.contains(u"RESO / CONTO VENDITA"_s));
+        }
+        scanCode(u"A1"_s);
+        EXPECT_EQ(supplyForm().activeRows()->ColValueStr(u"QuantitàCarico"_s), c.returns ? u"-1"_s : u"1"_s);
+        prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento della Fornitura ?
+        prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+        press("cmdCancel");
+        ASSERT_FALSE(supplyForm().isLoaded());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupplyForm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
@@ -293,6 +376,46 @@ TEST_P(SupplyFormEditing, AConfirmedSupplyOpensForEditingAndCancellingKeepsIt)
     EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
     EXPECT_EQ(supplyRows(oid), QStringList{u"A1x3"_s});
     EXPECT_EQ(stockOf(0), u"103"_s);
+}
+
+// A confirmed supply of A1 (5.00 + 22 % = 6.10) opened again and A2 added
+// (12.20): its payment of 6.10 follows only when the user says so.
+TEST_P(SupplyFormEditing, ThePaymentFollowsAChangedSupplyOnlyWhenTheUserAgrees)
+{
+    struct Case {
+        ui::VbMsgBoxResult answer;
+        const char *paid;
+    };
+    const Case cases[] = {{ui::vbNo, "6,1"}, {ui::vbYes, "12,2"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.paid);
+        ASSERT_TRUE(newSupply());
+        scanCode(u"A1"_s);
+        const com::Variant oid = supplyForm().header()->RowOID();
+        supplyForm().header()->setColValue(u"Documento"_s, u"F-"_s + QString::fromUtf8(c.paid));
+        prompts->answerMsgBox(ui::vbNo);  // Vuoi effettuarne un'altra ?
+        qvtest::whenDataFormShown([](kforms::frmDataForm &form) { form.impl().cmdOK_Click(); });
+        press("cmdConfirm");
+        ASSERT_FALSE(supplyForm().isLoaded());
+
+        auto supplies = complete(u"Forniture"_s, u"OID="_s + oid.toString());
+        quorvik::frmForniture::Edit_Fornitura(window, supplies, false, false);
+        ui::testing::settle();
+        scanCode(u"A2"_s);
+        prompts->clear();
+        prompts->answerMsgBox(c.answer);  // Vuoi aggiornare i dati del pagamento ?
+        prompts->answerMsgBox(ui::vbNo);  // Vuoi effettuarne un'altra ?
+        if (c.answer == ui::vbYes)
+            qvtest::whenDataFormShown([](kforms::frmDataForm &form) { form.impl().cmdOK_Click(); });
+        press("cmdConfirm");
+
+        ASSERT_GE(asked().size(), 1);
+        EXPECT_EQ(asked()[0], u"L'importo del pagamento è variato, da 6,10 a 12,20\r\rVuoi aggiornare i dati del pagamento ?"_s);
+        EXPECT_FALSE(supplyForm().isLoaded());
+        auto payment = complete(u"Forniture"_s, u"OID="_s + oid.toString())->GetReference(u"Pagamento"_s);
+        EXPECT_EQ(payment->ColValueStr(u"Importo"_s), QString::fromUtf8(c.paid));
+        EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormEditing, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
