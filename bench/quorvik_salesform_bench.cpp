@@ -5,6 +5,10 @@
 // helper, the BM_ConfirmSale50 road) in the same run: "x_tables".
 // BM_SalesFormRowCost200 enters 200 codes and reports the cost of the
 // rows 191-200 against the rows 16-25 as "x_row200_vs_row20".
+// BM_ImportDeliveryNotes20x50 imports the customer's 20 open delivery notes
+// of 50 rows each into a new sale of the form ("da Tutti i D.D.T.
+// inevasi..."), against the same 1,000 rows added to a sale through AddRow,
+// in the same run: "x_addrow". Each pass's sale is cancelled afterwards.
 //
 // The archive (the program's, a customer, 200 articles whose codes are
 // the start of no other) and the user's settings are made outside the
@@ -14,6 +18,7 @@
 #include "OffscreenMain.h"
 #include "ProgramArchive.h"
 
+#include "../quorvik/tests/support/PurchaseSequence.h"
 #include "../quorvik/tests/support/SaleSequence.h"
 
 #include "quorvik/services/SettingsValues.h"
@@ -21,13 +26,20 @@
 
 #include "vy_command/ctlVyCommand.h"
 
+#include "table/clsTable.h"
+
 #include "datasource/clsDataSource.h"
 
 #include "testing/ScopedEnvironment.h"
+#include "ui/controls/Timer.h"
 #include "ui/design/FormDesign.h"
 #include "ui/runtime/Prompts.h"
 
+#include "com/TextValues.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QLineEdit>
 
 #include <memory>
@@ -157,6 +169,76 @@ void BM_SalesFormRowCost200(benchmark::State &state)
     state.counters["x_row200_vs_row20"] = benchratio::median(ratios);
 }
 BENCHMARK(BM_SalesFormRowCost200)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+constexpr int kNotes = 20, kNoteRows = 50;
+
+/// The customer's open delivery notes, made once, dated the days before.
+void deliveryNotes(FormShop &shop)
+{
+    static bool made = false;
+    if (made) return;
+    made = true;
+    for (int n = 0; n < kNotes; ++n) {
+        qvtest::PurchaseSequence note(shop.connection, shop.table(QStringLiteral("TrasportiClienti")));
+        note.document().SetReference(QStringLiteral("Cliente"), QStringLiteral("C1"));
+        note.document().SetReference(QStringLiteral("TipoTrasporto"), QStringLiteral("D.d.T."));
+        note.document().SetReference(QStringLiteral("Causale"), QStringLiteral("VENDITA"));
+        note.document().setColValue(QStringLiteral("Data"),
+                                    com::fromQDateTime(QDateTime::currentDateTime().addDays(n - kNotes - 1)));
+        for (int r = 0; r < kNoteRows; ++r) note.add(shop.items[size_t(r)], "QuantitàTrasporto", 2.0, 10.0);
+        note.confirm();
+    }
+}
+
+double importedSale()
+{
+    Bench &b = bench();
+    quorvik::frmVendite &form = openSale(b);
+    b.prompts->answerMsgBox(ui::vbYes);  // Sono presenti 20 D.d.T. da caricare...
+    auto *runner = form.findChild<ui::TimerControl *>(QStringLiteral("tmFunc"));
+    const double start = benchratio::threadSeconds();
+    form.findChild<QAction *>(QStringLiteral("mnuLoadFromAll_Trasporto"))->trigger();
+    do QApplication::processEvents(); while (runner->Enabled());
+    const double seconds = benchratio::threadSeconds() - start;
+    if (!form.activeRows() || form.activeRows()->RowCount(true) != kNotes * kNoteRows) std::abort();
+    b.prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento della vendita ?
+    b.prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    ui::control<vy::ctlVyCommand>(&form, "cmdCancel")->Click();
+    b.prompts->clear();
+    return seconds;
+}
+
+double addedRows()
+{
+    FormShop &shop = *bench().shop;
+    qvtest::SaleSequence sale(shop.connection, shop.table(QStringLiteral("Vendite")));
+    sale.header(QStringLiteral("C1"), QStringLiteral("SCONTRINO FISCALE"));
+    auto rows = sale.document().GetReference(QStringLiteral("Dettagli"));
+    const QString parent = rows->Table()->ParentReferenceName();
+    const double start = benchratio::threadSeconds();
+    for (int n = 0; n < kNotes; ++n)
+        for (int r = 0; r < kNoteRows; ++r)
+            rows->AddRow({{QStringLiteral("MovimentaTotali"), true},
+                          {parent, shop.items[size_t(r)]},
+                          {QStringLiteral("IVAEsente"), false},
+                          {QStringLiteral("PercentualeSconto"), 0.0},
+                          {QStringLiteral("TipoArrotondamento"), 0.0},
+                          {QStringLiteral("QuantitàScarico"), 2.0},
+                          {QStringLiteral("PrezzoUnitario"), 10.0},
+                          {QStringLiteral("Importo"), 20.0},
+                          {QStringLiteral("ImportoListino"), 20.0},
+                          {QStringLiteral("Riferimento"), QStringLiteral("D.d.T. N.1       Del : 01/01/2026")}});
+    const double seconds = benchratio::threadSeconds() - start;
+    sale.cancel();
+    return seconds;
+}
+
+void BM_ImportDeliveryNotes20x50(benchmark::State &state)
+{
+    deliveryNotes(*bench().shop);
+    benchratio::timeInTurns(state, addedRows, importedSale, "x_addrow", "addrow_ms");
+}
+BENCHMARK(BM_ImportDeliveryNotes20x50)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

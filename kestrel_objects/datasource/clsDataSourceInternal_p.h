@@ -14,6 +14,10 @@
 class clsEventLevelNotifyData;
 class clsItemCount;
 
+namespace datasource {
+struct ContainerWhereInputs;
+}
+
 class clsDataSourceInternal final : public clsDataSourceLibrary {
 public:
     clsDataSourceInternal() = delete;
@@ -36,8 +40,9 @@ public:
                                           Kestrel_OptionBoolean disableNestedQuery,
                                           Kestrel_OptionBoolean excludeInvisibleFields,
                                           Kestrel_OptionBoolean excludeSegmentedFields);
+    /// `inputs`, when given, receives what the criterion was composed from.
     static QString ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QString &userSchema,
-                                         const QString &prefix);
+                                         const QString &prefix, datasource::ContainerWhereInputs *inputs = nullptr);
     /// Whether a query of the data source leaves the data paths of other
     /// tables out: asked so, or while its container adds or deletes the rows
     /// it owns.

@@ -11,11 +11,14 @@
 #include "definitions/clsDefRelations.h"
 #include "definitions/modGlobal_criteria.h"
 #include "table/clsTable.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_sql.h"
 #include "util/nameList_p.h"
 #include "util/sqlDialect_p.h"
 
 #include "com/ComError.h"
+
+#include <algorithm>
 
 using DSI = clsDataSourceInternal;
 
@@ -318,13 +321,55 @@ QString datasource::DataSourceReading::GetQueryWhereChild(Kestrel_DatabaseType d
     return selection;
 }
 
+namespace {
+
+template <class T> bool sameOwner(const std::weak_ptr<T> &kept, const std::shared_ptr<T> &now)
+{
+    return !kept.owner_before(now) && !now.owner_before(kept);
+}
+
+/// A value a criterion can be kept for: one that compares by what it holds.
+bool comparableValue(const com::Variant &value) { return !value.isObject() && !value.isArray(); }
+
+std::vector<com::Variant> keyValues(const std::vector<std::shared_ptr<com::Variant>> &keys)
+{
+    std::vector<com::Variant> values;
+    values.reserve(keys.size());
+    for (const auto &key : keys) values.push_back(*key);
+    return values;
+}
+
+} // namespace
+
 QString datasource::DataSourceReading::GetQueryWhereContainer(Kestrel_DatabaseType dbType, const QString &userSchema)
 {
-    return DSI::ComposeContainerWhere(self(), dbType, userSchema, {});
+    auto &links = d->links;
+    if (!links.containerEvents() || links.containerForSelection() || !links.containerReference() || !links.container())
+        return {};
+    // The kept criterion holds while every input it was composed from reads
+    // the same: they are read here as the composition reads them.
+    const ContainerWhereInputs &kept = links.containerWhereInputs();
+    clsDataSource &container = *links.container();
+    if (kept.reusable && kept.definitions == kestrel::definitionsGeneration()
+        && sameOwner(kept.container, links.container()) && sameOwner(kept.containerEvents, links.containerEvents())
+        && sameOwner(kept.reference, links.containerReference()) && kept.dbType == int32_t(dbType)
+        && kept.userSchema == userSchema && !container.DataClosed()
+        && kept.withoutContainerRows == d->refresh.openingWithoutContainerRows()
+        && kept.rowAdding == container.RowAdding() && kept.rowInvalid == container.RowInvalid()) {
+        const auto cache = DSI::GetSharedCache(container, links.containerReference()->Name(), true);
+        const bool sameKeys = kept.withoutContainerRows || keyValues(cache->items()) == kept.keys;
+        if (sameKeys && (kept.valueColumn.isEmpty() || container.ColValue(kept.valueColumn) == kept.value))
+            return links.containerWhere();
+    }
+    ContainerWhereInputs inputs;
+    QString where = DSI::ComposeContainerWhere(self(), dbType, userSchema, {}, &inputs);
+    links.containerWhereInputs() = std::move(inputs);
+    links.containerWhere() = where;
+    return where;
 }
 
 QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QString &userSchema,
-                                   const QString &prefix)
+                                   const QString &prefix, datasource::ContainerWhereInputs *inputs)
 {
     auto &d = *ds.d;
     if (!d.links.containerEvents() || d.links.containerForSelection() || !d.links.containerReference()
@@ -333,6 +378,9 @@ QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QS
     const auto &reference = d.links.containerReference();
     auto &container = *d.links.container();
     auto &c = *container.d;
+    // Read before anything the composition reads, so that a declaration
+    // changed meanwhile leaves the kept criterion stale rather than current.
+    const uint64_t definitions = kestrel::definitionsGeneration();
 
     // Nested containers not yet read: the criterion reaches through them.
     if (container.DataClosed() && c.links.containerReference() && c.links.container()
@@ -345,10 +393,36 @@ QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QS
     }
 
     // A container not yet read finds its row first: the elements are its row's.
-    if (container.DataClosed()) container.DataEmpty();
+    const bool containerClosed = container.DataClosed();
+    if (containerClosed) container.DataEmpty();
     const auto cache = GetSharedCache(container, reference->Name(), true);
     const std::vector<std::shared_ptr<com::Variant>> keys =
         d.refresh.openingWithoutContainerRows() ? std::vector<std::shared_ptr<com::Variant>>() : cache->items();
+    // A container that was closed may have read its rows just now; its
+    // criterion is not kept (the next one is composed from an open container).
+    if (inputs && !containerClosed) {
+        inputs->definitions = definitions;
+        inputs->container = d.links.container();
+        inputs->containerEvents = d.links.containerEvents();
+        inputs->reference = reference;
+        inputs->dbType = int32_t(dbType);
+        inputs->userSchema = userSchema;
+        inputs->withoutContainerRows = d.refresh.openingWithoutContainerRows();
+        inputs->rowAdding = container.RowAdding();
+        inputs->rowInvalid = container.RowInvalid();
+        inputs->keys = keyValues(keys);
+        inputs->reusable = std::all_of(inputs->keys.begin(), inputs->keys.end(), comparableValue);
+    }
+    // The container's value the criterion is made of, kept with the column read.
+    const auto containerValue = [&](const QString &column) {
+        const com::Variant value = container.ColValue(column);
+        if (inputs) {
+            inputs->valueColumn = column;
+            inputs->value = value;
+            if (!comparableValue(value)) inputs->reusable = false;
+        }
+        return value;
+    };
     QString joinFrom, joinWhere;
     const auto criterion = [&](const clsDefColumn &column, const com::Variant &value, const QString &fieldPrefix) {
         return modGlobal::GetColumnQueryString(column, value, omcMatchEqual, com::Variant::missing(),
@@ -376,7 +450,7 @@ QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QS
         const auto referenced = reference->ReferencedTable();
         if (!reference->CustomCrossRefTableName().isEmpty() || (keys.empty() && !container.RowAdding())) {
             com::Variant value = com::Variant::null();
-            if (!container.RowInvalid()) value = container.ColValue(reference->LinkedContainerOID()->Name());
+            if (!container.RowInvalid()) value = containerValue(reference->LinkedContainerOID()->Name());
             const auto cross = reference->CrossReferenceTable();
             // Referenced rows that carry no link belong to no container row.
             if (value.isNull() && cross && cross->VirtualTable()) return QStringLiteral("1 = 0");
@@ -395,7 +469,7 @@ QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QS
     if (keys.empty()) {
         const com::Variant value = container.RowInvalid()
             ? com::Variant::null()
-            : container.ColValue(reference->UniqueContainerRefOIDColName());
+            : containerValue(reference->UniqueContainerRefOIDColName());
         return reference->LinkedReferenceOID()->QueryStringEx1(value, true, omcMatchEqual, com::Variant::missing(),
                                                               QStringLiteral("%"), false, dbType, prefix,
                                                               com::Variant::missing());

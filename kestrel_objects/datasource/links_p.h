@@ -8,8 +8,10 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class clsDataSource;
 class clsDataSourceEvents;
@@ -45,6 +47,25 @@ public:
 private:
     Ptr m_owned;
     std::weak_ptr<clsDataSource> m_notOwned;
+};
+
+/// What the criterion that selects a container's elements was composed from
+/// (beside the declarations and the engine): the container's row state, the
+/// value it reads from that row and the elements its row holds. The
+/// criterion is composed again only when one of them differs, since a walk
+/// over the elements asks for it at every move.
+struct ContainerWhereInputs {
+    bool reusable = false;      // composed from these inputs alone
+    uint64_t definitions = 0;
+    std::weak_ptr<clsDataSource> container;
+    std::weak_ptr<clsDataSourceEvents> containerEvents;
+    std::weak_ptr<clsDefReference> reference;
+    int32_t dbType = 0;
+    QString userSchema;
+    bool withoutContainerRows = false, rowAdding = false, rowInvalid = false;
+    QString valueColumn;        // the container's column read; empty: none
+    com::Variant value;
+    std::vector<com::Variant> keys;
 };
 
 /// The links of a data source: the parent whose row its row belongs to, the
@@ -103,6 +124,10 @@ public:
     };
     SettingsHanded &settingsHanded() { return m_settingsHanded; }
 
+    /// The container's criterion last composed and its inputs.
+    ContainerWhereInputs &containerWhereInputs() { return m_containerWhereInputs; }
+    QString &containerWhere() { return m_containerWhere; }
+
     // ---- the child filter
     const std::shared_ptr<clsTable> &childFilterTable() const { return m_childFilterTable; }
     const QString &childFilterWhere() const { return m_childFilterWhere; }
@@ -124,6 +149,8 @@ private:
     std::shared_ptr<clsTable> m_childFilterTable;
     QString m_childFilterWhere, m_childFilterHaving;
     SettingsHanded m_settingsHanded;
+    ContainerWhereInputs m_containerWhereInputs;
+    QString m_containerWhere;
 };
 
 } // namespace datasource

@@ -19,6 +19,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <functional>
+
 using namespace querytest;
 
 namespace {
@@ -595,6 +597,53 @@ TEST_P(ComposedQueries, AContainersCriterionIsNotRepeatedInASelectionThatIsIt)
     QStringList read = values(rows->GetQueryString(), {QStringLiteral("Codice")});
     read.sort();
     EXPECT_EQ(read, (QStringList{QStringLiteral("Codice=A1"), QStringLiteral("Codice=B2")}));
+}
+
+// A container's criterion is kept from one composition to the next (a walk
+// over the elements asks for it at every move) while what it is made of
+// stays. Each step changes one of those: the container's row, a value in that
+// row, a row being added and the elements it is given; the kept criterion
+// must then be the one composed afresh and select that row's elements.
+TEST_P(ComposedQueries, AKeptContainersCriterionFollowsTheContainersRow)
+{
+    auto documents = table(QStringLiteral("Documenti"))->GetDataSource(cn, oqoComplete, false, QStringLiteral("Numero <= 2"));
+    auto articles = documents->GetReference(QStringLiteral("Articoli"));
+    auto customer = documents->GetReference(QStringLiteral("Cliente"));
+    const auto read = [&](clsDataSource &rows, const QString &column) {
+        QStringList found = values(rows.GetQueryString(), {column});
+        found.sort();
+        return found.join(QLatin1Char(','));
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        const char *articles, *customer;
+    };
+    const Step steps[] = {
+        {"first document", [&] { documents->RowFirst(); }, "Codice=A1,Codice=B2", "RagioneSociale=Rossi SpA"},
+        {"second document", [&] { documents->RowNext(); }, "Codice=A1", "RagioneSociale=Dupont SA"},
+        {"its customer changed", [&] { documents->setColValue(QStringLiteral("Cliente"), QStringLiteral("OID:1")); },
+         "Codice=A1", "RagioneSociale=Rossi SpA"},
+        {"and back", [&] { documents->setColValue(QStringLiteral("Cliente"), QStringLiteral("OID:2")); }, "Codice=A1",
+         "RagioneSociale=Dupont SA"},
+        {"a new document", [&] { documents->NewRow(); }, "", ""},
+        {"given an article", [&] { documents->SetReferenceByRowOID(QStringLiteral("Articoli"), 2); }, "Codice=B2", ""},
+        {"and another", [&] { documents->SetReferenceByRowOID(QStringLiteral("Articoli"), 1); },
+         "Codice=A1,Codice=B2", ""},
+        {"dropped", [&] { documents->CancelRow(); }, "Codice=A1", "RagioneSociale=Dupont SA"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+
+        step.act();
+
+        for (clsDataSource *rows : {articles.get(), customer.get()}) {
+            const QString kept = rows->GetQueryWhereContainer(kind);
+            EXPECT_EQ(kept, afresh([&] { return rows->GetQueryWhereContainer(kind); }));
+        }
+        EXPECT_EQ(read(*articles, QStringLiteral("Codice")), QString::fromUtf8(step.articles));
+        EXPECT_EQ(read(*customer, QStringLiteral("RagioneSociale")), QString::fromUtf8(step.customer));
+    }
 }
 
 // A data source's kept query text follows the join switches too.

@@ -88,7 +88,7 @@ TEST_P(PanelFocus, AKeyTypedIntoANewRowIsLookedUpOnceItsEditorIsLeft)
     prompts->answerMsgBox(ui::vbNo);
 
     typeAndLeave(u"Codice"_s, u"ART000002"_s, u"Descrizione"_s);
-    QTest::qWait(20);
+    QTest::qWaitFor([this] { return !prompts->msgBoxes().empty(); }, 5000);
 
     ASSERT_EQ(prompts->msgBoxes().size(), 1u) << "asked without any confirmation";
     EXPECT_EQ(prompts->msgBoxes()[0].title, u"CONTROLLO DI UNIVOCITA'"_s);

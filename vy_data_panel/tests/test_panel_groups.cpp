@@ -291,7 +291,7 @@ TEST_P(PanelGroups, AFieldKeptThroughAGroupSwitchIsMarkedAgainAndAWaitingRebuild
     panel->SetBusy(true);
     panel->SetBusy(false);
     ASSERT_EQ(asked.size(), before);
-    QTest::qWait(300);
+    QTest::qWaitFor([&] { return asked.size() == before + 1; }, 5000);
     EXPECT_EQ(asked.size(), before + 1) << "rebuilt on the blinking marker's tick";
     EXPECT_EQ(panel->LastActiveFieldName(), u"Prezzo"_s) << "the focus back on the field";
 }

@@ -59,7 +59,7 @@ TEST_P(PanelUnique, AnExistingCodeInANewRowTakesTheStoredRowWhenTheUserAccepts)
 
     // Asked as soon as the code's editor is left, once the event is over.
     typeAndLeave(u"Codice"_s, u"ART000002"_s, u"Descrizione"_s);
-    QTest::qWait(20);
+    QTest::qWaitFor([&] { return !identified.empty(); }, 5000);
 
     EXPECT_FALSE(panel->ProcessChangedFields()) << "nothing is left to look at";
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
@@ -80,7 +80,7 @@ TEST_P(PanelUnique, NoKeepsTheNewRowAndAnUpdateAsksAgainWritingNothing)
     ui::testing::settle();
     prompts->answerMsgBox(ui::vbNo);
     typeAndLeave(u"Codice"_s, u"ART000003"_s, u"Descrizione"_s);
-    QTest::qWait(20);
+    QTest::qWaitFor([this] { return !prompts->msgBoxes().empty(); }, 5000);
     typeAndLeave(u"Descrizione"_s, u"Doppione"_s, u"Codice"_s);
     QTest::qWait(20);
 

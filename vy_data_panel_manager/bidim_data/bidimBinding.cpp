@@ -328,20 +328,29 @@ void ctlVyBidimData::Impl::prepareYSegments(bool yFieldForm)
 // in step; they are heard until the control is bound elsewhere or goes.
 void ctlVyBidimData::Impl::subscribeBase()
 {
+    forgetRowKeys();
     m_baseEventLinks = std::make_shared<int>(0);
     if (!m_objBaseDS) return;
     QPointer<ctlVyBidimData> self(q);
     auto *events = m_objBaseDS->Events().get();
     events->OnBeforeUpdateField.connect(m_baseEventLinks, [self](clsDataSource &ds, QString &column) {
-        if (self) self->d->FollowBaseFieldChange(ds, column, true);
+        if (!self) return;
+        self->d->forgetRowKeys();
+        self->d->FollowBaseFieldChange(ds, column, true);
     });
     events->OnUpdateField.connect(m_baseEventLinks, [self](clsDataSource &ds, QString &column) {
         if (!self) return;
+        self->d->forgetRowKeys();
         if (self->d->mebValue->isVisible()) self->d->mebValue->hide();
         self->d->FollowBaseFieldChange(ds, column, false);
     });
     events->OnDeleteRow.connect(m_baseEventLinks, [self](clsDataSource &) {
-        if (self) self->d->FollowBaseRowDelete();
+        if (!self) return;
+        self->d->forgetRowKeys();
+        self->d->FollowBaseRowDelete();
+    });
+    events->OnUpdateRow.connect(m_baseEventLinks, [self](clsDataSource &) {
+        if (self) self->d->forgetRowKeys();
     });
     events->OnExAfterDeleteRow.connect(m_baseEventLinks, [self](clsDataSource &, com::Variant &, bool, bool) {
         if (!self) return;
@@ -357,7 +366,9 @@ void ctlVyBidimData::Impl::subscribeBase()
         }
     });
     events->OnRefreshRecordset.connect(m_baseEventLinks, [self](clsDataSource &) {
-        if (self) self->d->FollowBaseRefresh();
+        if (!self) return;
+        self->d->forgetRowKeys();
+        self->d->FollowBaseRefresh();
     });
 }
 

@@ -44,6 +44,7 @@ void ctlVyBidimData::Impl::ApplyCellChange(const com::Variant &committed)
     const auto restore = [&] {
         m_blnUpdatingEditor = savedUpdating;
         m_blnApplyingValue = false;
+        forgetRowKeys();
     };
     try {
         if (m_blnXNamesMode || m_blnYNamesMode) SelectCellValueField(m_nCurRow, m_nCurCol);

@@ -110,8 +110,24 @@ com::Variant ctlVyBidimData::Impl::GetBaseFieldValue() const
 
 bool ctlVyBidimData::Impl::selectedIsCell(const com::Variant &y, const com::Variant &x)
 {
-    return modGlobal::IsSameOID(q->GetY_OID(), y) && modGlobal::IsSameOID(q->GetX_OID(), x);
+    // The keys of a reference axis are read through the reference, a query
+    // each; the keys of the same unchanged row are kept until the base's
+    // rows change (see forgetRowKeys).
+    clsDataSource *ds = m_objSelectedDS ? m_objSelectedDS.get() : m_objBaseDS.get();
+    const bool keep = ds && GetMultiRefAxis() == kAxisNone && !ds->RowChanging(false, false) && !ds->RowInvalid();
+    com::Variant row;
+    if (keep) {
+        row = ds->RowOID(false);
+        if (m_rowKeys.ds == ds && modGlobal::IsSameOID(m_rowKeys.row, row))
+            return modGlobal::IsSameOID(m_rowKeys.y, y) && modGlobal::IsSameOID(m_rowKeys.x, x);
+    }
+    const com::Variant rowY = q->GetY_OID(), rowX = q->GetX_OID();
+    if (keep) m_rowKeys = {ds, row, rowY, rowX};
+    else forgetRowKeys();
+    return modGlobal::IsSameOID(rowY, y) && modGlobal::IsSameOID(rowX, x);
 }
+
+void ctlVyBidimData::Impl::forgetRowKeys() { m_rowKeys = {}; }
 
 bool ctlVyBidimData::Impl::baseValueMatches() const
 {

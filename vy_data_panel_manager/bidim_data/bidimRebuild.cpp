@@ -85,6 +85,7 @@ void ctlVyBidimData::Impl::RebuildGrid()
     if (m_blnRebuilding) return;
     m_blnRebuildPending = false;
     m_blnRebuilding = true;
+    forgetRowKeys();
     QApplication::setOverrideCursor(Qt::CursorShape(kHourglassCursor));
     EventsPause pause;
     ui::MSFlexGrid &g = *dgData;

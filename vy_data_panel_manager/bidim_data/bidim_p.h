@@ -180,6 +180,12 @@ public:
     com::Variant GetBaseFieldValue() const;
     /// The selected (else the base's current) row carries the two keys.
     bool selectedIsCell(const com::Variant &y, const com::Variant &x);
+    /// Forgets the keys selectedIsCell read of a row.
+    void forgetRowKeys();
+    struct RowKeys {
+        const clsDataSource *ds = nullptr;
+        com::Variant row, y, x;
+    } m_rowKeys;
     /// No base field, or the base's current row holds the base value.
     bool baseValueMatches() const;
     bool SeekBaseElement(const com::Variant &y, const com::Variant &x, bool seek);

@@ -336,6 +336,7 @@ void ctlVyBidimData::ClearGrid(bool p_blnRefreshView)
     d->m_strBaseFldName.clear();
     d->m_objBaseDS.reset();
     d->m_baseEventLinks.reset();
+    d->forgetRowKeys();
     d->m_objSelectedDS.reset();
     d->m_strValueFieldName.clear();
     d->m_strXTableName.clear();

@@ -8,6 +8,9 @@
 #include "ExtendedFormFixture.h"
 #include "../DesktopOpens.h"
 
+#include "kestrel_forms/common/modOSWinUtil.h"
+
+#include "database/clsKestrel.h"
 #include "util/modGlobal_sql.h"
 
 #include "os/UserSettings.h"
@@ -16,6 +19,7 @@
 #include "ui/controls/Timer.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -35,11 +39,11 @@ protected:
         });
     }
     /// The item chosen in the pop-up the key opens, then the form's deferred command.
-    void choose(const QString &item, const char *key)
+    void choose(kforms::frmDataFormEx &form, const QString &item, const char *key)
     {
         popups->choose(item);
         type(QString::fromLatin1(key));
-        QTest::qWait(20);
+        QTest::qWaitFor([&form] { return !form.impl().tmFunc->Enabled(); }, 5000);
         ui::testing::settle();
     }
     QTemporaryDir temp;
@@ -63,10 +67,10 @@ TEST_P(ExtendedFormTools, F9OffersTheReferringAndChildTablesOverTheChainAndOpens
         shown = form.impl().cmdAssociation->isVisible();
         focusField(form, "Descrizione");
         countListed(&referring);
-        choose(QStringLiteral("Dettagli vendite (Articolo)"), "{F9}");
+        choose(form, QStringLiteral("Dettagli vendite (Articolo)"), "{F9}");
         if (!popups->calls().empty()) items = popups->calls().back().items;
         countListed(&children);
-        choose(QStringLiteral("Articoli di magazzino"), "{F9}");
+        choose(form, QStringLiteral("Articoli di magazzino"), "{F9}");
         type(QStringLiteral("{ESC}"));
     });
 
@@ -87,9 +91,9 @@ TEST_P(ExtendedFormTools, TheRowIsExportedToTheTemporaryFolderReplacingAnOlderFi
     }
     edit([&](kforms::frmDataFormEx &form) {
         focusField(form, "Descrizione");
-        choose(QStringLiteral("mnuExportText"), "{F10}");
-        choose(QStringLiteral("mnuExportWeb"), "{F10}");
-        choose(QStringLiteral("mnuViewLockInfo"), "{F10}");
+        choose(form, QStringLiteral("mnuExportText"), "{F10}");
+        choose(form, QStringLiteral("mnuExportWeb"), "{F10}");
+        choose(form, QStringLiteral("mnuViewLockInfo"), "{F10}");
         type(QStringLiteral("{ESC}"));
     });
 
@@ -111,7 +115,7 @@ TEST_P(ExtendedFormTools, CopyFromAnotherRowLeavesOutItsIdentityAndTheElementsOf
     const com::Variant oid = edit([&](kforms::frmDataFormEx &form) {
         focusField(form, "Costo");
         chooseInList(1);
-        choose(QStringLiteral("mnuCopyDataFrom"), "{F10}");
+        choose(form, QStringLiteral("mnuCopyDataFrom"), "{F10}");
         description = shownIn(form, "Descrizione");
         code = shownIn(form, "Codice");
         prompts->answerMsgBox(ui::vbYes);
@@ -139,11 +143,11 @@ TEST_P(ExtendedFormTools, TwoCommandsQueuedBeforeTheTimerRunsOnlyTheSecond)
             focusField(form, "Descrizione");
             form.impl().queueFunction(QStringLiteral("cmdSeekDown_Click"));
             form.impl().queueFunction(QStringLiteral("mnuNessuno_Click"));
-            QTest::qWait(20);
+            QTest::qWaitFor([&form] { return !form.impl().tmFunc->Enabled(); }, 5000);
             ui::testing::settle();
             stayed = shownIn(form, "Codice");
             form.impl().queueFunction(QStringLiteral("cmdSeekDown_Click"));
-            QTest::qWait(20);
+            QTest::qWaitFor([&form] { return !form.impl().tmFunc->Enabled(); }, 5000);
             ui::testing::settle();
             moved = shownIn(form, "Codice");
             type(QStringLiteral("{ESC}"));
@@ -241,6 +245,38 @@ TEST_P(ExtendedFormTools, AUserWhoMayNotAddOrSeeTheRowsIsToldSoAndNoFormOpens)
                                                      + QStringLiteral(" non consentita"));
         EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbExclamation);
     }
+}
+
+TEST_P(ExtendedFormTools, F1OpensTheHelpPageOfTheFieldWorkedInLastWhenTheBaseFolderHoldsIt)
+{
+    QTemporaryDir base;
+    clsKestrel::setRelativeBaseFilePath(db->AppName().toString(), base.path());
+    QString page, folder;
+    QStringList openedWithout;
+    edit([&](kforms::frmDataFormEx &form) {
+        focusField(form, "Descrizione");
+        const auto ds = form.DataSource();
+        folder = ds->RelativeBaseFilePath(); // a local archive's own folder, else the one set
+        page = kforms::modOSWinUtil::GetHelpPageFileName(db->AppName().toString(), ds->ObjectName(), QStringLiteral("DataForm"),
+                                                         QStringLiteral("Descrizione"), QStringLiteral(".htm"),
+                                                         ds->RelativeBaseFilePath());
+        type(QStringLiteral("{F1}"));
+        openedWithout = desktop.opened;
+        QDir().mkpath(QFileInfo(page).absolutePath());
+        QFile written(page);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("<html><body>Descrizione dell'articolo</body></html>");
+        written.close();
+        focusField(form, "Descrizione");
+        type(QStringLiteral("{F1}"));
+        type(QStringLiteral("{ESC}"));
+    });
+    clsKestrel::setRelativeBaseFilePath(db->AppName().toString(), {});
+
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(page.startsWith(folder)) << page.toStdString();
+    EXPECT_TRUE(openedWithout.isEmpty()) << "no page, nothing opened";
+    EXPECT_EQ(desktop.opened, QStringList{page});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExtendedFormTools, ::testing::ValuesIn(kEngines), kftest::engineName);

@@ -201,6 +201,8 @@ private:
     /// Holds the rows grids' paint back when they were painted less than a
     /// tenth of a second ago; lets pending window events run.
     void holdRowsPaint();
+    /// Holds (or lets go) the rows grids' paint; holds nest.
+    void holdGridsPaint(bool hold);
     void letPendingEventsRun();
     // free articles (frmVendite_free.cpp)
     void cboClassType_Click();
@@ -333,6 +335,7 @@ private:
     /// When the rows grids were last let paint.
     std::chrono::steady_clock::time_point m_rowsPaintedAt{};
     bool m_rowsPaintHeld = false;
+    int m_gridsPaintHolds = 0;
     /// The deferred-function timer's re-entry guard.
     bool m_blnInTimer = false;
     /// Loading found a table without the rows a document needs.

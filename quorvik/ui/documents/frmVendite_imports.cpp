@@ -29,6 +29,8 @@
 
 #include "com/ComError.h"
 
+#include <QScopeGuard>
+
 namespace quorvik {
 
 using namespace salesform;
@@ -132,6 +134,11 @@ bool frmVendite::walkSourceRows(clsDataSource &rows, int32_t answer, const std::
                                 const std::function<void()> &take)
 {
     kforms::frmMessage &message = kforms::frmMessage::Default();
+    // The progress lets the window's events run at every row: the rows
+    // grids, which follow each row added, are painted once at the end
+    // rather than at every row (on any way out).
+    holdGridsPaint(true);
+    const auto paintAtEnd = qScopeGuard([this] { holdGridsPaint(false); });
     const auto step = [&] {
         if (!message.Progress(0, false)) rows.RaiseException(QStringLiteral("Operazione annullata"));
         take();

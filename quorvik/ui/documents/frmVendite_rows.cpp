@@ -252,12 +252,19 @@ void frmVendite::holdRowsPaint()
     constexpr auto kPaintEvery = std::chrono::milliseconds(100);
     if (m_rowsPaintHeld || std::chrono::steady_clock::now() - m_rowsPaintedAt >= kPaintEvery) return;
     m_rowsPaintHeld = true;
-    for (QWidget *grid : std::initializer_list<QWidget *>{dgDettagli, dgDettagli1}) grid->setUpdatesEnabled(false);
+    holdGridsPaint(true);
     QTimer::singleShot(kPaintEvery, this, [this] {
         m_rowsPaintHeld = false;
-        // Enabling them again asks for the paint that was held back.
-        for (QWidget *grid : std::initializer_list<QWidget *>{dgDettagli, dgDettagli1}) grid->setUpdatesEnabled(true);
+        holdGridsPaint(false);
     });
+}
+
+void frmVendite::holdGridsPaint(bool hold)
+{
+    m_gridsPaintHolds += hold ? 1 : -1;
+    if (m_gridsPaintHolds > (hold ? 1 : 0)) return;
+    // Enabling them again asks for the paint that was held back.
+    for (QWidget *grid : std::initializer_list<QWidget *>{dgDettagli, dgDettagli1}) grid->setUpdatesEnabled(!hold);
 }
 
 void frmVendite::letPendingEventsRun()

@@ -250,6 +250,124 @@ TEST_P(DeliveryNote, ANoteConvertedFromASaleJoinsTheOpenTransaction)
     }
 }
 
+// The keys on the real form, from the code field and from the header
+// panel: F4 and Ctrl+F5 toggle their boxes (the second stored), F10 deletes
+// the selected row, "+" and "-" step its quantity past 0 with a beep.
+TEST_P(DeliveryNote, TheFormsKeysRunTheirCommandsOnTheSelectedRow)
+{
+    ASSERT_TRUE(newNote());
+    scanCode(u"A1"_s);
+    auto *code = noteControl<QLineEdit>("txtCode_Articolo");
+    auto *print = noteControl<ui::CheckBox>("chkPrintDocument");
+    auto *ask = noteControl<ui::CheckBox>("chkRequest_Quantita");
+    const auto key = [&](QWidget *at, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        at->setFocus();
+        QTest::keyClick(at, k, modifiers);
+        ui::testing::settle();
+    };
+    key(code, Qt::Key_F4);
+    EXPECT_EQ(print->Value(), ui::vbChecked);
+    QWidget *panel = noteControl<QWidget>("DataPanel");
+    panel->setFocus();
+    ui::testing::settle();
+    QWidget *inPanel = QApplication::focusWidget();
+    ASSERT_TRUE(inPanel && (inPanel == panel || panel->isAncestorOf(inPanel)));
+    key(inPanel, Qt::Key_F4);
+    EXPECT_EQ(print->Value(), ui::vbUnchecked) << "F4 acts in the header panel too";
+    key(code, Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(ask->Value(), ui::vbChecked);
+    EXPECT_TRUE(quorvik::SettingsSection(quorvik::kProductName, u"TrasportiClienti"_s)
+                    .boolean(u"ChiediQuantità"_s, u"0"_s));
+    key(code, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(ask->Value(), ui::vbUnchecked);
+
+    // "-" on 1 gives -1, "+" on -1 gives 1, "+" on 1 gives 2.
+    struct Step {
+        Qt::Key key;
+        const char *quantity;
+    };
+    for (const Step st : {Step{Qt::Key_Minus, "-1"}, Step{Qt::Key_Plus, "1"}, Step{Qt::Key_Plus, "2"}}) {
+        QTest::keyClick(code, st.key);
+        ui::testing::settle();
+        EXPECT_EQ(noteForm().activeRows()->ColValueStr(u"QuantitàTrasporto"_s), QString::fromUtf8(st.quantity));
+    }
+    EXPECT_TRUE(code->text().isEmpty()) << "the steps type nothing into the code";
+
+    key(code, Qt::Key_F10);
+    EXPECT_EQ(noteForm().activeRows()->RowCount(false), 0);
+    EXPECT_EQ(stockOf(0), u"100"_s);
+}
+
+// A confirmed note opened from the main window: its rows and totals shown;
+// "Annulla" asks nothing, drops the header's pending change and keeps the
+// note; confirmed again it is rewritten and the form closes without
+// offering another note.
+TEST_P(DeliveryNote, AConfirmedNoteOpensForEditingAndCancellingKeepsItAsItWas)
+{
+    struct Case {
+        const char *button;
+        const char *noteAfter;
+    };
+    for (const Case c : {Case{"cmdCancel", ""}, Case{"cmdConfirm", "Consegnato al portiere"}}) {
+        SCOPED_TRACE(c.button);
+        qvtest::PurchaseSequence entry(cn, table(u"TrasportiClienti"_s));
+        entry.document().SetReference(u"Cliente"_s, u"C1"_s);
+        entry.document().SetReference(u"TipoTrasporto"_s, u"D.d.T."_s);
+        entry.document().SetReference(u"Causale"_s, u"VENDITA"_s);
+        entry.add(articles[0], "QuantitàTrasporto", 3, 10);
+        const com::Variant oid = entry.confirm();
+        auto notes = complete(u"TrasportiClienti"_s, u"OID="_s + oid.toString());
+
+        quorvik::frmTrasportiClienti::Edit_Trasporto(window, notes, false);
+        ui::testing::settle();
+        ASSERT_TRUE(noteForm().isVisible());
+        EXPECT_EQ(noteForm().Caption(), u"Documento di Trasporto Cliente - MODIFICA "_s);
+        EXPECT_EQ(noteForm().activeRows()->RowCount(false), 1);
+        EXPECT_EQ(noteText("lblImponibile"), u"30,00"_s);
+        noteForm().header()->setColValue(u"Note"_s, u"Consegnato al portiere"_s);
+
+        prompts->clear();
+        press(c.button);
+        EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+        EXPECT_FALSE(noteForm().isLoaded());
+        EXPECT_EQ(transactions(), 0);
+        EXPECT_EQ(storedNote(oid)->ColValueStr(u"Note"_s), QString::fromUtf8(c.noteAfter));
+        EXPECT_EQ(noteRows(oid), QStringList{u"A1x3"_s});
+    }
+}
+
+// Layout "3": the code in 2-3, the quantity in 4-5; layout "2": the code in
+// 2-3 and an amount in 4-7 in cents. 10.00 each: 5 + 2 pieces on one row,
+// 70.00, and two rows of 2.50 with no quantity: 75.00 + 22 % = 91.50. On a
+// return a plain code takes -1.
+TEST_P(DeliveryNote, BarcodesCarryAQuantityOrAnAmountAndAReturnTakesMinusOne)
+{
+    add("CodiciBarre", {{"PrefissoCodice", "3"}, {"PosizioneCodice", 2}, {"LunghezzaCodice", 2}, {"PosizioneQuantita", 4},
+                        {"LunghezzaQuantita", 2}});
+    add("CodiciBarre", {{"PrefissoCodice", "2"}, {"PosizioneCodice", 2}, {"LunghezzaCodice", 2}, {"PosizioneImporto", 4},
+                        {"LunghezzaImporto", 4}, {"CoefficienteValuta", 100.0}});
+    ASSERT_TRUE(newNote());
+    prompts->clear();
+    for (const char *code : {"3A105", "3A102", "2A10250", "2A10250"}) scanCode(QString::fromUtf8(code));
+    QStringList rows;
+    auto ds = noteForm().activeRows();
+    for (bool more = ds->RowFirst(); more; more = ds->RowNext())
+        rows << ds->ColValueStr(u"QuantitàTrasporto"_s) + u' ' + ds->FormattedColValue(u"Importo"_s);
+    EXPECT_EQ(rows, (QStringList{u"7 70,00"_s, u"0 2,50"_s, u"0 2,50"_s}));
+    EXPECT_EQ(noteText("lblImponibile"), u"75,00"_s);
+    EXPECT_EQ(noteText("lblTotale"), u"91,50"_s);
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    press("cmdCancel");
+    prompts->clear();
+
+    shown.clear();
+    ASSERT_TRUE(newNote(3, {{u"Descrizione"_s, u"RESO"_s}}));
+    scanCode(u"A2"_s);
+    scanCode(u"A2"_s);
+    EXPECT_EQ(noteForm().activeRows()->ColValueStr(u"QuantitàTrasporto"_s), u"-2"_s);
+    EXPECT_EQ(stockOf(1), u"102"_s) << "the goods come back";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNote, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 // The operation kind a "Nuovo..." command passes narrows the document

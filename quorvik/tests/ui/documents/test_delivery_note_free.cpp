@@ -274,3 +274,43 @@ TEST_P(DeliveryNoteWeb, WithoutTheWebShopNothingIsImported)
 INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNoteWeb, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class DeliveryNoteWebRefused : public DeliveryNoteWeb {};
+
+// A web row the free rows refuse (a VAT code the archive does not know)
+// opens the row's form on what it brought; closed unsaved, the row is left
+// out and said so, and the import goes on.
+TEST_P(DeliveryNoteWebRefused, ARefusedFreeRowOpensItsFormAndClosedUnsavedIsLeftOut)
+{
+    webOrder("Rossi Mario", {{"IMB", "Imballo", 1, 2, u"ZZ"_s}, {"SPED", "Spedizione", 1, 5}});
+    ASSERT_TRUE(newNote());
+    answerLists({{u"Cliente"_s, u"Rossi Mario"_s}}, shown);
+    kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
+        dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s)->Click();
+    });
+    QString formShown;
+    qvtest::whenDataFormShown([&](kforms::frmDataForm &form) {
+        formShown = form.Caption();
+        prompts->answerMsgBox(ui::vbYes);  // Annullare l'inserimento ?
+        form.impl().cmdCancel_Click();
+    });
+    prompts->clear();
+    noteForm().findChild<QAction *>(u"mnuLoadFromWeb_Ordine"_s)->trigger();
+    for (int i = 0; i < 300 && !asked().contains(u"Dettaglio non acquisito: \rImballo"_s); ++i) QTest::qWait(10);
+    ui::testing::settle();
+
+    EXPECT_FALSE(formShown.isEmpty());
+    EXPECT_EQ(asked(), (QStringList{u"Annullare l'inserimento ?"_s, u"Dettaglio non acquisito: \rImballo"_s}));
+    auto free = noteForm().otherRows();
+    ASSERT_EQ(free->RowCount(false), 1);
+    free->RowFirst();
+    EXPECT_EQ(free->ColValueStr(u"Descrizione"_s), u"Spedizione"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNoteWebRefused, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace

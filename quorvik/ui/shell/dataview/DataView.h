@@ -166,6 +166,7 @@ public:
     void mnuFilterComplex_Click();
     /// The search bar's composed order, once the menu has closed.
     void mnuOrderComplex_Click();
+    void mnuAssociateReport_Click();
     /// An item of the related-data menus: queues the rows it names for the
     /// next tick ("mnuRefItem(" & its Tag & ")" and so on), unless no row is
     /// shown.

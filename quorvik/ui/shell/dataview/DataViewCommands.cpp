@@ -11,6 +11,7 @@
 #include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
 
 #include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/reports/frmCustomReportSetting.h"
 #include "forms_common/clsGridSetting.h"
 
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
@@ -18,6 +19,7 @@
 
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
+#include "table/clsTable.h"
 
 #include "com/ComError.h"
 #include "com/Operators.h"
@@ -51,6 +53,7 @@ const Command kCommands[] = {
     {"mnuFilterCancel", &DataView::mnuFilterCancel_Click},
     {"mnuFilterComplex", &DataView::mnuFilterComplex_Click},
     {"mnuOrderComplex", &DataView::mnuOrderComplex_Click},
+    {"mnuAssociateReport", &DataView::mnuAssociateReport_Click},
     {"mnuFieldFilterCancelAll", &DataView::mnuFilterCancel_Click},
     {"mnuOrderCancel", &DataView::mnuOrderCancel_Click},
     {"mnuSearch", &DataView::mnuSearch_Click},
@@ -191,6 +194,7 @@ void queueOnTimer(ui::TimerControl *timer, const QString &name)
 // The bar's dialogs open after the menu has closed.
 void DataView::mnuFilterComplex_Click() { queueOnTimer(deferredTimer(), u"mnuFilterComplex"_s); }
 void DataView::mnuOrderComplex_Click() { queueOnTimer(deferredTimer(), u"mnuOrderComplex"_s); }
+void DataView::mnuAssociateReport_Click() { queueOnTimer(deferredTimer(), u"mnuAssociateReport"_s); }
 
 // --- the related-data menus ------------------------------------------------------------
 
@@ -297,6 +301,15 @@ void DataView::tmFunc_Timer()
         }
         if (name == u"mnuOrderComplex"_s) {
             ShortSearch->ActivateOrderComplex();
+            return;
+        }
+        if (name == u"mnuAssociateReport"_s) {
+            // The report profiles of the section's table, its references included.
+            if (!m_objCurDataSource) return;
+            QString tables = m_objCurDataSource->Table()->Name(), contexts;
+            bool withReferences = true, notes = false;
+            kforms::frmCustomReportSetting::instance().EditSetting(m_window, program().database, program().connection,
+                                                                   tables, withReferences, notes, contexts);
             return;
         }
         const auto found = m_deferred.find(name);

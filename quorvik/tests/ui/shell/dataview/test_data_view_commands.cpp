@@ -8,6 +8,7 @@
 #include "quorvik/services/Configuration.h"
 #include "quorvik/ui/common/frmFromDateToDate.h"
 
+#include "kestrel_forms/reports/frmCustomReportSetting.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "vy_command/ctlVyCommand.h"
@@ -24,6 +25,7 @@
 #include "ui/controls/MonthView.h"
 #include "ui/controls/StatusBar.h"
 #include "ui/controls/Tag.h"
+#include "ui/plain/ListControls.h"
 #include "ui/data/DataGrid.h"
 #include "ui/design/FormDesign.h"
 #include "ui/testing/UiTestSupport.h"
@@ -383,6 +385,34 @@ TEST_P(DataViewCommands, TheColumnFilterKeepsTheRowsWithTheCurrentValue)
     EXPECT_EQ(shown("Codice"), QStringList{QStringLiteral("A2")});
     click("mnuFilterCancel");
     EXPECT_EQ(shown("Codice").size(), 3);
+}
+
+// "Configura Stampa / Reports..." runs deferred: the report designer opens
+// on the section's table and its multiple references, and nothing else; a
+// name the runner does not know does nothing at all.
+TEST_P(DataViewCommands, TheReportSettingOpensTheDesignerOnTheSectionsTable)
+{
+    show(QStringLiteral("Vendite"));
+    QStringList sources;
+    kftest::whenShown<kforms::frmCustomReportSetting>([&](kforms::frmCustomReportSetting &designer) {
+        auto *choice = designer.findChild<ui::ComboBox *>(QStringLiteral("cbTableSel"));
+        for (int i = 0; choice && i < choice->ListCount(); ++i) sources << choice->List(i);
+        designer.Unload();
+    });
+
+    click("mnuAssociateReport");
+    for (int i = 0; i < 100 && sources.isEmpty(); ++i) QTest::qWait(5);
+
+    ASSERT_FALSE(sources.isEmpty());
+    const QString table = view().m_objCurDataSource->Table()->Description();
+    EXPECT_EQ(sources.first(), table);
+    for (const QString &source : sources) EXPECT_TRUE(source.startsWith(table)) << source.toStdString();
+    EXPECT_GT(sources.size(), 1) << "its multiple references too";
+
+    prompts->clear();
+    window->QueueDeferredFunction(QStringLiteral("mnuNonEsiste"));
+    QTest::qWait(20);
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << "an unknown name is silent";
 }
 
 TEST(DataViewDeferred, TwoRequestsBeforeTheTickRunOnlyTheSecondAndAfterTheEvent)
