@@ -46,6 +46,7 @@ set(KF_DATAFORM_TESTS
   tests/dataform/test_dataformex_geometry.cpp
   tests/dataform/test_dataformex_references.cpp
   tests/dataform/test_dataformex_rows.cpp
+  tests/dataform/test_dataformex_shared.cpp
   tests/dataform/test_dataformex_tools.cpp
   tests/dataform/test_layout_engine.cpp
 )

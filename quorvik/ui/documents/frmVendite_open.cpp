@@ -82,6 +82,9 @@ void frmVendite::Edit_Vendita(QWidget *p_frmParent, std::shared_ptr<clsDataSourc
 bool frmVendite::loadForUse()
 {
     if (isLoaded()) return true;
+    // A form loaded afresh starts as a sale: the accompanying invoice it
+    // last held is not the next document's kind.
+    m_blnAccompagnatoria = false;
     m_loadRefused = false;
     Load();
     if (m_loadRefused) {

@@ -9,6 +9,7 @@
 
 #include "quorvik/ui/documents/frmSelect_Righe.h"
 
+#include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "datasource/clsDataSource.h"
@@ -18,6 +19,7 @@
 #include "ui/plain/Buttons.h"
 
 #include <QAction>
+#include <QTimer>
 
 #include <map>
 
@@ -260,6 +262,50 @@ TEST_P(SalesFormImports, AnotherSaleComesInReversedUnderACausaleOfOppositeSign)
     const QString ref = u" | Doc. N."_s + number + u"  Del : 14/03/2026"_s;
     EXPECT_EQ(saleRows(), (QStringList{u"A1 x-2 = -20"_s + ref, u"A2 x-5 = -50"_s + ref}));
     EXPECT_EQ(total(), u"-70"_s);
+}
+
+// Stop pressed while the rows come in: the import ends on its error box,
+// the rows already written stay, the note is not recorded, and the sale can
+// still be confirmed.
+TEST_P(SalesFormImports, AStopHalfwayKeepsTheRowsWrittenAndTheSaleConfirmable)
+{
+    const com::Variant stopped = note(QDate(2026, 3, 12), {{0, 1, 10}, {1, 1, 10}, {2, 1, 10}, {0, 2, 10}});
+    ASSERT_TRUE(newSale());
+    const com::Variant sale = form().header()->RowOID();
+    const auto written = [&] {
+        auto rows = form().header()->GetReference(u"Dettagli"_s);
+        rows->Refresh(false, false, false);
+        return rows->RowCount(true);
+    };
+    // Once two rows are written, the stop button, confirmed.
+    QTimer watcher;
+    bool pressed = false;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto &message = kforms::frmMessage::Default();
+        if (pressed || !message.isVisible() || written() < 2) return;
+        pressed = true;
+        prompts->answerMsgBox(ui::vbYes);  // Confermi l'interruzione ?
+        prompts->answerMsgBox(ui::vbNo);   // ... Visualizzare dettagli ?
+        message.findChild<vy::ctlVyCommand *>(u"cmdStop"_s)->Click();
+    });
+    watcher.start(0);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Sono presenti 1 D.d.T. da caricare...
+
+    import("mnuLoadFromAll_Trasporto");
+    watcher.stop();
+
+    ASSERT_TRUE(pressed);
+    // The user's own stop ends quietly: the common error box says nothing of it.
+    EXPECT_EQ(asked(), (QStringList{u"Sono presenti 1 D.d.T. da caricare...\r\rContinuare ?"_s,
+                                    u"Confermi l'interruzione ?"_s}));
+    EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
+    EXPECT_EQ(written(), 2) << "the rows before the stop stay";
+
+    form().Refresh_Articoli();
+    confirm();
+    EXPECT_EQ(rowsOf(sale).size(), 2);
+    EXPECT_FALSE(fulfilled("TrasportiClienti", stopped)) << "an import stopped records no source";
 }
 
 // Nothing to import: the Part's message for each import, and no row.

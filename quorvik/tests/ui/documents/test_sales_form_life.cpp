@@ -5,6 +5,7 @@
 #include "SalesFormFixture.h"
 
 #include "quorvik/services/Clock.h"
+#include "quorvik/services/SettingsValues.h"
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
@@ -113,6 +114,43 @@ TEST_P(SalesFormLife, F11SwitchesToAnAccompanyingInvoiceAndBack)
     EXPECT_EQ(form().activeRows()->RowCount(false), 1);
     extension->Refresh(false, true, false);
     EXPECT_EQ(extension->RowCount(false), 0);
+}
+
+// An accompanying invoice sent to another address asks, once, whether the
+// customer's shipping address becomes that one; Yes writes it, No leaves it.
+// The form, loaded again after it closed on an accompanying invoice, makes a
+// sale again.
+TEST_P(SalesFormLife, AnotherShippingAddressIsOfferedToTheCustomerOnce)
+{
+    quorvik::SettingsSection(quorvik::kProductName, u"Vendite"_s).write(u"NuovaVenditaAutomatica"_s, u"FALSE"_s);
+    for (const bool take : {false, true}) {
+        SCOPED_TRACE(take);
+        ASSERT_TRUE(newSale());
+        scan(u"A1"_s);
+        QTest::keyClick(control<QLineEdit>("txtCode_Articolo"), Qt::Key_F11);
+        ui::testing::settle();
+        ASSERT_TRUE(form().isAccompanying());
+        ASSERT_TRUE(control<ui::OptionButton>("optDest_Altro")->Value()) << "the customer has no address of its own";
+        form().header()->setColValue(u"Destinazione"_s, u"Magazzino Nord"_s);
+        form().header()->setColValue(u"IndirizzoDestinazione"_s, u"Via Roma 1"_s);
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);  // ... senza stampare lo scontrino ?
+        prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
+        prompts->answerMsgBox(take ? ui::vbYes : ui::vbNo);
+
+        control<vy::ctlVyCommand>("cmdConfirm")->Click();
+        ui::testing::settle();
+
+        const QStringList said = asked();
+        ASSERT_EQ(said.size(), 3) << said.join(u'|').toStdString();
+        EXPECT_TRUE(said[2].startsWith(u"< ALTRO INDIRIZZO SPEDIZIONE >\r\rNUOVO:\r    Via Roma 1\r"_s))
+            << said[2].toStdString();
+        EXPECT_TRUE(said[2].endsWith(
+            u"Vuoi utilizzare lo stesso indirizzo di spedizione per tutte le successive operazioni ?"_s));
+        EXPECT_EQ(row(u"Clienti"_s, u"Codice"_s, u"C1"_s)->ColValueStr(u"IndirizzoSpedizione"_s),
+                  take ? u"Via Roma 1"_s : QString());
+        EXPECT_FALSE(form().isLoaded()) << "no next sale proposed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormLife, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -8,6 +8,8 @@
 
 #include "ui/data/MaskEdBox.h"
 
+#include <QTimer>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -416,6 +418,32 @@ TEST_P(SupplyFormEditing, ThePaymentFollowsAChangedSupplyOnlyWhenTheUserAgrees)
         EXPECT_EQ(payment->ColValueStr(u"Importo"_s), QString::fromUtf8(c.paid));
         EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
     }
+}
+
+// Opened to wait, the call returns only once the form has unloaded, the
+// program answering meanwhile.
+TEST_P(SupplyFormEditing, AnOpeningThatWaitsReturnsWhenTheFormUnloads)
+{
+    qvtest::PurchaseSequence purchase(cn, table(u"Forniture"_s));
+    purchase.document().SetReference(u"Fornitore"_s, u"OID:"_s + supplier.toString());
+    purchase.document().SetReference(u"TipoDocumento"_s, u"FATTURA"_s);
+    purchase.document().SetReference(u"Causale"_s, u"ACQUISTO"_s);
+    purchase.document().setColValue(u"Documento"_s, u"F-9"_s);
+    purchase.add(articles[0], "QuantitàCarico", 3, 5.0);
+    const com::Variant oid = purchase.confirm();
+    auto supplies = complete(u"Forniture"_s, u"OID="_s + oid.toString());
+    bool shownWhileWaiting = false;
+    QTimer::singleShot(0, [&] {
+        ui::testing::settle();
+        shownWhileWaiting = supplyForm().isVisible() && supplyForm().header();
+        press("cmdCancel");
+    });
+
+    quorvik::frmForniture::Edit_Fornitura(window, supplies, false, true);
+
+    EXPECT_TRUE(shownWhileWaiting);
+    EXPECT_FALSE(supplyForm().isLoaded());
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormEditing, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
