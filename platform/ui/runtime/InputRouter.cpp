@@ -93,13 +93,26 @@ private:
         return true;
     }
 
+    // The key handlers of the control a key reaches: a control made of an
+    // inner editor (a masked box, a data combo) has the focus in that
+    // editor, its focus proxy, while its handlers are set on the control.
+    static ControlData *handlersOf(QWidget *w)
+    {
+        for (QWidget *c = w; c; c = c->parentWidget()) {
+            if (ControlData *cd = controlData(c)) return cd;
+            QWidget *outer = c->parentWidget();
+            if (!outer || outer->focusProxy() != c || outer->isWindow()) return nullptr;
+        }
+        return nullptr;
+    }
+
     // True when the key went no further: consumed, passed to a default or
     // cancel control, or delivered changed; false delivers it as it came.
     bool keyPress(Form *form, QWidget *w, QKeyEvent *e)
     {
         if (defaultOrCancel(form, w, e)) return true;
         const bool formSees = form->KeyPreview() || w == form;
-        ControlData *cd = w == form ? nullptr : controlData(w);
+        ControlData *cd = w == form ? nullptr : handlersOf(w);
         const int16_t shift = shiftFromQt(e->modifiers());
         QPointer<QWidget> target(w);
 
@@ -140,7 +153,7 @@ private:
     bool keyRelease(Form *form, QWidget *w, QKeyEvent *e)
     {
         const bool formSees = form->KeyPreview() || w == form;
-        ControlData *cd = w == form ? nullptr : controlData(w);
+        ControlData *cd = w == form ? nullptr : handlersOf(w);
         const int16_t shift = shiftFromQt(e->modifiers());
         int16_t code = keyCodeOf(*e);
         if (!code) return false;

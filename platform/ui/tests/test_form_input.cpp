@@ -1,5 +1,6 @@
 #include "RecordingForm.h"
 
+#include "ui/data/MaskEdBox.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/KeyCodes.h"
 #include "ui/runtime/Screen.h"
@@ -309,6 +310,30 @@ TEST_F(FormInput, AKeyAControlLeavesToItsParentsRunsTheHandlersOnce)
 
     EXPECT_EQ(log, QStringList({"frm.KeyDown(114,0)", "frm.KeyUp(114,0)", "frm.KeyDown(114,0)", "frm.KeyUp(114,0)"}));
     EXPECT_EQ(innerDowns, 2);
+}
+
+TEST_F(FormInput, AControlMadeOfAnInnerEditorRunsItsOwnKeyHandlers)
+{
+    // The focus sits in the masked box's inner editor; the handlers are the
+    // box's, as a form sets them.
+    auto *box = new MaskEdBox(form.get());
+    box->show();
+    QStringList heard;
+    setKeyDownHandler(box, [&](int16_t &k, int16_t) { heard << QStringLiteral("down %1").arg(k); });
+    setKeyPressHandler(box, [&](int16_t &a) {
+        heard << QStringLiteral("press %1").arg(a);
+        if (a == 13) a = 0;
+    });
+    setKeyUpHandler(box, [&](int16_t &k, int16_t) { heard << QStringLiteral("up %1").arg(k); });
+    box->setFocus();
+    ui::testing::settle();
+    QWidget *inner = QApplication::focusWidget();
+    ASSERT_TRUE(inner && inner != box && box->isAncestorOf(inner));
+
+    QTest::keyClick(inner, Qt::Key_Return);
+    QTest::keyClick(inner, Qt::Key_F4);
+
+    EXPECT_EQ(heard, QStringList({"down 13", "press 13", "up 13", "down 115", "up 115"}));
 }
 
 struct KeyCase { int qt; Qt::KeyboardModifiers mods; int16_t code; };
