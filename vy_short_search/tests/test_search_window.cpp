@@ -630,9 +630,11 @@ TEST_P(SearchWindowTest, EnterConfirmsOnceAndIsLeftToALongTextThatHoldsText)
         note = static_cast<ui::MultiLineTextBox *>(longText)->Text();
         static_cast<ui::MultiLineTextBox *>(longText)->setText({});
         typeInto(focusRow(w, u"Codice"_s), u"ART"_s);
-        keysTo(QApplication::focusWidget(), Qt::Key_Return);
+        // Both keys before any event is processed: the deferred tick (1 ms)
+        // cannot come between them however slow the run.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QWidget *after = QApplication::focusWidget();
-        keysTo(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         queuedOnce = w.tmFunc->Enabled() && w.tmFunc->Tag() == u"cmdOk"_s && QApplication::focusWidget() == after;
         w.tmFunc->Timer();
         ui::testing::settle();
