@@ -76,6 +76,25 @@ struct ProgramArchive : CheckedArchive {
         quorvik::program().CurrentOperatorOID =
             scalar(QStringLiteral("SELECT OID FROM Operatori WHERE Nome = 'Amministratore'"));
     }
+    /// The customer C1, Rossi Mario: its OID.
+    com::Variant addCustomer() const
+    {
+        return table(QStringLiteral("Clienti"))
+            ->GetDataSource(connection, QStringLiteral("1 = 0"))
+            ->AddRow({{QStringLiteral("RagioneSociale"), QStringLiteral("Rossi Mario")},
+                      {QStringLiteral("Codice"), QStringLiteral("C1")},
+                      {QStringLiteral("PEC"), QStringLiteral("rossi@pec.it")}});
+    }
+    /// The supplier F1, Oleificio Sud: its OID.
+    com::Variant addSupplier() const
+    {
+        return table(QStringLiteral("Fornitori"))
+            ->GetDataSource(connection, QStringLiteral("1 = 0"))
+            ->AddRow({{QStringLiteral("RagioneSociale"), QStringLiteral("Oleificio Sud")},
+                      {QStringLiteral("Codice"), QStringLiteral("F1")},
+                      {QStringLiteral("PEC"), QStringLiteral("o@pec.it")},
+                      {QStringLiteral("Indirizzo"), QStringLiteral("Via Roma 1")}});
+    }
     /// `n` articles A00, A01... (another prefix and number of figures when
     /// given) of the first sector, priced 10.00 with a markup of 30% and
     /// 1,000 in stock: their OIDs.

@@ -49,11 +49,7 @@ struct NoteShop : ProgramArchive {
     NoteShop() : ProgramArchive(QStringLiteral("negozio.sqlite"))
     {
         logIn();
-        table(QStringLiteral("Clienti"))
-            ->GetDataSource(connection, QStringLiteral("1 = 0"))
-            ->AddRow({{QStringLiteral("RagioneSociale"), QStringLiteral("Rossi Mario")},
-                      {QStringLiteral("Codice"), QStringLiteral("C1")},
-                      {QStringLiteral("PEC"), QStringLiteral("rossi@pec.it")}});
+        addCustomer();
         items = addArticles(kRows, QLatin1Char('P'), 3);
         qvtest::PurchaseSequence order(connection, table(QStringLiteral("OrdiniClienti")));
         order.document().SetReference(QStringLiteral("Cliente"), QStringLiteral("C1"));

@@ -55,11 +55,7 @@ struct Till {
     Till()
     {
         archive.logIn();
-        archive.table(QStringLiteral("Clienti"))
-            ->GetDataSource(archive.connection, QStringLiteral("1 = 0"))
-            ->AddRow({{QStringLiteral("RagioneSociale"), QStringLiteral("Rossi Mario")},
-                      {QStringLiteral("Codice"), QStringLiteral("C1")},
-                      {QStringLiteral("PEC"), QStringLiteral("rossi@pec.it")}});
+        archive.addCustomer();
         const std::vector<com::Variant> items = archive.addArticles(kRows);
         // Every sector in one register department.
         if (archive.scalar(QStringLiteral("SELECT COUNT(*) FROM Reparti")).toInteger() == 0)

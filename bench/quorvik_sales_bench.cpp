@@ -35,11 +35,7 @@ struct Shop : ProgramArchive {
     Shop() : ProgramArchive(QStringLiteral("negozio.sqlite"))
     {
         logIn();
-        table(QStringLiteral("Clienti"))
-            ->GetDataSource(connection, QStringLiteral("1 = 0"))
-            ->AddRow({{QStringLiteral("RagioneSociale"), QStringLiteral("Rossi Mario")},
-                      {QStringLiteral("Codice"), QStringLiteral("C1")},
-                      {QStringLiteral("PEC"), QStringLiteral("rossi@pec.it")}});
+        addCustomer();
         items = addArticles(kRows);
     }
     std::vector<com::Variant> items;

@@ -55,11 +55,7 @@ struct FormShop : ProgramArchive {
     FormShop() : ProgramArchive(QStringLiteral("negozio.sqlite"))
     {
         logIn();
-        customer = table(QStringLiteral("Clienti"))
-                       ->GetDataSource(connection, QStringLiteral("1 = 0"))
-                       ->AddRow({{QStringLiteral("RagioneSociale"), QStringLiteral("Rossi Mario")},
-                                 {QStringLiteral("Codice"), QStringLiteral("C1")},
-                                 {QStringLiteral("PEC"), QStringLiteral("rossi@pec.it")}});
+        customer = addCustomer();
         // Codes of three figures: none is the start of another.
         items = addArticles(kArticles, QLatin1Char('P'), 3);
         const quorvik::SettingsSection sales(quorvik::kProductName, QStringLiteral("Vendite"));

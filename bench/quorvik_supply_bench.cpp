@@ -39,12 +39,7 @@ struct Warehouse : ProgramArchive {
     Warehouse() : ProgramArchive(QStringLiteral("magazzino.sqlite"))
     {
         logIn();
-        supplier = table(QStringLiteral("Fornitori"))
-                       ->GetDataSource(connection, QStringLiteral("1 = 0"))
-                       ->AddRow({{QStringLiteral("RagioneSociale"), QStringLiteral("Oleificio Sud")},
-                                 {QStringLiteral("Codice"), QStringLiteral("F1")},
-                                 {QStringLiteral("PEC"), QStringLiteral("o@pec.it")},
-                                 {QStringLiteral("Indirizzo"), QStringLiteral("Via Roma 1")}});
+        supplier = addSupplier();
         items = addArticles(kRows);
         connection->ExecuteQueryDirect(QStringLiteral(
             "UPDATE Articoli SET PrezzoAcquisto=5, PrezzoAcquistoMedio=5, CostoOneriUnitario=0"));

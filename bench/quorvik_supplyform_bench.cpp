@@ -48,11 +48,7 @@ struct Warehouse : ProgramArchive {
     Warehouse() : ProgramArchive(QStringLiteral("magazzino.sqlite"))
     {
         logIn();
-        supplier = table(QStringLiteral("Fornitori"))
-                       ->GetDataSource(connection, QStringLiteral("1 = 0"))
-                       ->AddRow({{QStringLiteral("RagioneSociale"), QStringLiteral("Oleificio Sud")},
-                                 {QStringLiteral("Codice"), QStringLiteral("F1")},
-                                 {QStringLiteral("PEC"), QStringLiteral("o@pec.it")}});
+        supplier = addSupplier();
         // Codes of three figures: none is the start of another.
         items = addArticles(kRows, QLatin1Char('P'), 3);
         connection->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET PrezzoAcquisto=5, PrezzoAcquistoMedio=5"));
