@@ -2,6 +2,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/DocumentFormFrame.h"
+#include "quorvik/ui/documents/DocumentGrids.h"
 
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
 #include "quorvik/services/ArchiveProfiles.h"
@@ -92,8 +93,8 @@ void DocumentFormBase::bindFrame()
     lnButtons = line("lnButtons");
     // The line beside the grids ends where the bottom panel starts, the
     // divider lies on the two rows grids' border; the class combo lies over
-    // the caption above the code field, and the settings button on the rows
-    // grid's corner.
+    // the caption above the code field, and the settings button fills the
+    // rows grid's corner above its record selectors.
     for (QWidget *over : std::initializer_list<QWidget *>{lnGrid, lnGridDiv, cboClassType, cmdGridSetting})
         over->setProperty("overlapsByDesign", true);
     pnlBottom = ui::control<ui::PictureBox>(this, "pnlBottom");
@@ -198,6 +199,8 @@ void DocumentFormBase::Form_Load()
     m_objGridSetting = kforms::clsKestrelForm::Implicit()->GetGridSetting(
         dataFolder + QLatin1Char('/') + kExecutableName + QStringLiteral(".INI"), m_traits.gridSettingsSection);
     mnuGridFldSequence->setChecked(!m_objGridSetting->CustomSequence().isEmpty());
+    // The program's font sets the headings' height.
+    documentform::PlaceGridSettingsButton(cmdGridSetting, dgDettagli);
     documentFormLoaded();
 }
 
@@ -276,6 +279,7 @@ void DocumentFormBase::arrangeForm()
 {
     documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, dgSettori, pnlBottom, cmdCancel, lnGrid,
                                  lnGridDiv, lnBottom, lnButtons});
+    documentform::PlaceGridSettingsButton(cmdGridSetting, dgDettagli);
 }
 
 void DocumentFormBase::queueFunction(const QString &name)

@@ -20,6 +20,8 @@
 #include "ui/plain/Buttons.h"
 #include "ui/runtime/KeyCodes.h"
 
+#include <QHeaderView>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
@@ -613,6 +615,12 @@ TEST_P(DeliveryNotePicture, TheFormWithAnImportedOrderIsLaidOutWellAndKeptAsAPic
     EXPECT_TRUE(ui::testing::layoutFaults(&noteForm()).isEmpty())
         << ui::testing::layoutFaults(&noteForm()).join(u'|').toStdString();
     ui::testing::saveWindowArtifact(&noteForm(), u"frmTrasportiClienti-order.png"_s);
+    // The settings button fills the rows grid's corner above the record
+    // selectors: the first heading stays readable.
+    const auto *view = noteControl<ui::DataGrid>("dgDettagli")->findChild<QTableView *>();
+    const QRect corner(view->mapTo(&noteForm(), QPoint(view->frameWidth(), view->frameWidth())),
+                       QSize(view->verticalHeader()->width(), view->horizontalHeader()->height()));
+    EXPECT_EQ(noteForm().findChild<QWidget *>(u"cmdGridSetting"_s, Qt::FindDirectChildrenOnly)->geometry(), corner);
 
     // The free-article panel in place of the code field and the sectors.
     noteControl<QLineEdit>("txtCode_Articolo")->setFocus();
