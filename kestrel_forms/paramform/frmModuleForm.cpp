@@ -76,6 +76,14 @@ frmModuleForm::Kind editorKindOf(int type)
     }
 }
 
+// A masked box's text: a date or a time keeps its literals and blank places
+// in it, the other masks give what was typed.
+QString maskText(const ui::MaskEdBox &m, int type)
+{
+    if (type == 8 || type == 18 || m.Mask().isEmpty()) return m.Text();
+    return m.ClipText();
+}
+
 } // namespace
 
 QString frmModuleForm::FieldNameFromCaption(const QString &caption)
@@ -394,7 +402,7 @@ com::Variant frmModuleForm::GetValues()
         case MultiLine: value = static_cast<ui::MultiLineTextBox *>(f.editor)->Text(); break;
         default: {
             auto *m = static_cast<ui::MaskEdBox *>(f.editor);
-            value = m->Text();
+            value = maskText(*m, f.type);
             // A date or time box nothing was typed in shows its mask in blanks.
             QString blank = m->Mask();
             blank.replace(QLatin1Char('#'), QLatin1Char(' '));
@@ -407,6 +415,70 @@ com::Variant frmModuleForm::GetValues()
     }
     if (values.empty()) return {};
     return com::Variant(com::SafeArray::fromList(std::move(values)));
+}
+
+// ---------------------------------------------------------------- data text
+
+QString frmModuleForm::GetFormData(const QString &sLineFeed) const
+{
+    const QString &s = sLineFeed;
+    qsizetype width = 0;
+    for (const Field &f : m_fields)
+        if (f.type != 0 && f.kind != MultiLine) width = std::max(width, f.label->text().size());
+    QString entered, missing;
+    for (const Field &f : m_fields) {
+        QString name = FieldNameFromCaption(f.label->text());
+        if (f.type != 0 && name.size() < width) name = name.leftJustified(width, QLatin1Char(' '));
+        auto row = [&](const QString &value) { entered += QStringLiteral("- ") + name + QStringLiteral(": ") + value + s; };
+        bool present = true;
+        switch (f.kind) {
+        case Heading: entered += s + QStringLiteral("[ ") + name + QStringLiteral(" ]") + s; break;
+        case Combo: {
+            const QString text = static_cast<ui::ComboBox *>(f.editor)->Text();
+            present = !text.trimmed().isEmpty();
+            if (present) row(text);
+            break;
+        }
+        case Files: {
+            const QString text = static_cast<ui::ComboBox *>(f.editor)->Text();
+            present = !text.trimmed().isEmpty();
+            if (present) {
+                const qsizetype back = text.lastIndexOf(QLatin1Char('\\'));
+                const qsizetype cut = back >= 0 ? back : text.lastIndexOf(QLatin1Char('/'));
+                // The file's information in brackets, which the library leaves empty.
+                row(text.mid(cut + 1) + QStringLiteral("  ()"));
+            }
+            break;
+        }
+        case CheckList: {
+            auto *list = static_cast<ui::ListBox *>(f.editor);
+            QString items;
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->checkState() == Qt::Checked) items += list->item(i)->text() + QStringLiteral("; ");
+            present = !items.isEmpty();
+            if (present) row(items);
+            break;
+        }
+        case MultiLine: {
+            const QString text = static_cast<ui::MultiLineTextBox *>(f.editor)->Text();
+            present = !text.isEmpty();
+            if (present) entered += QStringLiteral("- ") + name + QStringLiteral(":") + s + text + s;
+            break;
+        }
+        default: {
+            auto *m = static_cast<ui::MaskEdBox *>(f.editor);
+            QString blank = m->Mask();
+            blank.replace(QLatin1Char('#'), QLatin1Char(' '));
+            const QString text = maskText(*m, f.type);
+            present = !text.isEmpty() && !((f.type == 8 || f.type == 18) && text == blank);
+            if (present) row(text);
+            break;
+        }
+        }
+        if (!present) missing += name + s;
+    }
+    if (missing.isEmpty()) return entered;
+    return entered + s + s + QStringLiteral("[-- NON INSERITI --]") + s + missing;
 }
 
 } // namespace kforms

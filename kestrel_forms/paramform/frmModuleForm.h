@@ -62,6 +62,10 @@ public:
     /// True when every required field has a value; else the first empty one
     /// is named in a message and has the focus.
     bool ValidateFormData();
+    /// The fields and their values as one text, lines separated by
+    /// `sLineFeed`: headings in brackets, names padded to one width, and the
+    /// fields left empty at the end under "[-- NON INSERITI --]".
+    QString GetFormData(const QString &sLineFeed) const;
 
     /// A caption or grid column caption without " *" and one leading blank.
     static QString FieldNameFromCaption(const QString &caption);

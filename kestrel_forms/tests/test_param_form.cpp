@@ -200,4 +200,26 @@ TEST_F(ParamForm, CaptionsMarksItemsAndTheFieldsValues)
     }
 }
 
+TEST_F(ParamForm, TheDataTextListsTheFieldsAndThenTheOnesLeftEmpty)
+{
+    frmModuleForm form;
+    form.AddField(QStringLiteral("DATI"), 0, false, {});
+    form.AddField(QStringLiteral("Nome"), 2, false, com::Variant(QStringLiteral("ROSSI")));
+    form.AddField(QStringLiteral("Note"), 2, true, {});
+    EXPECT_EQ(form.GetFormData(QStringLiteral("\r\n")),
+              "\r\n[ DATI ]\r\n- Nome  : ROSSI\r\n\r\n\r\n[-- NON INSERITI --]\r\nNote  \r\n");
+
+    frmModuleForm full;
+    full.AddField(QStringLiteral("Copie"), 2, false, com::Variant(QStringLiteral("3")));
+    full.AddField(QStringLiteral("Colori"), 12, false, {});
+    full.AddField(QStringLiteral("Rosso"), 11, false, {});
+    full.AddField(QStringLiteral("Verde"), 11, false, {});
+    full.AddField(QStringLiteral("Testo"), 14, false, {});
+    full.AddField(QStringLiteral("Riga"), 1, false, {});   // a help text: no line of its own
+    full.AddField(QStringLiteral("Dal"), 8, false, {});
+    EXPECT_EQ(full.GetFormData(QStringLiteral("|")),
+              "- Copie : 3|- Colori: Rosso; Verde; |||[-- NON INSERITI --]|Testo |Dal   |")
+        << "the width leaves out the multi-line texts, which are padded all the same";
+}
+
 } // namespace
