@@ -31,7 +31,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 
 namespace {
 
@@ -80,28 +79,7 @@ LabelsArchive &archive()
 {
     static LabelsArchive *a = [] {
         auto *made = new LabelsArchive();
-        sqlite3 *h = benchdata::openRaw(made->path);
-        sqlite3_stmt *s = benchdata::prepareInsert(h);
-        benchdata::check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
-        for (int i = 1; i <= kLabels; ++i) {
-            const QByteArray code = QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
-            const QByteArray text = QStringLiteral("Articolo %1 di prova").arg(i).toUtf8();
-            sqlite3_bind_text(s, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(s, 3, 1);
-            sqlite3_bind_double(s, 4, double(i) / 4);
-            sqlite3_bind_text(s, 5, "2024-05-01 10:00:00", -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 6, 0);
-            sqlite3_bind_double(s, 7, i * 0.25);
-            sqlite3_bind_int(s, 8, i % 100);
-            sqlite3_bind_text(s, 9, "nota", -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 10, i % 97);
-            benchdata::check(sqlite3_step(s), h);
-            sqlite3_reset(s);
-        }
-        benchdata::check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
-        sqlite3_finalize(s);
-        sqlite3_close_v2(h);
+        benchdata::writeNumberedArticles(made->path, kLabels);
         auto profiles = made->database->Tables()->Item(com::Variant(QStringLiteral("TabStampaEtichette")))
                             ->GetDataSource(made->connection, QStringLiteral("1=0"));
         profiles->AddRow({{QStringLiteral("NomeTabellaOrigine"), com::Variant(QStringLiteral("Articoli"))},
@@ -122,14 +100,6 @@ LabelsArchive &archive()
         return made;
     }();
     return *a;
-}
-
-long residentKb()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 double labels()
@@ -184,9 +154,9 @@ double painted()
 void BM_Labels1000(benchmark::State &state)
 {
     labels();   // warms the fonts, the engine and the archive
-    const long before = residentKb();
+    const long before = benchratio::residentKb();
     benchratio::timeInTurns(state, painted, labels, "x_baseline", "baseline_ms");
-    state.counters["rss_growth_kb"] = double(residentKb() - before);
+    state.counters["rss_growth_kb"] = double(benchratio::residentKb() - before);
 }
 BENCHMARK(BM_Labels1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
