@@ -134,10 +134,11 @@ public:
     // ---- free rows (the free-article panel and its description help)
     /// Flips between warehouse and free rows (while the selector is shown).
     void Toggle_ClassType();
-    /// Adds the free row the panel describes.
-    void cmdAdd_ArticoloLib_Click();
+    /// Adds the free row the panel describes (at its purchase price; a
+    /// sales-side form gives its own).
+    virtual void cmdAdd_ArticoloLib_Click();
     /// Fills the panel from the free article of `description`.
-    void Refresh_ArticoloLib(const QString &description);
+    virtual void Refresh_ArticoloLib(const QString &description);
     /// The full search list of the free articles.
     void Search_ArticoloLib();
 
@@ -251,8 +252,10 @@ protected:
     /// Loading found a table without the rows a document needs.
     bool m_loadRefused = false;
 
-private:
+    /// The free-article panel's controls.
     documentform::FreeArticleControls freePanel();
+
+private:
     void bindFreeArticlePanel();
     void bindGrids();
     void cboClassType_Click();
