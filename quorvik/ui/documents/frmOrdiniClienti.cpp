@@ -336,7 +336,12 @@ void frmOrdiniClienti::documentFormLoaded()
 
 void frmOrdiniClienti::cmdLoadFrom_Click()
 {
-    mnuLoadFrom->exec(QCursor::pos());
+    // Without the web shop the one copy there is runs at once.
+    if (!mnuLoadFromWeb_Ordine->isEnabled()) {
+        queueFunction(QStringLiteral("mnuLoadFrom_Ordine"));
+        return;
+    }
+    mnuLoadFrom->exec(cmdLoadFrom->mapToGlobal(QPoint(0, 0)));
     Set_FocusArticolo();
 }
 

@@ -1,7 +1,7 @@
 // Confirmation (archived, printed through its report profile, committed,
 // copied to the backup archive, the next document offered), cancellation
-// (a new document deleted with its rows, committed), the full data form of
-// the header, and the copies from other documents.
+// (a new document deleted with its rows, committed), and the full data form
+// of the header.
 
 #include "quorvik/ui/documents/frmOrdiniClienti.h"
 
@@ -203,13 +203,7 @@ void frmOrdiniClienti::cmdCompleteData_Click()
     }
 }
 
-// ---- copies from other documents ------------------------------------------------------
-
-void frmOrdiniClienti::LoadFrom_Ordine()
-{
-    ui::MsgBox(QStringLiteral("La copia da un altro ordine non è ancora disponibile."), ui::vbInformation);
-    Set_FocusArticolo();
-}
+// ---- the web shop's orders ----------------------------------------------------
 
 void frmOrdiniClienti::LoadFromWeb_Ordine()
 {

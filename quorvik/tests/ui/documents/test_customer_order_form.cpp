@@ -9,6 +9,7 @@
 #include "CustomerOrderFormFixture.h"
 
 #include "quorvik/ui/documents/DocumentForms.h"
+#include "quorvik/ui/documents/frmSelect_Righe.h"
 
 #include "../../support/PurchaseSequence.h"
 
@@ -261,6 +262,53 @@ TEST_P(CustomerOrder, TheEntryPointOfTheMainWindowOpensTheFormNotAStandIn)
     EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
     EXPECT_EQ(orderForm().header().get(), orders.get()) << "the caller's data source is the document's";
     EXPECT_EQ(orders->ColValueNum(u"Tipologia"_s).toLong(), 2);
+    press("cmdCancel");
+}
+
+// "Copia da..." from a quote: A1 ordered 10 (100.00) with 4 fulfilled comes
+// with 6 and 60.00, A2 fully fulfilled (2 of 2) is not offered, A3 comes
+// with its 1 and 10.00: 70.00; the copies carry no reference text and the
+// quote stays as it was.
+TEST_P(CustomerOrder, AQuoteCopiedIntoANewOrderBringsWhatIsLeftToFulfil)
+{
+    qvtest::PurchaseSequence entry(cn, table(u"OrdiniClienti"_s));
+    entry.document().SetReference(u"Cliente"_s, u"C1"_s);
+    entry.document().SetReference(u"Causale"_s, u"VENDITA"_s);
+    entry.document().setColValue(u"Tipologia"_s, int32_t(1));
+    const auto rowOf = [&entry](const com::Variant &article, double quantity, double fulfilled, const char *reference) {
+        auto rows = entry.add(article, "QuantitàOrdine", quantity, 10);
+        rows->Events()->setDisableEvents(true);
+        rows->setColValue(u"QuantitàScaricata"_s, fulfilled);
+        rows->setColValue(u"Riferimento"_s, QString::fromUtf8(reference));
+        rows->UpdateRow();
+        rows->Events()->setDisableEvents(false);
+    };
+    rowOf(articles[0], 10, 4, "Rif. A");
+    rowOf(articles[1], 2, 2, "");
+    rowOf(articles[2], 1, 0, "");
+    const com::Variant quote = entry.confirm();
+
+    ASSERT_TRUE(newOrder(0));
+    answerLists({{u"Numero"_s, storedOrder(quote)->ColValueStr(u"Numero"_s)}}, shown);
+    kftest::whenShown<quorvik::frmSelect_Righe>(
+        [](quorvik::frmSelect_Righe &dialog) { dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s)->Click(); });
+    prompts->clear();
+    press("cmdLoadFrom");
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(5);
+        ui::testing::settle();
+    }
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    QStringList rows;
+    auto ds = orderForm().activeRows();
+    for (bool more = ds->RowFirst(); more; more = ds->RowNext())
+        rows << ds->ColValueStr(u"Descrizione"_s) + u'x' + ds->ColValueStr(u"QuantitàOrdine"_s) + u'|'
+                    + ds->ColValueStr(u"Riferimento"_s);
+    EXPECT_EQ(rows, (QStringList{u"A1x6|"_s, u"A3x1|"_s}));
+    EXPECT_EQ(orderText("lblImponibile"), u"70,00"_s);
+    EXPECT_EQ(orderRows(quote), (QStringList{u"A1x10"_s, u"A2x2"_s, u"A3x1"_s}));
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);
     press("cmdCancel");
 }
 
