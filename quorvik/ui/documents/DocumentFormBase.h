@@ -154,11 +154,10 @@ public:
     // ---- free rows (the free-article panel and its description help)
     /// Flips between warehouse and free rows (while the selector is shown).
     void Toggle_ClassType();
-    /// Adds the free row the panel describes (at its purchase price; a
-    /// sales-side form gives its own).
-    virtual void cmdAdd_ArticoloLib_Click();
+    /// Adds the free row the panel describes.
+    void cmdAdd_ArticoloLib_Click();
     /// Fills the panel from the free article of `description`.
-    virtual void Refresh_ArticoloLib(const QString &description);
+    void Refresh_ArticoloLib(const QString &description);
     /// The full search list of the free articles.
     void Search_ArticoloLib();
 
@@ -277,10 +276,8 @@ protected:
     /// Loading found a table without the rows a document needs.
     bool m_loadRefused = false;
 
-    /// The free-article panel's controls.
-    documentform::FreeArticleControls freePanel();
-
 private:
+    documentform::FreeArticleControls freePanel();
     void bindFreeArticlePanel();
     void bindGrids();
     void cboClassType_Click();

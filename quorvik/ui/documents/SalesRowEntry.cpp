@@ -1,9 +1,11 @@
 #include "quorvik/ui/documents/SalesRowEntry.h"
 
 #include "quorvik/ui/documents/ArticleLookup.h"
+#include "quorvik/ui/documents/FreeArticlePanel.h"
 #include "quorvik/ui/reminders/frmMsgBeep.h"
 
 #include "quorvik/documents/flows/modGlobal_barcodes.h"
+#include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/rows/modGlobal_billOfMaterials.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
@@ -226,6 +228,30 @@ void AskDiscountFormula(ui::MaskEdBox *box)
         ui::MsgBox(QStringLiteral("Formula non valida"), ui::vbOKOnly);
     }
     box->setFocus();
+}
+
+std::vector<std::pair<QString, com::Variant>> SalesFreeRowValues(const FreeArticleEntry &entry, bool finalPrice,
+                                                                 const QString &discount, const QString &quantityColumn)
+{
+    com::Currency price = entry.price;
+    if (finalPrice) price = com::Currency::fromDouble(modGlobal::RemoveIVA(price, entry.vat, false));
+    return {{QStringLiteral("Descrizione"), entry.description},
+            {QStringLiteral("PercentualeSconto"), discount},
+            {QStringLiteral("PrezzoVendita"), com::Variant(price)},
+            {quantityColumn, entry.quantity},
+            {QStringLiteral("IVA"), entry.vat},
+            {QStringLiteral("UnitaMisura"), entry.unit},
+            {QStringLiteral("Tipologia"), int16_t(entry.kind)}};
+}
+
+QString SalesFreeArticlePrice(clsDataSource &article, bool finalPrice)
+{
+    const double price = article.ColValueNum(QStringLiteral("PrezzoVendita")).toDouble();
+    if (price == 0) return QString();
+    if (!finalPrice) return article.ColValueStr(QStringLiteral("PrezzoVendita"));
+    return com::Variant(com::Currency::fromDouble(
+                            modGlobal::AddIVA(com::Currency::fromDouble(price), article.ColReferenceOID(QStringLiteral("IVA")), true)))
+        .toString();
 }
 
 namespace {

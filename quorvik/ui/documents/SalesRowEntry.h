@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QWidget;
 class clsDataSource;
@@ -28,6 +30,8 @@ class OptionButton;
 } // namespace ui
 
 namespace quorvik::documentform {
+
+struct FreeArticleEntry;
 
 /// One add by code and what it needs of its form.
 struct SalesArticleAdd {
@@ -66,6 +70,15 @@ bool ApplyDiscountToRows(QWidget *form, ui::MaskEdBox *box, const std::shared_pt
 /// The discount formula asked until it gives a value (or is left empty),
 /// which goes into `box` rounded to one decimal with a decimal comma.
 void AskDiscountFormula(ui::MaskEdBox *box);
+
+/// A customer-side free row of the panel's entry: its sale price net of VAT
+/// (`finalPrice`: the price typed includes VAT), the discount box's text and
+/// the quantity into `quantityColumn`.
+std::vector<std::pair<QString, com::Variant>> SalesFreeRowValues(const FreeArticleEntry &entry, bool finalPrice,
+                                                                 const QString &discount, const QString &quantityColumn);
+/// The sale price the panel proposes for a free article (empty for none),
+/// VAT included with `finalPrice`.
+QString SalesFreeArticlePrice(clsDataSource &article, bool finalPrice);
 
 /// The option of the customer's address that the header's destination is
 /// (head office, shipping, else other), after enabling the two addresses

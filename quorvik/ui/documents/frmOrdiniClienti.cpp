@@ -2,7 +2,6 @@
 
 #include "quorvik/ui/documents/salesForm_p.h"
 
-#include "quorvik/documents/opening/modGlobal_documentOpening.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/SettingsValues.h"
@@ -63,8 +62,11 @@ const DocumentFormTraits kTraits = {
                         ui::vbExclamation}},
     .freeRowsTable = QStringLiteral("DettagliOrdiniClientiLib"),
     .quantityColumn = QStringLiteral("QuantitàOrdine"),
+    .freePriceEmptyWhenZero = true,
     // The order's keys have no import on F9.
     .answersF9 = false,
+    .freePriceColumn = QStringLiteral("PrezzoVendita"),
+    .enterTakesHelpChoice = false,
 };
 
 constexpr const char *kBottom = "pnlBottom";
@@ -264,7 +266,7 @@ void frmOrdiniClienti::makeMenu()
     connect(mnuLoadFrom_Ordine, &QAction::triggered, this, [this] { queueFunction(QStringLiteral("mnuLoadFrom_Ordine")); });
     connect(mnuLoadFromWeb_Ordine, &QAction::triggered, this,
             [this] { queueFunction(QStringLiteral("mnuLoadFromWeb_Ordine")); });
-    connect(mnuOnLIneService, &QAction::triggered, this, &frmOrdiniClienti::mnuOnLIneService_Click);
+    connect(mnuOnLIneService, &QAction::triggered, this, [this] { mnuOnLIneService_Click(); });
 }
 
 void frmOrdiniClienti::connectControls()
@@ -343,13 +345,6 @@ void frmOrdiniClienti::cmdLoadFrom_Click()
     }
     mnuLoadFrom->exec(cmdLoadFrom->mapToGlobal(QPoint(0, 0)));
     Set_FocusArticolo();
-}
-
-void frmOrdiniClienti::mnuOnLIneService_Click()
-{
-    if (!m_objDettagli) return;
-    QString service;
-    modGlobal::StartOnLineService(this, *m_objDettagli, service);
 }
 
 } // namespace quorvik

@@ -64,8 +64,6 @@ public:
     void cmdEdit_Quantita_Click() override;
     void cmdEdit_Click() override;
     void cmdDeleteItem_Click() override;
-    void cmdAdd_ArticoloLib_Click() override;
-    void Refresh_ArticoloLib(const QString &description) override;
     void cmdScontoFormula_Click();
     void cmdCompleteData_Click();
     /// Copies rows, charges and advance of another order (the "Copia da..." menu).
@@ -79,8 +77,9 @@ protected:
     void Refresh_Form() override;
     void documentFormLoaded() override;
     void cmdLoadFrom_Click() override;
-    void mnuOnLIneService_Click() override;
     bool stepQuantity(bool up) override;
+    std::vector<std::pair<QString, com::Variant>> freeRowValues(const documentform::FreeArticleEntry &entry) override;
+    QString freeArticlePrice(clsDataSource &article) override;
 
 private:
     explicit frmOrdiniClienti(QWidget *owner = nullptr);

@@ -257,46 +257,15 @@ void frmOrdiniClienti::cmdScontoFormula_Click() { documentform::AskDiscountFormu
 
 // ---- free rows -------------------------------------------------------------------------
 
-void frmOrdiniClienti::cmdAdd_ArticoloLib_Click()
+std::vector<std::pair<QString, com::Variant>>
+frmOrdiniClienti::freeRowValues(const documentform::FreeArticleEntry &entry)
 {
-    if (!m_objDettagli) return;
-    try {
-        const auto entry = documentform::ReadFreeArticle(freePanel());
-        if (!entry) return;
-        com::Currency price = entry->price;
-        // "Finale": the price typed includes VAT.
-        if (isChecked(chkPrzLibFinale)) price = com::Currency::fromDouble(modGlobal::RemoveIVA(price, entry->vat, false));
-        const com::Variant oid = m_objDettagli->AddRow({{QStringLiteral("Descrizione"), entry->description},
-                                                        {QStringLiteral("PercentualeSconto"), txtSconto->Text()},
-                                                        {QStringLiteral("PrezzoVendita"), com::Variant(price)},
-                                                        {kQuantity, entry->quantity},
-                                                        {QStringLiteral("IVA"), entry->vat},
-                                                        {QStringLiteral("UnitaMisura"), entry->unit},
-                                                        {QStringLiteral("Tipologia"), int16_t(entry->kind)}});
-        Refresh_Articoli(oid);
-        txtDescrizioneLib->clear();
-        mskPrezzoLib->setText({});
-        mskQuantitaLib->setText(QStringLiteral("1"));
-        lstHelp_ArticoliLib->hide();
-        Set_FocusArticolo();
-    } catch (const com::ComError &e) {
-        showError(e);
-        Set_FocusArticolo();
-    }
+    return documentform::SalesFreeRowValues(entry, isChecked(chkPrzLibFinale), txtSconto->Text(), kQuantity);
 }
 
-void frmOrdiniClienti::Refresh_ArticoloLib(const QString &description)
+QString frmOrdiniClienti::freeArticlePrice(clsDataSource &article)
 {
-    if (!m_objDettagli) return;
-    documentform::FillFreeArticle(freePanel(), *m_objDettagli, description, [this](clsDataSource &article) {
-        const double price = article.ColValueNum(QStringLiteral("PrezzoVendita")).toDouble();
-        if (price == 0) return QString();
-        if (!isChecked(chkPrzLibFinale)) return article.ColValueStr(QStringLiteral("PrezzoVendita"));
-        return com::Variant(com::Currency::fromDouble(modGlobal::AddIVA(com::Currency::fromDouble(price),
-                                                                        article.ColReferenceOID(QStringLiteral("IVA")),
-                                                                        true)))
-            .toString();
-    });
+    return documentform::SalesFreeArticlePrice(article, isChecked(chkPrzLibFinale));
 }
 
 void frmOrdiniClienti::chkPrzLibFinale_Click()

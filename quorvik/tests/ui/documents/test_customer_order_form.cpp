@@ -312,6 +312,41 @@ TEST_P(CustomerOrder, AQuoteCopiedIntoANewOrderBringsWhatIsLeftToFulfil)
     press("cmdCancel");
 }
 
+// A free row at a final price: 122.00 typed VAT-inclusive at 22 % is 100.00
+// before VAT; beside an A1 row of 10.00 the order is 110.00 + 24.20 =
+// 134.20; back in warehouse mode the free row shows in the other grid.
+TEST_P(CustomerOrder, AFreeRowAtAFinalPriceIsStoredWithoutVatBesideTheWarehouseRows)
+{
+    ASSERT_TRUE(newOrder());
+    scanCode(u"A1"_s);
+    QTest::keyClick(orderControl<QLineEdit>("txtCode_Articolo"), Qt::Key_F3);
+    ui::testing::settle();
+    ASSERT_TRUE(orderForm().m_blnLiberoNoMagazzino());
+    QLineEdit *description = orderControl<QLineEdit>("txtDescrizioneLib");
+    EXPECT_EQ(QApplication::focusWidget(), description);
+    orderControl<ui::CheckBox>("chkPrzLibFinale")->setValue(ui::vbChecked);
+    description->setText(u"Montaggio"_s);
+    orderControl<ui::MaskEdBox>("mskPrezzoLib")->setText(u"122"_s);
+    prompts->clear();
+    QTest::keyClick(description, Qt::Key_Return);
+    ui::testing::settle();
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    auto rows = orderForm().activeRows();
+    ASSERT_EQ(rows->RowCount(false), 1);
+    EXPECT_EQ(amountOf(*rows, "PrezzoVendita"), qvtest::money(100.00));
+    EXPECT_EQ(orderText("lblImponibile"), u"110,00"_s);
+    EXPECT_EQ(orderText("lblTotale"), u"134,20"_s);
+    QTest::keyClick(description, Qt::Key_F3);
+    ui::testing::settle();
+    EXPECT_FALSE(orderForm().m_blnLiberoNoMagazzino());
+    EXPECT_TRUE(orderControl<QWidget>("dgDettagli1")->isVisible());
+    EXPECT_EQ(orderControl<QLabel>("lblArticoli1")->text(), u"> L I B E R I"_s);
+    EXPECT_EQ(orderRows(orderForm().header()->RowOID(), "DettagliLiberi"), QStringList{u"Montaggiox1"_s});
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);
+    press("cmdCancel");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerOrder, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 class CustomerOrderPicture : public qvtest::CustomerOrderForm {};
