@@ -44,6 +44,7 @@ QPainter &PainterSurface::painter()
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, true);
     }
+    beforeDrawing();
     return *m_painter;
 }
 
@@ -267,10 +268,21 @@ void PrinterSurface::setOrientation(int orientation)
 void PrinterSurface::newPage()
 {
     painter();
+    m_pageBreakPending = true;
+}
+
+void PrinterSurface::beforeDrawing()
+{
+    if (!m_pageBreakPending) return;
+    m_pageBreakPending = false;
     m_printer->newPage();
 }
 
-void PrinterSurface::endDoc() { endPainting(); }
+void PrinterSurface::endDoc()
+{
+    m_pageBreakPending = false;
+    endPainting();
+}
 
 // ---------------------------------------------------------------- pictures
 

@@ -1,5 +1,7 @@
 #include "printing/frmCustomReportPreview.h"
 
+#include "ui/controls/CommonDialog.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -152,6 +154,14 @@ QString frmCustomReportPreview::ShowPreview(QWidget *parent, bool, const QString
     PageClear();
     return printer;
 }
+
+ui::CommonDialog &frmCustomReportPreview::cdlg()
+{
+    if (!m_cdlg) m_cdlg = std::make_unique<ui::CommonDialog>();
+    return *m_cdlg;
+}
+
+void frmCustomReportPreview::Unload() { PageClear(); }
 
 void frmCustomReportPreview::setPageResolution(double dpi) { pageDpi() = dpi; }
 

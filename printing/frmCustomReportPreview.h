@@ -28,6 +28,10 @@
 
 class QWidget;
 
+namespace ui {
+class CommonDialog;
+}
+
 namespace printing {
 
 class frmCustomReportPreview final : public com::Dispatchable<frmCustomReportPreview> {
@@ -49,6 +53,11 @@ public:
     /// Shows the pages modally; the printer chosen to print them (empty: none).
     QString ShowPreview(QWidget *parent, bool fullScreen, const QString &commandId, const QString &commandCaption);
 
+    /// The window's printer dialog.
+    ui::CommonDialog &cdlg();
+    /// Closes the window: its pages and their files are dropped.
+    void Unload();
+
     /// Page n (from 1) as it was stored.
     QImage page(int n) const;
     /// The resolution of new page surfaces.
@@ -59,6 +68,7 @@ public:
 
 private:
     std::shared_ptr<PictureSurface> m_surface;
+    std::unique_ptr<ui::CommonDialog> m_cdlg;
     std::vector<QImage> m_memory;
     std::vector<QString> m_files;
     int m_pageCount = 0;
