@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -19,6 +20,11 @@ public:
     PrivateWorkingFolder() : m_dir(QDir::tempPath() + QStringLiteral("/quorvik-test-XXXXXX"))
     {
         if (!m_dir.isValid()) return;
+        // Servers a test starts under other users (the mail server's
+        // processes) reach their own folders inside it: it may be passed
+        // through, not listed.
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup
+                                                | QFile::ExeOther);
         const QByteArray path = QDir::toNativeSeparators(m_dir.path()).toLocal8Bit();
         for (const char *variable : {"TEMP", "TMP", "TMPDIR"}) qputenv(variable, path);
         QDir::setCurrent(m_dir.path());
