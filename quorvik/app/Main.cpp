@@ -11,6 +11,7 @@
 #include "ui/runtime/Prompts.h"
 
 #include "com/ComError.h"
+#include "util/modLibTools.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -108,6 +109,13 @@ void ReleaseInstanceLock()
 frmMain *Main()
 {
     ui::setAppTitle(kProductName);
+    // The boxes the rules show through the object library (a document in
+    // use on another workstation, a question before a document is taken
+    // over) are the program's own: without this they would be answered
+    // unseen.
+    modLibTools::SetMessageBoxHandler([](const QString &prompt, int buttons, const QString &title) {
+        return int(ui::MsgBox(prompt, buttons, title));
+    });
     if (!TakeInstanceLock()) {
         // Without a notification area there is no icon to double-click: the
         // running window itself comes to the front.
