@@ -7,6 +7,9 @@
 
 #include "quorvik/services/ArticleRecalculation.h"
 #include "quorvik/services/Clock.h"
+#include "quorvik/services/VerificationTools.h"
+
+#include "ui/runtime/Prompts.h"
 
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
@@ -27,6 +30,32 @@ MainBatchTools::MainBatchTools(QWidget *window, MainFrame &frame, DataView &view
     frame.setCommand(QStringLiteral("mnuTool_FatturaTrasporti"), [this] { mnuTool_FatturaTrasporti_Click(); });
     frame.setCommand(QStringLiteral("mnuToolsErrataCorrige"), [this] { mnuToolsErrataCorrige_Click(); });
     frame.setCommand(QStringLiteral("mnuToolRecalcQnt_Articolo"), [this] { mnuToolRecalcQnt_Articolo_Click(); });
+    for (const auto &[item, table] : {std::pair{"mnuToolErrataCorrige_Vendite", "Vendite"},
+                                      std::pair{"mnuToolErrataCorrige_Forniture", "Forniture"},
+                                      std::pair{"mnuToolErrataCorrige_Trasporti", "TrasportiClienti"},
+                                      std::pair{"mnuToolErrataCorrige_TrasportiFornitori", "TrasportiFornitori"},
+                                      std::pair{"mnuToolErrataCorrige_Ordini", "OrdiniClienti"},
+                                      std::pair{"mnuToolErrataCorrige_OrdiniFornitori", "OrdiniFornitori"}}) {
+        const QString name = QString::fromUtf8(table);
+        frame.setCommand(QString::fromUtf8(item), [this, name] {
+            BatchHostWindow host(m_window);
+            batch::CorrectDuplicateReferences(name, host);
+        });
+    }
+    frame.setCommand(QStringLiteral("mnuToolVerify_Evasione"), [this] {
+        BatchHostWindow host(m_window);
+        batch::VerifyFulfilment(host);
+    });
+    frame.setCommand(QStringLiteral("mnuToolVerify_Pagamenti"), [this] {
+        BatchHostWindow host(m_window);
+        batch::VerifyPayments(host);
+    });
+    frame.setCommand(QStringLiteral("mnuToolRecalcCurrItem"), [this] {
+        BatchHostWindow host(m_window);
+        bool beep = false;
+        batch::RecalcCurrentItemReferences(m_view.m_objCurDataSource, host, beep);
+        if (beep) ui::Beep();
+    });
 }
 
 void MainBatchTools::mnuToolsErrataCorrige_Click()
