@@ -7,6 +7,9 @@
 
 #include "quorvik/services/ArticleRecalculation.h"
 #include "quorvik/services/Clock.h"
+#include "quorvik/services/DatabaseTools.h"
+
+#include "kestrel_forms/entry/clsKestrelForm.h"
 #include "quorvik/services/VerificationTools.h"
 
 #include "ui/runtime/Prompts.h"
@@ -23,6 +26,9 @@ namespace quorvik {
 MainBatchTools::MainBatchTools(QWidget *window, MainFrame &frame, DataView &view)
     : m_window(window), m_frame(frame), m_view(view)
 {
+    askCopyDestination = [this](const QString &last) {
+        return kforms::clsKestrelForm::Implicit()->ShowConnectionConfig(last, krxtMSJet, m_window);
+    };
     askInvoicingParameters = [this](batch::InvoicingParameters &p) {
         return frmParam_Fatturazione::ShowSelections(m_window, p.date, p.documentType, p.causale, p.noteType, p.customer,
                                                      p.ignoreExisting);
@@ -42,6 +48,10 @@ MainBatchTools::MainBatchTools(QWidget *window, MainFrame &frame, DataView &view
             batch::CorrectDuplicateReferences(name, host);
         });
     }
+    frame.setCommand(QStringLiteral("mnuCopyDatabase"), [this] {
+        BatchHostWindow host(m_window);
+        batch::CopyDatabase(host, [this](const QString &last) { return askCopyDestination(last); });
+    });
     frame.setCommand(QStringLiteral("mnuToolVerify_Evasione"), [this] {
         BatchHostWindow host(m_window);
         batch::VerifyFulfilment(host);
