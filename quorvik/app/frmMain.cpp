@@ -1,5 +1,7 @@
 #include "quorvik/app/frmMain.h"
+#include "quorvik/app/OpenApplicationDatabase.h"
 #include "quorvik/ui/shell/einvoice/MainEnvoice.h"
+#include "quorvik/ui/shell/scheduler/MainScheduler.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
@@ -107,6 +109,9 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     m_viewCommands->windowKeyDown = [this](int16_t &keyCode, int16_t shift) { MainWindowKeys(keyCode, shift); };
     m_fiscal = std::make_unique<MainFiscalPrinter>(this, *m_frame, *m_view);
     m_envoice = new MainEnvoice(this, *m_frame, *m_view);
+    m_scheduler = new MainScheduler(this, *m_frame, *m_view, *m_envoice);
+    m_scheduler->releaseDatabase = [this] { ReleaseDatabase(); };
+    m_scheduler->openDatabase = [] { return OpenApplicationDatabase(); };
     m_fiscal->optionFormVisible = [this](bool visible) {
         m_blnOptionFormVisible = visible;
         if (!visible) setEnabled(true);

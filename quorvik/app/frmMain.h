@@ -27,6 +27,7 @@ namespace quorvik {
 class MainFrame;
 class MainFiscalPrinter;
 class MainEnvoice;
+class MainScheduler;
 class MainViewCommands;
 class DataView;
 class clsOSTNA;
@@ -89,6 +90,8 @@ public:
     MainFiscalPrinter &fiscalPrinter() const;
     /// Electronic invoicing's side of the window (quorvik/ui/shell/einvoice/MainEnvoice.h).
     MainEnvoice &envoice() const { return *m_envoice; }
+    /// The event scheduler on tmProcessControl (quorvik/ui/shell/scheduler/MainScheduler.h).
+    MainScheduler &scheduler() const { return *m_scheduler; }
 
 protected:
     void Form_Load() override;
@@ -121,6 +124,7 @@ private:
     std::unique_ptr<MainFiscalPrinter> m_fiscal;
     /// Electronic invoicing: its commands, deferred functions and scheduler tick.
     MainEnvoice *m_envoice = nullptr;
+    MainScheduler *m_scheduler = nullptr;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;
     /// The stored window state, until the first activation applies it.
