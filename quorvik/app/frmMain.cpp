@@ -14,6 +14,7 @@
 #include "quorvik/ui/configuration/frmAbout.h"
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
 #include "quorvik/ui/reminders/frmMemo.h"
+#include "ui/controls/StatusBar.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/fiscal/MainFiscalPrinter.h"
 #include "quorvik/ui/shell/MainMenus.h"
@@ -182,7 +183,14 @@ void frmMain::BringToFront()
 frmMemo &frmMain::memoWindow()
 {
     auto *memo = findChild<frmMemo *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!memo) memo = new frmMemo(this);
+    if (!memo) {
+        memo = new frmMemo(this);
+        memo->showStatusPanel = [this](bool visible) {
+            ui::StatusBar *bar = m_frame->sbStatusBar();
+            if (bar && bar->Panels().Count() >= 2) bar->Panels().Item(com::Variant(int32_t(2)))->setVisible(visible);
+        };
+        memo->refreshMainView = [this] { m_view->RefreshDetailView(); };
+    }
     return *memo;
 }
 
