@@ -2,6 +2,7 @@
 #include "quorvik/app/OpenApplicationDatabase.h"
 #include "quorvik/ui/shell/einvoice/MainEnvoice.h"
 #include "quorvik/ui/shell/scheduler/MainScheduler.h"
+#include "quorvik/ui/shell/tools/MainBatchTools.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
@@ -113,6 +114,7 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     m_scheduler = new MainScheduler(this, *m_frame, *m_view, *m_envoice);
     m_scheduler->releaseDatabase = [this] { ReleaseDatabase(); };
     m_scheduler->openDatabase = [] { return OpenApplicationDatabase(); };
+    m_tools = std::make_unique<MainBatchTools>(this, *m_frame, *m_view);
     m_fiscal->optionFormVisible = [this](bool visible) {
         m_blnOptionFormVisible = visible;
         if (!visible) setEnabled(true);

@@ -26,6 +26,7 @@ namespace quorvik {
 
 class MainFrame;
 class MainFiscalPrinter;
+class MainBatchTools;
 class MainEnvoice;
 class MainScheduler;
 class MainViewCommands;
@@ -92,6 +93,8 @@ public:
     MainEnvoice &envoice() const { return *m_envoice; }
     /// The event scheduler on tmProcessControl (quorvik/ui/shell/scheduler/MainScheduler.h).
     MainScheduler &scheduler() const { return *m_scheduler; }
+    /// The batch document tools' commands (quorvik/ui/shell/tools/MainBatchTools.h).
+    MainBatchTools &batchTools() const { return *m_tools; }
 
 protected:
     void Form_Load() override;
@@ -125,6 +128,7 @@ private:
     /// Electronic invoicing: its commands, deferred functions and scheduler tick.
     MainEnvoice *m_envoice = nullptr;
     MainScheduler *m_scheduler = nullptr;
+    std::unique_ptr<MainBatchTools> m_tools;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;
     /// The stored window state, until the first activation applies it.
