@@ -213,7 +213,7 @@ private:
     void lstHelp_ArticoliLib_Click();
     void Refresh_ArticoloLib(const QString &description);
     void Search_ArticoloLib();
-    // imports (frmVendite_imports.cpp, frmVendite_importNotes.cpp)
+    // imports (frmVendite_imports.cpp, frmVendite_importNotes.cpp, frmVendite_importWeb.cpp)
     struct DocumentImport;
     void LoadFrom_Ordine();
     void LoadFrom_Vendita();
@@ -221,6 +221,7 @@ private:
     bool takeDocument(clsDataSource &list, const com::Variant &chosen, const DocumentImport &how);
     void LoadFrom_Trasporto(bool p_blnAll);
     void LoadTo_Trasporto();
+    void LoadFromWeb_Ordine();
     void takeDeliveryNote(clsDataSource &notes, bool all, bool &ownFailurePath);
     void Add_RigaTrasporto(clsDataSource &p_objRiga, clsDataSource &p_objDettagli, const QString &p_strRiferimento,
                            bool p_blnLibero);

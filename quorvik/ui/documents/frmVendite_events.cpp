@@ -218,8 +218,7 @@ void frmVendite::tmFunc_Timer()
         else if (name == QStringLiteral("mnuLoadFrom_Trasporto")) LoadFrom_Trasporto(false);
         else if (name == QStringLiteral("mnuLoadFromAll_Trasporto")) LoadFrom_Trasporto(true);
         else if (name == QStringLiteral("mnuLoadTo_Trasporto")) LoadTo_Trasporto();
-        else if (name == QStringLiteral("mnuLoadFromWeb_Ordine"))
-            ui::MsgBox(QStringLiteral("Funzione non ancora disponibile."), ui::vbInformation);
+        else if (name == QStringLiteral("mnuLoadFromWeb_Ordine")) LoadFromWeb_Ordine();
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modZentoFormUtility::ShowError({}, {});
