@@ -68,6 +68,7 @@ constexpr int64_t kDarkBlue = 0x800000;
 constexpr ui::DesignFont kCodeFont = {"MS Sans Serif", 12, true};
 constexpr ui::DesignFont kBold = {.Bold = true};
 constexpr ui::DesignFont kTotalFont = {"MS Sans Serif", 14, true};
+constexpr ui::DesignFont kSymbols = {"Webdings", 14};
 
 const ui::ControlDesign kControls[] = {
     // The header: its panel, the accompanying-invoice box, the customer's
@@ -142,6 +143,19 @@ const ui::ControlDesign kControls[] = {
      {.Caption = "#", .ToolTipText = "Impostazione Griglia", .TabStop = false}},
     {"dgSettori", DataGrid, {120, 4500, 2700, 3360}, {.TabIndex = 12}},
     {"pnlTouch", PictureBox, {120, 4500, 2700, 3360}, {.Visible = false}},
+    // The touch panel's control keys down its left side, the model of its
+    // keys beside them.
+    {"cmdTouchPrev", CommandButton, {60, 60, 600, 480},
+     {.Caption = "5", .Font = kSymbols, .ToolTipText = "Precedente", .TabStop = false, .Container = "pnlTouch"}},
+    {"cmdTouchLarge", CommandButton, {60, 540, 600, 480},
+     {.Caption = "1", .Font = kSymbols, .ToolTipText = "Dimensione", .TabStop = false, .Container = "pnlTouch"}},
+    {"cmdTouchReturn", CommandButton, {60, 1020, 600, 1800},
+     {.Caption = "9", .Font = kSymbols, .ToolTipText = "Indietro", .TabStop = false, .Container = "pnlTouch"}},
+    {"cmdTouchNext", CommandButton, {60, 2820, 600, 480},
+     {.Caption = "6", .Font = kSymbols, .ToolTipText = "Successivo", .TabStop = false, .Container = "pnlTouch"}},
+    {"cmdTouchKeys", CommandButton, {770, 100, 1800, 900},
+     {.Font = kBold, .Visible = false, .TabStop = false, .Container = "pnlTouch", .Index = 0,
+      .Style = ui::vbButtonGraphical}},
     {"lnGrid", Line, {2880, 4500, 2880, 7860}},
     {"dgDettagli", DataGrid, {2940, 4500, 8880, 3360}, {.TabIndex = 11}},
     {"lnGridDiv", Line, {2940, 6660, 11820, 6660}, {.Visible = false}},
@@ -446,11 +460,8 @@ void frmVendite::connectControls()
     lblArticoli1->installEventFilter(new EventHook(lblArticoli1, [this](QEvent *e) {
         if (e->type() == QEvent::MouseButtonRelease) Toggle_ClassType();
     }));
-    connect(mnuEnableTouchFunctions, &QAction::triggered, this, [this] {
-        SettingsSection(kProductName, QStringLiteral("Vendite"))
-            .write(QStringLiteral("AbilitaFunzioniTouch"), mnuEnableTouchFunctions->isChecked());
-        if (m_objVendite) Refresh_Form();
-    });
+    connect(mnuEnableTouchFunctions, &QAction::triggered, this, &frmVendite::mnuEnableTouchFunctions_Click);
+    buildTouchPanel();
     connect(txtSconto, &ui::MaskEdBox::GotFocus, this, [this] {
         txtSconto->setSelStart(0);
         txtSconto->setSelLength(int(txtSconto->Text().size()));

@@ -189,10 +189,7 @@ void frmVendite::Arrange_Form()
         documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, dgSettori, pnlBottom, cmdCancel, lnGrid,
                                  lnGridDiv, lnBottom, lnButtons});
     // The touch panel stands where the sectors do.
-    if (sectorsHeight) {
-        const ui::TwipsRect touch = ui::twipsGeometry(pnlTouch);
-        ui::moveTwips(pnlTouch, touch.left, touch.top, touch.width, *sectorsHeight);
-    }
+    if (sectorsHeight && pnlTouch->isVisible()) refreshTouch();
 }
 
 // ---- timers ---------------------------------------------------------------------------------
