@@ -58,6 +58,7 @@ MainViewCommands::MainViewCommands(ui::Form *window, MainFrame &frame, DataView 
     connectEvents();
     connectGridCommands();
     connectSettingsCommands();
+    connectPrintCommands();
 }
 
 MainViewCommands::~MainViewCommands() = default;
