@@ -47,6 +47,7 @@ const ui::FormDesign kForm = {
     .Height = 6765,
     .Font = {"MS Sans Serif", 8.25},
     .BorderStyle = ui::vbSizable,
+    .KeyPreview = true,
     .ShowInTaskbar = false,
 };
 
@@ -93,10 +94,15 @@ const ui::ControlDesign kControls[] = {
     {"chkEnableLabelAlignment", CheckBox, {6300, 1755, 3240, 255},
      {.Caption = "Richiedi Posizione Iniziale Etichette:",
       .ToolTipText = "Richiede all'utente il numero di eventuali etichette da saltare", .TabIndex = 13}},
-    {"lblNote", Label, {120, 2055, 9000, 225},
-     {.Caption = "N.B.: Tutte le posizioni e dimensioni sono espresse in millimetri", .Font = {.Italic = true}}},
-    {"lblScript", Label, {75, 2310, 9000, 225},
+    {"lblScript", Label, {75, 2055, 5340, 225},
      {.Caption = "VB Script di composizione comandi per la stampa dell'etichetta:", .Font = {.Bold = true}}},
+    {"lblLine", Label, {75, 2310, 1200, 225}, {.Caption = "Line 0/0"}},
+    {"cmdSearch", ctlVyCommand, {5460, 2265, 1320, 285},
+     {.Caption = "CERCA [F3]", .Font = {"Arial", 8.25, true}, .TabIndex = 24, .Look = vy::ictSmallBaseLong}},
+    {"cmdInstruction", ctlVyCommand, {6840, 2265, 1320, 285},
+     {.Caption = "Istruzioni", .Font = {"Arial", 8.25, true}, .TabIndex = 25, .Look = vy::ictSmallBaseLong}},
+    {"cmdField", ctlVyCommand, {8220, 2265, 1320, 285},
+     {.Caption = "Campi >>", .Font = {"Arial", 8.25, true}, .TabIndex = 26, .Look = vy::ictSmallBaseLong}},
     {"txtVBScript", MultiLineTextBox, {75, 2550, 9660, 3000}, {.Font = {"Courier New", 9}, .TabIndex = 14}},
     {"picPreview", PictureBox, {5400, 2610, 4335, 2940}, {.Visible = false, .BackColor = 0xFFFFFF}},
     {"pnlBottom", Frame, {0, 5550, 9810, 1215}, {.Align = ui::vbAlignBottom, .BorderStyle = 0}},
@@ -114,7 +120,10 @@ const ui::ControlDesign kControls[] = {
       .Container = "pnlBottom", .Look = vy::ictSmallBaseShort}},
     {"cmdDefault", ctlVyCommand, {8040, 120, 1680, 375},
      button("Imposta &Predefinito", "Imposta lo script di stampa predefinito", 21)},
-    {"lblErrorMsg", Label, {120, 600, 5700, 555},
+    {"lblNote", Label, {120, 960, 5760, 225},
+     {.Caption = "N.B.: Tutte le posizioni e dimensioni sono espresse in millimetri", .Font = {.Italic = true},
+      .Container = "pnlBottom"}},
+    {"lblErrorMsg", Label, {120, 540, 5760, 405},
      {.Font = {.Bold = true}, .Container = "pnlBottom", .ForeColor = 0x000080}},
     {"cmdOK", ctlVyCommand, {6000, 660, 1560, 375}, button("&Salva", "Salva lo script di stampa", 22)},
     {"cmdCancel", ctlVyCommand, {7620, 660, 1560, 375}, button("&Esci", nullptr, 23)},
@@ -263,14 +272,7 @@ frmLabelPrintSettingForm::frmLabelPrintSettingForm(QWidget *owner) : ui::Form(ow
         connect(m, &ui::MaskEdBox::Change, this, &frmLabelPrintSettingForm::markModified);
     for (ui::CheckBox *c : {chkHorizontal, chkEnableLabelAlignment, chkPrinterSelection})
         connect(c, &ui::CheckBox::Click, this, &frmLabelPrintSettingForm::markModified);
-    connect(txtVBScript, &QPlainTextEdit::textChanged, this, [this] {
-        markModified();
-        // Typing restarts the wait of the automatic preview.
-        if (chkAutoPreview->isChecked()) {
-            tmPreviewRefresh->setEnabled(false);
-            tmPreviewRefresh->setEnabled(true);
-        }
-    });
+    buildAssistance();
     cbTableSel->installEventFilter(this);
     cbReportName->installEventFilter(this);
 }
@@ -317,6 +319,7 @@ void frmLabelPrintSettingForm::Form_Load()
     cbReportName->setEditText(QString());
     m_blnModified = false;
     lblErrorMsg->clear();
+    lblLine->clear();
     EnableControls(false);
     modForm::LoadFormPosition(this);
 }

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -73,6 +74,7 @@ protected:
     void Form_Activate() override;
     void Form_Resize() override;
     void Form_Unload(bool &cancel) override;
+    void Form_KeyDown(int16_t &keyCode, int16_t shift) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -92,6 +94,23 @@ private:
     void chkAutoPreview_Click();
     void tmPreviewRefresh_Timer();
     void markModified() { m_blnModified = true; }
+    // The script editor's help (frmLabelPrintSetting_assist.cpp).
+    struct HelpEntry {
+        QString caption, tag;
+    };
+    void buildAssistance();
+    void popupHelp(const QString &menuName, const std::vector<HelpEntry> &entries, const QString &operation);
+    void txtVBScript_Change();
+    void tmFunc_Timer();
+    void TypeIntoScript(const QString &text, int backspaces = 0);
+    void InsertFieldExpression(const QString &fieldName);
+    void UpdateLineIndicator();
+    void FindInScript(const QString &text, bool fromSelection);
+    void cmdSearch_Click();
+    void chooseFont();
+    void chooseColor();
+    std::vector<HelpEntry> tableFields(bool references) const;
+    QString textBeforeCaret() const;
     std::shared_ptr<clsDataSource> profiles(const QString &where) const;
     std::shared_ptr<clsDataSource> chosenRows() const;
     LabelScriptFields fields() const;
@@ -120,6 +139,13 @@ private:
                      *cmdDelete = nullptr, *cmdOK = nullptr, *cmdCancel = nullptr, *cmdDefault = nullptr,
                      *cmdPrnSetting = nullptr;
     ui::TimerControl *tmPreviewRefresh = nullptr;
+    ui::TimerControl *tmFunc = nullptr;
+    QLabel *lblLine = nullptr;
+    vy::ctlVyCommand *cmdSearch = nullptr, *cmdInstruction = nullptr, *cmdField = nullptr;
+    std::vector<HelpEntry> m_outputInstructions, m_dataInstructions;
+    QString m_chosenTag;
+    bool m_blnTyping = false, m_blnTimerBusy = false;
+    QString m_strSearchText;
     std::shared_ptr<printing::PictureSurface> m_previewPage;
 };
 

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <QTextCursor>
 
 namespace {
 
@@ -39,6 +40,13 @@ const QString kScript = QStringLiteral(
     "  prn.BarcodeEANOut 12, 2, 12, 0.33, \"8001234567897\"\r\n"
     "  PrintLabel = True\r\n"
     "End Function");
+
+// Lets events run until `done` holds (the designer types on a 1 ms timer's tick).
+template <class Done>
+bool until(Done done)
+{
+    return QTest::qWaitFor(done, 5000);
+}
 
 class LabelDesigner : public kftest::LabelArchive {
 protected:
@@ -213,6 +221,54 @@ TEST_P(LabelDesigner, AProfileMadeFromTheKeyboardComesBackAndTravelsAsAScriptFil
         << "three columns of one row";
     ui::testing::saveWindowArtifact(&again, QStringLiteral("labels-frmLabelPrintSetting.png"));
     EXPECT_TRUE(ui::testing::layoutFaults(&again).isEmpty()) << ui::testing::layoutFaults(&again).join('\n').toStdString();
+}
+
+TEST_P(LabelDesigner, TheHelpMenusTypeInstructionsAndFieldsAtTheCaret)
+{
+    auto &w = open();
+    choose(w, "Articoli di magazzino");
+    auto *script = the<ui::MultiLineTextBox>(w, "txtVBScript");
+    script->setFocus();
+    script->setText(QStringLiteral("Function PrintLabel(ds, prn)\r\n  \r\nEnd Function"));
+    QTextCursor at = script->textCursor();
+    at.setPosition(int(script->toPlainText().indexOf(QLatin1Char('\n'))) + 3);
+    script->setTextCursor(at);
+    EXPECT_EQ(the<QLabel>(w, "lblLine")->text(), "2 / 3");
+
+    // "prn." typed: the presentation instructions, the barcode chosen.
+    popups->choose(QStringLiteral(" - Stampa Barcode EAN"));
+    kftest::typeText(QStringLiteral("prn."));
+    EXPECT_TRUE(until([&] { return script->toPlainText().contains(QStringLiteral("  prn.BarcodeEANOut nY, nX, 10, 0.25, sCode")); }))
+        << script->toPlainText().toStdString();
+    ASSERT_FALSE(popups->calls().empty());
+    EXPECT_EQ(popups->calls().back().menu, "mnuOutputInstructions");
+
+    // "Campi >>": a field typed as an expression of the data source.
+    kftest::typeText(QStringLiteral(" & "));
+    popups->choose(QStringLiteral("* Prezzo"));
+    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(w, "cmdField"), "Click");
+    EXPECT_TRUE(until([&] { return script->toPlainText().contains(QStringLiteral("sCode & ds.ColValue(\"Prezzo\")")); }))
+        << script->toPlainText().toStdString();
+
+    // "ds." typed: the data instructions; "ColValue(" then offers the fields.
+    kftest::press(w, Qt::Key_Return);
+    kftest::press(w, Qt::Key_Return, Qt::ControlModifier);
+    kftest::typeText(QStringLiteral("  x = "));
+    popups->choose(QStringLiteral(" * Contenuto Campo ()"));
+    popups->choose(QStringLiteral("* Codice"));
+    kftest::typeText(QStringLiteral("ds."));
+    EXPECT_TRUE(until([&] { return script->toPlainText().contains(QStringLiteral("x = ds.ColValue(\"Codice\")")); }))
+        << script->toPlainText().toStdString();
+
+    // F3: the text asked, found and selected; again: not found.
+    prompts->answerInputBox(QStringLiteral("barcodeean"));
+    kftest::press(w, Qt::Key_F3);
+    EXPECT_EQ(script->textCursor().selectedText(), "BarcodeEAN");
+    kftest::press(w, Qt::Key_F3);
+    ASSERT_FALSE(prompts->msgBoxes().empty());
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, "non trovato");
+    EXPECT_EQ(script->textCursor().selectedText(), "BarcodeEAN") << "the selection stays";
+    EXPECT_TRUE(w.Modified());
 }
 
 TEST(LabelScriptFile, HeaderLinesAreReadWhereverTheyStand)
