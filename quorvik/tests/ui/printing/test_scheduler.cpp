@@ -21,6 +21,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -53,8 +54,8 @@ protected:
     QString floatText()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == u"frmFloatMessage"_s && w->isVisible())
-                if (auto *label = w->findChild<QLabel *>(u"lblText"_s)) return label->text();
+            if (w->objectName() == u"frmFloatMsg"_s && w->isVisible())
+                if (auto *box = w->findChild<QPlainTextEdit *>(u"txtMsg"_s)) return box->toPlainText();
         return {};
     }
     QString nextRun(const com::Variant &oid) { return qvtest::shownAt(eventRow(oid)->ColValue(u"DataProssimaEsecuzione"_s)); }
