@@ -101,6 +101,10 @@ TEST_P(Scheduler, OneDueEventATickByNextRunThenSequenceAndNoneOfAnInactiveGroup)
     scheduler().ToggleActiveSchedule();
     EXPECT_FALSE(scheduler().active());
     EXPECT_EQ(scheduler().light(), u"LedGiallo"_s);
+    prompts->clear();
+    scheduler().sbStatusBar_PanelClick();
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Per attivare / disattivare lo schedulatore permi il tasto [ Schedula ]..."_s);
 }
 
 TEST_P(Scheduler, AnExcludedWeekdayPostponesTheEventAndAScriptErrorInterruptsIt)

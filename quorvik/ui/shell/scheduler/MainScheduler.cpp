@@ -130,6 +130,10 @@ MainScheduler::MainScheduler(ui::Form *window, MainFrame &frame, DataView &view,
         ToggleActiveSchedule();
     });
     frame.setCommand(u"ToggleActiveSchedule"_s, [this] { ToggleActiveSchedule(); });
+    if (ui::StatusBar *bar = frame.sbStatusBar())
+        connect(bar, &ui::StatusBar::PanelClick, this, [this](const ui::PanelPtr &panel) {
+            if (panel && panel->Key() == u"Semaforo"_s) sbStatusBar_PanelClick();
+        });
     frame.setCommand(u"mnuViewLog"_s, [this] { mnuViewLog_Click(); });
     frame.setCommand(u"mnuDeleteLog"_s, [] { mnuDeleteLog_Click(); });
     RefreshStatusLight();
@@ -292,6 +296,14 @@ void MainScheduler::RefreshStatusLight()
         panel->setPicture(led(colour));
         panel->setToolTipText(tip);
     }
+}
+
+void MainScheduler::sbStatusBar_PanelClick()
+{
+    QString caption;
+    if (ui::Toolbar *bar = m_frame.tbToolBar())
+        if (const auto button = bar->Buttons().Item(com::Variant(u"ActiveSchedule"_s))) caption = button->Caption();
+    ui::MsgBox(u"Per attivare / disattivare lo schedulatore permi il tasto [ "_s + caption + u" ]..."_s, ui::vbInformation);
 }
 
 void MainScheduler::mnuViewLog_Click()
