@@ -22,8 +22,6 @@ namespace quorvik::batch {
 
 namespace {
 
-constexpr char16_t kLineEnd = u'\r';
-
 /// The child tables of an article of either kind.
 struct ArticleKind {
     const char *customerOrders, *supplierOrders, *supplies, *supplierNotes, *sales, *customerNotes;
@@ -90,10 +88,10 @@ void recalcSuppliers(clsDataSource &article)
 void RecalcArticleQuantities(clsDataSource &article, BatchHost &host, bool ask)
 {
     if (ask
-        && !host.ask(QStringLiteral("< ATTENZIONE >") + kLineEnd + kLineEnd
+        && !host.ask(QStringLiteral("< ATTENZIONE >") + CR + CR
                          + QStringLiteral(" Questa operazione corregge le quantità dell'articolo in relazione alle "
                                           "movimentazioni effettuate...")
-                         + kLineEnd + kLineEnd + QStringLiteral("Continuare ?") + kLineEnd
+                         + CR + CR + QStringLiteral("Continuare ?") + CR
                          + QStringLiteral("(eventuali Vendite, Forniture, Trasporti o Ordini mancanti causeranno un "
                                           "errato calcolo delle quantità)"),
                      BatchHost::Exclamation, true))
@@ -158,10 +156,10 @@ void phase(BatchHost &host, const QString &text, const QString &table, const std
 
 bool RecalcAllArticleQuantities(BatchHost &host)
 {
-    if (!host.ask(QStringLiteral("< ATTENZIONE >") + kLineEnd + kLineEnd
+    if (!host.ask(QStringLiteral("< ATTENZIONE >") + CR + CR
                       + QStringLiteral(" Questa operazione corregge le incongruenze nelle quantità degli articoli in "
                                        "relazione alle movimentazioni effettuate...")
-                      + kLineEnd + kLineEnd + QStringLiteral("Continuare ?") + kLineEnd
+                      + CR + CR + QStringLiteral("Continuare ?") + CR
                       + QStringLiteral("(eventuali Vendite, Forniture, Trasporti o Ordini mancanti causeranno un errato "
                                        "calcolo delle quantità)"),
                   BatchHost::Exclamation, true))

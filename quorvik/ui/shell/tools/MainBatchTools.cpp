@@ -6,9 +6,11 @@
 #include "quorvik/ui/shell/tools/BatchHostWindow.h"
 
 #include "quorvik/services/ArticleRecalculation.h"
+#include "quorvik/services/CardTotals.h"
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/DatabaseTools.h"
 
+#include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "quorvik/services/VerificationTools.h"
 
@@ -51,6 +53,18 @@ MainBatchTools::MainBatchTools(QWidget *window, MainFrame &frame, DataView &view
     frame.setCommand(QStringLiteral("mnuCopyDatabase"), [this] {
         BatchHostWindow host(m_window);
         batch::CopyDatabase(host, [this](const QString &last) { return askCopyDestination(last); });
+    });
+    frame.setCommand(QStringLiteral("mnuToolsErrataCorrige_Clienti"), [this] {
+        BatchHostWindow host(m_window);
+        batch::RecalcCardTotals(host);
+    });
+    frame.setCommand(QStringLiteral("mnuToolsRecalculate_PrezziVendita"), [this] {
+        BatchHostWindow host(m_window);
+        batch::ApplyBaseMarkup(host, [this](clsDataSource &list) {
+            kforms::clsKestrelForm::Implicit()
+                ->GetDataForm(list.ThisDS(), m_window)
+                ->EditRow(false, QStringLiteral("PercentualeRicaricoPredefinito"), false);
+        });
     });
     frame.setCommand(QStringLiteral("mnuToolVerify_Evasione"), [this] {
         BatchHostWindow host(m_window);
