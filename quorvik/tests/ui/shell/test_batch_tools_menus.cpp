@@ -104,6 +104,25 @@ TEST_P(BatchToolsMenus, TheRecalculationFromTheMenuAsksFirst)
 // next copy; a destination that refuses the connection says so and leaves
 // the program at work. (From an SQLite archive the library refuses the
 // embedded-file paths of the rows it copies, so that copy is left out.)
+// "Database Manager..." asks first, then opens the analyzer, which says
+// through the error box that it is not available yet.
+TEST_P(BatchToolsMenus, TheDatabaseManagerAsksFirstThenReachesTheAnalyzer)
+{
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    ASSERT_TRUE(window->frame().runCommand(u"mnuAdvDBManager"_s));
+    ui::testing::settle();
+    ASSERT_EQ(asked().size(), 1);
+    EXPECT_TRUE(asked()[0].startsWith(u"ATTENZIONE\r\rQuesta funzione permette di modificare i dati"_s));
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);
+    ASSERT_TRUE(window->frame().runCommand(u"mnuAdvDBManager"_s));
+    ui::testing::settle();
+    ASSERT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
+    EXPECT_TRUE(asked()[1].endsWith(u"\r\rVisualizzare dettagli ?"_s)) << asked()[1].toStdString();
+}
+
 class DatabaseCopyMenu : public BatchToolsMenus {};
 
 TEST_P(DatabaseCopyMenu, TheDatabaseIsCopiedIntoANewArchive)
