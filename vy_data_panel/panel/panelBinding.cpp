@@ -125,6 +125,7 @@ void ctlVyDataPanel::Impl::UnloadDataControls(bool commitLast)
         else gone.push_back(c);
     }
     controls = std::move(kept);
+    ++editorsGeneration;
     for (const auto &c : gone) {
         QWidget *w = c;
         if (!w) continue;
