@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 
@@ -271,6 +272,19 @@ void PrinterSurface::newPage()
 }
 
 void PrinterSurface::endDoc() { endPainting(); }
+
+void PrinterSurface::setCustomPaper(double widthMm, double heightMm)
+{
+    m_printer->setPageSize(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(),
+                                     QPageSize::ExactMatch));
+}
+
+bool PrinterSurface::customPaper() const { return m_printer->pageLayout().pageSize().id() == QPageSize::Custom; }
+
+void PrinterSurface::setStandardPaper(int pageSizeId)
+{
+    m_printer->setPageSize(QPageSize(QPageSize::PageSizeId(pageSizeId)));
+}
 
 // ---------------------------------------------------------------- pictures
 

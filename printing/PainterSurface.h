@@ -107,6 +107,13 @@ public:
     void newPage() override;
     void endDoc() override;
     QString deviceName() const { return m_deviceName; }
+    /// Paper of a size of its own (a continuous-form module), in
+    /// millimetres of the portrait page; the next page takes it.
+    void setCustomPaper(double widthMm, double heightMm);
+    /// True while the paper is one setCustomPaper gave.
+    bool customPaper() const;
+    /// Back to a paper of the standard sizes.
+    void setStandardPaper(int pageSizeId);
 
 protected:
     QPaintDevice &device() override;

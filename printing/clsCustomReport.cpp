@@ -2,6 +2,7 @@
 
 #include "printing/devices_p.h"
 #include "printing/report_p.h"
+#include "printing/ScriptVariables.h"
 
 #include "os/modOSWinUtil.h"
 
@@ -28,36 +29,6 @@ ReportSurface::~ReportSurface() = default;
 void ReportSurface::writeCell(int, int, const com::Variant &) { raiseNoSuchMember(); }
 
 void ReportSurface::raiseNoSuchMember() { com::raiseError(com::vbErrNoSuchMember); }
-
-// ---------------------------------------------------------------- variables
-
-// Keyed without regard to case, in the order of insertion; a key written
-// again moves to the end, as removing and adding it did.
-class ReportVariables {
-public:
-    const com::Variant *find(const com::Variant &key) const
-    {
-        const int i = indexOf(key);
-        return i < 0 ? nullptr : &m_items[size_t(i)].second;
-    }
-    void set(const com::Variant &key, const com::Variant &value)
-    {
-        const int i = indexOf(key);
-        if (i >= 0) m_items.erase(m_items.begin() + i);
-        m_items.emplace_back(key.toString(), value);
-    }
-    int count() const { return int(m_items.size()); }
-
-private:
-    int indexOf(const com::Variant &key) const
-    {
-        const QString name = key.toString();
-        for (size_t i = 0; i < m_items.size(); ++i)
-            if (m_items[i].first.compare(name, Qt::CaseInsensitive) == 0) return int(i);
-        return -1;
-    }
-    std::vector<std::pair<QString, com::Variant>> m_items;
-};
 
 // ---------------------------------------------------------------- life
 
@@ -485,6 +456,6 @@ com::Variant clsCustomReport::Strs(const com::Variant &p_vntItem) const
 
 int16_t clsCustomReport::VarsCount() const { return int16_t(m_vars ? m_vars->count() : 0); }
 
-void clsCustomReport::ResetVars() { m_vars = std::make_unique<ReportVariables>(); }
+void clsCustomReport::ResetVars() { m_vars = std::make_unique<ScriptVariables>(); }
 
 } // namespace printing

@@ -33,7 +33,7 @@
 
 namespace printing {
 
-class ReportVariables;
+class ScriptVariables;
 
 class clsCustomReport final : public com::Dispatchable<clsCustomReport> {
 public:
@@ -207,7 +207,7 @@ private:
     bool m_iisCompatibility = false;
     int16_t m_copyNumber = 0;
     uint32_t m_color = 0;
-    std::unique_ptr<ReportVariables> m_vars;
+    std::unique_ptr<ScriptVariables> m_vars;
 
     // Context.
     QString m_imagesBasePath, m_dataReferenceName, m_contextName;

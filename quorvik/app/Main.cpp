@@ -6,12 +6,15 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/ProgramEnd.h"
 #include "quorvik/ui/startup/frmPassword.h"
+#include "quorvik/ui/printing/PdfGenerator.h"
 #include "quorvik/ui/startup/frmSplash.h"
 
 #include "ui/runtime/Prompts.h"
 
 #include "com/ComError.h"
+#include "os/modOSWinUtil.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -129,6 +132,8 @@ frmMain *Main()
     splash->Show();
     splash->repaint();
     LoadConfiguration();
+    pdfgen::Install(modOSWinUtil::BuildFilePath(modOSWinUtil::GetTempFolder(),
+                                                u"quorvik-pdf-"_s + QString::number(QCoreApplication::applicationPid())));
     const auto password = std::make_unique<frmPassword>();
     bool change = false;
     if (!password->ValidatePassword(splash.get(), change, nullptr, false, false)) {

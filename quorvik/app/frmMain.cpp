@@ -1,5 +1,6 @@
 #include "quorvik/app/frmMain.h"
 #include "quorvik/ui/shell/einvoice/MainEnvoice.h"
+#include "quorvik/ui/shell/tools/MainBatchTools.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
@@ -107,6 +108,7 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     m_viewCommands->windowKeyDown = [this](int16_t &keyCode, int16_t shift) { MainWindowKeys(keyCode, shift); };
     m_fiscal = std::make_unique<MainFiscalPrinter>(this, *m_frame, *m_view);
     m_envoice = new MainEnvoice(this, *m_frame, *m_view);
+    m_tools = std::make_unique<MainBatchTools>(this, *m_frame, *m_view);
     m_fiscal->optionFormVisible = [this](bool visible) {
         m_blnOptionFormVisible = visible;
         if (!visible) setEnabled(true);

@@ -26,6 +26,7 @@ namespace quorvik {
 
 class MainFrame;
 class MainFiscalPrinter;
+class MainBatchTools;
 class MainEnvoice;
 class MainViewCommands;
 class DataView;
@@ -89,6 +90,8 @@ public:
     MainFiscalPrinter &fiscalPrinter() const;
     /// Electronic invoicing's side of the window (quorvik/ui/shell/einvoice/MainEnvoice.h).
     MainEnvoice &envoice() const { return *m_envoice; }
+    /// The batch document tools' commands (quorvik/ui/shell/tools/MainBatchTools.h).
+    MainBatchTools &batchTools() const { return *m_tools; }
 
 protected:
     void Form_Load() override;
@@ -121,6 +124,7 @@ private:
     std::unique_ptr<MainFiscalPrinter> m_fiscal;
     /// Electronic invoicing: its commands, deferred functions and scheduler tick.
     MainEnvoice *m_envoice = nullptr;
+    std::unique_ptr<MainBatchTools> m_tools;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;
     /// The stored window state, until the first activation applies it.

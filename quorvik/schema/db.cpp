@@ -103,10 +103,21 @@ std::shared_ptr<itfDefTable> make()
     return std::make_shared<Table>();
 }
 
+std::function<std::shared_ptr<itfDefTable>()> &labelProfilesMaker()
+{
+    static std::function<std::shared_ptr<itfDefTable>()> maker;
+    return maker;
+}
+
+std::shared_ptr<itfDefTable> makeLabelProfiles()
+{
+    return labelProfilesMaker() ? labelProfilesMaker()() : nullptr;
+}
+
 // The order every archive of the program keeps; rows without a class are
 // tables to come, listed so that each lands in its place.
 const Registration kOrder[] = {
-    {"TabStampaEtichette", nullptr, &ConfigurationValues::EnableGenericLabel},
+    {"TabStampaEtichette", makeLabelProfiles, &ConfigurationValues::EnableGenericLabel},
     {"TabProspettiStampa", make<TabProspettiStampa>},
     {"TabServiziInLinea", make<TabServiziInLinea>},
     {"Operatori", make<Operatori>},
@@ -206,8 +217,15 @@ void db::Define(clsDefTables &p_obj)
 {
     const ConfigurationValues &options = program().options;
     for (const Registration &r : kOrder) {
-        if (registered(r, options)) p_obj.Add(r.make());
+        if (!registered(r, options)) continue;
+        // A class handed over later (the label profiles) may not be there yet.
+        if (auto table = r.make()) p_obj.Add(std::move(table));
     }
+}
+
+void db::setLabelProfilesTable(std::function<std::shared_ptr<itfDefTable>()> make)
+{
+    labelProfilesMaker() = std::move(make);
 }
 
 } // namespace quorvik

@@ -25,14 +25,6 @@ bool Add_Trasporto(std::shared_ptr<clsDataSource> &, QWidget *, int16_t)
 void Edit_Trasporto(QWidget *, std::shared_ptr<clsDataSource> &) { notAvailable("dei D.D.T. fornitori"); }
 } // namespace frmTrasportiFornitori
 
-namespace frmOrdiniClienti {
-bool Add_Ordine(std::shared_ptr<clsDataSource> &, QWidget *, int16_t, const com::Variant &, const com::Variant &)
-{
-    return notAvailable("degli ordini clienti");
-}
-void Edit_Ordine(QWidget *, std::shared_ptr<clsDataSource> &) { notAvailable("degli ordini clienti"); }
-} // namespace frmOrdiniClienti
-
 namespace frmOrdiniFornitori {
 bool Add_Ordine(std::shared_ptr<clsDataSource> &, QWidget *) { return notAvailable("degli ordini fornitori"); }
 void Edit_Ordine(QWidget *, std::shared_ptr<clsDataSource> &) { notAvailable("degli ordini fornitori"); }

@@ -2,10 +2,10 @@
 
 // The document forms as the main window reaches them: the sales form
 // (frmVendite.h), the supply form (frmForniture.h), the customer delivery
-// note form (frmTrasportiClienti.h), the supplier delivery-note form and the
-// two order forms. All but the sales, supply and customer delivery note
-// forms are not available yet: each entry point says so and opens or creates nothing. Rows of these
-// tables can meanwhile be edited in the generic data form (a double click
+// note form (frmTrasportiClienti.h), the customer order form
+// (frmOrdiniClienti.h), the supplier delivery-note form and the supplier
+// order form. The last two are not available yet: each entry point says so
+// and opens or creates nothing. Rows of these tables can meanwhile be edited in the generic data form (a double click
 // in the main window's grid).
 //
 // Data sources come by reference, as the forms may replace them; kinds of
@@ -14,6 +14,7 @@
 // 2 pro-forma).
 
 #include "quorvik/ui/documents/frmForniture.h"
+#include "quorvik/ui/documents/frmOrdiniClienti.h"
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 #include "quorvik/ui/documents/frmVendite.h"
 
@@ -31,13 +32,6 @@ namespace frmTrasportiFornitori {
 bool Add_Trasporto(std::shared_ptr<clsDataSource> &p_objTrasporti, QWidget *p_frmParent, int16_t p_nTipoOperazione);
 void Edit_Trasporto(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objTrasporti);
 } // namespace frmTrasportiFornitori
-
-namespace frmOrdiniClienti {
-bool Add_Ordine(std::shared_ptr<clsDataSource> &p_objOrdini, QWidget *p_frmParent, int16_t p_Tipo,
-                const com::Variant &p_vntOID_Cliente = com::Variant::missing(),
-                const com::Variant &p_vntImportWebOrderOID = com::Variant::missing());
-void Edit_Ordine(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objOrdini);
-} // namespace frmOrdiniClienti
 
 namespace frmOrdiniFornitori {
 bool Add_Ordine(std::shared_ptr<clsDataSource> &p_objOrdini, QWidget *p_frmParent);
