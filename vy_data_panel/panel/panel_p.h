@@ -315,6 +315,8 @@ public:
     void hookPointer(QWidget *editor);
     void wheel(int delta);
     void focusMoved(QWidget *old, QWidget *now);
+    /// The panel's answer to the application's focus change.
+    void focusChanged(QWidget *old, QWidget *now);
     void EnterFocus(QWidget *now);
     void enterByTab(QWidget *now, bool before, const QString &field);
     bool userNavigating() const;
