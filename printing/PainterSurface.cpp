@@ -45,6 +45,7 @@ QPainter &PainterSurface::painter()
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, true);
     }
+    beforeDrawing();
     return *m_painter;
 }
 
@@ -268,10 +269,21 @@ void PrinterSurface::setOrientation(int orientation)
 void PrinterSurface::newPage()
 {
     painter();
+    m_pageBreakPending = true;
+}
+
+void PrinterSurface::beforeDrawing()
+{
+    if (!m_pageBreakPending) return;
+    m_pageBreakPending = false;
     m_printer->newPage();
 }
 
-void PrinterSurface::endDoc() { endPainting(); }
+void PrinterSurface::endDoc()
+{
+    m_pageBreakPending = false;
+    endPainting();
+}
 
 void PrinterSurface::setCustomPaper(double widthMm, double heightMm)
 {

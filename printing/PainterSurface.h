@@ -69,7 +69,10 @@ protected:
     PainterSurface();
     /// The device drawn on, and the painter active on it (begun on first use).
     virtual QPaintDevice &device() = 0;
+    /// The painter on the device, begun on first use; every drawing call
+    /// takes it, after beforeDrawing.
     QPainter &painter();
+    virtual void beforeDrawing() {}
     void endPainting();
     double unitsX() const;   // device pixels per unit of the scale
     double unitsY() const;
@@ -118,10 +121,14 @@ public:
 protected:
     QPaintDevice &device() override;
     double dpi() const override;
+    void beforeDrawing() override;
 
 private:
     QString m_deviceName;
     std::unique_ptr<QPrinter> m_printer;
+    // A page break waits for the next drawing: a job that ends right after
+    // one has no blank last page.
+    bool m_pageBreakPending = false;
 };
 
 /// A picture: a white image of the physical size at `dpi`.

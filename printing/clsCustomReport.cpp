@@ -64,6 +64,8 @@ void clsCustomReport::SetParameter(const com::Variant &device, float height, flo
 {
     m_reportHeight = height;
     m_reportWidth = width;
+    m_heightFromDevice = height == 0;
+    m_widthFromDevice = width == 0;
     m_top = top;
     m_left = left;
     m_columns = columns;
@@ -103,11 +105,14 @@ void clsCustomReport::chooseTarget(const com::Variant &device)
     m_previewWindow.reset();
     m_application.reset();
     m_appKind.clear();
+    m_handedWidth = m_handedHeight = 0;
     if (device.isObject()) {
         com::DispatchPtr object = device.toObject();
         if (object && isPictureType(object->typeName())) {
             m_target = std::dynamic_pointer_cast<ReportSurface>(object);
             if (!m_target) com::raiseError(com::vbErrTypeMismatch);
+            m_handedWidth = m_target->physicalWidth();
+            m_handedHeight = m_target->physicalHeight();
         } else {
             m_previewWindow = object;
         }
@@ -209,8 +214,12 @@ void clsCustomReport::SizeOutputSurface(bool wholePage)
     }
     if (s.kind() == ReportSurface::Kind::Picture && !m_previewWindow && sheetW > 0 && sheetH > 0) {
         // A surface handed in keeps one side and takes the sheet's proportions.
-        if (sheetH > sheetW) s.setPhysicalSize(s.physicalHeight() * sheetW / sheetH, s.physicalHeight());
-        else s.setPhysicalSize(s.physicalWidth(), s.physicalWidth() * sheetH / sheetW);
+        // Measured on its size as handed in, so that a sheet turned later
+        // fits the same box.
+        const double boxW = m_handedWidth > 0 ? m_handedWidth : s.physicalWidth();
+        const double boxH = m_handedHeight > 0 ? m_handedHeight : s.physicalHeight();
+        if (sheetH > sheetW) s.setPhysicalSize(boxH * sheetW / sheetH, boxH);
+        else s.setPhysicalSize(boxW, boxW * sheetH / sheetW);
     } else if (s.kind() != ReportSurface::Kind::Printer) {
         s.setPhysicalSize(sheetW, sheetH);
     }
@@ -226,11 +235,16 @@ void clsCustomReport::setReportRowsBottom(float p_sngPos)
     double w = 0, h = 0;
     bool turned = false;
     measuringPaper(w, h, turned);
-    m_rowsBottom = float(h - m_top);
+    m_rowsBottom = float((turned ? w : h) - m_top);
 }
 
 void clsCustomReport::setHorizontalOrientation(bool p_blnHoriz)
 {
+    // Sizes taken from the device are measured again on the turned page.
+    if (p_blnHoriz != m_horizontal) {
+        if (m_heightFromDevice) m_reportHeight = 0;
+        if (m_widthFromDevice) m_reportWidth = 0;
+    }
     m_horizontal = p_blnHoriz;
     InitializeVars();
 }

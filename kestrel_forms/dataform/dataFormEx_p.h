@@ -162,6 +162,8 @@ public:
 
     // ---- the panel's requests and the form functions (dataFormEx_panel.cpp)
     void wirePanelEvents();
+    /// The panel's cross-table events forwarded to the form functions.
+    void wireBiDimEvents();
     void requestDataForm(std::shared_ptr<clsDataSource> &ds, int32_t action, const QString &keys, com::Variant &oid,
                          bool &managed);
     void requestFieldManager(std::shared_ptr<clsDataSource> &ds, const com::Variant &item, const com::Variant &value,
