@@ -260,6 +260,20 @@ TEST_P(LabelDesigner, TheHelpMenusTypeInstructionsAndFieldsAtTheCaret)
     EXPECT_TRUE(until([&] { return script->toPlainText().contains(QStringLiteral("x = ds.ColValue(\"Codice\")")); }))
         << script->toPlainText().toStdString();
 
+    // A reference from "Campi": "ColValue(" just typed becomes GetReference(,
+    // and the referenced table's fields follow.
+    kftest::press(w, Qt::Key_Return, Qt::ControlModifier);
+    kftest::typeText(QStringLiteral("  y = "));
+    popups->choose(QStringLiteral(" * Contenuto Campo ()"));
+    popups->choose(QStringLiteral("> Categoria"));
+    popups->choose(QStringLiteral("* Descrizione"));
+    kftest::typeText(QStringLiteral("ds."));
+    EXPECT_TRUE(until([&] {
+        return script->toPlainText().contains(QStringLiteral("y = ds.GetReference(\"Categoria\").ColValue(\"Descrizione\")"));
+    })) << script->toPlainText().toStdString();
+    EXPECT_EQ(popups->calls().back().menu, "mnuRefFieldHelp");
+    EXPECT_EQ(popups->calls().back().items.front(), "< Categoria >");
+
     // F3: the text asked, found and selected; again: not found.
     prompts->answerInputBox(QStringLiteral("barcodeean"));
     kftest::press(w, Qt::Key_F3);
