@@ -209,6 +209,15 @@ TEST_P(LabelDesigner, AProfileMadeFromTheKeyboardComesBackAndTravelsAsAScriptFil
     ui::testing::settle();
     EXPECT_FALSE(picture->isVisible());
 
+    // A size that is no number: the preview says why and the window stays usable.
+    const size_t boxesBefore = prompts->msgBoxes().size();
+    the<ui::MaskEdBox>(again, "txtLabelHeight")->setText(QStringLiteral("alta"));
+    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(again, "cmdPreview"), "Click");
+    ASSERT_EQ(prompts->msgBoxes().size(), boxesBefore + 1);
+    EXPECT_TRUE(prompts->msgBoxes().back().prompt.contains(QStringLiteral("Visualizzare dettagli")));
+    EXPECT_TRUE(the<QWidget>(again, "txtVBScript")->isEnabled());
+    the<ui::MaskEdBox>(again, "txtLabelHeight")->setText(QStringLiteral("37"));
+
     // &Test / Stampa: the chosen row's line of labels on the printer.
     kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &) {
         ui::testing::settle();
@@ -299,6 +308,7 @@ TEST(LabelScriptFile, HeaderLinesAreReadWhereverTheyStand)
         {"'#HorizontalOrientation=NO\r\n'# nota senza uguale\r\n'#=vuota\r\n'#Altro=1\r\n", "", "", false,
          "'# nota senza uguale\r\n"},
         {"'#ReportName=\r\n", "", "", false, ""},
+        {"x = 1\r\ny", "", "", false, "x = 1\r\ny\r\n"},   // no header lines: the script alone
     };
     for (const Case &c : cases) {
         kforms::LabelScriptFields f;
