@@ -13,6 +13,7 @@
 
 #include "com/ComError.h"
 #include "os/modOSWinUtil.h"
+#include "util/modLibTools.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -111,6 +112,13 @@ void ReleaseInstanceLock()
 frmMain *Main()
 {
     ui::setAppTitle(kProductName);
+    // The boxes the rules show through the object library (a document in
+    // use on another workstation, a question before a document is taken
+    // over) are the program's own: without this they would be answered
+    // unseen.
+    modLibTools::SetMessageBoxHandler([](const QString &prompt, int buttons, const QString &title) {
+        return int(ui::MsgBox(prompt, buttons, title));
+    });
     if (!TakeInstanceLock()) {
         // Without a notification area there is no icon to double-click: the
         // running window itself comes to the front.

@@ -28,6 +28,7 @@ class MainFrame;
 class MainFiscalPrinter;
 class MainBatchTools;
 class MainEnvoice;
+class MainScheduler;
 class MainViewCommands;
 class DataView;
 class clsOSTNA;
@@ -90,6 +91,8 @@ public:
     MainFiscalPrinter &fiscalPrinter() const;
     /// Electronic invoicing's side of the window (quorvik/ui/shell/einvoice/MainEnvoice.h).
     MainEnvoice &envoice() const { return *m_envoice; }
+    /// The event scheduler on tmProcessControl (quorvik/ui/shell/scheduler/MainScheduler.h).
+    MainScheduler &scheduler() const { return *m_scheduler; }
     /// The batch document tools' commands (quorvik/ui/shell/tools/MainBatchTools.h).
     MainBatchTools &batchTools() const { return *m_tools; }
 
@@ -124,6 +127,7 @@ private:
     std::unique_ptr<MainFiscalPrinter> m_fiscal;
     /// Electronic invoicing: its commands, deferred functions and scheduler tick.
     MainEnvoice *m_envoice = nullptr;
+    MainScheduler *m_scheduler = nullptr;
     std::unique_ptr<MainBatchTools> m_tools;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;

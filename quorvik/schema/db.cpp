@@ -27,7 +27,9 @@
 #include "quorvik/tables/cashbook/Documenti.h"
 #include "quorvik/tables/cashbook/EsenzioniIva.h"
 #include "quorvik/tables/cashbook/GestioneConflitti.h"
+#include "quorvik/exchange/MigrazioneTabelle.h"
 #include "quorvik/tables/cashbook/ImpostazioniPromemoria.h"
+#include "quorvik/tables/cashbook/TabellaEventi.h"
 #include "quorvik/tables/cashbook/PrimaNota.h"
 #include "quorvik/tables/cashbook/Promemoria.h"
 #include "quorvik/tables/cashbook/TabProspettiStampa.h"
@@ -193,10 +195,10 @@ const Registration kOrder[] = {
     {"DettagliOrdiniFornitoriLib", make<DettagliOrdiniFornitoriLib>, &ConfigurationValues::Use_Ordini},
     {"OrdiniFornitori", make<OrdiniFornitori>, &ConfigurationValues::Use_Ordini},
     {"MigrazioneCampi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
-    {"MigrazioneTabelle", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
+    {"MigrazioneTabelle", make<MigrazioneTabelle>, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"EsportazioneTabelle", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
-    {"TabellaGruppiEventi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
-    {"TabellaEventi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
+    {"TabellaGruppiEventi", make<TabellaGruppiEventi>, &ConfigurationValues::Use_AdvancedMigrationExport},
+    {"TabellaEventi", make<TabellaEventi>, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"CampiPersonali", make<CampiPersonali>},
     {"TabellePersonali", make<TabellePersonali>},
     {"PuntiVendita", make<PuntiVendita>},

@@ -7,6 +7,12 @@
 
 #include "quorvik/services/ArticleRecalculation.h"
 #include "quorvik/services/Clock.h"
+#include "quorvik/services/DatabaseTools.h"
+
+#include "kestrel_forms/entry/clsKestrelForm.h"
+#include "quorvik/services/VerificationTools.h"
+
+#include "ui/runtime/Prompts.h"
 
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
@@ -20,6 +26,9 @@ namespace quorvik {
 MainBatchTools::MainBatchTools(QWidget *window, MainFrame &frame, DataView &view)
     : m_window(window), m_frame(frame), m_view(view)
 {
+    askCopyDestination = [this](const QString &last) {
+        return kforms::clsKestrelForm::Implicit()->ShowConnectionConfig(last, krxtMSJet, m_window);
+    };
     askInvoicingParameters = [this](batch::InvoicingParameters &p) {
         return frmParam_Fatturazione::ShowSelections(m_window, p.date, p.documentType, p.causale, p.noteType, p.customer,
                                                      p.ignoreExisting);
@@ -27,6 +36,36 @@ MainBatchTools::MainBatchTools(QWidget *window, MainFrame &frame, DataView &view
     frame.setCommand(QStringLiteral("mnuTool_FatturaTrasporti"), [this] { mnuTool_FatturaTrasporti_Click(); });
     frame.setCommand(QStringLiteral("mnuToolsErrataCorrige"), [this] { mnuToolsErrataCorrige_Click(); });
     frame.setCommand(QStringLiteral("mnuToolRecalcQnt_Articolo"), [this] { mnuToolRecalcQnt_Articolo_Click(); });
+    for (const auto &[item, table] : {std::pair{"mnuToolErrataCorrige_Vendite", "Vendite"},
+                                      std::pair{"mnuToolErrataCorrige_Forniture", "Forniture"},
+                                      std::pair{"mnuToolErrataCorrige_Trasporti", "TrasportiClienti"},
+                                      std::pair{"mnuToolErrataCorrige_TrasportiFornitori", "TrasportiFornitori"},
+                                      std::pair{"mnuToolErrataCorrige_Ordini", "OrdiniClienti"},
+                                      std::pair{"mnuToolErrataCorrige_OrdiniFornitori", "OrdiniFornitori"}}) {
+        const QString name = QString::fromUtf8(table);
+        frame.setCommand(QString::fromUtf8(item), [this, name] {
+            BatchHostWindow host(m_window);
+            batch::CorrectDuplicateReferences(name, host);
+        });
+    }
+    frame.setCommand(QStringLiteral("mnuCopyDatabase"), [this] {
+        BatchHostWindow host(m_window);
+        batch::CopyDatabase(host, [this](const QString &last) { return askCopyDestination(last); });
+    });
+    frame.setCommand(QStringLiteral("mnuToolVerify_Evasione"), [this] {
+        BatchHostWindow host(m_window);
+        batch::VerifyFulfilment(host);
+    });
+    frame.setCommand(QStringLiteral("mnuToolVerify_Pagamenti"), [this] {
+        BatchHostWindow host(m_window);
+        batch::VerifyPayments(host);
+    });
+    frame.setCommand(QStringLiteral("mnuToolRecalcCurrItem"), [this] {
+        BatchHostWindow host(m_window);
+        bool beep = false;
+        batch::RecalcCurrentItemReferences(m_view.m_objCurDataSource, host, beep);
+        if (beep) ui::Beep();
+    });
 }
 
 void MainBatchTools::mnuToolsErrataCorrige_Click()

@@ -33,6 +33,9 @@ public:
     /// The invoicing's parameters (the parameter dialog unless replaced);
     /// false when not confirmed.
     std::function<bool(batch::InvoicingParameters &)> askInvoicingParameters;
+    /// The database copy's destination from the last one (the connection
+    /// editor unless replaced); empty when cancelled.
+    std::function<QString(const QString &last)> askCopyDestination;
 
 private:
     QWidget *m_window;
