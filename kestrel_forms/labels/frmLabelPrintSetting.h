@@ -110,6 +110,8 @@ private:
     void chooseFont();
     void chooseColor();
     std::vector<HelpEntry> tableFields(bool references) const;
+    std::vector<HelpEntry> fieldsOf(std::shared_ptr<class clsTable> table, bool references) const;
+    void typeReference(const QString &name, bool fromFieldMenu);
     QString textBeforeCaret() const;
     std::shared_ptr<clsDataSource> profiles(const QString &where) const;
     std::shared_ptr<clsDataSource> chosenRows() const;
@@ -144,6 +146,7 @@ private:
     vy::ctlVyCommand *cmdSearch = nullptr, *cmdInstruction = nullptr, *cmdField = nullptr;
     std::vector<HelpEntry> m_outputInstructions, m_dataInstructions;
     QString m_chosenTag;
+    QString m_strRefTableName;   // the table whose reference menu shows
     bool m_blnTyping = false, m_blnTimerBusy = false;
     QString m_strSearchText;
     std::shared_ptr<printing::PictureSurface> m_previewPage;

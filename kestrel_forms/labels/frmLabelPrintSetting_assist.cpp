@@ -101,9 +101,17 @@ void frmLabelPrintSettingForm::buildAssistance()
 // The fields (or references) of the chosen table and its parents.
 std::vector<frmLabelPrintSettingForm::HelpEntry> frmLabelPrintSettingForm::tableFields(bool references) const
 {
+    if (cbTableSel->ListIndex() < 0) return {};
+    return fieldsOf(m_objDatabase->Tables()->Item(com::Variant(GetSelectedTableName())), references);
+}
+
+// Fields marked "* " with their names, references "> " (or "* " in a menu
+// of references alone) with "ref:" and their names, over the parent chain.
+std::vector<frmLabelPrintSettingForm::HelpEntry> frmLabelPrintSettingForm::fieldsOf(std::shared_ptr<clsTable> table,
+                                                                                    bool references) const
+{
     std::vector<HelpEntry> out;
-    if (cbTableSel->ListIndex() < 0) return out;
-    for (auto t = m_objDatabase->Tables()->Item(com::Variant(GetSelectedTableName())); t; t = t->ParentTable()) {
+    for (auto t = std::move(table); t; t = t->ParentTable()) {
         if (!references) {
             const auto cols = t->Columns();
             for (int i = 1; i <= cols->Count(); ++i) {
@@ -120,6 +128,34 @@ std::vector<frmLabelPrintSettingForm::HelpEntry> frmLabelPrintSettingForm::table
         }
     }
     return out;
+}
+
+// A reference typed as GetReference("name"). (a ColValue( or
+// FormattedColValue( just typed before it becomes GetReference( when it came
+// from a field menu), then the menu of the referenced table's fields.
+void frmLabelPrintSettingForm::typeReference(const QString &name, bool fromFieldMenu)
+{
+    if (fromFieldMenu) {
+        const QString upper = textBeforeCaret().toUpper();
+        if (upper.endsWith(QLatin1String("FORMATTEDCOLVALUE("))) TypeIntoScript(QStringLiteral("GetReference("), 18);
+        else if (upper.endsWith(QLatin1String("COLVALUE("))) TypeIntoScript(QStringLiteral("GetReference("), 9);
+    }
+    const QString before = textBeforeCaret();
+    const QChar c = before.isEmpty() ? QChar() : before.back();
+    QString lead = QStringLiteral("ds.GetReference(");
+    if (!before.isEmpty() && c == QLatin1Char('(')) lead.clear();
+    else if (!before.isEmpty() && c == QLatin1Char('.')) lead = QStringLiteral("GetReference(");
+    TypeIntoScript(lead + kQuote + name + kQuote + QStringLiteral(")."));
+
+    const QString holder = m_strRefTableName.isEmpty() ? GetSelectedTableName() : m_strRefTableName;
+    QString column, inQuery;
+    const auto ref = m_objDatabase->Tables()->Item(com::Variant(holder))->SearchReferenceDefinition(name, column, inQuery);
+    if (!ref) return;
+    m_strRefTableName = ref->ReferencedTableName();
+    std::vector<HelpEntry> entries{{QStringLiteral("< ") + ref->PresentationName(false) + QStringLiteral(" >"), QString()}};
+    const auto fields = fieldsOf(ref->ReferencedTable(), false);
+    entries.insert(entries.end(), fields.begin(), fields.end());
+    popupHelp(QStringLiteral("mnuRefFieldHelp"), entries, QStringLiteral("mnuRefFieldItem"));
 }
 
 // A pop-up of entries (a tag-less entry is a disabled heading); the choice
@@ -154,13 +190,10 @@ void frmLabelPrintSettingForm::tmFunc_Timer()
         if (txtVBScript->Text().isEmpty()) {
             // A choice in an empty script types nothing.
         } else if (m_chosenTag.startsWith(QLatin1String("ref:"))) {
-            const QString name = m_chosenTag.mid(4);
-            QString lead = c == QLatin1Char('(') ? QString()
-                           : c == QLatin1Char('.') ? QStringLiteral("GetReference(")
-                                                   : QStringLiteral("ds.GetReference(");
-            if (before.isEmpty()) lead = QStringLiteral("ds.GetReference(");
-            TypeIntoScript(lead + kQuote + name + kQuote + QStringLiteral(")."));
-        } else if (operation == QLatin1String("mnuFieldItem")) {
+            // A menu of the chosen table starts the chain from that table.
+            if (operation != QLatin1String("mnuRefFieldItem")) m_strRefTableName.clear();
+            typeReference(m_chosenTag.mid(4), operation != QLatin1String("mnuReferenceItem"));
+        } else if (operation == QLatin1String("mnuFieldItem") || operation == QLatin1String("mnuRefFieldItem")) {
             InsertFieldExpression(m_chosenTag);
         } else if (operation == QLatin1String("instruction")) {
             // The object's name comes with the entry; after its dot it is left out.

@@ -209,6 +209,15 @@ TEST_P(LabelDesigner, AProfileMadeFromTheKeyboardComesBackAndTravelsAsAScriptFil
     ui::testing::settle();
     EXPECT_FALSE(picture->isVisible());
 
+    // A size that is no number: the preview says why and the window stays usable.
+    const size_t boxesBefore = prompts->msgBoxes().size();
+    the<ui::MaskEdBox>(again, "txtLabelHeight")->setText(QStringLiteral("alta"));
+    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(again, "cmdPreview"), "Click");
+    ASSERT_EQ(prompts->msgBoxes().size(), boxesBefore + 1);
+    EXPECT_TRUE(prompts->msgBoxes().back().prompt.contains(QStringLiteral("Visualizzare dettagli")));
+    EXPECT_TRUE(the<QWidget>(again, "txtVBScript")->isEnabled());
+    the<ui::MaskEdBox>(again, "txtLabelHeight")->setText(QStringLiteral("37"));
+
     // &Test / Stampa: the chosen row's line of labels on the printer.
     kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &) {
         ui::testing::settle();
@@ -260,6 +269,20 @@ TEST_P(LabelDesigner, TheHelpMenusTypeInstructionsAndFieldsAtTheCaret)
     EXPECT_TRUE(until([&] { return script->toPlainText().contains(QStringLiteral("x = ds.ColValue(\"Codice\")")); }))
         << script->toPlainText().toStdString();
 
+    // A reference from "Campi": "ColValue(" just typed becomes GetReference(,
+    // and the referenced table's fields follow.
+    kftest::press(w, Qt::Key_Return, Qt::ControlModifier);
+    kftest::typeText(QStringLiteral("  y = "));
+    popups->choose(QStringLiteral(" * Contenuto Campo ()"));
+    popups->choose(QStringLiteral("> Categoria"));
+    popups->choose(QStringLiteral("* Descrizione"));
+    kftest::typeText(QStringLiteral("ds."));
+    EXPECT_TRUE(until([&] {
+        return script->toPlainText().contains(QStringLiteral("y = ds.GetReference(\"Categoria\").ColValue(\"Descrizione\")"));
+    })) << script->toPlainText().toStdString();
+    EXPECT_EQ(popups->calls().back().menu, "mnuRefFieldHelp");
+    EXPECT_EQ(popups->calls().back().items.front(), "< Categoria >");
+
     // F3: the text asked, found and selected; again: not found.
     prompts->answerInputBox(QStringLiteral("barcodeean"));
     kftest::press(w, Qt::Key_F3);
@@ -285,6 +308,7 @@ TEST(LabelScriptFile, HeaderLinesAreReadWhereverTheyStand)
         {"'#HorizontalOrientation=NO\r\n'# nota senza uguale\r\n'#=vuota\r\n'#Altro=1\r\n", "", "", false,
          "'# nota senza uguale\r\n"},
         {"'#ReportName=\r\n", "", "", false, ""},
+        {"x = 1\r\ny", "", "", false, "x = 1\r\ny\r\n"},   // no header lines: the script alone
     };
     for (const Case &c : cases) {
         kforms::LabelScriptFields f;

@@ -15,6 +15,10 @@
 
 #include "database/itfProgress.h"
 
+#include "os/modOSWinUtil_ui.h"
+
+#include <QFileInfo>
+
 #include "ui/runtime/Prompts.h"
 
 namespace {
@@ -212,6 +216,19 @@ TEST_P(LabelRun, RefusalsAndScriptErrorsSayWhyAndPrintNothing)
     EXPECT_TRUE(failure.startsWith(QStringLiteral("Errore nel codice di stampa etichetta: \r\r")));
     EXPECT_TRUE(failure.contains(QStringLiteral("Codice EAN non valido, deve essere di 8 o 13 caratteri")));
     EXPECT_TRUE(failure.endsWith(QStringLiteral("Linea VB: 3"))) << failure.toStdString();
+
+    // A printer no longer installed: the labels go to the default printer.
+    modLabelPrint::EndSharedLabelPrint();
+    LabelSheet gone;
+    gone.name = QStringLiteral("Sparita");
+    gone.printer = QStringLiteral("Stampante sparita");
+    addProfile(QStringLiteral("Function PrintLabel(ds, prn)\r\n  prn.TxtOut 1, 1, ds.ColValue(\"Codice\")\r\n"
+                              "  PrintLabel = True\r\nEnd Function\r\n"),
+               gone);
+    modOSWinUtil::SetDefaultPrinterName(QStringLiteral("Magazzino"), {}, {});
+    EXPECT_EQ(print(articles(), 0, true, 1, {}, nullptr, QStringLiteral("Sparita")), 2);
+    EXPECT_TRUE(QFileInfo(printers->jobs().back()).fileName().startsWith(QLatin1String("Magazzino")))
+        << printers->jobs().back().toStdString();
 }
 
 TEST_P(LabelRun, ThePreviewDrawsTheCurrentRowOncePerColumnAndShowsItUntilEsc)
