@@ -211,6 +211,7 @@ TEST_P(Scheduler, AStandbyReleasesTheDatabaseUntilSevenAndOpensItAgain)
             return;
         }
         watch.stop();
+        ui::testing::saveWindowArtifact(standby, u"frmStandbyApp.png"_s);
         resume = standby->resumeTime();
         released = !quorvik::program().database;
         scheduler().tick(); // the standby keeps the scheduler idle
