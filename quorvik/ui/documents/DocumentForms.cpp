@@ -17,14 +17,6 @@ bool notAvailable(const char *form)
 
 } // namespace
 
-namespace frmTrasportiFornitori {
-bool Add_Trasporto(std::shared_ptr<clsDataSource> &, QWidget *, int16_t)
-{
-    return notAvailable("dei D.D.T. fornitori");
-}
-void Edit_Trasporto(QWidget *, std::shared_ptr<clsDataSource> &) { notAvailable("dei D.D.T. fornitori"); }
-} // namespace frmTrasportiFornitori
-
 namespace frmOrdiniClienti {
 bool Add_Ordine(std::shared_ptr<clsDataSource> &, QWidget *, int16_t, const com::Variant &, const com::Variant &)
 {
@@ -32,10 +24,5 @@ bool Add_Ordine(std::shared_ptr<clsDataSource> &, QWidget *, int16_t, const com:
 }
 void Edit_Ordine(QWidget *, std::shared_ptr<clsDataSource> &) { notAvailable("degli ordini clienti"); }
 } // namespace frmOrdiniClienti
-
-namespace frmOrdiniFornitori {
-bool Add_Ordine(std::shared_ptr<clsDataSource> &, QWidget *) { return notAvailable("degli ordini fornitori"); }
-void Edit_Ordine(QWidget *, std::shared_ptr<clsDataSource> &) { notAvailable("degli ordini fornitori"); }
-} // namespace frmOrdiniFornitori
 
 } // namespace quorvik
