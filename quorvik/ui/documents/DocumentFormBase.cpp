@@ -2,7 +2,9 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/DocumentFormFrame.h"
+#include "quorvik/ui/documents/DocumentGrids.h"
 
+#include "quorvik/documents/opening/modGlobal_documentOpening.h"
 #include "quorvik/services/ArchiveProfiles.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
@@ -61,10 +63,11 @@ void DocumentFormBase::bindFrame()
     const auto grid = [this](const char *name) { return ui::control<ui::DataGrid>(this, name); };
     const auto line = [this](const char *name) { return ui::control<ui::Line>(this, name); };
     DataPanel = ui::control<vy::ctlVyDataPanel>(this, "DataPanel");
-    ctlVyDataPnlManager1 = ui::control<vy::ctlVyDataPnlManager>(this, "ctlVyDataPnlManager1");
+    // The purchasing controls a sales-side form goes without.
+    ctlVyDataPnlManager1 = findChild<vy::ctlVyDataPnlManager *>(QStringLiteral("ctlVyDataPnlManager1"));
     picSel_Destinazione = ui::control<ui::PictureBox>(this, "picSel_Destinazione");
-    cmdLoadFrom = command("cmdLoadFrom");
-    chkSoloArticoliFornitore = check("chkSoloArticoliFornitore");
+    cmdLoadFrom = findChild<vy::ctlVyCommand *>(QStringLiteral("cmdLoadFrom"));
+    chkSoloArticoliFornitore = findChild<ui::CheckBox *>(QStringLiteral("chkSoloArticoliFornitore"));
     chkFind_Aggiuntivo = findChild<ui::CheckBox *>(QStringLiteral("chkFind_Aggiuntivo"));
     chkRequest_Quantita = check("chkRequest_Quantita");
     cmdEdit_Quantita = command("cmdEdit_Quantita");
@@ -90,8 +93,8 @@ void DocumentFormBase::bindFrame()
     lnButtons = line("lnButtons");
     // The line beside the grids ends where the bottom panel starts, the
     // divider lies on the two rows grids' border; the class combo lies over
-    // the caption above the code field, and the settings button on the rows
-    // grid's corner.
+    // the caption above the code field, and the settings button fills the
+    // rows grid's corner above its record selectors.
     for (QWidget *over : std::initializer_list<QWidget *>{lnGrid, lnGridDiv, cboClassType, cmdGridSetting})
         over->setProperty("overlapsByDesign", true);
     pnlBottom = ui::control<ui::PictureBox>(this, "pnlBottom");
@@ -196,6 +199,8 @@ void DocumentFormBase::Form_Load()
     m_objGridSetting = kforms::clsKestrelForm::Implicit()->GetGridSetting(
         dataFolder + QLatin1Char('/') + kExecutableName + QStringLiteral(".INI"), m_traits.gridSettingsSection);
     mnuGridFldSequence->setChecked(!m_objGridSetting->CustomSequence().isEmpty());
+    // The program's font sets the headings' height.
+    documentform::PlaceGridSettingsButton(cmdGridSetting, dgDettagli);
     documentFormLoaded();
 }
 
@@ -256,12 +261,25 @@ void DocumentFormBase::Form_Unload(bool &cancel)
 
 // ---- layout and deferred commands ----------------------------------------------------
 
-void DocumentFormBase::Form_Resize() { queueFunction(QStringLiteral("Form_Resize")); }
+void DocumentFormBase::Form_Resize()
+{
+    if (!m_traits.immediateLayout) {
+        queueFunction(QStringLiteral("Form_Resize"));
+        return;
+    }
+    // Moving the grids resizes them, which must not lay the form out again.
+    if (m_arranging) return;
+    m_arranging = true;
+    arrangeForm();
+    dgSettori->Refresh();
+    m_arranging = false;
+}
 
 void DocumentFormBase::arrangeForm()
 {
     documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, dgSettori, pnlBottom, cmdCancel, lnGrid,
                                  lnGridDiv, lnBottom, lnButtons});
+    documentform::PlaceGridSettingsButton(cmdGridSetting, dgDettagli);
 }
 
 void DocumentFormBase::queueFunction(const QString &name)
@@ -328,6 +346,13 @@ void DocumentFormBase::DataPanel_OnDataStateChange(const std::shared_ptr<clsData
 {
     if (m_traits.followsPanelDataState && panelActive() && ds && !ds->RowChangingDataStarted(false))
         Set_FocusArticolo();
+}
+
+void DocumentFormBase::mnuOnLIneService_Click()
+{
+    if (!m_objDettagli) return;
+    QString service;
+    modGlobal::StartOnLineService(this, *m_objDettagli, service);
 }
 
 // ---- totals and focus --------------------------------------------------------------------

@@ -39,6 +39,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -72,7 +74,12 @@ namespace quorvik {
 
 namespace documentform {
 struct FreeArticleControls;
+struct FreeArticleEntry;
 }
+namespace deliverynote {
+enum class QuickCommand;
+struct KeyState;
+} // namespace deliverynote
 
 /// What one form of the frame does differently from the others.
 struct DocumentFormTraits {
@@ -106,6 +113,19 @@ struct DocumentFormTraits {
     bool deletesOutsidePanelOnly = false;
     bool homeEmptiesCode = false;
     bool rowsGridPassesKeys = false;
+    // ---- what a sales-side form (the customer delivery note) does otherwise
+    /// The free rows' price column (a free article's and a free row's).
+    QString freePriceColumn = QStringLiteral("PrezzoAcquisto");
+    /// Enter in the free-article panel first takes the description chosen
+    /// in the help list, when it shows.
+    bool enterTakesHelpChoice = true;
+    /// The form's own key table: when set, it names the command of each key
+    /// instead of the purchasing forms' keys above.
+    std::optional<deliverynote::QuickCommand> (*keyTable)(int16_t keyCode, int16_t shift,
+                                                          const deliverynote::KeyState &state) = nullptr;
+    /// The layout is made at once on every resize instead of as a deferred
+    /// command (a form whose timer also carries its imports).
+    bool immediateLayout = false;
 };
 
 class DocumentFormBase : public ui::Form {
@@ -172,7 +192,8 @@ protected:
 
     // ---- what the keys and grids reach in each form's own way
     virtual void cmdLoadFrom_Click() = 0;
-    virtual void mnuOnLIneService_Click() = 0;
+    /// The on-line service on the rows (Alt+W).
+    virtual void mnuOnLIneService_Click();
     /// "+" and "-" on the selected row; true when the character is used.
     virtual bool stepQuantity(bool up) = 0;
     /// The selected grid row made the rows' current row; false when there
@@ -185,6 +206,10 @@ protected:
     /// Shows the controls of the mode in force.
     void showEntryMode();
     void Enter_ArticoloLib(int16_t &keyAscii);
+    /// The values of the new free row the panel describes, in the order set.
+    virtual std::vector<std::pair<QString, com::Variant>> freeRowValues(const documentform::FreeArticleEntry &entry);
+    /// The price the panel proposes for the free article `article`.
+    virtual QString freeArticlePrice(clsDataSource &article);
 
     void Refresh_Totali(clsDataSource &header);
     /// The focus to the article entry of the mode (code, or free description).
@@ -264,6 +289,7 @@ private:
     void mnuGridCancel_Click();
     void tmFunc_Timer();
     void arrangeForm();
+    void runQuickCommand(deliverynote::QuickCommand command);
     bool requiredTablesPresent();
     bool panelActive() const;
     void DataPanel_LostFocus();
@@ -275,6 +301,7 @@ private:
     std::map<QString, std::function<void()>> m_functions;
     /// A command runs: ticks meanwhile wait.
     bool m_blnInTimer = false;
+    bool m_arranging = false;
 };
 
 } // namespace quorvik

@@ -154,7 +154,7 @@ void DocumentFormBase::Toggle_ClassType()
 void DocumentFormBase::Enter_ArticoloLib(int16_t &keyAscii)
 {
     if (keyAscii != 13) return;
-    if (lstHelp_ArticoliLib->isVisible()) {
+    if (m_traits.enterTakesHelpChoice && lstHelp_ArticoliLib->isVisible()) {
         const QString chosen = lstHelp_ArticoliLib->Text();
         if (lstHelp_ArticoliLib->ListIndex() >= 0 && chosen != documentform::kMoreFreeArticles)
             txtDescrizioneLib->setText(chosen);
@@ -171,16 +171,12 @@ void DocumentFormBase::cmdAdd_ArticoloLib_Click()
     try {
         const auto entry = documentform::ReadFreeArticle(freePanel());
         if (!entry) return;
-        const com::Variant oid = m_objDettagli->AddRow({{QStringLiteral("Descrizione"), entry->description},
-                                                        {QStringLiteral("PrezzoAcquisto"), com::Variant(entry->price)},
-                                                        {m_traits.quantityColumn, entry->quantity},
-                                                        {QStringLiteral("IVA"), entry->vat},
-                                                        {QStringLiteral("UnitaMisura"), entry->unit},
-                                                        {QStringLiteral("Tipologia"), int16_t(entry->kind)}});
+        const com::Variant oid = m_objDettagli->AddRow(freeRowValues(*entry));
         Refresh_Articoli(oid);
         txtDescrizioneLib->clear();
         mskPrezzoLib->setText({});
         mskQuantitaLib->setText(m_blnReso ? QStringLiteral("-1") : QStringLiteral("1"));
+        lstHelp_ArticoliLib->hide();
         Set_FocusArticolo();
     } catch (const com::ComError &e) {
         com::Err().set(e);
@@ -192,16 +188,30 @@ void DocumentFormBase::cmdAdd_ArticoloLib_Click()
 void DocumentFormBase::Refresh_ArticoloLib(const QString &description)
 {
     if (!m_objDettagli) return;
-    documentform::FillFreeArticle(freePanel(), *m_objDettagli, description, [this](clsDataSource &article) {
-        const double price = article.ColValueNum(QStringLiteral("PrezzoAcquisto")).toDouble();
-        return price == 0 && m_traits.freePriceEmptyWhenZero ? QString()
-                                                             : article.ColValueStr(QStringLiteral("PrezzoAcquisto"));
-    });
+    documentform::FillFreeArticle(freePanel(), *m_objDettagli, description,
+                                  [this](clsDataSource &article) { return freeArticlePrice(article); });
+}
+
+std::vector<std::pair<QString, com::Variant>>
+DocumentFormBase::freeRowValues(const documentform::FreeArticleEntry &entry)
+{
+    return {{QStringLiteral("Descrizione"), entry.description},
+            {m_traits.freePriceColumn, com::Variant(entry.price)},
+            {m_traits.quantityColumn, entry.quantity},
+            {QStringLiteral("IVA"), entry.vat},
+            {QStringLiteral("UnitaMisura"), entry.unit},
+            {QStringLiteral("Tipologia"), int16_t(entry.kind)}};
+}
+
+QString DocumentFormBase::freeArticlePrice(clsDataSource &article)
+{
+    const double price = article.ColValueNum(m_traits.freePriceColumn).toDouble();
+    return price == 0 && m_traits.freePriceEmptyWhenZero ? QString() : article.ColValueStr(m_traits.freePriceColumn);
 }
 
 void DocumentFormBase::Search_ArticoloLib()
 {
-    if (!m_objDettagli) return;
+    if (!m_objDettagli || !picControls_Lib->isEnabled()) return;
     documentform::SearchFreeArticle(
         freePanel(), *m_objDettagli, [this](const QString &d) { Refresh_ArticoloLib(d); }, [this] { Set_FocusArticolo(); });
 }

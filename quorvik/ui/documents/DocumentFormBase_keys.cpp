@@ -5,6 +5,8 @@
 
 #include "quorvik/ui/documents/DocumentFormBase.h"
 
+#include "quorvik/ui/documents/DeliveryNoteKeys.h"
+
 #include "quorvik/ui/documents/DocumentGrids.h"
 #include "quorvik/ui/documents/FreeArticlePanel.h"
 
@@ -49,6 +51,17 @@ bool within(const QWidget *focused, const QWidget *control)
 
 void DocumentFormBase::Form_KeyDown(int16_t &keyCode, int16_t shift)
 {
+    if (m_traits.keyTable) {
+        const deliverynote::KeyState state{
+            .panelActive = panelActive(),
+            .helpListShown = lstHelp_ArticoliLib->isVisible(),
+            .codeFieldEmptyAndActive = ActiveControl() == txtCode_Articolo && txtCode_Articolo->text().isEmpty()};
+        if (const auto command = m_traits.keyTable(keyCode, shift, state)) {
+            keyCode = 0;
+            runQuickCommand(*command);
+        }
+        return;
+    }
     const bool modified = (shift & (ui::vbShiftMask | ui::vbCtrlMask | ui::vbAltMask)) != 0;
     // Wherever the focus is, the header panel included.
     switch (keyCode) {
@@ -66,6 +79,7 @@ void DocumentFormBase::Form_KeyDown(int16_t &keyCode, int16_t shift)
         else cmdEdit_Quantita_Click();
         break;
     case kKeyF8:
+        if (!chkSoloArticoliFornitore) break;
         invert(modified && chkFind_Aggiuntivo ? chkFind_Aggiuntivo : chkSoloArticoliFornitore);
         keyCode = 0;
         break;
@@ -121,6 +135,28 @@ void DocumentFormBase::Form_KeyDown(int16_t &keyCode, int16_t shift)
         Set_FocusArticolo();
         break;
     default:
+        break;
+    }
+}
+
+void DocumentFormBase::runQuickCommand(deliverynote::QuickCommand command)
+{
+    using deliverynote::QuickCommand;
+    switch (command) {
+    case QuickCommand::SwitchClass: Toggle_ClassType(); break;
+    case QuickCommand::ToggleAskQuantity: invert(chkRequest_Quantita); break;
+    case QuickCommand::EditQuantity: cmdEdit_Quantita_Click(); break;
+    case QuickCommand::ImportMenu: cmdLoadFrom_Click(); break;
+    case QuickCommand::EditRow: cmdEdit_Click(); break;
+    case QuickCommand::TogglePrint: invert(chkPrintDocument); break;
+    case QuickCommand::DeleteRow: cmdDeleteItem_Click(); break;
+    case QuickCommand::OnLineService: mnuOnLIneService_Click(); break;
+    case QuickCommand::HelpUp: documentform::MoveFreeArticleHelp(lstHelp_ArticoliLib, false); break;
+    case QuickCommand::HelpDown: documentform::MoveFreeArticleHelp(lstHelp_ArticoliLib, true); break;
+    case QuickCommand::RowsGrid: dgDettagli->setFocus(); break;
+    case QuickCommand::AddOrSearch:
+        if (m_liberoNoMagazzino) Search_ArticoloLib();
+        else cmdAutoAdd_Click();
         break;
     }
 }

@@ -17,6 +17,8 @@
 #include "com/ComError.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -53,6 +55,19 @@ QMenu *MakeGridSettingsMenu(QWidget *form, QAction *&all, QAction *&sequence, QA
     reset = item("mnuGridCancel", QStringLiteral("Annulla sequenza campi e dimensioni"), false);
     form->addActions({all, sequence});
     return menu;
+}
+
+void PlaceGridSettingsButton(QWidget *button, ui::DataGrid *grid)
+{
+    const auto *view = grid->findChild<QTableView *>();
+    QWidget *parent = button->parentWidget();
+    if (!view || !parent) return;
+    const QPoint corner = view->mapTo(parent, QPoint(view->frameWidth(), view->frameWidth()));
+    const int width = view->verticalHeader()->width();
+    const int height = view->horizontalHeader()->height();
+    if (width <= 0 || height <= 0) return;
+    button->setGeometry(corner.x(), corner.y(), width, height);
+    button->raise();
 }
 
 void RememberColumnWidth(const ui::DataGrid &grid, kforms::clsGridSetting *setting, int column)

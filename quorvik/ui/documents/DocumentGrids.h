@@ -30,6 +30,11 @@ namespace quorvik::documentform {
 /// while the form is active, the menu closed).
 QMenu *MakeGridSettingsMenu(QWidget *form, QAction *&all, QAction *&sequence, QAction *&reset);
 
+/// The settings button `button` over the grid's corner above its record
+/// selectors, where it covers no column heading; the corner's height
+/// follows the grid's font, so the button is placed again after a layout.
+void PlaceGridSettingsButton(QWidget *button, ui::DataGrid *grid);
+
 /// The width of `column` kept for its field (in the settings' memory).
 void RememberColumnWidth(const ui::DataGrid &grid, kforms::clsGridSetting *setting, int column);
 /// The rows sorted by `column`'s field, the same column again reversing.

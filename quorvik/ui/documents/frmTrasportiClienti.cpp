@@ -67,6 +67,25 @@ const ui::FormDesign kForm = {
     .ShowInTaskbar = false,
 };
 
+const DocumentFormTraits kTraits = {
+    .settingsSection = QStringLiteral("TrasportiClienti"),
+    .gridSettingsSection = QStringLiteral("TrasportoClienti"),
+    .destinationGroup = QStringLiteral("Destinazione"),
+    .requiredTables = {{QStringLiteral("TipiTrasporto"),
+                        QStringLiteral("E' necessario impostare almeno un tipo documento valido"), ui::vbExclamation},
+                       {QStringLiteral("Causali"), QStringLiteral("E' necessario impostare almeno un tipo di causale"),
+                        ui::vbExclamation},
+                       {QStringLiteral("TipiPorto"), QStringLiteral("E' necessario impostare almeno un tipo porto"),
+                        ui::vbExclamation}},
+    .freeRowsTable = QStringLiteral("DettagliDDTClientiLib"),
+    .quantityColumn = QStringLiteral("QuantitàTrasporto"),
+    .freePriceEmptyWhenZero = true,
+    .freePriceColumn = QStringLiteral("PrezzoVendita"),
+    .enterTakesHelpChoice = false,
+    .keyTable = &deliverynote::quickKey,
+    .immediateLayout = true,
+};
+
 constexpr const char *kBottom = "pnlBottom";
 constexpr const char *kDest = "picSel_Destinazione";
 constexpr const char *kFree = "picControls_Lib";
@@ -213,125 +232,53 @@ void frmTrasportiClienti::SetFocus()
     form->activateWindow();
 }
 
-frmTrasportiClienti::frmTrasportiClienti(QWidget *owner) : ui::Form(owner)
+frmTrasportiClienti::frmTrasportiClienti(QWidget *owner) : DocumentFormBase(kTraits, owner)
 {
     setObjectName(QStringLiteral("frmTrasportiClienti"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     ui::buildForm(this, kForm, kControls);
+    bindFrame();
     findControls();
     makeMenus();
     connectControls();
-    connectFreeRows();
+    // Imports run deferred, once their menu has closed.
+    addFunction(QStringLiteral("mnuLoadFrom_Ordine"), [this] { LoadFrom_Ordine(); });
+    addFunction(QStringLiteral("mnuLoadFromWeb_Ordine"), [this] { LoadFromWeb_Ordine(); });
+    addFunction(QStringLiteral("LoadFrom_TrasportoReso"), [this] { LoadFrom_Trasporto(false); });
+    addFunction(QStringLiteral("LoadFrom_TrasportoRestituzione"), [this] { LoadFrom_Trasporto(true); });
 }
 
 frmTrasportiClienti::~frmTrasportiClienti() = default;
 
 void frmTrasportiClienti::findControls()
 {
-    const auto command = [this](const char *name) { return ui::control<vy::ctlVyCommand>(this, name); };
-    const auto check = [this](const char *name) { return ui::control<ui::CheckBox>(this, name); };
-    const auto label = [this](const char *name) { return ui::control<QLabel>(this, name); };
-    const auto grid = [this](const char *name) { return ui::control<ui::DataGrid>(this, name); };
-    const auto line = [this](const char *name) { return ui::control<ui::Line>(this, name); };
     const auto picture = [this](const char *name) { return ui::control<ui::PictureBox>(this, name); };
-    DataPanel = ui::control<vy::ctlVyDataPanel>(this, "DataPanel");
-    picSel_Destinazione = picture(kDest);
     optDest_Sede = ui::control<ui::OptionButton>(this, "optDest_Sede");
     optDest_Sped = ui::control<ui::OptionButton>(this, "optDest_Sped");
     optDest_Altro = ui::control<ui::OptionButton>(this, "optDest_Altro");
-    lblStato = label("lblStato");
+    lblStato = ui::control<QLabel>(this, "lblStato");
     imgStatus = picture("imgStatus");
     txtSconto = ui::control<ui::MaskEdBox>(this, "txtSconto");
-    cmdScontoFormula = command("cmdScontoFormula");
-    cmdLoad_Ordine = command("cmdLoad_Ordine");
-    chkRequest_Quantita = check("chkRequest_Quantita");
-    cmdEdit_Quantita = command("cmdEdit_Quantita");
-    spinQuantita = ui::control<ui::UpDown>(this, "spinQuantita");
-    cmdEdit = command("cmdEdit");
-    cmdDeleteItem = command("cmdDeleteItem");
-    cboClassType = ui::control<ui::ComboBox>(this, "cboClassType");
-    txtCode_Articolo = ui::control<QLineEdit>(this, "txtCode_Articolo");
-    cmdAutoAdd = command("cmdAutoAdd");
-    picControls_Lib = picture(kFree);
-    txtDescrizioneLib = ui::control<QLineEdit>(this, "txtDescrizioneLib");
-    cmbTipo = ui::control<ui::ComboBox>(this, "cmbTipo");
-    mskPrezzoLib = ui::control<ui::MaskEdBox>(this, "mskPrezzoLib");
-    mskQuantitaLib = ui::control<ui::MaskEdBox>(this, "mskQuantitaLib");
-    chkPrzLibFinale = check("chkPrzLibFinale");
-    cmbIVALib = ui::control<ui::DataCombo>(this, "cmbIVALib");
-    cmbUMLib = ui::control<ui::DataCombo>(this, "cmbUMLib");
-    cmdAdd_ArticoloLib = command("cmdAdd_ArticoloLib");
-    lstHelp_ArticoliLib = ui::control<ui::ListBox>(this, "lstHelp_ArticoliLib");
-    dgDettagli = grid("dgDettagli");
-    dgDettagli1 = grid("dgDettagli1");
-    dgSettori = grid("dgSettori");
-    lblArticoli1 = label("lblArticoli1");
-    lblArticoli1->setWordWrap(true);
-    lblArticoli1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    // The data grids hold a settings button of the same name: the form's is its own child.
-    cmdGridSetting = findChild<vy::ctlVyCommand *>(QStringLiteral("cmdGridSetting"), Qt::FindDirectChildrenOnly);
-    cmdGridSetting->raise();
-    lnGrid = line("lnGrid");
-    lnGridDiv = line("lnGridDiv");
-    lnBottom = line("lnBottom");
-    lnButtons = line("lnButtons");
-    // The line beside the grids ends where the bottom panel starts, the
-    // line between the two rows grids touches both; the class combo lies
-    // over the caption above the code field, the settings button on the
-    // rows grid's corner, the free-article panel over the code field and the
-    // sectors, and the help list under the free description.
-    for (QWidget *over : std::initializer_list<QWidget *>{lnGrid, lnGridDiv, cboClassType, cmdGridSetting,
-                                                           picControls_Lib, lstHelp_ArticoliLib})
-        over->setProperty("overlapsByDesign", true);
-    pnlBottom = picture(kBottom);
-    cmdConfirm = command("cmdConfirm");
-    cmdCancel = command("cmdCancel");
-    cmdCompleteData = command("cmdCompleteData");
-    chkPrintDocument = check("chkPrintDocument");
-    lblImponibile = label("lblImponibile");
-    lblIva = label("lblIva");
-    lblTotale = label("lblTotale");
-    lblTotQnt = label("lblTotQnt");
-    for (QLabel *amount : {lblImponibile, lblIva, lblTotale, lblTotQnt})
-        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblReso = label("lblReso");
-    lblSottoScorta = label("lblSottoScorta");
-    lblPrinterMsg = label("lblPrinterMsg");
-    for (QLabel *warning : {lblReso, lblSottoScorta}) documentform::GreyWhenUnlit(warning);
-
-    const auto timer = [this](const char *name, int interval) {
-        auto *t = new ui::TimerControl(this);
-        t->setObjectName(QString::fromLatin1(name));
-        t->setInterval(interval);
-        t->setEnabled(false);
-        return t;
-    };
-    tmFunc = timer("tmFunc", 1);
-    tmSignals = timer("tmSignals", 500);
-    tmtHelp_ArticoliLib = timer("tmtHelp_ArticoliLib", 150);
-
-    cboClassType->AddItem(QStringLiteral("MAGAZZINO"));
-    cboClassType->AddItem(QStringLiteral("LIBERI   (no magazzino)"));
-    cboClassType->setListIndex(0);
-    cboClassType->setToolTip(QStringLiteral("Selezione articoli da Magazzino o Liberi (premi [F3])"));
-    // Shown, the combo covers the caption above the code field.
-    cboClassType->raise();
+    cmdScontoFormula = ui::control<vy::ctlVyCommand>(this, "cmdScontoFormula");
+    cmdLoad_Ordine = ui::control<vy::ctlVyCommand>(this, "cmdLoad_Ordine");
+    chkPrzLibFinale = ui::control<ui::CheckBox>(this, "chkPrzLibFinale");
+    lblPrinterMsg = ui::control<QLabel>(this, "lblPrinterMsg");
+    // The free-article panel lies over the code field and the sectors.
+    picControls_Lib->setProperty("overlapsByDesign", true);
+    tmSignals = new ui::TimerControl(this);
+    tmSignals->setObjectName(QStringLiteral("tmSignals"));
+    tmSignals->setInterval(500);
+    tmSignals->setEnabled(false);
 }
 
 void frmTrasportiClienti::makeMenus()
 {
-    const auto menu = [this](const char *name, const QString &title) {
-        auto *m = new QMenu(title, this);
-        m->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-    const auto item = [](QMenu *m, const char *name, const QString &caption, bool checkable = false) {
+    const auto item = [](QMenu *m, const char *name, const QString &caption) {
         QAction *a = m->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        a->setCheckable(checkable);
         return a;
     };
-    mnuLoadFrom = menu("mnuLoadFrom", QStringLiteral("Imp. Ordine"));
+    mnuLoadFrom = new QMenu(QStringLiteral("Imp. Ordine"), this);
+    mnuLoadFrom->setObjectName(QStringLiteral("mnuLoadFrom"));
     mnuLoadFrom_Ordine = item(mnuLoadFrom, "mnuLoadFrom_Ordine", QStringLiteral("da Ordine / Preventivo..."));
     mnuLoadFrom->addSeparator();
     mnuLoadFrom_TrasportoReso =
@@ -341,8 +288,6 @@ void frmTrasportiClienti::makeMenus()
     mnuLoadFrom->addSeparator();
     mnuLoadFromWeb_Ordine = item(mnuLoadFrom, "mnuLoadFromWeb_Ordine", QStringLiteral("da Ordine su Web..."));
     mnuOnLIneService = item(mnuLoadFrom, "mnuOnLIneService", QStringLiteral("Avvia Servizio in linea (&web)..."));
-
-    mnuGridSetting = documentform::MakeGridSettingsMenu(this, mnuGridFldAll, mnuGridFldSequence, mnuGridCancel);
 }
 
 void frmTrasportiClienti::connectControls()
@@ -351,21 +296,12 @@ void frmTrasportiClienti::connectControls()
         connect(button, &vy::ctlVyCommand::Click, this, handler);
     };
     click(cmdAutoAdd, &frmTrasportiClienti::cmdAutoAdd_Click);
-    click(cmdConfirm, &frmTrasportiClienti::cmdConfirm_Click);
-    click(cmdCancel, &frmTrasportiClienti::cmdCancel_Click);
     click(cmdEdit_Quantita, &frmTrasportiClienti::cmdEdit_Quantita_Click);
     click(cmdEdit, &frmTrasportiClienti::cmdEdit_Click);
     click(cmdDeleteItem, &frmTrasportiClienti::cmdDeleteItem_Click);
     click(cmdScontoFormula, &frmTrasportiClienti::cmdScontoFormula_Click);
     click(cmdCompleteData, &frmTrasportiClienti::cmdCompleteData_Click);
-    // The import menu at the button's place.
-    connect(cmdLoad_Ordine, &vy::ctlVyCommand::Click, this,
-            [this] { mnuLoadFrom->exec(cmdLoad_Ordine->mapToGlobal(QPoint(0, 0))); });
-    connect(cmdGridSetting, &vy::ctlVyCommand::Click, this, [this] {
-        mnuGridSetting->exec(QCursor::pos());
-        Set_FocusArticolo();
-    });
-    // The imports run deferred, once the menu has closed.
+    click(cmdLoad_Ordine, &frmTrasportiClienti::cmdLoadFrom_Click);
     const auto defer = [this](QAction *entry, const QString &name) {
         connect(entry, &QAction::triggered, this, [this, name] { queueFunction(name); });
     };
@@ -374,30 +310,13 @@ void frmTrasportiClienti::connectControls()
     defer(mnuLoadFrom_TrasportoRestituzione, QStringLiteral("LoadFrom_TrasportoRestituzione"));
     defer(mnuLoadFromWeb_Ordine, QStringLiteral("mnuLoadFromWeb_Ordine"));
     connect(mnuOnLIneService, &QAction::triggered, this, &frmTrasportiClienti::mnuOnLIneService_Click);
-    connect(mnuGridFldAll, &QAction::triggered, this, &frmTrasportiClienti::mnuGridFldAll_Click);
-    connect(mnuGridFldSequence, &QAction::triggered, this, &frmTrasportiClienti::mnuGridFldSequence_Click);
-    connect(mnuGridCancel, &QAction::triggered, this, &frmTrasportiClienti::mnuGridCancel_Click);
-
-    connect(dgDettagli, &ui::DataGrid::ColResize, this,
-            [this](int column, int &) { documentform::RememberColumnWidth(*dgDettagli, m_objGridSetting.get(), column); });
-    connect(dgDettagli, &ui::DataGrid::HeadClick, this,
-            [this](int column) { documentform::SortByHeading(*dgDettagli, m_objDettagli, column); });
-    connect(dgDettagli, &ui::DataGrid::KeyDown, this, &frmTrasportiClienti::dgDettagli_KeyDown);
-    connect(dgDettagli, &ui::DataGrid::RowColChange, this, [this] { dgDettagli_RowColChange(); });
-    connect(dgDettagli, &ui::DataGrid::DblClick, this, &frmTrasportiClienti::cmdEdit_Click);
-    connect(dgSettori, &ui::DataGrid::SelChange, this, [this](int &) { dgSettori_Articles(); });
-    connect(dgSettori, &ui::DataGrid::DblClick, this, &frmTrasportiClienti::dgSettori_Articles);
-    connect(dgSettori, &ui::DataGrid::KeyPress, this, [this](int &key) {
-        if (key == 13) dgSettori_Articles();
-    });
-    connect(dgSettori, &ui::DataGrid::KeyDown, this, &frmTrasportiClienti::dgSettori_KeyDown);
-    connect(dgSettori, &ui::DataGrid::RowColChange, this, [this] { documentform::ShowSectorTip(dgSettori, m_objSettori); });
 
     for (ui::OptionButton *option : {optDest_Sede, optDest_Sped, optDest_Altro})
         connect(option, &ui::OptionButton::Click, this, [this] {
             if (!m_settingDestination) Refresh_Destinazione();
         });
     connect(chkRequest_Quantita, &ui::CheckBox::Click, this, &frmTrasportiClienti::chkRequest_Quantita_Click);
+    connect(chkPrzLibFinale, &ui::CheckBox::Click, this, &frmTrasportiClienti::chkPrzLibFinale_Click);
     connect(spinQuantita, &ui::UpDown::UpClick, this, [this] { stepQuantity(true); });
     connect(spinQuantita, &ui::UpDown::DownClick, this, [this] { stepQuantity(false); });
     connect(txtCode_Articolo, &QLineEdit::textChanged, this, &frmTrasportiClienti::txtCode_Articolo_Change);
@@ -411,7 +330,7 @@ void frmTrasportiClienti::connectControls()
         else txtCode_Articolo->setText(txtCode_Articolo->text() + end);
     });
     ui::setKeyDownHandler(txtCode_Articolo, [this](int16_t &key, int16_t) {
-        if (key != ui::vbKeyDown || m_blnLiberoNoMagazzino || !dgSettori->isVisible() || !dgSettori->isEnabled())
+        if (key != ui::vbKeyDown || m_liberoNoMagazzino || !dgSettori->isVisible() || !dgSettori->isEnabled())
             return;
         dgSettori->setFocus();
         key = 0;
@@ -441,110 +360,25 @@ void frmTrasportiClienti::connectControls()
         key = 0;
         focusNextChild();
     });
-    connect(DataPanel, &vy::ctlVyDataPanel::LostFocus, this, &frmTrasportiClienti::DataPanel_LostFocus);
-    connect(DataPanel, &vy::ctlVyDataPanel::OnChangeFieldsGroup, this,
-            &frmTrasportiClienti::DataPanel_OnChangeFieldsGroup);
-    connect(DataPanel, &vy::ctlVyDataPanel::OnBusyNotification, this,
-            &frmTrasportiClienti::DataPanel_OnBusyNotification);
-    connect(tmFunc, &ui::TimerControl::Timer, this, &frmTrasportiClienti::tmFunc_Timer);
     connect(tmSignals, &ui::TimerControl::Timer, this, &frmTrasportiClienti::tmSignals_Timer);
     imgStatus->installEventFilter(new EventHook(imgStatus, [this](QEvent *e) {
         if (e->type() == QEvent::MouseButtonRelease)
             ui::MsgBox(imgStatus->property("Tag").toString(), ui::vbExclamation);
     }));
-    // The confirm look would make its button the window's Enter, which
-    // belongs to the code field here.
-    cmdConfirm->setDefault(false);
-    cmdCancel->setCancel(true);
 }
 
-// ---- the frame's events ---------------------------------------------------------------
+// ---- the frame's hooks -----------------------------------------------------------------
 
-void frmTrasportiClienti::Form_Activate()
+bool frmTrasportiClienti::newDocument()
 {
-    if (!m_objTrasporti && m_blnPrimaAttivazione) {
-        m_blnPrimaAttivazione = false;
-        std::shared_ptr<clsDataSource> none;
-        if (!addTrasporto(none, nullptr, 0)) Unload();
-    }
-    m_blnPrimaAttivazione = false;
+    std::shared_ptr<clsDataSource> none;
+    return addTrasporto(none, nullptr, 0);
 }
 
-void frmTrasportiClienti::Form_QueryUnload(bool &cancel, int16_t unloadMode)
+void frmTrasportiClienti::cmdLoadFrom_Click()
 {
-    if (unloadMode != ui::vbFormControlMenu) return;
-    if (!m_objTrasporti || !m_objDettagli || !m_objDettagliAltri) return;
-    if (m_objTrasporti->ColValueBool(QStringLiteral("Archiviato")) && !m_objTrasporti->RowChanging()) return;
-    if (m_objDettagli->RowCount(false) <= 0 && m_objDettagliAltri->RowCount(false) <= 0) return;
-    ui::MsgBox(QStringLiteral("<OPERAZIONE NON COMPLETATA>\r"
-                              "Usare gli appositi tasti (Conferma/Annulla) per completare l'operazione..."),
-               ui::vbInformation);
-    cancel = true;
-}
-
-void frmTrasportiClienti::Form_Unload(bool &cancel)
-{
-    if (!Cancel_Trasporto()) {
-        cancel = true;
-        return;
-    }
-    m_objDettagliAltri.reset();
-    m_objSettori.reset();
-    dgDettagli1->setDataSource(nullptr);
-    dgSettori->setDataSource(nullptr);
-    tmSignals->setEnabled(false);
-    try {
-        modZentoFormUtility::SaveFormPosition(this, false, false);
-        if (m_objGridSetting) m_objGridSetting->SaveSetting();
-    } catch (const com::ComError &) {
-        // The form closes all the same; the columns keep their last widths.
-    }
-    program().DocumentFormOpen = false;
-    if (QWidget *main = parentWidget()) main->activateWindow();
-}
-
-// Laid out at once: the deferred-function timer holds one name, and an
-// import queued on it must not drop a layout, nor a layout an import.
-void frmTrasportiClienti::Form_Resize()
-{
-    if (m_blnArranging) return;
-    m_blnArranging = true;
-    Arrange_Form();
-    m_blnArranging = false;
-}
-
-void frmTrasportiClienti::Arrange_Form()
-{
-    documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, dgSettori, pnlBottom, cmdCancel, lnGrid,
-                                 lnGridDiv, lnBottom, lnButtons});
-    dgSettori->Refresh();
-}
-
-void frmTrasportiClienti::queueFunction(const QString &name)
-{
-    tmFunc->setTag(name);
-    tmFunc->setEnabled(true);
-}
-
-void frmTrasportiClienti::tmFunc_Timer()
-{
-    // A request queued while another runs waits for a later tick.
-    if (m_blnInTimer) return;
-    m_blnInTimer = true;
-    const QString name = tmFunc->Tag();
-    tmFunc->setEnabled(false);
-    tmFunc->setTag({});
-    try {
-        if (name == QStringLiteral("mnuLoadFrom_Ordine")) LoadFrom_Ordine();
-        else if (name == QStringLiteral("mnuLoadFromWeb_Ordine")) LoadFromWeb_Ordine();
-        else if (name == QStringLiteral("LoadFrom_TrasportoReso")) LoadFrom_Trasporto(false);
-        else if (name == QStringLiteral("LoadFrom_TrasportoRestituzione")) LoadFrom_Trasporto(true);
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError({}, {});
-        ui::Screen::setMousePointer(ui::vbDefault);
-    }
-    m_blnInTimer = false;
+    // The import menu at the button's place.
+    mnuLoadFrom->exec(cmdLoad_Ordine->mapToGlobal(QPoint(0, 0)));
 }
 
 void frmTrasportiClienti::tmSignals_Timer()
@@ -555,95 +389,6 @@ void frmTrasportiClienti::tmSignals_Timer()
     const bool isRed = p.color(QPalette::WindowText) == red;
     p.setColor(QPalette::WindowText, isRed ? palette().color(QPalette::Disabled, QPalette::WindowText) : red);
     lblSottoScorta->setPalette(p);
-}
-
-// ---- the header panel ------------------------------------------------------------------
-
-bool frmTrasportiClienti::panelActive() const
-{
-    QWidget *active = ActiveControl();
-    return active && (active == DataPanel || DataPanel->isAncestorOf(active));
-}
-
-void frmTrasportiClienti::DataPanel_LostFocus()
-{
-    try {
-        if (m_objDettagli) m_objDettagli->RefreshIfNeeded();
-    } catch (const com::ComError &) {
-    }
-}
-
-void frmTrasportiClienti::DataPanel_OnChangeFieldsGroup(const QString &group)
-{
-    documentform::PlaceDestinationPicker(DataPanel, picSel_Destinazione, group == QStringLiteral("Destinazione"),
-                                         m_sngLarghezzaPannello);
-}
-
-void frmTrasportiClienti::DataPanel_OnBusyNotification(bool busy)
-{
-    if (busy || !panelActive()) return;
-    auto ds = DataPanel->DataSource();
-    if (!ds || ds->RowChanging(false, false)) return;
-    Set_FocusArticolo();
-}
-
-// ---- totals and focus --------------------------------------------------------------------
-
-void frmTrasportiClienti::Refresh_Totali(clsDataSource &header)
-{
-    documentform::ShowTotals(header, lblImponibile, lblIva, lblTotale, lblTotQnt);
-}
-
-void frmTrasportiClienti::Set_FocusArticolo()
-{
-    QWidget *target = m_blnLiberoNoMagazzino ? static_cast<QWidget *>(txtDescrizioneLib) : txtCode_Articolo;
-    if (target->isVisible() && target->isEnabled()) target->setFocus();
-}
-
-// ---- keys -------------------------------------------------------------------------------
-
-void frmTrasportiClienti::Form_KeyDown(int16_t &keyCode, int16_t shift)
-{
-    using deliverynote::QuickCommand;
-    const deliverynote::KeyState state{
-        .panelActive = panelActive(),
-        .helpListShown = lstHelp_ArticoliLib->isVisible(),
-        .codeFieldEmptyAndActive = ActiveControl() == txtCode_Articolo && txtCode_Articolo->text().isEmpty()};
-    const std::optional<QuickCommand> command = deliverynote::quickKey(keyCode, shift, state);
-    if (!command) return;
-    keyCode = 0;
-    const auto invert = [](ui::CheckBox *box) { setChecked(box, !isChecked(box)); };
-    switch (*command) {
-    case QuickCommand::SwitchClass: Switch_ClassType(); break;
-    case QuickCommand::ToggleAskQuantity: invert(chkRequest_Quantita); break;
-    case QuickCommand::EditQuantity: cmdEdit_Quantita_Click(); break;
-    case QuickCommand::ImportMenu: cmdLoad_Ordine->Click(); break;
-    case QuickCommand::EditRow: cmdEdit_Click(); break;
-    case QuickCommand::TogglePrint: invert(chkPrintDocument); break;
-    case QuickCommand::DeleteRow: cmdDeleteItem_Click(); break;
-    case QuickCommand::OnLineService: mnuOnLIneService_Click(); break;
-    case QuickCommand::HelpUp: documentform::MoveFreeArticleHelp(lstHelp_ArticoliLib, false); break;
-    case QuickCommand::HelpDown: documentform::MoveFreeArticleHelp(lstHelp_ArticoliLib, true); break;
-    case QuickCommand::RowsGrid: dgDettagli->setFocus(); break;
-    case QuickCommand::AddOrSearch:
-        if (m_blnLiberoNoMagazzino) Search_ArticoloLib();
-        else cmdAutoAdd_Click();
-        break;
-    }
-}
-
-void frmTrasportiClienti::Form_KeyPress(int16_t &keyAscii)
-{
-    if (keyAscii != u'+' && keyAscii != u'-') return;
-    QWidget *focused = ActiveControl();
-    if (focused != dgDettagli && !dgDettagli->isAncestorOf(focused) && focused != txtCode_Articolo
-        && focused != txtDescrizioneLib)
-        return;
-    const auto emptyOrHidden = [](const QLineEdit *box) { return box->isHidden() || box->text().isEmpty(); };
-    if (!emptyOrHidden(txtCode_Articolo) || !emptyOrHidden(txtDescrizioneLib)) return;
-    const bool up = keyAscii == u'+';
-    keyAscii = 0;
-    stepQuantity(up);
 }
 
 } // namespace quorvik

@@ -100,12 +100,12 @@ void advance(clsDataSource &rows)
 /// when an import of a class was cancelled (no further class is imported).
 bool eachRowClass(frmTrasportiClienti &form, const std::function<bool()> &importClass)
 {
-    const bool startedFree = form.m_blnLiberoNoMagazzino;
+    const bool startedFree = form.m_blnLiberoNoMagazzino();
     for (;;) {
         if (!importClass()) return false;
         if (!program().options.Use_NoMagazzino) return true;
-        form.Switch_ClassType();
-        if (form.m_blnLiberoNoMagazzino == startedFree) return true;
+        form.Toggle_ClassType();
+        if (form.m_blnLiberoNoMagazzino() == startedFree) return true;
     }
 }
 
@@ -197,7 +197,7 @@ void frmTrasportiClienti::LoadFrom_Ordine()
         // The rows still to deliver, of each class.
         const QString kind = order.ColConstMatchValue(QStringLiteral("Tipologia"));
         const bool cancelled = !eachRowClass(*this, [&] {
-            auto rows = order.GetReference(m_blnLiberoNoMagazzino ? QStringLiteral("DettagliLiberi")
+            auto rows = order.GetReference(m_liberoNoMagazzino ? QStringLiteral("DettagliLiberi")
                                                                   : QStringLiteral("Dettagli"),
                                            {}, com::Variant::missing(), vybDefault, {}, oqoMissingParam, 0, false,
                                            false, QStringLiteral("QuantitàOrdine-QuantitàScaricata>0"));
@@ -208,7 +208,7 @@ void frmTrasportiClienti::LoadFrom_Ordine()
                 // import ends by binding the grids again.
                 dgDettagli->setDataSource(nullptr);
                 orders->MoveToRowOID(chosen);
-                const bool free = m_blnLiberoNoMagazzino;
+                const bool free = m_liberoNoMagazzino;
                 const QString parentReference = m_objDettagli->Table()->ParentReferenceName();
                 // Goods coming back from the customer: negative quantities and
                 // amounts. Nothing in the import changes the causale, so it is
@@ -334,7 +334,7 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
 
         const bool cancelled = !eachRowClass(*this, [&] {
             auto rows = source.GetReference(
-                m_blnLiberoNoMagazzino ? QStringLiteral("DettagliLiberi") : QStringLiteral("Dettagli"), {},
+                m_liberoNoMagazzino ? QStringLiteral("DettagliLiberi") : QStringLiteral("Dettagli"), {},
                 com::Variant::missing(), vybDefault, {}, oqoMissingParam, 0, false, false,
                 modGlobal::BuildResidualQtyExpr(QStringLiteral("QuantitàTrasporto"), QStringLiteral("QuantitàScaricata"),
                                                 true)
@@ -346,7 +346,7 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
                 // import ends by binding the grids again.
                 dgDettagli->setDataSource(nullptr);
                 m_objDettagli->setConfirmAllHierarchyModify(true);
-                const bool free = m_blnLiberoNoMagazzino;
+                const bool free = m_liberoNoMagazzino;
                 const auto importRow = [&](bool) {
                     clsDataSource &from = *rows;
                     advance(from);
@@ -450,7 +450,7 @@ void frmTrasportiClienti::LoadFromWeb_Ordine()
                     order->MoveToRowOID(orderOID);
                     m_objDettagli->setConfirmAllHierarchyModify(true);
                     rows->RowFirst();
-                    const bool free = m_blnLiberoNoMagazzino;
+                    const bool free = m_liberoNoMagazzino;
                     const auto importRow = [&](bool chosenRows) {
                         clsDataSource &web = *rows;
                         const double q = number(web, "Quantità");
@@ -534,13 +534,6 @@ void frmTrasportiClienti::LoadFromWeb_Ordine()
         Set_FocusArticolo();
         ui::Screen::setMousePointer(ui::vbDefault);
     }
-}
-
-void frmTrasportiClienti::mnuOnLIneService_Click()
-{
-    if (!m_objDettagli) return;
-    QString service;
-    modGlobal::StartOnLineService(this, *m_objDettagli, service);
 }
 
 } // namespace quorvik

@@ -104,82 +104,22 @@ void frmTrasportiClienti::Edit_Trasporto(QWidget *p_frmParent, std::shared_ptr<c
     form.editTrasporto(p_frmParent, p_objTrasporti, p_blnSkipInUseCheck);
 }
 
-bool frmTrasportiClienti::loadForUse()
-{
-    if (isLoaded()) return true;
-    m_loadRefused = false;
-    Load();
-    if (m_loadRefused) {
-        Unload();
-        return false;
-    }
-    return isLoaded();
-}
+// ---- loading and unloading ---------------------------------------------------------
 
-// ---- loading ------------------------------------------------------------------
-
-void frmTrasportiClienti::Form_Load()
+void frmTrasportiClienti::documentFormLoaded()
 {
-    modZentoFormUtility::ApplyProgramFormFont(this);
-    m_blnPrimaAttivazione = true;
-    txtCode_Articolo->clear();
-    for (QLabel *l : {lblTotale, lblImponibile, lblIva, lblTotQnt}) l->clear();
-    setChecked(chkRequest_Quantita,
-               SettingsSection(kProductName, kSection).boolean(QStringLiteral("ChiediQuantità"), QStringLiteral("0")));
     setChecked(chkPrzLibFinale, SettingsSection(kProductName, kFreeArticlesSection)
                                     .boolean(QStringLiteral("UsaPrezzoVenditaFinale"), QStringLiteral("0")));
-    txtDescrizioneLib->clear();
-    mskPrezzoLib->setText({});
-    mskQuantitaLib->setText(QStringLiteral("1"));
-    // The class combo sits just above the code field.
-    const ui::TwipsRect code = ui::twipsGeometry(txtCode_Articolo);
-    const ui::TwipsRect combo = ui::twipsGeometry(cboClassType);
-    ui::moveTwips(cboClassType, combo.left, code.top - combo.height);
-    cboClassType->setVisible(program().options.Use_NoMagazzino);
     m_vntData = com::Variant();
-
-    if (!requiredTablesPresent()) {
-        m_loadRefused = true;
-        return;
-    }
-    modZentoFormUtility::FillCodeCombo(cmbTipo, freeArticleKinds(), true);
-    modZentoFormUtility::LoadFormPosition(this, false, false, -1, -1);
     mnuLoadFromWeb_Ordine->setEnabled(program().options.Enable_WebFunctions);
-
-    m_objSettori = modZentoFormUtility::GetTable(QStringLiteral("Settori"))
-                       ->GetDataSource(program().connection, oqoSimple, false, {},
-                                       QStringLiteral("Descrizione,Reparti.Descrizione"), {}, 0,
-                                       QStringLiteral("*,IIF(Reparti.Descrizione<>'',Descrizione & '  (' & "
-                                                      "Reparti.Descrizione & ')',  Descrizione) AS Settore"));
-    kforms::clsKestrelForm::Implicit()->GetDataForm(m_objSettori, this)->BindDataGrid(dgSettori, {QStringLiteral("OID")});
-
-    const QString dataFolder = GetAppDataFolder(false, false);
-    QDir().mkpath(dataFolder);
-    m_objGridSetting = kforms::clsKestrelForm::Implicit()->GetGridSetting(
-        dataFolder + QLatin1Char('/') + kExecutableName + QStringLiteral(".INI"), QStringLiteral("TrasportoClienti"));
-    mnuGridFldSequence->setChecked(!m_objGridSetting->CustomSequence().isEmpty());
     tmSignals->setEnabled(true);
     program().DocumentFormOpen = true;
 }
 
-bool frmTrasportiClienti::requiredTablesPresent()
+void frmTrasportiClienti::documentFormUnloaded()
 {
-    struct Required {
-        const char *table, *warning;
-    };
-    static constexpr Required kRequired[] = {
-        {"TipiTrasporto", "E' necessario impostare almeno un tipo documento valido"},
-        {"Causali", "E' necessario impostare almeno un tipo di causale"},
-        {"TipiPorto", "E' necessario impostare almeno un tipo porto"},
-    };
-    for (const Required &r : kRequired) {
-        auto rows = modZentoFormUtility::GetTable(QString::fromUtf8(r.table))
-                        ->GetDataSource(program().connection, oqoComplete, false, {}, QStringLiteral("Descrizione"));
-        if (rows->RowCount(false) > 0) continue;
-        ui::MsgBox(QString::fromUtf8(r.warning), ui::vbExclamation);
-        return false;
-    }
-    return true;
+    tmSignals->setEnabled(false);
+    program().DocumentFormOpen = false;
 }
 
 // ---- a new note ----------------------------------------------------------------
@@ -417,14 +357,8 @@ void frmTrasportiClienti::Refresh_Form()
                                                modGlobal::kCustomerSide);
     DataPanel->setDataSource(m_objTrasporti);
 
-    if (m_blnLiberoNoMagazzino && !prepareFreeRowControls()) {
-        Unload();
-        return;
-    }
-    picControls_Lib->setVisible(m_blnLiberoNoMagazzino);
-    for (QWidget *entry : std::initializer_list<QWidget *>{txtCode_Articolo, cmdAutoAdd, dgSettori, chkRequest_Quantita})
-        entry->setVisible(!m_blnLiberoNoMagazzino);
-    cboClassType->setListIndex(m_blnLiberoNoMagazzino ? 1 : 0);
+    if (m_liberoNoMagazzino && !prepareFreeArticles()) return;
+    showEntryMode();
     mskQuantitaLib->setText(m_blnReso ? QStringLiteral("-1") : QStringLiteral("1"));
     lblSottoScorta->setEnabled(false);
     lblReso->setEnabled(false);

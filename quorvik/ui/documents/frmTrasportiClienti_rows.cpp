@@ -1,7 +1,7 @@
 // Warehouse rows: by code typed or scanned (or from the article list or a
 // sector's list), more of an equal row or a new one; the selected row's
 // form, quantity, "+" and "-", delete; the discount and its formula; the
-// rows grids rebuilt after every change and their settings menu.
+// rows grids rebuilt after every change.
 
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
@@ -219,8 +219,8 @@ void frmTrasportiClienti::Refresh_Articoli(const com::Variant &vntSelectOID)
                                              kRowFields, oqoMissingParam, 0, false, true);
     modGlobal::AddReportTranslationField(*warehouse);
     modGlobal::AddReportTranslationField(*free);
-    m_objDettagli = m_blnLiberoNoMagazzino ? free : warehouse;
-    m_objDettagliAltri = m_blnLiberoNoMagazzino ? warehouse : free;
+    m_objDettagli = m_liberoNoMagazzino ? free : warehouse;
+    m_objDettagliAltri = m_liberoNoMagazzino ? warehouse : free;
 
     dgDettagli->setDataSource(nullptr);
     dgDettagli1->setDataSource(nullptr);
@@ -255,21 +255,19 @@ void frmTrasportiClienti::Refresh_Articoli(const com::Variant &vntSelectOID)
 
 // ---- the selected row ------------------------------------------------------------------
 
-bool frmTrasportiClienti::selectGridRow()
+bool frmTrasportiClienti::selectedRowOrBeep()
 {
-    const com::Variant mark = dgDettagli->Bookmark();
-    if (mark.isNullish() || !m_objDettagli) {
+    if (!m_objDettagli || !gridRowSelected()) {
         ui::Beep();
         return false;
     }
-    m_objDettagli->Recordset()->setBookmark(mark);
-    return !m_objDettagli->RowInvalid();
+    return selectGridRow();
 }
 
 void frmTrasportiClienti::cmdEdit_Click()
 {
     try {
-        if (!selectGridRow()) return;
+        if (!selectedRowOrBeep()) return;
         const com::Variant oid = dataForm(m_objDettagli, this)->EditRow(true, {}, false);
         if (!oid.isNullish()) Refresh_Articoli(oid);
     } catch (const com::ComError &e) {
@@ -281,7 +279,7 @@ void frmTrasportiClienti::cmdEdit_Click()
 void frmTrasportiClienti::cmdEdit_Quantita_Click()
 {
     try {
-        if (!selectGridRow()) return;
+        if (!selectedRowOrBeep()) return;
         const QString description = m_objDettagli->ColValueStr(QStringLiteral("Descrizione"));
         if (!m_blnReso) {
             dataForm(m_objDettagli, this)->EditRowFields(kQuantityFields, {}, {}, {}, {}, false, true, description);
@@ -331,15 +329,15 @@ void frmTrasportiClienti::cmdDeleteItem_Click()
     }
 }
 
-void frmTrasportiClienti::stepQuantity(bool up)
+bool frmTrasportiClienti::stepQuantity(bool up)
 {
     try {
-        if (!m_objDettagli || m_objDettagli->RowInvalid() || dgDettagli->Bookmark().isNullish()) {
+        if (!m_objDettagli || m_objDettagli->RowInvalid() || !gridRowSelected()) {
             ui::Beep();
-            return;
+            return true;
         }
         m_objDettagli->Recordset()->setBookmark(dgDettagli->Bookmark());
-        if (m_objDettagli->RowInvalid()) return;
+        if (m_objDettagli->RowInvalid()) return true;
         const double q = m_objDettagli->ColValueNum(kQuantity).toDouble();
         // One piece never steps to none: it turns to the other sign.
         if (up && q == -1) {
@@ -357,6 +355,7 @@ void frmTrasportiClienti::stepQuantity(bool up)
         com::Err().set(e);
         showError();
     }
+    return true;
 }
 
 // ---- the code field, the ask-quantity box, the discount ------------------------------
@@ -447,73 +446,10 @@ void frmTrasportiClienti::cmdScontoFormula_Click()
 
 // ---- the grids ---------------------------------------------------------------------
 
-void frmTrasportiClienti::dgDettagli_RowColChange()
-{
-    const auto allOff = [this] {
-        lblSottoScorta->setEnabled(false);
-        lblReso->setEnabled(false);
-    };
-    try {
-        auto &rows = m_objDettagli;
-        if (!rows || rows->RowCount(false) == 0 || rows->RowAdding() || rows->RowDeleting()
-            || dgDettagli->Bookmark().isNullish()) {
-            allOff();
-            return;
-        }
-        rows->Recordset()->setBookmark(dgDettagli->Bookmark());
-        if (rows->RowInvalid()) {
-            allOff();
-            return;
-        }
-        lblReso->setEnabled(rows->ColValueNum(kQuantity).toDouble() < 0);
-        lblSottoScorta->setEnabled(!m_blnLiberoNoMagazzino
-                                   && rows->ColValueNum(QStringLiteral("Quantità")).toDouble()
-                                          <= rows->ColValueNum(QStringLiteral("ScortaMinima")).toDouble());
-    } catch (const com::ComError &) {
-        allOff();
-    }
-}
-
-void frmTrasportiClienti::dgDettagli_KeyDown(int &keyCode, int)
-{
-    if (keyCode == 46) {
-        cmdDeleteItem_Click();
-        keyCode = 0;
-    } else if (keyCode == 37 && dgDettagli->Col() == 0) {
-        Set_FocusArticolo();
-        keyCode = 0;
-    }
-}
-
-void frmTrasportiClienti::dgSettori_Articles()
-{
-    documentform::ChooseSectorArticle(this, m_objSettori, txtCode_Articolo, [this] { cmdAutoAdd_Click(); });
-}
-
-void frmTrasportiClienti::dgSettori_KeyDown(int &keyCode, int)
-{
-    if (documentform::SectorsKeyDown(*dgSettori, txtCode_Articolo, keyCode)) keyCode = 0;
-}
-
 void frmTrasportiClienti::bindRowsGrid()
 {
     if (m_objDettagli)
         dataForm(m_objDettagli, this)->BindDataGridEx(dgDettagli, m_objGridSetting, {QStringLiteral("OID"), QStringLiteral("Data")});
-}
-
-void frmTrasportiClienti::mnuGridFldAll_Click()
-{
-    documentform::ShowAllFields(this, dgDettagli, m_objDettagli, m_objGridSetting);
-}
-
-void frmTrasportiClienti::mnuGridFldSequence_Click()
-{
-    documentform::ChooseFieldSequence(this, dgDettagli, m_objDettagli, m_objGridSetting, mnuGridFldSequence);
-}
-
-void frmTrasportiClienti::mnuGridCancel_Click()
-{
-    documentform::ResetGridSettings(this, dgDettagli, m_objDettagli, m_objGridSetting, mnuGridFldSequence);
 }
 
 } // namespace quorvik

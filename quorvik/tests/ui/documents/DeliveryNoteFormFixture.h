@@ -7,7 +7,10 @@
 
 #include "SalesFormFixture.h"
 
+#include "quorvik/ui/documents/frmSelect_Righe.h"
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
+
+#include "../../support/PurchaseSequence.h"
 
 #include "vy_command/ctlVyCommand.h"
 
@@ -15,6 +18,9 @@
 #include "datasource/clsDataSource.h"
 
 #include "ui/runtime/Controls.h"
+
+#include <QAction>
+#include <QTest>
 
 namespace qvtest {
 
@@ -92,6 +98,69 @@ protected:
     int32_t transactions() { return quorvik::program().connection->TransStartedCount(); }
 
     std::vector<ListShown> shown;
+};
+
+/// Imports into the open note: the rows still to deliver of an order of
+/// the customer, the rows still held by the customer of an earlier note;
+/// the articles A4-A8 beside A1-A3.
+class DeliveryNoteImportForm : public DeliveryNoteForm {
+protected:
+    void SetUp() override
+    {
+        DeliveryNoteForm::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char *code : {"A4", "A5", "A6", "A7", "A8"}) articles.push_back(storedArticle(code));
+    }
+    /// A confirmed order of C1: 10 of each article at 10.00.
+    com::Variant order(size_t rows)
+    {
+        qvtest::PurchaseSequence entry(cn, table(QStringLiteral("OrdiniClienti")));
+        entry.document().SetReference(QStringLiteral("Cliente"), QStringLiteral("C1"));
+        for (size_t i = 0; i < rows; ++i) entry.add(articles[i], "QuantitàOrdine", 10, 10);
+        return entry.confirm();
+    }
+    /// A confirmed note of C1 delivering the quantities given of A1, A2, ...
+    com::Variant delivered(std::vector<double> quantities, const char *reason = "VENDITA")
+    {
+        qvtest::PurchaseSequence entry(cn, table(QStringLiteral("TrasportiClienti")));
+        entry.document().SetReference(QStringLiteral("Cliente"), QStringLiteral("C1"));
+        entry.document().SetReference(QStringLiteral("TipoTrasporto"), QStringLiteral("D.d.T."));
+        entry.document().SetReference(QStringLiteral("Causale"), QString::fromUtf8(reason));
+        for (size_t i = 0; i < quantities.size(); ++i) entry.add(articles[i], "QuantitàTrasporto", quantities[i], 10);
+        return entry.confirm();
+    }
+    void linkToOrder(const com::Variant &orderOID, const com::Variant &noteOID)
+    {
+        cn->BeginTrans(false);
+        auto o = stored("OrdiniClienti", orderOID);
+        o->SetReference(QStringLiteral("TrasportiAssociati"), noteOID);
+        o->UpdateRow();
+        cn->CommitTrans();
+    }
+    /// Runs an import from the menu, the row picker answered "Tutti".
+    void import(const char *entry, std::vector<ListAnswer> lists, bool pickerShown = true)
+    {
+        answerLists(lists, shown);
+        if (pickerShown)
+            kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
+                dialog.findChild<vy::ctlVyCommand *>(QStringLiteral("cmdOk"))->Click();
+            });
+        noteForm().findChild<QAction *>(QString::fromUtf8(entry))->trigger();
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(5);
+            ui::testing::settle();
+        }
+    }
+    QStringList rowsWithReference(const std::shared_ptr<clsDataSource> &rows)
+    {
+        QStringList out;
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+            out << rows->ColValueStr(QStringLiteral("Descrizione")) + QLatin1Char('x')
+                       + rows->ColValueStr(QStringLiteral("QuantitàTrasporto")) + QLatin1Char(' ')
+                       + rows->ColValueStr(QStringLiteral("Importo")) + QLatin1Char(' ')
+                       + rows->ColValueStr(QStringLiteral("Riferimento"));
+        return out;
+    }
 };
 
 } // namespace qvtest

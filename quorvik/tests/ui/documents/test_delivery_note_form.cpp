@@ -20,6 +20,8 @@
 #include "ui/plain/Buttons.h"
 #include "ui/runtime/KeyCodes.h"
 
+#include <QHeaderView>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
@@ -469,65 +471,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// Imports into the open note: the rows still to deliver of an order of
-// the customer, the rows still held by the customer of an earlier note.
-class DeliveryNoteImport : public qvtest::DeliveryNoteForm {
-protected:
-    void SetUp() override
-    {
-        DeliveryNoteForm::SetUp();
-        if (HasFatalFailure()) return;
-        for (const char *code : {"A4", "A5", "A6", "A7", "A8"}) articles.push_back(storedArticle(code));
-    }
-    /// A confirmed order of C1: 10 of each article at 10.00.
-    com::Variant order(size_t rows)
-    {
-        qvtest::PurchaseSequence entry(cn, table(u"OrdiniClienti"_s));
-        entry.document().SetReference(u"Cliente"_s, u"C1"_s);
-        for (size_t i = 0; i < rows; ++i) entry.add(articles[i], "QuantitàOrdine", 10, 10);
-        return entry.confirm();
-    }
-    /// A confirmed note of C1 delivering the quantities given of A1, A2, ...
-    com::Variant delivered(std::vector<double> quantities, const char *reason = "VENDITA")
-    {
-        qvtest::PurchaseSequence entry(cn, table(u"TrasportiClienti"_s));
-        entry.document().SetReference(u"Cliente"_s, u"C1"_s);
-        entry.document().SetReference(u"TipoTrasporto"_s, u"D.d.T."_s);
-        entry.document().SetReference(u"Causale"_s, QString::fromUtf8(reason));
-        for (size_t i = 0; i < quantities.size(); ++i) entry.add(articles[i], "QuantitàTrasporto", quantities[i], 10);
-        return entry.confirm();
-    }
-    void linkToOrder(const com::Variant &orderOID, const com::Variant &noteOID)
-    {
-        cn->BeginTrans(false);
-        auto o = stored("OrdiniClienti", orderOID);
-        o->SetReference(u"TrasportiAssociati"_s, noteOID);
-        o->UpdateRow();
-        cn->CommitTrans();
-    }
-    /// Runs an import from the menu, the row picker answered "Tutti".
-    void import(const char *entry, std::vector<ListAnswer> lists, bool pickerShown = true)
-    {
-        answerLists(lists, shown);
-        if (pickerShown)
-            kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
-                dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s)->Click();
-            });
-        noteForm().findChild<QAction *>(QString::fromUtf8(entry))->trigger();
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(5);
-            ui::testing::settle();
-        }
-    }
-    QStringList rowsWithReference(const std::shared_ptr<clsDataSource> &rows)
-    {
-        QStringList out;
-        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
-            out << rows->ColValueStr(u"Descrizione"_s) + u'x' + rows->ColValueStr(u"QuantitàTrasporto"_s) + u' '
-                       + rows->ColValueStr(u"Importo"_s) + u' ' + rows->ColValueStr(u"Riferimento"_s);
-        return out;
-    }
-};
+class DeliveryNoteImport : public qvtest::DeliveryNoteImportForm {};
 
 // An order of 8 rows of 10 at 10.00, three of them partly delivered by an
 // earlier note (4, 3 and 1): the note takes 6, 7, 9 and five times 10,
@@ -671,12 +615,18 @@ TEST_P(DeliveryNotePicture, TheFormWithAnImportedOrderIsLaidOutWellAndKeptAsAPic
     EXPECT_TRUE(ui::testing::layoutFaults(&noteForm()).isEmpty())
         << ui::testing::layoutFaults(&noteForm()).join(u'|').toStdString();
     ui::testing::saveWindowArtifact(&noteForm(), u"frmTrasportiClienti-order.png"_s);
+    // The settings button fills the rows grid's corner above the record
+    // selectors: the first heading stays readable.
+    const auto *view = noteControl<ui::DataGrid>("dgDettagli")->findChild<QTableView *>();
+    const QRect corner(view->mapTo(&noteForm(), QPoint(view->frameWidth(), view->frameWidth())),
+                       QSize(view->verticalHeader()->width(), view->horizontalHeader()->height()));
+    EXPECT_EQ(noteForm().findChild<QWidget *>(u"cmdGridSetting"_s, Qt::FindDirectChildrenOnly)->geometry(), corner);
 
     // The free-article panel in place of the code field and the sectors.
     noteControl<QLineEdit>("txtCode_Articolo")->setFocus();
     QTest::keyClick(noteControl<QLineEdit>("txtCode_Articolo"), Qt::Key_F3);
     ui::testing::settle();
-    ASSERT_TRUE(noteForm().m_blnLiberoNoMagazzino);
+    ASSERT_TRUE(noteForm().m_blnLiberoNoMagazzino());
     QTest::qWait(50);
     EXPECT_TRUE(ui::testing::layoutFaults(&noteForm()).isEmpty())
         << ui::testing::layoutFaults(&noteForm()).join(u'|').toStdString();

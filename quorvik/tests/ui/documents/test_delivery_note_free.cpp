@@ -49,7 +49,7 @@ TEST_P(DeliveryNoteFree, F3SwitchesToFreeRowsAndAFinalPriceIsStoredWithoutVat)
 {
     ASSERT_TRUE(newNote());
     key(Qt::Key_F3);
-    ASSERT_TRUE(noteForm().m_blnLiberoNoMagazzino);
+    ASSERT_TRUE(noteForm().m_blnLiberoNoMagazzino());
     QLineEdit *description = noteControl<QLineEdit>("txtDescrizioneLib");
     ASSERT_TRUE(description->isVisible());
     EXPECT_FALSE(noteControl<QLineEdit>("txtCode_Articolo")->isVisible());
@@ -74,7 +74,7 @@ TEST_P(DeliveryNoteFree, F3SwitchesToFreeRowsAndAFinalPriceIsStoredWithoutVat)
 
     // Back to warehouse rows: the free row shows in the other grid.
     key(Qt::Key_F3);
-    EXPECT_FALSE(noteForm().m_blnLiberoNoMagazzino);
+    EXPECT_FALSE(noteForm().m_blnLiberoNoMagazzino());
     EXPECT_TRUE(noteControl<QWidget>("dgDettagli1")->isVisible());
     EXPECT_EQ(noteControl<QLabel>("lblArticoli1")->text(), u"> L I B E R I"_s);
     // The rows grid takes 60 % of the height left above the bottom panel, the
@@ -233,7 +233,7 @@ TEST_P(DeliveryNoteWeb, AWebOrdersRowsComeInAsWarehouseAndFreeRowsWithTheirRefer
     const QString reference = u"Ord.Web Di [Rossi Mario] Del 12/03/2026"_s;
     auto header = noteForm().header();
     EXPECT_EQ(header->ColValueStr(u"Note"_s), u" - "_s + reference) << "once, though imported twice";
-    EXPECT_FALSE(noteForm().m_blnLiberoNoMagazzino) << "the form ends on the class it started with";
+    EXPECT_FALSE(noteForm().m_blnLiberoNoMagazzino()) << "the form ends on the class it started with";
     auto warehouse = noteForm().activeRows();
     auto free = noteForm().otherRows();
     ASSERT_EQ(warehouse->RowCount(false), 2);

@@ -1,0 +1,41 @@
+#pragma once
+
+// Two workstations of one shared archive for the document forms' tests: a
+// workstation's connection as a till of a shared archive has it (several
+// users, the rows it edits locked for the others), logged in as the user
+// named on the computer named. The program's own connection becomes one of
+// them, a second one holds rows of its own:
+//
+//     cn = qvtest::workstation(connectionString, GetParam().kind, database, u"CASSA1"_s, u"anna"_s);
+//     quorvik::program().connection = cn;
+//     auto other = qvtest::workstation(connectionString, GetParam().kind, database, u"CASSA2"_s, u"mario"_s);
+//     held->LockRow(true);   // a data source of `other`
+//
+// The computer's name is the process's: the last connection made names
+// the locks taken from then on. Reset it with OverrideLocalComputerName({}).
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+
+#include "util/modOSWinUtil.h"
+
+#include <memory>
+
+namespace qvtest {
+
+inline std::shared_ptr<clsConnection> workstation(const QString &connectionString, Kestrel_DatabaseType kind,
+                                                  std::shared_ptr<clsDatabase> database,
+                                                  const QString &computer, const QString &user)
+{
+    modOSWinUtil::OverrideLocalComputerName(computer);
+    auto ws = std::make_shared<clsConnection>();
+    ws->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratMultiUser, vybDefault, oloLockEditRow,
+                  mlmInfrastructure, {}, vybFalse);
+    ws->UserLogin(user, database);
+    // A row held elsewhere is reported at once, not after the seconds a
+    // workstation waits for it to be let go.
+    ws->setLockTimeout(0);
+    return ws;
+}
+
+} // namespace qvtest

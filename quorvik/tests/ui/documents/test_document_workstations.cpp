@@ -1,0 +1,264 @@
+// The document forms on a MariaDB archive two workstations share: a
+// delivery note the other workstation holds is refused by the form and
+// opens once let go; a supply open in the form is refused to the other
+// workstation; a source document the other workstation holds while the
+// form confirms fails the confirmation with the library's text, the
+// document stays in the form with its transaction open, and "Conferma"
+// again goes through once the row is let go.
+
+#include "DeliveryNoteFormFixture.h"
+#include "SharedArchive.h"
+#include "SupplyFormFixture.h"
+
+#include "quorvik/documents/opening/modGlobal_documentOpening.h"
+
+#include "../../support/AnsweredBoxes.h"
+
+#include "ui/controls/Timer.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+/// The program's connection a workstation's, CASSA1 logged in as anna;
+/// CASSA2, mario, the other workstation.
+template <class Form>
+class TwoWorkstations : public Form {
+protected:
+    void SetUp() override
+    {
+        Form::SetUp();
+        if (this->HasFatalFailure()) return;
+        single = this->cn;
+    }
+    void TearDown() override
+    {
+        // The form lets its document go on the connection it worked on.
+        unloadForm();
+        for (const auto &ws : {other, mine})
+            if (ws) ws->Disconnect(true);
+        this->cn = single;
+        quorvik::program().connection = single;
+        modOSWinUtil::OverrideLocalComputerName({});
+        Form::TearDown();
+    }
+    virtual void unloadForm() = 0;
+    /// Both workstations connected; the program works on the first.
+    void connectWorkstations()
+    {
+        const auto kind = this->GetParam().kind;
+        mine = qvtest::workstation(this->connectionString, kind, this->database, u"CASSA1"_s, u"anna"_s);
+        this->cn = mine;
+        quorvik::program().connection = mine;
+        other = qvtest::workstation(this->connectionString, kind, this->database, u"CASSA2"_s, u"mario"_s);
+    }
+    /// The other workstation holding the row `oid` of `table`, as its form does.
+    std::shared_ptr<clsDataSource> holdOnOther(const QString &table, const com::Variant &oid)
+    {
+        auto held = this->table(table)->GetDataSource(other, u"OID="_s + oid.toString());
+        EXPECT_TRUE(held->RowFirst()) << table.toStdString();
+        held->LockRow(true);
+        return held;
+    }
+
+    /// The confirmation met the row the other workstation holds: the
+    /// library asked whether to try again until its proposed answer gave up
+    /// (the fourth time), and the error box says the lock's own text first,
+    /// with its holder.
+    void expectHeldByMario(const QString &box)
+    {
+        const QStringList retries = this->answers->questions.filter(u"Riprovare ?"_s);
+        EXPECT_EQ(retries.size(), 4) << this->answers->questions.join(u'|').toStdString();
+        EXPECT_TRUE(box.startsWith(u"< DATI BLOCCATI >"_s)) << box.toStdString();
+        for (const QString &part : {u"[mario]"_s, u"CASSA2"_s, u"Tentativi: 4"_s})
+            EXPECT_TRUE(box.contains(part)) << box.toStdString();
+        EXPECT_TRUE(box.endsWith(u" ...\r\rVisualizzare dettagli ?"_s)) << box.toStdString();
+    }
+
+    std::shared_ptr<clsConnection> single, mine, other;
+};
+
+class NoteOnTwoWorkstations : public TwoWorkstations<qvtest::DeliveryNoteImportForm> {
+protected:
+    void unloadForm() override
+    {
+        if (quorvik::frmTrasportiClienti *form = quorvik::frmTrasportiClienti::existing()) {
+            form->Unload();
+            delete form;
+        }
+    }
+};
+
+TEST_P(NoteOnTwoWorkstations, ANoteTheOtherWorkstationHoldsIsRefusedAndOpensOnceLetGo)
+{
+    const com::Variant note = delivered({3});
+    connectWorkstations();
+    auto held = holdOnOther(u"TrasportiClienti"_s, note);
+    qvtest::AnsweredBoxes boxes;
+    auto notes = complete(u"TrasportiClienti"_s, u"OID="_s + note.toString());
+
+    quorvik::frmTrasportiClienti::Edit_Trasporto(window, notes, false);
+    ui::testing::settle();
+
+    EXPECT_FALSE(noteForm().isLoaded());
+    EXPECT_EQ(transactions(), 0);
+    ASSERT_EQ(boxes.prompts.size(), 1);
+    EXPECT_TRUE(boxes.prompts[0].startsWith(u"Questo documento è ancora in uso da parte di un altro operatore...\r\r("_s))
+        << boxes.prompts[0].toStdString();
+    EXPECT_TRUE(boxes.prompts[0].contains(u"[mario]"_s)) << boxes.prompts[0].toStdString();
+    EXPECT_TRUE(boxes.prompts[0].contains(u"CASSA2"_s)) << boxes.prompts[0].toStdString();
+
+    held->LockRow(false);
+    boxes.prompts.clear();
+    quorvik::frmTrasportiClienti::Edit_Trasporto(window, notes, false);
+    ui::testing::settle();
+    EXPECT_TRUE(boxes.prompts.isEmpty()) << boxes.prompts.join(u'|').toStdString();
+    ASSERT_TRUE(noteForm().isVisible());
+    EXPECT_EQ(noteForm().activeRows()->RowCount(false), 1);
+    press("cmdCancel");
+    EXPECT_FALSE(noteForm().isLoaded());
+    EXPECT_EQ(transactions(), 0);
+}
+
+// An order of 2 rows of 10 at 10.00 imported: 200.00 + 22 % = 244.00. The
+// other workstation holds the order, which the confirmation links.
+TEST_P(NoteOnTwoWorkstations, AnOrderHeldElsewhereFailsTheConfirmationAndNothingIsLost)
+{
+    options().Use_NoMagazzino = false;
+    const com::Variant orderOID = order(2);
+    connectWorkstations();
+    ASSERT_TRUE(newNote());
+    import("mnuLoadFrom_Ordine", {{u"Numero"_s, u"1"_s}});
+    ASSERT_EQ(noteForm().activeRows()->RowCount(false), 2);
+    EXPECT_EQ(noteText("lblTotale"), u"244,00"_s);
+    auto held = holdOnOther(u"OrdiniClienti"_s, orderOID);
+
+    const com::Variant note = noteForm().header()->RowOID();
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+    prompts->answerMsgBox(ui::vbNo);   // the error's details
+    press("cmdConfirm");
+
+    ASSERT_EQ(asked().size(), 2u) << asked().join(u'|').toStdString();
+    expectHeldByMario(asked()[1]);
+    EXPECT_TRUE(noteForm().isVisible()) << "the note stays in the form";
+    EXPECT_EQ(transactions(), 1) << "its transaction still open";
+    EXPECT_EQ(noteForm().activeRows()->RowCount(false), 2);
+    EXPECT_EQ(noteText("lblTotale"), u"244,00"_s);
+
+    held->LockRow(false);
+    prompts->clear();
+    press("cmdConfirm");
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_FALSE(noteForm().isLoaded());
+    EXPECT_EQ(transactions(), 0);
+    EXPECT_TRUE(storedNote(note)->ColValueBool(u"Archiviato"_s));
+    EXPECT_EQ(noteRows(note), (QStringList{u"A1x10"_s, u"A2x10"_s}));
+    EXPECT_TRUE(stored("OrdiniClienti", orderOID)->ColValueBool(u"Evaso"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, NoteOnTwoWorkstations, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
+
+class SupplyOnTwoWorkstations : public TwoWorkstations<qvtest::SupplyFormWindow> {
+protected:
+    void unloadForm() override
+    {
+        if (quorvik::frmForniture *form = quorvik::frmForniture::existing()) {
+            form->Unload();
+            delete form;
+        }
+    }
+    /// A confirmed order of F1: 2 of A1 at 5.00.
+    com::Variant supplierOrder()
+    {
+        qvtest::PurchaseSequence doc(cn, table(u"OrdiniFornitori"_s));
+        doc.document().SetReference(u"Fornitore"_s, u"OID:"_s + supplier.toString());
+        doc.document().SetReference(u"Causale"_s, u"ACQUISTO"_s);
+        doc.add(articles[0], "QuantitàOrdine", 2, 5);
+        return doc.confirm();
+    }
+};
+
+// A confirmed supply opened for editing: the row added rewrites its header,
+// which the form then holds until it lets the supply go.
+TEST_P(SupplyOnTwoWorkstations, ASupplyBeingEditedIsRefusedToTheOtherWorkstationUntilTheFormLetsItGo)
+{
+    qvtest::PurchaseSequence doc(cn, table(u"Forniture"_s));
+    doc.document().SetReference(u"Fornitore"_s, u"OID:"_s + supplier.toString());
+    doc.document().SetReference(u"TipoDocumento"_s, u"FATTURA"_s);
+    doc.document().SetReference(u"Causale"_s, u"ACQUISTO"_s);
+    doc.document().setColValue(u"Documento"_s, u"F-9"_s);
+    doc.add(articles[0], "QuantitàCarico", 2, 5);
+    const com::Variant supply = doc.confirm();
+    connectWorkstations();
+    auto supplies = complete(u"Forniture"_s, u"OID="_s + supply.toString());
+    quorvik::frmForniture::Edit_Fornitura(window, supplies, false, false);
+    ui::testing::settle();
+    ASSERT_TRUE(supplyForm().isVisible());
+    scanCode(u"A2"_s);
+    ASSERT_EQ(supplyForm().activeRows()->RowCount(false), 2);
+
+    qvtest::AnsweredBoxes boxes;
+    auto wanted = table(u"Forniture"_s)->GetDataSource(other, u"OID="_s + supply.toString());
+    ASSERT_TRUE(wanted->RowFirst());
+    EXPECT_FALSE(quorvik::modGlobal::CheckDocumentInUse(*wanted));
+    ASSERT_EQ(boxes.prompts.size(), 1);
+    EXPECT_TRUE(boxes.prompts[0].startsWith(u"Questo documento è ancora in uso da parte di un altro operatore...\r\r("_s))
+        << boxes.prompts[0].toStdString();
+    EXPECT_TRUE(boxes.prompts[0].contains(u"[anna]"_s)) << boxes.prompts[0].toStdString();
+    EXPECT_TRUE(boxes.prompts[0].contains(u"CASSA1"_s)) << boxes.prompts[0].toStdString();
+
+    press("cmdCancel");
+    ASSERT_FALSE(supplyForm().isLoaded());
+    boxes.prompts.clear();
+    EXPECT_TRUE(quorvik::modGlobal::CheckDocumentInUse(*wanted)) << "let go, the confirmed supply opens without a question";
+    EXPECT_TRUE(boxes.prompts.isEmpty()) << boxes.prompts.join(u'|').toStdString();
+}
+
+// The order's 2 of A1 at 5.00 imported: 10.00 + 22 % = 12.20; the other
+// workstation holds the order, which the confirmation fulfils.
+TEST_P(SupplyOnTwoWorkstations, AnOrderHeldElsewhereFailsTheConfirmationAndConfirmingAgainGoesThrough)
+{
+    const com::Variant order = supplierOrder();
+    connectWorkstations();
+    ASSERT_TRUE(newSupply());
+    answerLists({{u"OID"_s, order.toString()}}, shown);
+    kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
+        dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s)->Click();
+    });
+    supplyForm().findChild<QAction *>(u"mnuLoadFrom_Ordine"_s)->trigger();
+    emit supplyForm().findChild<ui::TimerControl *>(u"tmFunc"_s)->Timer();
+    ui::testing::settle();
+    ASSERT_EQ(supplyForm().activeRows()->RowCount(false), 1);
+    EXPECT_EQ(supplyText("lblTotale"), u"12,20"_s);
+    auto held = holdOnOther(u"OrdiniFornitori"_s, order);
+
+    const com::Variant supply = supplyForm().header()->RowOID();
+    supplyForm().header()->setColValue(u"Documento"_s, u"F-31"_s);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);   // the error's details
+    qvtest::whenDataFormShown([](kforms::frmDataForm &form) { form.impl().cmdOK_Click(); });
+    press("cmdConfirm");
+
+    ASSERT_EQ(asked().size(), 1u) << asked().join(u'|').toStdString();
+    expectHeldByMario(asked()[0]);
+    EXPECT_TRUE(supplyForm().isVisible()) << "the supply stays in the form";
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 1) << "its transaction still open";
+    EXPECT_EQ(supplyForm().activeRows()->RowCount(false), 1);
+
+    held->LockRow(false);
+    prompts->clear();
+    qvtest::whenDataFormShown([](kforms::frmDataForm &form) { form.impl().cmdOK_Click(); });
+    press("cmdConfirm");
+    EXPECT_FALSE(supplyForm().isLoaded()) << asked().join(u'|').toStdString();
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+    auto stored = complete(u"Forniture"_s, u"OID="_s + supply.toString());
+    EXPECT_TRUE(stored->ColValueBool(u"Archiviato"_s));
+    EXPECT_EQ(amountOf(*stored, "ImportoTotale"), qvtest::money(10.00));
+    EXPECT_EQ(complete(u"OrdiniFornitori"_s, u"OID="_s + order.toString())->ColValueStr(u"Evaso"_s), u"True"_s);
+    EXPECT_EQ(stockOf(0), u"102"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, SupplyOnTwoWorkstations, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
+
+} // namespace
