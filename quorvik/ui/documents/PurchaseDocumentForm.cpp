@@ -99,13 +99,6 @@ void PurchaseDocumentForm::bindPurchase()
     });
 }
 
-void PurchaseDocumentForm::mnuOnLIneService_Click()
-{
-    if (!m_objDettagli) return;
-    QString service;
-    modGlobal::StartOnLineService(this, *m_objDettagli, service);
-}
-
 // ---- the header's events ------------------------------------------------------------
 
 void PurchaseDocumentForm::listenToHeader(const std::shared_ptr<clsDataSource> &ds)

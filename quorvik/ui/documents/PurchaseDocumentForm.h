@@ -105,8 +105,6 @@ protected:
     /// Connects the rows entry's controls; a form calls it after bindFrame().
     void bindPurchase();
     bool stepQuantity(bool up) override;
-    /// "Avvia Servizio in linea (&web)..." on the rows shown.
-    void mnuOnLIneService_Click() override;
 
     // ---- the header data source's events
     void listenToHeader(const std::shared_ptr<clsDataSource> &ds);

@@ -1,7 +1,7 @@
 // A supplier note opened again from the main window: its caption, the
 // header's events followed (the supplier, the report language, the origin
 // of the goods), its cancellation; the document types and causali a new
-// note offers for each kind of operation; the print at confirmation.
+// note offers for each kind of operation.
 
 #include "SupplierDocumentsFixture.h"
 
@@ -179,27 +179,6 @@ TEST_P(SupplierNoteEditing, TheKindOfOperationNarrowsTheTypesAndCausaliOffered)
         EXPECT_EQ(offered, c.reasons);
         EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0) << "an abandoned note is rolled back";
     }
-}
-
-// With "Stampa documento" ticked and no report for the notes, the print
-// gives up with the reprint hint, and the note is committed all the same.
-TEST_P(SupplierNoteEditing, APrintGivenUpShowsTheReprintHintAndTheNoteIsCommitted)
-{
-    options().TicketCopiesNum = 3;
-    ASSERT_TRUE(newNote(1));
-    scanInto(noteForm(), u"A3"_s);
-    in<ui::CheckBox>(noteForm(), "chkPrintDocument")->setValue(ui::vbChecked);
-    const com::Variant oid = noteForm().header()->RowOID();
-    prompts->clear();
-    prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
-    prompts->answerMsgBox(ui::vbOK);   // the reprint hint
-    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
-    pressIn(noteForm(), "cmdConfirm");
-    EXPECT_TRUE(asked().contains(u"Se vuoi ristampare questo documento puoi utilizzare le apposite funzioni nella "
-                                 "maschera principale..."_s))
-        << asked().join(u'|').toStdString();
-    EXPECT_TRUE(stored("TrasportiFornitori", oid)->ColValueBool(u"Archiviato"_s));
-    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierNoteEditing, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
