@@ -128,6 +128,34 @@ struct ArticlesArchive : CheckedArchive {
     std::shared_ptr<clsTable> table;
 };
 
+/// `rows` articles ART000001 ... "Articolo n di prova", price n / 4,
+/// written by raw sqlite3 in one transaction.
+inline void writeNumberedArticles(const QString &path, int rows)
+{
+    sqlite3 *h = openRaw(path);
+    sqlite3_stmt *s = prepareInsert(h);
+    check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
+    for (int i = 1; i <= rows; ++i) {
+        const QByteArray code = QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+        const QByteArray text = QStringLiteral("Articolo %1 di prova").arg(i).toUtf8();
+        sqlite3_bind_text(s, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(s, 3, i % 500);
+        sqlite3_bind_double(s, 4, double(i) / 4);
+        sqlite3_bind_text(s, 5, "2024-05-01 10:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_int(s, 6, 0);
+        sqlite3_bind_double(s, 7, i * 0.25);
+        sqlite3_bind_int(s, 8, i % 100);
+        sqlite3_bind_text(s, 9, "nota", -1, SQLITE_STATIC);
+        sqlite3_bind_int(s, 10, i % 97);
+        check(sqlite3_step(s), h);
+        sqlite3_reset(s);
+    }
+    check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
+    sqlite3_finalize(s);
+    sqlite3_close_v2(h);
+}
+
 /// An articles' archive of `rows` articles (codes ART000001 on, prices in
 /// currency) written by raw sqlite3 in one transaction.
 inline ArticlesArchive *filledArticlesArchive(const QString &fileName, int rows)

@@ -10,9 +10,21 @@
 #include <algorithm>
 #include <vector>
 
+#include <fstream>
+
 #include <time.h>
+#include <unistd.h>
 
 namespace benchratio {
+
+/// The process's resident memory, in kilobytes.
+inline long residentKb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 /// CPU time of the calling thread, in seconds.
 inline double threadSeconds()

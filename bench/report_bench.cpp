@@ -54,40 +54,11 @@ benchdata::ArticlesArchive &archive()
     static benchdata::ArticlesArchive *a = [] {
         auto *made = new benchdata::ArticlesArchive(QStringLiteral("report.sqlite"), QStringLiteral("Negozio"),
                                                     krxdCurrency);
-        sqlite3 *h = benchdata::openRaw(made->path);
-        sqlite3_stmt *s = benchdata::prepareInsert(h);
-        benchdata::check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
-        for (int i = 1; i <= kRows; ++i) {
-            const QByteArray code = QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
-            const QByteArray text = QStringLiteral("Articolo %1 di prova").arg(i).toUtf8();
-            sqlite3_bind_text(s, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(s, 3, i % 500);
-            sqlite3_bind_double(s, 4, double(i) / 4);
-            sqlite3_bind_text(s, 5, "2024-05-01 10:00:00", -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 6, 0);
-            sqlite3_bind_double(s, 7, i * 0.25);
-            sqlite3_bind_int(s, 8, i % 100);
-            sqlite3_bind_text(s, 9, "nota", -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 10, i % 97);
-            benchdata::check(sqlite3_step(s), h);
-            sqlite3_reset(s);
-        }
-        benchdata::check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
-        sqlite3_finalize(s);
-        sqlite3_close_v2(h);
+        benchdata::writeNumberedArticles(made->path, kRows);
         ui::setPrinterCatalog(std::make_shared<ui::PdfFilePrinters>(made->dir.path(), QStringList{"Ufficio"}));
         return made;
     }();
     return *a;
-}
-
-long residentKb()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 double report()
@@ -144,9 +115,9 @@ double painted()
 void BM_Report1000(benchmark::State &state)
 {
     report();   // warms the fonts, the engine and the archive
-    const long before = residentKb();
+    const long before = benchratio::residentKb();
     benchratio::timeInTurns(state, painted, report, "x_baseline", "baseline_ms");
-    state.counters["rss_growth_kb"] = double(residentKb() - before);
+    state.counters["rss_growth_kb"] = double(benchratio::residentKb() - before);
 }
 BENCHMARK(BM_Report1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

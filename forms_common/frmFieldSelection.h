@@ -54,8 +54,8 @@ namespace kforms {
 /// closed counts as its table).
 using FieldSource = std::variant<std::shared_ptr<clsTable>, std::shared_ptr<clsDataSource>>;
 
-// Visible to the whole process although every deliverable carries the
-// module: one class, so that any deliverable's window is recognised as one.
+// One class for the whole process, defined in the shared dialogs' library
+// (SharedDialogs.h), so that any deliverable's window is recognised as one.
 class __attribute__((visibility("default"))) frmFieldSelection final : public ui::Form {
     Q_OBJECT
 public:

@@ -28,8 +28,8 @@ class ctlVyCommand;
 
 namespace kforms {
 
-// Visible to the whole process although every deliverable carries the
-// module: one class, so that any deliverable's window is recognised as one.
+// One class for the whole process, defined in the shared dialogs' library
+// (SharedDialogs.h), so that any deliverable's window is recognised as one.
 class __attribute__((visibility("default"))) frmTimeSetting final : public ui::Form {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 
@@ -44,6 +45,7 @@ QPainter &PainterSurface::painter()
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, true);
     }
+    beforeDrawing();
     return *m_painter;
 }
 
@@ -267,10 +269,34 @@ void PrinterSurface::setOrientation(int orientation)
 void PrinterSurface::newPage()
 {
     painter();
+    m_pageBreakPending = true;
+}
+
+void PrinterSurface::beforeDrawing()
+{
+    if (!m_pageBreakPending) return;
+    m_pageBreakPending = false;
     m_printer->newPage();
 }
 
-void PrinterSurface::endDoc() { endPainting(); }
+void PrinterSurface::endDoc()
+{
+    m_pageBreakPending = false;
+    endPainting();
+}
+
+void PrinterSurface::setCustomPaper(double widthMm, double heightMm)
+{
+    m_printer->setPageSize(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(),
+                                     QPageSize::ExactMatch));
+}
+
+bool PrinterSurface::customPaper() const { return m_printer->pageLayout().pageSize().id() == QPageSize::Custom; }
+
+void PrinterSurface::setStandardPaper(int pageSizeId)
+{
+    m_printer->setPageSize(QPageSize(QPageSize::PageSizeId(pageSizeId)));
+}
 
 // ---------------------------------------------------------------- pictures
 

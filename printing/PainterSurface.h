@@ -69,7 +69,10 @@ protected:
     PainterSurface();
     /// The device drawn on, and the painter active on it (begun on first use).
     virtual QPaintDevice &device() = 0;
+    /// The painter on the device, begun on first use; every drawing call
+    /// takes it, after beforeDrawing.
     QPainter &painter();
+    virtual void beforeDrawing() {}
     void endPainting();
     double unitsX() const;   // device pixels per unit of the scale
     double unitsY() const;
@@ -107,14 +110,25 @@ public:
     void newPage() override;
     void endDoc() override;
     QString deviceName() const { return m_deviceName; }
+    /// Paper of a size of its own (a continuous-form module), in
+    /// millimetres of the portrait page; the next page takes it.
+    void setCustomPaper(double widthMm, double heightMm);
+    /// True while the paper is one setCustomPaper gave.
+    bool customPaper() const;
+    /// Back to a paper of the standard sizes.
+    void setStandardPaper(int pageSizeId);
 
 protected:
     QPaintDevice &device() override;
     double dpi() const override;
+    void beforeDrawing() override;
 
 private:
     QString m_deviceName;
     std::unique_ptr<QPrinter> m_printer;
+    // A page break waits for the next drawing: a job that ends right after
+    // one has no blank last page.
+    bool m_pageBreakPending = false;
 };
 
 /// A picture: a white image of the physical size at `dpi`.

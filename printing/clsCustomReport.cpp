@@ -2,6 +2,7 @@
 
 #include "printing/devices_p.h"
 #include "printing/report_p.h"
+#include "printing/ScriptVariables.h"
 
 #include "os/modOSWinUtil.h"
 
@@ -28,36 +29,6 @@ ReportSurface::~ReportSurface() = default;
 void ReportSurface::writeCell(int, int, const com::Variant &) { raiseNoSuchMember(); }
 
 void ReportSurface::raiseNoSuchMember() { com::raiseError(com::vbErrNoSuchMember); }
-
-// ---------------------------------------------------------------- variables
-
-// Keyed without regard to case, in the order of insertion; a key written
-// again moves to the end, as removing and adding it did.
-class ReportVariables {
-public:
-    const com::Variant *find(const com::Variant &key) const
-    {
-        const int i = indexOf(key);
-        return i < 0 ? nullptr : &m_items[size_t(i)].second;
-    }
-    void set(const com::Variant &key, const com::Variant &value)
-    {
-        const int i = indexOf(key);
-        if (i >= 0) m_items.erase(m_items.begin() + i);
-        m_items.emplace_back(key.toString(), value);
-    }
-    int count() const { return int(m_items.size()); }
-
-private:
-    int indexOf(const com::Variant &key) const
-    {
-        const QString name = key.toString();
-        for (size_t i = 0; i < m_items.size(); ++i)
-            if (m_items[i].first.compare(name, Qt::CaseInsensitive) == 0) return int(i);
-        return -1;
-    }
-    std::vector<std::pair<QString, com::Variant>> m_items;
-};
 
 // ---------------------------------------------------------------- life
 
@@ -93,6 +64,8 @@ void clsCustomReport::SetParameter(const com::Variant &device, float height, flo
 {
     m_reportHeight = height;
     m_reportWidth = width;
+    m_heightFromDevice = height == 0;
+    m_widthFromDevice = width == 0;
     m_top = top;
     m_left = left;
     m_columns = columns;
@@ -132,11 +105,14 @@ void clsCustomReport::chooseTarget(const com::Variant &device)
     m_previewWindow.reset();
     m_application.reset();
     m_appKind.clear();
+    m_handedWidth = m_handedHeight = 0;
     if (device.isObject()) {
         com::DispatchPtr object = device.toObject();
         if (object && isPictureType(object->typeName())) {
             m_target = std::dynamic_pointer_cast<ReportSurface>(object);
             if (!m_target) com::raiseError(com::vbErrTypeMismatch);
+            m_handedWidth = m_target->physicalWidth();
+            m_handedHeight = m_target->physicalHeight();
         } else {
             m_previewWindow = object;
         }
@@ -238,8 +214,12 @@ void clsCustomReport::SizeOutputSurface(bool wholePage)
     }
     if (s.kind() == ReportSurface::Kind::Picture && !m_previewWindow && sheetW > 0 && sheetH > 0) {
         // A surface handed in keeps one side and takes the sheet's proportions.
-        if (sheetH > sheetW) s.setPhysicalSize(s.physicalHeight() * sheetW / sheetH, s.physicalHeight());
-        else s.setPhysicalSize(s.physicalWidth(), s.physicalWidth() * sheetH / sheetW);
+        // Measured on its size as handed in, so that a sheet turned later
+        // fits the same box.
+        const double boxW = m_handedWidth > 0 ? m_handedWidth : s.physicalWidth();
+        const double boxH = m_handedHeight > 0 ? m_handedHeight : s.physicalHeight();
+        if (sheetH > sheetW) s.setPhysicalSize(boxH * sheetW / sheetH, boxH);
+        else s.setPhysicalSize(boxW, boxW * sheetH / sheetW);
     } else if (s.kind() != ReportSurface::Kind::Printer) {
         s.setPhysicalSize(sheetW, sheetH);
     }
@@ -255,11 +235,16 @@ void clsCustomReport::setReportRowsBottom(float p_sngPos)
     double w = 0, h = 0;
     bool turned = false;
     measuringPaper(w, h, turned);
-    m_rowsBottom = float(h - m_top);
+    m_rowsBottom = float((turned ? w : h) - m_top);
 }
 
 void clsCustomReport::setHorizontalOrientation(bool p_blnHoriz)
 {
+    // Sizes taken from the device are measured again on the turned page.
+    if (p_blnHoriz != m_horizontal) {
+        if (m_heightFromDevice) m_reportHeight = 0;
+        if (m_widthFromDevice) m_reportWidth = 0;
+    }
     m_horizontal = p_blnHoriz;
     InitializeVars();
 }
@@ -485,6 +470,6 @@ com::Variant clsCustomReport::Strs(const com::Variant &p_vntItem) const
 
 int16_t clsCustomReport::VarsCount() const { return int16_t(m_vars ? m_vars->count() : 0); }
 
-void clsCustomReport::ResetVars() { m_vars = std::make_unique<ReportVariables>(); }
+void clsCustomReport::ResetVars() { m_vars = std::make_unique<ScriptVariables>(); }
 
 } // namespace printing

@@ -33,7 +33,7 @@
 
 namespace printing {
 
-class ReportVariables;
+class ScriptVariables;
 
 class clsCustomReport final : public com::Dispatchable<clsCustomReport> {
 public:
@@ -189,11 +189,13 @@ private:
     float m_rowDim = 0, m_rowsTop = 0, m_rowsBottom = 0, m_bottomImageBorder = 0;
     QString m_backImageFile, m_vbScript, m_groupName, m_previewPrinter, m_defaultFontName;
     bool m_horizontal = false;
+    bool m_heightFromDevice = false, m_widthFromDevice = false;
     bool m_backImageLoaded = false;
     QString m_backImagePath;
 
     // Target.
     ReportSurfacePtr m_target;
+    double m_handedWidth = 0, m_handedHeight = 0;   // a picture's size as handed in
     com::DispatchPtr m_previewWindow;
     com::DispatchPtr m_application;
     QString m_appKind;
@@ -207,7 +209,7 @@ private:
     bool m_iisCompatibility = false;
     int16_t m_copyNumber = 0;
     uint32_t m_color = 0;
-    std::unique_ptr<ReportVariables> m_vars;
+    std::unique_ptr<ScriptVariables> m_vars;
 
     // Context.
     QString m_imagesBasePath, m_dataReferenceName, m_contextName;

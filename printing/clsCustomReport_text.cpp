@@ -4,6 +4,7 @@
 #include "printing/clsCustomReport.h"
 
 #include "printing/report_p.h"
+#include "printing/TextBreaks.h"
 
 #include "com/Runtime.h"
 
@@ -12,20 +13,6 @@
 namespace printing {
 
 namespace {
-
-QString normaliseBreaks(QString text, bool keepOwnBreaks)
-{
-    if (keepOwnBreaks) {
-        text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-        // One left-to-right pass: "\r\r\r" becomes "\r\r", as the old Replace did.
-        text.replace(QLatin1String("\r\r"), QLatin1String("\r"));
-    } else {
-        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    }
-    return text;
-}
 
 // The cell's value as the spreadsheet kind types it: a number for a numeric
 // text, for the one kind a date for a text such as 31/12/2024, else the text.

@@ -1,14 +1,18 @@
-#include "printing/frmCustomReportPreview.h"
+// The preview window's page store and its entry points; the window itself
+// is in frmCustomReportPreview_window.cpp.
 
-#include <QDialog>
+#include "printing/frmCustomReportPreview.h"
+#include "printing/previewWindow_p.h"
+
+#include "ui/controls/CommonDialog.h"
+
+#include "os/modOSWinUtil.h"
+
+#include "com/ComError.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QUuid>
-#include <QVBoxLayout>
 
 namespace printing {
 
@@ -28,45 +32,17 @@ frmCustomReportPreview::ShowHandler &showHandler()
     return h;
 }
 
-// The plain viewer: one page at a time, with previous and next.
-QString showPages(frmCustomReportPreview &window, QWidget *parent)
+frmCustomReportPreview::CustomCommandRunner &commandRunner()
 {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Anteprima di stampa"));
-    auto *picture = new QLabel;
-    auto *area = new QScrollArea;
-    area->setWidget(picture);
-    area->setWidgetResizable(false);
-    auto *previous = new QPushButton(QStringLiteral("< &Precedente"));
-    auto *next = new QPushButton(QStringLiteral("&Successiva >"));
-    auto *close = new QPushButton(QStringLiteral("&Chiudi"));
-    auto *number = new QLabel;
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(previous);
-    buttons->addWidget(number);
-    buttons->addWidget(next);
-    buttons->addStretch();
-    buttons->addWidget(close);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(area);
-    layout->addLayout(buttons);
-    int current = 1;
-    auto show = [&] {
-        const QImage image = window.page(current);
-        picture->setPixmap(QPixmap::fromImage(image));
-        picture->adjustSize();
-        number->setText(QStringLiteral("Pagina %1 di %2").arg(current).arg(window.PageCount()));
-        previous->setEnabled(current > 1);
-        next->setEnabled(current < window.PageCount());
-    };
-    QObject::connect(previous, &QPushButton::clicked, &dialog, [&] { --current; show(); });
-    QObject::connect(next, &QPushButton::clicked, &dialog, [&] { ++current; show(); });
-    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
-    show();
-    dialog.resize(900, 700);
-    dialog.exec();
-    return QString();
+    static frmCustomReportPreview::CustomCommandRunner r;
+    return r;
 }
+
+QString dataFolder() { return modOSWinUtil::GetDefaultDataFolder(false); }
+
+// The page files carry the program's process number, so two programs
+// previewing in the same data folder keep their own pages.
+QString filePrefix() { return QStringLiteral("TmpPreview_%1_").arg(QCoreApplication::applicationPid()); }
 
 } // namespace
 
@@ -78,7 +54,9 @@ const com::DispatchTable<frmCustomReportPreview> &frmCustomReportPreview::dispat
                               .method(QStringLiteral("CommitAddingPage"), &F::CommitAddingPage)
                               .method(QStringLiteral("CancelAddingPage"), &F::CancelAddingPage)
                               .method(QStringLiteral("PageClear"), &F::PageClear)
-                              .property(QStringLiteral("PageCount"), &F::PageCount);
+                              .method(QStringLiteral("RefreshView"), &F::RefreshView)
+                              .property(QStringLiteral("PageCount"), &F::PageCount)
+                              .property(QStringLiteral("PageIndex"), &F::PageIndex, &F::setPageIndex);
     return t;
 }
 
@@ -90,71 +68,137 @@ std::shared_ptr<frmCustomReportPreview> frmCustomReportPreview::instance()
 
 frmCustomReportPreview::frmCustomReportPreview() : m_surface(std::make_shared<PictureSurface>(pageDpi())) {}
 
-frmCustomReportPreview::~frmCustomReportPreview()
+frmCustomReportPreview::~frmCustomReportPreview() { DeleteTempPages(); }
+
+QString frmCustomReportPreview::TempPageFileName(int n) const
 {
-    for (const QString &f : m_files) QFile::remove(f);
+    return QDir(dataFolder()).filePath(filePrefix() + QString::number(n) + QStringLiteral(".bmp"));
+}
+
+void frmCustomReportPreview::DeleteTempPages()
+{
+    const QDir folder(dataFolder());
+    const QStringList files = folder.entryList({filePrefix() + QStringLiteral("*.*")}, QDir::Files);
+    for (const QString &f : files) QFile::remove(folder.filePath(f));
 }
 
 com::DispatchPtr frmCustomReportPreview::PageAdd()
 {
     CommitAddingPage();
     m_surface->clear();
-    m_adding = m_pageCount + 1;
+    m_nAddingPage = int16_t(m_nPageCount + 1);
     return m_surface;
 }
 
 void frmCustomReportPreview::CommitAddingPage()
 {
-    if (m_adding != 0 && m_adding == m_pageCount + 1) {
+    if (m_nAddingPage == 0) return;
+    const int n = m_nAddingPage;
+    if (n == m_nPageCount + 1) {
         const QImage image = m_surface->image();
-        if (m_pageCount < kPagesInMemory) {
-            m_memory.push_back(image);
+        if (n <= kPagesInMemory) {
+            m_colPages.push_back(image);
         } else {
-            const QString file = QDir::temp().filePath(
-                QStringLiteral("TmpPreview_%1.png").arg(QUuid::createUuid().toString(QUuid::Id128)));
-            image.save(file, "PNG");
-            m_files.push_back(file);
+            QDir().mkpath(dataFolder());
+            const QString file = TempPageFileName(n);
+            if (!image.save(file, "BMP"))
+                com::raiseError(com::vbErrPermissionDenied, QStringLiteral("frmCustomReportPreview"),
+                                QStringLiteral("Impossibile salvare la pagina %1 dell'anteprima nel file ").arg(n)
+                                    + QDir::toNativeSeparators(file));
         }
-        ++m_pageCount;
+        m_nPageCount = int16_t(n);
     }
-    m_adding = 0;
     m_surface->clear();
+    m_nAddingPage = 0;
 }
 
 void frmCustomReportPreview::CancelAddingPage()
 {
-    m_adding = 0;
     m_surface->clear();
+    m_nAddingPage = 0;
 }
 
 void frmCustomReportPreview::PageClear()
 {
-    for (const QString &f : m_files) QFile::remove(f);
-    m_files.clear();
-    m_memory.clear();
-    m_pageCount = 0;
-    m_adding = 0;
+    DeleteTempPages();
+    m_colPages.clear();
     m_surface->clear();
+    m_nAddingPage = 0;
+    m_nPageCount = 0;
+    if (m_window && m_window->isVisible()) RefreshView();
+}
+
+void frmCustomReportPreview::setPageIndex(int16_t p_nIndex)
+{
+    m_nPageIndex = p_nIndex;
+    RefreshView();
+}
+
+void frmCustomReportPreview::RefreshView()
+{
+    if (m_window) m_window->refresh();
+    else CommitAddingPage();
 }
 
 QImage frmCustomReportPreview::page(int n) const
 {
-    if (n < 1 || n > m_pageCount) return {};
-    if (n <= kPagesInMemory) return m_memory[size_t(n - 1)];
-    return QImage(m_files[size_t(n - 1 - kPagesInMemory)]);
+    if (n < 1 || n > m_nPageCount) return {};
+    if (n <= kPagesInMemory) return m_colPages[size_t(n - 1)];
+    return QImage(TempPageFileName(n), "BMP");
 }
 
-QString frmCustomReportPreview::ShowPreview(QWidget *parent, bool, const QString &, const QString &)
+QString frmCustomReportPreview::ShowPreview(QWidget *owner, bool p_bFullScreen, const QString &p_strCustomCommandID,
+                                            const QString &p_strCustomCommandDescription)
 {
-    CommitAddingPage();
-    const QString printer = showHandler() ? showHandler()(*this) : showPages(*this, parent);
-    // The pages were shown: the next report starts on an empty window.
-    PageClear();
-    return printer;
+    m_bFullScreen = p_bFullScreen;
+    m_strCustomCommandID = p_strCustomCommandID;
+    m_strCustomCommandDescription = p_strCustomCommandDescription;
+    m_strPrinterName.clear();
+    m_nPageIndex = 0;
+    if (showHandler()) {
+        CommitAddingPage();
+        m_strPrinterName = showHandler()(*this);
+    } else {
+        PreviewWindow window(*this, owner);
+        m_window = &window;
+        try {
+            window.showModal();
+        } catch (...) {
+            m_window = nullptr;
+            throw;
+        }
+        m_window = nullptr;
+    }
+    // The window unloads: its pages go.
+    Unload();
+    return m_strPrinterName;
+}
+
+ui::CommonDialog &frmCustomReportPreview::cdlg()
+{
+    if (!m_cdlg) m_cdlg = std::make_unique<ui::CommonDialog>();
+    return *m_cdlg;
+}
+
+void frmCustomReportPreview::Unload()
+{
+    DeleteTempPages();
+    m_colPages.clear();
+    m_surface->clear();
+    m_nAddingPage = 0;
+    m_nPageCount = 0;
+    m_nPageIndex = 0;
 }
 
 void frmCustomReportPreview::setPageResolution(double dpi) { pageDpi() = dpi; }
 
 void frmCustomReportPreview::setShowHandler(ShowHandler handler) { showHandler() = std::move(handler); }
+
+void frmCustomReportPreview::setCustomCommandRunner(CustomCommandRunner runner) { commandRunner() = std::move(runner); }
+
+const frmCustomReportPreview::CustomCommandRunner &frmCustomReportPreview::customCommandRunner()
+{
+    return commandRunner();
+}
 
 } // namespace printing

@@ -3,6 +3,7 @@
 // Small helpers shared by the page object's files.
 
 #include "printing/ReportSurface.h"
+#include "printing/TextBreaks.h"
 
 #include "com/Dispatch.h"
 
@@ -15,12 +16,7 @@ namespace printing::detail {
 /// The product whose name the page object's errors carry.
 inline const QString kProductName = QStringLiteral("Quorvik");
 
-inline QString trimRight(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n);
-}
+using printing::trimRight;
 
 /// Rounded to two decimals, halves to the even neighbour, as the old Round.
 inline float round2(float v) { return float(std::nearbyint(double(v) * 100.0) / 100.0); }

@@ -225,38 +225,6 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
 
 ctlVyDataPanel::~ctlVyDataPanel() { d->Terminate(); }
 
-// ---- built by the later programmatic composition ----------------------------------------
-
-bool ctlVyDataPanel::AddField(const QString &, float, float, bool) { raiseNotAvailable(QStringLiteral("AddField")); }
-
-bool ctlVyDataPanel::AddReference(const QString &, bool, float, float, bool)
-{
-    raiseNotAvailable(QStringLiteral("AddReference"));
-}
-
-bool ctlVyDataPanel::AddGridValues(DataSourcePtr &, const QString &, const QString &, const QString &, const QString &,
-                                   const QString &, const com::Variant &, DataSourcePtr &, DataSourcePtr &,
-                                   GridSettingPtr &, bool, bool, bool, float, float, bool)
-{
-    raiseNotAvailable(QStringLiteral("AddGridValues"));
-}
-
-bool ctlVyDataPanel::AddGridValuesEx(DataSourcePtr &, const QString &, const QString &, const QString &,
-                                     const QString &, const QString &, const com::Variant &, DataSourcePtr &,
-                                     DataSourcePtr &, GridSettingPtr &, bool, bool, Kestrel_XYSelection,
-                                     Kestrel_XYSelection, float, float, bool)
-{
-    raiseNotAvailable(QStringLiteral("AddGridValuesEx"));
-}
-
-bool ctlVyDataPanel::AddGridValuesEx1(DataSourcePtr &, const QString &, const QString &, const QString &,
-                                      const QString &, const QString &, const com::Variant &, DataSourcePtr &,
-                                      DataSourcePtr &, GridSettingPtr &, bool, bool, Kestrel_XYSelection,
-                                      Kestrel_XYSelection, int16_t, bool, float, float, bool)
-{
-    raiseNotAvailable(QStringLiteral("AddGridValuesEx1"));
-}
-
 // ---- composition ------------------------------------------------------------------------
 
 void ctlVyDataPanel::AddPanelFields(QString &p_strExcludeFields, Kestrel_OptionBoolean &p_blnInvertParent)

@@ -16,8 +16,10 @@
 //     panel->ManageDataSource(articoli);          // composes and shows the row
 //     panel->GetFieldControl(u"Descrizione"_s);   // its editor
 //
-// The programmatic builders (AddField, AddReference, AddGridValues*)
-// still raise "not available yet" (error 113 of the data panel library).
+// A host adds editors from its OnBuildPanel handler with AddField,
+// AddReference and AddGridValues* (a cross table keyed "CUSTOM:" + its
+// name); the cross tables' events reach it as the OnBiDim* events with the
+// grid's name.
 //
 // Errors: ComposeDataControls raises what its builders raise, each with
 // the field's name; GetFieldControl raises 5 for a field without editor;
@@ -433,6 +435,42 @@ signals:
     void OnRequestDataFieldManager(std::shared_ptr<clsDataSource> &p_objDS, const com::Variant &p_vntItem,
                                    const com::Variant &p_vntValue, int32_t p_nYPos, int32_t p_nXPos,
                                    bool p_blnReadOnly, bool &p_blnManaged);
+
+    // The cross tables added with AddGridValues*: the grid's name (as the
+    // host gave it), copies of its data sources, the current items' OIDs,
+    // and the grid's own arguments, its answers by reference.
+    void OnBiDimClick(const QString &p_strCtrlName, std::shared_ptr<clsDataSource> &p_objBaseDS,
+                      const com::Variant &p_vntSelY_OID, const com::Variant &p_vntSelX_OID,
+                      std::shared_ptr<clsDataSource> &p_objY_DS, std::shared_ptr<clsDataSource> &p_objX_DS,
+                      bool &p_blnCancelDefault);
+    void OnBiDimDblClick(const QString &p_strCtrlName, std::shared_ptr<clsDataSource> &p_objBaseDS,
+                         const com::Variant &p_vntSelY_OID, const com::Variant &p_vntSelX_OID,
+                         std::shared_ptr<clsDataSource> &p_objY_DS, std::shared_ptr<clsDataSource> &p_objX_DS,
+                         bool &p_blnCancelDefault);
+    void OnBiDimChangeValue(const QString &p_strCtrlName, std::shared_ptr<clsDataSource> &p_objBaseDS,
+                            com::Variant &p_vntValue, const com::Variant &p_vntSelY_OID,
+                            const com::Variant &p_vntSelX_OID, std::shared_ptr<clsDataSource> &p_objSelectedDS,
+                            com::Variant &p_arrSelectedBaseOIDs, std::shared_ptr<clsDataSource> &p_objY_DS,
+                            std::shared_ptr<clsDataSource> &p_objX_DS, bool &p_blnCancelDefault);
+    void OnBiDimDeleteValue(const QString &p_strCtrlName, std::shared_ptr<clsDataSource> &p_objBaseDS,
+                            com::Variant &p_vntValue, const com::Variant &p_vntSelY_OID,
+                            const com::Variant &p_vntSelX_OID, std::shared_ptr<clsDataSource> &p_objSelectedDS,
+                            com::Variant &p_arrSelectedBaseOIDs, std::shared_ptr<clsDataSource> &p_objY_DS,
+                            std::shared_ptr<clsDataSource> &p_objX_DS, bool &p_blnCancelDefault);
+    void OnBiDimAfterChangeValue(const QString &p_strCtrlName, std::shared_ptr<clsDataSource> &p_objBaseDS,
+                                 int16_t nColIndex, int16_t nRowIndex, int16_t nGridColIndex, int16_t nGridRowIndex);
+    void OnBiDimCellUpdate(const QString &p_strCtrlName, std::shared_ptr<clsDataSource> &p_objBaseDS,
+                           com::Variant &vntValue, int32_t &clForeGround, int32_t &clBackGround, bool &bFontBold,
+                           bool &bFontItalic, bool &bFontStrikeThrough, const QString &sXLabel,
+                           const QString &sYLabel, int16_t nColIndex, int16_t nRowIndex);
+    void OnBiDimCustomCellUpdate(const QString &p_strCtrlName, std::shared_ptr<clsDataSource> &p_objBaseDS,
+                                 com::Variant &vntValue, int32_t &clForeGround, int32_t &clBackGround,
+                                 bool &bFontBold, bool &bFontItalic, bool &bFontStrikeThrough,
+                                 const QString &sXLabel, const QString &sYLabel, int16_t nCustomRowIndex,
+                                 int16_t nCustomColIndex, Kestrel_InteractionType &CustomInteractionType,
+                                 bool &bCustomChecked);
+    void OnBiDimRowColChange(const QString &p_strCtrlName, std::shared_ptr<clsDataSource> &p_objBaseDS,
+                             int16_t nColIndex, int16_t nRowIndex);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

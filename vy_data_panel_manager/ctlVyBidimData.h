@@ -28,9 +28,8 @@
 // Errors: a binding, a custom cell out of range and a wrong cell key raise
 // the component error 80047FF3 hex from "VyDataPanelManager" with
 // "[ctlVyBidimData]", a blank, a carriage return and the Italian message;
-// what was done before stays done. Event handlers show their errors.
-// Members whose work comes with the grid's editing, export and printing
-// raise "not available yet" (error 113 of the control library).
+// what was done before stays done. Event handlers show their errors; so
+// do printing and exporting.
 //
 // Events with arguments by reference are delivered by direct connection.
 // The members are virtual so that a test can put a grid of its own in the
@@ -115,13 +114,13 @@ public:
     /// Writes a cell (grid indexes) through OnCellUpdate or OnCustomCellUpdate.
     virtual void SetCellValue(int32_t nRow, int32_t nCol, com::Variant &p_vntValue);
 
-    // ---- export and print (not available yet)
+    // ---- export and print
     virtual void ShowExportMenu();
     virtual void ExportGrid();
     virtual void PrintGrid(bool p_blnPreview, QString &p_strTitle);
     virtual void PrintSettings();
 
-    // ---- the current cell's base rows (not available yet), positioning, clearing
+    // ---- the current cell's base rows, positioning, clearing
     virtual bool TestItemExistence();
     /// True when the current cell has a data item; with the seek flag the
     /// item data source moves to it.
@@ -265,7 +264,7 @@ public:
     bool HideEmptyCols() const;
     void setHideEmptyCols(bool value);
 
-    /// Commits the value typed into a cell (not available yet).
+    /// Commits the value typed into a cell.
     virtual void CommitEditingData();
 
     bool AutoBoundManger() const;

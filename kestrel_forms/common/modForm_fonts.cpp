@@ -4,6 +4,8 @@
 
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
+#include "forms_common/SharedDialogs.h"
+
 namespace modForm {
 
 namespace {
@@ -14,8 +16,9 @@ DialogFont entryObjectFont()
     return entry ? DialogFont{entry->DefaultFontName(), entry->DefaultFontSize()} : DialogFont{};
 }
 
-// Set while the library loads, before any of its dialogs is made.
-const bool kSourceSet = (setDialogFontSource(&entryObjectFont), true);
+// Set while the library loads, before any of its dialogs is made; the
+// dialogs shared by the whole process take it too.
+const bool kSourceSet = (setDialogFontSource(&entryObjectFont), setSharedDialogFontSource(&entryObjectFont), true);
 
 } // namespace
 

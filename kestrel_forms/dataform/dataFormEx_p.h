@@ -19,6 +19,7 @@
 #include <memory>
 
 class QLabel;
+class clsConnection;
 class clsDataSourceEvents;
 
 namespace ui {
@@ -144,6 +145,9 @@ public:
     void OnDataInvalid(std::shared_ptr<clsDataSource> &ds);
     void OnStateChange(bool end);
     void commitOwnTransaction();
+    /// The form closed while its confirmation ran: its own transaction ends
+    /// as the writing came out (committed when written, else rolled back).
+    void endOwnTransactionAfterClosing(const std::shared_ptr<clsConnection> &connection, bool written);
     void SetBusy(bool busy);
     void RefreshFormState();
     void RequestConfirm();
@@ -158,6 +162,8 @@ public:
 
     // ---- the panel's requests and the form functions (dataFormEx_panel.cpp)
     void wirePanelEvents();
+    /// The panel's cross-table events forwarded to the form functions.
+    void wireBiDimEvents();
     void requestDataForm(std::shared_ptr<clsDataSource> &ds, int32_t action, const QString &keys, com::Variant &oid,
                          bool &managed);
     void requestFieldManager(std::shared_ptr<clsDataSource> &ds, const com::Variant &item, const com::Variant &value,

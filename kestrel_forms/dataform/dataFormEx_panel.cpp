@@ -116,9 +116,85 @@ void frmDataFormEx::Impl::wirePanelEvents()
     connect(cdpControls, &vy::ctlVyDataPanel::OnRequestDataFieldManager, this,
             [this](std::shared_ptr<clsDataSource> &ds, const com::Variant &item, const com::Variant &value, int32_t y,
                    int32_t x, bool readOnly, bool &managed) { requestFieldManager(ds, item, value, y, x, readOnly, managed); });
+    wireBiDimEvents();
     connect(cmdExecuteFunction, &vy::ctlVyCommand::Click, this, [this] { cmdExecuteFunction_Click(); });
     connect(cboFunctions, &QComboBox::currentIndexChanged, this,
             [this](int index) { cboFunctions->setToolTip(index >= 0 ? cboFunctions->itemText(index) : QString()); });
+}
+
+// The application hears the cross tables with the form's row and panel;
+// the values and OIDs it is shown are copies, and a failure cancels the
+// grid's own click, double click, change or deletion.
+void frmDataFormEx::Impl::wireBiDimEvents()
+{
+    using DS = std::shared_ptr<clsDataSource>;
+    const auto clicked = [this](auto member) {
+        return [this, member](const QString &name, DS &base, const com::Variant &y, const com::Variant &x, DS &yDS,
+                              DS &xDS, bool &cancel) {
+            const auto handler = formFunctions();
+            if (!handler) return;
+            if (!exShown([&] { ((*handler).*member)(m_objDS, m_objCustPanel, name, base, y, x, yDS, xDS, cancel); }))
+                cancel = true;
+        };
+    };
+    connect(cdpControls, &vy::ctlVyDataPanel::OnBiDimClick, this, clicked(&itfFormFunctions::OnBiDimClick));
+    connect(cdpControls, &vy::ctlVyDataPanel::OnBiDimDblClick, this, clicked(&itfFormFunctions::OnBiDimDblClick));
+    const auto changed = [this](auto member) {
+        return [this, member](const QString &name, DS &base, com::Variant &value, const com::Variant &y,
+                              const com::Variant &x, DS &selected, com::Variant &oids, DS &yDS, DS &xDS,
+                              bool &cancel) {
+            const auto handler = formFunctions();
+            if (!handler) return;
+            com::Variant shownValue = value, shownOIDs = oids;
+            if (!exShown([&] {
+                    ((*handler).*member)(m_objDS, m_objCustPanel, name, base, shownValue, y, x, selected, shownOIDs,
+                                         yDS, xDS, cancel);
+                }))
+                cancel = true;
+        };
+    };
+    connect(cdpControls, &vy::ctlVyDataPanel::OnBiDimChangeValue, this,
+            changed(&itfFormFunctions::OnBiDimChangeValue));
+    connect(cdpControls, &vy::ctlVyDataPanel::OnBiDimDeleteValue, this,
+            changed(&itfFormFunctions::OnBiDimDeleteValue));
+    connect(cdpControls, &vy::ctlVyDataPanel::OnBiDimAfterChangeValue, this,
+            [this](const QString &name, DS &base, int16_t col, int16_t row, int16_t gridCol, int16_t gridRow) {
+                if (const auto handler = formFunctions())
+                    exShown([&] {
+                        handler->OnBiDimAfterChangeValue(m_objDS, m_objCustPanel, name, base, col, row, gridCol,
+                                                         gridRow);
+                    });
+            });
+    connect(cdpControls, &vy::ctlVyDataPanel::OnBiDimCellUpdate, this,
+            [this](const QString &name, DS &base, com::Variant &value, int32_t &fore, int32_t &back, bool &bold,
+                   bool &italic, bool &strike, const QString &xLabel, const QString &yLabel, int16_t col,
+                   int16_t row) {
+                const auto handler = formFunctions();
+                if (!handler) return;
+                com::Variant shown = value;
+                exShown([&] {
+                    handler->OnBiDimCellUpdate(m_objDS, m_objCustPanel, name, base, shown, fore, back, bold, italic,
+                                               strike, xLabel, yLabel, col, row);
+                });
+            });
+    connect(cdpControls, &vy::ctlVyDataPanel::OnBiDimCustomCellUpdate, this,
+            [this](const QString &name, DS &base, com::Variant &value, int32_t &fore, int32_t &back, bool &bold,
+                   bool &italic, bool &strike, const QString &xLabel, const QString &yLabel, int16_t customRow,
+                   int16_t customCol, Kestrel_InteractionType &interaction, bool &checked) {
+                const auto handler = formFunctions();
+                if (!handler) return;
+                com::Variant shown = value;
+                exShown([&] {
+                    handler->OnBiDimCustomCellUpdate(m_objDS, m_objCustPanel, name, base, shown, fore, back, bold,
+                                                     italic, strike, xLabel, yLabel, customRow, customCol,
+                                                     interaction, checked);
+                });
+            });
+    connect(cdpControls, &vy::ctlVyDataPanel::OnBiDimRowColChange, this,
+            [this](const QString &name, DS &base, int16_t col, int16_t row) {
+                if (const auto handler = formFunctions())
+                    exShown([&] { handler->OnBiDimRowColChange(m_objDS, m_objCustPanel, name, base, col, row); });
+            });
 }
 
 void frmDataFormEx::Impl::requestDataForm(std::shared_ptr<clsDataSource> &ds, int32_t action, const QString &keys,

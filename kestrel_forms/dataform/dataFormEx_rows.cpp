@@ -117,6 +117,18 @@ void frmDataFormEx::Impl::commitOwnTransaction()
     m_objDS->Connection()->CommitTrans(false);
 }
 
+void frmDataFormEx::Impl::endOwnTransactionAfterClosing(const std::shared_ptr<clsConnection> &connection, bool written)
+{
+    if (!m_blnTransStarted) return;
+    m_blnTransStarted = false;
+    try {
+        if (written) connection->CommitTrans(false);
+        else connection->RollbackTrans(false);
+    } catch (const com::ComError &e) {
+        modForm::ShowError(e);
+    }
+}
+
 void frmDataFormEx::Impl::cmdOk_Click()
 {
     if (m_blnBusy) return;
@@ -125,10 +137,20 @@ void frmDataFormEx::Impl::cmdOk_Click()
         return;
     }
     if (ui::Screen::ActiveForm() != q) return;
+    // The user may let the window close at once while the row is written
+    // ("Vuoi uscire senza attendere ?"): the form's own transaction still
+    // ends, on the connection it began on, as the writing came out.
+    const auto connection = m_objDS->Connection();
     try {
         SetBusy(true);
         m_blnConfirmed = false;
-        if (cdpControls->Update(m_vntRowOID)) {
+        const bool updated = cdpControls->Update(m_vntRowOID);
+        if (m_blnUnloaded) {
+            endOwnTransactionAfterClosing(connection, updated);
+            m_blnConfirmed = updated;
+            return;
+        }
+        if (updated) {
             commitOwnTransaction();
             m_blnConfirmed = true;
             SetBusy(false);
@@ -159,9 +181,15 @@ void frmDataFormEx::Impl::cmdApply_Click()
         return;
     }
     if (ui::Screen::ActiveForm() != q) return;
+    const auto connection = m_objDS->Connection();
     try {
         SetBusy(true);
-        if (cdpControls->ValidateData()) {
+        const bool valid = cdpControls->ValidateData();
+        if (m_blnUnloaded) {
+            endOwnTransactionAfterClosing(connection, false);
+            return;
+        }
+        if (valid) {
             m_vntRowOID = m_objDS->UpdateRow(false);
             commitOwnTransaction();
         }

@@ -32,6 +32,7 @@ list(APPEND KF_DATAFORM_SOURCES
 )
 set(KF_DATAFORM_TESTS
   tests/dataform/test_dataform_associations.cpp
+  tests/dataform/test_dataformex_bidim.cpp
   tests/dataform/test_dataform_editing.cpp
   tests/dataform/test_dataform_files.cpp
   tests/dataform/test_dataform_functions.cpp

@@ -8,6 +8,8 @@
 
 #include "forms_common/itfKestrelForms.h"
 
+#include "printing/frmCustomReportPreview.h"
+
 #include "datasource/clsDataSource.h"
 
 #include "com/Dispatch.h"
@@ -115,6 +117,14 @@ private:
 const bool kRegistered = [] {
     com::registerFactory(QString::fromLatin1(kFormsLibraryProgId),
                          [] { return com::DispatchPtr(std::make_shared<KestrelFormsObject>()); });
+    // The preview's custom command runs through the program's entry object.
+    printing::frmCustomReportPreview::setCustomCommandRunner([](const QString &id) -> std::optional<bool> {
+        const auto entry = clsKestrelForm::Default();
+        if (!entry) return std::nullopt;
+        QString command = id;
+        std::shared_ptr<clsDataSource> none;
+        return entry->ExecuteCustomCommand(command, none);
+    });
     return true;
 }();
 

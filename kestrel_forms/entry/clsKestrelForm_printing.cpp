@@ -8,6 +8,7 @@
 #include "kestrel_forms/common/NotAvailable.h"
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/devices/frmMagneticDev.h"
+#include "kestrel_forms/labels/frmLabelPreview.h"
 #include "kestrel_forms/labels/modLabelPrint.h"
 #include "kestrel_forms/paramform/frmModuleForm.h"
 #include "kestrel_forms/reports/frmCustomReportSetting.h"
@@ -35,12 +36,6 @@ D &keptDesigner()
     static D designer;
     return designer;
 }
-
-// The label preview window: a page that the preview draws on.
-class frmLabelPreview final : public ui::Form {
-public:
-    frmLabelPreview() { setObjectName(QStringLiteral("frmLabelPreview")); }
-};
 
 struct LibraryState {
     bool cardParametersLoaded = false;

@@ -6,6 +6,7 @@
 #include "kestrel_forms/reports/modCustomReport.h"
 
 #include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/common/RowSelection.h"
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
@@ -46,29 +47,8 @@ constexpr auto kExportRow = Kestrel_ActionEvents(1018);
 
 QString quoted(const QString &text) { return clsDatabase::FormatStringForQuery(text); }
 
-bool isNothing(const com::Variant *v)
-{
-    return !v || v->isMissing() || v->isEmpty() || (v->isObject() && !v->toObject());
-}
-
-// The selection's count and its items, late-bound: a grid's selected
-// bookmarks or a collection of row identifiers.
-int32_t selectionCount(const com::Variant &selection)
-{
-    return com::invoke(selection.toObject(), QStringLiteral("Count"), com::DispKind::Get, {}).toLong();
-}
-
-com::Variant selectionItem(const com::Variant &selection, int32_t index)
-{
-    com::Variant at(index);
-    return com::invoke(selection.toObject(), QStringLiteral("Item"), com::DispKind::Get, std::span<com::Variant>(&at, 1));
-}
-
-void positionOn(clsDataSource &ds, const com::Variant &selection, int32_t element)
-{
-    if (selection.toObject()->typeName() == QLatin1String("SelBookmarks")) ds.setBookmark(selectionItem(selection, element));
-    else ds.MoveToRowOID(selectionItem(selection, element + 1));
-}
+using kforms::selection::isNothing;
+using kforms::selection::positionOn;
 
 // The columns of one profile row the run needs.
 struct Profile {
@@ -122,7 +102,7 @@ public:
         m_prn = &prn;
         m_reference = reference;
         showMessage();
-        m_elementCount = m_selection ? selectionCount(*m_selection) : 1;
+        m_elementCount = m_selection ? kforms::selection::count(*m_selection) : 1;
         prn->setMarkOutputAreas(m_preview && m_maxRow == -1);
         prn->InitializeVars();
         if (m_ds) prn->setDefaultImagesBasePath(m_ds->RelativeBaseFilePath());

@@ -1,9 +1,11 @@
 #pragma once
 
-// What a printout says and where: the words of a PDF file of the test
+// What a printout says and where, and the bars a reader finds on its pages: the words of a PDF file of the test
 // printers as poppler's pdftotext reads them, in millimetres from each
 // page's top left corner.
 
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <vector>
+
+#include <zbar.h>
 
 namespace kftest {
 
@@ -58,6 +62,36 @@ inline QStringList printedLines(const QString &pdf)
     QStringList out;
     for (const PdfWord &w : words) out << w.text;
     return out;
+}
+
+// What a barcode reader finds on a picture: "TYPE:data" per symbol.
+inline QStringList decodeBars(const QImage &picture)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray pixels;
+    for (int y = 0; y < grey.height(); ++y) pixels.append(reinterpret_cast<const char *>(grey.constScanLine(y)), grey.width());
+    zbar::ImageScanner scanner;
+    scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
+    zbar::Image image(unsigned(grey.width()), unsigned(grey.height()), "Y800", pixels.constData(),
+                      static_cast<unsigned long>(pixels.size()));
+    scanner.scan(image);
+    QStringList found;
+    for (auto sym = image.symbol_begin(); sym != image.symbol_end(); ++sym)
+        found << QString::fromStdString(sym->get_type_name() + ":" + sym->get_data());
+    found.sort();
+    return found;
+}
+
+// A page of a PDF file as pdftoppm draws it.
+inline QImage pdfPage(const QString &pdf, int page, const QString &folder)
+{
+    const QString prefix = QDir(folder).filePath(QStringLiteral("pagina"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
+                                         QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    p.waitForFinished(60000);
+    return QImage(prefix + QStringLiteral(".png"));
 }
 
 } // namespace kftest

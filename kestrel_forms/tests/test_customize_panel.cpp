@@ -8,6 +8,8 @@
 #include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_data_panel_manager/ctlVyBidimData.h"
 
+#include "ui/runtime/Prompts.h"
+
 #include "com/ComError.h"
 
 #include <QLineEdit>
@@ -471,17 +473,16 @@ TEST_F(CustomizePanel, ErrorsOfThePanelAndTheGridReachTheCaller)
     }
     EXPECT_EQ(errorNumberOf([&] { empty.MainGroupName(); }), com::vbErrObjectNotSet);
 
-    // The panel's first form says what it cannot do yet.
-    vy::ctlVyDataPanel firstForm;
-    empty.Define(&firstForm);
+    // A panel without a row adds nothing: it says so and answers False.
+    vy::ctlVyDataPanel unbound;
+    empty.Define(&unbound);
     EXPECT_EQ(empty.MainGroupName(), "GENERALE");
-    try {
-        empty.AddField(QStringLiteral("Codice"));
-        ADD_FAILURE() << "the panel cannot add fields yet";
-    } catch (const com::ComError &e) {
-        EXPECT_TRUE(e.description().contains(QStringLiteral("AddField: funzione non ancora disponibile.")))
-            << e.description().toStdString();
-    }
+    auto prompts = std::make_shared<ui::RecordingPrompts>();
+    ui::setPrompts(prompts);
+    EXPECT_FALSE(empty.AddField(QStringLiteral("Codice")));
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(QStringLiteral("Impossibile aggiungere il Campo [Codice]")))
+        << prompts->msgBoxes()[0].prompt.toStdString();
 }
 
 } // namespace

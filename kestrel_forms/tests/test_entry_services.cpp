@@ -178,11 +178,7 @@ TEST_F(EntryServices, ToolsNotAvailableYetSayWhichAndLeaveTheCallersVariablesAlo
              auto tables = std::make_shared<clsDefTables>();
              forms->ReportAddProfilesTableEx(tables, QStringLiteral("ProspettiNegozio"));
          }},
-        {"PrintLabels", [&] { forms->LabelPrint(noRows); }},
-        {"LoadLabelProfile", [&] { forms->LabelPreview(noRows); }},
         {"LoadMagneticDevParam", [&] { forms->CardDeviceRead({}, false, QStringLiteral("Passare la tessera")); }},
-        {"AddField", [&] { forms->ParamFormAdd(QStringLiteral("Dal"), 8); }},
-        {"ShowModuleForm", [&] { forms->ParamFormShow(QStringLiteral("Periodo"), false, nullptr, false, -1, 100); }},
     };
     for (const Case &c : cases) {
         try {

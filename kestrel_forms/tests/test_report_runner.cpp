@@ -20,6 +20,9 @@
 
 namespace {
 
+using kftest::decodeBars;
+using kftest::pdfPage;
+
 using kftest::kListScript;
 using kftest::kRowsScript;
 using Word = kftest::PdfWord;
@@ -71,36 +74,6 @@ TEST_P(ReportRunner, ArticlesPrintAtTheirPlacesWithPageBreaksAndTheTotalOnce)
     const Word *rightAligned = find(words, QStringLiteral("R1"));
     ASSERT_NE(rightAligned, nullptr);
     EXPECT_LT(rightAligned->x, 10 + 100);
-}
-
-// What a barcode reader finds on a picture: "TYPE:data" per symbol.
-QStringList decodeBars(const QImage &picture)
-{
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    QByteArray pixels;
-    for (int y = 0; y < grey.height(); ++y) pixels.append(reinterpret_cast<const char *>(grey.constScanLine(y)), grey.width());
-    zbar::ImageScanner scanner;
-    scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
-    zbar::Image image(unsigned(grey.width()), unsigned(grey.height()), "Y800", pixels.constData(),
-                      static_cast<unsigned long>(pixels.size()));
-    scanner.scan(image);
-    QStringList found;
-    for (auto sym = image.symbol_begin(); sym != image.symbol_end(); ++sym)
-        found << QString::fromStdString(sym->get_type_name() + ":" + sym->get_data());
-    found.sort();
-    return found;
-}
-
-// A page of a PDF file as pdftoppm draws it.
-QImage pdfPage(const QString &pdf, int page, const QString &folder)
-{
-    const QString prefix = QDir(folder).filePath(QStringLiteral("pagina"));
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
-                                         QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
-    p.waitForFinished(60000);
-    return QImage(prefix + QStringLiteral(".png"));
 }
 
 // 50 rows of 5 mm per module, one module per A4 page; the mask draws a

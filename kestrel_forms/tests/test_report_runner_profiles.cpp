@@ -16,6 +16,9 @@
 #include "ui/runtime/SendKeys.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <functional>
 
 namespace {
@@ -224,22 +227,35 @@ TEST_P(ReportRun, TheDataInstructionsOfTheDesignersMenuAnswerInAScript)
     EXPECT_EQ(printedLines(printers->jobs().back()), (QStringList{"0,25|False|False|2|GEN", "0,50|False|False|2|GEN"}));
 }
 
-TEST_P(ReportRun, AnOutsideObjectFailsWithTheObjectViewWindowsMessage)
+TEST_P(ReportRun, AnOutsideObjectPrintsItsPageAndTheReportGoesOn)
 {
     fillArticles(1);
+    const QString page = folder.filePath(QStringLiteral("pagina.htm"));
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body><p>Condizioni di vendita</p></body></html>");
+    file.close();
     addProfile(QStringLiteral("Oggetto"),
                QStringLiteral("Function PrintReportMask(ds, prn, bTotal)\r\n  PrintReportMask = True\r\nEnd Function\r\n"
                               "Function PrintReportRow(dsRow, prn, nRow)\r\n"
-                              "  prn.PrintObject \"Shell.Explorer\", \"navigate \" & \"pagina.htm\", \"ExecWB 6, 1\"\r\n"
-                              "  prn.TxtOut 0, 0, \"dopo\"\r\n"
-                              "  PrintReportRow = True\r\n"
-                              "End Function\r\n"));
+                              "  prn.PrintObject \"Shell.Explorer\", \"navigate \" & \"") +
+                   page + QStringLiteral("\", \"ExecWB 6, 1\"\r\n"
+                                         "  prn.TxtOut 0, 0, \"dopo\"\r\n"
+                                         "  PrintReportRow = True\r\n"
+                                         "End Function\r\n"));
+    prompts->answerPrinterDialog({true, QStringLiteral("Magazzino"), 1});
 
     EXPECT_TRUE(print(openArticles(), QStringLiteral("Oggetto")));
 
-    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
-    EXPECT_TRUE(prompts->msgBoxes().front().prompt.contains(QStringLiteral("frmObjectView")));
-    EXPECT_NE(kftest::findWord(kftest::pdfWords(printers->jobs().back()), QStringLiteral("dopo")), nullptr)
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes().front().prompt.toStdString();
+    ASSERT_EQ(prompts->printerDialogs().size(), 1u) << "the page asks for its printer";
+    QStringList pages, reports;
+    for (const QString &job : printers->jobs())
+        (QFileInfo(job).fileName().startsWith(QLatin1String("Magazzino")) ? pages : reports) << job;
+    ASSERT_EQ(pages.size(), 1);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_NE(kftest::findWord(kftest::pdfWords(pages.front()), QStringLiteral("Condizioni")), nullptr);
+    EXPECT_NE(kftest::findWord(kftest::pdfWords(reports.front()), QStringLiteral("dopo")), nullptr)
         << "the report goes on";
 }
 

@@ -4,6 +4,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/modGlobal_joins.h"
+#include "definitions/modGlobal_segments.h"
 #include "table/clsTable.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_sql.h"
@@ -100,9 +101,39 @@ public:
         }
     }
 
+    /// The column a query column stands for when its definition is one
+    /// data path and nothing else (a reference's column brought into the
+    /// query): its expression, the joins it needs added; empty otherwise.
+    QString lonePathExpression() const
+    {
+        if (!col.QueryField()) return {};
+        const auto columns = col.Columns();
+        const auto table = columns ? columns->Table() : nullptr;
+        CustomSegment seg;
+        const QString definition = col.CustomDefinitionForParsing();
+        if (!table || !ParseCustomFieldSegmentEx(*table, definition, seg) || !seg.rest.isEmpty()
+            || IsLiteralSegment(seg.field) || seg.start > 1 || !definition.contains(QLatin1Char('.')))
+            return {};
+        Kestrel_DataPathNodeType nodeType = dpntUnknown;
+        DataPathObject reached;
+        QString from = joinFrom, where = joinWhere;
+        const QString expression =
+            table->AdjustFieldForQueryEx1(definition, from, where, QString(), nullptr, true, false, fieldPrefix, false,
+                                          dbType, userSchema, nodeType, reached, originalSel, true);
+        if (nodeType != dpntColumn) return {};
+        joinFrom = from;
+        joinWhere = where;
+        return expression;
+    }
+
     QString equal(const com::Variant &value, const QString &l) const
     {
         if (adoLocal) return custom ? joinCriteria(value, true) : c + QLatin1Char('=') + l;
+        // Equal is equal: the matcher would compare a value shorter than the
+        // column as its beginning.
+        if (custom && completeName) {
+            if (const QString path = lonePathExpression(); !path.isEmpty()) return path + QLatin1Char('=') + l;
+        }
         if (col.CustomField() && !col.CustomQuerySelectionField() && !col.CustomDirectRedefinitionField())
             return joinCriteria(value, false);
         if (isLongType(t)) return c + QStringLiteral(" Like ") + likeLiteral(value);

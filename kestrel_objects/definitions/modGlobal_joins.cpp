@@ -210,8 +210,9 @@ private:
                     Kestrel_DataPathNodeType nodeType = dpntUnknown;
                     DataPathObject reached;
                     const QString field = side.text;
+                    // A criterion names the column, never renames it (no " AS ").
                     const QString expression = table->AdjustFieldForQueryEx1(
-                        field, m_joinFrom, m_joinWhere, QString(), nullptr, false, false, prefix, false, m_dbType,
+                        field, m_joinFrom, m_joinWhere, QString(), nullptr, true, false, prefix, false, m_dbType,
                         m_userSchema, nodeType, reached, m_originalSel, true);
                     const std::shared_ptr<clsDefColumn> node = reached.column;
                     if (nodeType == dpntColumn) {

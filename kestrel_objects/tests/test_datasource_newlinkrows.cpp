@@ -214,4 +214,37 @@ TEST_P(NewLinkRows, ARowGivenItsKeyByTheProgramIsLinkedIntoAStoredContainersRows
     }
 }
 
+// A container row let go in the middle of its edit gives the edit up with
+// the data source: an owned row it has just made goes with its link, one it
+// removed stays removed, and nothing is left saved for the next operation
+// to raise.
+TEST_P(NewLinkRows, AContainerLetGoInItsEditLeavesNeitherItsNewOwnedRowsNorAnError)
+{
+    enum class Shelf { New, Stored, StoredAndChanged, StoredRemovingAll };
+    const auto cross = scaffali->References()->Item(QStringLiteral("Allegati"))->CrossReferenceTable();
+    int n = 0;
+    for (const Shelf way : {Shelf::New, Shelf::Stored, Shelf::StoredAndChanged, Shelf::StoredRemovingAll}) {
+        SCOPED_TRACE(int(way));
+        auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+        shelf->NewRow({{QStringLiteral("Testo"), Variant(QStringLiteral("S%1").arg(++n))}});
+        if (way != Shelf::New) shelf->UpdateRow();
+        auto attachments = shelf->GetReference(QStringLiteral("Allegati"));
+        attachments->AddRow({{QStringLiteral("Nome"), Variant("N1")}});
+        if (way == Shelf::StoredAndChanged) shelf->setColValue(QStringLiteral("Testo"), Variant("changed"));
+        if (way == Shelf::StoredRemovingAll) {
+            shelf->UpdateRow();
+            shelf->EditRow();
+            shelf->RefDeleteAll(QStringLiteral("Allegati"));
+        }
+        ASSERT_TRUE(shelf->RowChanging());
+
+        attachments.reset();
+        shelf.reset();
+        EXPECT_FALSE(modGlobal::HasSavedError()) << modGlobal::GetErrorInfo().Description.toStdString();
+        modGlobal::ClearError();
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM Allegati WHERE Nome = 'N1'")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM ") + cross->Name()), QStringList{QStringLiteral("0")});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, NewLinkRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

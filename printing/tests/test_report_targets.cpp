@@ -8,6 +8,8 @@
 
 #include "testing/PdfWords.h"
 #include "testing/XlsxCells.h"
+#include "testing/ScopedEnvironment.h"
+#include "ui/data/MaskEdBox.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 
@@ -74,10 +77,11 @@ TEST_F(ReportTargets, PreviewPagesAreKeptByThePreviewWindow)
     EXPECT_TRUE(prn->Preview());
 
     // The preview page holds one module row (its height is the module's
-    // and the top margin): each module commits a page; from the 17th the
-    // pages wait in files of the temporary folder.
-    const auto pageFiles = [] {
-        return QDir::temp().entryList({QStringLiteral("TmpPreview_*")}, QDir::Files).size();
+    // and the top margin): each module commits a page.
+    // From the 17th the pages wait in bitmap files of the default data folder.
+    const quorviktest::ScopedUserFolders folders;
+    const auto pageFiles = [&] {
+        return QDir(folders.dataFolder()).entryList({QStringLiteral("TmpPreview_*.bmp")}, QDir::Files).size();
     };
     const qsizetype filesBefore = pageFiles();
     for (int i = 0; i < 18; ++i) {
@@ -127,29 +131,27 @@ TEST_F(ReportTargets, ThePreviewWindowPagesThroughItsPagesAndIsKeptAsAPicture)
     }
     preview->CancelAddingPage();   // the empty page begun last, as the runner drops it
     prn->EndReports();
-    QStringList numbers;
+    QStringList seen;
     QTimer::singleShot(0, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QDialog *>(w);
-            if (!dialog || !dialog->isVisible()) continue;
-            ui::testing::settle();
-            const auto number = [&] {
-                for (auto *l : dialog->findChildren<QLabel *>())
-                    if (l->text().startsWith(QLatin1String("Pagina"))) return l->text();
-                return QString();
-            };
-            numbers << number();
-            ui::testing::saveWindowArtifact(dialog, QStringLiteral("report-preview.png"));
-            for (auto *b : dialog->findChildren<QPushButton *>())
-                if (b->text() == QLatin1String("&Successiva >")) b->click();
-            numbers << number();
-            dialog->accept();
-        }
+        QWidget *window = nullptr;
+        QTest::qWaitFor([&] {
+            window = QApplication::activeModalWidget();
+            return window && window->objectName() == QStringLiteral("frmCustomReportPreview");
+        });
+        if (!window) return;
+        ui::testing::settle();
+        const auto total = [&] { return window->findChild<QLabel *>(QStringLiteral("lblTotPage"))->text(); };
+        const auto shown = [&] { return window->findChild<ui::MaskEdBox *>(QStringLiteral("txtPage"))->Text().trimmed(); };
+        seen << total() + QStringLiteral(" ") + shown();
+        ui::testing::saveWindowArtifact(window, QStringLiteral("report-preview.png"));
+        QTest::keyClick(window, Qt::Key_PageDown);
+        seen << shown();
+        QTest::keyClick(window, Qt::Key_Escape);
     });
 
-    EXPECT_TRUE(preview->ShowPreview(nullptr, false, {}, {}).isEmpty()) << "no printer is chosen here yet";
+    EXPECT_TRUE(preview->ShowPreview(nullptr, false, {}, {}).isEmpty()) << "closed without choosing a printer";
 
-    EXPECT_EQ(numbers, (QStringList{"Pagina 1 di 2", "Pagina 2 di 2"}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("di 2 1"), QStringLiteral("2")}));
     EXPECT_EQ(preview->PageCount(), 0) << "the pages shown are dropped";
 }
 

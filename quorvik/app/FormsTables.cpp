@@ -1,7 +1,9 @@
 #include "quorvik/app/FormsTables.h"
 
+#include "quorvik/schema/db.h"
 #include "quorvik/tables/cashbook/TabProspettiStampa.h"
 
+#include "kestrel_forms/labels/modLabelPrint.h"
 #include "kestrel_forms/reports/modCustomReport.h"
 
 #include <memory>
@@ -15,6 +17,8 @@ void LendTableClassesToForms()
         if (!tableName.isEmpty()) table->setUseTableName(tableName);
         return table;
     });
+    // And takes the forms library's label profile table into its own archive.
+    db::setLabelProfilesTable([] { return std::make_shared<kforms::TabStampaEtichette>(); });
 }
 
 } // namespace quorvik

@@ -7,7 +7,8 @@
 namespace quorvik {
 
 /// Gives the forms library the maker of the report profile table
-/// (TabProspettiStampa). Calling it again changes nothing.
+/// (TabProspettiStampa), and the program's definition the forms library's
+/// label profile table (TabStampaEtichette). Calling it again changes nothing.
 void LendTableClassesToForms();
 
 } // namespace quorvik

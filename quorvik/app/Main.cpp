@@ -6,12 +6,16 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/ProgramEnd.h"
 #include "quorvik/ui/startup/frmPassword.h"
+#include "quorvik/ui/printing/PdfGenerator.h"
 #include "quorvik/ui/startup/frmSplash.h"
 
 #include "ui/runtime/Prompts.h"
 
 #include "com/ComError.h"
+#include "os/modOSWinUtil.h"
+#include "util/modLibTools.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -108,6 +112,13 @@ void ReleaseInstanceLock()
 frmMain *Main()
 {
     ui::setAppTitle(kProductName);
+    // The boxes the rules show through the object library (a document in
+    // use on another workstation, a question before a document is taken
+    // over) are the program's own: without this they would be answered
+    // unseen.
+    modLibTools::SetMessageBoxHandler([](const QString &prompt, int buttons, const QString &title) {
+        return int(ui::MsgBox(prompt, buttons, title));
+    });
     if (!TakeInstanceLock()) {
         // Without a notification area there is no icon to double-click: the
         // running window itself comes to the front.
@@ -129,6 +140,8 @@ frmMain *Main()
     splash->Show();
     splash->repaint();
     LoadConfiguration();
+    pdfgen::Install(modOSWinUtil::BuildFilePath(modOSWinUtil::GetTempFolder(),
+                                                u"quorvik-pdf-"_s + QString::number(QCoreApplication::applicationPid())));
     const auto password = std::make_unique<frmPassword>();
     bool change = false;
     if (!password->ValidatePassword(splash.get(), change, nullptr, false, false)) {

@@ -1,5 +1,8 @@
 #include "quorvik/app/frmMain.h"
+#include "quorvik/app/OpenApplicationDatabase.h"
 #include "quorvik/ui/shell/einvoice/MainEnvoice.h"
+#include "quorvik/ui/shell/scheduler/MainScheduler.h"
+#include "quorvik/ui/shell/tools/MainBatchTools.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
@@ -12,6 +15,7 @@
 #include "quorvik/ui/configuration/frmAbout.h"
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
 #include "quorvik/ui/reminders/frmMemo.h"
+#include "ui/controls/StatusBar.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/fiscal/MainFiscalPrinter.h"
 #include "quorvik/ui/shell/MainMenus.h"
@@ -107,6 +111,10 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     m_viewCommands->windowKeyDown = [this](int16_t &keyCode, int16_t shift) { MainWindowKeys(keyCode, shift); };
     m_fiscal = std::make_unique<MainFiscalPrinter>(this, *m_frame, *m_view);
     m_envoice = new MainEnvoice(this, *m_frame, *m_view);
+    m_scheduler = new MainScheduler(this, *m_frame, *m_view, *m_envoice);
+    m_scheduler->releaseDatabase = [this] { ReleaseDatabase(); };
+    m_scheduler->openDatabase = [] { return OpenApplicationDatabase(); };
+    m_tools = std::make_unique<MainBatchTools>(this, *m_frame, *m_view);
     m_fiscal->optionFormVisible = [this](bool visible) {
         m_blnOptionFormVisible = visible;
         if (!visible) setEnabled(true);
@@ -177,7 +185,14 @@ void frmMain::BringToFront()
 frmMemo &frmMain::memoWindow()
 {
     auto *memo = findChild<frmMemo *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!memo) memo = new frmMemo(this);
+    if (!memo) {
+        memo = new frmMemo(this);
+        memo->showStatusPanel = [this](bool visible) {
+            ui::StatusBar *bar = m_frame->sbStatusBar();
+            if (bar && bar->Panels().Count() >= 2) bar->Panels().Item(com::Variant(int32_t(2)))->setVisible(visible);
+        };
+        memo->refreshMainView = [this] { m_view->RefreshDetailView(); };
+    }
     return *memo;
 }
 

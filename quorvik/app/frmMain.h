@@ -26,7 +26,9 @@ namespace quorvik {
 
 class MainFrame;
 class MainFiscalPrinter;
+class MainBatchTools;
 class MainEnvoice;
+class MainScheduler;
 class MainViewCommands;
 class DataView;
 class clsOSTNA;
@@ -89,6 +91,10 @@ public:
     MainFiscalPrinter &fiscalPrinter() const;
     /// Electronic invoicing's side of the window (quorvik/ui/shell/einvoice/MainEnvoice.h).
     MainEnvoice &envoice() const { return *m_envoice; }
+    /// The event scheduler on tmProcessControl (quorvik/ui/shell/scheduler/MainScheduler.h).
+    MainScheduler &scheduler() const { return *m_scheduler; }
+    /// The batch document tools' commands (quorvik/ui/shell/tools/MainBatchTools.h).
+    MainBatchTools &batchTools() const { return *m_tools; }
 
 protected:
     void Form_Load() override;
@@ -121,6 +127,8 @@ private:
     std::unique_ptr<MainFiscalPrinter> m_fiscal;
     /// Electronic invoicing: its commands, deferred functions and scheduler tick.
     MainEnvoice *m_envoice = nullptr;
+    MainScheduler *m_scheduler = nullptr;
+    std::unique_ptr<MainBatchTools> m_tools;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;
     /// The stored window state, until the first activation applies it.

@@ -27,7 +27,9 @@
 #include "quorvik/tables/cashbook/Documenti.h"
 #include "quorvik/tables/cashbook/EsenzioniIva.h"
 #include "quorvik/tables/cashbook/GestioneConflitti.h"
+#include "quorvik/exchange/MigrazioneTabelle.h"
 #include "quorvik/tables/cashbook/ImpostazioniPromemoria.h"
+#include "quorvik/tables/cashbook/TabellaEventi.h"
 #include "quorvik/tables/cashbook/PrimaNota.h"
 #include "quorvik/tables/cashbook/Promemoria.h"
 #include "quorvik/tables/cashbook/TabProspettiStampa.h"
@@ -103,10 +105,21 @@ std::shared_ptr<itfDefTable> make()
     return std::make_shared<Table>();
 }
 
+std::function<std::shared_ptr<itfDefTable>()> &labelProfilesMaker()
+{
+    static std::function<std::shared_ptr<itfDefTable>()> maker;
+    return maker;
+}
+
+std::shared_ptr<itfDefTable> makeLabelProfiles()
+{
+    return labelProfilesMaker() ? labelProfilesMaker()() : nullptr;
+}
+
 // The order every archive of the program keeps; rows without a class are
 // tables to come, listed so that each lands in its place.
 const Registration kOrder[] = {
-    {"TabStampaEtichette", nullptr, &ConfigurationValues::EnableGenericLabel},
+    {"TabStampaEtichette", makeLabelProfiles, &ConfigurationValues::EnableGenericLabel},
     {"TabProspettiStampa", make<TabProspettiStampa>},
     {"TabServiziInLinea", make<TabServiziInLinea>},
     {"Operatori", make<Operatori>},
@@ -182,10 +195,10 @@ const Registration kOrder[] = {
     {"DettagliOrdiniFornitoriLib", make<DettagliOrdiniFornitoriLib>, &ConfigurationValues::Use_Ordini},
     {"OrdiniFornitori", make<OrdiniFornitori>, &ConfigurationValues::Use_Ordini},
     {"MigrazioneCampi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
-    {"MigrazioneTabelle", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
+    {"MigrazioneTabelle", make<MigrazioneTabelle>, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"EsportazioneTabelle", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
-    {"TabellaGruppiEventi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
-    {"TabellaEventi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
+    {"TabellaGruppiEventi", make<TabellaGruppiEventi>, &ConfigurationValues::Use_AdvancedMigrationExport},
+    {"TabellaEventi", make<TabellaEventi>, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"CampiPersonali", make<CampiPersonali>},
     {"TabellePersonali", make<TabellePersonali>},
     {"PuntiVendita", make<PuntiVendita>},
@@ -206,8 +219,15 @@ void db::Define(clsDefTables &p_obj)
 {
     const ConfigurationValues &options = program().options;
     for (const Registration &r : kOrder) {
-        if (registered(r, options)) p_obj.Add(r.make());
+        if (!registered(r, options)) continue;
+        // A class handed over later (the label profiles) may not be there yet.
+        if (auto table = r.make()) p_obj.Add(std::move(table));
     }
+}
+
+void db::setLabelProfilesTable(std::function<std::shared_ptr<itfDefTable>()> make)
+{
+    labelProfilesMaker() = std::move(make);
 }
 
 } // namespace quorvik

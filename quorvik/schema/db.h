@@ -8,6 +8,11 @@
 
 #include "database/itfDefDatabase.h"
 
+#include <functional>
+#include <memory>
+
+class itfDefTable;
+
 namespace quorvik {
 
 class db final : public itfDefDatabase {
@@ -15,6 +20,11 @@ public:
     /// Registers a new object of each table class, under the program's
     /// options as they are now.
     void Define(clsDefTables &p_obj) override;
+
+    /// The label profile table's class is the forms library's, which this
+    /// library cannot link: the program hands its maker over when it
+    /// starts. Until then the table is left out; an empty maker takes it back.
+    static void setLabelProfilesTable(std::function<std::shared_ptr<itfDefTable>()> make);
 };
 
 } // namespace quorvik

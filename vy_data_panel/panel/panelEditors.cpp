@@ -231,6 +231,7 @@ bool ctlVyDataPanel::Impl::AddCustomGridEditor(DataSourcePtr &base, const QStrin
     traceFieldName = name;
     if (grid) return true;
     grid = loadElement(*advCustomGrid);
+    wireCustomGrid(static_cast<ctlVyBidimData *>(grid));
     if (height != 0) {
         traceStep = 13;
         setTwipsHeight(grid, ui::pixelsToTwipsY(height));

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -231,6 +232,14 @@ public:
     bool AddFieldEditor(const std::shared_ptr<clsDefColumn> &column, DataSourcePtr &level);
     bool AddReferenceEditor(const std::shared_ptr<clsDefReference> &reference, DataSourcePtr &level, bool boundGrid);
     bool AddCustomGridEditor(DataSourcePtr &base, const QString &name, float width, float height);
+
+    // ---- what hosts add, and the cross tables' events (panelAdditions.cpp)
+    /// Relays a cross table's events to the host as the OnBiDim* events.
+    void wireCustomGrid(ctlVyBidimData *grid);
+    /// Builds the grid and hands it its data through `bind`; the message
+    /// on failure names the grid.
+    bool addGridValues(DataSourcePtr &base, const QString &name, float width, float height,
+                       const std::function<void(ctlVyBidimData &)> &bind);
 
     // ---- composition (panelCompose.cpp)
     void Compose(DataSourcePtr &ds, bool add, bool readOnlyArg, bool invert, com::Variant &fields);

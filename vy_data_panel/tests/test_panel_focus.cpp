@@ -12,6 +12,7 @@
 
 #include "ui/controls/Menus.h"
 #include "ui/plain/Graphics.h"
+#include "ui/runtime/Controls.h"
 #include "ui/runtime/Prompts.h"
 
 #include <QApplication>

@@ -58,20 +58,20 @@ void ctlVyBidimData::ReadProperties(const ui::PropertyBag &bag)
     readKey(bag, "FontNames", com::Variant(QString()), m.m_strFontNames,
             [](const com::Variant &v) { return v.toString(); });
     readKey(bag, "ReadOnly", com::Variant(false), m.m_blnReadOnly, asFlag);
-    readKey(bag, "PrnRowsHeight", com::Variant(int16_t(11)), m.m_sngPrnRowsHeight, asSingle);
-    readKey(bag, "PrnColsWidth", com::Variant(int16_t(16)), m.m_sngPrnColsWidth, asSingle);
-    readKey(bag, "PrnRowsHeaderWidth", com::Variant(int16_t(30)), m.m_sngPrnRowsHeaderWidth, asSingle);
-    readKey(bag, "PrnColsHeaderHeight", com::Variant(int16_t(15)), m.m_sngPrnColsHeaderHeight, asSingle);
-    readKey(bag, "PrnGridTopMargin", com::Variant(int16_t(15)), m.m_sngPrnGridTopMargin, asSingle);
-    readKey(bag, "PrnGridBorder", com::Variant(0.25), m.m_sngPrnGridBorder, asSingle);
-    readKey(bag, "PrnTextMargin", com::Variant(int16_t(1)), m.m_sngPrnTextMargin, asSingle);
-    readKey(bag, "PrnTopMargin", com::Variant(int16_t(10)), m.m_sngPrnTopMargin, asSingle);
+    readKey(bag, "PrnRowsHeight", com::Variant(double(kBidimPrint.rowsHeight)), m.m_sngPrnRowsHeight, asSingle);
+    readKey(bag, "PrnColsWidth", com::Variant(double(kBidimPrint.colsWidth)), m.m_sngPrnColsWidth, asSingle);
+    readKey(bag, "PrnRowsHeaderWidth", com::Variant(double(kBidimPrint.rowsHeaderWidth)), m.m_sngPrnRowsHeaderWidth, asSingle);
+    readKey(bag, "PrnColsHeaderHeight", com::Variant(double(kBidimPrint.colsHeaderHeight)), m.m_sngPrnColsHeaderHeight, asSingle);
+    readKey(bag, "PrnGridTopMargin", com::Variant(double(kBidimPrint.gridTopMargin)), m.m_sngPrnGridTopMargin, asSingle);
+    readKey(bag, "PrnGridBorder", com::Variant(double(kBidimPrint.gridBorder)), m.m_sngPrnGridBorder, asSingle);
+    readKey(bag, "PrnTextMargin", com::Variant(double(kBidimPrint.textMargin)), m.m_sngPrnTextMargin, asSingle);
+    readKey(bag, "PrnTopMargin", com::Variant(double(kBidimPrint.topMargin)), m.m_sngPrnTopMargin, asSingle);
     readKey(bag, "AutoBoundManger", com::Variant(true), m.m_blnAutoBoundManager, asFlag);
     readKey(bag, "CustomFixedCols", com::Variant(int16_t(0)), m.m_nCustomFixedCols,
             [](const com::Variant &v) { return int16_t(std::lround(v.toDouble())); });
-    readKey(bag, "BackColorSel", com::Variant(int32_t(12648447)), m.m_lngBackColorSel,
+    readKey(bag, "BackColorSel", com::Variant(kBidimBackColorSel), m.m_lngBackColorSel,
             [](const com::Variant &v) { return int32_t(std::llround(v.toDouble())); });
-    readKey(bag, "ForeColorSel", com::Variant(int32_t(255)), m.m_lngForeColorSel,
+    readKey(bag, "ForeColorSel", com::Variant(kBidimForeColorSel), m.m_lngForeColorSel,
             [](const com::Variant &v) { return int32_t(std::llround(v.toDouble())); });
     m.m_blnLayoutReady = false;
 }

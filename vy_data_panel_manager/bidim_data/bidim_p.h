@@ -9,6 +9,7 @@
 
 #include "vy_data_panel_manager/ctlVyBidimData.h"
 #include "vy_data_panel_manager/bidim_data/bidimModel.h"
+#include "vy_data_panel/grid_print/modCustomReport_grid.h"
 
 #include <QHash>
 #include <QPointer>
@@ -43,6 +44,12 @@ class ctlVyCommand;
 }
 
 namespace vy {
+
+// The design values of the stored properties (ReadProperties' defaults).
+inline constexpr int32_t kBidimForeColorSel = 255, kBidimBackColorSel = 12648447;
+inline constexpr GridPrintSettings kBidimPrint{};
+/// Every cross table prints with this left margin.
+inline constexpr float kBidimLeftMargin = 5;
 
 class ctlVyBidimData::Impl {
 public:
@@ -106,11 +113,14 @@ public:
     bool m_blnAutoSize = false;
     bool m_blnShowRowTotals = false, m_blnShowColTotals = false;
     bool m_blnHideEmptyRows = false, m_blnHideEmptyCols = false;
-    int32_t m_lngForeColorSel = 0, m_lngBackColorSel = 0;
+    // A control made in code starts with its stored properties' defaults.
+    int32_t m_lngForeColorSel = kBidimForeColorSel, m_lngBackColorSel = kBidimBackColorSel;
     QString m_strFontNames, m_strCurFontName;
     float m_sngFontSizeSpin = 0, m_sngBaseFontSize = 0;
-    float m_sngPrnRowsHeight = 0, m_sngPrnColsWidth = 0, m_sngPrnRowsHeaderWidth = 0, m_sngPrnColsHeaderHeight = 0,
-          m_sngPrnGridTopMargin = 0, m_sngPrnGridBorder = 0, m_sngPrnTextMargin = 0, m_sngPrnTopMargin = 0;
+    float m_sngPrnRowsHeight = kBidimPrint.rowsHeight, m_sngPrnColsWidth = kBidimPrint.colsWidth,
+          m_sngPrnRowsHeaderWidth = kBidimPrint.rowsHeaderWidth, m_sngPrnColsHeaderHeight = kBidimPrint.colsHeaderHeight,
+          m_sngPrnGridTopMargin = kBidimPrint.gridTopMargin, m_sngPrnGridBorder = kBidimPrint.gridBorder,
+          m_sngPrnTextMargin = kBidimPrint.textMargin, m_sngPrnTopMargin = kBidimPrint.topMargin;
     bool m_blnAutoBoundManager = true;
     QPointer<QWidget> m_objPnlManager;
     bool m_blnPnlManagerSearched = false;
@@ -140,6 +150,8 @@ public:
     bidim::GridShape shape() const;
     bool HasTotalsRow() const { return shape().hasTotalsRow(); }
     bool HasTotalsCol() const { return shape().hasTotalsCol(); }
+    /// The eight print metrics and the left margin, for the grid printer.
+    GridPrintSettings printSettings() const;
     int rowsProperty() const { return shape().rowsProperty(); }
     int colsProperty() const { return shape().colsProperty(); }
     int captionCols() const;
@@ -304,7 +316,6 @@ inline const QString kBidimClassName = QStringLiteral("ctlVyBidimData");
 /// Raises the control's message error (80047FF3 hex, "[ctlVyBidimData]").
 [[noreturn]] void raiseBidimError(const QString &message);
 /// The answer of a member whose work comes later.
-[[noreturn]] void raiseBidimNotAvailable(const QString &member);
 /// The forms library's error display (with a text of the caller's in place
 /// of the error's when given), a plain box without it.
 void showBidimError(const com::ComError &e, const QString &customMessage = {});

@@ -15,6 +15,10 @@
 
 #include "vy_command/ctlVyCommand.h"
 
+#include "vy_data_panel/grid_print/frmBiDimPrintSettings.h"
+
+#include "printing/frmCustomReportPreview.h"
+
 #include "connection/clsConnection.h"
 #include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
@@ -106,11 +110,6 @@ QPixmap hourglassFrame(int n)
 void raiseBidimError(const QString &message)
 {
     ::modOSWinUtil::RaiseComponentError(kProductName, kBidimClassName, ::modOSWinUtil::kMessageErrorCode, message);
-}
-
-void raiseBidimNotAvailable(const QString &member)
-{
-    ::modOSWinUtil::RaiseNotAvailable(kProductName, kBidimClassName, member);
 }
 
 void showBidimError(const com::ComError &e, const QString &customMessage)
@@ -399,7 +398,28 @@ QWidget *ctlVyBidimData::DataPanelManger() const { return d->m_objPnlManager; }
 
 // ---- the work of the grid's editing, export and printing ----------------------------------
 
-void ctlVyBidimData::PrintGrid(bool, QString &) { raiseBidimNotAvailable(QStringLiteral("PrintGrid")); }
-void ctlVyBidimData::PrintSettings() { raiseBidimNotAvailable(QStringLiteral("PrintSettings")); }
+GridPrintSettings ctlVyBidimData::Impl::printSettings() const
+{
+    return GridPrintSettings{m_sngPrnRowsHeight,   m_sngPrnColsWidth,     m_sngPrnRowsHeaderWidth,
+                             m_sngPrnColsHeaderHeight, m_sngPrnGridTopMargin, m_sngPrnGridBorder,
+                             m_sngPrnTextMargin,   m_sngPrnTopMargin,     kBidimLeftMargin};
+}
+
+void ctlVyBidimData::PrintGrid(bool p_blnPreview, QString &p_strTitle)
+{
+    const com::Variant target =
+        p_blnPreview ? com::Variant(com::DispatchPtr(printing::frmCustomReportPreview::instance())) : com::Variant();
+    modCustomReport::PrintFlexGrid(*d->dgData, p_strTitle, target, 1, d->HasTotalsCol(), d->HasTotalsRow(),
+                                   d->printSettings());
+}
+
+void ctlVyBidimData::PrintSettings()
+{
+    frmBiDimPrintSettings dialog;
+    Impl &m = *d;
+    dialog.EditSettings(m.dgData, QString(), m.m_sngPrnRowsHeight, m.m_sngPrnColsWidth, m.m_sngPrnRowsHeaderWidth,
+                        m.m_sngPrnColsHeaderHeight, m.m_sngPrnGridTopMargin, m.m_sngPrnGridBorder,
+                        m.m_sngPrnTextMargin, m.m_sngPrnTopMargin, this);
+}
 
 } // namespace vy

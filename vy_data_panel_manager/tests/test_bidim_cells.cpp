@@ -363,23 +363,31 @@ TEST_P(BidimCells, StoredPropertiesReadKeyByKey)
     }
 }
 
-TEST_P(BidimCells, AnEmptyBagGivesTheDefaultsAndEveryKeyIsWrittenWithFlagsAsOneOrZero)
+TEST_P(BidimCells, AControlMadeInCodeAndAnEmptyBagGiveTheDefaultsAndEveryKeyIsWrittenWithFlagsAsOneOrZero)
 {
     vy::ctlVyBidimData fresh;
-    EXPECT_EQ(fresh.PrnRowsHeight(), 0.0f) << "a new control has no metrics until its bag is read";
-    EXPECT_EQ(fresh.BackColorSel(), 0);
-    EXPECT_TRUE(fresh.AutoBoundManger());
-
+    // Made in code, no bag read: its selection colours and print metrics
+    // are already the design's (the editor is not black on black).
+    const auto expectDefaults = [&fresh] {
+        const float metrics[] = {fresh.PrnRowsHeight(),     fresh.PrnColsWidth(),     fresh.PrnRowsHeaderWidth(),
+                                 fresh.PrnColsHeaderHeight(), fresh.PrnGridTopMargin(), fresh.PrnGridBorder(),
+                                 fresh.PrnTextMargin(),     fresh.PrnTopMargin()};
+        const float defaults[] = {11, 16, 30, 15, 15, 0.25f, 1, 10};
+        for (size_t i = 0; i < std::size(defaults); ++i) EXPECT_EQ(metrics[i], defaults[i]) << i;
+        EXPECT_EQ(fresh.BackColorSel(), 12648447);
+        EXPECT_EQ(fresh.ForeColorSel(), 255);
+        EXPECT_TRUE(fresh.AutoBoundManger());
+        EXPECT_TRUE(fresh.FontNames().isEmpty());
+    };
+    {
+        SCOPED_TRACE("made in code");
+        expectDefaults();
+    }
     fresh.ReadProperties(ui::PropertyBag());
-
-    const float metrics[] = {fresh.PrnRowsHeight(),     fresh.PrnColsWidth(),     fresh.PrnRowsHeaderWidth(),
-                             fresh.PrnColsHeaderHeight(), fresh.PrnGridTopMargin(), fresh.PrnGridBorder(),
-                             fresh.PrnTextMargin(),     fresh.PrnTopMargin()};
-    const float defaults[] = {11, 16, 30, 15, 15, 0.25f, 1, 10};
-    for (size_t i = 0; i < std::size(defaults); ++i) EXPECT_EQ(metrics[i], defaults[i]) << i;
-    EXPECT_EQ(fresh.BackColorSel(), 12648447);
-    EXPECT_EQ(fresh.ForeColorSel(), 255);
-    EXPECT_TRUE(fresh.FontNames().isEmpty());
+    {
+        SCOPED_TRACE("after an empty bag");
+        expectDefaults();
+    }
 
     fresh.setAutoBoundManger(false);
     ui::PropertyBag out;

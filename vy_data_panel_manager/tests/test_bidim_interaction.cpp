@@ -7,15 +7,19 @@
 
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
 
+#include "printing/frmCustomReportPreview.h"
+
 #include "datasource/clsDataSource.h"
 
 #include "ui/controls/Menus.h"
+#include "ui/controls/Printing.h"
 #include "ui/runtime/Screen.h"
 #include "ui/runtime/Twips.h"
 
 #include "com/ComError.h"
 
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -102,23 +106,32 @@ TEST_P(BidimInteraction, TheFunctionMenuHidesEmptyElementsAndChoosesTheValueFiel
     EXPECT_FALSE(grid->HideEmptyRows());
 }
 
-TEST_P(BidimInteraction, PrintEntriesAnswerThatTheyAreNotAvailableYetAndTheExportMenuPopsUpOnce)
+TEST_P(BidimInteraction, ThePreviewEntryShowsTheGridInThePreviewAndTheExportMenuPopsUpOnce)
 {
     bind(sales(), u"Qta"_s, u"Zona"_s, u"Prodotto"_s, oxyNone);
+    QTemporaryDir folder;
+    ui::setPrinterCatalog(std::make_shared<ui::PdfFilePrinters>(folder.path(), QStringList{u"Ufficio"_s}));
+    int shownPages = 0;
+    printing::frmCustomReportPreview::setShowHandler([&](printing::frmCustomReportPreview &w) {
+        shownPages = w.PageCount();
+        return QString();
+    });
 
-    popups->choose(u"mnuPrintSettings"_s);
+    popups->choose(u"mnuPreviewGrid"_s);
     settingsButton()->click();
     grid->ShowExportMenu();
     grid->ShowExportMenu();   // twice before the timer: one pop-up
     EXPECT_TRUE(QTest::qWaitFor([this] { return popups->calls().size() == 2; }));
     ui::testing::settle();
+    printing::frmCustomReportPreview::setShowHandler({});
+    ui::setPrinterCatalog(nullptr);
 
     ASSERT_EQ(popups->calls().size(), 2u);
     EXPECT_EQ(popups->calls()[1].menu, u"mnuExport"_s);
     EXPECT_EQ(popups->calls()[1].items,
               (QStringList{u"Web Browser (HTML)..."_s, u"Microsoft Excel..."_s, u"Open Office Calc..."_s}));
-    EXPECT_EQ(vytest::lines(forms->calls), "ShowException ") << "the stand-in's answer, shown";
-    EXPECT_TRUE(com::Err().description.contains(u"PrintSettings"_s)) << com::Err().description.toStdString();
+    EXPECT_EQ(shownPages, 1);
+    EXPECT_TRUE(forms->calls.empty()) << vytest::lines(forms->calls);
 }
 
 TEST_P(BidimInteraction, HeaderClicksSortAscendingThenDescendingAndTheTotalsFollow)

@@ -3,8 +3,9 @@
 // The tables of the data forms' and data panel's tests, on each engine:
 // articles under families, with a category, taxes (a multiple reference)
 // and columns of every editor kind; and sales with their detail rows (an
-// owned multiple reference) whose total follows the rows. The rows are a
-// family, two categories, three taxes and two articles.
+// owned multiple reference) whose total follows the rows; record cards
+// with a picture by path. The rows are a family, two categories, three
+// taxes and two articles.
 
 #include "../BrowserArchive.h"
 
@@ -146,6 +147,23 @@ public:
     }
 };
 
+/// Record cards of the shop: a code and a picture named by its path under
+/// the archive's base folder, the one kind of field that needs that folder.
+class tblSchede final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Schede"));
+        identity.setDescription(QStringLiteral("Schede"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        column(col, "Codice", krxdText, 10);
+        column(col, "Foto", krxdImageFilePath, 200);
+        inx.Add(QStringLiteral("Codice"), true);
+    }
+};
+
 class DataFormDefinition final : public itfDefDatabase {
 public:
     void Define(clsDefTables &tables) override
@@ -156,6 +174,7 @@ public:
         tables.Add(std::make_shared<tblArticoli>());
         tables.Add(std::make_shared<tblDettagliVendite>());
         tables.Add(std::make_shared<tblVendite>());
+        tables.Add(std::make_shared<tblSchede>());
     }
 };
 

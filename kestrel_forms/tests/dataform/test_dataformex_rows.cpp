@@ -382,6 +382,71 @@ TEST_P(ExtendedForm, TheApplicationsFormFunctionsBuildThePanelAndRunFromTheList)
               QStringLiteral("Scheda"));
 }
 
+/// The close the user sends while the form's confirmation is still at
+/// work: from inside the row's writing, the row written, the confirmation
+/// not over. Twice when `twice`; whether the window was still open after.
+void closeWhileWriting(kforms::frmDataFormEx &form, std::shared_ptr<int> &token, bool twice, bool &openAfter)
+{
+    auto closes = std::make_shared<int>(0);
+    form.DataSource()->Events()->OnExAfterUpdateRow.connect(token, [&form, &openAfter, twice, closes](clsDataSource &, bool, bool, bool) {
+        if ((*closes)++ > 0) return;
+        form.close();
+        if (twice) form.close();
+        openAfter = form.isVisible();
+    });
+}
+
+const QString kUnfinished = QStringLiteral("L'operazione corrente non risulta ancora completata...\r\r"
+                                           "Annullare le modifiche ?\r\r"
+                                           "N.B.: Tutte le variazioni effettuate all'interno di questa maschera verranno annullate...");
+
+// Closing while the confirmation runs is refused with the question of an
+// operation not completed (No as default); No lets the confirmation end
+// and the form close with the row written and its transaction committed.
+TEST_P(ExtendedForm, ClosingWhileTheConfirmationRunsIsRefusedAndTheConfirmationEnds)
+{
+    prompts->answerMsgBox(ui::vbNo);
+    bool openAfter = false;
+    auto token = std::make_shared<int>(0);
+    const com::Variant oid = edit([&](kforms::frmDataFormEx &form) {
+        closeWhileWriting(form, token, false, openAfter);
+        typeInto(form, "Descrizione", QStringLiteral("Vite da legno 4x45{TAB}"));
+        click(form.impl().cmdOk);
+    });
+
+    EXPECT_TRUE(openAfter) << "closing was refused";
+    EXPECT_EQ(messages(*prompts), QStringList{kUnfinished});
+    ASSERT_FALSE(prompts->msgBoxes().empty());
+    EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+    EXPECT_TRUE(modGlobal::IsSameValue(oid, article));
+    EXPECT_EQ(stored("Descrizione").toString(), QStringLiteral("Vite da legno 4x45"));
+    EXPECT_EQ(cn->TransStartedCount(), 0);
+}
+
+// Yes asks the work to stop and the window stays; closed again, the form
+// offers to leave without waiting, and Yes closes it at once: the row the
+// confirmation wrote is kept and the form's transaction still ends.
+TEST_P(ExtendedForm, ASecondCloseAfterAStopRequestLeavesAtOnceAndTheWrittenRowIsKept)
+{
+    prompts->answerMsgBox(ui::vbYes);   // stop the operation
+    prompts->answerMsgBox(ui::vbYes);   // Vuoi uscire senza attendere ?
+    bool openAfter = true;
+    auto token = std::make_shared<int>(0);
+    const com::Variant oid = edit([&](kforms::frmDataFormEx &form) {
+        closeWhileWriting(form, token, true, openAfter);
+        typeInto(form, "Descrizione", QStringLiteral("Vite da legno 4x45{TAB}"));
+        click(form.impl().cmdOk);
+    });
+
+    EXPECT_FALSE(openAfter) << "the second close went through";
+    EXPECT_EQ(messages(*prompts), (QStringList{kUnfinished, QStringLiteral("Vuoi uscire senza attendere ?")}));
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    EXPECT_EQ(prompts->msgBoxes()[1].style, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2);
+    EXPECT_TRUE(modGlobal::IsSameValue(oid, article));
+    EXPECT_EQ(stored("Descrizione").toString(), QStringLiteral("Vite da legno 4x45"));
+    EXPECT_EQ(cn->TransStartedCount(), 0) << "the form's own transaction ended after the window closed";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ExtendedForm, ::testing::ValuesIn(kEngines), kftest::engineName);
 
 } // namespace

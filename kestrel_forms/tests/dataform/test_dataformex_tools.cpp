@@ -279,6 +279,63 @@ TEST_P(ExtendedFormTools, F1OpensTheHelpPageOfTheFieldWorkedInLastWhenTheBaseFol
     EXPECT_EQ(desktop.opened, QStringList{page});
 }
 
+// A picture named by its path needs the archive's base folder: the form
+// asks for it when it first shows such a field and the archive has none
+// (the server's archive; an embedded archive keeps its files beside itself
+// and is not asked). A user of the default level is only told; an
+// administrator chooses and confirms it, and the form works on with it.
+TEST_P(ExtendedFormTools, TheFirstActivationAsksForTheBaseFolderOnlyWhereFileFieldsHaveNone)
+{
+    const QString unset = QStringLiteral("L'indirizzario di base usato per contenere i documenti, le immagini (o i files "
+                                         "in genere),  non è stato ancora impostato.");
+    QTemporaryDir base;
+    const struct {
+        Kestrel_UserAccessLevel level;
+        bool sets;
+    } cases[] = {{krulUserDefault, false}, {krulUserAdmin, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.level));
+        prompts->clear();
+        db->setUALevel(c.level);
+        auto cards = rows("Schede", QStringLiteral("1=0"));
+        cards->setRelativeBaseFilePath({});
+        const bool none = cards->RelativeBaseFilePath().isEmpty();
+        ASSERT_EQ(none, GetParam().kind != krxtSQLite) << "the embedded archive's own folder";
+        prompts->answerMsgBox(ui::vbYes);   // Vuoi impostare il nuovo indirizzario?
+        prompts->answerFileDialog({true, {base.path()}});
+        prompts->answerMsgBox(ui::vbYes);   // Confermi?
+        QStringList atOpening;
+        QString folderInForm;
+        whenShown([&](kforms::frmDataFormEx &form) {
+            atOpening = messages(*prompts);
+            folderInForm = form.DataSource()->RelativeBaseFilePath();
+            typeInto(form, "Codice", QStringLiteral("S%1{TAB}").arg(int(c.level)));
+            click(form.impl().cmdOk);
+        });
+        const com::Variant oid = forms()->GetDataForm(cards)->AddRow({});
+        cards->setRelativeBaseFilePath({});
+
+        EXPECT_FALSE(oid.isEmpty()) << "the form went on to write the card";
+        if (!none) {
+            EXPECT_TRUE(atOpening.isEmpty()) << atOpening.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        if (!c.sets) {
+            EXPECT_EQ(atOpening, QStringList{unset});
+            EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbInformation);
+            EXPECT_TRUE(folderInForm.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(atOpening, (QStringList{unset + QStringLiteral("\r\rVuoi impostare il nuovo indirizzario?"),
+                                          QStringLiteral("L'indirizzario selezionato è:\r") + base.path()
+                                              + QStringLiteral("\r\rConfermi?"),
+                                          QStringLiteral("Operazione completata.\r\rNuovo indirizzario:\r") + base.path()}));
+        EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbInformation | ui::vbYesNo) << "Yes as default while none is set";
+        EXPECT_EQ(folderInForm, base.path());
+    }
+    db->setUALevel(krulUserDefault);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ExtendedFormTools, ::testing::ValuesIn(kEngines), kftest::engineName);
 
 } // namespace

@@ -77,8 +77,30 @@ static void caseFunction(sqlite3_context *ctx, int, sqlite3_value **argv, bool u
 static void upperFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv) { caseFunction(ctx, argc, argv, true); }
 static void lowerFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv) { caseFunction(ctx, argc, argv, false); }
 
+// DAY() and MONTH() of a date as the archive stores it (ISO text
+// "yyyy-mm-dd hh:nn:ss"); Null for Null or a text that is no date.
+static void datePartFunction(sqlite3_context *ctx, sqlite3_value **argv, int from)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = fromUtf8(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]));
+    bool ok = false;
+    const int part = s.size() >= from + 2 && s[4] == u'-' ? s.mid(from, 2).toInt(&ok) : 0;
+    if (ok) sqlite3_result_int(ctx, part);
+    else sqlite3_result_null(ctx);
+}
+
+static void dayFunction(sqlite3_context *ctx, int, sqlite3_value **argv) { datePartFunction(ctx, argv, 8); }
+static void monthFunction(sqlite3_context *ctx, int, sqlite3_value **argv) { datePartFunction(ctx, argv, 5); }
+
 void registerFunctions(sqlite3 *db)
 {
+    sqlite3_create_function_v2(db, "day", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, dayFunction, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "month", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, monthFunction, nullptr,
+                               nullptr, nullptr);
     sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, compareNoCase, nullptr);
     sqlite3_create_function_v2(db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction, nullptr,
                                nullptr, nullptr);

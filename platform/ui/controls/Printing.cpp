@@ -63,6 +63,8 @@ void setPrinterCatalog(std::shared_ptr<PrinterCatalog> catalog)
     state().currentChosen = false;
 }
 
+std::shared_ptr<PrinterCatalog> printerCatalogSet() { return state().catalog; }
+
 // ---------------------------------------------------------------- catalogs
 
 std::vector<PrinterInfo> SystemPrinters::printers()

@@ -47,6 +47,8 @@ public:
 /// Replacing it makes the current printer start over.
 PrinterCatalog &printerCatalog();
 void setPrinterCatalog(std::shared_ptr<PrinterCatalog> catalog);
+/// The catalog setPrinterCatalog put in place; null while the system's serves.
+std::shared_ptr<PrinterCatalog> printerCatalogSet();
 
 /// The system's printers, through Qt's print support.
 class SystemPrinters final : public PrinterCatalog {

@@ -1,3 +1,5 @@
+#include "testing/PrivateWorkingFolder.h"
+
 #include "ui/runtime/Appearance.h"
 #include "ui/runtime/Prompts.h"
 
@@ -58,6 +60,7 @@ int main(int argc, char **argv)
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 
     QApplication app(argc, argv);
+    const quorviktest::PrivateWorkingFolder folder;
     g_standardHandler = qInstallMessageHandler(quietOffscreenNotes);
     ui::startUp();
 

@@ -1,4 +1,5 @@
 #include "quorvik/tables/delivery/CustomerNoteRows_p.h"
+#include "quorvik/documents/flows/modGlobal_automaticProcessing.h"
 
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
@@ -62,7 +63,7 @@ void refuseAmountAboveMaximum(clsDataSource &ds)
 
 void askWhenBelowInvoiced(clsDataSource &ds)
 {
-    if (std::abs(num(ds, kQuantita)) >= std::abs(num(ds, kScaricata))) return;
+    if (modGlobal::g_blnAutomaticProcessing || std::abs(num(ds, kQuantita)) >= std::abs(num(ds, kScaricata))) return;
     ds.RaiseConfirmation(oqmtGeneric,
                          QStringLiteral("La quantità di trasporto risulta inferiore di quella impostata nelle "
                                         "fatture/ricevute corrispondenti. Continuare ?"),

@@ -1,4 +1,5 @@
 #include "quorvik/tables/delivery/NoteRules_p.h"
+#include "quorvik/documents/flows/modGlobal_automaticProcessing.h"
 
 #include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
@@ -69,7 +70,8 @@ void fulfilmentAfterRow(clsDataSource &ds, clsDataSource &row, const QString &ta
 void checkNoteNumberingOnSave(clsDataSource &ds, int16_t side)
 {
     if (!ds.ColValueChanging(kNumero) && !ds.ColValueChanging(kData)) return;
-    if (program().BatchOperationInProgress || program().AcquisitionInProgress) return;
+    if (program().BatchOperationInProgress || program().AcquisitionInProgress || modGlobal::g_blnAutomaticProcessing)
+        return;
     const QString reason = QStringLiteral("Causale");
     if (ds.ReferenceEmpty(reason) || !modGlobal::IsOwnNumberedDocument(*ds.GetReference(reason), side)) return;
     const QString same = ds.ColRefQueryString(kTipoTrasporto, true) + QStringLiteral(" AND ") + ds.ColQueryString(kAnno, true);

@@ -1,4 +1,5 @@
 #include "quorvik/tables/orders/CustomerOrderRules_p.h"
+#include "quorvik/documents/flows/modGlobal_automaticProcessing.h"
 
 #include "quorvik/documents/flows/modGlobal_banks.h"
 #include "quorvik/services/ProgramState.h"
@@ -103,7 +104,8 @@ void banksOfOrderPaymentType(clsDataSource &ds, clsDataSource &type)
 
 void roundingToOrderRows(clsDataSource &ds)
 {
-    if (ds.ColValueNum(kArrotondamento).toLong() == 0) return;
+    // An unattended run leaves the rows' rounding as it is rather than ask.
+    if (modGlobal::g_blnAutomaticProcessing || ds.ColValueNum(kArrotondamento).toLong() == 0) return;
     if (ds.ReferenceEmpty(kDettagli) && ds.ReferenceEmpty(kDettagliLiberi)) return;
     if (!ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Aggiornare il metodo di arrotondamento in tutti i dettagli ?"),
                               true, true))

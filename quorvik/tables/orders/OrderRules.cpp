@@ -1,4 +1,5 @@
 #include "quorvik/tables/orders/OrderRules_p.h"
+#include "quorvik/documents/flows/modGlobal_automaticProcessing.h"
 
 #include "quorvik/documents/charges/modGlobal_charges.h"
 #include "quorvik/documents/flows/CalculationLock.h"
@@ -70,11 +71,12 @@ void numberOrder(clsDataSource &ds)
     if (ds.RowCanceling()) return;
     QString among;
     if (ds.ColValueBool(kArchiviato)) {
-        ds.RaiseConfirmation(oqmtDataUpdate,
-                             QStringLiteral("Questa operazione può comportare la variazione del progressivo ordine [")
-                                 + ds.FormattedColValue(kNumero) + QStringLiteral("], ")
-                                 + QStringLiteral("proseguire solo se si è sicuri..."),
-                             true);
+        if (!modGlobal::g_blnAutomaticProcessing)
+            ds.RaiseConfirmation(oqmtDataUpdate,
+                                 QStringLiteral("Questa operazione può comportare la variazione del progressivo ordine [")
+                                     + ds.FormattedColValue(kNumero) + QStringLiteral("], ")
+                                     + QStringLiteral("proseguire solo se si è sicuri..."),
+                                 true);
         among = QStringLiteral(" AND Archiviato");
     } else if (ds.ColValueIsNull(kNumero)) {
         among = QStringLiteral(" AND ") + ds.ColQueryString(kNumero, true, com::Variant::null(), omcMatchNotEqual);

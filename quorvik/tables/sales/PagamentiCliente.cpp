@@ -1,4 +1,5 @@
 #include "quorvik/tables/sales/PagamentiCliente.h"
+#include "quorvik/documents/flows/modGlobal_automaticProcessing.h"
 
 #include "quorvik/documents/arith/modGlobal_money.h"
 #include "quorvik/documents/cashbook/modGlobal_cashBook.h"
@@ -193,7 +194,9 @@ void bookingOfDocumentType(clsDataSource &ds, clsDataSource &type)
 void askSettled(clsDataSource &ds)
 {
     const ProgramState &state = program();
-    if (state.BatchOperationInProgress || state.AcquisitionInProgress || !ds.RowValidating()) return;
+    if (state.BatchOperationInProgress || state.AcquisitionInProgress || modGlobal::g_blnAutomaticProcessing
+        || !ds.RowValidating())
+        return;
     if (amountOf(ds, kImporto).scaled == 0 || ds.ColValueBool(kSaldato) || ds.ReferenceEmpty(kTipoPagamento)) return;
     if (!instalmentsWhere(ds, QStringLiteral("Tipo=2"))->DataEmpty()) return;
     const int32_t settlement = int32_t(ds.GetReference(kTipoPagamento)->ColValueNum(QStringLiteral("Saldo")).toLong());
@@ -245,7 +248,7 @@ void PagamentiCliente::OnBeforeUpdateField(clsDataSource &ds, QString &column)
     if (column != kImporto) return;
     // Asked before the edit changes anything: a change of the amount that
     // follows another change of the same edit goes ahead.
-    if (editingStoredRow(ds) && !ds.RowAdded() && !ds.RowUpdated() && !ds.RowDataChanged()
+    if (!modGlobal::g_blnAutomaticProcessing && editingStoredRow(ds) && !ds.RowAdded() && !ds.RowUpdated() && !ds.RowDataChanged()
         && amountOf(ds, kImporto).scaled != 0 && ds.ColValueBool(kSaldato))
         ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Il pagamento risulta già saldato, continuare con la modifica ?"));
     updatePartyTotal(ds, kCliente, kTotaleVendutoLock, true);

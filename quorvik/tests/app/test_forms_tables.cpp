@@ -4,9 +4,11 @@
 // defined and checked on each engine.
 
 #include "quorvik/app/FormsTables.h"
+#include "quorvik/schema/db.h"
 #include "quorvik/tables/cashbook/TabProspettiStampa.h"
 
 #include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/labels/modLabelPrint.h"
 #include "kestrel_forms/reports/modCustomReport.h"
 
 #include "../support/ProgramTables.h"
@@ -18,6 +20,8 @@ protected:
     void TearDown() override
     {
         kforms::ReportProfilesTable::setMaker({});
+        quorvik::db::setLabelProfilesTable({});
+        options().EnableGenericLabel = false;
         ProgramTables::TearDown();
     }
 };
@@ -73,6 +77,49 @@ TEST_P(ProfilesTableThroughTheForms, IsTheProgramsProfileTableUnderItsOwnNameOrT
         EXPECT_NE(addProfile().toStdString(), "") << "a second profile of the same name";
         EXPECT_EQ(texts(own, QStringLiteral("NomeProspetto")), QStringList{QStringLiteral("Fattura")});
     }
+}
+
+// The program's archive holds the forms library's label profiles while its
+// option is on: the new profile's presets, the name unique per table only.
+TEST_P(ProfilesTableThroughTheForms, TheLabelProfilesAreTheFormsLibrarysTableUnderTheOption)
+{
+    quorvik::LendTableClassesToForms();
+    const QString own = QStringLiteral("TabStampaEtichette");
+    open();
+    EXPECT_FALSE(cn->ExistTable(own)) << "not without the option";
+
+    options().EnableGenericLabel = true;
+    startEmptyArchive();
+    open();
+    ASSERT_TRUE(cn->ExistTable(own));
+    EXPECT_EQ(table(own)->Description(), "Stampe di Etichette");
+    const auto addProfile = [&](const char *source, bool check) {
+        return qvtest::refusalOf([&] {
+            auto ds = rows(own);
+            ds->NewRow();
+            if (check) {
+                EXPECT_EQ(ds->ColValueStr(QStringLiteral("NomeProspetto")), "");
+                EXPECT_EQ(ds->ColValueStr(QStringLiteral("NumeroCopie")), "1");
+                EXPECT_FALSE(ds->ColValueBool(QStringLiteral("OrientamentoOrizzontale")));
+                EXPECT_TRUE(ds->ColValueBool(QStringLiteral("AbilitaPosizionamento")));
+                EXPECT_FALSE(ds->ColValueBool(QStringLiteral("RichiediSelezioneStampante")));
+                EXPECT_EQ(ds->ColValueStr(QStringLiteral("AltezzaModulo")), "0");
+                EXPECT_EQ(ds->ColValueStr(QStringLiteral("NumeroColonne")), "") << "the sizes start empty";
+            }
+            ds->setColValue(QStringLiteral("NomeTabellaOrigine"), QString::fromLatin1(source));
+            ds->setColValue(QStringLiteral("NomeProspetto"), QStringLiteral("Scaffale"));
+            ds->setColValue(QStringLiteral("NomeStampante"), QStringLiteral("Ufficio"));
+            for (const char *c : {"NumeroColonne", "AltezzaEtichetta", "LarghezzaEtichetta", "MargineSuperiore",
+                                  "MargineSinistro"})
+                ds->setColValue(QString::fromLatin1(c), 3);
+            ds->setColValue(QStringLiteral("IstruzioniStampa"), QStringLiteral("' nulla"));
+            ds->UpdateRow();
+        });
+    };
+    EXPECT_EQ(addProfile("Articoli", true).toStdString(), "");
+    EXPECT_NE(addProfile("Articoli", false).toStdString(), "") << "the same name for the same table";
+    EXPECT_EQ(addProfile("Clienti", false).toStdString(), "") << "the same name for another table";
+    EXPECT_EQ(texts(own, QStringLiteral("NomeTabellaOrigine")), (QStringList{"Articoli", "Clienti"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProfilesTableThroughTheForms, ::testing::ValuesIn(qvtest::kEngines),

@@ -14,6 +14,7 @@
 
 #include "table/clsTable.h"
 #include "util/modGlobal_connstring.h"
+#include "util/modLibTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -154,6 +155,27 @@ TEST_F(Startup, ARefusedPasswordEndsBeforeTheMainWindow)
     EXPECT_EQ(ends, 1);
     for (ui::Form *f : ui::Forms::all()) EXPECT_NE(f->objectName(), u"frmMain"_s);
     EXPECT_EQ(settingOf("MainLeft"), u"(none)"_s);
+}
+
+// A box the rules show through the object library (here the question
+// before a document left unconfirmed is taken over) reaches the program's
+// boxes once the program has started: shown, answered, its answer returned.
+TEST_F(Startup, TheLibrarysBoxesAreTheProgramsOwnOnceStarted)
+{
+    answerANewArchive();
+    answerLogin(u"Amministratore"_s);
+    ASSERT_NE(quorvik::Main(), nullptr);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbCancel);
+
+    const int answer = modLibTools::MsgBox(u"Questo documento potrebbe essere in uso..."_s,
+                                           1 | modLibTools::vbExclamation | modLibTools::vbDefaultButton2, u"T"_s);
+
+    EXPECT_EQ(answer, int(ui::vbCancel));
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Questo documento potrebbe essere in uso..."_s);
+    EXPECT_EQ(prompts->msgBoxes()[0].style, 1 | ui::vbExclamation | ui::vbDefaultButton2);
+    EXPECT_EQ(prompts->msgBoxes()[0].title, u"T"_s);
 }
 
 TEST_F(Startup, AFirstStartOpensTheArchiveLogsTheAdministratorInAndACloseKeepsThePlacement)

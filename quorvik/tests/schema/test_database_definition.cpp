@@ -77,6 +77,16 @@ QStringList withOrders(QStringList names)
     return names;
 }
 
+// The scheduler's tables (and the migration profiles their events name)
+// after the order tables.
+QStringList withEvents(QStringList names)
+{
+    int at = names.indexOf(QStringLiteral("CampiPersonali"));
+    for (const char *name : {"MigrazioneTabelle", "TabellaGruppiEventi", "TabellaEventi"})
+        names.insert(at++, QString::fromLatin1(name));
+    return names;
+}
+
 } // namespace
 
 TEST(DatabaseDefinition, TheTablesComeInTheirFixedOrderTheOptionalOnesOnlyUnderTheirOption)
@@ -97,16 +107,16 @@ TEST(DatabaseDefinition, TheTablesComeInTheirFixedOrderTheOptionalOnesOnlyUnderT
         {"zones and agents", [&](auto &o) { none(o); o.Use_Zone = o.Use_Agenti = true; },
          inserted(inserted(kAlways, "CategorieSoggetti", "ZoneGeografiche"), "Soggetti", "Agenti")},
         {"orders", [&](auto &o) { none(o); o.Use_Ordini = true; }, withOrders(kAlways)},
-        // The label and migration tables come with their own subsystems.
+        // The label profiles and the migration's own tables come with their subsystems.
         {"labels, orders, migrations",
          [&](auto &o) { none(o); o.EnableGenericLabel = o.Use_Ordini = o.Use_AdvancedMigrationExport = true; },
-         withOrders(kAlways)},
-        // All but the label profiles and the migration and event tables, whose subsystems come later.
+         withEvents(withOrders(kAlways))},
+        // All but the label profiles and the migration's own tables, whose subsystems come later.
         {"every option",
          [&](auto &o) {
              o.EnableGenericLabel = o.Use_Zone = o.Use_Agenti = o.Use_Ordini = o.Use_AdvancedMigrationExport = true;
          },
-         withOrders(inserted(inserted(kAlways, "CategorieSoggetti", "ZoneGeografiche"), "Soggetti", "Agenti"))},
+         withEvents(withOrders(inserted(inserted(kAlways, "CategorieSoggetti", "ZoneGeografiche"), "Soggetti", "Agenti")))},
     };
     for (const Case &c : cases) {
         quorvik::ConfigurationValues options;

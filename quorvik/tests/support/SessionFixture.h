@@ -29,6 +29,7 @@
 #include "os/UserSettings.h"
 #include "os/modOSWinUtil.h"
 #include "testing/ScopedEnvironment.h"
+#include "util/modLibTools.h"
 #include "ui/design/FormDesign.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
@@ -73,6 +74,8 @@ protected:
         quorvik::setProgramEnd({});
         modOSWinUtil::OverrideLocalComputerName(QString());
         ui::setPrompts(nullptr);
+        // The start routes the library's boxes to the prompts of this test.
+        modLibTools::SetMessageBoxHandler({});
     }
 
     QString settingOf(const char *key) const

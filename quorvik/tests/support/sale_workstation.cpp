@@ -8,6 +8,8 @@
 //     free <description> <quantity> <price>
 //                                      ->  the same, for a receipt of one free row
 //     open <document number>           ->  "ok", or "refused <the message shown>"
+//     check <table> <OID>              ->  "ok", or "refused <the message shown>": whether a
+//                                          workstation's form would open that stored document
 //     close                            ->  "ok"
 //     progressive <count>              ->  "ok <p1>,<p2>,..." the e-invoice sending
 //                                          progressives drawn for that many new invoices
@@ -123,6 +125,16 @@ int main(int argc, char **argv)
                     document->LockRowIfNeeded();
                     opened = document;
                     say(QStringLiteral("ok"));
+                    continue;
+                }
+                if (words.size() == 3 && words[0] == u"check") {
+                    // As a document form asks before it opens a stored document.
+                    auto document = database->Tables()->Item(com::Variant(words[1]))->GetDataSource(
+                        cn, QStringLiteral("OID = %1").arg(words[2].toLongLong()));
+                    if (document->DataEmpty()) throw com::ComError(1, {}, QStringLiteral("no such document"));
+                    shown.clear();
+                    say(quorvik::modGlobal::CheckDocumentInUse(*document) ? QStringLiteral("ok")
+                                                                          : QStringLiteral("refused ") + shown.simplified());
                     continue;
                 }
                 if (words.size() == 2 && words[0] == u"progressive") {

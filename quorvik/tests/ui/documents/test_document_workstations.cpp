@@ -1,11 +1,11 @@
 // The document forms on a MariaDB archive two workstations share: a
 // delivery note (a customer's or a supplier's, or a supplier order) the
 // other workstation holds is refused by the form and opens once let go; a
-// supply open in the form is refused to the other workstation; a source
-// document the other workstation holds while the form confirms fails the
-// confirmation with the library's text, the document stays in the form with
-// its transaction open, and "Conferma" again goes through once the row is
-// let go.
+// supply being edited in the form is refused to a till in a process of its
+// own; a source document the other workstation holds while the form
+// confirms fails the confirmation with the library's text, the document
+// stays in the form with its transaction open, and "Conferma" again goes
+// through once the row is let go.
 
 #include "DeliveryNoteFormFixture.h"
 #include "SharedArchive.h"
@@ -15,6 +15,7 @@
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
 
 #include "../../support/AnsweredBoxes.h"
+#include "../../support/Till.h"
 
 #include "ui/controls/Timer.h"
 
@@ -183,7 +184,7 @@ protected:
 
 // A confirmed supply opened for editing: the row added rewrites its header,
 // which the form then holds until it lets the supply go.
-TEST_P(SupplyOnTwoWorkstations, ASupplyBeingEditedIsRefusedToTheOtherWorkstationUntilTheFormLetsItGo)
+TEST_P(SupplyOnTwoWorkstations, ASupplyBeingEditedIsRefusedToASecondProcessUntilTheFormLetsItGo)
 {
     qvtest::PurchaseSequence doc(cn, table(u"Forniture"_s));
     doc.document().SetReference(u"Fornitore"_s, u"OID:"_s + supplier.toString());
@@ -200,21 +201,20 @@ TEST_P(SupplyOnTwoWorkstations, ASupplyBeingEditedIsRefusedToTheOtherWorkstation
     scanCode(u"A2"_s);
     ASSERT_EQ(supplyForm().activeRows()->RowCount(false), 2);
 
-    qvtest::AnsweredBoxes boxes;
-    auto wanted = table(u"Forniture"_s)->GetDataSource(other, u"OID="_s + supply.toString());
-    ASSERT_TRUE(wanted->RowFirst());
-    EXPECT_FALSE(quorvik::modGlobal::CheckDocumentInUse(*wanted));
-    ASSERT_EQ(boxes.prompts.size(), 1);
-    EXPECT_TRUE(boxes.prompts[0].startsWith(u"Questo documento è ancora in uso da parte di un altro operatore...\r\r("_s))
-        << boxes.prompts[0].toStdString();
-    EXPECT_TRUE(boxes.prompts[0].contains(u"[anna]"_s)) << boxes.prompts[0].toStdString();
-    EXPECT_TRUE(boxes.prompts[0].contains(u"CASSA1"_s)) << boxes.prompts[0].toStdString();
+    // A till of the shop in a process of its own asks as its form would.
+    qvtest::Till till(connectionString, u"CASSA3"_s, u"bruno"_s);
+    ASSERT_EQ(till.answer().toStdString(), "ready");
+    till.post(u"check Forniture "_s + supply.toString());
+    const QString refused = till.answer();
+    EXPECT_TRUE(refused.startsWith(u"refused Questo documento è ancora in uso da parte di un altro operatore... ("_s))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.contains(u"[anna]"_s)) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(u"CASSA1"_s)) << refused.toStdString();
 
     press("cmdCancel");
     ASSERT_FALSE(supplyForm().isLoaded());
-    boxes.prompts.clear();
-    EXPECT_TRUE(quorvik::modGlobal::CheckDocumentInUse(*wanted)) << "let go, the confirmed supply opens without a question";
-    EXPECT_TRUE(boxes.prompts.isEmpty()) << boxes.prompts.join(u'|').toStdString();
+    till.post(u"check Forniture "_s + supply.toString());
+    EXPECT_EQ(till.answer().toStdString(), "ok") << "let go, the confirmed supply opens without a question";
 }
 
 // The order's 2 of A1 at 5.00 imported: 10.00 + 22 % = 12.20; the other

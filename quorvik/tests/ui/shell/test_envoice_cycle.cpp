@@ -4,6 +4,8 @@
 // send command outside the invoices, and the scheduler's automatic run at
 // its interval under the fixed clock.
 
+#include "quorvik/reports/modPDFPrint.h"
+#include "quorvik/ui/printing/PdfGenerator.h"
 #include "../../einvoice/MailShop.h"
 #include "../../support/AnsweredBoxes.h"
 
@@ -35,6 +37,10 @@ protected:
         prompts = std::make_shared<ui::RecordingPrompts>();
         ui::setPrompts(prompts);
         quorvik::modXMLSDIUtility::SetMessageBox({});
+        // The program's PDF generator, as the program installs it; its queue
+        // does not keep the test waiting for a job that never comes.
+        quorvik::pdfgen::Install(folder.filePath(QStringLiteral("spool")));
+        quorvik::pdfgen::setJobWaitLimitForTests(50);
         database->DB_SetParam(*cn, QStringLiteral("eEnvoiceStartDate"), QStringLiteral("01/01/2026"));
         toolbar = new ui::Toolbar(&window);
         toolbar->Buttons().Add({}, QStringLiteral("EnvoiceAlert"), QStringLiteral("Fatture"))->setVisible(false);
@@ -51,6 +57,8 @@ protected:
     }
     void TearDown() override
     {
+        quorvik::modPDFPrint::ClosePDFGenerator();
+        quorvik::pdfgen::Uninstall();
         ui::setPrompts(nullptr);
         MailShop::TearDown();
     }
@@ -102,6 +110,10 @@ TEST_P(EnvoiceCycle, TheAlertCountsThePendingInvoicesAndHidesWithNone)
     EXPECT_TRUE(prompts->msgBoxes().empty());
 }
 
+// The attachment's print finds no report profile for the invoices.
+const QString kNoInvoiceReport =
+    QStringLiteral("Report non trovato/i\r\rConfigurare almeno un Report per i dati <Documenti Clienti>...");
+
 TEST_P(EnvoiceCycle, TheCycleByHandReadsTheReceiptsSendsWhatIsLeftAndSumsItUp)
 {
     setDetails("SYS_AutoEnvoice", QStringLiteral("True"));
@@ -122,9 +134,11 @@ TEST_P(EnvoiceCycle, TheCycleByHandReadsTheReceiptsSendsWhatIsLeftAndSumsItUp)
     EXPECT_EQ(state(rejected), u"3");
     EXPECT_EQ(state(toSend), u"1");
     EXPECT_EQ(mail->messages().size(), 2); // the notice, and the invoice sent
-    ASSERT_GE(boxes().size(), 2);
+    ASSERT_GE(boxes().size(), 3);
     EXPECT_EQ(boxes()[0], u"Sono presenti 1 fatture da inviare...\r\rProseguire con l'invio automatico via PEC ?");
-    EXPECT_EQ(boxes()[1], u"Riepilogo attività mediante PEC:\r\r- 1 CON ERRORE/I\r- 1 INVIATE");
+    // No report profile for the invoices: the PDF attachment is not printed.
+    EXPECT_EQ(boxes()[1], kNoInvoiceReport);
+    EXPECT_EQ(boxes()[2], u"Riepilogo attività mediante PEC:\r\r- 1 CON ERRORE/I\r- 1 INVIATE");
     EXPECT_EQ(sending.prompts.size(), 2);
     EXPECT_TRUE(selections.contains(u"Fatture Rimanenti"));
 }
@@ -177,7 +191,9 @@ TEST_P(EnvoiceCycle, TheSchedulerRunsTheAutomaticCycleOnceItsIntervalHasGoneBy)
         }
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), u"Riepilogo attività mediante PEC:\n\n- 1 INVIATE");
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Sono presenti 1 fatture da inviare...\r\rProseguire con l'invio automatico via PEC ?")});
+    // No report profile for the invoices: the PDF attachment is not printed.
+    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("Sono presenti 1 fatture da inviare...\r\rProseguire con l'invio automatico via PEC ?"),
+                                    kNoInvoiceReport}));
 }
 
 TEST_P(EnvoiceCycle, TheImportCommandReadsAChosenFileIntoASupplyAndReleasesItsLock)

@@ -1,8 +1,8 @@
-// The real program offscreen on its local archive: the items of the help
-// and view menus whose windows come with later work say so and open
-// nothing; the notification icon's menu is the window's own pop-up, whose
-// items bring the window back and close the program; "&Sezione" and the
-// title's button hide the section tree and bring it back.
+// The real program offscreen on its local archive: the help menu's window
+// that comes with later work says so and opens nothing, the reminders
+// window shows; the notification icon's menu is the window's own pop-up,
+// whose items bring the window back and close the program; "&Sezione" and
+// the title's button hide the section tree and bring it back.
 
 #include "../../support/SessionFixture.h"
 
@@ -15,6 +15,7 @@
 #include "ui/runtime/Form.h"
 
 #include <QAction>
+#include <QTimer>
 #include <functional>
 #include <QPushButton>
 #include <QMenu>
@@ -36,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(MainItems, AboutAndPromemoriaSayTheirWindowsAreNotAvailableYetAndOpenNone)
+TEST_F(MainItems, AboutSaysItsWindowIsNotAvailableYetAndPromemoriaShowsTheWindowTheSessionLoaded)
 {
     quorvik::frmMain *main = startOn(u"Amministratore"_s);
     ASSERT_TRUE(program().connection);
@@ -44,26 +45,26 @@ TEST_F(MainItems, AboutAndPromemoriaSayTheirWindowsAreNotAvailableYetAndOpenNone
     ASSERT_NE(memo, nullptr) << "the session start loads the reminders window";
     EXPECT_TRUE(memo->isLoaded());
     EXPECT_FALSE(memo->isVisible());
+    EXPECT_TRUE(memo->timer()->isActive()) << "the reminder pass runs from the session's start";
 
-    const struct {
-        const char *item;
-        const char *message;
-    } cases[] = {
-        {"mnuHelpAbout", "La finestra \"Informazioni\" non è ancora disponibile."},
-        {"mnuMemo", "La finestra dei promemoria non è ancora disponibile."},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.item);
-        const size_t before = prompts->msgBoxes().size();
-        ASSERT_TRUE(main->frame().runCommand(QString::fromLatin1(c.item)));
-        ASSERT_EQ(prompts->msgBoxes().size(), before + 1);
-        EXPECT_EQ(prompts->msgBoxes().back().prompt, QString::fromUtf8(c.message));
-        EXPECT_EQ(prompts->msgBoxes().back().style & 0x70, ui::vbInformation);
-        EXPECT_EQ(visibleForms(), QStringList{u"frmMain"_s}) << "no empty window stands for the missing one";
-        EXPECT_TRUE(main->isLoaded());
-        EXPECT_TRUE(program().connection) << "the session goes on";
-    }
+    const size_t before = prompts->msgBoxes().size();
+    ASSERT_TRUE(main->frame().runCommand(u"mnuHelpAbout"_s));
+    ASSERT_EQ(prompts->msgBoxes().size(), before + 1);
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, u"La finestra \"Informazioni\" non è ancora disponibile."_s);
+    EXPECT_EQ(prompts->msgBoxes().back().style & 0x70, ui::vbInformation);
+    EXPECT_EQ(visibleForms(), QStringList{u"frmMain"_s}) << "no empty window stands for the missing one";
+
+    ASSERT_TRUE(main->frame().runCommand(u"mnuMemo"_s));
+    EXPECT_EQ(prompts->msgBoxes().size(), before + 1) << "no box: the window itself";
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_EQ(memo->Caption(), u"Promemoria"_s);
+    EXPECT_TRUE(main->isLoaded());
+    EXPECT_TRUE(program().connection) << "the session goes on";
     EXPECT_EQ(main->findChildren<quorvik::frmMemo *>().size(), 1) << "the menu uses the window the session loaded";
+    // Its close box hides it; it stays loaded.
+    memo->close();
+    EXPECT_FALSE(memo->isVisible());
+    EXPECT_TRUE(memo->isLoaded());
 }
 
 TEST_F(MainItems, TheIconsMenuIsTheWindowsPopUpWhoseItemsShowTheWindowAndCloseTheProgram)

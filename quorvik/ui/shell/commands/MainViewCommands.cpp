@@ -47,6 +47,7 @@ MainViewCommands::MainViewCommands(ui::Form *window, MainFrame &frame, DataView 
         QObject::connect(view.dgView, &vy::ctlVyDataGrid::DblClick, window, [this] { rows().dgView_DblClick(); });
     connectEvents();
     connectGridCommands();
+    connectPrintCommands();
 }
 
 MainViewCommands::~MainViewCommands() = default;

@@ -62,6 +62,13 @@ public:
     void DataPanel_OnBuildPanel(std::shared_ptr<clsDataSource> &p_objDS, const QString &p_strGroupName,
                                 QString &p_strExcludeFields, bool &p_blnIgnoreDefault);
 
+    // ---- the documents' output (ViewPrintCommands.cpp)
+    void mnuPrintDocument_Click();
+    void mnuPrintDocPreview_Click();
+    /// "Stampa / Anteprima..." and, with `eMail`, "Invia e-mail..." of "Formato PDF".
+    void printToPdf(bool eMail);
+    void mnuPDFFolder_Click();
+
     // ---- the grid's fields (MainGridCommands.cpp)
     void mnuGridCancel_Click();
     void mnuGridFldAll_Click();
@@ -79,6 +86,7 @@ public:
     void queueDeferredFunction(const QString &name) override;
 
 private:
+    void connectPrintCommands();
     void connectEvents();
     void connectGridCommands();
     /// The data panel follows the grid while it is shown.

@@ -1,3 +1,4 @@
+#include "quorvik/ui/exchange/FloatMessage.h"
 #include "quorvik/ui/shell/einvoice/EnvoiceCommands.h"
 #include "quorvik/ui/shell/einvoice/EnvoiceMailbox.h"
 
@@ -73,7 +74,8 @@ bool &EventRunning()
 bool CheckEventsIdle()
 {
     if (!EventRunning()) return true;
-    ui::MsgBox(QStringLiteral("Attendere prima il completamento dell'evento"), ui::vbInformation);
+    modMigrateExport::ShowFloatMessage(QStringLiteral("Controllo esecuzione eventi"),
+                                       QStringLiteral("Attendere prima il completamento dell'evento"));
     return false;
 }
 

@@ -1,0 +1,111 @@
+// "Shell.Explorer": the page viewer label and report scripts print pages
+// with (prn.PrintObject "Shell.Explorer", "navigate pagina.htm",
+// "ExecWB 6, 1"). A local HTML or text file shown in a text browser;
+// ExecWB 6 prints it, through the print dialog when asked to prompt.
+
+#include "com/ComError.h"
+#include "com/Dispatchable.h"
+#include "ui/controls/CommonDialog.h"
+#include "ui/controls/Printing.h"
+#include "ui/runtime/ObjectHost.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPrinter>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <optional>
+
+namespace kforms {
+
+namespace {
+
+constexpr int32_t kPrintCommand = 6;       // OLECMDID_PRINT
+constexpr int32_t kPromptUser = 1;         // OLECMDEXECOPT_PROMPTUSER
+
+class HtmlViewer final : public com::Dispatchable<HtmlViewer>, public ui::HostedObject {
+public:
+    static const com::DispatchTable<HtmlViewer> &dispatchTable()
+    {
+        static const auto t = com::DispatchTable<HtmlViewer>(QStringLiteral("WebBrowser"))
+                                  .method(QStringLiteral("Navigate"), &HtmlViewer::Navigate)
+                                  .method(QStringLiteral("Navigate2"), &HtmlViewer::Navigate)
+                                  .method(QStringLiteral("ExecWB"), &HtmlViewer::ExecWB)
+                                  .property(QStringLiteral("LocationURL"), &HtmlViewer::LocationURL)
+                                  .property(QStringLiteral("Busy"), &HtmlViewer::Busy)
+                                  .property(QStringLiteral("ReadyState"), &HtmlViewer::ReadyState);
+        return t;
+    }
+
+    HtmlViewer() : m_view(new QTextBrowser()) { m_view->setOpenLinks(false); }
+    ~HtmlViewer() override { delete m_view.data(); }
+
+    QWidget *hostedWidget() override { return m_view.data(); }
+
+    void Navigate(QString url, std::optional<com::Variant>, std::optional<com::Variant>, std::optional<com::Variant>,
+                  std::optional<com::Variant>)
+    {
+        const QUrl asUrl(url);
+        QString path = asUrl.isLocalFile() ? asUrl.toLocalFile() : url;
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            com::raiseError(com::vbErrFileNotFound, QStringLiteral("WebBrowser"),
+                            QStringLiteral("Impossibile aprire la pagina ") + url);
+        const QByteArray bytes = file.readAll();
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        m_view->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        if (suffix == QLatin1String("htm") || suffix == QLatin1String("html")) m_view->setHtml(QString::fromUtf8(bytes));
+        else m_view->setPlainText(QString::fromUtf8(bytes));
+        m_location = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
+    }
+
+    void ExecWB(int32_t command, int32_t option, std::optional<com::Variant>, std::optional<com::Variant>)
+    {
+        if (command != kPrintCommand) com::raiseError(5);
+        // The page's printer is chosen for the page alone.
+        const ui::PrinterInfo before = ui::Printer();
+        struct Restore {
+            ui::PrinterInfo printer;
+            ~Restore()
+            {
+                if (!printer.isNull()) ui::setPrinter(printer);
+            }
+        } restore{before};
+        if (option == kPromptUser) {
+            ui::CommonDialog dialog;
+            dialog.setDialogTitle(QStringLiteral("Stampa"));
+            dialog.setCancelError(true);
+            try {
+                dialog.ShowPrinter();
+            } catch (const com::ComError &) {
+                return;   // the user cancelled: nothing printed
+            }
+        }
+        const ui::PrinterInfo printer = ui::Printer();
+        if (printer.isNull()) com::raiseError(482, QStringLiteral("WebBrowser"), QStringLiteral("Nessuna stampante"));
+        QPrinter out(QPrinter::HighResolution);
+        ui::printerCatalog().configure(out, printer, QStringLiteral("Pagina"));
+        m_view->document()->print(&out);
+    }
+
+    QString LocationURL() const { return m_location; }
+    bool Busy() const { return false; }
+    int32_t ReadyState() const { return 4; }   // complete
+
+private:
+    QPointer<QTextBrowser> m_view;
+    QString m_location;
+};
+
+const bool registeredViewer = [] {
+    com::registerFactory(QStringLiteral("Shell.Explorer"), [] { return std::make_shared<HtmlViewer>(); });
+    return true;
+}();
+
+} // namespace
+
+} // namespace kforms

@@ -1,0 +1,35 @@
+#pragma once
+
+// The warehouse columns of the articles rebuilt from the movements: the
+// stock, the quantities loaded and unloaded, on order from customers and to
+// suppliers, the final quantity, the money totals and the supplier rows'
+// totals, each a sum the database computes over the article's child rows.
+// The whole-warehouse tool first rebuilds the fulfilled quantities of the
+// orders and delivery notes (four phases), then recalculates every article.
+// No transaction: each row is written on its own, and a stopped run keeps
+// the rows already done.
+//
+//     quorvik::batch::RecalcArticleQuantities(*articles, host, true);   // one article
+//     quorvik::batch::RecalcAllArticleQuantities(host);                  // "Ricalcolo delle Quantità Articoli..."
+
+#include <memory>
+
+class clsDataSource;
+
+namespace quorvik {
+
+class BatchHost;
+
+namespace batch {
+
+/// The current row of `article` (a row of Articoli or ArticoliLiberi, or of
+/// a table inheriting from one) recalculated and written. With `ask` the
+/// confirmation comes first; a row that is no article is told and left.
+void RecalcArticleQuantities(clsDataSource &article, BatchHost &host, bool ask);
+
+/// The five phases over the archive; false when refused, stopped or failed
+/// (the error in the host's error box).
+bool RecalcAllArticleQuantities(BatchHost &host);
+
+} // namespace batch
+} // namespace quorvik

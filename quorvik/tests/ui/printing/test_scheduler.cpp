@@ -1,0 +1,249 @@
+// The scheduler on the real main window under the test clock, each tick
+// raised directly: one due event a tick in the order of their next run and
+// sequence, the log's and the notice's lines, the light, the groups and the
+// weekdays that keep events back, the overdue question, the work that keeps
+// the scheduler idle, the standby, and the data-update versions.
+
+#include "EventsFixture.h"
+
+#include "../shell/dataview/DataViewFixture.h"
+
+#include "quorvik/ui/reminders/frmStandbyApp.h"
+#include "quorvik/ui/shell/einvoice/EnvoiceCommands.h"
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/fiscal/MainFiscalPrinter.h"
+#include "quorvik/ui/shell/MainMenus.h"
+#include "quorvik/ui/shell/scheduler/MainScheduler.h"
+
+#include "database/clsDatabase.h"
+
+#include "ui/testing/UiTestSupport.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using qvtest::at;
+using qvtest::timeOfDay;
+
+class Scheduler : public qvtest::WithEvents<qvtest::DataViewWindow> {
+protected:
+    void SetUp() override
+    {
+        WithEvents::SetUp();
+        quorvik::modLogManager::WriteLog({}, {}, false);
+    }
+    void TearDown() override
+    {
+        quorvik::g_blnDocumentFormOpen = false;
+        quorvik::schedulerFlags() = {};
+        WithEvents::TearDown();
+    }
+    quorvik::MainScheduler &scheduler() { return window->scheduler(); }
+    /// Switches on; the overdue question (when asked) answered `answer`.
+    void switchOn(ui::VbMsgBoxResult answer = ui::vbNo)
+    {
+        prompts->answerMsgBox(answer);
+        scheduler().ToggleActiveSchedule();
+    }
+    QString floatText()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"frmFloatMessage"_s && w->isVisible())
+                if (auto *label = w->findChild<QLabel *>(u"lblText"_s)) return label->text();
+        return {};
+    }
+    QString nextRun(const com::Variant &oid) { return qvtest::shownAt(eventRow(oid)->ColValue(u"DataProssimaEsecuzione"_s)); }
+};
+
+TEST_P(Scheduler, OneDueEventATickByNextRunThenSequenceAndNoneOfAnInactiveGroup)
+{
+    const com::Variant night = group(u"NOTTE"_s, false);
+    const com::Variant first = event(u"Primo"_s, 3, at(28, 8), 2);
+    const com::Variant second = event(u"Secondo"_s, 3, at(28, 8), 1);
+    event(u"Export"_s, 2, at(28, 7), 5);
+    const com::Variant off = event(u"Spento"_s, 3, at(28, 6), 0, night);
+    EXPECT_EQ(scheduler().light(), u"LedGiallo"_s);
+    EXPECT_EQ(scheduler().lightToolTip(), u"Schedulatore: INATTIVO"_s);
+
+    switchOn(ui::vbNo);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(
+        u"La data/ora di inizio esecuzione di uno (o più) eventi del Gruppo '' risulta già trascorsa..."_s));
+    EXPECT_TRUE(scheduler().active());
+    EXPECT_TRUE(window->frame().menus().isChecked(u"mnuOpeActiveSchedule"_s));
+    EXPECT_EQ(scheduler().light(), u"LedVerde"_s);
+    EXPECT_EQ(scheduler().lightToolTip(), u"Schedulatore: ATTIVO"_s);
+
+    for (int i = 0; i < 5; ++i) scheduler().tick();
+    EXPECT_EQ(logLines(), (QStringList{
+                              u"INFO - INIZIO EVENTO 'Export'"_s,
+                              u"ERRORE - Esportazione dati: funzione non ancora disponibile."_s,
+                              u"INFO - INTERRUZIONE EVENTO 'Export'"_s,
+                              u"INFO - INIZIO EVENTO 'Secondo'"_s,
+                              u"INFO - ESECUZIONE SCRIPT EVENTO..."_s,
+                              u"INFO - FINE EVENTO 'Secondo'"_s,
+                              u"INFO - INIZIO EVENTO 'Primo'"_s,
+                              u"INFO - ESECUZIONE SCRIPT EVENTO..."_s,
+                              u"INFO - FINE EVENTO 'Primo'"_s,
+                          }));
+    EXPECT_EQ(floatText(), u"FINE EVENTO 'Primo'"_s);
+    EXPECT_EQ(nextRun(first), u"29/12 08:00"_s);
+    EXPECT_EQ(nextRun(second), u"29/12 08:00"_s);
+    EXPECT_EQ(nextRun(off), u"28/12 06:00"_s);
+    EXPECT_FALSE(eventRow(first)->ColValueIsNull(u"DataUltimaEsecuzione"_s));
+
+    scheduler().ToggleActiveSchedule();
+    EXPECT_FALSE(scheduler().active());
+    EXPECT_EQ(scheduler().light(), u"LedGiallo"_s);
+}
+
+TEST_P(Scheduler, AnExcludedWeekdayPostponesTheEventAndAScriptErrorInterruptsIt)
+{
+    const com::Variant monday = event(u"Lunedi"_s, 3, at(28, 8), 0);
+    auto ds = eventRow(monday);
+    ds->EditRow();
+    ds->setColValue(u"EscludiGiorniSettimana"_s, u"1"_s);
+    ds->UpdateRow();
+    const com::Variant broken = event(u"Rotto"_s, 3, at(28, 8, 30), 0, {}, u"Function Start()\r\n  x = (\r\nEnd Function\r\n"_s);
+    switchOn(ui::vbNo);
+    for (int i = 0; i < 3; ++i) scheduler().tick();
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 5) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[0], u"INFO - LA DATA DI ESECUZIONE EVENTO 'Lunedi' RIMANDATA IN RELAZIONE AI GIORNI DI ESCLUSIONE"_s);
+    EXPECT_EQ(lines[1], u"INFO - INIZIO EVENTO 'Rotto'"_s);
+    EXPECT_TRUE(lines[3].startsWith(u"ERRORE - ERRORE SCRIPT DI EVENTO (ScriptVB): "_s)) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(u", Linea VB: 2"_s)) << lines[3].toStdString();
+    EXPECT_EQ(lines[4], u"INFO - INTERRUZIONE EVENTO 'Rotto'"_s);
+    EXPECT_EQ(nextRun(monday), u"29/12 08:00"_s);
+    EXPECT_EQ(nextRun(broken), u"29/12 08:30"_s);
+}
+
+TEST_P(Scheduler, TheOverdueQuestionPostponesOrKeepsOffAndNoGroupStillSwitchesOn)
+{
+    const com::Variant late = event(u"Tardi"_s, 3, at(28, 8), 0);
+    switchOn(ui::vbCancel);
+    EXPECT_FALSE(scheduler().active());
+    EXPECT_EQ(nextRun(late), u"28/12 08:00"_s);
+    switchOn(ui::vbYes);
+    EXPECT_TRUE(scheduler().active());
+    EXPECT_EQ(nextRun(late), u"29/12 08:00"_s);
+    scheduler().tick();
+    EXPECT_TRUE(logLines().isEmpty()); // nothing due any more
+
+    scheduler().ToggleActiveSchedule();
+    cn->ExecuteQueryDirect(u"UPDATE TabellaGruppiEventi SET Attivo=0"_s);
+    prompts->clear();
+    scheduler().ToggleActiveSchedule();
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Nessun evento (attivo) risulta configurato.\r\rVerificare l'impostazione degli "
+                                             u"eventi nella configurazione avanzata..."_s);
+    EXPECT_TRUE(scheduler().active());
+}
+
+TEST_P(Scheduler, NothingRunsWhileADocumentFormOrAnImportIsOpenOrAnEventRuns)
+{
+    event(u"Attesa"_s, 3, at(28, 8), 0);
+    switchOn(ui::vbNo);
+    quorvik::g_blnDocumentFormOpen = true;
+    scheduler().tick();
+    quorvik::g_blnDocumentFormOpen = false;
+    quorvik::schedulerFlags().g_blnDataImporting = true;
+    scheduler().RefreshStatusLight();
+    EXPECT_EQ(scheduler().lightToolTip(), u"Schedulatore: ESECUZIONE IMPORTAZIONE DATI"_s);
+    EXPECT_EQ(scheduler().light(), u"LedRosso"_s);
+    scheduler().tick();
+    quorvik::schedulerFlags().g_blnDataImporting = false;
+    quorvik::envoice::EventRunning() = true;
+    scheduler().tick();
+    EXPECT_FALSE(quorvik::envoice::CheckEventsIdle());
+    EXPECT_EQ(floatText(), u"Attendere prima il completamento dell'evento"_s);
+    quorvik::envoice::EventRunning() = false;
+    EXPECT_TRUE(logLines().isEmpty());
+    scheduler().tick();
+    EXPECT_EQ(logLines().value(0), u"INFO - INIZIO EVENTO 'Attesa'"_s);
+}
+
+TEST_P(Scheduler, AStandbyReleasesTheDatabaseUntilSevenAndOpensItAgain)
+{
+    fixClock(at(28, 23));
+    const com::Variant sleep = event(u"Notte"_s, 9, at(28, 22), 0);
+    auto ds = eventRow(sleep);
+    ds->EditRow();
+    ds->setColValue(u"OraLimiteEsecuzione"_s, timeOfDay(7));
+    ds->setColValue(u"ScriptVB"_s, QString());
+    ds->UpdateRow();
+    switchOn(ui::vbNo);
+    // The program releases its archive and opens it again; here the test's
+    // archive goes and comes back, and the window does not start a session
+    // of its own when it is active again.
+    auto kept = quorvik::program();
+    int opened = 0;
+    scheduler().releaseDatabase = [] {
+        quorvik::program().database.reset();
+        quorvik::program().connection.reset();
+    };
+    scheduler().openDatabase = [&] {
+        quorvik::program().database = kept.database;
+        quorvik::program().connection = kept.connection;
+        ++opened;
+        return true;
+    };
+    window->fiscalPrinter().optionFormVisible(true);
+    QDateTime resume;
+    bool released = false;
+    // While the standby window shows: the database is gone; 07:00 comes.
+    QTimer watch;
+    int waited = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *standby = quorvik::frmStandbyApp::Shown();
+        if (!standby || !standby->isVisible()) {
+            ++waited;
+            return;
+        }
+        watch.stop();
+        resume = standby->resumeTime();
+        released = !quorvik::program().database;
+        scheduler().tick(); // the standby keeps the scheduler idle
+        fixClock(at(29, 7));
+        standby->tick();
+    });
+    watch.start(10);
+    scheduler().tick();
+    window->fiscalPrinter().optionFormVisible(false);
+    EXPECT_EQ(resume, QDateTime(QDate(2026, 12, 29), QTime(7, 0)));
+    EXPECT_TRUE(released);
+    EXPECT_EQ(opened, 1);
+    ASSERT_TRUE(quorvik::program().database);
+    const QStringList lines = logLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.first(), u"INFO - INIZIO EVENTO 'Notte'"_s);
+    EXPECT_EQ(lines.last(), u"INFO - FINE EVENTO 'Notte'"_s);
+    EXPECT_FALSE(quorvik::frmStandbyApp::StandbyActive());
+}
+
+TEST_P(Scheduler, TheNextDataUpdateVersionIsAlignedAndCompleted)
+{
+    auto set = [&](const char *name, const char *value) {
+        database->DB_SetParam(*cn, QString::fromLatin1(name), QString::fromLatin1(value));
+    };
+    auto get = [&](const char *name) { return database->DB_GetParam(*cn, QString::fromLatin1(name), QString(), false); };
+    set("VersioneProssimoAggiornamento", "0,05");
+    set("VersioneAggiornamento", "0,05");
+    set("VersioneUltimoAggiornamento", "0,07");
+    const double v = scheduler().ActivateNextMigrateVersion();
+    EXPECT_DOUBLE_EQ(v, 0.08);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"< INFORMAZIONI >\r\rLa successiva Versione di Aggiornamento Dati è stata "
+                                             u"allineata alla <0,08> a causa di alcune incongruenze nei parametri..."_s);
+    EXPECT_EQ(get("VersioneAggiornamento"), u"0,08"_s);
+    scheduler().SetMigrateVersionCompleted(v);
+    EXPECT_EQ(get("VersioneUltimoAggiornamento"), u"0,08"_s);
+    EXPECT_EQ(get("VersioneProssimoAggiornamento"), u"0,09"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Scheduler, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace

@@ -1,0 +1,155 @@
+// The batch document tools reached through the main window's own menus:
+// the invoicing's questions in the program's boxes, the report, and the
+// view moved to the delivery notes not fulfilled when a customer was passed
+// over; the recalculation's question and report.
+
+#include "dataview/DataViewFixture.h"
+
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/tools/MainBatchTools.h"
+
+#include "../../support/PurchaseSequence.h"
+
+#include "ui/testing/UiTestSupport.h"
+
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/SettingsValues.h"
+
+#include "connection/clsConnection.h"
+#include "testing/MariaDbTestServer.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class BatchToolsMenus : public qvtest::DataViewWindow {
+protected:
+    com::Variant noteOf(const char *customer)
+    {
+        qvtest::PurchaseSequence entry(cn, table(u"TrasportiClienti"_s));
+        entry.document().SetReference(u"Cliente"_s, QString::fromUtf8(customer));
+        entry.document().SetReference(u"TipoTrasporto"_s, u"D.d.T."_s);
+        entry.document().SetReference(u"Causale"_s, u"VENDITA"_s);
+        entry.add(articles[0], "QuantitàTrasporto", 2, 10);
+        return entry.confirm();
+    }
+    QStringList asked()
+    {
+        QStringList out;
+        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
+        return out;
+    }
+};
+
+// Two customers with a note each in March, the second already invoiced in
+// the month: one invoice added, the other customer counted as passed over,
+// and the view shows "Trasporti non Evasi".
+TEST_P(BatchToolsMenus, InvoicingFromTheMenuReportsAndShowsTheNotesNotFulfilled)
+{
+    add("Clienti", {{"RagioneSociale", "Zanetti Carla"}, {"Codice", "C2"}});
+    noteOf("C1");
+    noteOf("C2");
+    {
+        qvtest::SaleSequence s(cn, table(u"Vendite"_s));
+        s.header(u"C2"_s, u"FATTURA"_s);
+        s.add({articles[1], 1});
+        s.confirm();
+    }
+    window->batchTools().askInvoicingParameters = [this](quorvik::batch::InvoicingParameters &p) {
+        EXPECT_EQ(p.date, com::fromQDateTime(QDateTime(QDate(2026, 3, 31), QTime()))) << "the month's last day proposed";
+        p.documentType = row(u"TipiDocumento"_s, u"Descrizione"_s, u"FATTURA"_s)->RowOID();
+        p.causale = row(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s)->RowOID();
+        return true;
+    };
+    window->SetTreeViewNodes();
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Verranno generate le fatture / vendite ...
+    prompts->answerInputBox(u"2"_s);
+    prompts->answerMsgBox(ui::vbOK);
+    ASSERT_TRUE(window->frame().runCommand(u"mnuTool_FatturaTrasporti"_s));
+    ui::testing::settle();
+    ASSERT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
+    EXPECT_EQ(asked()[0], u"Verranno generate le fatture / vendite di tutti i clienti non ancora elaborati...\r\rConfermi ?"_s);
+    EXPECT_TRUE(asked()[1].startsWith(u"OPERAZIONE COMPLETATA.\r1 aggiunte.\r\rN.B.:\r"_s)) << asked()[1].toStdString();
+    EXPECT_EQ(window->frame().selectedKey(), u"Trasporti non Evasi"_s);
+    EXPECT_EQ(complete(u"Vendite"_s, u"Numero=2"_s)->RowCount(true), 1);
+}
+
+// "Ricalcolo delle Quantità Articoli..." refused changes nothing; accepted,
+// the stock typed into A1 (100, from no document) becomes what the
+// documents say: nothing moved, 0.
+TEST_P(BatchToolsMenus, TheRecalculationFromTheMenuAsksFirst)
+{
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    ASSERT_TRUE(window->frame().runCommand(u"mnuToolsErrataCorrige"_s));
+    ui::testing::settle();
+    EXPECT_EQ(asked().size(), 1);
+    EXPECT_EQ(row(u"Articoli"_s, u"Codice"_s, u"A1"_s)->ColValueStr(u"Quantità"_s), u"100"_s);
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbOK);
+    ASSERT_TRUE(window->frame().runCommand(u"mnuToolsErrataCorrige"_s));
+    ui::testing::settle();
+    ASSERT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
+    EXPECT_EQ(asked()[1], u"OPERAZIONE COMPLETATA."_s);
+    EXPECT_EQ(row(u"Articoli"_s, u"Codice"_s, u"A1"_s)->ColValueStr(u"Quantità"_s), u"0"_s);
+}
+
+// "Copia Database..." from the MariaDB archive into a new SQLite archive:
+// the copy opens with the same rows, and the destination is kept for the
+// next copy; a destination that refuses the connection says so and leaves
+// the program at work. (From an SQLite archive the library refuses the
+// embedded-file paths of the rows it copies, so that copy is left out.)
+class DatabaseCopyMenu : public BatchToolsMenus {};
+
+TEST_P(DatabaseCopyMenu, TheDatabaseIsCopiedIntoANewArchive)
+{
+    const Kestrel_DatabaseType other = krxtSQLite;
+    QTemporaryDir folder;
+    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
+    const QString destination = kotest::newArchive(other, folder.filePath(u"copia.sqlite"_s), server)
+                                + u";vyDatabaseType="_s + QString::number(int(other));
+    window->batchTools().askCopyDestination = [&](const QString &) { return destination; };
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbOK);
+    ASSERT_TRUE(window->frame().runCommand(u"mnuCopyDatabase"_s));
+    ui::testing::settle();
+    ASSERT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
+    EXPECT_EQ(asked()[1], u"COPIA COMPLETATA"_s);
+    EXPECT_EQ(quorvik::SettingsSection(quorvik::kExecutableName, u"DatabaseCopy"_s).text(u"Destination"_s), destination);
+
+    auto copy = std::make_shared<clsConnection>();
+    copy->Connect(krxtUnknown, destination);
+    for (const char *name : {"Articoli", "Clienti", "Causali"}) {
+        const QString sql = u"SELECT COUNT(*) FROM "_s + QString::fromUtf8(name);
+        EXPECT_EQ(copy->ExecuteQueryDirect(sql)->Fields()->Item(0)->Value().toLong(),
+                  cn->ExecuteQueryDirect(sql)->Fields()->Item(0)->Value().toLong())
+            << name;
+    }
+    EXPECT_EQ(copy->ExecuteQueryDirect(u"SELECT Descrizione FROM Articoli WHERE Codice='A2'"_s)
+                  ->Fields()->Item(0)->Value().toString(),
+              u"A2"_s);
+    copy->Disconnect(true);
+
+    window->batchTools().askCopyDestination = [&](const QString &) {
+        return u"Provider=MSDASQL;Driver={MariaDB Unicode};Server=127.0.0.1;Port=1;Database=nessuno;User=x;Password=y;vyDatabaseType="_s
+               + QString::number(int(krxtODBC));
+    };
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    ASSERT_TRUE(window->frame().runCommand(u"mnuCopyDatabase"_s));
+    ui::testing::settle();
+    ASSERT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
+    EXPECT_TRUE(asked()[1].endsWith(u"\r\rVisualizzare dettagli ?"_s)) << "the common error box";
+    EXPECT_EQ(row(u"Articoli"_s, u"Codice"_s, u"A1"_s)->ColValueStr(u"Descrizione"_s), u"A1"_s) << "still at work";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BatchToolsMenus, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseCopyMenu, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
+
+} // namespace

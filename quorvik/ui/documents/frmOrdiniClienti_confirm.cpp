@@ -1,0 +1,214 @@
+// Confirmation (archived, printed through its report profile, committed,
+// copied to the backup archive, the next document offered), cancellation
+// (a new document deleted with its rows, committed), and the full data form
+// of the header.
+
+#include "quorvik/ui/documents/frmOrdiniClienti.h"
+
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/documents/salesForm_p.h"
+
+#include "quorvik/services/Configuration.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modZentoFormUtility.h"
+
+#include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/entry/clsDataForm.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/reports/modCustomReport.h"
+#include "vy_command/ctlVyCommand.h"
+#include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "connection/clsConnection.h"
+#include "datasource/clsDataSource.h"
+
+#include "ui/data/DataGrid.h"
+#include "ui/plain/Buttons.h"
+#include "ui/plain/ListControls.h"
+#include "ui/runtime/Prompts.h"
+#include "ui/runtime/Screen.h"
+
+#include "com/ComError.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace quorvik {
+
+using namespace salesform;
+
+void frmOrdiniClienti::cmdConfirm_Click()
+{
+    if (!m_objOrdini) return;
+    const ConfigurationValues &options = program().options;
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    bool isNew = false;
+    std::shared_ptr<clsDataSource> kept;
+    try {
+        const bool empty = (!m_objDettagli || m_objDettagli->RowCount(false) == 0)
+                           && (!m_objDettagliAltri || m_objDettagliAltri->RowCount(false) == 0);
+        if (empty) {
+            ui::MsgBox(QStringLiteral("OPERAZIONE INCOMPLETA.") + CR + CR + QStringLiteral("Devi inserire almeno un elemento..."),
+                       ui::vbExclamation);
+            Set_FocusArticolo();
+            return;
+        }
+        modZentoFormUtility::CommitBoundControls(this);
+        if (m_objOrdini->ColValueBool(QStringLiteral("Archiviato"))) {
+            m_objOrdini->UpdateRow(false);
+        } else {
+            if (ui::MsgBox(QStringLiteral("Confermi l'archiviazione ?"), ui::vbQuestion | ui::vbYesNo) != ui::vbYes)
+                return;
+            ui::Screen::setMousePointer(ui::vbHourglass);
+            m_objOrdini->setColValue(QStringLiteral("Archiviato"), true);
+            m_objOrdini->UpdateRow(false);
+            isNew = true;
+        }
+        m_lngTipologia = int32_t(m_objOrdini->ColValueNum(QStringLiteral("Tipologia")).toLong());
+
+        if (isChecked(chkPrintDocument)) {
+            cmdConfirm->setEnabled(false);
+            cmdCancel->setEnabled(false);
+            lblPrinterMsg->show();
+            message.ShowMsg(QStringLiteral("Stampa del documento in corso...  (") + QString::number(options.TicketCopiesNum)
+                                + QStringLiteral(" copie)"),
+                            this);
+            QString profile;
+            QString printer;
+            if (!modCustomReport::PrintCustomReport(this, m_objOrdini, nullptr, QStringLiteral("*"), profile, 0, false,
+                                                    options.TicketCopiesNum, {}, nullptr, {}, {}, nullptr, false,
+                                                    printer, false))
+                ui::MsgBox(QStringLiteral("Se vuoi ristampare questo documento puoi utilizzare le apposite funzioni "
+                                          "nella maschera principale..."),
+                           ui::vbInformation);
+            message.Unload();
+            cmdConfirm->setEnabled(true);
+            cmdCancel->setEnabled(true);
+            lblPrinterMsg->hide();
+        }
+
+        program().connection->CommitTrans(false);
+        kept = m_objOrdini;
+        if (options.BkpCopyRowAuto && kept->RowChanged(false, false))
+            modGlobal::CopyMoveRowToBackup(this, kept, true, true, nullptr, true, false);
+
+        // The form lets the document go; the list it belongs to shows it confirmed.
+        releaseDocument();
+        dgDettagli1->setDataSource(nullptr);
+        kept->Refresh(true, false, false);
+        ui::Screen::setMousePointer(ui::vbDefault);
+    } catch (const com::ComError &e) {
+        // The document stays in the form, its transaction open: nothing is
+        // lost and a second "Conferma" tries again.
+        com::Err().set(e);
+        ui::Screen::setMousePointer(ui::vbDefault);
+        modZentoFormUtility::ShowError(QStringLiteral("Errore in conferma dati: ") + CR + CR + e.description(), {});
+        cmdConfirm->setEnabled(true);
+        cmdCancel->setEnabled(true);
+        lblPrinterMsg->hide();
+        message.Unload();
+        return;
+    }
+
+    if (!isNew) {
+        Unload();
+        return;
+    }
+    ui::Beep();
+    if (ui::MsgBox(QStringLiteral("OPERAZIONE CONFERMATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
+                   ui::vbInformation | ui::vbYesNo)
+        != ui::vbYes) {
+        Unload();
+        return;
+    }
+    if (!addOrdine(kept, nullptr, int16_t(m_lngTipologia), com::Variant::missing(), com::Variant::missing())) Unload();
+}
+
+void frmOrdiniClienti::cmdCancel_Click()
+{
+    try {
+        if (lstHelp_ArticoliLib->isVisible()) {
+            lstHelp_ArticoliLib->hide();
+            if (txtDescrizioneLib->isVisible()) txtDescrizioneLib->setFocus();
+            return;
+        }
+        const bool ask = m_objDettagli && m_objOrdini && !m_objOrdini->ColValueBool(QStringLiteral("Archiviato"))
+                         && (m_objDettagli->RowCount(false) > 0
+                             || (m_objDettagliAltri && m_objDettagliAltri->RowCount(false) > 0));
+        if (!ask) {
+            Unload();
+            return;
+        }
+        if (ui::MsgBox(QStringLiteral("Confermi l'annullamento dell'operazione ?"), ui::vbQuestion | ui::vbYesNo)
+            != ui::vbYes)
+            return;
+        std::shared_ptr<clsDataSource> kept = m_objOrdini;
+        if (!Cancel_Ordine()) return;
+        if (ui::MsgBox(QStringLiteral("OPERAZIONE ANNULLATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
+                       ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2)
+            != ui::vbYes) {
+            Unload();
+            return;
+        }
+        if (!addOrdine(kept, nullptr, int16_t(m_lngTipologia), com::Variant::missing(), com::Variant::missing()))
+            Unload();
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        ui::Screen::setMousePointer(ui::vbDefault);
+        modZentoFormUtility::ShowError(QStringLiteral("Errore in annullamento dati: ") + CR + CR + e.description(), {});
+        Unload();
+    }
+}
+
+bool frmOrdiniClienti::Cancel_Ordine()
+{
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    ui::Screen::setMousePointer(ui::vbHourglass);
+    try {
+        modZentoFormUtility::UndoBoundControls(this);
+        listenToHeader(nullptr);
+        listenToRows(nullptr);
+        if (m_objOrdini && !m_objOrdini->RowInvalid()) {
+            message.ShowMsg(QStringLiteral("Annullamento in corso..."), this);
+            if (m_objOrdini->ColValueBool(QStringLiteral("Archiviato")))
+                m_objOrdini->CancelRow();
+            else
+                m_objOrdini->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
+            message.Unload();
+        }
+        const std::shared_ptr<clsConnection> cn = program().connection;
+        if (cn && cn->TransStarted()) cn->CommitTrans(false);
+        releaseDocument();
+        ui::Screen::setMousePointer(ui::vbDefault);
+        return true;
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+        message.Unload();
+        ui::Screen::setMousePointer(ui::vbDefault);
+        return false;
+    }
+}
+
+void frmOrdiniClienti::cmdCompleteData_Click()
+{
+    if (!m_objOrdini) return;
+    try {
+        kforms::clsKestrelForm::Implicit()->GetDataForm(m_objOrdini, this)->EditRow(true, {}, false);
+        Refresh_Form();
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+    }
+}
+
+// ---- the web shop's orders ----------------------------------------------------
+
+void frmOrdiniClienti::LoadFromWeb_Ordine()
+{
+    ui::MsgBox(QStringLiteral("L'importazione degli ordini web non è ancora disponibile."), ui::vbInformation);
+    Set_FocusArticolo();
+}
+
+} // namespace quorvik

@@ -1,0 +1,46 @@
+#pragma once
+
+// The main window's batch document tools: the menu commands that run the
+// headless routines of quorvik/services/ over the archive, with the main
+// window's message boxes and progress window as their host, and what the
+// main window does after a run (its view refreshed or another section
+// selected, the e-invoice alert brought up to date).
+//
+//     m_tools = std::make_unique<MainBatchTools>(this, *m_frame, *m_view);
+//     m_tools->askInvoicingParameters = [](auto &p) { ...; return true; };   // tests
+
+#include "quorvik/services/InvoiceFromNotes.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace quorvik {
+
+class DataView;
+class MainFrame;
+
+class MainBatchTools {
+public:
+    MainBatchTools(QWidget *window, MainFrame &frame, DataView &view);
+
+    /// "&Genera Fatture / Vendite da D.D.T. / Bolle...".
+    void mnuTool_FatturaTrasporti_Click();
+    /// "Ricalcolo delle Quantità Articoli..." and "... Articolo Corrente...".
+    void mnuToolsErrataCorrige_Click();
+    void mnuToolRecalcQnt_Articolo_Click();
+
+    /// The invoicing's parameters (the parameter dialog unless replaced);
+    /// false when not confirmed.
+    std::function<bool(batch::InvoicingParameters &)> askInvoicingParameters;
+    /// The database copy's destination from the last one (the connection
+    /// editor unless replaced); empty when cancelled.
+    std::function<QString(const QString &last)> askCopyDestination;
+
+private:
+    QWidget *m_window;
+    MainFrame &m_frame;
+    DataView &m_view;
+};
+
+} // namespace quorvik
