@@ -26,6 +26,7 @@
 
 #include "com/ComError.h"
 #include "com/UserLocale.h"
+#include "ui/data/DataGrid.h"
 
 #include <QAction>
 #include <QMenu>
@@ -201,6 +202,10 @@ void frmOrdiniFornitori::LoadFrom_Riordino(bool p_blnRiordino, const com::Varian
         const int32_t answer = frmSelect_Righe::ShowQuestion(parent, articles, chosen, selectDefault, title);
         // The proposals are warehouse rows, wherever the form shows them.
         clsDataSource &warehouse = m_liberoNoMagazzino ? *m_objDettagli1 : *m_objDettagli;
+        // The progress window lets events through at every row: the grids
+        // are bound again once the rows are in (also after an error).
+        dgDettagli->setDataSource(nullptr);
+        dgDettagli1->setDataSource(nullptr);
         const auto propose = [&] {
             const double quantity = reorderProposal(*articles, minimum, p_blnRiordino, useOrders);
             if (!message.Progress()) articles->RaiseException(QStringLiteral("Operazione annullata"));
@@ -225,6 +230,7 @@ void frmOrdiniFornitori::LoadFrom_Riordino(bool p_blnRiordino, const com::Varian
         com::Err().set(e);
         modZentoFormUtility::ShowError(QStringLiteral("Operazione non completata"), {});
         message.Unload();
+        if (m_objOrdini) Refresh_Articoli();
         Set_FocusArticolo();
         ui::Screen::setMousePointer(ui::vbDefault);
     }
