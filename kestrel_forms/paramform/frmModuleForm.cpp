@@ -5,6 +5,7 @@
 
 #include "kestrel_forms/common/NotAvailable.h"
 
+#include "ui/controls/Timer.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
@@ -164,7 +165,10 @@ QWidget *frmModuleForm::newControl(Kind kind, int type)
     case Files: {
         auto *c = new ui::ComboBox(frmScroll);
         c->setStyle(ui::vbComboDropdown);
-        if (c->lineEdit()) c->lineEdit()->setReadOnly(true);
+        if (c->lineEdit()) {
+            c->lineEdit()->setReadOnly(true);
+            c->lineEdit()->installEventFilter(this);
+        }
         colour(c, kNavy, QColor(255, 255, 192));
         sizeTwips(c, 2955, 315);
         w = c;
@@ -212,6 +216,17 @@ frmModuleForm::frmModuleForm(QWidget *owner) : ui::Form(owner)
     cmdCancel = button(QStringLiteral("&Annulla"), QStringLiteral("Annulla la creazione del documento"), 2070);
     connect(cmdOK, &ui::CommandButton::Click, this, &frmModuleForm::cmdOK_Click);
     connect(cmdCancel, &ui::CommandButton::Click, this, &frmModuleForm::cmdCancel_Click);
+
+    cmdFileSel = new ui::CommandButton(frmScroll);
+    cmdFileSel->setCaption(QStringLiteral("..."));
+    cmdFileSel->setToolTip(QStringLiteral("Imposta / Aggiungi  [F2]"));
+    sizeTwips(cmdFileSel, 345, 345);
+    cmdFileSel->hide();
+    connect(cmdFileSel, &ui::CommandButton::Click, this, &frmModuleForm::cmdFileSel_Click);
+    tmFunc = new ui::TimerControl(this);
+    tmFunc->setInterval(1);
+    tmFunc->setEnabled(false);
+    connect(tmFunc, &ui::TimerControl::Timer, this, &frmModuleForm::tmFunc_Timer);
 
     for (int k = 0; k < KindCount; ++k) m_templates[size_t(k)] = newControl(Kind(k), -1);
     static_cast<ui::ComboBox *>(m_templates[Files])->setText(QStringLiteral("acboFiles"));

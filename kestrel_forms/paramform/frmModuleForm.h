@@ -16,13 +16,16 @@
 //         com::Variant pairs = form.GetValues();   // {"Dal", "01-01-2025"}
 //
 // A caption ending in " *" marks a required field; Confirm refuses an empty
-// one with "Il campo [ name ] è obbligatorio...". Grid fields (types 19 to
-// 21) are not available yet (error 113 of the forms library).
+// one with "Il campo [ name ] è obbligatorio...". An attachment field takes
+// a file from the file dialog, or an image from the image manager, by its
+// button, F2 or a double click. Grid fields (types 19 to 21) are not
+// available yet (error 113 of the forms library).
 
 #include "ui/runtime/Form.h"
 
 #include "com/Variant.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -32,7 +35,9 @@ class QLabel;
 class QScrollBar;
 
 namespace ui {
+class ComboBox;
 class CommandButton;
+class TimerControl;
 }
 
 namespace kforms {
@@ -100,6 +105,9 @@ private:
     void cmdOK_Click();
     void cmdCancel_Click();
     void vsScroll_Change(int value);
+    void cmdFileSel_Click();
+    void tmFunc_Timer();
+    void SelectAttachment();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::vector<Field> m_fields;
@@ -113,6 +121,10 @@ private:
     QScrollBar *vsScroll = nullptr;
     ui::CommandButton *cmdOK = nullptr;
     ui::CommandButton *cmdCancel = nullptr;
+    ui::CommandButton *cmdFileSel = nullptr;
+    ui::TimerControl *tmFunc = nullptr;
+    QPointer<ui::ComboBox> m_fileTarget;
+    bool m_timerBusy = false;
     bool m_confirmed = false;
     bool m_waiting = false;
     int16_t m_editorCount = 0;

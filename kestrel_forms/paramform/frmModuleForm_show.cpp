@@ -4,6 +4,13 @@
 
 #include "kestrel_forms/paramform/frmModuleForm.h"
 
+#include "kestrel_forms/common/modForm.h"
+#include "kestrel_forms/devices/frmImaging.h"
+
+#include "os/modOSWinUtil.h"
+#include "os/modOSWinUtil_ui.h"
+#include "ui/controls/CommonDialog.h"
+#include "ui/controls/Timer.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
@@ -17,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -134,9 +142,8 @@ void frmModuleForm::vsScroll_Change(int value) { frmScroll->move(0, -value); }
 // The focused editor brought into view, a third of the visible height at a time.
 void frmModuleForm::ProcessFieldFocus(QWidget *editor)
 {
-    if (!vsScroll->isVisible()) return;
     const int visible = frmClip->height();
-    for (int guard = 0; guard < 1000; ++guard) {
+    for (int guard = 0; vsScroll->isVisible() && guard < 1000; ++guard) {
         const int value = vsScroll->value();
         int next = value;
         if (editor->y() + editor->height() - value > visible) next = value + int(std::lround(visible / 3.0));
@@ -152,6 +159,70 @@ void frmModuleForm::ProcessFieldFocus(QWidget *editor)
         }
         vsScroll->setValue(next);
     }
+    // The file button beside the attachment field in the focus.
+    cmdFileSel->hide();
+    const Field *f = fieldOfControl(editor);
+    if (f && f->kind == Files) {
+        cmdFileSel->move(editor->x() + editor->width(), editor->y());
+        cmdFileSel->resize(cmdFileSel->width(), editor->height());
+        cmdFileSel->show();
+        cmdFileSel->raise();
+        m_fileTarget = static_cast<ui::ComboBox *>(editor);
+    }
+}
+
+void frmModuleForm::cmdFileSel_Click()
+{
+    tmFunc->setTag(QStringLiteral("cmdFileSel_Click"));
+    tmFunc->setEnabled(true);
+}
+
+void frmModuleForm::tmFunc_Timer()
+{
+    if (m_timerBusy) return;
+    m_timerBusy = true;
+    const QString operation = tmFunc->Tag();
+    tmFunc->setEnabled(false);
+    tmFunc->setTag(QString());
+    try {
+        if (operation == QLatin1String("cmdFileSel_Click")) SelectAttachment();
+    } catch (const com::ComError &e) {
+        ui::MsgBox(e.description());
+    }
+    m_timerBusy = false;
+}
+
+// A file from the file dialog; an image through the image manager, on the
+// field's own file or on a temporary one.
+void frmModuleForm::SelectAttachment()
+{
+    ui::ComboBox *target = m_fileTarget;
+    const Field *f = target ? fieldOfControl(target) : nullptr;
+    if (!f) return;
+    if (f->type != 17) {
+        ui::CommonDialog dialog;
+        dialog.setDialogTitle(QStringLiteral("Selezione file"));
+        dialog.setCancelError(true);
+        try {
+            dialog.ShowOpen();
+        } catch (const com::ComError &) {
+            return;
+        }
+        target->setEditText(modOSWinUtil::GetShortPath(dialog.FileName()));
+        return;
+    }
+    QString path = modOSWinUtil::GetLongFileName(target->Text());
+    if (path.isEmpty()) path = target->Text();
+    if (path.isEmpty()) {
+        path = modForm::GetDefaultDataFolder() + QStringLiteral("/TEMPIMGS/IMG_") + QString::number(f->index) +
+               QStringLiteral(".JPG");
+        if (modOSWinUtil::CreateFileFolders(path, true, false) && modOSWinUtil::FileExists(path)) QFile::remove(path);
+    }
+    QWidget *parent = this;
+    if (!frmImaging().ImageManager(parent, path, false, false, 0)) return;
+    QString shown = modOSWinUtil::GetShortPath(path);
+    if (shown.isEmpty()) shown = modOSWinUtil::FileExists(path) ? path : QString();
+    target->setEditText(shown);
 }
 
 // ---------------------------------------------------------------- showing
@@ -217,6 +288,11 @@ void frmModuleForm::Form_KeyDown(int16_t &keyCode, int16_t shift)
         return;
     }
     if (!f) return;
+    if (keyCode == 113 && f->kind == Files && cmdFileSel->isVisible()) {   // F2
+        keyCode = 0;
+        cmdFileSel_Click();
+        return;
+    }
     if (keyCode == ui::vbKeyEscape) {
         keyCode = 0;
         Unload();
@@ -253,6 +329,15 @@ void frmModuleForm::pageFocus(int step)
 
 bool frmModuleForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        const Field *f = w ? fieldOfControl(w) : nullptr;
+        // A double click on an attachment, or a click on an empty image field, opens its choice.
+        if (f && f->kind == Files && cmdFileSel->isVisible() &&
+            (event->type() == QEvent::MouseButtonDblClick ||
+             (f->type == 17 && static_cast<ui::ComboBox *>(f->editor)->Text().isEmpty())))
+            cmdFileSel_Click();
+    }
     if (event->type() == QEvent::FocusIn) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (const Field *f = w ? fieldOfControl(w) : nullptr) {

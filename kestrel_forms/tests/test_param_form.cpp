@@ -9,6 +9,7 @@
 #include "kestrel_forms/paramform/frmModuleForm.h"
 
 #include "ui/data/MaskEdBox.h"
+#include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/testing/UiTestSupport.h"
@@ -16,6 +17,8 @@
 #include "com/ComError.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -198,6 +201,35 @@ TEST_F(ParamForm, CaptionsMarksItemsAndTheFieldsValues)
     } catch (const com::ComError &e) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("funzione non ancora disponibile")));
     }
+}
+
+TEST_F(ParamForm, AttachmentsTakeAFileFromTheDialogAndAnImageFromTheImageManager)
+{
+    forms->ParamFormAddEx(QStringLiteral("Documento"), 13, true, {});
+    forms->ParamFormAddEx(QStringLiteral("Foto"), 17, false, {});
+    const QString chosen = QDir(folders.path()).filePath(QStringLiteral("ordine.pdf"));
+    QFile(chosen).open(QIODevice::WriteOnly);
+    prompts->answerFileDialog({true, {chosen}, 1});
+    QString buttonTip;
+    kftest::whenShown<frmModuleForm>([&](frmModuleForm &w) {
+        QTest::qWaitForWindowActive(&w);
+        for (auto *b : w.findChildren<ui::CommandButton *>())
+            if (b->isVisible() && b->toolTip().contains(QStringLiteral("[F2]"))) buttonTip = b->toolTip();
+        kftest::press(w, Qt::Key_F2);
+        QTest::qWaitFor([&] { return !prompts->fileDialogs().empty(); }, 5000);
+        kftest::press(w, Qt::Key_Tab);
+        kftest::press(w, Qt::Key_F2);
+        QTest::qWaitFor([&] { return !prompts->msgBoxes().empty(); }, 5000);
+        kftest::press(w, Qt::Key_C, Qt::AltModifier);
+    });
+    const com::Variant values = forms->ParamFormShow(QStringLiteral("Allegati"), true, nullptr, false, -1, -1);
+    EXPECT_EQ(buttonTip, "Imposta / Aggiungi  [F2]");
+    ASSERT_EQ(prompts->fileDialogs().size(), 1u);
+    EXPECT_EQ(prompts->fileDialogs().front().title, "Selezione file");
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->msgBoxes().front().prompt.contains(QStringLiteral("ImageManager: funzione non ancora disponibile.")))
+        << "the image manager is still to come";
+    EXPECT_EQ(pairs(values), (QStringList{"Documento", chosen, "Foto", ""}));
 }
 
 TEST_F(ParamForm, TheDataTextListsTheFieldsAndThenTheOnesLeftEmpty)

@@ -1,7 +1,8 @@
 #pragma once
 
 // On-line services: script-driven services run over the rows of a data
-// source in a browser. Not built yet on this system: the runner answers
+// source in a browser. The services defined for a table are looked up
+// here; running them is not built yet on this system: the runner answers
 // that it is not available, so its callers report it and go on.
 
 #include "com/Variant.h"
@@ -14,6 +15,12 @@ class QObject;
 class clsDataSource;
 
 namespace quorvik::modServiziInLinea {
+
+/// The services (rows of TabServiziInLinea, by NomeServizio) defined for the
+/// data source's table, and only the one named when a name is given; when
+/// the table has none, those of its parent table, upwards. Null when no
+/// table up the line has any. Shows nothing: a data failure is raised.
+std::shared_ptr<clsDataSource> FindOnLineServices(clsDataSource &ds, const QString &serviceName = {});
 
 /// Runs the named service (empty: the one configured for the data's table)
 /// over the rows. Raises "Servizi in linea: funzione non ancora disponibile

@@ -107,6 +107,8 @@ void ctlVyBidimData::Impl::ApplyCellChange(const com::Variant &committed)
         throw;
     }
     restore();
+    if (done && !cancelled && !m_blnXNamesMode && !m_blnYNamesMode && m_arrSelectedBaseOIDs.size() <= 1)
+        rememberCellRowKeys();
     if (done && g.Rows() > 0 && !m_blnRebuildPending && !cancelled) {
         RefreshCurrentCell();
         emit q->OnAfterChangeValue(int16_t(m_nCurCol - g.FixedCols() + 1), int16_t(m_nCurRow - g.FixedRows() + 1),

@@ -129,6 +129,22 @@ bool ctlVyBidimData::Impl::selectedIsCell(const com::Variant &y, const com::Vari
 
 void ctlVyBidimData::Impl::forgetRowKeys() { m_rowKeys = {}; }
 
+// The row written for the current cell was found by the cell's keys and only
+// its value changed: its keys are the cell's, not to be read again through
+// the references.
+void ctlVyBidimData::Impl::rememberCellRowKeys()
+{
+    clsDataSource *ds = m_objSelectedDS.get();
+    if (!ds || GetMultiRefAxis() != kAxisNone || ds->RowChanging(false, false) || ds->RowInvalid()) return;
+    try {
+        const com::Variant x = keyUnder(m_colX_OIDs, q->GetGridHeaderX(m_nCurCol, false));
+        const com::Variant y = keyUnder(m_colY_OIDs, q->GetGridHeaderY(m_nCurRow, false));
+        m_rowKeys = {ds, ds->RowOID(false), y, x};
+    } catch (const com::ComError &) {
+        forgetRowKeys();
+    }
+}
+
 bool ctlVyBidimData::Impl::baseValueMatches() const
 {
     return m_strBaseFldName.isEmpty() || modGlobal::IsSameValue(GetBaseFieldValue(), m_vntBaseValue);

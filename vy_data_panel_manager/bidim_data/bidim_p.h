@@ -194,6 +194,8 @@ public:
     bool selectedIsCell(const com::Variant &y, const com::Variant &x);
     /// Forgets the keys selectedIsCell read of a row.
     void forgetRowKeys();
+    /// The row just written for the current cell keeps the cell's keys.
+    void rememberCellRowKeys();
     struct RowKeys {
         const clsDataSource *ds = nullptr;
         com::Variant row, y, x;

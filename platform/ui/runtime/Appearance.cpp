@@ -42,6 +42,7 @@ struct Symbol {
 };
 
 constexpr std::array kSymbols = {
+    Symbol{u'1', u"\u25A1"},       // a window: enlarge
     Symbol{u'2', u"\u2630"},       // menu
     Symbol{u'3', u"\u25C0"},       // left triangle
     Symbol{u'4', u"\u25B6"},       // right triangle
@@ -49,6 +50,7 @@ constexpr std::array kSymbols = {
     Symbol{u'6', u"\u25BC"},       // down
     Symbol{u'7', u"\u25C0\u25C0"}, // to the start
     Symbol{u'8', u"\u25B6\u25B6"}, // to the end
+    Symbol{u'9', u"\u2190"},       // back: one level up
     Symbol{u'q', u"\u27F3"},       // circular arrow: refresh
     Symbol{u'r', u"\u2715"},       // cross: stop
 };

@@ -66,7 +66,9 @@ void copyElementProperties(const QObject *from, QObject *to)
     tw->setPalette(fw->palette());
     tw->setToolTip(fw->toolTip());
     tw->setFocusPolicy(fw->focusPolicy());
-    tw->setEnabled(fw->isEnabled());
+    // The template's own Enabled: a template in a container disabled for the
+    // moment (a form behind a message) still makes enabled elements.
+    tw->setEnabled(!fw->testAttribute(Qt::WA_ForceDisabled));
     setTabStop(tw, TabStop(fw));
     setCausesValidation(tw, CausesValidation(fw));
 }

@@ -131,6 +131,20 @@ TEST_F(ControlArrays, LoadedElementsAreMadeLikeTheTemplateAndStartHidden)
     EXPECT_EQ((*array)(1), e);
 }
 
+// An element loaded while the form is disabled for a moment takes the
+// template's own Enabled, not the form's passing state; a disabled
+// template still makes disabled elements.
+TEST_F(ControlArrays, ElementsTakeTheTemplatesOwnEnabledNotTheirFormsPassingState)
+{
+    form.setEnabled(false);
+    QLineEdit *loadedWhileDisabled = array->Load(1);
+    form.setEnabled(true);
+    EXPECT_TRUE(loadedWhileDisabled->isEnabled());
+
+    templ->setEnabled(false);
+    EXPECT_FALSE(array->Load(2)->isEnabled());
+}
+
 TEST(ControlArrayOfLabels, ALoadedLabelKeepsNoMarginsWhenResized)
 {
     Form form;

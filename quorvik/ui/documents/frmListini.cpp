@@ -10,3 +10,12 @@ void Edit(QWidget *&)
 }
 
 } // namespace quorvik::frmListini
+
+namespace quorvik::frmTasse {
+
+void Edit(QWidget *&)
+{
+    ui::MsgBox(QStringLiteral("La gestione delle tasse e dei contributi non è ancora disponibile."), ui::vbInformation);
+}
+
+} // namespace quorvik::frmTasse

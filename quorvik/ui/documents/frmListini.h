@@ -1,8 +1,9 @@
 #pragma once
 
 // The price list management window (the lists, and the markups by sector
-// and department), as the article form's "Listini Predefiniti" reaches it.
-// Not available yet: it says so and opens nothing.
+// and department), as the article form's "Listini Predefiniti" and the
+// settings menu reach it, and the article taxes' window beside it.
+// Not available yet: each says so and opens nothing.
 
 class QWidget;
 
@@ -11,3 +12,9 @@ namespace quorvik::frmListini {
 void Edit(QWidget *&owner);
 
 } // namespace quorvik::frmListini
+
+namespace quorvik::frmTasse {
+
+void Edit(QWidget *&owner);
+
+} // namespace quorvik::frmTasse

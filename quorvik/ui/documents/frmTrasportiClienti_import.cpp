@@ -9,6 +9,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/frmSelect_Righe.h"
+#include "quorvik/ui/documents/WebOrderRows.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
 #include "quorvik/documents/flows/modGlobal_charges.h"
@@ -462,41 +463,8 @@ void frmTrasportiClienti::LoadFromWeb_Ordine()
                                                                            omcMatchEqual))
                             > 0;
                         if (free && !found) {
-                            const clsDataSource::FieldValues values{
-                                {QStringLiteral("Descrizione"), web.ColValue(QStringLiteral("Descrizione"))},
-                                {QStringLiteral("IVA"), web.ColValueStr(QStringLiteral("IVA"))},
-                                {QStringLiteral("QuantitàTrasporto"), q},
-                                {QStringLiteral("PrezzoUnitario"), web.ColValue(QStringLiteral("PrezzoVendita"))},
-                                {QStringLiteral("Riferimento"), reference},
-                                {QStringLiteral("CodiceCorrelato"), web.ColValue(QStringLiteral("CodiceCorrelato"))}};
-                            if (chosenRows) {
-                                m_objDettagli->AddRow(values);
-                                return;
-                            }
-                            // Every row taken: one the free rows' rules refuse is
-                            // completed by the user in the row's form, or left out.
-                            m_objDettagli->NewRow(values);
-                            QString column;
-                            if (m_objDettagli->ValidateRowValues(column, nullptr, {}, true) == krxrNone) {
-                                m_objDettagli->UpdateRow(false);
-                                return;
-                            }
-                            m_objDettagli->setRemarkableFieldName(column);
-                            // The row's form makes the row again with the values
-                            // given, so that closing it unsaved leaves nothing.
-                            m_objDettagli->CancelRow();
-                            std::vector<com::Variant> given;
-                            for (const auto &[field, value] : values) {
-                                given.emplace_back(field);
-                                given.push_back(value);
-                            }
-                            const com::Variant added =
-                                kforms::clsKestrelForm::Implicit()->GetDataForm(m_objDettagli, this)->AddRow(given);
-                            if (added.isNullish()) {
-                                ui::MsgBox(QStringLiteral("Dettaglio non acquisito: ") + QString(CR)
-                                               + web.ColValueStr(QStringLiteral("Descrizione")),
-                                           ui::vbInformation);
-                            }
+                            documentform::AddWebFreeRow(this, *m_objDettagli, web, QStringLiteral("QuantitàTrasporto"), q,
+                                                        reference, chosenRows);
                         } else if (!free && found) {
                             m_objDettagli->AddRow({{m_objDettagli->Table()->ParentReferenceName(), warehouse->RowOID()},
                                                    {QStringLiteral("QuantitàTrasporto"), q},

@@ -51,7 +51,9 @@ const ui::ControlKind ctlVyDataPanel = ui::kindOf<vy::ctlVyDataPanel>("ctlVyData
 const ui::FormDesign kForm = {
     .Caption = "Operazione Cliente / Vendita",
     .Width = 11880,
-    .Height = 8280,
+    // The header panel shows the document's number and date without its
+    // scroll bar.
+    .Height = 9240,
     .Font = {"MS Sans Serif", 8.25},
     .BorderStyle = ui::vbSizable,
     .KeyPreview = true,
@@ -66,11 +68,12 @@ constexpr int64_t kDarkBlue = 0x800000;
 constexpr ui::DesignFont kCodeFont = {"MS Sans Serif", 12, true};
 constexpr ui::DesignFont kBold = {.Bold = true};
 constexpr ui::DesignFont kTotalFont = {"MS Sans Serif", 14, true};
+constexpr ui::DesignFont kSymbols = {"Webdings", 14};
 
 const ui::ControlDesign kControls[] = {
     // The header: its panel, the accompanying-invoice box, the customer's
     // status, the note.
-    {"DataPanel", ctlVyDataPanel, {60, 60, 8760, 2460}, {.TabIndex = 0}},
+    {"DataPanel", ctlVyDataPanel, {60, 60, 8760, 3420}, {.TabIndex = 0}},
     {kDest, PictureBox, {7440, 660, 1320, 1080}, {.Visible = false, .BorderStyle = 0}},
     {"optDest_Sede", OptionButton, {60, 60, 1200, 285}, {.Caption = "Sede", .Container = kDest}},
     {"optDest_Sped", OptionButton, {60, 390, 1200, 285}, {.Caption = "Spedizione", .Container = kDest}},
@@ -86,29 +89,29 @@ const ui::ControlDesign kControls[] = {
      {.Caption = "&Trasp. / Ordine  [F9]", .ToolTipText = "Importa righe da ordini, vendite e documenti di trasporto",
       .TabStop = false}},
     // Article entry.
-    {"cboClassType", ComboBox, {120, 2520, 2280, 315}, {.TabStop = false, .Style = 2}},
-    {"lblSelezione", Label, {2460, 2580, 3000, 240}, {.Caption = "SELEZIONE ARTICOLO", .Font = kBold, .ForeColor = kDarkBlue}},
-    {"txtCode_Articolo", TextBox, {120, 2880, 3960, 420}, {.Font = kCodeFont, .TabIndex = 1}},
-    {"cmdAutoAdd", ctlVyCommand, {4140, 2880, 540, 420},
+    {"cboClassType", ComboBox, {120, 3480, 2280, 315}, {.TabStop = false, .Style = 2}},
+    {"lblSelezione", Label, {2460, 3540, 3000, 240}, {.Caption = "SELEZIONE ARTICOLO", .Font = kBold, .ForeColor = kDarkBlue}},
+    {"txtCode_Articolo", TextBox, {120, 3840, 3960, 420}, {.Font = kCodeFont, .TabIndex = 1}},
+    {"cmdAutoAdd", ctlVyCommand, {4140, 3840, 540, 420},
      {.Caption = "F2", .ToolTipText = "Aggiunge l'articolo del codice; senza codice apre l'elenco degli articoli [F2]",
       .TabStop = false}},
-    {"chkRequest_Quantita", CheckBox, {4740, 2940, 1380, 300},
+    {"chkRequest_Quantita", CheckBox, {4740, 3900, 1380, 300},
      {.Caption = "Chiedi Q.tà", .ToolTipText = "Chiede la quantità ad ogni articolo inserito", .TabStop = false}},
-    {"spinQuantita", UpDown, {6180, 2880, 255, 420}, {.TabStop = false}},
-    {"cmdEdit_Quantita", ctlVyCommand, {6480, 2880, 900, 420},
+    {"spinQuantita", UpDown, {6180, 3840, 255, 420}, {.TabStop = false}},
+    {"cmdEdit_Quantita", ctlVyCommand, {6480, 3840, 900, 420},
      {.Caption = "Q.tà [F5]", .ToolTipText = "Modifica la quantità dell'articolo selezionato", .TabStop = false}},
-    {"lblSconto", Label, {7440, 2940, 1020, 240}, {.Caption = "&Sconto (%):"}},
-    {"txtSconto", MaskEdBox, {8460, 2880, 720, 420},
+    {"lblSconto", Label, {7440, 3900, 1020, 240}, {.Caption = "&Sconto (%):"}},
+    {"txtSconto", MaskEdBox, {8460, 3840, 720, 420},
      {.ToolTipText = "Percentuale di sconto da applicare alla vendita dell'articolo", .TabIndex = 2}},
-    {"cmdScontoFormula", ctlVyCommand, {9210, 2880, 420, 420},
+    {"cmdScontoFormula", ctlVyCommand, {9210, 3840, 420, 420},
      {.Caption = "f", .ToolTipText = "Calcolo dello sconto da formula", .TabStop = false}},
-    {"cmdEdit", ctlVyCommand, {9690, 2880, 720, 420},
+    {"cmdEdit", ctlVyCommand, {9690, 3840, 720, 420},
      {.Caption = "[F12]", .ToolTipText = "Modifica l'articolo selezionato", .TabStop = false}},
-    {"cmdDeleteItem", ctlVyCommand, {10470, 2880, 720, 420},
+    {"cmdDeleteItem", ctlVyCommand, {10470, 3840, 720, 420},
      {.Caption = "[F10]", .ToolTipText = "Elimina l'articolo selezionato", .TabStop = false}},
-    {"cmdOptions", ctlVyCommand, {11250, 2880, 510, 420}, {.Caption = "...", .ToolTipText = "Opzioni", .TabStop = false}},
+    {"cmdOptions", ctlVyCommand, {11250, 3840, 510, 420}, {.Caption = "...", .ToolTipText = "Opzioni", .TabStop = false}},
     // Free articles, over the code field in their mode.
-    {kFree, PictureBox, {120, 2880, 11640, 600}, {.Visible = false, .BorderStyle = 0}},
+    {kFree, PictureBox, {120, 3840, 11640, 600}, {.Visible = false, .BorderStyle = 0}},
     {"lblDescrizioneLib", Label, {0, 0, 3300, 210}, {.Caption = "Descrizione:", .Container = kFree}},
     {"txtDescrizioneLib", TextBox, {0, 240, 3300, 360},
      {.ToolTipText = "Descrizione dell'articolo (cercare con [F2])", .TabIndex = 3, .Container = kFree}},
@@ -136,19 +139,32 @@ const ui::ControlDesign kControls[] = {
      {.Caption = "Aggiungi    [Invio]", .ToolTipText = "Aggiunge l'articolo  ([Invio])", .TabIndex = 10,
       .Container = kFree}},
     // The grids: sectors on the left, the rows, the rows of the other kind.
-    {"cmdGridSetting", ctlVyCommand, {11400, 2580, 360, 270},
+    {"cmdGridSetting", ctlVyCommand, {11400, 3540, 360, 270},
      {.Caption = "#", .ToolTipText = "Impostazione Griglia", .TabStop = false}},
-    {"dgSettori", DataGrid, {120, 3540, 2700, 3360}, {.TabIndex = 12}},
-    {"pnlTouch", PictureBox, {120, 3540, 2700, 3360}, {.Visible = false}},
-    {"lnGrid", Line, {2880, 3540, 2880, 6900}},
-    {"dgDettagli", DataGrid, {2940, 3540, 8880, 3360}, {.TabIndex = 11}},
-    {"lnGridDiv", Line, {2940, 5700, 11820, 5700}, {.Visible = false}},
-    {"lblArticoli1", Label, {2940, 5760, 240, 1140},
+    {"dgSettori", DataGrid, {120, 4500, 2700, 3360}, {.TabIndex = 12}},
+    {"pnlTouch", PictureBox, {120, 4500, 2700, 3360}, {.Visible = false}},
+    // The touch panel's control keys down its left side, the model of its
+    // keys beside them.
+    {"cmdTouchPrev", CommandButton, {60, 60, 600, 480},
+     {.Caption = "5", .Font = kSymbols, .ToolTipText = "Precedente", .TabStop = false, .Container = "pnlTouch"}},
+    {"cmdTouchLarge", CommandButton, {60, 540, 600, 480},
+     {.Caption = "1", .Font = kSymbols, .ToolTipText = "Dimensione", .TabStop = false, .Container = "pnlTouch"}},
+    {"cmdTouchReturn", CommandButton, {60, 1020, 600, 1800},
+     {.Caption = "9", .Font = kSymbols, .ToolTipText = "Indietro", .TabStop = false, .Container = "pnlTouch"}},
+    {"cmdTouchNext", CommandButton, {60, 2820, 600, 480},
+     {.Caption = "6", .Font = kSymbols, .ToolTipText = "Successivo", .TabStop = false, .Container = "pnlTouch"}},
+    {"cmdTouchKeys", CommandButton, {770, 100, 1800, 900},
+     {.Font = kBold, .Visible = false, .TabStop = false, .Container = "pnlTouch", .Index = 0,
+      .Style = ui::vbButtonGraphical}},
+    {"lnGrid", Line, {2880, 4500, 2880, 7860}},
+    {"dgDettagli", DataGrid, {2940, 4500, 8880, 3360}, {.TabIndex = 11}},
+    {"lnGridDiv", Line, {2940, 6660, 11820, 6660}, {.Visible = false}},
+    {"lblArticoli1", Label, {2940, 6720, 240, 1140},
      {.Caption = "> L I B E R I", .Font = kBold, .Visible = false, .ForeColor = kDarkBlue}},
-    {"dgDettagli1", DataGrid, {3180, 5760, 8640, 1140}, {.TabIndex = 13, .Visible = false}},
-    {"lstHelp_ArticoliLib", ListBox, {120, 3480, 3900, 2400}, {.Visible = false, .TabStop = false}},
+    {"dgDettagli1", DataGrid, {3180, 6720, 8640, 1140}, {.TabIndex = 13, .Visible = false}},
+    {"lstHelp_ArticoliLib", ListBox, {120, 4440, 3900, 2400}, {.Visible = false, .TabStop = false}},
     // The bottom panel: totals, warnings, print options, the two buttons.
-    {kBottom, PictureBox, {0, 7020, 11880, 1260}, {.Align = ui::vbAlignBottom, .BorderStyle = 0}},
+    {kBottom, PictureBox, {0, 7980, 11880, 1260}, {.Align = ui::vbAlignBottom, .BorderStyle = 0}},
     {"lnBottom", Line, {60, 30, 11820, 30}, {.Container = kBottom}},
     {"lblImponibileCap", Label, {120, 180, 1020, 240}, {.Caption = "Imponibile:", .Container = kBottom}},
     {"lblImponibile", Label, {1140, 150, 1500, 300}, {.Font = kBold, .Container = kBottom}},
@@ -444,11 +460,8 @@ void frmVendite::connectControls()
     lblArticoli1->installEventFilter(new EventHook(lblArticoli1, [this](QEvent *e) {
         if (e->type() == QEvent::MouseButtonRelease) Toggle_ClassType();
     }));
-    connect(mnuEnableTouchFunctions, &QAction::triggered, this, [this] {
-        SettingsSection(kProductName, QStringLiteral("Vendite"))
-            .write(QStringLiteral("AbilitaFunzioniTouch"), mnuEnableTouchFunctions->isChecked());
-        if (m_objVendite) Refresh_Form();
-    });
+    connect(mnuEnableTouchFunctions, &QAction::triggered, this, &frmVendite::mnuEnableTouchFunctions_Click);
+    buildTouchPanel();
     connect(txtSconto, &ui::MaskEdBox::GotFocus, this, [this] {
         txtSconto->setSelStart(0);
         txtSconto->setSelLength(int(txtSconto->Text().size()));

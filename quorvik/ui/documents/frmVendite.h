@@ -56,6 +56,9 @@ class clsGridSetting;
 namespace ui {
 class CheckBox;
 class ComboBox;
+class CommandButton;
+template <class T>
+class ControlArray;
 class DataCombo;
 class DataGrid;
 class Frame;
@@ -204,6 +207,21 @@ private:
     /// Holds (or lets go) the rows grids' paint; holds nest.
     void holdGridsPaint(bool hold);
     void letPendingEventsRun();
+    // touch panel (frmVendite_touch.cpp)
+    void buildTouchPanel();
+    /// The keys of the current level; `fromAbove` and `fromBelow` tell the
+    /// automatic level skips how the level was reached.
+    void Refresh_Touch(bool &fromAbove, bool &fromBelow);
+    void refreshTouch();
+    void Arrange_Touch();
+    /// The rows of the current level (the chosen row of the level above found first).
+    std::shared_ptr<clsDataSource> touchRows();
+    void cmdTouchKeys_Click(int index);
+    void cmdTouchReturn_Click();
+    void cmdTouchPrev_Click();
+    void cmdTouchNext_Click();
+    void cmdTouchLarge_Click();
+    void mnuEnableTouchFunctions_Click();
     // free articles (frmVendite_free.cpp)
     void cboClassType_Click();
     void Toggle_ClassType();
@@ -213,7 +231,7 @@ private:
     void lstHelp_ArticoliLib_Click();
     void Refresh_ArticoloLib(const QString &description);
     void Search_ArticoloLib();
-    // imports (frmVendite_imports.cpp, frmVendite_importNotes.cpp)
+    // imports (frmVendite_imports.cpp, frmVendite_importNotes.cpp, frmVendite_importWeb.cpp)
     struct DocumentImport;
     void LoadFrom_Ordine();
     void LoadFrom_Vendita();
@@ -221,6 +239,7 @@ private:
     bool takeDocument(clsDataSource &list, const com::Variant &chosen, const DocumentImport &how);
     void LoadFrom_Trasporto(bool p_blnAll);
     void LoadTo_Trasporto();
+    void LoadFromWeb_Ordine();
     void takeDeliveryNote(clsDataSource &notes, bool all, bool &ownFailurePath);
     void Add_RigaTrasporto(clsDataSource &p_objRiga, clsDataSource &p_objDettagli, const QString &p_strRiferimento,
                            bool p_blnLibero);
@@ -326,6 +345,14 @@ private:
     bool m_blnFirstActivate = false;
     com::Variant m_vntCodeBackColor;
     int16_t m_intTouchLevel = 0;
+    QString m_strTouchKey;
+    bool m_blnTouchLarge = false;
+    int32_t m_lngTouchFirst = 0;
+    int16_t m_intTouchPageSize = 0;
+    std::shared_ptr<clsDataSource> m_objReparti;
+    ui::ControlArray<ui::CommandButton> *cmdTouchKeys = nullptr;
+    ui::CommandButton *cmdTouchPrev = nullptr, *cmdTouchLarge = nullptr, *cmdTouchReturn = nullptr,
+                      *cmdTouchNext = nullptr;
     // The events objects the form listens to; the tokens own the handlers,
     // so letting a token go disconnects them.
     std::shared_ptr<clsDataSourceEvents> m_objEvents_Vendite;

@@ -189,10 +189,7 @@ void frmVendite::Arrange_Form()
         documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, dgSettori, pnlBottom, cmdCancel, lnGrid,
                                  lnGridDiv, lnBottom, lnButtons});
     // The touch panel stands where the sectors do.
-    if (sectorsHeight) {
-        const ui::TwipsRect touch = ui::twipsGeometry(pnlTouch);
-        ui::moveTwips(pnlTouch, touch.left, touch.top, touch.width, *sectorsHeight);
-    }
+    if (sectorsHeight && pnlTouch->isVisible()) refreshTouch();
 }
 
 // ---- timers ---------------------------------------------------------------------------------
@@ -218,8 +215,7 @@ void frmVendite::tmFunc_Timer()
         else if (name == QStringLiteral("mnuLoadFrom_Trasporto")) LoadFrom_Trasporto(false);
         else if (name == QStringLiteral("mnuLoadFromAll_Trasporto")) LoadFrom_Trasporto(true);
         else if (name == QStringLiteral("mnuLoadTo_Trasporto")) LoadTo_Trasporto();
-        else if (name == QStringLiteral("mnuLoadFromWeb_Ordine"))
-            ui::MsgBox(QStringLiteral("Funzione non ancora disponibile."), ui::vbInformation);
+        else if (name == QStringLiteral("mnuLoadFromWeb_Ordine")) LoadFromWeb_Ordine();
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modZentoFormUtility::ShowError({}, {});

@@ -84,7 +84,7 @@ void frmVendite::Refresh_Form()
         pnlTouch->hide();
         if (!m_liberoNoMagazzino) {
             if (mnuEnableTouchFunctions->isChecked()) {
-                pnlTouch->show();
+                refreshTouch();
             } else {
                 m_objSettori = modZentoFormUtility::GetTable(QStringLiteral("Settori"))
                                    ->GetDataSource(program().connection, oqoSimple, false, {},

@@ -24,6 +24,7 @@
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
+#include "ui/data/DataGrid.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
 
@@ -135,10 +136,20 @@ bool frmVendite::walkSourceRows(clsDataSource &rows, int32_t answer, const std::
 {
     kforms::frmMessage &message = kforms::frmMessage::Default();
     // The progress lets the window's events run at every row: the rows
-    // grids, which follow each row added, are painted once at the end
-    // rather than at every row (on any way out).
+    // grid, bound, would follow and draw each row added. It is let go for
+    // the walk and bound again at its end (on any way out), painted once.
     holdGridsPaint(true);
-    const auto paintAtEnd = qScopeGuard([this] { holdGridsPaint(false); });
+    dgDettagli->setDataSource(nullptr);
+    const auto bindAtEnd = qScopeGuard([this] {
+        try {
+            kforms::clsKestrelForm::Implicit()
+                ->GetDataForm(m_objDettagliVendite, this)
+                ->BindDataGridEx(dgDettagli, m_objGridSetting, {QStringLiteral("OID"), QStringLiteral("Data")});
+        } catch (const com::ComError &) {
+            // The next refresh of the rows binds it.
+        }
+        holdGridsPaint(false);
+    });
     const auto step = [&] {
         if (!message.Progress(0, false)) rows.RaiseException(QStringLiteral("Operazione annullata"));
         take();

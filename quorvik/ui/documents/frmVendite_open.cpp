@@ -75,6 +75,15 @@ void frmVendite::ActivateAdd(std::shared_ptr<clsDataSource> &p_objVendite, QWidg
 void frmVendite::Edit_Vendita(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objVendite)
 {
     frmVendite &form = instance();
+    // One document at a time: while one is open, another opening (or the
+    // same one again) only brings the form forward. Taking the new one in
+    // would leave the open document's changes, or a new document never
+    // confirmed, inside the transaction for the next commit.
+    if (form.isLoaded() && form.m_objVendite && !form.m_objVendite->DataClosed() && !form.m_objVendite->RowInvalid()) {
+        form.raise();
+        form.activateWindow();
+        return;
+    }
     if (!form.loadForUse()) return;
     form.editVendita(p_frmParent, p_objVendite);
 }

@@ -239,6 +239,11 @@ void frmVendite::Refresh_Articoli(const com::Variant &vntSelectOID)
         m_objDettagliVendite->MoveToRowOID(vntSelectOID);
     }
     if (!m_objDettagliVendite->DataEmpty()) dgDettagli->setBookmark(m_objDettagliVendite->Recordset()->Bookmark());
+    // An enlarged touch panel gives the rows their place back.
+    if (m_blnTouchLarge) {
+        m_blnTouchLarge = false;
+        if (pnlTouch->isVisible()) refreshTouch();
+    }
 
     letPendingEventsRun();
     Set_FocusArticolo();

@@ -1,65 +1,208 @@
 #include "quorvik/ui/exchange/FloatMessage.h"
 
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/reminders/frmViewInfo.h"
+
+#include "quorvik/services/ArchiveProfiles.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modLogManager.h"
+
+#include "os/modOSWinUtil.h"
+#include "os/modOSWinUtil_ui.h"
+#include "ui/design/ControlKinds.h"
+#include "ui/plain/Buttons.h"
+#include "ui/runtime/Prompts.h"
 
 #include <QApplication>
-#include <QFrame>
+#include <QCheckBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QPlainTextEdit>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace quorvik::modMigrateExport {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-class FloatMessage final : public QFrame {
-public:
-    FloatMessage(const QString &caption, const QString &text)
-        : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    {
-        setObjectName(QStringLiteral("frmFloatMessage"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setFrameShape(QFrame::Box);
-        setStyleSheet(QStringLiteral("#frmFloatMessage { background: #fffbe6; border: 1px solid #8a7a3a; }"
-                                     "QLabel#lblCaption { font-weight: bold; color: #3a3a60; }"
-                                     "QLabel#lblProgram { color: #666; }"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(10, 8, 10, 10);
-        auto *head = new QHBoxLayout;
-        auto *icon = new QLabel(this);
-        icon->setPixmap(QApplication::windowIcon().pixmap(24, 24));
-        head->addWidget(icon);
-        auto *program = new QLabel(kProductName, this);
-        program->setObjectName(QStringLiteral("lblProgram"));
-        head->addWidget(program, 1);
-        layout->addLayout(head);
-        auto *title = new QLabel(caption, this);
-        title->setObjectName(QStringLiteral("lblCaption"));
-        layout->addWidget(title);
-        auto *body = new QLabel(QString(text).replace(u'\r', u'\n'), this);
-        body->setObjectName(QStringLiteral("lblText"));
-        body->setWordWrap(true);
-        body->setMinimumWidth(320);
-        layout->addWidget(body);
-        adjustSize();
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.right() - width() - 12, area.bottom() - height() - 12);
-        }
-        QTimer::singleShot(15000, this, &QWidget::close);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *) override { close(); }
+const ui::FormDesign kFloatForm = {
+    .Width = 6480,
+    .Height = 2520,
+    .Font = {"MS Sans Serif", 8.25},
+    .BorderStyle = ui::vbFixedDialog,
+    .KeyPreview = true,
+    .MinButton = false,
+    .MaxButton = false,
+    .ShowInTaskbar = false,
 };
 
-QPointer<FloatMessage> &shown()
+const ui::ControlDesign kFloatControls[] = {
+    {"imgMsg", ui::kind::Label, {120, 120, 480, 480}},
+    {"lblAppName", ui::kind::Label, {2400, 60, 3960, 420}, {.Font = {"Times New Roman", 15.75, true, true}}},
+    {"txtMsg", ui::kind::MultiLineTextBox, {120, 660, 6240, 1260}, {.Font = {"Arial", 8.25}, .ToolTipText = "Doppio Click per visualizzare il messaggio nel Browser predefinito", .TabIndex = 0, .BorderStyle = 0}},
+    {"lblCount", ui::kind::Label, {120, 2040, 600, 300}, {.ToolTipText = "Numero di messaggi consecutivi"}},
+    {"cmdTop", ui::kind::CommandButton, {840, 1995, 480, 375}, {.Caption = "5", .Font = {"Webdings", 9}, .ToolTipText = "Posiziona la finestra in alto o in basso", .TabIndex = 1}},
+    {"cmdLog", ui::kind::CommandButton, {1440, 1995, 1560, 375}, {.Caption = "Log  [F12] ", .Font = {"MS Sans Serif", 8.25, false, true}, .ToolTipText = "Visualizza il Log degli eventi", .TabIndex = 2}},
+    {"chkBeep", ui::kind::CheckBox, {3240, 2040, 1200, 285}, {.Caption = "Beep", .ToolTipText = "Abilita l'avvertimento acustico ad ogni messaggio", .TabIndex = 3}},
+};
+
+/// The latest message of the background work, shown without taking the
+/// focus from the window the user works in.
+class frmFloatMsg final : public ui::Form {
+public:
+    frmFloatMsg() : ui::Form(nullptr)
+    {
+        setObjectName(u"frmFloatMsg"_s);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setWindowFlag(Qt::WindowStaysOnTopHint);
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        ui::buildForm(this, kFloatForm, kFloatControls);
+        imgMsg = ui::control<QLabel>(this, "imgMsg");
+        imgMsg->setScaledContents(true);
+        lblAppName = ui::control<QLabel>(this, "lblAppName");
+        lblAppName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lblAppName->setStyleSheet(u"text-decoration: underline;"_s);
+        txtMsg = ui::control<QPlainTextEdit>(this, "txtMsg");
+        txtMsg->setReadOnly(true);
+        txtMsg->setFrameShape(QFrame::NoFrame);
+        QPalette face = txtMsg->palette();
+        face.setColor(QPalette::Base, face.color(QPalette::Button));
+        txtMsg->setPalette(face);
+        txtMsg->viewport()->installEventFilter(this);
+        m_colour = txtMsg->palette().color(QPalette::Text);
+        lblCount = ui::control<QLabel>(this, "lblCount");
+        lblCount->setAlignment(Qt::AlignCenter);
+        lblCount->setStyleSheet(u"color: gray; font-style: italic;"_s);
+        chkBeep = ui::control<QCheckBox>(this, "chkBeep");
+        chkBeep->setChecked(true);
+        cmdTop = ui::control<ui::CommandButton>(this, "cmdTop");
+        connect(cmdTop, &ui::CommandButton::Click, this, [this] { moveTopOrBottom(); });
+        connect(ui::control<ui::CommandButton>(this, "cmdLog"), &ui::CommandButton::Click, this, [this] { showLog(); });
+        tmCtrl = new QTimer(this);
+        tmCtrl->setObjectName(u"tmCtrl"_s);
+        tmCtrl->setInterval(1000);
+        connect(tmCtrl, &QTimer::timeout, this, [this] { setTextColour(m_colour); });
+        modZentoFormUtility::ApplyProgramFormFont(this);
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            move(area.center().x() - width() / 2, area.top() + area.height() / 8);
+        }
+    }
+
+    void showMessage(const QString &caption, const QString &message)
+    {
+        setCaption(caption);
+        imgMsg->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+        lblAppName->setText(kExecutableName);
+        txtMsg->setPlainText(QString(message).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n'));
+        // A new message: the beep, the count, the text red for a second.
+        if (chkBeep->isChecked()) ui::Beep();
+        ++m_count;
+        lblCount->setText(m_count > 1 ? QString::number(m_count) : QString());
+        tmCtrl->stop();
+        tmCtrl->start();
+        setTextColour(Qt::red);
+        if (!isVisible()) Show(ui::vbModeless);
+    }
+    QString text() const { return txtMsg->toPlainText(); }
+
+protected:
+    void Form_KeyDown(int16_t &keyCode, int16_t) override
+    {
+        if (keyCode == 27) {
+            keyCode = 0;
+            close();
+        } else if (keyCode == 123) {
+            keyCode = 0;
+            showLog();
+        }
+    }
+    void mouseDoubleClickEvent(QMouseEvent *) override { close(); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == txtMsg->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+            openInBrowser();
+            return true;
+        }
+        return ui::Form::eventFilter(watched, event);
+    }
+    void changeEvent(QEvent *event) override
+    {
+        // A click elsewhere in the program closes the notice.
+        if (event->type() == QEvent::ActivationChange && !isActiveWindow()
+            && (QGuiApplication::mouseButtons() & Qt::LeftButton))
+            close();
+        ui::Form::changeEvent(event);
+    }
+
+private:
+    void setTextColour(const QColor &colour)
+    {
+        QPalette p = txtMsg->palette();
+        p.setColor(QPalette::Text, colour);
+        txtMsg->setPalette(p);
+    }
+    void moveTopOrBottom()
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        const QRect area = screen->availableGeometry();
+        if (y() != area.top()) {
+            move(x(), area.top());
+            cmdTop->setCaption(u"6"_s);
+        } else {
+            move(x(), area.bottom() - height());
+            cmdTop->setCaption(u"5"_s);
+        }
+        txtMsg->setFocus();
+    }
+    void showLog()
+    {
+        const QString path = modLogManager::GetLogFilePath();
+        if (!QFile::exists(path)) {
+            ui::MsgBox(u"Il registro è vuoto..."_s, ui::vbInformation);
+            return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ui::MsgBox(u"Impossibile visualizzare il log \r\rERRORE: "_s + file.errorString(), ui::vbExclamation);
+            return;
+        }
+        auto *viewer = new frmViewInfo(nullptr);
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        viewer->setTopic(u"Registro eventi ("_s + modOSWinUtil::ExtractFileName(path) + u")"_s);
+        viewer->setText(QString::fromLatin1(file.readAll()));
+        viewer->Show(ui::vbModeless);
+    }
+    void openInBrowser()
+    {
+        const QString page = modOSWinUtil::BuildFilePath(GetAppDataFolder(false, true), u"Error.htm"_s);
+        QFile file(page);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text().toUtf8()) < 0) {
+            ui::MsgBox(file.errorString(), ui::vbOKOnly, u"ERRORE"_s);
+            return;
+        }
+        file.close();
+        modOSWinUtil::ShellExecuteFile(page);
+    }
+
+    QLabel *imgMsg = nullptr, *lblAppName = nullptr, *lblCount = nullptr;
+    QPlainTextEdit *txtMsg = nullptr;
+    QCheckBox *chkBeep = nullptr;
+    ui::CommandButton *cmdTop = nullptr;
+    QTimer *tmCtrl = nullptr;
+    QColor m_colour;
+    int16_t m_count = 0;
+};
+
+QPointer<frmFloatMsg> &shown()
 {
-    static QPointer<FloatMessage> window;
+    static QPointer<frmFloatMsg> window;
     return window;
 }
 
@@ -67,11 +210,16 @@ QPointer<FloatMessage> &shown()
 
 QWidget *ShowFloatMessage(const QString &caption, const QString &text)
 {
-    if (shown()) shown()->close();
-    auto *window = new FloatMessage(caption, text);
-    shown() = window;
-    window->show();
-    return window;
+    try {
+        if (!shown() || !shown()->isLoaded()) {
+            delete shown().data();
+            shown() = new frmFloatMsg;
+        }
+        shown()->showMessage(caption, text);
+    } catch (...) {
+        // The notice is a courtesy: errors of its own are ignored.
+    }
+    return shown();
 }
 
 } // namespace quorvik::modMigrateExport

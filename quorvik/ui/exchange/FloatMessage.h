@@ -1,8 +1,10 @@
 #pragma once
 
-// The floating notification: a small frameless window in the lower right
-// corner of the screen with the caption, the program's icon and name and a
-// text, which closes itself after a while or on a click.
+// The floating notification frmFloatMsg: the latest message of the
+// background work with the caption, the program's icon and name, a count of
+// consecutive messages, a beep and the text red for a second; it takes no
+// focus, closes on Esc, a double click or a click elsewhere, and shows the
+// program log ("Log  [F12] ").
 //
 //     quorvik::modMigrateExport::ShowFloatMessage(u"FATTURAZIONE ELETTRONICA"_s, summary);
 

@@ -6,29 +6,19 @@
 #include "DeliveryNoteFormFixture.h"
 
 #include "../shell/ViewWindow.h"
+#include "../../support/WebShopArchive.h"
 
 #include "kestrel_forms/dataform/frmDataForm.h"
 
 #include "quorvik/services/modGlobal_webShop.h"
 #include "quorvik/ui/documents/frmSelect_Righe.h"
 
-#include "database/clsDataLink.h"
-#include "database/clsDefTables.h"
-#include "database/clsKestrel.h"
-#include "database/itfDefDatabase.h"
-#include "definitions/clsDefColumns.h"
-#include "definitions/clsDefReferences.h"
-#include "definitions/clsDefTableIdentity.h"
-#include "definitions/itfDefTable.h"
 #include "util/modLibTools.h"
 
 #include "ui/data/DataCombo.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 #include "ui/runtime/Controls.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -120,90 +110,25 @@ INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNoteFree, ::testing::ValuesIn(qvtest::
 
 // ---- the web shop's archive ----------------------------------------------------------
 
-class WebSales final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"Vendite"_s); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
-    {
-        col.Add(u"DataVendita"_s, krxdDate, 0);
-        col.Add(u"Cliente"_s, krxdText, 64);
-        ref.Add(u"Articoli"_s, u"VenditeArticoli"_s, true, true);
-    }
-};
-
-class WebSaleRows final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(u"VenditeArticoli"_s); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
-    {
-        col.Add(u"Codice"_s, krxdText, 30);
-        col.Add(u"Descrizione"_s, krxdText, 255);
-        col.Add(u"Quantità"_s, krxdDouble, 0);
-        col.Add(u"PrezzoVendita"_s, krxdCurrency, 0);
-        col.Add(u"IVA"_s, krxdText, 10);
-        col.Add(u"CodiceCorrelato"_s, krxdText, 30);
-    }
-};
-
-class WebShop final : public itfDefDatabase {
-public:
-    void Define(clsDefTables &list) override
-    {
-        list.Add(std::make_shared<WebSales>());
-        list.Add(std::make_shared<WebSaleRows>());
-    }
-};
-
 class DeliveryNoteWeb : public qvtest::DeliveryNoteForm {
 protected:
     void SetUp() override
     {
         DeliveryNoteForm::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(webFolder.isValid());
-        // The web shop's archive, made empty for the link to define its tables in.
-        QFile made(webFolder.filePath(u"negozioweb.sqlite"_s));
-        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-        made.close();
-        auto webConnection = clsKestrel::DefineConnection(u"Provider=SQLite;Data Source="_s
-                                                         + webFolder.filePath(u"negozioweb.sqlite"_s));
-        link = clsKestrel::DefineDataLink(clsKestrel::DefineDatabase(std::make_shared<WebShop>(), u"NegozioWeb"_s),
-                                          webConnection);
-        link->CheckUpdateDatabase();
-        quorvik::modGlobal::setWebShopDefinition([this] { return link; });
+        shop = std::make_unique<qvtest::WebShopArchive>();
+        ASSERT_TRUE(shop->ok());
         options().Enable_WebFunctions = true;
     }
     void TearDown() override
     {
-        quorvik::modGlobal::setWebShopDefinition({});
+        shop.reset();
         DeliveryNoteForm::TearDown();
     }
-    /// A web order of the day with its rows: code, description, quantity, price.
-    struct WebRow {
-        const char *code, *description;
-        double quantity, price;
-        QString vat = quorvik::program().options.Default_CodiceIVA;
-    };
-    void webOrder(const char *customer, std::vector<WebRow> rows)
-    {
-        auto orders = link->GetDataSource(u"Vendite"_s);
-        orders->NewRow({{u"DataVendita"_s, com::Variant(com::fromQDateTime(QDateTime(QDate(2026, 3, 12), QTime())))},
-                        {u"Cliente"_s, QString::fromUtf8(customer)}});
-        orders->UpdateRow();
-        auto lines = orders->GetReference(u"Articoli"_s);
-        for (const WebRow &r : rows)
-            lines->AddRow({{u"Codice"_s, QString::fromUtf8(r.code)},
-                           {u"Descrizione"_s, QString::fromUtf8(r.description)},
-                           {u"Quantità"_s, r.quantity},
-                           {u"PrezzoVendita"_s, com::Variant(com::Currency::fromDouble(r.price))},
-                           {u"IVA"_s, r.vat},
-                           {u"CodiceCorrelato"_s, QString()}});
-        // The order written again keeps the links to its rows.
-        orders->UpdateRow();
-    }
+    using WebRow = qvtest::WebShopArchive::Row;
+    void webOrder(const char *customer, const std::vector<WebRow> &rows) { shop->order(customer, rows); }
 
-    QTemporaryDir webFolder;
-    std::shared_ptr<clsDataLink> link;
+    std::unique_ptr<qvtest::WebShopArchive> shop;
 };
 
 // A1 x2 is a warehouse article's code: a warehouse row at its list price

@@ -214,6 +214,58 @@ TEST_P(SalesFormConfirm, WithoutADefaultCustomerTheNextSaleIsAskedAndNoClosesThe
     EXPECT_TRUE(stored("Vendite", sale)->ColValueBool(u"Archiviato"_s));
 }
 
+// A confirmed sale whose electronic invoice went out with errors (state 3),
+// confirmed again: the question names it; Cancel keeps the committed sale
+// in the form, Yes sends it again (state 0), No leaves it in error.
+TEST_P(SalesFormConfirm, ASaleSentWithErrorsAsksWhetherToSendItAgain)
+{
+    auto s = receipt();
+    s->add({articles[0], 1});
+    const com::Variant sale = s->confirm();
+    struct Case {
+        ui::VbMsgBoxResult answer;
+        const char *state;
+        bool formStays;
+    };
+    const Case cases[] = {{ui::vbCancel, "3", true}, {ui::vbYes, "0", false}, {ui::vbNo, "3", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        {
+            auto header = stored("Vendite", sale);
+            header->setColValue(u"DettagliEsitoInvio"_s, u"00404 Fattura duplicata"_s);
+            header->setColValue(u"StatoInvio"_s, 3);
+            header->UpdateRow();
+        }
+        auto main = complete(u"Vendite"_s, u"OID="_s + sale.toString());
+        quorvik::frmVendite::Edit_Vendita(window, main);
+        ui::testing::settle();
+        ASSERT_TRUE(form().header());
+        prompts->clear();
+        // Confirmed once in the form, the sale's payment is offered again.
+        const bool again = &c != &cases[0];
+        if (again) prompts->answerMsgBox(ui::vbYes);  // Vuoi aggiornare i dati del pagamento ?
+        prompts->answerMsgBox(ui::vbYes);             // Confermi la vendita con scontrino ?
+        prompts->answerMsgBox(c.answer);
+        confirm();
+        const QStringList said = asked();
+        ASSERT_EQ(said.size(), again ? 3 : 2) << said.join(u'|').toStdString();
+        const QString question = said.filter(u"<FATTURA INVIATA CON ERRORI>"_s).value(0);
+        EXPECT_TRUE(question.startsWith(u"<FATTURA INVIATA CON ERRORI>\r\rQuesta fattura è stata inviata con errori"_s))
+            << said.join(u'|').toStdString();
+        EXPECT_TRUE(question.contains(u"\rStato: INVIO EFFETTUATO CON ERRORI\r\rRiattivare un nuovo invio ?"_s))
+            << question.toStdString();
+        EXPECT_EQ(stored("Vendite", sale)->ColValueStr(u"StatoInvio"_s), QString::fromUtf8(c.state));
+        EXPECT_TRUE(stored("Vendite", sale)->ColValueBool(u"Archiviato"_s)) << "committed in every case";
+        EXPECT_EQ(form().isLoaded() && form().header() != nullptr, c.formStays);
+        if (form().isLoaded()) {
+            prompts->answerMsgBox(ui::vbYes);
+            control<vy::ctlVyCommand>("cmdCancel")->Click();
+            ui::testing::settle();
+            form().Unload();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormConfirm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace

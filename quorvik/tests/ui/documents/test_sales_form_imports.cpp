@@ -6,14 +6,18 @@
 #include "SalesFormFixture.h"
 
 #include "../../support/PurchaseSequence.h"
+#include "../../support/WebShopArchive.h"
+#include "../shell/ViewWindow.h"
 
 #include "quorvik/ui/documents/frmSelect_Righe.h"
 
 #include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/dataform/frmDataForm.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
+#include "util/modLibTools.h"
 
 #include "ui/controls/Timer.h"
 #include "ui/plain/Buttons.h"
@@ -100,10 +104,10 @@ protected:
     }
     /// The sale's rows of the kind shown: description, quantity, amount and reference.
     /// In the order they were added (the rows list keeps no order of its own).
-    QStringList saleRows()
+    QStringList saleRows(std::shared_ptr<clsDataSource> rows = nullptr)
     {
         std::map<int64_t, QString> added;
-        auto rows = form().activeRows();
+        if (!rows) rows = form().activeRows();
         for (bool more = rows->RowFirst(); more; more = rows->RowNext())
             added[rows->RowOID().toLong()] = rows->ColValueStr(u"Descrizione"_s) + u" x"_s
                 + rows->ColValueStr(u"QuantitàScarico"_s) + u" = "_s + rows->ColValueStr(u"Importo"_s) + u" | "_s
@@ -337,5 +341,177 @@ TEST_P(SalesFormImports, ACustomerWithNothingOpenIsToldSo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormImports, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+// ---- a web shop's order -----------------------------------------------------------------
+
+class SalesFormWebImport : public SalesFormImports {
+protected:
+    void SetUp() override
+    {
+        SalesFormImports::SetUp();
+        if (HasFatalFailure()) return;
+        shop = std::make_unique<qvtest::WebShopArchive>();
+        ASSERT_TRUE(shop->ok());
+        options().Enable_WebFunctions = true;
+        options().Use_NoMagazzino = true;
+        // A1 is one of the shop's articles (10.00); SPED and IMB are not;
+        // the row of quantity 0 is left out.
+        shop->order("Rossi Mario", {{"A1", "Articolo uno", 2, 10}, {"SPED", "Spedizione", 1, 5}, {"A2", "Nulla", 0, 10}});
+    }
+    void TearDown() override
+    {
+        shop.reset();
+        SalesFormImports::TearDown();
+    }
+    /// The web order import run from its menu entry, the order of Rossi
+    /// Mario chosen from the list of web orders.
+    void importWebOrder()
+    {
+        answerLists({{u"Cliente"_s, u"Rossi Mario"_s}}, shown);
+        import("mnuLoadFromWeb_Ordine");
+    }
+    /// The rows of the kind not shown, as saleRows gives them.
+    QStringList otherRows() { return saleRows(form().otherRows()); }
+    QString note() { return form().header()->ColValueStr(u"Note"_s); }
+
+    const QString reference = u"Ord.Web Di [Rossi Mario] Del 12/03/2026"_s;
+    std::unique_ptr<qvtest::WebShopArchive> shop;
+    std::vector<ListShown> shown;
+};
+
+// Every row taken, twice: A1 x2 comes in as a warehouse row at its own
+// price (2 x 10.00 = 20.00), Spedizione x1 as a free row at the web price
+// 5.00; each time again. The note names the order once; the sale confirms
+// with the four rows.
+TEST_P(SalesFormWebImport, AllRowsComeInAsWarehouseAndFreeRowsAndTheNoteNamesTheOrderOnce)
+{
+    ASSERT_TRUE(newSale());
+    const com::Variant sale = form().header()->RowOID();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        pickRows();
+        prompts->clear();
+        importWebOrder();
+        EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString() << com::Err().description.toStdString();
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].rows, QStringList{u"Rossi Mario"_s});
+    EXPECT_EQ(picked, (QStringList{u"Selezione Dettagli da Ordine di Vendita Web"_s,
+                                   u"Selezione Dettagli da Ordine di Vendita Web"_s}))
+        << "asked once for each import, not for each row kind";
+    EXPECT_FALSE(form().m_blnLiberoNoMagazzino()) << "back on the kind it started with";
+    const QString a1 = u"A1 x2 = 20 | "_s + reference;
+    EXPECT_EQ(saleRows(), (QStringList{a1, a1}));
+    const QString sped = u"Spedizione x1 = 5 | "_s + reference;
+    EXPECT_EQ(otherRows(), (QStringList{sped, sped}));
+    EXPECT_EQ(note(), u" - "_s + reference);
+
+    confirm();
+    EXPECT_EQ(rowsOf(sale), (QStringList{u"A1x2"_s, u"A1x2"_s}));
+    EXPECT_EQ(rowsOf(sale, "DettagliLiberi"), (QStringList{u"Spedizionex1"_s, u"Spedizionex1"_s}));
+}
+
+// The rows picked serve both row kinds; with free rows not in use only the
+// rows of the kind shown (warehouse) are taken, and codes that match no
+// article are dropped.
+TEST_P(SalesFormWebImport, PickedRowsAndTheKindsInUseDecideWhatComesIn)
+{
+    struct Case {
+        const char *name;
+        bool freeRowsInUse;
+        std::vector<int> positions;
+        QStringList warehouse, free;
+    };
+    const QString a1 = u"A1 x2 = 20 | "_s + reference, sped = u"Spedizione x1 = 5 | "_s + reference;
+    const Case cases[] = {
+        {"Spedizione picked", true, {1}, {}, {sped}},
+        {"both picked", true, {0, 1}, {a1}, {sped}},
+        {"free rows not in use", false, {}, {a1}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        options().Use_NoMagazzino = c.freeRowsInUse;
+        ASSERT_TRUE(newSale());
+        pickRows(c.positions);
+        prompts->clear();
+        importWebOrder();
+        EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+        EXPECT_EQ(saleRows(), c.warehouse);
+        EXPECT_EQ(otherRows(), c.free);
+        form().Unload();
+        delete &form();
+    }
+}
+
+// The row picker closed: no row, but the note still names the order; the
+// list of orders closed: nothing at all.
+TEST_P(SalesFormWebImport, ClosingThePickerOrTheListTakesNoRow)
+{
+    ASSERT_TRUE(newSale());
+    kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
+        dialog.findChild<vy::ctlVyCommand *>(u"cmdCancel"_s)->Click();
+    });
+    prompts->clear();
+    importWebOrder();
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_TRUE(saleRows().isEmpty());
+    EXPECT_TRUE(otherRows().isEmpty());
+    EXPECT_EQ(note(), u" - "_s + reference);
+
+    form().header()->setColValue(u"Note"_s, QString());
+    answerLists({{u"Cliente"_s, QString()}}, shown);
+    import("mnuLoadFromWeb_Ordine");
+    EXPECT_TRUE(saleRows().isEmpty());
+    EXPECT_EQ(note(), QString());
+    EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
+}
+
+// A free row the rules refuse (a VAT code the archive does not know)
+// opens the row's form when every row is taken; closed unsaved, the row is
+// left out and said so, and the next row follows.
+TEST_P(SalesFormWebImport, ARefusedFreeRowOpensItsFormAndClosedUnsavedIsLeftOut)
+{
+    shop->order("Rossi Mario", {{"IMB", "Imballo", 1, 2, u"ZZ"_s}, {"SPED", "Spedizione", 1, 5}}, QDate(2026, 3, 13));
+    ASSERT_TRUE(newSale());
+    pickRows();
+    QString formShown;
+    qvtest::whenDataFormShown([&](kforms::frmDataForm &rowForm) {
+        formShown = rowForm.Caption();
+        prompts->answerMsgBox(ui::vbYes);  // Annullare l'inserimento ?
+        rowForm.impl().cmdCancel_Click();
+    });
+    prompts->clear();
+    // The newest order first: the 13th's.
+    answerLists({{u"DataVendita"_s, u"13/03/2026"_s}}, shown);
+    import("mnuLoadFromWeb_Ordine");
+    for (int i = 0; i < 300 && !asked().contains(u"Dettaglio non acquisito: \rImballo"_s); ++i) QTest::qWait(10);
+    ui::testing::settle();
+
+    EXPECT_FALSE(formShown.isEmpty());
+    EXPECT_EQ(asked(), (QStringList{u"Annullare l'inserimento ?"_s, u"Dettaglio non acquisito: \rImballo"_s}));
+    EXPECT_EQ(otherRows(), QStringList{u"Spedizione x1 = 5 | Ord.Web Di [Rossi Mario] Del 13/03/2026"_s});
+}
+
+// No web shop: its own message, then nothing.
+TEST_P(SalesFormWebImport, WithoutTheWebShopNothingIsImported)
+{
+    shop.reset();
+    QStringList told;
+    modLibTools::SetMessageBoxHandler([&](const QString &prompt, int, const QString &) {
+        told << prompt;
+        return int(modLibTools::vbOK);
+    });
+    ASSERT_TRUE(newSale());
+    prompts->clear();
+    import("mnuLoadFromWeb_Ordine");
+    modLibTools::SetMessageBoxHandler({});
+    EXPECT_EQ(told, QStringList{u"Ordini di vendita su web: funzione non ancora disponibile su questo sistema."_s});
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_TRUE(saleRows().isEmpty());
+    EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SalesFormWebImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
 
 } // namespace

@@ -165,6 +165,56 @@ TEST_P(SalesFormOpen, AConfirmedSaleOpensForEditingAndItsAccompanyingRowIsTheDoc
     EXPECT_TRUE(control<ui::CheckBox>("chkEnable_Accompagnatoria")->isChecked());
 }
 
+// While a document is open, a second opening (of it or of another sale)
+// only brings the form forward: the open document stays the form's, with
+// its rows, and a new sale never confirmed is not left behind in the
+// transaction when the other is confirmed.
+TEST_P(SalesFormOpen, ASecondOpeningWhileADocumentIsOpenKeepsTheOpenOne)
+{
+    auto s = receipt();
+    s->add({articles[0], 2});
+    const com::Variant first = s->confirm();
+    auto other = receipt();
+    other->add({articles[1], 1});
+    const com::Variant second = other->confirm();
+    const int32_t sales = complete(u"Vendite"_s)->RowCount(false);
+
+    auto main = complete(u"Vendite"_s, u"OID="_s + first.toString());
+    quorvik::frmVendite::Edit_Vendita(window, main);
+    ui::testing::settle();
+    ASSERT_TRUE(form().header());
+    const QString caption = form().Caption();
+    for (const com::Variant &again : {first, second}) {
+        SCOPED_TRACE(again.toString().toStdString());
+        auto ds = complete(u"Vendite"_s, u"OID="_s + again.toString());
+        quorvik::frmVendite::Edit_Vendita(window, ds);
+        ui::testing::settle();
+        EXPECT_EQ(form().header()->RowOID().toString(), first.toString());
+        EXPECT_EQ(form().Caption(), caption) << "one MODIFICA mark";
+        EXPECT_EQ(form().activeRows()->RowCount(false), 1);
+    }
+    control<vy::ctlVyCommand>("cmdCancel")->Click();
+    ui::testing::settle();
+    EXPECT_FALSE(form().isLoaded());
+    EXPECT_FALSE(quorvik::program().connection->TransStarted());
+
+    // A new sale open, then a confirmed one asked for: the new one stays,
+    // and its cancellation leaves the archive as it was.
+    defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+    ASSERT_TRUE(newSale());
+    const com::Variant fresh = form().header()->RowOID();
+    auto ds = complete(u"Vendite"_s, u"OID="_s + second.toString());
+    quorvik::frmVendite::Edit_Vendita(window, ds);
+    ui::testing::settle();
+    EXPECT_EQ(form().header()->RowOID().toString(), fresh.toString());
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento ...
+    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    control<vy::ctlVyCommand>("cmdCancel")->Click();
+    ui::testing::settle();
+    EXPECT_EQ(complete(u"Vendite"_s)->RowCount(false), sales);
+    EXPECT_EQ(rowsOf(second), QStringList{u"A2x1"_s});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormOpen, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace

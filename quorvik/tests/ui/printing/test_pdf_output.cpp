@@ -8,6 +8,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include "quorvik/ui/printing/PdfMerge.h"
+#include "quorvik/ui/printing/frmPDFParameters.h"
 #include "quorvik/ui/printing/frmPDFSaveAs.h"
 
 #include "quorvik/services/Clock.h"
@@ -20,6 +21,7 @@
 #include "os/modOSWinUtil.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QPdfWriter>
 #include <QTimer>
@@ -289,6 +291,44 @@ TEST_F(PdfOutput, AFailedCheckAskedToContinueGoesOnWithYesAndRaisesAfterNo)
     // Preparing a document raises the same text: no PDF, the printing
     // routine shows it.
     EXPECT_THROW(pdf::StartPDFAutoSave(out(u""_s), u"A.PDF"_s), com::ComError);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PdfOutput, TheSettingsDialogChoosesThePrinterOfTheGeneratorAndStoresOnOk)
+{
+    quorvik::modPDFPrint::GeneratorType() = 0;
+    quorvik::modPDFPrint::PrinterName() = u"Ufficio"_s;
+    {
+        quorvik::frmPDFParameters dialog;
+        dialog.Load();
+        auto *processor = dialog.findChild<QComboBox *>(u"cboProcessor"_s);
+        auto *printer = dialog.findChild<QComboBox *>(u"cboPrinter"_s);
+        EXPECT_EQ(processor->currentIndex(), 0);
+        EXPECT_EQ(printer->currentText(), u"PDFCreator"_s) << "the generator's printer over the stored one";
+        processor->setCurrentIndex(2);
+        dialog.cboProcessor_Click();
+        EXPECT_FALSE(dialog.findChild<QWidget *>(u"cmdDownload"_s)->isVisibleTo(&dialog));
+        EXPECT_EQ(printer->currentText(), u"PDFCreator"_s) << "no match: the selection stays";
+        dialog.Show();
+        ui::testing::saveWindowArtifact(&dialog, u"frmPDFParameters.png"_s);
+        processor->setCurrentIndex(1);
+        dialog.cmdOK_Click();
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    pdf::LoadPDFSettings();
+    EXPECT_EQ(pdf::GeneratorType(), 1);
+    EXPECT_EQ(pdf::PrinterName(), u"PDFCreator"_s);
+
+    quorvik::modPDFPrint::PrinterName() = u"Sparita"_s;
+    quorvik::modPDFPrint::GeneratorType() = 3;
+    quorvik::frmPDFParameters dialog;
+    dialog.Load();
+    dialog.cmdOK_Click();
+    ASSERT_FALSE(prompts->msgBoxes().empty());
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, u"Stampante non specificata"_s);
 }
 
 } // namespace

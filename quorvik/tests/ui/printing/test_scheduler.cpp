@@ -9,6 +9,7 @@
 #include "../shell/dataview/DataViewFixture.h"
 
 #include "quorvik/ui/reminders/frmStandbyApp.h"
+#include "quorvik/ui/reminders/frmViewInfo.h"
 #include "quorvik/ui/shell/einvoice/EnvoiceCommands.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/fiscal/MainFiscalPrinter.h"
@@ -20,6 +21,8 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -51,8 +54,8 @@ protected:
     QString floatText()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == u"frmFloatMessage"_s && w->isVisible())
-                if (auto *label = w->findChild<QLabel *>(u"lblText"_s)) return label->text();
+            if (w->objectName() == u"frmFloatMsg"_s && w->isVisible())
+                if (auto *box = w->findChild<QPlainTextEdit *>(u"txtMsg"_s)) return box->toPlainText();
         return {};
     }
     QString nextRun(const com::Variant &oid) { return qvtest::shownAt(eventRow(oid)->ColValue(u"DataProssimaEsecuzione"_s)); }
@@ -98,6 +101,10 @@ TEST_P(Scheduler, OneDueEventATickByNextRunThenSequenceAndNoneOfAnInactiveGroup)
     scheduler().ToggleActiveSchedule();
     EXPECT_FALSE(scheduler().active());
     EXPECT_EQ(scheduler().light(), u"LedGiallo"_s);
+    prompts->clear();
+    scheduler().sbStatusBar_PanelClick();
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Per attivare / disattivare lo schedulatore permi il tasto [ Schedula ]..."_s);
 }
 
 TEST_P(Scheduler, AnExcludedWeekdayPostponesTheEventAndAScriptErrorInterruptsIt)
@@ -242,6 +249,57 @@ TEST_P(Scheduler, TheNextDataUpdateVersionIsAlignedAndCompleted)
     scheduler().SetMigrateVersionCompleted(v);
     EXPECT_EQ(get("VersioneUltimoAggiornamento"), u"0,08"_s);
     EXPECT_EQ(get("VersioneProssimoAggiornamento"), u"0,09"_s);
+}
+
+TEST_P(Scheduler, TheLogIsShownSearchedSavedMailedAndDeletedFromTheMenus)
+{
+    scheduler().mnuViewLog_Click();
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Il registro è vuoto..."_s);
+    quorvik::modLogManager::WriteLog(u"xABCx una riga"_s, u"INFO"_s, false);
+    quorvik::modLogManager::WriteLog(u"ancora abc"_s, u"AVVISO"_s, false);
+    scheduler().mnuViewLog_Click();
+    auto *viewer = window->findChild<quorvik::frmViewInfo *>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->Topic(), u"Registro eventi dell'applicazione"_s);
+    EXPECT_TRUE(viewer->Text().startsWith(u"INFO - xABCx una riga"_s));
+    ui::testing::saveWindowArtifact(viewer, u"frmViewInfo-log.png"_s);
+
+    prompts->answerInputBox(u"abc"_s);
+    viewer->cmdSearch_Click();
+    auto *text = viewer->findChild<QTextEdit *>(u"txtInfoList"_s);
+    EXPECT_EQ(text->textCursor().selectedText(), u"ABC"_s);
+    EXPECT_EQ(text->textCursor().selectionStart(), 8);
+    viewer->FindText(u"abc"_s, true);
+    EXPECT_EQ(text->textCursor().selectedText(), u"abc"_s);
+    prompts->clear();
+    viewer->FindText(u"abc"_s, true);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"non trovato"_s);
+    EXPECT_EQ(text->textCursor().selectedText(), u"abc"_s) << "the selection stays";
+
+    const QString saved = userFolders.path() + u"/copia.txt"_s;
+    prompts->answerFileDialog({true, {saved}, 1});
+    viewer->cmdSave_Click();
+    QFile copy(saved);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll().startsWith("Error: INFO - xABCx"));
+    viewer->setText(QString(3000, u'x'));
+    EXPECT_EQ(viewer->SupportAddress().size(), 2000);
+    EXPECT_TRUE(viewer->SupportAddress().startsWith(u"mailto:?subject=Application%20Error&body=Error:%20xxx"_s));
+    viewer->Unload();
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    quorvik::MainScheduler::mnuDeleteLog_Click();
+    EXPECT_FALSE(QFile::exists(quorvik::modLogManager::GetLogFilePath()));
+    prompts->answerMsgBox(ui::vbYes);
+    quorvik::MainScheduler::mnuDeleteLog_Click();
+    ASSERT_EQ(prompts->msgBoxes().size(), 3u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Confermi l'eliminazione del file di Log ?"_s);
+    EXPECT_EQ(prompts->msgBoxes()[1].prompt, u"Confermi l'eliminazione del file di Log ?"_s);
+    EXPECT_EQ(prompts->msgBoxes()[2].prompt, u"Il log è vuoto..."_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Scheduler, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -183,14 +184,14 @@ TEST_P(EnvoiceCycle, TheSchedulerRunsTheAutomaticCycleOnceItsIntervalHasGoneBy)
     EXPECT_EQ(mail->messages().size(), 1);
     EXPECT_EQ(sending.prompts.size(), 1) << "quiet: no question before the send";
     // The summary comes as the floating notice, not as a box.
-    QLabel *text = nullptr;
+    QPlainTextEdit *text = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"frmFloatMessage" && w->isVisible()) {
-            text = w->findChild<QLabel *>(QStringLiteral("lblText"));
+        if (w->objectName() == u"frmFloatMsg" && w->isVisible()) {
+            text = w->findChild<QPlainTextEdit *>(QStringLiteral("txtMsg"));
             ui::testing::saveWindowArtifact(w, QStringLiteral("FloatMessage-Envoice.png"));
         }
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->text(), u"Riepilogo attività mediante PEC:\n\n- 1 INVIATE");
+    EXPECT_EQ(text->toPlainText(), u"Riepilogo attività mediante PEC:\n\n- 1 INVIATE");
     // No report profile for the invoices: the PDF attachment is not printed.
     EXPECT_EQ(boxes(), (QStringList{QStringLiteral("Sono presenti 1 fatture da inviare...\r\rProseguire con l'invio automatico via PEC ?"),
                                     kNoInvoiceReport}));

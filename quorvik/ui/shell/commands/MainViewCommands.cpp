@@ -1,5 +1,7 @@
 #include "quorvik/ui/shell/commands/MainViewCommands.h"
 
+#include "quorvik/ui/documents/frmArticoli.h"
+#include "quorvik/ui/documents/frmSearch_Articoli.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
 #include "quorvik/ui/shell/commands/viewCommands_p.h"
@@ -43,10 +45,19 @@ MainViewCommands::MainViewCommands(ui::Form *window, MainFrame &frame, DataView 
         }
         modZentoFormUtility::ShowDataInBrowser(viewDataSource(), m_window, QString());
     });
+    // The article tools: the search window stays open beside the window;
+    // after the quick add the view shows what was added.
+    frame.setCommand(u"mnuFind_Articolo"_s, [this] { frmSearch_Articoli::Open(m_frame, m_view); });
+    frame.setCommand(u"mnuNewArticolo"_s, [this] {
+        frmArticoli quickAdd(m_window);
+        quickAdd.Show(ui::vbModal, m_window);
+        m_view.RefreshDetailView();
+    });
     if (view.dgView)
         QObject::connect(view.dgView, &vy::ctlVyDataGrid::DblClick, window, [this] { rows().dgView_DblClick(); });
     connectEvents();
     connectGridCommands();
+    connectSettingsCommands();
     connectPrintCommands();
 }
 

@@ -89,6 +89,10 @@ private:
     void connectPrintCommands();
     void connectEvents();
     void connectGridCommands();
+    /// The settings menu's document entries and management windows, the
+    /// analysis and images commands (MainSettingsCommands.cpp).
+    void connectSettingsCommands();
+    void mnuConfigPersonalTables_Click();
     /// The data panel follows the grid while it is shown.
     void rebindPanel();
 

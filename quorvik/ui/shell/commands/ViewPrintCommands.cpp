@@ -5,6 +5,7 @@
 #include "quorvik/ui/shell/commands/MainViewCommands.h"
 
 #include "quorvik/reports/modPDFPrint.h"
+#include "quorvik/ui/printing/frmPDFParameters.h"
 #include "quorvik/ui/rules/modGlobal_printPDF.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/commands/viewCommands_p.h"
@@ -48,6 +49,10 @@ void MainViewCommands::connectPrintCommands()
     m_frame.setCommand(u"mnuPDFPrint"_s, [this] { printToPdf(false); });
     m_frame.setCommand(u"mnuPDFeMail"_s, [this] { printToPdf(true); });
     m_frame.setCommand(u"mnuPDFFolder"_s, [this] { mnuPDFFolder_Click(); });
+    m_frame.setCommand(u"mnuPDFPrintSettings"_s, [this] {
+        frmPDFParameters dialog(m_window);
+        dialog.Show(ui::vbModal, m_window);
+    });
 }
 
 void MainViewCommands::mnuPrintDocument_Click()

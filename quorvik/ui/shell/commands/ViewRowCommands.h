@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class clsDataSource;
@@ -69,6 +70,12 @@ public:
     static QStringList NewDocumentMenus();
     /// The function names RunDocumentFunction runs.
     static QStringList DocumentFunctions();
+    /// Where a new document opens: the document forms' add operations, or
+    /// what a test puts in their place to see the calls made (an empty
+    /// function gives the forms back).
+    using DocumentOpener =
+        std::function<void(Creation creation, std::shared_ptr<clsDataSource> &ds, QWidget *window, int16_t kind)>;
+    static void setDocumentOpener(DocumentOpener opener);
 
     // ---- deleting
     /// "&Elimina": the selected rows (the current one when fewer than two

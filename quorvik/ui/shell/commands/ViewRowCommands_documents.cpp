@@ -102,7 +102,29 @@ int orderKindOfView(const QString &key)
     return -1;
 }
 
+ViewRowCommands::DocumentOpener &documentOpener()
+{
+    static ViewRowCommands::DocumentOpener opener;
+    return opener;
+}
+
+/// The add operation of the form that `creation` names.
+void openNewDocument(Creation creation, std::shared_ptr<clsDataSource> &ds, QWidget *window, int16_t kind)
+{
+    if (documentOpener()) return documentOpener()(creation, ds, window, kind);
+    switch (creation) {
+    case SaleOfKind: frmVendite::Add_Vendita(ds, window, kind); break;
+    case CustomerNoteOfKind: frmTrasportiClienti::Add_Trasporto(ds, window, kind); break;
+    case SupplierNoteOfKind: frmTrasportiFornitori::Add_Trasporto(ds, window, kind); break;
+    case SupplyOfKind: frmForniture::Add_Fornitura(ds, window, kind); break;
+    case CustomerOrder: frmOrdiniClienti::Add_Ordine(ds, window, kind); break;
+    case SupplierOrder: frmOrdiniFornitori::Add_Ordine(ds, window); break;
+    }
+}
+
 } // namespace
+
+void ViewRowCommands::setDocumentOpener(DocumentOpener opener) { documentOpener() = std::move(opener); }
 
 bool ViewRowCommands::openInDocumentForm(std::shared_ptr<clsDataSource> &ds, const QString &tableName)
 {
@@ -174,7 +196,7 @@ bool ViewRowCommands::RunDocumentFunction(const QString &name)
             // From a view of quotes, pro-formas or orders the section stays.
             const int kind = orderKindOfView(m_host.selectedSectionKey());
             if (kind >= 0) {
-                frmOrdiniClienti::Add_Ordine(m_host.viewDataSource(), m_host.viewWindow(), int16_t(kind));
+                openNewDocument(CustomerOrder, m_host.viewDataSource(), m_host.viewWindow(), int16_t(kind));
                 return true;
             }
         }
@@ -210,14 +232,7 @@ void ViewRowCommands::createDocument(const QString &sectionKey, Creation creatio
     QWidget *window = m_host.viewWindow();
     std::shared_ptr<clsDataSource> &ds = m_host.viewDataSource();
     try {
-        switch (creation) {
-        case SaleOfKind: frmVendite::Add_Vendita(ds, window, kind); break;
-        case CustomerNoteOfKind: frmTrasportiClienti::Add_Trasporto(ds, window, kind); break;
-        case SupplierNoteOfKind: frmTrasportiFornitori::Add_Trasporto(ds, window, kind); break;
-        case SupplyOfKind: frmForniture::Add_Fornitura(ds, window, kind); break;
-        case CustomerOrder: frmOrdiniClienti::Add_Ordine(ds, window, kind); break;
-        case SupplierOrder: frmOrdiniFornitori::Add_Ordine(ds, window); break;
-        }
+        openNewDocument(creation, ds, window, kind);
     } catch (const com::ComError &e) {
         viewcommands::showPendingError(e);
     }

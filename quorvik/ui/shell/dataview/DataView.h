@@ -150,6 +150,11 @@ public:
     void mnuTotalItems_Click(int index);
     void mnuAverageItems_Click(int index);
     void mnuViewRefresh_Click();
+    /// "Richiedi selezioni prima di visualizzare i dati...": the section's
+    /// selections edited and stored; "Elimina selezioni": deleted
+    /// (DataViewSelections.cpp).
+    void mnuDataSelBeforeQuery_Click();
+    void mnuDataSelCancel_Click();
     void mnuViewCurrencyConversion_Click();
     /// The sum of a column over every row of the data source shown (Null
     /// when a row holds Null; 0 without rows); the view's rows do not move.
@@ -199,6 +204,12 @@ private:
     void bindPanel();
     void giveTheRowCountItsPanel();
     void connectSearchBar();
+    /// The search bar's short message while it queries, and the grid
+    /// focused when it found.
+    void connectSearchMessages();
+    void closeSearchMessage();
+    /// The section's search object kept for the node shown; false without a view.
+    bool alignSectionSearch(QString &nodeText);
     void followDataSource();
     void unloadTotalsItems();
     /// The related-data menus for the view's data source (their headings

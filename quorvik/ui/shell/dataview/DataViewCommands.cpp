@@ -59,6 +59,8 @@ const Command kCommands[] = {
     {"mnuSearch", &DataView::mnuSearch_Click},
     {"mnuTotalCount", &DataView::mnuTotalCount_Click},
     {"mnuViewRefresh", &DataView::mnuViewRefresh_Click},
+    {"mnuDataSelBeforeQuery", &DataView::mnuDataSelBeforeQuery_Click},
+    {"mnuDataSelCancel", &DataView::mnuDataSelCancel_Click},
     {"mnuViewCurrencyConversion", &DataView::mnuViewCurrencyConversion_Click},
     {"mnuSelAll", &DataView::mnuSelAll_Click},
     {"mnuSelCurYear", &DataView::mnuSelCurYear_Click},
@@ -109,11 +111,8 @@ void DataView::periodButtonClicked() { cmdDateSel_Click(); }
 
 void DataView::connectSearchBar()
 {
-    connect(ShortSearch, &vy::VyShortSearch::OnEndQuery, this, [this](auto &, auto &) {
-        if (!m_searchMessageShown) return;
-        kforms::frmMessage::Default().Unload();
-        m_searchMessageShown = false;
-    });
+    connect(ShortSearch, &vy::VyShortSearch::OnEndQuery, this, [this](auto &, auto &) { closeSearchMessage(); });
+    connectSearchMessages();
     connect(
         ShortSearch, &vy::VyShortSearch::OnGetOrderDefault, this,
         [this](std::shared_ptr<clsDataSource> &, QString &criteria, bool &managed) {

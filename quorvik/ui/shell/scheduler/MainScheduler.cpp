@@ -3,6 +3,10 @@
 #include "quorvik/ui/exchange/FloatMessage.h"
 #include "quorvik/ui/exchange/modMigrateExport.h"
 #include "quorvik/ui/reminders/frmStandbyApp.h"
+#include "quorvik/ui/reminders/frmViewInfo.h"
+#include "quorvik/services/modLogManager.h"
+#include "os/modOSWinUtil.h"
+#include <QFile>
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/MainMenus.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
@@ -126,6 +130,12 @@ MainScheduler::MainScheduler(ui::Form *window, MainFrame &frame, DataView &view,
         ToggleActiveSchedule();
     });
     frame.setCommand(u"ToggleActiveSchedule"_s, [this] { ToggleActiveSchedule(); });
+    if (ui::StatusBar *bar = frame.sbStatusBar())
+        connect(bar, &ui::StatusBar::PanelClick, this, [this](const ui::PanelPtr &panel) {
+            if (panel && panel->Key() == u"Semaforo"_s) sbStatusBar_PanelClick();
+        });
+    frame.setCommand(u"mnuViewLog"_s, [this] { mnuViewLog_Click(); });
+    frame.setCommand(u"mnuDeleteLog"_s, [] { mnuDeleteLog_Click(); });
     RefreshStatusLight();
 }
 
@@ -286,6 +296,47 @@ void MainScheduler::RefreshStatusLight()
         panel->setPicture(led(colour));
         panel->setToolTipText(tip);
     }
+}
+
+void MainScheduler::sbStatusBar_PanelClick()
+{
+    QString caption;
+    if (ui::Toolbar *bar = m_frame.tbToolBar())
+        if (const auto button = bar->Buttons().Item(com::Variant(u"ActiveSchedule"_s))) caption = button->Caption();
+    ui::MsgBox(u"Per attivare / disattivare lo schedulatore permi il tasto [ "_s + caption + u" ]..."_s, ui::vbInformation);
+}
+
+void MainScheduler::mnuViewLog_Click()
+{
+    const QString path = modLogManager::GetLogFilePath();
+    try {
+        if (!QFile::exists(path)) {
+            ui::MsgBox(u"Il registro è vuoto..."_s, ui::vbInformation);
+            return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) modOSWinUtil::RaiseFileError(file);
+        auto *viewer = new frmViewInfo(m_window);
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        viewer->setTopic(u"Registro eventi dell'applicazione"_s);
+        viewer->setText(QString::fromLatin1(file.readAll()));
+        viewer->Show(ui::vbModeless, m_window);
+    } catch (const com::ComError &e) {
+        ui::MsgBox(u"Impossibile visualizzare il log \r\rERRORE: "_s + e.description(), ui::vbExclamation);
+    }
+}
+
+void MainScheduler::mnuDeleteLog_Click()
+{
+    if (ui::MsgBox(u"Confermi l'eliminazione del file di Log ?"_s, ui::vbYesNo | ui::vbQuestion) == ui::vbNo) return;
+    const QString path = modLogManager::GetLogFilePath();
+    if (!QFile::exists(path)) {
+        ui::MsgBox(u"Il log è vuoto..."_s, ui::vbInformation);
+        return;
+    }
+    QFile file(path);
+    if (!file.remove())
+        ui::MsgBox(u"Impossibile eliminare il log \r\rERRORE: "_s + file.errorString(), ui::vbExclamation);
 }
 
 void MainScheduler::NotifyStatusMessage(const QString &message, int type)

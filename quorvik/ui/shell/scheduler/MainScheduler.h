@@ -65,6 +65,12 @@ public:
     double ActivateNextMigrateVersion();
     void SetMigrateVersionCompleted(double version);
 
+    /// A click on the light says which button switches the scheduler.
+    void sbStatusBar_PanelClick();
+    /// "&Registro eventi..." and "&Cancella registro eventi".
+    void mnuViewLog_Click();
+    static void mnuDeleteLog_Click();
+
     bool active() const { return m_active; }
     /// "LedRosso", "LedVerde" or "LedGiallo" and its tooltip.
     QString light() const { return m_light; }

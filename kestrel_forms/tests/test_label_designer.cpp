@@ -1,0 +1,310 @@
+// The label profile designer on each engine, driven from the keyboard as a
+// new user would: a profile of the articles made from the default script,
+// saved, found again after closing, exported and imported byte for byte,
+// previewed and test-printed; and the script file's header lines.
+
+#include "LabelArchive.h"
+#include "PdfText.h"
+
+#include "kestrel_forms/entry/frmDataGrid.h"
+#include "kestrel_forms/labels/frmLabelPreview.h"
+#include "kestrel_forms/labels/frmLabelPrintSetting.h"
+
+#include "vy_command/ctlVyCommand.h"
+
+#include "ui/controls/Timer.h"
+#include "ui/data/MaskEdBox.h"
+#include "ui/plain/Buttons.h"
+#include "ui/plain/ListControls.h"
+#include "ui/plain/TextBoxes.h"
+#include "ui/runtime/Prompts.h"
+#include "ui/runtime/SendKeys.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include "com/Runtime.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTextCursor>
+
+namespace {
+
+using kforms::frmLabelPrintSettingForm;
+
+const QString kScript = QStringLiteral(
+    "Function PrintLabel(ds, prn)\r\n"
+    "  prn.SetFont 10, True\r\n"
+    "  prn.TxtOut 2, 2, ds.ColValue(\"Codice\")\r\n"
+    "  prn.TxtOut 7, 2, \"Euro \" & ds.FormattedColValue(\"Prezzo\")\r\n"
+    "  prn.BarcodeEANOut 12, 2, 12, 0.33, \"8001234567897\"\r\n"
+    "  PrintLabel = True\r\n"
+    "End Function");
+
+// Lets events run until `done` holds (the designer types on a 1 ms timer's tick).
+template <class Done>
+bool until(Done done)
+{
+    return QTest::qWaitFor(done, 5000);
+}
+
+class LabelDesigner : public kftest::LabelArchive {
+protected:
+    void TearDown() override
+    {
+        if (auto *w = frmLabelPrintSettingForm::current()) {
+            w->Unload();
+            delete w;
+        }
+        LabelArchive::TearDown();
+    }
+
+    frmLabelPrintSettingForm &open()
+    {
+        auto profiles = table("TabStampaEtichette")->GetDataSource(cn, QStringLiteral("1=0"));
+        forms->LabelEditSettings(profiles, nullptr);
+        auto *w = frmLabelPrintSettingForm::current();
+        EXPECT_NE(w, nullptr);
+        QTest::qWaitForWindowExposed(w);
+        ui::testing::settle();
+        return *w;
+    }
+    template <class T>
+    T *the(frmLabelPrintSettingForm &w, const char *name)
+    {
+        return ui::control<T>(&w, name);
+    }
+    void choose(frmLabelPrintSettingForm &w, const char *table)
+    {
+        auto *tables = the<ui::ComboBox>(w, "cbTableSel");
+        tables->setFocus();
+        tables->setListIndex(tables->findText(QString::fromLatin1(table)));
+        ui::testing::settle();
+    }
+};
+
+TEST_P(LabelDesigner, AProfileMadeFromTheKeyboardComesBackAndTravelsAsAScriptFile)
+{
+    fillArticles(2);
+    auto &w = open();
+    EXPECT_FALSE(the<QWidget>(w, "txtVBScript")->isEnabled()) << "nothing but the table list until a table is chosen";
+    choose(w, "Articoli di magazzino");
+    auto *name = the<ui::ComboBox>(w, "cbReportName");
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_EQ(the<ui::MaskEdBox>(w, "txtLabelWidth")->Text(), "88") << "a new profile's values";
+    EXPECT_EQ(the<ui::MaskEdBox>(w, "txtLabelHeight")->Text(), "32,5");
+    EXPECT_EQ(the<ui::MultiLineTextBox>(w, "txtVBScript")->Text(), kforms::DefaultLabelScript());
+    EXPECT_EQ(kforms::DefaultLabelScript().size(), 700);
+
+    kftest::typeText(QStringLiteral("Scaffale"));
+    kftest::press(w, Qt::Key_Tab);                         // the printer
+    kftest::typeText(QStringLiteral("Ufficio"));
+    for (const char *box : {"txtColumns", "txtLabelHeight", "txtLabelWidth", "txtLabelTop", "txtLabelLeft"}) {
+        the<QWidget>(w, box)->setFocus();
+        kftest::press(w, Qt::Key_A, Qt::ControlModifier);
+        kftest::typeText(QString::fromLatin1(
+            std::string_view(box) == "txtColumns" ? " 3" : std::string_view(box) == "txtLabelHeight" ? "37"
+                                                       : std::string_view(box) == "txtLabelWidth"    ? "70"
+                                                                                                     : "10"));
+    }
+    prompts->answerMsgBox(ui::vbYes);                      // the default script, confirmed
+    kftest::press(w, Qt::Key_P, Qt::AltModifier);          // Imposta &Predefinito
+    the<ui::MultiLineTextBox>(w, "txtVBScript")->setFocus();
+    the<ui::MultiLineTextBox>(w, "txtVBScript")->selectAll();
+    the<ui::MultiLineTextBox>(w, "txtVBScript")->insertPlainText(kScript);
+    EXPECT_TRUE(w.Modified());
+    kftest::press(w, Qt::Key_S, Qt::AltModifier);          // &Salva
+    ASSERT_FALSE(prompts->msgBoxes().empty());
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, "IMPOSTAZIONI SALVATE.");
+    EXPECT_EQ(name->ListCount(), 1) << "the new name joins the list";
+
+    // Closed and opened again: the measures and the script come back.
+    the<vy::ctlVyCommand>(w, "cmdCancel")->AccessKeyPress(0);
+    ui::testing::settle();
+    auto &again = open();
+    choose(again, "Articoli di magazzino");
+    EXPECT_EQ(the<ui::ComboBox>(again, "cbReportName")->currentText(), "Scaffale") << "the only profile is loaded";
+    EXPECT_EQ(the<ui::MaskEdBox>(again, "txtLabelHeight")->Text(), "37");
+    EXPECT_EQ(the<ui::MaskEdBox>(again, "txtLabelTop")->Text(), "10");
+    EXPECT_EQ(the<ui::MaskEdBox>(again, "txtColumns")->ClipText().trimmed(), "3");
+    EXPECT_EQ(the<ui::ComboBox>(again, "cboPrinter")->currentText(), "Ufficio");
+    EXPECT_EQ(the<ui::MultiLineTextBox>(again, "txtVBScript")->Text(), kScript);
+    EXPECT_FALSE(again.Modified());
+
+    // &Esporta then &Importa: the file holds the header lines and the script.
+    const QString file = folder.filePath(QStringLiteral("Scaffale.vbs"));
+    prompts->answerFileDialog({true, {file}, 1});
+    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(again, "cmdSave"), "Click");
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("'#ReportName=Scaffale\r\n'#Columns=3\r\n'#LabelHeight=37\r\n'#LabelWidth=70\r\n"
+                                 "'#LabelTop=10\r\n'#LabelLeft=10\r\n'#ModuleHeight=0\r\n'#HorizontalOrientation=0\r\n"
+                                 "'#EnableLabelAlignment=1\r\n'#CopyNumber=1\r\nFunction PrintLabel"))
+        << bytes.left(300).toStdString();
+    EXPECT_TRUE(bytes.endsWith("End Function"));
+    the<ui::MultiLineTextBox>(again, "txtVBScript")->setText(QStringLiteral("' altro"));
+    prompts->answerFileDialog({true, {file}, 1});
+    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(again, "cmdLoad"), "Click");
+    EXPECT_EQ(the<ui::MultiLineTextBox>(again, "txtVBScript")->Text(), kScript + QStringLiteral("\r\n"))
+        << "the last line gains its line end";
+    const QString second = folder.filePath(QStringLiteral("Di nuovo.vbs"));
+    prompts->answerFileDialog({true, {second}, 1});
+    the<ui::MultiLineTextBox>(again, "txtVBScript")->setText(kScript);
+    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(again, "cmdSave"), "Click");
+    QFile rewritten(second);
+    ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rewritten.readAll(), bytes) << "byte for byte";
+
+    // &Anteprima: the row chosen in the list, one line of labels.
+    QImage shown;
+    kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &) {
+        ui::testing::settle();
+        kftest::whenShown<kforms::frmLabelPreview>([&](kforms::frmLabelPreview &p) {
+            QTest::qWaitForWindowExposed(&p);
+            shown = p.image();
+            kftest::press(p, Qt::Key_Escape);
+        });
+        ui::SendKeys(QStringLiteral("{ENTER}"));
+        ui::testing::settle();
+    });
+    kftest::press(again, Qt::Key_A, Qt::AltModifier);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(the<QLabel>(again, "lblErrorMsg")->text().isEmpty());
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width() / 3; ++x) dark += qGray(shown.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 100) << "the first label drawn";
+
+    // The automatic preview: after a preview, one label beside the script,
+    // redrawn by the refresh timer from the row remembered.
+    kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &) {
+        ui::testing::settle();
+        kftest::whenShown<kforms::frmLabelPreview>([&](kforms::frmLabelPreview &p) { kftest::press(p, Qt::Key_Escape); });
+        ui::SendKeys(QStringLiteral("{ENTER}"));
+        ui::testing::settle();
+    });
+    auto *autoPreview = the<ui::CheckBox>(again, "chkAutoPreview");
+    autoPreview->click();
+    ui::testing::settle();
+    QWidget *picture = the<QWidget>(again, "picPreview");
+    ASSERT_TRUE(picture->isVisible());
+    EXPECT_NEAR(picture->width(), (again.width() - 2 * the<QWidget>(again, "txtVBScript")->x()) * 0.45, 2);
+    again.activateWindow();
+    ui::testing::settle();
+    the<ui::MultiLineTextBox>(again, "txtVBScript")->setText(kScript + QStringLiteral("\r\nSub Rotto("));
+    QMetaObject::invokeMethod(again.findChild<ui::TimerControl *>(), "Timer");
+    EXPECT_TRUE(the<QLabel>(again, "lblErrorMsg")->text().contains(QStringLiteral("(Linea VB: 8)")))
+        << the<QLabel>(again, "lblErrorMsg")->text().toStdString();
+    the<ui::MultiLineTextBox>(again, "txtVBScript")->setText(kScript);
+    QMetaObject::invokeMethod(again.findChild<ui::TimerControl *>(), "Timer");
+    EXPECT_TRUE(the<QLabel>(again, "lblErrorMsg")->text().isEmpty()) << "the next good drawing clears the error";
+    const QImage label = picture->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < label.height(); ++y)
+        for (int x = 0; x < label.width(); ++x) inked += qGray(label.pixel(x, y)) < 100;
+    EXPECT_GT(inked, 100) << "one label drawn beside the script";
+    ui::testing::saveWindowArtifact(&again, QStringLiteral("labels-frmLabelPrintSetting-preview.png"));
+    autoPreview->click();
+    ui::testing::settle();
+    EXPECT_FALSE(picture->isVisible());
+
+    // &Test / Stampa: the chosen row's line of labels on the printer.
+    kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &) {
+        ui::testing::settle();
+        ui::SendKeys(QStringLiteral("{ENTER}"));
+        ui::testing::settle();
+    });
+    kftest::press(again, Qt::Key_T, Qt::AltModifier);
+    ASSERT_FALSE(printers->jobs().empty());
+    EXPECT_EQ(kftest::printedLines(printers->jobs().back()).filter(QStringLiteral("ART")).size(), 3)
+        << "three columns of one row";
+    ui::testing::saveWindowArtifact(&again, QStringLiteral("labels-frmLabelPrintSetting.png"));
+    EXPECT_TRUE(ui::testing::layoutFaults(&again).isEmpty()) << ui::testing::layoutFaults(&again).join('\n').toStdString();
+}
+
+TEST_P(LabelDesigner, TheHelpMenusTypeInstructionsAndFieldsAtTheCaret)
+{
+    auto &w = open();
+    choose(w, "Articoli di magazzino");
+    auto *script = the<ui::MultiLineTextBox>(w, "txtVBScript");
+    script->setFocus();
+    script->setText(QStringLiteral("Function PrintLabel(ds, prn)\r\n  \r\nEnd Function"));
+    QTextCursor at = script->textCursor();
+    at.setPosition(int(script->toPlainText().indexOf(QLatin1Char('\n'))) + 3);
+    script->setTextCursor(at);
+    EXPECT_EQ(the<QLabel>(w, "lblLine")->text(), "2 / 3");
+
+    // "prn." typed: the presentation instructions, the barcode chosen.
+    popups->choose(QStringLiteral(" - Stampa Barcode EAN"));
+    kftest::typeText(QStringLiteral("prn."));
+    EXPECT_TRUE(until([&] { return script->toPlainText().contains(QStringLiteral("  prn.BarcodeEANOut nY, nX, 10, 0.25, sCode")); }))
+        << script->toPlainText().toStdString();
+    ASSERT_FALSE(popups->calls().empty());
+    EXPECT_EQ(popups->calls().back().menu, "mnuOutputInstructions");
+
+    // "Campi >>": a field typed as an expression of the data source.
+    kftest::typeText(QStringLiteral(" & "));
+    popups->choose(QStringLiteral("* Prezzo"));
+    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(w, "cmdField"), "Click");
+    EXPECT_TRUE(until([&] { return script->toPlainText().contains(QStringLiteral("sCode & ds.ColValue(\"Prezzo\")")); }))
+        << script->toPlainText().toStdString();
+
+    // "ds." typed: the data instructions; "ColValue(" then offers the fields.
+    kftest::press(w, Qt::Key_Return);
+    kftest::press(w, Qt::Key_Return, Qt::ControlModifier);
+    kftest::typeText(QStringLiteral("  x = "));
+    popups->choose(QStringLiteral(" * Contenuto Campo ()"));
+    popups->choose(QStringLiteral("* Codice"));
+    kftest::typeText(QStringLiteral("ds."));
+    EXPECT_TRUE(until([&] { return script->toPlainText().contains(QStringLiteral("x = ds.ColValue(\"Codice\")")); }))
+        << script->toPlainText().toStdString();
+
+    // F3: the text asked, found and selected; again: not found.
+    prompts->answerInputBox(QStringLiteral("barcodeean"));
+    kftest::press(w, Qt::Key_F3);
+    EXPECT_EQ(script->textCursor().selectedText(), "BarcodeEAN");
+    kftest::press(w, Qt::Key_F3);
+    ASSERT_FALSE(prompts->msgBoxes().empty());
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, "non trovato");
+    EXPECT_EQ(script->textCursor().selectedText(), "BarcodeEAN") << "the selection stays";
+    EXPECT_TRUE(w.Modified());
+}
+
+TEST(LabelScriptFile, HeaderLinesAreReadWhereverTheyStand)
+{
+    struct Case {
+        const char *file;
+        const char *name, *columns;
+        bool horizontal;
+        const char *script;
+    };
+    const Case cases[] = {
+        {"'#ReportName=Scaffale\r\n'#Columns=3\r\n'#HorizontalOrientation=1\r\nx = 1", "Scaffale", "3", true, "x = 1\r\n"},
+        {"'#HorizontalOrientation=si\r\n'#Columns=2\r\ny\r\n'#Columns=4\r\n", "", "4", true, "y\r\n"},
+        {"'#HorizontalOrientation=NO\r\n'# nota senza uguale\r\n'#=vuota\r\n'#Altro=1\r\n", "", "", false,
+         "'# nota senza uguale\r\n"},
+        {"'#ReportName=\r\n", "", "", false, ""},
+    };
+    for (const Case &c : cases) {
+        kforms::LabelScriptFields f;
+        kforms::ApplyLabelScriptFile(QByteArray(c.file), f);
+        EXPECT_EQ(f.reportName, QString::fromLatin1(c.name)) << c.file;
+        EXPECT_EQ(f.columns, QString::fromLatin1(c.columns)) << c.file;
+        EXPECT_EQ(f.horizontal, c.horizontal) << c.file;
+        EXPECT_EQ(f.script, QString::fromLatin1(c.script)) << c.file;
+    }
+    kforms::LabelScriptFields named;
+    named.reportName = QStringLiteral("Mio");
+    kforms::ApplyLabelScriptFile("'#ReportName=Altro\r\n", named);
+    EXPECT_EQ(named.reportName, "Mio") << "a name in the box stays";
+
+    kforms::LabelScriptFields accented;
+    accented.script = QStringLiteral("' Quantit\u00e0");
+    const QByteArray text = kforms::LabelScriptFileText(accented);
+    EXPECT_TRUE(text.endsWith("' Quantit\xe0")) << "the single-byte code page";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LabelDesigner, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+} // namespace
