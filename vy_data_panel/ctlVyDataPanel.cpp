@@ -198,29 +198,32 @@ ctlVyDataPanel::ctlVyDataPanel(QWidget *parent) : ui::UserControl(parent), d(std
     ChangeColorMap(map);
     // As a control of the window: the focus going to another window (a
     // message, a dialog) is no leaving of the panel.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        const auto within = [this](const QWidget *w) { return w && (w == this || isAncestorOf(w)); };
-        // Entering lands where the requests say, before the new editor
-        // counts as the last one.
-        d->focusMoved(old, now);
-        if (within(old) && now && !within(now) && now->window() == window()) emit LostFocus();
-        // An editor unloaded with the focus leaves it nowhere: the panel keeps it.
-        if (within(old) && now && !within(now)) d->focusLeft();
-        if (within(now) && !within(old)) d->focusEntered();
-        if (within(now)) {
-            // The panel manager is looked up when the focus first enters.
-            if (!d->managerResolved && d->autoBoundManger) d->FindDataPanelManager(true);
-            // The focus may sit in an editor's inner box (a masked one's).
-            QWidget *editor = now;
-            while (editor && editor != this && !d->IsDataControl(editor, false)) editor = editor->parentWidget();
-            const QString field = editor ? d->GetControlFieldName(editor, false) : QString();
-            // Landing may have moved the focus on: the field it went to counts.
-            if (!field.isEmpty() && QApplication::focusWidget() == now) d->lastActiveField = field;
-            if (now != d->cmdFind) d->RefreshFindButton();
-            if (QWidget *editor = d->activeEditor(); editor && !(old && editor->isAncestorOf(old)) && editor != old)
-                d->rememberFocusSize(editor);
-        }
-    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) { d->focusChanged(old, now); });
+}
+
+void ctlVyDataPanel::Impl::focusChanged(QWidget *old, QWidget *now)
+{
+    const auto within = [this](const QWidget *w) { return w && (w == q || q->isAncestorOf(w)); };
+    // Entering lands where the requests say, before the new editor
+    // counts as the last one.
+    focusMoved(old, now);
+    if (within(old) && now && !within(now) && now->window() == q->window()) emit q->LostFocus();
+    // An editor unloaded with the focus leaves it nowhere: the panel keeps it.
+    if (within(old) && now && !within(now)) focusLeft();
+    if (within(now) && !within(old)) focusEntered();
+    if (within(now)) {
+        // The panel manager is looked up when the focus first enters.
+        if (!managerResolved && autoBoundManger) FindDataPanelManager(true);
+        // The focus may sit in an editor's inner box (a masked one's).
+        QWidget *editor = now;
+        while (editor && editor != q && !IsDataControl(editor, false)) editor = editor->parentWidget();
+        const QString field = editor ? GetControlFieldName(editor, false) : QString();
+        // Landing may have moved the focus on: the field it went to counts.
+        if (!field.isEmpty() && QApplication::focusWidget() == now) lastActiveField = field;
+        if (now != cmdFind) RefreshFindButton();
+        if (QWidget *active = activeEditor(); active && !(old && active->isAncestorOf(old)) && active != old)
+            rememberFocusSize(active);
+    }
 }
 
 ctlVyDataPanel::~ctlVyDataPanel() { d->Terminate(); }

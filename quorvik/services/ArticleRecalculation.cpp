@@ -22,8 +22,6 @@ namespace quorvik::batch {
 
 namespace {
 
-constexpr char16_t kLineEnd = u'\r';
-
 /// The child tables of an article of either kind.
 struct ArticleKind {
     const char *customerOrders, *supplierOrders, *supplies, *supplierNotes, *sales, *customerNotes;
@@ -34,13 +32,20 @@ constexpr ArticleKind kWarehouse = {"DettagliOrdiniClienti", "DettagliOrdiniForn
 constexpr ArticleKind kFree = {"DettagliOrdiniClientiLib", "DettagliOrdiniFornitoriLib", "DettagliFornitureLib",
                                "DettagliDDTFornitoriLib", "DettagliVenditeLib", "DettagliDDTClientiLib", false};
 
-/// The sum the database computes of `expression` over the article's rows
-/// of `child` (narrowed by `where`).
-double sumOf(clsDataSource &article, const char *child, const QString &expression, const QString &where = {})
-{
-    auto rows = article.GetChild(QString::fromUtf8(child), vybDefault, oqoMissingParam, vybDefault, where);
-    return rows->CalculateColValueNum(expression, krxcSum);
-}
+/// The article's rows of `child` (narrowed by `where`), on which the
+/// database computes each sum asked.
+class ChildRows {
+public:
+    ChildRows(clsDataSource &article, const char *child, const QString &where = {})
+        : m_rows(article.GetChild(QString::fromUtf8(child), vybDefault, oqoMissingParam, vybDefault, where))
+    {
+    }
+    double sum(const QString &expression) { return m_rows->CalculateColValueNum(expression, krxcSum); }
+    clsDataSource &rows() { return *m_rows; }
+
+private:
+    std::shared_ptr<clsDataSource> m_rows;
+};
 
 QString pending(const char *quantity, const char *taken)
 {
@@ -65,15 +70,15 @@ void recalcSuppliers(clsDataSource &article)
         const QString supplier = suppliers->ColReferenceOID(QStringLiteral("Fornitore")).toString();
         const QString bySupply = QStringLiteral("Forniture.OID_Fornitore=") + supplier;
         const QString byNote = QStringLiteral("TrasportiFornitori.OID_Fornitore=") + supplier;
-        const double loaded = sumOf(article, "DettagliForniture", QStringLiteral("QuantitàCarico"), bySupply)
-                              + sumOf(article, "DettagliDDTFornitori", pending("QuantitàTrasporto", "QuantitàCaricata"),
-                                      byNote);
-        const double amount = sumOf(article, "DettagliForniture", QStringLiteral("Importo"), bySupply);
+        ChildRows supplies(article, "DettagliForniture", bySupply);
+        const double loaded = supplies.sum(QStringLiteral("QuantitàCarico"))
+                              + ChildRows(article, "DettagliDDTFornitori", byNote)
+                                    .sum(pending("QuantitàTrasporto", "QuantitàCaricata"));
+        const double amount = supplies.sum(QStringLiteral("Importo"));
         suppliers->setColValue(QStringLiteral("QuantitàTotaleCarichi"), loaded);
         suppliers->setColValue(QStringLiteral("ImportoTotale"), com::Variant(com::Currency::fromDouble(amount)));
-        suppliers->setColValue(QStringLiteral("ImportoTotaleOneri"),
-                               com::Variant(com::Currency::fromDouble(
-                                   sumOf(article, "DettagliForniture", QStringLiteral("ImportoParzialeOneri"), bySupply))));
+        suppliers->setColValue(QStringLiteral("ImportoTotaleOneri"), com::Variant(com::Currency::fromDouble(
+                                                                         supplies.sum(QStringLiteral("ImportoParzialeOneri")))));
         // A whole amount of 0 (as 0.40 rounds, halves to even) leaves the average as it was.
         if (loaded > 0 && vb::Round(com::Variant(amount)).toDouble() != 0) {
             const com::Currency average = com::Currency::fromDouble(amount / loaded);
@@ -90,10 +95,10 @@ void recalcSuppliers(clsDataSource &article)
 void RecalcArticleQuantities(clsDataSource &article, BatchHost &host, bool ask)
 {
     if (ask
-        && !host.ask(QStringLiteral("< ATTENZIONE >") + kLineEnd + kLineEnd
+        && !host.ask(QStringLiteral("< ATTENZIONE >") + CR + CR
                          + QStringLiteral(" Questa operazione corregge le quantità dell'articolo in relazione alle "
                                           "movimentazioni effettuate...")
-                         + kLineEnd + kLineEnd + QStringLiteral("Continuare ?") + kLineEnd
+                         + CR + CR + QStringLiteral("Continuare ?") + CR
                          + QStringLiteral("(eventuali Vendite, Forniture, Trasporti o Ordini mancanti causeranno un "
                                           "errato calcolo delle quantità)"),
                      BatchHost::Exclamation, true))
@@ -108,25 +113,28 @@ void RecalcArticleQuantities(clsDataSource &article, BatchHost &host, bool ask)
     const bool orders = program().options.Use_Ordini;
     const auto money = [](double v) { return com::Variant(com::Currency::fromDouble(v)); };
     if (orders) {
-        const QString notQuotes =
-            article.GetChild(QString::fromUtf8(kind->customerOrders))
-                ->ColQueryString(QStringLiteral("OrdiniClienti.Tipologia"), true, com::Variant(int32_t(1)), omcMatchNotEqual);
+        // Quotes are left out; orders and pro-formas count.
+        const QString notQuotes = modZentoFormUtility::GetTable(QStringLiteral("OrdiniClienti"))
+                                      ->GetFieldQueryCriteria(QStringLiteral("Tipologia"), com::Variant(int32_t(1)), true,
+                                                              omcMatchNotEqual);
         article.setColValue(QStringLiteral("QuantitàInOrdineClienti"),
-                            sumOf(article, kind->customerOrders, pending("QuantitàOrdine", "QuantitàScaricata"), notQuotes));
+                            ChildRows(article, kind->customerOrders, notQuotes)
+                                .sum(pending("QuantitàOrdine", "QuantitàScaricata")));
         article.setColValue(QStringLiteral("QuantitàInOrdineFornitori"),
-                            sumOf(article, kind->supplierOrders, pending("QuantitàOrdine", "QuantitàCaricata")));
+                            ChildRows(article, kind->supplierOrders).sum(pending("QuantitàOrdine", "QuantitàCaricata")));
     }
-    const double loaded = sumOf(article, kind->supplies, QStringLiteral("QuantitàCarico"))
-                          + sumOf(article, kind->supplierNotes, pending("QuantitàTrasporto", "QuantitàCaricata"));
+    ChildRows supplies(article, kind->supplies);
+    ChildRows sales(article, kind->sales);
+    const double loaded = supplies.sum(QStringLiteral("QuantitàCarico"))
+                          + ChildRows(article, kind->supplierNotes).sum(pending("QuantitàTrasporto", "QuantitàCaricata"));
     article.setColValue(QStringLiteral("QuantitàTotaleCarichi"), loaded);
-    article.setColValue(QStringLiteral("ImportoTotaleForniture"), money(sumOf(article, kind->supplies, QStringLiteral("Importo"))));
+    article.setColValue(QStringLiteral("ImportoTotaleForniture"), money(supplies.sum(QStringLiteral("Importo"))));
     if (kind->warehouse)
-        article.setColValue(QStringLiteral("ImportoTotaleOneri"),
-                            money(sumOf(article, kind->supplies, QStringLiteral("ImportoParzialeOneri"))));
-    const double unloaded = sumOf(article, kind->sales, QStringLiteral("QuantitàScarico"))
-                            + sumOf(article, kind->customerNotes, pending("QuantitàTrasporto", "QuantitàScaricata"));
+        article.setColValue(QStringLiteral("ImportoTotaleOneri"), money(supplies.sum(QStringLiteral("ImportoParzialeOneri"))));
+    const double unloaded = sales.sum(QStringLiteral("QuantitàScarico"))
+                            + ChildRows(article, kind->customerNotes).sum(pending("QuantitàTrasporto", "QuantitàScaricata"));
     article.setColValue(QStringLiteral("QuantitàTotaleScarichi"), unloaded);
-    article.setColValue(QStringLiteral("ImportoTotaleVendite"), money(sumOf(article, kind->sales, QStringLiteral("Importo"))));
+    article.setColValue(QStringLiteral("ImportoTotaleVendite"), money(sales.sum(QStringLiteral("Importo"))));
     if (kind->warehouse) recalcSuppliers(article);
     // In single precision, as the stock has always been figured.
     const float stock = float(loaded) - float(unloaded);
@@ -158,10 +166,10 @@ void phase(BatchHost &host, const QString &text, const QString &table, const std
 
 bool RecalcAllArticleQuantities(BatchHost &host)
 {
-    if (!host.ask(QStringLiteral("< ATTENZIONE >") + kLineEnd + kLineEnd
+    if (!host.ask(QStringLiteral("< ATTENZIONE >") + CR + CR
                       + QStringLiteral(" Questa operazione corregge le incongruenze nelle quantità degli articoli in "
                                        "relazione alle movimentazioni effettuate...")
-                      + kLineEnd + kLineEnd + QStringLiteral("Continuare ?") + kLineEnd
+                      + CR + CR + QStringLiteral("Continuare ?") + CR
                       + QStringLiteral("(eventuali Vendite, Forniture, Trasporti o Ordini mancanti causeranno un errato "
                                        "calcolo delle quantità)"),
                   BatchHost::Exclamation, true))

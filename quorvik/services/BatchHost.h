@@ -42,4 +42,9 @@ public:
     virtual void showError(const QString &context) = 0;
 };
 
+namespace batch {
+/// The line end of the tools' messages: a single carriage return.
+inline constexpr char16_t CR = u'\r';
+} // namespace batch
+
 } // namespace quorvik

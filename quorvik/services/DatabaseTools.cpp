@@ -13,21 +13,15 @@
 
 namespace quorvik::batch {
 
-namespace {
-
-constexpr char16_t kEol = u'\r';
-
-} // namespace
-
 bool CopyDatabase(BatchHost &host, const std::function<QString(const QString &last)> &askDestination)
 {
-    if (!host.ask(QStringLiteral("< ATTENZIONE >") + kEol
+    if (!host.ask(QStringLiteral("< ATTENZIONE >") + CR
                       + QStringLiteral("Questa funzione effettua la copia completa del database (replica) in un'altra "
                                        "destinazione che")
                       + QStringLiteral(" può essere anche di tipo diverso da quella di origine (Oracle, MSDE, MSSQL, JET, "
                                        "etc..)")
-                      + kEol + QStringLiteral("Verranno richiesti i dati di connessione per la copia nella destinazione.")
-                      + kEol + kEol + QStringLiteral("Continuare ?"),
+                      + CR + QStringLiteral("Verranno richiesti i dati di connessione per la copia nella destinazione.")
+                      + CR + CR + QStringLiteral("Continuare ?"),
                   BatchHost::Information, true))
         return false;
     const SettingsSection settings(kExecutableName, QStringLiteral("DatabaseCopy"));

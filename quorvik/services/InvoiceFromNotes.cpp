@@ -25,7 +25,6 @@ namespace quorvik::batch {
 
 namespace {
 
-constexpr char16_t CR = u'\r';
 const QString kCliente = QStringLiteral("Cliente");
 const QString kNumero = QStringLiteral("Numero");
 const QString kQuantity = QStringLiteral("QuantitàTrasporto");

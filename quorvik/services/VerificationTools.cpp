@@ -23,12 +23,10 @@ namespace quorvik::batch {
 
 namespace {
 
-constexpr char16_t kEol = u'\r';
-
 /// The question of an information tool: "< INFORMAZIONI >", the text, "Continuare ?".
 bool informationQuestion(BatchHost &host, const QString &text)
 {
-    return host.ask(QStringLiteral("< INFORMAZIONI >") + kEol + kEol + text + kEol + kEol + QStringLiteral("Continuare ?"),
+    return host.ask(QStringLiteral("< INFORMAZIONI >") + CR + CR + text + CR + CR + QStringLiteral("Continuare ?"),
                     BatchHost::Information, true);
 }
 
@@ -233,8 +231,8 @@ void RecalcCurrentItemReferences(const std::shared_ptr<clsDataSource> &current, 
     const bool unfinished = current->ColExist(QStringLiteral("Archiviato"))
                             && !current->ColValueBool(QStringLiteral("Archiviato"));
     const QString question =
-        unfinished ? QStringLiteral("L'operazione non risulta completata correttamente, rielaborare comunque ?") + kEol
-                         + kEol + QStringLiteral("N.B.: E' possibile completare l'operazione mediante la relativa maschera")
+        unfinished ? QStringLiteral("L'operazione non risulta completata correttamente, rielaborare comunque ?") + CR
+                         + CR + QStringLiteral("N.B.: E' possibile completare l'operazione mediante la relativa maschera")
                    : QStringLiteral("L'operazione non è necessaria per questo elemento, rielaborare comunque ?");
     if (!host.ask(question, BatchHost::Exclamation, true)) return;
     const auto confirmAll = [&current](bool on) {

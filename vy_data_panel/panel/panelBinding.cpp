@@ -125,6 +125,7 @@ void ctlVyDataPanel::Impl::UnloadDataControls(bool commitLast)
         else gone.push_back(c);
     }
     controls = std::move(kept);
+    ++editorsGeneration;
     for (const auto &c : gone) {
         QWidget *w = c;
         if (!w) continue;
@@ -399,10 +400,13 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
         q->unsetCursor();
     }
     if (on) {
-        // The editor that has the focus gives it up, as it would to a disabled frame.
+        // The editor that has the focus keeps it, deaf to the user's input
+        // as the gate below makes it: given up and taken back at every
+        // value written, it would go through the window system's focus
+        // change each time. Leaving the busy state enters it anew all the
+        // same (below).
         QWidget *focus = QApplication::focusWidget();
         focusWhenBusy = focus && frmClip->isAncestorOf(focus) ? focus : nullptr;
-        if (focusWhenBusy) focusWhenBusy->clearFocus();
     }
     busy = on;
     if (!busyGate) busyGate = new BusyInputGate(frmClip, q);
@@ -412,9 +416,17 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
     // activation is wanted (a value written while the focus moves on, whose
     // new editor would else be left without it).
     Q_UNUSED(disableSetFocus);
-    if (!on && !loading && focusWhenBusy && frmClip->isAncestorOf(focusWhenBusy) && !QApplication::focusWidget()
-        && focusWhenBusy->isEnabled() && focusWhenBusy->isVisibleTo(q)) {
-        // Given back, not taken: no editor is entered anew.
+    if (!on && !loading && focusWhenBusy && frmClip->isAncestorOf(focusWhenBusy)
+        && QApplication::focusWidget() == focusWhenBusy) {
+        // Kept through the busy work: its field is marked, its buttons and
+        // its find button shown again for the row as the work left it, as
+        // when the focus comes back to it.
+        const QScopedValueRollback restoring(restoringFocus, true);
+        focusChanged(nullptr, focusWhenBusy);
+    } else if (!on && !loading && focusWhenBusy && frmClip->isAncestorOf(focusWhenBusy) && !QApplication::focusWidget()
+               && focusWhenBusy->isEnabled() && focusWhenBusy->isVisibleTo(q)) {
+        // Left nowhere by the work (a window it opened and closed): given
+        // back, not taken, so no editor is entered anew.
         const QScopedValueRollback restoring(restoringFocus, true);
         focusWhenBusy->setFocus(Qt::OtherFocusReason);
     }

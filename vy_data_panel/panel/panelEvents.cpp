@@ -11,6 +11,8 @@
 
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_sql.h"
 
@@ -22,7 +24,7 @@
 #include "com/ComError.h"
 
 #include <QApplication>
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace vy {
 
@@ -133,17 +135,38 @@ void ctlVyDataPanel::Impl::onStateChange(clsDataSource &source)
 {
     if (!q->window() || !ds) return;
     if (dataInvalid) dataInvalid = source.RowInvalid();
-    if (showRequiredBackColor != vybFalse) ApplyColors();
     RefreshAllStatusHeaders();
     if (tsFieldGroups->Tabs().Count() > 0) {
-        RefreshControlsLockState();
-        RefreshAllStatusHeaders();
+        // A state change that leaves everything the editors' lock state and
+        // colours follow as it was (a child row written under the same
+        // header) repaints nothing.
+        const QString key = lockAndColourKey();
+        if (key != shownLockAndColourKey) {
+            RefreshControlsLockState();
+            if (showRequiredBackColor != vybFalse) ApplyColors();
+            shownLockAndColourKey = key;
+        }
     } else {
         com::Variant none;
         Compose(ds, ds->RowAdding(), composeReadOnly, invertParent, none);
     }
     DataSourcePtr changed = source.shared_from_this();
     raise([&] { emit q->OnDataStateChange(changed); });
+}
+
+QString ctlVyDataPanel::Impl::lockAndColourKey() const
+{
+    QString key = QString::number(editorsGeneration) + QLatin1Char('|') + lockOverrides + QLatin1Char('|')
+                  + QString::number(colorMap) + QLatin1Char('|') + QString::number(int(showRequiredBackColor))
+                  + (requiredColouring() ? u'R' : u'-') + (maintenanceData ? u'M' : u'-') + (rowLocked ? u'L' : u'-')
+                  + (q->ReadOnly() ? u'O' : u'-') + (dataInvalid ? u'I' : u'-');
+    DataSourcePtr level = ds;
+    while (level) {
+        key += QLatin1Char('|') + level->ObjectName() + (level->RowInvalid() ? u'I' : u'-') + (level->RowAdding() ? u'A' : u'-');
+        if (!level->Table()->HaveParent()) break;
+        level = level->GetParent(true);
+    }
+    return key;
 }
 
 void ctlVyDataPanel::Impl::onRefreshRecordset()
@@ -165,8 +188,10 @@ void ctlVyDataPanel::Impl::onUpdateField(clsDataSource &source, const QString &c
     AddChangedField(column);
     if (q->ExistFieldControl(column)) {
         if (ds->IsColTypeField(com::Variant(column))) RebindField(column);
-        // A required field filled or emptied changes its colour.
-        if (showRequiredBackColor != vybFalse) ApplyControlColors(GetFieldEditor(column), column);
+        // A required field filled or emptied changes its colour; no other
+        // value does.
+        if (showRequiredBackColor != vybFalse && requiredColouring() && valueColoured(column))
+            ApplyControlColors(GetFieldEditor(column), column);
     }
     // The changes are looked at once the event is over (keys identifying
     // another row, parents to associate); a row being copied is not the
@@ -174,9 +199,18 @@ void ctlVyDataPanel::Impl::onUpdateField(clsDataSource &source, const QString &c
     if (!source.RowCopying()) tmFunc->setEnabled(true);
 }
 
+bool ctlVyDataPanel::Impl::valueColoured(const QString &field) const
+{
+    const DataSourcePtr level = GetFieldDataSource(field.toUpper());
+    const DataSourcePtr source = level ? level : ds;
+    if (source->IsColTypeReference(com::Variant(field))) return source->ColReference(com::Variant(field))->MinRequired() != 0;
+    return source->ColExist(field) && source->ColField(com::Variant(field))->Required();
+}
+
 void ctlVyDataPanel::Impl::AddChangedField(const QString &column)
 {
-    if (QString(column).remove(QRegularExpression(QStringLiteral("\\s+$"))).isEmpty() || column == QLatin1String("OID"))
+    // Blank once its trailing blanks are gone: blank throughout.
+    if (std::all_of(column.cbegin(), column.cend(), [](QChar c) { return c.isSpace(); }) || column == QLatin1String("OID"))
         return;
     const QString entry = column + QLatin1Char(',');
     QString list = QLatin1Char(',') + changedFields;

@@ -30,6 +30,7 @@ void placeButton(QWidget *button, double left, double top, double height, const 
     const auto now = ui::twipsGeometry(button);
     ui::moveTwips(button, left, top, now.width, height);
     ui::setTag(button, field);
+    button->setProperty("vyPlaced", true);
     button->setVisible(true);
     button->raise();
 }
@@ -75,7 +76,17 @@ void ctlVyDataPanel::Impl::HideFieldButtons()
 
 void ctlVyDataPanel::Impl::HighlightActiveField(bool unmarkOnly)
 {
-    lblFieldSign->setVisible(false);
+    // The sign beside the marked label is hidden unless it is placed again
+    // below (a sign hidden and shown again in its place repaints).
+    bool signPlaced = false;
+    const struct HideSign {
+        QLabel *sign;
+        const bool &placed;
+        ~HideSign()
+        {
+            if (!placed) sign->setVisible(false);
+        }
+    } hideSign{lblFieldSign, signPlaced};
     // The panel's own active control: a control of another window is not marked.
     QWidget *focus = QApplication::focusWidget();
     if (focus && focus != q && !q->isAncestorOf(focus)) focus = nullptr;
@@ -101,6 +112,7 @@ void ctlVyDataPanel::Impl::HighlightActiveField(bool unmarkOnly)
         }
         const auto at = ui::twipsGeometry(label);
         ui::moveTwips(lblFieldSign, at.left - ui::twipsGeometry(lblFieldSign).width, at.top);
+        signPlaced = true;
         lblFieldSign->setVisible(true);
         lblFieldSign->raise();
         if (!label->toolTip().isEmpty() || !editor->toolTip().isEmpty())
@@ -118,7 +130,20 @@ void ctlVyDataPanel::Impl::HighlightActiveField(bool unmarkOnly)
 
 void ctlVyDataPanel::Impl::RefreshFieldButtons(bool show)
 {
-    HideFieldButtons();
+    // The buttons placed again keep showing, the others are hidden at the
+    // end: shown again where they were, they are not hidden first (a
+    // button hidden and shown repaints).
+    ui::setTag(cmdFunc, QString());
+    const struct HideUnplaced {
+        ctlVyDataPanel::Impl &panel;
+        ~HideUnplaced()
+        {
+            for (ctlVyCommand *button : {panel.cmdRefAdd, panel.cmdRefDel, panel.cmdFunc, panel.cmdViewRef, panel.cmdViewImage})
+                if (!button->property("vyPlaced").toBool()) button->setVisible(false);
+            for (ctlVyCommand *button : {panel.cmdRefAdd, panel.cmdRefDel, panel.cmdFunc, panel.cmdViewRef, panel.cmdViewImage})
+                button->setProperty("vyPlaced", false);
+        }
+    } hideUnplaced{*this};
     if (!show || !ds || ds->RowInvalid()) return;
     QWidget *editor = focusedEditor();
     if (!editor || ui::Tag(editor).isEmpty() || !editor->isVisible()) return;

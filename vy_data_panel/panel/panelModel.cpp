@@ -199,6 +199,7 @@ T *ctlVyDataPanel::Impl::loadElement(ui::ControlArray<T> &array)
     // takes the template's own Enabled, not the disabled frame's.
     element->setEnabled(!array.item(0)->testAttribute(Qt::WA_ForceDisabled));
     controls.emplace_back(element);
+    ++editorsGeneration;
     return element;
 }
 

@@ -278,8 +278,19 @@ void ctlVyDataPanel::Impl::RecheckFocusedEditor()
 
 void ctlVyDataPanel::Impl::RefreshFindButton()
 {
-    cmdFind->setEnabled(false);
-    cmdFind->setVisible(false);
+    // Worked out first and set at the end: a button disabled and enabled
+    // again lays its caption out twice.
+    bool enable = false, show = false;
+    const struct Apply {
+        ctlVyDataPanel::Impl &panel;
+        bool &enable, &show;
+        ~Apply()
+        {
+            if (panel.cmdFind->isEnabled() != enable) panel.cmdFind->setEnabled(enable);
+            if (show) panel.ShowFindButton();
+            else if (panel.cmdFind->isVisible()) panel.cmdFind->setVisible(false);
+        }
+    } apply{*this, enable, show};
     CloseFieldContentHelp();
     if (!ds || ds->RowInvalid()) return;
     QWidget *active = QApplication::focusWidget();
@@ -305,9 +316,9 @@ void ctlVyDataPanel::Impl::RefreshFindButton()
         place.height = height;
         ui::setTwipsGeometry(cmdFind, place);
         ui::setTag(cmdFind, field);
-        cmdFind->setEnabled(true);
+        enable = true;
         helpTarget = field;
-        if (level != ds && ds->RowAdding()) ShowFindButton();
+        if (level != ds && ds->RowAdding()) show = true;
         // Tab order: right after its field (the chain is walked only to change it).
         if (active->nextInFocusChain() != cmdFind) QWidget::setTabOrder(active, cmdFind);
     }

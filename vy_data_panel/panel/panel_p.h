@@ -209,6 +209,12 @@ public:
     QString layoutFieldNames;
     bool forceLayout = true;
     QString lockOverrides, viewOverrides;
+    /// Counts the editors made and unloaded: a new one has its own lock
+    /// state and colours to be given.
+    int editorsGeneration = 0;
+    /// lockAndColourKey when the editors' lock state and colours were last
+    /// refreshed after a state change.
+    QString shownLockAndColourKey;
 
     // ---- model (panelModel.cpp)
     QWidget *controlAt(int position) const;
@@ -318,6 +324,8 @@ public:
     void hookPointer(QWidget *editor);
     void wheel(int delta);
     void focusMoved(QWidget *old, QWidget *now);
+    /// The panel's answer to the application's focus change.
+    void focusChanged(QWidget *old, QWidget *now);
     void EnterFocus(QWidget *now);
     void enterByTab(QWidget *now, bool before, const QString &field);
     bool userNavigating() const;
@@ -424,6 +432,13 @@ public:
     void connectEvents();
     void onMove(clsDataSource &source);
     void onStateChange(clsDataSource &source);
+    /// What the editors' lock state and colours follow besides their own
+    /// values: the editors made, the overrides, the colour map and
+    /// switches, and the state of every level's row.
+    QString lockAndColourKey() const;
+    /// Whether the field's colour follows its value (a required field or
+    /// a reference with a minimum of elements).
+    bool valueColoured(const QString &field) const;
     void onRefreshRecordset();
     void onUpdateField(clsDataSource &source, const QString &column);
     void AddChangedField(const QString &column);

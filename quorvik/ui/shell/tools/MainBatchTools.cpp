@@ -6,14 +6,19 @@
 #include "quorvik/ui/shell/tools/BatchHostWindow.h"
 
 #include "quorvik/services/ArticleRecalculation.h"
+#include "quorvik/services/CardTotals.h"
 #include "quorvik/services/Clock.h"
+#include "quorvik/services/ProgramState.h"
 #include "quorvik/services/DatabaseTools.h"
 
+#include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "quorvik/services/VerificationTools.h"
 
 #include "ui/runtime/Prompts.h"
 
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 
@@ -52,6 +57,19 @@ MainBatchTools::MainBatchTools(QWidget *window, MainFrame &frame, DataView &view
         BatchHostWindow host(m_window);
         batch::CopyDatabase(host, [this](const QString &last) { return askCopyDestination(last); });
     });
+    frame.setCommand(QStringLiteral("mnuToolsErrataCorrige_Clienti"), [this] {
+        BatchHostWindow host(m_window);
+        batch::RecalcCardTotals(host);
+    });
+    frame.setCommand(QStringLiteral("mnuToolsRecalculate_PrezziVendita"), [this] {
+        BatchHostWindow host(m_window);
+        batch::ApplyBaseMarkup(host, [this](clsDataSource &list) {
+            kforms::clsKestrelForm::Implicit()
+                ->GetDataForm(list.ThisDS(), m_window)
+                ->EditRow(false, QStringLiteral("PercentualeRicaricoPredefinito"), false);
+        });
+    });
+    frame.setCommand(QStringLiteral("mnuAdvDBManager"), [this] { mnuAdvDBManager_Click(); });
     frame.setCommand(QStringLiteral("mnuToolVerify_Evasione"), [this] {
         BatchHostWindow host(m_window);
         batch::VerifyFulfilment(host);
@@ -66,6 +84,35 @@ MainBatchTools::MainBatchTools(QWidget *window, MainFrame &frame, DataView &view
         batch::RecalcCurrentItemReferences(m_view.m_objCurDataSource, host, beep);
         if (beep) ui::Beep();
     });
+}
+
+void MainBatchTools::mnuAdvDBManager_Click()
+{
+    if (ui::MsgBox(QStringLiteral("ATTENZIONE\r\rQuesta funzione permette di modificare i dati senza vincoli di "
+                                  "integrità da parte dell'applicazione, si consiglia quindi di usarla solo in caso di "
+                                  "manutenzione e guidati da personale tecnico.\r\rContinuare ?"),
+                   ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2)
+        != ui::vbYes)
+        return;
+    std::shared_ptr<clsDatabase> database = program().database;
+    std::shared_ptr<clsConnection> connection = program().connection;
+    const std::shared_ptr<clsDataSource> current = m_view.m_objCurDataSource;
+    try {
+        if (!current) {
+            kforms::clsKestrelForm::Implicit()->ShowAnalyzer(m_window, database, connection);
+            return;
+        }
+        // The section's own selection; the query the analyzer gives back is not used.
+        QString path = current->ObjectName(), fields = current->SelFields(), where = current->SelWhere(),
+                order = current->SelOrderBy(), group = current->SelGroupBy(), having = current->SelHaving();
+        int32_t rows = current->SelMaxRows();
+        kforms::clsKestrelForm::Implicit()->ShowAnalyzerEx(m_window, database, connection, &path, &fields, &where,
+                                                           &order, &group, &having, &rows);
+    } catch (const com::ComError &e) {
+        // The analyzer not available yet says so here.
+        com::Err().set(e);
+        BatchHostWindow(m_window).showError({});
+    }
 }
 
 void MainBatchTools::mnuToolsErrataCorrige_Click()

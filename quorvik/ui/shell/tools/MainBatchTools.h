@@ -29,6 +29,8 @@ public:
     /// "Ricalcolo delle Quantità Articoli..." and "... Articolo Corrente...".
     void mnuToolsErrataCorrige_Click();
     void mnuToolRecalcQnt_Articolo_Click();
+    /// "Database Manager...": the query analyzer on the archive or the section's selection.
+    void mnuAdvDBManager_Click();
 
     /// The invoicing's parameters (the parameter dialog unless replaced);
     /// false when not confirmed.

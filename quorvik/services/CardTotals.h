@@ -1,0 +1,30 @@
+#pragma once
+
+// Derived money columns rewritten over a whole table: the running totals of
+// the customer and supplier cards from their payment rows, and the base
+// price list's default mark-up put into every article (whose table class
+// then recomputes its default sale price). Each row is written on its own.
+//
+//     quorvik::batch::RecalcCardTotals(host);
+//     quorvik::batch::ApplyBaseMarkup(host, [&](clsDataSource &list) { editInItsForm(list); });
+
+#include <functional>
+
+class clsDataSource;
+
+namespace quorvik {
+
+class BatchHost;
+
+namespace batch {
+
+/// TotaleVenduto of every customer and TotaleAcquistato of every supplier
+/// from their payments; false when refused, stopped or failed.
+bool RecalcCardTotals(BatchHost &host);
+
+/// The base list shown to the user (`editBaseList`), then its default
+/// mark-up written into every article; false when refused, stopped or failed.
+bool ApplyBaseMarkup(BatchHost &host, const std::function<void(clsDataSource &baseList)> &editBaseList);
+
+} // namespace batch
+} // namespace quorvik
