@@ -1,6 +1,6 @@
 #include "quorvik/ui/documents/frmForniture.h"
 
-#include "quorvik/ui/documents/DocumentFormFrame.h"
+#include "quorvik/ui/documents/PurchaseFormDesign.h"
 
 #include "quorvik/services/ProgramState.h"
 
@@ -27,20 +27,7 @@ namespace quorvik {
 
 namespace {
 
-using namespace ui::kind;
-using vy::kind::ctlVyCommand;
-const ui::ControlKind ctlVyDataPanel = ui::kindOf<vy::ctlVyDataPanel>("ctlVyDataPanel");
-const ui::ControlKind ctlVyDataPnlManager = ui::kindOf<vy::ctlVyDataPnlManager>("ctlVyDataPnlManager");
-
-const ui::FormDesign kForm = {
-    .Caption = "Operazione Fornitore / Acquisto",
-    .Width = 11100,
-    .Height = 8520,
-    .Font = {"MS Sans Serif", 8.25},
-    .BorderStyle = ui::vbSizable,
-    .KeyPreview = true,
-    .ShowInTaskbar = false,
-};
+const ui::FormDesign kForm = documentform::PurchaseWindow("Operazione Fornitore / Acquisto");
 
 const DocumentFormTraits kTraits = {
     .settingsSection = QStringLiteral("Forniture"),
@@ -56,109 +43,26 @@ const DocumentFormTraits kTraits = {
     .rowsGridPassesKeys = true,
 };
 
-constexpr const char *kBottom = "pnlBottom";
-constexpr const char *kFree = "picControls_Lib";
-constexpr const char *kDest = "picSel_Destinazione";
-constexpr int64_t kRed = 0x0000FF;
-constexpr int64_t kDarkBlue = 0x800000;
-constexpr ui::DesignFont kCodeFont = {"MS Sans Serif", 12, true};
-constexpr ui::DesignFont kBold = {.Bold = true};
-constexpr ui::DesignFont kTotalFont = {"MS Sans Serif", 14, true};
+const documentform::PurchaseDesign kDesign = {
+    .findAggiuntivo = "Codice aggiuntivo [Shift+F8]",
+    .loadFromCaption = "da Trasp./ Ordine [F9]",
+    .loadFromTip = "Importa da un documento di trasporto oppure da un Ordine",
+    .completeDataCaption = "-  &STRUMENTI  -",
+    .deleteBeforeEdit = false,
+    .importButton = true,
+    .returnLabel = true,
+    .stockLabel = true,
+};
 
-// The design measures of the frame, in twips.
-const ui::ControlDesign kControls[] = {
-    {"DataPanel", ctlVyDataPanel, {30, 30, 9705, 2445}, {.TabIndex = 0}},
-    {"ctlVyDataPnlManager1", ctlVyDataPnlManager, {10400, 1500, 480, 480}},
-    {"cmdImport", ctlVyCommand, {9810, 420, 1095, 405},
-     {.Caption = "&Importa",
-      .ToolTipText = "Attiva l'importazione della fornitura attraverso il tracciato dati impostato",
-      .TabStop = false}},
-    {kDest, PictureBox, {0, 0, 1395, 1185}, {.Visible = false, .BorderStyle = 0}},
-    {"optDest_Sede", OptionButton, {60, 60, 1260, 285}, {.Caption = "Sede", .Container = kDest}},
-    {"optDest_Sped", OptionButton, {60, 420, 1260, 285}, {.Caption = "Spedizione", .Container = kDest}},
-    {"optDest_Altro", OptionButton, {60, 780, 1260, 285}, {.Caption = "Altro", .Container = kDest}},
-    // The command row.
-    {"lnButtons", Line, {30, 2550, 10875, 2550}},
-    {"chkSoloArticoliFornitore", CheckBox, {60, 2625, 3300, 240},
-     {.Caption = "Solo articoli del fornitore [F8]", .TabStop = false}},
-    {"chkFind_Aggiuntivo", CheckBox, {60, 2880, 3300, 240},
-     {.Caption = "Codice aggiuntivo [Shift+F8]", .TabStop = false}},
-    {"chkRequest_Quantita", CheckBox, {3480, 2700, 255, 255},
-     {.ToolTipText = "Attiva la richiesta della quantità per ogni articolo inserito (Shift + F5)", .TabStop = false}},
-    {"cmdEdit_Quantita", ctlVyCommand, {3750, 2640, 1455, 405},
-     {.Caption = "Qnt. / Prz. [F5]", .ToolTipText = "Modifica la quantità dell'articolo selezionato", .TabStop = false}},
-    {"spinQuantita", UpDown, {5220, 2640, 255, 405}, {.TabStop = false}},
-    {"cmdEdit", ctlVyCommand, {5550, 2640, 1485, 405},
-     {.Caption = "Modifica [F12]", .ToolTipText = "Modifica l'articolo selezionato", .TabStop = false}},
-    {"cmdDeleteItem", ctlVyCommand, {7050, 2640, 1485, 405},
-     {.Caption = "Elimina [F10]", .ToolTipText = "Elimina l'articolo selezionato", .TabStop = false}},
-    {"cmdLoadFrom", ctlVyCommand, {8670, 2640, 2235, 405},
-     {.Caption = "da Trasp./ Ordine [F9]", .ToolTipText = "Importa da un documento di trasporto oppure da un Ordine",
-      .TabStop = false}},
-    // The left column: article entry and sectors.
-    {"cboClassType", ComboBox, {30, 3120, 3255, 315}, {.TabStop = false, .Style = 2}},
-    {"Label10", Label, {30, 3330, 3255, 285}, {.Caption = "SELEZIONE ARTICOLO", .Font = kBold, .ForeColor = kDarkBlue}},
-    {"txtCode_Articolo", TextBox, {30, 3630, 2355, 330}, {.Font = kCodeFont, .TabIndex = 1}},
-    {"cmdAutoAdd", ctlVyCommand, {2400, 3660, 885, 315},
-     {.Caption = "Ric. [F2]", .ToolTipText = "Aggiunge l'articolo del codice; senza codice apre l'elenco degli articoli [F2]",
-      .TabStop = false}},
-    {"dgSettori", DataGrid, {30, 3975, 3255, 2940}, {.TabIndex = 3}},
-    // Free articles, over the code field and the sectors in their mode.
-    {kFree, PictureBox, {30, 3630, 3255, 3300}, {.Visible = false, .BorderStyle = 0}},
-    {"txtDescrizioneLib", TextBox, {0, 0, 3255, 330},
-     {.ToolTipText = "Descrizione dell'articolo (cercare con [F2])", .TabIndex = 1, .Container = kFree}},
-    {"lblPrezzoLib", Label, {0, 420, 1560, 210}, {.Caption = "Prezzo :", .Container = kFree}},
-    {"mskPrezzoLib", MaskEdBox, {0, 630, 1560, 315},
-     {.ToolTipText = "Prezzo unitario per l'articolo da aggiungere", .TabIndex = 2, .Container = kFree}},
-    {"lblQuantitaLib", Label, {1695, 420, 1560, 210}, {.Caption = "Quantità :", .Container = kFree}},
-    {"mskQuantitaLib", MaskEdBox, {1695, 630, 1560, 315},
-     {.ToolTipText = "Quantità per l'articolo da aggiungere", .TabIndex = 3, .Container = kFree}},
-    {"lblIVALib", Label, {0, 1020, 3255, 210}, {.Caption = "IVA:", .Container = kFree}},
-    {"cmbIVALib", DataCombo, {0, 1230, 3255, 315},
-     {.ToolTipText = "Aliquota IVA per l'articolo da aggiungere", .TabIndex = 4, .Container = kFree}},
-    {"lblUMLib", Label, {0, 1620, 3255, 210}, {.Caption = "U.M.:", .Container = kFree}},
-    {"cmbUMLib", DataCombo, {0, 1830, 3255, 315},
-     {.ToolTipText = "Unità di misura per l'articolo da aggiungere", .TabIndex = 5, .Container = kFree}},
-    {"lblTipo", Label, {0, 2220, 3255, 210}, {.Caption = "Tipo:", .Container = kFree}},
-    {"cmbTipo", ComboBox, {0, 2430, 3255, 315},
-     {.ToolTipText = "Tipologia dell'articolo da aggiungere", .TabIndex = 6, .Container = kFree, .Style = 2}},
-    {"cmdAdd_ArticoloLib", ctlVyCommand, {0, 2850, 3255, 420},
-     {.Caption = "Aggiungi    [Invio]", .ToolTipText = "Aggiunge l'articolo  ([Invio])", .TabIndex = 7,
-      .Container = kFree}},
-    // The description help, above the free-article panel when it shows.
-    {"lstHelp_ArticoliLib", ListBox, {80, 2130, 3255, 1500}, {.Visible = false, .TabStop = false}},
-    // The rows area.
-    {"lnGrid", Line, {3480, 3060, 3480, 6960}},
-    {"dgDettagli", DataGrid, {3510, 3060, 7395, 3900}, {.TabIndex = 2}},
-    {"cmdGridSetting", ctlVyCommand, {3480, 3060, 345, 225},
-     {.Caption = "#", .ToolTipText = "Impostazione Griglia", .TabStop = false}},
-    {"lnGridDiv", Line, {3480, 5400, 10905, 5400}, {.Visible = false}},
-    {"lblArticoli1", Label, {3510, 5460, 195, 1500},
-     {.Caption = "> L I B E R I", .Font = kBold, .Visible = false, .ForeColor = kDarkBlue}},
-    {"dgDettagli1", DataGrid, {3720, 5460, 7185, 1500}, {.TabIndex = 4, .Visible = false}},
-    // The bottom panel: totals, warnings, print option, the two buttons.
-    {kBottom, PictureBox, {0, 6975, 11100, 1545}, {.Align = ui::vbAlignBottom, .BorderStyle = 0}},
-    {"lnBottom", Line, {30, 30, 11040, 30}, {.Container = kBottom}},
-    {"lblImponibileCap", Label, {120, 240, 1020, 240}, {.Caption = "Imponibile:", .Container = kBottom}},
-    {"lblImponibile", Label, {1140, 210, 1500, 300}, {.Font = kBold, .Container = kBottom}},
-    {"lblIvaCap", Label, {120, 600, 1020, 240}, {.Caption = "Iva:", .Container = kBottom}},
-    {"lblIva", Label, {1140, 570, 1500, 300}, {.Font = kBold, .Container = kBottom}},
-    {"lblTotaleCap", Label, {2760, 240, 780, 240}, {.Caption = "Totale:", .Font = kBold, .Container = kBottom}},
-    {"lblTotale", Label, {3540, 150, 1860, 420}, {.Font = kTotalFont, .Container = kBottom, .ForeColor = kDarkBlue}},
-    {"lblTotQnt", Label, {3540, 630, 1860, 300},
-     {.ToolTipText = "Quantità totale degli articoli", .Container = kBottom}},
-    {"lblReso", Label, {5520, 240, 1500, 240},
-     {.Caption = "RESO", .Font = kBold, .Enabled = false, .Container = kBottom, .ForeColor = kRed}},
-    {"lblSottoScorta", Label, {5520, 540, 1500, 240},
-     {.Caption = "SCORTA", .Font = kBold, .Enabled = false, .Container = kBottom, .ForeColor = kRed}},
-    {"chkPrintDocument", CheckBox, {120, 1080, 2400, 285},
-     {.Caption = "Stampa documento [F4] ", .TabStop = false, .Container = kBottom}},
-    {"cmdCompleteData", ctlVyCommand, {5520, 900, 1740, 390},
-     {.Caption = "-  &STRUMENTI  -", .TabStop = false, .Container = kBottom}},
-    {"cmdConfirm", ctlVyCommand, {7380, 210, 1365, 945},
-     {.Caption = "Conferma", .TabStop = false, .Container = kBottom, .Look = vy::ictBigConfirm}},
-    {"cmdCancel", ctlVyCommand, {8850, 210, 1365, 945},
-     {.Caption = "Annulla", .TabStop = false, .Cancel = false, .Container = kBottom, .Look = vy::ictBigCancel}},
+const PurchaseFormTraits kRows = {
+    .rowFields = QStringLiteral("*,Importo,QuantitàCarico,Descrizione"),
+    .hiddenDateField = QStringLiteral("DataCarico"),
+    .quantityFields = QStringLiteral("QuantitàCarico,PrezzoListino,PercentualeSconto,PrezzoUnitario,ImportoListino,"
+                                     "Importo,ImportoIVA,ImportoFinale,Riferimento,Quantità,QuantitàInOrdineClienti,"
+                                     "QuantitàInOrdineFornitori,QuantitàFinale"),
+    .returnPromptTitle = QStringLiteral("Fornitura"),
+    .addErrorText = QStringLiteral("Impossibile aggiungere l'articolo"),
+    .rowsCacheOff = true,
 };
 
 QPointer<frmForniture> g_form;
@@ -173,11 +77,14 @@ frmForniture &frmForniture::instance()
 
 frmForniture *frmForniture::existing() { return g_form; }
 
-frmForniture::frmForniture(QWidget *owner) : DocumentFormBase(kTraits, owner)
+PurchaseFormSetup frmForniture::setup() { return {kTraits, kRows, kDesign}; }
+
+frmForniture::frmForniture(QWidget *owner) : PurchaseDocumentForm(kTraits, kRows, owner)
 {
     setObjectName(QStringLiteral("frmForniture"));
-    ui::buildForm(this, kForm, kControls);
+    ui::buildForm(this, kForm, documentform::PurchaseControls(kDesign));
     bindFrame();
+    bindPurchase();
     cmdImport = ui::control<vy::ctlVyCommand>(this, "cmdImport");
     bindImportMenu();
     bindToolsMenu();
@@ -188,41 +95,13 @@ frmForniture::~frmForniture() = default;
 
 void frmForniture::connectControls()
 {
-    const auto click = [this](vy::ctlVyCommand *button, void (frmForniture::*handler)()) {
-        connect(button, &vy::ctlVyCommand::Click, this, handler);
-    };
-    click(cmdAutoAdd, &frmForniture::cmdAutoAdd_Click);
-    click(cmdEdit_Quantita, &frmForniture::cmdEdit_Quantita_Click);
-    click(cmdEdit, &frmForniture::cmdEdit_Click);
-    click(cmdDeleteItem, &frmForniture::cmdDeleteItem_Click);
-    click(cmdLoadFrom, &frmForniture::cmdLoadFrom_Click);
-    connect(spinQuantita, &ui::UpDown::UpClick, this, &frmForniture::spinQuantita_UpClick);
-    connect(spinQuantita, &ui::UpDown::DownClick, this, &frmForniture::spinQuantita_DownClick);
     // The import by data layout is hidden by every header refresh; pressed,
     // it only shows the rows again.
     connect(cmdImport, &vy::ctlVyCommand::Click, this, [this] {
         Refresh_Articoli();
         Set_FocusArticolo();
     });
-    click(cmdCompleteData, &frmForniture::cmdCompleteData_Click);
-    connect(chkRequest_Quantita, &ui::CheckBox::Click, this, &frmForniture::chkRequest_Quantita_Click);
-    for (ui::CheckBox *box : {chkFind_Aggiuntivo, chkSoloArticoliFornitore})
-        connect(box, &ui::CheckBox::Click, this, &frmForniture::Set_FocusArticolo);
-    connect(txtCode_Articolo, &QLineEdit::textChanged, this, &frmForniture::txtCode_Articolo_Change);
-    ui::setKeyPressHandler(txtCode_Articolo, [this](int16_t &key) {
-        if (key != 13 && key != 10) return;
-        const QChar end(key);
-        key = 0;
-        // Enter in the empty field confirms; after a code it ends the code,
-        // as a scanner's line end does.
-        if (txtCode_Articolo->text().isEmpty() && end == u'\r') cmdConfirm_Click();
-        else txtCode_Articolo->setText(txtCode_Articolo->text() + end);
-    });
-    ui::setKeyDownHandler(txtCode_Articolo, [this](int16_t &key, int16_t) {
-        if (key != 40 || m_liberoNoMagazzino || !dgSettori->isVisible() || !dgSettori->isEnabled()) return;
-        dgSettori->setFocus();
-        key = 0;
-    });
+    connect(cmdCompleteData, &vy::ctlVyCommand::Click, this, &frmForniture::cmdCompleteData_Click);
 }
 
 // ---- the frame's hooks ----------------------------------------------------------------

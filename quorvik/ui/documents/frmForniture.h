@@ -16,16 +16,15 @@
 // totals and the two buttons. It copies the sales form's split by road:
 //   frmForniture.cpp          the design table, the controls, the frame's events
 //   frmForniture_open.cpp     a new supply, a supply opened, the header bound
-//   frmForniture_rows.cpp     rows by code, the rows data sources rebuilt
-//   frmForniture_editing.cpp  a row's quantity (prompt, spinner), edit, deletion
 //   frmForniture_import.cpp   rows from the supplier's orders and delivery notes
 //   frmForniture_tools.cpp    the tools menu, the e-invoice commands, the on-line service
 //   frmForniture_confirm.cpp  confirmation, the payment, cancellation
 // The frame itself (loading, layout, closing, the header panel's events,
-// totals, deferred commands) is DocumentFormBase's; this form gives its
-// differences and its own roads.
+// totals, deferred commands) is DocumentFormBase's, the rows entry and the
+// row commands PurchaseDocumentForm's; this form gives its differences and
+// its own roads.
 
-#include "quorvik/ui/documents/DocumentFormBase.h"
+#include "quorvik/ui/documents/PurchaseDocumentForm.h"
 
 #include "com/Variant.h"
 
@@ -48,7 +47,7 @@ class ctlVyCommand;
 
 namespace quorvik {
 
-class frmForniture final : public DocumentFormBase {
+class frmForniture final : public PurchaseDocumentForm {
     Q_OBJECT
 public:
     // ---- the entry points of the one instance (loaded on first use)
@@ -65,21 +64,14 @@ public:
     static frmForniture &instance();
     /// The instance when one was made, else null (for tests and the shell).
     static frmForniture *existing();
+    /// The form's traits and design.
+    static PurchaseFormSetup setup();
 
     ~frmForniture() override;
 
-    void Refresh_Articoli(const com::Variant &vntSelectOID = com::Variant::missing()) override;
-
     // ---- the commands a person reaches by buttons and keys
-    void cmdAutoAdd_Click() override;
     void cmdConfirm_Click() override;
     void cmdCancel_Click() override;
-    void cmdEdit_Quantita_Click() override;
-    void cmdEdit_Click() override;
-    void cmdDeleteItem_Click() override;
-    /// The spinner's arrows: the selected row's quantity one up or down.
-    void spinQuantita_UpClick();
-    void spinQuantita_DownClick();
 
 protected:
     bool newDocument() override;
@@ -88,8 +80,6 @@ protected:
     void documentFormLoaded() override;
     void documentFormUnloaded() override;
     void cmdLoadFrom_Click() override;
-    void mnuOnLIneService_Click() override;
-    bool stepQuantity(bool up) override;
 
 private:
     explicit frmForniture(QWidget *owner = nullptr);
@@ -107,42 +97,13 @@ private:
     bool addFornitura(std::shared_ptr<clsDataSource> p_objForniture, QWidget *p_frmParent, int16_t p_nTipoOperazione);
     void editFornitura(QWidget *p_frmParent, const std::shared_ptr<clsDataSource> &p_objFornitura, bool p_blnForAdding,
                        bool p_blnWaitExit);
-    void listenToHeader(const std::shared_ptr<clsDataSource> &ds);
-    void listenToRows(const std::shared_ptr<clsDataSource> &ds);
-    /// The rows grid bound to the rows, as each re-reading of them binds it.
-    void bindRows(clsDataSource &rows);
-    void m_objEvents_Forniture_OnMove(clsDataSource &ds);
-    void m_objEvents_Forniture_OnUpdateReference(std::shared_ptr<clsDataSource> &referenced, const QString &reference);
-    void m_objEvents_Forniture_OnUpdateField(clsDataSource &ds, const QString &column);
-    // rows by code (frmForniture_rows.cpp)
-    void addArticle();
-    void txtCode_Articolo_Change();
-    void chkRequest_Quantita_Click();
-    // row quantity, edit and deletion (frmForniture_editing.cpp)
-    bool selectedRowOrBeep();
-    void spinStep(bool up);
     // imports from orders and delivery notes (frmForniture_import.cpp)
-public:
-    struct SourceKind;
-
-private:
-    using AddSourceRow = std::function<void(clsDataSource &row)>;
     void bindImportMenu();
     void LoadFrom_Ordine();
     void LoadFrom_Trasporto(bool all);
     void Add_RigaTrasporto(clsDataSource &row, clsDataSource &destination, const QString &reference, bool free);
     void alignWithSource(clsDataSource &source);
-    /// The row passes of one source (both kinds with free rows in use);
-    /// false when the rows dialog was cancelled.
-    bool importRows(clsDataSource &source, const SourceKind &kind, bool everyRow, const AddSourceRow &add);
-    void takeChargesAndAdvance(clsDataSource &source, bool spreadsCharges);
-    void rememberSource(clsDataSource &source);
     static QString noteReference(clsDataSource &note);
-    /// A source row added with `quantity` of its `sourceQuantity`: an
-    /// order's (no reference text) or a note's.
-    void addSourceRow(clsDataSource &row, const QString &sourceQuantity, double quantity, int sign,
-                      const QString &reference, clsDataSource *destination = nullptr,
-                      std::optional<bool> free = std::nullopt);
     // confirmation and cancellation (frmForniture_confirm.cpp)
     bool Update_Pagamento();
     void associateSources();
@@ -158,16 +119,8 @@ private:
     // ---- the supply's state
     /// The header data source under the supply form's own name.
     std::shared_ptr<clsDataSource> &m_objForniture = m_objDocumento;
-    /// The articles the codes are looked up in.
-    std::shared_ptr<clsDataSource> m_objArticoli;
     bool m_blnExited = true;
     bool m_blnWaitExit = false;
-    // The events objects the form listens to; the tokens own the handlers,
-    // so letting a token go disconnects them.
-    std::shared_ptr<clsDataSourceEvents> m_objEvents_Forniture;
-    std::shared_ptr<clsDataSourceEvents> m_objEvents_Dettagli;
-    std::shared_ptr<int> m_headerListener;
-    std::shared_ptr<int> m_rowsListener;
 };
 
 } // namespace quorvik

@@ -94,62 +94,19 @@ void frmForniture::cmdConfirm_Click()
             if (options.Use_Ordini) associateFurther(QStringLiteral("OrdiniFornitori"));
         }
 
-        if (salesform::isChecked(chkPrintDocument)) {
-            cmdConfirm->setEnabled(false);
-            cmdCancel->setEnabled(false);
-            message.ShowMsg(QStringLiteral("Stampa del documento in corso...  (") + QString::number(options.TicketCopiesNum)
-                                + QStringLiteral(" copie)"),
-                            this);
-            QString profile;
-            QString printer;
-            if (!modCustomReport::PrintCustomReport(this, m_objForniture, nullptr, QStringLiteral("*"), profile, 0, false,
-                                                    options.TicketCopiesNum, {}, nullptr, {}, {}, nullptr, false,
-                                                    printer, false))
-                ui::MsgBox(QStringLiteral("Se vuoi ristampare questo documento puoi utilizzare le apposite funzioni "
-                                          "nella maschera principale..."),
-                           ui::vbInformation);
-            message.Unload();
-            cmdConfirm->setEnabled(true);
-            cmdCancel->setEnabled(true);
-        }
+        printDocument();
 
-        program().connection->CommitTrans(false);
-        std::shared_ptr<clsDataSource> kept = m_objForniture;
-        if (options.BkpCopyRowAuto && kept->RowChanged(false, false))
-            modGlobal::CopyMoveRowToBackup(this, kept, true, true, nullptr, true, false);
-
-        // The form lets the supply go.
-        m_colDocumentiImportati = std::make_unique<SourceDocuments>();
-        m_objForniture.reset();
-        m_objDettagli.reset();
-        listenToHeader(nullptr);
-        listenToRows(nullptr);
-        dgDettagli->setDataSource(nullptr);
-        dgDettagli1->setDataSource(nullptr);
-        DataPanel->ReleaseAllData();
-        kept->Refresh(true, false, false);
+        const std::shared_ptr<clsDataSource> kept = commitAndRelease();
 
         if (!firstConfirmation || m_blnWaitExit) {
             Unload();
             return;
         }
-        ui::Beep();
-        if (ui::MsgBox(QStringLiteral("OPERAZIONE CONFERMATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
-                       ui::vbInformation | ui::vbYesNo)
-            != ui::vbYes) {
-            Unload();
-            return;
-        }
-        if (addFornitura(kept, nullptr, 0)) Set_FocusArticolo();
-        else Unload();
+        offerAnother([&] { return addFornitura(kept, nullptr, 0); });
     } catch (const com::ComError &e) {
         // The supply stays in the form, its transaction open: nothing is lost
         // and a second "Conferma" tries again.
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(QStringLiteral("Errore in conferma dati: ") + CR + CR + e.description(), {});
-        message.Unload();
-        cmdConfirm->setEnabled(true);
-        cmdCancel->setEnabled(true);
+        confirmationFailed(e);
     }
 }
 
@@ -212,135 +169,45 @@ bool frmForniture::Update_Pagamento()
 
 void frmForniture::associateSources()
 {
-    if (!m_colDocumentiImportati || m_colDocumentiImportati->empty()) return;
-    kforms::frmMessage &message = kforms::frmMessage::Default();
-    message.ShowMsg(QStringLiteral("Aggiornamento delle quantità evase per gli elementi importati..."), this);
-    message.StartProgress(int32_t(m_colDocumentiImportati->size()), true);
-    for (auto &[key, source] : *m_colDocumentiImportati) {
-        message.Progress();
-        source->setConfirmAllHierarchyModify(true);
-        source->SetReference(QStringLiteral("FornitureAssociate"), m_objForniture->RowOID());
-        source->UpdateRow(false);
-    }
-    message.Unload();
+    linkSources(m_colDocumentiImportati.get(),
+                QStringLiteral("Aggiornamento delle quantità evase per gli elementi importati..."),
+                QStringLiteral("FornitureAssociate"));
 }
 
 void frmForniture::associateFurther(const QString &table)
 {
     const bool notes = table == QStringLiteral("TrasportiFornitori");
     const QString what = notes ? QStringLiteral("il Trasporto/Bolla") : QStringLiteral("l'Ordine");
-    QString question =
-        notes ? QStringLiteral("Sono presenti ulteriori TrasportiClienti/Bolle non completamente evasi relativi a questo "
-                               "Fornitore...")
-                    + CR + CR + QStringLiteral("Vuoi selezionare quelli da associare per aggiornare le quantità evase ?")
-              : QStringLiteral("Sono presenti ulteriori Ordini non completamente evasi relativi a questo Fornitore...") + CR
-                    + CR + QStringLiteral("Vuoi selezionare quello da associare per aggiornare le quantità evase ?");
-    QString linked;
-    for (;;) {
-        auto open = m_objForniture->GetDataSource(table, oqoMissingParam);
-        open->setConfirmAllHierarchyModify(true);
-        QString where = QStringLiteral("Not Evaso");
-        if (!linked.isEmpty()) where += QStringLiteral(" AND OID NOT IN (") + linked + u')';
-        where += QStringLiteral(" AND ")
-                 + open->ColQueryString(QStringLiteral("Data"), true, m_objForniture->ColValue(QStringLiteral("Data")),
-                                        omcMatchLessOrEqual, com::Variant::missing(), QStringLiteral("%"), false);
-        where += QStringLiteral(" AND ")
-                 + open->ColRefQueryString(QStringLiteral("Fornitore"), true,
-                                           m_objForniture->ColReferenceOID(QStringLiteral("Fornitore")), omcMatchEqual);
-        if (!open->FindRow(where, true, false)) return;
-        if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo) != ui::vbYes) return;
-        const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(open)->ShowRows(
-            -1, -1, true, {}, QStringLiteral("Numero"), false, false, true);
-        if (chosen.isNullish()) {
-            ui::MsgBox(QStringLiteral("< INFORMAZIONI >") + CR + CR
-                           + QStringLiteral("Puoi associare manualmente la Fornitura con ") + what
-                           + QStringLiteral(" anche in un momento successivo mediante le apposite procedure, altrimenti "
-                                            "è possibile evitare ulteriori segnalazioni forzando manualmente lo stato di "
-                                            "Evasione..."),
-                       ui::vbInformation);
-        } else {
-            open->SetReference(QStringLiteral("FornitureAssociate"), m_objForniture->RowOID());
-            // The link and the fulfilment it causes are written here, inside
-            // the supply's transaction.
-            if (open->RowChanging()) open->UpdateRow(false);
-            if (!linked.isEmpty()) linked += u',';
-            linked += chosen.toString();
-            QString text = QStringLiteral("Associazione effettuata.") + CR + CR;
-            text += open->ColValueBool(QStringLiteral("Evaso"))
-                        ? QStringLiteral("Adesso ") + what + QStringLiteral(" risulta evaso...")
-                        : QStringLiteral("NOTA:") + CR + QStringLiteral("Ancora ") + what
-                              + QStringLiteral(" non risulta evaso...");
-            ui::MsgBox(text, ui::vbInformation);
-        }
-        question = QStringLiteral("Vuoi effettuare un'altra associazione ?");
-    }
+    associateOpen(
+        {.table = table,
+         .reference = QStringLiteral("FornitureAssociate"),
+         .question = notes ? QStringLiteral("Sono presenti ulteriori TrasportiClienti/Bolle non completamente evasi "
+                                            "relativi a questo Fornitore...")
+                                 + CR + CR
+                                 + QStringLiteral("Vuoi selezionare quelli da associare per aggiornare le quantità evase ?")
+                           : QStringLiteral("Sono presenti ulteriori Ordini non completamente evasi relativi a questo "
+                                            "Fornitore...")
+                                 + CR + CR
+                                 + QStringLiteral("Vuoi selezionare quello da associare per aggiornare le quantità evase ?"),
+         .codeColumn = QStringLiteral("Numero"),
+         .noneText = QStringLiteral("Puoi associare manualmente la Fornitura con ") + what
+                     + QStringLiteral(" anche in un momento successivo mediante le apposite procedure, altrimenti è "
+                                      "possibile evitare ulteriori segnalazioni forzando manualmente lo stato di "
+                                      "Evasione..."),
+         .fulfilledText = QStringLiteral("Adesso ") + what + QStringLiteral(" risulta evaso..."),
+         .openText = QStringLiteral("Ancora ") + what + QStringLiteral(" non risulta evaso...")});
 }
 
 // ---- cancellation -------------------------------------------------------------------
 
 void frmForniture::cmdCancel_Click()
 {
-    try {
-        const bool ask = m_objForniture && !m_objForniture->ColValueBool(QStringLiteral("Archiviato")) && m_objDettagli
-                         && (m_objDettagli->RowCount(false) > 0 || (m_objDettagli1 && m_objDettagli1->RowCount(false) > 0));
-        if (!ask) {
-            Unload();
-            return;
-        }
-        if (ui::MsgBox(QStringLiteral("Confermi l'annullamento della Fornitura ?"), ui::vbQuestion | ui::vbYesNo)
-            != ui::vbYes) {
-            Set_FocusArticolo();
-            return;
-        }
-        std::shared_ptr<clsDataSource> kept = m_objForniture;
-        if (!Cancel_Fornitura()) return;
-        if (ui::MsgBox(QStringLiteral("OPERAZIONE ANNULLATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
-                       ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2)
-            != ui::vbYes) {
-            Unload();
-            return;
-        }
-        if (!addFornitura(kept, nullptr, 0)) Unload();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        ui::Screen::setMousePointer(ui::vbDefault);
-        modZentoFormUtility::ShowError(QStringLiteral("Errore in annullamento dati: ") + CR + CR + e.description(), {});
-        Unload();
-    }
+    const std::shared_ptr<clsDataSource> kept = m_objForniture;
+    cancelCommand(QStringLiteral("Confermi l'annullamento della Fornitura ?"), [this] { return Cancel_Fornitura(); },
+                  [this, kept] { return addFornitura(kept, nullptr, 0); });
 }
 
-bool frmForniture::Cancel_Fornitura()
-{
-    kforms::frmMessage &message = kforms::frmMessage::Default();
-    ui::Screen::setMousePointer(ui::vbHourglass);
-    try {
-        listenToHeader(nullptr);
-        listenToRows(nullptr);
-        if (m_objForniture) {
-            modZentoFormUtility::UndoBoundControls(this);
-            if (!m_objForniture->RowInvalid()) {
-                message.ShowMsg(QStringLiteral("Annullamento in corso..."), this);
-                if (!m_objForniture->ColValueBool(QStringLiteral("Archiviato")))
-                    m_objForniture->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
-                message.Unload();
-            }
-        }
-        m_colDocumentiImportati.reset();
-        m_objForniture.reset();
-        m_objDettagli.reset();
-        dgDettagli->setDataSource(nullptr);
-        DataPanel->ReleaseAllData();
-        const std::shared_ptr<clsConnection> cn = program().connection;
-        if (cn && cn->TransStarted()) cn->CommitTrans(false);
-        ui::Screen::setMousePointer(ui::vbDefault);
-        return true;
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError({}, {});
-        message.Unload();
-        ui::Screen::setMousePointer(ui::vbDefault);
-        return false;
-    }
-}
+// A confirmed supply keeps its header as the panel left it: nothing is undone.
+bool frmForniture::Cancel_Fornitura() { return cancelOpenDocument(false); }
 
 } // namespace quorvik

@@ -42,35 +42,17 @@ namespace quorvik {
 
 namespace {
 
-const QString kQuantity = QStringLiteral("QuantitàCarico");
 const QString kTaken = QStringLiteral("QuantitàCaricata");
 constexpr char16_t CR = u'\r';
 
-} // namespace
-
-/// What tells one source kind's import from the other's.
-struct frmForniture::SourceKind {
-    QString quantity;    // the source rows' quantity column
-    QString working;     // the message while rows are added
-    QString rowsTitle;   // the rows dialog's title
-};
-
-namespace {
-
-const frmForniture::SourceKind kOrder = {QStringLiteral("QuantitàOrdine"), QStringLiteral("Importazione dati da Ordine..."),
-                           QStringLiteral("Selezione Dettagli da Ordine")};
-const frmForniture::SourceKind kNote = {QStringLiteral("QuantitàTrasporto"),
-                          QStringLiteral("Importazione documento di trasporto / bolla..."),
-                          QStringLiteral("Selezione Dettagli da Documento di Trasporto / Bolla")};
+const PurchaseDocumentForm::SourceKind kOrder = {QStringLiteral("QuantitàOrdine"),
+                                                 QStringLiteral("Importazione dati da Ordine..."),
+                                                 QStringLiteral("Selezione Dettagli da Ordine")};
+const PurchaseDocumentForm::SourceKind kNote = {QStringLiteral("QuantitàTrasporto"),
+                                                QStringLiteral("Importazione documento di trasporto / bolla..."),
+                                                QStringLiteral("Selezione Dettagli da Documento di Trasporto / Bolla")};
 
 double number(const clsDataSource &ds, const QString &column) { return ds.ColValue(column).toDouble(); }
-
-/// The source's unfulfilled documents of the supply's supplier.
-QString unfulfilledOf(clsDataSource &supply)
-{
-    return QStringLiteral("Not Evaso AND Fornitori.Codice=")
-           + supply.GetReference(QStringLiteral("Fornitore"))->ColValueForQuery(QStringLiteral("Codice"));
-}
 
 com::Variant chooseSource(const std::shared_ptr<clsDataSource> &sources)
 {
@@ -120,104 +102,8 @@ void frmForniture::cmdLoadFrom_Click()
 
 void frmForniture::alignWithSource(clsDataSource &source)
 {
-    const com::Variant theirs = source.ColReferenceOID(QStringLiteral("Causale"));
-    const com::Variant ours = m_objForniture->ColReferenceOID(QStringLiteral("Causale"));
-    if (!theirs.isNullish() && !ours.isNullish() && !clsKestrel::IsSameValue(theirs, ours)) {
-        const QString sourceReason = source.GetReference(QStringLiteral("Causale"))->ColValueStr(QStringLiteral("Descrizione"));
-        const QString supplyReason =
-            m_objForniture->GetReference(QStringLiteral("Causale"))->ColValueStr(QStringLiteral("Descrizione"));
-        if (ui::MsgBox(QStringLiteral("La causale (") + sourceReason + QStringLiteral(") non corrispnde a quella della Fornitura (")
-                           + supplyReason + QStringLiteral("),") + QStringLiteral(" vuoi impostare la causale ")
-                           + sourceReason + QStringLiteral(" ?"),
-                       ui::vbYesNo | ui::vbQuestion)
-            == ui::vbYes)
-            m_objForniture->SetReference(QStringLiteral("Causale"), QStringLiteral("OID:") + theirs.toString());
-    }
-    const com::Variant sourceVat = source.ColReferenceOID(QStringLiteral("IVAPredefinita"));
-    const com::Variant supplyVat = m_objForniture->ColReferenceOID(QStringLiteral("IVAPredefinita"));
-    if (!clsKestrel::IsSameValue(sourceVat, supplyVat)) {
-        if (!m_objForniture->ReferenceEmpty(QStringLiteral("IVAPredefinita")))
-            ui::MsgBox(QStringLiteral("L'IVA predefinita del documento risulta differente da quella impostata..."),
-                       ui::vbInformation);
-        m_objForniture->SetReference(QStringLiteral("IVAPredefinita"),
-                                     sourceVat.isNullish() ? com::Variant() : com::Variant(QStringLiteral("OID:") + sourceVat.toString()));
-    }
-}
-
-bool frmForniture::importRows(clsDataSource &source, const SourceKind &kind, bool everyRow, const AddSourceRow &add)
-{
-    kforms::frmMessage &message = kforms::frmMessage::Default();
-    const bool shownFirst = m_liberoNoMagazzino;
-    do {
-        const QString child = m_liberoNoMagazzino ? QStringLiteral("DettagliLiberi") : QStringLiteral("Dettagli");
-        source.setConfirmAllHierarchyModify(true);
-        auto rows = source.GetReference(child, {}, com::Variant::missing(), vybDefault, {}, oqoMissingParam, 0, false,
-                                        false, modGlobal::BuildResidualQtyExpr(kind.quantity, kTaken, true)
-                                                   + QStringLiteral("<>0"));
-        if (!rows->DataEmpty()) {
-            message.ShowMsg(kind.working, this);
-            m_objDettagli->setConfirmAllHierarchyModify(true);
-            int32_t answer = 3;
-            std::vector<com::Variant> chosen;
-            if (!everyRow) {
-                QWidget *parent = this;
-                bool selectDefault = false;
-                QString title = kind.rowsTitle;
-                answer = frmSelect_Righe::ShowQuestion(parent, rows, chosen, selectDefault, title);
-            }
-            const auto step = [&] {
-                if (!message.Progress()) rows->RaiseException(QStringLiteral("Operazione annullata"));
-                add(*rows);
-            };
-            if (answer == 2) {
-                message.StartProgress(int32_t(chosen.size()), true);
-                for (const com::Variant &oid : chosen) {
-                    rows->MoveToRowOID(oid);
-                    step();
-                }
-            } else if (answer == 3) {
-                message.StartProgress(rows->RowCount(true), true);
-                for (; !rows->EOF_(); rows->RowNext()) step();
-            } else {
-                message.Unload();
-                return false;
-            }
-            message.EndProgress();
-            message.Unload();
-        }
-        if (!program().options.Use_NoMagazzino) break;
-        Toggle_ClassType();
-    } while (m_liberoNoMagazzino != shownFirst);
-    return true;
-}
-
-void frmForniture::takeChargesAndAdvance(clsDataSource &source, bool spreadsCharges)
-{
-    if (modGlobal::AcquireDocumentCharges(source, *m_objForniture, false)) {
-        if (spreadsCharges && source.ColValueBool(QStringLiteral("DistribuisciCostoOneri")))
-            m_objForniture->setColValue(QStringLiteral("DistribuisciCostoOneri"), true);
-        try {
-            DataPanel->SetActiveGroup(QStringLiteral("Oneri"));
-        } catch (const com::ComError &) {
-        }
-    }
-    if (modGlobal::AcquireDocumentAdvance(source, *m_objForniture)) {
-        try {
-            DataPanel->SetActiveGroup(QStringLiteral("Pagamento"));
-        } catch (const com::ComError &) {
-        }
-    }
-}
-
-void frmForniture::rememberSource(clsDataSource &source)
-{
-    try {
-        auto copy = source.CloneCurrent();
-        if (!m_colDocumentiImportati) m_colDocumentiImportati = std::make_unique<SourceDocuments>();
-        // The first import of a document keeps its entry.
-        m_colDocumentiImportati->emplace(copy->Table()->Name() + copy->RowOID().toString(), copy);
-    } catch (const com::ComError &) {
-    }
+    alignCausale(source, QStringLiteral("della Fornitura"));
+    alignVat(source);
 }
 
 // ---- from a supplier order -------------------------------------------------------------
@@ -229,7 +115,7 @@ void frmForniture::LoadFrom_Ordine()
     try {
         ui::Screen::setMousePointer(ui::vbHourglass);
         auto orders = modZentoFormUtility::GetTable(QStringLiteral("OrdiniFornitori"))
-                          ->GetDataSource(program().connection, oqoComplete, false, unfulfilledOf(*m_objForniture),
+                          ->GetDataSource(program().connection, oqoComplete, false, supplierCondition(),
                                           QStringLiteral("Data DESC"));
         if (orders->DataEmpty()) {
             ui::MsgBox(QStringLiteral("Non sono presenti Ordini / Preventivi da selezionare per questo fornitore..."),
@@ -244,7 +130,7 @@ void frmForniture::LoadFrom_Ordine()
         const bool imported = importRows(*orders, kOrder, false, [this](clsDataSource &row) {
             const double left = number(row, kOrder.quantity) - number(row, kTaken);
             if (left <= 0) return;
-            addSourceRow(row, kOrder.quantity, left, 1, {});
+            addSourceRow(row, kOrder.quantity, left, {}, {});
         });
         message.Unload();
         if (!imported) {
@@ -252,7 +138,7 @@ void frmForniture::LoadFrom_Ordine()
             return done();
         }
         takeChargesAndAdvance(*orders, false);
-        rememberSource(*orders);
+        rememberSource(m_colDocumentiImportati, *orders);
         Refresh_Articoli();
         done();
     } catch (const com::ComError &e) {
@@ -291,7 +177,7 @@ void frmForniture::LoadFrom_Trasporto(bool all)
         ui::Screen::setMousePointer(ui::vbHourglass);
         auto notes = modZentoFormUtility::GetTable(QStringLiteral("TrasportiFornitori"))
                          ->GetDataSource(program().connection, oqoComplete, false);
-        QString where = unfulfilledOf(*m_objForniture);
+        QString where = supplierCondition();
         if (all)
             where += QStringLiteral(" AND ")
                      + notes->ColQueryString(QStringLiteral("Data"), true, m_objForniture->ColValue(QStringLiteral("Data")),
@@ -326,7 +212,7 @@ void frmForniture::LoadFrom_Trasporto(bool all)
             message.Unload();
             if (!imported) return done();
             takeChargesAndAdvance(*notes, true);
-            rememberSource(*notes);
+            rememberSource(m_colDocumentiImportati, *notes);
         } while (all && notes->RowNext() && !notes->EOF_());
         done();
     } catch (const com::ComError &e) {
@@ -339,7 +225,7 @@ void frmForniture::LoadFrom_Trasporto(bool all)
 }
 
 void frmForniture::Add_RigaTrasporto(clsDataSource &row, clsDataSource &destination, const QString &reference,
-                                     bool free)
+                                     bool)
 {
     double left = std::abs(number(row, kNote.quantity)) - std::abs(number(row, kTaken));
     int sign = 1;
@@ -350,39 +236,7 @@ void frmForniture::Add_RigaTrasporto(clsDataSource &row, clsDataSource &destinat
         sign = -1;
     }
     if (left == 0) return;
-    addSourceRow(row, kNote.quantity, left, sign, reference, &destination, free);
-}
-
-void frmForniture::addSourceRow(clsDataSource &row, const QString &sourceQuantity, double quantity, int sign,
-                                const QString &reference, clsDataSource *destination, std::optional<bool> free)
-{
-    clsDataSource &to = destination ? *destination : *m_objDettagli;
-    const bool freeRow = free.value_or(m_liberoNoMagazzino);
-    const auto amount = [&](const char *column) {
-        const com::Variant stored = row.ColValue(QString::fromUtf8(column));
-        // An order's amounts come as stored; a note's as their size with the supply's sign.
-        return reference.isNull() ? stored : com::Variant(sign * std::abs(stored.toDouble()));
-    };
-    clsDataSource::FieldValues values{{QStringLiteral("MovimentaTotali"), row.ColValue(QStringLiteral("MovimentaTotali"))}};
-    if (freeRow) values.emplace_back(QStringLiteral("Descrizione"), row.ColValue(QStringLiteral("Descrizione")));
-    else values.emplace_back(to.Table()->ParentReferenceName(), row.ParentRowOID());
-    values.emplace_back(QStringLiteral("IVAEsente"), row.ColValueBool(QStringLiteral("IVAEsente")));
-    values.emplace_back(QStringLiteral("PrezzoListino"), row.ColValueNum(QStringLiteral("PrezzoListino")));
-    values.emplace_back(QStringLiteral("PercentualeSconto"), row.ColValue(QStringLiteral("PercentualeSconto")));
-    values.emplace_back(QStringLiteral("PrezzoUnitario"), row.ColValue(QStringLiteral("PrezzoUnitario")));
-    if (freeRow) {
-        values.emplace_back(QStringLiteral("IVA"), row.ColReferenceOID(QStringLiteral("IVA")));
-        values.emplace_back(QStringLiteral("UnitaMisura"), row.ColReferenceOID(QStringLiteral("UnitaMisura")));
-    }
-    values.emplace_back(kQuantity, quantity);
-    // The source's amounts are worth its whole quantity: a row that loads
-    // only what is left takes the amounts of that part from the row's rules.
-    if (std::abs(quantity) == std::abs(number(row, sourceQuantity))) {
-        values.emplace_back(QStringLiteral("Importo"), amount("Importo"));
-        values.emplace_back(QStringLiteral("ImportoListino"), amount("ImportoListino"));
-    }
-    if (!reference.isNull()) values.emplace_back(QStringLiteral("Riferimento"), reference);
-    to.AddRow(values);
+    addSourceRow(row, kNote.quantity, left, {.sign = double(sign), .magnitude = true}, reference, &destination);
 }
 
 } // namespace quorvik

@@ -87,11 +87,4 @@ void frmForniture::mnuToolsEnvoiceSubjFromQRCode_Click()
     if (SetSubjectFromQRCode(m_objForniture, QStringLiteral("Fornitore"), this)) Refresh_Form();
 }
 
-void frmForniture::mnuOnLIneService_Click()
-{
-    if (!m_objDettagli) return;
-    QString service;
-    modGlobal::StartOnLineService(this, *m_objDettagli, service);
-}
-
 } // namespace quorvik

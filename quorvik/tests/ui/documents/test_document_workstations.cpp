@@ -1,14 +1,16 @@
 // The document forms on a MariaDB archive two workstations share: a
-// delivery note the other workstation holds is refused by the form and
-// opens once let go; a supply being edited in the form is refused to a
-// till in a process of its own; a source document the other workstation holds while the
-// form confirms fails the confirmation with the library's text, the
-// document stays in the form with its transaction open, and "Conferma"
-// again goes through once the row is let go.
+// delivery note (a customer's or a supplier's, or a supplier order) the
+// other workstation holds is refused by the form and opens once let go; a
+// supply being edited in the form is refused to a till in a process of its
+// own; a source document the other workstation holds while the form
+// confirms fails the confirmation with the library's text, the document
+// stays in the form with its transaction open, and "Conferma" again goes
+// through once the row is let go.
 
 #include "DeliveryNoteFormFixture.h"
 #include "SharedArchive.h"
 #include "SupplyFormFixture.h"
+#include "SupplierDocumentsFixture.h"
 
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
 
@@ -260,5 +262,66 @@ TEST_P(SupplyOnTwoWorkstations, AnOrderHeldElsewhereFailsTheConfirmationAndConfi
 }
 
 INSTANTIATE_TEST_SUITE_P(MariaDB, SupplyOnTwoWorkstations, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SupplierDocumentsOnTwoWorkstations : public TwoWorkstations<qvtest::SupplierDocumentsWindow> {
+protected:
+    void unloadForm() override
+    {
+        for (quorvik::DocumentFormBase *form : std::initializer_list<quorvik::DocumentFormBase *>{
+                 quorvik::frmTrasportiFornitori::existing(), quorvik::frmOrdiniFornitori::existing()})
+            if (form) {
+                form->Unload();
+                delete form;
+            }
+    }
+};
+
+// A supplier note and a supplier order the other workstation holds are
+// refused with the holder named; the note opens once let go.
+TEST_P(SupplierDocumentsOnTwoWorkstations, ADocumentTheOtherWorkstationHoldsIsRefusedAndOpensOnceLetGo)
+{
+    const com::Variant note = storedDocument("TrasportiFornitori", "QuantitàTrasporto", {{0, 2, 5}});
+    const com::Variant order = storedDocument("OrdiniFornitori", "QuantitàOrdine", {{1, 3, 5}});
+    connectWorkstations();
+    auto heldNote = holdOnOther(u"TrasportiFornitori"_s, note);
+    auto heldOrder = holdOnOther(u"OrdiniFornitori"_s, order);
+    qvtest::AnsweredBoxes boxes;
+    auto notes = complete(u"TrasportiFornitori"_s, u"OID="_s + note.toString());
+    auto orders = complete(u"OrdiniFornitori"_s, u"OID="_s + order.toString());
+
+    quorvik::frmTrasportiFornitori::Edit_Trasporto(window, notes);
+    quorvik::frmOrdiniFornitori::Edit_Ordine(window, orders);
+    ui::testing::settle();
+    EXPECT_FALSE(noteForm().isLoaded());
+    EXPECT_FALSE(orderForm().isLoaded());
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+    ASSERT_EQ(boxes.prompts.size(), 2);
+    for (const QString &box : boxes.prompts) {
+        EXPECT_TRUE(box.startsWith(u"Questo documento è ancora in uso da parte di un altro operatore...\r\r("_s))
+            << box.toStdString();
+        EXPECT_TRUE(box.contains(u"[mario]"_s)) << box.toStdString();
+    }
+
+    heldNote->LockRow(false);
+    boxes.prompts.clear();
+    quorvik::frmTrasportiFornitori::Edit_Trasporto(window, notes);
+    ui::testing::settle();
+    EXPECT_TRUE(boxes.prompts.isEmpty()) << boxes.prompts.join(u'|').toStdString();
+    ASSERT_TRUE(noteForm().isVisible());
+    EXPECT_EQ(noteForm().activeRows()->RowCount(false), 1);
+    pressIn(noteForm(), "cmdCancel");
+    EXPECT_FALSE(noteForm().isLoaded());
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+    heldOrder->LockRow(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, SupplierDocumentsOnTwoWorkstations, ::testing::Values(qvtest::kEngines[1]),
+                         qvtest::engineName);
 
 } // namespace

@@ -2,7 +2,7 @@
 // end), the lookup, a new row at the article's purchase price or more of
 // the same row, and the rows data sources rebuilt after every change.
 
-#include "quorvik/ui/documents/frmForniture.h"
+#include "quorvik/ui/documents/PurchaseDocumentForm.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/ArticleLookup.h"
@@ -44,9 +44,7 @@ namespace quorvik {
 
 namespace {
 
-const QString kRowFields = QStringLiteral("*,Importo,QuantitàCarico,Descrizione");
 const QString kArticleFields = QStringLiteral("*,PrezzoVendita,PrezzoAcquisto,Descrizione,Deposito");
-const QString kQuantity = QStringLiteral("QuantitàCarico");
 constexpr char16_t CR = u'\r';
 
 std::shared_ptr<kforms::clsDataForm> dataForm(const std::shared_ptr<clsDataSource> &ds, QWidget *parent)
@@ -62,18 +60,19 @@ com::Variant chooseArticle(const std::shared_ptr<clsDataSource> &articles, QWidg
 
 } // namespace
 
-void frmForniture::cmdAutoAdd_Click()
+void PurchaseDocumentForm::cmdAutoAdd_Click()
 {
-    if (!cmdAutoAdd->isVisible() || !cmdAutoAdd->isEnabled() || !m_objForniture) return;
+    if (!cmdAutoAdd->isVisible() || !cmdAutoAdd->isEnabled() || !m_objDocumento) return;
     try {
         addArticle();
     } catch (const com::ComError &e) {
         com::Err().set(e);
-        modZentoFormUtility::ShowError(QStringLiteral("Impossibile aggiungere l'articolo"), {});
+        modZentoFormUtility::ShowError(m_rows.addErrorText, {});
+        if (m_rows.addErrorText.isEmpty()) Set_FocusArticolo();
     }
 }
 
-void frmForniture::addArticle()
+void PurchaseDocumentForm::addArticle()
 {
     const QString text = txtCode_Articolo->text();
     // One articles data source serves every code: each lookup sets its own selection.
@@ -86,10 +85,14 @@ void frmForniture::addArticle()
     com::Currency amount{};
 
     if (text.isEmpty()) {
-        // The article list, by description.
-        articles = modZentoFormUtility::GetTable(QStringLiteral("Articoli"))
-                       ->GetDataSource(program().connection, oqoComplete, false, {},
-                                       QStringLiteral("Articoli.Descrizione"), {}, 0, kArticleFields);
+        // The article list, by description: of the articles, or of the
+        // parent table of the rows shown.
+        articles = m_rows.articleListFromRows
+                       ? m_objDettagli->GetParentSelection(vybDefault, oqoComplete, {}, false, kArticleFields,
+                                                           QStringLiteral("Articoli.Descrizione"))
+                       : modZentoFormUtility::GetTable(QStringLiteral("Articoli"))
+                             ->GetDataSource(program().connection, oqoComplete, false, {},
+                                             QStringLiteral("Articoli.Descrizione"), {}, 0, kArticleFields);
         article = chooseArticle(articles, this);
         if (article.isNullish()) {
             Set_FocusArticolo();
@@ -142,6 +145,7 @@ void frmForniture::addArticle()
 
     const bool withAmount = amount.scaled != 0;
     if (quantity == 0 && !withAmount) quantity = m_blnReso ? -1 : 1;
+    const QString &qty = traits().quantityColumn;
 
     // More of a row already there, or a new row.
     bool newRow = salesform::isChecked(chkRequest_Quantita) || withAmount;
@@ -152,18 +156,21 @@ void frmForniture::addArticle()
     if (!newRow)
         newRow = !m_objDettagli->FindRow(m_objDettagli->ColParentQueryString(QStringLiteral("Articoli"), false, article),
                                          false);
+    // An imported row keeps what its source gave it.
+    if (!newRow && m_rows.importedRowsApart)
+        newRow = !m_objDettagli->ColValueStr(QStringLiteral("Riferimento")).isEmpty();
     const int32_t rowsBefore = m_objDettagli->RowCount(false);
     std::shared_ptr<clsDataSource> freeRows;
     com::Variant rowOID;
     if (!newRow) {
         rowOID = m_objDettagli->RowOID();
-        m_objDettagli->setColValue(kQuantity, m_objDettagli->ColValueNum(kQuantity).toDouble() + quantity);
+        m_objDettagli->setColValue(qty, m_objDettagli->ColValueNum(qty).toDouble() + quantity);
         m_objDettagli->UpdateRow(false);
     } else {
         // The article first: a row takes its columns from its article, so
         // what the code says comes after and stays.
         clsDataSource::FieldValues values{{m_objDettagli->Table()->ParentReferenceName(), article},
-                                          {kQuantity, quantity}};
+                                          {qty, quantity}};
         if (withAmount) values.emplace_back(QStringLiteral("Importo"), com::Variant(amount));
         rowOID = m_objDettagli->AddRow(values);
         bool edited = false;
@@ -180,31 +187,28 @@ void frmForniture::addArticle()
             cmdEdit_Quantita_Click();
         }
         auto assembly = m_objDettagli->GetParent(true, vybDefault, oqoMissingParam, QStringLiteral("Articoli"));
-        freeRows = m_objForniture->GetReference(QStringLiteral("DettagliLiberi"));
-        modGlobal::AddDistintaBaseRows(*assembly, m_objDettagli->ColValueNum(kQuantity).toDouble(), *m_objDettagli,
+        freeRows = m_objDocumento->GetReference(QStringLiteral("DettagliLiberi"));
+        modGlobal::AddDistintaBaseRows(*assembly, m_objDettagli->ColValueNum(qty).toDouble(), *m_objDettagli,
                                        *freeRows, m_objDettagli->ColValueNum(QStringLiteral("PercentualeSconto")).toDouble());
     }
     // One row added or raised, and nothing else (no components, no other
     // kind of row): the rows shown already hold it, so it is only selected.
     const bool oneRow = m_objDettagli->RowCount(false) == rowsBefore + (newRow ? 1 : 0)
                         && (!freeRows || freeRows->DataClosed());
-    if (oneRow && m_objDettagli->FindRowOID(rowOID, false)) {
-        dgDettagli->setBookmark(m_objDettagli->Recordset()->Bookmark());
-        Set_FocusArticolo();
-    } else {
-        Refresh_Articoli(rowOID);
-    }
+    if (oneRow && m_objDettagli->FindRowOID(rowOID, false)) dgDettagli->setBookmark(m_objDettagli->Recordset()->Bookmark());
+    else Refresh_Articoli(rowOID);
     txtCode_Articolo->clear();
-    Set_FocusArticolo();
+    if (m_rows.focusBackAfterCommands) Set_FocusArticolo();
 }
 
-void frmForniture::Refresh_Articoli(const com::Variant &vntSelectOID)
+void PurchaseDocumentForm::Refresh_Articoli(const com::Variant &vntSelectOID)
 {
-    if (!m_objForniture) return;
-    auto warehouse = m_objForniture->GetReference(QStringLiteral("Dettagli"), {}, com::Variant::missing(), vybFalse,
-                                                  kRowFields, oqoMissingParam, 0, false, true);
-    auto free = m_objForniture->GetReference(QStringLiteral("DettagliLiberi"), {}, com::Variant::missing(), vybFalse,
-                                             kRowFields, oqoMissingParam, 0, false, true);
+    if (!m_objDocumento) return;
+    const Kestrel_OptionBoolean cache = m_rows.rowsCacheOff ? vybFalse : vybDefault;
+    auto warehouse = m_objDocumento->GetReference(QStringLiteral("Dettagli"), {}, com::Variant::missing(), cache,
+                                                  m_rows.rowFields, oqoMissingParam, 0, false, true);
+    auto free = m_objDocumento->GetReference(QStringLiteral("DettagliLiberi"), {}, com::Variant::missing(), cache,
+                                             m_rows.rowFields, oqoMissingParam, 0, false, true);
     modGlobal::AddReportTranslationField(*warehouse);
     modGlobal::AddReportTranslationField(*free);
     m_objDettagli = m_liberoNoMagazzino ? free : warehouse;
@@ -217,7 +221,7 @@ void frmForniture::Refresh_Articoli(const com::Variant &vntSelectOID)
     m_objDettagli1->Refresh(false, false, false);
     kforms::clsKestrelForm::Implicit()
         ->GetDataForm(m_objDettagli1, this)
-        ->BindDataGridEx(dgDettagli1, m_objGridSetting, {QStringLiteral("DataCarico")});
+        ->BindDataGridEx(dgDettagli1, m_objGridSetting, {m_rows.hiddenDateField});
 
     lblArticoli1->setText(m_objDettagli1->Table()->Name() == free->Table()->Name() ? QStringLiteral("> L I B E R I")
                                                                                     : QStringLiteral("> M A G A Z Z I N O"));
@@ -244,8 +248,12 @@ void frmForniture::Refresh_Articoli(const com::Variant &vntSelectOID)
 
 // ---- the code field -------------------------------------------------------------
 
-void frmForniture::txtCode_Articolo_Change()
+void PurchaseDocumentForm::txtCode_Articolo_Change()
 {
+    if (m_rows.codeChangeGuarded) {
+        const QLabel *printing = findChild<QLabel *>(QStringLiteral("lblPrinterMsg"));
+        if (txtCode_Articolo->text().isEmpty() || (printing && printing->isVisible())) return;
+    }
     const QString code = modBarcodeReader::FilterScannedCode(txtCode_Articolo->text());
     if (code.isEmpty()) return;
     {
@@ -255,10 +263,10 @@ void frmForniture::txtCode_Articolo_Change()
     cmdAutoAdd_Click();
 }
 
-void frmForniture::chkRequest_Quantita_Click()
+void PurchaseDocumentForm::chkRequest_Quantita_Click()
 {
     Set_FocusArticolo();
-    SettingsSection(kProductName, QStringLiteral("Forniture"))
+    SettingsSection(kProductName, traits().settingsSection)
         .write(QStringLiteral("ChiediQuantità"), salesform::isChecked(chkRequest_Quantita));
 }
 

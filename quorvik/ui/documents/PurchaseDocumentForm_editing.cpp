@@ -1,9 +1,9 @@
-// The selected row of a supply: its quantity asked (a data form of the
+// The selected row of a purchasing document: its quantity asked (a data form of the
 // quantity and amounts, or a prompt storing a return's negative quantity),
 // stepped by the spinner or "+" and "-", the row's own data form, and its
 // deletion.
 
-#include "quorvik/ui/documents/frmForniture.h"
+#include "quorvik/ui/documents/PurchaseDocumentForm.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
@@ -29,10 +29,6 @@ namespace quorvik {
 
 namespace {
 
-const QString kQuantity = QStringLiteral("QuantitàCarico");
-const QString kQuantityFields = QStringLiteral(
-    "QuantitàCarico,PrezzoListino,PercentualeSconto,PrezzoUnitario,ImportoListino,Importo,ImportoIVA,ImportoFinale,"
-    "Riferimento,Quantità,QuantitàInOrdineClienti,QuantitàInOrdineFornitori,QuantitàFinale");
 
 std::shared_ptr<kforms::clsDataForm> rowForm(const std::shared_ptr<clsDataSource> &ds, QWidget *parent)
 {
@@ -47,30 +43,31 @@ void showError(const com::ComError &e)
 
 } // namespace
 
-bool frmForniture::selectedRowOrBeep()
+bool PurchaseDocumentForm::selectedRowOrBeep()
 {
     if (!m_objDettagli || !gridRowSelected()) {
         ui::Beep();
-        Set_FocusArticolo();
+        if (m_rows.focusBackAfterCommands) Set_FocusArticolo();
         return false;
     }
     return selectGridRow();
 }
 
-void frmForniture::cmdEdit_Quantita_Click()
+void PurchaseDocumentForm::cmdEdit_Quantita_Click()
 {
     try {
         if (!selectedRowOrBeep()) return;
+        const QString &kQuantity = traits().quantityColumn;
         const QString description = m_objDettagli->ColValueStr(QStringLiteral("Descrizione"));
-        if (!m_blnReso) {
-            rowForm(m_objDettagli, this)->EditRowFields(kQuantityFields, {}, {}, {}, {}, false, true, description);
-            Set_FocusArticolo();
+        if (!m_blnReso || m_rows.returnPromptTitle.isEmpty()) {
+            rowForm(m_objDettagli, this)->EditRowFields(m_rows.quantityFields, {}, {}, {}, {}, false, true, description);
+            if (m_rows.focusBackAfterCommands) Set_FocusArticolo();
             return;
         }
         // A return's quantity is asked as a number and stored negative.
         const QString answer = ui::InputBox(QStringLiteral("IMPOSTARE LA QUANTITA' PER L'ARTICOLO:\r\r< ") + description
                                                 + QStringLiteral(" >"),
-                                            QStringLiteral("Fornitura"), m_objDettagli->ColValueStr(kQuantity));
+                                            m_rows.returnPromptTitle, m_objDettagli->ColValueStr(kQuantity));
         if (!answer.isEmpty()) {
             if (!modOSWinUtil::IsNumericValue(com::Variant(answer))) {
                 ui::MsgBox(QStringLiteral("Il valore impostato non è valido"), ui::vbExclamation);
@@ -87,19 +84,19 @@ void frmForniture::cmdEdit_Quantita_Click()
     }
 }
 
-void frmForniture::cmdEdit_Click()
+void PurchaseDocumentForm::cmdEdit_Click()
 {
     try {
         if (!selectedRowOrBeep()) return;
         const com::Variant oid = rowForm(m_objDettagli, this)->EditRow(true, {}, false);
         if (!oid.isNullish()) Refresh_Articoli(oid);
-        Set_FocusArticolo();
+        if (m_rows.focusBackAfterCommands) Set_FocusArticolo();
     } catch (const com::ComError &e) {
         showError(e);
     }
 }
 
-void frmForniture::cmdDeleteItem_Click()
+void PurchaseDocumentForm::cmdDeleteItem_Click()
 {
     kforms::frmMessage &message = kforms::frmMessage::Default();
     try {
@@ -120,8 +117,13 @@ void frmForniture::cmdDeleteItem_Click()
     }
 }
 
-void frmForniture::spinQuantita_UpClick()
+void PurchaseDocumentForm::spinQuantita_UpClick()
 {
+    // The order and note forms step the row as their "+" key does.
+    if (m_rows.keysStepQuantity) {
+        stepQuantity(true);
+        return;
+    }
     // Without a selected row the spinner adds the article of the code.
     if (!m_objDettagli || m_objDettagli->RowInvalid() || !gridRowSelected()) {
         cmdAutoAdd_Click();
@@ -130,8 +132,13 @@ void frmForniture::spinQuantita_UpClick()
     spinStep(true);
 }
 
-void frmForniture::spinQuantita_DownClick()
+void PurchaseDocumentForm::spinQuantita_DownClick()
 {
+    // The order and note forms step the row as their "-" key does.
+    if (m_rows.keysStepQuantity) {
+        stepQuantity(false);
+        return;
+    }
     if (!gridRowSelected()) {
         ui::Beep();
         return;
@@ -139,11 +146,12 @@ void frmForniture::spinQuantita_DownClick()
     spinStep(false);
 }
 
-void frmForniture::spinStep(bool up)
+void PurchaseDocumentForm::spinStep(bool up)
 {
     try {
         if (!selectGridRow()) return;
         ui::Screen::setMousePointer(ui::vbHourglass);
+        const QString &kQuantity = traits().quantityColumn;
         const double q = m_objDettagli->ColValueNum(kQuantity).toDouble();
         // One piece never steps to none: it turns to the other sign.
         double next = up ? q + 1 : q - 1;
@@ -161,10 +169,37 @@ void frmForniture::spinStep(bool up)
     }
 }
 
-bool frmForniture::stepQuantity(bool up)
+bool PurchaseDocumentForm::stepQuantity(bool up)
 {
-    if (up) spinQuantita_UpClick();
-    else spinQuantita_DownClick();
+    if (!m_rows.keysStepQuantity) {
+        if (up) spinQuantita_UpClick();
+        else spinQuantita_DownClick();
+        return true;
+    }
+    try {
+        if (!m_objDettagli || m_objDettagli->RowInvalid() || !gridRowSelected()) {
+            ui::Beep();
+            return true;
+        }
+        if (!selectGridRow()) return false;
+        const QString &kQuantity = traits().quantityColumn;
+        const double q = m_objDettagli->ColValueNum(kQuantity).toDouble();
+        double next = up ? q + 1 : q - 1;
+        if (up && q == -1) {
+            next = 1;
+            ui::Beep();
+        } else if (!up && q == 1) {
+            // An order never goes below one piece; a note turns to the other sign.
+            ui::Beep();
+            if (m_rows.minusStopsAtOne) return true;
+            next = -1;
+        }
+        m_objDettagli->setColValue(kQuantity, next);
+        m_objDettagli->UpdateRow(false);
+        Refresh_Articoli(m_objDettagli->RowOID());
+    } catch (const com::ComError &e) {
+        showError(e);
+    }
     return true;
 }
 

@@ -1,0 +1,186 @@
+// A supplier note opened again from the main window: its caption, the
+// header's events followed (the supplier, the report language, the origin
+// of the goods), its cancellation; the document types and causali a new
+// note offers for each kind of operation.
+
+#include "SupplierDocumentsFixture.h"
+
+#include "ui/plain/Buttons.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SupplierNoteEditing : public qvtest::SupplierDocumentsWindow {
+protected:
+    /// F1 with its seat in Monza and its shipping address in Lecco.
+    void addresses()
+    {
+        monza = add("Comuni", {{"Descrizione", "Monza"}, {"CAP", "20900"}, {"Provincia", "MB"}, {"Nazione", "Italia"}});
+        lecco = add("Comuni", {{"Descrizione", "Lecco"}, {"CAP", "23900"}, {"Provincia", "LC"}, {"Nazione", "Italia"}});
+        auto f1 = row(u"Fornitori"_s, u"Codice"_s, u"F1"_s);
+        f1->setColValue(u"Indirizzo"_s, u"Via Roma 1"_s);
+        f1->SetReference(u"Città"_s, monza);
+        f1->setColValue(u"IndirizzoSpedizione"_s, u"Via Po 7"_s);
+        f1->SetReference(u"CittàSpedizione"_s, lecco);
+        f1->UpdateRow();
+    }
+    /// The note `oid` opened for editing from a list of notes.
+    std::shared_ptr<clsDataSource> edit(const com::Variant &oid)
+    {
+        auto notes = complete(u"TrasportiFornitori"_s, u"OID="_s + oid.toString());
+        quorvik::frmTrasportiFornitori::Edit_Trasporto(window, notes);
+        ui::testing::settle();
+        return notes;
+    }
+    ui::OptionButton *option(const char *name) { return in<ui::OptionButton>(noteForm(), name); }
+    com::Variant monza, lecco;
+};
+
+// The options follow the header: the seat's address selects "Sede"; the
+// shipping one copied by "Spedizione" with its town; "Altro" copies nothing.
+TEST_P(SupplierNoteEditing, TheOriginOptionsCopyTheSuppliersAddressesAndFollowTheHeader)
+{
+    addresses();
+    const com::Variant oid = storedDocument("TrasportiFornitori", "QuantitàTrasporto", {{0, 1, 5}});
+    auto notes = edit(oid);
+    ASSERT_TRUE(noteForm().isVisible());
+    EXPECT_EQ(noteForm().Caption(), u"Documento di Trasporto Fornitore - MODIFICA "_s);
+    auto header = noteForm().header();
+    header->setColValue(u"IndirizzoProvenienza"_s, u"Via Roma 1"_s);
+    header->SetReference(u"CittàProvenienza"_s, monza);
+    EXPECT_TRUE(option("optDest_Sede")->Value()) << "the seat's address and town select Sede";
+    EXPECT_TRUE(option("optDest_Sped")->isEnabled());
+
+    option("optDest_Sped")->click();
+    ui::testing::settle();
+    EXPECT_EQ(header->ColValueStr(u"IndirizzoProvenienza"_s), u"Via Po 7"_s);
+    EXPECT_EQ(header->ColReferenceOID(u"CittàProvenienza"_s).toString(), lecco.toString());
+    EXPECT_TRUE(option("optDest_Sped")->Value());
+
+    option("optDest_Altro")->click();
+    ui::testing::settle();
+    EXPECT_EQ(header->ColValueStr(u"IndirizzoProvenienza"_s), u"Via Po 7"_s) << "Altro copies nothing";
+
+    header->setColValue(u"IndirizzoProvenienza"_s, u"Via Roma 1"_s);
+    header->SetReference(u"CittàProvenienza"_s, monza);
+    EXPECT_TRUE(option("optDest_Sede")->Value()) << "typed back, the seat's address selects Sede again";
+    header->setColValue(u"IndirizzoProvenienza"_s, u"Via Dante 3"_s);
+    EXPECT_TRUE(option("optDest_Altro")->Value());
+
+    // Confirmed again, the note keeps the origin chosen.
+    prompts->clear();
+    pressIn(noteForm(), "cmdConfirm");
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_FALSE(noteForm().isLoaded());
+    EXPECT_EQ(columnOf("TrasportiFornitori", oid, "IndirizzoProvenienza"), u"Via Dante 3"_s);
+    EXPECT_EQ(stored("TrasportiFornitori", oid)->ColReferenceOID(u"CittàProvenienza"_s).toString(), monza.toString());
+}
+
+// The report language reloads the rows; another supplier refreshes the
+// whole header (its options included).
+TEST_P(SupplierNoteEditing, TheHeadersLanguageAndSupplierAreFollowed)
+{
+    const com::Variant other = add("Fornitori", {{"RagioneSociale", "Cartiera Nord"}, {"Codice", "F2"},
+                                                 {"Indirizzo", "Via Milano 9"}, {"PEC", "c@pec.it"}});
+    const com::Variant oid = storedDocument("TrasportiFornitori", "QuantitàTrasporto", {{0, 1, 5}});
+    edit(oid);
+    auto header = noteForm().header();
+    EXPECT_FALSE(option("optDest_Sede")->isEnabled()) << "F1 has no address";
+    const auto rowsBefore = noteForm().activeRows();
+    header->setColValue(u"LinguaReport"_s, 1);
+    EXPECT_NE(noteForm().activeRows(), rowsBefore) << "the rows are read again in the report's language";
+    header->SetReference(u"Fornitore"_s, other);
+    ui::testing::settle();
+    EXPECT_TRUE(option("optDest_Sede")->isEnabled()) << "F2's address";
+}
+
+// Cancelling a note never confirmed deletes it with its rows; a confirmed
+// note keeps its header as stored and the rows added meanwhile; both commit.
+TEST_P(SupplierNoteEditing, CancellingDeletesANeverConfirmedNoteAndKeepsAConfirmedOneAsStored)
+{
+    const int64_t notes = count("TrasportiFornitori");
+    ASSERT_TRUE(newNote(1));
+    scanInto(noteForm(), u"A1"_s);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento dell'operazione ?
+    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    pressIn(noteForm(), "cmdCancel");
+    EXPECT_EQ(asked(), (QStringList{u"Confermi l'annullamento dell'operazione ?"_s,
+                                    u"OPERAZIONE ANNULLATA.\r\rVuoi effettuarne un'altra ?"_s}));
+    EXPECT_FALSE(noteForm().isLoaded());
+    EXPECT_EQ(count("TrasportiFornitori"), notes);
+    EXPECT_EQ(count("DettagliDDTFornitori"), 0);
+    EXPECT_EQ(stockOf(0), u"100"_s);
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+
+    const com::Variant oid = storedDocument("TrasportiFornitori", "QuantitàTrasporto", {{0, 1, 5}}, "ACQUISTO", "B-1");
+    edit(oid);
+    scanInto(noteForm(), u"A2"_s);
+    noteForm().header()->setColValue(u"Documento"_s, u"B-2"_s);
+    prompts->clear();
+    pressIn(noteForm(), "cmdCancel");
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_FALSE(noteForm().isLoaded());
+    EXPECT_EQ(columnOf("TrasportiFornitori", oid, "Documento"), u"B-1"_s);
+    EXPECT_EQ(lines(storedRows("TrasportiFornitori", oid), "QuantitàTrasporto", false),
+              (QStringList{u"A1 1"_s, u"A2 1"_s}));
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+}
+
+// The kind of operation narrows the document types a new note offers: 0
+// none that only give back, 1 only those that load (the one is taken
+// without a list), 2 and 3 none that only load, 9 all; the causali then
+// follow the type chosen.
+TEST_P(SupplierNoteEditing, TheKindOfOperationNarrowsTheTypesAndCausaliOffered)
+{
+    quorvik::SettingsSection(quorvik::kProductName, u"TrasportiFornitori"_s).write(u"CausaleDefault"_s, QString());
+    // Besides the shop's causali (of kinds 1 to 3): one of any kind and one
+    // that only sends goods out; besides its types, one of returns.
+    add("Causali", {{"Descrizione", "GIRO MERCE"}, {"TipoOperazione", 0}});
+    add("Causali", {{"Descrizione", "C/LAVORAZIONE"}, {"TipoOperazione", 2}});
+    add("TipiTrasporto", {{"Descrizione", "Reso a Fornitore"}, {"Abbreviazione", "ResoF"}, {"TipoOperazione", 3}});
+    const QString load = u"Carico da Fornitore (d.d.t.)"_s, note = u"Documento di Trasporto / Bolla"_s,
+                  back = u"Reso a Fornitore"_s;
+    struct Case {
+        int16_t kind;
+        QStringList types;   // the types listed; empty: one taken without a list
+        QString chosen;
+        QStringList reasons; // the TipoOperazione values of the causali offered
+    };
+    const Case cases[] = {{0, {load, note}, load, {u"0"_s, u"1"_s}},
+                          {1, {}, {}, {u"0"_s, u"1"_s}},
+                          {2, {note, back}, note, {u"2"_s, u"3"_s}},
+                          {3, {note, back}, back, {u"2"_s, u"3"_s}},
+                          {9, {load, note, back}, load, {u"0"_s, u"1"_s}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        shown.clear();
+        // The causali list closed without a choice: no note is made.
+        std::vector<ListAnswer> answers{{u"Codice"_s, u"F1"_s}};
+        if (!c.types.isEmpty()) answers.push_back({u"Descrizione"_s, c.chosen});
+        answers.push_back({u"TipoOperazione"_s, {}});
+        answerLists(answers, shown);
+        std::shared_ptr<clsDataSource> none;
+        EXPECT_FALSE(quorvik::frmTrasportiFornitori::Add_Trasporto(none, window, c.kind));
+        ui::testing::settle();
+        ASSERT_EQ(shown.size(), c.types.isEmpty() ? 2u : 3u);
+        if (!c.types.isEmpty()) {
+            QStringList types = shown[1].rows;
+            types.removeAll(QString());
+            types.sort();
+            QStringList expected = c.types;
+            expected.sort();
+            EXPECT_EQ(types, expected);
+        }
+        QStringList offered = shown.back().rows;
+        offered.removeDuplicates();
+        offered.sort();
+        EXPECT_EQ(offered, c.reasons);
+        EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0) << "an abandoned note is rolled back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplierNoteEditing, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
