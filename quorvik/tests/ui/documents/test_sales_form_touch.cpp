@@ -150,6 +150,43 @@ TEST_P(SalesFormTouch, ALevelWithOneChoiceIsPassedThrough)
     EXPECT_EQ(shownKeys(), QStringList{u"A1"_s});
 }
 
+// More articles than fit: pages of the page size the panel found, the
+// previous-page key off on the first, the next-page key off on the last,
+// every article over the pages in the order of their descriptions (the key
+// that fills a page opens the next one, as the panel's filling does).
+TEST_P(SalesFormTouch, MoreArticlesThanFitArePagedThroughInOrder)
+{
+    QStringList all{u"A2"_s, u"Yogurt"_s};  // A3's short description
+    const com::Variant milk = rows(u"Settori"_s, u"Codice='LATTE'"_s)->RowOID();
+    for (int i = 1; i <= 8; ++i) {
+        const QString code = u"L%1"_s.arg(i);
+        articles.push_back(storedArticle(code.toUtf8().constData()));
+        inSector(int(articles.size()) - 1, milk);
+        all << code;
+    }
+    ASSERT_TRUE(newSale());
+    press(u"Alimentari"_s);
+    press(u"Latte"_s);
+    auto *prev = control<ui::CommandButton>("cmdTouchPrev");
+    auto *next = control<ui::CommandButton>("cmdTouchNext");
+    const int pageSize = int(shownKeys().size());
+    ASSERT_GT(pageSize, 0);
+    ASSERT_LT(pageSize, all.size()) << "the case needs more keys than a page holds";
+    EXPECT_FALSE(prev->isEnabled());
+    QStringList seen = shownKeys();
+    for (int page = 1; next->isEnabled() && page < 20; ++page) {
+        click("cmdTouchNext");
+        EXPECT_TRUE(prev->isEnabled());
+        QStringList keysShown = shownKeys();
+        EXPECT_LE(keysShown.size(), pageSize + 1);
+        if (!keysShown.isEmpty() && keysShown.first() == seen.last()) keysShown.removeFirst();
+        seen << keysShown;
+    }
+    EXPECT_EQ(seen, all);
+    click("cmdTouchPrev");
+    EXPECT_TRUE(next->isEnabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormTouch, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
