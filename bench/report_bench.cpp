@@ -14,6 +14,7 @@
 #include "ArticlesArchive.h"
 #include "BenchRatio.h"
 #include "OffscreenMain.h"
+#include "PdfBaseline.h"
 
 #include "kestrel_forms/reports/modCustomReport.h"
 
@@ -82,16 +83,10 @@ double painted()
     auto &a = archive();
     auto rows = a.table->GetDataSource(a.connection, QStringLiteral("1=1"), QStringLiteral("Codice"));
     const double start = benchratio::threadSeconds();
-    QPdfWriter pdf(a.dir.filePath(QStringLiteral("baseline.pdf")));
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setResolution(1200);
-    QPainter p(&pdf);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(10);
-    p.setFont(font);
-    const double mm = 1200 / 25.4;
-    const double ascent = QFontMetricsF(font, &pdf).ascent();
+    benchratio::PdfBaseline sheet(a.dir.filePath(QStringLiteral("baseline.pdf")));
+    QPdfWriter &pdf = sheet.pdf;
+    QPainter &p = sheet.p;
+    const double mm = sheet.mm, ascent = sheet.ascent;
     int onPage = 0, page = 0;
     auto header = [&] { p.drawText(QPointF(10 * mm, 15 * mm + ascent), QStringLiteral("Listino articoli - pagina %1").arg(++page)); };
     for (rows->RowFirst(); !rows->EOF_(); rows->RowNext()) {
