@@ -141,12 +141,22 @@ void frmStandbyApp::Form_Load()
     showFrame();
 }
 
-void frmStandbyApp::Form_Activate()
+void frmStandbyApp::Form_Activate() { firstActivation(); }
+
+void frmStandbyApp::showEvent(QShowEvent *event)
+{
+    ui::Form::showEvent(event);
+    // A window that the desktop does not activate (no window manager)
+    // still asks its time and starts its timer once it shows.
+    QTimer::singleShot(0, this, [this] { firstActivation(); });
+}
+
+void frmStandbyApp::firstActivation()
 {
     // The first activation only: the time dialog closing activates the
     // window again, and a time left in the past would ask once more and
     // again; the timer closes such a standby at its next tick.
-    if (m_activated) return;
+    if (m_activated || !isVisible()) return;
     m_activated = true;
     try {
         if (!m_resume.isValid()) {

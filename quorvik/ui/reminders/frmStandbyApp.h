@@ -48,11 +48,13 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+    void showEvent(QShowEvent *event) override;
     void Form_Unload(bool &cancel) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void resumeTimerChanged(bool on);
+    void firstActivation();
     /// The resume time asked again: the box unchecked, then checked.
     void askTime();
     void showFrame();

@@ -126,6 +126,7 @@ protected:
             if (auto *w = qobject_cast<quorvik::frmPDFSaveAs *>(QApplication::activeModalWidget())) {
                 poll->deleteLater();
                 poll->stop();
+                ui::testing::saveWindowArtifact(w, u"frmPDFSaveAs.png"_s);
                 w->typeKeys(u"%n"_s + path + u"~"_s);
             }
         });
@@ -229,6 +230,31 @@ TEST_P(FixedLayouts, ThePartiesListPreviewsLandscapeAndMaximised)
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(maximised);
     EXPECT_GT(first.width(), first.height()) << "landscape";
+}
+
+TEST_P(FixedLayouts, TheArticlesListPreviewIsKeptAsAPicture)
+{
+    show(u"Articoli"_s);
+    QString picture;
+    int pages = 0;
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != u"frmCustomReportPreview"_s) return;
+        poll->stop();
+        poll->deleteLater();
+        ui::testing::settle();
+        pages = printing::frmCustomReportPreview::instance()->PageCount();
+        picture = ui::testing::saveWindowArtifact(w, u"drArticoliPreview.png"_s);
+        w->close();
+    });
+    poll->start(20);
+
+    ASSERT_TRUE(window->frame().runCommand(u"mnuPreview"_s));
+
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(QFile::exists(picture));
+    EXPECT_EQ(boxes(), QStringList());
 }
 
 TEST_P(FixedLayouts, TheBankReceiptsListTakesTheCompanyHeaderLineByLine)

@@ -105,6 +105,19 @@ TEST_P(PrintParameters, TheMonthsLastDayIsProposedAndThePrintingKindsPutTheMailC
     EXPECT_TRUE(customer.isNullish());
 }
 
+TEST_P(PrintParameters, TheAutomaticPrintDialogIsLaidOutWellAndKeptAsAPicture)
+{
+    QStringList faults;
+    QString picture;
+    run([&](frmParam_AutomaticPrint &dlg) {
+        faults = ui::testing::layoutFaults(&dlg);
+        picture = ui::testing::saveWindowArtifact(&dlg, u"frmParam_AutomaticPrint.png"_s);
+        click(dlg, "cmdCancel");
+    });
+    EXPECT_EQ(faults, QStringList());
+    EXPECT_TRUE(QFile::exists(picture));
+}
+
 TEST_P(PrintParameters, TheCustomerChosenIsTheFirstOfItsNameAndCancelLeavesTheCallersValues)
 {
     const com::Variant first = add("Clienti", {{"RagioneSociale", "Bianchi Srl"}, {"Codice", "B1"}, {"Indirizzo", "Via Roma 1"}, {"PEC", "b1@pec.it"}});
