@@ -78,6 +78,9 @@ void PrintDataView(std::shared_ptr<clsDataSource> &ds, int16_t mode, const QStri
             printing::BandedReport &report = FixedLayout(choice.layout);
             InitializeFixedLayout(report, DetailViewInfo());
             if (choice.codeRemoved) RemoveCodeColumn(report);
+            // The cash book's heading, for each of its three sections.
+            if (choice.layout == u"drPrimanota"_s)
+                report.Section(u"SectionTitle"_s).control(u"txtDescrizione"_s).caption = u"Lista Pagamenti Prima Nota"_s;
             if (events) events->setDisableEvents(true);
             report.setDataSource(std::make_shared<printing::ReportData>(ReadReportRows(ds)));
             report.Title = sectionKey;

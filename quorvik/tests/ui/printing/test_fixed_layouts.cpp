@@ -211,6 +211,19 @@ TEST_P(FixedLayouts, TheFreeSoldArticlesListHasNoCodeColumnAndTheCatalogueOneHas
     EXPECT_EQ(boxes(), QStringList());
 }
 
+TEST_P(FixedLayouts, TheCashBookListCarriesThePaymentsHeadingAndTheSelectionText)
+{
+    show(u"PrimaNota"_s);
+    global::DetailViewInfo() = u"Da Data: 01/03/2026 a Data: 14/03/2026"_s;
+    const QString list = exported(view().m_objCurDataSource, u"PrimaNota"_s);
+    global::DetailViewInfo().clear();
+    const QStringList lines = list.split(u'\n');
+    ASSERT_GE(lines.size(), 3) << boxes().join(u'|').toStdString();
+    EXPECT_EQ(lines[0], u"Lista Pagamenti Prima Nota"_s) << "the designed \"Prima Nota\" does not show";
+    EXPECT_EQ(lines[1], u"Da Data: 01/03/2026 a Data: 14/03/2026"_s) << "the view's selection under it";
+    EXPECT_TRUE(lines[2].startsWith(u"Data"_s)) << lines[2].toStdString();
+}
+
 TEST_P(FixedLayouts, ThePartiesListPreviewsLandscapeAndMaximised)
 {
     bool maximised = false;
