@@ -7,6 +7,10 @@
 
 #include "MainWindowPdf.h"
 
+#include "kestrel_forms/common/frmDataSave.h"
+#include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
 #include "quorvik/ui/printing/FixedLayouts.h"
 #include "quorvik/ui/rules/modGlobal_printDataView.h"
 #include "quorvik/ui/shell/MainFrame.h"
@@ -22,6 +26,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -285,6 +290,33 @@ TEST_P(FixedLayouts, TheBankReceiptsListTakesTheCompanyHeaderLineByLine)
     EXPECT_EQ(header.control(u"lblAddress"_s).caption, QString());
     EXPECT_EQ(header.control(u"lblCity"_s).caption, u"Brescia"_s);
     EXPECT_EQ(header.control(u"lblCity"_s).top, 2 * 235) << "the lines keep their places";
+}
+
+TEST_P(FixedLayouts, TheRowsExportedFromTheMenuGoIntoTheChosenFileAndAHiddenGridBeeps)
+{
+    show(u"Clienti"_s);
+    const QString file = dir.filePath(u"clienti.xml"_s);
+    bool noticeShown = false;
+    kftest::whenShown<kforms::frmDataSave>([&](kforms::frmDataSave &d) {
+        noticeShown = kforms::frmMessage::Default().isVisible();
+        prompts->answerFileDialog({true, {file}, 3});
+        prompts->answerMsgBox(ui::vbNo);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        kftest::press(d, Qt::Key_Space); // "SALVA su FILE" has the focus
+    });
+
+    ASSERT_TRUE(window->frame().runCommand(u"mnuSave"_s));
+
+    EXPECT_TRUE(noticeShown) << "\"Esportazione in corso...\" over the window meanwhile";
+    EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(u"Rossi Mario"_s));
+
+    view().dgView->hide();
+    const int beeps = prompts->beeps();
+    ASSERT_TRUE(window->frame().runCommand(u"mnuSave"_s));
+    EXPECT_EQ(prompts->beeps(), beeps + 1);
 }
 
 TEST_P(FixedLayouts, AViewWithoutLayoutOrProfilesIsOfferedToTheBrowser)
