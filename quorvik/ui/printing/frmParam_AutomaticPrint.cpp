@@ -262,7 +262,7 @@ void frmParam_AutomaticPrint::cmdSel_Cliente_Click()
         customers = modZentoFormUtility::GetTable(com::Variant(u"Clienti"_s))
                         ->GetDataSource(program().connection, oqoComplete, false, u"1=1"_s);
         if (!m_customer.isNullish()) customers->FindRowOID(m_customer);
-        const com::Variant chosen = kforms::clsKestrelForm::Default()->GetDataForm(customers, this)->ShowRows(
+        const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(customers, this)->ShowRows(
             -1, -1, true, u"RagioneSociale"_s, u"Codice"_s, false, false, false);
         if (!chosen.isNullish() && customers->FindRowOID(chosen)) {
             txtCliente->setText(customers->ColValueStr(u"RagioneSociale"_s));
@@ -287,7 +287,7 @@ void frmParam_AutomaticPrint::cmdSel_Cliente_Click()
 void frmParam_AutomaticPrint::cmdSel_Data_Click()
 {
     try {
-        if (kforms::clsKestrelForm::Default()->ShowTimeSet(m_issueDate, u"Data emissione"_s,
+        if (kforms::clsKestrelForm::Implicit()->ShowTimeSet(m_issueDate, u"Data emissione"_s,
                                                           Kestrel_DataType(kDateType), this, -1, -1, false)) {
             RefreshControls();
             txtData->setFocus();

@@ -202,7 +202,7 @@ void frmStandbyApp::resumeTimerChanged(bool on)
             return;
         }
         com::Variant chosen(com::fromQDateTime(m_resume.isValid() ? m_resume : com::toQDateTime(clock::now())));
-        if (kforms::clsKestrelForm::Default()->ShowTimeSet(chosen, u"Data/Ora di riattivazione"_s, krxdDateTime, this,
+        if (kforms::clsKestrelForm::Implicit()->ShowTimeSet(chosen, u"Data/Ora di riattivazione"_s, krxdDateTime, this,
                                                            -1, -1, false)) {
             if (m_resume <= com::toQDateTime(clock::now())) {
                 ui::MsgBox(u"Evento di riattivazione già trascorso..."_s);

@@ -143,7 +143,7 @@ void MainViewCommands::mnuSave_Click()
     try {
         message.ShowMsg(u"Esportazione in corso..."_s, m_window, -1, -1);
         auto progress = message.ProgressReceiver();
-        kforms::clsKestrelForm::Default()->GetDataForm(viewDataSource())->SaveRecordset(&progress);
+        kforms::clsKestrelForm::Implicit()->GetDataForm(viewDataSource())->SaveRecordset(&progress);
     } catch (const com::ComError &e) {
         message.Unload();
         viewcommands::showPendingError(e);
