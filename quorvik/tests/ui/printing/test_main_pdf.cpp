@@ -7,6 +7,7 @@
 #include "MainWindowPdf.h"
 
 #include "quorvik/ui/rules/modGlobal_printPDF.h"
+#include "printing/frmCustomReportPreview.h"
 #include "quorvik/ui/shell/MainFrame.h"
 
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
@@ -108,6 +109,29 @@ TEST_P(MainPdf, TheMailGoesWithItsSubjectAndFileToTheCustomersFirstAddress)
     EXPECT_EQ(mailed(), (QStringList{u"--utf8"_s, u"--subject"_s, title, u"--attach"_s, file, u"rossi@example.it"_s}));
     EXPECT_EQ(qvtest::pdfText(file), u"VENDITA "_s + number);
     EXPECT_TRUE(viewer.opened.isEmpty()) << "a mailed file is not opened";
+}
+
+TEST_P(MainPdf, TheCustomPreviewRunsTheViewsProfileOverItsRowsAndWithoutAViewBeeps)
+{
+    invoice();
+    invoice();
+    int pages = 0;
+    printing::frmCustomReportPreview::setShowHandler([&](printing::frmCustomReportPreview &preview) {
+        pages = preview.PageCount();
+        return QString();
+    });
+    show(u"Vendite"_s);
+
+    ASSERT_TRUE(window->frame().runCommand(u"mnuCustomPrintPreview"_s));
+    printing::frmCustomReportPreview::setShowHandler({});
+
+    EXPECT_EQ(pages, 2) << "one module a sale, a module a page";
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+
+    view().m_objCurDataSource.reset();
+    const int beeps = prompts->beeps();
+    ASSERT_TRUE(window->frame().runCommand(u"mnuCustomPrint"_s));
+    EXPECT_EQ(prompts->beeps(), beeps + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainPdf, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
