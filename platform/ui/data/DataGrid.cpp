@@ -415,6 +415,7 @@ DataGrid::DataGrid(QWidget *parent) : QFrame(parent), d(std::make_unique<Impl>(t
     d->captionBar->setAlignment(Qt::AlignCenter);
     d->captionBar->setFrameShape(QFrame::Panel);
     d->captionBar->setFrameShadow(QFrame::Raised);
+    d->captionBar->setAutoFillBackground(true);
     d->captionBar->hide();
     layout->addWidget(d->captionBar);
     layout->addWidget(d->view);
