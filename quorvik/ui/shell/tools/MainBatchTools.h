@@ -12,8 +12,10 @@
 #include "quorvik/services/InvoiceFromNotes.h"
 
 #include <functional>
+#include <memory>
 
 class QWidget;
+class clsDataSource;
 
 namespace quorvik {
 
@@ -31,6 +33,12 @@ public:
     void mnuToolRecalcQnt_Articolo_Click();
     /// "Database Manager...": the query analyzer on the archive or the section's selection.
     void mnuAdvDBManager_Click();
+    /// "Importa dati...": the section's rows from another archive file.
+    void mnuImport_Click();
+    /// The full scripted migration, remembered in "UltimaDataMigrazione"
+    /// when it completes, and the full scripted export.
+    void mnuAdvDataMigration_Click();
+    void mnuAdvDataExport_Click();
 
     /// The invoicing's parameters (the parameter dialog unless replaced);
     /// false when not confirmed.
@@ -38,8 +46,16 @@ public:
     /// The database copy's destination from the last one (the connection
     /// editor unless replaced); empty when cancelled.
     std::function<QString(const QString &last)> askCopyDestination;
+    /// The full migration from the restart date, all profiles (the
+    /// migration's engine unless replaced); true when it completed.
+    std::function<bool(double restartDate)> runMigration;
+    /// The rows an import would bring, shown in a list (the library's row
+    /// list unless replaced).
+    std::function<void(const std::shared_ptr<clsDataSource> &rows)> showImportRows;
 
 private:
+    void connectDatabaseCommands();
+
     QWidget *m_window;
     MainFrame &m_frame;
     DataView &m_view;
