@@ -273,6 +273,11 @@ private:
     /// statement's changes is the same, the hook heard of every one.
     std::vector<QString> m_changedTables;
     std::vector<QByteArray> m_changedNames;  // the same, as the hook gives them
+    struct KnownName {
+        QByteArray raw;
+        QString lowered;
+    };
+    std::vector<KnownName> m_knownNames;  // every table name written, with its lowered form
     int64_t m_rowsNamed = 0;
     bool m_changesNamed = false;
 };
