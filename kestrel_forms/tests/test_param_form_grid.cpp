@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -158,8 +159,12 @@ TEST_F(ParamFormGrid, RowsTypedFromTheKeyboardGetKeysCapitalsAndTheirSelections)
         ui::DataGrid *grid = shownGrid(w);
         auto *combo = w.findChild<ui::ComboBox *>(QStringLiteral("cboGrid"));
         ASSERT_TRUE(grid && combo);
-        // The empty grid takes the focus with its new-row line open.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->EditActive(); }, 5000));
+        // The empty grid takes the focus with its new-row line open: the
+        // caret is in its first cell once the window has the keyboard.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return grid->EditActive() && grid->isAncestorOf(QApplication::focusWidget()) &&
+                         qobject_cast<QLineEdit *>(QApplication::focusWidget()); },
+            5000));
         kftest::typeText(QStringLiteral("a1"));
         kftest::press(w, Qt::Key_Return);             // to Tipo: its list over the cell
         for (int i = 0; i < combo->ListCount(); ++i) offered << combo->List(int16_t(i));
