@@ -231,6 +231,47 @@ TEST_F(ParamFormGrid, BackspaceAtARowsStartDeletesItAfterAskingAndElsewhereMoves
     EXPECT_EQ(file.query(QStringLiteral("SELECT OID FROM GRID1 ORDER BY OID")), QStringList{"2"});
 }
 
+TEST_F(ParamFormGrid, ASelectionListOffersItsColumnsValuesWithTheCellsTextChosenAndEscapeKeepsTheChoice)
+{
+    forms->ParamFormAddEx(QStringLiteral("Righe"), 19, false, {});
+    forms->ParamFormAddEx(QStringLiteral("Tipo"), 21, true, {});
+    forms->ParamFormAddEx(QStringLiteral("X"), 22, false, {});
+    forms->ParamFormAddEx(QStringLiteral("Colore"), 21, false, {});
+    forms->ParamFormAddEx(QStringLiteral("Rosso"), 22, false, {});
+    forms->ParamFormAddEx(QStringLiteral("Verde"), 22, false, {});
+    forms->ParamFormAddEx(QStringLiteral("Note"), 20, false, {});   // not a value: the list ends before it
+    {
+        GridFile file;
+        file.run(QStringLiteral("INSERT INTO GRID1 (OID, Tipo, Colore) VALUES (1, 'X', 'verde')"));
+    }
+    QStringList offered;
+    QString chosen, inCell;
+    bool listShown = true;
+    kftest::whenShown<frmModuleForm>([&](frmModuleForm &w) {
+        QTest::qWaitForWindowActive(&w);
+        ui::DataGrid *grid = shownGrid(w);
+        auto *combo = w.findChild<ui::ComboBox *>(QStringLiteral("cboGrid"));
+        ASSERT_TRUE(grid && combo);
+        grid->setFocus();
+        grid->setCol(1);
+        ASSERT_TRUE(combo->isVisible());
+        for (int i = 0; i < combo->ListCount(); ++i) offered << combo->List(int16_t(i));
+        chosen = combo->Text();
+        kftest::press(w, Qt::Key_Up);                  // Rosso
+        kftest::press(w, Qt::Key_Escape);              // kept, as Enter keeps it
+        ASSERT_TRUE(w.isVisible()) << "Escape in the list does not close the form";
+        inCell = grid->columns().Item(1).Text();
+        listShown = combo->isVisible();
+        kftest::press(w, Qt::Key_A, Qt::AltModifier);
+    });
+    forms->ParamFormShow(QStringLiteral("Righe"), true, nullptr, false, -1, -1);
+
+    EXPECT_EQ(offered, (QStringList{"Rosso", "Verde", ""})) << "a column that is not required ends with an empty entry";
+    EXPECT_EQ(chosen, "Verde") << "the cell's text chosen without regard to case";
+    EXPECT_EQ(inCell, "Rosso");
+    EXPECT_FALSE(listShown);
+}
+
 TEST_F(ParamFormGrid, TheCheckFindsAnEmptyRequiredColumnAndTheDataTextDrawsTheTable)
 {
     addArticleGrid(false, false);
