@@ -19,7 +19,9 @@
 #include "com/ComError.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -147,6 +149,35 @@ TEST_F(ParamFormGrid, EachGridKeepsItsColumnsInATableOfTheTemporaryDatabase)
     file.run(QStringLiteral("INSERT INTO GRID1 (OID, A, Qty) VALUES (1, 'x', '')"));
     file.run(QStringLiteral("INSERT INTO GRID1 (OID, A) VALUES (2, 'y')"));
     EXPECT_EQ(file.query(QStringLiteral("SELECT COUNT(*) FROM GRID1")), QStringList{"2"});
+}
+
+TEST_F(ParamFormGrid, ATemporaryDatabaseThatCannotBeMadeFailsTheColumnAndLeavesTheFormUsable)
+{
+    // A folder stands where the file would go: it cannot be replaced.
+    const QString path = frmModuleForm::GridDatabasePath();
+    QFile::remove(path);   // an earlier filling's
+    ASSERT_TRUE(QDir().mkpath(path));
+    forms->ParamFormAddEx(QStringLiteral("Righe"), 19, false, {});
+    QString refused;
+    try {
+        forms->ParamFormAddEx(QStringLiteral("Codice"), 20, false, {});
+    } catch (const com::ComError &e) {
+        refused = e.description();
+    }
+    forms->ParamFormAddEx(QStringLiteral("Cliente"), 2, false, com::Variant(QStringLiteral("ROSSI")));
+    kftest::whenShown<frmModuleForm>([&](frmModuleForm &w) {
+        QTest::qWaitForWindowActive(&w);
+        kftest::press(w, Qt::Key_C, Qt::AltModifier);
+    });
+    const com::Variant values = forms->ParamFormShow(QStringLiteral("Righe"), true, nullptr, false, -1, -1);
+    const bool folderKept = QFileInfo(path).isDir();
+    QDir(path).removeRecursively();
+
+    EXPECT_EQ(refused, QStringLiteral("Impossibile sostituire il file temporaneo [") + path + QStringLiteral("]."));
+    EXPECT_TRUE(folderKept) << "nothing made in its place";
+    ASSERT_TRUE(values.isArray());
+    EXPECT_EQ(values.rawArray()->values().size(), 2u);
+    EXPECT_EQ(values.rawArray()->values()[1].toString(), "ROSSI");
 }
 
 TEST_F(ParamFormGrid, RowsTypedFromTheKeyboardGetKeysCapitalsAndTheirSelections)
