@@ -1,15 +1,15 @@
 // Warehouse rows: by code typed or scanned (or from the article list or a
 // sector's list), more of an equal row or a new one; the selected row's
-// form, quantity, "+" and "-", delete; the discount and its formula; the
-// rows grids rebuilt after every change.
+// quantity, "+" and "-", delete. The discount, the row's form and the rows
+// grids are the customer forms' (CustomerDocumentForm).
 
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/ArticleLookup.h"
+#include "quorvik/ui/documents/DocumentRowEntry.h"
 #include "quorvik/ui/documents/DocumentGrids.h"
 #include "quorvik/ui/documents/salesForm_p.h"
-#include "quorvik/ui/reminders/frmMsgBeep.h"
 
 #include "quorvik/documents/flows/modGlobal_barcodes.h"
 #include "quorvik/documents/rows/modGlobal_billOfMaterials.h"
@@ -55,8 +55,6 @@ using namespace salesform;
 
 namespace {
 
-const QString kRowFields = QStringLiteral("*,Importo,QuantitàTrasporto,Descrizione");
-const QString kArticleFields = QStringLiteral("*,PrezzoVendita,Descrizione,Deposito");
 const QString kQuantity = QStringLiteral("QuantitàTrasporto");
 const QString kQuantityFields = QStringLiteral(
     "QuantitàTrasporto,PrezzoUnitario,PercentualeSconto,PrezzoUnitarioFinale,ImportoListino,Importo,ImportoIVA,"
@@ -66,12 +64,6 @@ const QString kQuantityFields = QStringLiteral(
 std::shared_ptr<kforms::clsDataForm> dataForm(const std::shared_ptr<clsDataSource> &ds, QWidget *parent = nullptr)
 {
     return kforms::clsKestrelForm::Implicit()->GetDataForm(ds, parent);
-}
-
-com::Variant chooseArticle(const std::shared_ptr<clsDataSource> &articles, QWidget *parent)
-{
-    return dataForm(articles, parent)->ShowRows(-1, -1, true, QStringLiteral("Descrizione"), QStringLiteral("Codice"),
-                                                false, false, false);
 }
 
 void showError() { modZentoFormUtility::ShowError({}, {}); }
@@ -92,189 +84,17 @@ void frmTrasportiClienti::cmdAutoAdd_Click()
 
 void frmTrasportiClienti::addArticle()
 {
-    const QString text = txtCode_Articolo->text();
-    std::shared_ptr<clsDataSource> articles;
-    com::Variant article;
-    double quantity = 0;
-    com::Currency amount{};
-
-    if (text.isEmpty()) {
-        articles = m_objDettagli->GetParentSelection(vybDefault, oqoComplete, {}, false, kArticleFields,
-                                                     QStringLiteral("Articoli.Descrizione"));
-        article = chooseArticle(articles, nullptr);
-        if (article.isNullish()) {
-            Set_FocusArticolo();
-            return;
-        }
-    } else {
-        QString code = text;
-        if (!modGlobal::ParseBarcodeData(text, code, quantity, amount)) {
-            code = text;
-            quantity = 0;
-            amount = {};
-        }
-        articles = modZentoFormUtility::GetTable(QStringLiteral("Articoli"))
-                       ->GetDataSource(program().connection, oqoComplete, false, {}, {}, {}, 0, kArticleFields);
-        if (documentrows::FindArticleByCode(*articles, code)) {
-            if (articles->RowCount(true) < 2) {
-                article = articles->RowOID();
-            } else {
-                article = chooseArticle(articles, this);
-                if (article.isNullish()) {
-                    txtCode_Articolo->clear();
-                    Set_FocusArticolo();
-                    return;
-                }
-            }
-        } else {
-            bool repeat = false;
-            if (!frmMsgBeep::ShowMessage(this, QStringLiteral("Articolo non trovato...") + CR + CR
-                                                   + QStringLiteral("Vuoi inserirlo ?"),
-                                         {}, false, false, repeat)) {
-                txtCode_Articolo->clear();
-                return;
-            }
-            const int32_t size = articles->ColField(QStringLiteral("Codice"))->DataSize();
-            if (code.size() > size)
-                articles->RaiseException(QStringLiteral("Il Codice non può essere più di ") + QString::number(size)
-                                         + QStringLiteral(" caratteri."));
-            const QString codeColumn =
-                program().options.ProgrLen_Articoli == 0 ? QStringLiteral("Codice") : QStringLiteral("CodiceAggiuntivo");
-            article = dataForm(articles, this)->AddRow({codeColumn, code});
-            if (article.isNullish()) {
-                txtCode_Articolo->clear();
-                return;
-            }
-            if (articles->RowAdded() && articles->ColValueNum(QStringLiteral("Quantità")).toDouble() != 0) {
-                quantity = articles->ColValueNum(QStringLiteral("Quantità")).toDouble();
-                articles->setColValue(QStringLiteral("Quantità"), 0);
-                articles->UpdateRow();
-            }
-        }
-    }
-
-    const bool withAmount = amount.scaled != 0;
-    if (quantity == 0 && !withAmount) quantity = m_blnReso ? -1 : 1;
-
-    // More of an equal row already there, or a new row. A row imported from
-    // another document (it has a reference text) is never merged into.
-    bool newRow = isChecked(chkRequest_Quantita) || withAmount;
-    if (!newRow) {
-        articles->FindRowOID(article, false);
-        newRow = articles->GetReference(QStringLiteral("UnitaMisura"))->ColValueBool(QStringLiteral("Decimali"));
-    }
-    const QString discount = txtSconto->Text();
-    if (!newRow) {
-        const QString where = m_objDettagli->ColParentQueryString(QStringLiteral("Articoli"), false, article)
-                              + QStringLiteral(" AND ")
-                              + m_objDettagli->ColQueryStringEx(QStringLiteral("PercentualeSconto"), false, discount,
-                                                                omcMatchEqual, com::Variant::missing(),
-                                                                QStringLiteral("%"), true, krxtMSJet);
-        newRow = !m_objDettagli->FindFilter(where)
-                 || m_objDettagli->ColValueNum(QStringLiteral("PrezzoUnitario")).toDouble()
-                        != m_objDettagli->ColValueNum(QStringLiteral("PrezzoVendita")).toDouble()
-                 || !m_objDettagli->ColValueStr(QStringLiteral("Riferimento")).isEmpty();
-    }
-    com::Variant rowOID;
-    if (!newRow) {
-        rowOID = m_objDettagli->RowOID();
-        m_objDettagli->setColValueAdd(kQuantity, quantity);
-        m_objDettagli->UpdateRow(false);
-    } else {
-        // The article first: a row takes its columns from its article, so
-        // what the code says comes after and stays.
-        clsDataSource::FieldValues values{{m_objDettagli->Table()->ParentReferenceName(), article},
-                                          {kQuantity, quantity}};
-        // The rows declare no ImportoScarico: the amount read is the row's
-        // Importo, from which its table derives the quantity.
-        if (withAmount) values.emplace_back(QStringLiteral("Importo"), com::Variant(amount));
-        values.emplace_back(QStringLiteral("PercentualeSconto"), discount);
-        rowOID = m_objDettagli->AddRow(values);
-        bool edited = false;
-        if (!withAmount && m_objDettagli->ColValueNum(QStringLiteral("PrezzoUnitario")).toDouble() == 0) {
-            ui::MsgBox(QStringLiteral("< ") + m_objDettagli->ColValueStr(QStringLiteral("Descrizione"))
-                           + QStringLiteral(" >") + CR + CR
-                           + QStringLiteral("Prezzo di Vendita non identificato o dati incompleti..."),
-                       ui::vbExclamation);
-            m_objDettagli->setRemarkableFieldName(QStringLiteral("PrezzoUnitario"));
-            dataForm(m_objDettagli, this)->EditRow(true, {}, false);
-            edited = true;
-        }
-        if (isChecked(chkRequest_Quantita) && !edited) cmdEdit_Quantita_Click();
-        auto assembly = m_objDettagli->GetParent(true, vybDefault, oqoMissingParam, QStringLiteral("Articoli"));
-        auto freeRows = m_objTrasporti->GetReference(QStringLiteral("DettagliLiberi"));
-        modGlobal::AddDistintaBaseRows(*assembly, m_objDettagli->ColValueNum(kQuantity).toDouble(), *m_objDettagli,
-                                       *freeRows, m_objDettagli->ColValueNum(QStringLiteral("PercentualeSconto")).toDouble());
-    }
-    Refresh_Articoli(rowOID);
+    documentform::ArticleRowEntry entry{kQuantity, m_blnReso ? -1.0 : 1.0, isChecked(chkRequest_Quantita)};
+    entry.discount = txtSconto->Text();
+    entry.keepsImportedRows = true;
+    entry.editQuantities = [this] { cmdEdit_Quantita_Click(); };
+    const documentform::ArticleRowOutcome added = addArticleByCode(entry);
+    if (!added.written) return;
+    Refresh_Articoli(added.row);
     txtCode_Articolo->clear();
 }
 
-void frmTrasportiClienti::Refresh_Articoli(const com::Variant &vntSelectOID)
-{
-    if (!m_objTrasporti) return;
-    auto warehouse = m_objTrasporti->GetReference(QStringLiteral("Dettagli"), {}, com::Variant::missing(), vybDefault,
-                                                  kRowFields, oqoMissingParam, 0, false, true);
-    auto free = m_objTrasporti->GetReference(QStringLiteral("DettagliLiberi"), {}, com::Variant::missing(), vybDefault,
-                                             kRowFields, oqoMissingParam, 0, false, true);
-    modGlobal::AddReportTranslationField(*warehouse);
-    modGlobal::AddReportTranslationField(*free);
-    m_objDettagli = m_liberoNoMagazzino ? free : warehouse;
-    m_objDettagliAltri = m_liberoNoMagazzino ? warehouse : free;
-
-    dgDettagli->setDataSource(nullptr);
-    dgDettagli1->setDataSource(nullptr);
-    listenToRows(m_objDettagli);
-    m_objDettagli->Refresh(false, false, false);
-    m_objDettagliAltri->Refresh(false, false, false);
-    dataForm(m_objDettagliAltri)->BindDataGridEx(dgDettagli1, m_objGridSetting, {QStringLiteral("Data")});
-
-    lblArticoli1->setText(m_objDettagliAltri->Table()->Name() != free->Table()->Name()
-                              ? QStringLiteral("> M A G A Z Z I N O")
-                              : QStringLiteral("> L I B E R I"));
-    const bool otherShown = !m_objDettagliAltri->DataEmpty();
-    if (otherShown == dgDettagli1->isHidden()) {
-        dgDettagli1->setVisible(otherShown);
-        lblArticoli1->setVisible(otherShown);
-        lnGridDiv->setVisible(otherShown);
-        Form_Resize();
-    }
-
-    if (vntSelectOID.isEmpty() || modOSWinUtil::IsMissingValue(vntSelectOID)) {
-        if (m_objDettagli->RowCount(false) <= 0) {
-            Set_FocusArticolo();
-            return;
-        }
-        m_objDettagli->RowLast();
-    } else {
-        m_objDettagli->MoveToRowOID(vntSelectOID);
-    }
-    if (!m_objDettagli->RowInvalid()) dgDettagli->setBookmark(m_objDettagli->Recordset()->Bookmark());
-    Set_FocusArticolo();
-}
-
 // ---- the selected row ------------------------------------------------------------------
-
-bool frmTrasportiClienti::selectedRowOrBeep()
-{
-    if (!m_objDettagli || !gridRowSelected()) {
-        ui::Beep();
-        return false;
-    }
-    return selectGridRow();
-}
-
-void frmTrasportiClienti::cmdEdit_Click()
-{
-    try {
-        if (!selectedRowOrBeep()) return;
-        const com::Variant oid = dataForm(m_objDettagli, this)->EditRow(true, {}, false);
-        if (!oid.isNullish()) Refresh_Articoli(oid);
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        showError();
-    }
-}
 
 void frmTrasportiClienti::cmdEdit_Quantita_Click()
 {
@@ -356,100 +176,6 @@ bool frmTrasportiClienti::stepQuantity(bool up)
         showError();
     }
     return true;
-}
-
-// ---- the code field, the ask-quantity box, the discount ------------------------------
-
-void frmTrasportiClienti::txtCode_Articolo_Change()
-{
-    const QString text = txtCode_Articolo->text();
-    if (text.isEmpty() || lblPrinterMsg->isVisible()) return;
-    const QString code = modBarcodeReader::FilterScannedCode(text);
-    if (code.isEmpty()) return;
-    {
-        const QSignalBlocker quiet(txtCode_Articolo);
-        txtCode_Articolo->setText(code);
-    }
-    cmdAutoAdd_Click();
-}
-
-void frmTrasportiClienti::chkRequest_Quantita_Click()
-{
-    Set_FocusArticolo();
-    SettingsSection(kProductName, QStringLiteral("TrasportiClienti"))
-        .write(QStringLiteral("ChiediQuantità"), isChecked(chkRequest_Quantita));
-}
-
-void frmTrasportiClienti::txtSconto_LostFocus()
-{
-    kforms::frmMessage &message = kforms::frmMessage::Default();
-    try {
-        if (!modOSWinUtil::IsNumericValue(com::Variant(txtSconto->Text()))) {
-            txtSconto->setText(QStringLiteral("0"));
-            txtSconto->setFocus();
-            return;
-        }
-        txtSconto->setText(txtSconto->Text().replace(u'.', u','));
-        if (!m_objDettagli) return;
-        const com::Variant current = m_objDettagli->RowInvalid() ? com::Variant() : m_objDettagli->RowOID();
-        const double discount = modOSWinUtil::ValInvariant(txtSconto->Text());
-        // Searched among the open rows, which take the column's own name.
-        const QString differs = m_objDettagli->ColQueryString(QStringLiteral("PercentualeSconto"), false, discount,
-                                                              omcMatchNotEqual);
-        if (m_objDettagli->FindRow(differs, false)
-            && ui::MsgBox(QStringLiteral("Vuoi applicare lo sconto agli articoli già selezionati ?"),
-                          ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2)
-                   == ui::vbYes) {
-            message.ShowMsg(QStringLiteral("Aggiornamento sconto..."), this);
-            const auto applyTo = [discount](clsDataSource &rows) {
-                for (bool more = rows.RowFirst(); more; more = rows.RowNext()) {
-                    rows.setColValue(QStringLiteral("PercentualeSconto"), discount);
-                    rows.UpdateRow(false);
-                }
-            };
-            applyTo(*m_objDettagli);
-            if (program().options.Use_NoMagazzino && m_objDettagliAltri) applyTo(*m_objDettagliAltri);
-            message.Unload();
-        }
-        if (!current.isNullish()) m_objDettagli->FindRowOID(current, false);
-        Set_FocusArticolo();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        message.Unload();
-        showError();
-    }
-}
-
-void frmTrasportiClienti::cmdScontoFormula_Click()
-{
-    for (;;) {
-        const QString formula = ui::InputBox(QStringLiteral("< CALCOLO SCONTO DA FORMULA >") + CR + CR
-                                                 + QStringLiteral("supportati i segni '+' e '-'"),
-                                             QStringLiteral("SCONTO FORMULA"));
-        if (formula.isEmpty()) break;
-        double result = 0;
-        try {
-            result = modZentoFormUtility::EvalPercFormula(formula);
-        } catch (const com::ComError &) {
-            result = 0;
-        }
-        if (result != 0) {
-            txtSconto->setText(
-                QString::number(vb::Round(com::Variant(result), com::Variant(int16_t(1))).toDouble(), 'f', 1)
-                    .replace(u'.', u','));
-            break;
-        }
-        ui::MsgBox(QStringLiteral("Formula non valida"), ui::vbOKOnly);
-    }
-    txtSconto->setFocus();
-}
-
-// ---- the grids ---------------------------------------------------------------------
-
-void frmTrasportiClienti::bindRowsGrid()
-{
-    if (m_objDettagli)
-        dataForm(m_objDettagli, this)->BindDataGridEx(dgDettagli, m_objGridSetting, {QStringLiteral("OID"), QStringLiteral("Data")});
 }
 
 } // namespace quorvik

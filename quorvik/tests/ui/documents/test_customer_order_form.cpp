@@ -15,9 +15,13 @@
 
 #include "datasource/clsDataSourceEvents.h"
 
+#include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "ui/data/DataGrid.h"
 #include "ui/data/MaskEdBox.h"
 #include "com/TextValues.h"
 #include "ui/plain/Buttons.h"
+#include "ui/runtime/Controls.h"
 
 namespace {
 
@@ -342,6 +346,91 @@ TEST_P(CustomerOrder, AFreeRowAtAFinalPriceIsStoredWithoutVatBesideTheWarehouseR
     EXPECT_TRUE(orderControl<QWidget>("dgDettagli1")->isVisible());
     EXPECT_EQ(orderControl<QLabel>("lblArticoli1")->text(), u"> L I B E R I"_s);
     EXPECT_EQ(orderRows(orderForm().header()->RowOID(), "DettagliLiberi"), QStringList{u"Montaggiox1"_s});
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);
+    press("cmdCancel");
+}
+
+// A rows grid heading clicked three times sorts its field ascending,
+// descending, ascending again; the header panel's "Destinazione" group
+// shows the destination options beside the narrowed panel, twice without
+// narrowing it twice, and another group gives the panel its width back.
+TEST_P(CustomerOrder, TheHeadingsSortTheRowsAndTheDestinationGroupMakesRoomForItsOptions)
+{
+    ASSERT_TRUE(newOrder());
+    scanCode(u"A1"_s);
+    scanCode(u"A2"_s);
+    auto *grid = orderControl<ui::DataGrid>("dgDettagli");
+    int at = -1;
+    for (int i = 0; i < grid->columns().Count(); ++i)
+        if (grid->columns().Item(i).DataField() == u"Descrizione"_s) at = i;
+    ASSERT_GE(at, 0);
+    QStringList orders;
+    for (int click = 0; click < 3; ++click) {
+        emit grid->HeadClick(at);
+        ui::testing::settle();
+        orders << orderForm().activeRows()->SortOrder();
+    }
+    EXPECT_EQ(orders, (QStringList{u"Descrizione"_s, u"Descrizione DESC"_s, u"Descrizione ASC"_s}));
+
+    auto *panel = orderControl<vy::ctlVyDataPanel>("DataPanel");
+    auto *options = orderControl<QWidget>("picSel_Destinazione");
+    const double full = ui::twipsGeometry(panel).width;
+    const double optionsWidth = ui::twipsGeometry(options).width;
+    for (int twice = 0; twice < 2; ++twice) {
+        emit panel->OnChangeFieldsGroup(u"Destinazione"_s);
+        ui::testing::settle();
+        EXPECT_NEAR(ui::twipsGeometry(panel).width, full - optionsWidth, 16) << twice;
+        EXPECT_TRUE(options->isVisible());
+        EXPECT_NEAR(ui::twipsGeometry(options).left, ui::twipsGeometry(panel).left + ui::twipsGeometry(panel).width, 16);
+    }
+    emit panel->OnChangeFieldsGroup(u"Documento"_s);
+    ui::testing::settle();
+    EXPECT_NEAR(ui::twipsGeometry(panel).width, full, 16);
+    EXPECT_FALSE(options->isVisible());
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);
+    press("cmdCancel");
+}
+
+// The grids follow the window, in twips: between the rows grid's top
+// (3060) and the bottom panel (1545 high) an inner height of 9000 leaves
+// H = 4395 for the rows grid and 4395 - 915 = 3480 for the sectors below
+// their top (3975); once free rows stand beside the warehouse rows the
+// rows grid takes 60 % of H, 2637, and the free rows grid the rest but
+// the divider, 1756. A window lower than the rows grid's top and twice the
+// bottom panel grows back to 6150.
+TEST_P(CustomerOrder, TheGridsFollowTheWindowAndATooLowWindowGrowsBack)
+{
+    ASSERT_TRUE(newOrder());
+    quorvik::frmOrdiniClienti &form = orderForm();
+    const auto place = [&](const char *name) { return ui::twipsGeometry(orderControl<QWidget>(name)); };
+    const auto innerHeight = [&](double inner) {
+        form.setHeight(form.Height() - form.ScaleHeight() + inner);
+        for (int i = 0; i < 5; ++i) ui::testing::settle();
+    };
+    constexpr double pixel = 16;  // a twips value lands on whole pixels
+    innerHeight(9000);
+    ASSERT_NEAR(form.ScaleHeight(), 9000, pixel);
+    EXPECT_NEAR(place("dgDettagli").height, 4395, pixel);
+    EXPECT_NEAR(place("dgSettori").height, 3480, pixel);
+    EXPECT_FALSE(orderControl<QWidget>("dgDettagli1")->isVisible());
+
+    QTest::keyClick(orderControl<QLineEdit>("txtCode_Articolo"), Qt::Key_F3);
+    ui::testing::settle();
+    QLineEdit *description = orderControl<QLineEdit>("txtDescrizioneLib");
+    description->setText(u"Montaggio"_s);
+    orderControl<ui::MaskEdBox>("mskPrezzoLib")->setText(u"10"_s);
+    QTest::keyClick(description, Qt::Key_Return);
+    QTest::keyClick(description, Qt::Key_F3);
+    for (int i = 0; i < 5; ++i) ui::testing::settle();
+    ASSERT_TRUE(orderControl<QWidget>("dgDettagli1")->isVisible());
+    EXPECT_NEAR(place("dgDettagli").height, 2637, pixel);
+    EXPECT_NEAR(place("dgDettagli1").top, 3060 + 2637 + 2, 2 * pixel);
+    EXPECT_NEAR(place("dgDettagli1").height, 1756, 2 * pixel);
+
+    innerHeight(5000);
+    EXPECT_NEAR(form.ScaleHeight(), 6150, pixel);
     prompts->answerMsgBox(ui::vbYes);
     prompts->answerMsgBox(ui::vbNo);
     press("cmdCancel");
