@@ -9,6 +9,8 @@
 #include "../../support/AnsweredBoxes.h"
 #include "../../support/FatturaPA.h"
 
+#include "kestrel_forms/dataform/frmDataFormEx.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/tests/DesktopOpens.h"
 
 #include "database/clsDatabase.h"
@@ -71,6 +73,27 @@ TEST_P(SalesFormTools, RecalculatingTheTotalsTakesThemFromTheRowsAgain)
     EXPECT_EQ(text("lblIva"), u"4,40"_s);
     EXPECT_EQ(text("lblTotale"), u"24,40"_s);
     EXPECT_EQ(form().header()->ColValueNum(u"ImportoTotale"_s).toCurrency(), com::Currency::fromDouble(20.00));
+}
+
+// "Gestione &Dati..." opens the sale's own header in the data form; the
+// form still holds its document after.
+TEST_P(SalesFormTools, TheHeaderOpensInTheDataForm)
+{
+    ASSERT_TRUE(newSale(0));
+    scan(u"A1"_s);
+    kforms::clsKestrelForm::Implicit()->setUseExendedForms(true);
+    com::Variant shown;
+    kftest::whenShown<kforms::frmDataFormEx>([&](kforms::frmDataFormEx &data) {
+        ui::testing::settle();
+        if (data.DataSource()) shown = data.DataSource()->RowOID();
+        data.Unload();
+    });
+
+    trigger("mnuToolsEdit");
+
+    EXPECT_EQ(shown.toString(), form().header()->RowOID().toString());
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(form().activeRows()->RowCount(false), 1);
 }
 
 // Never generated: the question; No still previews, which finds no file;
