@@ -276,10 +276,24 @@ TEST_P(SectorDefaults, TheTaxesTotalTheirRowsTakeAWrittenCellAndAskBeforeClosing
 }
 
 // "&AGGIORNA ARTICOLI" on the grid's current sector runs the article
-// update of that sector, which asks first.
+// update of that sector, which asks first; with no sector in the grid (a
+// department without any) it does nothing.
 TEST_P(SectorDefaults, TheArticleUpdateWorksOnTheCurrentSector)
 {
     auto &window = edit<quorvik::frmTasse>();
+    com::Variant empty = add("Reparti", {{"Descrizione", "Vuoto"}});
+    control<ui::CheckBox>(window, "chkSel_Settore")->setValue(ui::vbChecked);
+    auto *department = control<vy::ctlVyDataSelection>(window, "cbsSelReparto");
+    department->ManageSelection(table(u"Reparti"_s)->GetDataSource(cn, u"1=1"_s), QString(), u"Descrizione"_s);
+    department->setSelectedOID(empty);
+    emit department->OnSearchFound(empty);
+    ASSERT_EQ(rows(window), 0);
+    control<vy::ctlVyCommand>(window, "cmdRefresh_Articoli")->Click();
+    ui::testing::settle();
+    EXPECT_TRUE(said().isEmpty()) << said().join(u'|').toStdString();
+
+    control<ui::CheckBox>(window, "chkSel_Settore")->setValue(ui::vbUnchecked);
+    ASSERT_EQ(rows(window), 4);
     const com::Variant cobat = row(u"TipiTassa"_s, u"Descrizione"_s, u"COBAT"_s)->RowOID();
     window.Grid()->MoveToItem(pentole, cobat);
     ASSERT_EQ(window.Grid()->GetCurY_OID().toString(), pentole.toString());
