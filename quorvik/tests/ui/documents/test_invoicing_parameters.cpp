@@ -149,6 +149,7 @@ TEST_P(InvoicingParameters, TheListsOfferWhatCanBeInvoicedAndOkGivesTheChoicesBa
         combo(d, "cmbCausale")->setText(u"VENDITA"_s);
         combo(d, "cmbTipiDDT")->setText(u"Documento di Trasporto / Bolla"_s);
         EXPECT_EQ(box(d, "chkSel_DDT")->Value(), ui::vbChecked) << "choosing a type ticks its box";
+        if (GetParam().kind == krxtSQLite) ui::testing::saveWindowArtifact(&d, u"frmParam_Fatturazione.png"_s);
         d.cmdOK_Click();
     });
 

@@ -164,6 +164,7 @@ TEST_P(SolvaneMatching, AChosenCustomerOfASimilarNameIsTakenAndTheUpdateChoiceKe
         answerList(u"RagioneSociale"_s, u"ROSSI MARIO SRL"_s);
         control<ui::CommandButton>(d, "cmdSel_Cliente")->Click();
         EXPECT_EQ(control<QLineEdit>(d, "txtQuorvik")->text(), u"ROSSI MARIO SRL"_s);
+        if (GetParam().kind == krxtSQLite) ui::testing::saveWindowArtifact(&d, u"frmResolve_CorrispondenzaClienti.png"_s);
         control<ui::CheckBox>(d, "chkChangeSolvane_Cliente")->setValue(ui::vbUnchecked);
         d.cmdOK_Click();
     });
@@ -227,6 +228,8 @@ TEST_P(SolvaneMatching, ANewArticleIsMadeAtThePriceConfirmed)
             shownPrice = control<QLineEdit>(d, "txtSolvanePrice")->text();
             newShown = control<QLabel>(d, "lblNew")->isVisible();
             auto *price = control<ui::MaskEdBox>(d, "mskPrezzo");
+            if (GetParam().kind == krxtSQLite && !*c.code)
+                ui::testing::saveWindowArtifact(&d, u"frmResolve_CorrispondenzaArticoli.png"_s);
             price->setText(u"0"_s);
             d.cmdOK_Click();
             price->setText(u"12.5"_s);
