@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <sys/types.h>
@@ -224,6 +225,14 @@ private:
     } m_namedTables;
     /// parsedTable's texts and what they gave.
     QHash<QString, std::shared_ptr<const ado::sqlite::TableDef>> m_parsedTables;
+    /// tablesReporting's table texts with ASCII letters in lower case, by
+    /// table name: a text changes only with its table, and each new index
+    /// searches them all.
+    struct FoldedText {
+        std::string text;
+        std::string folded;
+    };
+    std::unordered_map<std::string, FoldedText> m_foldedTexts;
     /// What keysAsMarkers made of the texts queried lately: the same text
     /// comes again and again (a row read by its key), and taking it apart
     /// walks every character of it.
