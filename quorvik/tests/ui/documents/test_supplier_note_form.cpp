@@ -206,6 +206,63 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+class SupplierDocumentsImport : public qvtest::SupplierDocumentsWindow {};
+
+// With free rows in use, an import from an order takes its warehouse rows,
+// then its free rows, each kind with its own row dialog, and the form shows
+// again the kind it showed: into a note (whose confirmation fulfils the
+// order) and into an order copied from it.
+TEST_P(SupplierDocumentsImport, WithFreeRowsInUseAnImportTakesBothKindsOfRowsInTwoPasses)
+{
+    options().Use_NoMagazzino = true;
+    struct Case {
+        const char *what;
+        std::function<bool()> open;
+        std::function<quorvik::DocumentFormBase &()> form;
+        const char *quantity;
+    };
+    const Case cases[] = {{"note", [this] { return newNote(1); }, [this]() -> quorvik::DocumentFormBase & { return noteForm(); },
+                           "QuantitàTrasporto"},
+                          {"order", [this] { return newOrder(); }, [this]() -> quorvik::DocumentFormBase & { return orderForm(); },
+                           "QuantitàOrdine"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const com::Variant order =
+            storedDocument("OrdiniFornitori", "QuantitàOrdine", {{0, 10, 5}}, "ACQUISTO", "", {{"Cartone", 3, 2}});
+        ASSERT_TRUE(c.open());
+        answerLists({{u"OID"_s, order.toString()}}, shown);
+        int warehouseOffered = 0, freeOffered = 0;
+        answerRows(true, &warehouseOffered);
+        answerRows(true, &freeOffered);
+        prompts->clear();
+        choose(c.form(), "mnuLoadFrom_Ordine");
+        EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+        EXPECT_EQ(warehouseOffered, 1);
+        EXPECT_EQ(freeOffered, 1);
+        EXPECT_FALSE(c.form().m_blnLiberoNoMagazzino()) << "back on the warehouse rows";
+        auto warehouse = c.form().activeRows(), free = c.form().otherRows();
+        ASSERT_EQ(warehouse->RowCount(false), 1);
+        EXPECT_EQ(warehouse->ColValueStr(u"Codice"_s) + u' ' + warehouse->ColValueStr(QString::fromUtf8(c.quantity)),
+                  u"A1 10"_s);
+        ASSERT_EQ(free->RowCount(false), 1);
+        ASSERT_TRUE(free->RowFirst());
+        EXPECT_EQ(free->ColValueStr(u"Descrizione"_s) + u' ' + free->ColValueStr(QString::fromUtf8(c.quantity)),
+                  u"Cartone 3"_s);
+        // 10 at 5.00 and 3 at 2.00: 56.00.
+        EXPECT_EQ(amountOf(*c.form().header(), "ImportoTotale"), qvtest::money(56.00));
+
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+        prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+        pressIn(c.form(), "cmdConfirm");
+        EXPECT_FALSE(c.form().isLoaded()) << asked().join(u'|').toStdString();
+        if (QString::fromUtf8(c.what) == u"note")
+            EXPECT_TRUE(stored("OrdiniFornitori", order)->ColValueBool(u"Evaso"_s)) << "both kinds received";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplierDocumentsImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
 class SupplierDocumentsPrint : public qvtest::SupplierDocumentsWindow {
 protected:
     void SetUp() override
