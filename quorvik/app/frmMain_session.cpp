@@ -318,9 +318,5 @@ void frmMain::mnuChangeArchive_Click()
     }
 }
 
-void frmMain::mnuBackup_Click()
-{
-    ui::MsgBox(u"Il salvataggio dei dati non è ancora disponibile."_s, ui::vbInformation);
-}
 
 } // namespace quorvik
