@@ -1,5 +1,6 @@
 #include "quorvik/ui/documents/frmOrdiniClienti.h"
 
+#include "quorvik/ui/documents/FreeArticlePanelDesign.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
 #include "quorvik/services/Configuration.h"
@@ -70,7 +71,6 @@ const DocumentFormTraits kTraits = {
 };
 
 constexpr const char *kBottom = "pnlBottom";
-constexpr const char *kFree = "picControls_Lib";
 constexpr const char *kDest = "picSel_Destinazione";
 constexpr int64_t kRed = 0x0000FF;
 constexpr int64_t kDarkBlue = 0x800000;
@@ -80,7 +80,7 @@ constexpr ui::DesignFont kStateFont = {"MS Sans Serif", 10, true};
 constexpr ui::DesignFont kTotalFont = {"MS Sans Serif", 14, true};
 
 // The design measures, in twips.
-const ui::ControlDesign kControls[] = {
+const ui::ControlDesign kBeforeFreePanel[] = {
     // The header: its panel, the destination options, the customer's
     // state and discount, the copy menu's button.
     {"DataPanel", ctlVyDataPanel, {30, 30, 8820, 2445}, {.TabIndex = 0}},
@@ -129,33 +129,10 @@ const ui::ControlDesign kControls[] = {
      {.Caption = "F2", .ToolTipText = "Aggiunge l'articolo del codice; senza codice apre l'elenco degli articoli [F2]",
       .TabStop = false}},
     {"dgSettori", DataGrid, {30, 3975, 3255, 2940}, {.ToolTipText = "Settori di listino", .TabIndex = 3}},
-    {kFree, PictureBox, {30, 3630, 3255, 3285}, {.Visible = false, .BorderStyle = 0}},
-    {"lblDescrizioneLib", Label, {0, 0, 3255, 210}, {.Caption = "Descrizione:", .Container = kFree}},
-    {"txtDescrizioneLib", TextBox, {0, 225, 3255, 330},
-     {.ToolTipText = "Descrizione dell'articolo (cercare con [F2])", .TabIndex = 4, .Container = kFree}},
-    {"lblTipo", Label, {0, 645, 960, 210}, {.Caption = "Tipo:", .Container = kFree}},
-    {"cmbTipo", ComboBox, {1020, 600, 2235, 315},
-     {.ToolTipText = "Tipologia dell'articolo da aggiungere", .TabIndex = 5, .Container = kFree, .Style = 2}},
-    {"lblPrezzoLib", Label, {0, 1035, 960, 210}, {.Caption = "Prezzo :", .Container = kFree}},
-    {"mskPrezzoLib", MaskEdBox, {1020, 990, 1200, 330},
-     {.ToolTipText = "Prezzo unitario per l'articolo da aggiungere", .TabIndex = 6, .Container = kFree}},
-    {"chkPrzLibFinale", CheckBox, {2280, 1020, 975, 270},
-     {.Caption = "&Finale",
-      .ToolTipText = "Indica di gestire il prezzo Finale Lordo (ivato) anzichè quello imponibile (netto)",
-      .TabIndex = 7,
-      .Container = kFree}},
-    {"lblIVALib", Label, {0, 1425, 960, 210}, {.Caption = "IVA:", .Container = kFree}},
-    {"cmbIVALib", DataCombo, {1020, 1380, 2235, 330},
-     {.ToolTipText = "Aliquota IVA per l'articolo da aggiungere", .TabIndex = 8, .Container = kFree}},
-    {"lblUMLib", Label, {0, 1815, 960, 210}, {.Caption = "U.M.:", .Container = kFree}},
-    {"cmbUMLib", DataCombo, {1020, 1770, 2235, 330},
-     {.ToolTipText = "Unità di misura per l'articolo da aggiungere", .TabIndex = 9, .Container = kFree}},
-    {"lblQuantitaLib", Label, {0, 2205, 960, 210}, {.Caption = "Quantità :", .Container = kFree}},
-    {"mskQuantitaLib", MaskEdBox, {1020, 2160, 1200, 330},
-     {.ToolTipText = "Quantità per l'articolo da aggiungere", .TabIndex = 10, .Container = kFree}},
-    {"cmdAdd_ArticoloLib", ctlVyCommand, {0, 2640, 3255, 450},
-     {.Caption = "Aggiungi    [Invio]", .ToolTipText = "Aggiunge l'articolo  ([Invio])", .TabIndex = 11,
-      .Container = kFree}},
+};
+
+// The free-article panel, over the code field and the sectors, comes between the two.
+const ui::ControlDesign kAfterFreePanel[] = {
     {"lstHelp_ArticoliLib", ListBox, {60, 4215, 3195, 2100}, {.Visible = false, .TabStop = false}},
     // The rows area.
     {"lnGrid", Line, {3480, 3060, 3480, 6960}},
@@ -194,22 +171,6 @@ const ui::ControlDesign kControls[] = {
 
 QPointer<frmOrdiniClienti> g_form;
 
-/// A click on a control that has no signal for it.
-class ClickHook final : public QObject {
-public:
-    ClickHook(QObject *watched, std::function<void()> clicked) : QObject(watched), m_clicked(std::move(clicked))
-    {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease) m_clicked();
-        return false;
-    }
-
-private:
-    std::function<void()> m_clicked;
-};
 
 } // namespace
 
@@ -221,24 +182,17 @@ frmOrdiniClienti &frmOrdiniClienti::instance()
 
 frmOrdiniClienti *frmOrdiniClienti::existing() { return g_form; }
 
-frmOrdiniClienti::frmOrdiniClienti(QWidget *owner) : DocumentFormBase(kTraits, owner)
+frmOrdiniClienti::frmOrdiniClienti(QWidget *owner) : CustomerDocumentForm(kTraits, owner)
 {
     setObjectName(QStringLiteral("frmOrdiniClienti"));
-    ui::buildForm(this, kForm, kControls);
+    ui::buildForm(this, kForm,
+                  documentform::JoinDesign({kBeforeFreePanel,
+                                            documentform::FreeArticlePanelRows(documentform::FreePanelLayout::Column, {30, 3630, 3255, 3285}, 4),
+                                            kAfterFreePanel}));
     bindFrame();
-    optDest_Sede = ui::control<ui::OptionButton>(this, "optDest_Sede");
-    optDest_Sped = ui::control<ui::OptionButton>(this, "optDest_Sped");
-    optDest_Altro = ui::control<ui::OptionButton>(this, "optDest_Altro");
-    imgStatus = ui::control<ui::PictureBox>(this, "imgStatus");
-    lblStato = ui::control<QLabel>(this, "lblStato");
-    lblPrinterMsg = ui::control<QLabel>(this, "lblPrinterMsg");
-    txtSconto = ui::control<ui::MaskEdBox>(this, "txtSconto");
-    cmdScontoFormula = ui::control<vy::ctlVyCommand>(this, "cmdScontoFormula");
-    chkPrzLibFinale = ui::control<ui::CheckBox>(this, "chkPrzLibFinale");
-    // The free-article panel lies over the code field and the sectors, its
-    // help list under the free description.
-    for (QWidget *over : std::initializer_list<QWidget *>{picControls_Lib, lstHelp_ArticoliLib})
-        over->setProperty("overlapsByDesign", true);
+    bindCustomerControls();
+    // The free description's help list lies under it.
+    lstHelp_ArticoliLib->setProperty("overlapsByDesign", true);
     makeMenu();
     connectControls();
     addFunction(QStringLiteral("mnuLoadFrom_Ordine"), [this] { LoadFrom_Ordine(); });
@@ -279,13 +233,7 @@ void frmOrdiniClienti::connectControls()
     click(cmdEdit, &frmOrdiniClienti::cmdEdit_Click);
     click(cmdDeleteItem, &frmOrdiniClienti::cmdDeleteItem_Click);
     click(cmdLoadFrom, &frmOrdiniClienti::cmdLoadFrom_Click);
-    click(cmdScontoFormula, &frmOrdiniClienti::cmdScontoFormula_Click);
     click(cmdCompleteData, &frmOrdiniClienti::cmdCompleteData_Click);
-    connect(spinQuantita, &ui::UpDown::UpClick, this, [this] { stepQuantity(true); });
-    connect(spinQuantita, &ui::UpDown::DownClick, this, [this] { stepQuantity(false); });
-    connect(chkRequest_Quantita, &ui::CheckBox::Click, this, &frmOrdiniClienti::chkRequest_Quantita_Click);
-    connect(chkPrzLibFinale, &ui::CheckBox::Click, this, &frmOrdiniClienti::chkPrzLibFinale_Click);
-    connect(txtCode_Articolo, &QLineEdit::textChanged, this, &frmOrdiniClienti::txtCode_Articolo_Change);
     ui::setKeyPressHandler(txtCode_Articolo, [this](int16_t &key) {
         // Enter in the empty box confirms; after a code it ends the code,
         // as a scanner's line end does.
@@ -298,27 +246,6 @@ void frmOrdiniClienti::connectControls()
             txtCode_Articolo->setText(txtCode_Articolo->text() + end);
         }
     });
-    ui::setKeyDownHandler(txtCode_Articolo, [this](int16_t &key, int16_t) {
-        if (key != 40 || m_liberoNoMagazzino || !dgSettori->isVisible() || !dgSettori->isEnabled()) return;
-        dgSettori->setFocus();
-        key = 0;
-    });
-    ui::setKeyPressHandler(txtSconto, [this](int16_t &key) {
-        // Enter moves on as Tab does.
-        if (key != 13) return;
-        key = 0;
-        focusNextChild();
-    });
-    connect(txtSconto, &ui::MaskEdBox::GotFocus, this, [this] {
-        txtSconto->setSelStart(0);
-        txtSconto->setSelLength(int(txtSconto->Text().size()));
-    });
-    connect(txtSconto, &ui::MaskEdBox::LostFocus, this, &frmOrdiniClienti::txtSconto_LostFocus);
-    for (ui::OptionButton *option : {optDest_Sede, optDest_Sped, optDest_Altro})
-        connect(option, &ui::OptionButton::Click, this, [this] {
-            if (!m_settingDestination) Refresh_Destinazione();
-        });
-    new ClickHook(imgStatus, [this] { ui::MsgBox(imgStatus->property("Tag").toString(), ui::vbExclamation); });
 }
 
 // ---- the frame's hooks ----------------------------------------------------------------
@@ -331,8 +258,7 @@ bool frmOrdiniClienti::newDocument()
 
 void frmOrdiniClienti::documentFormLoaded()
 {
-    setChecked(chkPrzLibFinale, SettingsSection(kProductName, kFreeArticlesSection)
-                                    .boolean(QStringLiteral("UsaPrezzoVenditaFinale"), QStringLiteral("0")));
+    loadFreePriceOption();
     mnuLoadFromWeb_Ordine->setEnabled(program().options.Enable_WebFunctions);
 }
 

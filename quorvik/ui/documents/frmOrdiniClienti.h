@@ -18,7 +18,7 @@
 //   frmOrdiniClienti_rows.cpp     rows by code, the row buttons, the discount, free rows
 //   frmOrdiniClienti_confirm.cpp  confirmation, cancellation, copying from another order
 
-#include "quorvik/ui/documents/DocumentFormBase.h"
+#include "quorvik/ui/documents/CustomerDocumentForm.h"
 
 #include "com/Variant.h"
 
@@ -36,7 +36,7 @@ class OptionButton;
 
 namespace quorvik {
 
-class frmOrdiniClienti final : public DocumentFormBase {
+class frmOrdiniClienti final : public CustomerDocumentForm {
     Q_OBJECT
 public:
     // ---- the entry points of the one instance (loaded on first use)
@@ -55,16 +55,12 @@ public:
 
     ~frmOrdiniClienti() override;
 
-    void Refresh_Articoli(const com::Variant &vntSelectOID = com::Variant::missing()) override;
-
     // ---- the commands a person reaches by buttons, menus and keys
     void cmdAutoAdd_Click() override;
     void cmdConfirm_Click() override;
     void cmdCancel_Click() override;
     void cmdEdit_Quantita_Click() override;
-    void cmdEdit_Click() override;
     void cmdDeleteItem_Click() override;
-    void cmdScontoFormula_Click();
     void cmdCompleteData_Click();
     /// Copies rows, charges and advance of another order (the "Copia da..." menu).
     void LoadFrom_Ordine();
@@ -78,8 +74,6 @@ protected:
     void documentFormLoaded() override;
     void cmdLoadFrom_Click() override;
     bool stepQuantity(bool up) override;
-    std::vector<std::pair<QString, com::Variant>> freeRowValues(const documentform::FreeArticleEntry &entry) override;
-    QString freeArticlePrice(clsDataSource &article) override;
 
 private:
     explicit frmOrdiniClienti(QWidget *owner = nullptr);
@@ -92,31 +86,18 @@ private:
     void editOrdine(QWidget *p_frmParent, const std::shared_ptr<clsDataSource> &p_objOrdini);
     com::Variant proposedCausale();
     void Refresh_Stato();
-    void Refresh_Destinazione();
+    void Refresh_Destinazione() override;
     void listenToHeader(const std::shared_ptr<clsDataSource> &ds);
-    void listenToRows(const std::shared_ptr<clsDataSource> &ds);
     void m_objEvents_Ordini_OnMove(clsDataSource &ds);
     void m_objEvents_Ordini_OnUpdateField(clsDataSource &ds, const QString &column);
     void m_objEvents_Ordini_OnUpdateReferenceComplete(const QString &reference);
-    void releaseDocument();
+    void releaseDocument() override;
     // rows (frmOrdiniClienti_rows.cpp)
     void addArticle();
-    bool selectedRowOrBeep();
-    void txtCode_Articolo_Change();
-    void txtSconto_LostFocus();
-    void chkRequest_Quantita_Click();
-    void chkPrzLibFinale_Click();
     // confirmation and cancellation (frmOrdiniClienti_confirm.cpp)
     bool Cancel_Ordine();
-    void LoadFromWeb_Ordine();
 
     // ---- the order form's own controls
-    ui::OptionButton *optDest_Sede = nullptr, *optDest_Sped = nullptr, *optDest_Altro = nullptr;
-    ui::PictureBox *imgStatus = nullptr;
-    QLabel *lblStato = nullptr, *lblPrinterMsg = nullptr;
-    ui::MaskEdBox *txtSconto = nullptr;
-    vy::ctlVyCommand *cmdScontoFormula = nullptr;
-    ui::CheckBox *chkPrzLibFinale = nullptr;
     QMenu *mnuLoadFrom = nullptr;
     QAction *mnuLoadFrom_Ordine = nullptr, *mnuLoadFromWeb_Ordine = nullptr, *mnuOnLIneService = nullptr;
 
@@ -129,10 +110,7 @@ private:
     // The events objects the form listens to; the tokens own the handlers,
     // so letting a token go disconnects them.
     std::shared_ptr<clsDataSourceEvents> m_objEvents_Ordini;
-    std::shared_ptr<clsDataSourceEvents> m_objEvents_Dettagli;
     std::shared_ptr<int> m_headerListener;
-    std::shared_ptr<int> m_rowsListener;
-    bool m_settingDestination = false;
 };
 
 } // namespace quorvik

@@ -41,8 +41,6 @@ using namespace salesform;
 void frmOrdiniClienti::cmdConfirm_Click()
 {
     if (!m_objOrdini) return;
-    const ConfigurationValues &options = program().options;
-    kforms::frmMessage &message = kforms::frmMessage::Default();
     bool isNew = false;
     std::shared_ptr<clsDataSource> kept;
     try {
@@ -67,47 +65,10 @@ void frmOrdiniClienti::cmdConfirm_Click()
         }
         m_lngTipologia = int32_t(m_objOrdini->ColValueNum(QStringLiteral("Tipologia")).toLong());
 
-        if (isChecked(chkPrintDocument)) {
-            cmdConfirm->setEnabled(false);
-            cmdCancel->setEnabled(false);
-            lblPrinterMsg->show();
-            message.ShowMsg(QStringLiteral("Stampa del documento in corso...  (") + QString::number(options.TicketCopiesNum)
-                                + QStringLiteral(" copie)"),
-                            this);
-            QString profile;
-            QString printer;
-            if (!modCustomReport::PrintCustomReport(this, m_objOrdini, nullptr, QStringLiteral("*"), profile, 0, false,
-                                                    options.TicketCopiesNum, {}, nullptr, {}, {}, nullptr, false,
-                                                    printer, false))
-                ui::MsgBox(QStringLiteral("Se vuoi ristampare questo documento puoi utilizzare le apposite funzioni "
-                                          "nella maschera principale..."),
-                           ui::vbInformation);
-            message.Unload();
-            cmdConfirm->setEnabled(true);
-            cmdCancel->setEnabled(true);
-            lblPrinterMsg->hide();
-        }
-
-        program().connection->CommitTrans(false);
-        kept = m_objOrdini;
-        if (options.BkpCopyRowAuto && kept->RowChanged(false, false))
-            modGlobal::CopyMoveRowToBackup(this, kept, true, true, nullptr, true, false);
-
-        // The form lets the document go; the list it belongs to shows it confirmed.
-        releaseDocument();
-        dgDettagli1->setDataSource(nullptr);
-        kept->Refresh(true, false, false);
+        kept = printAndCommit();
         ui::Screen::setMousePointer(ui::vbDefault);
     } catch (const com::ComError &e) {
-        // The document stays in the form, its transaction open: nothing is
-        // lost and a second "Conferma" tries again.
-        com::Err().set(e);
-        ui::Screen::setMousePointer(ui::vbDefault);
-        modZentoFormUtility::ShowError(QStringLiteral("Errore in conferma dati: ") + CR + CR + e.description(), {});
-        cmdConfirm->setEnabled(true);
-        cmdCancel->setEnabled(true);
-        lblPrinterMsg->hide();
-        message.Unload();
+        confirmationFailed(e);
         return;
     }
 
@@ -115,10 +76,7 @@ void frmOrdiniClienti::cmdConfirm_Click()
         Unload();
         return;
     }
-    ui::Beep();
-    if (ui::MsgBox(QStringLiteral("OPERAZIONE CONFERMATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
-                   ui::vbInformation | ui::vbYesNo)
-        != ui::vbYes) {
+    if (!anotherAfterConfirmation()) {
         Unload();
         return;
     }
@@ -201,14 +159,6 @@ void frmOrdiniClienti::cmdCompleteData_Click()
         com::Err().set(e);
         modZentoFormUtility::ShowError({}, {});
     }
-}
-
-// ---- the web shop's orders ----------------------------------------------------
-
-void frmOrdiniClienti::LoadFromWeb_Ordine()
-{
-    ui::MsgBox(QStringLiteral("L'importazione degli ordini web non è ancora disponibile."), ui::vbInformation);
-    Set_FocusArticolo();
 }
 
 } // namespace quorvik

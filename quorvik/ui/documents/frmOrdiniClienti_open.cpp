@@ -141,7 +141,7 @@ bool frmOrdiniClienti::addOrdine(std::shared_ptr<clsDataSource> p_objOrdini, QWi
         cmdCancel->setCancel(true);
         if (!modOSWinUtil::IsMissingValue(p_vntImportWebOrderOID) && !p_vntImportWebOrderOID.isNullish()
             && !p_vntImportWebOrderOID.toString().isEmpty())
-            LoadFromWeb_Ordine();
+            LoadFromWeb_Ordine(p_vntImportWebOrderOID);
         Set_FocusArticolo();
         return m_objOrdini != nullptr;
     } catch (const com::ComError &e) {
@@ -257,44 +257,12 @@ void frmOrdiniClienti::listenToHeader(const std::shared_ptr<clsDataSource> &ds)
         });
 }
 
-void frmOrdiniClienti::listenToRows(const std::shared_ptr<clsDataSource> &ds)
-{
-    m_rowsListener = std::make_shared<int>(0);
-    m_objEvents_Dettagli = ds ? ds->Events() : nullptr;
-    if (!m_objEvents_Dettagli) return;
-    m_objEvents_Dettagli->OnRefreshRecordset.connect(m_rowsListener, [this](clsDataSource &s) {
-        kforms::clsKestrelForm::Implicit()
-            ->GetDataForm(s.ThisDS(), nullptr)
-            ->BindDataGridEx(dgDettagli, m_objGridSetting, {QStringLiteral("OID"), QStringLiteral("Data")});
-    });
-}
-
-void frmOrdiniClienti::m_objEvents_Ordini_OnMove(clsDataSource &ds)
-{
-    if (ds.RowAdding() || !m_objOrdini || m_objOrdini->RowDeleted()) return;
-    try {
-        kforms::frmMessage::Default().ShowMsg(QStringLiteral("Lettura dati..."), this);
-        Refresh_Form();
-        kforms::frmMessage::Default().Unload();
-        Set_FocusArticolo();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        kforms::frmMessage::Default().Unload();
-        modZentoFormUtility::ShowError({}, {});
-        Unload();
-    }
-}
+void frmOrdiniClienti::m_objEvents_Ordini_OnMove(clsDataSource &ds) { headerMoved(ds); }
 
 void frmOrdiniClienti::m_objEvents_Ordini_OnUpdateField(clsDataSource &ds, const QString &column)
 {
     if (!m_objOrdini) return;
-    static const QStringList totals = {
-        QStringLiteral("ImportoTotaleIVA"),         QStringLiteral("ImportoTotale"),
-        QStringLiteral("IVAEsente"),                QStringLiteral("QuantitàTotale"),
-        QStringLiteral("ImportoSpeseTrasporto"),    QStringLiteral("ImportoSpeseImballaggio"),
-        QStringLiteral("ImportoSpeseAssicurative"), QStringLiteral("ImportoSpeseBolli"),
-        QStringLiteral("ImportoSpeseBancarie")};
-    if (totals.contains(column)) Refresh_Totali(ds);
+    if (isTotalColumn(column)) Refresh_Totali(ds);
     else if (column == QStringLiteral("LinguaReport")) Refresh_Articoli();
 }
 

@@ -1,20 +1,14 @@
 // The order's rows: warehouse articles by code typed or scanned (or from
-// the article list or a sector's list), the selected row's form, quantities,
-// "+" and "-", deletion; the discount and its formula; free-article rows at
-// their sale price, net or VAT included; the rows grids rebuilt after every
-// change.
+// the article list or a sector's list), quantities, "+" and "-", deletion.
+// The discount, free rows at sale prices and the rows grids are the
+// customer forms' (CustomerDocumentForm).
 
 #include "quorvik/ui/documents/frmOrdiniClienti.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
-#include "quorvik/ui/documents/FreeArticlePanel.h"
 #include "quorvik/ui/documents/SalesRowEntry.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
-#include "quorvik/documents/flows/modGlobal_prices.h"
-#include "quorvik/documents/rows/modGlobal_rowTotals.h"
-#include "quorvik/reports/modBarcodeReader.h"
-#include "quorvik/services/SettingsValues.h"
 #include "quorvik/services/modZentoFormUtility.h"
 
 #include "kestrel_forms/common/frmMessage.h"
@@ -46,7 +40,6 @@ using namespace salesform;
 
 namespace {
 
-const QString kRowFields = QStringLiteral("*,Importo,QuantitàOrdine,Descrizione");
 const QString kQuantity = QStringLiteral("QuantitàOrdine");
 const QString kQuantityFields = QStringLiteral(
     "QuantitàOrdine,PrezzoUnitario,PercentualeSconto,PrezzoUnitarioFinale,ImportoListino,Importo,ImportoIVA,"
@@ -93,72 +86,7 @@ void frmOrdiniClienti::addArticle()
     if (outcome.refocus) Set_FocusArticolo();
 }
 
-void frmOrdiniClienti::Refresh_Articoli(const com::Variant &vntSelectOID)
-{
-    if (!m_objOrdini) return;
-    const auto rowsOf = [this](const char *reference) {
-        auto rows = m_objOrdini->GetReference(QString::fromUtf8(reference), {}, com::Variant::missing(), vybDefault,
-                                              kRowFields, oqoMissingParam, 0, false, true);
-        modGlobal::AddReportTranslationField(*rows);
-        return rows;
-    };
-    auto warehouse = rowsOf("Dettagli");
-    auto free = rowsOf("DettagliLiberi");
-    m_objDettagli = m_liberoNoMagazzino ? free : warehouse;
-    m_objDettagliAltri = m_liberoNoMagazzino ? warehouse : free;
-
-    dgDettagli->setDataSource(nullptr);
-    dgDettagli1->setDataSource(nullptr);
-    listenToRows(m_objDettagli);
-    m_objDettagli->Refresh(false, false, false);
-    m_objDettagliAltri->Refresh(false, false, false);
-    dataForm(m_objDettagliAltri)->BindDataGridEx(dgDettagli1, m_objGridSetting, {QStringLiteral("Data")});
-
-    lblArticoli1->setText(m_objDettagliAltri->Table()->Name() != free->Table()->Name()
-                              ? QStringLiteral("> M A G A Z Z I N O")
-                              : QStringLiteral("> L I B E R I"));
-    const bool otherShown = !m_objDettagliAltri->DataEmpty();
-    if (otherShown == dgDettagli1->isHidden()) {
-        dgDettagli1->setVisible(otherShown);
-        lblArticoli1->setVisible(otherShown);
-        lnGridDiv->setVisible(otherShown);
-        Form_Resize();
-    }
-
-    if (vntSelectOID.isEmpty() || modOSWinUtil::IsMissingValue(vntSelectOID)) {
-        if (m_objDettagli->RowCount(false) <= 0) {
-            Set_FocusArticolo();
-            return;
-        }
-        m_objDettagli->RowLast();
-    } else {
-        m_objDettagli->MoveToRowOID(vntSelectOID);
-    }
-    if (!m_objDettagli->RowInvalid()) dgDettagli->setBookmark(m_objDettagli->Recordset()->Bookmark());
-    Set_FocusArticolo();
-}
-
 // ---- the selected row ------------------------------------------------------------------
-
-bool frmOrdiniClienti::selectedRowOrBeep()
-{
-    if (!m_objDettagli || !gridRowSelected()) {
-        ui::Beep();
-        return false;
-    }
-    return selectGridRow();
-}
-
-void frmOrdiniClienti::cmdEdit_Click()
-{
-    try {
-        if (!selectedRowOrBeep()) return;
-        const com::Variant oid = dataForm(m_objDettagli, this)->EditRow(true, {}, false);
-        if (!oid.isNullish()) Refresh_Articoli(oid);
-    } catch (const com::ComError &e) {
-        showError(e);
-    }
-}
 
 void frmOrdiniClienti::cmdEdit_Quantita_Click()
 {
@@ -219,68 +147,6 @@ bool frmOrdiniClienti::stepQuantity(bool up)
         showError(e);
     }
     return true;
-}
-
-// ---- the code box, the ask-quantity box, the discount ------------------------------
-
-void frmOrdiniClienti::txtCode_Articolo_Change()
-{
-    const QString text = txtCode_Articolo->text();
-    if (text.isEmpty() || lblPrinterMsg->isVisible()) return;
-    const QString code = modBarcodeReader::FilterScannedCode(text);
-    if (code.isEmpty()) return;
-    {
-        const QSignalBlocker quiet(txtCode_Articolo);
-        txtCode_Articolo->setText(code);
-    }
-    cmdAutoAdd_Click();
-}
-
-void frmOrdiniClienti::chkRequest_Quantita_Click()
-{
-    Set_FocusArticolo();
-    SettingsSection(kProductName, traits().settingsSection)
-        .write(QStringLiteral("ChiediQuantità"), isChecked(chkRequest_Quantita));
-}
-
-void frmOrdiniClienti::txtSconto_LostFocus()
-{
-    try {
-        if (!documentform::ApplyDiscountToRows(this, txtSconto, m_objDettagli, m_objDettagliAltri)) return;
-        if (m_objDettagli) Set_FocusArticolo();
-    } catch (const com::ComError &e) {
-        showError(e);
-    }
-}
-
-void frmOrdiniClienti::cmdScontoFormula_Click() { documentform::AskDiscountFormula(txtSconto); }
-
-// ---- free rows -------------------------------------------------------------------------
-
-std::vector<std::pair<QString, com::Variant>>
-frmOrdiniClienti::freeRowValues(const documentform::FreeArticleEntry &entry)
-{
-    return documentform::SalesFreeRowValues(entry, isChecked(chkPrzLibFinale), txtSconto->Text(), kQuantity);
-}
-
-QString frmOrdiniClienti::freeArticlePrice(clsDataSource &article)
-{
-    return documentform::SalesFreeArticlePrice(article, isChecked(chkPrzLibFinale));
-}
-
-void frmOrdiniClienti::chkPrzLibFinale_Click()
-{
-    SettingsSection(kProductName, kFreeArticlesSection)
-        .write(QStringLiteral("UsaPrezzoVenditaFinale"), isChecked(chkPrzLibFinale));
-    try {
-        if (txtDescrizioneLib->text().isEmpty()) {
-            txtDescrizioneLib->setFocus();
-        } else {
-            Refresh_ArticoloLib(txtDescrizioneLib->text());
-            mskPrezzoLib->setFocus();
-        }
-    } catch (const com::ComError &) {
-    }
 }
 
 } // namespace quorvik

@@ -5,6 +5,7 @@
 #include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/documents/DocumentGrids.h"
 #include "quorvik/ui/documents/FreeArticlePanel.h"
+#include "quorvik/ui/documents/FreeArticlePanelDesign.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
 
@@ -88,7 +89,6 @@ const DocumentFormTraits kTraits = {
 
 constexpr const char *kBottom = "pnlBottom";
 constexpr const char *kDest = "picSel_Destinazione";
-constexpr const char *kFree = "picControls_Lib";
 constexpr int64_t kRed = 0x0000FF;
 constexpr int64_t kDarkBlue = 0x800000;
 constexpr ui::DesignFont kCodeFont = {"MS Sans Serif", 12, true};
@@ -96,7 +96,7 @@ constexpr ui::DesignFont kBold = {.Bold = true};
 constexpr ui::DesignFont kTotalFont = {"MS Sans Serif", 14, true};
 
 // The design measures, in twips.
-const ui::ControlDesign kControls[] = {
+const ui::ControlDesign kBeforeFreePanel[] = {
     // The header: its panel, the destination options, the customer's
     // status and discount, the imports.
     {"DataPanel", ctlVyDataPanel, {30, 30, 8820, 2445}, {.TabIndex = 0}},
@@ -133,33 +133,10 @@ const ui::ControlDesign kControls[] = {
      {.Caption = "F2", .ToolTipText = "Aggiunge l'articolo del codice; senza codice apre l'elenco degli articoli [F2]",
       .TabStop = false}},
     {"dgSettori", DataGrid, {30, 3975, 3255, 2940}, {.TabIndex = 3}},
-    {kFree, PictureBox, {30, 3630, 3255, 3285}, {.Visible = false, .BorderStyle = 0}},
-    {"lblDescrizioneLib", Label, {0, 0, 3255, 210}, {.Caption = "Descrizione:", .Container = kFree}},
-    {"txtDescrizioneLib", TextBox, {0, 225, 3255, 330},
-     {.ToolTipText = "Descrizione dell'articolo (cercare con [F2])", .TabIndex = 4, .Container = kFree}},
-    {"lblTipo", Label, {0, 645, 960, 210}, {.Caption = "Tipo:", .Container = kFree}},
-    {"cmbTipo", ComboBox, {1020, 600, 2235, 315},
-     {.ToolTipText = "Tipologia dell'articolo da aggiungere", .TabIndex = 5, .Container = kFree, .Style = 2}},
-    {"lblPrezzoLib", Label, {0, 1035, 960, 210}, {.Caption = "Prezzo :", .Container = kFree}},
-    {"mskPrezzoLib", MaskEdBox, {1020, 990, 1200, 330},
-     {.ToolTipText = "Prezzo unitario per l'articolo da aggiungere", .TabIndex = 6, .Container = kFree}},
-    {"chkPrzLibFinale", CheckBox, {2280, 1020, 975, 270},
-     {.Caption = "&Finale",
-      .ToolTipText = "Indica di gestire il prezzo Finale Lordo (ivato) anzichè quello imponibile (netto)",
-      .TabIndex = 7,
-      .Container = kFree}},
-    {"lblIVALib", Label, {0, 1425, 960, 210}, {.Caption = "IVA:", .Container = kFree}},
-    {"cmbIVALib", DataCombo, {1020, 1380, 2235, 330},
-     {.ToolTipText = "Aliquota IVA per l'articolo da aggiungere", .TabIndex = 8, .Container = kFree}},
-    {"lblUMLib", Label, {0, 1815, 960, 210}, {.Caption = "U.M.:", .Container = kFree}},
-    {"cmbUMLib", DataCombo, {1020, 1770, 2235, 330},
-     {.ToolTipText = "Unità di misura per l'articolo da aggiungere", .TabIndex = 9, .Container = kFree}},
-    {"lblQuantitaLib", Label, {0, 2205, 960, 210}, {.Caption = "Quantità :", .Container = kFree}},
-    {"mskQuantitaLib", MaskEdBox, {1020, 2160, 1200, 330},
-     {.ToolTipText = "Quantità per l'articolo da aggiungere", .TabIndex = 10, .Container = kFree}},
-    {"cmdAdd_ArticoloLib", ctlVyCommand, {0, 2640, 3255, 450},
-     {.Caption = "Aggiungi    [Invio]", .ToolTipText = "Aggiunge l'articolo  ([Invio])", .TabIndex = 11,
-      .Container = kFree}},
+};
+
+// The free-article panel, over the code field and the sectors, comes between the two.
+const ui::ControlDesign kAfterFreePanel[] = {
     {"lstHelp_ArticoliLib", ListBox, {60, 4215, 3195, 2100}, {.Visible = false, .TabStop = false}},
     // The rows area.
     {"lnGrid", Line, {3480, 3060, 3480, 6960}},
@@ -232,11 +209,15 @@ void frmTrasportiClienti::SetFocus()
     form->activateWindow();
 }
 
-frmTrasportiClienti::frmTrasportiClienti(QWidget *owner) : DocumentFormBase(kTraits, owner)
+frmTrasportiClienti::frmTrasportiClienti(QWidget *owner) : CustomerDocumentForm(kTraits, owner)
 {
     setObjectName(QStringLiteral("frmTrasportiClienti"));
-    ui::buildForm(this, kForm, kControls);
+    ui::buildForm(this, kForm,
+                  documentform::JoinDesign({kBeforeFreePanel,
+                                            documentform::FreeArticlePanelRows(documentform::FreePanelLayout::Column, {30, 3630, 3255, 3285}, 4),
+                                            kAfterFreePanel}));
     bindFrame();
+    bindCustomerControls();
     findControls();
     makeMenus();
     connectControls();
@@ -251,19 +232,7 @@ frmTrasportiClienti::~frmTrasportiClienti() = default;
 
 void frmTrasportiClienti::findControls()
 {
-    const auto picture = [this](const char *name) { return ui::control<ui::PictureBox>(this, name); };
-    optDest_Sede = ui::control<ui::OptionButton>(this, "optDest_Sede");
-    optDest_Sped = ui::control<ui::OptionButton>(this, "optDest_Sped");
-    optDest_Altro = ui::control<ui::OptionButton>(this, "optDest_Altro");
-    lblStato = ui::control<QLabel>(this, "lblStato");
-    imgStatus = picture("imgStatus");
-    txtSconto = ui::control<ui::MaskEdBox>(this, "txtSconto");
-    cmdScontoFormula = ui::control<vy::ctlVyCommand>(this, "cmdScontoFormula");
     cmdLoad_Ordine = ui::control<vy::ctlVyCommand>(this, "cmdLoad_Ordine");
-    chkPrzLibFinale = ui::control<ui::CheckBox>(this, "chkPrzLibFinale");
-    lblPrinterMsg = ui::control<QLabel>(this, "lblPrinterMsg");
-    // The free-article panel lies over the code field and the sectors.
-    picControls_Lib->setProperty("overlapsByDesign", true);
     tmSignals = new ui::TimerControl(this);
     tmSignals->setObjectName(QStringLiteral("tmSignals"));
     tmSignals->setInterval(500);
@@ -299,7 +268,6 @@ void frmTrasportiClienti::connectControls()
     click(cmdEdit_Quantita, &frmTrasportiClienti::cmdEdit_Quantita_Click);
     click(cmdEdit, &frmTrasportiClienti::cmdEdit_Click);
     click(cmdDeleteItem, &frmTrasportiClienti::cmdDeleteItem_Click);
-    click(cmdScontoFormula, &frmTrasportiClienti::cmdScontoFormula_Click);
     click(cmdCompleteData, &frmTrasportiClienti::cmdCompleteData_Click);
     click(cmdLoad_Ordine, &frmTrasportiClienti::cmdLoadFrom_Click);
     const auto defer = [this](QAction *entry, const QString &name) {
@@ -311,15 +279,6 @@ void frmTrasportiClienti::connectControls()
     defer(mnuLoadFromWeb_Ordine, QStringLiteral("mnuLoadFromWeb_Ordine"));
     connect(mnuOnLIneService, &QAction::triggered, this, &frmTrasportiClienti::mnuOnLIneService_Click);
 
-    for (ui::OptionButton *option : {optDest_Sede, optDest_Sped, optDest_Altro})
-        connect(option, &ui::OptionButton::Click, this, [this] {
-            if (!m_settingDestination) Refresh_Destinazione();
-        });
-    connect(chkRequest_Quantita, &ui::CheckBox::Click, this, &frmTrasportiClienti::chkRequest_Quantita_Click);
-    connect(chkPrzLibFinale, &ui::CheckBox::Click, this, &frmTrasportiClienti::chkPrzLibFinale_Click);
-    connect(spinQuantita, &ui::UpDown::UpClick, this, [this] { stepQuantity(true); });
-    connect(spinQuantita, &ui::UpDown::DownClick, this, [this] { stepQuantity(false); });
-    connect(txtCode_Articolo, &QLineEdit::textChanged, this, &frmTrasportiClienti::txtCode_Articolo_Change);
     ui::setKeyPressHandler(txtCode_Articolo, [this](int16_t &key) {
         if (key != 13 && key != 10) return;
         const QChar end(key);
@@ -328,12 +287,6 @@ void frmTrasportiClienti::connectControls()
         // as a scanner's line end does.
         if (txtCode_Articolo->text().isEmpty()) cmdConfirm_Click();
         else txtCode_Articolo->setText(txtCode_Articolo->text() + end);
-    });
-    ui::setKeyDownHandler(txtCode_Articolo, [this](int16_t &key, int16_t) {
-        if (key != ui::vbKeyDown || m_liberoNoMagazzino || !dgSettori->isVisible() || !dgSettori->isEnabled())
-            return;
-        dgSettori->setFocus();
-        key = 0;
     });
     txtCode_Articolo->installEventFilter(new EventHook(txtCode_Articolo, [this](QEvent *e) {
         QPalette p = txtCode_Articolo->palette();
@@ -349,22 +302,7 @@ void frmTrasportiClienti::connectControls()
             txtCode_Articolo->setPalette(p);
         }
     }));
-    connect(txtSconto, &ui::MaskEdBox::GotFocus, this, [this] {
-        txtSconto->setSelStart(0);
-        txtSconto->setSelLength(int(txtSconto->Text().size()));
-    });
-    connect(txtSconto, &ui::MaskEdBox::LostFocus, this, &frmTrasportiClienti::txtSconto_LostFocus);
-    ui::setKeyPressHandler(txtSconto, [this](int16_t &key) {
-        // Enter moves on as Tab does.
-        if (key != 13) return;
-        key = 0;
-        focusNextChild();
-    });
     connect(tmSignals, &ui::TimerControl::Timer, this, &frmTrasportiClienti::tmSignals_Timer);
-    imgStatus->installEventFilter(new EventHook(imgStatus, [this](QEvent *e) {
-        if (e->type() == QEvent::MouseButtonRelease)
-            ui::MsgBox(imgStatus->property("Tag").toString(), ui::vbExclamation);
-    }));
 }
 
 // ---- the frame's hooks -----------------------------------------------------------------

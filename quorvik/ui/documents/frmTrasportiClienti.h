@@ -18,12 +18,13 @@
 //   frmTrasportiClienti_rows.cpp     rows by code, row editing, the discount, the grids
 //   frmTrasportiClienti_confirm.cpp  confirmation and the association of open documents
 //   frmTrasportiClienti_import.cpp   rows imported from orders, earlier notes and web orders
-//   frmTrasportiClienti_free.cpp     free-article rows at sale prices
 // The frame (loading, layout, activation, closing, the header panel's
 // events, keys, deferred commands, the free-article panel) is
-// DocumentFormBase's; the traits give this form's differences.
+// DocumentFormBase's, what the customer forms share (the discount, free
+// rows at sale prices, the rows grids, printing and commit, the web order
+// import) CustomerDocumentForm's; the traits give this form's differences.
 
-#include "quorvik/ui/documents/DocumentFormBase.h"
+#include "quorvik/ui/documents/CustomerDocumentForm.h"
 
 #include "com/Variant.h"
 
@@ -52,7 +53,7 @@ class ctlVyCommand;
 
 namespace quorvik {
 
-class frmTrasportiClienti final : public DocumentFormBase {
+class frmTrasportiClienti final : public CustomerDocumentForm {
     Q_OBJECT
 public:
     // ---- the entry points of the one instance (loaded on first use)
@@ -73,7 +74,6 @@ public:
 
     ~frmTrasportiClienti() override;
 
-    void Refresh_Articoli(const com::Variant &vntSelectOID = com::Variant::missing()) override;
     /// Brings the form, when it is shown, to the front.
     static void SetFocus();
 
@@ -81,10 +81,8 @@ public:
     void cmdAutoAdd_Click() override;
     void cmdConfirm_Click() override;
     void cmdCancel_Click() override;
-    void cmdEdit_Click() override;
     void cmdEdit_Quantita_Click() override;
     void cmdDeleteItem_Click() override;
-    void cmdScontoFormula_Click();
     void cmdCompleteData_Click();
 
 protected:
@@ -96,8 +94,6 @@ protected:
     void documentFormUnloaded() override;
     void cmdLoadFrom_Click() override;
     bool stepQuantity(bool up) override;
-    std::vector<std::pair<QString, com::Variant>> freeRowValues(const documentform::FreeArticleEntry &entry) override;
-    QString freeArticlePrice(clsDataSource &article) override;
 
 private:
     explicit frmTrasportiClienti(QWidget *owner = nullptr);
@@ -110,25 +106,17 @@ private:
     void editTrasporto(QWidget *p_frmParent, const std::shared_ptr<clsDataSource> &p_objTrasporti,
                        bool p_blnSkipInUseCheck);
     bool Cancel_Trasporto();
-    void Refresh_Destinazione();
+    void Refresh_Destinazione() override;
     void Refresh_OpzioniDestinazione();
     void listenToHeader(const std::shared_ptr<clsDataSource> &ds);
-    void listenToRows(const std::shared_ptr<clsDataSource> &ds);
     void m_objEvents_Trasporti_OnMove(clsDataSource &ds);
     void m_objEvents_Trasporti_OnUpdateField(clsDataSource &ds, const QString &column);
     void m_objEvents_Trasporti_OnUpdateReferenceComplete(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,
                                                           const QString &reference);
-    void releaseDocument();
+    void releaseDocument() override;
     void tmSignals_Timer();
     // rows (frmTrasportiClienti_rows.cpp)
     void addArticle();
-    /// The grid's selected row made current; a beep when there is none.
-    bool selectedRowOrBeep();
-    void txtCode_Articolo_Change();
-    void chkRequest_Quantita_Click();
-    void txtSconto_LostFocus();
-    /// The rows grid bound again to the rows as they are, without reading them again.
-    void bindRowsGrid();
     // confirmation (frmTrasportiClienti_confirm.cpp)
     void askShippingAddress();
     void linkSources(const std::map<QString, std::shared_ptr<clsDataSource>> *sources, const QString &text,
@@ -137,18 +125,9 @@ private:
     // imports (frmTrasportiClienti_import.cpp)
     void LoadFrom_Ordine();
     void LoadFrom_Trasporto(bool restitution);
-    void LoadFromWeb_Ordine();
-    // free rows (frmTrasportiClienti_free.cpp)
-    void chkPrzLibFinale_Click();
 
     // ---- the delivery note's own controls (named as in the design)
-    ui::OptionButton *optDest_Sede = nullptr, *optDest_Sped = nullptr, *optDest_Altro = nullptr;
-    ui::PictureBox *imgStatus = nullptr;
-    QLabel *lblStato = nullptr;
-    ui::MaskEdBox *txtSconto = nullptr;
-    vy::ctlVyCommand *cmdScontoFormula = nullptr, *cmdLoad_Ordine = nullptr;
-    ui::CheckBox *chkPrzLibFinale = nullptr;
-    QLabel *lblPrinterMsg = nullptr;
+    vy::ctlVyCommand *cmdLoad_Ordine = nullptr;
     ui::TimerControl *tmSignals = nullptr;
     QMenu *mnuLoadFrom = nullptr;
     QAction *mnuLoadFrom_Ordine = nullptr, *mnuLoadFrom_TrasportoReso = nullptr,
@@ -167,10 +146,7 @@ private:
     // The events objects the form listens to; the tokens own the handlers,
     // so letting a token go disconnects them.
     std::shared_ptr<clsDataSourceEvents> m_objEvents_Trasporti;
-    std::shared_ptr<clsDataSourceEvents> m_objEvents_Dettagli;
     std::shared_ptr<int> m_headerListener;
-    std::shared_ptr<int> m_rowsListener;
-    bool m_settingDestination = false;
 };
 
 } // namespace quorvik

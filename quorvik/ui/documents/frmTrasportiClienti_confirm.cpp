@@ -55,7 +55,6 @@ QString trimmedRight(const QString &text)
 void frmTrasportiClienti::cmdConfirm_Click()
 {
     if (!m_objTrasporti) return;
-    kforms::frmMessage &message = kforms::frmMessage::Default();
     const ConfigurationValues &options = program().options;
     bool firstConfirmation = false;
     std::shared_ptr<clsDataSource> kept;
@@ -111,46 +110,9 @@ void frmTrasportiClienti::cmdConfirm_Click()
             if (options.Use_Ordini && options.Notify_AssociazioneDocs) associateOpen(false);
         }
 
-        if (isChecked(chkPrintDocument)) {
-            cmdConfirm->setEnabled(false);
-            cmdCancel->setEnabled(false);
-            lblPrinterMsg->show();
-            message.ShowMsg(QStringLiteral("Stampa del documento in corso...  (") + QString::number(options.TicketCopiesNum)
-                                + QStringLiteral(" copie)"),
-                            this);
-            QString profile;
-            QString printer;
-            if (!modCustomReport::PrintCustomReport(this, m_objTrasporti, nullptr, QStringLiteral("*"), profile, 0, false,
-                                                    options.TicketCopiesNum, {}, nullptr, {}, {}, nullptr, false,
-                                                    printer, false))
-                ui::MsgBox(QStringLiteral("Se vuoi ristampare questo documento puoi utilizzare le apposite funzioni "
-                                          "nella maschera principale..."),
-                           ui::vbInformation);
-            message.Unload();
-            cmdConfirm->setEnabled(true);
-            cmdCancel->setEnabled(true);
-            lblPrinterMsg->hide();
-        }
-
-        program().connection->CommitTrans(false);
-        kept = m_objTrasporti;
-        if (options.BkpCopyRowAuto && kept->RowChanged(false, false))
-            modGlobal::CopyMoveRowToBackup(this, kept, true, true, nullptr, true, false);
-
-        // The form lets the note go; the list it belongs to shows it confirmed.
-        releaseDocument();
-        dgDettagli1->setDataSource(nullptr);
-        kept->Refresh(true, false, false);
+        kept = printAndCommit();
     } catch (const com::ComError &e) {
-        // The note stays in the form, its transaction open: nothing is lost
-        // and a second "Conferma" tries again.
-        com::Err().set(e);
-        ui::Screen::setMousePointer(ui::vbDefault);
-        modZentoFormUtility::ShowError(QStringLiteral("Errore in conferma dati: ") + CR + CR + e.description(), {});
-        cmdConfirm->setEnabled(true);
-        cmdCancel->setEnabled(true);
-        lblPrinterMsg->hide();
-        message.Unload();
+        confirmationFailed(e);
         return;
     }
 
@@ -158,10 +120,7 @@ void frmTrasportiClienti::cmdConfirm_Click()
         Unload();
         return;
     }
-    ui::Beep();
-    if (ui::MsgBox(QStringLiteral("OPERAZIONE CONFERMATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
-                   ui::vbInformation | ui::vbYesNo)
-        != ui::vbYes) {
+    if (!anotherAfterConfirmation()) {
         Unload();
         return;
     }

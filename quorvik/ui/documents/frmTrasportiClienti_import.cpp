@@ -1,9 +1,9 @@
 // Rows imported into the open note, inside its transaction: from an order
 // or quote of the customer (the quantities still to deliver), from an
 // earlier note for a return or a restitution (the quantities not yet
-// taken back), and from an order of the web shop. Each source is only
-// recorded here; the confirmation links it. The on-line service on the
-// note's rows.
+// taken back); an order of the web shop is CustomerDocumentForm's. Each
+// source is only recorded here; the confirmation links it. The on-line
+// service on the note's rows.
 
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
@@ -54,61 +54,6 @@ QString customerCriterion(clsDataSource &header)
 
 /// The key of a source in the form's collections: its table and OID.
 QString sourceKey(clsDataSource &source) { return source.Table()->Name() + source.RowOID().toString(); }
-
-/// Positions `source` on each row to import, by the picker's answer, and
-/// calls `import` for it; false when the picker was cancelled.
-bool importChosenRows(QWidget *form, std::shared_ptr<clsDataSource> &rows, const QString &title,
-                      const std::function<void(bool chosen)> &import, std::vector<com::Variant> *remembered = nullptr,
-                      int32_t *answerKept = nullptr)
-{
-    kforms::frmMessage &message = kforms::frmMessage::Default();
-    std::vector<com::Variant> oids;
-    int32_t answer = answerKept ? *answerKept : 0;
-    if (answer == 0) {
-        QWidget *parent = form;
-        bool all = false;
-        QString caption = title;
-        answer = frmSelect_Righe::ShowQuestion(parent, rows, oids, all, caption);
-        if (answerKept) *answerKept = answer;
-        if (remembered) *remembered = oids;
-    } else if (remembered) {
-        oids = *remembered;
-    }
-    if (answer == 2) {
-        message.StartProgress(int32_t(oids.size()), true);
-        for (const com::Variant &oid : oids) {
-            rows->MoveToRowOID(oid);
-            import(true);
-        }
-        return true;
-    }
-    if (answer == 3) {
-        message.StartProgress(rows->RowCount(true), true);
-        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) import(false);
-        return true;
-    }
-    return false;
-}
-
-/// The progress bar advanced; the stop button ends the import as an error.
-void advance(clsDataSource &rows)
-{
-    if (!kforms::frmMessage::Default().Progress()) rows.RaiseException(QStringLiteral("Operazione annullata"));
-}
-
-/// Imports the rows of the class shown and, with free rows in use, of the
-/// other class too, the form ending on the class it started with; false
-/// when an import of a class was cancelled (no further class is imported).
-bool eachRowClass(frmTrasportiClienti &form, const std::function<bool()> &importClass)
-{
-    const bool startedFree = form.m_blnLiberoNoMagazzino();
-    for (;;) {
-        if (!importClass()) return false;
-        if (!program().options.Use_NoMagazzino) return true;
-        form.Toggle_ClassType();
-        if (form.m_blnLiberoNoMagazzino() == startedFree) return true;
-    }
-}
 
 double number(clsDataSource &ds, const char *column) { return ds.ColValueNum(QString::fromUtf8(column)).toDouble(); }
 
@@ -197,7 +142,7 @@ void frmTrasportiClienti::LoadFrom_Ordine()
 
         // The rows still to deliver, of each class.
         const QString kind = order.ColConstMatchValue(QStringLiteral("Tipologia"));
-        const bool cancelled = !eachRowClass(*this, [&] {
+        const bool cancelled = !eachRowClass([&] {
             auto rows = order.GetReference(m_liberoNoMagazzino ? QStringLiteral("DettagliLiberi")
                                                                   : QStringLiteral("Dettagli"),
                                            {}, com::Variant::missing(), vybDefault, {}, oqoMissingParam, 0, false,
@@ -222,7 +167,7 @@ void frmTrasportiClienti::LoadFrom_Ordine()
                     clsDataSource &source = *rows;
                     const double q =
                         s * (std::abs(number(source, "QuantitàOrdine")) - std::abs(number(source, "QuantitàScaricata")));
-                    advance(source);
+                    advanceImport(source);
                     if (q == 0) return;
                     clsDataSource::FieldValues values;
                     const auto put = [&](const char *field, const com::Variant &value) {
@@ -250,7 +195,7 @@ void frmTrasportiClienti::LoadFrom_Ordine()
                     m_objDettagli->AddRow(values);
                 };
                 const bool answered = importChosenRows(
-                    this, rows, QStringLiteral("Selezione Dettagli da ") + kind, importRow);
+                    rows, QStringLiteral("Selezione Dettagli da ") + kind, importRow);
                 message.Unload();
                 if (!answered) return false;
             }
@@ -333,7 +278,7 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
             note.SetReference(QStringLiteral("IVAPredefinita"), source.ColReferenceOID(QStringLiteral("IVAPredefinita")));
         }
 
-        const bool cancelled = !eachRowClass(*this, [&] {
+        const bool cancelled = !eachRowClass([&] {
             auto rows = source.GetReference(
                 m_liberoNoMagazzino ? QStringLiteral("DettagliLiberi") : QStringLiteral("Dettagli"), {},
                 com::Variant::missing(), vybDefault, {}, oqoMissingParam, 0, false, false,
@@ -350,7 +295,7 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
                 const bool free = m_liberoNoMagazzino;
                 const auto importRow = [&](bool) {
                     clsDataSource &from = *rows;
-                    advance(from);
+                    advanceImport(from);
                     // Add_RigaTrasporto: what is left of the source row, negative on a return.
                     const double left =
                         std::abs(number(from, "QuantitàTrasporto")) - std::abs(number(from, "QuantitàScaricata"));
@@ -377,7 +322,7 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
                     m_objDettagli->AddRow(values);
                 };
                 const bool answered = importChosenRows(
-                    this, rows, QStringLiteral("Selezione Dettagli da Documento di Trasporto / Bolla"), importRow);
+                    rows, QStringLiteral("Selezione Dettagli da Documento di Trasporto / Bolla"), importRow);
                 message.Unload();
                 if (!answered) return false;
             }
@@ -399,109 +344,6 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
     }
     Refresh_Articoli();
     ui::Screen::setMousePointer(ui::vbDefault);
-}
-
-// ---- from the web shop -----------------------------------------------------------------
-
-void frmTrasportiClienti::LoadFromWeb_Ordine()
-{
-    if (!m_objTrasporti) return;
-    kforms::frmMessage &message = kforms::frmMessage::Default();
-    try {
-        message.ShowMsg(QStringLiteral("Accesso agli Ordini di Vendita su Web..."), this);
-        const std::shared_ptr<clsDataLink> link = modGlobal::OpenWebDataLink();
-        if (!link) {
-            message.Unload();
-            return;
-        }
-        auto orders = link->GetDataSource(QStringLiteral("Vendite"), oqoMissingParam, false, {},
-                                          QStringLiteral("DataVendita DESC"), {}, 0,
-                                          QStringLiteral("*,DataVendita,Cliente"));
-        QString keys = m_objTrasporti->ColValueStr(QStringLiteral("Cliente.RagioneSociale"));
-        const com::Variant chosen = kforms::clsKestrelForm::Implicit()
-                                        ->GetDataForm(orders, this, keys)
-                                        ->ShowRows(-1, -1, true, QStringLiteral("Cliente"), {}, false, false, true);
-        if (chosen.isNullish()) {
-            message.Unload();
-            orders->CloseData();
-            ui::Screen::setMousePointer(ui::vbDefault);
-            return;
-        }
-        orders->MoveToRowOID(chosen);
-        auto order = orders->CloneCurrent();
-        const com::Variant orderOID = order->RowOID();
-        bool cancelled = false;
-        if (!orderOID.isNullish()) {
-            order->setConfirmAllHierarchyModify(true);
-            const QString reference = QStringLiteral("Ord.Web Di [") + order->ColValueStr(QStringLiteral("Cliente"))
-                                      + QStringLiteral("]") + QStringLiteral(" Del ")
-                                      + order->FormattedColValue(QStringLiteral("DataVendita"));
-            auto warehouse = m_objDettagli->GetDataSource(QStringLiteral("Articoli"), oqoMissingParam);
-
-            int32_t answer = 0;
-            std::vector<com::Variant> oids;
-            cancelled = !eachRowClass(*this, [&] {
-                auto rows = order->GetReference(QStringLiteral("Articoli"));
-                if (rows && !rows->DataEmpty()) {
-                    message.ShowMsg(QStringLiteral("Importazione dati da Ordine di Vendita Web..."), this);
-                    // The progress bar lets the window's events through at every row: the
-                    // rows grid, bound, would draw itself again for each row added. The
-                    // import ends by binding the grids again.
-                    dgDettagli->setDataSource(nullptr);
-                    order->MoveToRowOID(orderOID);
-                    m_objDettagli->setConfirmAllHierarchyModify(true);
-                    rows->RowFirst();
-                    const bool free = m_liberoNoMagazzino;
-                    const auto importRow = [&](bool chosenRows) {
-                        clsDataSource &web = *rows;
-                        const double q = number(web, "Quantità");
-                        advance(web);
-                        if (q <= 0) return;
-                        const bool found =
-                            warehouse->FindQuery(warehouse->ColQueryString(QStringLiteral("Codice"), true,
-                                                                           web.ColValue(QStringLiteral("Codice")),
-                                                                           omcMatchEqual))
-                            > 0;
-                        if (free && !found) {
-                            documentform::AddWebFreeRow(this, *m_objDettagli, web, QStringLiteral("QuantitàTrasporto"), q,
-                                                        reference, chosenRows);
-                        } else if (!free && found) {
-                            m_objDettagli->AddRow({{m_objDettagli->Table()->ParentReferenceName(), warehouse->RowOID()},
-                                                   {QStringLiteral("QuantitàTrasporto"), q},
-                                                   {QStringLiteral("Riferimento"), reference}});
-                        }
-                    };
-                    const bool answered = importChosenRows(this, rows,
-                                                           QStringLiteral("Selezione Dettagli da Ordine di Vendita Web"),
-                                                           importRow, &oids, &answer);
-                    message.Unload();
-                    if (!answered) return false;
-                }
-                return true;
-            });
-            message.Unload();
-            if (!cancelled) {
-                try {
-                    const QString note = m_objTrasporti->ColValueStr(QStringLiteral("Note"));
-                    if (!note.contains(reference))
-                        m_objTrasporti->setColValue(QStringLiteral("Note"), note + QStringLiteral(" - ") + reference);
-                } catch (const com::ComError &) {
-                    // The rows are in; the note's reference is only a reminder.
-                }
-            }
-        }
-        Refresh_Articoli();
-        order->CloseData();
-        orders->CloseData();
-        ui::Screen::setMousePointer(ui::vbDefault);
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da Ordine di Vendita Web"), {});
-        message.Unload();
-        bindRowsGrid();
-        Set_FocusArticolo();
-        ui::Screen::setMousePointer(ui::vbDefault);
-    }
 }
 
 } // namespace quorvik

@@ -108,8 +108,7 @@ void frmTrasportiClienti::Edit_Trasporto(QWidget *p_frmParent, std::shared_ptr<c
 
 void frmTrasportiClienti::documentFormLoaded()
 {
-    setChecked(chkPrzLibFinale, SettingsSection(kProductName, kFreeArticlesSection)
-                                    .boolean(QStringLiteral("UsaPrezzoVenditaFinale"), QStringLiteral("0")));
+    loadFreePriceOption();
     m_vntData = com::Variant();
     mnuLoadFromWeb_Ordine->setEnabled(program().options.Enable_WebFunctions);
     tmSignals->setEnabled(true);
@@ -426,44 +425,12 @@ void frmTrasportiClienti::listenToHeader(const std::shared_ptr<clsDataSource> &d
         });
 }
 
-void frmTrasportiClienti::listenToRows(const std::shared_ptr<clsDataSource> &ds)
-{
-    m_rowsListener = std::make_shared<int>(0);
-    m_objEvents_Dettagli = ds ? ds->Events() : nullptr;
-    if (!m_objEvents_Dettagli) return;
-    m_objEvents_Dettagli->OnRefreshRecordset.connect(m_rowsListener, [this](clsDataSource &s) {
-        kforms::clsKestrelForm::Implicit()
-            ->GetDataForm(s.ThisDS(), this)
-            ->BindDataGridEx(dgDettagli, m_objGridSetting, {QStringLiteral("OID"), QStringLiteral("Data")});
-    });
-}
-
-void frmTrasportiClienti::m_objEvents_Trasporti_OnMove(clsDataSource &ds)
-{
-    if (ds.RowAdding() || !m_objTrasporti || m_objTrasporti->RowDeleted()) return;
-    try {
-        kforms::frmMessage::Default().ShowMsg(QStringLiteral("Lettura dati..."), this);
-        Refresh_Form();
-        kforms::frmMessage::Default().Unload();
-        Set_FocusArticolo();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        kforms::frmMessage::Default().Unload();
-        modZentoFormUtility::ShowError({}, {});
-        Unload();
-    }
-}
+void frmTrasportiClienti::m_objEvents_Trasporti_OnMove(clsDataSource &ds) { headerMoved(ds); }
 
 void frmTrasportiClienti::m_objEvents_Trasporti_OnUpdateField(clsDataSource &ds, const QString &column)
 {
     if (!m_objTrasporti) return;
-    static const QStringList totals = {
-        QStringLiteral("ImportoTotaleIVA"),         QStringLiteral("ImportoTotale"),
-        QStringLiteral("IVAEsente"),                QStringLiteral("QuantitàTotale"),
-        QStringLiteral("ImportoSpeseTrasporto"),    QStringLiteral("ImportoSpeseImballaggio"),
-        QStringLiteral("ImportoSpeseAssicurative"), QStringLiteral("ImportoSpeseBolli"),
-        QStringLiteral("ImportoSpeseBancarie")};
-    if (totals.contains(column)) Refresh_Totali(ds);
+    if (isTotalColumn(column)) Refresh_Totali(ds);
     else if (column == QStringLiteral("OID_CittàDestinazione") || column == QStringLiteral("IndirizzoDestinazione")) {
         // While a new header takes its customer, the table copies the
         // customer's address into it: the options follow once it is written.

@@ -1,7 +1,7 @@
 // Warehouse rows: by code typed or scanned (or from the article list or a
 // sector's list), more of an equal row or a new one; the selected row's
-// form, quantity, "+" and "-", delete; the discount and its formula; the
-// rows grids rebuilt after every change.
+// quantity, "+" and "-", delete. The discount, the row's form and the rows
+// grids are the customer forms' (CustomerDocumentForm).
 
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
@@ -55,7 +55,6 @@ using namespace salesform;
 
 namespace {
 
-const QString kRowFields = QStringLiteral("*,Importo,QuantitàTrasporto,Descrizione");
 const QString kArticleFields = QStringLiteral("*,PrezzoVendita,Descrizione,Deposito");
 const QString kQuantity = QStringLiteral("QuantitàTrasporto");
 const QString kQuantityFields = QStringLiteral(
@@ -210,71 +209,7 @@ void frmTrasportiClienti::addArticle()
     txtCode_Articolo->clear();
 }
 
-void frmTrasportiClienti::Refresh_Articoli(const com::Variant &vntSelectOID)
-{
-    if (!m_objTrasporti) return;
-    auto warehouse = m_objTrasporti->GetReference(QStringLiteral("Dettagli"), {}, com::Variant::missing(), vybDefault,
-                                                  kRowFields, oqoMissingParam, 0, false, true);
-    auto free = m_objTrasporti->GetReference(QStringLiteral("DettagliLiberi"), {}, com::Variant::missing(), vybDefault,
-                                             kRowFields, oqoMissingParam, 0, false, true);
-    modGlobal::AddReportTranslationField(*warehouse);
-    modGlobal::AddReportTranslationField(*free);
-    m_objDettagli = m_liberoNoMagazzino ? free : warehouse;
-    m_objDettagliAltri = m_liberoNoMagazzino ? warehouse : free;
-
-    dgDettagli->setDataSource(nullptr);
-    dgDettagli1->setDataSource(nullptr);
-    listenToRows(m_objDettagli);
-    m_objDettagli->Refresh(false, false, false);
-    m_objDettagliAltri->Refresh(false, false, false);
-    dataForm(m_objDettagliAltri)->BindDataGridEx(dgDettagli1, m_objGridSetting, {QStringLiteral("Data")});
-
-    lblArticoli1->setText(m_objDettagliAltri->Table()->Name() != free->Table()->Name()
-                              ? QStringLiteral("> M A G A Z Z I N O")
-                              : QStringLiteral("> L I B E R I"));
-    const bool otherShown = !m_objDettagliAltri->DataEmpty();
-    if (otherShown == dgDettagli1->isHidden()) {
-        dgDettagli1->setVisible(otherShown);
-        lblArticoli1->setVisible(otherShown);
-        lnGridDiv->setVisible(otherShown);
-        Form_Resize();
-    }
-
-    if (vntSelectOID.isEmpty() || modOSWinUtil::IsMissingValue(vntSelectOID)) {
-        if (m_objDettagli->RowCount(false) <= 0) {
-            Set_FocusArticolo();
-            return;
-        }
-        m_objDettagli->RowLast();
-    } else {
-        m_objDettagli->MoveToRowOID(vntSelectOID);
-    }
-    if (!m_objDettagli->RowInvalid()) dgDettagli->setBookmark(m_objDettagli->Recordset()->Bookmark());
-    Set_FocusArticolo();
-}
-
 // ---- the selected row ------------------------------------------------------------------
-
-bool frmTrasportiClienti::selectedRowOrBeep()
-{
-    if (!m_objDettagli || !gridRowSelected()) {
-        ui::Beep();
-        return false;
-    }
-    return selectGridRow();
-}
-
-void frmTrasportiClienti::cmdEdit_Click()
-{
-    try {
-        if (!selectedRowOrBeep()) return;
-        const com::Variant oid = dataForm(m_objDettagli, this)->EditRow(true, {}, false);
-        if (!oid.isNullish()) Refresh_Articoli(oid);
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        showError();
-    }
-}
 
 void frmTrasportiClienti::cmdEdit_Quantita_Click()
 {
@@ -356,100 +291,6 @@ bool frmTrasportiClienti::stepQuantity(bool up)
         showError();
     }
     return true;
-}
-
-// ---- the code field, the ask-quantity box, the discount ------------------------------
-
-void frmTrasportiClienti::txtCode_Articolo_Change()
-{
-    const QString text = txtCode_Articolo->text();
-    if (text.isEmpty() || lblPrinterMsg->isVisible()) return;
-    const QString code = modBarcodeReader::FilterScannedCode(text);
-    if (code.isEmpty()) return;
-    {
-        const QSignalBlocker quiet(txtCode_Articolo);
-        txtCode_Articolo->setText(code);
-    }
-    cmdAutoAdd_Click();
-}
-
-void frmTrasportiClienti::chkRequest_Quantita_Click()
-{
-    Set_FocusArticolo();
-    SettingsSection(kProductName, QStringLiteral("TrasportiClienti"))
-        .write(QStringLiteral("ChiediQuantità"), isChecked(chkRequest_Quantita));
-}
-
-void frmTrasportiClienti::txtSconto_LostFocus()
-{
-    kforms::frmMessage &message = kforms::frmMessage::Default();
-    try {
-        if (!modOSWinUtil::IsNumericValue(com::Variant(txtSconto->Text()))) {
-            txtSconto->setText(QStringLiteral("0"));
-            txtSconto->setFocus();
-            return;
-        }
-        txtSconto->setText(txtSconto->Text().replace(u'.', u','));
-        if (!m_objDettagli) return;
-        const com::Variant current = m_objDettagli->RowInvalid() ? com::Variant() : m_objDettagli->RowOID();
-        const double discount = modOSWinUtil::ValInvariant(txtSconto->Text());
-        // Searched among the open rows, which take the column's own name.
-        const QString differs = m_objDettagli->ColQueryString(QStringLiteral("PercentualeSconto"), false, discount,
-                                                              omcMatchNotEqual);
-        if (m_objDettagli->FindRow(differs, false)
-            && ui::MsgBox(QStringLiteral("Vuoi applicare lo sconto agli articoli già selezionati ?"),
-                          ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2)
-                   == ui::vbYes) {
-            message.ShowMsg(QStringLiteral("Aggiornamento sconto..."), this);
-            const auto applyTo = [discount](clsDataSource &rows) {
-                for (bool more = rows.RowFirst(); more; more = rows.RowNext()) {
-                    rows.setColValue(QStringLiteral("PercentualeSconto"), discount);
-                    rows.UpdateRow(false);
-                }
-            };
-            applyTo(*m_objDettagli);
-            if (program().options.Use_NoMagazzino && m_objDettagliAltri) applyTo(*m_objDettagliAltri);
-            message.Unload();
-        }
-        if (!current.isNullish()) m_objDettagli->FindRowOID(current, false);
-        Set_FocusArticolo();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        message.Unload();
-        showError();
-    }
-}
-
-void frmTrasportiClienti::cmdScontoFormula_Click()
-{
-    for (;;) {
-        const QString formula = ui::InputBox(QStringLiteral("< CALCOLO SCONTO DA FORMULA >") + CR + CR
-                                                 + QStringLiteral("supportati i segni '+' e '-'"),
-                                             QStringLiteral("SCONTO FORMULA"));
-        if (formula.isEmpty()) break;
-        double result = 0;
-        try {
-            result = modZentoFormUtility::EvalPercFormula(formula);
-        } catch (const com::ComError &) {
-            result = 0;
-        }
-        if (result != 0) {
-            txtSconto->setText(
-                QString::number(vb::Round(com::Variant(result), com::Variant(int16_t(1))).toDouble(), 'f', 1)
-                    .replace(u'.', u','));
-            break;
-        }
-        ui::MsgBox(QStringLiteral("Formula non valida"), ui::vbOKOnly);
-    }
-    txtSconto->setFocus();
-}
-
-// ---- the grids ---------------------------------------------------------------------
-
-void frmTrasportiClienti::bindRowsGrid()
-{
-    if (m_objDettagli)
-        dataForm(m_objDettagli, this)->BindDataGridEx(dgDettagli, m_objGridSetting, {QStringLiteral("OID"), QStringLiteral("Data")});
 }
 
 } // namespace quorvik

@@ -1,6 +1,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/documents/DocumentFormFrame.h"
+#include "quorvik/ui/documents/FreeArticlePanelDesign.h"
 #include "quorvik/ui/documents/DocumentGrids.h"
 
 #include "vy_command/VyCommandDesign.h"
@@ -70,7 +71,7 @@ constexpr ui::DesignFont kBold = {.Bold = true};
 constexpr ui::DesignFont kTotalFont = {"MS Sans Serif", 14, true};
 constexpr ui::DesignFont kSymbols = {"Webdings", 14};
 
-const ui::ControlDesign kControls[] = {
+const ui::ControlDesign kBeforeFreePanel[] = {
     // The header: its panel, the accompanying-invoice box, the customer's
     // status, the note.
     {"DataPanel", ctlVyDataPanel, {60, 60, 8760, 3420}, {.TabIndex = 0}},
@@ -110,34 +111,10 @@ const ui::ControlDesign kControls[] = {
     {"cmdDeleteItem", ctlVyCommand, {10470, 3840, 720, 420},
      {.Caption = "[F10]", .ToolTipText = "Elimina l'articolo selezionato", .TabStop = false}},
     {"cmdOptions", ctlVyCommand, {11250, 3840, 510, 420}, {.Caption = "...", .ToolTipText = "Opzioni", .TabStop = false}},
-    // Free articles, over the code field in their mode.
-    {kFree, PictureBox, {120, 3840, 11640, 600}, {.Visible = false, .BorderStyle = 0}},
-    {"lblDescrizioneLib", Label, {0, 0, 3300, 210}, {.Caption = "Descrizione:", .Container = kFree}},
-    {"txtDescrizioneLib", TextBox, {0, 240, 3300, 360},
-     {.ToolTipText = "Descrizione dell'articolo (cercare con [F2])", .TabIndex = 3, .Container = kFree}},
-    {"lblTipo", Label, {3360, 0, 1140, 210}, {.Caption = "Tipo:", .Container = kFree}},
-    {"cmbTipo", ComboBox, {3360, 240, 1140, 315},
-     {.ToolTipText = "Tipologia dell'articolo da aggiungere", .TabIndex = 4, .Container = kFree, .Style = 2}},
-    {"lblPrezzoLib", Label, {4560, 0, 960, 210}, {.Caption = "Prezzo :", .Container = kFree}},
-    {"mskPrezzoLib", MaskEdBox, {4560, 240, 960, 360},
-     {.ToolTipText = "Prezzo unitario per l'articolo da aggiungere", .TabIndex = 5, .Container = kFree}},
-    {"chkPrzLibFinale", CheckBox, {5580, 270, 780, 300},
-     {.Caption = "&Finale",
-      .ToolTipText = "Indica di gestire il prezzo Finale Lordo (ivato) anzichè quello imponibile (netto)",
-      .TabIndex = 6,
-      .Container = kFree}},
-    {"lblIVALib", Label, {6420, 0, 1680, 210}, {.Caption = "IVA:", .Container = kFree}},
-    {"cmbIVALib", DataCombo, {6420, 240, 1680, 360},
-     {.ToolTipText = "Aliquota IVA per l'articolo da aggiungere", .TabIndex = 7, .Container = kFree}},
-    {"lblUMLib", Label, {8160, 0, 1140, 210}, {.Caption = "U.M.:", .Container = kFree}},
-    {"cmbUMLib", DataCombo, {8160, 240, 1140, 360},
-     {.ToolTipText = "Unità di misura per l'articolo da aggiungere", .TabIndex = 8, .Container = kFree}},
-    {"lblQuantitaLib", Label, {9360, 0, 780, 210}, {.Caption = "Quantità :", .Container = kFree}},
-    {"mskQuantitaLib", MaskEdBox, {9360, 240, 660, 360},
-     {.ToolTipText = "Quantità per l'articolo da aggiungere", .TabIndex = 9, .Container = kFree}},
-    {"cmdAdd_ArticoloLib", ctlVyCommand, {10080, 120, 1560, 480},
-     {.Caption = "Aggiungi    [Invio]", .ToolTipText = "Aggiunge l'articolo  ([Invio])", .TabIndex = 10,
-      .Container = kFree}},
+};
+
+// Free articles, over the code field in their mode, come between the two.
+const ui::ControlDesign kAfterFreePanel[] = {
     // The grids: sectors on the left, the rows, the rows of the other kind.
     {"cmdGridSetting", ctlVyCommand, {11400, 3540, 360, 270},
      {.Caption = "#", .ToolTipText = "Impostazione Griglia", .TabStop = false}},
@@ -226,7 +203,10 @@ frmVendite::frmVendite(QWidget *owner) : ui::Form(owner)
 {
     setObjectName(QStringLiteral("frmVendite"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    ui::buildForm(this, kForm, kControls);
+    ui::buildForm(this, kForm,
+                  documentform::JoinDesign({kBeforeFreePanel,
+                                            documentform::FreeArticlePanelRows(documentform::FreePanelLayout::Row, {120, 3840, 11640, 600}, 3),
+                                            kAfterFreePanel}));
     findControls();
     connectControls();
 }

@@ -32,6 +32,7 @@
 #include "ui/runtime/Prompts.h"
 
 #include "com/ComError.h"
+#include "os/modOSWinUtil.h"
 
 #include <QApplication>
 #include <QLabel>

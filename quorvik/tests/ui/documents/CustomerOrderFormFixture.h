@@ -5,50 +5,23 @@
 // 10.00 (VAT 22 %) with 100 in stock; "VENDITA" the causale remembered, so
 // that a new document asks only the customer.
 
-#include "SalesFormFixture.h"
+#include "CustomerDocumentFixture.h"
 
 #include "quorvik/ui/documents/frmOrdiniClienti.h"
 
-#include "vy_command/ctlVyCommand.h"
-
-#include "connection/clsConnection.h"
-#include "datasource/clsDataSource.h"
-
-#include "ui/runtime/Controls.h"
-
 namespace qvtest {
 
-class CustomerOrderForm : public SalesFormWindow {
+class CustomerOrderForm : public CustomerDocumentWindow<quorvik::frmOrdiniClienti> {
 protected:
-    void SetUp() override
-    {
-        SalesFormWindow::SetUp();
-        if (HasFatalFailure()) return;
-        quorvik::SettingsSection(quorvik::kProductName, QStringLiteral("OrdiniClienti"))
-            .write(QStringLiteral("CausaleDefault"), oidText("Causali", "VENDITA"));
-    }
-    void TearDown() override
-    {
-        if (quorvik::frmOrdiniClienti *form = quorvik::frmOrdiniClienti::existing()) {
-            form->Unload();
-            delete form;
-        }
-        SalesFormWindow::TearDown();
-    }
+    CustomerOrderForm() : CustomerDocumentWindow("OrdiniClienti", "OrdiniClienti", "QuantitàOrdine") {}
 
-    QString oidText(const char *table, const char *description)
-    {
-        return row(QString::fromUtf8(table), QStringLiteral("Descrizione"), QString::fromUtf8(description))
-            ->RowOID()
-            .toString();
-    }
-    quorvik::frmOrdiniClienti &orderForm() { return quorvik::frmOrdiniClienti::instance(); }
+    quorvik::frmOrdiniClienti &orderForm() { return documentForm(); }
     template <class T>
     T *orderControl(const char *name)
     {
-        return ui::control<T>(&orderForm(), name);
+        return documentControl<T>(name);
     }
-    QString orderText(const char *label) { return orderControl<QLabel>(label)->text(); }
+    QString orderText(const char *label) { return documentText(label); }
 
     /// A new document of `kind` as the main window asks it: C1 chosen from
     /// the customer list, what the lists showed in `shown`.
@@ -60,36 +33,12 @@ protected:
         ui::testing::settle();
         return opened;
     }
-    /// Types a code and Enter into the code box, as a scanner does.
-    void scanCode(const QString &code)
-    {
-        QLineEdit *box = orderControl<QLineEdit>("txtCode_Articolo");
-        box->setFocus();
-        QTest::keyClicks(box, code);
-        QTest::keyClick(box, Qt::Key_Return);
-        ui::testing::settle();
-    }
-    void press(const char *button)
-    {
-        orderControl<vy::ctlVyCommand>(button)->Click();
-        ui::testing::settle();
-    }
     /// The rows of a stored document: description and ordered quantity.
     QStringList orderRows(const com::Variant &order, const char *reference = "Dettagli")
     {
-        QStringList out;
-        auto rows = complete(QStringLiteral("OrdiniClienti"), QStringLiteral("OID=") + order.toString())
-                        ->GetReference(QString::fromUtf8(reference));
-        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
-            out << rows->ColValueStr(QStringLiteral("Descrizione")) + QLatin1Char('x')
-                       + rows->ColValueStr(QStringLiteral("QuantitàOrdine"));
-        return out;
+        return documentRows(order, reference);
     }
-    std::shared_ptr<clsDataSource> storedOrder(const com::Variant &oid) { return stored("OrdiniClienti", oid); }
-    int64_t count(const char *table) { return complete(QString::fromUtf8(table), QStringLiteral("1=1"))->RowCount(true); }
-    int32_t transactions() { return quorvik::program().connection->TransStartedCount(); }
-
-    std::vector<ListShown> shown;
+    std::shared_ptr<clsDataSource> storedOrder(const com::Variant &oid) { return storedDocument(oid); }
 };
 
 } // namespace qvtest

@@ -5,56 +5,28 @@
 // A2, A3 at 10.00 (VAT 22 %) with 100 in stock; "VENDITA" the causale
 // remembered, so that a new note of goods delivered asks only the customer.
 
-#include "SalesFormFixture.h"
+#include "CustomerDocumentFixture.h"
 
 #include "quorvik/ui/documents/frmSelect_Righe.h"
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
 #include "../../support/PurchaseSequence.h"
 
-#include "vy_command/ctlVyCommand.h"
-
-#include "connection/clsConnection.h"
-#include "datasource/clsDataSource.h"
-
-#include "ui/runtime/Controls.h"
-
 #include <QAction>
-#include <QTest>
 
 namespace qvtest {
 
-class DeliveryNoteForm : public SalesFormWindow {
+class DeliveryNoteForm : public CustomerDocumentWindow<quorvik::frmTrasportiClienti> {
 protected:
-    void SetUp() override
-    {
-        SalesFormWindow::SetUp();
-        if (HasFatalFailure()) return;
-        quorvik::SettingsSection(quorvik::kProductName, QStringLiteral("TrasportiClienti"))
-            .write(QStringLiteral("CausaleDefault"), oidText("Causali", "VENDITA"));
-    }
-    void TearDown() override
-    {
-        if (quorvik::frmTrasportiClienti *form = quorvik::frmTrasportiClienti::existing()) {
-            form->Unload();
-            delete form;
-        }
-        SalesFormWindow::TearDown();
-    }
+    DeliveryNoteForm() : CustomerDocumentWindow("TrasportiClienti", "TrasportiClienti", "QuantitàTrasporto") {}
 
-    QString oidText(const char *table, const char *description)
-    {
-        return row(QString::fromUtf8(table), QStringLiteral("Descrizione"), QString::fromUtf8(description))
-            ->RowOID()
-            .toString();
-    }
-    quorvik::frmTrasportiClienti &noteForm() { return quorvik::frmTrasportiClienti::instance(); }
+    quorvik::frmTrasportiClienti &noteForm() { return documentForm(); }
     template <class T>
     T *noteControl(const char *name)
     {
-        return ui::control<T>(&noteForm(), name);
+        return documentControl<T>(name);
     }
-    QString noteText(const char *label) { return noteControl<QLabel>(label)->text(); }
+    QString noteText(const char *label) { return documentText(label); }
 
     /// "Nuovo..." of the delivery notes: C1 chosen from the customer list;
     /// what the lists showed in `shown`.
@@ -68,36 +40,12 @@ protected:
         ui::testing::settle();
         return opened;
     }
-    /// Types a code and Enter into the code field, as a scanner does.
-    void scanCode(const QString &code)
-    {
-        QLineEdit *box = noteControl<QLineEdit>("txtCode_Articolo");
-        box->setFocus();
-        QTest::keyClicks(box, code);
-        QTest::keyClick(box, Qt::Key_Return);
-        ui::testing::settle();
-    }
-    void press(const char *button)
-    {
-        noteControl<vy::ctlVyCommand>(button)->Click();
-        ui::testing::settle();
-    }
-    /// The rows of a stored note: article code and quantity.
+    /// The rows of a stored note: description and quantity.
     QStringList noteRows(const com::Variant &note, const char *reference = "Dettagli")
     {
-        QStringList out;
-        auto rows = complete(QStringLiteral("TrasportiClienti"), QStringLiteral("OID=") + note.toString())
-                        ->GetReference(QString::fromUtf8(reference));
-        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
-            out << rows->ColValueStr(QStringLiteral("Descrizione")) + QLatin1Char('x')
-                       + rows->ColValueStr(QStringLiteral("QuantitàTrasporto"));
-        return out;
+        return documentRows(note, reference);
     }
-    std::shared_ptr<clsDataSource> storedNote(const com::Variant &oid) { return stored("TrasportiClienti", oid); }
-    int64_t count(const char *table) { return complete(QString::fromUtf8(table), QStringLiteral("1=1"))->RowCount(true); }
-    int32_t transactions() { return quorvik::program().connection->TransStartedCount(); }
-
-    std::vector<ListShown> shown;
+    std::shared_ptr<clsDataSource> storedNote(const com::Variant &oid) { return storedDocument(oid); }
 };
 
 /// Imports into the open note: the rows still to deliver of an order of

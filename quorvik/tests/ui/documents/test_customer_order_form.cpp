@@ -18,6 +18,7 @@
 #include "ui/data/MaskEdBox.h"
 #include "com/TextValues.h"
 #include "ui/plain/Buttons.h"
+#include "ui/runtime/Controls.h"
 
 namespace {
 
@@ -342,6 +343,49 @@ TEST_P(CustomerOrder, AFreeRowAtAFinalPriceIsStoredWithoutVatBesideTheWarehouseR
     EXPECT_TRUE(orderControl<QWidget>("dgDettagli1")->isVisible());
     EXPECT_EQ(orderControl<QLabel>("lblArticoli1")->text(), u"> L I B E R I"_s);
     EXPECT_EQ(orderRows(orderForm().header()->RowOID(), "DettagliLiberi"), QStringList{u"Montaggiox1"_s});
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);
+    press("cmdCancel");
+}
+
+// The grids follow the window, in twips: between the rows grid's top
+// (3060) and the bottom panel (1545 high) an inner height of 9000 leaves
+// H = 4395 for the rows grid and 4395 - 915 = 3480 for the sectors below
+// their top (3975); once free rows stand beside the warehouse rows the
+// rows grid takes 60 % of H, 2637, and the free rows grid the rest but
+// the divider, 1756. A window lower than the rows grid's top and twice the
+// bottom panel grows back to 6150.
+TEST_P(CustomerOrder, TheGridsFollowTheWindowAndATooLowWindowGrowsBack)
+{
+    ASSERT_TRUE(newOrder());
+    quorvik::frmOrdiniClienti &form = orderForm();
+    const auto place = [&](const char *name) { return ui::twipsGeometry(orderControl<QWidget>(name)); };
+    const auto innerHeight = [&](double inner) {
+        form.setHeight(form.Height() - form.ScaleHeight() + inner);
+        for (int i = 0; i < 5; ++i) ui::testing::settle();
+    };
+    constexpr double pixel = 16;  // a twips value lands on whole pixels
+    innerHeight(9000);
+    ASSERT_NEAR(form.ScaleHeight(), 9000, pixel);
+    EXPECT_NEAR(place("dgDettagli").height, 4395, pixel);
+    EXPECT_NEAR(place("dgSettori").height, 3480, pixel);
+    EXPECT_FALSE(orderControl<QWidget>("dgDettagli1")->isVisible());
+
+    QTest::keyClick(orderControl<QLineEdit>("txtCode_Articolo"), Qt::Key_F3);
+    ui::testing::settle();
+    QLineEdit *description = orderControl<QLineEdit>("txtDescrizioneLib");
+    description->setText(u"Montaggio"_s);
+    orderControl<ui::MaskEdBox>("mskPrezzoLib")->setText(u"10"_s);
+    QTest::keyClick(description, Qt::Key_Return);
+    QTest::keyClick(description, Qt::Key_F3);
+    for (int i = 0; i < 5; ++i) ui::testing::settle();
+    ASSERT_TRUE(orderControl<QWidget>("dgDettagli1")->isVisible());
+    EXPECT_NEAR(place("dgDettagli").height, 2637, pixel);
+    EXPECT_NEAR(place("dgDettagli1").top, 3060 + 2637 + 2, 2 * pixel);
+    EXPECT_NEAR(place("dgDettagli1").height, 1756, 2 * pixel);
+
+    innerHeight(5000);
+    EXPECT_NEAR(form.ScaleHeight(), 6150, pixel);
     prompts->answerMsgBox(ui::vbYes);
     prompts->answerMsgBox(ui::vbNo);
     press("cmdCancel");
