@@ -135,6 +135,8 @@ void frmMain::connectCommands()
     f.setCommand(u"mnuChangePwdDB"_s, [this] { mnuChangePwdDB_Click(); });
     f.setCommand(u"mnuBackup"_s, [this] { mnuBackup_Click(); });
     f.setCommand(u"mnuRestore"_s, [this] { mnuRestore_Click(); });
+    f.setCommand(u"mnuCopyRowAuto"_s, [this] { mnuCopyRowAuto_Click(); });
+    f.setCommand(u"mnuBackupAppMode"_s, [this] { mnuBackupAppMode_Click(); });
     f.setCommand(u"mnuFileClose"_s, [this] { mnuClose_Click(); });
     f.setCommand(u"mnuClose"_s, [this] { mnuClose_Click(); });
     f.setCommand(u"mnuActivate"_s, [this] { trayIcon().onShow(); });

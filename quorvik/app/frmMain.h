@@ -63,6 +63,10 @@ public:
     void mnuChangePwdDB_Click();
     void mnuBackup_Click();
     void mnuRestore_Click();
+    /// The automatic copy of completed documents into the backup archive, on or off.
+    void mnuCopyRowAuto_Click();
+    /// Enters or leaves the work on the backup archive itself.
+    void mnuBackupAppMode_Click();
     /// One backup or restore run with the window as its host: its progress
     /// window, message boxes, status bar and database release.
     void BackupRestoreData(const BackupRestoreChoices &choices);

@@ -5,11 +5,14 @@
 
 #include "quorvik/app/OpenApplicationDatabase.h"
 #include "quorvik/services/BackupRestore.h"
+#include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/configuration/frmBackupRestore.h"
 #include "quorvik/ui/rules/modGlobal_dataConflicts.h"
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/MainMenus.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 
 #include "kestrel_forms/common/frmMessage.h"
@@ -25,6 +28,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+
+#include <functional>
+#include <utility>
 
 namespace quorvik {
 
@@ -150,6 +156,58 @@ void frmMain::mnuRestore_Click()
     BackupRestoreData(choicesOf(dialog, true));
     bool forced = false;
     StartSession(forced);
+}
+
+void frmMain::mnuCopyRowAuto_Click()
+{
+    if (!isVisible()) return;
+    ConfigurationValues &options = program().options;
+    options.BkpCopyRowAuto = !options.BkpCopyRowAuto;
+    m_frame->menus().setChecked(u"mnuCopyRowAuto"_s, options.BkpCopyRowAuto);
+    if (options.BkpCopyRowAuto)
+        ui::MsgBox(u"< INFORMAZIONI >\r\rQuesta funzione attiva la copia automatica delle operazioni completate "_s
+                       u"nell'archivio di salvataggio se disponibile (backup) ..."_s,
+                   ui::vbInformation);
+    try {
+        SaveConfiguration();
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError(QString(), QString());
+    }
+}
+
+void frmMain::mnuBackupAppMode_Click()
+{
+    MainMenus &menus = m_frame->menus();
+    const bool entering = !menus.isChecked(u"mnuBackupAppMode"_s);
+    if (entering
+        && ui::MsgBox(u"< ATTENZIONE >\r\rQuesta funzione attiva la gestione diretta dell'archivio di Backup...\r"_s
+                          u"Durante questa fase molte funzioni saranno disabilitate.\r\rContinuare ?"_s,
+                      ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2)
+               != ui::vbYes)
+        return;
+    // Each step runs whatever the one before did: the mode must be left
+    // again even when the backup archive cannot be opened.
+    const auto step = [](const std::function<void()> &run) {
+        try {
+            run();
+        } catch (const com::ComError &) {
+        }
+    };
+    ProgramState &state = program();
+    step([&] {
+        menus.setChecked(u"mnuBackupAppMode"_s, entering);
+        state.BackupMode = entering;
+    });
+    step([&] { ReleaseDatabase(); });
+    step([&] {
+        if (entering) std::swap(state.profile.RootDir, state.options.BackupDir);
+        else LoadConfiguration();
+    });
+    step([&] {
+        bool forced = false;
+        StartSession(forced);
+    });
 }
 
 } // namespace quorvik

@@ -192,10 +192,10 @@ std::shared_ptr<clsDatabase> definedBackupDatabase(clsConnection &backupLink, Ba
 }
 
 /// Opens the restore's source and, for a whole restore of a working SQLite
-/// file, sets that file aside and opens a new, empty one. False when the
-/// run ends here.
+/// file, sets that file aside and puts the backup's snapshot in its place
+/// (`copiedWhole`). False when the run ends here.
 bool openRestore(const BackupRestoreChoices &c, const QString &path, const QString &title, Run &run,
-                 BackupHost &host)
+                 BackupHost &host, bool &copiedWhole)
 {
     ProgramState &state = program();
     if (c.RemoveOnly) {
@@ -224,6 +224,11 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
             && QFileInfo::exists(file)) {
             host.releaseDatabase();
             setAside(file);
+            // Into a new, empty archive every row of the backup goes: its
+            // snapshot takes the working file's place, which the opening then
+            // brings to the program's structure.
+            run.backupLink->ExecuteQueryDirect(u"VACUUM INTO "_s + sqlText(file));
+            copiedWhole = true;
             if (!host.reopenDatabase()) {
                 host.endProgram();
                 return false;
@@ -286,7 +291,7 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
     Run run;
     try {
         bool copiedWhole = false;
-        const bool opened = c.Restore ? openRestore(c, path, title, run, host)
+        const bool opened = c.Restore ? openRestore(c, path, title, run, host, copiedWhole)
                                       : openBackup(c, path, title, run, host, copiedWhole);
         if (!opened) {
             host.closeProgress();

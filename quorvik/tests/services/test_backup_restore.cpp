@@ -75,6 +75,29 @@ TEST_P(WholeFileBackup, TheExclusionsDoNotActOnTheCopyOfAWholeFile)
     EXPECT_EQ(count(saved, u"Articoli"_s, u"Quantità<>0"_s), 2);
 }
 
+TEST_P(WholeFileBackup, AWholeRestoreSetsTheArchiveAsideAndGivesBackEveryRow)
+{
+    run(whole());
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    closeBackupArchive();
+    saleOn(QDate(2026, 3, 1));  // after the backup: the restore takes it away
+    ASSERT_EQ(count(*cn, u"Vendite"_s), 3);
+
+    host.boxes.clear();
+    run(whole(true));
+
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.boxes.front().prompt,
+              u"Verranno ripristinati i dati dall'archivio:\r"_s + backupFile() + u"\r\rConfermi ?"_s);
+    EXPECT_EQ(host.boxes.front().title, u"Ripristino dei dati"_s);
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    EXPECT_FALSE(host.saving);
+    EXPECT_EQ(host.releases, 1);
+    EXPECT_TRUE(QFileInfo::exists(archiveFile() + u".OLD"_s)) << "the previous archive stays beside it";
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+    expectSameContent(backupArchive());
+}
+
 TEST_P(WholeBackup, RefusalsAndFailuresLeaveTheWorkingArchiveAsItWas)
 {
     // The working folder as backup folder, in another letter case for an SQLite archive.
