@@ -87,7 +87,7 @@ void BM_BackupWholeFile(benchmark::State &state)
     if (!host.errors.isEmpty()) state.SkipWithError(host.errors.first().toStdString().c_str());
     state.counters["archive_mb"] = double(QFileInfo(archive.path).size()) / (1024 * 1024);
 }
-BENCHMARK(BM_BackupWholeFile)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupWholeFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

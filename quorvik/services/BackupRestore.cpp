@@ -12,6 +12,7 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_types.h"
 
+#include "ado/engine/Engine.h"
 #include "com/ComError.h"
 
 #include <QFile>
@@ -74,8 +75,6 @@ void setAside(const QString &file)
     }
 }
 
-QString sqlText(const QString &text) { return u"'"_s + QString(text).replace(u'\'', u"''"_s) + u"'"_s; }
-
 /// The working SQLite archive copied whole into `target`: a consistent
 /// snapshot written under a temporary name and put in place once complete,
 /// so that a program writing meanwhile, or a full disk, never leaves a torn
@@ -86,10 +85,7 @@ void copyWholeFile(clsConnection &working, const QString &file, const QString &t
     QFile::remove(partial);
     working.Disconnect(true);
     try {
-        clsConnection snapshot;
-        snapshot.Connect(krxtSQLite, file, {}, {}, nullptr, 5, kratSingleUser, false, oloLockNone);
-        snapshot.ExecuteQueryDirect(u"VACUUM INTO "_s + sqlText(partial));
-        snapshot.Disconnect(true);
+        ado::engine::copySqliteDatabase(file, partial);
         if (QFileInfo::exists(target) && !QFile::remove(target))
             throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile sostituire il file ["_s + target + u"]"_s);
         if (!QFile::rename(partial, target))
@@ -227,7 +223,7 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
             // Into a new, empty archive every row of the backup goes: its
             // snapshot takes the working file's place, which the opening then
             // brings to the program's structure.
-            run.backupLink->ExecuteQueryDirect(u"VACUUM INTO "_s + sqlText(file));
+            ado::engine::copySqliteDatabase(path, file);
             copiedWhole = true;
             if (!host.reopenDatabase()) {
                 host.endProgram();
