@@ -17,6 +17,8 @@
 
 #include "com/ComError.h"
 
+#include <vector>
+
 namespace {
 
 /// The comma list names the table by its physical or its object name.
@@ -24,6 +26,34 @@ bool listed(const QString &list, const clsTable &table)
 {
     const kestrel::NameList names(list);
     return names.names(table.Name()) || names.names(table.ObjectName());
+}
+
+/// The tables in the database's order, but that a physical table seen
+/// through several objects goes first through its own object (the one of
+/// its physical name): a row is copied once, and its embedded files lie in
+/// the folder of the object it was written through.
+std::vector<std::shared_ptr<clsTable>> copyOrder(const clsTables &tables)
+{
+    std::vector<std::shared_ptr<clsTable>> all;
+    for (int i = 1; i <= tables.Count(); ++i) all.push_back(tables.Item(com::Variant(i)));
+    const auto own = [](const clsTable &t) { return t.ObjectName().compare(t.Name(), Qt::CaseInsensitive) == 0; };
+    std::vector<std::shared_ptr<clsTable>> order;
+    std::vector<bool> taken(all.size(), false);
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (taken[i]) continue;
+        if (!own(*all[i])) {
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                if (!taken[j] && own(*all[j]) && all[j]->Name().compare(all[i]->Name(), Qt::CaseInsensitive) == 0) {
+                    order.push_back(all[j]);
+                    taken[j] = true;
+                    break;
+                }
+            }
+        }
+        order.push_back(all[i]);
+        taken[i] = true;
+    }
+    return order;
 }
 
 } // namespace
@@ -60,11 +90,12 @@ void clsDatabase::DB_CopyTables(clsConnection &p_objSource, clsConnection &p_obj
                              p_objProgressTables);
         const auto tables = Tables();
         const int total = tables->Count();
+        const std::vector<std::shared_ptr<clsTable>> order = copyOrder(*tables);
         if (p_objProgressTables) p_objProgressTables->OnStart(krxeCopyTableRow, total);
         for (int i = 1; i <= total; ++i) {
             if (p_objProgressTables && !p_objProgressTables->OnProgress(krxeCopyTableRow, total, i, nullptr, nullptr))
                 modGlobal::RaiseLibraryError(this, krxrInternalCancelException);
-            const auto table = tables->Item(com::Variant(i));
+            const auto &table = order[size_t(i - 1)];
             if (!p_strOnlyTables.isEmpty() && !listed(p_strOnlyTables, *table)) continue;
             if (listed(p_strExcludeTables, *table)) continue;
             if (!p_blnBasicCopy && table->SystemTable()

@@ -496,6 +496,43 @@ com::Variant DSL::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     return targetValue == currentText ? current : com::Variant(targetValue);
 }
 
+com::Variant DSL::CopyEmbeddedFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column, DS &from,
+                                    const com::Variant &value, bool rowEdited)
+{
+    const QString stored = valueText(value);
+    if (stored.isEmpty()) return value;
+    // Both sides read the value as a stored one: never a path outside the column's folder.
+    const QString source = storedFile(from, column, stored);
+    const QString target = storedFile(ds, column, stored);
+    const FileStore own(ds, false), other(from, false);
+    QStringList copied;
+    try {
+        for (const QString &found : sourceGroup(ds, other, source, stored)) {
+            const QString sourcePath = inFolder(folderOf(source), found);
+            const QString targetPath = inFolder(folderOf(target), found);
+            if (cleaned(sourcePath) == cleaned(targetPath)) continue;
+            const FileFacts existing = own.facts(targetPath);
+            if (existing.exists) {
+                if (sameContent(own, other.facts(sourcePath), existing)) continue;
+                refuse(ds, *column, QStringLiteral("Il file [%1] esiste già con un contenuto diverso").arg(targetPath),
+                       QStringLiteral("The file [%1] already exists with other content").arg(targetPath));
+            }
+            datasource::tellProgram(ds, krxeCopyEmbeddedFile, found + QStringLiteral(" in ") + folderOf(targetPath));
+            own.copyFrom(other, sourcePath, targetPath);
+            copied << targetPath;
+        }
+    } catch (const com::ComError &) {
+        for (const QString &path : copied) kestrel::SavedErrorScope().run([&] { own.remove(path); });
+        throw;
+    } catch (const FetchFailed &failed) {
+        for (const QString &path : copied) kestrel::SavedErrorScope().run([&] { own.remove(path); });
+        throw failed.error;
+    }
+    if (rowEdited)
+        for (const QString &path : copied) DSI::AddPendingFileDelete(ds, path);
+    return value;
+}
+
 void DSI::AddPendingFileDelete(DS &ds, const QString &absolutePath)
 {
     ds.d->pendingFiles.list(cleaned(absolutePath));

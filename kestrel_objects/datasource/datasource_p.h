@@ -85,6 +85,17 @@ public:
     static com::Variant ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column,
                                            const com::Variant &current, const com::Variant &newValue,
                                            DS *from = nullptr, bool keepName = false);
+    /// A row copy's file column: the files that the stored `value` of
+    /// `from`'s row names (one file or a group, in a subfolder of the
+    /// column's folder too) copied from `from`'s store to the same place
+    /// under this data source's column folder, and the value kept as it is.
+    /// A value naming no file there (a group none of whose files was added
+    /// yet) brings none. The checks of a stored value apply on both sides; a
+    /// file of that name there with another content raises 114.
+    /// With `rowEdited` false (the row, already the same, is not written)
+    /// the copies are not listed for deletion on a cancel.
+    static com::Variant CopyEmbeddedFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column, DS &from,
+                                          const com::Variant &value, bool rowEdited = true);
 
     // ---- the parent chain ----------------------------------------------------------------
     /// Links to a parent data source, following its events (null unlinks);
@@ -118,6 +129,10 @@ public:
         bool deleteNotified = false;               ///< the owned row's OnDeleteRow was raised already
         bool elementCreated = false;               ///< the element's row was just written as a new one
         bool elementNumbered = false;              ///< ... under a key the server's counter gave it then
+        /// The caller puts a single link's column back itself at once (a
+        /// cancel): a removal leaves the column as it is, which a required
+        /// link, taking no Null, could not be emptied to anyway.
+        bool linkRestored = false;
     };
     /// Sets or removes one element of a reference of the current row: the
     /// link column of a single reference, a link row of a multiple one (held

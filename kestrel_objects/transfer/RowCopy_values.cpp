@@ -90,19 +90,47 @@ void RowCopy::signatureTest()
     const Variant a = m_source.ColValue(signature);
     const Variant b = m_destination.ColValue(signature);
     if (absent(a) || absent(b) || !sameNumber(a, b)) return;
-    // The row is copied already: nothing of it is written.
+    // The row is copied already: nothing of it is written. Into another
+    // archive its files may not be there yet: the same physical row copied
+    // first through another object of its table looked for them in that
+    // object's folder.
     m_signatureMatch = true;
     m_write = false;
+    if (m_source.Connection() == m_destination.Connection() || m_source.IgnoreEmbeddedFilesCopy()
+        || m_destination.IgnoreEmbeddedFilesCopy())
+        return;
+    forEachColumn(destinationTable, [&](const std::shared_ptr<clsDefColumn> &column) {
+        if (column->dataType() != krxdTextFileEmbedded && column->dataType() != krxdImageFileEmbedded) return;
+        if (column->CustomField() || column->QueryField() || !FieldsOf(m_source).has(column->Name())) return;
+        const Variant value = m_source.ColValue(column->Name());
+        if (!absent(value)) DSL::CopyEmbeddedFiles(m_destination, column, m_source, value, false);
+    });
 }
 
 void RowCopy::copyFile(const std::shared_ptr<clsDefColumn> &column)
 {
     const QString name = column->Name();
-    const QString path = m_source.ColValueFileName(name);
     if (!m_destination.RowChanging()) m_destination.EditRow();
-    const Variant stored = DSL::ManageEmbeddedFile(m_destination, column, m_destination.ColValue(name),
-                                                   Variant(path), &m_source);
-    m_destination.setColValue(name, stored);
+    if (m_source.Connection() == m_destination.Connection()) {
+        // Within one archive the copy takes files of its own beside the source's.
+        const Variant stored = DSL::ManageEmbeddedFile(m_destination, column, m_destination.ColValue(name),
+                                                       Variant(m_source.ColValueFileName(name)), &m_source);
+        m_destination.setColValue(name, stored);
+        return;
+    }
+    // Into another archive the row keeps its value, and the files it names come along to the same
+    // place of the destination's folder: a value naming a subfolder or a
+    // group none of whose files exists yet is no file from elsewhere.
+    const Variant stored = DSL::CopyEmbeddedFiles(m_destination, column, m_source, m_source.ColValue(name));
+    const bool ignoring = m_destination.IgnoreEmbeddedFilesCopy();
+    m_destination.setIgnoreEmbeddedFilesCopy(true);
+    try {
+        m_destination.setColValue(name, stored);
+    } catch (...) {
+        m_destination.setIgnoreEmbeddedFilesCopy(ignoring);
+        throw;
+    }
+    m_destination.setIgnoreEmbeddedFilesCopy(ignoring);
 }
 
 void RowCopy::writeColumns()
@@ -144,7 +172,13 @@ void RowCopy::writeColumns()
         Variant value = m_source.ColValue(name);
         if (absent(value) && !column->Required()) return;
         const Variant current = m_destination.ColValue(name);
-        if (!absent(current) && modGlobal::IsSameValue(current, value)) return;
+        // Into another archive a file column's value may be there already
+        // (the destination's rules give it), its files not yet.
+        const bool embedded = column->dataType() == krxdTextFileEmbedded || column->dataType() == krxdImageFileEmbedded;
+        const bool filesElsewhere = embedded && !m_source.IgnoreEmbeddedFilesCopy()
+                                    && !m_destination.IgnoreEmbeddedFilesCopy()
+                                    && m_source.Connection() != m_destination.Connection();
+        if (!absent(current) && modGlobal::IsSameValue(current, value) && !(filesElsewhere && !absent(value))) return;
         const bool wasAbsent = absent(value);
         if (wasAbsent) {
             value = column->StringFieldType() ? Variant(QString())

@@ -27,6 +27,10 @@ public:
     virtual bool ask(const QString &text, Icon icon, bool noByDefault) = 0;
     /// A text asked with its proposal; empty for Cancel.
     virtual QString input(const QString &prompt, const QString &title, const QString &proposal) = 0;
+    enum Answer { Yes, No, Cancel };
+    /// A Yes/No/Cancel question (question icon, No the default); without
+    /// its own box a host asks Yes or No.
+    virtual Answer askYesNoCancel(const QString &text) { return ask(text, Question, true) ? Yes : No; }
     /// A message with only an OK button.
     virtual void tell(const QString &text, Icon icon) = 0;
 

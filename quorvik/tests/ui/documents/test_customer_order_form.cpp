@@ -15,6 +15,9 @@
 
 #include "datasource/clsDataSourceEvents.h"
 
+#include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "ui/data/DataGrid.h"
 #include "ui/data/MaskEdBox.h"
 #include "com/TextValues.h"
 #include "ui/plain/Buttons.h"
@@ -343,6 +346,48 @@ TEST_P(CustomerOrder, AFreeRowAtAFinalPriceIsStoredWithoutVatBesideTheWarehouseR
     EXPECT_TRUE(orderControl<QWidget>("dgDettagli1")->isVisible());
     EXPECT_EQ(orderControl<QLabel>("lblArticoli1")->text(), u"> L I B E R I"_s);
     EXPECT_EQ(orderRows(orderForm().header()->RowOID(), "DettagliLiberi"), QStringList{u"Montaggiox1"_s});
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);
+    press("cmdCancel");
+}
+
+// A rows grid heading clicked three times sorts its field ascending,
+// descending, ascending again; the header panel's "Destinazione" group
+// shows the destination options beside the narrowed panel, twice without
+// narrowing it twice, and another group gives the panel its width back.
+TEST_P(CustomerOrder, TheHeadingsSortTheRowsAndTheDestinationGroupMakesRoomForItsOptions)
+{
+    ASSERT_TRUE(newOrder());
+    scanCode(u"A1"_s);
+    scanCode(u"A2"_s);
+    auto *grid = orderControl<ui::DataGrid>("dgDettagli");
+    int at = -1;
+    for (int i = 0; i < grid->columns().Count(); ++i)
+        if (grid->columns().Item(i).DataField() == u"Descrizione"_s) at = i;
+    ASSERT_GE(at, 0);
+    QStringList orders;
+    for (int click = 0; click < 3; ++click) {
+        emit grid->HeadClick(at);
+        ui::testing::settle();
+        orders << orderForm().activeRows()->SortOrder();
+    }
+    EXPECT_EQ(orders, (QStringList{u"Descrizione"_s, u"Descrizione DESC"_s, u"Descrizione ASC"_s}));
+
+    auto *panel = orderControl<vy::ctlVyDataPanel>("DataPanel");
+    auto *options = orderControl<QWidget>("picSel_Destinazione");
+    const double full = ui::twipsGeometry(panel).width;
+    const double optionsWidth = ui::twipsGeometry(options).width;
+    for (int twice = 0; twice < 2; ++twice) {
+        emit panel->OnChangeFieldsGroup(u"Destinazione"_s);
+        ui::testing::settle();
+        EXPECT_NEAR(ui::twipsGeometry(panel).width, full - optionsWidth, 16) << twice;
+        EXPECT_TRUE(options->isVisible());
+        EXPECT_NEAR(ui::twipsGeometry(options).left, ui::twipsGeometry(panel).left + ui::twipsGeometry(panel).width, 16);
+    }
+    emit panel->OnChangeFieldsGroup(u"Documento"_s);
+    ui::testing::settle();
+    EXPECT_NEAR(ui::twipsGeometry(panel).width, full, 16);
+    EXPECT_FALSE(options->isVisible());
     prompts->answerMsgBox(ui::vbYes);
     prompts->answerMsgBox(ui::vbNo);
     press("cmdCancel");

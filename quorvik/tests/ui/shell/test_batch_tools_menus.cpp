@@ -12,8 +12,23 @@
 
 #include "ui/testing/UiTestSupport.h"
 
+#include "quorvik/services/ArchiveImport.h"
+#include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/SettingsValues.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include "com/Runtime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 
 namespace {
@@ -30,6 +45,14 @@ protected:
         entry.document().SetReference(u"Causale"_s, u"VENDITA"_s);
         entry.add(articles[0], "QuantitàTrasporto", 2, 10);
         return entry.confirm();
+    }
+    /// An empty file of that name in `folder`, for a new SQLite archive.
+    static QString emptyFile(const QTemporaryDir &folder, const char *name)
+    {
+        const QString path = folder.filePath(QString::fromUtf8(name));
+        QFile made(path);
+        EXPECT_TRUE(made.open(QIODevice::WriteOnly)) << path.toStdString();
+        return path;
     }
     QStringList asked()
     {
@@ -97,9 +120,7 @@ TEST_P(BatchToolsMenus, TheRecalculationFromTheMenuAsksFirst)
 
 // "Copia Database..." to a destination that refuses the connection: the
 // question, then the common error box; the destination is kept for the
-// next copy and the program goes on working. (A copy that goes through is
-// refused by the library on the embedded-file columns of the rows it
-// copies whenever the archive has a files folder: see the closing note.)
+// next copy and the program goes on working.
 TEST_P(BatchToolsMenus, ADatabaseCopyToADestinationThatRefusesSaysSo)
 {
     const QString destination =
@@ -115,6 +136,181 @@ TEST_P(BatchToolsMenus, ADatabaseCopyToADestinationThatRefusesSaysSo)
     EXPECT_TRUE(asked()[1].endsWith(u"\r\rVisualizzare dettagli ?"_s)) << "the common error box";
     EXPECT_EQ(quorvik::SettingsSection(quorvik::kExecutableName, u"DatabaseCopy"_s).text(u"Destination"_s), destination);
     EXPECT_EQ(row(u"Articoli"_s, u"Codice"_s, u"A1"_s)->ColValueStr(u"Descrizione"_s), u"A1"_s) << "still at work";
+}
+
+// "Copia Database..." into a new SQLite file: the question, "COPIA
+// COMPLETATA", and the copy opens with the archive's rows, an article's
+// picture among them in the copy's own folder.
+TEST_P(BatchToolsMenus, ADatabaseCopyOpensWithTheSameRowsAndFiles)
+{
+    QTemporaryDir target;
+    const QString file = emptyFile(target, "copia.sqlite");
+    // An article's pictures are the group of files named after its code,
+    // in a folder of its own: A1's one picture put there.
+    auto a1 = complete(u"Articoli"_s, u"Codice='A1'"_s);
+    ASSERT_TRUE(a1->RowFirst());
+    const QString stored = a1->ColValueStr(u"File"_s);
+    ASSERT_EQ(stored, u"A1/A1_*.*"_s);
+    const QFileInfo group(a1->ColValueFileName(u"File"_s));
+    ASSERT_TRUE(QDir().mkpath(group.path()));
+    QFile drawing(group.path() + u"/A1_1.txt"_s);
+    ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
+    drawing.write("tavola 1");
+    drawing.close();
+
+    window->batchTools().askCopyDestination = [&](const QString &) { return u"Provider=SQLite;Data Source="_s + file; };
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbOK);
+    ASSERT_TRUE(window->frame().runCommand(u"mnuCopyDatabase"_s));
+    ui::testing::settle();
+    ASSERT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
+    EXPECT_EQ(asked()[1], u"COPIA COMPLETATA"_s);
+
+    auto copy = std::make_shared<clsConnection>();
+    copy->Connect(krxtUnknown, u"Provider=SQLite;Data Source="_s + file, {}, {}, nullptr, 5, kratSingleUser, true);
+    const auto rowsOf = [&](const char *name, const std::shared_ptr<clsConnection> &on) {
+        return quorvik::program().database->Tables()->Item(com::Variant(QString::fromUtf8(name)))->GetDataSource(
+            on, oqoSimple, false, {});
+    };
+    for (const char *name : {"Articoli", "Clienti", "Causali"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(rowsOf(name, copy)->RowCount(true), rowsOf(name, cn)->RowCount(true));
+    }
+    auto copied = rowsOf("Articoli", copy);
+    ASSERT_TRUE(copied->FindRow(u"Codice='A1'"_s, true));
+    EXPECT_EQ(copied->ColValueStr(u"File"_s), stored) << "a group of the article's files";
+    // The group's one file, under the same name in the copy's folder.
+    const auto files = [](clsDataSource &ds) {
+        const QFileInfo group(ds.ColValueFileName(u"File"_s));
+        return QDir(group.path()).entryInfoList({group.fileName()}, QDir::Files);
+    };
+    const QFileInfoList original = files(*a1), copies = files(*copied);
+    ASSERT_EQ(original.size(), 1);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies[0].fileName(), original[0].fileName());
+    EXPECT_NE(copies[0].absoluteFilePath(), original[0].absoluteFilePath());
+    QFile copiedFile(copies[0].absoluteFilePath());
+    ASSERT_TRUE(copiedFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copiedFile.readAll(), QByteArray("tavola 1"));
+    copy->Disconnect(true);
+}
+
+// "Importa dati..." on the units of measure from an archive file holding them
+// (a copy of this archive's table, made before one of them was deleted
+// here): refused at "Confermi l'importazione ?" nothing changes;
+// confirmed, the deleted unit is back.
+TEST_P(BatchToolsMenus, AnImportFromAnotherArchiveBringsItsRowsOnceConfirmed)
+{
+    QTemporaryDir target;
+    const QString file = emptyFile(target, "misure.krx");
+    {
+        auto archive = std::make_shared<clsConnection>();
+        archive->Connect(krxtSQLite, quorvik::batch::ArchiveConnectionString(file), {}, {}, nullptr, 5, kratSingleUser,
+                         true);
+        quorvik::program().database->DB_CopyTables(*cn, *archive, vybDefault, u"UnitaMisura"_s);
+        archive->Disconnect(true);
+    }
+    const int64_t units = complete(u"UnitaMisura"_s, u"1=1"_s)->RowCount(true);
+    {
+        auto boxes = complete(u"UnitaMisura"_s, u"Codice='GrSct'"_s);
+        ASSERT_TRUE(boxes->RowFirst());
+        boxes->DeleteRow();
+    }
+    ASSERT_EQ(complete(u"UnitaMisura"_s, u"1=1"_s)->RowCount(true), units - 1);
+    show(u"UnitaMisura"_s);
+    ASSERT_TRUE(view().m_objCurDataSource);
+
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);                      // ... Continuare ?
+        prompts->answerFileDialog({true, {file}, 1});
+        prompts->answerMsgBox(ui::vbNo);                       // Vuoi visualizzare i dati ... ?
+        prompts->answerMsgBox(confirm ? ui::vbYes : ui::vbNo); // Confermi l'importazione ?
+        prompts->answerMsgBox(ui::vbOK);
+        ASSERT_TRUE(window->frame().runCommand(u"mnuImport"_s));
+        ui::testing::settle();
+        ASSERT_GE(asked().size(), 3u) << asked().join(u'|').toStdString();
+        EXPECT_TRUE(asked()[0].startsWith(u"Questa funzione permette di importare < "_s));
+        EXPECT_TRUE(asked()[0].endsWith(
+            u" > nell'archivio corrente.\r\rATTENZIONE!\rL'operazione deve essere guidata da personale tecnico!\r\rContinuare ?"_s));
+        ASSERT_EQ(prompts->fileDialogs().size(), 1u);
+        EXPECT_EQ(prompts->fileDialogs()[0].filter, u"Kestrel Zento File|*.krx;*.mdb"_s);
+        EXPECT_EQ(asked()[1], u"Vuoi visualizzare i dati che verranno importati ?"_s);
+        EXPECT_EQ(asked()[2], u"Confermi l'importazione ?"_s);
+        EXPECT_EQ(complete(u"UnitaMisura"_s, u"1=1"_s)->RowCount(true), confirm ? units : units - 1);
+        EXPECT_EQ(complete(u"UnitaMisura"_s, u"Codice='GrSct'"_s)->RowCount(true), confirm ? 1 : 0);
+        EXPECT_FALSE(cn->TransStarted());
+        EXPECT_FALSE(view().dgView->isHidden()) << "the section is shown again";
+        if (confirm) EXPECT_EQ(asked().value(3), u"OPERAZIONE COMPLETATA."_s);
+    }
+}
+
+// A file that is no archive: the common error box (which tells a refused
+// connection as a cancellation), nothing written, the section shown again.
+TEST_P(BatchToolsMenus, AnImportFromAFileThatIsNoArchiveSaysSo)
+{
+    QTemporaryDir target;
+    const QString file = target.filePath(u"appunti.krx"_s);
+    {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write("non sono un archivio\n");
+    }
+    show(u"Clienti"_s);
+    const int64_t customers = complete(u"Clienti"_s, u"1=1"_s)->RowCount(true);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerFileDialog({true, {file}, 1});
+    prompts->answerMsgBox(ui::vbNo);  // Visualizzare dettagli ?
+    ASSERT_TRUE(window->frame().runCommand(u"mnuImport"_s));
+    ui::testing::settle();
+    ASSERT_EQ(asked().size(), 2u) << asked().join(u'|').toStdString();
+    EXPECT_TRUE(asked()[1].endsWith(u"\r\rVisualizzare dettagli ?"_s)) << asked()[1].toStdString();
+    EXPECT_EQ(complete(u"Clienti"_s, u"1=1"_s)->RowCount(true), customers);
+    EXPECT_FALSE(cn->TransStarted());
+    EXPECT_FALSE(view().dgView->isHidden());
+}
+
+// The full migration: the first from the zero date, the next from the day
+// the last one completed, which the archive keeps as a short date; one
+// that does not complete leaves it. The configuration windows are not
+// built yet and say so.
+TEST_P(BatchToolsMenus, TheMigrationRemembersTheDayItLastCompleted)
+{
+    std::vector<double> restarts;
+    bool completes = false;
+    window->batchTools().runMigration = [&](double restart) {
+        restarts.push_back(restart);
+        return completes;
+    };
+    const auto migrate = [&] {
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);
+        ASSERT_TRUE(window->frame().runCommand(u"mnuAdvDataMigration"_s));
+        ui::testing::settle();
+    };
+    const auto last = [&] {
+        return quorvik::program().database->DB_GetParam(*cn, u"UltimaDataMigrazione"_s, {}, false);
+    };
+    migrate();
+    EXPECT_EQ(asked(), QStringList{u"Eseguire la migrazione completa dei dati per aggioranare gli Archivi ?"_s});
+    EXPECT_TRUE(last().isEmpty()) << "not completed";
+    completes = true;
+    migrate();
+    const QString today = vb::CStr(com::Variant(quorvik::clock::today())).toString();
+    EXPECT_EQ(last(), today);
+    migrate();
+    ASSERT_EQ(restarts.size(), 3u);
+    EXPECT_EQ(restarts[0], 0.0);
+    EXPECT_EQ(restarts[1], 0.0);
+    EXPECT_EQ(restarts[2], quorvik::clock::today().serial);
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbOK);
+    ASSERT_TRUE(window->frame().runCommand(u"mnuAdvDataMigrationSet"_s));
+    EXPECT_EQ(asked(), QStringList{u"Configurazione della migrazione dati: funzione non ancora disponibile."_s});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchToolsMenus, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

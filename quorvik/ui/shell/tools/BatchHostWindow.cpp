@@ -29,6 +29,15 @@ bool BatchHostWindow::ask(const QString &text, Icon icon, bool noByDefault)
     return ui::MsgBox(text, ui::vbYesNo | iconOf(icon) | (noByDefault ? ui::vbDefaultButton2 : 0)) == ui::vbYes;
 }
 
+BatchHost::Answer BatchHostWindow::askYesNoCancel(const QString &text)
+{
+    switch (ui::MsgBox(text, ui::vbYesNoCancel | ui::vbQuestion | ui::vbDefaultButton2)) {
+    case ui::vbYes: return Yes;
+    case ui::vbNo: return No;
+    default: return Cancel;
+    }
+}
+
 QString BatchHostWindow::input(const QString &prompt, const QString &title, const QString &proposal)
 {
     return ui::InputBox(prompt, title, proposal);

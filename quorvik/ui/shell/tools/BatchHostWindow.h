@@ -19,6 +19,7 @@ public:
     ~BatchHostWindow() override;
 
     bool ask(const QString &text, Icon icon, bool noByDefault) override;
+    Answer askYesNoCancel(const QString &text) override;
     QString input(const QString &prompt, const QString &title, const QString &proposal) override;
     void tell(const QString &text, Icon icon) override;
     void showText(const QString &text) override;

@@ -9,7 +9,6 @@
 #include "quorvik/services/CardTotals.h"
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
-#include "quorvik/services/DatabaseTools.h"
 
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
@@ -31,13 +30,12 @@ namespace quorvik {
 MainBatchTools::MainBatchTools(QWidget *window, MainFrame &frame, DataView &view)
     : m_window(window), m_frame(frame), m_view(view)
 {
-    askCopyDestination = [this](const QString &last) {
-        return kforms::clsKestrelForm::Implicit()->ShowConnectionConfig(last, krxtMSJet, m_window);
-    };
     askInvoicingParameters = [this](batch::InvoicingParameters &p) {
         return frmParam_Fatturazione::ShowSelections(m_window, p.date, p.documentType, p.causale, p.noteType, p.customer,
                                                      p.ignoreExisting);
     };
+    connectDatabaseCommands();
+    connectPrintCommands();
     frame.setCommand(QStringLiteral("mnuTool_FatturaTrasporti"), [this] { mnuTool_FatturaTrasporti_Click(); });
     frame.setCommand(QStringLiteral("mnuToolsErrataCorrige"), [this] { mnuToolsErrataCorrige_Click(); });
     frame.setCommand(QStringLiteral("mnuToolRecalcQnt_Articolo"), [this] { mnuToolRecalcQnt_Articolo_Click(); });
@@ -53,10 +51,6 @@ MainBatchTools::MainBatchTools(QWidget *window, MainFrame &frame, DataView &view
             batch::CorrectDuplicateReferences(name, host);
         });
     }
-    frame.setCommand(QStringLiteral("mnuCopyDatabase"), [this] {
-        BatchHostWindow host(m_window);
-        batch::CopyDatabase(host, [this](const QString &last) { return askCopyDestination(last); });
-    });
     frame.setCommand(QStringLiteral("mnuToolsErrataCorrige_Clienti"), [this] {
         BatchHostWindow host(m_window);
         batch::RecalcCardTotals(host);
@@ -69,7 +63,6 @@ MainBatchTools::MainBatchTools(QWidget *window, MainFrame &frame, DataView &view
                 ->EditRow(false, QStringLiteral("PercentualeRicaricoPredefinito"), false);
         });
     });
-    frame.setCommand(QStringLiteral("mnuAdvDBManager"), [this] { mnuAdvDBManager_Click(); });
     frame.setCommand(QStringLiteral("mnuToolVerify_Evasione"), [this] {
         BatchHostWindow host(m_window);
         batch::VerifyFulfilment(host);
@@ -84,35 +77,6 @@ MainBatchTools::MainBatchTools(QWidget *window, MainFrame &frame, DataView &view
         batch::RecalcCurrentItemReferences(m_view.m_objCurDataSource, host, beep);
         if (beep) ui::Beep();
     });
-}
-
-void MainBatchTools::mnuAdvDBManager_Click()
-{
-    if (ui::MsgBox(QStringLiteral("ATTENZIONE\r\rQuesta funzione permette di modificare i dati senza vincoli di "
-                                  "integrità da parte dell'applicazione, si consiglia quindi di usarla solo in caso di "
-                                  "manutenzione e guidati da personale tecnico.\r\rContinuare ?"),
-                   ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2)
-        != ui::vbYes)
-        return;
-    std::shared_ptr<clsDatabase> database = program().database;
-    std::shared_ptr<clsConnection> connection = program().connection;
-    const std::shared_ptr<clsDataSource> current = m_view.m_objCurDataSource;
-    try {
-        if (!current) {
-            kforms::clsKestrelForm::Implicit()->ShowAnalyzer(m_window, database, connection);
-            return;
-        }
-        // The section's own selection; the query the analyzer gives back is not used.
-        QString path = current->ObjectName(), fields = current->SelFields(), where = current->SelWhere(),
-                order = current->SelOrderBy(), group = current->SelGroupBy(), having = current->SelHaving();
-        int32_t rows = current->SelMaxRows();
-        kforms::clsKestrelForm::Implicit()->ShowAnalyzerEx(m_window, database, connection, &path, &fields, &where,
-                                                           &order, &group, &having, &rows);
-    } catch (const com::ComError &e) {
-        // The analyzer not available yet says so here.
-        com::Err().set(e);
-        BatchHostWindow(m_window).showError({});
-    }
 }
 
 void MainBatchTools::mnuToolsErrataCorrige_Click()

@@ -9,11 +9,14 @@
 //     m_tools = std::make_unique<MainBatchTools>(this, *m_frame, *m_view);
 //     m_tools->askInvoicingParameters = [](auto &p) { ...; return true; };   // tests
 
+#include "quorvik/services/AutomaticPrint.h"
 #include "quorvik/services/InvoiceFromNotes.h"
 
 #include <functional>
+#include <memory>
 
 class QWidget;
+class clsDataSource;
 
 namespace quorvik {
 
@@ -31,6 +34,14 @@ public:
     void mnuToolRecalcQnt_Articolo_Click();
     /// "Database Manager...": the query analyzer on the archive or the section's selection.
     void mnuAdvDBManager_Click();
+    /// "Stampa Automatica Fatture / Vendite...": a month's sales documents printed or mailed.
+    void mnuTool_StampaAutomatica_Click();
+    /// "Importa dati...": the section's rows from another archive file.
+    void mnuImport_Click();
+    /// The full scripted migration, remembered in "UltimaDataMigrazione"
+    /// when it completes, and the full scripted export.
+    void mnuAdvDataMigration_Click();
+    void mnuAdvDataExport_Click();
 
     /// The invoicing's parameters (the parameter dialog unless replaced);
     /// false when not confirmed.
@@ -38,8 +49,22 @@ public:
     /// The database copy's destination from the last one (the connection
     /// editor unless replaced); empty when cancelled.
     std::function<QString(const QString &last)> askCopyDestination;
+    /// The automatic printing's parameters (the parameter dialog unless
+    /// replaced); false when not confirmed.
+    std::function<bool(batch::AutomaticPrintParameters &)> askAutomaticPrint;
+    /// How its documents go out (the print output support unless replaced).
+    batch::DocumentOutput documentOutput;
+    /// The full migration from the restart date, all profiles (the
+    /// migration's engine unless replaced); true when it completed.
+    std::function<bool(double restartDate)> runMigration;
+    /// The rows an import would bring, shown in a list (the library's row
+    /// list unless replaced).
+    std::function<void(const std::shared_ptr<clsDataSource> &rows)> showImportRows;
 
 private:
+    void connectDatabaseCommands();
+    void connectPrintCommands();
+
     QWidget *m_window;
     MainFrame &m_frame;
     DataView &m_view;

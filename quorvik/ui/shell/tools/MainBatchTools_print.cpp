@@ -1,0 +1,57 @@
+// The main window's automatic printing of a month's sales documents: the
+// parameters asked, each document printed or mailed through the print
+// output support, the view refreshed.
+
+#include "quorvik/ui/shell/tools/MainBatchTools.h"
+
+#include "quorvik/ui/rules/modGlobal_printPDF.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
+#include "quorvik/ui/shell/tools/BatchHostWindow.h"
+
+#include "quorvik/reports/modPDFPrint.h"
+#include "quorvik/services/Clock.h"
+
+#include "os/modOSWinUtil_ui.h"
+#include "ui/runtime/Prompts.h"
+
+#include "com/Runtime.h"
+
+namespace quorvik {
+
+void MainBatchTools::connectPrintCommands()
+{
+    askAutomaticPrint = [](batch::AutomaticPrintParameters &) {
+        ui::MsgBox(QStringLiteral("Parametri della stampa automatica: funzione non ancora disponibile."),
+                   ui::vbInformation);
+        return false;
+    };
+    documentOutput.print = [](std::shared_ptr<clsDataSource> &document, QString &printer, QString &profile) {
+        bool currentOnly = true;
+        int32_t printed = 0;
+        return modGlobal::PrintDocumentReport(document, false, currentOnly, printer, nullptr, profile, 1, nullptr,
+                                              printed);
+    };
+    documentOutput.mail = [](std::shared_ptr<clsDataSource> &document, QString &profile, bool doNotOpen,
+                             QString &pdfPath) {
+        return modGlobal::PrintDocumentsToPDF(document, nullptr, true, profile, doNotOpen, pdfPath, false, {});
+    };
+    documentOutput.generatorName = [] { return modPDFPrint::GetPDFGeneratorName(modPDFPrint::GeneratorType()); };
+    documentOutput.pdfFolder = [] { return modPDFPrint::DocumentFolder(); };
+    documentOutput.openFolder = [](const QString &folder) { modOSWinUtil::ShellExecuteFile(folder); };
+    documentOutput.closeGenerator = [] { modPDFPrint::ClosePDFGenerator(); };
+    m_frame.setCommand(QStringLiteral("mnuTool_StampaAutomatica"), [this] { mnuTool_StampaAutomatica_Click(); });
+}
+
+void MainBatchTools::mnuTool_StampaAutomatica_Click()
+{
+    batch::AutomaticPrintParameters parameters;
+    // The dialog proposes the last day of the current month.
+    const com::Variant today(clock::today());
+    parameters.date = vb::DateSerial(vb::Year(today), com::Variant(vb::Month(today).toLong() + 1), com::Variant(0));
+    if (!askAutomaticPrint(parameters)) return;
+    BatchHostWindow host(m_window);
+    batch::PrintAutomatically(parameters, host, documentOutput);
+    m_view.RefreshDetailView({});
+}
+
+} // namespace quorvik
