@@ -28,9 +28,9 @@ namespace quorvik {
 
 /// The message box values a run asks and is answered with (the platform's).
 namespace backupbox {
-inline constexpr int vbOKCancel = 1, vbYesNo = 4, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+inline constexpr int vbOKOnly = 0, vbOKCancel = 1, vbYesNo = 4, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
                      vbDefaultButton2 = 256;
-inline constexpr int vbYes = 6;
+inline constexpr int vbOK = 1, vbYes = 6;
 /// The line end of the run's messages: a carriage return alone.
 inline constexpr char16_t CR = u'\r';
 } // namespace backupbox

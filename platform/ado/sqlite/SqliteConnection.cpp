@@ -325,6 +325,18 @@ void copySqliteDatabase(const QString &source, const QString &target, int busyTi
     }
 }
 
+void compactSqliteDatabase(const QString &source, const QString &target, int busyTimeoutMs)
+{
+    OpenParams params;
+    params.busyTimeoutMs = busyTimeoutMs;
+    const QString from = QFileInfo(source).absoluteFilePath();
+    const auto cn = sqlite::openHandle(from, QFile::encodeName(from), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                       params);
+    // The target as a bound value: a path is never part of the statement.
+    const com::Variant into(QFileInfo(target).absoluteFilePath());
+    cn->execute(QStringLiteral("VACUUM INTO ?"), std::span<const com::Variant>(&into, 1));
+}
+
 std::unique_ptr<Connection> openSqlite(const OpenParams &params)
 {
     using com::ComError;
