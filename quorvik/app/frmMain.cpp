@@ -12,6 +12,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/SettingsValues.h"
 #include "quorvik/ui/common/clsOSTNA.h"
+#include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/configuration/frmAbout.h"
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
 #include "quorvik/ui/reminders/frmMemo.h"
@@ -134,6 +135,9 @@ void frmMain::connectCommands()
     f.setCommand(u"mnuChangePwd"_s, [this] { mnuChangePwd_Click(); });
     f.setCommand(u"mnuChangePwdDB"_s, [this] { mnuChangePwdDB_Click(); });
     f.setCommand(u"mnuBackup"_s, [this] { mnuBackup_Click(); });
+    f.setCommand(u"mnuRestore"_s, [this] { mnuRestore_Click(); });
+    f.setCommand(u"mnuCopyRowAuto"_s, [this] { mnuCopyRowAuto_Click(); });
+    f.setCommand(u"mnuBackupAppMode"_s, [this] { mnuBackupAppMode_Click(); });
     f.setCommand(u"mnuFileClose"_s, [this] { mnuClose_Click(); });
     f.setCommand(u"mnuClose"_s, [this] { mnuClose_Click(); });
     f.setCommand(u"mnuActivate"_s, [this] { trayIcon().onShow(); });
@@ -404,6 +408,7 @@ void frmMain::ReleaseDatabase()
     // The view's controls first: a search bar's armed timer, say, would
     // otherwise act on rows whose database is gone.
     m_view->ReleaseViewData();
+    modGlobal::CloseBackupConnection();
     ProgramState &state = program();
     if (state.connection) {
         try {

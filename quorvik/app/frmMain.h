@@ -21,9 +21,11 @@
 
 class QAction;
 class clsDataSource;
+class itfDataConflict;
 
 namespace quorvik {
 
+struct BackupRestoreChoices;
 class MainFrame;
 class MainFiscalPrinter;
 class MainBatchTools;
@@ -60,6 +62,17 @@ public:
     void mnuChangePwd_Click();
     void mnuChangePwdDB_Click();
     void mnuBackup_Click();
+    void mnuRestore_Click();
+    /// The automatic copy of completed documents into the backup archive, on or off.
+    void mnuCopyRowAuto_Click();
+    /// Enters or leaves the work on the backup archive itself.
+    void mnuBackupAppMode_Click();
+    /// One backup or restore run with the window as its host: its progress
+    /// window, message boxes, status bar and database release.
+    void BackupRestoreData(const BackupRestoreChoices &choices);
+    /// The window's answer to a copy that meets a row already in the
+    /// destination: the conflict resolver, owned by the window.
+    std::shared_ptr<itfDataConflict> DataConflictHandler();
     void mnuClose_Click();
 
     /// The menu command of that name (mnuBackup, mnuAdvanced ...).
@@ -129,6 +142,7 @@ private:
     MainEnvoice *m_envoice = nullptr;
     MainScheduler *m_scheduler = nullptr;
     std::unique_ptr<MainBatchTools> m_tools;
+    std::shared_ptr<itfDataConflict> m_conflicts;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;
     /// The stored window state, until the first activation applies it.

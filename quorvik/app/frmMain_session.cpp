@@ -186,6 +186,11 @@ void frmMain::handleSessionFailure(bool established)
     ProgramState &state = program();
     if (state.BackupMode || established) {
         modZentoFormUtility::ShowError(QString(), QString());
+        // A backup archive that cannot be opened: back to the working one.
+        if (state.BackupMode) {
+            m_sessionGuard = false;
+            mnuBackupAppMode_Click();
+        }
         return;
     }
     const QString description = com::Err().description;
@@ -318,9 +323,5 @@ void frmMain::mnuChangeArchive_Click()
     }
 }
 
-void frmMain::mnuBackup_Click()
-{
-    ui::MsgBox(u"Il salvataggio dei dati non è ancora disponibile."_s, ui::vbInformation);
-}
 
 } // namespace quorvik

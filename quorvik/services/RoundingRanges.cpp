@@ -3,7 +3,21 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/SettingsValues.h"
 
+#include "os/UserSettings.h"
+
+#include "com/ComError.h"
+
 namespace quorvik {
+
+namespace {
+
+const QString kConfiguration = QStringLiteral("Configuration");
+const QString kFrom = QStringLiteral("ArrotondaDaPrezzo");
+const QString kTo = QStringLiteral("ArrotondaAPrezzo");
+const QString kStep = QStringLiteral("ArrotondaValore");
+constexpr int kStoredBands = 10;
+
+} // namespace
 
 std::vector<clsRoundItem> &roundingRanges()
 {
@@ -14,14 +28,40 @@ void LoadRoundingRanges()
 {
     std::vector<clsRoundItem> &bands = roundingRanges();
     bands.clear();
-    const SettingsSection store(kProductName, QStringLiteral("Configuration"));
+    const SettingsSection store(kProductName, kConfiguration);
     const QString zero = QStringLiteral("0");
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= kStoredBands; ++n) {
         const QString number = QString::number(n);
-        if (store.text(QStringLiteral("ArrotondaValore") + number).isEmpty()) continue;
-        bands.push_back({store.currency(QStringLiteral("ArrotondaDaPrezzo") + number, zero),
-                         store.currency(QStringLiteral("ArrotondaAPrezzo") + number, zero),
-                         store.currency(QStringLiteral("ArrotondaValore") + number, zero)});
+        const QString step = store.text(kStep + number);
+        if (step.isEmpty()) continue;
+        clsRoundItem band;
+        try {
+            band.RoundValue = com::Variant(step).toCurrency();
+        } catch (const com::ComError &) {
+            // Only an imported configuration file can put a text here: a band
+            // without a step would round its amounts to nothing sensible.
+            continue;
+        }
+        band.FromValue = store.currency(kFrom + number, zero);
+        band.ToValue = store.currency(kTo + number, zero);
+        bands.push_back(band);
+    }
+}
+
+void SaveRoundingRanges()
+{
+    if (program().BackupMode) return;
+    for (int n = 1; n <= kStoredBands; ++n) {
+        const QString number = QString::number(n);
+        for (const QString &key : {kFrom, kTo, kStep}) vb::DeleteSetting(kProductName, kConfiguration, key + number);
+    }
+    const SettingsSection store(kProductName, kConfiguration);
+    int n = 0;
+    for (const clsRoundItem &band : roundingRanges()) {
+        const QString number = QString::number(++n);
+        store.write(kFrom + number, com::Variant(band.FromValue).toString());
+        store.write(kTo + number, com::Variant(band.ToValue).toString());
+        store.write(kStep + number, com::Variant(band.RoundValue).toString());
     }
 }
 

@@ -220,6 +220,15 @@ struct OpenParams {
 };
 
 std::unique_ptr<Connection> openSqlite(const OpenParams &params);
+/// Copies the SQLite database `source` page by page into `target` (which
+/// must not exist) as one consistent snapshot: the other programs that
+/// write meanwhile wait for the copy's read, as they wait for any reader.
+/// Raises the engine's error (and removes what was written) on failure.
+void copySqliteDatabase(const QString &source, const QString &target, int busyTimeoutMs = 5000);
+/// Writes the SQLite database `source` compacted (its pages rebuilt, free
+/// space dropped) into the new file `target`; `source` is only read.
+/// Raises the engine's error on failure (a file that is no database).
+void compactSqliteDatabase(const QString &source, const QString &target, int busyTimeoutMs = 5000);
 std::unique_ptr<Connection> openOdbc(const OpenParams &params);
 
 } // namespace ado::engine

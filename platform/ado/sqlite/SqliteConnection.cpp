@@ -296,6 +296,47 @@ bool readableOnlyAsUnchanging(const QString &path)
 
 namespace ado::engine {
 
+void copySqliteDatabase(const QString &source, const QString &target, int busyTimeoutMs)
+{
+    OpenParams params;
+    params.busyTimeoutMs = busyTimeoutMs;
+    const QString from = QFileInfo(source).absoluteFilePath(), to = QFileInfo(target).absoluteFilePath();
+    const auto reader = sqlite::openHandle(from, QFile::encodeName(from), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                           params);
+    const auto writer = sqlite::openHandle(
+        to, QFile::encodeName(to), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, params);
+    // The target is a new file that the caller puts in place only once
+    // complete: it needs neither a journal nor waits for the disk.
+    writer->execute(QStringLiteral("PRAGMA journal_mode=OFF"), {});
+    writer->execute(QStringLiteral("PRAGMA synchronous=OFF"), {});
+    sqlite3_backup *copy = sqlite3_backup_init(writer->db(), "main", reader->db(), "main");
+    if (!copy) sqlite::raiseSqlite(writer->db(), sqlite3_errcode(writer->db()), QStringLiteral("BACKUP"));
+    // All pages in one step: one read of the source, so one moment of it.
+    int rc = sqlite3_backup_step(copy, -1);
+    const int finished = sqlite3_backup_finish(copy);
+    if (rc == SQLITE_DONE) rc = finished;
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        try {
+            sqlite::raiseSqlite(writer->db(), rc, QStringLiteral("BACKUP"));
+        } catch (...) {
+            QFile::remove(to);
+            throw;
+        }
+    }
+}
+
+void compactSqliteDatabase(const QString &source, const QString &target, int busyTimeoutMs)
+{
+    OpenParams params;
+    params.busyTimeoutMs = busyTimeoutMs;
+    const QString from = QFileInfo(source).absoluteFilePath();
+    const auto cn = sqlite::openHandle(from, QFile::encodeName(from), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                       params);
+    // The target as a bound value: a path is never part of the statement.
+    const com::Variant into(QFileInfo(target).absoluteFilePath());
+    cn->execute(QStringLiteral("VACUUM INTO ?"), std::span<const com::Variant>(&into, 1));
+}
+
 std::unique_ptr<Connection> openSqlite(const OpenParams &params)
 {
     using com::ComError;

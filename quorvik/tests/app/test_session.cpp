@@ -138,7 +138,7 @@ TEST_F(Session, ACommandNotBuiltYetSaysSoAndLeavesItsCheckMark)
         const char *said;   // empty: the command's own answer
     } cases[] = {
         {"mnuToolsOptions", "La funzione \"Parametri Generali\" non è ancora disponibile."},
-        {"mnuCopyRowAuto", "La funzione \"Copia Sempre Operazioni Completate in Backup\" non è ancora disponibile."},
+        {"mnuMoveRow", "La funzione \"Sposta Elemento/i Selezionato/i in Backup\" non è ancora disponibile."},
         {"mnuHelpContents", "Help non disponibile."},
         {"mnuChangePwdDB", ""},
     };
@@ -157,6 +157,12 @@ TEST_F(Session, ACommandNotBuiltYetSaysSoAndLeavesItsCheckMark)
         }
         EXPECT_EQ(command->isChecked(), checked);
     }
+    // The automatic copy switch is built: on a window not shown it does nothing.
+    prompts->clear();
+    main.menuItem(u"mnuCopyRowAuto"_s)->trigger();
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+    EXPECT_FALSE(main.menuItem(u"mnuCopyRowAuto"_s)->isChecked());
+    EXPECT_FALSE(quorvik::program().options.BkpCopyRowAuto);
     main.Unload();
 }
 

@@ -225,6 +225,17 @@ protected:
 
     quorvik::ConfigurationValues &options() { return quorvik::program().options; }
 
+    /// The SQLite file of the archive (the test's MariaDB database aside).
+    QString archiveFile() const { return m_sqliteFile; }
+    /// Once the archive was released and its SQLite file set aside: a new
+    /// empty archive in a file of the same name, as the program's opening
+    /// makes of a missing file; the next open() gives it the structure.
+    void recreateArchiveFile()
+    {
+        connectionString = newArchive(GetParam().kind, m_sqliteFile, server);
+        m_newArchive = true;
+    }
+
     /// Defines the archive (the program's definition unless another is
     /// given), checks its structure and makes it the program's.
     /// Opens the archive again as the program's first start after an

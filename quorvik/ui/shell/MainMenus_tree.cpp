@@ -48,7 +48,7 @@ const Entry kTree[] = {
     {1, "Sposta Elemento/i Selezionato/i in Backup", "mnuMoveRow", "F7"},
     {1, "Copia Elemento/i Selezionato/i in Backup", "mnuCopyRow", "Shift+F7"},
     {1, "Copia Sempre Operazioni Completate in Backup", "mnuCopyRowAuto", "", Checkable},
-    {1, "Gestione Archivio di Backup...", "mnuBackupAppMode"},
+    {1, "Gestione Archivio di Backup...", "mnuBackupAppMode", "", Checkable},
     {1, "", ""},
     {1, "&Stampa dati", "mnuPrintFunc"},
     {2, "Stampa Documento", "mnuPrintDocument", "Ctrl+F8"},

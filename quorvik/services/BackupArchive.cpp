@@ -1,0 +1,63 @@
+#include "quorvik/services/BackupArchive.h"
+
+#include "quorvik/services/ProgramState.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsKestrel.h"
+#include "util/modGlobal_types.h"
+
+#include "os/modOSWinUtil.h"
+
+#include <QFileInfo>
+
+namespace quorvik {
+
+namespace {
+
+/// The folder part of a path: before the last "\", else before the last "/".
+QString folderOf(const QString &path)
+{
+    qsizetype cut = path.lastIndexOf(QLatin1Char('\\'));
+    if (cut < 0) cut = path.lastIndexOf(QLatin1Char('/'));
+    return cut < 0 ? QString() : path.left(cut);
+}
+
+} // namespace
+
+QString BackupArchiveFileName() { return QStringLiteral("Quorvik.sqlite"); }
+
+QString BackupFilePath(const QString &folder)
+{
+    return folder.isEmpty() ? BackupArchiveFileName() : modOSWinUtil::BuildFilePath(folder, BackupArchiveFileName());
+}
+
+bool BackupFolderIsWorkingFolder(const QString &folder)
+{
+    const ArchiveProfile &profile = program().profile;
+    const QString backup = folder.toUpper();
+    const bool inWorkFolder = profile.ConnectionString.isEmpty() || profile.ConnectionString.contains(profile.RootDir);
+    if (inWorkFolder && backup == profile.RootDir.toUpper()) return true;
+    return !profile.ConnectionString.isEmpty()
+           && backup == folderOf(clsKestrel::ExtractFileFromConnectionString(profile.ConnectionString)).toUpper();
+}
+
+std::shared_ptr<clsConnection> OpenBackupArchive(const QString &file, Kestrel_AccessType access, bool transactions)
+{
+    auto cn = std::make_shared<clsConnection>();
+    if (!QFileInfo::exists(file)) cn->CreateDatabase(krxtSQLite, file);
+    cn->Connect(krxtSQLite, file, {}, {}, nullptr, 5, access, transactions, transactions ? oloLockDefault : oloLockNone,
+                {}, vybDefault);
+    return cn;
+}
+
+void ShareDocumentFolder(const clsDatabase &working, const clsConnection &workingConnection, const clsDatabase &backup,
+                         const clsConnection &backupConnection)
+{
+    QString folder = clsKestrel::RelativeBaseFilePathRead(working, &workingConnection);
+    if (folder.isEmpty() && modGlobal::IsLocalFileDatabase(workingConnection.ProviderType()))
+        folder = workingConnection.GetConnectionWorkPath();
+    if (folder.isEmpty()) return;
+    clsKestrel::RelativeBaseFilePathWrite(folder, backup, &backupConnection);
+}
+
+} // namespace quorvik

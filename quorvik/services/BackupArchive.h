@@ -1,0 +1,38 @@
+#pragma once
+
+// The backup archive: an SQLite file "Quorvik.sqlite" in the backup folder
+// with the working archive's structure, which the document copy, the whole
+// and period backups and restores and the backup archive mode share.
+
+#include "connection/KestrelConnectionTypes.h"
+
+#include <QString>
+
+#include <memory>
+
+class clsConnection;
+class clsDatabase;
+
+namespace quorvik {
+
+/// "Quorvik.sqlite".
+QString BackupArchiveFileName();
+/// The backup archive's file in `folder` (the name alone for an empty folder).
+QString BackupFilePath(const QString &folder);
+/// Whether `folder` is where the working archive lives, letter case aside:
+/// the work folder when the profile's connection string is empty or holds
+/// it, or the folder of the file the string names. An empty folder with an empty string
+/// is refused too.
+bool BackupFolderIsWorkingFolder(const QString &folder);
+/// A connection to the backup archive `file`, which is made, empty, when
+/// it does not exist. The link of the document copy keeps no transactions
+/// of its own; a backup or restore run uses them (`transactions`).
+std::shared_ptr<clsConnection> OpenBackupArchive(const QString &file, Kestrel_AccessType access,
+                                                 bool transactions = false);
+
+/// Gives the backup archive the working archive's folder of attached
+/// files, so that a copied row names the same files from either archive.
+void ShareDocumentFolder(const clsDatabase &working, const clsConnection &workingConnection, const clsDatabase &backup,
+                         const clsConnection &backupConnection);
+
+} // namespace quorvik

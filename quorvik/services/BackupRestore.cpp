@@ -1,0 +1,323 @@
+#include "quorvik/services/BackupRestore.h"
+
+#include "quorvik/schema/db.h"
+#include "quorvik/services/BackupArchive.h"
+#include "quorvik/services/ProgramState.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_types.h"
+
+#include "ado/engine/Engine.h"
+#include "com/ComError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace quorvik {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using namespace backupbox;
+
+const QString kMovementTables = u",PrimaNota,PagamentiCliente,AcquistoFornitori,StoriaArticolo,"_s;
+const QString kArticleTables = u",Articoli,ArticoliLiberi,DettagliListinoArticoli,DettagliPrezziFornitori,StoriaArticolo,"_s;
+const char16_t *const kMovementPrefixes[] = {u"Dettagli", u"Ordini", u"Trasporti", u"Vendite", u"Forniture", u"Inventari"};
+
+bool leftOut(const QString &name, const BackupRestoreChoices &c)
+{
+    if (c.AllExclude_Movimenti) {
+        for (const char16_t *prefix : kMovementPrefixes)
+            if (name.startsWith(QString::fromUtf16(prefix))) return true;
+        if (kMovementTables.contains(u","_s + name + u","_s)) return true;
+    }
+    return c.AllExclude_Articoli && kArticleTables.contains(u","_s + name + u","_s);
+}
+
+/// The connections and databases of one run; the connection the run opened
+/// on the backup archive is closed however the run ends.
+struct Run {
+    std::shared_ptr<clsConnection> backupLink;
+    std::shared_ptr<clsConnection> sourceConnection, destinationConnection;
+    std::shared_ptr<clsDatabase> sourceDatabase, destinationDatabase;
+
+    ~Run()
+    {
+        sourceDatabase.reset();
+        destinationDatabase.reset();
+        if (!backupLink) return;
+        try {
+            backupLink->Disconnect(true);
+        } catch (const com::ComError &) {
+            // The run is over either way; a closed file is all that matters.
+        }
+    }
+};
+
+/// Gives `file` (and the write-ahead log and index SQLite keeps beside it)
+/// the name `file` + ".OLD", replacing an older one.
+void setAside(const QString &file)
+{
+    for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s}) {
+        const QString old = file + u".OLD"_s + suffix;
+        if (QFileInfo::exists(old) && !QFile::remove(old))
+            throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile eliminare il file ["_s + old + u"]"_s);
+        const QString current = file + suffix;
+        if (QFileInfo::exists(current) && !QFile::rename(current, old))
+            throw com::ComError(75, u"BackupRestoreData"_s,
+                                u"Impossibile rinominare il file ["_s + current + u"] in ["_s + old + u"]"_s);
+    }
+}
+
+/// The working SQLite archive copied whole into `target`: a consistent
+/// snapshot written under a temporary name and put in place once complete,
+/// so that a program writing meanwhile, or a full disk, never leaves a torn
+/// file under the backup's name.
+void copyWholeFile(clsConnection &working, const QString &file, const QString &target)
+{
+    const QString partial = target + u".partial"_s;
+    QFile::remove(partial);
+    working.Disconnect(true);
+    try {
+        ado::engine::copySqliteDatabase(file, partial);
+        if (QFileInfo::exists(target) && !QFile::remove(target))
+            throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile sostituire il file ["_s + target + u"]"_s);
+        if (!QFile::rename(partial, target))
+            throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile creare il file ["_s + target + u"]"_s);
+    } catch (const com::ComError &) {
+        QFile::remove(partial);
+        // The working file was only read: it is usable again at once.
+        working.Reconnect(QString());
+        throw;
+    }
+    working.Reconnect(QString());
+}
+
+std::shared_ptr<clsDataSource> rowsOf(const clsTable &table, const std::shared_ptr<clsConnection> &cn,
+                                      const QString &where)
+{
+    return const_cast<clsTable &>(table).GetDataSource(cn, oqoSimple, false, where);
+}
+
+bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &run, BackupHost &host)
+{
+    const auto destinationTables = run.destinationDatabase->Tables();
+    const auto sourceTables = run.sourceDatabase->Tables();
+    for (int32_t i = 1; i <= destinationTables->Count(); ++i) {
+        const auto destination = destinationTables->Item(com::Variant(i));
+        const QString name = destination->ObjectName();
+        if (!sourceTables->Exist(name)) continue;
+        const auto source = sourceTables->Item(com::Variant(name));
+        if (source->SystemTable() || source->TemporaryData() || leftOut(name, c)) continue;
+        host.showProgress(title + u" <"_s + name + u">..."_s);
+        const bool articles = name == u"Articoli"_s;
+        const auto from = rowsOf(*source, run.sourceConnection,
+                                 articles && c.AllOnly_ConGiacenza ? u"Articoli.Quantità<>0"_s : QString());
+        const auto to = rowsOf(*destination, run.destinationConnection, {});
+        if (!from->CopySelectedRows(*to, true, com::Variant::missing(), nullptr, true, host.progress(), true,
+                                    host.conflicts(), {}, true))
+            return false;
+        if (articles && c.AllReset_Articoli)
+            to->Connection()->ExecuteQueryDirect(u"UPDATE Articoli SET Quantità=0"_s);
+    }
+    return true;
+}
+
+/// Empties the article history of the working archive; False when stopped
+/// or failed (the error shown).
+bool cleanTemporaryData(BackupHost &host, bool showMessage)
+{
+    const ProgramState &state = program();
+    bool shown = false;
+    try {
+        const auto tables = state.database->Tables();
+        if (!tables->Exist(u"StoriaArticolo"_s)) return true;
+        const auto ds = rowsOf(*tables->Item(com::Variant(u"StoriaArticolo"_s)), state.connection, {});
+        if (ds->DataEmpty()) return true;
+        if (showMessage) {
+            host.showProgress(u"Pulizia dati temporanei..."_s);
+            shown = true;
+        }
+        const bool done =
+            ds->DeleteSelectedRows(true, shown ? host.progress() : nullptr, false, false, true, false, false);
+        if (shown) host.closeProgress();
+        return done;
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        host.showError(QString());
+        if (shown) host.closeProgress();
+        return false;
+    }
+}
+
+/// The end of a backup: the external program, awaited when it is one.
+void runExternalProgram(const QString &program, BackupHost &host)
+{
+    QString name = program;
+    while (name.endsWith(u' ')) name.chop(1);
+    if (name.isEmpty()) return;
+    host.showProgress(u"Attesa completamento esecuzione programma esterno..."_s);
+    bool failed = false;
+    try {
+        if (name.right(4).toUpper() == u".EXE"_s) host.runAndWait(name);
+        else failed = !host.open(name);
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        failed = true;
+    }
+    if (failed) host.showError(u"Programma esterno ["_s + name + u"] non eseguito correttamente"_s);
+    host.closeProgress();
+}
+
+/// The program's database on the backup archive, its structure brought up
+/// to date, its attached files in the working archive's folder.
+std::shared_ptr<clsDatabase> definedBackupDatabase(clsConnection &backupLink, BackupHost &host)
+{
+    const ProgramState &state = program();
+    auto database =
+        clsKestrel::DefineDatabase(std::make_shared<db>(), kExecutableName, host.notifications(), nullptr, ollDefault);
+    ShareDocumentFolder(*state.database, *state.connection, *database, backupLink);
+    database->DB_CheckUpdate(backupLink, false, false, false, false, host.progress());
+    return database;
+}
+
+/// Opens the restore's source and, for a whole restore of a working SQLite
+/// file, sets that file aside and puts the backup's snapshot in its place
+/// (`copiedWhole`). False when the run ends here.
+bool openRestore(const BackupRestoreChoices &c, const QString &path, const QString &title, Run &run,
+                 BackupHost &host, bool &copiedWhole)
+{
+    ProgramState &state = program();
+    if (c.RemoveOnly) {
+        host.showProgress(u"Analisi archivio sorgente per il eliminazione..."_s);
+    } else {
+        if (host.msgBox(u"Verranno ripristinati i dati dall'archivio:"_s + CR + path + CR + CR + u"Confermi ?"_s,
+                        vbQuestion | vbYesNo, title)
+            != vbYes)
+            return false;
+        host.showProgress(u"Analisi archivio sorgente per il ripristino..."_s);
+    }
+    if (!QFileInfo::exists(path)) {
+        host.msgBox(u"Archivio di ripristino (backup) non presente"_s + CR + CR + u"Archivio: "_s + path,
+                    vbExclamation | vbOKCancel, {});
+        host.closeProgress();
+        return false;
+    }
+    run.backupLink = OpenBackupArchive(path, kratSingleUser, true);
+    run.sourceConnection = run.backupLink;
+    // The backup archive has the program's structure: it is read through the
+    // program's own definition, brought up to date as the copy link does.
+    run.sourceDatabase = definedBackupDatabase(*run.backupLink, host);
+    if (c.AllData && !c.RemoveOnly) {
+        const QString file = state.connection->GetConnectionFile();
+        if (modGlobal::IsLocalFileDatabase(state.connection->ProviderType()) && !file.isEmpty()
+            && QFileInfo::exists(file)) {
+            host.releaseDatabase();
+            setAside(file);
+            // Into a new, empty archive every row of the backup goes: its
+            // snapshot takes the working file's place, which the opening then
+            // brings to the program's structure.
+            ado::engine::copySqliteDatabase(path, file);
+            copiedWhole = true;
+            if (!host.reopenDatabase()) {
+                host.endProgram();
+                return false;
+            }
+        }
+    }
+    run.destinationConnection = state.connection;
+    run.destinationDatabase = state.database;
+    return true;
+}
+
+/// Opens the backup's destination, or copies a working SQLite file whole
+/// (`copiedWhole`). False when the run ends here.
+bool openBackup(const BackupRestoreChoices &c, const QString &path, const QString &title, Run &run,
+                BackupHost &host, bool &copiedWhole)
+{
+    ProgramState &state = program();
+    run.sourceConnection = state.connection;
+    run.sourceDatabase = state.database;
+    if (c.RemoveOnly) return true;
+    if (host.msgBox(u"Verranno salvati i dati nell'archivio:"_s + CR + path + CR + CR + u"Confermi ?"_s,
+                    vbQuestion | vbYesNo, title)
+        != vbYes)
+        return false;
+    host.showProgress(u"Analisi archivio destinazione per il salvataggio..."_s);
+    if (c.AllData && QFileInfo::exists(path)) setAside(path);
+    const QString file = state.connection->GetConnectionFile();
+    if (c.AllData && modGlobal::IsLocalFileDatabase(state.connection->ProviderType()) && !file.isEmpty()) {
+        host.showProgress(u"Copia archivio nella destinazione per il salvataggio..."_s);
+        copyWholeFile(*state.connection, file, path);
+        copiedWhole = true;
+        return true;
+    }
+    run.backupLink = OpenBackupArchive(path, kratSingleUser, true);
+    run.destinationConnection = run.backupLink;
+    run.destinationDatabase = definedBackupDatabase(*run.backupLink, host);
+    return true;
+}
+
+} // namespace
+
+void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
+{
+    ProgramState &state = program();
+    QString folder = state.options.BackupDir;
+    if (c.AllData) {
+        folder = host.chooseFolder(folder);
+        if (folder.isEmpty()) return;
+    }
+    if (BackupFolderIsWorkingFolder(folder)) {
+        host.msgBox(u"L'indirizzario di backup <"_s + folder + u"> non puo' corrispondere a quello dell'archivio di lavoro"_s,
+                    vbExclamation, {});
+        return;
+    }
+    host.closeBackupLink();
+    const QString path = BackupFilePath(folder);
+    const QString title = c.RemoveOnly ? u"Analisi dei dati"_s : c.Restore ? u"Ripristino dei dati"_s
+                                                                          : u"Salvataggio dei dati"_s;
+    host.setConflictContext(!c.Restore, c.ConflictAutoResolution);
+    Run run;
+    try {
+        bool copiedWhole = false;
+        const bool opened = c.Restore ? openRestore(c, path, title, run, host, copiedWhole)
+                                      : openBackup(c, path, title, run, host, copiedWhole);
+        if (!opened) {
+            host.closeProgress();
+            return;
+        }
+        if (!copiedWhole) {
+            if (!cleanTemporaryData(host, true)) return;
+            host.showProgress(title + u"..."_s);
+            bool finished = true;
+            if (!c.AllData) {
+                finished = TransferPeriodMovements(c, title, run.sourceConnection, *run.sourceDatabase,
+                                                   run.destinationConnection, run.destinationDatabase.get(), host);
+            } else if (!c.RemoveOnly) {
+                finished = copyWholeArchive(c, title, run, host);
+            }
+            if (!finished) {
+                host.closeProgress();
+                return;
+            }
+        }
+        if (!c.Restore) runExternalProgram(c.ExecuteProgram, host);
+        host.closeProgress();
+        host.setStatus(u"OPERAZIONE COMPLETATA."_s);
+        host.msgBox(u"OPERAZIONE COMPLETATA."_s, vbInformation, {});
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        host.showError(u"Si e' verificato un errore:"_s + CR + CR + e.description() + CR + CR
+                       + u"CHIUDERE COMPLETAMENTE IL PROGRAMMA E RIPROVARE."_s);
+        host.closeProgress();
+    }
+}
+
+} // namespace quorvik

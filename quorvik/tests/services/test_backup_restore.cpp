@@ -1,0 +1,172 @@
+#include "BackupRunFixture.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+using qvtest::BackupRun;
+
+namespace {
+
+class WholeBackup : public BackupRun {
+protected:
+    void SetUp() override
+    {
+        BackupRun::SetUp();
+        saleOn(QDate(2026, 1, 10));
+        saleOn(QDate(2026, 2, 20), 2);
+        cashMovementOn(QDate(2026, 2, 1), 50);
+        // A2 out of stock, for the copy of articles with stock only.
+        cn->ExecuteQueryDirect(u"UPDATE Articoli SET Quantità=0 WHERE Codice='A2'"_s);
+    }
+    /// Every business table of the working archive holds the same rows,
+    /// column by column, in `other`.
+    void expectSameContent(clsConnection &other)
+    {
+        for (const QString &table : businessTables()) {
+            const QStringList columns = columnsOf(table);
+            EXPECT_EQ(contentOf(*cn, table, columns), contentOf(other, table, columns)) << table.toStdString();
+        }
+    }
+};
+
+/// A working SQLite archive is saved as a copy of its file.
+class WholeFileBackup : public WholeBackup {};
+
+TEST_P(WholeFileBackup, CopiesEveryTableAndKeepsOnePreviousGeneration)
+{
+    run(whole());
+
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    ASSERT_GE(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes.front().prompt,
+              u"Verranno salvati i dati nell'archivio:\r"_s + backupFile() + u"\r\rConfermi ?"_s);
+    EXPECT_EQ(host.boxes.front().title, u"Salvataggio dei dati"_s);
+    EXPECT_EQ(host.lastBox().toStdString(), QString(u"OPERAZIONE COMPLETATA."_s).toStdString());
+    EXPECT_EQ(host.statuses, QStringList{u"OPERAZIONE COMPLETATA."_s});
+    EXPECT_TRUE(host.saving);
+    expectSameContent(backupArchive());
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 2);
+    closeBackupArchive();
+    EXPECT_FALSE(QFileInfo::exists(backupFile() + u".OLD"_s));
+
+    saleOn(QDate(2026, 3, 1));
+    run(whole());
+
+    EXPECT_TRUE(QFileInfo::exists(backupFile() + u".OLD"_s)) << "one previous generation";
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 3);
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 3) << "the working archive is usable after the copy";
+}
+
+TEST_P(WholeFileBackup, TheExclusionsDoNotActOnTheCopyOfAWholeFile)
+{
+    auto choices = whole();
+    choices.AllExclude_Movimenti = true;
+    choices.AllExclude_Articoli = true;
+    choices.AllOnly_ConGiacenza = true;
+    choices.AllReset_Articoli = true;
+
+    run(choices);
+
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    clsConnection &saved = backupArchive();
+    EXPECT_EQ(count(saved, u"Vendite"_s), 2);
+    EXPECT_EQ(count(saved, u"DettagliVendite"_s), 2);
+    EXPECT_EQ(count(saved, u"Articoli"_s), 3);
+    EXPECT_EQ(count(saved, u"Articoli"_s, u"Quantità<>0"_s), 2);
+}
+
+TEST_P(WholeFileBackup, AWholeRestoreSetsTheArchiveAsideAndGivesBackEveryRow)
+{
+    run(whole());
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    closeBackupArchive();
+    saleOn(QDate(2026, 3, 1));  // after the backup: the restore takes it away
+    ASSERT_EQ(count(*cn, u"Vendite"_s), 3);
+
+    host.boxes.clear();
+    run(whole(true));
+
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.boxes.front().prompt,
+              u"Verranno ripristinati i dati dall'archivio:\r"_s + backupFile() + u"\r\rConfermi ?"_s);
+    EXPECT_EQ(host.boxes.front().title, u"Ripristino dei dati"_s);
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    EXPECT_FALSE(host.saving);
+    EXPECT_EQ(host.releases, 1);
+    EXPECT_TRUE(QFileInfo::exists(archiveFile() + u".OLD"_s)) << "the previous archive stays beside it";
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+    expectSameContent(backupArchive());
+}
+
+TEST_P(WholeBackup, RefusalsAndFailuresLeaveTheWorkingArchiveAsItWas)
+{
+    // The working folder as backup folder, in another letter case for an SQLite archive.
+    host.folder = GetParam().kind == krxtSQLite ? folder.path().toUpper() : folder.path();
+    if (GetParam().kind == krxtSQLite) {
+        run(whole());
+        EXPECT_EQ(host.lastBox(), u"L'indirizzario di backup <"_s + host.folder
+                                      + u"> non puo' corrispondere a quello dell'archivio di lavoro"_s);
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"Quorvik.sqlite.OLD"_s)));
+    }
+
+    // No backup archive to restore.
+    host.folder = backupFolder;
+    host.boxes.clear();
+    run(whole(true));
+    EXPECT_EQ(host.lastBox().toStdString(), QString(u"Archivio di ripristino (backup) non presente\r\rArchivio: "_s + backupFile()).toStdString());
+    EXPECT_EQ(host.releases, 0);
+
+    // No to the question.
+    host.answers = {7};
+    run(whole());
+    EXPECT_FALSE(QFileInfo::exists(backupFile()));
+
+    // A folder that cannot be written: a file stands where it should be.
+    const QString locked = folder.filePath(u"bloccata"_s);
+    QFile blocker(locked);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    host.folder = locked;
+    run(whole());
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_TRUE(host.errors[0].startsWith(u"Si e' verificato un errore:\r\r"_s)) << host.errors[0].toStdString();
+    EXPECT_TRUE(host.errors[0].endsWith(u"\r\rCHIUDERE COMPLETAMENTE IL PROGRAMMA E RIPROVARE."_s));
+    EXPECT_EQ(QDir(folder.path()).entryList({u"*.partial"_s}, QDir::Files), QStringList()) << "no torn file left";
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 2) << "the working archive is usable";
+    saleOn(QDate(2026, 3, 2));
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 3);
+}
+
+TEST_P(WholeBackup, TheProgramAtTheEndIsAwaitedOnlyWhenItIsOne)
+{
+    struct Case {
+        const char *program;
+        bool restore;
+        QStringList awaited, opened;
+    } const cases[] = {
+        {"/opt/trasferisci.EXE", false, {u"/opt/trasferisci.EXE"_s}, {}},
+        {"/opt/Trasferisci.exe   ", false, {u"/opt/Trasferisci.exe"_s}, {}},
+        {"/opt/trasferisci.sh", false, {}, {u"/opt/trasferisci.sh"_s}},
+        {"   ", false, {}, {}},
+        {"/opt/trasferisci.exe", true, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        auto choices = whole(c.restore);
+        choices.AllData = false;  // movements: no folder choice, nothing set aside
+        choices.ToDateSel = com::Variant(com::fromQDateTime(QDateTime(QDate(2025, 12, 31), QTime())));
+        choices.ExecuteProgram = QString::fromUtf8(c.program);
+        if (c.restore && !QFileInfo::exists(backupFile())) run(whole());
+        host.awaited.clear();
+        host.opened.clear();
+        run(choices);
+        EXPECT_EQ(host.awaited, c.awaited);
+        EXPECT_EQ(host.opened, c.opened);
+        EXPECT_EQ(host.lastBox().toStdString(), QString(u"OPERAZIONE COMPLETATA."_s).toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WholeBackup, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, WholeFileBackup, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);
+
+} // namespace
