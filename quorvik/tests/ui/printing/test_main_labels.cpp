@@ -15,12 +15,19 @@
 #include "PdfOutputFixture.h"
 
 #include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/labels/frmLabelPrintSetting.h"
+#include "kestrel_forms/reports/frmCustomReportSetting.h"
 #include "kestrel_forms/labels/modLabelPrint.h"
 
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 
 #include "ui/data/DataGrid.h"
 #include "ui/data/DataGridColumns.h"
+#include "ui/plain/ListControls.h"
+#include "ui/design/FormDesign.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include <QTest>
 
 namespace {
 
@@ -135,6 +142,57 @@ TEST_P(MainLabels, WithNoSelectionTheCurrentRowIsPrintedAndItsCountConfirmed)
     EXPECT_EQ(prompts->inputBoxes()[0].prompt, u"B3\r\rImposta il numero di etichette:"_s);
     EXPECT_EQ(prompts->inputBoxes()[0].defaultText, u"2"_s) << "its stock proposed";
     EXPECT_EQ(labels(), QStringList{u"B3"_s});
+}
+
+/// The entries of a designer's list of tables.
+QStringList tableChoices(ui::Form &designer)
+{
+    ui::testing::settle();
+    QStringList out;
+    auto *choice = ui::control<ui::ComboBox>(&designer, "cbTableSel");
+    for (int i = 0; choice && i < choice->ListCount(); ++i) out << choice->List(i);
+    return out;
+}
+
+// "Stampa &Etichette..." opens the label designer on the tables whose rows
+// take labels, the stored profile offered for the articles; "&Stampe
+// Personalizzate..." the report designer on every table; "Configura..." of
+// the custom print the report designer on the section's table, once the
+// deferred function runs.
+TEST_P(MainLabels, TheDesignersOpenFromTheirMenus)
+{
+    const QString articles = table(u"Articoli"_s)->Description();
+    const QString customers = table(u"Clienti"_s)->Description();
+
+    ASSERT_TRUE(window->frame().runCommand(u"mnuLabelSetting"_s));
+    kforms::frmLabelPrintSettingForm *labels = kforms::frmLabelPrintSettingForm::current();
+    ASSERT_NE(labels, nullptr);
+    const QStringList labelTables = tableChoices(*labels);
+    EXPECT_TRUE(labelTables.contains(articles)) << labelTables.join(u'|').toStdString();
+    EXPECT_TRUE(labelTables.contains(customers));
+    EXPECT_FALSE(labelTables.contains(table(u"Vendite"_s)->Description())) << "documents take no labels";
+    auto *tables = ui::control<ui::ComboBox>(labels, "cbTableSel");
+    tables->setFocus();
+    tables->setListIndex(tables->findText(articles));
+    ui::testing::settle();
+    EXPECT_EQ(ui::control<ui::ComboBox>(labels, "cbReportName")->currentText(), u"Scaffale"_s);
+    labels->Unload();
+
+    kforms::frmCustomReportSetting &reports = kforms::frmCustomReportSetting::instance();
+    ASSERT_TRUE(window->frame().runCommand(u"mnuGenericPrintSetting"_s));
+    const QStringList everyTable = tableChoices(reports);
+    EXPECT_TRUE(everyTable.contains(articles)) << everyTable.join(u'|').toStdString();
+    EXPECT_TRUE(everyTable.contains(customers)) << "not only the section's";
+    reports.Unload();
+
+    ASSERT_TRUE(window->frame().runCommand(u"mnuCustomPrintConfig"_s));
+    QTest::qWaitFor([&] { return reports.isVisible(); }, 2000);
+    const QStringList sectionTables = tableChoices(reports);
+    ASSERT_FALSE(sectionTables.isEmpty()) << "the deferred function opened no designer";
+    EXPECT_EQ(sectionTables.first(), articles);
+    EXPECT_GT(sectionTables.size(), 1) << "its multiple references too";
+    EXPECT_FALSE(sectionTables.contains(customers)) << "only the section's table";
+    reports.Unload();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainLabels, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
