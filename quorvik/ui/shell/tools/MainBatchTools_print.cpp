@@ -18,6 +18,25 @@
 
 namespace quorvik {
 
+batch::DocumentOutput PrintOutputRoutines()
+{
+    batch::DocumentOutput out;
+    out.print = [](std::shared_ptr<clsDataSource> &document, QString &printer, QString &profile) {
+        bool currentOnly = true;
+        int32_t printed = 0;
+        return modGlobal::PrintDocumentReport(document, false, currentOnly, printer, nullptr, profile, 1, nullptr,
+                                              printed);
+    };
+    out.mail = [](std::shared_ptr<clsDataSource> &document, QString &profile, bool doNotOpen, QString &pdfPath) {
+        return modGlobal::PrintDocumentsToPDF(document, nullptr, true, profile, doNotOpen, pdfPath, false, {});
+    };
+    out.generatorName = [] { return modPDFPrint::GetPDFGeneratorName(modPDFPrint::GeneratorType()); };
+    out.pdfFolder = [] { return modPDFPrint::DocumentFolder(); };
+    out.openFolder = [](const QString &folder) { modOSWinUtil::ShellExecuteFile(folder); };
+    out.closeGenerator = [] { modPDFPrint::ClosePDFGenerator(); };
+    return out;
+}
+
 void MainBatchTools::connectPrintCommands()
 {
     askAutomaticPrint = [](batch::AutomaticPrintParameters &) {
@@ -25,20 +44,7 @@ void MainBatchTools::connectPrintCommands()
                    ui::vbInformation);
         return false;
     };
-    documentOutput.print = [](std::shared_ptr<clsDataSource> &document, QString &printer, QString &profile) {
-        bool currentOnly = true;
-        int32_t printed = 0;
-        return modGlobal::PrintDocumentReport(document, false, currentOnly, printer, nullptr, profile, 1, nullptr,
-                                              printed);
-    };
-    documentOutput.mail = [](std::shared_ptr<clsDataSource> &document, QString &profile, bool doNotOpen,
-                             QString &pdfPath) {
-        return modGlobal::PrintDocumentsToPDF(document, nullptr, true, profile, doNotOpen, pdfPath, false, {});
-    };
-    documentOutput.generatorName = [] { return modPDFPrint::GetPDFGeneratorName(modPDFPrint::GeneratorType()); };
-    documentOutput.pdfFolder = [] { return modPDFPrint::DocumentFolder(); };
-    documentOutput.openFolder = [](const QString &folder) { modOSWinUtil::ShellExecuteFile(folder); };
-    documentOutput.closeGenerator = [] { modPDFPrint::ClosePDFGenerator(); };
+    documentOutput = PrintOutputRoutines();
     m_frame.setCommand(QStringLiteral("mnuTool_StampaAutomatica"), [this] { mnuTool_StampaAutomatica_Click(); });
 }
 
