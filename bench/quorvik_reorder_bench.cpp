@@ -11,6 +11,7 @@
 // each order is cancelled afterwards.
 
 #include "BenchRatio.h"
+#include "FormBench.h"
 #include "OffscreenMain.h"
 #include "ProgramArchive.h"
 
@@ -21,20 +22,15 @@
 #include "quorvik/ui/documents/frmOrdiniFornitori.h"
 #include "quorvik/ui/documents/frmSelect_Righe.h"
 
-#include "kestrel_forms/entry/frmDataGrid.h"
 #include "vy_command/ctlVyCommand.h"
 
 #include "ado/Recordset.h"
 #include "datasource/clsDataSource.h"
 
-#include "testing/ScopedEnvironment.h"
 #include "ui/controls/Timer.h"
-#include "ui/data/DataGrid.h"
 #include "ui/runtime/Prompts.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -92,51 +88,13 @@ struct Warehouse : ProgramArchive {
     QWidget owner;
 };
 
-struct Bench {
-    quorviktest::ScopedUserFolders folders;
-    std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();
-    std::unique_ptr<Warehouse> shop;
-    Bench()
-    {
-        ui::setPrompts(prompts);
-        shop = std::make_unique<Warehouse>();
-    }
-};
+using Bench = formbench::Bench<Warehouse>;
 
-Bench &bench()
-{
-    // Left to the process's end: its widgets must not outlive the application.
-    static Bench *b = new Bench;
-    return *b;
-}
-
-/// Runs `answer` on the next top-level window of class T once it shows.
-template <class T, class Answer>
-void whenShown(Answer answer)
-{
-    QTimer::singleShot(0, [answer]() {
-        QApplication::processEvents();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<T *>(w); window && window->isVisible()) {
-                answer(*window);
-                return;
-            }
-        whenShown<T>(answer);
-    });
-}
+Bench &bench() { return formbench::shared<Warehouse>(); }
 
 quorvik::frmOrdiniFornitori &openOrder(Bench &b)
 {
-    whenShown<kforms::frmDataGrid>([](kforms::frmDataGrid &list) {
-        auto ds = list.DataSource();
-        for (bool more = ds->RowFirst(); more; more = ds->RowNext())
-            if (ds->ColValueStr(QStringLiteral("Codice")) == QStringLiteral("F1")) {
-                list.findChild<ui::DataGrid *>(QStringLiteral("dgView"))->setBookmark(ds->Recordset()->Bookmark());
-                list.findChild<vy::ctlVyCommand *>(QStringLiteral("cmdSelect"))->Click();
-                return;
-            }
-        list.Unload();
-    });
+    formbench::answerLists({{QStringLiteral("Codice"), QStringLiteral("F1")}});
     std::shared_ptr<clsDataSource> none;
     if (!quorvik::frmOrdiniFornitori::Add_Ordine(none, &b.shop->owner)) std::abort();
     return quorvik::frmOrdiniFornitori::instance();
@@ -149,7 +107,7 @@ double formProposal()
     quorvik::frmOrdiniFornitori &form = openOrder(b);
     b.prompts->answerMsgBox(ui::vbNo);   // only the supplier's articles ?
     b.prompts->answerMsgBox(ui::vbNo);   // one minimum for all ?
-    whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
+    formbench::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
         dialog.findChild<vy::ctlVyCommand *>(QStringLiteral("cmdOk"))->Click();
     });
     const double start = benchratio::threadSeconds();

@@ -11,6 +11,7 @@
 // lists) are outside the timing; each supply is cancelled afterwards.
 
 #include "BenchRatio.h"
+#include "FormBench.h"
 #include "OffscreenMain.h"
 #include "ProgramArchive.h"
 
@@ -19,20 +20,14 @@
 #include "quorvik/services/SettingsValues.h"
 #include "quorvik/ui/documents/frmForniture.h"
 
-#include "kestrel_forms/entry/frmDataGrid.h"
 #include "vy_command/ctlVyCommand.h"
 
-#include "ado/Recordset.h"
 #include "datasource/clsDataSource.h"
 
-#include "testing/ScopedEnvironment.h"
-#include "ui/data/DataGrid.h"
 #include "ui/design/FormDesign.h"
 #include "ui/runtime/Prompts.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -62,56 +57,13 @@ struct Warehouse : ProgramArchive {
     QWidget owner;
 };
 
-struct Bench {
-    quorviktest::ScopedUserFolders folders;
-    std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();
-    std::unique_ptr<Warehouse> shop;
-    Bench()
-    {
-        ui::setPrompts(prompts);
-        shop = std::make_unique<Warehouse>();
-    }
-};
+using Bench = formbench::Bench<Warehouse>;
 
-Bench &bench()
-{
-    // Left to the process's end: its widgets must not outlive the
-    // application, which static destructors would make them do.
-    static Bench *b = new Bench;
-    return *b;
-}
-
-/// Chooses, in the next list shown, the row whose `column` reads `value`;
-/// then the rest of `answers` in the lists after it.
-void answerLists(std::vector<std::pair<QString, QString>> answers)
-{
-    if (answers.empty()) return;
-    QTimer::singleShot(0, [answers]() mutable {
-        // The list binds its grid once shown: let it settle first.
-        QApplication::processEvents();
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *list = qobject_cast<kforms::frmDataGrid *>(w);
-            if (!list || !list->isVisible()) continue;
-            const auto [column, value] = answers.front();
-            answers.erase(answers.begin());
-            answerLists(answers);
-            auto ds = list->DataSource();
-            for (bool more = ds->RowFirst(); more; more = ds->RowNext())
-                if (ds->ColValueStr(column) == value) {
-                    list->findChild<ui::DataGrid *>(QStringLiteral("dgView"))->setBookmark(ds->Recordset()->Bookmark());
-                    list->findChild<vy::ctlVyCommand *>(QStringLiteral("cmdSelect"))->Click();
-                    return;
-                }
-            list->Unload();
-            return;
-        }
-        answerLists(answers);   // not shown yet
-    });
-}
+Bench &bench() { return formbench::shared<Warehouse>(); }
 
 quorvik::frmForniture &openSupply(Bench &b)
 {
-    answerLists({{QStringLiteral("Codice"), QStringLiteral("F1")}, {QStringLiteral("Descrizione"), QStringLiteral("FATTURA")}});
+    formbench::answerLists({{QStringLiteral("Codice"), QStringLiteral("F1")}, {QStringLiteral("Descrizione"), QStringLiteral("FATTURA")}});
     std::shared_ptr<clsDataSource> none;
     if (!quorvik::frmForniture::Add_Fornitura(none, &b.shop->owner, 0)) std::abort();
     return quorvik::frmForniture::instance();

@@ -3,9 +3,8 @@
 
 #include "kestrel_forms/paramform/frmModuleForm.h"
 
-#include "kestrel_forms/common/NotAvailable.h"
-
 #include "ui/controls/Timer.h"
+#include "ui/data/DataGrid.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
@@ -73,6 +72,7 @@ frmModuleForm::Kind editorKindOf(int type)
     case 14:
     case 15:
     case 16: return frmModuleForm::MultiLine;
+    case 19: return frmModuleForm::Grid;
     default: return frmModuleForm::Mask;
     }
 }
@@ -174,6 +174,15 @@ QWidget *frmModuleForm::newControl(Kind kind, int type)
         w = c;
         break;
     }
+    case Grid: {
+        auto *g = new ui::DataGrid(frmScroll);
+        sizeTwips(g, 2955, 825);
+        g->setAllowUpdate(true);
+        g->setAllowAddNew(true);
+        if (type >= 0) connectGrid(g);
+        w = g;
+        break;
+    }
     case KindCount: break;
     }
     w->hide();
@@ -230,6 +239,8 @@ frmModuleForm::frmModuleForm(QWidget *owner) : ui::Form(owner)
 
     for (int k = 0; k < KindCount; ++k) m_templates[size_t(k)] = newControl(Kind(k), -1);
     static_cast<ui::ComboBox *>(m_templates[Files])->setText(QStringLiteral("acboFiles"));
+    m_measureFont = font();
+    connectGridCombo();
 }
 
 frmModuleForm::~frmModuleForm() = default;
@@ -270,6 +281,9 @@ QObject *frmModuleForm::AddField(const QString &p_strFieldName, int16_t p_nType,
     QString text = p_strFieldName;
     if (p_blnRequired && !text.endsWith(kRequired)) text += kRequired;
     const int type = p_nType;
+    // The field list is also the form's module definition, which the grid's
+    // selection columns read their values from.
+    m_records.push_back({QString(), int(m_records.size()) + 1, type, p_strFieldName});
     switch (type) {
     case 1:
         m_lastControl->setToolTip(text);
@@ -278,9 +292,15 @@ QObject *frmModuleForm::AddField(const QString &p_strFieldName, int16_t p_nType,
     case 11:
         addItem(text, type == 11);
         return m_nLastSelType == 12 ? lastOf(CheckList) : lastOf(m_nLastSelType == 13 || m_nLastSelType == 17 ? Files : Combo);
-    case 19:
     case 20:
-    case 21: raiseNotAvailable(QStringLiteral("frmModuleForm"), QStringLiteral("AddGridColumn"));
+    case 21: {
+        // A column of the last grid field; before any, of the hidden template.
+        const int grid = m_counts[Grid];
+        AddGridColumn(int16_t(grid), text, type, 0, false);
+        for (auto it = m_fields.rbegin(); it != m_fields.rend(); ++it)
+            if (it->kind == Grid) return it->label;
+        return m_templates[Label];
+    }
     case 22: return nullptr;
     default: break;
     }
@@ -309,7 +329,15 @@ QObject *frmModuleForm::AddField(const QString &p_strFieldName, int16_t p_nType,
         break;
     case MultiLine: {
         const int lines = type == 14 ? 3 : type == 15 ? 5 : 8;
+        m_measureFont = f.editor->font();
         f.editor->resize(int(std::lround(255 * hashWidth(f.editor))), int(std::lround(lines * hashHeight(f.editor))));
+        break;
+    }
+    case Grid: {
+        // Measured in the font the form holds: the editor's measured last.
+        const QFontMetricsF hash(m_measureFont);
+        f.editor->resize(int(std::lround(255 * hash.horizontalAdvance(QLatin1Char('#')))),
+                         int(std::lround(12 * hash.height())));
         break;
     }
     case Mask: {
@@ -329,6 +357,7 @@ QObject *frmModuleForm::AddField(const QString &p_strFieldName, int16_t p_nType,
         m->setMask(mask);
         m->setFormat(format);
         const int length = !format.isEmpty() ? int(format.size()) : m->MaxLength();
+        m_measureFont = m->font();
         m->resize(int(std::lround((length + 4) * hashWidth(m))), m->height());
         break;
     }
@@ -364,6 +393,7 @@ void frmModuleForm::addItem(const QString &text, bool selected)
         auto *item = new QListWidgetItem(text, list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(selected ? Qt::Checked : Qt::Unchecked);
+        m_measureFont = list->font();
         const int w = int(std::lround(hashWidth(list) * (text.size() + 5)));
         if (w > list->width()) list->resize(w, list->height());
         if (list->count() <= 5) list->resize(list->width(), int(std::lround((list->count() + 1) * hashHeight(list))));
@@ -372,6 +402,7 @@ void frmModuleForm::addItem(const QString &text, bool selected)
     auto *combo = static_cast<ui::ComboBox *>(lastOf(m_nLastSelType == 13 || m_nLastSelType == 17 ? Files : Combo));
     combo->AddItem(text);
     if (selected) combo->setListIndex(combo->ListCount() - 1);
+    m_measureFont = combo->font();
     const int w = int(std::lround(hashWidth(combo) * (text.size() + 4)));
     if (w > combo->width()) combo->resize(w, combo->height());
 }
@@ -403,7 +434,7 @@ com::Variant frmModuleForm::GetValues()
         return s;
     };
     for (const Field &f : m_fields) {
-        if (f.type == 0) continue;
+        if (f.type == 0 || f.kind == Grid) continue;
         QString value;
         switch (f.kind) {
         case Combo:
@@ -434,12 +465,13 @@ com::Variant frmModuleForm::GetValues()
 
 // ---------------------------------------------------------------- data text
 
-QString frmModuleForm::GetFormData(const QString &sLineFeed) const
+QString frmModuleForm::GetFormData(const QString &sLineFeed)
 {
     const QString &s = sLineFeed;
+    if (cboGrid->isVisible()) cboGrid->hide();
     qsizetype width = 0;
     for (const Field &f : m_fields)
-        if (f.type != 0 && f.kind != MultiLine) width = std::max(width, f.label->text().size());
+        if (f.type != 0 && f.kind != MultiLine && f.kind != Grid) width = std::max(width, f.label->text().size());
     QString entered, missing;
     for (const Field &f : m_fields) {
         QString name = FieldNameFromCaption(f.label->text());
@@ -448,6 +480,12 @@ QString frmModuleForm::GetFormData(const QString &sLineFeed) const
         bool present = true;
         switch (f.kind) {
         case Heading: entered += s + QStringLiteral("[ ") + name + QStringLiteral(" ]") + s; break;
+        case Grid: {
+            const QString table = gridTable(f, name, s);
+            present = !table.isEmpty();
+            entered += table;
+            break;
+        }
         case Combo: {
             const QString text = static_cast<ui::ComboBox *>(f.editor)->Text();
             present = !text.trimmed().isEmpty();

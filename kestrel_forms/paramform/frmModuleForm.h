@@ -18,25 +18,34 @@
 // A caption ending in " *" marks a required field; Confirm refuses an empty
 // one with "Il campo [ name ] è obbligatorio...". An attachment field takes
 // a file from the file dialog, or an image from the image manager, by its
-// button, F2 or a double click. Grid fields (types 19 to 21) are not
-// available yet (error 113 of the forms library).
+// button, F2 or a double click. A grid field (type 19, its columns types 20
+// and 21) keeps its rows in a table of a temporary database, one table a
+// grid; a selection column offers the values (type 22) given after it.
 
 #include "ui/runtime/Form.h"
 
 #include "com/Variant.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QLabel;
 class QScrollBar;
 
+namespace ado {
+class Catalog;
+class Connection;
+}
+
 namespace ui {
 class ComboBox;
 class CommandButton;
+class DataGrid;
 class TimerControl;
 }
 
@@ -70,13 +79,15 @@ public:
     /// The fields and their values as one text, lines separated by
     /// `sLineFeed`: headings in brackets, names padded to one width, and the
     /// fields left empty at the end under "[-- NON INSERITI --]".
-    QString GetFormData(const QString &sLineFeed) const;
+    QString GetFormData(const QString &sLineFeed);
 
     /// A caption or grid column caption without " *" and one leading blank.
     static QString FieldNameFromCaption(const QString &caption);
+    /// The temporary database file that holds the grid fields' rows.
+    static QString GridDatabasePath();
 
     /// The editor kinds, each a control array whose element 0 is the hidden template.
-    enum Kind { Heading, Label, Mask, Combo, CheckList, MultiLine, Files, KindCount };
+    enum Kind { Heading, Label, Mask, Combo, CheckList, MultiLine, Files, Grid, KindCount };
 
 protected:
     void Form_KeyDown(int16_t &keyCode, int16_t shift) override;
@@ -109,6 +120,49 @@ private:
     void tmFunc_Timer();
     void SelectAttachment();
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // ---- grid fields (frmModuleForm_grid.cpp)
+    /// One definition of the module's field list, as AddField was given it.
+    struct ModuleRecord {
+        QString moduleId;
+        int fieldIndex;
+        int fieldType;
+        QString fieldDescription;
+    };
+    std::vector<ModuleRecord> moduleRecords(const QString &moduleId) const;
+    void AddGridColumn(int16_t gridIndex, const QString &text, int type, int16_t length, bool required);
+    void ReleaseTempDatabase();
+    void UnbindGridFields();
+    /// Binds a grid to its table; the error's text when a step failed.
+    QString bindGrid(ui::DataGrid *grid, int index);
+    void SetGridRowOID(ui::DataGrid *grid);
+    void FillGridSelectionList(int16_t gridIndex, const QString &caption, const QString &cellText);
+    void connectGrid(ui::DataGrid *grid);
+    void connectGridCombo();
+    int gridIndexOf(const ui::DataGrid *grid) const;
+    ui::DataGrid *gridOfIndex(int index) const;
+    void gridGotFocus(ui::DataGrid *grid);
+    void gridBeforeUpdate(ui::DataGrid *grid, int &cancel);
+    void gridKeyPress(ui::DataGrid *grid, int &keyAscii);
+    void gridRowColChange(ui::DataGrid *grid, const com::Variant &lastRow);
+    void gridScroll(ui::DataGrid *grid);
+    void cboGridCommit();
+    bool gridFocusKey() const;
+    /// The required check of a grid field: false after its message.
+    bool validateGrid(const Field &f);
+    /// The grid's rows as a text table, empty when it has none.
+    QString gridTable(const Field &f, const QString &name, const QString &s);
+
+    std::vector<ModuleRecord> m_records;       // the field list given, as module definition records
+    std::shared_ptr<ado::Connection> m_dbGridData;
+    std::shared_ptr<ado::Catalog> m_gridCatalog;
+    QString m_gridDatabasePath;                // the file m_dbGridData is
+    ui::ComboBox *cboGrid = nullptr;
+    int m_cboGridIndex = 0;                    // the grid and the column the combo edits
+    int m_cboGridColumn = -1;
+    bool m_cboCommitting = false;
+    bool m_bGridRowRefused = false;
+    QFont m_measureFont;                       // the font of the editor measured last
 
     std::vector<Field> m_fields;
     std::vector<QWidget *> m_created;          // every control AddField made, in order

@@ -11,6 +11,7 @@
 #include "os/modOSWinUtil_ui.h"
 #include "ui/controls/CommonDialog.h"
 #include "ui/controls/Timer.h"
+#include "ui/data/DataGrid.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
@@ -26,6 +27,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -92,6 +94,22 @@ void frmModuleForm::ArrangeFields(bool showKeys)
         if (f.type == 0) {
             f.label->setGeometry(px(100), f.label->y(), w + px(200), f.label->height());
             f.label->show();
+            continue;
+        }
+        if (f.kind == Grid) {
+            // The grid spans the fields' width and covers its label, whose
+            // caption it shows.
+            auto *grid = static_cast<ui::DataGrid *>(f.editor);
+            grid->show();
+            const QString error = bindGrid(grid, f.index);
+            grid->setGeometry(px(400), grid->y(), w - px(200), grid->height());
+            f.label->move(lc + px(400) - f.label->width(), f.label->y());
+            f.label->show();
+            grid->setCaption(f.label->text());
+            grid->raise();
+            if (!error.isEmpty())
+                ui::MsgBox(QStringLiteral("La tabella [") + f.label->text() +
+                           QStringLiteral("] non \u00e8 stata confiruata correttamente...\r\r(") + error + QStringLiteral(")"));
             continue;
         }
         if (lc + px(200) + f.editor->width() > w) f.editor->resize(w - (lc + px(200)), f.editor->height());
@@ -233,7 +251,13 @@ bool frmModuleForm::ShowModuleForm(const QString &p_strModuleID, const QString &
     cmdCancel->hide();
     cmdOK->hide();
     if (!p_strModuleID.isEmpty()) ClearFields();
+    if (!p_strModuleID.isEmpty()) {
+        // The module's own field list, in its order: not required, no defaults.
+        for (const ModuleRecord &r : moduleRecords(p_strModuleID))
+            AddField(r.fieldDescription, int16_t(r.fieldType), false, com::Variant::missing());
+    }
     setCaption(p_strTitle);
+    ReleaseTempDatabase();
     m_moduleId = p_strModuleID;
     ArrangeFields(p_blnShowKeys);
     if (p_blnAutoPosition) {
@@ -266,7 +290,11 @@ void frmModuleForm::cmdCancel_Click()
     m_waiting = false;
 }
 
-void frmModuleForm::Form_QueryUnload(bool &, int16_t) {}
+void frmModuleForm::Form_QueryUnload(bool &, int16_t)
+{
+    UnbindGridFields();
+    ReleaseTempDatabase();
+}
 
 void frmModuleForm::Form_Unload(bool &) { m_waiting = false; }
 
@@ -276,6 +304,8 @@ void frmModuleForm::Form_KeyDown(int16_t &keyCode, int16_t shift)
 {
     QWidget *focused = focusWidget();
     const Field *f = focused ? fieldOfControl(focused) : nullptr;
+    // Enter in a grid or its selection list is theirs: it moves between cells.
+    if (keyCode == ui::vbKeyReturn && gridFocusKey()) return;
     if (keyCode == ui::vbKeyReturn) {
         // Ctrl+Enter is a new line in a multi-line text; Enter moves on.
         if ((shift & ui::vbCtrlMask) && f && f->kind == MultiLine) {
@@ -304,6 +334,9 @@ void frmModuleForm::Form_KeyDown(int16_t &keyCode, int16_t shift)
 
 void frmModuleForm::Form_KeyPress(int16_t &keyAscii)
 {
+    // The grid's selection list takes Enter and Esc as its choice.
+    if ((keyAscii == 13 || keyAscii == 10) && gridFocusKey()) return;
+    if (keyAscii == 27 && (focusWidget() == cboGrid || cboGrid->isAncestorOf(focusWidget()))) return;
     if (keyAscii == 13 || keyAscii == 10) {
         keyAscii = 0;   // Enter moved on (or made the new line) at its key-down
     } else if (keyAscii == 27) {
@@ -329,6 +362,13 @@ void frmModuleForm::pageFocus(int step)
 
 bool frmModuleForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == cboGrid && event->type() == QEvent::FocusOut) {
+        // Its own list opening, or another window, is no leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (cboGrid->isVisible() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            cboGridCommit();
+        return ui::Form::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress) {
         auto *w = qobject_cast<QWidget *>(watched);
         const Field *f = w ? fieldOfControl(w) : nullptr;
@@ -380,6 +420,9 @@ bool frmModuleForm::ValidateFormData()
             break;
         }
         case MultiLine: value = static_cast<ui::MultiLineTextBox *>(f.editor)->Text(); break;
+        case Grid:
+            if (!validateGrid(f)) return false;
+            continue;
         default: {
             // The text as its mask shows it: a box nothing was typed in has
             // only its literals, which do not count as a value.

@@ -8,6 +8,7 @@
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/paramform/frmModuleForm.h"
 
+#include "ui/data/DataGrid.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
@@ -72,6 +73,9 @@ TEST_F(ParamForm, EveryKindOfFieldIsFilledFromTheKeyboardAndComesBackInPairs)
     add("Istruzioni", 16);
     add("Foto", 17);
     add("Ora", 18);
+    EXPECT_NE(qobject_cast<ui::DataGrid *>(add("Righe", 19)), nullptr);
+    add("Codice", 20, true);
+    EXPECT_NE(add("Tipo", 21), nullptr);
     EXPECT_EQ(add("Niente", 22), nullptr);
     EXPECT_TRUE(prompts->msgBoxes().empty());
 
@@ -195,12 +199,9 @@ TEST_F(ParamForm, CaptionsMarksItemsAndTheFieldsValues)
     frmModuleForm headings;
     headings.AddField(QStringLiteral("Solo un titolo"), 0, false, {});
     EXPECT_TRUE(headings.GetValues().isEmpty());
-    try {
-        headings.AddField(QStringLiteral("Righe"), 19, false, {});
-        ADD_FAILURE() << "grid fields are still to come";
-    } catch (const com::ComError &e) {
-        EXPECT_TRUE(e.description().contains(QStringLiteral("funzione non ancora disponibile")));
-    }
+    EXPECT_NE(qobject_cast<ui::DataGrid *>(headings.AddField(QStringLiteral("Righe"), 19, false, {})), nullptr);
+    headings.AddField(QStringLiteral("Codice"), 20, false, {});
+    EXPECT_TRUE(headings.GetValues().isEmpty()) << "a grid gives no value of its own";
 }
 
 TEST_F(ParamForm, AttachmentsTakeAFileFromTheDialogAndAnImageFromTheImageManager)

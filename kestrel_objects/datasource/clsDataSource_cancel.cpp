@@ -48,6 +48,8 @@ void restoreField(const ado::RecordsetPtr &record, const QString &name, const ad
 /// is recorded with the others of the edit: the batch cancel brings the
 /// column back, and what the row then no longer names goes with them. A
 /// reference that held nothing takes out the element the edit put there.
+/// The column itself goes straight back to the value held: emptied on the
+/// way, a required link (no Null in its column) would refuse the cancel.
 void putBackReference(clsDataSource &ds, const ado::RecordsetPtr &record, const clsDefReference &reference,
                       const ado::RecordsetPtr &before)
 {
@@ -60,7 +62,11 @@ void putBackReference(clsDataSource &ds, const ado::RecordsetPtr &record, const 
     const com::Variant element = !modGlobal::IsBlankValue(held) && !reference.CustomReferencedOIDName().isEmpty()
                                      ? com::Variant(QStringLiteral("REFOID:") + held.toString())
                                      : held;
-    ds.SetReference(reference.Name(), element, true, false, false, false, true);
+    DSI::ReferenceElementOptions options;
+    options.remove = true;
+    options.skipDeleteOwnedIfReferenced = true;
+    options.linkRestored = true;
+    DSI::SetReferenceData(ds, reference.Name(), {element}, options);
     restoreField(record, column, before);
 }
 

@@ -95,10 +95,9 @@ com::Variant checkedValueOf(const datasource::FieldWriteFacts &facts, const ado:
     }
     if (!fractionalTypeOf(type)) return {};
     double number = numberOfValue(value);
-    double largest = kLargestWithDecimals;
-    // An exact decimal of the server holds as many whole digits as its precision leaves.
-    if (type != ado::adCurrency && field && field->Precision() > field->NumericScale() && field->Precision() < 28)
-        largest = std::min(largest, std::pow(10.0, field->Precision() - field->NumericScale()));
+    const double largest = facts.largest > 0 ? facts.largest
+                           : field           ? datasource::largestWithDecimals(*field)
+                                             : kLargestWithDecimals;
     if (!std::isfinite(number) || std::fabs(number) >= largest) com::raiseError(com::vbErrOverflow);
     number = round11(number);
     // An amount keeps the currency's four decimals on every engine, rounded
@@ -111,6 +110,15 @@ com::Variant checkedValueOf(const datasource::FieldWriteFacts &facts, const ado:
 } // namespace
 
 bool datasource::fractionalFieldType(int type) { return fractionalTypeOf(type); }
+
+double datasource::largestWithDecimals(const ado::Field &field)
+{
+    // An exact decimal of the server holds as many whole digits as its precision leaves.
+    if (field.Type() == ado::adCurrency) return kLargestWithDecimals;
+    const int precision = field.Precision(), scale = field.NumericScale();
+    if (precision > scale && precision < 28) return std::min(kLargestWithDecimals, std::pow(10.0, precision - scale));
+    return kLargestWithDecimals;
+}
 
 com::Variant datasource::checkedFieldValue(const FieldWriteFacts &facts, const ado::FieldPtr &field,
                                            const com::Variant &value)

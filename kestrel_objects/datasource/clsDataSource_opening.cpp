@@ -125,8 +125,8 @@ bool recordsetHasRows(const ado::Recordset &rs) { return !(rs.BOF() && rs.EOF_()
 
 /// The rows recorded as added or updated here are read again one by one;
 /// True when the visit ran.
-bool patchChangedRows(clsDataSource &ds, const com::Variant &remembered, bool &requery, bool &newData,
-                      bool &currentRow, bool &rebuilt)
+bool patchChangedRows(clsDataSource &ds, const com::Variant &remembered, bool rememberedRead, bool &requery,
+                      bool &newData, bool &currentRow, bool &rebuilt)
 {
     auto &d = datasource::Access::d(ds);
     if (!d.rowChanges.updated() && !d.rowChanges.added()) return false;
@@ -143,7 +143,10 @@ bool patchChangedRows(clsDataSource &ds, const com::Variant &remembered, bool &r
     }
     const auto &rs = d.rows.recordset();
     for (const auto &oid : visit) {
-        if (!modGlobal::IsSameOID(oid, remembered)) {
+        const bool atRemembered = modGlobal::IsSameOID(oid, remembered);
+        // The row stood at was read again just before.
+        if (atRemembered && rememberedRead) continue;
+        if (!atRemembered) {
             const QString byOID = ds.RowOIDQueryString(false, oid, omcMatchEqual);
             if (rs->BOF() || rs->EOF_()) {
                 rs->Find(byOID, 0, ado::adSearchForward);
@@ -315,7 +318,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
         } else {
             if (ds.RowDeleted()) ds.RowPrevious();
             if (ds.DataChanged(!d.options.ignoreMultiUserAccess() && d.options.multiUserPessimisticAccess())) {
-                bool requery = false, patched = false;
+                bool requery = false, patched = false, rememberedRead = false;
                 const bool forAdding = ds.GetQueryWhere(false).isEmpty() ? onlyForAddingRecords : false;
                 const auto &rs = d.rows.recordset();
                 const auto oid = d.binding.table()->OIDColumn();
@@ -331,12 +334,15 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                         } else if (!ResyncRecordKept(ds, rs)) {
                             requery = true;
                             d.refresh.setResyncMethod(3);
+                        } else {
+                            rememberedRead = modGlobal::IsSameOID(GetCurrentRowOID(ds), remembered);
                         }
                     }
                     if (!requery && !currentRow) {
                         const int32_t changed = ds.DataAdded() + ds.DataUpdated();
                         if (ds.RowCount(false) / 10 > changed || changed <= 10)
-                            patched = patchChangedRows(ds, remembered, requery, newData, currentRow, rebuilt);
+                            patched = patchChangedRows(ds, remembered, rememberedRead, requery, newData, currentRow,
+                                                       rebuilt);
                         else {
                             requery = true;
                             currentRow = false;

@@ -462,7 +462,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
         }
         const auto linkColumn = reference->UniqueContainerRefOIDColumn();
         const QString linkName = reference->UniqueContainerRefOIDColName(false);
-        if ((!linkColumn || !linkColumn->CustomField()) && !ds.ColValueIsNull(linkName)) {
+        if ((!linkColumn || !linkColumn->CustomField()) && !o.linkRestored && !ds.ColValueIsNull(linkName)) {
             com::Variant none = com::Variant::null();
             ds.SetColValueInternal(com::Variant(linkName), none, false);
             run.result = true;

@@ -129,6 +129,10 @@ public:
         bool deleteNotified = false;               ///< the owned row's OnDeleteRow was raised already
         bool elementCreated = false;               ///< the element's row was just written as a new one
         bool elementNumbered = false;              ///< ... under a key the server's counter gave it then
+        /// The caller puts a single link's column back itself at once (a
+        /// cancel): a removal leaves the column as it is, which a required
+        /// link, taking no Null, could not be emptied to anyway.
+        bool linkRestored = false;
     };
     /// Sets or removes one element of a reference of the current row: the
     /// link column of a single reference, a link row of a multiple one (held

@@ -118,7 +118,9 @@ bool WrittenColumns::decidePlain(WrittenName &entry)
 {
     return plainAsDecided(entry, [&](const clsDefColumn &column) {
         const int fieldType = entry.facts.fieldType;
+        const double largest = entry.facts.largest;
         entry.facts = FieldWriteFacts::of(&column, fieldType);
+        entry.facts.largest = largest;
         entry.number = column.Progressive();
         return entry.plainName && !entry.parentLink && datasource::storedAsWritten(column)
                && clsDataSourceEventsInternal::FieldNotificationsPlain(column) && entry.number > 0;
@@ -129,6 +131,7 @@ const ado::FieldPtr &WrittenColumns::findField(WrittenName &entry, const ado::Re
 {
     ado::FieldPtr field = record->Fields()->Item(entry.name);
     entry.facts.fieldType = field->Type();
+    entry.facts.largest = fractionalFieldType(entry.facts.fieldType) ? largestWithDecimals(*field) : 0;
     entry.field = std::move(field);
     entry.record = record;
     return entry.field;

@@ -32,8 +32,16 @@ struct FieldWriteFacts {
     Kestrel_DataType dataTypeDB = krxdText;
     bool numericDB = false;
     bool stringDB = false;
+    /// The magnitude a number with decimals must stay under in the field,
+    /// read from the field once it is known; 0 while it is not.
+    double largest = 0;
     static FieldWriteFacts of(const clsDefColumn *column, int fieldType);
 };
+
+/// The magnitude a number with decimals must stay under in the field (its
+/// type with decimals; a server's exact decimal by its whole digits).
+/// Defined in clsDataSource_colcheck.cpp.
+double largestWithDecimals(const ado::Field &field);
 
 /// Types of numbers with decimals, which a write rounds to eleven places.
 bool fractionalFieldType(int type);

@@ -137,13 +137,14 @@ QString sameColumnsIndex(const Context &c, const clsDefIndex &index, const modGl
                        : modGlobal::GetCatalogIndexName(catalog, physical);
 }
 
-/// The catalog to look a table's indexes up in: the check's own for a table
-/// that was there, one read now for a table the check has just made.
-/// Within one step a catalog read once serves every index: what the step
-/// changes through that catalog's table object, the object reloads.
+/// The catalog to look a table's indexes up in: the check's own, which
+/// holds a table the check has just made as the database made it (the
+/// catalog reloads a table it appends or changes); one read now only when
+/// the check has none. Reading a new catalog for each new table made a
+/// database's creation read every new table twice more.
 ado::CatalogPtr catalogOf(const Context &c)
 {
-    return c.isNew || !c.catalog ? modGlobal::CatalogSource(c.connection).catalog() : c.catalog;
+    return c.catalog ? c.catalog : modGlobal::CatalogSource(c.connection).catalog();
 }
 
 /// The index failure question; a refusal raises the cancel error.
@@ -216,8 +217,7 @@ void primaryKeys(Context &c)
 {
     const auto indexes = c.table.Indexes();
     if (indexes->DisableDBIndexesIntegrity() && !c.isNew) return;
-    // A table the check has just made is read once for the step.
-    const auto fresh = c.isNew ? std::optional(modGlobal::CatalogSource(catalogOf(c))) : std::nullopt;
+    const modGlobal::CatalogSource catalog(catalogOf(c));
     for (const auto &index : declaredIndexes(c.table)) {
         if (!index->Primary() || index->DisableDBValidation()) continue;
         // A key the DBMS numbers is the table's primary key already, under
@@ -226,7 +226,7 @@ void primaryKeys(Context &c)
         const bool present =
             (c.directSql
              && modGlobal::ExistSchemaIndex(c.connection, c.table.Name(), index->Name(), {}, found, c.tableSchema))
-            || !sameColumnsIndex(c, *index, fresh ? *fresh : modGlobal::CatalogSource(catalogOf(c))).isEmpty();
+            || !sameColumnsIndex(c, *index, catalog).isEmpty();
         if (present) continue;
         kestrel::SavedErrorScope scope;
         const bool made = scope.run([&] {
@@ -243,7 +243,7 @@ void primaryKeys(Context &c)
                 key->setName(index->Name());
                 key->setType(ado::adKeyPrimary);
                 for (const QString &column : columns) key->Columns()->Append(com::Variant(column));
-                modGlobal::GetCatalogTable(fresh ? *fresh : modGlobal::CatalogSource(c.connection), c.table.Name())
+                modGlobal::GetCatalogTable(c.isNew ? catalog : modGlobal::CatalogSource(c.connection), c.table.Name())
                     ->Keys()
                     ->Append(com::Variant(key));
             }

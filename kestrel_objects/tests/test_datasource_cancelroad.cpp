@@ -155,4 +155,29 @@ TEST_P(CancelRoad, TheFilesTheEditBroughtGoAndTheRowsOwnStay)
     EXPECT_TRUE(notifications->questions.isEmpty()) << notifications->questions.join(u',').toStdString();
 }
 
+// A required single reference, whose link column takes no Null, goes back
+// the same way: the element it held before is taken out and put back, and
+// the row read again names it.
+TEST_P(CancelRoad, ARequiredReferenceGoesBackToTheElementItHeld)
+{
+    auto a1 = source(articoli, QStringLiteral("Codice = 'A001'"));
+    ASSERT_TRUE(a1->RowFirst());
+    ASSERT_EQ(a1->ColReferenceOID(QStringLiteral("Categoria")).toLong(), 1);
+    a1->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("cambiato")));
+    a1->SetReference(QStringLiteral("Categoria"), Variant(int32_t(4)));
+
+    EXPECT_TRUE(a1->CancelRow());
+
+    EXPECT_EQ(a1->ColReferenceOID(QStringLiteral("Categoria")).toLong(), 1);
+    EXPECT_FALSE(a1->RowChanging());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM Articoli WHERE Codice = 'A001'")
+                         .arg(articoli->ReferenceOIDColumnName(QStringLiteral("Categoria"))))
+                  .toLong(),
+              1);
+    a1->Refresh(false, false, false);
+    ASSERT_TRUE(a1->RowFirst());
+    EXPECT_EQ(a1->ColValueStr(QStringLiteral("Descrizione")), QStringLiteral("Articolo 300"));
+    EXPECT_EQ(a1->ColReferenceOID(QStringLiteral("Categoria")).toLong(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CancelRoad, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

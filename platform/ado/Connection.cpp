@@ -75,11 +75,30 @@ QStringView withoutLeadingBlanks(const QString &text)
 
 } // namespace
 
+namespace {
+
+// Whether the text begins with the keyword (given in capitals), in any
+// case: asked of every statement run, so a letter that differs ends the
+// look at once.
+bool beginsWithKeyword(QStringView t, QLatin1String word)
+{
+    const qsizetype n = word.size();
+    if (t.size() < n) return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        const char16_t upper = c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+        if (upper != char16_t(word[i].unicode())) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool startsWithWord(const QString &text, QLatin1String word)
 {
     const QStringView t = withoutLeadingBlanks(text);
     const qsizetype n = word.size();
-    return t.size() >= n && t.left(n).compare(word, Qt::CaseInsensitive) == 0 && (t.size() == n || !t[n].isLetterOrNumber());
+    return beginsWithKeyword(t, word) && (t.size() == n || !t[n].isLetterOrNumber());
 }
 
 bool returnsRows(const QString &sql)
@@ -90,7 +109,8 @@ bool returnsRows(const QString &sql)
     while (end < t.size() && !t[end].isSpace() && t[end] != QLatin1Char('(')) ++end;
     const QStringView head = t.left(end);
     for (const char *word : {"SELECT", "WITH", "PRAGMA", "VALUES", "EXPLAIN", "SHOW", "DESCRIBE", "DESC"}) {
-        if (head.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return true;
+        const QLatin1String keyword(word);
+        if (head.size() == keyword.size() && beginsWithKeyword(head, keyword)) return true;
     }
     return false;
 }

@@ -213,7 +213,8 @@ struct Criteria::Node {
     std::vector<std::unique_ptr<Node>> terms;
     std::unique_ptr<Node> operand;  // NOT
     int field = -1;
-    QString op;          // "=", "<>", "<", ">", "<=", ">="
+    // "=", "<>", "<", ">", "<=", ">=": read once, not compared as a text for every row.
+    enum Op { Eq, Ne, Lt, Gt, Le, Ge } op = Eq;
     Variant literal;     // converted to the field's type; Null for "= Null"
     QString pattern;     // LIKE pattern, composed and case-folded
     bool negate = false; // NOT LIKE, IS NOT NULL
@@ -330,8 +331,8 @@ bool Criteria::Node::eval(const RowValues &values) const
         const bool nullish = values.isNullish(size_t(field));
         if (literal.isNull()) {
             // "= Null" and "<> Null": the only comparisons with Null that hold.
-            if (op == QLatin1String("=")) return nullish;
-            if (op == QLatin1String("<>")) return !nullish;
+            if (op == Eq) return nullish;
+            if (op == Ne) return !nullish;
             return false;
         }
         if (nullish) return false;
@@ -349,12 +350,15 @@ bool Criteria::Node::eval(const RowValues &values) const
         }
         if (c == com::CmpResult::Null) return false;
         const int r = int(c);
-        if (op == QLatin1String("=")) return r == 0;
-        if (op == QLatin1String("<>")) return r != 0;
-        if (op == QLatin1String("<")) return r < 0;
-        if (op == QLatin1String(">")) return r > 0;
-        if (op == QLatin1String("<=")) return r <= 0;
-        return r >= 0;
+        switch (op) {
+        case Eq: return r == 0;
+        case Ne: return r != 0;
+        case Lt: return r < 0;
+        case Gt: return r > 0;
+        case Le: return r <= 0;
+        case Ge: return r >= 0;
+        }
+        return false;
     }
     }
     return false;
@@ -520,10 +524,21 @@ private:
             return n;
         }
         if (cur().kind != Token::Op) m_lexer.fail(cur().pos, QStringLiteral("an operator is expected"));
-        n->op = take().text;
+        n->op = opOf(take());
         n->kind = Criteria::Node::Compare;
         n->literal = literal(take(), type);
         return n;
+    }
+
+    Criteria::Node::Op opOf(const Token &t)
+    {
+        using N = Criteria::Node;
+        // "==" is the equality it looks like.
+        static const std::pair<const char *, N::Op> ops[] = {{"=", N::Eq},  {"==", N::Eq}, {"<>", N::Ne}, {"<", N::Lt},
+                                                             {">", N::Gt},  {"<=", N::Le}, {">=", N::Ge}};
+        for (const auto &[text, op] : ops)
+            if (t.text == QLatin1String(text)) return op;
+        m_lexer.fail(t.pos, QStringLiteral("an operator is expected"));
     }
 
     Variant literal(const Token &t, int type)

@@ -111,8 +111,12 @@ private:
     std::shared_ptr<clsDataSource> read(const QString &reference, const QString &fields = {})
     {
         std::shared_ptr<clsDataSource> rows;
+        const QString largestFirst = QStringLiteral("Importo DESC");
         readSale(m_access, [&] {
-            rows = m_sale.GetReference(reference, QStringLiteral("Importo DESC"), com::Variant::missing(), vybDefault, fields);
+            rows = m_sale.GetReference(reference, largestFirst, com::Variant::missing(), vybDefault, fields);
+            // The rows' table orders a reference's rows by their place as it
+            // selects them; the receipt's lines go largest amount first.
+            rows->setSelOrderBy(largestFirst);
             rows->RowFirst();
         });
         return rows;
@@ -291,3 +295,4 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
 }
 
 } // namespace quorvik
+

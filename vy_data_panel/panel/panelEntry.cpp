@@ -117,9 +117,7 @@ void ctlVyDataPanel::Impl::wireEditor(QWidget *editor)
         return;
     }
     if (auto *mask = qobject_cast<ui::MaskEdBox *>(editor)) {
-        // The box's inner text box holds the focus: it is the one left.
-        ui::setValidateHandler(mask->focusProxy() ? mask->focusProxy() : mask,
-                               [this, mask](bool &cancel) { ValidateEditorChange(mask, cancel); });
+        ui::setValidateHandler(mask, [this, mask](bool &cancel) { ValidateEditorChange(mask, cancel); });
         QObject::connect(mask, &ui::MaskEdBox::KeyPress, q, [this, mask](int &keyAscii) { maskedKeyPress(mask, keyAscii); });
         QObject::connect(mask, &ui::MaskEdBox::GotFocus, q, [mask] {
             mask->setSelStart(0);
@@ -133,6 +131,12 @@ void ctlVyDataPanel::Impl::wireEditor(QWidget *editor)
         });
         return;
     }
+    // The reference box validates its typed text itself, and the grids of
+    // a multiple reference write nothing when they are left.
+    const QString type = panelTypeName(editor);
+    if (type == QLatin1String("ctlVyDataReference") || type == QLatin1String("ctlVyDataGrid")
+        || type == QLatin1String("MSFlexGrid"))
+        return;
     ui::setValidateHandler(editor, [this, editor](bool &cancel) { ValidateEditorChange(editor, cancel); });
     auto *line = qobject_cast<QLineEdit *>(editor);
     if (!line) return;

@@ -312,6 +312,86 @@ TEST_P(PanelReferences, ATaxDeletedByAnotherWorkstationLeavesTheGridAndItsElemen
     EXPECT_EQ(storedTaxes(article), 1);
 }
 
+/// Runs `act` once, when the panel lays its loading bar over a grid: after
+/// the grid's elements were counted and before they are read.
+class BetweenCountAndRead final : public QObject {
+public:
+    BetweenCountAndRead(QWidget *bar, std::function<void()> act) : m_act(std::move(act)) { bar->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && m_act) std::exchange(m_act, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_act;
+};
+
+TEST_P(PanelReferences, ElementsCountedButNotReadAreReportedAndMarkedAsIncomplete)
+{
+    for (int i = 0; i < 3; ++i) ds->SetReference(u"Aliquote"_s, taxes[i]);
+    com::Variant oid;
+    ASSERT_TRUE(panel->Update(oid));
+    ui::testing::settle();
+    // The host shows the elements with all their columns, read afresh:
+    // they are counted by a query of their own before they are read.
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnCompileReference, panel,
+                     [](std::shared_ptr<clsDataSource> &owner, std::shared_ptr<clsDataSource> &rows, const QString &,
+                        const QString &name) {
+                         if (name == u"Aliquote"_s) rows = owner->GetReference(name, {}, com::Variant::missing(), vybFalse);
+                     });
+    // The bar the panel lays over the grid, made by a first loading.
+    panel->ReloadReference();
+    QWidget *bar = nullptr;
+    for (auto *w : panel->findChildren<QWidget *>(u"pbLoading"_s))
+        if (w->parentWidget() == taxGrid()->parentWidget()) bar = w;
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(prompts->msgBoxes().empty());
+    // Another program removes a tax between the count and the read.
+    BetweenCountAndRead race(bar, [this] {
+        if (sqlite()) cn->ExecuteQueryDirect(u"PRAGMA foreign_keys = OFF"_s);
+        cn->ExecuteQueryDirect(u"DELETE FROM Aliquote WHERE Codice = '10'"_s);
+    });
+    prompts->answerMsgBox(ui::vbYes);
+
+    panel->ReloadReference();
+    ui::testing::settle();
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt,
+              u"<SEGNALAZIONE DI SUPPORTO>\rUno o più elementi [Aliquote] potrebbero non essere visualizzati nella "
+              "lista perchè incompleti oppure non univoci.\r\rVedere dettagli ?"_s);
+    EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbYesNo | ui::vbInformation | ui::vbDefaultButton2);
+    const QString details = prompts->msgBoxes()[1].prompt;
+    EXPECT_TRUE(details.startsWith(u"L'ESITO DELLE SEGUENTI OPERAZIONI NON RIPORTA UN NUMERO EQUIVALENTE DI "
+                                   "ELEMENTI.\r\n\r\nCONTEGGIO ELEMENTI: 3\r\n[SELECT COUNT("_s))
+        << details.toStdString();
+    EXPECT_TRUE(details.contains(u"]\r\n\r\nLETTURA ELEMENTI: 2\r\n[SELECT "_s)) << details.toStdString();
+    EXPECT_TRUE(details.endsWith(u"verificare anche la struttura della tabella [Aliquote] e le relative Reference "
+                                 "configurate come singole e obbligatorie.\r\nSegnalare il problema al supporto "
+                                 "tecnico se necessario..."_s))
+        << details.toStdString();
+    // The rows read again with their own columns only, and the one counted
+    // beyond them marked.
+    EXPECT_EQ(column(0), (QStringList{u"22"_s, u"4"_s, u"#INCOMPLETO O DUPLICATO#"_s}));
+    EXPECT_FALSE(bar->isVisible());
+
+    // Read again, the count and the read agree: nothing is reported, and
+    // the grid is usable.
+    prompts->clear();
+    panel->ReloadReference();
+    ui::testing::settle();
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+    EXPECT_EQ(column(0), (QStringList{u"22"_s, u"4"_s}));
+    focusTaxes();
+    taxGrid()->setRow(1);
+    QTest::keyClick(taxGrid(), Qt::Key_Delete);
+    runQueued();
+    EXPECT_EQ(column(0), QStringList{u"4"_s});
+}
+
 } // namespace
 
 namespace {

@@ -7,6 +7,9 @@
 
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReference.h"
+#include "table/clsTable.h"
 #include "util/modGlobal_sql.h"
 
 #include "ui/data/FlexGrid.h"
@@ -98,6 +101,11 @@ void ctlVyBidimData::Impl::ApplyCellChange(const com::Variant &committed)
             }
         }
     } catch (const com::ComError &) {
+        // A write refused leaves no value half-written in the element's row.
+        try {
+            if (m_objSelectedDS && m_objSelectedDS->RowChanging(false, false)) m_objSelectedDS->CancelRow();
+        } catch (const com::ComError &) {
+        }
         restore();
         ui::setMousePointer(&g, ui::vbDefault);
         try {
@@ -198,7 +206,39 @@ void ctlVyBidimData::Impl::ChangeOneRow(DataSourcePtr element, bool numeric, dou
     if (numeric) addTo(*element, m_strValueFieldName, difference);
     else element->setColValue(com::Variant(m_strValueFieldName), newValue);
     if (m_blnXNamesMode && m_blnYNamesMode && wasChanging) return;   // the host confirms the row
-    element->UpdateRow(false);
+    if (!WriteSharedElement(*element)) element->UpdateRow(false);
+}
+
+// An element reached through a container's reference that other containers
+// may share (the container does not own it, and it has a key of its own):
+// the new value must not change it under them. Unless a row with the
+// edited key exists already, the edited values go into a new row that
+// takes the old one's place in this container alone. False when the
+// element is no such row (the caller writes it).
+bool ctlVyBidimData::Impl::WriteSharedElement(clsDataSource &element)
+{
+    const auto reference = element.ContainerReference();
+    const auto container = element.ContainerDataSource();
+    if (!reference || !container) return false;
+    const auto indexes = element.Table()->Indexes();
+    const auto first = indexes->GetFirstUniqueIndex();
+    if (!first || first == indexes->GetOIDIndex() || reference->ReferencedOwner()) return false;
+    const auto same = element.GetSameIndexDataSource({}, 0, false);
+    if (same->DataEmpty()) {
+        const bool wasNew = element.RowAdding();
+        const com::Variant oldOID = wasNew ? com::Variant() : element.RowOID(false);
+        same->SetContainerReference(reference, container, false);
+        same->CopyNewRow({}, {}, element.ThisDS());
+        same->UpdateRow(false);
+        element.CancelRow();
+        if (!wasNew) container->SetReference(reference->Name(), oldOID, true);
+        if (element.Table() == m_objBaseDS->Table()) m_objBaseDS->Refresh(false, false, false);
+    } else {
+        element.UpdateRow(false);
+    }
+    m_objSelectedDS.reset();
+    q->GetItemData();
+    return true;
 }
 
 } // namespace vy

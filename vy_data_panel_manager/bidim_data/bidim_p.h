@@ -262,6 +262,7 @@ public:
     void ChangeSeveralRows(bool numeric, double difference, const com::Variant &newValue);
     void DistributeChange(bool numeric, double difference, const com::Variant &newValue);
     void ChangeOneRow(DataSourcePtr element, bool numeric, double difference, const com::Variant &newValue);
+    bool WriteSharedElement(clsDataSource &element);
 
     // ---- exports (bidimExport.cpp)
     void ExportRows(const std::function<void(int)> &writeRow);

@@ -39,8 +39,13 @@ void SqliteConnection::rowChanged(void *self, int, const char *, const char *tab
     for (const QByteArray &known : names) {
         if (std::strcmp(known.constData(), table) == 0) return;
     }
-    names.emplace_back(table);
-    cn.m_changedTables.push_back(QString::fromUtf8(table).toLower());
+    // The names a connection meets are few: each is lowered once.
+    auto &known = cn.m_knownNames;
+    auto it = std::find_if(known.begin(), known.end(),
+                           [table](const KnownName &k) { return std::strcmp(k.raw.constData(), table) == 0; });
+    if (it == known.end()) it = known.insert(known.end(), {QByteArray(table), QString::fromUtf8(table).toLower()});
+    names.push_back(it->raw);
+    cn.m_changedTables.push_back(it->lowered);
 }
 
 void SqliteConnection::startNamingChanges()

@@ -82,23 +82,34 @@ SqliteConnection::TableInfo SqliteConnection::tableInfo(QString name, const QStr
 
 namespace {
 
-/// Whether UTF-8 `text` holds `needle` (ASCII, lower case) as
-/// QString::contains does without regard to case; nothing when only
-/// QString can tell. Outside ASCII only U+017F and U+212A fold into it (to
+/// Whether a UTF-8 text, given with its ASCII letters in lower case
+/// (foldedAscii), holds `needle` (ASCII, lower case) as QString::contains
+/// does without regard to case; nothing when only QString can tell. Outside ASCII only U+017F and U+212A fold into it (to
 /// "s" and "k"), so a text without them matches byte for byte, ASCII
 /// letters made lower case, and no other byte meets the needle's.
-std::optional<bool> holdsAsciiNoCase(std::string_view text, std::string_view needle)
+std::optional<bool> holdsAsciiNoCase(std::string_view folded, std::string_view needle)
 {
-    if (text.find("\xC5\xBF") != std::string_view::npos || text.find("\xE2\x84\xAA") != std::string_view::npos)
+    if (folded.find("\xC5\xBF") != std::string_view::npos || folded.find("\xE2\x84\xAA") != std::string_view::npos)
         return std::nullopt;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
-    if (needle.empty()) return true;
-    for (size_t at = 0; at + needle.size() <= text.size(); ++at) {
-        size_t k = 0;
-        while (k < needle.size() && lower(text[at + k]) == needle[k]) ++k;
-        if (k == needle.size()) return true;
+    return folded.find(needle) != std::string_view::npos;
+}
+
+std::string foldedAscii(std::string_view text)
+{
+    std::string folded(text);
+    for (char &c : folded) {
+        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
     }
-    return false;
+    return folded;
+}
+
+/// Whether `a` sorts before `b` as SQLite's NOCASE orders UTF-8 texts:
+/// bytes compared with ASCII letters folded.
+bool beforeNoCase(std::string_view a, std::string_view b)
+{
+    const auto fold = [](char c) { return uint8_t(c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c); };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return fold(x) < fold(y); });
 }
 
 } // namespace
@@ -126,27 +137,41 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
     // creation more than the rest of the search.
     const bool ascii = std::all_of(index.begin(), index.end(), [](QChar c) { return c.unicode() < 0x80; });
     const QByteArray needle = ascii ? index.toLatin1().toLower() : QByteArray();
-    const QString sql = QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table','view') "
-                                       "ORDER BY name COLLATE NOCASE");
+    // Read unsorted: the few tables found are put in the name order after.
+    const QString sql = QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table','view')");
     StatementLease st = prepare(sql, true);
     sqlite3_stmt *s = st.get();
-    std::vector<TableInfo> out;
+    std::vector<std::pair<std::string, TableInfo>> found;
+    if (m_foldedTexts.size() > 4096) m_foldedTexts.clear();
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const QString name = fromUtf8(sqlite3_column_text(s, 0), sqlite3_column_bytes(s, 0));
+        const auto *nameText = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
+        const std::string_view nameBytes(nameText ? nameText : "", size_t(sqlite3_column_bytes(s, 0)));
+        const auto nameOf = [&] { return QString::fromUtf8(nameBytes.data(), qsizetype(nameBytes.size())); };
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, 2));
         const std::string_view bytes = text ? std::string_view(text, size_t(sqlite3_column_bytes(s, 2))) : std::string_view();
         const auto typeText = [&] { return fromUtf8(sqlite3_column_text(s, 1), sqlite3_column_bytes(s, 1)); };
         const auto sqlText = [&] { return text ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : QString(); };
-        bool reports = owners.contains(name.toLower());
+        bool reports = !owners.isEmpty() && owners.contains(nameOf().toLower());
         if (!reports) {
-            const auto held = ascii ? holdsAsciiNoCase(bytes, std::string_view(needle.constData(), size_t(needle.size())))
-                                    : std::nullopt;
+            std::optional<bool> held;
+            if (ascii) {
+                FoldedText &kept = m_foldedTexts[std::string(nameBytes)];
+                if (kept.text != bytes) {
+                    kept.text.assign(bytes);
+                    kept.folded = foldedAscii(bytes);
+                }
+                held = holdsAsciiNoCase(kept.folded, std::string_view(needle.constData(), size_t(needle.size())));
+            }
             reports = held ? *held : sqlText().contains(index, Qt::CaseInsensitive);
         }
-        if (reports) out.push_back(tableInfo(name, typeText(), sqlText()));
+        if (reports) found.emplace_back(std::string(nameBytes), tableInfo(nameOf(), typeText(), sqlText()));
     }
     if (rc != SQLITE_DONE) fail(rc, sql);
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return beforeNoCase(a.first, b.first); });
+    std::vector<TableInfo> out;
+    out.reserve(found.size());
+    for (auto &f : found) out.push_back(std::move(f.second));
     return out;
 }
 

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <sys/types.h>
@@ -224,6 +225,14 @@ private:
     } m_namedTables;
     /// parsedTable's texts and what they gave.
     QHash<QString, std::shared_ptr<const ado::sqlite::TableDef>> m_parsedTables;
+    /// tablesReporting's table texts with ASCII letters in lower case, by
+    /// table name: a text changes only with its table, and each new index
+    /// searches them all.
+    struct FoldedText {
+        std::string text;
+        std::string folded;
+    };
+    std::unordered_map<std::string, FoldedText> m_foldedTexts;
     /// What keysAsMarkers made of the texts queried lately: the same text
     /// comes again and again (a row read by its key), and taking it apart
     /// walks every character of it.
@@ -264,6 +273,11 @@ private:
     /// statement's changes is the same, the hook heard of every one.
     std::vector<QString> m_changedTables;
     std::vector<QByteArray> m_changedNames;  // the same, as the hook gives them
+    struct KnownName {
+        QByteArray raw;
+        QString lowered;
+    };
+    std::vector<KnownName> m_knownNames;  // every table name written, with its lowered form
     int64_t m_rowsNamed = 0;
     bool m_changesNamed = false;
 };

@@ -65,6 +65,11 @@ TEST(RecordsetCriteria, FilterFollowsTheDocumentedGroupingWildcardAndDelimiterRu
         refused("a wildcard inside the pattern is not allowed", "Name LIKE 'G*a'"),
         refused("a wildcard inside is not allowed even with both ends", "Name LIKE '*l*a*'"),
         refused("NOT LIKE has the same wildcard rule", "Name NOT LIKE '%a'"),
+        // Comparisons.
+        {"== is equality as = is", "Id == 2", {"beta"}},
+        {"!= is <>, joined with <", "Id != 2 AND Id < 4", {"Alfa", "Gamma"}},
+        {"<= and >= take the bound", "Id <= 2 OR Id >= 5", {"Alfa", "beta", "O'Brien"}},
+        {"< and > leave it out", "Price > 10.5 AND Price < 30.25", {"beta", "O'Brien"}},
         // Delimiters.
         {"a text may be delimited with #", "Name = #Alfa#", {"Alfa"}},
         {"a quote needs no doubling between #", "Name = #O'Brien#", {"O'Brien"}},

@@ -8,6 +8,7 @@
 #include "com/ComError.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -73,12 +74,26 @@ void DataGrid::Impl::bind(const ado::RecordsetPtr &rs)
             if (model->reader().stale()) reload();
             syncFromSource();
         };
+        h.willChangeRecord = [this](ado::EventReasonEnum reason, ado::EventStatusEnum &status) {
+            beforeRowWrite(reason, status);
+        };
         h.recordChangeComplete = [this](ado::EventReasonEnum reason) {
             switch (reason) {
             case ado::adRsnUpdate:
             case ado::adRsnFirstChange:
             case ado::adRsnUndoUpdate:
                 model->valuesChanged();
+                break;
+            case ado::adRsnAddNew:
+                // A row at the end: the view takes it without a reset, so
+                // an editor open on the new-row line stays open.
+                if (!model->reader().stale() && model->reader().count() == model->rows() + 1) {
+                    model->rowAppended();
+                    if (!movingSource) syncFromSource();
+                    break;
+                }
+                reload();
+                if (!movingSource) syncFromSource();
                 break;
             default:
                 reload();
@@ -236,7 +251,17 @@ void DataGrid::Impl::viewMoved(const QModelIndex &current)
         noteCurrent(r < 0 ? row : r, c);
         return;
     }
-    view->closeCellEditor();
+    view->commitCellEditor();
+    if (model->isNewRowLine(r)) {
+        // The row left is written first; the recordset stays on it until
+        // something is typed in the new line.
+        if (!completeRowEdit()) {
+            setViewCurrent(row, col);
+            return;
+        }
+        noteCurrent(r, c);
+        return;
+    }
     const Variant target = model->bookmark(r);
     Variant reached = Variant::null();
     movingSource = true;
@@ -385,6 +410,14 @@ DataGrid::DataGrid(QWidget *parent) : QFrame(parent), d(std::make_unique<Impl>(t
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    d->captionBar = new QLabel(this);
+    d->captionBar->setAlignment(Qt::AlignCenter);
+    d->captionBar->setFrameShape(QFrame::Panel);
+    d->captionBar->setFrameShadow(QFrame::Raised);
+    d->captionBar->setAutoFillBackground(true);
+    d->captionBar->hide();
+    layout->addWidget(d->captionBar);
     layout->addWidget(d->view);
     setFocusProxy(d->view);
     setFocusPolicy(Qt::StrongFocus);
@@ -405,6 +438,12 @@ DataGrid::DataGrid(QWidget *parent) : QFrame(parent), d(std::make_unique<Impl>(t
     d->view->verticalHeader()->viewport()->installEventFilter(d.get());
     d->view->viewport()->installEventFilter(d.get());
     detail::watchFocus(this, [this] { emit GotFocus(); }, [this] { emit LostFocus(); });
+    const auto scrolled = [this] {
+        int cancel = 0;
+        emit Scroll(cancel);
+    };
+    connect(d->view->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(d->view->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
 }
 
 DataGrid::~DataGrid()
@@ -526,7 +565,7 @@ Variant DataGrid::GetBookmark(int offset) const
     return d->row < 0 ? Variant::null() : d->model->bookmark(d->row + offset);
 }
 
-int DataGrid::ApproxCount() const { return d->model->rowCount(); }
+int DataGrid::ApproxCount() const { return d->model->rows(); }
 
 SelBookmarks &DataGrid::selBookmarks() const { return d->sel; }
 int DataGrid::SelStartCol() const { return d->selStartCol; }

@@ -16,6 +16,12 @@
 // Events with by-reference arguments (KeyCode, Cancel) are signals whose
 // handlers, connected directly, may change them: KeyCode 0 consumes the key,
 // a non-zero Cancel in ColResize or SelChange undoes the change.
+//
+// With AllowUpdate the cell editor writes what is typed into the current
+// row's edit buffer (a locked column excepted); the row is written when the
+// grid leaves it, or by whoever calls the recordset's Update, and
+// BeforeUpdate may refuse it. With AllowAddNew a new-row line follows the
+// last row: typing in it adds a row to the recordset.
 
 #include "ui/data/DataGridColumns.h"
 
@@ -101,6 +107,9 @@ public:
     void setHeadFont(const QFont &f);
     int BorderStyle() const;
     void setBorderStyle(int style);
+    /// A title bar above the headings; none while empty.
+    QString Caption() const;
+    void setCaption(const QString &caption);
 
     // ---- the current cell
     /// The text of the current cell (the cell editor's while it is open).
@@ -109,6 +118,25 @@ public:
     /// editor opens on a click on the current cell or with F2 and only
     /// shows the text: the grid does not write to the recordset.
     qintptr hWndEditor() const;
+
+    // ---- editing (off unless asked for)
+    bool AllowUpdate() const;
+    void setAllowUpdate(bool v);
+    bool AllowAddNew() const;
+    void setAllowAddNew(bool v);
+    /// Whether the cell editor is open; False ends the edit keeping what was
+    /// typed, True opens it on the current cell with the caret at the end.
+    bool EditActive() const;
+    void setEditActive(bool v);
+    /// The caret and the selection in the cell editor; 0 while it is closed.
+    int SelStart() const;
+    void setSelStart(int v);
+    int SelLength() const;
+    void setSelLength(int v);
+    /// The top of shown row `row` (0 is the top one) from the grid's top, in twips.
+    double RowTop(int row) const;
+    /// Whether the current row is the new-row line.
+    bool onNewRowLine() const;
 
     class Impl;
 
@@ -128,6 +156,10 @@ signals:
     void MouseMove(int Button, int Shift, double X, double Y);
     void GotFocus();
     void LostFocus();
+    /// The current row is about to be written; a non-zero Cancel keeps it unwritten.
+    void BeforeUpdate(int &Cancel);
+    /// The rows or the columns in view moved.
+    void Scroll(int &Cancel);
 
 private:
     friend class Column;
@@ -136,6 +168,9 @@ private:
     void columnsChanged(bool layout);
     void selectionChanged();
     com::Variant cellValue(const Column &c, const com::Variant &bookmark) const;
+    QString currentText(const Column &c) const;
+    void writeCurrent(const Column &c, const com::Variant &v);
+    double columnLeft(const Column &c) const;
 
     std::unique_ptr<Impl> d;
 };

@@ -106,8 +106,13 @@ QString Column::textOf(const Variant &v) const
     return detail::RecordsetModel::plainText(v);
 }
 
+void Column::setLocked(bool v) { m_locked = v; }
+double Column::Left() const { return m_grid->columnLeft(*this); }
+
 Variant Column::Value() const { return m_grid->cellValue(*this, m_grid->Bookmark()); }
-QString Column::Text() const { return textOf(Value()); }
+QString Column::Text() const { return m_grid->currentText(*this); }
+void Column::setValue(const Variant &v) { m_grid->writeCurrent(*this, v); }
+void Column::setText(const QString &v) { m_grid->writeCurrent(*this, Variant(v)); }
 Variant Column::CellValue(const Variant &bookmark) const { return m_grid->cellValue(*this, bookmark); }
 QString Column::CellText(const Variant &bookmark) const { return textOf(CellValue(bookmark)); }
 

@@ -66,10 +66,21 @@ public:
     const std::optional<StdDataFormat> &DataFormat() const { return m_dataFormat; }
     void setDataFormat(std::optional<StdDataFormat> v);
 
+    /// Typing in the column's cells is refused.
+    bool Locked() const { return m_locked; }
+    void setLocked(bool v);
+    /// The left edge of the column from the grid's left, in twips.
+    double Left() const;
+
     /// The value and text of the column in the grid's current row (Empty
-    /// and empty without one).
+    /// and empty without one); the text is the cell editor's while it is
+    /// open on this column.
     com::Variant Value() const;
     QString Text() const;
+    /// Writes the current row's value (the edit buffer); on the new-row line
+    /// a row is added first.
+    void setValue(const com::Variant &v);
+    void setText(const QString &v);
     /// The value and text in the row of a bookmark.
     com::Variant CellValue(const com::Variant &bookmark) const;
     QString CellText(const com::Variant &bookmark) const;
@@ -90,6 +101,7 @@ private:
     QString m_dataField;
     double m_width = kDefaultWidth;
     bool m_visible = true;
+    bool m_locked = false;
     int m_alignment = dbgGeneral;
     bool m_wrapText = false;
     int m_dividerStyle = dbgDarkGrayLine;

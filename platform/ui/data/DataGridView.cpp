@@ -1,6 +1,7 @@
 #include "datagrid_p.h"
 #include "events_p.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,7 +42,9 @@ void RecordSelectors::paintSection(QPainter *painter, const QRect &rect, int log
     style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
     const bool selected = !m_grid->sel.keys().isEmpty() && m_grid->sel.contains(m_grid->model->bookmark(logicalIndex));
     if (selected) painter->fillRect(rect.adjusted(1, 1, -1, -1), palette().brush(QPalette::Highlight));
-    if (logicalIndex == m_grid->row) {
+    if (m_grid->model->isNewRowLine(logicalIndex) && logicalIndex != m_grid->row) {
+        painter->drawText(rect, Qt::AlignCenter, QStringLiteral("*"));
+    } else if (logicalIndex == m_grid->row) {
         // The current row's marker: a small triangle pointing at the row.
         const int h = std::max(3, std::min(rect.height(), rect.width()) / 3);
         const QPoint c = rect.center();
@@ -60,10 +63,13 @@ void RecordSelectors::paintSection(QPainter *painter, const QRect &rect, int log
 
 CellDelegate::CellDelegate(DataGrid::Impl *grid, QObject *parent) : QStyledItemDelegate(parent), m_grid(grid) {}
 
-QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     auto *e = new QLineEdit(parent);
-    e->setReadOnly(true);
+    e->setReadOnly(!m_grid->cellEditable(index));
+    if (!e->isReadOnly() && m_grid->model->isNewRowLine(index.row()))
+        // The first change typed on the new-row line adds the row.
+        QObject::connect(e, &QLineEdit::textEdited, m_grid, [grid = m_grid] { grid->addRowAtNewRowLine(); });
     e->setFrame(false);
     // Its mouse buttons are the grid's too: a right click is the grid's
     // MouseDown, not the text box's own menu.
@@ -73,9 +79,22 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     return e;
 }
 
-void CellDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
+void CellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    // The grid shows the recordset; it never writes to it.
+    // Values written elsewhere in the row leave what is being typed alone.
+    if (auto *le = qobject_cast<QLineEdit *>(editor); le && le->isModified()) return;
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void CellDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+{
+    // Only a grid that allows updates writes, and only what changed.
+    auto *le = qobject_cast<QLineEdit *>(editor);
+    if (!le || le->isReadOnly() || !m_grid->cellEditable(index)) return;
+    const bool newLine = m_grid->model->isNewRowLine(index.row());
+    if (!newLine && le->text() == m_grid->model->text(index.row(), index.column())) return;
+    if (newLine && le->text().isEmpty()) return;
+    m_grid->writeCell(index.column(), com::Variant(le->text()));
 }
 
 void CellDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
@@ -99,9 +118,20 @@ bool CellDelegate::eventFilter(QObject *object, QEvent *event)
     // Keys typed in the cell editor are the grid's keys as well.
     if (event->type() == QEvent::KeyPress) {
         auto *e = static_cast<QKeyEvent *>(event);
+        // The key that opened the editor, or a changed key sent on below,
+        // already ran through the handlers.
+        if (e == m_grid->view->forwarding || e == m_replaying) return QStyledItemDelegate::eventFilter(object, event);
         std::unique_ptr<QKeyEvent> replacement;
-        if (!m_grid->runKeys(e, replacement)) return true;
-        m_grid->view->dispatched = e;
+        QKeyEvent *ev = m_grid->runKeys(e, replacement);
+        if (!ev) return true;
+        m_grid->view->dispatched = ev;
+        if (ev != e) {
+            // A handler changed the character: the editor types the new one.
+            m_replaying = ev;
+            QCoreApplication::sendEvent(object, ev);
+            m_replaying = nullptr;
+            return true;
+        }
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }
@@ -140,6 +170,14 @@ void GridView::closeCellEditor()
     if (editing() && m_grid->editor) closeEditor(m_grid->editor, QAbstractItemDelegate::NoHint);
 }
 
+void GridView::commitCellEditor()
+{
+    if (!editing() || !m_grid->editor) return;
+    QWidget *e = m_grid->editor;
+    commitData(e);
+    if (m_grid->editor == e) closeEditor(e, QAbstractItemDelegate::NoHint);
+}
+
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
@@ -154,7 +192,12 @@ void GridView::keyPressEvent(QKeyEvent *e)
         return;
     }
     std::unique_ptr<QKeyEvent> replacement;
-    finishKeyPress(e, m_grid->runKeys(e, replacement), [this](QKeyEvent *k) { QTableView::keyPressEvent(k); });
+    finishKeyPress(e, m_grid->runKeys(e, replacement), [this](QKeyEvent *k) {
+        // A key that opens the cell editor reaches it as it is now.
+        forwarding = k;
+        QTableView::keyPressEvent(k);
+        forwarding = nullptr;
+    });
 }
 
 void GridView::keyReleaseEvent(QKeyEvent *e)

@@ -38,6 +38,23 @@ void RecordsetModel::valuesChanged()
         emit dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1), {Qt::DisplayRole});
 }
 
+void RecordsetModel::rowAppended()
+{
+    const int at = rowCount();
+    beginInsertRows(QModelIndex(), at, at);
+    m_reader.invalidate();
+    m_rows = m_reader.count();
+    endInsertRows();
+}
+
+void RecordsetModel::setNewRowLine(bool on)
+{
+    if (on == m_newRowLine) return;
+    beginResetModel();
+    m_newRowLine = on;
+    endResetModel();
+}
+
 void RecordsetModel::setColumns(std::vector<ModelColumn> columns)
 {
     const bool sameCount = columns.size() == m_columns.size();
@@ -128,11 +145,15 @@ bool RecordsetModel::rowSelected(int row)
 
 QModelIndex RecordsetModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (parent.isValid() || row < 0 || column < 0 || row >= m_rows || column >= int(m_columns.size())) return {};
+    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= int(m_columns.size())) return {};
     return createIndex(row, column);
 }
 
-int RecordsetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+int RecordsetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid()) return 0;
+    return m_rows + (m_newRowLine && m_reader.isOpen() ? 1 : 0);
+}
 
 int RecordsetModel::columnCount(const QModelIndex &parent) const
 {

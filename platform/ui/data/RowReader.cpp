@@ -152,10 +152,10 @@ void RecordsetListener::MoveComplete(ado::EventReasonEnum adReason, const com::C
     if (m_active && m_handlers.moveComplete) m_handlers.moveComplete(adReason, pError);
 }
 
-void RecordsetListener::WillChangeRecord(ado::EventReasonEnum adReason, int, ado::EventStatusEnum &,
+void RecordsetListener::WillChangeRecord(ado::EventReasonEnum adReason, int, ado::EventStatusEnum &adStatus,
                                          ado::Recordset &)
 {
-    if (m_active && m_handlers.willChangeRecord) m_handlers.willChangeRecord(adReason);
+    if (m_active && m_handlers.willChangeRecord) m_handlers.willChangeRecord(adReason, adStatus);
 }
 
 void RecordsetListener::RecordChangeComplete(ado::EventReasonEnum adReason, int, const com::ComError *,

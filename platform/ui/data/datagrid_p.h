@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+class QLabel;
 class QLineEdit;
 
 namespace ui {
@@ -56,6 +57,7 @@ class CellDelegate final : public QStyledItemDelegate {
 public:
     CellDelegate(DataGrid::Impl *grid, QObject *parent);
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
 
@@ -65,6 +67,7 @@ protected:
 
 private:
     DataGrid::Impl *m_grid;
+    QKeyEvent *m_replaying = nullptr;
 };
 
 class GridView final : public QTableView {
@@ -72,9 +75,13 @@ public:
     GridView(DataGrid::Impl *grid, QWidget *parent);
     /// The key event the cell editor already ran through the handlers.
     QKeyEvent *dispatched = nullptr;
+    /// The key the view acts on now, which may open the cell editor.
+    QKeyEvent *forwarding = nullptr;
     bool editing() const { return state() == EditingState; }
     RecordSelectors *selectors() const { return static_cast<RecordSelectors *>(verticalHeader()); }
     void closeCellEditor();
+    /// Ends the cell edit keeping what was typed.
+    void commitCellEditor();
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -125,6 +132,11 @@ public:
     bool rowHeightSet = false;
     QFont headFont;
     QPointer<QWidget> editor;
+    QLabel *captionBar = nullptr;
+
+    bool allowUpdate = false;
+    bool allowAddNew = false;
+    bool addingRow = false;              // the grid itself adds a row to the recordset
 
     // ---- binding and layout
     void bind(const ado::RecordsetPtr &rs);
@@ -150,6 +162,21 @@ public:
     void setColumnSelection(int first, int last);
     void emitMouse(QEvent::Type type, QWidget *from, QMouseEvent *e);
     QKeyEvent *runKeys(QKeyEvent *e, std::unique_ptr<QKeyEvent> &replacement);
+
+    // ---- editing (DataGridEdit.cpp)
+    /// Whether typing may change this cell.
+    bool cellEditable(const QModelIndex &index) const;
+    /// Writes a value into the current row's column; on the new-row line a
+    /// row is added first. False when the recordset refused it.
+    bool writeCell(int column, const com::Variant &v);
+    /// Adds a row for the new-row line the grid stands on.
+    bool addRowAtNewRowLine();
+    /// The recordset is about to write its current row: what the cell editor
+    /// holds goes in first, then BeforeUpdate may refuse the write.
+    void beforeRowWrite(ado::EventReasonEnum reason, ado::EventStatusEnum &status);
+    /// Writes the current row before the grid leaves it; false when refused.
+    bool completeRowEdit();
+    void applyEditTriggers();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -36,6 +36,14 @@ public:
     void reload();
     /// Values changed in place: repaint what is shown.
     void valuesChanged();
+    /// A row was added at the end of the recordset: the view gets it
+    /// without a reset, so that an editor open on the new-row line stays.
+    void rowAppended();
+    /// An empty line after the last row, where rows are added.
+    void setNewRowLine(bool on);
+    bool isNewRowLine(int row) const { return m_newRowLine && m_reader.isOpen() && row == m_rows; }
+    /// The recordset's rows, the new-row line left out.
+    int rows() const { return m_rows; }
     void setColumns(std::vector<ModelColumn> columns);
     const std::vector<ModelColumn> &columns() const { return m_columns; }
 
@@ -81,6 +89,7 @@ private:
     std::vector<ModelColumn> m_columns;
     std::vector<ColumnField> m_fields;
     int m_rows = 0;
+    bool m_newRowLine = false;
     int m_currentRow = -1;
     const QSet<double> *m_selectedRows = nullptr;
     int m_selFirstCol = -1;

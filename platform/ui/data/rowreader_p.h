@@ -67,7 +67,7 @@ public:
     struct Handlers {
         std::function<void(ado::EventReasonEnum, ado::EventStatusEnum &)> willMove;
         std::function<void(ado::EventReasonEnum, const com::ComError *)> moveComplete;
-        std::function<void(ado::EventReasonEnum)> willChangeRecord;
+        std::function<void(ado::EventReasonEnum, ado::EventStatusEnum &)> willChangeRecord;
         std::function<void(ado::EventReasonEnum)> recordChangeComplete;
         std::function<void(ado::EventReasonEnum)> recordsetChangeComplete;
         std::function<void()> fieldChangeComplete;

@@ -7,6 +7,7 @@ list(APPEND UI_DATA_SOURCES
   data/DataCombo.cpp
   data/DataGrid.cpp
   data/DataGridColumns.cpp
+  data/DataGridEdit.cpp
   data/DataGridView.cpp
   data/FlexGrid.cpp
   data/FlexGridSort.cpp

@@ -106,6 +106,29 @@ private:
         return nullptr;
     }
 
+    // The control whose Validate runs when the focus leaves `w`: `w` itself
+    // or the control made of it, whose focus proxy it is (a masked box, a
+    // reference box): the first of them with a Validate handler.
+    static QWidget *validatingControl(QWidget *w)
+    {
+        for (QWidget *c = w; c; c = c->parentWidget()) {
+            if (const ControlData *cd = controlData(c); cd && cd->validate) return c;
+            QWidget *outer = c->parentWidget();
+            if (!outer || outer->focusProxy() != c || outer->isWindow()) return nullptr;
+        }
+        return nullptr;
+    }
+
+    // The outermost control `w` is the focus proxy of (itself when none).
+    static QWidget *outerControl(QWidget *w)
+    {
+        while (QWidget *outer = w->parentWidget()) {
+            if (outer->focusProxy() != w || outer->isWindow()) break;
+            w = outer;
+        }
+        return w;
+    }
+
     // True when the key went no further: consumed, passed to a default or
     // cancel control, or delivered changed; false delivers it as it came.
     bool keyPress(Form *form, QWidget *w, QKeyEvent *e)
@@ -187,10 +210,12 @@ private:
         case Qt::OtherFocusReason: break;
         default: return false; // another window or a pop-up: no validation
         }
-        ControlData *cd = controlData(leaving);
+        QWidget *owner = validatingControl(leaving);
+        ControlData *cd = owner ? controlData(owner) : nullptr;
         QWidget *coming = QApplication::focusWidget();
-        if (!cd || !cd->validate || !coming || coming == leaving || coming->window() != leaving->window() ||
-            !CausesValidation(coming))
+        // A move inside a control made of inner editors does not leave it.
+        if (!cd || !coming || coming == owner || owner->isAncestorOf(coming) || coming->window() != leaving->window()
+            || !CausesValidation(coming) || !CausesValidation(outerControl(coming)))
             return false;
         bool cancel = false;
         {

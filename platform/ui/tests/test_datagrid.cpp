@@ -6,6 +6,7 @@
 
 #include "com/ComError.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -520,4 +521,76 @@ TEST_F(DataGridTest, TakingTheFocusMakesNoRowCurrent)
     EXPECT_EQ(lost, 1);
 }
 
+TEST_F(DataGridTest, WithUpdatesTypingWritesTheRowWhenTheGridLeavesItUnlessRefused)
+{
+    grid.setAllowUpdate(true);
+    grid.columns().Item(1).setLocked(true);
+    int refuse = 1;
+    int asked = 0;
+    QObject::connect(&grid, &DataGrid::BeforeUpdate, [&](int &cancel) {
+        ++asked;
+        cancel = refuse;
+    });
+    view()->setFocus();
+    const auto type = [](const QString &text) {
+        for (QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    };
+    clickCell(0, 1);
+    type(QStringLiteral("Z"));
+    EXPECT_EQ(fieldText(rs, QStringLiteral("Codice")), QStringLiteral("A001")) << "a locked column takes no typing";
+
+    clickCell(0, 2);
+    type(QStringLiteral("Vite"));
+    EXPECT_TRUE(grid.EditActive());
+    EXPECT_EQ(grid.columns().Item(2).Text(), QStringLiteral("Vite")) << "the editor's text while it is open";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(rs->AbsolutePosition(), 1) << "a refused row keeps the grid on it";
+    EXPECT_EQ(rs->EditMode(), ado::adEditInProgress);
+
+    refuse = 0;
+    clickCell(2, 2);
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    auto stored = db.cn->Execute(QStringLiteral("SELECT Descrizione FROM Articoli WHERE OID = 1"));
+    EXPECT_EQ(stored->Fields()->Item(0)->Value().toString(), QStringLiteral("Vite"));
+}
+
+TEST_F(DataGridTest, TheNewRowLineAddsARowWhenSomethingIsTypedInIt)
+{
+    auto small = uitest::ArticleDb(2);
+    auto few = small.open();
+    DataGrid g;
+    g.resize(480, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.setDataSource(few);
+    g.setAllowUpdate(true);
+    g.setAllowAddNew(true);
+    auto *v = g.findChild<QTableView *>();
+    EXPECT_EQ(v->model()->rowCount(), 3) << "two rows and the new-row line";
+    EXPECT_EQ(g.ApproxCount(), 2);
+
+    g.setCol(2);
+    g.setRow(2);
+    EXPECT_TRUE(g.onNewRowLine());
+    EXPECT_EQ(few->RecordCount(), 2) << "standing on the line adds nothing";
+    g.setEditActive(true);
+    auto *editor = v->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Nuovo"));
+    EXPECT_EQ(few->RecordCount(), 3);
+    EXPECT_EQ(few->EditMode(), ado::adEditAdd);
+    EXPECT_TRUE(g.EditActive()) << "the editor stays open while the row is added";
+    EXPECT_EQ(v->model()->rowCount(), 4);
+    g.columns().Item(1).setText(QStringLiteral("N01"));
+    few->Fields()->Item(QStringLiteral("OID"))->setValue(Variant(int32_t(3)));
+    g.setEditActive(false);
+    few->Update();
+    auto stored = small.cn->Execute(QStringLiteral("SELECT Codice, Descrizione FROM Articoli WHERE OID = 3"));
+    ASSERT_FALSE(stored->EOF_());
+    EXPECT_EQ(stored->Fields()->Item(0)->Value().toString(), QStringLiteral("N01"));
+    EXPECT_EQ(stored->Fields()->Item(1)->Value().toString(), QStringLiteral("Nuovo"));
+}
+
 } // namespace
+

@@ -336,6 +336,42 @@ TEST_F(FormInput, AControlMadeOfAnInnerEditorRunsItsOwnKeyHandlers)
     EXPECT_EQ(heard, QStringList({"down 13", "press 13", "up 13", "down 115", "up 115"}));
 }
 
+TEST_F(FormInput, AValidateOfAControlMadeOfAnInnerEditorCancelsTheFocusMove)
+{
+    // The handler is the masked box's, as a form sets it; the focus leaves
+    // the box's inner editor.
+    auto *box = new MaskEdBox(form.get());
+    box->setGeometry(10, 100, 200, 24);
+    setTabIndex(box, 1);
+    box->show();
+    int validates = 0;
+    bool refuse = true;
+    setValidateHandler(box, [&](bool &cancel) {
+        ++validates;
+        cancel = refuse;
+    });
+    box->setFocus();
+    ui::testing::settle();
+    QWidget *inner = QApplication::focusWidget();
+    ASSERT_TRUE(inner && inner != box && box->isAncestorOf(inner));
+
+    QTest::keyClick(inner, Qt::Key_Tab);
+    const bool keptByTab = inner->hasFocus();
+    edits[2]->setFocus(Qt::OtherFocusReason);
+    const bool keptByCode = inner->hasFocus();
+    // The focus given to the box itself stays inside it: no Validate.
+    box->setFocus(Qt::OtherFocusReason);
+    const int beforeLetGo = validates;
+    refuse = false;
+    edits[2]->setFocus(Qt::OtherFocusReason);
+
+    EXPECT_TRUE(keptByTab);
+    EXPECT_TRUE(keptByCode);
+    EXPECT_EQ(beforeLetGo, 2);
+    EXPECT_TRUE(edits[2]->hasFocus());
+    EXPECT_EQ(validates, 3);
+}
+
 struct KeyCase { int qt; Qt::KeyboardModifiers mods; int16_t code; };
 const KeyCase kKeyCases[] = {
     {Qt::Key_A, Qt::NoModifier, 65},      {Qt::Key_Z, Qt::ShiftModifier, 90},  {Qt::Key_5, Qt::NoModifier, 53},

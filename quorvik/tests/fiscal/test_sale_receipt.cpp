@@ -175,6 +175,32 @@ TEST_P(SaleReceipt, ASalePrintsItsLinesByDepartmentAndStampsThePayment)
     EXPECT_FALSE(ReceiptInProgress());
 }
 
+// The lines go largest amount first, whatever the order the rows were
+// entered in: A3 (5.00), A2 (20.00), A1 (30.00) print as A1, A2, A3, and the
+// free rows Servizio (5.00 + 1.10) and Trasporto (8.00 + 1.76 = 9.76) as
+// Trasporto, Servizio. A stored sale read again (a reprint, a request of
+// another workstation) selects its rows through their table, which orders
+// them by their place: the receipt keeps its own order all the same.
+TEST_P(SaleReceipt, TheLinesGoLargestAmountFirstWhateverTheOrderOfTheRows)
+{
+    departments(2);
+    auto s = receipt();
+    s->add({articles[2], 0.5});
+    s->add({articles[1], 2});
+    s->add({articles[0], 3});
+    s->add({com::Variant(), 1, 5.0, 0, "Servizio"});
+    s->add({com::Variant(), 1, 8.0, 0, "Trasporto"});
+    m_payment = s->pay(QStringLiteral("CONTANTI"));
+    const com::Variant oid = s->confirm();
+
+    EXPECT_TRUE(SendSaleReceipt(stored("Vendite", oid), false, window));
+
+    EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=R2/$1220/*2/(A2)"),
+                                          QStringLiteral("=R2/$610/*1/(A3)"), QStringLiteral("=R1/$976/*1/(TRASPORTO)"),
+                                          QStringLiteral("=R1/$610/*1/(SERVIZIO)"), QStringLiteral("=T1")}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+}
+
 // Every serial model prints the sale as it prints the sale's four lines
 // sent to it by hand (36.60 as "3x A1", 2 x 12.20, 6.10 and the free row's
 // 6.10 on department 1), each in its own protocol, and the payment is

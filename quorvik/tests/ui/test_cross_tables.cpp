@@ -19,12 +19,17 @@
 
 #include "vy_data_panel_manager/ctlVyBidimData.h"
 
+#include "kestrel_forms/entry/frmDataGrid.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
 #include "forms_common/clsGridSetting.h"
 #include "forms_common/modForm_config.h"
 
 #include "ui/data/FlexGrid.h"
 #include "ui/runtime/PropertyBag.h"
+#include "ui/data/DataGrid.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/runtime/SendKeys.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include "testing/ScopedEnvironment.h"
@@ -133,6 +138,39 @@ protected:
         }
         return u"<no row "_s + rowStart + u">"_s;
     }
+    /// Types the keys into the current cell (the editor opens at the first) and commits them with Enter.
+    void typeIntoCell(const com::Variant &y, const com::Variant &x, const QString &keys)
+    {
+        host.activateWindow();
+        grid->InternalGrid()->setFocus();
+        ui::testing::settle();
+        grid->MoveToItem(y, x);
+        ui::testing::settle();
+        for (const QChar key : keys) QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ui::testing::settle();
+    }
+    /// A tax type's amounts in the archive, sorted, with the sectors that pay each.
+    QStringList taxRows(const QString &kind)
+    {
+        QStringList out;
+        const com::Variant type = row(u"TipiTassa"_s, u"Descrizione"_s, kind)->RowOID();
+        auto amounts = complete(u"ImportiTasse"_s, u"OID_Tipo="_s + type.toString());
+        for (bool more = !amounts->DataEmpty(); more; more = amounts->RowNext()) {
+            QStringList payers;
+            auto sectors = complete(u"Settori"_s);
+            for (bool s = !sectors->DataEmpty(); s; s = sectors->RowNext()) {
+                auto taxes = sectors->GetReference(u"TassePredefinite"_s);
+                for (bool t = !taxes->DataEmpty() && taxes->RowFirst(); t; t = taxes->RowNext())
+                    if (taxes->RowOID().toString() == amounts->RowOID().toString())
+                        payers << sectors->ColValueStr(u"Descrizione"_s);
+            }
+            out << amounts->ColValueStr(u"Importo"_s) + u" "_s + payers.join(u',');
+        }
+        out.sort();
+        return out;
+    }
+
     QStringList headers() const
     {
         QStringList out;
@@ -341,6 +379,112 @@ TEST_P(CrossTables, AMarkUpTypedIntoThePriceListGridIsAddedToTheSectorAndStepped
     EXPECT_EQ(cell(u"Settore 07"_s, u"Listino 2"_s), u"36"_s);
     EXPECT_TRUE(markUps().contains(u"Listino 2 36"_s));
     EXPECT_TRUE(prompts->msgBoxes().empty()) << messages();
+}
+
+// The tax amounts are not the sectors' own: two sectors may pay the same
+// amount row. A new amount typed for one sector goes into a row of its own,
+// which takes the old one's place in that sector alone.
+TEST_P(CrossTables, AnAmountTwoSectorsShareIsChangedForTheSectorTypedIntoAlone)
+{
+    const com::Variant tax2 = row(u"TipiTassa"_s, u"Descrizione"_s, u"Tassa 2"_s)->RowOID();
+    const com::Variant shared = add("ImportiTasse", {{"Tipo", com::Variant(u"OID:"_s + tax2.toString())},
+                                                     {"Importo", com::Variant(com::Currency::fromDouble(0.50))}});
+    com::Variant sector[5];
+    for (int k : {3, 4}) {
+        sector[k] = row(u"Settori"_s, u"Descrizione"_s, u"Settore 0"_s + QString::number(k))->RowOID();
+        complete(u"Settori"_s, u"OID="_s + sector[k].toString())
+            ->SetReference(u"TassePredefinite"_s, com::Variant(u"OID:"_s + shared.toString()));
+    }
+    grid->ReadProperties(ui::PropertyBag());
+    bindAs(u"TipiTassa"_s, u"Importo"_s, u"TassePredefinite"_s, true);
+    // Sector k pays 0.60 + 3k/100 besides.
+    ASSERT_EQ(cell(u"Settore 03"_s, u"[ TOT ]"_s), u"1,19"_s) << messages();
+
+    typeIntoCell(sector[3], tax2, u"0,75"_s);
+
+    EXPECT_EQ(cell(u"Settore 03"_s, u"Tassa 2"_s), u"0,75"_s) << messages();
+    EXPECT_EQ(cell(u"Settore 03"_s, u"[ TOT ]"_s), u"1,44"_s);
+    EXPECT_EQ(cell(u"Settore 04"_s, u"Tassa 2"_s), u"0,5"_s);
+    EXPECT_EQ(taxRows(u"Tassa 2"_s), (QStringList{u"0,5 Settore 04"_s, u"0,75 Settore 03"_s}));
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << messages();
+    EXPECT_EQ(complete(u"ImportiTasse"_s, u"OID="_s + shared.toString())->ColValueStr(u"Importo"_s), u"0,5"_s);
+
+    // The other sector typing the amount that now has a row of its own:
+    // its amount row itself is written and refused, as its key is taken;
+    // the refused value is dropped and every cell keeps what it showed.
+    typeIntoCell(sector[4], tax2, u"0,75"_s);
+
+    EXPECT_EQ(cell(u"Settore 04"_s, u"Tassa 2"_s), u"0,5"_s) << messages();
+    EXPECT_EQ(cell(u"Settore 04"_s, u"[ TOT ]"_s), u"1,22"_s);
+    EXPECT_EQ(taxRows(u"Tassa 2"_s), (QStringList{u"0,5 Settore 04"_s, u"0,75 Settore 03"_s}));
+    EXPECT_TRUE(QString::fromStdString(messages()).contains(u"Errore di chiavi duplicate"_s)) << messages();
+    EXPECT_EQ(cell(u"Settore 03"_s, u"Tassa 2"_s), u"0,75"_s);
+}
+
+// Three articles of a sector at one rate of VAT stand behind one cell of
+// the sector by VAT grid of their minimum stocks: 1, 2 and 3 (6).
+TEST_P(CrossTables, AStockOverThreeArticlesIsSharedOutOrPutOnTheArticleChosen)
+{
+    const com::Variant sector5 = row(u"Settori"_s, u"Descrizione"_s, u"Settore 05"_s)->RowOID();
+    const com::Variant vat10 = row(u"CodiciIva"_s, u"Codice"_s, u"IVA10"_s)->RowOID();
+    com::Variant article[3];
+    for (int i = 0; i < 3; ++i)
+        article[i] = add("Articoli", {{"Codice", com::Variant(u"SM"_s + QString::number(i + 1))},
+                                      {"Descrizione", com::Variant(u"Scorta "_s + QString::number(i + 1))},
+                                      {"Settore", com::Variant(u"OID:"_s + sector5.toString())},
+                                      {"IVA", com::Variant(u"OID:"_s + vat10.toString())},
+                                      {"PrezzoVendita", com::Variant(com::Currency::fromDouble(2.50))},
+                                      {"ScortaMinima", com::Variant(int32_t(i + 1))}});
+    const auto stocks = [&] {
+        QStringList out;
+        for (const auto &oid : article)
+            out << complete(u"Articoli"_s, u"OID="_s + oid.toString())->ColValueStr(u"ScortaMinima"_s);
+        return out.join(u' ');
+    };
+    grid->ReadProperties(ui::PropertyBag());
+    base = table(u"Articoli"_s)->GetDataSource(cn, oqoSimple, false, QString(), u"Codice"_s);
+    auto xItems = base->GetDataSource(u"CodiciIva"_s, oqoSimple);
+    auto yItems = base->GetDataSource(u"Settori"_s, oqoSimple);
+    std::shared_ptr<kforms::clsGridSetting> noSetting;
+    grid->SetDataEx(base, u"ScortaMinima"_s, u"IVA"_s, u"Settore"_s, {}, com::Variant::missing(), xItems, yItems,
+                    noSetting, false, false, oxyNone, oxyNone);
+    grid->MoveToItem(sector5, vat10);
+    ASSERT_EQ(grid->CurrentVaue().toString(), u"6"_s) << messages();
+    const QString question = u"La variazione coinvolge 3 elementi...\r\rSelezionare quello da modificare ?"_s;
+
+    // No: the 10 more shared out, shares of 3 and the last article taking 4.
+    prompts->answerMsgBox(ui::vbNo);
+    typeIntoCell(sector5, vat10, u"16"_s);
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u) << messages();
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, question);
+    EXPECT_EQ(stocks(), u"4 5 7"_s);
+    grid->MoveToItem(sector5, vat10);
+    EXPECT_EQ(grid->CurrentVaue().toString(), u"16"_s);
+
+    // Yes: the article picked in the row list, the second, takes the 4 more.
+    prompts->answerMsgBox(ui::vbYes);
+    int listed = 0;
+    QString first;
+    kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &list) {
+        ui::testing::settle();
+        listed = list.DataSource()->RowCount(true);
+        first = list.DataSource()->ColValueStr(u"Codice"_s);
+        auto *rows = list.findChild<ui::DataGrid *>(u"dgView"_s);
+        ASSERT_TRUE(rows);
+        rows->setFocus();
+        ui::testing::settle();
+        ui::SendKeys(u"{DOWN}{ENTER}"_s);
+        ui::testing::settle();
+    });
+    typeIntoCell(sector5, vat10, u"20"_s);
+
+    EXPECT_EQ(prompts->msgBoxes().size(), 2u) << messages();
+    EXPECT_EQ(listed, 3) << "the cell's articles alone";
+    EXPECT_EQ(first, u"SM1"_s);
+    EXPECT_EQ(stocks(), u"4 9 7"_s);
+    grid->MoveToItem(sector5, vat10);
+    EXPECT_EQ(grid->CurrentVaue().toString(), u"20"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CrossTables, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

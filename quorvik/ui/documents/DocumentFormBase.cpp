@@ -3,6 +3,7 @@
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/documents/DocumentGrids.h"
+#include "quorvik/ui/documents/DocumentRowEntry.h"
 
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
 #include "quorvik/services/ArchiveProfiles.h"
@@ -353,6 +354,19 @@ void DocumentFormBase::mnuOnLIneService_Click()
     if (!m_objDettagli) return;
     QString service;
     modGlobal::StartOnLineService(this, *m_objDettagli, service);
+}
+
+// ---- rows by code ------------------------------------------------------------------------
+
+documentform::ArticleRowOutcome DocumentFormBase::addArticleByCode(const documentform::ArticleRowEntry &entry)
+{
+    const documentform::ArticleRowOutcome added =
+        documentform::AddArticleRow(this, *m_objDocumento, m_objDettagli, entry, txtCode_Articolo->text());
+    if (!added.written) {
+        if (added.clearCode) txtCode_Articolo->clear();
+        if (added.refocus) Set_FocusArticolo();
+    }
+    return added;
 }
 
 // ---- totals and focus --------------------------------------------------------------------

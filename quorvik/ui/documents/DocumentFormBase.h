@@ -73,6 +73,8 @@ class ctlVyDataPnlManager;
 namespace quorvik {
 
 namespace documentform {
+struct ArticleRowEntry;
+struct ArticleRowOutcome;
 struct FreeArticleControls;
 struct FreeArticleEntry;
 }
@@ -210,6 +212,12 @@ protected:
     virtual std::vector<std::pair<QString, com::Variant>> freeRowValues(const documentform::FreeArticleEntry &entry);
     /// The price the panel proposes for the free article `article`.
     virtual QString freeArticlePrice(clsDataSource &article);
+
+    /// The code box's article added to the active rows the way `entry`
+    /// says (DocumentRowEntry.h); an add that writes no row empties the box
+    /// and brings the focus back as it ends, one that does is the form's to
+    /// show.
+    documentform::ArticleRowOutcome addArticleByCode(const documentform::ArticleRowEntry &entry);
 
     void Refresh_Totali(clsDataSource &header);
     /// The focus to the article entry of the mode (code, or free description).

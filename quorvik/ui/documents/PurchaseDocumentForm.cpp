@@ -465,12 +465,8 @@ bool PurchaseDocumentForm::cancelOpenDocument(bool undoConfirmedHeader)
             message.ShowMsg(QStringLiteral("Annullamento in corso..."), this);
             if (!m_objDocumento->ColValueBool(QStringLiteral("Archiviato")))
                 m_objDocumento->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
-            else if (undoConfirmedHeader) {
-                // The panel lets the header go first: bound, its town field
-                // would write back an empty town while the row is restored.
-                DataPanel->ReleaseAllData();
+            else if (undoConfirmedHeader)
                 m_objDocumento->CancelRow();
-            }
             message.Unload();
         }
         m_colDocumentiImportati.reset();

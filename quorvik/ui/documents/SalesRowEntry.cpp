@@ -1,12 +1,8 @@
 #include "quorvik/ui/documents/SalesRowEntry.h"
 
-#include "quorvik/ui/documents/ArticleLookup.h"
 #include "quorvik/ui/documents/FreeArticlePanel.h"
-#include "quorvik/ui/reminders/frmMsgBeep.h"
 
-#include "quorvik/documents/flows/modGlobal_barcodes.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
-#include "quorvik/documents/rows/modGlobal_billOfMaterials.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
@@ -33,139 +29,8 @@ namespace quorvik::documentform {
 namespace {
 
 constexpr char16_t CR = u'\r';
-const QString kArticleFields = QStringLiteral("*,PrezzoVendita,Descrizione,Deposito");
-
-std::shared_ptr<kforms::clsDataForm> dataForm(const std::shared_ptr<clsDataSource> &ds, QWidget *parent)
-{
-    return kforms::clsKestrelForm::Implicit()->GetDataForm(ds, parent);
-}
-
-com::Variant chooseArticle(const std::shared_ptr<clsDataSource> &articles, QWidget *parent)
-{
-    return dataForm(articles, parent)->ShowRows(-1, -1, true, QStringLiteral("Descrizione"), QStringLiteral("Codice"),
-                                                false, false, false);
-}
-
-/// The article of a code that matches none, made in its data form once the
-/// user wants it; `quantity` takes the stock quantity typed into it.
-com::Variant newArticle(const SalesArticleAdd &add, clsDataSource &articles, const QString &code, double &quantity)
-{
-    const int32_t size = articles.ColField(QStringLiteral("Codice"))->DataSize();
-    if (code.size() > size)
-        articles.RaiseException(QStringLiteral("Il Codice non può essere più di ") + QString::number(size)
-                                + QStringLiteral(" caratteri."));
-    const QString codeColumn =
-        program().options.ProgrLen_Articoli == 0 ? QStringLiteral("Codice") : QStringLiteral("CodiceAggiuntivo");
-    const com::Variant article = dataForm(articles.ThisDS(), add.form)->AddRow({codeColumn, code});
-    if (article.isNullish()) return article;
-    // The quantity typed as the new article's stock is what is sold: the
-    // stock itself is moved by the row.
-    if (articles.RowAdded() && articles.ColValueNum(QStringLiteral("Quantità")).toDouble() != 0) {
-        quantity = articles.ColValueNum(QStringLiteral("Quantità")).toDouble();
-        articles.setColValue(QStringLiteral("Quantità"), 0);
-        articles.UpdateRow();
-    }
-    return article;
-}
 
 } // namespace
-
-SalesArticleOutcome AddSalesArticle(const SalesArticleAdd &add, const QString &text)
-{
-    SalesArticleOutcome out;
-    clsDataSource &rows = *add.rows;
-    std::shared_ptr<clsDataSource> articles;
-    com::Variant article;
-    double quantity = 0;
-    com::Currency amount{};
-
-    if (text.isEmpty()) {
-        articles = rows.GetParentSelection(vybDefault, oqoComplete, {}, false, kArticleFields,
-                                           QStringLiteral("Articoli.Descrizione"));
-        article = chooseArticle(articles, nullptr);
-        if (article.isNullish()) {
-            out.refocus = true;
-            return out;
-        }
-    } else {
-        QString code = text;
-        if (!modGlobal::ParseBarcodeData(text, code, quantity, amount)) {
-            code = text;
-            quantity = 0;
-            amount = {};
-        }
-        articles = modZentoFormUtility::GetTable(QStringLiteral("Articoli"))
-                       ->GetDataSource(program().connection, oqoComplete, false, {}, {}, {}, 0, kArticleFields);
-        if (documentrows::FindArticleByCode(*articles, code)) {
-            article = articles->RowCount(true) < 2 ? articles->RowOID() : chooseArticle(articles, add.form);
-            if (article.isNullish()) {
-                out.clearCode = out.refocus = true;
-                return out;
-            }
-        } else {
-            bool repeat = false;
-            out.clearCode = true;
-            if (!frmMsgBeep::ShowMessage(add.form,
-                                         QStringLiteral("Articolo non trovato...") + CR + CR
-                                             + QStringLiteral("Vuoi inserirlo ?"),
-                                         {}, false, false, repeat))
-                return out;
-            article = newArticle(add, *articles, code, quantity);
-            if (article.isNullish()) return out;
-        }
-    }
-
-    const bool withAmount = amount.scaled != 0;
-    if (quantity == 0 && !withAmount) quantity = add.defaultQuantity;
-
-    // More of an equal row already there, or a new row.
-    bool newRow = add.askQuantity || withAmount;
-    if (!newRow) {
-        articles->FindRowOID(article, false);
-        newRow = articles->GetReference(QStringLiteral("UnitaMisura"))->ColValueBool(QStringLiteral("Decimali"));
-    }
-    if (!newRow) {
-        const QString where = rows.ColParentQueryString(QStringLiteral("Articoli"), false, article)
-                              + QStringLiteral(" AND ")
-                              + rows.ColQueryStringEx(QStringLiteral("PercentualeSconto"), false, add.discount,
-                                                      omcMatchEqual, com::Variant::missing(), QStringLiteral("%"),
-                                                      true, krxtMSJet);
-        newRow = !rows.FindFilter(where)
-                 || rows.ColValueNum(QStringLiteral("PrezzoUnitario")).toDouble()
-                        != rows.ColValueNum(QStringLiteral("PrezzoVendita")).toDouble()
-                 || (add.keepsImportedRows && !rows.ColValueStr(QStringLiteral("Riferimento")).isEmpty());
-    }
-    out.written = true;
-    if (!newRow) {
-        out.row = rows.RowOID();
-        rows.setColValueAdd(add.quantityColumn, quantity);
-        rows.UpdateRow(false);
-        return out;
-    }
-    // The article first: a row takes its columns from its article, so what
-    // the code says comes after and stays.
-    clsDataSource::FieldValues values{{rows.Table()->ParentReferenceName(), article}, {add.quantityColumn, quantity}};
-    // The rows declare no amount of their own to unload: a barcode's amount
-    // is the row's Importo, from which its table derives the quantity.
-    if (withAmount) values.emplace_back(QStringLiteral("Importo"), com::Variant(amount));
-    values.emplace_back(QStringLiteral("PercentualeSconto"), add.discount);
-    out.row = rows.AddRow(values);
-    bool edited = false;
-    if (!withAmount && rows.ColValueNum(QStringLiteral("PrezzoUnitario")).toDouble() == 0) {
-        ui::MsgBox(QStringLiteral("< ") + rows.ColValueStr(QStringLiteral("Descrizione")) + QStringLiteral(" >") + CR + CR
-                       + QStringLiteral("Prezzo di Vendita non identificato o dati incompleti..."),
-                   ui::vbExclamation);
-        rows.setRemarkableFieldName(QStringLiteral("PrezzoUnitario"));
-        dataForm(add.rows, add.form)->EditRow(true, {}, false);
-        edited = true;
-    }
-    if (add.askQuantity && !edited && add.editQuantities) add.editQuantities();
-    auto assembly = rows.GetParent(true, vybDefault, oqoMissingParam, QStringLiteral("Articoli"));
-    auto freeRows = add.header->GetReference(QStringLiteral("DettagliLiberi"));
-    modGlobal::AddDistintaBaseRows(*assembly, rows.ColValueNum(add.quantityColumn).toDouble(), rows, *freeRows,
-                                   rows.ColValueNum(QStringLiteral("PercentualeSconto")).toDouble());
-    return out;
-}
 
 bool ApplyDiscountToRows(QWidget *form, ui::MaskEdBox *box, const std::shared_ptr<clsDataSource> &rows,
                          const std::shared_ptr<clsDataSource> &others)

@@ -1,16 +1,9 @@
 #pragma once
 
-// What the customer-side document forms do alike on their rows: a
-// warehouse article added by code (barcode layouts, the four look-ups, the
-// choice lists, a new article for an unknown code, more of an equal row or
-// a new row with the discount, the missing-price warning, the quantities
-// asked, the bill of materials), the discount box applied to the rows
-// already entered, the discount formula, and the destination options over
-// the customer's two addresses.
-//
-//     documentform::SalesArticleAdd add{this, header, rows, "QuantitàOrdine", txtSconto->Text(), ask, 1};
-//     add.editQuantities = [this] { cmdEdit_Quantita_Click(); };
-//     const auto outcome = documentform::AddSalesArticle(add, txtCode_Articolo->text());
+// What the customer-side document forms do alike on their rows, besides
+// the row entry by code of DocumentRowEntry.h: the discount box applied to
+// the rows already entered, the discount formula, the free rows' values and
+// prices, and the destination options over the customer's two addresses.
 
 #include "com/Variant.h"
 
@@ -32,34 +25,6 @@ class OptionButton;
 namespace quorvik::documentform {
 
 struct FreeArticleEntry;
-
-/// One add by code and what it needs of its form.
-struct SalesArticleAdd {
-    QWidget *form;
-    std::shared_ptr<clsDataSource> header, rows;
-    QString quantityColumn;
-    QString discount;          // the discount box's text, every new row's discount
-    bool askQuantity = false;  // every add a new row, its quantities asked
-    double defaultQuantity = 1;
-    /// A row imported from another document (it has a reference text) is
-    /// never merged into.
-    bool keepsImportedRows = false;
-    /// Opens the new row's quantities (asked when `askQuantity`).
-    std::function<void()> editQuantities;
-};
-
-/// How an add ended: the row written (Empty when none was), whether the
-/// code box is to be emptied and whether the focus goes back to the entry.
-struct SalesArticleOutcome {
-    com::Variant row;
-    bool written = false;
-    bool clearCode = false;
-    bool refocus = false;
-};
-
-/// The add of `code` (the article list when it is empty); errors propagate
-/// with what was already written kept.
-SalesArticleOutcome AddSalesArticle(const SalesArticleAdd &add, const QString &code);
 
 /// The discount box left: a text that is no number becomes "0" (false: the
 /// focus goes back to the box); "." becomes ","; when a row differs, the

@@ -6,6 +6,7 @@
 #include "quorvik/ui/documents/frmOrdiniClienti.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/DocumentRowEntry.h"
 #include "quorvik/ui/documents/SalesRowEntry.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
@@ -73,17 +74,13 @@ void frmOrdiniClienti::cmdAutoAdd_Click()
 
 void frmOrdiniClienti::addArticle()
 {
-    documentform::SalesArticleAdd add{this, m_objOrdini, m_objDettagli, kQuantity, txtSconto->Text(),
-                                      isChecked(chkRequest_Quantita), 1};
-    add.editQuantities = [this] { cmdEdit_Quantita_Click(); };
-    const documentform::SalesArticleOutcome outcome = documentform::AddSalesArticle(add, txtCode_Articolo->text());
-    if (outcome.written) {
-        Refresh_Articoli(outcome.row);
-        txtCode_Articolo->clear();
-        return;
-    }
-    if (outcome.clearCode) txtCode_Articolo->clear();
-    if (outcome.refocus) Set_FocusArticolo();
+    documentform::ArticleRowEntry entry{kQuantity, 1, isChecked(chkRequest_Quantita)};
+    entry.discount = txtSconto->Text();
+    entry.editQuantities = [this] { cmdEdit_Quantita_Click(); };
+    const documentform::ArticleRowOutcome added = addArticleByCode(entry);
+    if (!added.written) return;
+    Refresh_Articoli(added.row);
+    txtCode_Articolo->clear();
 }
 
 // ---- the selected row ------------------------------------------------------------------

@@ -4,12 +4,9 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
-#include "quorvik/ui/documents/ArticleLookup.h"
+#include "quorvik/ui/documents/DocumentRowEntry.h"
 #include "quorvik/ui/documents/salesForm_p.h"
-#include "quorvik/ui/reminders/frmMsgBeep.h"
 
-#include "quorvik/documents/flows/modGlobal_barcodes.h"
-#include "quorvik/documents/rows/modGlobal_billOfMaterials.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/reports/modBarcodeReader.h"
 #include "quorvik/services/Configuration.h"
@@ -47,11 +44,6 @@ namespace {
 
 const QString kRowFields = QStringLiteral("*,Importo,QuantitàScarico,Descrizione");
 
-std::shared_ptr<kforms::clsDataForm> dataForm(const std::shared_ptr<clsDataSource> &ds, QWidget *parent)
-{
-    return kforms::clsKestrelForm::Implicit()->GetDataForm(ds, parent);
-}
-
 } // namespace
 
 std::shared_ptr<clsDataSource> &frmVendite::articles()
@@ -77,128 +69,22 @@ void frmVendite::cmdAutoAdd_Click()
 
 void frmVendite::addArticle()
 {
-    const QString text = txtCode_Articolo->text();
-    std::shared_ptr<clsDataSource> lookup;
-    com::Variant article;
-    double quantity = 0;
-    com::Currency amount{};
-
-    if (text.isEmpty()) {
-        // The article list, by description.
-        lookup = m_objDettagliVendite->GetParentSelection(vybDefault, oqoComplete, {}, false,
-                                                          QStringLiteral("*,PrezzoVendita,Descrizione,Deposito,"),
-                                                          QStringLiteral("Articoli.Descrizione"));
-        article = dataForm(lookup, this)->ShowRows(-1, -1, true, QStringLiteral("Descrizione"), QStringLiteral("Codice"),
-                                                   false, false, false);
-        if (article.isNullish()) {
-            Set_FocusArticolo();
-            return;
-        }
-    } else {
-        QString code = text;
-        double decodedQuantity = 0;
-        if (!modGlobal::ParseBarcodeData(text, code, decodedQuantity, amount)) {
-            code = text;
-            decodedQuantity = 0;
-            amount = {};
-        }
-        quantity = decodedQuantity;
-        lookup = articles();
-        const bool found = documentrows::FindArticleByCode(*lookup, code);
-        if (found) {
-            if (lookup->RowCount(true) <= 1) {
-                article = lookup->RowOID();
-            } else {
-                article = dataForm(lookup, this)->ShowRows(-1, -1, true, QStringLiteral("Descrizione"),
-                                                           QStringLiteral("Codice"), false, false, false);
-                if (article.isNullish()) {
-                    txtCode_Articolo->clear();
-                    Set_FocusArticolo();
-                    return;
-                }
-            }
-        } else {
-            bool repeat = false;
-            if (!frmMsgBeep::ShowMessage(this, QStringLiteral("Articolo non trovato...") + CR + CR
-                                                   + QStringLiteral("Vuoi inserirlo ?"),
-                                         {}, false, false, repeat)) {
-                txtCode_Articolo->clear();
-                return;
-            }
-            const int32_t size = lookup->ColField(QStringLiteral("Codice"))->DataSize();
-            if (code.size() > size)
-                lookup->RaiseException(QStringLiteral("Il Codice non può essere più di ") + QString::number(size)
-                                       + QStringLiteral(" caratteri."));
-            article = dataForm(lookup, this)->AddRow({QStringLiteral("CodiceAggiuntivo"), code});
-            if (article.isNullish()) {
-                txtCode_Articolo->clear();
-                return;
-            }
-            if (lookup->RowAdded() && lookup->ColValueNum(QStringLiteral("Quantità")).toDouble() != 0) {
-                quantity = lookup->ColValueNum(QStringLiteral("Quantità")).toDouble();
-                lookup->setColValue(QStringLiteral("Quantità"), 0);
-                lookup->UpdateRow();
-            }
-        }
+    documentform::ArticleRowEntry entry{QStringLiteral("QuantitàScarico"), m_blnReso ? -1.0 : 1.0,
+                                        isChecked(chkRequest_Quantita)};
+    entry.discount = txtSconto->Text();
+    entry.keepsImportedRows = true;
+    entry.newCodeAdditional = true;
+    entry.articles = articles();
+    entry.editQuantities = [this] { cmdEdit_Quantita_Click(); };
+    const documentform::ArticleRowOutcome added =
+        documentform::AddArticleRow(this, *m_objVendite, m_objDettagliVendite, entry, txtCode_Articolo->text());
+    if (added.written) {
+        Refresh_Articoli(added.row);
+        txtCode_Articolo->clear();
+        return;
     }
-
-    const bool withAmount = amount.scaled != 0;
-    if (quantity == 0 && !withAmount) quantity = m_blnReso ? -1 : 1;
-
-    // More of a row already there, or a new row.
-    bool newRow = isChecked(chkRequest_Quantita) || withAmount;
-    if (!newRow) {
-        lookup->FindRowOID(article, false);
-        newRow = lookup->GetReference(QStringLiteral("UnitaMisura"))->ColValueBool(QStringLiteral("Decimali"));
-    }
-    const QString discount = txtSconto->Text();
-    if (!newRow) {
-        const QString where = m_objDettagliVendite->ColParentQueryString(QStringLiteral("Articoli"), false, article)
-                              + QStringLiteral(" AND ")
-                              + m_objDettagliVendite->ColQueryStringEx(QStringLiteral("PercentualeSconto"), false,
-                                                                       discount, omcMatchEqual, com::Variant::missing(),
-                                                                       QStringLiteral("%"), true, krxtMSJet);
-        newRow = !m_objDettagliVendite->FindFilter(where)
-                 || m_objDettagliVendite->ColValueNum(QStringLiteral("PrezzoUnitario")).toDouble()
-                        != m_objDettagliVendite->ColValueNum(QStringLiteral("PrezzoVendita")).toDouble()
-                 || !m_objDettagliVendite->ColValueStr(QStringLiteral("Riferimento")).isEmpty();
-    }
-    com::Variant rowOID;
-    if (!newRow) {
-        rowOID = m_objDettagliVendite->RowOID();
-        m_objDettagliVendite->setColValue(QStringLiteral("QuantitàScarico"),
-                                          m_objDettagliVendite->ColValueNum(QStringLiteral("QuantitàScarico")).toDouble()
-                                              + quantity);
-        m_objDettagliVendite->UpdateRow(false);
-    } else {
-        // The article first: a row takes its columns from its article, so
-        // what the code says comes after and stays.
-        clsDataSource::FieldValues values{{m_objDettagliVendite->Table()->ParentReferenceName(), article},
-                                          {QStringLiteral("QuantitàScarico"), quantity}};
-        // The rows declare no ImportoScarico: the amount read is the row's
-        // Importo, from which its table derives the quantity.
-        if (withAmount) values.emplace_back(QStringLiteral("Importo"), com::Variant(amount));
-        values.emplace_back(QStringLiteral("PercentualeSconto"), discount);
-        rowOID = m_objDettagliVendite->AddRow(values);
-        bool edited = false;
-        if (!withAmount && m_objDettagliVendite->ColValueNum(QStringLiteral("PrezzoUnitario")).toDouble() == 0) {
-            ui::MsgBox(QStringLiteral("< ") + m_objDettagliVendite->ColValueStr(QStringLiteral("Descrizione"))
-                           + QStringLiteral(" >") + CR + CR
-                           + QStringLiteral("Prezzo di Vendita non identificato o dati incompleti..."),
-                       ui::vbExclamation);
-            m_objDettagliVendite->setRemarkableFieldName(QStringLiteral("PrezzoUnitario"));
-            dataForm(m_objDettagliVendite, this)->EditRow(true, {}, false);
-            edited = true;
-        }
-        if (isChecked(chkRequest_Quantita) && !edited) cmdEdit_Quantita_Click();
-        auto assembly = m_objDettagliVendite->GetParent(true, vybDefault, oqoMissingParam, QStringLiteral("Articoli"));
-        auto freeRows = m_objVendite->GetReference(QStringLiteral("DettagliLiberi"));
-        modGlobal::AddDistintaBaseRows(*assembly, m_objDettagliVendite->ColValueNum(QStringLiteral("QuantitàScarico")).toDouble(),
-                                       *m_objDettagliVendite, *freeRows,
-                                       m_objDettagliVendite->ColValueNum(QStringLiteral("PercentualeSconto")).toDouble());
-    }
-    Refresh_Articoli(rowOID);
-    txtCode_Articolo->clear();
+    if (added.clearCode) txtCode_Articolo->clear();
+    if (added.refocus) Set_FocusArticolo();
 }
 
 void frmVendite::Refresh_Articoli(const com::Variant &vntSelectOID)

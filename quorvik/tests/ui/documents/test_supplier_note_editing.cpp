@@ -128,6 +128,29 @@ TEST_P(SupplierNoteEditing, CancellingDeletesANeverConfirmedNoteAndKeepsAConfirm
     EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
 }
 
+// A confirmed note stored without an origin (its supplier had no address
+// then), given F1's shipping address by "Spedizione" and then cancelled:
+// the origin goes back to what was stored, the form closes and the work
+// is committed.
+TEST_P(SupplierNoteEditing, CancellingAConfirmedNoteAfterItsOriginChangedPutsTheOriginBack)
+{
+    const com::Variant oid = storedDocument("TrasportiFornitori", "QuantitàTrasporto", {{0, 1, 5}});
+    const QString noTown = stored("TrasportiFornitori", oid)->ColReferenceOID(u"CittàProvenienza"_s).toString();
+    addresses();
+    edit(oid);
+    ASSERT_TRUE(noteForm().isVisible());
+    option("optDest_Sped")->click();
+    ui::testing::settle();
+    ASSERT_EQ(noteForm().header()->ColReferenceOID(u"CittàProvenienza"_s).toString(), lecco.toString());
+    prompts->clear();
+    pressIn(noteForm(), "cmdCancel");
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_FALSE(noteForm().isLoaded());
+    EXPECT_EQ(columnOf("TrasportiFornitori", oid, "IndirizzoProvenienza"), QString());
+    EXPECT_EQ(stored("TrasportiFornitori", oid)->ColReferenceOID(u"CittàProvenienza"_s).toString(), noTown);
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+}
+
 // The kind of operation narrows the document types a new note offers: 0
 // none that only give back, 1 only those that load (the one is taken
 // without a list), 2 and 3 none that only load, 9 all; the causali then
