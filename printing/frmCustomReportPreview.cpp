@@ -148,9 +148,10 @@ QImage frmCustomReportPreview::page(int n) const
 }
 
 QString frmCustomReportPreview::ShowPreview(QWidget *owner, bool p_bFullScreen, const QString &p_strCustomCommandID,
-                                            const QString &p_strCustomCommandDescription)
+                                            const QString &p_strCustomCommandDescription, bool maximized)
 {
     m_bFullScreen = p_bFullScreen;
+    m_bMaximized = maximized;
     m_strCustomCommandID = p_strCustomCommandID;
     m_strCustomCommandDescription = p_strCustomCommandDescription;
     m_strPrinterName.clear();

@@ -63,9 +63,12 @@ public:
     void RefreshView();
     /// Shows the pages modally over `owner`; the printer chosen to print
     /// the whole report (empty: none). The full-screen layout may offer one
-    /// custom command, run through the forms library.
+    /// custom command, run through the forms library. `maximized` opens
+    /// the framed window maximised.
     QString ShowPreview(QWidget *owner, bool p_bFullScreen, const QString &p_strCustomCommandID,
-                        const QString &p_strCustomCommandDescription);
+                        const QString &p_strCustomCommandDescription, bool maximized = false);
+    /// True while the window shown is maximised (framed or full screen).
+    bool shownMaximized() const { return m_bFullScreen || m_bMaximized; }
 
     /// The window's printer dialog.
     ui::CommonDialog &cdlg();
@@ -99,6 +102,7 @@ private:
     QString m_strPrinterName;
     int16_t m_nPageCount = 0;
     bool m_bFullScreen = false;
+    bool m_bMaximized = false;
     QString m_strCustomCommandID, m_strCustomCommandDescription;
     PreviewWindow *m_window = nullptr;
 };

@@ -230,6 +230,8 @@ void PreviewWindow::showModal()
         setWindowFlag(Qt::FramelessWindowHint, true);
         setCaption(QString());
         setWindowState(ui::vbMaximized);
+    } else if (m_store.m_bMaximized) {
+        setWindowState(ui::vbMaximized);
     }
     Show(ui::vbModal, parentWidget());
 }
@@ -238,7 +240,7 @@ void PreviewWindow::Form_Load()
 {
     // No placement is kept for the window: 0.9 of the screen, centred.
     const double width = ui::Screen::Width() * 0.9, height = ui::Screen::Height() * 0.9;
-    if (!m_store.m_bFullScreen)
+    if (!m_store.m_bFullScreen && !m_store.m_bMaximized)
         Move((ui::Screen::Width() - width) / 2, (ui::Screen::Height() - height) / 2, width, height);
     chkStretch_Click();
 }

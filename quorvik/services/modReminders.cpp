@@ -15,6 +15,7 @@
 #include "com/TextValues.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <algorithm>
 
@@ -41,27 +42,46 @@ std::shared_ptr<clsTable> tableOf(const QString &name)
 
 QString n(int v) { return QString::number(v); }
 
-/// The reminder of the rule for one source row, unless one exists.
-bool raiseOne(clsDataSource &source, clsDataSource &lookup, const QString &table, const QString &field,
-              const QString &message, int recurrence)
+/// The row's key among the reminders: its unique index's criterion, with
+/// the year or the month of a recurring rule.
+QString reminderKey(clsDataSource &source, int recurrence)
 {
-    QString text = ReplaceMessageFields(source, message);
     QString key = source.GetFirstUniqueIndexQueryCriteria(true);
     const QDate today = qt(com::Variant(clock::now())).date();
     if (recurrence == 1) key += u"|"_s + n(today.year());
     else if (recurrence == 2) key += u"|"_s + n(today.month());
+    return key;
+}
+
+/// The keys of the reminders a rule raised already (of its table and date
+/// column), compared as the database compares texts: without regard to case.
+QSet<QString> raisedKeys(clsDataSource &reminders, const QString &table, const QString &field)
+{
+    const QString criterion = reminders.ColQueryString(u"NomeTabellaOrigine"_s, true, com::Variant(table)) + u" AND "_s
+                              + reminders.ColQueryString(u"NomeCampoDataOrigine"_s, true, com::Variant(field));
+    auto raised = tableOf(kReminders)->GetDataSource(program().connection, criterion);
+    QSet<QString> keys;
+    for (bool more = !raised->DataEmpty() && raised->RowFirst(); more && !raised->EOF_(); more = raised->RowNext())
+        keys.insert(raised->ColValueStr(u"IDElementoOrigine"_s).toCaseFolded());
+    return keys;
+}
+
+/// The reminder of the rule for one source row, unless one exists.
+bool raiseOne(clsDataSource &source, clsDataSource &reminders, QSet<QString> &raised, const QString &table,
+              const QString &field, const QString &message, int recurrence)
+{
+    const QString key = reminderKey(source, recurrence);
+    if (raised.contains(key.toCaseFolded())) return false;
+    QString text = ReplaceMessageFields(source, message);
     const com::Variant date = source.ColValue(field);
     text += u" ("_s + vb::CStr(date).toString() + u")"_s;
-    const QString criterion = lookup.ColQueryString(u"NomeTabellaOrigine"_s, true, com::Variant(table)) + u" AND "_s
-                              + lookup.ColQueryString(u"NomeCampoDataOrigine"_s, true, com::Variant(field)) + u" AND "_s
-                              + lookup.ColQueryString(u"IDElementoOrigine"_s, true, com::Variant(key));
-    if (lookup.FindRow(criterion, true)) return false;
-    lookup.AddRow({{u"TestoPromemoria"_s, com::Variant(text.left(255))},
-                   {u"NomeTabellaOrigine"_s, com::Variant(table)},
-                   {u"NomeCampoDataOrigine"_s, com::Variant(field)},
-                   {u"IDElementoOrigine"_s, com::Variant(key)},
-                   {u"DataProssimaNotifica"_s, com::Variant(clock::now())},
-                   {u"DataRiferimento"_s, date}});
+    reminders.AddRow({{u"TestoPromemoria"_s, com::Variant(text.left(255))},
+                      {u"NomeTabellaOrigine"_s, com::Variant(table)},
+                      {u"NomeCampoDataOrigine"_s, com::Variant(field)},
+                      {u"IDElementoOrigine"_s, com::Variant(key)},
+                      {u"DataProssimaNotifica"_s, com::Variant(clock::now())},
+                      {u"DataRiferimento"_s, date}});
+    raised.insert(key.toCaseFolded());
     return true;
 }
 
@@ -174,14 +194,21 @@ int RaiseReminders()
             if (where.isEmpty()) where = u"1=0"_s;
             if (!filter.isEmpty()) where = u"("_s + where + u") AND ("_s + filter + u")"_s;
             auto source = tableOf(table)->GetDataSource(p.connection, where, field);
-            auto lookup = reminders->GetDataSource(QString(), oqoComplete, false, u"1=0"_s);
+            // What the rule raised before, read once: a pass that finds
+            // nothing new asks nothing per row and writes nothing.
+            QSet<QString> known = raisedKeys(*reminders, table, field);
             com::Variant last = variant(from);
             for (bool row = source->RowFirst(); row && !source->EOF_(); row = source->RowNext()) {
-                if (raiseOne(*source, *lookup, table, field, message, recurrence)) ++raised;
+                if (raiseOne(*source, *reminders, known, table, field, message, recurrence)) ++raised;
                 last = source->ColValue(field);
             }
-            rules->setColValue(u"DataUltimoControllo"_s, last);
-            rules->UpdateRow();
+            const com::Variant stored = rules->ColValue(u"DataUltimoControllo"_s);
+            if (stored.isNullish() || qt(stored) != qt(last)) {
+                rules->setColValue(u"DataUltimoControllo"_s, last);
+                rules->UpdateRow();
+            } else {
+                rules->CancelRow();
+            }
         } catch (const com::ComError &) {
             if (rules->RowChanging()) rules->CancelRow();
             throw;

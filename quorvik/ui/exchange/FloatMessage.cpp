@@ -88,10 +88,7 @@ public:
         tmCtrl->setInterval(1000);
         connect(tmCtrl, &QTimer::timeout, this, [this] { setTextColour(m_colour); });
         modZentoFormUtility::ApplyProgramFormFont(this);
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.center().x() - width() / 2, area.top() + area.height() / 8);
-        }
+        place();
     }
 
     void showMessage(const QString &caption, const QString &message)
@@ -141,6 +138,20 @@ protected:
     }
 
 private:
+    /// Centred across the screen; down it by the window the user works in.
+    void place()
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        const QRect area = screen->availableGeometry();
+        QWidget *active = QApplication::activeWindow();
+        if (active == this) active = nullptr;
+        int state = 0;
+        if (active) state = active->isMinimized() ? 1 : active->isMaximized() ? 2 : 0;
+        const int top = FloatMessageTop(area.height(), frameGeometry().height(), active != nullptr, state,
+                                        active ? active->frameGeometry().top() - area.top() : 0);
+        move(area.center().x() - frameGeometry().width() / 2, area.top() + top);
+    }
     void setTextColour(const QColor &colour)
     {
         QPalette p = txtMsg->palette();
@@ -207,6 +218,13 @@ QPointer<frmFloatMsg> &shown()
 }
 
 } // namespace
+
+int FloatMessageTop(int screenHeight, int noticeHeight, bool activeWindow, int activeWindowState, int activeTop)
+{
+    if (activeWindow && (activeWindowState == 1 || activeWindowState == 2))
+        return activeTop >= noticeHeight ? (activeTop - noticeHeight) / 2 : screenHeight / 8;
+    return (screenHeight - noticeHeight) / 2;
+}
 
 QWidget *ShowFloatMessage(const QString &caption, const QString &text)
 {

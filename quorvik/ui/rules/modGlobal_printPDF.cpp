@@ -88,11 +88,16 @@ bool PrintDocumentReport(std::shared_ptr<clsDataSource> &document, bool preview,
 {
     const QString note = document->ColExist(u"Note"_s) ? u"Note"_s : QString();
     com::Variant *rows = nullptr;
+    com::Variant current;
     if (!hasSelection(selection) || currentOnly) {
         if (document->RowInvalid() || document->EOF_() || document->BOF()) {
             ui::MsgBox(u"Devi selezionare il documento..."_s, ui::vbOKOnly);
             return false;
         }
+        // The current document alone: the runner would print every row of
+        // a view given without a selection.
+        current = MakeBookmarkSelection({document->Bookmark()});
+        rows = &current;
     } else {
         rows = selection;
     }
@@ -164,7 +169,8 @@ bool PrintDocumentsToPDF(std::shared_ptr<clsDataSource> &document, com::Variant 
             && printed > 0) {
             window.ShowMsg(u"Completamento stampa PDF..."_s);
             modPDFPrint::PDF_AutoSaveNextPrintComplete(false, t, eMail ? address : QString(), progressOf(window));
-            if (!doNotOpen && !modOSWinUtil::ShellExecuteFile(pdfPath)) {
+            // A mailed file goes to the mail program, not to the viewer.
+            if (!doNotOpen && !eMail && !modOSWinUtil::ShellExecuteFile(pdfPath)) {
                 ui::MsgBox(u"Apertura file PDF non riuscita:\r"_s + pdfPath, ui::vbOKOnly);
                 modOSWinUtil::ShellExecuteFile(folder);
             }

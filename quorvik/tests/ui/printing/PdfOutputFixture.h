@@ -9,6 +9,9 @@
 #include "quorvik/ui/printing/PdfGenerator.h"
 #include "quorvik/ui/printing/frmPDFSaveAs.h"
 
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
 #include "testing/ScopedEnvironment.h"
 #include "ui/controls/Printing.h"
 #include "ui/runtime/Prompts.h"
@@ -57,6 +60,40 @@ inline void printPages(const QString &printerName, const QStringList &pages)
         painter.setFont(QFont(QStringLiteral("Liberation Sans"), 14));
         painter.drawText(QPointF(600, 900), pages[i]);
     }
+}
+
+/// The sales' report profile "Vendita": one module per sale, "VENDITA "
+/// and its number.
+inline void addSaleProfile(clsTable &profilesTable, const std::shared_ptr<clsConnection> &cn)
+{
+    const QString script = QStringLiteral("Function PrintReportMask(ds, prn, bTotal)\r\n"
+                                          "  prn.TxtOut 5, 0, \"VENDITA \" & ds.ColValue(\"Numero\")\r\n"
+                                          "  PrintReportMask = True\r\n"
+                                          "End Function\r\n"
+                                          "Function PrintReportRow(dsRow, prn, nRow)\r\n"
+                                          "  PrintReportRow = True\r\n"
+                                          "End Function\r\n");
+    const auto v = [](auto value) { return com::Variant(value); };
+    auto profiles = profilesTable.GetDataSource(cn, QStringLiteral("1=0"));
+    profiles->AddRow({{QStringLiteral("NomeTabellaOrigine"), v(QStringLiteral("Vendite"))},
+                      {QStringLiteral("NomeReference"), v(QString())},
+                      {QStringLiteral("NomeProspetto"), v(QStringLiteral("Vendita"))},
+                      {QStringLiteral("NomeGruppo"), v(QString())},
+                      {QStringLiteral("NomeStampante"), v(QString())},
+                      {QStringLiteral("RichiediSelezioneStampante"), v(false)},
+                      {QStringLiteral("NumeroColonne"), v(int16_t(1))},
+                      {QStringLiteral("AltezzaModulo"), v(277.0f)},
+                      {QStringLiteral("LarghezzaModulo"), v(190.0f)},
+                      {QStringLiteral("MargineSuperiore"), v(10.0f)},
+                      {QStringLiteral("MargineSinistro"), v(10.0f)},
+                      {QStringLiteral("MargineSuperioreRighe"), v(20.0f)},
+                      {QStringLiteral("MargineInferioreRighe"), v(20.0f)},
+                      {QStringLiteral("AltezzaRigheDettaglio"), v(5.0f)},
+                      {QStringLiteral("ImmagineSfondo"), v(QString())},
+                      {QStringLiteral("MargineInferioreSfondo"), v(0.0f)},
+                      {QStringLiteral("OrientamentoOrizzontale"), v(false)},
+                      {QStringLiteral("IstruzioniStampa"), v(script)},
+                      {QStringLiteral("NumeroCopie"), v(int16_t(1))}});
 }
 
 /// The PDF output's surroundings, for a fixture to set up and tear down.

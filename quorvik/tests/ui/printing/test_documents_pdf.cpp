@@ -28,15 +28,6 @@ using namespace Qt::StringLiterals;
 namespace pdf = quorvik::modPDFPrint;
 namespace global = quorvik::modGlobal;
 
-// One module per sale: its number, then each row's article.
-const QString kSaleScript = u"Function PrintReportMask(ds, prn, bTotal)\r\n"
-                            "  prn.TxtOut 5, 0, \"VENDITA \" & ds.ColValue(\"Numero\")\r\n"
-                            "  PrintReportMask = True\r\n"
-                            "End Function\r\n"
-                            "Function PrintReportRow(dsRow, prn, nRow)\r\n"
-                            "  PrintReportRow = True\r\n"
-                            "End Function\r\n"_s;
-
 class DocumentsPdf : public qvtest::SalesShop, public qvtest::PdfBench {
 protected:
     void SetUp() override
@@ -44,26 +35,7 @@ protected:
         SalesShop::SetUp();
         setUpPdf();
         useType(1);
-        auto profiles = table(u"TabProspettiStampa"_s)->GetDataSource(cn, u"1=0"_s);
-        profiles->AddRow({{u"NomeTabellaOrigine"_s, com::Variant(u"Vendite"_s)},
-                          {u"NomeReference"_s, com::Variant(QString())},
-                          {u"NomeProspetto"_s, com::Variant(u"Vendita"_s)},
-                          {u"NomeGruppo"_s, com::Variant(QString())},
-                          {u"NomeStampante"_s, com::Variant(QString())},
-                          {u"RichiediSelezioneStampante"_s, com::Variant(false)},
-                          {u"NumeroColonne"_s, com::Variant(int16_t(1))},
-                          {u"AltezzaModulo"_s, com::Variant(277.0f)},
-                          {u"LarghezzaModulo"_s, com::Variant(190.0f)},
-                          {u"MargineSuperiore"_s, com::Variant(10.0f)},
-                          {u"MargineSinistro"_s, com::Variant(10.0f)},
-                          {u"MargineSuperioreRighe"_s, com::Variant(20.0f)},
-                          {u"MargineInferioreRighe"_s, com::Variant(20.0f)},
-                          {u"AltezzaRigheDettaglio"_s, com::Variant(5.0f)},
-                          {u"ImmagineSfondo"_s, com::Variant(QString())},
-                          {u"MargineInferioreSfondo"_s, com::Variant(0.0f)},
-                          {u"OrientamentoOrizzontale"_s, com::Variant(false)},
-                          {u"IstruzioniStampa"_s, com::Variant(kSaleScript)},
-                          {u"NumeroCopie"_s, com::Variant(int16_t(1))}});
+        qvtest::addSaleProfile(*table(u"TabProspettiStampa"_s), cn);
     }
     void TearDown() override
     {

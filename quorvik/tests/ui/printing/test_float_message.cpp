@@ -62,3 +62,27 @@ TEST(FloatMessage, CountsBeepsFlashesAndShowsTheLog)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FloatMessage, ItsTopKeepsClearOfAMaximisedOrMinimisedActiveWindow)
+{
+    struct Case {
+        bool active;
+        int state, activeTop, expected;
+    };
+    // A 768-pixel screen and a 168-pixel notice.
+    const Case cases[] = {
+        {false, 0, 0, (768 - 168) / 2}, // no active window: centred
+        {true, 0, 400, (768 - 168) / 2}, // a normal window: centred too
+        {true, 2, 0, 768 / 8},           // maximised: no room above it
+        {true, 1, 500, (500 - 168) / 2}, // room above: centred in it
+        {true, 2, 168, 0},               // just the room for it
+        {true, 2, 167, 768 / 8},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(quorvik::modMigrateExport::FloatMessageTop(768, 168, c.active, c.state, c.activeTop), c.expected)
+            << c.state << " " << c.activeTop;
+}
+
+} // namespace

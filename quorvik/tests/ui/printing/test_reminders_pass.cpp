@@ -76,12 +76,18 @@ TEST_P(ReminderPass, AYearlyBirthdayAcrossTheNewYearIsFoundOnceWithItsMarkersFil
     auto ds = rem::ListReminders(true);
     ds->RowFirst();
     EXPECT_TRUE(ds->ColValueStr(u"IDElementoOrigine"_s).endsWith(u"|2026"_s)) << ds->ColValueStr(u"IDElementoOrigine"_s).toStdString();
-    // A second pass adds nothing, also once the reminder is closed.
+    // A second pass adds nothing, also once the reminder is closed, and
+    // leaves the rule's row as it was.
     ds->EditRow();
     ds->setColValue(u"Chiuso"_s, true);
     ds->UpdateRow();
+    const auto signature = [this] {
+        return table(u"ImpostazioniPromemoria"_s)->GetDataSource(cn, u"1=1"_s)->ColValueStr(u"vy_Signature"_s);
+    };
+    const QString before = signature();
     EXPECT_EQ(rem::RaiseReminders(), 0);
     EXPECT_TRUE(texts().isEmpty());
+    EXPECT_EQ(signature(), before);
 }
 
 TEST_P(ReminderPass, OneOffAndMonthlyRulesAndADroppedTableOrAFilter)

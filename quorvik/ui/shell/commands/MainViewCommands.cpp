@@ -59,6 +59,7 @@ MainViewCommands::MainViewCommands(ui::Form *window, MainFrame &frame, DataView 
     connectGridCommands();
     connectSettingsCommands();
     connectPrintCommands();
+    connectListCommands();
 }
 
 MainViewCommands::~MainViewCommands() = default;

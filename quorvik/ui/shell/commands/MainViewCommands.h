@@ -69,6 +69,15 @@ public:
     void printToPdf(bool eMail);
     void mnuPDFFolder_Click();
 
+    // ---- the view as a list, labels and export (ViewListCommands.cpp)
+    /// "&Stampa / Lista", "- &Anteprima...", "&Esporta stampa" (the modes of
+    /// modGlobal::PrintDataView).
+    void printList(int16_t mode);
+    /// "Stampa" and "Anteprima..." of "Stampe Personalizzate".
+    void customPrint(bool preview);
+    void mnuLabelPrint_Click();
+    void mnuSave_Click();
+
     // ---- the grid's fields (MainGridCommands.cpp)
     void mnuGridCancel_Click();
     void mnuGridFldAll_Click();
@@ -87,6 +96,7 @@ public:
 
 private:
     void connectPrintCommands();
+    void connectListCommands();
     void connectEvents();
     void connectGridCommands();
     /// The settings menu's document entries and management windows, the

@@ -96,6 +96,9 @@ public:
     /// Puts a command of the view behind the window's menu item of that
     /// name. Default: the view connects to the item itself.
     std::function<void(const QString &name, std::function<void()> command)> setCommand;
+    /// The library's request to print (0) or preview (1) a data source as
+    /// a list, from its row browser; nothing without it.
+    std::function<void(const std::shared_ptr<clsDataSource> &ds, int16_t function)> reportRequest;
     /// Puts the view's commands behind the window's menu items that exist
     /// now and are not served yet; the window calls it once its hooks are set.
     void attachCommands();

@@ -162,6 +162,11 @@ public:
     {
         if (m_view) m_view->OnQueryMessage(type, message, cancel);
     }
+    void OnReportRequest(const std::shared_ptr<clsDataSource> &source, Kestrel_ReportRequest function, const QString &,
+                         const QString &) override
+    {
+        if (m_view && m_view->reportRequest) m_view->reportRequest(source, int16_t(function));
+    }
 
 private:
     QPointer<DataView> m_view;

@@ -46,7 +46,7 @@ namespace quorvik {
 
 using namespace Qt::StringLiterals;
 
-bool g_blnDocumentFormOpen = false;
+bool &g_blnDocumentFormOpen = program().DocumentFormOpen;
 
 SchedulerFlags &schedulerFlags()
 {
@@ -67,17 +67,7 @@ bool anyDataFlag()
            || f.g_blnOrdersUpdating;
 }
 
-/// The sales and the supply form set the flag; a loaded one counts as well.
-bool documentFormOpen()
-{
-    if (g_blnDocumentFormOpen) return true;
-    for (QWidget *w : QApplication::allWidgets()) {
-        auto *form = qobject_cast<ui::Form *>(w);
-        if (form && form->isLoaded() && (w->objectName() == u"frmVendite"_s || w->objectName() == u"frmForniture"_s))
-            return true;
-    }
-    return false;
-}
+bool documentFormOpen() { return g_blnDocumentFormOpen; }
 
 QPixmap led(const QColor &colour)
 {

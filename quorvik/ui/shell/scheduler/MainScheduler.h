@@ -37,8 +37,9 @@ struct SchedulerFlags {
     bool g_blnOrdersUpdating = false;
 };
 SchedulerFlags &schedulerFlags();
-/// Set by the sales and the supply form while they are loaded.
-extern bool g_blnDocumentFormOpen;
+/// Set by the sales and the supply form while they are loaded: the
+/// program state's flag, which the forms set.
+extern bool &g_blnDocumentFormOpen;
 
 class MainScheduler final : public QObject {
 public:

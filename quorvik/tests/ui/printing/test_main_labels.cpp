@@ -1,0 +1,142 @@
+// "S&tampa Etichette..." of the main window on the articles, on each
+// engine, with the label profiles switched on: each selected article gets
+// as many labels as its stock (one when it has none), after the question
+// whether to confirm each one; with no row selected the current one is
+// printed without the question; a view before its first row is refused.
+
+#include "../../tables/articles/ShopFixture.h"
+
+#include "quorvik/app/FormsTables.h"
+#include "quorvik/app/frmMain.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
+
+#include "PdfOutputFixture.h"
+
+#include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/labels/modLabelPrint.h"
+
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
+
+#include "ui/data/DataGrid.h"
+#include "ui/data/DataGridColumns.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString kLabelScript = u"Function PrintLabel(ds, prn)\r\n"
+                             "  prn.TxtOut 2, 2, \"ETICHETTA \" & ds.ColValue(\"Codice\")\r\n"
+                             "  PrintLabel = True\r\n"
+                             "End Function\r\n"_s;
+
+class MainLabels : public qvtest::Shop {
+protected:
+    quorviktest::ScopedUserFolders folders;
+
+    void SetUp() override
+    {
+        Shop::SetUp();
+        options().EnableGenericLabel = true; // the label profiles' table is in the archive only then
+        options().UseYearSelection = false;
+        quorvik::LendTableClassesToForms();
+        open();
+        quorvik::program().CurrentOperatorOID =
+            row(u"Operatori"_s, u"Nome"_s, u"Amministratore"_s)->RowOID();
+        ui::setPrompts(prompts);
+        printers = std::make_shared<ui::PdfFilePrinters>(folder.filePath(u"paper"_s), QStringList{"Ufficio"});
+        QDir().mkpath(folder.filePath(u"paper"_s));
+        ui::setPrinterCatalog(printers);
+        modLabelPrint::setLabelProfilesEnabled(true);
+        for (const auto &[code, stock] : {std::pair{"B1", 3.0}, std::pair{"B2", 0.0}, std::pair{"B3", 2.0}}) {
+            auto article = newArticle();
+            article->SetReference(u"Settore"_s, oidOf("Settori", "Descrizione", ""));
+            type(*article, {{"Codice", code}, {"Descrizione", code}, {"PercentualeRicarico", 30.0}, {"PrezzoVendita", 10.0},
+                            {"Quantità", stock}});
+            ASSERT_EQ(qvtest::saveAsAForm(*article).toStdString(), "") << code;
+        }
+        auto profiles = table(u"TabStampaEtichette"_s)->GetDataSource(cn, u"1=0"_s);
+        profiles->AddRow({{u"NomeTabellaOrigine"_s, com::Variant(u"Articoli"_s)},
+                          {u"NomeProspetto"_s, com::Variant(u"Scaffale"_s)},
+                          {u"NomeStampante"_s, com::Variant(u"Ufficio"_s)},
+                          {u"RichiediSelezioneStampante"_s, com::Variant(false)},
+                          {u"NumeroColonne"_s, com::Variant(int16_t(3))},
+                          {u"AltezzaEtichetta"_s, com::Variant(37.0f)},
+                          {u"LarghezzaEtichetta"_s, com::Variant(70.0f)},
+                          {u"MargineSuperiore"_s, com::Variant(10.0f)},
+                          {u"MargineSinistro"_s, com::Variant(10.0f)},
+                          {u"AltezzaModulo"_s, com::Variant(0.0f)},
+                          {u"IstruzioniStampa"_s, com::Variant(kLabelScript)},
+                          {u"OrientamentoOrizzontale"_s, com::Variant(false)},
+                          {u"AbilitaPosizionamento"_s, com::Variant(false)},
+                          {u"NumeroCopie"_s, com::Variant(int16_t(1))}});
+        window = new quorvik::frmMain;
+        window->Show();
+        window->dataView().selectedNode = [](quorvik::SectionNode &node) {
+            node = quorvik::SectionNode{u"Articoli"_s, u"Articoli"_s};
+            return true;
+        };
+        window->RefreshDetailView();
+    }
+    void TearDown() override
+    {
+        delete window;
+        modLabelPrint::EndSharedLabelPrint();
+        kforms::frmMessage::Default().Unload();
+        ui::setPrinterCatalog(nullptr);
+        ui::setPrompts(nullptr);
+        Shop::TearDown();
+    }
+    ui::DataGrid *grid() { return window->dataView().dgView->grid(); }
+    std::shared_ptr<clsDataSource> &rows() { return window->dataView().m_objCurDataSource; }
+    com::Variant bookmarkOf(const char *code)
+    {
+        EXPECT_TRUE(rows()->FindRowColValue(u"Codice"_s, QString::fromUtf8(code)));
+        return rows()->Bookmark();
+    }
+    /// The labels printed, in order.
+    QStringList labels()
+    {
+        if (printers->jobs().isEmpty()) return {};
+        return qvtest::pdfText(printers->jobs().back()).split(u' ', Qt::SkipEmptyParts).filter(QRegularExpression(u"^B\\d$"_s));
+    }
+
+    std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();
+    std::shared_ptr<ui::PdfFilePrinters> printers;
+    quorvik::frmMain *window = nullptr;
+};
+
+TEST_P(MainLabels, EachSelectedArticleGetsAsManyLabelsAsItsStock)
+{
+    grid()->selBookmarks().assign({bookmarkOf("B1"), bookmarkOf("B2")});
+    prompts->answerMsgBox(ui::vbNo);
+
+    ASSERT_TRUE(window->frame().runCommand(u"mnuLabelPrint"_s));
+
+    ASSERT_FALSE(prompts->msgBoxes().empty());
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Vuoi confermare ogni elemento ?"_s);
+    EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+    // B1 holds 3, B2 none: one.
+    EXPECT_EQ(labels(), (QStringList{u"B1"_s, u"B1"_s, u"B1"_s, u"B2"_s}));
+    EXPECT_TRUE(prompts->inputBoxes().empty()) << "not confirmed one by one";
+}
+
+TEST_P(MainLabels, WithNoSelectionTheCurrentRowIsPrintedAndItsCountConfirmed)
+{
+    ASSERT_EQ(grid()->selBookmarks().Count(), 0);
+    grid()->setBookmark(bookmarkOf("B3"));
+    prompts->answerInputBox(u"1"_s);
+
+    ASSERT_TRUE(window->frame().runCommand(u"mnuLabelPrint"_s));
+
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << "no question for one row";
+    ASSERT_EQ(prompts->inputBoxes().size(), 1u);
+    EXPECT_EQ(prompts->inputBoxes()[0].prompt, u"B3\r\rImposta il numero di etichette:"_s);
+    EXPECT_EQ(prompts->inputBoxes()[0].defaultText, u"2"_s) << "its stock proposed";
+    EXPECT_EQ(labels(), QStringList{u"B3"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MainLabels, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
