@@ -4,6 +4,7 @@
 
 #include "quorvik/ui/shell/tools/MainBatchTools.h"
 
+#include "quorvik/ui/printing/frmParam_AutomaticPrint.h"
 #include "quorvik/ui/rules/modGlobal_printPDF.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 #include "quorvik/ui/shell/tools/BatchHostWindow.h"
@@ -12,7 +13,6 @@
 #include "quorvik/services/Clock.h"
 
 #include "os/modOSWinUtil_ui.h"
-#include "ui/runtime/Prompts.h"
 
 #include "com/Runtime.h"
 
@@ -39,10 +39,8 @@ batch::DocumentOutput PrintOutputRoutines()
 
 void MainBatchTools::connectPrintCommands()
 {
-    askAutomaticPrint = [](batch::AutomaticPrintParameters &) {
-        ui::MsgBox(QStringLiteral("Parametri della stampa automatica: funzione non ancora disponibile."),
-                   ui::vbInformation);
-        return false;
+    askAutomaticPrint = [this](batch::AutomaticPrintParameters &p) {
+        return frmParam_AutomaticPrint::ShowSelections(m_window, p.date, p.customer, p.kind, p.showDocument);
     };
     documentOutput = PrintOutputRoutines();
     m_frame.setCommand(QStringLiteral("mnuTool_StampaAutomatica"), [this] { mnuTool_StampaAutomatica_Click(); });
