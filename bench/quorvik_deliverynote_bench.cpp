@@ -9,6 +9,7 @@
 // folders; each pass cancels its note afterwards, outside the timing.
 
 #include "BenchRatio.h"
+#include "FormBench.h"
 #include "OffscreenMain.h"
 #include "ProgramArchive.h"
 
@@ -26,7 +27,6 @@
 
 #include "com/ComError.h"
 
-#include "testing/ScopedEnvironment.h"
 #include "ui/data/DataGrid.h"
 #include "ui/design/FormDesign.h"
 #include "ui/runtime/Prompts.h"
@@ -55,6 +55,8 @@ struct NoteShop : ProgramArchive {
         order.document().SetReference(QStringLiteral("Cliente"), QStringLiteral("C1"));
         for (const com::Variant &item : items) order.add(item, "QuantitàOrdine", 2, 10);
         order.confirm();
+        // Warehouse rows only: the order has no free rows to ask about.
+        quorvik::program().options.Use_NoMagazzino = false;
         owner.show();
     }
     /// A note of C1, written unconfirmed, as the form writes a new one.
@@ -72,26 +74,9 @@ struct NoteShop : ProgramArchive {
     QWidget owner;
 };
 
-struct Bench {
-    quorviktest::ScopedUserFolders folders;
-    std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();
-    std::unique_ptr<NoteShop> shop;
-    Bench()
-    {
-        ui::setPrompts(prompts);
-        shop = std::make_unique<NoteShop>();
-        // Warehouse rows only: the order has no free rows to ask about.
-        quorvik::program().options.Use_NoMagazzino = false;
-    }
-};
+using Bench = formbench::Bench<NoteShop>;
 
-Bench &bench()
-{
-    // Left to the process's end: its widgets must not outlive the
-    // application, which static destructors would make them do.
-    static Bench *b = new Bench;
-    return *b;
-}
+Bench &bench() { return formbench::shared<NoteShop>(); }
 
 /// Runs `act` on the window of type T once it shows (a modal list or
 /// dialog the import opens).

@@ -89,6 +89,10 @@ public:
                                    const QString &p_strSelHaving, int32_t p_nSelMax) = 0;
     /// The exception viewer on the pending error.
     virtual void ShowException(const QString &p_strCustomMessage) = 0;
+    /// A long text the user reads and does not change (a report for the
+    /// support), in the library's text window: read-only, centred on the
+    /// screen, of no parent window; returns once it is closed.
+    virtual void ShowReadOnlyText(const QString &p_strText, const QString &p_strTitle) = 0;
     /// The data save dialog on the data source's rows, modal over the parent
     /// (none: the active form), its progress reported to `p_objProgress`;
     /// returns once it is closed. The options as the dialog's own: only the

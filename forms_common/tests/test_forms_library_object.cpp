@@ -28,6 +28,7 @@ public:
         return {};
     }
     void ShowException(const QString &) override {}
+    void ShowReadOnlyText(const QString &, const QString &) override {}
     void ShowRecordsetExportEx(const std::shared_ptr<clsDataSource> &, QWidget *, const std::shared_ptr<itfProgress> &,
                                bool, bool, bool) override
     {

@@ -3,6 +3,7 @@
 // library loads, over a new clsKestrelForm and the data forms it gives.
 
 #include "kestrel_forms/common/frmDataSave.h"
+#include "kestrel_forms/common/frmTextEdit.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
@@ -98,6 +99,12 @@ public:
                                        &orderBy, &groupBy, &having, &max);
     }
     void ShowException(const QString &p_strCustomMessage) override { m_forms->ShowException(p_strCustomMessage); }
+    void ShowReadOnlyText(const QString &p_strText, const QString &p_strTitle) override
+    {
+        QString text = p_strText;
+        frmTextEdit window;
+        window.Edit(text, p_strTitle, krxdLargeText, nullptr, -1, -1, true);
+    }
     void ShowRecordsetExportEx(const std::shared_ptr<clsDataSource> &p_objDS, QWidget *p_objParentForm,
                                const std::shared_ptr<itfProgress> &p_objProgress, bool p_blnOnlyImportable,
                                bool p_blnFileChooserAtOnce, bool p_blnSaveToDatabaseDisabled) override

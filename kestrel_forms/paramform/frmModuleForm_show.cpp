@@ -326,7 +326,8 @@ void frmModuleForm::Form_KeyDown(int16_t &keyCode, int16_t shift)
     if (keyCode == ui::vbKeyEscape) {
         keyCode = 0;
         Unload();
-    } else if (keyCode == ui::vbKeyPageUp || keyCode == ui::vbKeyPageDown) {
+    } else if ((keyCode == ui::vbKeyPageUp || keyCode == ui::vbKeyPageDown) && f->kind != Grid) {
+        // Ten fields on; a grid pages through its own rows.
         pageFocus(keyCode == ui::vbKeyPageUp ? -10 : 10);
         keyCode = 0;
     }

@@ -112,6 +112,10 @@ TEST_F(ParamForm, EveryKindOfFieldIsFilledFromTheKeyboardAndComesBackInPairs)
         kftest::typeText(QStringLiteral("seconda"));
         ui::testing::saveWindowArtifact(&w, QStringLiteral("paramform-frmModuleForm.png"));
         EXPECT_TRUE(ui::testing::layoutFaults(&w).isEmpty()) << ui::testing::layoutFaults(&w).join('\n').toStdString();
+        // The fields below, down to the grid, scrolled into view.
+        for (auto *g : w.findChildren<ui::DataGrid *>())
+            if (g->isVisible()) g->setFocus();
+        ui::testing::saveWindowArtifact(&w, QStringLiteral("paramform-frmModuleForm-bottom.png"));
         kftest::press(w, Qt::Key_C, Qt::AltModifier);   // &Conferma
     });
     const com::Variant values = forms->ParamFormShow(QStringLiteral("Listino"), true, nullptr, false, -1, -1);

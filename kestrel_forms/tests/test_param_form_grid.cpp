@@ -19,8 +19,11 @@
 #include "com/ComError.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -148,6 +151,35 @@ TEST_F(ParamFormGrid, EachGridKeepsItsColumnsInATableOfTheTemporaryDatabase)
     EXPECT_EQ(file.query(QStringLiteral("SELECT COUNT(*) FROM GRID1")), QStringList{"2"});
 }
 
+TEST_F(ParamFormGrid, ATemporaryDatabaseThatCannotBeMadeFailsTheColumnAndLeavesTheFormUsable)
+{
+    // A folder stands where the file would go: it cannot be replaced.
+    const QString path = frmModuleForm::GridDatabasePath();
+    QFile::remove(path);   // an earlier filling's
+    ASSERT_TRUE(QDir().mkpath(path));
+    forms->ParamFormAddEx(QStringLiteral("Righe"), 19, false, {});
+    QString refused;
+    try {
+        forms->ParamFormAddEx(QStringLiteral("Codice"), 20, false, {});
+    } catch (const com::ComError &e) {
+        refused = e.description();
+    }
+    forms->ParamFormAddEx(QStringLiteral("Cliente"), 2, false, com::Variant(QStringLiteral("ROSSI")));
+    kftest::whenShown<frmModuleForm>([&](frmModuleForm &w) {
+        QTest::qWaitForWindowActive(&w);
+        kftest::press(w, Qt::Key_C, Qt::AltModifier);
+    });
+    const com::Variant values = forms->ParamFormShow(QStringLiteral("Righe"), true, nullptr, false, -1, -1);
+    const bool folderKept = QFileInfo(path).isDir();
+    QDir(path).removeRecursively();
+
+    EXPECT_EQ(refused, QStringLiteral("Impossibile sostituire il file temporaneo [") + path + QStringLiteral("]."));
+    EXPECT_TRUE(folderKept) << "nothing made in its place";
+    ASSERT_TRUE(values.isArray());
+    EXPECT_EQ(values.rawArray()->values().size(), 2u);
+    EXPECT_EQ(values.rawArray()->values()[1].toString(), "ROSSI");
+}
+
 TEST_F(ParamFormGrid, RowsTypedFromTheKeyboardGetKeysCapitalsAndTheirSelections)
 {
     addArticleGrid(true);
@@ -158,8 +190,12 @@ TEST_F(ParamFormGrid, RowsTypedFromTheKeyboardGetKeysCapitalsAndTheirSelections)
         ui::DataGrid *grid = shownGrid(w);
         auto *combo = w.findChild<ui::ComboBox *>(QStringLiteral("cboGrid"));
         ASSERT_TRUE(grid && combo);
-        // The empty grid takes the focus with its new-row line open.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->EditActive(); }, 5000));
+        // The empty grid takes the focus with its new-row line open: the
+        // caret is in its first cell once the window has the keyboard.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return grid->EditActive() && grid->isAncestorOf(QApplication::focusWidget()) &&
+                         qobject_cast<QLineEdit *>(QApplication::focusWidget()); },
+            5000));
         kftest::typeText(QStringLiteral("a1"));
         kftest::press(w, Qt::Key_Return);             // to Tipo: its list over the cell
         for (int i = 0; i < combo->ListCount(); ++i) offered << combo->List(int16_t(i));
@@ -224,6 +260,47 @@ TEST_F(ParamFormGrid, BackspaceAtARowsStartDeletesItAfterAskingAndElsewhereMoves
     EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
     GridFile file;
     EXPECT_EQ(file.query(QStringLiteral("SELECT OID FROM GRID1 ORDER BY OID")), QStringList{"2"});
+}
+
+TEST_F(ParamFormGrid, ASelectionListOffersItsColumnsValuesWithTheCellsTextChosenAndEscapeKeepsTheChoice)
+{
+    forms->ParamFormAddEx(QStringLiteral("Righe"), 19, false, {});
+    forms->ParamFormAddEx(QStringLiteral("Tipo"), 21, true, {});
+    forms->ParamFormAddEx(QStringLiteral("X"), 22, false, {});
+    forms->ParamFormAddEx(QStringLiteral("Colore"), 21, false, {});
+    forms->ParamFormAddEx(QStringLiteral("Rosso"), 22, false, {});
+    forms->ParamFormAddEx(QStringLiteral("Verde"), 22, false, {});
+    forms->ParamFormAddEx(QStringLiteral("Note"), 20, false, {});   // not a value: the list ends before it
+    {
+        GridFile file;
+        file.run(QStringLiteral("INSERT INTO GRID1 (OID, Tipo, Colore) VALUES (1, 'X', 'verde')"));
+    }
+    QStringList offered;
+    QString chosen, inCell;
+    bool listShown = true;
+    kftest::whenShown<frmModuleForm>([&](frmModuleForm &w) {
+        QTest::qWaitForWindowActive(&w);
+        ui::DataGrid *grid = shownGrid(w);
+        auto *combo = w.findChild<ui::ComboBox *>(QStringLiteral("cboGrid"));
+        ASSERT_TRUE(grid && combo);
+        grid->setFocus();
+        grid->setCol(1);
+        ASSERT_TRUE(combo->isVisible());
+        for (int i = 0; i < combo->ListCount(); ++i) offered << combo->List(int16_t(i));
+        chosen = combo->Text();
+        kftest::press(w, Qt::Key_Up);                  // Rosso
+        kftest::press(w, Qt::Key_Escape);              // kept, as Enter keeps it
+        ASSERT_TRUE(w.isVisible()) << "Escape in the list does not close the form";
+        inCell = grid->columns().Item(1).Text();
+        listShown = combo->isVisible();
+        kftest::press(w, Qt::Key_A, Qt::AltModifier);
+    });
+    forms->ParamFormShow(QStringLiteral("Righe"), true, nullptr, false, -1, -1);
+
+    EXPECT_EQ(offered, (QStringList{"Rosso", "Verde", ""})) << "a column that is not required ends with an empty entry";
+    EXPECT_EQ(chosen, "Verde") << "the cell's text chosen without regard to case";
+    EXPECT_EQ(inCell, "Rosso");
+    EXPECT_FALSE(listShown);
 }
 
 TEST_F(ParamFormGrid, TheCheckFindsAnEmptyRequiredColumnAndTheDataTextDrawsTheTable)

@@ -30,6 +30,7 @@
 #include "vy_short_search/VyShortSearch.h"
 
 #include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
@@ -355,6 +356,11 @@ void frmMain::Form_Unload(bool &)
         if (!last || !last->Unload()) break;
     }
     ReleaseDatabase();
+    // The form functions the session gave the entry object speak to this
+    // window: none outlives it, or the next window's row forms would reach
+    // a window that is gone.
+    std::shared_ptr<kforms::itfFormFunctions> none;
+    kforms::clsKestrelForm::Implicit()->SetFunctions(none);
     try {
         messages.Unload();
     } catch (const com::ComError &) {

@@ -18,6 +18,7 @@
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
 
 #include "ui/controls/Tag.h"
 #include "ui/data/DataBinding.h"
@@ -407,6 +408,7 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
         // same (below).
         QWidget *focus = QApplication::focusWidget();
         focusWhenBusy = focus && frmClip->isAncestorOf(focus) ? focus : nullptr;
+        if (focusWhenBusy) busyRow = currentBusyRow();
     }
     busy = on;
     if (!busyGate) busyGate = new BusyInputGate(frmClip, q);
@@ -420,9 +422,12 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
         && QApplication::focusWidget() == focusWhenBusy) {
         // Kept through the busy work: its field is marked, its buttons and
         // its find button shown again for the row as the work left it, as
-        // when the focus comes back to it.
-        const QScopedValueRollback restoring(restoringFocus, true);
-        focusChanged(nullptr, focusWhenBusy);
+        // when the focus comes back to it. Work that moved no row and woke
+        // no handler (a check answered No) left them as they are.
+        if (!(currentBusyRow() == busyRow)) {
+            const QScopedValueRollback restoring(restoringFocus, true);
+            focusChanged(nullptr, focusWhenBusy);
+        }
     } else if (!on && !loading && focusWhenBusy && frmClip->isAncestorOf(focusWhenBusy) && !QApplication::focusWidget()
                && focusWhenBusy->isEnabled() && focusWhenBusy->isVisibleTo(q)) {
         // Left nowhere by the work (a window it opened and closed): given
@@ -439,6 +444,31 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
         emit q->OnBusyNotification(false);
         raisingEvent = false;
     }
+}
+
+bool ctlVyDataPanel::Impl::BusyRow::operator==(const BusyRow &o) const
+{
+    return !unknown && !o.unknown && handlerRuns == o.handlerRuns && source == o.source && adding == o.adding && changing == o.changing
+           && invalid == o.invalid && modGlobal::IsSameOID(oid, o.oid);
+}
+
+ctlVyDataPanel::Impl::BusyRow ctlVyDataPanel::Impl::currentBusyRow() const
+{
+    BusyRow row;
+    row.handlerRuns = panelHandlerRuns;
+    row.source = ds.get();
+    if (!ds) return row;
+    try {
+        row.invalid = ds->RowInvalid();
+        if (row.invalid) return row;
+        row.adding = ds->RowAdding();
+        row.changing = ds->RowChanging(false, false);
+        row.oid = ds->RowOID(false);
+    } catch (const com::ComError &) {
+        // A row that cannot tell what it is counts as a new one.
+        row.unknown = true;
+    }
+    return row;
 }
 
 // The editors stay as they are, deaf to the data source, while the host

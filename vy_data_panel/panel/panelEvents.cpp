@@ -318,8 +318,17 @@ void ctlVyDataPanel::Impl::RefreshApplyCancelButtons()
     const ui::TwipsRect cancel = ui::twipsGeometry(cmdCancel);
     const ui::TwipsRect apply = ui::twipsGeometry(cmdApply);
     const double scaleWidth = ui::pixelsToTwipsX(q->width());
+    const QRect cancelWas = cmdCancel->geometry(), applyWas = cmdApply->geometry();
     ui::setTwipsGeometry(cmdCancel, {scaleWidth - cancel.width, 0, cancel.width, cancel.height});
     ui::setTwipsGeometry(cmdApply, {scaleWidth - cancel.width - apply.width, 0, apply.width, apply.height});
+    // Already shown on top where they stay (every busy state's end asks
+    // again): raised again they would be painted again.
+    const QObjectList &siblings = cmdCancel->parent()->children();
+    const bool onTop = cmdApply->parent() == cmdCancel->parent() && siblings.size() >= 2
+                       && siblings.last() == cmdCancel && siblings.at(siblings.size() - 2) == cmdApply;
+    if (onTop && cmdApply->isVisible() && cmdCancel->isVisible() && cmdCancel->geometry() == cancelWas
+        && cmdApply->geometry() == applyWas)
+        return;
     for (QWidget *button : {static_cast<QWidget *>(cmdApply), static_cast<QWidget *>(cmdCancel)}) {
         button->raise();
         button->show();

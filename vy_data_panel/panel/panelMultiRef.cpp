@@ -8,6 +8,7 @@
 
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 
+#include "forms_common/itfKestrelForms.h"
 #include "forms_common/modForm_grid.h"
 
 #include "datasource/clsDataSource.h"
@@ -273,7 +274,10 @@ void ctlVyDataPanel::Impl::reportInconsistentElements(const clsDefReference &ref
         + reference.ReferencedObjectName()
         + QStringLiteral("] e le relative Reference configurate come singole e obbligatorie.") + NL
         + QStringLiteral("Segnalare il problema al supporto tecnico se necessario...");
-    ui::MsgBox(details, ui::vbOKOnly | ui::vbInformation, QStringLiteral("<SEGNALAZIONE DI SUPPORTO>"));
+    const QString title = QStringLiteral("<SEGNALAZIONE DI SUPPORTO>");
+    modForm::CreateFormsLibraryObject();
+    if (const auto &forms = modForm::FormsLibraryObject()) forms->ShowReadOnlyText(details, title);
+    else ui::MsgBox(details, ui::vbOKOnly | ui::vbInformation, title);
 }
 
 QProgressBar *ctlVyDataPanel::Impl::loadingBar()

@@ -71,10 +71,18 @@ bool nameInList(const QString &name, const QString &list);
 /// `list` with `name` appended after a comma (none when the list is empty).
 void appendName(QString &list, const QString &name);
 
+/// How many handlers of any panel have started: a busy state through which
+/// none ran saw no event of the data source or of an editor.
+inline uint64_t panelHandlerRuns = 0;
+
 /// Counts the panel's handlers running on the stack.
 class HandlerScope {
 public:
-    explicit HandlerScope(int &depth) : m_depth(depth) { ++m_depth; }
+    explicit HandlerScope(int &depth) : m_depth(depth)
+    {
+        ++m_depth;
+        ++panelHandlerRuns;
+    }
     ~HandlerScope() { --m_depth; }
     HandlerScope(const HandlerScope &) = delete;
     HandlerScope &operator=(const HandlerScope &) = delete;
@@ -162,6 +170,15 @@ public:
     bool recomposeOnMove = false;
     bool layoutRunning = false;
     QPointer<QWidget> focusWhenBusy;   ///< the editor that had the focus when the busy state began
+    /// The row as the busy state found it: what the focused editor's entry follows.
+    struct BusyRow {
+        uint64_t handlerRuns = 0;
+        const clsDataSource *source = nullptr;
+        com::Variant oid;
+        bool adding = false, changing = false, invalid = false, unknown = false;
+        bool operator==(const BusyRow &o) const;
+    } busyRow;
+    BusyRow currentBusyRow() const;
     QObject *busyGate = nullptr;       ///< keeps the user's input from the editors while busy
     int handlerDepth = 0;   ///< editor and data-source handlers on the stack
     QString currentGroup;

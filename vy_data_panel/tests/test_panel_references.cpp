@@ -8,6 +8,7 @@
 #include "ArticlePanelFixture.h"
 
 #include "vy_data_panel_manager/ctlVyDataReference.h"
+#include "vy_data_panel_manager/tests/RecordingFormsLibrary.h"
 
 #include "ui/data/FlexGrid.h"
 #include "util/modGlobal_sql.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -355,16 +357,23 @@ TEST_P(PanelReferences, ElementsCountedButNotReadAreReportedAndMarkedAsIncomplet
         cn->ExecuteQueryDirect(u"DELETE FROM Aliquote WHERE Codice = '10'"_s);
     });
     prompts->answerMsgBox(ui::vbYes);
+    // The details go to the forms library's text window.
+    auto forms = std::make_shared<vytest::RecordingFormsLibrary>();
+    panel->setKestrelForms(forms);
+    const auto noForms = qScopeGuard([this] { panel->setKestrelForms(nullptr); });
 
     panel->ReloadReference();
     ui::testing::settle();
 
-    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].prompt,
               u"<SEGNALAZIONE DI SUPPORTO>\rUno o più elementi [Aliquote] potrebbero non essere visualizzati nella "
               "lista perchè incompleti oppure non univoci.\r\rVedere dettagli ?"_s);
     EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbYesNo | ui::vbInformation | ui::vbDefaultButton2);
-    const QString details = prompts->msgBoxes()[1].prompt;
+    ASSERT_EQ(forms->calls.size(), 1) << vytest::lines(forms->calls);
+    const QString heading = u"ShowReadOnlyText <SEGNALAZIONE DI SUPPORTO>\n"_s;
+    ASSERT_TRUE(forms->calls[0].startsWith(heading)) << vytest::lines(forms->calls);
+    const QString details = forms->calls[0].mid(heading.size());
     EXPECT_TRUE(details.startsWith(u"L'ESITO DELLE SEGUENTI OPERAZIONI NON RIPORTA UN NUMERO EQUIVALENTE DI "
                                    "ELEMENTI.\r\n\r\nCONTEGGIO ELEMENTI: 3\r\n[SELECT COUNT("_s))
         << details.toStdString();

@@ -43,6 +43,8 @@ void ctlVyBidimData::Impl::ApplyCellChange(const com::Variant &committed)
     m_blnUpdatingEditor = true;
     ui::setMousePointer(&g, ui::vbHourglass);
     m_blnApplyingValue = true;
+    // A row the host had in edit already keeps its edit whatever happens here.
+    const bool baseWasChanging = m_objBaseDS->RowChanging(false, false);
     bool done = false, cancelled = false;
     const auto restore = [&] {
         m_blnUpdatingEditor = savedUpdating;
@@ -101,9 +103,12 @@ void ctlVyBidimData::Impl::ApplyCellChange(const com::Variant &committed)
             }
         }
     } catch (const com::ComError &) {
-        // A write refused leaves no value half-written in the element's row.
+        // A write refused leaves no value half-written in the element's row
+        // (an edit of this change's own: one the host started is its own).
         try {
-            if (m_objSelectedDS && m_objSelectedDS->RowChanging(false, false)) m_objSelectedDS->CancelRow();
+            if (m_objSelectedDS && m_objSelectedDS->RowChanging(false, false)
+                && (m_objSelectedDS != m_objBaseDS || !baseWasChanging))
+                m_objSelectedDS->CancelRow();
         } catch (const com::ComError &) {
         }
         restore();

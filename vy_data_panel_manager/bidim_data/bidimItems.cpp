@@ -236,8 +236,12 @@ bool ctlVyBidimData::Impl::FindBaseRows(const com::Variant &y, const com::Varian
     };
     const QString axis = GetMultiRefAxis();
     if (axis == kAxisNone) {
+        // A filter over the rows read tries its conditions in order: the
+        // axis with more elements first, as it rules out more rows.
+        const bool yFirst = m_colY_OIDs.size() > m_colX_OIDs.size();
+        if (yFirst && !m_blnYNamesMode) append(axisCondition(false, y, f));
         if (!m_blnXNamesMode) append(axisCondition(true, x, f));
-        if (!m_blnYNamesMode) append(axisCondition(false, y, f));
+        if (!yFirst && !m_blnYNamesMode) append(axisCondition(false, y, f));
     } else {
         // One axis is a multiple reference: the base row is identified by the other one.
         const bool byY = axis == kAxisX;

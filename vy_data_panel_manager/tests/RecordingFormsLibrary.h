@@ -53,6 +53,10 @@ public:
         return {};
     }
     void ShowException(const QString &message) override { calls << QStringLiteral("ShowException ") + message; }
+    void ShowReadOnlyText(const QString &text, const QString &title) override
+    {
+        calls << QStringLiteral("ShowReadOnlyText ") + title + QLatin1Char('\n') + text;
+    }
     /// What the data save dialog does meanwhile (report progress, press stop ...).
     std::function<void(const std::shared_ptr<itfProgress> &)> duringExport;
     void ShowRecordsetExportEx(const std::shared_ptr<clsDataSource> &ds, QWidget *parent,

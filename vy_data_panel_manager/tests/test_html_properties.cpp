@@ -18,6 +18,7 @@
 #include "com/TextValues.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -145,7 +146,9 @@ TEST_F(HtmlProperties, AnEditedValueIsWrittenByNameOnEnterAndOnLeaving)
     grid->txtEdit()->selectAll();
     QTest::keyClicks(grid->txtEdit(), u"7"_s);
     grid->msfProperties()->setFocus();
-    ui::testing::settle();
+    // The focus change only: running the event loop would let the 1 ms write
+    // fire by itself on a busy machine, before the test looks at it.
+    QCoreApplication::sendPostedEvents();
     tmSetTicks();
     EXPECT_EQ(element->m_tab, 7);
 

@@ -186,8 +186,12 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
 
 void GridView::keyPressEvent(QKeyEvent *e)
 {
-    if (e == dispatched) {
-        dispatched = nullptr;
+    // A key the cell editor left comes on from it, already handled; the
+    // remembered event may be long gone and its address reused by a key
+    // that comes to the view itself, which has the focus then.
+    const bool fromEditor = e == dispatched && !hasFocus();
+    dispatched = nullptr;
+    if (fromEditor) {
         QTableView::keyPressEvent(e);
         return;
     }

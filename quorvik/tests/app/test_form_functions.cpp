@@ -8,6 +8,7 @@
 #include "../support/ProgramTables.h"
 
 #include "quorvik/app/FormFunctions.h"
+#include "quorvik/ui/documents/frmListini.h"
 #include "quorvik/ui/shell/ShellPictures.h"
 
 #include "kestrel_forms/entry/clsCustomizePanel.h"
@@ -390,7 +391,6 @@ TEST_P(ProgramFormFunctions, ACommandWhoseWindowIsNotThereYetSaysSoAndAnAnalysis
         bool onSales;
         const char *message;
     } const cases[] = {
-        {"ListiniPredefinitiArticoli", false, "La gestione dei listini non è ancora disponibile."},
         {"ExportSolvane_Cliente", false, "L'esportazione dei clienti verso Solvane non è ancora disponibile."},
         // A sale whose e-invoice was never written: no file to show.
         {"ViewElectronicEnvoiceHML", true, "File XML non trovato oppure non generato\r\r"},
@@ -408,6 +408,21 @@ TEST_P(ProgramFormFunctions, ACommandWhoseWindowIsNotThereYetSaysSoAndAnAnalysis
         run(QString::fromUtf8(c.name), c.onSales ? sales : customers);
         EXPECT_EQ(messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
     }
+}
+
+// The article form's "Listini Predefiniti" opens the price lists' window
+// without a word.
+TEST_P(ProgramFormFunctions, ThePriceListsFunctionOpensTheirWindow)
+{
+    open();
+
+    run(u"ListiniPredefinitiArticoli"_s, rows(u"Articoli"_s, u"1=0"_s));
+    ui::testing::settle();
+
+    EXPECT_EQ(messages(), QStringList());
+    ASSERT_TRUE(quorvik::frmListini::existing());
+    EXPECT_TRUE(quorvik::frmListini::existing()->isVisible());
+    delete quorvik::frmListini::existing();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProgramFormFunctions, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

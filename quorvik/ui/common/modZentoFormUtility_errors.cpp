@@ -1,4 +1,5 @@
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/common/RunReported.h"
 
 #include "quorvik/services/ProgramState.h"
 
@@ -93,6 +94,18 @@ void ShowError(const QString &message, const QString &title)
         showViewer(heading, details);
     } catch (...) {
         // The error box is where failures end: it never raises one of its own.
+    }
+}
+
+bool RunReported(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        ShowError({}, {});
+        return false;
     }
 }
 

@@ -119,33 +119,6 @@ QString SalesFreeArticlePrice(clsDataSource &article, bool finalPrice)
         .toString();
 }
 
-namespace {
-
-/// The header's destination is the customer's address and town of the two
-/// columns given (the town's OID compared as a value).
-bool sameDestination(clsDataSource &header, clsDataSource &customer, const QString &address, const QString &town)
-{
-    return header.ColValueStr(QStringLiteral("IndirizzoDestinazione")) == customer.ColValueStr(address)
-           && clsKestrel::IsSameValue(header.ColReferenceOID(QStringLiteral("CittàDestinazione")),
-                                      customer.ColReferenceOID(town));
-}
-
-} // namespace
-
-ui::OptionButton *MatchingDestination(clsDataSource &header, ui::OptionButton *office, ui::OptionButton *shipping,
-                                      ui::OptionButton *other)
-{
-    auto customer = header.GetReference(QStringLiteral("Cliente"));
-    office->setEnabled(!customer->ColValueStr(QStringLiteral("Indirizzo")).isEmpty());
-    shipping->setEnabled(!customer->ColValueStr(QStringLiteral("IndirizzoSpedizione")).isEmpty());
-    if (office->isEnabled() && sameDestination(header, *customer, QStringLiteral("Indirizzo"), QStringLiteral("Città")))
-        return office;
-    if (shipping->isEnabled()
-        && sameDestination(header, *customer, QStringLiteral("IndirizzoSpedizione"), QStringLiteral("CittàSpedizione")))
-        return shipping;
-    return other;
-}
-
 void CopyDestination(clsDataSource &header, bool office, bool shipping)
 {
     if (!office && !shipping) return;

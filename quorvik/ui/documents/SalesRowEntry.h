@@ -45,12 +45,6 @@ std::vector<std::pair<QString, com::Variant>> SalesFreeRowValues(const FreeArtic
 /// VAT included with `finalPrice`.
 QString SalesFreeArticlePrice(clsDataSource &article, bool finalPrice);
 
-/// The option of the customer's address that the header's destination is
-/// (head office, shipping, else other), after enabling the two addresses
-/// the customer has.
-ui::OptionButton *MatchingDestination(clsDataSource &header, ui::OptionButton *office, ui::OptionButton *shipping,
-                                      ui::OptionButton *other);
-
 /// The customer's address of the chosen option copied into the header's
 /// destination (nothing for "Altro").
 void CopyDestination(clsDataSource &header, bool office, bool shipping);

@@ -7,6 +7,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/SalesRowEntry.h"
+#include "quorvik/ui/documents/AddressOptions.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/rules/modGlobal_priceListNotice.h"
 
@@ -196,7 +197,8 @@ void frmOrdiniClienti::Refresh_Form()
     modZentoFormUtility::CommitBoundControls(this);
     auto customer = m_objOrdini->GetReference(QStringLiteral("Cliente"));
     txtSconto->setText(customer->ColValueStr(QStringLiteral("PercentualeSconto")));
-    ui::OptionButton *chosen = documentform::MatchingDestination(*m_objOrdini, optDest_Sede, optDest_Sped, optDest_Altro);
+    ui::OptionButton *chosen = documentform::MatchingAddress(*m_objOrdini, documentform::kDestination, optDest_Sede, optDest_Sped,
+                                                             optDest_Altro);
     // An option the header already matches copies nothing again.
     m_settingDestination = true;
     chosen->setValue(true);

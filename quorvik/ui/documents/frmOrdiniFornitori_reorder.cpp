@@ -29,6 +29,7 @@
 #include "ui/data/DataGrid.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QMenu>
 
 #include <cmath>
@@ -203,9 +204,21 @@ void frmOrdiniFornitori::LoadFrom_Riordino(bool p_blnRiordino, const com::Varian
         // The proposals are warehouse rows, wherever the form shows them.
         clsDataSource &warehouse = m_liberoNoMagazzino ? *m_objDettagli1 : *m_objDettagli;
         // The progress window lets events through at every row: the grids
-        // are bound again once the rows are in (also after an error).
+        // are bound again and the header's totals shown once the rows are
+        // in (also after an error), not repainted at every row.
         dgDettagli->setDataSource(nullptr);
         dgDettagli1->setDataSource(nullptr);
+        listenToHeader(nullptr);
+        const auto totalsShown = qScopeGuard([this] {
+            if (!m_objOrdini) return;
+            listenToHeader(m_objOrdini);
+            // Also while an error leaves: a total that cannot be read now
+            // shows with the next change.
+            try {
+                Refresh_Totali(*m_objOrdini);
+            } catch (const com::ComError &) {
+            }
+        });
         const auto propose = [&] {
             const double quantity = reorderProposal(*articles, minimum, p_blnRiordino, useOrders);
             if (!message.Progress()) articles->RaiseException(QStringLiteral("Operazione annullata"));

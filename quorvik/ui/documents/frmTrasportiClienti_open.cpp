@@ -5,6 +5,7 @@
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/AddressOptions.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/rules/modGlobal_priceListNotice.h"
 
@@ -72,15 +73,6 @@ void applyFilter(clsDataSource &rows, const com::Variant &filter)
     if (filter.isNullish() || filter.toString().isEmpty()) return;
     const QString old = rows.SelWhere();
     rows.setSelWhere(old.isEmpty() ? filter.toString() : u'(' + old + QStringLiteral(") AND ") + filter.toString());
-}
-
-/// The header's destination is the customer's address and town of the two
-/// columns given (the town's OID compared as a value).
-bool sameDestination(clsDataSource &header, clsDataSource &customer, const QString &address, const QString &town)
-{
-    return header.ColValueStr(QStringLiteral("IndirizzoDestinazione")) == customer.ColValueStr(address)
-           && clsKestrel::IsSameValue(header.ColReferenceOID(QStringLiteral("CittàDestinazione")),
-                                      customer.ColReferenceOID(town));
 }
 
 } // namespace
@@ -393,17 +385,8 @@ void frmTrasportiClienti::Refresh_Destinazione()
 
 void frmTrasportiClienti::Refresh_OpzioniDestinazione()
 {
-    auto customer = m_objTrasporti->GetReference(QStringLiteral("Cliente"));
-    optDest_Sede->setEnabled(!customer->ColValueStr(QStringLiteral("Indirizzo")).isEmpty());
-    optDest_Sped->setEnabled(!customer->ColValueStr(QStringLiteral("IndirizzoSpedizione")).isEmpty());
-    ui::OptionButton *chosen = optDest_Altro;
-    if (optDest_Sede->isEnabled()
-        && sameDestination(*m_objTrasporti, *customer, QStringLiteral("Indirizzo"), QStringLiteral("Città")))
-        chosen = optDest_Sede;
-    else if (optDest_Sped->isEnabled()
-             && sameDestination(*m_objTrasporti, *customer, QStringLiteral("IndirizzoSpedizione"),
-                                QStringLiteral("CittàSpedizione")))
-        chosen = optDest_Sped;
+    ui::OptionButton *chosen = documentform::MatchingAddress(*m_objTrasporti, documentform::kDestination, optDest_Sede,
+                                                             optDest_Sped, optDest_Altro);
     // An option that the header already matches copies nothing again.
     m_settingDestination = true;
     chosen->setValue(true);

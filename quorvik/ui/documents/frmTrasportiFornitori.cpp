@@ -1,5 +1,7 @@
 #include "quorvik/ui/documents/frmTrasportiFornitori.h"
 
+#include "quorvik/ui/documents/AddressOptions.h"
+
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/PurchaseFormDesign.h"
 
@@ -67,14 +69,6 @@ const documentform::PurchaseDesign kDesign = {
 };
 
 QPointer<frmTrasportiFornitori> g_form;
-
-/// The header's origin is the supplier's address and town of the two columns given.
-bool sameOrigin(clsDataSource &header, clsDataSource &supplier, const QString &address, const QString &town)
-{
-    return header.ColValueStr(QStringLiteral("IndirizzoProvenienza")) == supplier.ColValueStr(address)
-           && clsKestrel::IsSameValue(header.ColReferenceOID(QStringLiteral("CittàProvenienza")),
-                                      supplier.ColReferenceOID(town));
-}
 
 } // namespace
 
@@ -175,24 +169,8 @@ void frmTrasportiFornitori::Refresh_Destinazione()
 
 void frmTrasportiFornitori::Refresh_OpzioniDestinazione()
 {
-    auto supplier = m_objTrasporti->GetReference(QStringLiteral("Fornitore"));
-    if (!supplier || supplier->DataEmpty()) {
-        optDest_Sede->setEnabled(false);
-        optDest_Sped->setEnabled(false);
-        const QSignalBlocker quiet(optDest_Altro);
-        optDest_Altro->setValue(true);
-        return;
-    }
-    optDest_Sede->setEnabled(!supplier->ColValueStr(QStringLiteral("Indirizzo")).isEmpty());
-    optDest_Sped->setEnabled(!supplier->ColValueStr(QStringLiteral("IndirizzoSpedizione")).isEmpty());
-    ui::OptionButton *chosen = optDest_Altro;
-    if (optDest_Sede->isEnabled()
-        && sameOrigin(*m_objTrasporti, *supplier, QStringLiteral("Indirizzo"), QStringLiteral("Città")))
-        chosen = optDest_Sede;
-    else if (optDest_Sped->isEnabled()
-             && sameOrigin(*m_objTrasporti, *supplier, QStringLiteral("IndirizzoSpedizione"),
-                           QStringLiteral("CittàSpedizione")))
-        chosen = optDest_Sped;
+    ui::OptionButton *chosen =
+        documentform::MatchingAddress(*m_objTrasporti, documentform::kOrigin, optDest_Sede, optDest_Sped, optDest_Altro);
     // Selected by the program, an option copies nothing.
     const QSignalBlocker quiet(chosen);
     chosen->setValue(true);

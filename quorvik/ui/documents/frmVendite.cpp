@@ -328,11 +328,7 @@ void frmVendite::findControls()
     buildOptionsMenu([&](const char *name, const QString &caption, bool checkable) {
         return item(mnuOptions, name, caption, checkable);
     });
-    mnuTools = menu("mnuTools", QStringLiteral("Tools"));
-    mnuToolsEEnvoice = mnuTools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
-    mnuToolsEEnvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
-    mnuToolsEnvoiceSubjFromQRCode =
-        item(mnuToolsEEnvoice, "mnuToolsEnvoiceSubjFromQRCode", QStringLiteral("Identifica Cliente da QR Code..."), false);
+    buildToolsMenu();
 
     cboClassType->AddItem(QStringLiteral("MAGAZZINO"));
     cboClassType->AddItem(QStringLiteral("LIBERI   (senza codice)"));
@@ -373,7 +369,7 @@ void frmVendite::connectControls()
     connect(mnuGridFldAll, &QAction::triggered, this, &frmVendite::mnuGridFldAll_Click);
     connect(mnuGridFldSequence, &QAction::triggered, this, &frmVendite::mnuGridFldSequence_Click);
     connect(mnuGridCancel, &QAction::triggered, this, &frmVendite::mnuGridCancel_Click);
-    connect(mnuToolsEnvoiceSubjFromQRCode, &QAction::triggered, this, &frmVendite::mnuToolsEnvoiceSubjFromQRCode_Click);
+    connect(mnuOnLIneService, &QAction::triggered, this, &frmVendite::mnuOnLIneService_Click);
     connect(dgDettagli, &ui::DataGrid::ColResize, this, [this](int column, int &) { dgDettagli_ColResize(column); });
     connect(dgDettagli, &ui::DataGrid::HeadClick, this, &frmVendite::dgDettagli_HeadClick);
     connect(dgDettagli, &ui::DataGrid::KeyDown, this, &frmVendite::dgDettagli_KeyDown);

@@ -164,6 +164,13 @@ private:
     void chkPrint_Ricevute_Click();
     void cmdCompleteData_Click();
     void mnuToolsEnvoiceSubjFromQRCode_Click();
+    // the tools menu and the on-line service (frmVendite_tools.cpp)
+    void buildToolsMenu();
+    void mnuToolsEdit_Click();
+    void mnuToolsRecalcTotals_Click();
+    void mnuToolsEnvoiceXMLPreview_Click();
+    void mnuToolsEnvoiceXMLFolder_Click();
+    void mnuOnLIneService_Click();
     // events, totals, timers, layout (frmVendite_events.cpp)
     void listenToHeader(const std::shared_ptr<clsDataSource> &ds);
     void listenToRows(const std::shared_ptr<clsDataSource> &ds);

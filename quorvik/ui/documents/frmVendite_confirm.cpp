@@ -110,7 +110,14 @@ void frmVendite::cmdConfirm_Click()
                             this);
             QString profile;
             QString printer;
-            if (!modCustomReport::PrintCustomReport(this, m_objVendite, nullptr, {}, profile, 0, false,
+            // The runner walks the rows of the data source it is given (and
+            // the profile's script may replace it): walking the form's own
+            // header would move it off its document, which the form answers
+            // by letting the document go. The document read on its own
+            // (inside the same transaction) is printed instead.
+            std::shared_ptr<clsDataSource> printed = m_objVendite->Table()->GetDataSource(
+                program().connection, oqoComplete, false, QStringLiteral("OID=") + m_objVendite->RowOID(true).toString());
+            if (!modCustomReport::PrintCustomReport(this, printed, nullptr, {}, profile, 0, false,
                                                     options.TicketCopiesNum, QStringLiteral("Note"), nullptr, {}, {},
                                                     nullptr, false, printer, false))
                 ui::MsgBox(QStringLiteral("Se vuoi ristampare questo documento puoi utilizzare le apposite funzioni "

@@ -5,6 +5,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/AddressOptions.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/einvoice/EnvoiceTools.h"
 
@@ -34,15 +35,6 @@ bool accompanying(const std::shared_ptr<clsDataSource> &header)
     return header && header->Table()->Name() == kAccompanyingTable;
 }
 
-/// The header's destination is the customer's address and town of the two
-/// columns given (the town's OID compared as a value).
-bool sameDestination(clsDataSource &header, clsDataSource &customer, const QString &address, const QString &town)
-{
-    return header.ColValueStr(QStringLiteral("IndirizzoDestinazione")) == customer.ColValueStr(address)
-           && clsKestrel::IsSameValue(header.ColReferenceOID(QStringLiteral("CittàDestinazione")),
-                                      customer.ColReferenceOID(town));
-}
-
 } // namespace
 
 void frmVendite::Refresh_Destinazione()
@@ -66,21 +58,12 @@ void frmVendite::Refresh_Destinazione()
 void frmVendite::Refresh_OpzioniDestinazione()
 {
     if (!accompanying(m_objVendite)) return;
-    auto customer = m_objVendite->GetReference(QStringLiteral("Cliente"));
-    optDest_Sede->setEnabled(!customer->ColValueStr(QStringLiteral("Indirizzo")).isEmpty());
-    optDest_Sped->setEnabled(!customer->ColValueStr(QStringLiteral("IndirizzoSpedizione")).isEmpty());
+    ui::OptionButton *chosen = documentform::MatchingAddress(*m_objVendite, documentform::kDestination, optDest_Sede,
+                                                             optDest_Sped, optDest_Altro);
     // Choosing an option from here must not copy an address yet: the copy
     // follows below, once.
     m_settingDestination = true;
-    if (optDest_Sede->isEnabled()
-        && sameDestination(*m_objVendite, *customer, QStringLiteral("Indirizzo"), QStringLiteral("Città")))
-        optDest_Sede->setValue(true);
-    else if (optDest_Sped->isEnabled()
-             && sameDestination(*m_objVendite, *customer, QStringLiteral("IndirizzoSpedizione"),
-                                QStringLiteral("CittàSpedizione")))
-        optDest_Sped->setValue(true);
-    else
-        optDest_Altro->setValue(true);
+    chosen->setValue(true);
     m_settingDestination = false;
     Refresh_Destinazione();
 }

@@ -56,7 +56,7 @@ const QString kQuantityFields = QStringLiteral(
     "QuantitàInOrdineFornitori,QuantitàFinale");
 
 // Function keys the runtime's table leaves out.
-enum : int16_t { kKeyF5 = 116, kKeyF7 = 118, kKeyF9 = 120, kKeyF10 = 121, kKeyF11 = 122 };
+enum : int16_t { kKeyF5 = 116, kKeyF7 = 118, kKeyF9 = 120, kKeyF10 = 121, kKeyF11 = 122, kKeyW = 87 };
 
 } // namespace
 
@@ -278,6 +278,10 @@ bool frmVendite::keyTable1(int16_t &keyCode, int16_t shift)
         break;
     case kKeyF9:
         cmdLoadFrom->Click();
+        break;
+    case kKeyW:
+        if (shift != ui::vbAltMask) return false;
+        mnuOnLIneService->trigger();
         break;
     default:
         return false;

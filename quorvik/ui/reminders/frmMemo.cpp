@@ -189,15 +189,17 @@ void frmMemo::tmrMemo_Timer()
         bool &flag;
         ~Done() { flag = false; }
     } done{m_inPass};
-    if (!modReminders::CheckReminderTables(
-            m_tablesChecked, [](const QString &text) { modZentoFormUtility::ShowError(text, QString()); },
-            [this] {
-                if (refreshMainView) refreshMainView();
-            })) {
-        tmrMemo->stop();
-        return;
-    }
+    // An archive that stops answering fails the pass like any other error:
+    // nothing of a timer's may leave the event loop.
     try {
+        if (!modReminders::CheckReminderTables(
+                m_tablesChecked, [](const QString &text) { modZentoFormUtility::ShowError(text, QString()); },
+                [this] {
+                    if (refreshMainView) refreshMainView();
+                })) {
+            tmrMemo->stop();
+            return;
+        }
         bool fresh = modReminders::RaiseReminders() > 0;
         auto due = modReminders::ListReminders(chkAll->isChecked());
         const int before = lstMemo->count();

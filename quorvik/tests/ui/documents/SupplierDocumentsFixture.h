@@ -129,8 +129,14 @@ protected:
         int article;
         double quantity, price;
     };
+    /// A free row: description, quantity, unit price.
+    struct FreeLine {
+        const char *description;
+        double quantity, price;
+    };
     com::Variant storedDocument(const char *table, const char *quantityColumn, std::initializer_list<Row> rows,
-                        const char *reason = "ACQUISTO", const char *document = "")
+                        const char *reason = "ACQUISTO", const char *document = "",
+                        std::initializer_list<FreeLine> free = {})
     {
         PurchaseSequence doc(cn, this->table(QString::fromUtf8(table)));
         doc.document().SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + supplier.toString());
@@ -140,6 +146,12 @@ protected:
             doc.document().setColValue(QStringLiteral("Documento"), QString::fromUtf8(document));
         }
         for (const Row &r : rows) doc.add(articles[size_t(r.article)], quantityColumn, r.quantity, r.price);
+        // As the forms add them: the free article named with the row's values.
+        for (const FreeLine &f : free)
+            doc.document().GetReference(QStringLiteral("DettagliLiberi"))
+                ->AddRow({{QStringLiteral("Descrizione"), QString::fromUtf8(f.description)},
+                          {QString::fromUtf8(quantityColumn), f.quantity},
+                          {QStringLiteral("PrezzoUnitario"), f.price}});
         return doc.confirm();
     }
     QString columnOf(const char *table, const com::Variant &oid, const char *name)

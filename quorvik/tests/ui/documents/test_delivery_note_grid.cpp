@@ -6,6 +6,7 @@
 #include "DeliveryNoteFormFixture.h"
 
 #include "../../support/AnsweredBoxes.h"
+#include "../../support/ReportProfiles.h"
 
 #include "forms_common/frmFieldSelection.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
@@ -147,21 +148,9 @@ protected:
     /// row's description and quantity.
     void addProfile()
     {
-        const QString script = u"Function PrintReportMask(ds, prn, bTotal)\r\n"
-                               "  prn.TxtOut 5, 0, \"DDT\" & ds.ColValue(\"Numero\")\r\n"
-                               "  PrintReportMask = True\r\n"
-                               "End Function\r\n"
-                               "Function PrintReportRow(dsRow, prn, nRow)\r\n"
-                               "  prn.TxtOut 0, 0, dsRow.ColValue(\"Descrizione\") & \"x\" & dsRow.ColValue(\"QuantitàTrasporto\")\r\n"
-                               "  PrintReportRow = True\r\n"
-                               "End Function\r\n"_s;
-        add("TabProspettiStampa", {{"NomeTabellaOrigine", "TrasportiClienti"}, {"NomeReference", "Dettagli"},
-                                   {"NomeProspetto", "D.d.T."}, {"NomeGruppo", ""}, {"NomeStampante", "Ufficio"},
-                                   {"RichiediSelezioneStampante", false}, {"NumeroColonne", 1},
-                                   {"AltezzaModulo", 140.0}, {"LarghezzaModulo", 190.0}, {"MargineSuperiore", 10.0},
-                                   {"MargineSinistro", 10.0}, {"MargineSuperioreRighe", 20.0},
-                                   {"MargineInferioreRighe", 70.0}, {"AltezzaRigheDettaglio", 5.0},
-                                   {"IstruzioniStampa", script}, {"NumeroCopie", 1}});
+        complete(u"TabProspettiStampa"_s, u"1=0"_s)
+            ->AddRow(qvtest::documentProfile(u"TrasportiClienti"_s, u"D.d.T."_s, u"DDT"_s, u"QuantitàTrasporto"_s,
+                                             u"Ufficio"_s));
     }
 
     QTemporaryDir pdfFolder;

@@ -7,6 +7,8 @@
 
 #include "ui/plain/Buttons.h"
 
+#include <optional>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -149,6 +151,60 @@ TEST_P(SupplierNoteEditing, CancellingAConfirmedNoteAfterItsOriginChangedPutsThe
     EXPECT_EQ(columnOf("TrasportiFornitori", oid, "IndirizzoProvenienza"), QString());
     EXPECT_EQ(stored("TrasportiFornitori", oid)->ColReferenceOID(u"CittàProvenienza"_s).toString(), noTown);
     EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+}
+
+// "Altro" with an origin of its own: at the confirmation the supplier is
+// offered it as its shipping address. Taken, the next note of F1 starts
+// from it; declined (the question now shows the address before), F1 keeps
+// it. An origin that is the supplier's own asks nothing.
+TEST_P(SupplierNoteEditing, AnOriginOfItsOwnIsOfferedToTheSupplierAtTheConfirmation)
+{
+    const com::Variant monza = add("Comuni", {{"Descrizione", "Monza"}, {"CAP", "20900"}, {"Provincia", "MB"}});
+    const com::Variant lecco = add("Comuni", {{"Descrizione", "Lecco"}, {"CAP", "23900"}, {"Provincia", "LC"}});
+    // `answer` to the offer; none: no offer is expected.
+    const auto confirmFrom = [&](const QString &address, const com::Variant &town,
+                                 std::optional<ui::VbMsgBoxResult> answer) {
+        if (!newNote(1)) return;
+        scanInto(noteForm(), u"A1"_s);
+        auto header = noteForm().header();
+        header->setColValue(u"IndirizzoProvenienza"_s, address);
+        header->SetReference(u"CittàProvenienza"_s, town);
+        ui::testing::settle();
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+        if (answer) prompts->answerMsgBox(*answer);  // the same address from now on ?
+        prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+        pressIn(noteForm(), "cmdConfirm");
+    };
+    const auto shipping = [&] {
+        auto f1 = row(u"Fornitori"_s, u"Codice"_s, u"F1"_s);
+        return f1->ColValueStr(u"IndirizzoSpedizione"_s) + u'|' + f1->ColReferenceOID(u"CittàSpedizione"_s).toString();
+    };
+
+    confirmFrom(u"Via Nuova 5"_s, monza, ui::vbYes);
+    ASSERT_EQ(asked().size(), 3) << asked().join(u'|').toStdString();
+    EXPECT_TRUE(asked()[1].startsWith(u"< ALTRO INDIRIZZO >\r\rNUOVO:\r    Via Nuova 5\r    Monza"_s))
+        << asked()[1].toStdString();
+    EXPECT_TRUE(asked()[1].endsWith(u"\r\rVuoi utilizzare lo stesso indirizzo per tutte le successive operazioni ?"_s));
+    EXPECT_EQ(shipping(), u"Via Nuova 5|"_s + monza.toString());
+
+    ASSERT_TRUE(newNote(1));
+    EXPECT_EQ(noteForm().header()->ColValueStr(u"IndirizzoProvenienza"_s), u"Via Nuova 5"_s)
+        << "the next note starts from the address taken";
+    noteForm().Unload();
+    ui::testing::settle();
+
+    confirmFrom(u"Via Dante 3"_s, lecco, ui::vbNo);
+    ASSERT_EQ(asked().size(), 3) << asked().join(u'|').toStdString();
+    EXPECT_TRUE(asked()[1].startsWith(u"< ALTRO INDIRIZZO >\r\rPRECEDENTE:\r    Via Nuova 5\r    Monza"_s))
+        << asked()[1].toStdString();
+    EXPECT_TRUE(asked()[1].contains(u"\r\rNUOVO:\r    Via Dante 3\r    Lecco"_s)) << asked()[1].toStdString();
+    EXPECT_EQ(shipping(), u"Via Nuova 5|"_s + monza.toString());
+
+    // A new note of F1 starts from its shipping address ("Spedizione", also
+    // while the form is busy opening it): confirmed as it is, it offers nothing.
+    confirmFrom(u"Via Nuova 5"_s, monza, std::nullopt);
+    EXPECT_EQ(asked(), (QStringList{u"Confermi l'archiviazione ?"_s, u"OPERAZIONE CONFERMATA.\r\rVuoi effettuarne un'altra ?"_s}));
 }
 
 // The kind of operation narrows the document types a new note offers: 0

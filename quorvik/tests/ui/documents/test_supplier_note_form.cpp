@@ -6,8 +6,15 @@
 
 #include "SupplierDocumentsFixture.h"
 
+#include "../../support/ReportProfiles.h"
+
+#include "kestrel_forms/tests/PdfText.h"
+
+#include "ui/controls/Printing.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -198,6 +205,131 @@ INSTANTIATE_TEST_SUITE_P(Engines, SupplierNoteForm, ::testing::ValuesIn(qvtest::
 namespace {
 
 using namespace Qt::StringLiterals;
+
+class SupplierDocumentsImport : public qvtest::SupplierDocumentsWindow {};
+
+// With free rows in use, an import from an order takes its warehouse rows,
+// then its free rows, each kind with its own row dialog, and the form shows
+// again the kind it showed: into a note (whose confirmation fulfils the
+// order) and into an order copied from it.
+TEST_P(SupplierDocumentsImport, WithFreeRowsInUseAnImportTakesBothKindsOfRowsInTwoPasses)
+{
+    options().Use_NoMagazzino = true;
+    struct Case {
+        const char *what;
+        std::function<bool()> open;
+        std::function<quorvik::DocumentFormBase &()> form;
+        const char *quantity;
+    };
+    const Case cases[] = {{"note", [this] { return newNote(1); }, [this]() -> quorvik::DocumentFormBase & { return noteForm(); },
+                           "QuantitàTrasporto"},
+                          {"order", [this] { return newOrder(); }, [this]() -> quorvik::DocumentFormBase & { return orderForm(); },
+                           "QuantitàOrdine"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const com::Variant order =
+            storedDocument("OrdiniFornitori", "QuantitàOrdine", {{0, 10, 5}}, "ACQUISTO", "", {{"Cartone", 3, 2}});
+        ASSERT_TRUE(c.open());
+        answerLists({{u"OID"_s, order.toString()}}, shown);
+        int warehouseOffered = 0, freeOffered = 0;
+        answerRows(true, &warehouseOffered);
+        answerRows(true, &freeOffered);
+        prompts->clear();
+        choose(c.form(), "mnuLoadFrom_Ordine");
+        EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+        EXPECT_EQ(warehouseOffered, 1);
+        EXPECT_EQ(freeOffered, 1);
+        EXPECT_FALSE(c.form().m_blnLiberoNoMagazzino()) << "back on the warehouse rows";
+        auto warehouse = c.form().activeRows(), free = c.form().otherRows();
+        ASSERT_EQ(warehouse->RowCount(false), 1);
+        EXPECT_EQ(warehouse->ColValueStr(u"Codice"_s) + u' ' + warehouse->ColValueStr(QString::fromUtf8(c.quantity)),
+                  u"A1 10"_s);
+        ASSERT_EQ(free->RowCount(false), 1);
+        ASSERT_TRUE(free->RowFirst());
+        EXPECT_EQ(free->ColValueStr(u"Descrizione"_s) + u' ' + free->ColValueStr(QString::fromUtf8(c.quantity)),
+                  u"Cartone 3"_s);
+        // 10 at 5.00 and 3 at 2.00: 56.00.
+        EXPECT_EQ(amountOf(*c.form().header(), "ImportoTotale"), qvtest::money(56.00));
+
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+        prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+        pressIn(c.form(), "cmdConfirm");
+        EXPECT_FALSE(c.form().isLoaded()) << asked().join(u'|').toStdString();
+        if (QString::fromUtf8(c.what) == u"note")
+            EXPECT_TRUE(stored("OrdiniFornitori", order)->ColValueBool(u"Evaso"_s)) << "both kinds received";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplierDocumentsImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+class SupplierDocumentsPrint : public qvtest::SupplierDocumentsWindow {
+protected:
+    void SetUp() override
+    {
+        SupplierDocumentsWindow::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(pdfFolder.isValid());
+        printers = std::make_shared<ui::PdfFilePrinters>(pdfFolder.path(), QStringList{u"Magazzino"_s});
+        ui::setPrinterCatalog(printers);
+    }
+    void TearDown() override
+    {
+        ui::setPrinterCatalog(nullptr);
+        SupplierDocumentsWindow::TearDown();
+    }
+    /// The profile of `table`'s documents, `heading` and the number on its mask.
+    void addProfile(const char *table, const char *heading, const char *quantity)
+    {
+        complete(u"TabProspettiStampa"_s, u"1=0"_s)
+            ->AddRow(qvtest::documentProfile(QString::fromUtf8(table), QString::fromUtf8(heading),
+                                             QString::fromUtf8(heading), QString::fromUtf8(quantity), u"Magazzino"_s));
+    }
+
+    QTemporaryDir pdfFolder;
+    std::shared_ptr<ui::PdfFilePrinters> printers;
+};
+
+// "Stampa documento" ticked with F4: the confirmation of a note and of an
+// order prints one page through the table's profile, with the number the
+// document took, before the work is committed.
+TEST_P(SupplierDocumentsPrint, TheConfirmationPrintsTheDocumentThroughItsTablesProfile)
+{
+    addProfile("TrasportiFornitori", "DDT", "QuantitàTrasporto");
+    addProfile("OrdiniFornitori", "ORD", "QuantitàOrdine");
+    struct Case {
+        const char *table, *heading;
+        std::function<bool()> open;
+        std::function<ui::Form &()> form;
+    };
+    const Case cases[] = {{"TrasportiFornitori", "DDT", [this] { return newNote(1); }, [this]() -> ui::Form & { return noteForm(); }},
+                          {"OrdiniFornitori", "ORD", [this] { return newOrder(); }, [this]() -> ui::Form & { return orderForm(); }}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        const size_t printed = printers->jobs().size();
+        ASSERT_TRUE(c.open());
+        for (const char *code : {"A1", "A1", "A2"}) scanInto(c.form(), QString::fromUtf8(code));
+        QTest::keyClick(in<QLineEdit>(c.form(), "txtCode_Articolo"), Qt::Key_F4);
+        ui::testing::settle();
+        ASSERT_EQ(in<ui::CheckBox>(c.form(), "chkPrintDocument")->Value(), ui::vbChecked);
+        auto header = dynamic_cast<quorvik::DocumentFormBase &>(c.form()).header();
+        const com::Variant oid = header->RowOID();
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+        prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+        pressIn(c.form(), "cmdConfirm");
+        EXPECT_EQ(asked(), (QStringList{u"Confermi l'archiviazione ?"_s,
+                                        u"OPERAZIONE CONFERMATA.\r\rVuoi effettuarne un'altra ?"_s}));
+        EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+        ASSERT_EQ(printers->jobs().size(), printed + 1);
+        const QString number = stored(c.table, oid)->ColValueStr(u"Numero"_s);
+        EXPECT_FALSE(number.isEmpty());
+        EXPECT_EQ(kftest::printedLines(printers->jobs().back()),
+                  (QStringList{QString::fromUtf8(c.heading) + number, u"A1x2"_s, u"A2x1"_s}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplierDocumentsPrint, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 class SupplierDocumentsPicture : public qvtest::SupplierDocumentsWindow {};
 

@@ -200,6 +200,9 @@ TEST_P(SupplierOrderForm, TheReorderEntriesProposeWhatTheMinimumAndTheNeedsAsk)
     reorder("mnuLoadFrom_SottoScMag");
     EXPECT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
     EXPECT_EQ(shownRows(), QStringList{u"A1 6"_s});
+    // Shown once the rows are in: 6 at 5.00 = 30.00, VAT 22 % 6.60.
+    EXPECT_EQ(orderLabel("lblImponibile"), u"30,00"_s);
+    EXPECT_EQ(orderLabel("lblTotale"), u"36,60"_s);
 
     // The proposal is on order now; cancelled, it is not.
     prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento dell'operazione ?
@@ -210,6 +213,7 @@ TEST_P(SupplierOrderForm, TheReorderEntriesProposeWhatTheMinimumAndTheNeedsAsk)
     EXPECT_EQ(article(0)->ColValueStr(u"QuantitàFinale"_s), u"4"_s);
     reorder("mnuLoadFrom_Riordino");
     EXPECT_EQ(shownRows(), QStringList{u"A1 11"_s});
+    EXPECT_EQ(orderLabel("lblTotale"), u"67,10"_s) << "55.00 and 12.10 of VAT";
 }
 
 // A typed minimum for every article: "2.6" is 3, A2 and A3 with nothing in

@@ -7,6 +7,12 @@
 
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/tools/MainBatchTools.h"
+#include "quorvik/ui/documents/frmParam_Fatturazione.h"
+
+#include "kestrel_forms/tests/FormsTestSupport.h"
+#include "ui/data/DataCombo.h"
+
+#include <QLineEdit>
 
 #include "../../support/PurchaseSequence.h"
 
@@ -94,6 +100,35 @@ TEST_P(BatchToolsMenus, InvoicingFromTheMenuReportsAndShowsTheNotesNotFulfilled)
     EXPECT_TRUE(asked()[1].startsWith(u"OPERAZIONE COMPLETATA.\r1 aggiunte.\r\rN.B.:\r"_s)) << asked()[1].toStdString();
     EXPECT_EQ(window->frame().selectedKey(), u"Trasporti non Evasi"_s);
     EXPECT_EQ(complete(u"Vendite"_s, u"Numero=2"_s)->RowCount(true), 1);
+}
+
+// The same invoicing through its parameters' own dialog: the type and the
+// causale chosen there by their texts, the note of March invoiced.
+TEST_P(BatchToolsMenus, InvoicingTakesTheChoicesOfItsDialog)
+{
+    noteOf("C1");
+    QString proposed;
+    kftest::whenShown<quorvik::frmParam_Fatturazione>([&](quorvik::frmParam_Fatturazione &dialog) {
+        ui::testing::settle();
+        proposed = dialog.findChild<QLineEdit *>(u"txtData"_s)->text();
+        dialog.findChild<ui::DataCombo *>(u"cmbTipiRicevuta"_s)->setText(u"FATTURA"_s);
+        dialog.findChild<ui::DataCombo *>(u"cmbCausale"_s)->setText(u"VENDITA"_s);
+        dialog.cmdOK_Click();
+    });
+    window->SetTreeViewNodes();
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Verranno generate le fatture / vendite ...
+    prompts->answerInputBox(u"2"_s);
+    prompts->answerMsgBox(ui::vbOK);
+    ASSERT_TRUE(window->frame().runCommand(u"mnuTool_FatturaTrasporti"_s));
+    ui::testing::settle();
+
+    EXPECT_EQ(proposed, u"31/03/2026"_s) << "the month's last day";
+    ASSERT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
+    EXPECT_TRUE(asked()[1].startsWith(u"OPERAZIONE COMPLETATA.\r1 aggiunte."_s)) << asked()[1].toStdString();
+    auto invoices = complete(u"Vendite"_s, u"1=1"_s);
+    ASSERT_EQ(invoices->RowCount(true), 1);
+    EXPECT_EQ(invoices->ColValueStr(u"TipoDocumento.Descrizione"_s), u"FATTURA"_s);
 }
 
 // "Ricalcolo delle Quantità Articoli..." refused changes nothing; accepted,

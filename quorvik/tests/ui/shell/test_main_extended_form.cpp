@@ -30,15 +30,6 @@ using namespace Qt::StringLiterals;
 
 class MainExtendedForm : public qvtest::DataViewWindow {
 protected:
-    // A program started by an earlier test leaves its form functions on the
-    // forms library's entry object, bound to a session that is gone: this
-    // window's session has none.
-    void SetUp() override
-    {
-        kforms::clsKestrelForm::Implicit()->ClearFunctions();
-        qvtest::DataViewWindow::SetUp();
-    }
-
     /// The section's row whose column holds `value` becomes the grid's current one.
     void goTo(const char *column, const char *value)
     {

@@ -8,6 +8,7 @@
 #include "dataview/DataViewFixture.h"
 
 #include "quorvik/app/frmMain.h"
+#include "quorvik/ui/documents/frmListini.h"
 #include "quorvik/ui/shell/MainFrame.h"
 
 #include "kestrel_forms/entry/frmDataGrid.h"
@@ -84,9 +85,11 @@ TEST_P(MainSettings, ThePriceListsTellOfTheBaseListFirstAndAskInTheBackupArchive
 {
     const QString notice = u"< INFORMAZIONI >\r\rIl ricarico predefinito si trova nel listino di base..."_s;
     ASSERT_TRUE(run("mnuManage_Listini"));
-    ASSERT_FALSE(said().isEmpty());
-    EXPECT_EQ(said().first(), notice);
-    EXPECT_EQ(said().size(), 2) << "then the window itself";
+    EXPECT_EQ(said(), QStringList{notice}) << "then the window itself";
+    ASSERT_TRUE(quorvik::frmListini::existing());
+    EXPECT_TRUE(quorvik::frmListini::existing()->isVisible());
+    EXPECT_EQ(quorvik::frmListini::existing()->parentWidget(), window) << "owned by the main window";
+    delete quorvik::frmListini::existing();
 
     quorvik::program().BackupMode = true;
     prompts->answerMsgBox(ui::vbOK);  // the notice
@@ -96,11 +99,20 @@ TEST_P(MainSettings, ThePriceListsTellOfTheBaseListFirstAndAskInTheBackupArchive
     EXPECT_EQ(said()[0], notice);
     EXPECT_TRUE(said()[1].contains(u"backup"_s)) << said()[1].toStdString();
 
+    EXPECT_FALSE(quorvik::frmListini::existing()) << "No opens nothing";
+
     prompts->answerMsgBox(ui::vbNo);
     ASSERT_TRUE(run("mnuManage_TasseArticoli"));
     ASSERT_EQ(said().size(), 1);
     EXPECT_TRUE(said()[0].contains(u"backup"_s));
+    EXPECT_FALSE(quorvik::frmTasse::existing());
     quorvik::program().BackupMode = false;
+
+    ASSERT_TRUE(run("mnuManage_TasseArticoli"));
+    EXPECT_TRUE(said().isEmpty());
+    ASSERT_TRUE(quorvik::frmTasse::existing());
+    EXPECT_TRUE(quorvik::frmTasse::existing()->isVisible());
+    delete quorvik::frmTasse::existing();
 }
 
 // The discount rules are shown in the view, rebuilt only when the section

@@ -1,0 +1,29 @@
+#include "quorvik/ui/documents/AddressOptions.h"
+
+#include "database/clsKestrel.h"
+#include "datasource/clsDataSource.h"
+
+#include "ui/plain/Buttons.h"
+
+namespace quorvik::documentform {
+
+ui::OptionButton *MatchingAddress(clsDataSource &header, const PlaceColumns &place, ui::OptionButton *office,
+                                  ui::OptionButton *shipping, ui::OptionButton *other)
+{
+    auto subject = header.GetReference(place.subject);
+    const bool hasOffice = subject && !subject->DataEmpty() && !subject->ColValueStr(QStringLiteral("Indirizzo")).isEmpty();
+    const bool hasShipping =
+        subject && !subject->DataEmpty() && !subject->ColValueStr(QStringLiteral("IndirizzoSpedizione")).isEmpty();
+    office->setEnabled(hasOffice);
+    shipping->setEnabled(hasShipping);
+    // The town's OID compared as a value.
+    const auto same = [&](const QString &address, const QString &town) {
+        return header.ColValueStr(place.address) == subject->ColValueStr(address)
+               && clsKestrel::IsSameValue(header.ColReferenceOID(place.town), subject->ColReferenceOID(town));
+    };
+    if (hasOffice && same(QStringLiteral("Indirizzo"), QStringLiteral("Città"))) return office;
+    if (hasShipping && same(QStringLiteral("IndirizzoSpedizione"), QStringLiteral("CittàSpedizione"))) return shipping;
+    return other;
+}
+
+} // namespace quorvik::documentform

@@ -1,0 +1,37 @@
+#pragma once
+
+// The three options of a document's place (a sale's destination, a
+// purchase's origin) over its subject's two addresses: the head office, the
+// shipping address and any other. The two addresses the subject has are
+// enabled, and the option the header's place already is gets chosen.
+//
+//     ui::OptionButton *chosen = documentform::MatchingAddress(*header, documentform::kDestination,
+//                                                              optDest_Sede, optDest_Sped, optDest_Altro);
+
+#include <QString>
+
+class clsDataSource;
+
+namespace ui {
+class OptionButton;
+}
+
+namespace quorvik::documentform {
+
+/// The header's reference to its subject and its place's two columns.
+struct PlaceColumns {
+    QString subject, address, town;
+};
+inline const PlaceColumns kDestination{QStringLiteral("Cliente"), QStringLiteral("IndirizzoDestinazione"),
+                                       QStringLiteral("CittàDestinazione")};
+inline const PlaceColumns kOrigin{QStringLiteral("Fornitore"), QStringLiteral("IndirizzoProvenienza"),
+                                  QStringLiteral("CittàProvenienza")};
+
+/// The option of the subject's address that the header's place is (head
+/// office, shipping, else other), after enabling the options of the
+/// addresses the subject has; what the subject has decides, also while the
+/// form is disabled (busy).
+ui::OptionButton *MatchingAddress(clsDataSource &header, const PlaceColumns &place, ui::OptionButton *office,
+                                  ui::OptionButton *shipping, ui::OptionButton *other);
+
+} // namespace quorvik::documentform

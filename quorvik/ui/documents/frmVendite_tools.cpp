@@ -1,0 +1,137 @@
+// The tools button's menu of the sale (the header in the data form, its
+// totals worked out again, the e-invoice previewed, generated first when
+// asked, or its folder opened, the customer identified from a QR code) and
+// the on-line service on the rows shown.
+
+#include "quorvik/ui/documents/frmVendite.h"
+
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/einvoice/EnvoiceTools.h"
+#include "quorvik/ui/rules/modGlobal_eEnvoiceSend.h"
+
+#include "quorvik/documents/opening/modGlobal_documentOpening.h"
+#include "quorvik/services/Configuration.h"
+
+#include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/entry/clsDataForm.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
+
+#include "datasource/clsDataSource.h"
+
+#include "ui/runtime/Prompts.h"
+
+#include "com/ComError.h"
+#include "com/TextValues.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace quorvik {
+
+void frmVendite::buildToolsMenu()
+{
+    const auto item = [this](QMenu *menu, const char *name, const QString &caption, void (frmVendite::*handler)()) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    mnuTools = new QMenu(QStringLiteral("Tools"), this);
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    item(mnuTools, "mnuToolsEdit", QStringLiteral("Gestione &Dati..."), &frmVendite::mnuToolsEdit_Click);
+    item(mnuTools, "mnuToolsRecalcTotals", QStringLiteral("Ricalcola &Totali"), &frmVendite::mnuToolsRecalcTotals_Click);
+    mnuTools->addSeparator()->setObjectName(QStringLiteral("mnuToolsBar1"));
+    mnuToolsEEnvoice = mnuTools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
+    mnuToolsEEnvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
+    item(mnuToolsEEnvoice, "mnuToolsEnvoiceXMLPreview", QStringLiteral("Anteprima Fattura XML..."),
+         &frmVendite::mnuToolsEnvoiceXMLPreview_Click);
+    mnuToolsEEnvoice->addSeparator()->setObjectName(QStringLiteral("mnuToolsEnvoiceBar1"));
+    item(mnuToolsEEnvoice, "mnuToolsEnvoiceXMLFolder", QStringLiteral("Accedi Cartella File..."),
+         &frmVendite::mnuToolsEnvoiceXMLFolder_Click);
+    mnuToolsEEnvoice->addSeparator()->setObjectName(QStringLiteral("mnuToolsBar2"));
+    mnuToolsEnvoiceSubjFromQRCode =
+        item(mnuToolsEEnvoice, "mnuToolsEnvoiceSubjFromQRCode", QStringLiteral("Identifica Cliente da QR Code..."),
+             &frmVendite::mnuToolsEnvoiceSubjFromQRCode_Click);
+}
+
+void frmVendite::mnuToolsEdit_Click()
+{
+    if (!m_objVendite) return;
+    try {
+        kforms::clsKestrelForm::Implicit()->GetDataForm(m_objVendite, this)->EditRow(true, QString(), false);
+        Refresh_Form();
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+    }
+}
+
+void frmVendite::mnuToolsRecalcTotals_Click()
+{
+    if (!m_objVendite) return;
+    try {
+        // The sale's table classes work the totals out again from its rows.
+        m_objVendite->RebuildReferenceEvents();
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+    }
+    Refresh_Form();
+}
+
+void frmVendite::mnuToolsEnvoiceXMLPreview_Click()
+{
+    if (!m_objVendite) return;
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    try {
+        bool generate = false;
+        if (m_objVendite->ColValueStr(QStringLiteral("FileXML")).trimmed().isEmpty()) {
+            const int32_t state = m_objVendite->ColValueNum(QStringLiteral("StatoInvio")).toLong();
+            QString question;
+            if (state == 0)
+                question = QStringLiteral("La fattura elettronica non risulta generata...\r\rVuoi generarla adesso per "
+                                          "la visualizzazione ?\r\r(in fase di invio verrà comunque rigenerata)");
+            else if (state == 3)
+                question = QStringLiteral("La fattura elettronica risulta inviata con errori...\r\rVuoi rigenerarla "
+                                          "per la visualizzazione ?\r\r(in fase di invio verrà comunque rigenerata)");
+            generate = !question.isEmpty()
+                       && ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo, QStringLiteral("FATTURAZIONE ELETTRONICA"))
+                              == ui::vbYes;
+        }
+        if (generate) {
+            const bool automatic = SettingToBoolean(
+                m_objVendite->GetSysParamDetails(QStringLiteral("SYS_AutoEnvoice"), QStringLiteral("False")));
+            QString pdf, progressive, fileName;
+            std::optional<xml::DomDocument> xml = modGlobal::BuildElectronicEnvoice(m_objVendite, pdf, progressive,
+                                                                                     fileName, automatic, {}, &message);
+            if (xml) {
+                QString path;
+                modGlobal::SaveElectronicEnvoiceXML(
+                    m_objVendite, *xml, fileName, progressive,
+                    m_objVendite->ColValue(QStringLiteral("Numero")).toLong(),
+                    com::toQDateTime(m_objVendite->ColValue(QStringLiteral("Data")).toDate()).date(), path);
+            }
+            message.Unload();
+        }
+        ShowEnvoiceXMLPreview(m_objVendite, this);
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+        message.Unload();
+    }
+}
+
+void frmVendite::mnuToolsEnvoiceXMLFolder_Click()
+{
+    if (m_objVendite) ShowEnvoiceXMLFolder(m_objVendite);
+}
+
+void frmVendite::mnuOnLIneService_Click()
+{
+    // The rows shown: the free ones in free-article mode.
+    if (!m_objDettagliVendite) return;
+    QString service;
+    modGlobal::StartOnLineService(this, *m_objDettagliVendite, service);
+}
+
+} // namespace quorvik
