@@ -16,10 +16,11 @@
 // articles and 50,000 movement rows (25,000 sales rows and 25,000 delivery
 // note rows, five of each per article), against the same sums computed by
 // one grouped query per kind of row and written back to the articles in one
-// transaction through sqlite3: "x_grouped". The tool sums with a query per
-// article and kind and writes each article on its own, outside any
-// transaction: on the archive's WAL journal with NORMAL synchronisation each
-// of those commits appends to the log without waiting for the disk, which
+// transaction through sqlite3: "x_grouped". The tool reads its sums by one
+// grouped query per kind of row too, then writes each article on its own
+// through its table, outside any transaction: on the archive's WAL journal
+// with NORMAL synchronisation each of those commits appends to the log
+// without waiting for the disk, which
 // keeps the 5,000 separate writes affordable; with a rollback journal and
 // full synchronisation every one of them would wait for the disk. The
 // movement rows are copies of one row of each kind written through the

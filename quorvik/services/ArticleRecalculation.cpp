@@ -13,10 +13,17 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
 
+#include "ado/Recordset.h"
+#include "os/modOSWinUtil.h"
+
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
 #include <functional>
+#include <map>
+#include <vector>
+
+#include <QHash>
 
 namespace quorvik::batch {
 
@@ -51,6 +58,83 @@ QString pending(const char *quantity, const char *taken)
 {
     return modGlobal::BuildResidualQtyExpr(QString::fromUtf8(quantity), QString::fromUtf8(taken), false);
 }
+
+/// The sums of the whole warehouse's child rows, one grouped query per
+/// child table and criterion, read once before the articles are written:
+/// the figures are those the per-article queries give.
+class GroupedSums {
+public:
+    /// The sums of `expressions` over the rows of `child` (with `where`),
+    /// by the article they belong to.
+    explicit GroupedSums(const QString &articles) : m_articles(articles) {}
+    void add(const char *child, const QString &where, const QStringList &expressions)
+    {
+        const QString key = QString::fromUtf8(child) + QLatin1Char('|') + where;
+        if (m_sums.contains(key)) return;
+        m_expressions[key] = expressions;
+        auto &byArticle = m_sums[key];
+        const auto table = modZentoFormUtility::GetTable(QString::fromUtf8(child));
+        const QString parent = table->ParentOIDColumnName(m_articles, true);
+        QString fields = parent;
+        for (int i = 0; i < expressions.size(); ++i)
+            fields += QStringLiteral(", SUM(") + expressions[i] + QStringLiteral(") AS S") + QString::number(i);
+        auto rows = table->GetDataSource(program().connection, oqoComplete, false, where, {}, parent, 0, fields);
+        auto rs = rows->Recordset();
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+            std::vector<double> values;
+            for (int i = 0; i < expressions.size(); ++i) {
+                const com::Variant v = rs->Fields()->Item(i + 1)->Value();
+                values.push_back(modOSWinUtil::IsNullOrEmpty(v) ? 0.0 : v.toDouble());
+            }
+            byArticle[rs->Fields()->Item(0)->Value().toString()] = std::move(values);
+        }
+        rows->CloseData();
+    }
+    /// Whether the sums of `child` with `where` were read.
+    bool has(const char *child, const QString &where) const
+    {
+        return m_sums.contains(QString::fromUtf8(child) + QLatin1Char('|') + where);
+    }
+    /// The sum of `expression` for the article `oid`; 0 when it has no rows.
+    double get(const char *child, const QString &where, const QString &oid, const QString &expression) const
+    {
+        const QString key = QString::fromUtf8(child) + QLatin1Char('|') + where;
+        const auto table = m_sums.find(key);
+        if (table == m_sums.end()) return 0;
+        const auto found = table->find(oid);
+        if (found == table->end()) return 0;
+        return found->at(size_t(m_expressions.value(key).indexOf(expression)));
+    }
+
+private:
+    QString m_articles;
+    QHash<QString, QHash<QString, std::vector<double>>> m_sums;
+    QHash<QString, QStringList> m_expressions;
+};
+
+/// An article's sums: from the grouped sums when they were read, else
+/// asked of the database for this article.
+class ArticleSums {
+public:
+    ArticleSums(clsDataSource &article, const GroupedSums *grouped)
+        : m_article(article), m_grouped(grouped), m_oid(article.RowOID().toString())
+    {
+    }
+    double operator()(const char *child, const QString &where, const QString &expression)
+    {
+        if (m_grouped && m_grouped->has(child, where)) return m_grouped->get(child, where, m_oid, expression);
+        const QString key = QString::fromUtf8(child) + QLatin1Char('|') + where;
+        auto found = m_rows.find(key);
+        if (found == m_rows.end()) found = m_rows.emplace(key, std::make_unique<ChildRows>(m_article, child, where)).first;
+        return found->second->sum(expression);
+    }
+
+private:
+    clsDataSource &m_article;
+    const GroupedSums *m_grouped;
+    QString m_oid;
+    std::map<QString, std::unique_ptr<ChildRows>> m_rows;
+};
 
 const ArticleKind *kindOf(clsDataSource &ds)
 {
@@ -92,6 +176,68 @@ void recalcSuppliers(clsDataSource &article)
 
 } // namespace
 
+namespace {
+
+QString notQuotes()
+{
+    // Quotes are left out; orders and pro-formas count.
+    return modZentoFormUtility::GetTable(QStringLiteral("OrdiniClienti"))
+        ->GetFieldQueryCriteria(QStringLiteral("Tipologia"), com::Variant(int32_t(1)), true, omcMatchNotEqual);
+}
+
+/// The article's columns from its sums, and the article written.
+void recalcArticle(clsDataSource &article, const ArticleKind &kind, const GroupedSums *grouped)
+{
+    ArticleSums sum(article, grouped);
+    const bool orders = program().options.Use_Ordini;
+    const auto money = [](double v) { return com::Variant(com::Currency::fromDouble(v)); };
+    if (orders) {
+        article.setColValue(QStringLiteral("QuantitàInOrdineClienti"),
+                            sum(kind.customerOrders, notQuotes(), pending("QuantitàOrdine", "QuantitàScaricata")));
+        article.setColValue(QStringLiteral("QuantitàInOrdineFornitori"),
+                            sum(kind.supplierOrders, {}, pending("QuantitàOrdine", "QuantitàCaricata")));
+    }
+    const double loaded = sum(kind.supplies, {}, QStringLiteral("QuantitàCarico"))
+                          + sum(kind.supplierNotes, {}, pending("QuantitàTrasporto", "QuantitàCaricata"));
+    article.setColValue(QStringLiteral("QuantitàTotaleCarichi"), loaded);
+    article.setColValue(QStringLiteral("ImportoTotaleForniture"), money(sum(kind.supplies, {}, QStringLiteral("Importo"))));
+    if (kind.warehouse)
+        article.setColValue(QStringLiteral("ImportoTotaleOneri"),
+                            money(sum(kind.supplies, {}, QStringLiteral("ImportoParzialeOneri"))));
+    const double unloaded = sum(kind.sales, {}, QStringLiteral("QuantitàScarico"))
+                            + sum(kind.customerNotes, {}, pending("QuantitàTrasporto", "QuantitàScaricata"));
+    article.setColValue(QStringLiteral("QuantitàTotaleScarichi"), unloaded);
+    article.setColValue(QStringLiteral("ImportoTotaleVendite"), money(sum(kind.sales, {}, QStringLiteral("Importo"))));
+    if (kind.warehouse) recalcSuppliers(article);
+    // In single precision, as the stock has always been figured.
+    const float stock = float(loaded) - float(unloaded);
+    article.setColValue(QStringLiteral("Quantità"), double(stock));
+    if (orders)
+        article.setColValue(QStringLiteral("QuantitàFinale"),
+                            double(stock) - article.ColValueNum(QStringLiteral("QuantitàInOrdineClienti")).toDouble()
+                                + article.ColValueNum(QStringLiteral("QuantitàInOrdineFornitori")).toDouble());
+    article.UpdateRow();
+}
+
+/// Every sum the articles of `kind` take, read by grouped queries.
+GroupedSums groupedSums(const ArticleKind &kind)
+{
+    GroupedSums g(kind.warehouse ? QStringLiteral("Articoli") : QStringLiteral("ArticoliLiberi"));
+    if (program().options.Use_Ordini) {
+        g.add(kind.customerOrders, notQuotes(), {pending("QuantitàOrdine", "QuantitàScaricata")});
+        g.add(kind.supplierOrders, {}, {pending("QuantitàOrdine", "QuantitàCaricata")});
+    }
+    QStringList supplies{QStringLiteral("QuantitàCarico"), QStringLiteral("Importo")};
+    if (kind.warehouse) supplies << QStringLiteral("ImportoParzialeOneri");
+    g.add(kind.supplies, {}, supplies);
+    g.add(kind.supplierNotes, {}, {pending("QuantitàTrasporto", "QuantitàCaricata")});
+    g.add(kind.sales, {}, {QStringLiteral("QuantitàScarico"), QStringLiteral("Importo")});
+    g.add(kind.customerNotes, {}, {pending("QuantitàTrasporto", "QuantitàScaricata")});
+    return g;
+}
+
+} // namespace
+
 void RecalcArticleQuantities(clsDataSource &article, BatchHost &host, bool ask)
 {
     if (ask
@@ -110,40 +256,7 @@ void RecalcArticleQuantities(clsDataSource &article, BatchHost &host, bool ask)
                   BatchHost::Information);
         return;
     }
-    const bool orders = program().options.Use_Ordini;
-    const auto money = [](double v) { return com::Variant(com::Currency::fromDouble(v)); };
-    if (orders) {
-        // Quotes are left out; orders and pro-formas count.
-        const QString notQuotes = modZentoFormUtility::GetTable(QStringLiteral("OrdiniClienti"))
-                                      ->GetFieldQueryCriteria(QStringLiteral("Tipologia"), com::Variant(int32_t(1)), true,
-                                                              omcMatchNotEqual);
-        article.setColValue(QStringLiteral("QuantitàInOrdineClienti"),
-                            ChildRows(article, kind->customerOrders, notQuotes)
-                                .sum(pending("QuantitàOrdine", "QuantitàScaricata")));
-        article.setColValue(QStringLiteral("QuantitàInOrdineFornitori"),
-                            ChildRows(article, kind->supplierOrders).sum(pending("QuantitàOrdine", "QuantitàCaricata")));
-    }
-    ChildRows supplies(article, kind->supplies);
-    ChildRows sales(article, kind->sales);
-    const double loaded = supplies.sum(QStringLiteral("QuantitàCarico"))
-                          + ChildRows(article, kind->supplierNotes).sum(pending("QuantitàTrasporto", "QuantitàCaricata"));
-    article.setColValue(QStringLiteral("QuantitàTotaleCarichi"), loaded);
-    article.setColValue(QStringLiteral("ImportoTotaleForniture"), money(supplies.sum(QStringLiteral("Importo"))));
-    if (kind->warehouse)
-        article.setColValue(QStringLiteral("ImportoTotaleOneri"), money(supplies.sum(QStringLiteral("ImportoParzialeOneri"))));
-    const double unloaded = sales.sum(QStringLiteral("QuantitàScarico"))
-                            + ChildRows(article, kind->customerNotes).sum(pending("QuantitàTrasporto", "QuantitàScaricata"));
-    article.setColValue(QStringLiteral("QuantitàTotaleScarichi"), unloaded);
-    article.setColValue(QStringLiteral("ImportoTotaleVendite"), money(sales.sum(QStringLiteral("Importo"))));
-    if (kind->warehouse) recalcSuppliers(article);
-    // In single precision, as the stock has always been figured.
-    const float stock = float(loaded) - float(unloaded);
-    article.setColValue(QStringLiteral("Quantità"), double(stock));
-    if (orders)
-        article.setColValue(QStringLiteral("QuantitàFinale"),
-                            double(stock) - article.ColValueNum(QStringLiteral("QuantitàInOrdineClienti")).toDouble()
-                                + article.ColValueNum(QStringLiteral("QuantitàInOrdineFornitori")).toDouble());
-    article.UpdateRow();
+    recalcArticle(article, *kind, nullptr);
 }
 
 namespace {
@@ -199,12 +312,16 @@ bool RecalcAllArticleQuantities(BatchHost &host)
                   modGlobal::Update_EvasoDDTClienti_Vendite(note);
                   note.UpdateRow();
               });
-        const auto articles = [&host](clsDataSource &article) { RecalcArticleQuantities(article, host, false); };
+        // The articles' sums are read by one grouped query per child table
+        // first; the articles are then written one by one.
+        const GroupedSums warehouse = groupedSums(kWarehouse);
         phase(host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Magazzino..."),
-              QStringLiteral("Articoli"), articles);
-        if (program().options.Use_NoMagazzino)
+              QStringLiteral("Articoli"), [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &warehouse); });
+        if (program().options.Use_NoMagazzino) {
+            const GroupedSums free = groupedSums(kFree);
             phase(host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Liberi..."),
-                  QStringLiteral("ArticoliLiberi"), articles);
+                  QStringLiteral("ArticoliLiberi"), [&](clsDataSource &article) { recalcArticle(article, kFree, &free); });
+        }
     } catch (const com::ComError &e) {
         com::Err().set(e);
         host.closeProgress();

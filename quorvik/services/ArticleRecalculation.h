@@ -5,7 +5,8 @@
 // suppliers, the final quantity, the money totals and the supplier rows'
 // totals, each a sum the database computes over the article's child rows.
 // The whole-warehouse tool first rebuilds the fulfilled quantities of the
-// orders and delivery notes (four phases), then recalculates every article.
+// orders and delivery notes (four phases), then recalculates every article,
+// its sums read beforehand by one grouped query per kind of child row.
 // No transaction: each row is written on its own, and a stopped run keeps
 // the rows already done.
 //

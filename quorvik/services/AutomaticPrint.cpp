@@ -58,9 +58,12 @@ bool PrintAutomatically(const AutomaticPrintParameters &p, BatchHost &host, cons
         documents->RowFirst();
         while (!documents->EOF_()) {
             if (!host.advance()) documents->RaiseException(QStringLiteral("Operazione annullata"));
+            // The output gets the document alone: the report runner moves
+            // through the rows of the data source it is handed.
+            std::shared_ptr<clsDataSource> document = documents->CloneCurrent();
             for (;;) {
-                const bool done = mail ? output.mail(documents, profile, !p.showDocument, pdfPath)
-                                       : output.print(documents, printer, profile);
+                const bool done = mail ? output.mail(document, profile, !p.showDocument, pdfPath)
+                                       : output.print(document, printer, profile);
                 if (done) break;
                 if (count == 1) documents->RaiseException(QStringLiteral("Operazione annullata"));
                 const BatchHost::Answer answer =
@@ -69,6 +72,7 @@ bool PrintAutomatically(const AutomaticPrintParameters &p, BatchHost &host, cons
                 if (answer == BatchHost::Cancel) documents->RaiseException(QStringLiteral("Operazione annullata"));
                 // No: the same document once more.
             }
+            document->CloseData();
             documents->RowNext();
         }
         const QString folder = output.pdfFolder() + QLatin1Char('/') + documents->ObjectName();

@@ -3,6 +3,7 @@
 // phases shown as numbered, the sums worked from the documents.
 
 #include "../tables/delivery/CustomerShop.h"
+#include "../tables/delivery/SupplierShop.h"
 #include "../support/RecordedBatchHost.h"
 
 #include "quorvik/services/ArticleRecalculation.h"
@@ -101,5 +102,46 @@ TEST_P(ArticleRecalculation, ARowThatIsNoArticleIsToldAndNoLeavesTheArticle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ArticleRecalculation, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SupplyRecalculation : public qvtest::SupplierShop {};
+
+// A1 (10 in stock typed by hand, from no document) loaded by a supply of
+// 7 at 10.00 and a supplier's note of 3 at 10.00 not yet invoiced: loaded
+// 7 + 3 = 10, bought 70.00, stock 10; the supplier's row too: loads 10,
+// amount 70.00, average price 70.00 / 10 = 7.00.
+TEST_P(SupplyRecalculation, SuppliesAndSupplierNotesAreSummedForTheArticleAndItsSupplier)
+{
+    {
+        auto s = supply();
+        s->add(article, "QuantitàCarico", 7, 10);
+        s->confirm();
+    }
+    {
+        auto n = note();
+        n->add(article, "QuantitàTrasporto", 3, 10);
+        n->confirm();
+    }
+    cn->ExecuteQueryDirect(u"UPDATE Articoli SET Quantità=99, QuantitàTotaleCarichi=0"_s);
+    qvtest::RecordedBatchHost host;
+    host.answers = {true};
+    ASSERT_TRUE(quorvik::batch::RecalcAllArticleQuantities(host)) << host.errors.join(u'|').toStdString();
+    auto a1 = item();
+    EXPECT_EQ(a1->ColValueStr(u"QuantitàTotaleCarichi"_s), u"10"_s);
+    EXPECT_EQ(a1->ColValueStr(u"Quantità"_s), u"10"_s);
+    EXPECT_EQ(amountOf(*a1, "ImportoTotaleForniture"), qvtest::money(70.00));
+    auto data = supplierData();
+    ASSERT_FALSE(data->RowInvalid());
+    EXPECT_EQ(data->ColValueStr(u"QuantitàTotaleCarichi"_s), u"10"_s);
+    EXPECT_EQ(amountOf(*data, "ImportoTotale"), qvtest::money(70.00));
+    EXPECT_EQ(amountOf(*data, "PrezzoAcquistoMedio"), qvtest::money(7.00));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplyRecalculation, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace

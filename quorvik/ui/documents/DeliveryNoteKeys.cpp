@@ -46,4 +46,10 @@ std::optional<QuickCommand> quickKey(int16_t keyCode, int16_t shift, const KeySt
     return std::nullopt;
 }
 
+std::optional<QuickCommand> customerOrderKey(int16_t keyCode, int16_t shift, const KeyState &state)
+{
+    if (keyCode == kKeyF9) return std::nullopt;
+    return quickKey(keyCode, shift, state);
+}
+
 } // namespace quorvik::deliverynote

@@ -1,6 +1,6 @@
 #pragma once
 
-// The customer delivery note form's keyboard as data: which command a key
+// The customer delivery note and order forms' keyboard as data: which command a key
 // runs, given the modifiers held and whether the header panel has the
 // focus. The form sees every key before its controls and runs the command
 // this table names; the key is then consumed.
@@ -36,5 +36,8 @@ struct KeyState {
 
 /// The command of a key, or none (the key goes on to the control).
 std::optional<QuickCommand> quickKey(int16_t keyCode, int16_t shift, const KeyState &state);
+/// The customer order form's keys: the delivery note's but F9, the order
+/// having no import menu on a key.
+std::optional<QuickCommand> customerOrderKey(int16_t keyCode, int16_t shift, const KeyState &state);
 
 } // namespace quorvik::deliverynote

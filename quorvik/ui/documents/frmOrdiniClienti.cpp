@@ -1,5 +1,6 @@
 #include "quorvik/ui/documents/frmOrdiniClienti.h"
 
+#include "quorvik/ui/documents/DeliveryNoteKeys.h"
 #include "quorvik/ui/documents/FreeArticlePanelDesign.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
@@ -64,10 +65,9 @@ const DocumentFormTraits kTraits = {
     .freeRowsTable = QStringLiteral("DettagliOrdiniClientiLib"),
     .quantityColumn = QStringLiteral("QuantitàOrdine"),
     .freePriceEmptyWhenZero = true,
-    // The order's keys have no import on F9.
-    .answersF9 = false,
     .freePriceColumn = QStringLiteral("PrezzoVendita"),
     .enterTakesHelpChoice = false,
+    .keyTable = &deliverynote::customerOrderKey,
 };
 
 constexpr const char *kBottom = "pnlBottom";

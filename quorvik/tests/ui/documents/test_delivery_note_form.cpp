@@ -422,7 +422,7 @@ using quorvik::deliverynote::QuickCommand;
 using quorvik::deliverynote::quickKey;
 
 // The form's keys as a table: what each key runs, with and without the
-// modifiers, in the header panel and outside it.
+// modifiers, in the header panel and outside it; the customer order's too.
 TEST(DeliveryNoteKeys, EachKeyRunsItsCommandAndThePanelKeepsTheArrowsAndF2)
 {
     constexpr int16_t F2 = 113, F3 = 114, F4 = 115, F5 = 116, F9 = 120, F10 = 121, F12 = 123, W = 87;
@@ -462,6 +462,9 @@ TEST(DeliveryNoteKeys, EachKeyRunsItsCommandAndThePanelKeepsTheArrowsAndF2)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key << " shift " << c.shift << " panel " << c.state.panelActive);
         EXPECT_EQ(quickKey(c.key, c.shift, c.state), c.command);
+        // The customer order's keys are the same but F9: it has no import menu on a key.
+        EXPECT_EQ(quorvik::deliverynote::customerOrderKey(c.key, c.shift, c.state),
+                  c.key == F9 ? std::nullopt : c.command);
     }
 }
 

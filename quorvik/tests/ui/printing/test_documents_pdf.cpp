@@ -11,6 +11,11 @@
 #include "../../tables/sales/SalesFixture.h"
 
 #include "quorvik/ui/rules/modGlobal_printPDF.h"
+#include "quorvik/ui/shell/tools/BatchHostWindow.h"
+#include "quorvik/ui/shell/tools/MainBatchTools.h"
+
+#include "quorvik/services/AutomaticPrint.h"
+#include "quorvik/services/Clock.h"
 
 #include "com/ComError.h"
 #include "com/Variant.h"
@@ -121,6 +126,54 @@ TEST_P(DocumentsPdf, TheMailGoesToTheCustomersFirstAddressWhichTheCustomerKeeps)
     auto kept = table(u"Clienti"_s)->GetDataSource(cn, u"Codice='C1'"_s);
     EXPECT_EQ(kept->ColValueStr(u"EMail"_s), u"rossi@example.it"_s);
     EXPECT_TRUE(kept->ColValueBool(u"InvioDocumenti"_s));
+}
+
+// The automatic mailing of the month to the customers who want their
+// documents sent: C1's two invoices each become a PDF handed to the mail
+// program with C1's address; C2's invoice is left to the printing kinds;
+// at the end the folder of the sales PDFs is offered.
+TEST_P(DocumentsPdf, AMonthsInvoicesAreMailedToTheCustomersWhoWantThemSent)
+{
+    auto customer = table(u"Clienti"_s)->GetDataSource(cn, u"Codice='C1'"_s);
+    customer->EditRow();
+    customer->setColValue(u"EMail"_s, com::Variant(u"rossi@example.it"_s));
+    customer->setColValue(u"InvioDocumenti"_s, true);
+    customer->UpdateRow();
+    add("Clienti", {{"RagioneSociale", "Zanetti Carla"}, {"Codice", "C2"}});
+    const com::Variant first = invoice(), second = invoice();
+    {
+        auto s = sale("C2", "FATTURA");
+        s->add({articles[0], 1, 10});
+        s->pay(u"CONTANTI"_s);
+        s->confirm();
+    }
+    QStringList titles;
+    for (const com::Variant &oid : {first, second}) {
+        auto ds = sales();
+        ASSERT_TRUE(ds->FindRowOID(oid));
+        titles << global::GetDocumentTitle(ds, false);
+    }
+    quorvik::batch::DocumentOutput output = quorvik::PrintOutputRoutines();
+    QStringList opened;
+    output.openFolder = [&](const QString &folder) { opened << folder; };
+    quorvik::BatchHostWindow host(nullptr);
+    prompts->answerMsgBox(ui::vbYes);  // Ogni messaggio (e-mail) verrà inviato ...
+    prompts->answerMsgBox(ui::vbOK);
+    quorvik::batch::AutomaticPrintParameters p;
+    p.date = com::Variant(quorvik::clock::today());
+    p.kind = 0;
+    const bool done = quorvik::batch::PrintAutomatically(p, host, output);
+    QStringList boxes;
+    for (const auto &box : prompts->msgBoxes()) boxes << box.prompt;
+    ASSERT_TRUE(done) << boxes.join(u'|').toStdString();
+
+    const QStringList mail = mailed();
+    ASSERT_EQ(mail.count(u"--attach"_s), 2) << mail.join(u'|').toStdString();
+    EXPECT_EQ(mail.count(u"rossi@example.it"_s), 2);
+    for (const QString &title : titles) EXPECT_TRUE(mail.contains(title)) << title.toStdString();
+    for (int i = 0; i < mail.size(); ++i)
+        if (mail[i] == u"--attach"_s) EXPECT_TRUE(QFile::exists(mail.value(i + 1))) << mail.value(i + 1).toStdString();
+    EXPECT_EQ(opened, QStringList{pdf::DocumentFolder() + u"/Vendite"_s});
 }
 
 TEST_P(DocumentsPdf, AnAddressWithoutADotIsAskedAgainAndAnEmptyAnswerPrintsNothing)

@@ -7,12 +7,17 @@
 
 #include "dataview/DataViewFixture.h"
 
+#include "quorvik/ui/printing/frmParam_AutomaticPrint.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/tools/MainBatchTools.h"
 
 #include "../../support/SaleSequence.h"
 
 #include "ui/testing/UiTestSupport.h"
+
+#include "vy_command/ctlVyCommand.h"
+
+#include "ui/design/FormDesign.h"
 
 #include "datasource/clsDataSource.h"
 
@@ -189,6 +194,26 @@ TEST_P(AutomaticPrint, ADocumentThatDoesNotGoOutIsTriedAgainSkippedOrEndsTheRun)
     EXPECT_EQ(asked(), QStringList{u"NESSUN DOCUMENTO DA STAMPARE/INVIARE.\r\r(Verificare la data di Emissione e il "
                                    u"tipo di Invio/Stampa selezionato)"_s});
     EXPECT_EQ(closed, 1);
+}
+
+// The menu asks its parameters in the automatic printing's dialog: left
+// with "Esci", nothing is printed or mailed.
+TEST_P(AutomaticPrint, TheMenuAsksTheParametersAndExitingThemDoesNothing)
+{
+    quorvik::MainBatchTools fresh(window, window->frame(), view());
+    QString caption;
+    kftest::whenShown<quorvik::frmParam_AutomaticPrint>([&](quorvik::frmParam_AutomaticPrint &dialog) {
+        caption = dialog.Caption();
+        ui::control<vy::ctlVyCommand>(&dialog, "cmdCancel")->Click();
+    });
+    fresh.documentOutput = tools().documentOutput;
+    prompts->clear();
+    out.clear();
+    fresh.mnuTool_StampaAutomatica_Click();
+    ui::testing::settle();
+    EXPECT_EQ(caption, u"Stampa automatica Fatture /  Ricevute"_s);
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(closed, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AutomaticPrint, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

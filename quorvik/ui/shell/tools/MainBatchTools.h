@@ -23,6 +23,11 @@ namespace quorvik {
 class DataView;
 class MainFrame;
 
+/// The automatic printing's document output through the print output
+/// support: the report runner, the PDF files mailed by the desktop's mail
+/// program, the PDF generator's settings, the folder opened by the desktop.
+batch::DocumentOutput PrintOutputRoutines();
+
 class MainBatchTools {
 public:
     MainBatchTools(QWidget *window, MainFrame &frame, DataView &view);

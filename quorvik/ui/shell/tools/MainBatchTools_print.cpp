@@ -4,6 +4,7 @@
 
 #include "quorvik/ui/shell/tools/MainBatchTools.h"
 
+#include "quorvik/ui/printing/frmParam_AutomaticPrint.h"
 #include "quorvik/ui/rules/modGlobal_printPDF.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 #include "quorvik/ui/shell/tools/BatchHostWindow.h"
@@ -12,33 +13,36 @@
 #include "quorvik/services/Clock.h"
 
 #include "os/modOSWinUtil_ui.h"
-#include "ui/runtime/Prompts.h"
 
 #include "com/Runtime.h"
 
 namespace quorvik {
 
-void MainBatchTools::connectPrintCommands()
+batch::DocumentOutput PrintOutputRoutines()
 {
-    askAutomaticPrint = [](batch::AutomaticPrintParameters &) {
-        ui::MsgBox(QStringLiteral("Parametri della stampa automatica: funzione non ancora disponibile."),
-                   ui::vbInformation);
-        return false;
-    };
-    documentOutput.print = [](std::shared_ptr<clsDataSource> &document, QString &printer, QString &profile) {
+    batch::DocumentOutput out;
+    out.print = [](std::shared_ptr<clsDataSource> &document, QString &printer, QString &profile) {
         bool currentOnly = true;
         int32_t printed = 0;
         return modGlobal::PrintDocumentReport(document, false, currentOnly, printer, nullptr, profile, 1, nullptr,
                                               printed);
     };
-    documentOutput.mail = [](std::shared_ptr<clsDataSource> &document, QString &profile, bool doNotOpen,
-                             QString &pdfPath) {
+    out.mail = [](std::shared_ptr<clsDataSource> &document, QString &profile, bool doNotOpen, QString &pdfPath) {
         return modGlobal::PrintDocumentsToPDF(document, nullptr, true, profile, doNotOpen, pdfPath, false, {});
     };
-    documentOutput.generatorName = [] { return modPDFPrint::GetPDFGeneratorName(modPDFPrint::GeneratorType()); };
-    documentOutput.pdfFolder = [] { return modPDFPrint::DocumentFolder(); };
-    documentOutput.openFolder = [](const QString &folder) { modOSWinUtil::ShellExecuteFile(folder); };
-    documentOutput.closeGenerator = [] { modPDFPrint::ClosePDFGenerator(); };
+    out.generatorName = [] { return modPDFPrint::GetPDFGeneratorName(modPDFPrint::GeneratorType()); };
+    out.pdfFolder = [] { return modPDFPrint::DocumentFolder(); };
+    out.openFolder = [](const QString &folder) { modOSWinUtil::ShellExecuteFile(folder); };
+    out.closeGenerator = [] { modPDFPrint::ClosePDFGenerator(); };
+    return out;
+}
+
+void MainBatchTools::connectPrintCommands()
+{
+    askAutomaticPrint = [this](batch::AutomaticPrintParameters &p) {
+        return frmParam_AutomaticPrint::ShowSelections(m_window, p.date, p.customer, p.kind, p.showDocument);
+    };
+    documentOutput = PrintOutputRoutines();
     m_frame.setCommand(QStringLiteral("mnuTool_StampaAutomatica"), [this] { mnuTool_StampaAutomatica_Click(); });
 }
 
