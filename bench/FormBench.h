@@ -12,6 +12,7 @@
 #include "vy_command/ctlVyCommand.h"
 
 #include "ado/Recordset.h"
+#include "com/ComError.h"
 #include "datasource/clsDataSource.h"
 
 #include "testing/ScopedEnvironment.h"
@@ -57,7 +58,13 @@ void whenShown(Answer answer)
         QApplication::processEvents();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *window = qobject_cast<T *>(w); window && window->isVisible()) {
-                answer(*window);
+                // A failure inside an answer would end in the event loop,
+                // far from its cause: the benchmark stops on it.
+                try {
+                    answer(*window);
+                } catch (const com::ComError &e) {
+                    qFatal("%s", qPrintable(e.description()));
+                }
                 return;
             }
         whenShown<T>(answer);

@@ -78,24 +78,7 @@ using Bench = formbench::Bench<NoteShop>;
 
 Bench &bench() { return formbench::shared<NoteShop>(); }
 
-/// Runs `act` on the window of type T once it shows (a modal list or
-/// dialog the import opens).
-template <class T>
-void whenShown(std::function<void(T &)> act)
-{
-    QTimer::singleShot(0, [act = std::move(act)]() mutable {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<T *>(w); window && window->isVisible()) {
-                try {
-                    act(*window);
-                } catch (const com::ComError &e) {
-                    qFatal("%s", qPrintable(e.description()));
-                }
-                return;
-            }
-        whenShown<T>(std::move(act));
-    });
-}
+using formbench::whenShown;
 
 double formImport()
 {

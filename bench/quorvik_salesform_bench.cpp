@@ -15,6 +15,7 @@
 // timing, in temporary folders.
 
 #include "BenchRatio.h"
+#include "FormBench.h"
 #include "OffscreenMain.h"
 #include "ProgramArchive.h"
 
@@ -73,24 +74,9 @@ struct FormShop : ProgramArchive {
     QWidget owner;
 };
 
-struct Bench {
-    quorviktest::ScopedUserFolders folders;
-    std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();
-    std::unique_ptr<FormShop> shop;
-    Bench()
-    {
-        ui::setPrompts(prompts);
-        shop = std::make_unique<FormShop>();
-    }
-};
+using Bench = formbench::Bench<FormShop>;
 
-Bench &bench()
-{
-    // Left to the process's end: its widgets must not outlive the
-    // application, which static destructors would make them do.
-    static Bench *b = new Bench;
-    return *b;
-}
+Bench &bench() { return formbench::shared<FormShop>(); }
 
 quorvik::frmVendite &openSale(Bench &b)
 {

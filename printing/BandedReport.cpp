@@ -103,7 +103,6 @@ std::unique_ptr<BandedReport> BandedReport::fromDesign(const QString &name, std:
         c.underline = st & dsUnderline;
         c.fontSize = st & dsTitle ? 16 : st & dsLarge ? 12 : 8;
         if (st & dsGrey) c.backColor = 0xD8D8D8;
-        if (row.kind == ControlKind::Shape && !(st & dsFramed) && (st & dsGrey)) c.backColor = 0xD8D8D8;
         report->Section(QString::fromUtf16(row.section)).controls.push_back(std::move(c));
     }
     return report;

@@ -162,8 +162,6 @@ public:
     void ExportReport();
     enum class ExportFormat { Html, Text };
     void exportTo(const QString &file, ExportFormat format);
-    /// Jobs still being printed or exported: none once a call returns.
-    int AsyncCount() const { return 0; }
 
 private:
     struct Placement {

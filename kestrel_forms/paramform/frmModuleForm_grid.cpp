@@ -244,7 +244,7 @@ void frmModuleForm::gridBeforeUpdate(ui::DataGrid *grid, int &cancel)
     const ado::RecordsetPtr rs = grid->DataSource();
     try {
         if (grid->Row() == -1 || !rs) return;
-        if (rs->Status() & 0x40004) return;   // a deleted row
+        if (rs->Status() & (ado::adRecDeleted | ado::adRecDBDeleted)) return;
         for (int i = 0; i < grid->columns().Count(); ++i) {
             ui::Column &c = grid->columns().Item(i);
             if (!c.Caption().endsWith(kRequiredMark) || !rightTrimmed(c.Text()).isEmpty()) continue;
@@ -525,8 +525,8 @@ QString frmModuleForm::gridTable(const Field &f, const QString &name, const QStr
             for (int i = 0; i < count; ++i) {
                 int &w = width[size_t(i)];
                 if (w == 0) w = int(grid->columns().Item(i).Caption().size()) + 2;
-                const Variant v = rs->Fields()->Item(grid->columns().Item(i).DataField())->Value();
-                if (!v.isNullish() && int(textOf(v).size()) + 2 > w) w = int(textOf(v).size()) + 2;
+                const int cell = int(value(i).size()) + 2;
+                if (cell > w) w = cell;
                 if (w > cap) w = cap;
             }
         }

@@ -332,7 +332,7 @@ TEST_F(ParamFormGrid, TheCheckFindsAnEmptyRequiredColumnAndTheDataTextDrawsTheTa
         rs->Fields()->Item(QStringLiteral("Tipo"))->setValue(Variant(QStringLiteral("X")));
         rs->Update();
         newKey = rs->Fields()->Item(QStringLiteral("OID"))->Value().toString();
-        // The rows of the worked example, drawn as a table.
+        // Two rows, drawn as a table.
         GridFile file;
         file.run(QStringLiteral("DELETE FROM GRID1 WHERE OID > 2"));
         rs->Requery();

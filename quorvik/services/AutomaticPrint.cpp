@@ -76,7 +76,7 @@ bool PrintAutomatically(const AutomaticPrintParameters &p, BatchHost &host, cons
             documents->RowNext();
         }
         const QString folder = output.pdfFolder() + QLatin1Char('/') + documents->ObjectName();
-        if (documents->RowCount(false) == 0) {
+        if (count == 0) {
             host.tell(QStringLiteral("NESSUN DOCUMENTO DA STAMPARE/INVIARE.") + CR + CR
                           + QStringLiteral("(Verificare la data di Emissione e il tipo di Invio/Stampa selezionato)"),
                       BatchHost::Information);

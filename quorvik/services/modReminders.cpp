@@ -194,9 +194,10 @@ int RaiseReminders()
             if (where.isEmpty()) where = u"1=0"_s;
             if (!filter.isEmpty()) where = u"("_s + where + u") AND ("_s + filter + u")"_s;
             auto source = tableOf(table)->GetDataSource(p.connection, where, field);
-            // What the rule raised before, read once: a pass that finds
-            // nothing new asks nothing per row and writes nothing.
-            QSet<QString> known = raisedKeys(*reminders, table, field);
+            // What the rule raised before, read once, and only when the
+            // window holds rows: a pass that finds nothing new asks nothing
+            // per row and writes nothing.
+            QSet<QString> known = source->DataEmpty() ? QSet<QString>() : raisedKeys(*reminders, table, field);
             com::Variant last = variant(from);
             for (bool row = source->RowFirst(); row && !source->EOF_(); row = source->RowNext()) {
                 if (raiseOne(*source, *reminders, known, table, field, message, recurrence)) ++raised;

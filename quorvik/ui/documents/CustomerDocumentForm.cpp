@@ -2,6 +2,7 @@
 // destination options, free rows at sale prices, the rows grids, the row
 // buttons and the confirmation's printing and commit.
 
+#include "quorvik/ui/common/EventHook.h"
 #include "quorvik/ui/documents/CustomerDocumentForm.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
@@ -69,22 +70,6 @@ void showError(const com::ComError &e)
     modZentoFormUtility::ShowError({}, {});
 }
 
-/// A click on a control that has no signal for it.
-class ClickHook final : public QObject {
-public:
-    ClickHook(QObject *watched, std::function<void()> clicked) : QObject(watched), m_clicked(std::move(clicked))
-    {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease) m_clicked();
-        return false;
-    }
-
-private:
-    std::function<void()> m_clicked;
-};
 
 } // namespace
 
@@ -134,7 +119,9 @@ void CustomerDocumentForm::bindCustomerControls()
         connect(option, &ui::OptionButton::Click, this, [this] {
             if (!m_settingDestination) Refresh_Destinazione();
         });
-    new ClickHook(imgStatus, [this] { ui::MsgBox(imgStatus->property("Tag").toString(), ui::vbExclamation); });
+    new EventHook(imgStatus, [this](QEvent *e) {
+        if (e->type() == QEvent::MouseButtonRelease) ui::MsgBox(imgStatus->property("Tag").toString(), ui::vbExclamation);
+    });
 }
 
 // ---- the code box, the ask-quantity box, the discount -------------------------------------

@@ -2,6 +2,7 @@
 // panel over the code field, its Enter key, the new free row and the
 // description help.
 
+#include "quorvik/ui/common/EventHook.h"
 #include "quorvik/ui/documents/DocumentFormBase.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
@@ -33,22 +34,6 @@ namespace quorvik {
 
 namespace {
 
-/// Runs `hook` on the events of `watched` (focus, clicks) the form follows.
-class FrameEventHook final : public QObject {
-public:
-    FrameEventHook(QObject *watched, std::function<void(QEvent *)> hook) : QObject(watched), m_hook(std::move(hook))
-    {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        m_hook(e);
-        return false;
-    }
-
-private:
-    std::function<void(QEvent *)> m_hook;
-};
 
 } // namespace
 
@@ -91,7 +76,7 @@ void DocumentFormBase::bindFreeArticlePanel()
         ui::setKeyPressHandler(field->focusProxy() ? field->focusProxy() : field,
                                [this](int16_t &key) { Enter_ArticoloLib(key); });
     for (QWidget *field : std::initializer_list<QWidget *>{txtDescrizioneLib, lstHelp_ArticoliLib})
-        new FrameEventHook(field, [this, field](QEvent *e) {
+        new EventHook(field, [this, field](QEvent *e) {
             if (e->type() == QEvent::FocusOut) tmtHelp_ArticoliLib->setEnabled(true);
             else if (e->type() == QEvent::FocusIn && field == txtDescrizioneLib) txtDescrizioneLib->selectAll();
         });
@@ -102,7 +87,7 @@ void DocumentFormBase::bindFreeArticlePanel()
         });
     lblArticoli1->setToolTip(QStringLiteral("Lista degli elementi secondari (cliccare oppure usare l'apposita "
                                             "selezione per cambiare la modalità di modifica di quelli primari)"));
-    new FrameEventHook(lblArticoli1, [this](QEvent *e) {
+    new EventHook(lblArticoli1, [this](QEvent *e) {
         if (e->type() == QEvent::MouseButtonRelease) Toggle_ClassType();
     });
     ui::setKeyDownHandler(dgDettagli1, [this](int16_t &key, int16_t shift) { Form_KeyDown(key, shift); });

@@ -191,7 +191,6 @@ void frmParam_Fatturazione::Form_Load()
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modZentoFormUtility::ShowError({}, {});
-        m_failed = true;
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
     }
 }

@@ -84,8 +84,6 @@ private:
     /// Set while the dialog writes its own controls, so that their change
     /// events do not run the rules again.
     bool m_refreshing = false;
-    /// Set once loading failed: the dialog closes unconfirmed.
-    bool m_failed = false;
 };
 
 } // namespace quorvik

@@ -1,5 +1,7 @@
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
+#include "quorvik/ui/common/EventHook.h"
+
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/DeliveryNoteKeys.h"
 #include "quorvik/ui/documents/DocumentFormFrame.h"
@@ -176,20 +178,6 @@ const ui::ControlDesign kAfterFreePanel[] = {
 
 QPointer<frmTrasportiClienti> g_form;
 
-/// The events of a control that has no signal for them (a picture's
-/// click, a text box's focus), seen and passed on.
-class EventHook final : public QObject {
-public:
-    EventHook(QObject *parent, std::function<void(QEvent *)> seen) : QObject(parent), m_seen(std::move(seen)) {}
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        m_seen(e);
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    std::function<void(QEvent *)> m_seen;
-};
 
 } // namespace
 
@@ -288,7 +276,7 @@ void frmTrasportiClienti::connectControls()
         if (txtCode_Articolo->text().isEmpty()) cmdConfirm_Click();
         else txtCode_Articolo->setText(txtCode_Articolo->text() + end);
     });
-    txtCode_Articolo->installEventFilter(new EventHook(txtCode_Articolo, [this](QEvent *e) {
+    new EventHook(txtCode_Articolo, [this](QEvent *e) {
         QPalette p = txtCode_Articolo->palette();
         if (e->type() == QEvent::FocusIn) {
             txtCode_Articolo->selectAll();
@@ -301,7 +289,7 @@ void frmTrasportiClienti::connectControls()
             p.setColor(QPalette::Base, Qt::white);
             txtCode_Articolo->setPalette(p);
         }
-    }));
+    });
     connect(tmSignals, &ui::TimerControl::Timer, this, &frmTrasportiClienti::tmSignals_Timer);
 }
 

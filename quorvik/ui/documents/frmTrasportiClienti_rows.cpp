@@ -6,13 +6,10 @@
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
-#include "quorvik/ui/documents/ArticleLookup.h"
 #include "quorvik/ui/documents/DocumentRowEntry.h"
 #include "quorvik/ui/documents/DocumentGrids.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
-#include "quorvik/documents/flows/modGlobal_barcodes.h"
-#include "quorvik/documents/rows/modGlobal_billOfMaterials.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/reports/modBarcodeReader.h"
 #include "quorvik/services/Configuration.h"

@@ -1,5 +1,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
+#include "quorvik/ui/common/EventHook.h"
+
 #include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/documents/FreeArticlePanelDesign.h"
 #include "quorvik/ui/documents/DocumentGrids.h"
@@ -176,18 +178,6 @@ QPointer<frmVendite> g_form;
 
 /// The events of a control that has no signal for them (a picture's
 /// click, a text box's focus), seen and passed on.
-class EventHook final : public QObject {
-public:
-    EventHook(QObject *parent, std::function<void(QEvent *)> seen) : QObject(parent), m_seen(std::move(seen)) {}
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        m_seen(e);
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    std::function<void(QEvent *)> m_seen;
-};
 
 } // namespace
 
@@ -411,10 +401,10 @@ void frmVendite::connectControls()
         dgSettori->setFocus();
         key = 0;
     });
-    txtCode_Articolo->installEventFilter(new EventHook(txtCode_Articolo, [this](QEvent *e) {
+    new EventHook(txtCode_Articolo, [this](QEvent *e) {
         if (e->type() == QEvent::FocusIn) txtCode_Articolo_GotFocus();
         else if (e->type() == QEvent::FocusOut) txtCode_Articolo_LostFocus();
-    }));
+    });
     click(cmdAdd_ArticoloLib, &frmVendite::cmdAdd_ArticoloLib_Click);
     connect(cboClassType, &ui::ComboBox::Click, this, &frmVendite::cboClassType_Click);
     connect(tmtHelp_ArticoliLib, &ui::TimerControl::Timer, this, &frmVendite::tmtHelp_ArticoliLib_Timer);
@@ -423,19 +413,19 @@ void frmVendite::connectControls()
     for (QWidget *field : std::initializer_list<QWidget *>{txtDescrizioneLib, mskPrezzoLib, mskQuantitaLib, cmbIVALib, cmbUMLib})
         ui::setKeyPressHandler(field, [this](int16_t &key) { KeyEnter_ArticoloLib(key); });
     for (QWidget *field : std::initializer_list<QWidget *>{txtDescrizioneLib, lstHelp_ArticoliLib})
-        field->installEventFilter(new EventHook(field, [this, field](QEvent *e) {
+        new EventHook(field, [this, field](QEvent *e) {
             if (e->type() == QEvent::FocusOut) tmtHelp_ArticoliLib->setEnabled(true);
             else if (e->type() == QEvent::FocusIn && field == txtDescrizioneLib) txtDescrizioneLib->selectAll();
-        }));
+        });
     for (ui::MaskEdBox *box : {mskPrezzoLib, mskQuantitaLib})
         connect(box, &ui::MaskEdBox::GotFocus, this, [box] {
             box->setSelStart(0);
             box->setSelLength(int(box->Text().size()));
         });
     ui::setKeyDownHandler(dgDettagli1, [this](int16_t &key, int16_t shift) { Form_KeyDown(key, shift); });
-    lblArticoli1->installEventFilter(new EventHook(lblArticoli1, [this](QEvent *e) {
+    new EventHook(lblArticoli1, [this](QEvent *e) {
         if (e->type() == QEvent::MouseButtonRelease) Toggle_ClassType();
-    }));
+    });
     connect(mnuEnableTouchFunctions, &QAction::triggered, this, &frmVendite::mnuEnableTouchFunctions_Click);
     buildTouchPanel();
     connect(txtSconto, &ui::MaskEdBox::GotFocus, this, [this] {
@@ -458,9 +448,9 @@ void frmVendite::connectControls()
     connect(tmFunc, &ui::TimerControl::Timer, this, &frmVendite::tmFunc_Timer);
     connect(tmRefresh, &ui::TimerControl::Timer, this, &frmVendite::tmRefresh_Timer);
     connect(tmSignals, &ui::TimerControl::Timer, this, &frmVendite::tmSignals_Timer);
-    imgStatus->installEventFilter(new EventHook(imgStatus, [this](QEvent *e) {
+    new EventHook(imgStatus, [this](QEvent *e) {
         if (e->type() == QEvent::MouseButtonRelease) imgStatus_Click();
-    }));
+    });
     // The confirm look would make its button the window's Enter, which
     // belongs to the code field here.
     cmdConfirm->setDefault(false);

@@ -87,12 +87,10 @@ void PrintDataView(std::shared_ptr<clsDataSource> &ds, int16_t mode, const QStri
             switch (mode) {
             case kPrint:
                 report.PrintReport(true, 0);
-                while (report.AsyncCount() > 0) QCoreApplication::processEvents();
                 break;
             case kPreview: report.Show(activeWindow()); break;
             case kExport:
                 report.ExportReport();
-                while (report.AsyncCount() > 0) QCoreApplication::processEvents();
                 break;
             default: break;
             }

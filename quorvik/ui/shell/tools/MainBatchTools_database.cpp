@@ -28,6 +28,7 @@
 
 #include "ui/controls/CommonDialog.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/runtime/UiErrors.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
@@ -113,7 +114,7 @@ void MainBatchTools::mnuImport_Click()
     try {
         dialog.ShowOpen();
     } catch (const com::ComError &e) {
-        if (e.number() == 32755) return;
+        if (e.number() == ui::uiErrCancel) return;
         throw;
     }
     // Each step on its own: whatever fails, the section is shown again.

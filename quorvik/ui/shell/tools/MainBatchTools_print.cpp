@@ -12,9 +12,9 @@
 #include "quorvik/reports/modPDFPrint.h"
 #include "quorvik/services/Clock.h"
 
+#include "os/modOSWinUtil.h"
 #include "os/modOSWinUtil_ui.h"
 
-#include "com/Runtime.h"
 
 namespace quorvik {
 
@@ -50,8 +50,7 @@ void MainBatchTools::mnuTool_StampaAutomatica_Click()
 {
     batch::AutomaticPrintParameters parameters;
     // The dialog proposes the last day of the current month.
-    const com::Variant today(clock::today());
-    parameters.date = vb::DateSerial(vb::Year(today), com::Variant(vb::Month(today).toLong() + 1), com::Variant(0));
+    parameters.date = com::Variant(modOSWinUtil::LastDayOfMonth(com::Variant(clock::today())));
     if (!askAutomaticPrint(parameters)) return;
     BatchHostWindow host(m_window);
     batch::PrintAutomatically(parameters, host, documentOutput);
