@@ -91,7 +91,9 @@ bool ImportFromArchive(const QString &fileName, clsDataSource &destination, Batc
             close();
             return false;
         }
-        const std::shared_ptr<clsTable> fileTable = tables->Item(com::Variant(own->Name()));
+        // The archive's table under whichever of the two names it holds.
+        const std::shared_ptr<clsTable> fileTable =
+            tables->Item(com::Variant(tables->Exist(own->Name()) ? own->Name() : own->ObjectName()));
         declareOIDColumn(*fileTable, *own);
         rows = fileTable->GetDataSource(file, oqoComplete, false, {});
         host.closeProgress();

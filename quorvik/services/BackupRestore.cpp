@@ -219,11 +219,22 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
         if (modGlobal::IsLocalFileDatabase(state.connection->ProviderType()) && !file.isEmpty()
             && QFileInfo::exists(file)) {
             host.releaseDatabase();
-            setAside(file);
             // Into a new, empty archive every row of the backup goes: its
             // snapshot takes the working file's place, which the opening then
-            // brings to the program's structure.
-            ado::engine::copySqliteDatabase(path, file);
+            // brings to the program's structure. The snapshot is made under a
+            // temporary name first: a copy that fails leaves the working file
+            // as it was, never a torn file under its name.
+            const QString partial = file + u".partial"_s;
+            QFile::remove(partial);
+            try {
+                ado::engine::copySqliteDatabase(path, partial);
+            } catch (const com::ComError &) {
+                QFile::remove(partial);
+                throw;
+            }
+            setAside(file);
+            if (!QFile::rename(partial, file))
+                throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile creare il file ["_s + file + u"]"_s);
             copiedWhole = true;
             if (!host.reopenDatabase()) {
                 host.endProgram();

@@ -168,7 +168,6 @@ frmBackupRestore::~frmBackupRestore() = default;
 
 bool frmBackupRestore::QuerySelections(QWidget *parent, const QString &title, bool disableExecProgram)
 {
-    m_disableExecProgram = disableExecProgram;
     Load();
     setCaption(title);
     for (QWidget *w : std::initializer_list<QWidget *>{lblExecPrg, txtExecProgram, cmdSelectProgram})

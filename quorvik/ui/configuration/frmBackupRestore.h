@@ -65,7 +65,6 @@ private:
     void showDays();
 
     bool m_confirmed = false;
-    bool m_disableExecProgram = false;
     com::Variant m_from, m_to;
     ui::OptionButton *optAllData = nullptr, *optMovData = nullptr;
     ui::CheckBox *chkExclude_Movimenti = nullptr, *chkExclude_Articoli = nullptr, *chkOnly_Giacenza = nullptr,
