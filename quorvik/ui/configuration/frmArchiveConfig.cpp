@@ -416,9 +416,13 @@ void frmArchiveConfig::chkConnectionString_Click()
         txtConnStr->setEnabled(true);
         cmdSelConnStr->setVisible(true);
         if (isVisible() && !m_busy) {
-            cmdSelConnStr_Click();
-            m_connectionString = txtConnStr->text();
-            StoreProfile();
+            // A connection that cannot be stored now is stored on confirming.
+            try {
+                cmdSelConnStr_Click();
+                m_connectionString = txtConnStr->text();
+                StoreProfile();
+            } catch (const com::ComError &) {
+            }
         }
     } else {
         txtConnStr->clear();
