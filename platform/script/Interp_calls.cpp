@@ -421,6 +421,15 @@ void Interp::callInto(Variant &out, const Proc &p, const CallExpr *c, Frame &cal
                 continue;
             }
         }
+        if (a->num) {
+            // An expression without effects: its number needs no temporary.
+            const Num x = a->num(a, caller);
+            if (x.kind != K::Empty) {
+                cells[i] = new (&storage.v[release.built++]) Variant();
+                storeNum(*cells[i], x);
+                continue;
+            }
+        }
         Variant tmp;
         const Variant &r = a->ref(*this, a, caller, tmp);
         cells[i] = &r == &tmp ? new (&storage.v[release.built]) Variant(std::move(tmp)) : new (&storage.v[release.built]) Variant(r);
