@@ -362,9 +362,10 @@ Flow Interp::execFor(const ForStmt *s, Frame &f)
                 break;
             }
             const int64_t r = intOf(*local) + stepI;
-            if (k == K::Integer && r >= INT16_MIN && r <= INT16_MAX) *local = Variant(int16_t(r));
-            else if (r >= INT32_MIN && r <= INT32_MAX) *local = Variant(int32_t(r));
-            else *local = Variant(double(r));
+            // An integer holds no resource: the new number is written over it.
+            if (k == K::Integer && r >= INT16_MIN && r <= INT16_MAX) new (local) Variant(int16_t(r));
+            else if (r >= INT32_MIN && r <= INT32_MAX) new (local) Variant(int32_t(r));
+            else new (local) Variant(double(r));
             tick();
         }
     }
