@@ -239,6 +239,13 @@ public:
     Variant runProc(const Proc &p, Variant *values, size_t n, ScriptObject *me);
     Variant runFrame(const Proc &p, Variant **cells, ScriptObject *me)
     {
+        Variant result;
+        runFrameInto(result, p, cells, me);
+        return result;
+    }
+    // The same with the result stored into `out` (Empty for a Sub).
+    void runFrameInto(Variant &out, const Proc &p, Variant **cells, ScriptObject *me)
+    {
         DepthGuard dg(e);
         FixedLocalsGuard fg(e);
         // The instance stays alive while its method runs, even if the method
@@ -251,8 +258,8 @@ public:
         f.me = me;
         f.module = p.module;
         execBody(p.body, f);
-        if (p.resultSlot >= 0) return std::move(*cells[p.resultSlot]);
-        return Variant();
+        if (p.resultSlot >= 0) out = std::move(*cells[p.resultSlot]);
+        else out = Variant();
     }
     // Member `idx` of a class instance: a field, a method or a property.
     Variant callScriptMember(ScriptObject &o, int idx, const std::vector<Expr *> *args,

@@ -440,7 +440,7 @@ void Interp::callInto(Variant &out, const Proc &p, const CallExpr *c, Frame &cal
         cells[i] = new (&storage.v[i]) Variant();
     }
     release.built = nslots;
-    out = runFrame(p, cells, nullptr);
+    runFrameInto(out, p, cells, nullptr);
 }
 
 Variant Interp::runProc(const Proc &p, Variant *values, size_t n, ScriptObject *me)
