@@ -189,6 +189,11 @@ void SaveConfiguration()
     SavePeriodSelection();
 }
 
+void SaveWebSettings()
+{
+    for (const char *name : {"WebServiceURL", "WebPublishFiles"}) write(name, program().options);
+}
+
 void SavePeriodSelection()
 {
     for (const char *name : kPeriodModes) write(name, program().options);
