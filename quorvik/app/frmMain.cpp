@@ -144,11 +144,8 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
         m_blnOptionFormVisible = visible;
         if (!visible) setEnabled(true);
     };
-    // The options windows release this window's session and keep it from
-    // opening one while they are open.
-    OptionsHost &options = optionsHost();
-    options.releaseDatabase = [this] { ReleaseDatabase(); };
-    options.setOptionFormVisible = [this](bool visible) { m_blnOptionFormVisible = visible; };
+    // The options windows keep the window from opening a session while they are open.
+    optionsHost().setOptionFormVisible = [this](bool visible) { m_blnOptionFormVisible = visible; };
 }
 
 frmMain::~frmMain()

@@ -1,20 +1,16 @@
 #include "quorvik/ui/configuration/OptionsHost.h"
 
 #include "quorvik/services/DatabaseRepair.h"
+#include "quorvik/ui/common/MainDatabaseRelease.h"
 #include "quorvik/services/ProgramState.h"
-#include "quorvik/ui/configuration/BackupRows.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
-#include "connection/clsConnection.h"
-#include "database/clsDatabase.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_types.h"
 
 #include "ui/runtime/Prompts.h"
-
-#include "com/ComError.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -41,7 +37,7 @@ public:
     {
         if (kforms::frmMessage::Default().isLoaded()) kforms::frmMessage::Default().Unload();
     }
-    void releaseDatabase() override { releaseSessionDatabase(); }
+    void releaseDatabase() override { ReleaseMainDatabase(); }
     std::shared_ptr<itfNotifyEvent> notifications() override { return program().eventReceiver; }
 
 private:
@@ -54,21 +50,6 @@ OptionsHost &optionsHost()
 {
     static OptionsHost host;
     return host;
-}
-
-void releaseSessionDatabase()
-{
-    if (optionsHost().releaseDatabase) return optionsHost().releaseDatabase();
-    ProgramState &state = program();
-    modGlobal::CloseBackupConnection();
-    if (state.connection) {
-        try {
-            state.connection->Disconnect(true);
-        } catch (const com::ComError &) {
-        }
-    }
-    state.connection.reset();
-    state.database.reset();
 }
 
 void setOptionFormVisible(bool visible)

@@ -5,6 +5,7 @@
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/common/MainDatabaseRelease.h"
 #include "quorvik/ui/configuration/OptionsHost.h"
 #include "quorvik/ui/configuration/frmArchiveConfig.h"
 #include "quorvik/ui/configuration/frmOptionsAdvanced.h"
@@ -345,7 +346,7 @@ void frmOptions::cmdArchive_Click()
             txtDocDir->setText(p.RootDir);
     }
     if (!images.isEmpty()) txtDocDir->setText(images);
-    releaseSessionDatabase();
+    ReleaseMainDatabase();
     DisableCancel();
 }
 
@@ -384,14 +385,14 @@ void frmOptions::cmdConfirm_Click()
             != ui::vbYes)
             return;
         state.profile.ArchiveName = profileName;
-        releaseSessionDatabase();
+        ReleaseMainDatabase();
     }
     if (!sameText(txtRootDir->text(), state.profile.RootDir)) {
         if (ui::MsgBox(u"L'indirizzario di lavoro e' cambiato.\r\rConfermi ?"_s, ui::vbYesNo | ui::vbQuestion)
             != ui::vbYes)
             return;
         state.profile.RootDir = txtRootDir->text();
-        releaseSessionDatabase();
+        ReleaseMainDatabase();
     }
     try {
         takeFields();
@@ -411,7 +412,7 @@ void frmOptions::takeFields()
     o.DocDir = txtDocDir->text();
     if (clsKestrel::RelativeBaseFilePath(kExecutableName) != o.DocDir) {
         clsKestrel::setRelativeBaseFilePath(kExecutableName, o.DocDir);
-        releaseSessionDatabase();
+        ReleaseMainDatabase();
     }
     o.BackupDir = txtBackupDir->text();
     o.BackupFuncSaveEnabled = checked(chkBackupSave);

@@ -5,6 +5,7 @@
 #include "quorvik/services/ConfigurationFile.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/common/MainDatabaseRelease.h"
 #include "quorvik/ui/configuration/OptionsHost.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 
@@ -231,7 +232,7 @@ void frmOptionsAdvanced::cmdOK_Click()
         o.Enable_WebFunctions = checked(chkWeb);
         if (reshaped) {
             program().CompleteCheckRequested = true;
-            releaseSessionDatabase();
+            ReleaseMainDatabase();
         }
         for (int i = 0; i < 3; ++i)
             if (optAccess[i]->Value()) o.AccessMode = i;
@@ -283,7 +284,7 @@ void frmOptionsAdvanced::cmdImport_Click()
         ui::MsgBox(e.description(), ui::vbOKOnly);
     }
     program().CompleteCheckRequested = true;
-    releaseSessionDatabase();
+    ReleaseMainDatabase();
     if (frmOptions *options = optionsWindow()) options->SetParamConfiguration();
     SetParamConfiguration();
 }

@@ -9,7 +9,7 @@
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ConfigurationFile.h"
 #include "quorvik/services/ProgramState.h"
-#include "quorvik/ui/configuration/OptionsHost.h"
+#include "quorvik/ui/common/MainDatabaseRelease.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/configuration/frmOptionsAdvanced.h"
 #include "quorvik/ui/configuration/frmOptionsRound.h"
@@ -61,12 +61,12 @@ protected:
         clsKestrel::setRelativeBaseFilePath(u"Quorvik"_s, QString());
         program().options.DocDir = folders.path() + u"/Documenti"_s;
         program().profile.RootDir = folders.path() + u"/Archivio"_s;
-        quorvik::optionsHost().releaseDatabase = [this] { ++released; };
+        quorvik::setMainDatabaseRelease([this] { ++released; });
     }
     void TearDown() override
     {
         clsKestrel::setRelativeBaseFilePath(u"Quorvik"_s, QString());
-        quorvik::optionsHost() = quorvik::OptionsHost();
+        quorvik::setMainDatabaseRelease({});
         program() = quorvik::ProgramState();
     }
 
