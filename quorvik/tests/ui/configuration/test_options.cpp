@@ -10,6 +10,7 @@
 #include "quorvik/services/ConfigurationFile.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/MainDatabaseRelease.h"
+#include "quorvik/ui/configuration/frmArchiveConfig.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/configuration/frmOptionsAdvanced.h"
 #include "quorvik/ui/configuration/frmOptionsRound.h"
@@ -38,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,35 @@ TEST_F(Options, TheFieldsShowTheSettingsInMemoryAndOkStoresEachUnderItsKey)
     again.Load();
     again.cmdConfirm_Click();
     EXPECT_EQ(released, 1);
+}
+
+TEST_F(Options, AProfileConfirmedInTheProfilesDialogIsShownAndReleasesTheArchiveAtOnce)
+{
+    QString name = u"Negozio 2"_s;
+    const QString root = folders.path() + u"/Negozio2"_s;
+    quorvik::SaveArchiveProfile(name, QString(), root, u"||Negozio 2"_s, QString(), folders.path() + u"/Immagini2"_s);
+    program().profile.ConfiguredArchiveNames = u"||Negozio 2"_s;
+    delete &quorvik::frmArchiveConfig::Instance();
+
+    quorvik::frmOptions options;
+    options.Show();
+    kftest::whenShown<quorvik::frmArchiveConfig>([](quorvik::frmArchiveConfig &dialog) {
+        QTest::qWaitForWindowActive(&dialog);
+        auto *profiles = ui::control<ui::ComboBox>(&dialog, "cboArchiveSelection");
+        profiles->setListIndex(profiles->findText(u"Negozio 2"_s));
+        ui::control<vy::ctlVyCommand>(&dialog, "cmdConfirm")->Click();
+    });
+    field<ui::CommandButton>(&options, "cmdArchive")->Click();
+
+    EXPECT_EQ(text(&options, "txtArchiveName")->text(), u"Negozio 2"_s);
+    EXPECT_EQ(text(&options, "txtRootDir")->text(), root);
+    EXPECT_EQ(text(&options, "txtDocDir")->text(), folders.path() + u"/Immagini2"_s) << "the profile's image folder";
+    EXPECT_GE(released, 1) << "released at once";
+    EXPECT_FALSE(field<vy::ctlVyCommand>(&options, "cmdCancel")->isEnabled()) << "left only through OK";
+    options.Unload(ui::vbFormControlMenu);   // the close box: nothing more is taken
+    EXPECT_EQ(program().profile.ArchiveName, u"Negozio 2"_s) << "the profile chosen is the one in use";
+    EXPECT_EQ(program().options.DocDir, folders.path() + u"/Documenti"_s);
+    delete &quorvik::frmArchiveConfig::Instance();
 }
 
 TEST_F(Options, AConversionErrorStoresNothingAndKeepsWhatWasTakenBefore)
