@@ -12,6 +12,7 @@
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 #include "quorvik/ui/configuration/frmOptions.h"
+#include "quorvik/ui/configuration/frmOptionsAdvanced.h"
 #include "quorvik/ui/configuration/frmWebSettings.h"
 #include "quorvik/app/ConnectDatabase.h"
 #include "quorvik/ui/startup/frmSplash.h"
@@ -208,6 +209,51 @@ TEST_F(Session, OptionsOnAChangedWorkFolderReleaseTheArchiveAndTheNextActivation
     EXPECT_TRUE(QFile::exists(old + u"/"_s + archive)) << "the archive left behind stays as it was";
     EXPECT_EQ(prompts->unusedAnswers(), 0u);
     EXPECT_EQ(program().CurrentOperatorName, u"Amministratore"_s);
+}
+
+TEST_F(Session, AnImportedZoneSwitchDeclaresTheZoneTableAtTheNextOpeningWithTheCompleteCheck)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().database);
+    const auto zones = [] {
+        try {
+            auto ds = program().database->Tables()->Item(com::Variant(u"ZoneGeografiche"_s))
+                          ->GetDataSource(program().connection, QString());
+            ds->OpenData();
+            return true;
+        } catch (const com::ComError &) {
+            return false;
+        }
+    };
+    ASSERT_FALSE(zones()) << "no zones while the switch is off";
+    const QString file = folders.path() + u"/zone.txt"_s;
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("Use_Zone=True\r\n");
+    out.close();
+
+    main->menuItem(u"mnuToolsOptions"_s)->trigger();
+    quorvik::frmOptions *options = main->findChild<quorvik::frmOptions *>();
+    ASSERT_TRUE(options);
+    prompts->clear();
+    prompts->answerFileDialog({true, {file}, 1});
+    kftest::whenShown<quorvik::frmOptionsAdvanced>([](quorvik::frmOptionsAdvanced &advanced) {
+        advanced.cmdImport_Click();
+        EXPECT_FALSE(program().database) << "released by the import";
+        ui::control<vy::ctlVyCommand>(&advanced, "cmdCancel")->Click();
+    });
+    ui::control<vy::ctlVyCommand>(options, "cmdAdvanced")->Click();
+    EXPECT_FALSE(program().database) << "not opened again while the options are open";
+    EXPECT_TRUE(program().options.Use_Zone);
+
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbNo);
+    answerLogin(u"Amministratore"_s);
+    ui::control<vy::ctlVyCommand>(options, "cmdConfirm")->Click();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return bool(program().database); }, 5000));
+    EXPECT_FALSE(program().CompleteCheckRequested) << "the opening ran the complete check";
+    EXPECT_TRUE(zones()) << "the zone table was made";
 }
 
 TEST_F(Session, TheSettingsMenuOpensTheWebSettingsAndShowsTheVatCodesAfterTheirCheck)
