@@ -285,7 +285,14 @@ void frmOptions::SetParamConfiguration()
     chkNotifyListino->setValue(tick(o.Notify_ListinoRicarico));
     chkMessaggioScontrino->setValue(tick(o.VisualizzaMessaggioScontrino));
     txtImportoMax->setText(com::Variant(o.ImportoMaxArticolo).toString());
-    txtArrotondamento->setText(vb::Format(com::Variant(o.ValoreArrotondamento), com::Variant(u"0.0000"_s)).toString());
+    try {
+        txtArrotondamento->setText(
+            vb::Format(com::Variant(o.ValoreArrotondamento), com::Variant(u"0.0000"_s)).toString());
+    } catch (const com::ComError &) {
+        // A step of ten or more (an imported value) has no place in the
+        // field: it shows none, and OK asks for one.
+        txtArrotondamento->setText(QString());
+    }
     chkArrotondaEccesso->setValue(tick(o.ArrotondaInEccesso));
     txtBackupDir->setText(o.BackupDir);
     chkBackupSave->setValue(tick(o.BackupFuncSaveEnabled));

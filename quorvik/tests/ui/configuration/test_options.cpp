@@ -223,12 +223,15 @@ TEST_F(Options, AConversionErrorStoresNothingAndKeepsWhatWasTakenBefore)
         options.cmdCancel_Click();
     }
 
-    // A recalculation stored that the list has not: no choice, and OK says so.
+    // A recalculation stored that the list has not: no choice, and OK says
+    // so; a step the field cannot show (an imported 12) leaves it empty.
     program().options.VariaPrezzoVendita = 5;
+    program().options.ValoreArrotondamento = 12;
     prompts->clear();
     quorvik::frmOptions options;
     options.Load();
     EXPECT_EQ(field<ui::ComboBox>(&options, "cboVariaPrezzo")->ListIndex(), -1);
+    EXPECT_EQ(field<ui::MaskEdBox>(&options, "txtArrotondamento")->ClipText().trimmed(), QString());
     options.cmdConfirm_Click();
     EXPECT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_TRUE(options.isLoaded());
