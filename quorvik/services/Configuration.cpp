@@ -6,6 +6,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/RoundingRanges.h"
 #include "quorvik/services/SettingsValues.h"
+#include "quorvik/services/WebSettings.h"
 
 #include "database/clsKestrel.h"
 

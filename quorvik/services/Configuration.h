@@ -82,9 +82,6 @@ void LoadConfiguration();
 /// Writes the options and the archive profile back; nothing in backup mode.
 /// The store's failures are raised.
 void SaveConfiguration();
-/// Writes the web publishing settings (WebServiceURL, WebPublishFiles),
-/// also in backup mode; SaveConfiguration leaves them alone.
-void SaveWebSettings();
 /// Writes the four period modes.
 void SavePeriodSelection();
 

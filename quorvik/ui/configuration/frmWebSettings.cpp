@@ -1,6 +1,6 @@
 #include "quorvik/ui/configuration/frmWebSettings.h"
 
-#include "quorvik/services/Configuration.h"
+#include "quorvik/services/WebSettings.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 

@@ -9,6 +9,7 @@
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ConfigurationFile.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/services/WebSettings.h"
 #include "quorvik/ui/common/MainDatabaseRelease.h"
 #include "quorvik/ui/configuration/frmArchiveConfig.h"
 #include "quorvik/ui/configuration/frmOptions.h"
