@@ -1,6 +1,12 @@
 #include "BackupRunFixture.h"
 
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+
 #include <QFileInfo>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 using qvtest::BackupRun;
@@ -98,6 +104,40 @@ TEST_P(WholeFileBackup, AWholeRestoreSetsTheArchiveAsideAndGivesBackEveryRow)
     expectSameContent(backupArchive());
 }
 
+// A whole restore of a working SQLite file with an option set goes table
+// by table into the archive made anew: without the movements the
+// archive's sales are gone (the previous file stays beside it); with only
+// the articles in stock, reset, A2 is not there and no article has stock.
+TEST_P(WholeFileBackup, AWholeRestoreWithAnOptionGoesTableByTable)
+{
+    run(whole());
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    closeBackupArchive();
+    const int customers = count(*cn, u"Clienti"_s);
+
+    auto choices = whole(true);
+    choices.AllExclude_Movimenti = true;
+    run(choices);
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    EXPECT_TRUE(QFileInfo::exists(archiveFile() + u".OLD"_s));
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 0);
+    EXPECT_EQ(count(*cn, u"DettagliVendite"_s), 0);
+    EXPECT_EQ(count(*cn, u"PrimaNota"_s), 0);
+    EXPECT_EQ(count(*cn, u"Articoli"_s), 3);
+    EXPECT_EQ(count(*cn, u"Clienti"_s), customers);
+
+    choices = whole(true);
+    choices.AllOnly_ConGiacenza = true;
+    choices.AllReset_Articoli = true;
+    run(choices);
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+    EXPECT_EQ(count(*cn, u"Articoli"_s, u"Codice='A2'"_s), 0);
+    EXPECT_EQ(count(*cn, u"Articoli"_s), 2);
+    EXPECT_EQ(count(*cn, u"Articoli"_s, u"Quantità<>0"_s), 0);
+}
+
 TEST_P(WholeBackup, RefusalsAndFailuresLeaveTheWorkingArchiveAsItWas)
 {
     // The working folder as backup folder, in another letter case for an SQLite archive.
@@ -165,6 +205,139 @@ TEST_P(WholeBackup, TheProgramAtTheEndIsAwaitedOnlyWhenItIsOne)
         EXPECT_EQ(host.lastBox().toStdString(), QString(u"OPERAZIONE COMPLETATA."_s).toStdString());
     }
 }
+
+/// A whole run copied table by table: a MariaDB archive saved into the
+/// backup archive, and restored into an empty database.
+class TableByTable : public WholeBackup {
+protected:
+    /// Every row of a table as its columns but the keys (OID and the
+    /// references' OID_ columns) give it, by its key: the engines number the
+    /// copies themselves.
+    static std::map<QString, QString> valuesByKey(clsConnection &on, const QString &table, const QStringList &columns)
+    {
+        QStringList kept{u"OID"_s};
+        for (const QString &c : columns)
+            if (c != u"OID"_s && !c.startsWith(u"OID_"_s)) kept << c;
+        std::map<QString, QString> out;
+        for (const QString &row : contentOf(on, table, kept)) out[row.section(u'|', 0, 0)] = row.section(u'|', 1);
+        return out;
+    }
+    /// The business tables of an archive, each its rows' values sorted,
+    /// every single reference followed to the values of the row it names.
+    std::map<QString, QStringList> contentNow(clsConnection &on)
+    {
+        const QStringList tables = businessTables();
+        std::map<QString, std::map<QString, QString>> byKey;
+        for (const QString &table : tables) byKey[table] = valuesByKey(on, table, columnsOf(table));
+        std::map<QString, QStringList> out;
+        for (const QString &table : tables) {
+            const auto references = database->Tables()->Item(com::Variant(table))->References();
+            QStringList links, targets;
+            for (int i = 1; i <= references->Count(); ++i) {
+                const auto reference = references->Item(i);
+                const auto link = reference->MultipleElements() ? nullptr : reference->LinkedContainerOID();
+                if (!link || !columnsOf(table).contains(link->Name())) continue;
+                links << link->Name();
+                targets << reference->ReferencedTable()->Name();
+            }
+            QStringList rows;
+            const QStringList linked = contentOf(on, table, QStringList{u"OID"_s} + links);
+            for (const QString &row : linked) {
+                const QStringList parts = row.split(u'|');
+                QString text = byKey[table][parts[0]];
+                for (int l = 0; l < links.size(); ++l) {
+                    const auto &target = byKey[targets[l]];
+                    const auto found = target.find(parts[l + 1]);
+                    text += u" -> "_s + links[l] + u": "_s
+                        + (parts[l + 1] == u"<null>"_s ? parts[l + 1] : found == target.end() ? u"<none>"_s : found->second);
+                }
+                rows << text;
+            }
+            rows.sort();
+            out[table] = rows;
+        }
+        return out;
+    }
+    static void expectSame(const std::map<QString, QStringList> &expected, const std::map<QString, QStringList> &got)
+    {
+        for (const auto &[table, rows] : expected)
+            EXPECT_EQ(got.at(table).join(u'\n').toStdString(), rows.join(u'\n').toStdString()) << table.toStdString();
+    }
+    /// The working archive replaced by a new empty one, as the program's
+    /// opening makes it.
+    void emptyWorkingArchive()
+    {
+        host.release();
+        recreateArchiveFile();
+        open();
+        clsKestrel::RelativeBaseFilePathWrite(folder.filePath(u"documenti"_s), *database, cn.get());
+        quorvik::program().CurrentOperatorOID =
+            row(u"Operatori"_s, u"Nome"_s, u"Amministratore"_s)->RowOID();
+        if (GetParam().kind != krxtSQLite) quorvik::program().profile.ConnectionString = connectionString;
+    }
+};
+
+TEST_P(TableByTable, AWholeBackupAndRestoreGiveBackEveryRow)
+{
+    const auto before = contentNow(*cn);
+    run(whole());
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    ASSERT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    expectSame(before, contentNow(backupArchive()));
+    closeBackupArchive();
+
+    emptyWorkingArchive();
+    host.boxes.clear();
+    run(whole(true));
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    expectSame(before, contentNow(*cn));
+}
+
+// Each option of a whole backup leaves out what it names: without the
+// movements no document, payment or cash-book row; only articles with
+// stock (A2 has none) and their quantities reset in the backup alone;
+// without the articles only the one the sales' rows stand on (A1) comes
+// along with them.
+TEST_P(TableByTable, EachOptionOfAWholeBackupLeavesOutWhatItNames)
+{
+    struct Case {
+        const char *name;
+        bool movements, articles, withStock, reset;
+        int sales, saleRows, cashBook, payments;
+        QStringList articlesLeft;
+        int articlesWithStock;
+    } const cases[] = {
+        {"movements, stock only, reset", true, false, true, true, 0, 0, 0, 0, {u"A1"_s, u"A3"_s}, 0},
+        {"articles", false, true, false, false, 2, 2, 3, 2, {u"A1"_s}, 1},
+    };
+    const int customers = count(*cn, u"Clienti"_s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto choices = whole();
+        choices.AllExclude_Movimenti = c.movements;
+        choices.AllExclude_Articoli = c.articles;
+        choices.AllOnly_ConGiacenza = c.withStock;
+        choices.AllReset_Articoli = c.reset;
+        host.errors.clear();
+        run(choices);
+        ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+        clsConnection &saved = backupArchive();
+        EXPECT_EQ(count(saved, u"Vendite"_s), c.sales);
+        EXPECT_EQ(count(saved, u"DettagliVendite"_s), c.saleRows);
+        EXPECT_EQ(count(saved, u"PrimaNota"_s), c.cashBook);
+        EXPECT_EQ(count(saved, u"PagamentiCliente"_s), c.payments);
+        EXPECT_EQ(count(saved, u"Clienti"_s), customers);
+        QStringList codes = contentOf(saved, u"Articoli"_s, {u"Codice"_s});
+        codes.sort();
+        EXPECT_EQ(codes, c.articlesLeft);
+        EXPECT_EQ(count(saved, u"Articoli"_s, u"Quantità<>0"_s), c.articlesWithStock);
+        closeBackupArchive();
+    }
+    EXPECT_EQ(count(*cn, u"Articoli"_s, u"Quantità<>0"_s), 2) << "the working archive keeps its stock";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableByTable, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, WholeBackup, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, WholeFileBackup, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);
