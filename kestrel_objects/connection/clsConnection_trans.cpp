@@ -346,9 +346,22 @@ constexpr qsizetype kWrittenKeysKept = 20000;
 
 } // namespace
 
+/// The table's name in lower case, as the written keys are kept by: made
+/// again only when another name comes (rows are written table by table).
+static const QString &lowerName(const clsTable &table)
+{
+    thread_local QString asked, lowered;
+    const QString name = table.Name();
+    if (name != asked) {
+        asked = name;
+        lowered = name.toLower();
+    }
+    return lowered;
+}
+
 bool clsConnectionLibrary::WrittenRowsStanding(const clsConnection &cn, const clsTable &table)
 {
-    const auto found = cn.d->writtenKeys.constFind(table.Name().toLower());
+    const auto found = cn.d->writtenKeys.constFind(lowerName(table));
     if (found == cn.d->writtenKeys.constEnd()) return false;
     const auto ado = transactionOf(cn, table);
     // A begin or end of a transaction since moved every table's mark.
@@ -358,7 +371,7 @@ bool clsConnectionLibrary::WrittenRowsStanding(const clsConnection &cn, const cl
 void clsConnectionLibrary::NoteWrittenRow(clsConnection &cn, const clsTable &table, const com::Variant &key,
                                           bool standing)
 {
-    const QString name = table.Name().toLower();
+    const QString name = lowerName(table);
     const auto ado = transactionOf(cn, table);
     const auto whole = wholeKey(key);
     if (!ado || !whole) {
@@ -375,7 +388,7 @@ bool clsConnectionLibrary::RowWrittenHere(const clsConnection &cn, const clsTabl
 {
     const auto whole = wholeKey(key);
     if (!whole) return false;
-    const auto found = cn.d->writtenKeys.constFind(table.Name().toLower());
+    const auto found = cn.d->writtenKeys.constFind(lowerName(table));
     return found != cn.d->writtenKeys.constEnd() && found->keys.contains(*whole) && WrittenRowsStanding(cn, table);
 }
 
