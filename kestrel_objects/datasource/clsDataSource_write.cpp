@@ -90,11 +90,34 @@ int timesNamed(const QString &sql, const QString &name)
     return found;
 }
 
+/// Whether a value of the field's type is stored as it is written: not a
+/// date or time (fractions of a second go), an exact decimal or currency
+/// (the column's scale rounds), a fixed-length text (padded) or a GUID.
+bool storedAsWritten(int type)
+{
+    switch (type) {
+    case ado::adDate:
+    case ado::adDBDate:
+    case ado::adDBTime:
+    case ado::adDBTimeStamp:
+    case ado::adFileTime:
+    case ado::adCurrency:
+    case ado::adNumeric:
+    case ado::adDecimal:
+    case ado::adVarNumeric:
+    case ado::adChar:
+    case ado::adWChar:
+    case ado::adGUID: return false;
+    default: return true;
+    }
+}
+
 /// Whether the values the edit changed are all plain columns of the table
 /// that the rows' query names once, as columns it reads: no key, no link of
 /// a reference, no indexed or custom column, none that an expression of
 /// the query (a conversion, a column of a referenced row found through it)
-/// reads. The row then holds after its write what a read-back would bring.
+/// reads, each of a type stored as written. The row then holds after its
+/// write what a read-back would bring.
 bool changesOnlyPlainColumns(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &sqlIn)
 {
     const auto table = ds.Table();
@@ -108,7 +131,8 @@ bool changesOnlyPlainColumns(clsDataSource &ds, const ado::RecordsetPtr &record,
         if (modGlobal::IsSameValue(field->Value(), field->OriginalValue())) continue;
         const QString name = field->Name();
         std::shared_ptr<clsDefColumn> column;
-        if (!table->Columns()->ExistEx(name, false, column) || !column || column->CustomField()
+        if (!storedAsWritten(field->Type()) || !table->Columns()->ExistEx(name, false, column) || !column
+            || column->CustomField()
             || column->Autoincrement() || column->IndexedField(false)
             || name.compare(table->OIDColumnName(), Qt::CaseInsensitive) == 0
             || ds.IsColTypeReferenceOID(com::Variant(name)) || timesNamed(sql, name) > 1)
