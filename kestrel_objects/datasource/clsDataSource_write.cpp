@@ -202,7 +202,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
         bool writtenStanding = false, rowStored = false;
         if (!useSql) {
             try {
-                writtenStanding = clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
+                writtenStanding = inserting && clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
                 kestrel::raiseFailureOf([&] { record->Update(); });
                 rowStored = inserting;
             } catch (const com::ComError &e) {
@@ -234,7 +234,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                         modLibTools::TraceClass(&ds, QStringLiteral("UPDATE START: [") + table->Name()
                                                          + QStringLiteral("] SQL [") + statement + QLatin1Char(']'));
                     int affected = 1;
-                    writtenStanding = clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
+                    writtenStanding = inserting && clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
                     if (!cmd && guard.isEmpty()) {
                         clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, statement, d.options.useSystemAccess());
                     } else if (!cmd) {
