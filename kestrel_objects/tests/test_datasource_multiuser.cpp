@@ -37,6 +37,13 @@ protected:
         e.unlock = QStringLiteral("unlock ") + oid.toString();
         return e;
     }
+    /// A data source of the connection standing on the article `code`.
+    std::shared_ptr<clsDataSource> articleRow(const std::shared_ptr<clsConnection> &cn, const char *code)
+    {
+        auto ds = articoli->GetDataSource(cn, QStringLiteral("Codice = '%1'").arg(QLatin1String(code)));
+        EXPECT_TRUE(ds->RowFirst()) << code;
+        return ds;
+    }
 };
 
 } // namespace
@@ -210,11 +217,7 @@ TEST_P(DataSourceMultiUser, InsideATransactionAChangeMadeSinceTheRowWasReadIsSti
     addArticle(QStringLiteral("T2"));
     auto mine = workstation(oloLockNone, vybTrue);
     login(*mine, QStringLiteral("mario"), QStringLiteral("CASSA2"));
-    const auto onArticle = [&](const char *code) {
-        auto ds = articoli->GetDataSource(mine, QStringLiteral("Codice = '%1'").arg(QLatin1String(code)));
-        EXPECT_TRUE(ds->RowFirst()) << code;
-        return ds;
-    };
+    const auto onArticle = [&](const char *code) { return articleRow(mine, code); };
 
     // The same till, through a statement of its own.
     mine->BeginTrans(false);
@@ -267,11 +270,7 @@ TEST_P(DataSourceMultiUser, InsideATransactionARowChangedByAStatementSinceTheRea
     for (const char *code : {"T1", "T2", "T3", "T4"}) addArticle(QString::fromLatin1(code));
     auto mine = workstation(oloLockNone, vybTrue);
     login(*mine, QStringLiteral("mario"), QStringLiteral("CASSA2"));
-    const auto onArticle = [&](const char *code) {
-        auto ds = articoli->GetDataSource(mine, QStringLiteral("Codice = '%1'").arg(QLatin1String(code)));
-        EXPECT_TRUE(ds->RowFirst()) << code;
-        return ds;
-    };
+    const auto onArticle = [&](const char *code) { return articleRow(mine, code); };
     const auto refused = [](const std::shared_ptr<clsDataSource> &ds, const char *what) {
         try {
             ds->setColValue(QStringLiteral("Prezzo"), Variant(9.0));
