@@ -102,6 +102,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     const bool intoParentsRow = !storedByParent.isEmpty();
     const bool inserting = adding && !intoParentsRow;
     d.written.setSignatureReplaced(com::Variant());
+    d.rowChanges.forgetReadBack();
     com::Variant replaced = inserting ? com::Variant() : SignatureAsRead(ds, record, storedByParent);
 
     // A custom connection has no data-layer connection to ask for: its rows
@@ -230,7 +231,10 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                     try {
                         // A new row is read back by the key it was given.
                         const com::Variant key = adding && !newOID.isEmpty() ? newOID : com::Variant::missing();
-                        if (!ResyncRecord(ds, record, QString(), key)) {
+                        bool read = false;
+                        const bool found = ResyncRecord(ds, record, QString(), key, &read);
+                        if (read && !adding && record == d.rows.recordset()) d.rowChanges.rowReadBack(ConnectionWrites(ds));
+                        if (!found) {
                             if (!newOID.isEmpty() && adding) ds.SetRowUpdated(true, newOID);
                             else ds.SetRowUpdated(true);
                             d.rowChanges.note(datasource::RowChanges::Change::RowUpdated);
