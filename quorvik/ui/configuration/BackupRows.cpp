@@ -4,6 +4,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/rules/modGlobal_dataConflicts.h"
 #include "quorvik/ui/shell/commands/ViewRowCommands.h"
 
 #include "kestrel_forms/common/frmMessage.h"
@@ -212,6 +213,15 @@ std::shared_ptr<clsConnection> BackupConnection() { return link(); }
 QString PreviousIndexCriteria(clsDataSource &ds)
 {
     return ds.GetFirstUniqueIndexQueryCriteriaEx(true, false, false, true, false);
+}
+
+void PrepareDocumentCopyConflicts()
+{
+    DataConflictSettings &state = DataConflictState();
+    state.Saving = !program().BackupMode;
+    state.Automatic = false;
+    state.LocalPuntoVendita = com::Variant();
+    state.RemotePuntoVendita = com::Variant();
 }
 
 void RememberBackupKey(clsDataSource &ds)

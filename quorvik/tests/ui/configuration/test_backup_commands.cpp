@@ -1,0 +1,161 @@
+// The backup archive's commands of the main window's data menu: the work
+// on the backup archive itself.
+
+#include "../shell/dataview/DataViewFixture.h"
+#include "../shell/ViewWindow.h"
+#include "../../support/SessionFixture.h"
+
+#include "quorvik/services/BackupArchive.h"
+#include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/rules/modGlobal_dataConflicts.h"
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/MainMenus.h"
+
+#include "ado/engine/Engine.h"
+#include "ui/controls/TreeView.h"
+
+#include "connection/clsConnection.h"
+
+#include "ado/Recordset.h"
+#include "ui/data/DataGrid.h"
+#include "ui/data/DataGridColumns.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using quorvik::program;
+
+// The program's own start on an SQLite archive, its backup folder holding
+// a copy of that archive made while the operator was logged in: opening it
+// asks whether this is a restart after a crash, and the user says it is.
+class BackupArchiveMode : public quorviktest::Session {
+protected:
+    class Restart final : public itfNotifyEvent {
+    public:
+        QStringList asked;
+        void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType type, const QString &text, bool &cancel) override
+        {
+            asked << text;
+            if (type == oqmtDataLocked) cancel = false;
+        }
+    };
+    void SetUp() override
+    {
+        Session::SetUp();
+        program().eventReceiver = restart;
+    }
+    std::shared_ptr<Restart> restart = std::make_shared<Restart>();
+};
+
+TEST_F(BackupArchiveMode, TheDataMenuOpensTheBackupArchiveAsksBeforeNewDocumentsAndCopiesBackIntoTheWorkingOne)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().database);
+    const QString workFolder = program().profile.RootDir;
+    const auto rows = [](const char *table, const QString &where) {
+        return program().database->Tables()->Item(com::Variant(QString::fromUtf8(table)))
+            ->GetDataSource(program().connection, where);
+    };
+    const com::Variant supplier = rows("Fornitori", u"1=0"_s)->AddRow(
+        {{u"RagioneSociale"_s, u"Oleificio Sud"_s}, {u"Codice"_s, u"F1"_s}, {u"PEC"_s, u"o@pec.it"_s}});
+    auto order = rows("OrdiniFornitori", u"1=0"_s);
+    order->NewRow();
+    order->SetReference(u"Fornitore"_s, com::Variant(u"OID:"_s + supplier.toString()));
+    order->SetReference(u"Causale"_s, com::Variant(u"ACQUISTO"_s));
+    order->setColValue(u"Riferimento"_s, u"di lavoro"_s);
+    order->UpdateRow();
+
+    const QString backupFolder = folders.path() + u"/salvataggi"_s;
+    QDir().mkpath(backupFolder);
+    program().options.BackupDir = backupFolder;
+    quorvik::SaveConfiguration();
+    const QString backupFile = quorvik::BackupFilePath(backupFolder);
+    ado::engine::copySqliteDatabase(program().connection->GetConnectionFile(), backupFile);
+    {
+        auto other = quorvik::OpenBackupArchive(backupFile, kratSingleUser);
+        other->ExecuteQueryDirect(u"UPDATE OrdiniFornitori SET Riferimento='dal backup'"_s);
+        other->Disconnect(true);
+    }
+    QAction *mode = main->menuItem(u"mnuBackupAppMode"_s);
+    // The start routine opens the archive only for the active main window.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    mode->trigger();
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt,
+              u"< ATTENZIONE >\r\rQuesta funzione attiva la gestione diretta dell'archivio di Backup...\r"_s
+              u"Durante questa fase molte funzioni saranno disabilitate.\r\rContinuare ?"_s);
+    EXPECT_FALSE(program().BackupMode);
+    EXPECT_FALSE(mode->isChecked());
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    answerLogin(u"Amministratore"_s);
+    mode->trigger();
+    ASSERT_TRUE(program().BackupMode);
+    EXPECT_TRUE(mode->isChecked());
+    ASSERT_TRUE(program().connection);
+    EXPECT_EQ(QFileInfo(program().connection->GetConnectionFile()).canonicalFilePath(),
+              QFileInfo(backupFile).canonicalFilePath());
+    EXPECT_TRUE(main->Caption().startsWith(u"BACKUP - "_s)) << main->Caption().toStdString();
+    ASSERT_EQ(restart->asked.size(), 1);
+    EXPECT_TRUE(restart->asked[0].startsWith(u"< UTENTE GIA' CONNESSO >"_s)) << restart->asked[0].toStdString();
+    EXPECT_EQ(program().options.BackupDir, workFolder) << "the folders are swapped in memory";
+
+    quorvik::MainFrame &frame = main->frame();
+    frame.NodeClick(frame.tvTreeView()->Nodes().find(com::Variant(u"OrdiniFornitori"_s)));
+    auto &shown = main->dataView().m_objCurDataSource;
+    ASSERT_TRUE(shown);
+    ASSERT_FALSE(shown->DataEmpty());
+    EXPECT_EQ(shown->ColValueStr(u"Riferimento"_s), u"dal backup"_s);
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    frame.runCommand(u"mnuFileNew"_s);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"< ATTENZIONE >\r\rL'archivio correntemente gestito è quello di "_s
+                                             u"backup...\r\rContinuare con l'inserimento ?"_s);
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);   // to a retry, were the copy to fail
+    main->mnuCopyRow_Click();
+    ASSERT_GE(prompts->msgBoxes().size(), 1u);
+    const auto &asked = prompts->msgBoxes()[0];
+    EXPECT_TRUE(asked.title.startsWith(u"Copia elemento <"_s)) << asked.title.toStdString();
+    EXPECT_TRUE(asked.title.endsWith(u"> da backup"_s)) << asked.title.toStdString();
+    EXPECT_EQ(asked.prompt, u"< ATTENZIONE >\r\rL'elemento selezionato verrà copiato nell'archivio principale:\r"_s
+                                + quorvik::BackupFilePath(workFolder) + u"\r\rConfermi ?"_s);
+    EXPECT_EQ(prompts->msgBoxes().size(), 1u) << prompts->msgBoxes().back().prompt.toStdString();
+    EXPECT_FALSE(quorvik::modGlobal::DataConflictState().Saving) << "a copy out of the backup restores";
+
+    // Leaving asks nothing and gives both folders their stored values back;
+    // the working archive opens as at every start, its activity data and
+    // rate still unset asked again and left.
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbNo);
+    answerLogin(u"Amministratore"_s);
+    mode->trigger();
+    EXPECT_FALSE(prompts->msgBoxes().empty());
+    if (!prompts->msgBoxes().empty()) EXPECT_NE(prompts->msgBoxes()[0].prompt.left(14), u"< ATTENZIONE >"_s);
+    EXPECT_FALSE(program().BackupMode);
+    EXPECT_FALSE(mode->isChecked());
+    EXPECT_EQ(program().options.BackupDir, backupFolder);
+    EXPECT_EQ(program().profile.RootDir, workFolder);
+    EXPECT_FALSE(main->Caption().startsWith(u"BACKUP - "_s));
+    auto back = rows("OrdiniFornitori", u"1=1"_s);
+    ASSERT_TRUE(back->RowFirst());
+    EXPECT_EQ(back->ColValueStr(u"Riferimento"_s), u"dal backup"_s);
+    EXPECT_TRUE(back->ColValueBool(u"CopiatoBackup"_s));
+    EXPECT_FALSE(back->ColValueBool(u"SpostatoBackup"_s));
+}
+
+
+} // namespace
