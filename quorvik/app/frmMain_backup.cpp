@@ -201,8 +201,9 @@ void frmMain::copyOrMoveSelectedRows(bool copy)
             ds->setBookmark(bookmark);
             modGlobal::PrepareDocumentCopyConflicts();
             if (!modGlobal::CopyMoveRowToBackup(this, ds, true, false, conflicts, copy, false)) break;
-            // A row the grid kept selected though moved would come round again.
-            if (!copy && rows.Count() > 0 && rows.Item(0).toDouble() == bookmark.toDouble()) break;
+            // The move deletes its row without the grid hearing of it (the
+            // copy's events are off): the row leaves the selection here.
+            if (!copy && rows.Count() > 0 && rows.Item(0).toDouble() == bookmark.toDouble()) grid->selBookmarks().Remove(0);
         }
     } catch (const com::ComError &e) {
         com::Err().set(e);

@@ -28,6 +28,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kMemo = u"PreviousIndexForBackup"_s;
+/// The row the memo was taken from: a data source moves between rows, and
+/// the key of one must never remove the copy of another.
+const QString kMemoRow = u"PreviousIndexForBackupOID"_s;
 const QString kCopied = u"CopiatoBackup"_s;
 const QString kMoved = u"SpostatoBackup"_s;
 constexpr char16_t CR = u'\r';
@@ -94,15 +97,23 @@ void finish(bool batch, Messages &messages)
     messages.close();
 }
 
+void forgetPreviousKey(clsDataSource &ds)
+{
+    ds.setMemoStrs(com::Variant(kMemo), com::Variant(QString()));
+    ds.setMemoStrs(com::Variant(kMemoRow), com::Variant(QString()));
+}
+
 /// The destination rows filed under the memo's key, when it differs from
 /// the current one, are deleted and the memo emptied.
 void dropCopyUnderPreviousKey(clsDataSource &source, clsDataSource &destination)
 {
     const QString memo = source.MemoStrs(com::Variant(kMemo)).toString();
     if (memo.isEmpty() || memo == PreviousIndexCriteria(source)) return;
+    const QString row = source.MemoStrs(com::Variant(kMemoRow)).toString();
+    if (!row.isEmpty() && row != source.RowOID().toString()) return;
     if (destination.FindQuery(memo) > 0)
         destination.DeleteRow(com::Variant::missing(), true, nullptr, false, false, true, true, false);
-    source.setMemoStrs(com::Variant(kMemo), com::Variant(QString()));
+    forgetPreviousKey(source);
 }
 
 void setFlags(clsDataSource &ds, bool copied, bool moved)
@@ -175,6 +186,9 @@ bool copyOrMove(QWidget *parent, std::shared_ptr<clsDataSource> &ds, bool noConf
         ds->setHierarchyIntegrityDisabled(false);
         destination->setHierarchyIntegrityDisabled(false);
         destination->CloseData(true);
+        // The copy stands under the document's present key: the flags just
+        // written must not leave a key behind for the next row.
+        forgetPreviousKey(*ds);
         if (table->ObjectName() == u"Forniture"_s) carryLinkedDocuments(parent, *ds, showProgress, conflicts, copy);
         bool done = true;
         if (!copy) {
@@ -231,6 +245,7 @@ void RememberBackupKey(clsDataSource &ds)
         return;
     if (!ds.MemoStrs(com::Variant(kMemo)).toString().isEmpty()) return;
     ds.setMemoStrs(com::Variant(kMemo), com::Variant(PreviousIndexCriteria(ds)));
+    ds.setMemoStrs(com::Variant(kMemoRow), com::Variant(ds.RowOID().toString()));
 }
 
 bool CopyMoveRowToBackup(QWidget *parent, std::shared_ptr<clsDataSource> &ds, bool noConfirmation,
@@ -296,6 +311,7 @@ bool DeleteRowFromBackup(QWidget *parent, std::shared_ptr<clsDataSource> &ds, bo
         ds->UpdateRow();
         ds->setHierarchyIntegrityDisabled(false);
         destination->CloseData(true);
+        forgetPreviousKey(*ds);
         finish(silent, messages);
         return true;
     } catch (const com::ComError &e) {
