@@ -97,8 +97,12 @@ void finish(bool batch, Messages &messages)
     messages.close();
 }
 
+/// Empties the memo when it is the current row's (a memo of another row
+/// still waits for that row's next copy).
 void forgetPreviousKey(clsDataSource &ds)
 {
+    const QString row = ds.MemoStrs(com::Variant(kMemoRow)).toString();
+    if (!row.isEmpty() && row != ds.RowOID().toString()) return;
     ds.setMemoStrs(com::Variant(kMemo), com::Variant(QString()));
     ds.setMemoStrs(com::Variant(kMemoRow), com::Variant(QString()));
 }
@@ -171,6 +175,10 @@ bool copyOrMove(QWidget *parent, std::shared_ptr<clsDataSource> &ds, bool noConf
         dropCopyUnderPreviousKey(*ds, *destination);
         ds->CopyRow(*destination, true, com::Variant(!backupMode), nullptr, false, true, nullptr, {}, false, false,
                     false, conflicts, !backupMode);
+        // A supply's linked documents go first: their copies bring the supply
+        // along as a related row, which would take back the flags written
+        // on its copy.
+        if (table->ObjectName() == u"Forniture"_s) carryLinkedDocuments(parent, *ds, showProgress, conflicts, copy);
         ds->setHierarchyIntegrityDisabled(true);
         destination->setHierarchyIntegrityDisabled(true);
         if (ds->ColExist(kCopied)) {
@@ -189,7 +197,6 @@ bool copyOrMove(QWidget *parent, std::shared_ptr<clsDataSource> &ds, bool noConf
         // The copy stands under the document's present key: the flags just
         // written must not leave a key behind for the next row.
         forgetPreviousKey(*ds);
-        if (table->ObjectName() == u"Forniture"_s) carryLinkedDocuments(parent, *ds, showProgress, conflicts, copy);
         bool done = true;
         if (!copy) {
             try {
