@@ -131,6 +131,7 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     m_view->attachCommands();
     m_viewCommands = std::make_unique<MainViewCommands>(this, *m_frame, *m_view);
     m_viewCommands->windowKeyDown = [this](int16_t &keyCode, int16_t shift) { MainWindowKeys(keyCode, shift); };
+    m_viewCommands->conflictHandler = [this] { return DataConflictHandler(); };
     m_fiscal = std::make_unique<MainFiscalPrinter>(this, *m_frame, *m_view);
     m_envoice = new MainEnvoice(this, *m_frame, *m_view);
     m_scheduler = new MainScheduler(this, *m_frame, *m_view, *m_envoice);
@@ -165,6 +166,8 @@ void frmMain::connectCommands()
     f.setCommand(u"mnuChangePwdDB"_s, [this] { mnuChangePwdDB_Click(); });
     f.setCommand(u"mnuBackup"_s, [this] { mnuBackup_Click(); });
     f.setCommand(u"mnuRestore"_s, [this] { mnuRestore_Click(); });
+    f.setCommand(u"mnuCopyRow"_s, [this] { mnuCopyRow_Click(); });
+    f.setCommand(u"mnuMoveRow"_s, [this] { mnuMoveRow_Click(); });
     f.setCommand(u"mnuCopyRowAuto"_s, [this] { mnuCopyRowAuto_Click(); });
     f.setCommand(u"mnuBackupAppMode"_s, [this] { mnuBackupAppMode_Click(); });
     f.setCommand(u"mnuFileClose"_s, [this] { mnuClose_Click(); });

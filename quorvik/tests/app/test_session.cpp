@@ -140,7 +140,6 @@ TEST_F(Session, ACommandNotBuiltYetSaysSoAndLeavesItsCheckMark)
         const char *name;
         const char *said;   // empty: the command's own answer
     } cases[] = {
-        {"mnuMoveRow", "La funzione \"Sposta Elemento/i Selezionato/i in Backup\" non è ancora disponibile."},
         {"mnuHelpContents", "Help non disponibile."},
         {"mnuChangePwdDB", ""},
     };
@@ -158,6 +157,14 @@ TEST_F(Session, ACommandNotBuiltYetSaysSoAndLeavesItsCheckMark)
             EXPECT_FALSE(prompts->msgBoxes()[0].prompt.contains(u"non è ancora disponibile"_s));
         }
         EXPECT_EQ(command->isChecked(), checked);
+    }
+    // The copy and the move into the backup archive are built: with no
+    // section shown there is nothing to copy, and nothing is said.
+    for (const char *name : {"mnuMoveRow", "mnuCopyRow"}) {
+        SCOPED_TRACE(name);
+        prompts->clear();
+        main.menuItem(QString::fromUtf8(name))->trigger();
+        EXPECT_TRUE(prompts->msgBoxes().empty());
     }
     // The automatic copy switch is built: on a window not shown it does nothing.
     prompts->clear();
