@@ -69,7 +69,7 @@ void ctlVyBidimData::Impl::ExportHtml()
     const ControlPointer busy(q);
     QFile file;
     try {
-        const QString path = modForm::TemporaryExportFile(QStringLiteral("BiDimData.htm"));
+        const QString path = ::modForm::TemporaryExportFile(QStringLiteral("BiDimData.htm"));
         QFile::remove(path);
         file.setFileName(path);
         if (!file.open(QIODevice::WriteOnly)) com::raiseError(com::vbErrPathNotFound, {}, path);
@@ -111,7 +111,7 @@ void ctlVyBidimData::Impl::ExportSheet(bool calc)
     const ControlPointer busy(q);
     try {
         const QString path =
-            modForm::TemporaryExportFile(m_objBaseDS->Table()->ObjectName() + QStringLiteral("_BiDim.xlsx"));
+            ::modForm::TemporaryExportFile(m_objBaseDS->Table()->ObjectName() + QStringLiteral("_BiDim.xlsx"));
         kforms::XlsxSheet sheet(path);
         const ui::MSFlexGrid &g = *dgData;
         ExportRows([&](int r) {
@@ -122,7 +122,7 @@ void ctlVyBidimData::Impl::ExportSheet(bool calc)
             }
         });
         sheet.close();
-        modForm::OpenExportedFile(path);
+        ::modForm::OpenExportedFile(path);
     } catch (const com::ComError &e) {
         SetBusyUI(true, 0);
         showBidimError(e, calc ? QStringLiteral("Esportazione in Open Office Calc non riuscita...")

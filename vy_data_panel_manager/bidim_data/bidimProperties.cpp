@@ -265,7 +265,7 @@ void ctlVyBidimData::Impl::DefineGridSetting()
                                   m_strBaseFldName);
     if (m_objGridSetting) return;
     m_objGridSetting = std::make_shared<kforms::clsGridSetting>();
-    m_objGridSetting->Define(modForm::GetConfigINIFile(), m_objBaseDS->Table()->ObjectName(),
+    m_objGridSetting->Define(::modForm::GetConfigINIFile(), m_objBaseDS->Table()->ObjectName(),
                              m_strGridSettingContext);
 }
 

@@ -243,7 +243,7 @@ bool ctlVyDataReference::Impl::SetReferenceFromContent(const QString &text)
     if (current->DataEmpty()) return searchAll();
     const QString typed = text.trimmed().toUpper();
     const QString search = current->FormattedColValue(com::Variant(reference->SearchColumnName())).trimmed().toUpper();
-    const QString whole = modForm::GetReferenceText(*current, *reference, ignoreMultiple, DescriptionOnly())
+    const QString whole = ::modForm::GetReferenceText(*current, *reference, ignoreMultiple, DescriptionOnly())
                               .trimmed()
                               .toUpper();
     if (typed == search || typed == whole) return true;

@@ -95,7 +95,7 @@ void ctlVyDataReference::Impl::AddHelpGridColumn(clsDefColumn &column, int index
     grid.setTextMatrix(0, index, header);
     grid.setColAlignment(index, column.AlignRightDefault() ? kAlignRightCenter : kAlignLeftCenter);
     bool multiLine = true;
-    double n = std::nearbyint(modForm::GetColumnDisplayLength(column, multiLine) * 0.7);
+    double n = std::nearbyint(::modForm::GetColumnDisplayLength(column, multiLine) * 0.7);
     if (header.size() > n) n = double(header.size());
     n = std::min(n, 30.0);
     const double width = std::nearbyint(n * textWidth(QStringLiteral("#")));
