@@ -14,6 +14,7 @@
 #include "quorvik/ui/common/clsOSTNA.h"
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/configuration/frmAbout.h"
+#include "quorvik/ui/configuration/SoftwareUpdate.h"
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
 #include "quorvik/ui/reminders/frmMemo.h"
 #include "ui/controls/StatusBar.h"
@@ -148,6 +149,7 @@ void frmMain::connectCommands()
         about.Show(ui::vbModal, this);
     });
     f.setCommand(u"mnuMemo"_s, [this] { memoWindow().Show(ui::vbModeless, this); });
+    f.setCommand(u"mnuSoftwareUpdate"_s, [this] { SoftwareUpdateCommand(this, nullptr); });
     // The activity data beside the main window, gone once closed.
     f.setCommand(u"mnuDataIdentify"_s, [this] {
         auto *identity = new frmDataIdentity(this);

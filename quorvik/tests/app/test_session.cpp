@@ -431,8 +431,12 @@ TEST_F(Session, TheFirstStartAsksNothingOfAnUpdateThatCannotBeLookedFor)
         EXPECT_FALSE(box.prompt.contains(u"AGGIORNAMENTO PERIODICO"_s)) << box.prompt.toStdString();
 }
 
-TEST_F(Splash, AnUpdateCheckThatCannotRunSaysSoInsteadOfNoUpdate)
+// The periodic check looks on-line through the web library, whose download
+// is not available yet: the check says so and then reports what the
+// folder gave (nothing here), never a silent success.
+TEST_F(Splash, AnOnLineCheckSaysTheWebDownloadIsNotAvailableYet)
 {
+    vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, quorvik::kUpdateServiceKey, u"http://aggiornamenti.test"_s);
     struct Case {
         bool silent;
         std::vector<ui::VbMsgBoxResult> answers;
@@ -444,16 +448,21 @@ TEST_F(Splash, AnUpdateCheckThatCannotRunSaysSoInsteadOfNoUpdate)
         for (const auto answer : c.answers) prompts->answerMsgBox(answer);
         quorvik::CheckSoftwareUpdate(nullptr, c.silent);
         const auto &boxes = prompts->msgBoxes();
-        ASSERT_EQ(boxes.size(), c.answers.size() + (c.looked ? 1u : 0u));
+        ASSERT_EQ(boxes.size(), c.answers.size() + (c.looked ? 1u : 0u) + (c.looked && !c.silent ? 1u : 0u));
         if (!c.silent) {
             EXPECT_EQ(boxes[0].prompt, u"< VERIFICA / AGGIORNAMENTO SOFTWARE >\r\rL'aggiornamento del software "
                                        u"richiede una connessione internet attiva...\r\rCONTINUARE ?"_s);
             EXPECT_EQ(boxes[0].style, ui::vbInformation | ui::vbYesNo);
         }
         if (c.looked) {
-            EXPECT_TRUE(boxes.back().prompt.contains(u"non ancora disponibile"_s)) << boxes.back().prompt.toStdString();
+            const auto &failed = boxes[c.answers.size()];
+            EXPECT_TRUE(failed.prompt.startsWith(u"CONTROLLO AGGIORNAMENTI ON-LINE NON RIUSCITO.\r\r"_s));
+            EXPECT_TRUE(failed.prompt.contains(u"non ancora disponibile"_s)) << failed.prompt.toStdString();
+            EXPECT_EQ(failed.title, u"Software Update"_s);
+            if (!c.silent) {
+                EXPECT_EQ(boxes.back().prompt, u"NESSUN AGGIORNAMENTO."_s);
+            }
         }
-        for (const auto &box : boxes) EXPECT_NE(box.prompt, u"NESSUN AGGIORNAMENTO."_s) << "no search ran";
         EXPECT_FALSE(kforms::frmMessage::Default().isVisible()) << "the message window is closed";
     }
 }

@@ -7,6 +7,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/documents/AddressOptions.h"
 #include "quorvik/ui/documents/FreeArticlePanel.h"
 #include "quorvik/ui/documents/SalesRowEntry.h"
 #include "quorvik/ui/documents/salesForm_p.h"
@@ -122,6 +123,25 @@ void CustomerDocumentForm::bindCustomerControls()
     new EventHook(imgStatus, [this](QEvent *e) {
         if (e->type() == QEvent::MouseButtonRelease) ui::MsgBox(imgStatus->property("Tag").toString(), ui::vbExclamation);
     });
+}
+
+void CustomerDocumentForm::copyChosenDestination(clsDataSource &header)
+{
+    documentform::CopyDestination(header, optDest_Sede->Value(), optDest_Sped->Value());
+    try {
+        DataPanel->setFocus();
+    } catch (const com::ComError &) {
+    }
+}
+
+void CustomerDocumentForm::selectMatchingDestination(clsDataSource &header)
+{
+    ui::OptionButton *chosen =
+        documentform::MatchingAddress(header, documentform::kDestination, optDest_Sede, optDest_Sped, optDest_Altro);
+    // An option the header already matches copies nothing again.
+    m_settingDestination = true;
+    chosen->setValue(true);
+    m_settingDestination = false;
 }
 
 // ---- the code box, the ask-quantity box, the discount -------------------------------------

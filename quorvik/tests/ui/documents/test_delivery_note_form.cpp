@@ -204,6 +204,32 @@ TEST_P(DeliveryNote, ANewDestinationIsOfferedAsTheCustomersShippingAddress)
     EXPECT_EQ(transactions(), 0);
 }
 
+// The customer's address chosen for a destination that has no town yet
+// brings the customer's town with it.
+TEST_P(DeliveryNote, TheCustomersAddressGivesItsTownToADestinationWithoutOne)
+{
+    const com::Variant rome = add("Comuni", {{"Descrizione", "Roma"}, {"Provincia", "RM"}, {"CAP", "00100"}});
+    auto customer = row(u"Clienti"_s, u"Codice"_s, u"C1"_s);
+    customer->setColValue(u"Indirizzo"_s, u"Via Roma 1"_s);
+    customer->SetReference(u"Città"_s, rome);
+    ASSERT_EQ(qvtest::saveAsAForm(*customer).toStdString(), "");
+
+    ASSERT_TRUE(newNote());
+    auto header = noteForm().header();
+    auto *sede = noteControl<ui::OptionButton>("optDest_Sede");
+    header->setColValue(u"IndirizzoDestinazione"_s, u"Via Torino 9"_s);
+    header->SetReference(u"CittàDestinazione"_s, com::Variant::null());
+    ui::testing::settle();
+    ASSERT_TRUE(noteControl<ui::OptionButton>("optDest_Altro")->Value());
+    ASSERT_TRUE(header->ColReferenceOID(u"CittàDestinazione"_s).isNullish());
+
+    sede->setValue(true);
+    ui::testing::settle();
+
+    EXPECT_EQ(header->ColValueStr(u"IndirizzoDestinazione"_s), u"Via Roma 1"_s);
+    EXPECT_EQ(header->ColReferenceOID(u"CittàDestinazione"_s).toDouble(), rome.toDouble());
+}
+
 // The sales form converts a sale inside its own transaction and opens the
 // note with the in-use check skipped: the note joins that transaction, its
 // confirmation ends it, and cancelling it offers no other document.
