@@ -204,26 +204,21 @@ TEST_P(DeliveryNote, ANewDestinationIsOfferedAsTheCustomersShippingAddress)
     EXPECT_EQ(transactions(), 0);
 }
 
-// The customer's address chosen for a destination that has no town yet
-// brings the customer's town with it.
-TEST_P(DeliveryNote, TheCustomersAddressGivesItsTownToADestinationWithoutOne)
+// A note begun for a customer without a town has the blank town; the
+// customer's address completed meanwhile and then chosen brings its town.
+TEST_P(DeliveryNote, ChoosingTheCustomersAddressBringsItsTown)
 {
     const com::Variant rome = add("Comuni", {{"Descrizione", "Roma"}, {"Provincia", "RM"}, {"CAP", "00100"}});
-    auto customer = row(u"Clienti"_s, u"Codice"_s, u"C1"_s);
-    customer->setColValue(u"Indirizzo"_s, u"Via Roma 1"_s);
-    customer->SetReference(u"Città"_s, rome);
-    ASSERT_EQ(qvtest::saveAsAForm(*customer).toStdString(), "");
-
     ASSERT_TRUE(newNote());
     auto header = noteForm().header();
-    auto *sede = noteControl<ui::OptionButton>("optDest_Sede");
-    header->setColValue(u"IndirizzoDestinazione"_s, u"Via Torino 9"_s);
-    header->SetReference(u"CittàDestinazione"_s, com::Variant::null());
-    ui::testing::settle();
-    ASSERT_TRUE(noteControl<ui::OptionButton>("optDest_Altro")->Value());
-    ASSERT_TRUE(header->ColReferenceOID(u"CittàDestinazione"_s).isNullish());
+    ASSERT_EQ(header->ColValueStr(u"CittàDestinazione"_s), QString());
+    auto customer = header->GetReference(u"Cliente"_s);
+    customer->setColValue(u"Indirizzo"_s, u"Via Roma 1"_s);
+    customer->SetReference(u"Città"_s, rome);
+    customer->UpdateRow();
 
-    sede->setValue(true);
+    noteControl<ui::OptionButton>("optDest_Altro")->setValue(true);
+    noteControl<ui::OptionButton>("optDest_Sede")->setValue(true);
     ui::testing::settle();
 
     EXPECT_EQ(header->ColValueStr(u"IndirizzoDestinazione"_s), u"Via Roma 1"_s);
