@@ -23,7 +23,6 @@
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
-#include "kestrel_forms/reports/modCustomReport.h"
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 
@@ -331,27 +330,7 @@ bool CustomerDocumentForm::isTotalColumn(const QString &column)
 std::shared_ptr<clsDataSource> CustomerDocumentForm::printAndCommit()
 {
     const ConfigurationValues &options = program().options;
-    if (isChecked(chkPrintDocument)) {
-        kforms::frmMessage &message = kforms::frmMessage::Default();
-        cmdConfirm->setEnabled(false);
-        cmdCancel->setEnabled(false);
-        lblPrinterMsg->show();
-        message.ShowMsg(QStringLiteral("Stampa del documento in corso...  (") + QString::number(options.TicketCopiesNum)
-                            + QStringLiteral(" copie)"),
-                        this);
-        QString profile;
-        QString printer;
-        if (!modCustomReport::PrintCustomReport(this, m_objDocumento, nullptr, QStringLiteral("*"), profile, 0, false,
-                                                options.TicketCopiesNum, {}, nullptr, {}, {}, nullptr, false, printer,
-                                                false))
-            ui::MsgBox(QStringLiteral("Se vuoi ristampare questo documento puoi utilizzare le apposite funzioni "
-                                      "nella maschera principale..."),
-                       ui::vbInformation);
-        message.Unload();
-        cmdConfirm->setEnabled(true);
-        cmdCancel->setEnabled(true);
-        lblPrinterMsg->hide();
-    }
+    printDocument(lblPrinterMsg);
 
     program().connection->CommitTrans(false);
     std::shared_ptr<clsDataSource> kept = m_objDocumento;
