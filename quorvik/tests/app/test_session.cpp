@@ -166,6 +166,28 @@ TEST_F(Session, ACommandNotBuiltYetSaysSoAndLeavesItsCheckMark)
     main.Unload();
 }
 
+// "Aggiornamento Software..." looks in both places: without a service set
+// the on-line search says so, then the menu reports that nothing was
+// found, and the periodic check is on again.
+TEST_F(Session, TheSoftwareUpdateMenuSaysWhatItFoundAndTurnsThePeriodicCheckOn)
+{
+    quorvik::frmMain main;
+    main.Load();
+    vb::SaveSetting(u"Quorvik"_s, quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kVerifyKey, u"False"_s);
+    prompts->clear();
+    main.menuItem(u"mnuSoftwareUpdate"_s)->trigger();
+    const auto &boxes = prompts->msgBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].prompt, u"CONTROLLO AGGIORNAMENTI ON-LINE NON RIUSCITO.\r\rVerificare che la connessione "
+                               u"internet sia disponibile...\r\rDETTAGLI:\rNessun indirizzo del servizio di "
+                               u"aggiornamento configurato."_s);
+    EXPECT_EQ(boxes[1].prompt, u"NESSUN AGGIORNAMENTO."_s);
+    EXPECT_EQ(vb::GetSetting(u"Quorvik"_s, quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kVerifyKey),
+              u"True"_s);
+    EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
+    main.Unload();
+}
+
 TEST_F(Session, InBackupModeTheCommandsAreOffAndNoReminderIsShown)
 {
     quorvik::frmMain *main = startOn(u"Amministratore"_s);
