@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -322,6 +323,62 @@ bool clsConnection::UnchangedSince(uint64_t generation, const clsTable &table) c
     return d->adoMain->InTransaction();
 }
 
+namespace {
+
+/// The data-layer connection a table's rows are written on, when it keeps a
+/// transaction open now.
+ado::ConnectionPtr transactionOf(const clsConnection &cn, const clsTable &table)
+{
+    if (cn.IsCustom()) return nullptr;
+    auto ado = clsConnectionLibrary::GetADOConnectionInternal(cn, clsConnectionLibrary::UseSystemConnection(cn, table));
+    return ado && ado->InTransaction() ? ado : nullptr;
+}
+
+/// A key as the rows are numbered: a whole number.
+std::optional<qint64> wholeKey(const com::Variant &key)
+{
+    if (key.kind() != com::Variant::Kind::Long && key.kind() != com::Variant::Kind::Integer) return std::nullopt;
+    return qint64(key.toLong());
+}
+
+/// One long operation's worth: past it, the rows noted start again.
+constexpr qsizetype kWrittenKeysKept = 20000;
+
+} // namespace
+
+bool clsConnectionLibrary::WrittenRowsStanding(const clsConnection &cn, const clsTable &table)
+{
+    const auto found = cn.d->writtenKeys.constFind(table.Name().toLower());
+    if (found == cn.d->writtenKeys.constEnd()) return false;
+    const auto ado = transactionOf(cn, table);
+    // A begin or end of a transaction since moved every table's mark.
+    return ado && ado->TableUnchangedSince(table.Name(), found->mark);
+}
+
+void clsConnectionLibrary::NoteWrittenRow(clsConnection &cn, const clsTable &table, const com::Variant &key,
+                                          bool standing)
+{
+    const QString name = table.Name().toLower();
+    const auto ado = transactionOf(cn, table);
+    const auto whole = wholeKey(key);
+    if (!ado || !whole) {
+        cn.d->writtenKeys.remove(name);
+        return;
+    }
+    auto &written = cn.d->writtenKeys[name];
+    if (!standing || written.keys.size() >= kWrittenKeysKept) written.keys.clear();
+    written.keys.insert(*whole);
+    written.mark = ado->WriteGeneration();
+}
+
+bool clsConnectionLibrary::RowWrittenHere(const clsConnection &cn, const clsTable &table, const com::Variant &key)
+{
+    const auto whole = wholeKey(key);
+    if (!whole) return false;
+    const auto found = cn.d->writtenKeys.constFind(table.Name().toLower());
+    return found != cn.d->writtenKeys.constEnd() && found->keys.contains(*whole) && WrittenRowsStanding(cn, table);
+}
+
 int32_t clsConnectionLibrary::AddTransUpdate(clsConnection &cn)
 {
     auto &d = cn.d;
@@ -339,4 +396,5 @@ void clsConnectionInternal::NewTransID(clsConnection &cn)
     constexpr double kMillisecond = 1.0 / 86400000.0;
     const double now = modOSWinUtil::GetLibraryNow().serial;
     d->transID = now > d->transID ? now : d->transID + kMillisecond;
+    d->writtenKeys.clear();
 }

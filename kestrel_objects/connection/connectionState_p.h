@@ -8,6 +8,7 @@
 #include "com/Variant.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -204,6 +205,15 @@ public:
     /// transaction the program begins inside it is a savepoint of it.
     bool ownWrite = false;
     bool transactionIsSavepoint = false;
+    /// Keys of the rows the library itself added in the open provider
+    /// transaction, by table name in lower case, with the table's write mark
+    /// as the last of them left it: while nothing else has changed the table
+    /// since, every one of them is stored (clsConnectionLibrary::RowWrittenHere).
+    struct WrittenKeys {
+        uint64_t mark = 0;
+        QSet<qint64> keys;
+    };
+    QHash<QString, WrittenKeys> writtenKeys;
 
     // Logged user and locks.
     kestrel::connection::HeldDataSource loginRow;

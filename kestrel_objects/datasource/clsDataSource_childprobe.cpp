@@ -10,6 +10,7 @@
 // the running transaction.
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 #include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/datasource_p.h"
@@ -134,5 +135,9 @@ std::optional<bool> datasource::keyStored(clsDataSource &ds, const std::shared_p
     if (cn->IsCustom() || modGlobal::IsBlankValue(key)) return std::nullopt;
     const QString &sql = probeText(table, ProbeBy::Key, cn->ProviderType(), ds.UserSchema());
     if (sql.isEmpty()) return std::nullopt;
+    // A row this transaction wrote itself, with nothing else written to its
+    // table since, is there: a document's rows written a moment before its
+    // links to them are not asked for one by one.
+    if (clsConnectionLibrary::RowWrittenHere(*cn, *table, key)) return true;
     return anyRow(*cn, *table, sql, {key});
 }

@@ -384,8 +384,10 @@ com::Variant DSL::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
         }
     }
     // A path picked outside the file folder whose file is not there cannot
-    // be copied in: it would stay a name outside the folder.
-    if (from == &picked && !anyFile(picked, source)) refuseOutside(ds, *column, given);
+    // be copied in: it would stay a name outside the folder. A group is
+    // stored as a name in the column's folder whatever it holds: one that
+    // names no file (a row's files yet to come) is taken as it is, empty.
+    if (from == &picked && !isGroup(given) && !anyFile(picked, source)) refuseOutside(ds, *column, given);
     // A file of the database's folders read through a link to elsewhere
     // would bring a file from outside in.
     const auto checkSource = [&](const QString &path) {

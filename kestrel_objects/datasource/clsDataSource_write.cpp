@@ -47,6 +47,21 @@ bool zeroOrBlank(const com::Variant &oid)
     return modGlobal::IsBlankValue(oid) || (modOSWinUtil::IsNumericValue(oid) && oid.toDouble() == 0.0);
 }
 
+/// Notes the row the write added by its key, so that the transaction's
+/// next question whether it is stored needs no statement.
+void noteStoredRow(clsConnection &cn, const clsTable &table, const ado::RecordsetPtr &record,
+                   const com::Variant &newOID, bool standing)
+{
+    const auto key = table.OIDColumn();
+    if (!key || key->CustomField()) return;
+    com::Variant oid = newOID;
+    if (oid.isEmpty()) {
+        kestrel::SavedErrorScope quiet;
+        if (!quiet.run([&] { oid = record->Fields()->Item(table.OIDColumnName())->Value(); })) return;
+    }
+    if (!zeroOrBlank(oid)) clsConnectionLibrary::NoteWrittenRow(cn, table, oid, standing);
+}
+
 } // namespace
 
 bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByParent)
@@ -94,9 +109,15 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                       || (inserting && dialect.autoincKeyBySequence)
                       || (record == d.records.temporary() && record->LockType() == ado::adLockBatchOptimistic);
         const float started = trace ? modOSWinUtil::GetTimer() : 0.0f;
+        // Whether the rows this transaction added to the table stood just
+        // before this write's statement, and whether it added the row (an
+        // edit is not noted: it may give a row another key).
+        bool writtenStanding = false, rowStored = false;
         if (!useSql) {
             try {
+                writtenStanding = clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
                 kestrel::raiseFailureOf([&] { record->Update(); });
+                rowStored = inserting;
             } catch (const com::ComError &e) {
                 failure = datasource::takeFailure(e);
                 cursorError = failure.Description;
@@ -126,6 +147,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                         modLibTools::TraceClass(&ds, QStringLiteral("UPDATE START: [") + table->Name()
                                                          + QStringLiteral("] SQL [") + statement + QLatin1Char(']'));
                     int affected = 1;
+                    writtenStanding = clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
                     if (!cmd && guard.isEmpty()) {
                         clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, statement, d.options.useSystemAccess());
                     } else if (!cmd) {
@@ -138,6 +160,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                         cmd->Execute(&affected, com::Variant::missing(), kExecuteNoRecords);
                     }
                     if (affected == 0 && !guard.isEmpty()) RefuseWriteOverChange(ds);
+                    rowStored = inserting;
                 }
                 if (inserting && !text.isEmpty() && dialect.identityQuery && !table->OIDColumn()->CustomField()
                     && zeroOrBlank(record->Fields()->Item(table->OIDColumnName())->Value())) {
@@ -157,12 +180,15 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
             } catch (const com::ComError &e) {
                 failure = datasource::takeFailure(e);
             }
+            if (!written) rowStored = false;
             if (written) {
                 failure = {};
                 cursorError.clear();
                 resynced = CompleteWrittenRow(ds, record, newOID, adding, failure);
             }
         }
+        if (failure.Number != 0) rowStored = false;
+        if (rowStored) noteStoredRow(*cn, *table, record, newOID, writtenStanding);
         if (failure.Number == 0) {
             if (!resynced && !newOID.isEmpty() && zeroOrBlank(d.currentRow.oid())) d.currentRow.setOid(newOID);
             // No key known before the write (a new row's own key is in the

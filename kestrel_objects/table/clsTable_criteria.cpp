@@ -63,6 +63,12 @@ bool dataSourceColumn(const clsDataSource &ds, const QString &name, com::Variant
     QString segments;
     if (!clsDataSourceLibrary::ColExistInternalEx(ds, name, false, false, field, column, segments, nullptr))
         return false;
+    // A plain column of the data source's own table that its rows lack (a
+    // reference of a table loaded from an archive without the referenced
+    // table) has no value here; a parent's column is read through the parent.
+    if (!field && column && !column->CustomField() && !column->QueryField() && column->Columns()
+        && column->Columns()->Table() == ds.Table() && !const_cast<clsDataSource &>(ds).ColExistRecordset(name))
+        return false;
     // A column the data source has but cannot read is a failure of the
     // caller's row, not a missing value: it must not turn into IS NULL.
     value = ds.ColValue(name);
@@ -87,6 +93,14 @@ bool blankOrBlankText(const com::Variant &value)
     return blank(value) || (value.isString() && value.toString().trimmed().isEmpty());
 }
 bool textLike(Kestrel_DataType type) { return type >= krxdText && type <= krxdPassword; }
+/// The empty text of a text column is a value of its own, not a missing
+/// one: a key holding it must find the row that stores it.
+bool emptyText(const com::Variant &value, Kestrel_DataType type)
+{
+    return textLike(type) && value.isString() && modGlobal::IsBlankValue(value);
+}
+/// Without value: missing, Null, Empty, or (not a text column) blanks.
+bool noValue(const com::Variant &value, Kestrel_DataType type) { return blank(value) && !emptyText(value, type); }
 
 /// What the value of a reference given by name is compared with.
 struct ReferenceSearch {
@@ -198,7 +212,7 @@ QString clsTable::GetFieldsQueryCriteria(const QString &p_strFieldsNames, bool p
 
         // Whether the field gets a criterion of its own.
         bool write = true;
-        const bool blankRules = blank(value) || (p_blnUseExtendedRelateIfPresent && !fromPairs);
+        const bool blankRules = noValue(value, target->DataTypeDB()) || (p_blnUseExtendedRelateIfPresent && !fromPairs);
         if (blankRules) {
             const QString parentOID = ParentOIDColumnName();
             std::shared_ptr<clsDefReference> own;
@@ -267,12 +281,20 @@ QString clsTable::GetFieldsQueryCriteria(const QString &p_strFieldsNames, bool p
             name = (returnPath.isEmpty() ? QString() : returnPath + QLatin1Char('.')) + target->CompleteObjectName();
         else name = field.contains(QLatin1Char('.')) ? target->Name() : field;
 
-        if (blank(value)) {
+        const Kestrel_DataType type = target->DataTypeDB();
+        if (noValue(value, type)) {
             if (p_bReturnEmptyCriteriaIfInvalid && target->Required()) return {};
             result += name + (p_blnForADOLocal ? QStringLiteral("=NULL") : QStringLiteral(" IS NULL"));
             continue;
         }
-        const Kestrel_DataType type = target->DataTypeDB();
+        if (emptyText(value, type) && p_MatchCriteria == omcMatchEqual) {
+            // One archive stores Null where a copy of its row stores the
+            // empty text: both are the same key.
+            valueCriterion = true;
+            if (p_blnForADOLocal) result += name + QStringLiteral("=''");
+            else result += QLatin1Char('(') + name + QStringLiteral("='' OR ") + name + QStringLiteral(" IS NULL)");
+            continue;
+        }
         const auto literal = [&](const com::Variant &v) {
             return modGlobal::FormatQueryParameter(v, type, literalKind, false);
         };

@@ -78,6 +78,18 @@ TEST_P(DataSourceFiles, AGroupValueCopiesEachFileUnderTheNewGroupAndTheOldOnesGo
               QStringList({"fax1.tif=fax 1", "fax2.tif=fax 2", "scan1.tif=pagina 1", "scan2.tif=pagina 2"}));
 }
 
+// A group that names no file yet, given by its path elsewhere (as a row
+// copied from another data source gives it), is an empty group of the
+// column's folder: no file comes, nothing is refused.
+TEST_P(DataSourceFiles, AGroupNamingNoFileIsTakenAsAnEmptyGroup)
+{
+    auto p2 = file(QStringLiteral("P2"));
+    p2->setColValue(QStringLiteral("Scansioni"), Variant(elsewhere.path() + QStringLiteral("/vuoto*.tif")));
+    p2->UpdateRow();
+    EXPECT_EQ(stored("Scansioni", "P2"), QStringLiteral("vuoto*.tif"));
+    EXPECT_EQ(kotest::folderContents(scans()), QStringList({"doc1.tif=pagina 1", "doc2.tif=pagina 2"}));
+}
+
 TEST_P(DataSourceFiles, DeletingFilesAsksOnceAndTakesThemOnlyWithTheWrite)
 {
     struct Case {

@@ -247,4 +247,53 @@ TEST_P(NewLinkRows, AContainerLetGoInItsEditLeavesNeitherItsNewOwnedRowsNorAnErr
     }
 }
 
+// The owned rows of a new container row are written in the transaction
+// before the container: their links are written once it is, the rows known
+// stored from their own additions while nothing else changed their table
+// (after an edit of one of them they are looked for again, and found). A
+// row another statement removed in the same transaction is looked for
+// again and its link refused as that of any element gone.
+TEST_P(NewLinkRows, OwnedRowsWrittenInTheTransactionAreLinkedAndOneRemovedMeanwhileIsRefused)
+{
+    const auto cross = scaffali->References()->Item(QStringLiteral("Allegati"))->CrossReferenceTable();
+    const QString shelfLink = cross->ContainerTableReference()->UniqueContainerRefOIDColName(false);
+    const QString rowLink = cross->ReferencedTableReference()->UniqueContainerRefOIDColName(false);
+    enum class Meanwhile { Nothing, OneEdited, OneRemovedByStatement };
+    int n = 0;
+    for (const Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::OneEdited, Meanwhile::OneRemovedByStatement}) {
+        SCOPED_TRACE(int(meanwhile));
+        const QString text = QStringLiteral("T%1").arg(++n);
+        cn->BeginTrans(false);
+        auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+        shelf->NewRow({{QStringLiteral("Testo"), Variant(text)}});
+        auto attachments = shelf->GetReference(QStringLiteral("Allegati"));
+        const Variant first = attachments->AddRow({{QStringLiteral("Nome"), Variant(text + QStringLiteral("a"))}});
+        const Variant second = attachments->AddRow({{QStringLiteral("Nome"), Variant(text + QStringLiteral("b"))}});
+        if (meanwhile == Meanwhile::OneEdited) {
+            attachments->setColValue(QStringLiteral("Nome"), Variant(text + QStringLiteral("c")));
+            attachments->UpdateRow();
+        } else if (meanwhile == Meanwhile::OneRemovedByStatement) {
+            cn->ExecuteQueryDirect(QStringLiteral("DELETE FROM Allegati WHERE %1 = %2")
+                                       .arg(allegati->OIDColumnName(), second.toString()));
+        }
+        const auto [number, description] = kotest::failureOf([&] { shelf->UpdateRow(); });
+        const auto linked = [&] {
+            return rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 ORDER BY %1")
+                            .arg(rowLink, cross->Name(), shelfLink, shelf->RowOID().toString()));
+        };
+        if (meanwhile == Meanwhile::OneRemovedByStatement) {
+            EXPECT_NE(number, 0);
+            EXPECT_TRUE(description.contains(QStringLiteral("non trovato"))) << description.toStdString();
+            cn->RollbackTrans();
+            EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM ") + cross->Name() + QStringLiteral(" WHERE ") + rowLink
+                             + QStringLiteral(" = ") + second.toString()),
+                      QStringList{QStringLiteral("0")});
+            continue;
+        }
+        EXPECT_EQ(number, 0) << description.toStdString();
+        cn->CommitTrans();
+        EXPECT_EQ(linked(), (QStringList{first.toString(), second.toString()}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, NewLinkRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -44,6 +44,10 @@ TEST(TableFieldCriteria, TextsByMatchKindAndEmptyValues)
         {"Prezzo", pairs({value("Prezzo"), com::Variant(0)}), omcMatchEqual, true, false, "Prezzo=0"},
         {"Codice", pairs({}), omcMatchEqual, false, true, "Codice=NULL"},
         {"Codice", pairs({}), omcMatchEqual, false, false, "Codice IS NULL"},
+        // The empty text is a value: the row holding it, or Null, is the one.
+        {"Codice", pairs({value("Codice"), value("")}), omcMatchEqual, false, false, "(Codice='' OR Codice IS NULL)"},
+        {"Codice", pairs({value("Codice"), value("")}), omcMatchEqual, false, true, "Codice=''"},
+        {"Codice", pairs({value("Codice"), value("")}), omcMatchEqual, true, false, ""},
         // An array inside the array stands for it.
         {"Codice,Prezzo", pairs({pairs({value("Prezzo"), com::Variant(2.5), value("Codice"), value("X")})}), omcMatchEqual,
          false, false, "Codice='X' AND Prezzo=2.5"},
@@ -92,6 +96,21 @@ TEST_P(TableCriteriaOnEngine, ValuesAreLiteralsThatMatchThemselvesOnly)
 
     EXPECT_EQ(select("Articoli", criteria, "Descrizione"), QStringList{QStringLiteral("Strano")});
     EXPECT_TRUE(select("Articoli", injected, "Descrizione").isEmpty()) << injected.toStdString();
+}
+
+// A key holding the empty text identifies its row: a copy looking it up
+// finds it instead of adding a row the unique index refuses.
+TEST_P(TableCriteriaOnEngine, AnEmptyTextKeyFindsItsRow)
+{
+    admin->execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione) VALUES ('V', '')"));
+    const auto articoli = table("Articoli");
+    const auto byEmptyText = [&] {
+        return articoli->GetFieldsQueryCriteria(QStringLiteral("Descrizione"), false, nullptr, false, true,
+                                                omcMatchEqual, false, false, kind,
+                                                pairs({value("Descrizione"), value("")}));
+    };
+    ASSERT_FALSE(byEmptyText().isEmpty()) << "a value, not a missing one";
+    EXPECT_EQ(select("Articoli", byEmptyText(), "Codice"), QStringList{QStringLiteral("V")});
 }
 
 TEST_P(TableCriteriaOnEngine, AReferenceIsSearchedOnItsCode)

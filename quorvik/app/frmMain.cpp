@@ -11,6 +11,7 @@
 #include "quorvik/reports/modPDFPrint.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/SettingsValues.h"
+#include "quorvik/ui/common/MainDatabaseRelease.h"
 #include "quorvik/ui/common/clsOSTNA.h"
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/configuration/frmAbout.h"
@@ -55,6 +56,7 @@
 #include <QLabel>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QPointer>
 #include <QScreen>
 #include <QEvent>
 #include <QRegularExpression>
@@ -116,6 +118,9 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     m_envoice = new MainEnvoice(this, *m_frame, *m_view);
     m_scheduler = new MainScheduler(this, *m_frame, *m_view, *m_envoice);
     m_scheduler->releaseDatabase = [this] { ReleaseDatabase(); };
+    setMainDatabaseRelease([window = QPointer<frmMain>(this)] {
+        if (window) window->ReleaseDatabase();
+    });
     m_scheduler->openDatabase = [] { return OpenApplicationDatabase(); };
     m_tools = std::make_unique<MainBatchTools>(this, *m_frame, *m_view);
     m_fiscal->optionFormVisible = [this](bool visible) {

@@ -107,6 +107,26 @@ std::shared_ptr<clsDataSource> rowsOf(const clsTable &table, const std::shared_p
 
 bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &run, BackupHost &host)
 {
+    // One map from the source's rows to their copies for the whole transfer:
+    // the keys are the engine's own on both sides, so a row that came along
+    // with another table's (a document's rows, a payment's cash-book entry)
+    // is known when its own table's turn comes, and is not copied twice.
+    clsConnection &destinationLink = *run.destinationConnection;
+    const bool ownMap = !destinationLink.MultipleOperationCacheStarted();
+    if (ownMap) destinationLink.MultipleOperationCacheStartEx(run.sourceConnection);
+    struct MapEnd {
+        clsConnection &link;
+        bool own;
+        ~MapEnd()
+        {
+            if (!own) return;
+            try {
+                link.MultipleOperationCacheStop();
+            } catch (const com::ComError &) {
+                // The transfer's own outcome is the one to tell.
+            }
+        }
+    } mapEnd{destinationLink, ownMap};
     const auto destinationTables = run.destinationDatabase->Tables();
     const auto sourceTables = run.sourceDatabase->Tables();
     for (int32_t i = 1; i <= destinationTables->Count(); ++i) {

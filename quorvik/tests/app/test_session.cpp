@@ -17,7 +17,7 @@
 #include "quorvik/services/AppUpdate.h"
 #include "quorvik/ui/common/ProgramVersion.h"
 #include "quorvik/ui/common/frmFromDateToDate.h"
-#include "quorvik/ui/configuration/frmArchiveSelect.h"
+#include "quorvik/ui/configuration/frmArchiveConfig.h"
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
 
 #include "kestrel_forms/common/frmMessage.h"
@@ -231,7 +231,7 @@ TEST_F(Session, EachWindowOfTheProgramTakesTheProgramsFormFontWhenItLoads)
         {"frmPassword", [] { return std::make_unique<quorvik::frmPassword>(); }},
         {"frmSelectOper", [] { return std::make_unique<quorvik::frmSelectOper>(); }},
         {"frmOptions", [] { return std::make_unique<quorvik::frmOptions>(); }},
-        {"frmArchiveSelect", [] { return std::make_unique<quorvik::frmArchiveSelect>(); }},
+        {"frmArchiveConfig", [] { return std::make_unique<quorvik::frmArchiveConfig>(); }},
         {"frmFromDateToDate", [] { return std::make_unique<quorvik::frmFromDateToDate>(); }},
         {"frmDataIdentity", [] { return std::make_unique<quorvik::frmDataIdentity>(); }},
     };

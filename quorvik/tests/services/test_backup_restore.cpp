@@ -1,6 +1,12 @@
 #include "BackupRunFixture.h"
 
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+
 #include <QFileInfo>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 using qvtest::BackupRun;
@@ -165,6 +171,96 @@ TEST_P(WholeBackup, TheProgramAtTheEndIsAwaitedOnlyWhenItIsOne)
         EXPECT_EQ(host.lastBox().toStdString(), QString(u"OPERAZIONE COMPLETATA."_s).toStdString());
     }
 }
+
+/// A whole run copied table by table: a MariaDB archive saved into the
+/// backup archive, and restored into an empty database.
+class TableByTable : public WholeBackup {
+protected:
+    /// Every row of a table as its columns but the keys (OID and the
+    /// references' OID_ columns) give it, by its key: the engines number the
+    /// copies themselves.
+    static std::map<QString, QString> valuesByKey(clsConnection &on, const QString &table, const QStringList &columns)
+    {
+        QStringList kept{u"OID"_s};
+        for (const QString &c : columns)
+            if (c != u"OID"_s && !c.startsWith(u"OID_"_s)) kept << c;
+        std::map<QString, QString> out;
+        for (const QString &row : contentOf(on, table, kept)) out[row.section(u'|', 0, 0)] = row.section(u'|', 1);
+        return out;
+    }
+    /// The business tables of an archive, each its rows' values sorted,
+    /// every single reference followed to the values of the row it names.
+    std::map<QString, QStringList> contentNow(clsConnection &on)
+    {
+        const QStringList tables = businessTables();
+        std::map<QString, std::map<QString, QString>> byKey;
+        for (const QString &table : tables) byKey[table] = valuesByKey(on, table, columnsOf(table));
+        std::map<QString, QStringList> out;
+        for (const QString &table : tables) {
+            const auto references = database->Tables()->Item(com::Variant(table))->References();
+            QStringList links, targets;
+            for (int i = 1; i <= references->Count(); ++i) {
+                const auto reference = references->Item(i);
+                const auto link = reference->MultipleElements() ? nullptr : reference->LinkedContainerOID();
+                if (!link || !columnsOf(table).contains(link->Name())) continue;
+                links << link->Name();
+                targets << reference->ReferencedTable()->Name();
+            }
+            QStringList rows;
+            const QStringList linked = contentOf(on, table, QStringList{u"OID"_s} + links);
+            for (const QString &row : linked) {
+                const QStringList parts = row.split(u'|');
+                QString text = byKey[table][parts[0]];
+                for (int l = 0; l < links.size(); ++l) {
+                    const auto &target = byKey[targets[l]];
+                    const auto found = target.find(parts[l + 1]);
+                    text += u" -> "_s + links[l] + u": "_s
+                        + (parts[l + 1] == u"<null>"_s ? parts[l + 1] : found == target.end() ? u"<none>"_s : found->second);
+                }
+                rows << text;
+            }
+            rows.sort();
+            out[table] = rows;
+        }
+        return out;
+    }
+    static void expectSame(const std::map<QString, QStringList> &expected, const std::map<QString, QStringList> &got)
+    {
+        for (const auto &[table, rows] : expected)
+            EXPECT_EQ(got.at(table).join(u'\n').toStdString(), rows.join(u'\n').toStdString()) << table.toStdString();
+    }
+    /// The working archive replaced by a new empty one, as the program's
+    /// opening makes it.
+    void emptyWorkingArchive()
+    {
+        host.release();
+        recreateArchiveFile();
+        open();
+        clsKestrel::RelativeBaseFilePathWrite(folder.filePath(u"documenti"_s), *database, cn.get());
+        quorvik::program().CurrentOperatorOID =
+            row(u"Operatori"_s, u"Nome"_s, u"Amministratore"_s)->RowOID();
+        if (GetParam().kind != krxtSQLite) quorvik::program().profile.ConnectionString = connectionString;
+    }
+};
+
+TEST_P(TableByTable, AWholeBackupAndRestoreGiveBackEveryRow)
+{
+    const auto before = contentNow(*cn);
+    run(whole());
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    ASSERT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    expectSame(before, contentNow(backupArchive()));
+    closeBackupArchive();
+
+    emptyWorkingArchive();
+    host.boxes.clear();
+    run(whole(true));
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    expectSame(before, contentNow(*cn));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableByTable, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, WholeBackup, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, WholeFileBackup, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);

@@ -16,12 +16,16 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
+#include <array>
 
 namespace quorvik {
 
@@ -228,6 +232,17 @@ void frmStandbyApp::tick()
     showFrame();
 }
 
-void frmStandbyApp::showFrame() { imgHourglass->setPixmap(hourglassFrame(m_frame)); }
+void frmStandbyApp::showFrame()
+{
+    // Drawn once: the window turns the glass every few hundred milliseconds
+    // for as long as the program stands by.
+    // (Images, not pixmaps: they may outlive the application.)
+    static const std::array<QImage, kFrames> frames = [] {
+        std::array<QImage, kFrames> drawn;
+        for (int i = 0; i < kFrames; ++i) drawn[size_t(i)] = hourglassFrame(i + 1).toImage();
+        return drawn;
+    }();
+    imgHourglass->setPixmap(QPixmap::fromImage(frames[size_t(std::clamp(m_frame, 1, kFrames) - 1)]));
+}
 
 } // namespace quorvik

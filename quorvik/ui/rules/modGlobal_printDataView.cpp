@@ -19,6 +19,9 @@
 #include "ui/runtime/Screen.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+
+#include <exception>
 
 namespace quorvik::modGlobal {
 
@@ -72,6 +75,10 @@ void PrintDataView(std::shared_ptr<clsDataSource> &ds, int16_t mode, const QStri
     if (!ds) return;
     const auto events = ds->Events();
     const bool wasDisabled = events && events->DisableEvents();
+    // However the output ends, the view's events come back as they were.
+    const auto restore = qScopeGuard([&] {
+        if (events) events->setDisableEvents(wasDisabled);
+    });
     try {
         const FixedLayoutChoice choice = ChooseFixedLayout(ds->Table()->Name(), sectionKey);
         if (!choice.layout.isEmpty()) {
@@ -83,6 +90,9 @@ void PrintDataView(std::shared_ptr<clsDataSource> &ds, int16_t mode, const QStri
                 report.Section(u"SectionTitle"_s).control(u"txtDescrizione"_s).caption = u"Lista Pagamenti Prima Nota"_s;
             if (events) events->setDisableEvents(true);
             report.setDataSource(std::make_shared<printing::ReportData>(ReadReportRows(ds)));
+            // Unloaded however the output ends: the rows go, the instance
+            // stays for the next opening.
+            const auto unload = qScopeGuard([&] { report.setDataSource(nullptr); });
             report.Title = sectionKey;
             switch (mode) {
             case kPrint:
@@ -94,9 +104,6 @@ void PrintDataView(std::shared_ptr<clsDataSource> &ds, int16_t mode, const QStri
                 break;
             default: break;
             }
-            // Unloaded: the rows go, the instance stays for the next opening.
-            report.setDataSource(nullptr);
-            if (events) events->setDisableEvents(wasDisabled);
             return;
         }
         if (modCustomReport::FindReportProfiles(ds, {}, {}, false, nullptr, nullptr, nullptr)) {
@@ -111,7 +118,8 @@ void PrintDataView(std::shared_ptr<clsDataSource> &ds, int16_t mode, const QStri
             modZentoFormUtility::ShowDataInBrowser(ds, activeWindow(), {});
     } catch (const com::ComError &e) {
         ui::MsgBox(u"Operazione fallita...\r\r"_s + e.description(), ui::vbOKOnly);
-        if (events) events->setDisableEvents(wasDisabled);
+    } catch (const std::exception &e) {
+        ui::MsgBox(u"Operazione fallita...\r\r"_s + QString::fromUtf8(e.what()), ui::vbOKOnly);
     }
 }
 

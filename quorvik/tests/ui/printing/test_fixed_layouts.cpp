@@ -18,6 +18,8 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "datasource/clsDataSourceEvents.h"
+#include "table/clsTable.h"
 
 #include "ado/Recordset.h"
 #include "com/Runtime.h"
@@ -317,6 +319,27 @@ TEST_P(FixedLayouts, TheRowsExportedFromTheMenuGoIntoTheChosenFileAndAHiddenGrid
     const int beeps = prompts->beeps();
     ASSERT_TRUE(window->frame().runCommand(u"mnuSave"_s));
     EXPECT_EQ(prompts->beeps(), beeps + 1);
+}
+
+// An output that fails halfway (here the export's file cannot be made) is
+// told, and leaves neither its rows in the layout kept for the next opening
+// nor the view's events switched off.
+TEST_P(FixedLayouts, AnOutputThatFailsIsToldAndLeavesNoRowsInTheLayoutNorTheEventsOff)
+{
+    show(u"Articoli"_s);
+    auto &ds = view().m_objCurDataSource;
+    ASSERT_GT(ds->RowCount(true), 0);
+    ASSERT_FALSE(ds->Events()->DisableEvents());
+    const QString layout = quorvik::ChooseFixedLayout(ds->Table()->Name(), u"Articoli"_s).layout;
+    ASSERT_FALSE(layout.isEmpty());
+    const QString file = dir.filePath(u"manca/lista.txt"_s);
+    prompts->answerFileDialog({true, {file}, 2});
+
+    global::PrintDataView(ds, global::kExport, u"Articoli"_s);
+
+    EXPECT_EQ(boxes(), QStringList{u"Operazione fallita...\r\rImpossibile scrivere il file "_s + file});
+    EXPECT_TRUE(quorvik::FixedLayout(layout).dataSource().rows.empty());
+    EXPECT_FALSE(ds->Events()->DisableEvents());
 }
 
 TEST_P(FixedLayouts, AViewWithoutLayoutOrProfilesIsOfferedToTheBrowser)

@@ -10,17 +10,25 @@
 #include "../../support/ShownUsers.h"
 
 #include "quorvik/services/ArchiveProfiles.h"
-#include "quorvik/ui/configuration/frmArchiveSelect.h"
+#include "quorvik/ui/configuration/frmArchiveConfig.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 
+#include "kestrel_forms/common/frmDataConnectionConfig.h"
+
 #include "datasource/clsDataSource.h"
+#include "util/modGlobal_connstring.h"
 
 #include "ui/controls/TreeView.h"
+#include "ui/plain/ListControls.h"
 
 #include "testing/MariaDbTestServer.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,16 +52,14 @@ protected:
     /// use, the first proposed.
     void answerArchive(const QString &caption, const QStringList &offered, bool confirm = true)
     {
-        kftest::whenShown<quorvik::frmArchiveSelect>([caption, offered, confirm](quorvik::frmArchiveSelect &choice) {
-            auto *combo = ui::control<QComboBox>(&choice, "cmbArchivio");
+        kftest::whenShown<quorvik::frmArchiveConfig>([caption, offered, confirm](quorvik::frmArchiveConfig &choice) {
+            auto *combo = ui::control<QComboBox>(&choice, "cboArchiveSelection");
             QStringList names;
             for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
             EXPECT_EQ(names, offered);
-            EXPECT_EQ(combo->currentText(), offered.value(0));
             EXPECT_EQ(choice.windowTitle(), u"SELEZIONE"_s);
             EXPECT_TRUE(ui::testing::layoutFaults(&choice).isEmpty());
-            ui::testing::saveWindowArtifact(&choice, u"frmArchiveSelect.png"_s);
-            combo->setCurrentIndex(int(names.indexOf(caption)));
+            if (confirm) combo->setCurrentIndex(int(names.indexOf(caption)));
             ui::control<vy::ctlVyCommand>(&choice, confirm ? "cmdConfirm" : "cmdCancel")->Click();
         });
     }
@@ -65,10 +71,31 @@ protected:
         return quorviktest::ShownUsers(main);
     }
 
+    void SetUp() override
+    {
+        quorviktest::Session::SetUp();
+        delete &quorvik::frmArchiveConfig::Instance();
+    }
+    void TearDown() override
+    {
+        quorviktest::Session::TearDown();
+        delete &quorvik::frmArchiveConfig::Instance();
+    }
+
     quorvik::testing::ScopedMariaDbDatabase server;
 };
 
-TEST(ArchiveChoice, TheStoredProfilesAreOfferedButTheLockedOneAndNoneLeftChoosesNothing)
+class ArchiveChoice : public kftest::UserScope {
+protected:
+    void SetUp() override
+    {
+        kftest::UserScope::SetUp();
+        delete &quorvik::frmArchiveConfig::Instance();
+    }
+    void TearDown() override { delete &quorvik::frmArchiveConfig::Instance(); }
+};
+
+TEST_F(ArchiveChoice, TheStoredProfilesAreOfferedButTheLockedOneAndNoneLeftChoosesNothing)
 {
     const struct {
         const char *configured, *preselected, *locked;
@@ -84,18 +111,21 @@ TEST(ArchiveChoice, TheStoredProfilesAreOfferedButTheLockedOneAndNoneLeftChooses
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.configured + std::string(" locking ") + c.locked);
-        quorvik::frmArchiveSelect choice;
-        choice.m_strConfiguredNames = QString::fromUtf8(c.configured);
-        choice.m_strArchiveName = QString::fromUtf8(c.preselected);
-        choice.m_strLockedProfile = QString::fromUtf8(c.locked);
-        choice.Load();
-        auto *combo = ui::control<QComboBox>(&choice, "cmbArchivio");
+        vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, u"ConfiguredArchiveNames"_s, QString::fromUtf8(c.configured));
+        vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, u"ArchiveName"_s, QString());
         QStringList names;
-        for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
+        kftest::whenShown<quorvik::frmArchiveConfig>([&names](quorvik::frmArchiveConfig &choice) {
+            auto *combo = ui::control<QComboBox>(&choice, "cboArchiveSelection");
+            for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
+            ui::control<vy::ctlVyCommand>(&choice, "cmdConfirm")->Click();
+        });
+        QString name = QString::fromUtf8(c.preselected), connection, root, configured, images;
+        const bool chosen = quorvik::frmArchiveConfig::SelectConnection(
+            nullptr, name, connection, root, configured, true, QString::fromUtf8(c.locked), QString(), nullptr, images);
         EXPECT_EQ(names, c.offered);
-        ui::control<vy::ctlVyCommand>(&choice, "cmdConfirm")->Click();
-        EXPECT_EQ(choice.m_blnConfirmed, c.chosen != nullptr);
-        if (c.chosen) EXPECT_EQ(choice.m_strArchiveName, QString::fromUtf8(c.chosen));
+        EXPECT_EQ(chosen, c.chosen != nullptr);
+        if (c.chosen) EXPECT_EQ(name, QString::fromUtf8(c.chosen));
+        EXPECT_EQ(vb::GetSetting(u"Quorvik"_s, u"Configuration"_s, u"ArchiveName"_s), QString()) << "nothing stored";
     }
 }
 
@@ -148,6 +178,86 @@ TEST_F(ArchiveSwitch, TheChangeOfArchiveReachesTheSharedArchiveWhereConnessioniL
     other->UserLogout(false);
     other->Disconnect(true);
     EXPECT_EQ(shownUsers(*main), QStringList{u"Amministratore"_s}) << "the other logged out";
+}
+
+// The shop's second archive made the way a person makes it: in the profiles
+// dialog a new name typed, the connection composed in the connection editor
+// on the MariaDB server, the local archive confirmed back in use. At the
+// start the operator's login is cancelled and "Negozio 2" chosen instead;
+// "Cambia Archivio..." then goes back to the local archive.
+TEST_F(ArchiveSwitch, NegozioDueMadeThroughTheConnectionEditorIsChosenAtStartAndInCambiaArchivio)
+{
+    QString images;
+    QString name, connection, root, names;
+    kftest::whenShown<quorvik::frmArchiveConfig>([this](quorvik::frmArchiveConfig &d) {
+        QTest::qWaitForWindowActive(&d);
+        auto *combo = ui::control<ui::ComboBox>(&d, "cboArchiveSelection");
+        combo->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), u"Negozio 2"_s);
+        kftest::whenShown<kforms::frmDataConnectionConfig>([this](kforms::frmDataConnectionConfig &editor) {
+            QString base, user, password, schema, databasePassword, file;
+            Kestrel_DatabaseType type = krxtUnknown;
+            int16_t scrambled = 0;
+            ::modGlobal::ParseConnectionString(server.adoConnectionString(), base, user, password, schema, type,
+                                               databasePassword, scrambled, file);
+            editor.SelectDatabaseType(krxtODBC);
+            ui::control<QLineEdit>(&editor, "txtConnection")->setText(base);
+            ui::control<QLineEdit>(&editor, "txtUser")->setText(user);
+            ui::control<QLineEdit>(&editor, "txtPassword")->setText(password);
+            ui::control<vy::ctlVyCommand>(&editor, "cmdConfirm")->Click();
+        });
+        QTest::mouseClick(ui::control<QWidget>(&d, "chkConnectionString"), Qt::LeftButton);
+        combo->setListIndex(combo->findText(quorvik::kDefaultProfileCaption));
+        ui::control<vy::ctlVyCommand>(&d, "cmdConfirm")->Click();
+    });
+    ASSERT_TRUE(quorvik::frmArchiveConfig::SelectConnection(nullptr, name, connection, root, names, false, {}, {},
+                                                            nullptr, images));
+    EXPECT_EQ(name, QString()) << "the local archive stays the one in use";
+    EXPECT_EQ(names, u"||Negozio 2"_s);
+    const QString stored = vb::GetSetting(u"Quorvik"_s, u"ConfigurationNegozio 2"_s, u"ConnectionString"_s);
+    EXPECT_TRUE(stored.contains(server.name())) << stored.toStdString();
+
+    // The start: a new local archive, the login cancelled, another archive.
+    answerANewArchive();
+    answerLogin(u"Amministratore"_s, false);
+    prompts->answerMsgBox(ui::vbYes);  // "Selezionare un altro archivio ?"
+    kftest::whenShown<quorvik::frmArchiveConfig>([this](quorvik::frmArchiveConfig &choice) {
+        auto *combo = ui::control<ui::ComboBox>(&choice, "cboArchiveSelection");
+        QStringList offered;
+        for (int i = 0; i < combo->ListCount(); ++i) offered << combo->List(i);
+        EXPECT_EQ(offered, (QStringList{u"< PREDEFINITO >"_s, u"Negozio 2"_s}));
+        EXPECT_EQ(choice.Caption(), u"SELEZIONE"_s);
+        combo->setListIndex(combo->findText(u"Negozio 2"_s));
+        // Its first opening makes the archive: no activity data, the default rate.
+        prompts->answerMsgBox(ui::vbNo);
+        prompts->answerMsgBox(ui::vbNo);
+        answerLogin(u"Amministratore"_s);
+        ui::control<vy::ctlVyCommand>(&choice, "cmdConfirm")->Click();
+    });
+    quorvik::frmMain *main = quorvik::Main();
+    ui::testing::settle();
+
+    ASSERT_TRUE(program().connection);
+    EXPECT_EQ(program().connection->ProviderType(), krxtODBC);
+    EXPECT_EQ(program().profile.ArchiveName, u"Negozio 2"_s);
+    EXPECT_EQ(program().CurrentOperatorName, u"Amministratore"_s);
+    ASSERT_FALSE(prompts->msgBoxes().empty());
+    EXPECT_TRUE(std::any_of(prompts->msgBoxes().begin(), prompts->msgBoxes().end(),
+                            [](const auto &box) { return box.prompt == u"Selezionare un altro archivio ?"_s; }));
+
+    // Back to the local archive: the one in use is not offered.
+    answerArchive(u"< PREDEFINITO >"_s, {u"< PREDEFINITO >"_s});
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbNo);
+    answerLogin(u"Amministratore"_s);
+    main->mnuChangeArchive_Click();
+    ui::testing::settle();
+    ASSERT_TRUE(program().connection);
+    EXPECT_EQ(program().connection->ProviderType(), krxtSQLite);
+
+    EXPECT_EQ(program().profile.ArchiveName, QString());
+    EXPECT_EQ(ends, 0);
 }
 
 } // namespace

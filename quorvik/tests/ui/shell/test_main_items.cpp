@@ -1,12 +1,12 @@
-// The real program offscreen on its local archive: the help menu's window
-// that comes with later work says so and opens nothing, the reminders
-// window shows; the notification icon's menu is the window's own pop-up,
+// The real program offscreen on its local archive: the help menu's about
+// box and the reminders window show; the notification icon's menu is the window's own pop-up,
 // whose items bring the window back and close the program; "&Sezione" and
 // the title's button hide the section tree and bring it back.
 
 #include "../../support/SessionFixture.h"
 
 #include "quorvik/ui/common/clsOSTNA.h"
+#include "quorvik/ui/configuration/frmAbout.h"
 #include "quorvik/ui/reminders/frmMemo.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/MainMenus.h"
@@ -15,6 +15,7 @@
 #include "ui/runtime/Form.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTimer>
 #include <functional>
 #include <QPushButton>
@@ -37,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(MainItems, AboutSaysItsWindowIsNotAvailableYetAndPromemoriaShowsTheWindowTheSessionLoaded)
+TEST_F(MainItems, AboutShowsItsWindowOverTheMainWindowAndPromemoriaShowsTheWindowTheSessionLoaded)
 {
     quorvik::frmMain *main = startOn(u"Amministratore"_s);
     ASSERT_TRUE(program().connection);
@@ -48,14 +49,22 @@ TEST_F(MainItems, AboutSaysItsWindowIsNotAvailableYetAndPromemoriaShowsTheWindow
     EXPECT_TRUE(memo->timer()->isActive()) << "the reminder pass runs from the session's start";
 
     const size_t before = prompts->msgBoxes().size();
+    QStringList shown;
+    QString title, owner;
+    kftest::whenShown<quorvik::frmAbout>([&](quorvik::frmAbout &about) {
+        shown = visibleForms();
+        title = ui::control<QLabel>(&about, "lblTitle")->text();
+        owner = about.parentWidget() ? about.parentWidget()->objectName() : QString();
+        ui::control<vy::ctlVyCommand>(&about, "cmdOK")->Click();
+    });
     ASSERT_TRUE(main->frame().runCommand(u"mnuHelpAbout"_s));
-    ASSERT_EQ(prompts->msgBoxes().size(), before + 1);
-    EXPECT_EQ(prompts->msgBoxes().back().prompt, u"La finestra \"Informazioni\" non è ancora disponibile."_s);
-    EXPECT_EQ(prompts->msgBoxes().back().style & 0x70, ui::vbInformation);
-    EXPECT_EQ(visibleForms(), QStringList{u"frmMain"_s}) << "no empty window stands for the missing one";
+    EXPECT_TRUE(shown.contains(u"frmAbout"_s)) << shown.join(u',').toStdString();
+    EXPECT_EQ(title, u"Quorvik"_s);
+    EXPECT_EQ(owner, u"frmMain"_s) << "modal over the main window";
+    EXPECT_EQ(prompts->msgBoxes().size(), before) << "the window itself, no box";
 
     ASSERT_TRUE(main->frame().runCommand(u"mnuMemo"_s));
-    EXPECT_EQ(prompts->msgBoxes().size(), before + 1) << "no box: the window itself";
+    EXPECT_EQ(prompts->msgBoxes().size(), before) << "no box: the window itself";
     EXPECT_TRUE(memo->isVisible());
     EXPECT_EQ(memo->Caption(), u"Promemoria"_s);
     EXPECT_TRUE(main->isLoaded());

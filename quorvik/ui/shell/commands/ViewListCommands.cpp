@@ -35,13 +35,7 @@ using namespace Qt::StringLiterals;
 void MainViewCommands::connectListCommands()
 {
     m_frame.setCommand(u"mnuPrint"_s, [this] { printList(modGlobal::kPrint); });
-    m_frame.setCommand(u"mnuPreview"_s, [this] {
-        try {
-            printList(modGlobal::kPreview);
-        } catch (const std::exception &e) {
-            ui::MsgBox(QString::fromUtf8(e.what()), ui::vbCritical);
-        }
-    });
+    m_frame.setCommand(u"mnuPreview"_s, [this] { printList(modGlobal::kPreview); });
     m_frame.setCommand(u"mnuPrintExport"_s, [this] { printList(modGlobal::kExport); });
     m_frame.setCommand(u"mnuCustomPrint"_s, [this] { customPrint(false); });
     m_frame.setCommand(u"mnuCustomPrintPreview"_s, [this] { customPrint(true); });

@@ -1,0 +1,89 @@
+// The rows of a table brought in from another archive file, with no
+// window: customers and articles copied out into an archive of their own,
+// then imported back over the rows the shop holds now.
+
+#include "../tables/sales/SalesFixture.h"
+#include "../support/RecordedBatchHost.h"
+
+#include "quorvik/services/ArchiveImport.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class ArchiveImport : public qvtest::SalesShop {
+protected:
+    /// An archive file holding this archive's table, as the library's copy
+    /// writes one.
+    QString archiveOf(const QString &tableName)
+    {
+        const QString file = exports.filePath(tableName + u".krx"_s);
+        QFile made(file);
+        EXPECT_TRUE(made.open(QIODevice::WriteOnly));
+        made.close();
+        auto archive = std::make_shared<clsConnection>();
+        archive->Connect(krxtSQLite, quorvik::batch::ArchiveConnectionString(file), {}, {}, nullptr, 5, kratSingleUser,
+                         true);
+        database->DB_CopyTables(*cn, *archive, vybDefault, tableName);
+        archive->Disconnect(true);
+        return file;
+    }
+    /// The import confirmed, its rows not shown.
+    bool import(const QString &file, const QString &tableName)
+    {
+        host.answers = {false, true};
+        auto destination = complete(tableName, u"1=1"_s);
+        return quorvik::batch::ImportFromArchive(file, *destination, host, [](const auto &) {});
+    }
+    int count(const QString &tableName, const QString &where = u"1=1"_s)
+    {
+        return complete(tableName, where)->RowCount(true);
+    }
+
+    QTemporaryDir exports;
+    qvtest::RecordedBatchHost host;
+};
+
+// A customer deleted since the archive was made comes back with his town
+// (the blank town every archive holds, and a town of his own), the other
+// customer stays one row, and no town is added twice.
+TEST_P(ArchiveImport, CustomersComeBackWithTheirTownsOnce)
+{
+    const com::Variant pisa = add("Comuni", {{"Descrizione", "Pisa"}, {"CAP", "56100"}, {"Provincia", "PI"}});
+    {
+        auto c2 = complete(u"Clienti"_s, u"1=0"_s);
+        c2->NewRow();
+        type(*c2, {{"RagioneSociale", "Bianchi Anna"}, {"Codice", "C2"}, {"PEC", "bianchi@pec.it"}});
+        c2->SetReference(u"Città"_s, pisa);
+        ASSERT_EQ(qvtest::saveAsAForm(*c2).toStdString(), "");
+    }
+    const QString file = archiveOf(u"Clienti"_s);
+    const int towns = count(u"Comuni"_s);
+    {
+        auto c2 = complete(u"Clienti"_s, u"Codice='C2'"_s);
+        c2->DeleteRow();
+    }
+    ASSERT_EQ(count(u"Clienti"_s, u"Codice='C2'"_s), 0);
+
+    ASSERT_TRUE(import(file, u"Clienti"_s)) << host.errors.join(u'|').toStdString();
+
+    EXPECT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.told.join(u'|').toStdString(), "OPERAZIONE COMPLETATA.");
+    EXPECT_EQ(count(u"Clienti"_s, u"Codice='C1'"_s), 1);
+    auto c2 = complete(u"Clienti"_s, u"Codice='C2'"_s);
+    ASSERT_EQ(c2->RowCount(true), 1);
+    EXPECT_EQ(c2->ColValueStr(u"RagioneSociale"_s), u"Bianchi Anna"_s);
+    EXPECT_EQ(c2->ColValueStr(u"Città.Descrizione"_s), u"Pisa"_s);
+    EXPECT_EQ(count(u"Comuni"_s), towns) << "no town twice";
+    EXPECT_FALSE(cn->TransStarted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ArchiveImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
