@@ -10,15 +10,12 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
-#include "database/clsKestrel.h"
-#include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsSearch.h"
-#include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "transfer/modGlobal_import.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_errors.h"
 
@@ -65,19 +62,6 @@ void importFile(const QString &path, clsDataSource &destination, const std::shar
     rs->Close();
 }
 
-// A source table without the library's key column reads its rows through a
-// key column declared like the destination's.
-void declareKeyColumn(clsTable &source, const clsTable &destination)
-{
-    const auto columns = source.Columns();
-    const QString name = source.OIDColumnName(false);
-    if (columns->Exist(name, false)) return;
-    const auto key = destination.OIDColumn();
-    columns->Add(name, key->dataType(), key->DataSize(), key->CustomDefinition(), {}, krulUserMissingParam,
-                 krulUserMissingParam, krulUserMissingParam, true);
-    columns->setCustomOIDColumnName(name);
-}
-
 // The user's filters on the source rows, and his word on the copy: False
 // when he declined it.
 bool confirmImport(clsDataSource &source, const std::shared_ptr<kforms::clsKestrelForm> &entry)
@@ -120,7 +104,7 @@ bool confirmImport(clsDataSource &source, const std::shared_ptr<kforms::clsKestr
 // under way). True once the copy ran; False when the archive lacks the
 // table or the user declined.
 bool importDatabase(const QString &source, clsDataSource &destination, QObject *inet, com::DispatchPtr webLibrary,
-                    std::shared_ptr<itfProgress> progress, bool &transactionBegun)
+                    std::shared_ptr<itfProgress> progress)
 {
     std::shared_ptr<clsDatabase> database = destination.Database();
     const auto table = destination.Table();
@@ -133,31 +117,18 @@ bool importDatabase(const QString &source, clsDataSource &destination, QObject *
     if (!connection) destination.RaiseCancel();
 
     bool copied = false;
-    const auto sourceDatabase = clsKestrel::LoadDatabase(*connection, database->EventNotificationObject(),
-                                                         table->ObjectName());
-    const auto sourceTables = sourceDatabase->Tables();
-    if (!sourceTables->Exist(table->Name()) && !sourceTables->Exist(table->ObjectName())) {
+    std::shared_ptr<clsDatabase> sourceDatabase;
+    const auto sourceTable =
+        ::modGlobal::LoadArchiveTable(*connection, *table, database->EventNotificationObject(), sourceDatabase);
+    if (!sourceTable) {
         ui::MsgBox(QStringLiteral("L'archivio selezionato non contiene dati < ") + table->PresentationName(false)
                        + QStringLiteral(" > da importare!"),
                    ui::vbOKOnly);
     } else {
-        const auto rows = sourceTables->Item(com::Variant(table->ObjectName()))
-                              ->GetDataSource(connection, oqoSimple, false, {}, {}, {}, 0, {}, vybDefault,
-                                              vybDefault, {}, true, false, {}, {}, false, false, false);
-        declareKeyColumn(*rows->Table(), *table);
+        const auto rows = sourceTable->GetDataSource(connection, oqoSimple, false, {}, {}, {}, 0, {}, vybDefault,
+                                                     vybDefault, {}, true, false, {}, {}, false, false, false);
         if (confirmImport(*rows, kforms::clsKestrelForm::Default())) {
-            const auto target = destination.Connection();
-            if (!target->TransStarted()) {
-                target->BeginTrans(false);
-                transactionBegun = true;
-            }
-            const bool done = rows->CopySelectedRows(destination, true, com::Variant(true), nullptr, false, progress,
-                                                     true, nullptr, {}, true);
-            if (transactionBegun) {
-                transactionBegun = false;
-                if (done) target->CommitTrans(false);
-                else target->RollbackTrans(false);
-            }
+            ::modGlobal::CopyRowsInOneTransaction(*rows, destination, progress);
             rows->CloseData(false);
             copied = true;
         }
@@ -172,21 +143,14 @@ bool LoadDataFromSource(const QString &source, const std::shared_ptr<clsDataSour
                         const std::shared_ptr<com::IDispatchable> &webLibrary,
                         const std::shared_ptr<itfProgress> &progress)
 {
-    bool transactionBegun = false;
     try {
         if (isPersistedRecordset(source)) {
             importFile(::modGlobal::ExtractFileFromConnectionString(source), *destination, progress);
             return false;
         }
-        return importDatabase(source, *destination, inet, webLibrary, progress, transactionBegun);
+        return importDatabase(source, *destination, inet, webLibrary, progress);
     } catch (const com::ComError &e) {
-        if (transactionBegun) {
-            try {
-                destination->Connection()->RollbackTrans(false);
-            } catch (const com::ComError &) {
-                // The failure that ended the import is the one to tell.
-            }
-        }
+        // A transaction the copy began is rolled back already.
         // The source may hold a login: its passwords stay out of the message.
         throw ::modGlobal::ErrorWithDescription(
             e, QStringLiteral("Caricamento dati da [") + ::modGlobal::ConnectionStringWithoutPasswords(source)

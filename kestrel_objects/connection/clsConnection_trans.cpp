@@ -343,40 +343,64 @@ std::optional<qint64> wholeKey(const com::Variant &key)
 
 /// One long operation's worth: past it, the rows noted start again.
 constexpr qsizetype kWrittenKeysKept = 20000;
+/// Tables a transaction adds rows to, noted at once.
+constexpr size_t kWrittenTablesKept = 32;
+
+using kestrel::connection::WrittenKeys;
+
+/// The keys noted for the table; null when none are.
+const WrittenKeys *writtenKeysOf(const std::vector<WrittenKeys> &all, const clsTable &table)
+{
+    for (const WrittenKeys &written : all)
+        if (written.table == &table && written.name == table.Name()) return &written;
+    return nullptr;
+}
+
+/// Whether the keys noted stand: nothing but the noted additions changed
+/// the table since (a begin or end of a transaction moved every mark).
+bool standing(const clsConnection &cn, const clsTable &table, const WrittenKeys &written)
+{
+    const auto ado = transactionOf(cn, table);
+    return ado && ado->TableUnchangedSince(written.name, written.mark);
+}
 
 } // namespace
 
 bool clsConnectionLibrary::WrittenRowsStanding(const clsConnection &cn, const clsTable &table)
 {
-    const auto found = cn.d->writtenKeys.constFind(table.Name().toLower());
-    if (found == cn.d->writtenKeys.constEnd()) return false;
-    const auto ado = transactionOf(cn, table);
-    // A begin or end of a transaction since moved every table's mark.
-    return ado && ado->TableUnchangedSince(table.Name(), found->mark);
+    const WrittenKeys *written = writtenKeysOf(cn.d->writtenKeys, table);
+    return written && standing(cn, table, *written);
 }
 
 void clsConnectionLibrary::NoteWrittenRow(clsConnection &cn, const clsTable &table, const com::Variant &key,
-                                          bool standing)
+                                          bool stood)
 {
-    const QString name = table.Name().toLower();
+    auto &all = cn.d->writtenKeys;
+    auto *written = const_cast<WrittenKeys *>(writtenKeysOf(cn.d->writtenKeys, table));
     const auto ado = transactionOf(cn, table);
     const auto whole = wholeKey(key);
     if (!ado || !whole) {
-        cn.d->writtenKeys.remove(name);
+        if (written) all.erase(all.begin() + (written - all.data()));
         return;
     }
-    auto &written = cn.d->writtenKeys[name];
-    if (!standing || written.keys.size() >= kWrittenKeysKept) written.keys.clear();
-    written.keys.insert(*whole);
-    written.mark = ado->WriteGeneration();
+    if (!written) {
+        if (all.size() >= kWrittenTablesKept) all.clear();
+        written = &all.emplace_back();
+        written->table = &table;
+        written->name = table.Name();
+        stood = false;
+    }
+    if (!stood || written->keys.size() >= kWrittenKeysKept) written->keys.clear();
+    written->keys.insert(*whole);
+    written->mark = ado->WriteGeneration();
 }
 
 bool clsConnectionLibrary::RowWrittenHere(const clsConnection &cn, const clsTable &table, const com::Variant &key)
 {
     const auto whole = wholeKey(key);
     if (!whole) return false;
-    const auto found = cn.d->writtenKeys.constFind(table.Name().toLower());
-    return found != cn.d->writtenKeys.constEnd() && found->keys.contains(*whole) && WrittenRowsStanding(cn, table);
+    const WrittenKeys *written = writtenKeysOf(cn.d->writtenKeys, table);
+    return written && written->keys.contains(*whole) && standing(cn, table, *written);
 }
 
 int32_t clsConnectionLibrary::AddTransUpdate(clsConnection &cn)

@@ -17,6 +17,7 @@
 #include <vector>
 
 class clsDataSource;
+class clsTable;
 
 namespace kestrel::connection {
 
@@ -137,6 +138,18 @@ struct CacheEntry {
     bool gone() const { return !counterEntry && dataSource.expired(); }
 };
 
+/// The keys of the rows the library added to a table in the open provider
+/// transaction, by table (the object and its name: a few tables a
+/// transaction), with the table's write mark as the last of them left it:
+/// while nothing else has changed the table since, every one of them is
+/// stored.
+struct WrittenKeys {
+    const clsTable *table = nullptr;
+    QString name;
+    uint64_t mark = 0;
+    QSet<qint64> keys;
+};
+
 } // namespace kestrel::connection
 
 class clsConnection::Impl {
@@ -206,14 +219,8 @@ public:
     bool ownWrite = false;
     bool transactionIsSavepoint = false;
     /// Keys of the rows the library itself added in the open provider
-    /// transaction, by table name in lower case, with the table's write mark
-    /// as the last of them left it: while nothing else has changed the table
-    /// since, every one of them is stored (clsConnectionLibrary::RowWrittenHere).
-    struct WrittenKeys {
-        uint64_t mark = 0;
-        QSet<qint64> keys;
-    };
-    QHash<QString, WrittenKeys> writtenKeys;
+    /// transaction (clsConnectionLibrary::RowWrittenHere).
+    std::vector<kestrel::connection::WrittenKeys> writtenKeys;
 
     // Logged user and locks.
     kestrel::connection::HeldDataSource loginRow;

@@ -213,11 +213,19 @@ public:
     static void SetResyncCommand(DS &ds, const ado::RecordsetPtr &rs,
                                  const com::Variant &fields = com::Variant::missing(), bool simple = false,
                                  const com::Variant &keyValue = com::Variant::missing(), const QString &extra = {});
-    /// True when the record was read again.
+    /// True when the record was read again (also when it turned out changed
+    /// or gone meanwhile); `valuesRead`, when given, tells whether the values
+    /// came in.
     static bool ResyncRecord(DS &ds, const ado::RecordsetPtr &rs, const QString &extra = {},
-                             const com::Variant &oid = com::Variant::missing());
+                             const com::Variant &oid = com::Variant::missing(), bool *valuesRead = nullptr);
     /// The same, False also when the row turned out deleted in the database.
     static bool ResyncRecordKept(DS &ds, const ado::RecordsetPtr &rs);
+    /// The write numbers of the data source's connections now.
+    static datasource::RowChanges::Writes ConnectionWrites(const DS &ds);
+    /// The row `oid` (any row when Missing) holds what its own write read
+    /// back: nothing noted since, and nothing run on the connections since
+    /// that may have changed the table.
+    static bool ReadBackHolds(const DS &ds, const com::Variant &oid);
     static bool AutoResyncIfNeeded(DS &ds);
     /// The reference notifications of a container row that follows a change
     /// of `referenced`; True when the container row is to be written.

@@ -331,6 +331,9 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                     } else if (!remembered.isEmpty() && !rs->BOF() && !rs->EOF_() && !datasource::recordDeleted(*rs)) {
                         if (d.refresh.resyncMethod() == 3) {
                             requery = true;
+                        } else if (ReadBackHolds(ds, remembered)) {
+                            // Its own write read it back, and nothing may have changed it since.
+                            rememberedRead = modGlobal::IsSameOID(GetCurrentRowOID(ds), remembered);
                         } else if (!ResyncRecordKept(ds, rs)) {
                             requery = true;
                             d.refresh.setResyncMethod(3);

@@ -191,8 +191,10 @@ void DSI::SetResyncCommand(DS &ds, const ado::RecordsetPtr &rsIn, const com::Var
 
 // ------------------------------------------------------------------ re-reading a record
 
-bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &extra, const com::Variant &oid)
+bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &extra, const com::Variant &oid,
+                       bool *valuesRead)
 {
+    if (valuesRead) *valuesRead = false;
     auto &d = *ds.d;
     const ado::RecordsetPtr rs = rsIn ? rsIn : d.rows.recordset();
     if (!recordOpen(rs) || rs->BOF() || rs->EOF_()) return false;
@@ -233,6 +235,7 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
         }
         if (!failed) {
             result = true;
+            if (valuesRead) *valuesRead = true;
             d.refresh.setResyncMethod(1);
         } else if (failed->number() == ado::AdoErrors::kGeneric) {
             byQuery = true;
@@ -263,6 +266,7 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
                     const com::ComError &e = *copying.error();
                     captured = com::ComError(e.number(), e.source(), e.description());
                 } else if (result) {
+                    if (valuesRead) *valuesRead = true;
                     d.refresh.setResyncMethod(2);
                 }
             }
@@ -284,6 +288,39 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
     d.currentRow.forgetOid();
     if (saved) throw *saved;
     return result;
+}
+
+datasource::RowChanges::Writes DSI::ConnectionWrites(const DS &ds)
+{
+    datasource::RowChanges::Writes w;
+    const auto &cn = ds.d->binding.connection();
+    if (!cn || cn->IsCustom()) return w;
+    try {
+        if (const auto main = cn->ADOConnection()) w.main = main->WriteGeneration();
+        if (const auto sys = cn->ADOConnectionSys()) w.system = sys->WriteGeneration();
+    } catch (const com::ComError &) {
+        // No number any connection gives: nothing will be taken as unchanged since.
+        w = {};
+    }
+    return w;
+}
+
+bool DSI::ReadBackHolds(const DS &ds, const com::Variant &oid)
+{
+    auto &d = *ds.d;
+    datasource::RowChanges::Writes w;
+    if (!d.rowChanges.readBackStands(oid, &w)) return false;
+    const auto &cn = d.binding.connection();
+    if (!cn || cn->IsCustom()) return false;
+    const QString table = d.binding.table()->Name();
+    try {
+        const auto main = cn->ADOConnection();
+        const auto sys = cn->ADOConnectionSys();
+        return main && main->TableUnchangedSince(table, w.main)
+               && (!sys || sys == main || sys->TableUnchangedSince(table, w.system));
+    } catch (const com::ComError &) {
+        return false;
+    }
 }
 
 bool DSI::ResyncRecordKept(DS &ds, const ado::RecordsetPtr &rs)

@@ -314,7 +314,9 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 ds.SetRowAdded(true, result);
                 if (datasource::otherTableListeners(ds)) othersRun([&] { datasource::raiseTableRowAdded(ds, key); });
             } else if (changingOwn || changingWithParent) {
+                const bool nothingBetween = d.rowChanges.unchangedSinceReadBack();
                 ds.SetRowUpdated(true, result);
+                d.rowChanges.writeNoted(result, nothingBetween);
                 clsTableLibrary::RaiseOnRowUpdated(*d.binding.table(), ds.shared_from_this(), key);
             }
         } else if (adding) {
@@ -361,8 +363,13 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         }
         // A table lock taken until the next write is let go last.
         if (d.locks.tableUntilWrite()) ReleaseTableLockIfHeld(ds);
+        // A row its write read back holds what is stored if nothing ran on
+        // the connections since, up to the end of the write's transaction.
+        const bool readBack = DSI::ReadBackHolds(ds, com::Variant::missing());
         if (endRowTransaction && d.editor.rowTransStarted()) ds.RowTransEnd(false);
         own.commit();
+        if (readBack) d.rowChanges.readBackCommitted(ConnectionWrites(ds));
+        else d.rowChanges.forgetReadBack();
     } catch (const com::ComError &e) {
         fail(e);
     }

@@ -87,6 +87,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     const bool intoParentsRow = !storedByParent.isEmpty();
     const bool inserting = adding && !intoParentsRow;
     d.written.setSignatureReplaced(com::Variant());
+    d.rowChanges.forgetReadBack();
     com::Variant replaced = inserting ? com::Variant() : SignatureAsRead(ds, record, storedByParent);
 
     // A custom connection has no data-layer connection to ask for: its rows
@@ -115,7 +116,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
         bool writtenStanding = false, rowStored = false;
         if (!useSql) {
             try {
-                writtenStanding = clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
+                writtenStanding = inserting && clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
                 kestrel::raiseFailureOf([&] { record->Update(); });
                 rowStored = inserting;
             } catch (const com::ComError &e) {
@@ -147,7 +148,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                         modLibTools::TraceClass(&ds, QStringLiteral("UPDATE START: [") + table->Name()
                                                          + QStringLiteral("] SQL [") + statement + QLatin1Char(']'));
                     int affected = 1;
-                    writtenStanding = clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
+                    writtenStanding = inserting && clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
                     if (!cmd && guard.isEmpty()) {
                         clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, statement, d.options.useSystemAccess());
                     } else if (!cmd) {
@@ -212,7 +213,10 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                     try {
                         // A new row is read back by the key it was given.
                         const com::Variant key = adding && !newOID.isEmpty() ? newOID : com::Variant::missing();
-                        if (!ResyncRecord(ds, record, QString(), key)) {
+                        bool read = false;
+                        const bool found = ResyncRecord(ds, record, QString(), key, &read);
+                        if (read && !adding && record == d.rows.recordset()) d.rowChanges.rowReadBack(ConnectionWrites(ds));
+                        if (!found) {
                             if (!newOID.isEmpty() && adding) ds.SetRowUpdated(true, newOID);
                             else ds.SetRowUpdated(true);
                             d.rowChanges.note(datasource::RowChanges::Change::RowUpdated);

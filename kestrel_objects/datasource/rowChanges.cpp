@@ -1,5 +1,7 @@
 #include "datasource/rowChanges_p.h"
 
+#include "util/modGlobal_sql.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -90,6 +92,7 @@ bool datasource::OIDList::contains(const QString &key) const
 
 void datasource::OIDList::add(const com::Variant &oid)
 {
+    ++m_changes;
     qint64 number;
     bool added;
     if (plainWhole(oid, number)) {
@@ -109,6 +112,7 @@ void datasource::OIDList::add(const com::Variant &oid)
 
 void datasource::OIDList::remove(const QString &key)
 {
+    ++m_changes;
     qint64 number;
     if (!(plainWhole(key, number) ? removeNumber(number) : m_keys.remove(key))) return;
     for (auto it = m_items.begin(); it != m_items.end(); ++it) {
@@ -152,4 +156,13 @@ void datasource::RowChanges::take(const Shared &shared)
     m_added = shared.added;
     m_updated = shared.updated;
     m_noted = shared.noted;
+}
+
+bool datasource::RowChanges::readBackStands(const com::Variant &oid, Writes *writes) const
+{
+    if (m_readBack.isNullish() || !(oid.isMissing() || modGlobal::IsSameOID(oid, m_readBack))
+        || !(stamp() == m_readBackStamp))
+        return false;
+    if (writes) *writes = m_readBackWrites;
+    return true;
 }

@@ -29,6 +29,8 @@ public:
     void add(const com::Variant &oid);
     void remove(const QString &key);
     const std::deque<com::Variant> &items() const { return m_items; }
+    /// Grows with every add and remove.
+    uint64_t changes() const { return m_changes; }
     /// The key of an OID: its text.
     static QString keyOf(const com::Variant &oid);
 
@@ -46,6 +48,7 @@ private:
     std::vector<qint64> m_rising;
     QSet<qint64> m_numbers;
     QSet<QString> m_keys;    // every other key
+    uint64_t m_changes = 0;
 };
 
 /// The rows a data source changed since it read its rows, and the changes it
@@ -91,6 +94,47 @@ public:
     /// The rows were read again: every record but the rows copied in goes.
     void clear();
 
+    // ---- the row its own write read back
+    // A row written is read back when its data source reads more than its
+    // table's columns; the refresh that follows need not read it a third
+    // time while nothing at all was noted since and the connections wrote
+    // nothing that may have touched the table (see DSI::ReadBackHolds).
+    /// The write numbers of the connections at a moment.
+    struct Writes {
+        uint64_t main = 0, system = 0;
+    };
+    /// The write's read-back brought the row's values, as stored.
+    void rowReadBack(const Writes &writes)
+    {
+        m_readBack = {};
+        m_readBackPending = true;
+        m_readBackStamp = stamp();
+        m_readBackWrites = writes;
+    }
+    /// The write noted its row `oid` as updated just now: the read-back
+    /// stands for the row if nothing was noted between the two.
+    void writeNoted(const com::Variant &oid, bool nothingBetween)
+    {
+        const bool stands = m_readBackPending && nothingBetween;
+        m_readBackPending = false;
+        m_readBack = stands ? oid : com::Variant();
+        m_readBackStamp = stamp();
+    }
+    /// Nothing was noted since rowReadBack().
+    bool unchangedSinceReadBack() const { return m_readBackPending && stamp() == m_readBackStamp; }
+    /// The row `oid` (any row when Missing) holds what its write read back,
+    /// nothing noted since; `writes` then tells the connections' numbers
+    /// since which nothing may have touched the table for it to hold.
+    bool readBackStands(const com::Variant &oid, Writes *writes = nullptr) const;
+    /// The write's transaction ended with nothing else written: the
+    /// connections' numbers from now on.
+    void readBackCommitted(const Writes &writes) { m_readBackWrites = writes; }
+    void forgetReadBack()
+    {
+        m_readBack = {};
+        m_readBackPending = false;
+    }
+
     /// What a data source that takes another's rows takes of its records:
     /// the lists themselves, shared, and the changes noted.
     struct Shared {
@@ -101,10 +145,29 @@ public:
     void take(const Shared &shared);
 
 private:
+    /// What was noted, as it stands (the lists may be shared with other data sources).
+    struct Stamp {
+        const OIDList *added = nullptr, *updated = nullptr;
+        uint64_t addedChanges = 0, updatedChanges = 0;
+        std::array<bool, 4> noted{};
+        int32_t copied = 0;
+        size_t awaiting = 0;
+        bool operator==(const Stamp &) const = default;
+    };
+    Stamp stamp() const
+    {
+        return {m_added.get(), m_updated.get(), m_added ? m_added->changes() : 0, m_updated ? m_updated->changes() : 0,
+                m_noted, m_copied, m_awaitingBatch.size()};
+    }
+
     std::shared_ptr<OIDList> m_added, m_updated;
     std::vector<com::Variant> m_awaitingBatch;
     std::array<bool, 4> m_noted{};
     int32_t m_copied = 0;
+    com::Variant m_readBack;
+    bool m_readBackPending = false;
+    Stamp m_readBackStamp;
+    Writes m_readBackWrites;
 };
 
 } // namespace datasource

@@ -3,6 +3,8 @@
 
 #include "datasource_fixture.h"
 
+#include <functional>
+
 using com::Variant;
 
 namespace {
@@ -42,5 +44,61 @@ TEST_P(DataSourceFreshness, ANewDataSourceReadsWhatADirectStatementWrote)
     }
 }
 
+
+// A data source that reads more than its table's columns reads a row back
+// after writing it; the refresh that follows takes it as read only while
+// nothing may have changed it since: a write of the same row by another data
+// source, or by a statement on either connection, is read.
+TEST_P(DataSourceFreshness, ARowReadBackAfterItsWriteIsReadAgainOnceAnythingElseWroteIt)
+{
+    const QString where = QStringLiteral("Codice = 'A001' OR Codice = 'A002'");
+    auto ds = articoli->GetDataSource(cn, oqoComplete, false, where);
+    ds->OpenData();
+    ASSERT_TRUE(ds->FindRowOID(onArticle(QStringLiteral("A001"))->RowOID(false)));
+    const QString category = ds->ColValue(QStringLiteral("Categoria")).toString();
+    ASSERT_FALSE(category.isEmpty()) << "a column of the referenced table";
+
+    const auto write = [&](const char *text) {
+        ds->setColValue(QStringLiteral("Descrizione"), Variant(QString::fromUtf8(text)));
+        ds->UpdateRow();
+    };
+    struct Case {
+        const char *how;
+        std::function<void(const QString &)> meanwhile;   // writes the description given, or nothing
+    };
+    const std::vector<Case> cases = {
+        {"nothing else", nullptr},
+        {"another data source",
+         [&](const QString &text) {
+             auto other = onArticle(QStringLiteral("A001"));
+             other->setColValue(QStringLiteral("Descrizione"), Variant(text));
+             other->UpdateRow();
+         }},
+        {"a statement on the main connection",
+         [&](const QString &text) {
+             cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET Descrizione = '%1' WHERE Codice = 'A001'").arg(text));
+         }},
+        {"a statement on the system connection",
+         [&](const QString &text) {
+             cn->ExecuteQueryDirectSys(
+                 QStringLiteral("UPDATE Articoli SET Descrizione = '%1' WHERE Codice = 'A001'").arg(text));
+         }},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QByteArray own = QStringLiteral("Propria %1").arg(++round).toUtf8();
+        write(own.constData());
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Descrizione")).toString(), QString::fromUtf8(own));
+        const QString other = QStringLiteral("Altrui %1").arg(round);
+        if (c.meanwhile) c.meanwhile(other);
+
+        ds->RefreshIfNeeded();
+
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Descrizione")).toString(), c.meanwhile ? other : QString::fromUtf8(own));
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A001"));
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Categoria")).toString(), category);
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceFreshness, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -1,4 +1,5 @@
 #include "Criteria.h"
+#include "keyIndex_p.h"
 
 #include "com/ComError.h"
 
@@ -638,6 +639,25 @@ bool Criteria::isSingleCondition() const
 {
     return m_root->kind == Node::Compare || m_root->kind == Node::Like || m_root->kind == Node::IsNull;
 }
+
+namespace {
+
+std::optional<Criteria::RequiredKey> requiredKeyOf(const Criteria::Node &n)
+{
+    if (n.kind == Criteria::Node::And) {
+        for (const auto &t : n.terms)
+            if (auto k = requiredKeyOf(*t)) return k;
+        return std::nullopt;
+    }
+    if (n.kind != Criteria::Node::Compare || n.op != Criteria::Node::Eq) return std::nullopt;
+    QString key;
+    if (!literalKey(n.literal, key)) return std::nullopt;
+    return Criteria::RequiredKey{n.field, key};
+}
+
+} // namespace
+
+std::optional<Criteria::RequiredKey> Criteria::requiredKey() const { return requiredKeyOf(*m_root); }
 
 std::vector<SortKey> parseSort(const QString &text, const std::vector<FieldDef> &fields)
 {

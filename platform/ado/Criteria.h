@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ado::detail {
@@ -36,6 +37,14 @@ public:
     bool matches(const RowValues &values) const;
     /// True for a single "field op value" clause (what Find accepts).
     bool isSingleCondition() const;
+    /// A "field = whole number" or "field = 'text'" clause every matching
+    /// row meets (the whole criteria or one of its AND terms), so that rows
+    /// can be found by key (keyIndex_p.h).
+    struct RequiredKey {
+        int field;
+        QString key;
+    };
+    std::optional<RequiredKey> requiredKey() const;
 
 private:
     Criteria() = default;

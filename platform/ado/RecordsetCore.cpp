@@ -325,8 +325,16 @@ void RecordsetCore::rebuildView()
         rows = store->rows;
     } else if (filter.isString()) {
         const auto criteria = Criteria::parse(filter.rawString(), store->fields);
-        for (const RowPtr &r : store->rows) {
+        const auto keep = [&](const RowPtr &r) {
             if (!RowStore::hidden(*r) && criteria->matches(r->values)) rows.push_back(r);
+        };
+        // Only the rows holding a key the criteria require can match; the
+        // whole criteria still decides for each of them.
+        const auto key = criteria->requiredKey();
+        if (const std::vector<uint32_t> *keyed = key ? store->rowsKeyed(key->field, key->key) : nullptr) {
+            for (const uint32_t i : *keyed) keep(store->rows[i]);
+        } else {
+            for (const RowPtr &r : store->rows) keep(r);
         }
     } else if (filter.isArray()) {
         // The rows the bookmarks name, once each, in the recordset's order.

@@ -436,6 +436,7 @@ void RecordsetCore::update(const Variant &fieldList, const Variant &values)
         // arena. Values written again go to a block of their own, so that
         // a row changed over and over does not fill the arena.
         row->values = adding ? RowValues(editValues, *store->arena) : RowValues(editValues);
+        store->valuesChanged(*row);
         row->settle();
         row->flags &= uint16_t(~(Row::PendingInsert | Row::PendingUpdate | Row::Conflict));
     } else if (anyChange) {
@@ -444,6 +445,7 @@ void RecordsetCore::update(const Variant &fieldList, const Variant &values)
             row->flags |= Row::PendingUpdate;
         }
         row->values = RowValues(editValues);
+        store->valuesChanged(*row);
         // In batch mode EditMode keeps telling of the first change until
         // the batch is sent or canceled.
         if (lockType == adLockBatchOptimistic && batchEditMode == adEditNone)
@@ -593,6 +595,7 @@ void RecordsetCore::updateBatch(int affect)
                 for (size_t i = 0; i < values.size(); ++i) assigned[i] = !values[i].isNullish();
                 sendInsert(values, assigned);
                 r->values = RowValues(values);
+                store->valuesChanged(*r);
             } else if (r->has(Row::PendingUpdate)) {
                 const std::vector<Variant> values = r->values.toVector();
                 const auto &orig = r->originalValues();
@@ -646,6 +649,7 @@ void RecordsetCore::cancelBatch(int affect)
         if (r->original) {
             r->values = std::move(*r->original);
             r->original.reset();
+            store->valuesChanged(*r);
         }
         r->flags &= uint16_t(~(Row::PendingUpdate | Row::PendingDelete | Row::Conflict));
         store->setFlag(*r, Row::Deleted, false);
@@ -750,6 +754,8 @@ void RecordsetCore::resync(int affect, int resyncValues)
         } catch (const ComError &e) {
             if (!failure) failure = e;
         }
+        // Also after a failure part way: the values read so far are in.
+        store->valuesChanged(*r);
         store->markAffected(r);
     }
     if (!failure && gone > 0) {

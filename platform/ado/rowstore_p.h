@@ -19,6 +19,7 @@ namespace ado::detail {
 
 class RecordsetCore;
 struct WriteTarget;
+struct KeyIndex;
 
 struct FieldDef {
     QString name;
@@ -183,6 +184,21 @@ struct RowStore {
     /// in the order they came: the field and record events of one are
     /// raised in the others too.
     std::vector<RecordsetCore *> users;
+    std::vector<std::shared_ptr<KeyIndex>> keyIndexes;
+    std::vector<int> keyFieldsAsked;
+    void reindex(const Row &row);
+
+    /// Positions in `rows`, ascending, of the rows whose `field` holds a
+    /// value of `key` (see keyIndex_p.h); null when the rows are to be
+    /// looked at one by one (the field asked for the first time, or holding
+    /// values an index does not follow).
+    const std::vector<uint32_t> *rowsKeyed(int field, const QString &key);
+    /// To be called whenever the values of a stored row change, so that
+    /// the indexes follow.
+    void valuesChanged(const Row &row)
+    {
+        if (!keyIndexes.empty()) reindex(row);
+    }
 
     int fieldIndex(const QString &name) const { return fields.indexOf(name); }
     RowPtr append(RowValues values);

@@ -64,6 +64,20 @@ void SaveSetting(const QString &appName, const QString &section, const QString &
     commit(*store);
 }
 
+std::vector<std::pair<QString, QString>> GetAllSettings(const QString &appName, const QString &section)
+{
+    auto store = open(appName);
+    store->beginGroup(pathOf(section, QString()));
+    std::vector<std::pair<QString, QString>> pairs;
+    for (const QString &key : store->childKeys()) {
+        const QVariant value = store->value(key);
+        const QString text = value.userType() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                                         : value.toString();
+        pairs.emplace_back(QString(key).replace(QLatin1Char('\\'), QLatin1Char('/')), text);
+    }
+    return pairs;
+}
+
 void DeleteSetting(const QString &appName, const QString &section, const QString &key)
 {
     auto store = open(appName);

@@ -12,6 +12,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace vb {
 
 /// The key's text; `defaultValue` when the key is missing.
@@ -22,6 +25,9 @@ bool HasSetting(const QString &appName, const QString &section, const QString &k
 void SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value);
 /// Removes one key, or the whole section when `key` is empty.
 void DeleteSetting(const QString &appName, const QString &section, const QString &key = QString());
+/// Every key of the section with its text, in the order the store lists
+/// them (by name); empty when the section holds none.
+std::vector<std::pair<QString, QString>> GetAllSettings(const QString &appName, const QString &section);
 /// The file that holds the application's settings.
 QString SettingsFilePath(const QString &appName);
 

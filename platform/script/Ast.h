@@ -36,6 +36,22 @@ using RefFn = const com::Variant &(*)(Interp &, const Expr *, Frame &, com::Vari
 using TestFn = bool (*)(Interp &, const Expr *, Frame &);
 using ExecFn = Flow (*)(Interp &, const Stmt *, Frame &);
 
+/// A number of the common kinds (Integer, Long, Double) held apart from any
+/// Variant, so that arithmetic on locals and literals passes it in registers.
+/// Kind Empty: the expression's value is not such a number (or the operator
+/// would fail), and its general routine must decide.
+struct Num {
+    union {
+        int64_t i;
+        double d;
+    };
+    com::Variant::Kind kind;
+};
+// An expression with no effects (locals, literals and arithmetic on them):
+// its number, if it is one. Asking cannot fail and changes nothing, so the
+// general routine may evaluate the expression afresh after a Num of Empty.
+using NumFn = Num (*)(const Expr *, Frame &);
+
 // The general routines, which handle every shape; link() puts faster ones
 // in their place where the shape allows.
 const com::Variant &anyRef(Interp &in, const Expr *x, Frame &f, com::Variant &tmp);
@@ -56,6 +72,7 @@ struct Expr : Node {
     int depth = 1;  // height of the tree below, bounded by the parser
     RefFn ref = anyRef;
     TestFn test = anyTest;
+    NumFn num = nullptr;   // set only where the expression has no effects
 };
 
 struct LiteralExpr : Expr {
@@ -154,6 +171,7 @@ struct AssignStmt : Stmt {
     AssignStmt() : Stmt(SK::Assign) {}  // Assign, or Set when kind says so
     Expr *target = nullptr;
     Expr *value = nullptr;
+    ExecFn general = anyExec;   // where a routine for numbers hands the rest
 };
 
 struct CallStmt : Stmt {

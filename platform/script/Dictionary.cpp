@@ -109,8 +109,13 @@ bool wholeOfBits(uint64_t bits, int64_t &out)
 
 // A key of a number kind whose value is a whole number that the kind and
 // the number give back exactly.
-bool wholeKeyOf(const Variant &k, int64_t &out)
+[[gnu::always_inline]] inline bool wholeKeyOf(const Variant &k, int64_t &out)
 {
+    // The kinds a counter holds, first.
+    if (k.kind() == Variant::Kind::Long) [[likely]] {
+        out = k.rawLong();
+        return true;
+    }
     switch (k.kind()) {
     case Variant::Kind::Integer: out = k.rawInteger(); return true;
     case Variant::Kind::Long: out = k.rawLong(); return true;

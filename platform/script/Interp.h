@@ -89,6 +89,29 @@ inline bool truth(const Variant &v)
     }
 }
 
+/// The routine giving the number of `x` when it is an expression without
+/// effects (Interp_numbers.cpp); null for any other expression.
+NumFn numRoutine(const Expr *x);
+/// The routine of `x = value` for a local or field x and a value that
+/// numRoutine takes (a binary operator); null for any other assignment. It
+/// hands anything but a number to the statement's `general` routine.
+ExecFn numAssignRoutine(const AssignStmt *a);
+/// The routine of an If with one condition comparing two expressions that
+/// numRoutine takes; null for any other If. It hands anything but two
+/// numbers to execIf.
+ExecFn numIfRoutine(const IfStmt *s);
+
+/// Stores number `n` (not Empty) into a variable that holds no resource.
+inline void storeNum(Variant &dst, Num n)
+{
+    dst.~Variant();
+    switch (n.kind) {
+    case K::Integer: new (&dst) Variant(int16_t(n.i)); break;
+    case K::Long: new (&dst) Variant(int32_t(n.i)); break;
+    default: new (&dst) Variant(n.d); break;
+    }
+}
+
 /// Bounds of an array from the upper bounds of a Dim or ReDim.
 std::vector<com::ArrayBound> boundsOf(std::span<const int32_t> uppers);
 com::ArrayPtr emptyDynamicArray();
@@ -216,6 +239,13 @@ public:
     Variant runProc(const Proc &p, Variant *values, size_t n, ScriptObject *me);
     Variant runFrame(const Proc &p, Variant **cells, ScriptObject *me)
     {
+        Variant result;
+        runFrameInto(result, p, cells, me);
+        return result;
+    }
+    // The same with the result stored into `out` (Empty for a Sub).
+    void runFrameInto(Variant &out, const Proc &p, Variant **cells, ScriptObject *me)
+    {
         DepthGuard dg(e);
         FixedLocalsGuard fg(e);
         // The instance stays alive while its method runs, even if the method
@@ -228,8 +258,8 @@ public:
         f.me = me;
         f.module = p.module;
         execBody(p.body, f);
-        if (p.resultSlot >= 0) return std::move(*cells[p.resultSlot]);
-        return Variant();
+        if (p.resultSlot >= 0) out = std::move(*cells[p.resultSlot]);
+        else out = Variant();
     }
     // Member `idx` of a class instance: a field, a method or a property.
     Variant callScriptMember(ScriptObject &o, int idx, const std::vector<Expr *> *args,

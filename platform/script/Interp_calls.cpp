@@ -421,6 +421,15 @@ void Interp::callInto(Variant &out, const Proc &p, const CallExpr *c, Frame &cal
                 continue;
             }
         }
+        if (a->num) {
+            // An expression without effects: its number needs no temporary.
+            const Num x = a->num(a, caller);
+            if (x.kind != K::Empty) {
+                cells[i] = new (&storage.v[release.built++]) Variant();
+                storeNum(*cells[i], x);
+                continue;
+            }
+        }
         Variant tmp;
         const Variant &r = a->ref(*this, a, caller, tmp);
         cells[i] = &r == &tmp ? new (&storage.v[release.built]) Variant(std::move(tmp)) : new (&storage.v[release.built]) Variant(r);
@@ -431,7 +440,7 @@ void Interp::callInto(Variant &out, const Proc &p, const CallExpr *c, Frame &cal
         cells[i] = new (&storage.v[i]) Variant();
     }
     release.built = nslots;
-    out = runFrame(p, cells, nullptr);
+    runFrameInto(out, p, cells, nullptr);
 }
 
 Variant Interp::runProc(const Proc &p, Variant *values, size_t n, ScriptObject *me)

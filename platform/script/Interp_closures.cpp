@@ -131,6 +131,13 @@ Routines choose(const BinaryExpr *b)
 
 template <Arith Op>
 struct Arithmetic {
+    // The operator's value on evaluated operands.
+    [[gnu::always_inline]] static Variant value(Interp &in, const BinaryExpr *b, const Variant &l, const Variant &r)
+    {
+        Variant v = com::fast::arithmetic<Op>(l, r);
+        if (v.isEmpty()) [[unlikely]] v = in.slowBinary(b, l, r);
+        return v;
+    }
     template <Shape L, Shape R>
     struct At {
         static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
@@ -148,18 +155,21 @@ struct Arithmetic {
 // \ and Mod of two integers; anything else by the general rules.
 template <BinOp Op>
 struct IntegerDivision {
+    [[gnu::always_inline]] static Variant value(Interp &in, const BinaryExpr *b, const Variant &l, const Variant &r)
+    {
+        if (isInt(l.kind()) && isInt(r.kind())) [[likely]] {
+            const int64_t p = intOf(l), q = intOf(r);
+            if (q == 0) raiseScript(com::vbErrDivByZero);
+            return intResult(Op == BinOp::Mod ? p % q : p / q, l.kind() == K::Integer && r.kind() == K::Integer);
+        }
+        return in.binaryValue(b, l, r);
+    }
     template <Shape L, Shape R>
     struct At {
         static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
         {
             return onOperands<L, R>(in, x, f, [&](const BinaryExpr *b, const Variant &l, const Variant &r) -> const Variant & {
-                if (isInt(l.kind()) && isInt(r.kind())) {
-                    const int64_t p = intOf(l), q = intOf(r);
-                    if (q == 0) raiseScript(com::vbErrDivByZero);
-                    tmp = intResult(Op == BinOp::Mod ? p % q : p / q, l.kind() == K::Integer && r.kind() == K::Integer);
-                } else {
-                    tmp = in.binaryValue(b, l, r);
-                }
+                tmp = value(in, b, l, r);
                 return tmp;
             });
         }
@@ -315,6 +325,66 @@ Flow assignCellExec(Interp &in, const Stmt *s, Frame &f)
         return Flow::Normal;
     }
     return assignCellSlow<Nk>(in, a, f, r, tmp);
+}
+
+// x = a op b, x a local or a field, op one of + - * \ Mod, each operand a
+// local, a literal or any expression: the operands are read in place and a
+// number goes straight into a variable holding no resource, without the
+// binary's own routine and its temporary; anything else as assignCellExec
+// does with the operator's value.
+template <NameKind Nk, class Op>
+struct AssignBinary {
+    template <Shape L, Shape R>
+    struct At {
+        static Flow exec(Interp &in, const Stmt *s, Frame &f)
+        {
+            const auto *a = static_cast<const AssignStmt *>(s);
+            Variant v = onOperands<L, R>(in, a->value, f, [&](const BinaryExpr *b, const Variant &l, const Variant &r) {
+                return Op::value(in, b, l, r);
+            });
+            Variant &cell = cellOf<Nk>(a->target, f);
+            if (v.kind() < K::String && cell.kind() < K::String) [[likely]] {
+                cell = v;
+                return Flow::Normal;
+            }
+            return assignCellSlow<Nk>(in, a, f, v, v);
+        }
+    };
+};
+
+template <NameKind Nk>
+ExecFn chooseAssignBinary(const BinaryExpr *b)
+{
+    auto pick = [&]<class Op>() -> ExecFn {
+        switch (shapeOf(b->left)) {
+        case Shape::Local:
+            switch (shapeOf(b->right)) {
+            case Shape::Local: return AssignBinary<Nk, Op>::template At<Shape::Local, Shape::Local>::exec;
+            case Shape::Literal: return AssignBinary<Nk, Op>::template At<Shape::Local, Shape::Literal>::exec;
+            default: return AssignBinary<Nk, Op>::template At<Shape::Local, Shape::Any>::exec;
+            }
+        case Shape::Literal:
+            switch (shapeOf(b->right)) {
+            case Shape::Local: return AssignBinary<Nk, Op>::template At<Shape::Literal, Shape::Local>::exec;
+            case Shape::Literal: return AssignBinary<Nk, Op>::template At<Shape::Literal, Shape::Literal>::exec;
+            default: return AssignBinary<Nk, Op>::template At<Shape::Literal, Shape::Any>::exec;
+            }
+        default:
+            switch (shapeOf(b->right)) {
+            case Shape::Local: return AssignBinary<Nk, Op>::template At<Shape::Any, Shape::Local>::exec;
+            case Shape::Literal: return AssignBinary<Nk, Op>::template At<Shape::Any, Shape::Literal>::exec;
+            default: return AssignBinary<Nk, Op>::template At<Shape::Any, Shape::Any>::exec;
+            }
+        }
+    };
+    switch (b->op) {
+    case BinOp::Add: return pick.template operator()<Arithmetic<Arith::Add>>();
+    case BinOp::Sub: return pick.template operator()<Arithmetic<Arith::Sub>>();
+    case BinOp::Mul: return pick.template operator()<Arithmetic<Arith::Mul>>();
+    case BinOp::Mod: return pick.template operator()<IntegerDivision<BinOp::Mod>>();
+    case BinOp::IntDiv: return pick.template operator()<IntegerDivision<BinOp::IntDiv>>();
+    default: return nullptr;
+    }
 }
 
 // s = s & x once x is evaluated and `cell` is what the left operand denotes:
@@ -480,6 +550,7 @@ void linkBinary(BinaryExpr *b)
 
 void linkExpr(Expr *x)
 {
+    x->num = numRoutine(x);
     switch (x->kind) {
     case EK::Literal: x->ref = literalRef; break;
     case EK::Name:
@@ -502,11 +573,45 @@ void linkExpr(Expr *x)
 }
 
 Flow ifExec(Interp &in, const Stmt *s, Frame &f) { return in.execIf(static_cast<const IfStmt *>(s), f); }
+
+// If with one condition, with or without Else: the condition's own test,
+// then one of the two blocks, as execIf does for any number of branches.
+Flow ifOneExec(Interp &in, const Stmt *s, Frame &f)
+{
+    const auto *is = static_cast<const IfStmt *>(s);
+    const auto &[cond, body] = is->branches.front();
+    bool c;
+    try {
+        c = cond->test(in, cond, f);
+    } catch (const com::ComError &err) {
+        if (!f.resumeNext) throw;
+        in.e.err.set(err);
+        c = true;
+    }
+    return in.execStatements(c ? body : is->elseBody, f);
+}
 Flow forExec(Interp &in, const Stmt *s, Frame &f) { return in.execFor(static_cast<const ForStmt *>(s), f); }
+
+// x = value, x a local or a field.
+template <NameKind Nk>
+void linkCellAssign(AssignStmt *a, const BinaryExpr *binary, bool append)
+{
+    a->exec = append ? appendCellExec<Nk> : assignCellExec<Nk>;
+    if (!binary || append) return;
+    if (ExecFn fused = chooseAssignBinary<Nk>(binary)) a->exec = fused;
+    if (ExecFn numbers = numAssignRoutine(a)) {
+        a->general = a->exec;
+        a->exec = numbers;
+    }
+}
 
 void linkStmt(Stmt *s)
 {
-    if (s->kind == SK::If) s->exec = ifExec;
+    if (s->kind == SK::If) {
+        const auto *is = static_cast<IfStmt *>(s);
+        s->exec = is->branches.size() == 1 ? ifOneExec : ifExec;
+        if (ExecFn numbers = numIfRoutine(is)) s->exec = numbers;
+    }
     if (s->kind == SK::For) s->exec = forExec;
     if (s->kind != SK::Assign && s->kind != SK::Set) return;
     auto *a = static_cast<AssignStmt *>(s);
@@ -518,9 +623,10 @@ void linkStmt(Stmt *s)
     const NameKind nk = static_cast<const NameExpr *>(a->target)->nk;
     const bool append = a->value->kind == EK::Binary && static_cast<const BinaryExpr *>(a->value)->op == BinOp::Concat
         && sameName(static_cast<const BinaryExpr *>(a->value)->left, a->target);
+    const auto *binary = a->value->kind == EK::Binary ? static_cast<const BinaryExpr *>(a->value) : nullptr;
     switch (nk) {
-    case NameKind::Local: a->exec = append ? appendCellExec<NameKind::Local> : assignCellExec<NameKind::Local>; break;
-    case NameKind::Field: a->exec = append ? appendCellExec<NameKind::Field> : assignCellExec<NameKind::Field>; break;
+    case NameKind::Local: linkCellAssign<NameKind::Local>(a, binary, append); break;
+    case NameKind::Field: linkCellAssign<NameKind::Field>(a, binary, append); break;
     case NameKind::Global: if (append) a->exec = appendGlobalExec; break;
     default: break;
     }

@@ -326,16 +326,8 @@ Flow Interp::execFor(const ForStmt *s, Frame &f)
     const auto *cn = static_cast<const NameExpr *>(s->counter);
     Variant *const local = cn->nk == NameKind::Local ? f.cells[cn->slot] : nullptr;
     auto counter = [&]() -> Variant * { return local ? local : counterRef(s->counter, f); };
-    store(*counter(), std::move(from));
-    for (;;) {
-        Variant *ctr = counter();
-        const double x = isInt(ctr->kind()) ? double(intOf(*ctr)) : valueOf(*ctr).toDouble();
-        if (stepD >= 0 ? x > toD : x < toD) break;
-        const Flow fl = execStatements(s->body, f);
-        if (fl == Flow::ExitFor) break;
-        if (fl != Flow::Normal) return fl;
-        ctr = counter();
-        // Integer counters widen on overflow, as "+" does.
+    // The counter after a turn; integer counters widen on overflow, as "+" does.
+    auto advance = [&](Variant *ctr) {
         if (intStep && isInt(ctr->kind())) {
             const int64_t r = intOf(*ctr) + stepI;
             if (ctr->kind() == K::Integer && step.kind() == K::Integer && r >= INT16_MIN && r <= INT16_MAX)
@@ -348,6 +340,43 @@ Flow Interp::execFor(const ForStmt *s, Frame &f)
             store(*ctr, com::opAdd(valueOf(*ctr), step));
         }
         tick();
+    };
+    store(*counter(), std::move(from));
+    if (local && intStep && step.kind() == K::Integer) {
+        // The common loop, a local counter stepping by a small integer, while
+        // the counter holds an integer: the same turns, tests and widening
+        // as below, without asking again what the step and the counter are.
+        // A body that changes the counter's kind sends the rest of the loop
+        // there, at the same point of the turn.
+        const bool up = stepI >= 0;
+        for (;;) {
+            if (!isInt(local->kind())) break;
+            const double x = double(intOf(*local));
+            if (up ? x > toD : x < toD) return Flow::Normal;
+            const Flow fl = execStatements(s->body, f);
+            if (fl == Flow::ExitFor) return Flow::Normal;
+            if (fl != Flow::Normal) return fl;
+            const K k = local->kind();
+            if (!isInt(k)) {
+                advance(local);
+                break;
+            }
+            const int64_t r = intOf(*local) + stepI;
+            // An integer holds no resource: the new number is written over it.
+            if (k == K::Integer && r >= INT16_MIN && r <= INT16_MAX) new (local) Variant(int16_t(r));
+            else if (r >= INT32_MIN && r <= INT32_MAX) new (local) Variant(int32_t(r));
+            else new (local) Variant(double(r));
+            tick();
+        }
+    }
+    for (;;) {
+        Variant *ctr = counter();
+        const double x = isInt(ctr->kind()) ? double(intOf(*ctr)) : valueOf(*ctr).toDouble();
+        if (stepD >= 0 ? x > toD : x < toD) break;
+        const Flow fl = execStatements(s->body, f);
+        if (fl == Flow::ExitFor) break;
+        if (fl != Flow::Normal) return fl;
+        advance(counter());
     }
     return Flow::Normal;
 }

@@ -14,8 +14,11 @@
 #include "quorvik/ui/common/MainDatabaseRelease.h"
 #include "quorvik/ui/common/clsOSTNA.h"
 #include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/configuration/OptionsHost.h"
 #include "quorvik/ui/configuration/frmAbout.h"
 #include "quorvik/ui/configuration/SoftwareUpdate.h"
+#include "quorvik/ui/configuration/frmOptions.h"
+#include "quorvik/ui/configuration/frmWebSettings.h"
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
 #include "quorvik/ui/reminders/frmMemo.h"
 #include "ui/controls/StatusBar.h"
@@ -87,6 +90,21 @@ double placementValue(const QString &key, double defaultValue)
 
 double twipsPerPixel() { return ui::Screen::TwipsPerPixelX(); }
 
+/// The window of class W beside the main window, made when none is open
+/// (else the open one comes forward) and gone once closed.
+template <class W>
+void showBeside(frmMain *main)
+{
+    if (auto *open = main->findChild<W *>(QString(), Qt::FindDirectChildrenOnly); open && open->isLoaded()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto *window = new W(main);
+    QObject::connect(window, &ui::Form::unloaded, window, &QObject::deleteLater);
+    window->Show(ui::vbModeless, main);
+}
+
 } // namespace
 
 frmMain::frmMain(QWidget *owner) : ui::Form(owner)
@@ -127,9 +145,15 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
         m_blnOptionFormVisible = visible;
         if (!visible) setEnabled(true);
     };
+    // The options windows keep the window from opening a session while they are open.
+    optionsHost().setOptionFormVisible = [this](bool visible) { m_blnOptionFormVisible = visible; };
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // A later window has hooks of its own; none may reach this one.
+    optionsHost() = OptionsHost();
+}
 
 MainFiscalPrinter &frmMain::fiscalPrinter() const { return *m_fiscal; }
 
@@ -155,6 +179,9 @@ void frmMain::connectCommands()
     });
     f.setCommand(u"mnuMemo"_s, [this] { memoWindow().Show(ui::vbModeless, this); });
     f.setCommand(u"mnuSoftwareUpdate"_s, [this] { SoftwareUpdateCommand(this, nullptr); });
+    f.setCommand(u"mnuToolsOptions"_s, [this] { mnuToolsOptions_Click(); });
+    f.setCommand(u"mnuWebSetting"_s, [this] { showBeside<frmWebSettings>(this); });
+    f.setCommand(u"mnuDataIVA"_s, [this] { mnuDataIVA_Click(); });
     // The activity data beside the main window, gone once closed.
     f.setCommand(u"mnuDataIdentify"_s, [this] {
         auto *identity = new frmDataIdentity(this);
@@ -367,6 +394,8 @@ void frmMain::Form_Unload(bool &)
         if (!last || !last->Unload()) break;
     }
     ReleaseDatabase();
+    // A start under way sees that the window is gone.
+    m_sessionGuard = false;
     // The form functions the session gave the entry object speak to this
     // window: none outlives it, or the next window's row forms would reach
     // a window that is gone.
@@ -408,8 +437,19 @@ void frmMain::savePlacement()
 
 void frmMain::mnuClose_Click() { Unload(); }
 
+void frmMain::mnuToolsOptions_Click() { showBeside<frmOptions>(this); }
+
+void frmMain::mnuDataIVA_Click()
+{
+    CheckDefaultIVA();
+    if (m_frame->SelectTreeNode(u"CodiciIva"_s)) RefreshDetailView();
+}
+
 void frmMain::ReleaseDatabase()
 {
+    // A release inside a start (the options confirmed while the archive is
+    // being opened) leaves that start's guard as it was.
+    const bool guarded = m_sessionGuard;
     m_sessionGuard = true;
     modPDFPrint::ClosePDFGenerator();
     // The view's controls first: a search bar's armed timer, say, would
@@ -430,7 +470,7 @@ void frmMain::ReleaseDatabase()
     state.connection.reset();
     state.database.reset();
     state.currencies.reset();
-    m_sessionGuard = false;
+    m_sessionGuard = guarded;
 }
 
 void frmMain::ReloadDatabase()

@@ -74,6 +74,10 @@ public:
     /// destination: the conflict resolver, owned by the window.
     std::shared_ptr<itfDataConflict> DataConflictHandler();
     void mnuClose_Click();
+    /// "Parametri &Generali...": the options beside the window.
+    void mnuToolsOptions_Click();
+    /// "Modifica IVA Pedefinita...": the default VAT check, then the VAT codes shown.
+    void mnuDataIVA_Click();
 
     /// The menu command of that name (mnuBackup, mnuAdvanced ...).
     QAction *menuItem(const QString &name) const;

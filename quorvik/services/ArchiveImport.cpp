@@ -1,17 +1,13 @@
 #include "quorvik/services/ArchiveImport.h"
 
 #include "quorvik/services/BatchHost.h"
-#include "quorvik/services/ProgramState.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
-#include "database/clsKestrel.h"
-#include "database/clsTables.h"
 #include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
-#include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "transfer/modGlobal_import.h"
 
 #include "com/ComError.h"
 
@@ -36,18 +32,6 @@ private:
     BatchHost &m_host;
 };
 
-/// The destination's OID column declared on the file's table when its
-/// definition has none of that name: the rows are keyed on it.
-void declareOIDColumn(clsTable &fileTable, const clsTable &destination)
-{
-    const QString name = destination.OIDColumnName();
-    const auto columns = fileTable.Columns();
-    if (columns->Exist(name)) return;
-    const auto oid = destination.OIDColumn();
-    columns->Add(name, oid->dataType(), oid->DataSize(), oid->CustomDefinition());
-    columns->setCustomOIDColumnName(name);
-}
-
 } // namespace
 
 QString ArchiveConnectionString(const QString &fileName)
@@ -60,10 +44,8 @@ QString ArchiveConnectionString(const QString &fileName)
 bool ImportFromArchive(const QString &fileName, clsDataSource &destination, BatchHost &host,
                        const std::function<void(const std::shared_ptr<clsDataSource> &rows)> &showRows)
 {
-    const std::shared_ptr<clsConnection> main = program().connection;
     auto file = std::make_shared<clsConnection>();
     std::shared_ptr<clsDataSource> rows;
-    bool inTransaction = false;
     bool imported = false;
     const auto close = [&] {
         try {
@@ -80,10 +62,9 @@ bool ImportFromArchive(const QString &fileName, clsDataSource &destination, Batc
         host.showText(QStringLiteral("Analisi dei dati..."));
         const std::shared_ptr<clsTable> own = destination.Table();
         const QString presentation = own->PresentationName();
-        const auto loaded =
-            clsKestrel::LoadDatabase(*file, nullptr, own->Name() + QLatin1Char(',') + own->ObjectName());
-        const auto tables = loaded->Tables();
-        if (!tables->Exist(own->ObjectName()) && !tables->Exist(own->Name())) {
+        std::shared_ptr<clsDatabase> loaded;
+        const auto fileTable = ::modGlobal::LoadArchiveTable(*file, *own, nullptr, loaded);
+        if (!fileTable) {
             host.closeProgress();
             host.tell(QStringLiteral("L'archivio selezionato non contiene dati < ") + presentation
                           + QStringLiteral(" > da importare!"),
@@ -91,10 +72,6 @@ bool ImportFromArchive(const QString &fileName, clsDataSource &destination, Batc
             close();
             return false;
         }
-        // The archive's table under whichever of the two names it holds.
-        const std::shared_ptr<clsTable> fileTable =
-            tables->Item(com::Variant(tables->Exist(own->Name()) ? own->Name() : own->ObjectName()));
-        declareOIDColumn(*fileTable, *own);
         rows = fileTable->GetDataSource(file, oqoComplete, false, {});
         host.closeProgress();
         if (rows->DataEmpty()) {
@@ -111,29 +88,15 @@ bool ImportFromArchive(const QString &fileName, clsDataSource &destination, Batc
             return false;
         }
         host.showText(QStringLiteral("Importazione <") + presentation + QStringLiteral(" > in corso..."));
-        main->BeginTrans(false);
-        inTransaction = true;
         const auto progress = std::make_shared<HostProgress>(host);
-        const bool copied = rows->CopySelectedRows(destination, true, com::Variant(true), nullptr, false, progress, true,
-                                                   nullptr, {}, true);
-        if (copied) {
+        // One transaction of the program's connection: all rows or none.
+        if (::modGlobal::CopyRowsInOneTransaction(*rows, destination, progress)) {
             host.closeProgress();
             host.tell(QStringLiteral("OPERAZIONE COMPLETATA."), BatchHost::Information);
-            main->CommitTrans(false);
-        } else {
-            main->RollbackTrans(false);
         }
-        inTransaction = false;
         rows->CloseData();
         imported = true;
     } catch (const com::ComError &e) {
-        if (inTransaction) {
-            try {
-                main->RollbackTrans(false);
-            } catch (const com::ComError &) {
-                // The error box tells the first failure.
-            }
-        }
         host.closeProgress();
         com::Err().set(e);
         host.showError(QStringLiteral("Impossibile importare i dati"));

@@ -90,10 +90,11 @@ public:
         }
         rows->CloseData();
     }
-    /// Whether the sums of `child` with `where` were read.
-    bool has(const char *child, const QString &where) const
+    /// Whether the sums of `expression` over `child` with `where` were read.
+    bool has(const char *child, const QString &where, const QString &expression) const
     {
-        return m_sums.contains(QString::fromUtf8(child) + QLatin1Char('|') + where);
+        const QString key = QString::fromUtf8(child) + QLatin1Char('|') + where;
+        return m_sums.contains(key) && m_expressions.value(key).contains(expression);
     }
     /// The sum of `expression` for the article `oid`; 0 when it has no rows.
     double get(const char *child, const QString &where, const QString &oid, const QString &expression) const
@@ -122,7 +123,9 @@ public:
     }
     double operator()(const char *child, const QString &where, const QString &expression)
     {
-        if (m_grouped && m_grouped->has(child, where)) return m_grouped->get(child, where, m_oid, expression);
+        // A sum the grouped queries did not read is asked for this article.
+        if (m_grouped && m_grouped->has(child, where, expression))
+            return m_grouped->get(child, where, m_oid, expression);
         const QString key = QString::fromUtf8(child) + QLatin1Char('|') + where;
         auto found = m_rows.find(key);
         if (found == m_rows.end()) found = m_rows.emplace(key, std::make_unique<ChildRows>(m_article, child, where)).first;
@@ -185,15 +188,17 @@ QString notQuotes()
         ->GetFieldQueryCriteria(QStringLiteral("Tipologia"), com::Variant(int32_t(1)), true, omcMatchNotEqual);
 }
 
-/// The article's columns from its sums, and the article written.
-void recalcArticle(clsDataSource &article, const ArticleKind &kind, const GroupedSums *grouped)
+/// The article's columns from its sums, and the article written;
+/// `quotesLeftOut` is the criterion of notQuotes(), composed once per run.
+void recalcArticle(clsDataSource &article, const ArticleKind &kind, const GroupedSums *grouped,
+                   const QString &quotesLeftOut)
 {
     ArticleSums sum(article, grouped);
     const bool orders = program().options.Use_Ordini;
     const auto money = [](double v) { return com::Variant(com::Currency::fromDouble(v)); };
     if (orders) {
         article.setColValue(QStringLiteral("QuantitàInOrdineClienti"),
-                            sum(kind.customerOrders, notQuotes(), pending("QuantitàOrdine", "QuantitàScaricata")));
+                            sum(kind.customerOrders, quotesLeftOut, pending("QuantitàOrdine", "QuantitàScaricata")));
         article.setColValue(QStringLiteral("QuantitàInOrdineFornitori"),
                             sum(kind.supplierOrders, {}, pending("QuantitàOrdine", "QuantitàCaricata")));
     }
@@ -220,11 +225,11 @@ void recalcArticle(clsDataSource &article, const ArticleKind &kind, const Groupe
 }
 
 /// Every sum the articles of `kind` take, read by grouped queries.
-GroupedSums groupedSums(const ArticleKind &kind)
+GroupedSums groupedSums(const ArticleKind &kind, const QString &quotesLeftOut)
 {
     GroupedSums g(kind.warehouse ? QStringLiteral("Articoli") : QStringLiteral("ArticoliLiberi"));
     if (program().options.Use_Ordini) {
-        g.add(kind.customerOrders, notQuotes(), {pending("QuantitàOrdine", "QuantitàScaricata")});
+        g.add(kind.customerOrders, quotesLeftOut, {pending("QuantitàOrdine", "QuantitàScaricata")});
         g.add(kind.supplierOrders, {}, {pending("QuantitàOrdine", "QuantitàCaricata")});
     }
     QStringList supplies{QStringLiteral("QuantitàCarico"), QStringLiteral("Importo")};
@@ -256,7 +261,7 @@ void RecalcArticleQuantities(clsDataSource &article, BatchHost &host, bool ask)
                   BatchHost::Information);
         return;
     }
-    recalcArticle(article, *kind, nullptr);
+    recalcArticle(article, *kind, nullptr, program().options.Use_Ordini ? notQuotes() : QString());
 }
 
 namespace {
@@ -314,13 +319,16 @@ bool RecalcAllArticleQuantities(BatchHost &host)
               });
         // The articles' sums are read by one grouped query per child table
         // first; the articles are then written one by one.
-        const GroupedSums warehouse = groupedSums(kWarehouse);
+        const QString quotesLeftOut = program().options.Use_Ordini ? notQuotes() : QString();
+        const GroupedSums warehouse = groupedSums(kWarehouse, quotesLeftOut);
         phase(host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Magazzino..."),
-              QStringLiteral("Articoli"), [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &warehouse); });
+              QStringLiteral("Articoli"),
+              [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &warehouse, quotesLeftOut); });
         if (program().options.Use_NoMagazzino) {
-            const GroupedSums free = groupedSums(kFree);
+            const GroupedSums free = groupedSums(kFree, quotesLeftOut);
             phase(host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Liberi..."),
-                  QStringLiteral("ArticoliLiberi"), [&](clsDataSource &article) { recalcArticle(article, kFree, &free); });
+                  QStringLiteral("ArticoliLiberi"),
+                  [&](clsDataSource &article) { recalcArticle(article, kFree, &free, quotesLeftOut); });
         }
     } catch (const com::ComError &e) {
         com::Err().set(e);

@@ -40,6 +40,12 @@ bool leftOut(const QString &name, const BackupRestoreChoices &c)
     return c.AllExclude_Articoli && kArticleTables.contains(u","_s + name + u","_s);
 }
 
+/// Whether a whole-archive run leaves out or changes anything.
+bool anyExclusion(const BackupRestoreChoices &c)
+{
+    return c.AllExclude_Movimenti || c.AllExclude_Articoli || c.AllOnly_ConGiacenza || c.AllReset_Articoli;
+}
+
 /// The connections and databases of one run; the connection the run opened
 /// on the backup archive is closed however the run ends.
 struct Run {
@@ -134,9 +140,12 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
         const QString name = destination->ObjectName();
         if (!sourceTables->Exist(name)) continue;
         const auto source = sourceTables->Item(com::Variant(name));
-        if (source->SystemTable() || source->TemporaryData() || leftOut(name, c)) continue;
+        // Another object over a table the options name (the components over
+        // the articles) reads the same rows: the options hold for it too.
+        const QString physical = source->Name();
+        if (source->SystemTable() || source->TemporaryData() || leftOut(name, c) || leftOut(physical, c)) continue;
         host.showProgress(title + u" <"_s + name + u">..."_s);
-        const bool articles = name == u"Articoli"_s;
+        const bool articles = physical == u"Articoli"_s;
         const auto from = rowsOf(*source, run.sourceConnection,
                                  articles && c.AllOnly_ConGiacenza ? u"Articoli.Quantità<>0"_s : QString());
         const auto to = rowsOf(*destination, run.destinationConnection, {});
@@ -239,23 +248,29 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
         if (modGlobal::IsLocalFileDatabase(state.connection->ProviderType()) && !file.isEmpty()
             && QFileInfo::exists(file)) {
             host.releaseDatabase();
-            // Into a new, empty archive every row of the backup goes: its
-            // snapshot takes the working file's place, which the opening then
-            // brings to the program's structure. The snapshot is made under a
-            // temporary name first: a copy that fails leaves the working file
-            // as it was, never a torn file under its name.
-            const QString partial = file + u".partial"_s;
-            QFile::remove(partial);
-            try {
-                ado::engine::copySqliteDatabase(path, partial);
-            } catch (const com::ComError &) {
+            if (!anyExclusion(c)) {
+                // Into a new, empty archive every row of the backup goes: its
+                // snapshot takes the working file's place, which the opening
+                // then brings to the program's structure. The snapshot is made
+                // under a temporary name first: a copy that fails leaves the
+                // working file as it was, never a torn file under its name.
+                const QString partial = file + u".partial"_s;
                 QFile::remove(partial);
-                throw;
+                try {
+                    ado::engine::copySqliteDatabase(path, partial);
+                } catch (const com::ComError &) {
+                    QFile::remove(partial);
+                    throw;
+                }
+                setAside(file);
+                if (!QFile::rename(partial, file))
+                    throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile creare il file ["_s + file + u"]"_s);
+                copiedWhole = true;
+            } else {
+                // What the options leave out stays out: the opening makes the
+                // archive anew, empty, and the rows come table by table.
+                setAside(file);
             }
-            setAside(file);
-            if (!QFile::rename(partial, file))
-                throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile creare il file ["_s + file + u"]"_s);
-            copiedWhole = true;
             if (!host.reopenDatabase()) {
                 host.endProgram();
                 return false;

@@ -6,6 +6,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/RoundingRanges.h"
 #include "quorvik/services/SettingsValues.h"
+#include "quorvik/services/WebSettings.h"
 
 #include "database/clsKestrel.h"
 
@@ -187,6 +188,11 @@ void SaveConfiguration()
                        kProductName, imageFolder);
     for (const char *name : kWritten) write(name, state.options);
     SavePeriodSelection();
+}
+
+void SaveWebSettings()
+{
+    for (const char *name : {"WebServiceURL", "WebPublishFiles"}) write(name, program().options);
 }
 
 void SavePeriodSelection()

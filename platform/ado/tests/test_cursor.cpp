@@ -126,6 +126,71 @@ TEST_F(Cursor, FilterSelectsRowsByCriteriaWithLocalLiterals)
     EXPECT_EQ(rs->RecordCount(), 5);
 }
 
+// A filter set again and again on "field = number" finds its rows through
+// an index of the rows by that field (from the second time on): every way a
+// row's values change must reach it, or a filter shows rows that no longer
+// match and misses rows that now do.
+TEST_F(Cursor, AFilterOnAKeySetAgainAndAgainFollowsEveryChangeOfTheRows)
+{
+    auto copy = rs->Clone();
+    const auto filtered = [&](const char *criteria) {
+        copy->setFilter(QString::fromUtf8(criteria));
+        return names(*copy);
+    };
+    EXPECT_EQ(filtered("Id = 3"), QStringList({"Gamma"}));
+    EXPECT_EQ(filtered("Id = 3"), QStringList({"Gamma"}));
+    EXPECT_EQ(filtered("Id = 3.0 AND Price > 30"), QStringList({"Gamma"}));
+    EXPECT_EQ(filtered("Id = 3 AND Price < 30"), QStringList());
+    EXPECT_EQ(filtered("Id = 1"), QStringList({"Alfa"}));
+
+    // A pending change of the original (batch mode), then one sent by the clone.
+    rs->MoveFirst();
+    rs->Fields()->Item(QStringLiteral("Id"))->setValue(int32_t(3));
+    rs->Update();
+    EXPECT_EQ(filtered("Id = 3"), QStringList({"Alfa", "Gamma"}));
+    EXPECT_EQ(filtered("Id = 1"), QStringList());
+    copy->setFilter(QStringLiteral("Id = 5"));
+    copy->Fields()->Item(QStringLiteral("Id"))->setValue(int32_t(3));
+    copy->Update();
+    EXPECT_EQ(filtered("Id = 3"), QStringList({"Alfa", "Gamma", "O'Brien"}));
+
+    // A row added, a row deleted, a key changed again.
+    rs->AddNew();
+    rs->Fields()->Item(QStringLiteral("Id"))->setValue(int32_t(3));
+    rs->Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("Delta"));
+    rs->Update();
+    EXPECT_EQ(filtered("Id = 3"), QStringList({"Alfa", "Gamma", "O'Brien", "Delta"}));
+    rs->MoveFirst();
+    rs->Move(2);
+    rs->Delete();
+    EXPECT_EQ(filtered("Id = 3"), QStringList({"Alfa", "O'Brien", "Delta"}));
+    rs->MoveFirst();
+    rs->Fields()->Item(QStringLiteral("Id"))->setValue(int32_t(9));
+    rs->Update();
+    EXPECT_EQ(filtered("Id = 3"), QStringList({"O'Brien", "Delta"}));
+    EXPECT_EQ(filtered("Id = 9"), QStringList({"Alfa"}));
+
+    // Cancelling the batch brings the rows back as they were read.
+    rs->CancelBatch();
+    EXPECT_EQ(filtered("Id = 3"), QStringList({"Gamma"}));
+    EXPECT_EQ(filtered("Id = 1"), QStringList({"Alfa"}));
+    EXPECT_EQ(filtered("Id = 5"), QStringList({"O'Brien"}));
+
+    // Texts as the filter compares them: without regard to case, accents
+    // told apart, a decomposed accent the same letter as the composed one.
+    EXPECT_EQ(filtered("Name = 'GAMMA'"), QStringList({"Gamma"}));
+    EXPECT_EQ(filtered("Name = 'gamma'"), QStringList({"Gamma"}));
+    rs->MoveFirst();
+    rs->MoveNext();
+    rs->Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("gàmma"));
+    rs->Update();
+    EXPECT_EQ(filtered("Name = 'Gamma'"), QStringList({"Gamma"}));
+    EXPECT_EQ(filtered("Name = 'GÀMMA'"), QStringList({"gàmma"}));
+    EXPECT_EQ(filtered("Name = 'GA\u0300MMA' AND Id = 2"), QStringList({"gàmma"}));
+    EXPECT_EQ(filtered("Name = 'beta'"), QStringList());
+    EXPECT_EQ(filtered("Id = 2"), QStringList({"gàmma"}));
+}
+
 TEST_F(Cursor, FilterOrSortThatDoesNotParseIsRefusedAndChangesNothing)
 {
     rs->setFilter(QStringLiteral("Price > 15"));

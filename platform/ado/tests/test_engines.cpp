@@ -404,6 +404,30 @@ TEST_P(OnEngine, ResyncRereadsRowsAndMarksThoseGoneFromTheDatabase)
     EXPECT_EQ(rs->RecordCount(), 1);
 }
 
+// Filters set again and again on "field = number" (a cross table finding a
+// cell's rows) follow values read back from the database.
+TEST_P(OnEngine, AFilterOnAKeyFollowsTheValuesAResyncReadsBack)
+{
+    cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione, Quantita) VALUES ('A1', 'uno', 1), "
+                               "('A2', 'due', 2), ('A3', 'tre', 2)"));
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY Codice"));
+    auto copy = rs->Clone();
+    const auto filtered = [&](const char *criteria) {
+        copy->setFilter(QString::fromUtf8(criteria));
+        return names(*copy, QStringLiteral("Codice"));
+    };
+    EXPECT_EQ(filtered("Quantita = 2"), QStringList({"A2", "A3"}));
+    EXPECT_EQ(filtered("Quantita = 2"), QStringList({"A2", "A3"}));
+    auto other = db->connect();
+    other->Execute(QStringLiteral("UPDATE Articoli SET Quantita = 2 WHERE Codice = 'A1'"));
+    other->Execute(QStringLiteral("UPDATE Articoli SET Quantita = 7 WHERE Codice = 'A3'"));
+
+    rs->Resync(adAffectAll);
+
+    EXPECT_EQ(filtered("Quantita = 2"), QStringList({"A1", "A2"}));
+    EXPECT_EQ(filtered("Quantita = 7"), QStringList({"A3"}));
+}
+
 TEST_P(OnEngine, ADetachedRecordsetKeepsItsEditsLocal)
 {
     cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione) VALUES ('A1', 'uno'), ('A2', 'due')"));

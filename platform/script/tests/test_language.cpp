@@ -117,6 +117,151 @@ TEST_F(ScriptTest, OperatorsOnVariablesFollowTheGeneralRulesForEveryPairOfKinds)
     }
 }
 
+// An If comparing two variables takes the engine's routine for numbers where
+// both hold one; every pair of kinds must still choose the branch that the
+// general rules choose (Null and False: Else), or fail as they fail, and a
+// nested arithmetic operand must not change that.
+TEST_F(ScriptTest, AnIfComparingVariablesTakesTheBranchOfTheGeneralRulesForEveryPairOfKinds)
+{
+    const std::pair<const char *, std::function<bool(int)>> ops[] = {
+        {"=", [](int c) { return c == 0; }}, {"<>", [](int c) { return c != 0; }}, {"<", [](int c) { return c < 0; }},
+        {">", [](int c) { return c > 0; }},  {"<=", [](int c) { return c <= 0; }}, {">=", [](int c) { return c >= 0; }},
+    };
+    const Variant values[] = {
+        int16_t(7), int16_t(-32768), int32_t(7), int32_t(2147483647), 7.0, 2.5, -1e308, com::Currency::fromDouble(7),
+        true, uint8_t(200), Variant(), Variant::null(), QStringLiteral("7"), QStringLiteral("abc"),
+    };
+    QString code;
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        const QLatin1String op(ops[i].first);
+        code += QStringLiteral("Function If%1(a, b) : If a %2 b Then If%1 = 1 Else If%1 = 0\nEnd Function\n").arg(i).arg(op);
+        // a - 0 and b * 1 keep the value of every number kind the routine takes.
+        code += QStringLiteral("Function Nested%1(a, b) : If (a - 0) %2 b * 1 Then Nested%1 = 1 Else Nested%1 = 0\nEnd Function\n")
+                    .arg(i)
+                    .arg(op);
+    }
+    sc.addCode(code);
+
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        for (const Variant &a : values) {
+            for (const Variant &b : values) {
+                std::vector<Variant> args = {a, b};
+                Variant expected;
+                const int expectedError = errorNumberOf([&] {
+                    const com::CmpResult r = com::detail::compare(a, b, com::CompareMethod::Binary);
+                    expected = int16_t(r != com::CmpResult::Null && ops[i].second(int(r)) ? 1 : 0);
+                });
+                const std::string what = std::string(ops[i].first) + " " + a.typeName().toStdString() + " "
+                    + b.typeName().toStdString();
+                Variant got;
+
+                const int error = errorNumberOf([&] { got = sc.run(QStringLiteral("If%1").arg(i), args); });
+
+                EXPECT_EQ(error, expectedError) << what;
+                if (!expectedError && !error) {
+                    EXPECT_EQ(got, expected) << what;
+                }
+
+                // Arithmetic on the operands fails for texts and objects in
+                // its own way; where it gives the same numbers, the branch is
+                // the same.
+                const bool numbers = a.kind() >= Variant::Kind::Integer && a.kind() <= Variant::Kind::Double
+                    && b.kind() >= Variant::Kind::Integer && b.kind() <= Variant::Kind::Double && a.kind() != Variant::Kind::Single;
+                if (numbers && !expectedError && std::isfinite(a.toDouble()) && a.toDouble() > -1e300) {
+                    EXPECT_EQ(sc.run(QStringLiteral("Nested%1").arg(i), args), expected) << "nested " << what;
+                }
+            }
+        }
+    }
+}
+
+// Statements that the engine runs by shortcuts inside procedures (locals,
+// loops with a local counter, arguments computed from locals) give what the
+// same statements give on global variables, which take the general rules:
+// each body runs once in a procedure and once at the top of a module.
+struct ShortcutCase {
+    const char *name;
+    const char *body;
+    QStringList lines;
+    int error;
+};
+
+const ShortcutCase kShortcuts[] = {
+    {"IntegersWidenAsTheOperatorsSay",
+     "a = 32767 : b = 1 : x = a + b : y = a * a : z = CLng(2147483647) + b : w = -a - a - b - b\n"
+     "host.Log TypeName(x) & x & TypeName(y) & y & TypeName(z) & TypeName(w) & w",
+     {QStringLiteral("Long32768Long1073676289DoubleLong-65536")}, 0},
+    {"ModAndIntegerDivisionKeepTheirKinds",
+     "a = 7 : b = -2 : x = a Mod b : y = a \\ b : z = CLng(7) Mod 4 : w = 7.5 Mod 2 : v = a \\ 2.5\n"
+     "host.Log TypeName(x) & x & TypeName(y) & y & TypeName(z) & z & TypeName(w) & w & TypeName(v) & v",
+     {QStringLiteral("Integer1Integer-3Long3Long0Long3")}, 0},
+    {"OtherKindsGoByTheGeneralRules",
+     "a = \"5\" : x = a + 1 : e = Empty : y = e + 1 : n = Null : z = n + 1 : t = True : w = t + 1\n"
+     "c = CCur(1.5) : v = c * 2 : host.Log TypeName(x) & x & TypeName(y) & y & TypeName(z) & TypeName(w) & w & TypeName(v) & v",
+     {QStringLiteral("Double6Integer1NullInteger0Currency3")}, 0},
+    {"AVariableHoldingATextOrAnObjectTakesTheNumber",
+     "a = 2 : x = \"testo\" : x = a * 3 : Set o = host : o = a + 40 : host.Log TypeName(x) & x & TypeName(o) & host.Value",
+     {QStringLiteral("Integer6Recorder42")}, 0},
+    {"ADivisionByZeroFails", "a = 1 : b = 0 : x = a Mod b", {}, 11},
+    {"AnOverflowFails", "a = 1E308 : x = a * 10", {}, 6},
+    {"AFailureUnderResumeNextLeavesTheVariableAsItWas",
+     "On Error Resume Next\na = 1 : b = 0 : x = 5 : x = a \\ b : host.Log Err.Number & \" \" & x : Err.Clear\n"
+     "a = Array(1) : If a = 3 Then host.Log \"entered\" & Err.Number",
+     {QStringLiteral("11 5"), QStringLiteral("entered13")}, 0},
+    {"AnIfOnTextsAndNullTakesTheGeneralRules",
+     "a = \"3\" : If a = 3 Then host.Log \"literal\"\n"
+     "b = 3 : If a = b Then host.Log \"same\" Else host.Log \"kinds differ\"\n"
+     "n = Null : If n < 3 Then host.Log \"null\" Else host.Log \"else\"",
+     {QStringLiteral("literal"), QStringLiteral("kinds differ"), QStringLiteral("else")}, 0},
+    {"ACounterWidensAndMayBeChangedByTheBody",
+     "For i = 32765 To 32769 : s = s & TypeName(i) & \" \" : Next : host.Log s & TypeName(i) & i\n"
+     "For i = CLng(2147483646) To 2147483647 : Next : host.Log TypeName(i) & i\n"
+     "s = \"\" : For i = 1 To 9 : s = s & i\nIf i = 2 Then i = \"5\"\nNext : host.Log s & TypeName(i)\n"
+     "s = \"\" : For i = 1 To 3 : s = s & i : i = i + 0.5 : Next : host.Log s & TypeName(i) & i\n"
+     "s = \"\" : For i = 10 To 1 Step -4 : s = s & i : Next : host.Log s & i\n"
+     "s = \"\" : For i = 1 To 5 : s = s & i : If i = 3 Then Exit For\nNext : host.Log s & i",
+     {QStringLiteral("Integer Integer Integer Long Long Long32770"), QStringLiteral("Double2147483648"),
+      QStringLiteral("126789Double"), QStringLiteral("12,5Double4"), QStringLiteral("1062-2"),
+      QStringLiteral("1233")},
+     0},
+    {"ArgumentsComputedFromVariablesAreCopies",
+     "a = 4 : r = Bump(a + 1) : host.Log r & \" \" & a : r = Bump((a)) : host.Log r & \" \" & a\n"
+     "r = Bump(a) : host.Log r & \" \" & a : r = Bump(2.5 * 2) : host.Log r & TypeName(r)",
+     {QStringLiteral("6 4"), QStringLiteral("5 4"), QStringLiteral("5 5"), QStringLiteral("6Double")}, 0},
+};
+
+class Shortcuts : public ScriptTest, public ::testing::WithParamInterface<ShortcutCase> {};
+
+TEST_P(Shortcuts, GiveWhatTheGeneralRulesGive)
+{
+    const ShortcutCase &c = GetParam();
+    const QString helpers = QStringLiteral("Function Bump(v) : v = v + 1 : Bump = v : End Function\n");
+    rec->setValue(Variant());
+    runScript(helpers);
+
+    const int inProcedure = errorNumberOf([&] {
+        sc.addCode(QStringLiteral("Sub Probe()\nDim a, b, c, e, n, o, t, v, w, x, y, z, i, r, s\n") + QString::fromUtf8(c.body)
+                   + QStringLiteral("\nEnd Sub\nProbe\n"));
+    });
+    const QStringList procedureLines = rec->lines;
+    const QVariant procedureValue = QVariant(rec->value().toString());
+    rec->lines.clear();
+    rec->setValue(Variant());
+    ScriptControl global;
+    global.addObject(QStringLiteral("host"), rec);
+    global.addCode(helpers);
+    const int atTop = errorNumberOf([&] { global.addCode(QString::fromUtf8(c.body)); });
+
+    EXPECT_EQ(inProcedure, c.error);
+    EXPECT_EQ(procedureLines, c.lines);
+    EXPECT_EQ(atTop, c.error);
+    EXPECT_EQ(rec->lines, c.lines);
+    EXPECT_EQ(QVariant(rec->value().toString()), procedureValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locals, Shortcuts, ::testing::ValuesIn(kShortcuts),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(ScriptTest, NullPropagatesThroughArithmeticButNotConcatenation)
 {
     EXPECT_TRUE(sc.eval("Null + 1").isNull());

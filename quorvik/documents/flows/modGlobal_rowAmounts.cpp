@@ -2,11 +2,14 @@
 
 #include "quorvik/documents/arith/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/CalculationLock.h"
+#include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/rowValues_p.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
 
 #include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
@@ -48,6 +51,37 @@ void offerSubstituteVatCode(clsDataSource &codes, const QString &missingCode)
                                 + QStringLiteral("] ?"),
                             true);
     program().options.Default_CodiceIVA = substitute;
+}
+
+// The rate of the default VAT code. A document's charges and totals ask it
+// again and again: a rate found serves while nothing may have written the
+// codes' table (ChangeChain::lastingRead); a code missing is read and
+// offered a substitute each time, as ever.
+double defaultCodeRate(clsDataSource &document)
+{
+    const QString code = defaultVatCode();
+    std::shared_ptr<clsDataSource> codes;
+    const auto open = [&] {
+        codes = document.GetDataSource(kCodiciIva, oqoSimple);
+        codes->setSelWhere(codeCriterion(*codes, code));
+        // The rate is read from the code's row next: read it at once rather
+        // than probe the selection for a row first.
+        return !codes->DataEmptyEx(true);
+    };
+    const auto cn = document.Connection();
+    const auto database = document.Database();
+    const auto table = cn && database ? database->Tables()->Item(com::Variant(kCodiciIva)) : nullptr;
+    if (table) {
+        const QString key = QStringLiteral("defaultrate|%1|%2").arg(quintptr(cn.get())).arg(code);
+        const auto kept = ChangeChain::lastingRead(*cn, *table, key, [&]() -> std::optional<double> {
+            if (!open()) return std::nullopt;
+            return number(*codes, kPercentuale);
+        });
+        if (kept) return *kept;
+    }
+    const bool found = codes ? !codes->DataEmptyEx(true) : open();
+    if (!found && !document.RowCanceling()) offerSubstituteVatCode(*codes, code);
+    return number(*codes, kPercentuale);
 }
 
 } // namespace
@@ -106,13 +140,7 @@ double CalcImportoIVA(double amountValue, clsDataSource &document)
     if (const auto documentRate = rows::referencedRate(document, QStringLiteral("IVAPredefinita"))) {
         rate = *documentRate;
     } else {
-        const QString code = defaultVatCode();
-        const auto codes = document.GetDataSource(kCodiciIva, oqoSimple);
-        codes->setSelWhere(codeCriterion(*codes, code));
-        // The rate is read from the code's row next: read it at once rather
-        // than probe the selection for a row first.
-        if (codes->DataEmptyEx(true) && !document.RowCanceling()) offerSubstituteVatCode(*codes, code);
-        rate = number(*codes, kPercentuale);
+        rate = defaultCodeRate(document);
     }
     const Currency vat = asCurrency(amountValue * rate / 100);
     return CurrencyRounding::of(document).toStep0001(vat).toDouble();

@@ -48,19 +48,57 @@ std::shared_ptr<MSComm> &PrintfComm()
 
 int16_t frameSequence() { return g_sequence; }
 
-QString RCHChecksum(const QString &text)
+namespace {
+
+// The exclusive or of the Windows-1252 bytes of `text`. A character below
+// 0x80 is its own byte there: only a text with others needs converting.
+uint8_t checksumOf(const QString &text)
 {
     uint8_t sum = 0;
-    for (const char byte : vb::toAnsi(text)) sum ^= uint8_t(byte);
-    return QStringLiteral("%1").arg(sum, 2, 16, QLatin1Char('0')).toUpper();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            sum = 0;
+            for (const char byte : vb::toAnsi(text)) sum ^= uint8_t(byte);
+            return sum;
+        }
+        sum ^= uint8_t(c.unicode());
+    }
+    return sum;
+}
+
+void appendHex(QString &out, uint8_t sum)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    out += QLatin1Char(kDigits[sum >> 4]);
+    out += QLatin1Char(kDigits[sum & 0xF]);
+}
+
+} // namespace
+
+QString RCHChecksum(const QString &text)
+{
+    QString out;
+    appendHex(out, checksumOf(text));
+    return out;
 }
 
 QString BuildRCHFrame(const QString &data, const QString &address, const QString &frameType)
 {
     g_sequence = g_sequence < 9 ? int16_t(g_sequence + 1) : int16_t(1);
-    const QString body = STX + address + QStringLiteral("%1").arg(data.size(), 3, 10, QLatin1Char('0')) + frameType
-        + data + QString::number(g_sequence);
-    return body + RCHChecksum(body) + ETX;
+    // STX, address, the data's length in three digits, type, data, sequence.
+    QString frame;
+    frame.reserve(data.size() + address.size() + frameType.size() + 8);
+    frame += STX;
+    frame += address;
+    const QString length = QString::number(data.size());
+    for (qsizetype i = length.size(); i < 3; ++i) frame += QLatin1Char('0');
+    frame += length;
+    frame += frameType;
+    frame += data;
+    frame += QChar(u'0' + g_sequence);
+    appendHex(frame, checksumOf(frame));
+    frame += ETX;
+    return frame;
 }
 
 QString ParseRCHFrame(const QString &text)
@@ -113,8 +151,10 @@ bool ReadAnswer(MSComm &comm, QString &answer, bool wait)
     while (buffer.isEmpty()) {
         const qint64 elapsed = clock.elapsed();
         if (elapsed >= limit) return false;
-        QCoreApplication::processEvents();
+        // A wait for input runs the window messages itself; with input
+        // already there they are let run once here.
         if (comm.InBufferCount() == 0) comm.waitForInput(int(limit - elapsed));
+        else QCoreApplication::processEvents();
         if (comm.InBufferCount() > 0) {
             com::Err().clear();
             try {

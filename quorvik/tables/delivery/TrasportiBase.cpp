@@ -185,7 +185,9 @@ void TrasportiBase::OnNewRow(clsDataSource &ds)
         ds.SetReference(QString::fromUtf8(r), QString());
     modGlobal::SetFirstBankReference(ds, QStringLiteral("BancaDiAppoggio"));
     ds.SetReference(QStringLiteral("AspettoBeni"), QString());
-    if (!program().CurrentOperatorOID.isNullish())
+    // A copied row brings its own operator: the archive it goes to (a
+    // backup archive holds no operator of its own) may not know this one.
+    if (!program().CurrentOperatorOID.isNullish() && !ds.RowCopying())
         ds.SetReference(QStringLiteral("Operatore"), program().CurrentOperatorOID);
 }
 

@@ -86,7 +86,9 @@ void presetNewSupply(clsDataSource &ds)
     ds.setColValue(QStringLiteral("DistribuisciCostoOneri"), true);
     for (const char *c : {"Archiviato", "CopiatoBackup", "SpostatoBackup"}) ds.setColValue(QString::fromUtf8(c), false);
     ds.SetReference(QStringLiteral("Causale"), QStringLiteral("Vendita"));
-    if (!program().CurrentOperatorOID.isNullish())
+    // A copied row brings its own operator: the archive it goes to (a
+    // backup archive holds no operator of its own) may not know this one.
+    if (!program().CurrentOperatorOID.isNullish() && !ds.RowCopying())
         ds.SetReference(QStringLiteral("Operatore"), program().CurrentOperatorOID);
 }
 

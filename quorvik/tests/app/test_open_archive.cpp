@@ -79,6 +79,8 @@ protected:
         if (program().connection) program().connection->Disconnect(true);
         program() = quorvik::ProgramState();
         ui::setPrompts(nullptr);
+        // The documents' base folder is kept for the whole process: the next test starts from none.
+        clsKestrel::setRelativeBaseFilePath(QStringLiteral("Quorvik"), QString());
         clsKestrel::setConfigINIFilePath(QString());
     }
 
@@ -99,6 +101,10 @@ protected:
             EXPECT_TRUE(ui::testing::layoutFaults(&options).isEmpty());
             ui::testing::saveWindowArtifact(&options, QStringLiteral("frmOptions.png"));
             if (!folder.isEmpty()) ui::control<QLineEdit>(&options, "txtRootDir")->setText(folder);
+            // A first start has no documents folder yet: one beside the archive.
+            auto *documents = ui::control<QLineEdit>(&options, "txtDocDir");
+            if (documents->text().isEmpty())
+                documents->setText(ui::control<QLineEdit>(&options, "txtRootDir")->text() + QStringLiteral("/Documenti"));
             ui::control<vy::ctlVyCommand>(&options, confirm ? "cmdConfirm" : "cmdCancel")->Click();
         });
     }

@@ -12,6 +12,9 @@
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 #include "quorvik/ui/configuration/frmOptions.h"
+#include "quorvik/ui/configuration/frmOptionsAdvanced.h"
+#include "quorvik/ui/configuration/frmWebSettings.h"
+#include "quorvik/app/ConnectDatabase.h"
 #include "quorvik/ui/startup/frmSplash.h"
 #include "quorvik/app/SessionNotices.h"
 #include "quorvik/services/AppUpdate.h"
@@ -137,7 +140,6 @@ TEST_F(Session, ACommandNotBuiltYetSaysSoAndLeavesItsCheckMark)
         const char *name;
         const char *said;   // empty: the command's own answer
     } cases[] = {
-        {"mnuToolsOptions", "La funzione \"Parametri Generali\" non è ancora disponibile."},
         {"mnuMoveRow", "La funzione \"Sposta Elemento/i Selezionato/i in Backup\" non è ancora disponibile."},
         {"mnuHelpContents", "Help non disponibile."},
         {"mnuChangePwdDB", ""},
@@ -186,6 +188,116 @@ TEST_F(Session, TheSoftwareUpdateMenuSaysWhatItFoundAndTurnsThePeriodicCheckOn)
               u"True"_s);
     EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
     main.Unload();
+}
+
+TEST_F(Session, OptionsOnAChangedWorkFolderReleaseTheArchiveAndTheNextActivationOpensItWithTheLogin)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().database);
+    const QString archive = modZentoFormUtility::LocalArchiveFileName(krxtSQLite);
+    const QString old = program().profile.RootDir;
+    const QString other = folders.path() + u"/Negozio2"_s;
+    ASSERT_TRUE(QDir().mkpath(other));
+
+    main->menuItem(u"mnuToolsOptions"_s)->trigger();
+    quorvik::frmOptions *options = main->findChild<quorvik::frmOptions *>();
+    ASSERT_TRUE(options && options->isVisible()) << "shown beside the main window";
+    EXPECT_TRUE(main->m_blnOptionFormVisible) << "no archive is opened while the options are open";
+    main->menuItem(u"mnuToolsOptions"_s)->trigger();
+    EXPECT_EQ(main->findChildren<quorvik::frmOptions *>().size(), 1) << "a second click finds the open one";
+
+    // Once the options close, the main window's activation opens the
+    // archive of the new folder (made there, as on a first start) and asks
+    // for the operator again.
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbOK);
+    answerOptionsAsProposed(folders.path() + u"/Documenti"_s);
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbNo);
+    answerLogin(u"Amministratore"_s);
+    ui::control<QLineEdit>(options, "txtRootDir")->setText(other);
+    ui::control<vy::ctlVyCommand>(options, "cmdConfirm")->Click();
+    ASSERT_GE(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"L'indirizzario di lavoro e' cambiato.\r\rConfermi ?"_s);
+    EXPECT_FALSE(main->m_blnOptionFormVisible);
+    EXPECT_EQ(vb::GetSetting(u"Quorvik"_s, u"Configuration"_s, u"RootDir"_s), other);
+
+    main->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([] { return bool(program().database); }, 5000));
+    ASSERT_TRUE(program().connection);
+    EXPECT_EQ(program().profile.RootDir, other);
+    EXPECT_TRUE(QFile::exists(other + u"/"_s + archive));
+    EXPECT_TRUE(QFile::exists(old + u"/"_s + archive)) << "the archive left behind stays as it was";
+    EXPECT_EQ(prompts->unusedAnswers(), 0u);
+    EXPECT_EQ(program().CurrentOperatorName, u"Amministratore"_s);
+}
+
+TEST_F(Session, AnImportedZoneSwitchDeclaresTheZoneTableAtTheNextOpeningWithTheCompleteCheck)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().database);
+    const auto zones = [] {
+        try {
+            auto ds = program().database->Tables()->Item(com::Variant(u"ZoneGeografiche"_s))
+                          ->GetDataSource(program().connection, QString());
+            ds->OpenData();
+            return true;
+        } catch (const com::ComError &) {
+            return false;
+        }
+    };
+    ASSERT_FALSE(zones()) << "no zones while the switch is off";
+    const QString file = folders.path() + u"/zone.txt"_s;
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("Use_Zone=True\r\n");
+    out.close();
+
+    main->menuItem(u"mnuToolsOptions"_s)->trigger();
+    quorvik::frmOptions *options = main->findChild<quorvik::frmOptions *>();
+    ASSERT_TRUE(options);
+    prompts->clear();
+    prompts->answerFileDialog({true, {file}, 1});
+    kftest::whenShown<quorvik::frmOptionsAdvanced>([](quorvik::frmOptionsAdvanced &advanced) {
+        advanced.cmdImport_Click();
+        EXPECT_FALSE(program().database) << "released by the import";
+        ui::control<vy::ctlVyCommand>(&advanced, "cmdCancel")->Click();
+    });
+    ui::control<vy::ctlVyCommand>(options, "cmdAdvanced")->Click();
+    EXPECT_FALSE(program().database) << "not opened again while the options are open";
+    EXPECT_TRUE(program().options.Use_Zone);
+
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbNo);
+    answerLogin(u"Amministratore"_s);
+    ui::control<vy::ctlVyCommand>(options, "cmdConfirm")->Click();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return bool(program().database); }, 5000));
+    EXPECT_FALSE(program().CompleteCheckRequested) << "the opening ran the complete check";
+    EXPECT_TRUE(zones()) << "the zone table was made";
+}
+
+TEST_F(Session, TheSettingsMenuOpensTheWebSettingsAndShowsTheVatCodesAfterTheirCheck)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().database);
+    // Web publishing on: its settings entry is there from the next opening.
+    EXPECT_FALSE(main->menuItem(u"mnuWebSetting"_s)->isEnabled());
+    program().options.Enable_WebFunctions = true;
+    bool forced = true;
+    main->StartSession(forced);
+    ASSERT_TRUE(main->menuItem(u"mnuWebSetting"_s)->isEnabled());
+    main->menuItem(u"mnuWebSetting"_s)->trigger();
+    auto *web = main->findChild<quorvik::frmWebSettings *>();
+    ASSERT_TRUE(web && web->isVisible());
+    ui::control<vy::ctlVyCommand>(web, "cmdCancel")->Click();
+    EXPECT_FALSE(web->isVisible());
+
+    prompts->clear();
+    main->menuItem(u"mnuDataIVA"_s)->trigger();
+    EXPECT_FALSE(prompts->inputBoxes().empty() && prompts->msgBoxes().empty()) << "the default VAT code was checked";
+    EXPECT_EQ(main->frame().selectedKey(), u"CodiciIva"_s);
 }
 
 TEST_F(Session, InBackupModeTheCommandsAreOffAndNoReminderIsShown)

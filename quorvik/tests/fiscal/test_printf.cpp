@@ -9,6 +9,7 @@
 #include "testing/ScopedEnvironment.h"
 
 #include "com/ComError.h"
+#include "com/Runtime.h"
 #include "com/UserLocale.h"
 
 #include <QElapsedTimer>
@@ -40,6 +41,21 @@ TEST(PrintfFrames, TheWorkedExampleByteForByte)
     EXPECT_EQ(ansi(frame).toHex(' '), QByteArray("02 30 31 30 30 32 4e 3d 61 31 31 32 03"));
     EXPECT_EQ(modRCHPrintf::ParseRCHFrame(frame), QStringLiteral("=a"));
     EXPECT_EQ(ansi(frame), PrintfPeer::frame("=a", '1'));
+}
+
+TEST(PrintfFrames, ATextBeyondAsciiIsSummedAsItsWindows1252Bytes)
+{
+    // "È" is 0xC8 and "€" 0x80 in Windows-1252; a data of 120 characters
+    // takes the length's three digits whole.
+    const QString data = QStringLiteral("=\"/(CAFFÈ 1,50 €") + QString(103, QLatin1Char('.')) + QLatin1Char(')');
+    ASSERT_EQ(data.size(), 120);
+    restartSequence();
+
+    const QString frame = modRCHPrintf::BuildRCHFrame(data, QStringLiteral("01"), QStringLiteral("N"));
+
+    EXPECT_EQ(vb::toAnsi(frame), PrintfPeer::frame(vb::toAnsi(data), '1'));
+    EXPECT_EQ(modRCHPrintf::ParseRCHFrame(frame), data);
+    EXPECT_EQ(modRCHPrintf::RCHChecksum(QStringLiteral("\x02" "01002N=a1")), QStringLiteral("12"));
 }
 
 TEST(PrintfFrames, TheSequenceRunsOneToNineAndAgain)

@@ -1,14 +1,17 @@
-// The rows of a table brought in from another archive file, with no
-// window: customers and articles copied out into an archive of their own,
-// then imported back over the rows the shop holds now.
+// Rows that go from one archive to another, with no window: customers
+// copied out into an archive of their own, then imported back over the rows
+// the shop holds now; a sale copied into an archive without default data.
 
 #include "../tables/sales/SalesFixture.h"
 #include "../support/RecordedBatchHost.h"
 
+#include "quorvik/schema/db.h"
 #include "quorvik/services/ArchiveImport.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,6 +85,38 @@ TEST_P(ArchiveImport, CustomersComeBackWithTheirTownsOnce)
     EXPECT_EQ(c2->ColValueStr(u"Città.Descrizione"_s), u"Pisa"_s);
     EXPECT_EQ(count(u"Comuni"_s), towns) << "no town twice";
     EXPECT_FALSE(cn->TransStarted());
+}
+
+// A sale copied into an archive made without default data (as the backup
+// archive is): its operator comes with it, the operator at work is not
+// put on the copy, and the copy is the sale's own.
+TEST_P(ArchiveImport, ASaleCopiedWhereNoOperatorIsTakesItsOwn)
+{
+    auto sale = receipt();
+    sale->add({articles[0], 2});
+    sale->pay(u"CONTANTI"_s);
+    sale->confirm();
+    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> otherServer;
+    auto other = std::make_shared<clsConnection>();
+    other->ConnectEx(qvtest::newArchive(GetParam().kind, exports.filePath(u"copia.sqlite"_s), otherServer), {}, {}, {},
+                     GetParam().kind);
+    auto definition = clsKestrel::DefineDatabase(std::make_shared<quorvik::db>(), u"Quorvik"_s);
+    definition->DB_CheckUpdate(*other, false, false, false, false);
+    const auto inOther = [&](const QString &name) {
+        return definition->Tables()->Item(com::Variant(name))->GetDataSource(other, oqoComplete, false, u"1=1"_s);
+    };
+    ASSERT_TRUE(inOther(u"Operatori"_s)->DataEmpty()) << "no operator of its own";
+
+    auto source = complete(u"Vendite"_s);
+    auto copy = inOther(u"Vendite"_s);
+    source->CopyRow(*copy, true, com::Variant(true), nullptr, false, true, nullptr, {}, false, false, false, nullptr,
+                    true);
+
+    auto copied = inOther(u"Vendite"_s);
+    ASSERT_TRUE(copied->RowFirst());
+    EXPECT_EQ(copied->ColValueStr(u"Operatore.Nome"_s), u"Amministratore"_s);
+    EXPECT_EQ(copied->ColValueStr(u"Totale"_s), source->ColValueStr(u"Totale"_s));
+    other->Disconnect(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

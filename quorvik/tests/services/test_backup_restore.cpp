@@ -104,6 +104,40 @@ TEST_P(WholeFileBackup, AWholeRestoreSetsTheArchiveAsideAndGivesBackEveryRow)
     expectSameContent(backupArchive());
 }
 
+// A whole restore of a working SQLite file with an option set goes table
+// by table into the archive made anew: without the movements the
+// archive's sales are gone (the previous file stays beside it); with only
+// the articles in stock, reset, A2 is not there and no article has stock.
+TEST_P(WholeFileBackup, AWholeRestoreWithAnOptionGoesTableByTable)
+{
+    run(whole());
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    closeBackupArchive();
+    const int customers = count(*cn, u"Clienti"_s);
+
+    auto choices = whole(true);
+    choices.AllExclude_Movimenti = true;
+    run(choices);
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    EXPECT_TRUE(QFileInfo::exists(archiveFile() + u".OLD"_s));
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 0);
+    EXPECT_EQ(count(*cn, u"DettagliVendite"_s), 0);
+    EXPECT_EQ(count(*cn, u"PrimaNota"_s), 0);
+    EXPECT_EQ(count(*cn, u"Articoli"_s), 3);
+    EXPECT_EQ(count(*cn, u"Clienti"_s), customers);
+
+    choices = whole(true);
+    choices.AllOnly_ConGiacenza = true;
+    choices.AllReset_Articoli = true;
+    run(choices);
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+    EXPECT_EQ(count(*cn, u"Articoli"_s, u"Codice='A2'"_s), 0);
+    EXPECT_EQ(count(*cn, u"Articoli"_s), 2);
+    EXPECT_EQ(count(*cn, u"Articoli"_s, u"Quantità<>0"_s), 0);
+}
+
 TEST_P(WholeBackup, RefusalsAndFailuresLeaveTheWorkingArchiveAsItWas)
 {
     // The working folder as backup folder, in another letter case for an SQLite archive.
@@ -258,6 +292,49 @@ TEST_P(TableByTable, AWholeBackupAndRestoreGiveBackEveryRow)
     ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
     EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
     expectSame(before, contentNow(*cn));
+}
+
+// Each option of a whole backup leaves out what it names: without the
+// movements no document, payment or cash-book row; only articles with
+// stock (A2 has none) and their quantities reset in the backup alone;
+// without the articles only the one the sales' rows stand on (A1) comes
+// along with them.
+TEST_P(TableByTable, EachOptionOfAWholeBackupLeavesOutWhatItNames)
+{
+    struct Case {
+        const char *name;
+        bool movements, articles, withStock, reset;
+        int sales, saleRows, cashBook, payments;
+        QStringList articlesLeft;
+        int articlesWithStock;
+    } const cases[] = {
+        {"movements, stock only, reset", true, false, true, true, 0, 0, 0, 0, {u"A1"_s, u"A3"_s}, 0},
+        {"articles", false, true, false, false, 2, 2, 3, 2, {u"A1"_s}, 1},
+    };
+    const int customers = count(*cn, u"Clienti"_s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto choices = whole();
+        choices.AllExclude_Movimenti = c.movements;
+        choices.AllExclude_Articoli = c.articles;
+        choices.AllOnly_ConGiacenza = c.withStock;
+        choices.AllReset_Articoli = c.reset;
+        host.errors.clear();
+        run(choices);
+        ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+        clsConnection &saved = backupArchive();
+        EXPECT_EQ(count(saved, u"Vendite"_s), c.sales);
+        EXPECT_EQ(count(saved, u"DettagliVendite"_s), c.saleRows);
+        EXPECT_EQ(count(saved, u"PrimaNota"_s), c.cashBook);
+        EXPECT_EQ(count(saved, u"PagamentiCliente"_s), c.payments);
+        EXPECT_EQ(count(saved, u"Clienti"_s), customers);
+        QStringList codes = contentOf(saved, u"Articoli"_s, {u"Codice"_s});
+        codes.sort();
+        EXPECT_EQ(codes, c.articlesLeft);
+        EXPECT_EQ(count(saved, u"Articoli"_s, u"Quantità<>0"_s), c.articlesWithStock);
+        closeBackupArchive();
+    }
+    EXPECT_EQ(count(*cn, u"Articoli"_s, u"Quantità<>0"_s), 2) << "the working archive keeps its stock";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableByTable, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);

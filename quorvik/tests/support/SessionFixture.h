@@ -37,6 +37,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 
 #include "ui/testing/UiTestSupport.h"
 
@@ -72,6 +73,8 @@ protected:
         quorvik::program() = quorvik::ProgramState();
         quorvik::ReleaseInstanceLock();
         quorvik::setProgramEnd({});
+        // The documents' base folder is kept for the whole process: the next test starts from none.
+        clsKestrel::setRelativeBaseFilePath(QStringLiteral("Quorvik"), QString());
         modOSWinUtil::OverrideLocalComputerName(QString());
         ui::setPrompts(nullptr);
         // The start routes the library's boxes to the prompts of this test.
@@ -89,11 +92,19 @@ protected:
     void answerANewArchive()
     {
         prompts->answerMsgBox(ui::vbOK);
-        kftest::whenShown<quorvik::frmOptions>([](quorvik::frmOptions &options) {
+        answerOptionsAsProposed(folders.path() + QStringLiteral("/Documenti"));
+        prompts->answerMsgBox(ui::vbNo);
+        prompts->answerMsgBox(ui::vbNo);
+    }
+    /// The options confirmed with the work folder proposed and, when none
+    /// is set yet, `documents` as the documents folder.
+    static void answerOptionsAsProposed(const QString &documents)
+    {
+        kftest::whenShown<quorvik::frmOptions>([documents](quorvik::frmOptions &options) {
+            auto *folder = ui::control<QLineEdit>(&options, "txtDocDir");
+            if (folder->text().isEmpty()) folder->setText(documents);
             ui::control<vy::ctlVyCommand>(&options, "cmdConfirm")->Click();
         });
-        prompts->answerMsgBox(ui::vbNo);
-        prompts->answerMsgBox(ui::vbNo);
     }
     /// The operator chosen (or the choice cancelled), then an empty password.
     void answerLogin(const QString &operatorName, bool confirm = true)

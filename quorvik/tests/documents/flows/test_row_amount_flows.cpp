@@ -329,4 +329,28 @@ TEST_P(DocumentRows, DocumentVatFallsBackToTheDefaultCodeAndOffersASubstituteOnc
     EXPECT_EQ(GetDefaultCodiceIVA()->ColValueStr(QStringLiteral("Codice")), substitute);
 }
 
+// Inside a transaction the default code's rate is asked of the codes again
+// only after something may have written them: a rate changed by another
+// statement of the transaction is the one the next document amount takes,
+// and a missing code is offered a substitute at every ask it is refused.
+TEST_P(DocumentRows, TheDefaultCodesRateFollowsAChangeMadeInTheSameTransaction)
+{
+    cn->BeginTrans(false);
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET Quantità=Quantità"));
+    EXPECT_EQ(CalcImportoIVA(100, *document), 22);
+    EXPECT_EQ(CalcImportoIVA(50, *document), 11) << "the same rate, for another amount";
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE CodiciIva SET Percentuale=20 WHERE Codice='IVADEF'"));
+    EXPECT_EQ(CalcImportoIVA(100, *document), 20);
+
+    quorvik::program().options.Default_CodiceIVA = QStringLiteral("MANCANTE");
+    answers->answers = {false, false};
+    const int asked = answers->questions.size();
+    for (int ask = 1; ask <= 2; ++ask) {
+        SCOPED_TRACE(ask);
+        EXPECT_FALSE(refusalOf([&] { CalcImportoIVA(100, *document); }).isEmpty()) << "refused";
+        EXPECT_EQ(answers->questions.size(), asked + ask) << "offered again";
+    }
+    cn->RollbackTrans();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -390,4 +390,30 @@ TEST_F(ArchiveProfilesDialog, TheLockedProfileCanBeNeitherDeletedNorEditedAndSel
     });
 }
 
+TEST_F(ArchiveProfilesDialog, AnotherApplicationsProfilesAreReadAndStoredUnderItsOwnName)
+{
+    QString shop = u"Ordini"_s;
+    quorvik::SaveArchiveProfile(shop, u"DSN=ordini"_s, u"/pendrix/ordini"_s, u"Ordini"_s, u"Pendrix"_s, QString());
+    storeProfile(u"Negozio"_s, {}, u"/dati/negozio"_s, u"||Negozio"_s, u"Negozio"_s);
+
+    QStringList offered;
+    kftest::whenShown<frmArchiveConfig>([&](frmArchiveConfig &d) {
+        offered = entries(d);
+        box(d, "txtWorkDir")->setText(u"/pendrix/altro"_s);
+        prompts->answerMsgBox(ui::vbYes);
+        click(d, "cmdConfirm");
+    });
+    Outcome out;
+    out.confirmed = frmArchiveConfig::SelectConnection(nullptr, out.name, out.connection, out.root, out.names, false,
+                                                       {}, u"Pendrix"_s, nullptr, out.images);
+
+    EXPECT_EQ(offered, QStringList{u"Ordini"_s});
+    ASSERT_TRUE(out.confirmed);
+    EXPECT_EQ(out.name, u"Ordini"_s);
+    EXPECT_EQ(out.connection, u"DSN=ordini"_s);
+    EXPECT_EQ(vb::GetSetting(u"Pendrix"_s, u"ConfigurationOrdini"_s, u"RootDir"_s), u"/pendrix/altro"_s);
+    EXPECT_EQ(stored(u"Configuration"_s, "ArchiveName"), u"Negozio"_s) << "the program's own profiles untouched";
+    EXPECT_EQ(stored(u"ConfigurationOrdini"_s, "RootDir"), u"(none)"_s);
+}
+
 } // namespace

@@ -1,0 +1,176 @@
+// The rows of a store by the value a field holds (keyIndex_p.h).
+
+#include "keyIndex_p.h"
+
+#include "com/TextCompare.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ado::detail {
+
+using com::Variant;
+
+namespace {
+
+// Numbers and texts never meet as equal: their keys start apart.
+constexpr char16_t kNumberMark = u'#';
+constexpr char16_t kTextMark = u'$';
+
+KeyClass numberKey(int64_t n, QString &key)
+{
+    key = QChar(kNumberMark) + QString::number(n);
+    return KeyClass::Keyed;
+}
+
+KeyClass doubleKey(double d, QString &key)
+{
+    // Compared as doubles with a whole number: only an exact whole value
+    // within the range where doubles hold every integer can be equal.
+    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9007199254740992.0) return KeyClass::NeverEqual;
+    return numberKey(int64_t(d), key);
+}
+
+// The letters of a text as the filter's text comparison sees them, accents
+// left out: below U+00C0 each unit folded as it folds them; beyond, the
+// canonical decomposition case-folded, without its combining marks.
+KeyClass textKey(QStringView s, QString &key)
+{
+    key.resize(s.size() + 1);
+    key[0] = QChar(kTextMark);
+    bool plain = true;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= 0xC0) {
+            plain = false;
+            break;
+        }
+        key[i + 1] = QChar(com::foldedUnit(c));
+    }
+    if (plain) return KeyClass::Keyed;
+    const QString folded = s.toString().normalized(QString::NormalizationForm_D).toCaseFolded();
+    key.resize(1);
+    for (const QChar c : folded)
+        if (!c.isMark()) key += c;
+    return KeyClass::Keyed;
+}
+
+} // namespace
+
+KeyClass keyClassOf(const Variant &v, QString &key)
+{
+    switch (v.kind()) {
+    case Variant::Kind::Empty:
+    case Variant::Kind::Null:
+    case Variant::Kind::Missing: return KeyClass::NeverEqual;
+    case Variant::Kind::String: return textKey(v.rawString(), key);
+    case Variant::Kind::Integer: return numberKey(v.rawInteger(), key);
+    case Variant::Kind::Long: return numberKey(v.rawLong(), key);
+    case Variant::Kind::Byte: return numberKey(v.rawByte(), key);
+    case Variant::Kind::Single: return doubleKey(double(v.rawSingle()), key);
+    case Variant::Kind::Double: return doubleKey(v.rawDouble(), key);
+    default: return KeyClass::Unknown;
+    }
+}
+
+KeyClass keyClassOf(const RowValues &values, size_t field, QString &key)
+{
+    const Variant::Kind k = values.kind(field);
+    // A text is read where it lies, not copied out.
+    if (k == Variant::Kind::String) return textKey(values.text(field), key);
+    if (k <= Variant::Kind::Missing) return KeyClass::NeverEqual;
+    if (k == Variant::Kind::Object || k == Variant::Kind::Array) return KeyClass::Unknown;
+    return keyClassOf(values[field], key);
+}
+
+void KeyIndex::build(const RowStore &store)
+{
+    version = store.version;
+    usable = true;
+    rowsOf.clear();
+    keyAt.assign(store.rows.size(), QString());
+    QString key;
+    for (size_t i = 0; i < store.rows.size(); ++i) {
+        const KeyClass c = keyClassOf(store.rows[i]->values, size_t(field), key);
+        if (c == KeyClass::Unknown) {
+            usable = false;
+            rowsOf.clear();
+            keyAt.clear();
+            return;
+        }
+        if (c == KeyClass::NeverEqual) continue;
+        rowsOf[key].push_back(uint32_t(i));
+        keyAt[i] = key;
+    }
+}
+
+void KeyIndex::changed(uint32_t pos, const RowValues &values)
+{
+    if (!usable || pos >= keyAt.size()) return;
+    QString now;
+    const KeyClass c = keyClassOf(values, size_t(field), now);
+    if (c == KeyClass::Unknown) {
+        usable = false;
+        rowsOf.clear();
+        keyAt.clear();
+        return;
+    }
+    if (c == KeyClass::NeverEqual) now = QString();
+    QString &was = keyAt[pos];
+    if (now == was && now.isNull() == was.isNull()) return;
+    if (!was.isNull()) {
+        auto it = rowsOf.find(was);
+        if (it != rowsOf.end()) {
+            auto &list = it.value();
+            auto at = std::lower_bound(list.begin(), list.end(), pos);
+            if (at != list.end() && *at == pos) list.erase(at);
+            if (list.empty()) rowsOf.erase(it);
+        }
+    }
+    if (!now.isNull()) {
+        auto &list = rowsOf[now];
+        list.insert(std::lower_bound(list.begin(), list.end(), pos), pos);
+    }
+    was = now;
+}
+
+// ------------------------------------------------------------------ store
+
+const std::vector<uint32_t> *RowStore::rowsKeyed(int field, const QString &key)
+{
+    static const std::vector<uint32_t> none;
+    KeyIndex *index = nullptr;
+    for (const auto &k : keyIndexes)
+        if (k->field == field) index = k.get();
+    if (!index) {
+        // A filter run once over the rows reads each of them once anyway:
+        // the index is made when the field is asked for a second time.
+        auto asked = std::find(keyFieldsAsked.begin(), keyFieldsAsked.end(), field);
+        if (asked == keyFieldsAsked.end()) {
+            if (keyFieldsAsked.size() < 8) keyFieldsAsked.push_back(field);
+            return nullptr;
+        }
+        if (keyIndexes.size() >= 4) return nullptr;
+        auto made = std::make_shared<KeyIndex>();
+        made->field = field;
+        index = made.get();
+        keyIndexes.push_back(std::move(made));
+    }
+    if (index->version != version) index->build(*this);
+    if (!index->usable) return nullptr;
+    const auto it = index->rowsOf.constFind(key);
+    return it == index->rowsOf.constEnd() ? &none : &it.value();
+}
+
+void RowStore::reindex(const Row &row)
+{
+    int64_t pos = -1;
+    for (const auto &k : keyIndexes) {
+        if (k->version != version || !k->usable) continue;
+        if (pos < 0) pos = find(row.id);
+        if (pos < 0) return;
+        k->changed(uint32_t(pos), row.values);
+    }
+}
+
+} // namespace ado::detail

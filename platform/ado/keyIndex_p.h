@@ -1,0 +1,45 @@
+#pragma once
+
+// Private to platform/ado: the rows of a store by the value one of their
+// fields holds, so that a filter requiring "field = value" (a cross table's
+// cell looking for its base rows, over and over) visits the rows holding
+// that value instead of every row.
+
+#include "rowstore_p.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+namespace ado::detail {
+
+/// How a value meets a filter's "=" with a whole number or a text: equal
+/// only to the literals of the same key (whole numbers by value, texts as
+/// the filter compares them: without regard to case, accents aside), equal
+/// to no such literal (Null; a fraction; a number against a text, which it
+/// is always less than), or in a way the index does not follow (booleans,
+/// dates, currency, objects). Texts of one key may still differ in their
+/// accents: the criteria decide for each row found.
+enum class KeyClass : uint8_t { Keyed, NeverEqual, Unknown };
+KeyClass keyClassOf(const com::Variant &v, QString &key);
+KeyClass keyClassOf(const RowValues &values, size_t field, QString &key);
+
+/// A whole-number or text literal's key; false for any other literal.
+inline bool literalKey(const com::Variant &v, QString &key) { return keyClassOf(v, key) == KeyClass::Keyed; }
+
+struct KeyIndex {
+    int field = -1;
+    /// The store's version the positions below belong to; another one (rows
+    /// added or removed) makes the index again at its next use.
+    uint64_t version = ~0ull;
+    bool usable = false;
+    std::vector<QString> keyAt;                  // per position; null: no key
+    QHash<QString, std::vector<uint32_t>> rowsOf;  // ascending positions
+
+    void build(const RowStore &store);
+    /// The row at `pos` holds `values` now.
+    void changed(uint32_t pos, const RowValues &values);
+};
+
+} // namespace ado::detail

@@ -1,0 +1,295 @@
+// Arithmetic on locals and literals without Variants: an expression with no
+// effects (locals, numeric literals, + - * \ Mod on them, parentheses) gets
+// a routine that computes its number in registers. It gives up (a Num of
+// Empty) wherever the operator's general rules could decide otherwise: any
+// other kind, Currency, a result past Double, a division by zero. Giving up
+// costs nothing but the attempt: the expression has no effects, so its
+// general routine evaluates it afresh and raises what it raises.
+//
+// The rules are those of com::fast::arithmetic and of the interpreter's \ and
+// Mod on two integers, kind for kind.
+
+#include "Interp.h"
+
+namespace script::detail {
+
+namespace {
+
+using com::fast::Arith;
+using com::fast::kindBit;
+using com::fast::kIntegers;
+using com::fast::kNumbers;
+
+constexpr Num kNone{{0}, K::Empty};
+
+[[gnu::always_inline]] inline Num numOf(const Variant &v)
+{
+    switch (v.kind()) {
+    case K::Integer: return Num{{v.rawInteger()}, K::Integer};
+    case K::Long: return Num{{v.rawLong()}, K::Long};
+    case K::Double: {
+        Num n{{0}, K::Double};
+        n.d = v.rawDouble();
+        return n;
+    }
+    default: return kNone;
+    }
+}
+
+inline Num doubleNum(double d)
+{
+    Num n{{0}, K::Double};
+    n.d = d;
+    return n;
+}
+
+// Integer with Integer stays Integer while it fits; past Long it is Double.
+inline Num intNum(int64_t r, bool bothInteger)
+{
+    if (bothInteger && r >= INT16_MIN && r <= INT16_MAX) return Num{{r}, K::Integer};
+    if (r >= INT32_MIN && r <= INT32_MAX) return Num{{r}, K::Long};
+    return doubleNum(double(r));
+}
+
+inline double asDouble(Num n) { return n.kind == K::Double ? n.d : double(n.i); }
+
+template <Arith Op>
+struct NumArithmetic {
+    static Num apply(Num a, Num b)
+    {
+        using com::fast::apply;
+        using com::fast::finite;
+        if (a.kind == K::Long && b.kind == K::Long) {
+            const int64_t r = apply<Op>(a.i, b.i);
+            if (r == int32_t(r)) return Num{{r}, K::Long};
+            return doubleNum(double(r));
+        }
+        if (a.kind == K::Double && b.kind == K::Double) {
+            const double r = apply<Op>(a.d, b.d);
+            return finite(r) ? doubleNum(r) : kNone;
+        }
+        const uint32_t both = kindBit(a.kind) | kindBit(b.kind);
+        if ((both & ~kIntegers) == 0) return intNum(apply<Op>(a.i, b.i), both == kindBit(K::Integer));
+        if ((both & ~kNumbers) == 0) {
+            const double r = apply<Op>(asDouble(a), asDouble(b));
+            return finite(r) ? doubleNum(r) : kNone;
+        }
+        return kNone;
+    }
+};
+
+template <BinOp Op>
+struct NumIntegerDivision {
+    static Num apply(Num a, Num b)
+    {
+        const uint32_t both = kindBit(a.kind) | kindBit(b.kind);
+        if ((both & ~kIntegers) != 0 || b.i == 0) return kNone;
+        return intNum(Op == BinOp::Mod ? a.i % b.i : a.i / b.i, both == kindBit(K::Integer));
+    }
+};
+
+enum class Operand : uint8_t { Local, Literal, Any };
+
+template <Operand S>
+[[gnu::always_inline]] inline Num operandNum(const Expr *x, Frame &f)
+{
+    if constexpr (S == Operand::Local) return numOf(*f.cells[static_cast<const NameExpr *>(x)->slot]);
+    else if constexpr (S == Operand::Literal) return numOf(static_cast<const LiteralExpr *>(x)->value);
+    else return x->num(x, f);
+}
+
+template <class Op, Operand L, Operand R>
+[[gnu::always_inline]] inline Num binaryNum(const Expr *x, Frame &f)
+{
+    const auto *b = static_cast<const BinaryExpr *>(x);
+    const Num l = operandNum<L>(b->left, f);
+    if (l.kind == K::Empty) return l;
+    const Num r = operandNum<R>(b->right, f);
+    return Op::apply(l, r);
+}
+
+Num localNum(const Expr *x, Frame &f) { return operandNum<Operand::Local>(x, f); }
+Num literalNum(const Expr *x, Frame &f) { return operandNum<Operand::Literal>(x, f); }
+Num parenNum(const Expr *x, Frame &f)
+{
+    const Expr *inner = static_cast<const ParenExpr *>(x)->inner;
+    return inner->num(inner, f);
+}
+
+Operand operandOf(const Expr *x)
+{
+    if (x->kind == EK::Literal) return Operand::Literal;
+    if (x->kind == EK::Name) return Operand::Local;   // numRoutine admits no other name
+    return Operand::Any;
+}
+
+template <class Op, Operand L, Operand R>
+Num binaryNumFn(const Expr *x, Frame &f)
+{
+    return binaryNum<Op, L, R>(x, f);
+}
+
+// x = a op b, x a local or a field, a op b without effects: the number goes
+// straight into a variable holding no resource; anything else (another kind
+// of value, the operator's failure, a variable holding a text or an object)
+// by the statement's general routine, which evaluates the value afresh.
+template <NameKind Nk, class Op, Operand L, Operand R>
+Flow assignNumExec(Interp &in, const Stmt *s, Frame &f)
+{
+    const auto *a = static_cast<const AssignStmt *>(s);
+    const Num n = binaryNum<Op, L, R>(a->value, f);
+    const auto *target = static_cast<const NameExpr *>(a->target);
+    Variant &cell = Nk == NameKind::Local ? *f.cells[target->slot] : f.me->fields[size_t(target->index)];
+    if (n.kind != K::Empty && cell.kind() < K::String) [[likely]] {
+        storeNum(cell, n);
+        return Flow::Normal;
+    }
+    return a->general(in, s, f);
+}
+
+// The instance of `At` for operator `Op` and the shapes of the operands of `b`.
+template <template <class, Operand, Operand> class At, class Op>
+auto byShapes(const BinaryExpr *b)
+{
+    auto pick = [&]<Operand L>() {
+        switch (operandOf(b->right)) {
+        case Operand::Local: return At<Op, L, Operand::Local>::fn;
+        case Operand::Literal: return At<Op, L, Operand::Literal>::fn;
+        default: return At<Op, L, Operand::Any>::fn;
+        }
+    };
+    switch (operandOf(b->left)) {
+    case Operand::Local: return pick.template operator()<Operand::Local>();
+    case Operand::Literal: return pick.template operator()<Operand::Literal>();
+    default: return pick.template operator()<Operand::Any>();
+    }
+}
+
+// The same for the operator of `b`, one of + - * \ Mod.
+template <template <class, Operand, Operand> class At>
+auto chooseFor(const BinaryExpr *b) -> decltype(At<NumArithmetic<Arith::Add>, Operand::Local, Operand::Local>::fn)
+{
+    switch (b->op) {
+    case BinOp::Add: return byShapes<At, NumArithmetic<Arith::Add>>(b);
+    case BinOp::Sub: return byShapes<At, NumArithmetic<Arith::Sub>>(b);
+    case BinOp::Mul: return byShapes<At, NumArithmetic<Arith::Mul>>(b);
+    case BinOp::Mod: return byShapes<At, NumIntegerDivision<BinOp::Mod>>(b);
+    case BinOp::IntDiv: return byShapes<At, NumIntegerDivision<BinOp::IntDiv>>(b);
+    default: return nullptr;
+    }
+}
+
+template <class Op, Operand L, Operand R>
+struct NumAt {
+    static constexpr NumFn fn = binaryNumFn<Op, L, R>;
+};
+template <class Op, Operand L, Operand R>
+struct AssignLocalAt {
+    static constexpr ExecFn fn = assignNumExec<NameKind::Local, Op, L, R>;
+};
+template <class Op, Operand L, Operand R>
+struct AssignFieldAt {
+    static constexpr ExecFn fn = assignNumExec<NameKind::Field, Op, L, R>;
+};
+
+// If a cmp b Then ... [Else ...], one condition comparing two expressions
+// without effects: two numbers are compared in place; anything else (a text,
+// Null, an object, a number that is not one of the common kinds) by the
+// general If, which evaluates the condition afresh.
+template <BinOp Op>
+struct Comparing {};
+
+template <BinOp Op>
+bool holds(Num l, Num r)
+{
+    int c;
+    if (l.kind != K::Double && r.kind != K::Double) c = l.i < r.i ? -1 : l.i > r.i ? 1 : 0;
+    else {
+        const double x = asDouble(l), y = asDouble(r);
+        c = x < y ? -1 : x > y ? 1 : 0;
+    }
+    switch (Op) {
+    case BinOp::Eq: return c == 0;
+    case BinOp::Ne: return c != 0;
+    case BinOp::Lt: return c < 0;
+    case BinOp::Gt: return c > 0;
+    case BinOp::Le: return c <= 0;
+    default: return c >= 0;
+    }
+}
+
+template <class Cmp, Operand L, Operand R>
+struct IfAt;
+template <BinOp Op, Operand L, Operand R>
+Flow ifCompareExec(Interp &in, const Stmt *s, Frame &f);
+template <BinOp Op, Operand L, Operand R>
+struct IfAt<Comparing<Op>, L, R> {
+    static constexpr ExecFn fn = ifCompareExec<Op, L, R>;
+};
+
+template <BinOp Op, Operand L, Operand R>
+Flow ifCompareExec(Interp &in, const Stmt *s, Frame &f)
+{
+    const auto *is = static_cast<const IfStmt *>(s);
+    const auto &[cond, body] = is->branches.front();
+    const auto *b = static_cast<const BinaryExpr *>(cond);
+    const Num l = operandNum<L>(b->left, f);
+    const Num r = operandNum<R>(b->right, f);
+    if (l.kind == K::Empty || r.kind == K::Empty) [[unlikely]] return in.execIf(is, f);
+    return in.execStatements(holds<Op>(l, r) ? body : is->elseBody, f);
+}
+
+template <BinOp Op>
+ExecFn chooseIf(const BinaryExpr *b)
+{
+    return byShapes<IfAt, Comparing<Op>>(b);
+}
+
+} // namespace
+
+ExecFn numIfRoutine(const IfStmt *s)
+{
+    if (s->branches.size() != 1 || s->branches.front().first->kind != EK::Binary) return nullptr;
+    const auto *b = static_cast<const BinaryExpr *>(s->branches.front().first);
+    if (!numRoutine(b->left) || !numRoutine(b->right)) return nullptr;
+    switch (b->op) {
+    case BinOp::Eq: return chooseIf<BinOp::Eq>(b);
+    case BinOp::Ne: return chooseIf<BinOp::Ne>(b);
+    case BinOp::Lt: return chooseIf<BinOp::Lt>(b);
+    case BinOp::Gt: return chooseIf<BinOp::Gt>(b);
+    case BinOp::Le: return chooseIf<BinOp::Le>(b);
+    case BinOp::Ge: return chooseIf<BinOp::Ge>(b);
+    default: return nullptr;
+    }
+}
+
+NumFn numRoutine(const Expr *x)
+{
+    switch (x->kind) {
+    case EK::Literal: {
+        const K k = static_cast<const LiteralExpr *>(x)->value.kind();
+        return k == K::Integer || k == K::Long || k == K::Double ? literalNum : nullptr;
+    }
+    case EK::Name: return static_cast<const NameExpr *>(x)->nk == NameKind::Local ? localNum : nullptr;
+    case EK::Paren: return numRoutine(static_cast<const ParenExpr *>(x)->inner) ? parenNum : nullptr;
+    case EK::Binary: {
+        const auto *b = static_cast<const BinaryExpr *>(x);
+        if (!numRoutine(b->left) || !numRoutine(b->right)) return nullptr;
+        return chooseFor<NumAt>(b);
+    }
+    default: return nullptr;
+    }
+}
+
+ExecFn numAssignRoutine(const AssignStmt *a)
+{
+    if (a->target->kind != EK::Name || a->value->kind != EK::Binary || !numRoutine(a->value)) return nullptr;
+    const auto *b = static_cast<const BinaryExpr *>(a->value);
+    switch (static_cast<const NameExpr *>(a->target)->nk) {
+    case NameKind::Local: return chooseFor<AssignLocalAt>(b);
+    case NameKind::Field: return chooseFor<AssignFieldAt>(b);
+    default: return nullptr;
+    }
+}
+
+} // namespace script::detail
