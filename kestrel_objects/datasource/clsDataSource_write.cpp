@@ -26,6 +26,8 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <QRegularExpression>
+
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 
@@ -62,6 +64,84 @@ void noteStoredRow(clsConnection &cn, const clsTable &table, const ado::Recordse
     if (!zeroOrBlank(oid)) clsConnectionLibrary::NoteWrittenRow(cn, table, oid, standing);
 }
 
+/// The query with each column read under its own name ("T.C AS C") said
+/// once ("T.C").
+QString withoutOwnNameAliases(const QString &sql)
+{
+    static const QRegularExpression alias(
+        QStringLiteral("([\\w\\]`\"]+)\\.([\\[`\"]?)(\\w+)([\\]`\"]?)\\s+AS\\s+[\\[`\"]?\\3[\\]`\"]?(?!\\w)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    out.replace(alias, QStringLiteral("\\1.\\2\\3\\4"));
+    return out;
+}
+
+/// How many times `name` stands in `sql` as a word of its own, up to two.
+int timesNamed(const QString &sql, const QString &name)
+{
+    int found = 0;
+    const auto isNamePart = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (qsizetype at = sql.indexOf(name, 0, Qt::CaseInsensitive); at >= 0 && found < 2;
+         at = sql.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + name.size();
+        if ((at > 0 && isNamePart(sql[at - 1])) || (end < sql.size() && isNamePart(sql[end]))) continue;
+        ++found;
+    }
+    return found;
+}
+
+/// Whether a value of the field's type is stored as it is written: not a
+/// date or time (fractions of a second go), an exact decimal or currency
+/// (the column's scale rounds), a fixed-length text (padded) or a GUID.
+bool storedAsWritten(int type)
+{
+    switch (type) {
+    case ado::adDate:
+    case ado::adDBDate:
+    case ado::adDBTime:
+    case ado::adDBTimeStamp:
+    case ado::adFileTime:
+    case ado::adCurrency:
+    case ado::adNumeric:
+    case ado::adDecimal:
+    case ado::adVarNumeric:
+    case ado::adChar:
+    case ado::adWChar:
+    case ado::adGUID: return false;
+    default: return true;
+    }
+}
+
+/// Whether the values the edit changed are all plain columns of the table
+/// that the rows' query names once, as columns it reads: no key, no link of
+/// a reference, no indexed or custom column, none that an expression of
+/// the query (a conversion, a column of a referenced row found through it)
+/// reads, each of a type stored as written. The row then holds after its
+/// write what a read-back would bring.
+bool changesOnlyPlainColumns(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &sqlIn)
+{
+    const auto table = ds.Table();
+    if (sqlIn.isEmpty() || table->Columns()->CustomFieldCount() > 0) return false;
+    const QString sql = withoutOwnNameAliases(sqlIn);
+    const auto fields = record->Fields();
+    const int n = fields->Count();
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        const auto field = fields->Item(i);
+        if (modGlobal::IsSameValue(field->Value(), field->OriginalValue())) continue;
+        const QString name = field->Name();
+        std::shared_ptr<clsDefColumn> column;
+        if (!storedAsWritten(field->Type()) || !table->Columns()->ExistEx(name, false, column) || !column
+            || column->CustomField()
+            || column->Autoincrement() || column->IndexedField(false)
+            || name.compare(table->OIDColumnName(), Qt::CaseInsensitive) == 0
+            || ds.IsColTypeReferenceOID(com::Variant(name)) || timesNamed(sql, name) > 1)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 } // namespace
 
 bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByParent)
@@ -88,6 +168,12 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     const bool inserting = adding && !intoParentsRow;
     d.written.setSignatureReplaced(com::Variant());
     d.rowChanges.forgetReadBack();
+    // An edit of plain columns alone needs no read-back (taken before the
+    // write completes the edit).
+    const bool plainEdit = !adding && storedByParent.isEmpty() && d.query.completeInfo() != oqoSimple
+                           && d.selection.fields().isEmpty() && d.selection.passThroughQuery().isEmpty()
+                           && record == d.rows.recordset() && !d.refresh.autoResyncDisabled()
+                           && changesOnlyPlainColumns(ds, record, d.selection.lastQuery());
     com::Variant replaced = inserting ? com::Variant() : SignatureAsRead(ds, record, storedByParent);
 
     // A custom connection has no data-layer connection to ask for: its rows
@@ -208,6 +294,11 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                     resync = table->Columns()->AutoIncFieldCount() > 1 || !table->OIDColumn()->Autoincrement();
                 if (!resync && !ev.RowDeleting() && !ev.RowCanceling())
                     resync = !d.selection.fields().isEmpty() || d.query.completeInfo() != oqoSimple;
+                if (resync && plainEdit) {
+                    // What a read-back would bring is in the row already.
+                    resync = false;
+                    d.rowChanges.rowReadBack(ConnectionWrites(ds));
+                }
                 if (resync) {
                     oidStillRight = false;
                     try {

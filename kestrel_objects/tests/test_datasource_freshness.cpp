@@ -101,4 +101,39 @@ TEST_P(DataSourceFreshness, ARowReadBackAfterItsWriteIsReadAgainOnceAnythingElse
     }
 }
 
+// Such a write reads the row back when it changed a link: the referenced
+// row's columns come with it; a write of plain columns alone keeps what it
+// wrote, as a read-back would bring it.
+TEST_P(DataSourceFreshness, AWriteOfALinkReadsTheReferencedColumnsBackAndOneOfPlainColumnsKeepsItsValues)
+{
+    auto ds = articoli->GetDataSource(cn, oqoComplete, false, QStringLiteral("Codice = 'A001'"));
+    ds->OpenData();
+    auto first = source(categorie, QStringLiteral("Codice = 'C1'"));
+    auto third = source(categorie, QStringLiteral("Codice = 'C3'"));
+    first->OpenData();
+    third->OpenData();
+    // The referenced row's column as the rows read hold it (what a grid on them shows).
+    const auto shown = [](clsDataSource &reader) {
+        return reader.Recordset()->Fields()->Item(QStringLiteral("Categoria"))->Value().toString();
+    };
+    ASSERT_EQ(shown(*ds), first->ColValue(QStringLiteral("Codice")).toString());
+
+    ds->setColValue(articoli->ReferenceOIDColumnName(QStringLiteral("Categoria")), third->RowOID(false));
+    ds->UpdateRow();
+    EXPECT_EQ(shown(*ds), third->ColValue(QStringLiteral("Codice")).toString());
+
+    ds->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Scritta")));
+    ds->setColValue(QStringLiteral("Prezzo"), Variant(12.5));
+    ds->UpdateRow();
+    ds->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Scritta di nuovo")));
+    ds->UpdateRow();
+    auto again = articoli->GetDataSource(cn, oqoComplete, false, QStringLiteral("Codice = 'A001'"));
+    again->OpenData();
+    for (clsDataSource *reader : {ds.get(), again.get()}) {
+        EXPECT_EQ(reader->ColValue(QStringLiteral("Descrizione")).toString(), QStringLiteral("Scritta di nuovo"));
+        EXPECT_EQ(reader->ColValue(QStringLiteral("Prezzo")).toDouble(), 12.5);
+        EXPECT_EQ(shown(*reader), third->ColValue(QStringLiteral("Codice")).toString());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceFreshness, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -137,7 +137,12 @@ bool WriteMarks::tableUnchangedSince(const QString &table, uint64_t since) const
     // a mark at or before `since` was made before the read it stands for.
     if (since == 0 || everyTable.load(std::memory_order_relaxed) > since) return false;
     const std::lock_guard<std::mutex> hold(tablesLock);
-    const auto found = tables.constFind(table.toLower());
+    if (tables.isEmpty()) return true;
+    if (table != lastAsked) {
+        lastAsked = table;
+        lastLowered = table.toLower();
+    }
+    const auto found = tables.constFind(lastLowered);
     return found == tables.constEnd() || *found <= since;
 }
 

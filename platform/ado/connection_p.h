@@ -53,6 +53,9 @@ struct WriteMarks {
     /// named, by its name in lower case. The worker thread writes too.
     mutable std::mutex tablesLock;
     QHash<QString, uint64_t> tables;
+    /// The last name asked for and its lower case (rows written one after
+    /// another ask for one table), under tablesLock.
+    mutable QString lastAsked, lastLowered;
 
     /// A new engine: nothing read before can stand.
     void reset();
