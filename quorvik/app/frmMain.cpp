@@ -16,6 +16,7 @@
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/configuration/OptionsHost.h"
 #include "quorvik/ui/configuration/frmAbout.h"
+#include "quorvik/ui/configuration/SoftwareUpdate.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/configuration/frmWebSettings.h"
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
@@ -180,6 +181,7 @@ void frmMain::connectCommands()
         about.Show(ui::vbModal, this);
     });
     f.setCommand(u"mnuMemo"_s, [this] { memoWindow().Show(ui::vbModeless, this); });
+    f.setCommand(u"mnuSoftwareUpdate"_s, [this] { SoftwareUpdateCommand(this, nullptr); });
     f.setCommand(u"mnuToolsOptions"_s, [this] { mnuToolsOptions_Click(); });
     f.setCommand(u"mnuWebSetting"_s, [this] { showBeside<frmWebSettings>(this); });
     f.setCommand(u"mnuDataIVA"_s, [this] { mnuDataIVA_Click(); });
