@@ -1,19 +1,41 @@
 // The data save of a working SQLite archive of 200 MB, which is saved as a
 // copy of its file (a snapshot under a temporary name, then renamed),
 // against a plain copy of the same file in the same run.
+//
+// The whole data save of a MariaDB archive (100,000 articles and 20,000
+// sales with their rows), copied table by table into the SQLite backup
+// archive as the program saves an archive that is no local file, against
+// the same rows read from the server and written by raw sqlite3 prepared
+// inserts in one transaction, in the same run. The archive is the
+// program's, on the test server: one article and one sale made through the
+// tables, then repeated by INSERT ... SELECT. Wall time on both sides (the
+// server's reading is part of both); the resident memory the save adds is
+// reported per thousand rows copied.
 
 #include "BenchRatio.h"
 #include "ProgramArchive.h"
+#include "RawSqlite.h"
+#include "ServerNumbers.h"
+
+#include "../quorvik/tests/support/SaleSequence.h"
 
 #include "quorvik/services/BackupArchive.h"
 #include "quorvik/services/BackupRestore.h"
+
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+
+#include "testing/MariaDbTestServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -88,6 +110,203 @@ void BM_BackupWholeFile(benchmark::State &state)
     state.counters["archive_mb"] = double(QFileInfo(archive.path).size()) / (1024 * 1024);
 }
 BENCHMARK(BM_BackupWholeFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+
+constexpr int kArticles = 100000;
+constexpr int kSales = 20000;
+
+struct Shop {
+    quorvik::testing::ScopedMariaDbDatabase server;
+    std::shared_ptr<clsConnection> cn = std::make_shared<clsConnection>();
+    std::shared_ptr<clsDatabase> db;
+    QTemporaryDir dir;
+
+    Shop()
+    {
+        quorvik::program() = quorvik::ProgramState();
+        cn->ConnectEx(server.adoConnectionString(), {}, {}, {}, krxtODBC);
+        db = clsKestrel::DefineDatabase(std::make_shared<quorvik::db>(), QStringLiteral("Quorvik"));
+        db->setEventNotificationObject(std::make_shared<benchdata::Unattended>());
+        db->DB_CheckUpdate(*cn);
+        quorvik::ProgramState &state = quorvik::program();
+        state.database = db;
+        state.connection = cn;
+        state.DatabaseType = krxtODBC;
+        state.CurrentOperatorOID = scalar(QStringLiteral("SELECT OID FROM Operatori WHERE Nome = 'Amministratore'"));
+        state.profile.RootDir = dir.path();
+        state.profile.ConnectionString = server.adoConnectionString();
+        clsKestrel::RelativeBaseFilePathWrite(dir.filePath(QStringLiteral("documenti")), *db, cn.get());
+
+        table("Clienti")->GetDataSource(cn, QStringLiteral("1 = 0"))->AddRow(
+            {{QStringLiteral("RagioneSociale"), QStringLiteral("Rossi Mario")}, {QStringLiteral("Codice"), QStringLiteral("C1")},
+             {QStringLiteral("PEC"), QStringLiteral("rossi@pec.it")}});
+        const QString sector = QStringLiteral("OID:") + scalar(QStringLiteral("SELECT MIN(OID) FROM Settori")).toString();
+        const com::Variant article = table("Articoli")->GetDataSource(cn, QStringLiteral("1 = 0"))->AddRow(
+            {{QStringLiteral("Codice"), QStringLiteral("T")}, {QStringLiteral("Descrizione"), QStringLiteral("Modello")},
+             {QStringLiteral("Settore"), sector}, {QStringLiteral("PercentualeRicarico"), 30.0},
+             {QStringLiteral("PrezzoVendita"), 10.0}, {QStringLiteral("Quantità"), 1000.0}});
+        {
+            qvtest::SaleSequence sale(cn, table("Vendite"));
+            sale.header(QStringLiteral("C1"), QStringLiteral("FATTURA"));
+            sale.add({article, 2});
+            sale.pay(QStringLiteral("CONTANTI"));
+            sale.confirm();
+        }
+        // The model article and sale repeated on the server.
+        const QString numbers = benchdata::numbersTable(5);
+        repeat("Articoli", QStringLiteral("src.Codice = 'T'"), numbers, kArticles,
+               {{QStringLiteral("Codice"), QStringLiteral("CONCAT('A', LPAD(n, 6, '0'))")},
+                {QStringLiteral("Descrizione"), QStringLiteral("CONCAT('Articolo ', n)")}});
+        const QString sale = scalar(QStringLiteral("SELECT MIN(OID) FROM Vendite")).toString();
+        const QString saleRow = scalar(QStringLiteral("SELECT MIN(OID) FROM DettagliVendite")).toString();
+        repeat("Vendite", QStringLiteral("src.OID = ") + sale, numbers, kSales - 1,
+               {{QStringLiteral("Numero"), QStringLiteral("n + 1")}});
+        repeat("DettagliVendite", QStringLiteral("src.OID = ") + saleRow, numbers, kSales - 1,
+               {{QStringLiteral("OID_vyParent_Articoli"),
+                 QStringLiteral("(SELECT MIN(a.OID) FROM Articoli a) + n")}});
+        const auto rows = table("Vendite")->References()->Item(QStringLiteral("Dettagli"));
+        const QString links = rows->CrossReferenceTableName();
+        const QString container = rows->CrossContainerOID()->Name(), referenced = rows->CrossReferencedOID()->Name();
+        cn->ExecuteQueryDirect(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT v.OID, d.OID FROM Vendite v JOIN "
+                                              "DettagliVendite d ON d.OID - %5 = v.OID - %4 WHERE v.OID > %4")
+                                   .arg(links, container, referenced, sale, saleRow));
+    }
+    ~Shop()
+    {
+        cn->Disconnect(true);
+        quorvik::program() = quorvik::ProgramState();
+    }
+    std::shared_ptr<clsTable> table(const char *name) const
+    {
+        return db->Tables()->Item(com::Variant(QString::fromUtf8(name)));
+    }
+    com::Variant scalar(const QString &sql) const { return cn->ExecuteQueryDirect(sql)->Fields()->Item(0)->Value(); }
+    QStringList columnsOf(const QString &name) const
+    {
+        QStringList out;
+        const auto rs = cn->ExecuteQueryDirect(QStringLiteral("SELECT * FROM ") + name + QStringLiteral(" WHERE 1=0"));
+        for (int i = 0; i < rs->Fields()->Count(); ++i) out << rs->Fields()->Item(com::Variant(int32_t(i)))->Name();
+        return out;
+    }
+    /// The row `where` picks repeated for n = 1 .. count, the columns named
+    /// given their expressions.
+    void repeat(const char *name, const QString &where, const QString &numbers, int count,
+                const std::vector<std::pair<QString, QString>> &changed)
+    {
+        QStringList columns, values;
+        for (const QString &c : columnsOf(QString::fromUtf8(name))) {
+            if (c == QStringLiteral("OID")) continue;
+            columns << QLatin1Char('`') + c + QLatin1Char('`');
+            QString value = QStringLiteral("src.`") + c + QLatin1Char('`');
+            for (const auto &[column, expression] : changed)
+                if (column == c) value = expression;
+            values << value;
+        }
+        cn->ExecuteQueryDirect(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 src, %4 WHERE %5 AND n <= %6 ORDER BY n")
+                                   .arg(QString::fromUtf8(name), columns.join(u','), values.join(u','), numbers, where)
+                                   .arg(count));
+    }
+    /// The business tables, as the save goes over them.
+    QStringList businessTables() const
+    {
+        QStringList names;
+        const auto tables = db->Tables();
+        for (int32_t i = 1; i <= tables->Count(); ++i) {
+            const auto t = tables->Item(com::Variant(i));
+            if (!t->SystemTable() && !t->TemporaryData() && !names.contains(t->Name())) names << t->Name();
+        }
+        return names;
+    }
+};
+
+/// Every business table read from the server and written into a new
+/// SQLite file by prepared inserts in one transaction; the rows written.
+long rawCopy(Shop &shop, const QString &path)
+{
+    QFile::remove(path);
+    sqlite3 *h = nullptr;
+    benchraw::check(sqlite3_open_v2(path.toUtf8().constData(), &h,
+                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
+                    h);
+    benchraw::check(sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; BEGIN", nullptr, nullptr, nullptr), h);
+    long written = 0;
+    for (const QString &table : shop.businessTables()) {
+        const QStringList columns = shop.columnsOf(table);
+        QStringList quoted, marks;
+        for (const QString &c : columns) {
+            quoted << QLatin1Char('"') + c + QLatin1Char('"');
+            marks << QStringLiteral("?");
+        }
+        benchraw::check(sqlite3_exec(h, (QStringLiteral("CREATE TABLE \"") + table + QStringLiteral("\" (")
+                                         + quoted.join(u',') + QLatin1Char(')'))
+                                            .toUtf8()
+                                            .constData(),
+                                     nullptr, nullptr, nullptr),
+                        h);
+        sqlite3_stmt *insert = nullptr;
+        benchraw::check(sqlite3_prepare_v2(h, (QStringLiteral("INSERT INTO \"") + table + QStringLiteral("\" VALUES (")
+                                               + marks.join(u',') + QLatin1Char(')'))
+                                                  .toUtf8()
+                                                  .constData(),
+                                           -1, &insert, nullptr),
+                        h);
+        const auto rs = shop.cn->ExecuteQueryDirect(QStringLiteral("SELECT * FROM ") + table);
+        const auto fields = rs->Fields();
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            for (int i = 0; i < columns.size(); ++i) {
+                const com::Variant v = fields->Item(com::Variant(int32_t(i)))->Value();
+                if (v.isNullish()) sqlite3_bind_null(insert, i + 1);
+                else if (v.isNumericType()) sqlite3_bind_double(insert, i + 1, v.toDouble());
+                else {
+                    const QByteArray text = v.toString().toUtf8();
+                    sqlite3_bind_text(insert, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                }
+            }
+            benchraw::check(sqlite3_step(insert), h);
+            sqlite3_reset(insert);
+            ++written;
+        }
+        sqlite3_finalize(insert);
+    }
+    benchraw::check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
+    sqlite3_close(h);
+    return written;
+}
+
+void BM_BackupWholeMariaDB(benchmark::State &state)
+{
+    Shop shop;
+    const QString folder = shop.dir.filePath(QStringLiteral("salvataggi"));
+    QDir().mkpath(folder);
+    quorvik::program().options.BackupDir = folder;
+    SilentHost host(folder);
+    quorvik::BackupRestoreChoices whole;
+    whole.AllData = true;
+    const QString saved = quorvik::BackupFilePath(folder);
+    long rows = 0;
+    double rssPerThousand = 0;
+    const auto raw = [&] {
+        QElapsedTimer t;
+        t.start();
+        rows = rawCopy(shop, shop.dir.filePath(QStringLiteral("grezzo.sqlite")));
+        return double(t.nsecsElapsed()) * 1e-9;
+    };
+    const auto backup = [&] {
+        QFile::remove(saved + QStringLiteral(".OLD"));
+        const long before = benchratio::residentKb();
+        QElapsedTimer t;
+        t.start();
+        quorvik::BackupRestoreData(whole, host);
+        const double seconds = double(t.nsecsElapsed()) * 1e-9;
+        rssPerThousand = double(benchratio::residentKb() - before) / 1024.0 / (double(rows) / 1000.0);
+        return seconds;
+    };
+    benchratio::timeInTurns(state, raw, backup, "x_raw", "raw_ms");
+    if (!host.errors.isEmpty()) state.SkipWithError(host.errors.first().toStdString().c_str());
+    state.counters["rows"] = double(rows);
+    state.counters["rss_mb_per_1000_rows"] = rssPerThousand;
+}
+BENCHMARK(BM_BackupWholeMariaDB)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,7 +13,7 @@ QUORVIK_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   libsqlite3-dev libxml2-dev libxslt1-dev libxlsxwriter-dev zlib1g-dev
   unixodbc-dev odbcinst odbc-mariadb mariadb-server
-  poppler-utils libzbar-dev socat
+  poppler-utils libzbar-dev socat cabextract gcab
   libcurl4-openssl-dev libssl-dev libqrencode-dev xdg-utils openssl
   dovecot-imapd python3-aiosmtpd
 )

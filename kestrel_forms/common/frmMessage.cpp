@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScopeGuard>
 #include <QStyleOptionFrame>
 #include <QWindow>
 
@@ -366,16 +365,10 @@ bool frmMessage::Progress(int32_t count, bool noCount)
     } else {
         const int32_t maximum = pbNotify->Max();
         int32_t value = pbNotify->Value();
-        {
-            // The bar would paint itself at once at every step; it is painted
-            // with the labels by the turn of the event loop below.
-            pbNotify->setUpdatesEnabled(false);
-            const auto resume = qScopeGuard([&] { pbNotify->setUpdatesEnabled(true); });
-            if (count != 0) {
-                if (maximum >= count) pbNotify->setValue(count);
-            } else if (value < maximum) {
-                pbNotify->setValue(value + 1);
-            }
+        if (count != 0) {
+            if (maximum >= count) pbNotify->setValue(count);
+        } else if (value < maximum) {
+            pbNotify->setValue(value + 1);
         }
         value = pbNotify->Value();
         if (maximum > kPercentAbove)

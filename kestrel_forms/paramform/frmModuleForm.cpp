@@ -283,7 +283,7 @@ QObject *frmModuleForm::AddField(const QString &p_strFieldName, int16_t p_nType,
     const int type = p_nType;
     // The field list is also the form's module definition, which the grid's
     // selection columns read their values from.
-    m_records.push_back({QString(), int(m_records.size()) + 1, type, p_strFieldName});
+    m_records.push_back({type, p_strFieldName});
     switch (type) {
     case 1:
         m_lastControl->setToolTip(text);

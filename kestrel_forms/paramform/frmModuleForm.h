@@ -122,14 +122,11 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // ---- grid fields (frmModuleForm_grid.cpp)
-    /// One definition of the module's field list, as AddField was given it.
+    /// One field as AddField was given it: the type and the text.
     struct ModuleRecord {
-        QString moduleId;
-        int fieldIndex;
         int fieldType;
         QString fieldDescription;
     };
-    std::vector<ModuleRecord> moduleRecords(const QString &moduleId) const;
     void AddGridColumn(int16_t gridIndex, const QString &text, int type, int16_t length, bool required);
     void ReleaseTempDatabase();
     void UnbindGridFields();
@@ -153,7 +150,7 @@ private:
     /// The grid's rows as a text table, empty when it has none.
     QString gridTable(const Field &f, const QString &name, const QString &s);
 
-    std::vector<ModuleRecord> m_records;       // the field list given, as module definition records
+    std::vector<ModuleRecord> m_records;       // the field list given, in its order: the module definition
     std::shared_ptr<ado::Connection> m_dbGridData;
     std::shared_ptr<ado::Catalog> m_gridCatalog;
     QString m_gridDatabasePath;                // the file m_dbGridData is

@@ -73,15 +73,6 @@ QString frmModuleForm::GridDatabasePath()
     return QDir(modOSWinUtil::GetTempFolder()).filePath(QStringLiteral("TmpFrmDB.sqlite"));
 }
 
-std::vector<frmModuleForm::ModuleRecord> frmModuleForm::moduleRecords(const QString &moduleId) const
-{
-    std::vector<ModuleRecord> out;
-    for (const ModuleRecord &r : m_records)
-        if (r.moduleId == moduleId) out.push_back(r);
-    std::stable_sort(out.begin(), out.end(), [](const ModuleRecord &a, const ModuleRecord &b) { return a.fieldIndex < b.fieldIndex; });
-    return out;
-}
-
 // ---------------------------------------------------------------- storage
 
 void frmModuleForm::AddGridColumn(int16_t gridIndex, const QString &text, int type, int16_t length, bool required)
@@ -394,14 +385,17 @@ void frmModuleForm::gridScroll(ui::DataGrid *grid)
 
 void frmModuleForm::FillGridSelectionList(int16_t gridIndex, const QString &caption, const QString &cellText)
 {
-    const std::vector<ModuleRecord> records = moduleRecords(m_moduleId);
     cboGrid->Clear();
     cboGrid->setToolTip(QString());
     const QString key = FieldNameFromCaption(caption);
     int grids = 0;
     bool found = false;
     int selected = -1;
-    for (const ModuleRecord &r : records) {
+    // The field list given is the definition of the form shown without a
+    // module id; a form shown under another id has no definition here.
+    const std::size_t records = m_moduleId.isEmpty() ? m_records.size() : 0;
+    for (std::size_t i = 0; i < records; ++i) {
+        const ModuleRecord &r = m_records[i];
         if (found) {
             if (r.fieldType != 22) break;
             cboGrid->AddItem(r.fieldDescription);

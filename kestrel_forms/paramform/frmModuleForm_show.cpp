@@ -250,12 +250,9 @@ bool frmModuleForm::ShowModuleForm(const QString &p_strModuleID, const QString &
 {
     cmdCancel->hide();
     cmdOK->hide();
+    // No table of module field lists is kept: a module named here has no
+    // fields of its own to add after the clearing.
     if (!p_strModuleID.isEmpty()) ClearFields();
-    if (!p_strModuleID.isEmpty()) {
-        // The module's own field list, in its order: not required, no defaults.
-        for (const ModuleRecord &r : moduleRecords(p_strModuleID))
-            AddField(r.fieldDescription, int16_t(r.fieldType), false, com::Variant::missing());
-    }
     setCaption(p_strTitle);
     ReleaseTempDatabase();
     m_moduleId = p_strModuleID;

@@ -373,16 +373,17 @@ bool clsConnectionLibrary::WrittenRowsStanding(const clsConnection &cn, const cl
 }
 
 void clsConnectionLibrary::NoteWrittenRow(clsConnection &cn, const clsTable &table, const com::Variant &key,
-                                          bool stood)
+                                          bool added, bool stood)
 {
     auto &all = cn.d->writtenKeys;
-    auto *written = const_cast<WrittenKeys *>(writtenKeysOf(cn.d->writtenKeys, table));
+    auto *written = const_cast<WrittenKeys *>(writtenKeysOf(all, table));
     const auto ado = transactionOf(cn, table);
     const auto whole = wholeKey(key);
     if (!ado || !whole) {
-        if (written) all.erase(all.begin() + (written - all.data()));
+        ForgetWrittenRows(cn, table);
         return;
     }
+    const uint64_t now = ado->WriteGeneration();
     if (!written) {
         if (all.size() >= kWrittenTablesKept) all.clear();
         written = &all.emplace_back();
@@ -390,9 +391,20 @@ void clsConnectionLibrary::NoteWrittenRow(clsConnection &cn, const clsTable &tab
         written->name = table.Name();
         stood = false;
     }
-    if (!stood || written->keys.size() >= kWrittenKeysKept) written->keys.clear();
-    written->keys.insert(*whole);
-    written->mark = ado->WriteGeneration();
+    if (!stood || written->written.size() >= kWrittenKeysKept) {
+        written->keys.clear();
+        written->written.clear();
+        written->since = now;
+    }
+    if (added) written->keys.insert(*whole);
+    written->written.insert(*whole, now);
+    written->mark = now;
+}
+
+void clsConnectionLibrary::ForgetWrittenRows(clsConnection &cn, const clsTable &table)
+{
+    auto &all = cn.d->writtenKeys;
+    if (const WrittenKeys *written = writtenKeysOf(all, table)) all.erase(all.begin() + (written - all.data()));
 }
 
 bool clsConnectionLibrary::RowWrittenHere(const clsConnection &cn, const clsTable &table, const com::Variant &key)
@@ -401,6 +413,16 @@ bool clsConnectionLibrary::RowWrittenHere(const clsConnection &cn, const clsTabl
     if (!whole) return false;
     const WrittenKeys *written = writtenKeysOf(cn.d->writtenKeys, table);
     return written && written->keys.contains(*whole) && standing(cn, table, *written);
+}
+
+bool clsConnectionLibrary::RowUnwrittenSince(const clsConnection &cn, const clsTable &table, const com::Variant &key,
+                                             uint64_t generation)
+{
+    const auto whole = wholeKey(key);
+    if (!whole || generation == 0 || !kestrel::sqlDialect(cn.d->providerType).snapshotTransactions) return false;
+    const WrittenKeys *written = writtenKeysOf(cn.d->writtenKeys, table);
+    return written && written->since <= generation && written->written.value(*whole, 0) <= generation
+           && standing(cn, table, *written);
 }
 
 int32_t clsConnectionLibrary::AddTransUpdate(clsConnection &cn)

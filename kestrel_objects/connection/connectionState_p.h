@@ -138,16 +138,21 @@ struct CacheEntry {
     bool gone() const { return !counterEntry && dataSource.expired(); }
 };
 
-/// The keys of the rows the library added to a table in the open provider
+/// The library's own row writes of a table in the open provider
 /// transaction, by table (the object and its name: a few tables a
-/// transaction), with the table's write mark as the last of them left it:
-/// while nothing else has changed the table since, every one of them is
-/// stored.
+/// transaction), since the first of them (`since`) up to the table's write
+/// mark as the last left it (`mark`): while nothing else has changed the
+/// table since, every key added is stored and no row but those written has
+/// changed since `since`.
 struct WrittenKeys {
     const clsTable *table = nullptr;
     QString name;
+    uint64_t since = 0;
     uint64_t mark = 0;
+    /// The rows added.
     QSet<qint64> keys;
+    /// The generation of each row's last write (an addition or an edit that kept its key).
+    QHash<qint64, uint64_t> written;
 };
 
 } // namespace kestrel::connection

@@ -75,20 +75,30 @@ public:
 
     /// Counts one row written or deleted; returns the new count.
     static int32_t AddTransUpdate(clsConnection &cn);
-    /// Whether the rows noted as added to the table still stand: nothing
-    /// but the noted additions has changed the table in the open provider
-    /// transaction since the first of them. Asked just before a row write of
-    /// the table, its answer goes to NoteWrittenRow once the write is done.
+    /// Whether the writes noted for the table still stand: nothing but the
+    /// noted writes has changed the table in the open provider transaction
+    /// since the first of them. Asked just before a row write of the table,
+    /// its answer goes to NoteWrittenRow once the write is done.
     static bool WrittenRowsStanding(const clsConnection &cn, const clsTable &table);
-    /// Notes that the library's own statement has just added the row of
-    /// the table with this key, inside the open provider transaction;
-    /// `standing` is what WrittenRowsStanding said before the statement.
-    static void NoteWrittenRow(clsConnection &cn, const clsTable &table, const com::Variant &key, bool standing);
+    /// Notes that the library's own statement has just written the row of
+    /// the table with this key, inside the open provider transaction: added
+    /// (`added`), or edited keeping its key; `standing` is what
+    /// WrittenRowsStanding said before the statement. A write that may have
+    /// given a row another key goes to ForgetWrittenRows instead.
+    static void NoteWrittenRow(clsConnection &cn, const clsTable &table, const com::Variant &key, bool added,
+                               bool standing);
+    static void ForgetWrittenRows(clsConnection &cn, const clsTable &table);
     /// True when the table's row with this key was added by the library
     /// in the open provider transaction and nothing else may have changed
     /// the table since: the row is stored without asking the database (no
     /// other session can remove a row this transaction holds written).
     static bool RowWrittenHere(const clsConnection &cn, const clsTable &table, const com::Variant &key);
+    /// True when, on an engine whose transaction reads one snapshot, the
+    /// table has changed since WriteGeneration() gave `generation` only by
+    /// the library's noted writes of other rows than the one with this key:
+    /// that row is stored as a read made then found it.
+    static bool RowUnwrittenSince(const clsConnection &cn, const clsTable &table, const com::Variant &key,
+                                  uint64_t generation);
     /// Begins the transaction of an operation that is all or nothing (a row
     /// deleted with what depends on it, a selection deleted or copied): as
     /// BeginTrans, and forced where the connection keeps transactions off

@@ -293,6 +293,17 @@ bool readRowStands(clsDataSource &ds, const clsConnection &cn)
     return generation != 0 && cn.UnchangedSince(generation);
 }
 
+/// The record stands on a row read by a query after which, in the same
+/// snapshot, only the library's own writes of other rows of the table have
+/// changed it: a document's rows edited one after another each find
+/// theirs as it was read.
+bool rowUnwrittenSinceRead(clsDataSource &ds, const clsConnection &cn, const com::Variant &oid)
+{
+    const auto record = ds.Record();
+    if (!record || record->BOF() || record->EOF_()) return false;
+    return clsConnectionLibrary::RowUnwrittenSince(cn, *ds.Table(), oid, record->ReadGeneration());
+}
+
 } // namespace
 
 void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
@@ -334,7 +345,7 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
     // transaction they were read in, on an engine whose transaction reads
     // one snapshot: the stored row is the row read, which the check would
     // find unchanged.
-    if (readRowStands(ds, *cn)) return;
+    if (readRowStands(ds, *cn) || rowUnwrittenSinceRead(ds, *cn, oid)) return;
     QString text;
     double stored = 0;
     if (!TestRowSignature(ds, text, stored)) return;

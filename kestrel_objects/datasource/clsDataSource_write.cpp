@@ -49,19 +49,34 @@ bool zeroOrBlank(const com::Variant &oid)
     return modGlobal::IsBlankValue(oid) || (modOSWinUtil::IsNumericValue(oid) && oid.toDouble() == 0.0);
 }
 
-/// Notes the row the write added by its key, so that the transaction's
-/// next question whether it is stored needs no statement.
+/// Notes the row the write stored by its key, so that the transaction's
+/// next questions whether it is stored, or was written since a read, need
+/// no statement.
 void noteStoredRow(clsConnection &cn, const clsTable &table, const ado::RecordsetPtr &record,
-                   const com::Variant &newOID, bool standing)
+                   const com::Variant &newOID, bool added, bool standing)
 {
-    const auto key = table.OIDColumn();
-    if (!key || key->CustomField()) return;
     com::Variant oid = newOID;
     if (oid.isEmpty()) {
         kestrel::SavedErrorScope quiet;
-        if (!quiet.run([&] { oid = record->Fields()->Item(table.OIDColumnName())->Value(); })) return;
+        if (!quiet.run([&] { oid = record->Fields()->Item(table.OIDColumnName())->Value(); })) oid = com::Variant();
     }
-    if (!zeroOrBlank(oid)) clsConnectionLibrary::NoteWrittenRow(cn, table, oid, standing);
+    if (zeroOrBlank(oid)) clsConnectionLibrary::ForgetWrittenRows(cn, table);
+    else clsConnectionLibrary::NoteWrittenRow(cn, table, oid, added, standing);
+}
+
+/// Whether an edit keeps the row's key: one that may give it another is
+/// not noted.
+bool keepsKey(const clsTable &table, const ado::RecordsetPtr &record)
+{
+    const auto key = table.OIDColumn();
+    if (!key || key->CustomField()) return false;
+    bool kept = false;
+    kestrel::SavedErrorScope quiet;
+    quiet.run([&] {
+        const auto field = record->Fields()->Item(table.OIDColumnName());
+        kept = modGlobal::IsSameValue(field->Value(), field->OriginalValue());
+    });
+    return kept;
 }
 
 /// The query with each column read under its own name ("T.C AS C") said
@@ -196,15 +211,17 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                       || (inserting && dialect.autoincKeyBySequence)
                       || (record == d.records.temporary() && record->LockType() == ado::adLockBatchOptimistic);
         const float started = trace ? modOSWinUtil::GetTimer() : 0.0f;
-        // Whether the rows this transaction added to the table stood just
-        // before this write's statement, and whether it added the row (an
-        // edit is not noted: it may give a row another key).
+        // Whether the writes this transaction noted for the table stood
+        // just before this write's statement, and whether it wrote the row
+        // (an edit that may give the row another key is not noted).
+        const auto keyColumn = table->OIDColumn();
+        const bool noted = keyColumn && !keyColumn->CustomField() && (inserting || keepsKey(*table, record));
         bool writtenStanding = false, rowStored = false;
         if (!useSql) {
             try {
-                writtenStanding = inserting && clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
+                writtenStanding = clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
                 kestrel::raiseFailureOf([&] { record->Update(); });
-                rowStored = inserting;
+                rowStored = true;
             } catch (const com::ComError &e) {
                 failure = datasource::takeFailure(e);
                 cursorError = failure.Description;
@@ -234,7 +251,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                         modLibTools::TraceClass(&ds, QStringLiteral("UPDATE START: [") + table->Name()
                                                          + QStringLiteral("] SQL [") + statement + QLatin1Char(']'));
                     int affected = 1;
-                    writtenStanding = inserting && clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
+                    writtenStanding = clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
                     if (!cmd && guard.isEmpty()) {
                         clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, statement, d.options.useSystemAccess());
                     } else if (!cmd) {
@@ -247,7 +264,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                         cmd->Execute(&affected, com::Variant::missing(), kExecuteNoRecords);
                     }
                     if (affected == 0 && !guard.isEmpty()) RefuseWriteOverChange(ds);
-                    rowStored = inserting;
+                    rowStored = true;
                 }
                 if (inserting && !text.isEmpty() && dialect.identityQuery && !table->OIDColumn()->CustomField()
                     && zeroOrBlank(record->Fields()->Item(table->OIDColumnName())->Value())) {
@@ -275,7 +292,8 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
             }
         }
         if (failure.Number != 0) rowStored = false;
-        if (rowStored) noteStoredRow(*cn, *table, record, newOID, writtenStanding);
+        if (rowStored && noted) noteStoredRow(*cn, *table, record, newOID, inserting, writtenStanding);
+        else if (rowStored) clsConnectionLibrary::ForgetWrittenRows(*cn, *table);
         if (failure.Number == 0) {
             if (!resynced && !newOID.isEmpty() && zeroOrBlank(d.currentRow.oid())) d.currentRow.setOid(newOID);
             // No key known before the write (a new row's own key is in the

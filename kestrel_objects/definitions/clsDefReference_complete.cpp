@@ -221,7 +221,7 @@ com::Variant clsDefReference::DB_UpdateReferenceRow(clsConnection &connection) c
 {
     const auto table = container();
     const QString registry = clsDatabase::GetSysTableName_References();
-    const com::Variant containerOID = table->DB_OID(connection);
+    const com::Variant containerOID = clsTableLibrary::OwnRegistryKey(*table, connection);
     const QString sql =
         QStringLiteral("SELECT * FROM ") + connection.GetCompleteName(registry) + QStringLiteral(" WHERE ")
         + modGlobal::GetRefOIDColumnName(kContainerTable) + QLatin1Char('=')
@@ -240,7 +240,8 @@ com::Variant clsDefReference::DB_UpdateReferenceRow(clsConnection &connection) c
                 ->setValue(com::Variant(modGlobal::GetNextMaxValue(connection, registry, QStringLiteral("OID"))));
         }
     }
-    fields->Item(modGlobal::GetRefOIDColumnName(kReferencedTable))->setValue(ReferencedTable()->DB_OID(connection));
+    fields->Item(modGlobal::GetRefOIDColumnName(kReferencedTable))
+        ->setValue(clsTableLibrary::OwnRegistryKey(*ReferencedTable(), connection));
     fields->Item(QStringLiteral("MultipleReferences"))->setValue(com::Variant(d->multipleElements));
     fields->Item(QStringLiteral("MinRequired"))->setValue(com::Variant(d->minRequired));
     fields->Item(QStringLiteral("ReferencedOwner"))->setValue(com::Variant(d->referencedOwner));
@@ -255,5 +256,5 @@ com::Variant clsDefReference::DB_UpdateReferenceRow(clsConnection &connection) c
 
 void clsDefReference::DB_DeleteReferenceRow(clsConnection &connection) const
 {
-    modGlobal::DeleteReferencesTableRow(connection, container()->DB_OID(connection), d->name);
+    modGlobal::DeleteReferencesTableRow(connection, clsTableLibrary::OwnRegistryKey(*container(), connection), d->name);
 }

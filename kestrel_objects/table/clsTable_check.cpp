@@ -343,7 +343,8 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         if (registry) {
             clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn);
             // Rows of references the table no longer declares go.
-            const ado::RecordsetPtr rows = modGlobal::GetReferencesTableRows(p_objConn, DB_OID(p_objConn));
+            const ado::RecordsetPtr rows =
+                modGlobal::GetReferencesTableRows(p_objConn, clsTableLibrary::OwnRegistryKey(*this, p_objConn));
             for (; !rows->EOF_(); rows->MoveNext()) {
                 if (!references->Exist(rows->Fields()->Item(QStringLiteral("ReferenceName"))->Value().toString()))
                     rows->Delete();

@@ -63,15 +63,25 @@ bool dataSourceColumn(const clsDataSource &ds, const QString &name, com::Variant
     QString segments;
     if (!clsDataSourceLibrary::ColExistInternalEx(ds, name, false, false, field, column, segments, nullptr))
         return false;
-    // A plain column of the data source's own table that its rows lack (a
-    // reference of a table loaded from an archive without the referenced
-    // table) has no value here; a parent's column is read through the parent.
-    if (!field && column && !column->CustomField() && !column->QueryField() && column->Columns()
-        && column->Columns()->Table() == ds.Table() && !const_cast<clsDataSource &>(ds).ColExistRecordset(name))
-        return false;
     // A column the data source has but cannot read is a failure of the
     // caller's row, not a missing value: it must not turn into IS NULL.
-    value = ds.ColValue(name);
+    if (field || !column || column->CustomField() || column->QueryField() || !column->Columns()
+        || column->Columns()->Table() != ds.Table()) {
+        value = ds.ColValue(name);
+        return true;
+    }
+    // A plain column of the data source's own table outside its rows is
+    // read from the stored row; one the stored rows lack too (a reference
+    // of a table loaded from an archive without the referenced table) has
+    // no value here.
+    try {
+        value = ds.ColValue(name);
+    } catch (const com::ComError &e) {
+        if (e.number() != modGlobal::kErrorBase + krxrGetFieldValueError
+            || const_cast<clsDataSource &>(ds).ColExistRecordset(name))
+            throw;
+        return false;
+    }
     return true;
 }
 

@@ -59,6 +59,22 @@ com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnec
     return oid;
 }
 
+com::Variant clsTableLibrary::OwnRegistryKey(clsTable &table, clsConnection &connection)
+{
+    // Without a registry, or for the library's own tables, the connection's
+    // numbering is the only one.
+    if (table.SystemTable() || connection.MissingStructTableInfo() || table.Tables()->MissingStructTableInfo())
+        return table.DB_OID(connection);
+    const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
+    if (!rs->EOF_()) {
+        const com::Variant oid = rs->Fields()->Item(QStringLiteral("OID"))->Value();
+        modGlobal::CloseRecordset(rs);
+        return oid;
+    }
+    modGlobal::CloseRecordset(rs);
+    return DB_UpdateMainProperties(table, connection);
+}
+
 void clsTableInternal::DB_DeleteMainProperties(clsTable &table, clsConnection &connection)
 {
     const ado::RecordsetPtr rs = ownRegistryRow(connection, table);

@@ -83,6 +83,12 @@ public:
     /// Inserts or updates the table's registry row (-1 writes the declared
     /// version); returns the row's OID.
     static com::Variant DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version = -1);
+    /// The key of the table's own registry row on the connection (made when
+    /// missing): its references' rows are filed under it. The connection's
+    /// `GetTableOID` numbers a physical table once for all the objects over
+    /// it (locks and changes are the physical table's); the registry keeps
+    /// each object's references apart.
+    static com::Variant OwnRegistryKey(clsTable &table, clsConnection &connection);
     /// Rebuilds the table from what the database holds and adds it to the
     /// collection (before anything else is loaded): in registry mode from
     /// its registry rows (a missing row raises

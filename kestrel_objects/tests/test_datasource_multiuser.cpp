@@ -37,6 +37,13 @@ protected:
         e.unlock = QStringLiteral("unlock ") + oid.toString();
         return e;
     }
+    /// A data source of the connection standing on the article `code`.
+    std::shared_ptr<clsDataSource> articleRow(const std::shared_ptr<clsConnection> &cn, const char *code)
+    {
+        auto ds = articoli->GetDataSource(cn, QStringLiteral("Codice = '%1'").arg(QLatin1String(code)));
+        EXPECT_TRUE(ds->RowFirst()) << code;
+        return ds;
+    }
 };
 
 } // namespace
@@ -210,11 +217,7 @@ TEST_P(DataSourceMultiUser, InsideATransactionAChangeMadeSinceTheRowWasReadIsSti
     addArticle(QStringLiteral("T2"));
     auto mine = workstation(oloLockNone, vybTrue);
     login(*mine, QStringLiteral("mario"), QStringLiteral("CASSA2"));
-    const auto onArticle = [&](const char *code) {
-        auto ds = articoli->GetDataSource(mine, QStringLiteral("Codice = '%1'").arg(QLatin1String(code)));
-        EXPECT_TRUE(ds->RowFirst()) << code;
-        return ds;
-    };
+    const auto onArticle = [&](const char *code) { return articleRow(mine, code); };
 
     // The same till, through a statement of its own.
     mine->BeginTrans(false);
@@ -254,6 +257,56 @@ TEST_P(DataSourceMultiUser, InsideATransactionAChangeMadeSinceTheRowWasReadIsSti
     mine->RollbackTrans();
     EXPECT_EQ(price(QStringLiteral("T2")), 7.0);
     luigi->send(QStringLiteral("exit"));
+}
+
+// Inside a transaction, rows read and then edited one after another (as a
+// document's rows are when its charges are spread), with the library's own
+// writes of other rows of the table between: the row nobody wrote since
+// the read is written, the row another data source of the program wrote
+// meanwhile is written over what it was told of that write, and the row a
+// direct statement changed is refused.
+TEST_P(DataSourceMultiUser, InsideATransactionARowChangedByAStatementSinceTheReadIsRefusedAndTheOthersWritten)
+{
+    for (const char *code : {"T1", "T2", "T3", "T4"}) addArticle(QString::fromLatin1(code));
+    auto mine = workstation(oloLockNone, vybTrue);
+    login(*mine, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+    const auto onArticle = [&](const char *code) { return articleRow(mine, code); };
+    const auto refused = [](const std::shared_ptr<clsDataSource> &ds, const char *what) {
+        try {
+            ds->setColValue(QStringLiteral("Prezzo"), Variant(9.0));
+            ds->UpdateRow();
+            ADD_FAILURE() << what << ": a price written since the row was read was overwritten";
+        } catch (const com::ComError &e) {
+            EXPECT_EQ(e.number(), modGlobal::kCancelledErrorNumber) << what << ": " << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("Ultima modifica dell'utente [mario]")))
+                << what << ": " << e.description().toStdString();
+        }
+    };
+
+    mine->BeginTrans(false);
+    auto fourth = onArticle("T4");
+    fourth->setColValue(QStringLiteral("Prezzo"), Variant(4.0));
+    fourth->UpdateRow();
+    auto first = onArticle("T1");
+    auto second = onArticle("T2");
+    auto third = onArticle("T3");
+    auto other = onArticle("T2");
+    other->setColValue(QStringLiteral("Prezzo"), Variant(7.0));
+    other->UpdateRow();
+
+    first->setColValue(QStringLiteral("Prezzo"), Variant(9.0));
+    first->UpdateRow();
+    EXPECT_EQ(second->ColValueNum(QStringLiteral("Prezzo")).toDouble(), 7.0) << "told of the other's write";
+    second->setColValue(QStringLiteral("Prezzo"), Variant(8.0));
+    second->UpdateRow();
+    mine->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET Prezzo = 5, vy_Signature = %1 WHERE Codice = 'T3'")
+                                 .arg(mine->GetCurrentSignature(), 0, 'f', 11));
+    refused(third, "changed by a statement");
+    mine->CommitTrans();
+    EXPECT_EQ(price(QStringLiteral("T1")), 9.0);
+    EXPECT_EQ(price(QStringLiteral("T2")), 8.0);
+    EXPECT_EQ(price(QStringLiteral("T3")), 5.0);
+    EXPECT_EQ(price(QStringLiteral("T4")), 4.0);
 }
 
 // The signature asked of the database is the edited row's own: its

@@ -249,8 +249,8 @@ TEST_P(NewLinkRows, AContainerLetGoInItsEditLeavesNeitherItsNewOwnedRowsNorAnErr
 
 // The owned rows of a new container row are written in the transaction
 // before the container: their links are written once it is, the rows known
-// stored from their own additions while nothing else changed their table
-// (after an edit of one of them they are looked for again, and found). A
+// stored from their own additions while nothing but the library's own
+// writes changed their table (an edit of one of them keeps them so). A
 // row another statement removed in the same transaction is looked for
 // again and its link refused as that of any element gone.
 TEST_P(NewLinkRows, OwnedRowsWrittenInTheTransactionAreLinkedAndOneRemovedMeanwhileIsRefused)

@@ -83,14 +83,42 @@ KeyClass keyClassOf(const RowValues &values, size_t field, QString &key)
     return keyClassOf(values[field], key);
 }
 
+bool KeyIndex::positionsHold(const RowStore &store) const
+{
+    if (version == store.version) return true;
+    // Rows stay in the order they were read or added: the last row indexed
+    // still at its place means no row before it went, and those after it
+    // were added since.
+    const size_t known = keyAt.size();
+    return usable && known > 0 && store.rows.size() >= known && store.rows[known - 1]->id == lastId;
+}
+
+void KeyIndex::follow(const RowStore &store)
+{
+    if (!positionsHold(store)) {
+        build(store);
+        return;
+    }
+    const size_t known = keyAt.size();
+    version = store.version;
+    keyAt.resize(store.rows.size());
+    index(store, known);
+}
+
 void KeyIndex::build(const RowStore &store)
 {
     version = store.version;
     usable = true;
     rowsOf.clear();
     keyAt.assign(store.rows.size(), QString());
+    index(store, 0);
+}
+
+void KeyIndex::index(const RowStore &store, size_t from)
+{
+    if (!store.rows.empty()) lastId = store.rows.back()->id;
     QString key;
-    for (size_t i = 0; i < store.rows.size(); ++i) {
+    for (size_t i = from; i < store.rows.size(); ++i) {
         const KeyClass c = keyClassOf(store.rows[i]->values, size_t(field), key);
         if (c == KeyClass::Unknown) {
             usable = false;
@@ -156,7 +184,7 @@ const std::vector<uint32_t> *RowStore::rowsKeyed(int field, const QString &key)
         index = made.get();
         keyIndexes.push_back(std::move(made));
     }
-    if (index->version != version) index->build(*this);
+    if (index->version != version) index->follow(*this);
     if (!index->usable) return nullptr;
     const auto it = index->rowsOf.constFind(key);
     return it == index->rowsOf.constEnd() ? &none : &it.value();
@@ -166,10 +194,12 @@ void RowStore::reindex(const Row &row)
 {
     int64_t pos = -1;
     for (const auto &k : keyIndexes) {
-        if (k->version != version || !k->usable) continue;
+        // Rows added since the index last followed the store are indexed
+        // with their values when it next does.
+        if (!k->usable || !k->positionsHold(*this)) continue;
         if (pos < 0) pos = find(row.id);
         if (pos < 0) return;
-        k->changed(uint32_t(pos), row.values);
+        if (size_t(pos) < k->keyAt.size()) k->changed(uint32_t(pos), row.values);
     }
 }
 

@@ -31,15 +31,26 @@ inline bool literalKey(const com::Variant &v, QString &key) { return keyClassOf(
 struct KeyIndex {
     int field = -1;
     /// The store's version the positions below belong to; another one (rows
-    /// added or removed) makes the index again at its next use.
+    /// added or removed) brings the index up to date at its next use.
     uint64_t version = ~0ull;
     bool usable = false;
     std::vector<QString> keyAt;                  // per position; null: no key
     QHash<QString, std::vector<uint32_t>> rowsOf;  // ascending positions
+    uint64_t lastId = 0;                         // of the last row indexed
 
+    /// Whether the positions indexed still name the same rows: the store's
+    /// version, or only rows added at the end since.
+    bool positionsHold(const RowStore &store) const;
+    /// Up to date with the store's rows: the rows added at the end are
+    /// indexed; after any other change the index is made again.
+    void follow(const RowStore &store);
     void build(const RowStore &store);
     /// The row at `pos` holds `values` now.
     void changed(uint32_t pos, const RowValues &values);
+
+private:
+    /// Indexes the rows from position `from` on.
+    void index(const RowStore &store, size_t from);
 };
 
 } // namespace ado::detail

@@ -16,6 +16,7 @@
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/configuration/OptionsHost.h"
 #include "quorvik/ui/configuration/frmAbout.h"
+#include "quorvik/ui/configuration/SoftwareUpdate.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/configuration/frmWebSettings.h"
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
@@ -131,6 +132,7 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     m_view->attachCommands();
     m_viewCommands = std::make_unique<MainViewCommands>(this, *m_frame, *m_view);
     m_viewCommands->windowKeyDown = [this](int16_t &keyCode, int16_t shift) { MainWindowKeys(keyCode, shift); };
+    m_viewCommands->conflictHandler = [this] { return DataConflictHandler(); };
     m_fiscal = std::make_unique<MainFiscalPrinter>(this, *m_frame, *m_view);
     m_envoice = new MainEnvoice(this, *m_frame, *m_view);
     m_scheduler = new MainScheduler(this, *m_frame, *m_view, *m_envoice);
@@ -165,6 +167,8 @@ void frmMain::connectCommands()
     f.setCommand(u"mnuChangePwdDB"_s, [this] { mnuChangePwdDB_Click(); });
     f.setCommand(u"mnuBackup"_s, [this] { mnuBackup_Click(); });
     f.setCommand(u"mnuRestore"_s, [this] { mnuRestore_Click(); });
+    f.setCommand(u"mnuCopyRow"_s, [this] { mnuCopyRow_Click(); });
+    f.setCommand(u"mnuMoveRow"_s, [this] { mnuMoveRow_Click(); });
     f.setCommand(u"mnuCopyRowAuto"_s, [this] { mnuCopyRowAuto_Click(); });
     f.setCommand(u"mnuBackupAppMode"_s, [this] { mnuBackupAppMode_Click(); });
     f.setCommand(u"mnuFileClose"_s, [this] { mnuClose_Click(); });
@@ -177,6 +181,7 @@ void frmMain::connectCommands()
         about.Show(ui::vbModal, this);
     });
     f.setCommand(u"mnuMemo"_s, [this] { memoWindow().Show(ui::vbModeless, this); });
+    f.setCommand(u"mnuSoftwareUpdate"_s, [this] { SoftwareUpdateCommand(this, nullptr); });
     f.setCommand(u"mnuToolsOptions"_s, [this] { mnuToolsOptions_Click(); });
     f.setCommand(u"mnuWebSetting"_s, [this] { showBeside<frmWebSettings>(this); });
     f.setCommand(u"mnuDataIVA"_s, [this] { mnuDataIVA_Click(); });

@@ -63,6 +63,10 @@ public:
     void mnuChangePwdDB_Click();
     void mnuBackup_Click();
     void mnuRestore_Click();
+    /// Copies (or moves) the documents selected in the view into the backup
+    /// archive, or back from it in backup archive mode.
+    void mnuCopyRow_Click();
+    void mnuMoveRow_Click();
     /// The automatic copy of completed documents into the backup archive, on or off.
     void mnuCopyRowAuto_Click();
     /// Enters or leaves the work on the backup archive itself.
@@ -135,6 +139,8 @@ private:
     void openSession(bool &failuresIgnored);
     bool chooseAnotherArchive();
     void handleSessionFailure(bool established);
+    /// The selected documents of the view copied, or moved, one by one.
+    void copyOrMoveSelectedRows(bool copy);
 
     MainFrame *m_frame = nullptr;  // a child of the window
     std::unique_ptr<clsOSTNA> m_tray;

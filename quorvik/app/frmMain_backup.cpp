@@ -4,6 +4,7 @@
 #include "quorvik/app/frmMain.h"
 
 #include "quorvik/app/OpenApplicationDatabase.h"
+#include "quorvik/services/BackupArchive.h"
 #include "quorvik/services/BackupRestore.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
@@ -15,10 +16,17 @@
 #include "quorvik/ui/shell/MainMenus.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
+
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/common/frmSelectDir.h"
 
 #include "database/itfDataConflict.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include "ui/data/DataGrid.h"
+#include "ui/data/DataGridColumns.h"
 
 #include "os/modOSWinUtil.h"
 #include "os/modOSWinUtil_ui.h"
@@ -156,6 +164,52 @@ void frmMain::mnuRestore_Click()
     BackupRestoreData(choicesOf(dialog, true));
     bool forced = false;
     StartSession(forced);
+}
+
+void frmMain::mnuCopyRow_Click() { copyOrMoveSelectedRows(true); }
+
+void frmMain::mnuMoveRow_Click() { copyOrMoveSelectedRows(false); }
+
+void frmMain::copyOrMoveSelectedRows(bool copy)
+{
+    std::shared_ptr<clsDataSource> &ds = m_view->m_objCurDataSource;
+    if (!ds || ds->DataEmpty()) return;
+    ui::DataGrid *grid = m_view->dgView ? m_view->dgView->grid() : nullptr;
+    const int selected = grid ? grid->selBookmarks().Count() : 0;
+    const auto conflicts = DataConflictHandler();
+    if (selected < 2) {
+        modGlobal::PrepareDocumentCopyConflicts();
+        modGlobal::CopyMoveRowToBackup(this, ds, false, true, conflicts, copy, false);
+        return;
+    }
+    const QString question = u"< ATTENZIONE >\r\rGli elementi selezionati ("_s + QString::number(selected)
+                             + (copy ? u") verranno copiati nell'archivio:\r"_s : u") verranno spostati nell'archivio:\r"_s)
+                             + BackupFilePath(program().options.BackupDir) + u"\r\rConfermi ?"_s;
+    if (ui::MsgBox(question, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes) return;
+    kforms::frmMessage &window = kforms::frmMessage::Default();
+    try {
+        window.ShowMsg((copy ? u"Copia elementi <"_s : u"Spostamento elementi <"_s) + ds->Table()->Name()
+                           + u"> corrente"_s,
+                       this);
+        window.StartProgress(selected, true);
+        const ui::SelBookmarks &rows = grid->selBookmarks();
+        for (int i = 0; copy ? i < selected : rows.Count() > 0; ++i) {
+            if (!window.Progress()) ds->RaiseCancel();
+            // A move deletes its row, which leaves the selection: the first
+            // selected row is always the next one.
+            const com::Variant bookmark = rows.Item(copy ? i : 0);
+            ds->setBookmark(bookmark);
+            modGlobal::PrepareDocumentCopyConflicts();
+            if (!modGlobal::CopyMoveRowToBackup(this, ds, true, false, conflicts, copy, false)) break;
+            // The move deletes its row without the grid hearing of it (the
+            // copy's events are off): the row leaves the selection here.
+            if (!copy && rows.Count() > 0 && rows.Item(0).toDouble() == bookmark.toDouble()) grid->selBookmarks().Remove(0);
+        }
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError(QString(), QString());
+    }
+    if (window.isLoaded()) window.Unload();
 }
 
 void frmMain::mnuCopyRowAuto_Click()

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace quorvik {
 
@@ -100,10 +101,15 @@ private:
     // code that is not valid.
     int16_t departmentOf(clsDataSource &row, const QString &reference, const QString &code)
     {
-        const QString key = reference + QLatin1Char(':') + row.ColReferenceOID(reference).toString();
+        const com::Variant oid = row.ColReferenceOID(reference);
+        // Rows of one sector come one after the other as often as not.
+        if (m_lastDepartment && m_lastDepartment->reference == reference && m_lastDepartment->oid == oid)
+            return m_lastDepartment->department;
+        const QString key = reference + QLatin1Char(':') + oid.toString();
         auto found = m_departments.find(key);
         if (found == m_departments.end())
             found = m_departments.emplace(key, asInteger(row.ColValueNum(reference + QLatin1Char('.') + code))).first;
+        m_lastDepartment = LastDepartment{reference, oid, found->second};
         return found->second;
     }
 
@@ -182,6 +188,12 @@ private:
     std::shared_ptr<clsDatabase> m_database;
     const SaleAccess &m_access;
     std::map<QString, int16_t> m_departments;
+    struct LastDepartment {
+        QString reference;
+        com::Variant oid;
+        int16_t department;
+    };
+    std::optional<LastDepartment> m_lastDepartment;
     int m_sent = 0;
 };
 

@@ -125,49 +125,62 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
     if (index.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0
         || std::any_of(index.begin(), index.end(), [](QChar c) { return QStringView(u"\"'`[]").contains(c); }))
         return tables();
-    // NOCASE on this handle compares as QString does without regard to case.
-    QSet<QString> owners;
-    for (const auto &r : rows(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ? "
-                                             "COLLATE NOCASE"),
-                              std::vector<Variant>{Variant(index)}))
-        owners.insert(r[0].toString().toLower());
-    // A key or unique constraint is reported under the name its table's
-    // text gives it. The texts are searched as SQLite keeps them: turning
-    // every one into a QString for each new index cost a database's
-    // creation more than the rest of the search.
+    // One pass over the schema for the common case, a name no index holds
+    // yet: the index entries of that name come with the tables, whose texts
+    // are searched as SQLite keeps them (turning every one into a QString
+    // for each new index cost a database's creation more than the rest of
+    // the search). When an index holds the name already its tables are
+    // found by a second pass.
     const bool ascii = std::all_of(index.begin(), index.end(), [](QChar c) { return c.unicode() < 0x80; });
     const QByteArray needle = ascii ? index.toLatin1().toLower() : QByteArray();
-    // Read unsorted: the few tables found are put in the name order after.
-    const QString sql = QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table','view')");
-    StatementLease st = prepare(sql, true);
-    sqlite3_stmt *s = st.get();
-    std::vector<std::pair<std::string, TableInfo>> found;
     if (m_foldedTexts.size() > 4096) m_foldedTexts.clear();
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const auto *nameText = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
-        const std::string_view nameBytes(nameText ? nameText : "", size_t(sqlite3_column_bytes(s, 0)));
-        const auto nameOf = [&] { return QString::fromUtf8(nameBytes.data(), qsizetype(nameBytes.size())); };
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, 2));
-        const std::string_view bytes = text ? std::string_view(text, size_t(sqlite3_column_bytes(s, 2))) : std::string_view();
-        const auto typeText = [&] { return fromUtf8(sqlite3_column_text(s, 1), sqlite3_column_bytes(s, 1)); };
-        const auto sqlText = [&] { return text ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : QString(); };
-        bool reports = !owners.isEmpty() && owners.contains(nameOf().toLower());
-        if (!reports) {
-            std::optional<bool> held;
-            if (ascii) {
-                FoldedText &kept = m_foldedTexts[std::string(nameBytes)];
-                if (kept.text != bytes) {
-                    kept.text.assign(bytes);
-                    kept.folded = foldedAscii(bytes);
-                }
-                held = holdsAsciiNoCase(kept.folded, std::string_view(needle.constData(), size_t(needle.size())));
+    // NOCASE on this handle compares as QString does without regard to case.
+    QSet<QString> owners;
+    const auto search = [&](const QString &sql, const std::vector<Variant> &params) {
+        StatementLease st = prepare(sql, true);
+        bindAll(st.holder(), params, true, sql);
+        sqlite3_stmt *s = st.get();
+        std::vector<std::pair<std::string, TableInfo>> found;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const auto *nameText = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
+            const std::string_view nameBytes(nameText ? nameText : "", size_t(sqlite3_column_bytes(s, 0)));
+            const auto nameOf = [&] { return QString::fromUtf8(nameBytes.data(), qsizetype(nameBytes.size())); };
+            const std::string_view type(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)),
+                                        size_t(sqlite3_column_bytes(s, 1)));
+            if (type == "index") {
+                owners.insert(fromUtf8(sqlite3_column_text(s, 3), sqlite3_column_bytes(s, 3)).toLower());
+                continue;
             }
-            reports = held ? *held : sqlText().contains(index, Qt::CaseInsensitive);
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, 2));
+            const std::string_view bytes = text ? std::string_view(text, size_t(sqlite3_column_bytes(s, 2))) : std::string_view();
+            const auto sqlText = [&] { return text ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : QString(); };
+            bool reports = !owners.isEmpty() && owners.contains(nameOf().toLower());
+            if (!reports) {
+                std::optional<bool> held;
+                if (ascii) {
+                    FoldedText &kept = m_foldedTexts[std::string(nameBytes)];
+                    if (kept.text != bytes) {
+                        kept.text.assign(bytes);
+                        kept.folded = foldedAscii(bytes);
+                    }
+                    held = holdsAsciiNoCase(kept.folded, std::string_view(needle.constData(), size_t(needle.size())));
+                }
+                reports = held ? *held : sqlText().contains(index, Qt::CaseInsensitive);
+            }
+            if (reports)
+                found.emplace_back(std::string(nameBytes),
+                                   tableInfo(nameOf(), QString::fromUtf8(type.data(), qsizetype(type.size())), sqlText()));
         }
-        if (reports) found.emplace_back(std::string(nameBytes), tableInfo(nameOf(), typeText(), sqlText()));
-    }
-    if (rc != SQLITE_DONE) fail(rc, sql);
+        if (rc != SQLITE_DONE) fail(rc, sql);
+        return found;
+    };
+    // Read unsorted: the few tables found are put in the name order after.
+    auto found = search(QStringLiteral("SELECT name, type, sql, tbl_name FROM sqlite_master WHERE type IN ('table','view') "
+                                       "OR (type = 'index' AND name = ? COLLATE NOCASE)"),
+                        std::vector<Variant>{Variant(index)});
+    if (!owners.isEmpty())
+        found = search(QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table','view')"), {});
     std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return beforeNoCase(a.first, b.first); });
     std::vector<TableInfo> out;
     out.reserve(found.size());

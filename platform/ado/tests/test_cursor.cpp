@@ -189,6 +189,18 @@ TEST_F(Cursor, AFilterOnAKeySetAgainAndAgainFollowsEveryChangeOfTheRows)
     EXPECT_EQ(filtered("Name = 'GA\u0300MMA' AND Id = 2"), QStringList({"gàmma"}));
     EXPECT_EQ(filtered("Name = 'beta'"), QStringList());
     EXPECT_EQ(filtered("Id = 2"), QStringList({"gàmma"}));
+
+    // A row changed after others were added, before the next filter.
+    EXPECT_EQ(filtered("Id = 4"), QStringList({"<null>"}));
+    rs->AddNew();
+    rs->Fields()->Item(QStringLiteral("Id"))->setValue(int32_t(4));
+    rs->Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("Epsilon"));
+    rs->Update();
+    rs->MoveFirst();
+    rs->Fields()->Item(QStringLiteral("Id"))->setValue(int32_t(4));
+    rs->Update();
+    EXPECT_EQ(filtered("Id = 4"), QStringList({"Alfa", "<null>", "Epsilon"}));
+    EXPECT_EQ(filtered("Id = 1"), QStringList());
 }
 
 TEST_F(Cursor, FilterOrSortThatDoesNotParseIsRefusedAndChangesNothing)

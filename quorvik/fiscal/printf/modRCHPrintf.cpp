@@ -31,8 +31,24 @@ QString wholeHundredths(double amount)
 
 QString shortQuantity(double quantity)
 {
-    const double rounded = std::nearbyint(std::fabs(quantity) * 1000.0) / 1000.0;
-    QString text = QString::number(rounded, 'f', 3);
+    const double thousandths = std::nearbyint(std::fabs(quantity) * 1000.0);
+    if (thousandths < 1e15) {
+        // The whole thousandths written out: what three decimals of their
+        // thousandth part give, without formatting a double.
+        const auto n = int64_t(thousandths);
+        QString text = QString::number(n / 1000);
+        int64_t rest = n % 1000;
+        if (rest != 0) {
+            int digits = 3;
+            while (rest % 10 == 0) {
+                rest /= 10;
+                --digits;
+            }
+            text += QLatin1Char('.') + QString::number(rest).rightJustified(digits, QLatin1Char('0'));
+        }
+        return text;
+    }
+    QString text = QString::number(thousandths / 1000.0, 'f', 3);
     while (text.endsWith(QLatin1Char('0'))) text.chop(1);
     if (text.endsWith(QLatin1Char('.'))) text.chop(1);
     return text;

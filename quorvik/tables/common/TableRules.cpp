@@ -41,6 +41,12 @@ bool firstChangeOfStored(clsDataSource &ds, const QString &column)
     return clsKestrel::IsSameValue(ds.ColValueDB(column), ds.ColValueOriginalDB(column));
 }
 
+void takeStoredParentOfTypedKey(clsDataSource &ds, const QString &column, const QString &keyColumn)
+{
+    if (column != keyColumn || !ds.RowAdding() || !ds.ParentRowAdding()) return;
+    ds.SetUniqueParentIdentifyFinal();
+}
+
 void confirmRenaming(clsDataSource &ds, const QString &column, const QString &question)
 {
     if (ds.RowAdding() || !firstChangeOfStored(ds, column)) return;

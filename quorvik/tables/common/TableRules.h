@@ -51,6 +51,13 @@ bool firstChangeOfStored(clsDataSource &ds, const QString &column);
 /// edit: a refusal (the answer proposed) cancels the change.
 void confirmRenaming(clsDataSource &ds, const QString &column, const QString &question);
 
+/// After `column` of a new row changed: when the row's inherited row is new
+/// too and `column` is `keyColumn` (a unique key of the inherited table),
+/// a stored row of that key becomes the row's inherited row (a free row
+/// typed with the description of a free article already there takes that
+/// free article), as a row begun with the key among its values does.
+void takeStoredParentOfTypedKey(clsDataSource &ds, const QString &column, const QString &keyColumn);
+
 /// Writes the pattern that names a row's files (a folder and "*.*") into
 /// an embedded-file column as its text: a pattern is no file to bring in.
 void writeFilePattern(clsDataSource &ds, const QString &column, const QString &pattern);

@@ -47,7 +47,11 @@ void DettagliDDTClientiLib::OnDeleteRow(clsDataSource &ds) { takeBackCustomerNot
 
 void DettagliDDTClientiLib::OnBeforeUpdateField(clsDataSource &ds, QString &column) { beforeCustomerNoteRowField(ds, column); }
 
-void DettagliDDTClientiLib::OnUpdateField(clsDataSource &ds, QString &column) { afterCustomerNoteRowField(ds, column, kKind); }
+void DettagliDDTClientiLib::OnUpdateField(clsDataSource &ds, QString &column)
+{
+    takeStoredParentOfTypedKey(ds, column, QStringLiteral("Descrizione"));
+    afterCustomerNoteRowField(ds, column, kKind);
+}
 
 void DettagliDDTClientiLib::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference,
                                               bool &, bool &)

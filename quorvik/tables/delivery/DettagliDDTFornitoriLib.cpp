@@ -46,7 +46,11 @@ void DettagliDDTFornitoriLib::OnDeleteRow(clsDataSource &ds) { takeBackNoteRow(d
 
 void DettagliDDTFornitoriLib::OnBeforeUpdateField(clsDataSource &ds, QString &column) { beforeNoteRowField(ds, column, kKind); }
 
-void DettagliDDTFornitoriLib::OnUpdateField(clsDataSource &ds, QString &column) { afterNoteRowField(ds, column, kKind); }
+void DettagliDDTFornitoriLib::OnUpdateField(clsDataSource &ds, QString &column)
+{
+    takeStoredParentOfTypedKey(ds, column, QStringLiteral("Descrizione"));
+    afterNoteRowField(ds, column, kKind);
+}
 
 void DettagliDDTFornitoriLib::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference,
                                              bool &, bool &)

@@ -42,7 +42,11 @@ void DettagliOrdiniClientiLib::OnDeleteRow(clsDataSource &ds) { takeBackOrderRow
 
 void DettagliOrdiniClientiLib::OnBeforeUpdateField(clsDataSource &ds, QString &column) { beforeOrderRowField(ds, column, kTable); }
 
-void DettagliOrdiniClientiLib::OnUpdateField(clsDataSource &ds, QString &column) { afterOrderRowField(ds, column, kTable); }
+void DettagliOrdiniClientiLib::OnUpdateField(clsDataSource &ds, QString &column)
+{
+    takeStoredParentOfTypedKey(ds, column, QStringLiteral("Descrizione"));
+    afterOrderRowField(ds, column, kTable);
+}
 
 void DettagliOrdiniClientiLib::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference, bool &, bool &)
 {

@@ -40,7 +40,11 @@ void DettagliOrdiniFornitoriLib::OnDeleteRow(clsDataSource &ds) { takeBackOrderR
 
 void DettagliOrdiniFornitoriLib::OnBeforeUpdateField(clsDataSource &ds, QString &column) { beforeOrderRowField(ds, column, kTable); }
 
-void DettagliOrdiniFornitoriLib::OnUpdateField(clsDataSource &ds, QString &column) { afterOrderRowField(ds, column, kTable); }
+void DettagliOrdiniFornitoriLib::OnUpdateField(clsDataSource &ds, QString &column)
+{
+    takeStoredParentOfTypedKey(ds, column, QStringLiteral("Descrizione"));
+    afterOrderRowField(ds, column, kTable);
+}
 
 void DettagliOrdiniFornitoriLib::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference, bool &, bool &)
 {

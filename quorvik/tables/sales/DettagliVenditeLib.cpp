@@ -40,7 +40,11 @@ void DettagliVenditeLib::OnDeleteRow(clsDataSource &ds) { takeBackSaleRow(ds); }
 
 void DettagliVenditeLib::OnBeforeUpdateField(clsDataSource &ds, QString &column) { beforeSaleRowField(ds, column); }
 
-void DettagliVenditeLib::OnUpdateField(clsDataSource &ds, QString &column) { afterSaleRowField(ds, column, kKind); }
+void DettagliVenditeLib::OnUpdateField(clsDataSource &ds, QString &column)
+{
+    takeStoredParentOfTypedKey(ds, column, QStringLiteral("Descrizione"));
+    afterSaleRowField(ds, column, kKind);
+}
 
 void DettagliVenditeLib::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference, bool &, bool &)
 {

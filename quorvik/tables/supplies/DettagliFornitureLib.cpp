@@ -54,7 +54,11 @@ void DettagliFornitureLib::OnDeleteRow(clsDataSource &ds) { takeBackSupplyRow(ds
 
 void DettagliFornitureLib::OnBeforeUpdateField(clsDataSource &ds, QString &column) { beforeSupplyRowField(ds, column, kKind); }
 
-void DettagliFornitureLib::OnUpdateField(clsDataSource &ds, QString &column) { afterSupplyRowField(ds, column, kKind); }
+void DettagliFornitureLib::OnUpdateField(clsDataSource &ds, QString &column)
+{
+    takeStoredParentOfTypedKey(ds, column, QStringLiteral("Descrizione"));
+    afterSupplyRowField(ds, column, kKind);
+}
 
 void DettagliFornitureLib::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference, bool &,
                                           bool &)

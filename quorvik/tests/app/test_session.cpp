@@ -140,7 +140,6 @@ TEST_F(Session, ACommandNotBuiltYetSaysSoAndLeavesItsCheckMark)
         const char *name;
         const char *said;   // empty: the command's own answer
     } cases[] = {
-        {"mnuMoveRow", "La funzione \"Sposta Elemento/i Selezionato/i in Backup\" non è ancora disponibile."},
         {"mnuHelpContents", "Help non disponibile."},
         {"mnuChangePwdDB", ""},
     };
@@ -159,12 +158,42 @@ TEST_F(Session, ACommandNotBuiltYetSaysSoAndLeavesItsCheckMark)
         }
         EXPECT_EQ(command->isChecked(), checked);
     }
+    // The copy and the move into the backup archive are built: with no
+    // section shown there is nothing to copy, and nothing is said.
+    for (const char *name : {"mnuMoveRow", "mnuCopyRow"}) {
+        SCOPED_TRACE(name);
+        prompts->clear();
+        main.menuItem(QString::fromUtf8(name))->trigger();
+        EXPECT_TRUE(prompts->msgBoxes().empty());
+    }
     // The automatic copy switch is built: on a window not shown it does nothing.
     prompts->clear();
     main.menuItem(u"mnuCopyRowAuto"_s)->trigger();
     EXPECT_TRUE(prompts->msgBoxes().empty());
     EXPECT_FALSE(main.menuItem(u"mnuCopyRowAuto"_s)->isChecked());
     EXPECT_FALSE(quorvik::program().options.BkpCopyRowAuto);
+    main.Unload();
+}
+
+// "Aggiornamento Software..." looks in both places: without a service set
+// the on-line search says so, then the menu reports that nothing was
+// found, and the periodic check is on again.
+TEST_F(Session, TheSoftwareUpdateMenuSaysWhatItFoundAndTurnsThePeriodicCheckOn)
+{
+    quorvik::frmMain main;
+    main.Load();
+    vb::SaveSetting(u"Quorvik"_s, quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kVerifyKey, u"False"_s);
+    prompts->clear();
+    main.menuItem(u"mnuSoftwareUpdate"_s)->trigger();
+    const auto &boxes = prompts->msgBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].prompt, u"CONTROLLO AGGIORNAMENTI ON-LINE NON RIUSCITO.\r\rVerificare che la connessione "
+                               u"internet sia disponibile...\r\rDETTAGLI:\rNessun indirizzo del servizio di "
+                               u"aggiornamento configurato."_s);
+    EXPECT_EQ(boxes[1].prompt, u"NESSUN AGGIORNAMENTO."_s);
+    EXPECT_EQ(vb::GetSetting(u"Quorvik"_s, quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kVerifyKey),
+              u"True"_s);
+    EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
     main.Unload();
 }
 
@@ -543,8 +572,12 @@ TEST_F(Session, TheFirstStartAsksNothingOfAnUpdateThatCannotBeLookedFor)
         EXPECT_FALSE(box.prompt.contains(u"AGGIORNAMENTO PERIODICO"_s)) << box.prompt.toStdString();
 }
 
-TEST_F(Splash, AnUpdateCheckThatCannotRunSaysSoInsteadOfNoUpdate)
+// The periodic check looks on-line through the web library, whose download
+// is not available yet: the check says so and then reports what the
+// folder gave (nothing here), never a silent success.
+TEST_F(Splash, AnOnLineCheckSaysTheWebDownloadIsNotAvailableYet)
 {
+    vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, quorvik::kUpdateServiceKey, u"http://aggiornamenti.test"_s);
     struct Case {
         bool silent;
         std::vector<ui::VbMsgBoxResult> answers;
@@ -556,16 +589,21 @@ TEST_F(Splash, AnUpdateCheckThatCannotRunSaysSoInsteadOfNoUpdate)
         for (const auto answer : c.answers) prompts->answerMsgBox(answer);
         quorvik::CheckSoftwareUpdate(nullptr, c.silent);
         const auto &boxes = prompts->msgBoxes();
-        ASSERT_EQ(boxes.size(), c.answers.size() + (c.looked ? 1u : 0u));
+        ASSERT_EQ(boxes.size(), c.answers.size() + (c.looked ? 1u : 0u) + (c.looked && !c.silent ? 1u : 0u));
         if (!c.silent) {
             EXPECT_EQ(boxes[0].prompt, u"< VERIFICA / AGGIORNAMENTO SOFTWARE >\r\rL'aggiornamento del software "
                                        u"richiede una connessione internet attiva...\r\rCONTINUARE ?"_s);
             EXPECT_EQ(boxes[0].style, ui::vbInformation | ui::vbYesNo);
         }
         if (c.looked) {
-            EXPECT_TRUE(boxes.back().prompt.contains(u"non ancora disponibile"_s)) << boxes.back().prompt.toStdString();
+            const auto &failed = boxes[c.answers.size()];
+            EXPECT_TRUE(failed.prompt.startsWith(u"CONTROLLO AGGIORNAMENTI ON-LINE NON RIUSCITO.\r\r"_s));
+            EXPECT_TRUE(failed.prompt.contains(u"non ancora disponibile"_s)) << failed.prompt.toStdString();
+            EXPECT_EQ(failed.title, u"Software Update"_s);
+            if (!c.silent) {
+                EXPECT_EQ(boxes.back().prompt, u"NESSUN AGGIORNAMENTO."_s);
+            }
         }
-        for (const auto &box : boxes) EXPECT_NE(box.prompt, u"NESSUN AGGIORNAMENTO."_s) << "no search ran";
         EXPECT_FALSE(kforms::frmMessage::Default().isVisible()) << "the message window is closed";
     }
 }

@@ -98,6 +98,9 @@ TEST(PrintfFrames, CommandTexts)
         {"R1", 0.025, 1.5, "", "=R1/$2/*1.5"},    // 2.5 hundredths to even
         {"R1", 0.035, 1.0005, "", "=R1/$4/*1"},   // 3.5 to even; 1.0005 to 1.000
         {"R2", 0, 3, "A/B (X)", "=R2/*3/(A-B {X})"},
+        {"R1", 1, 0.05, "", "=R1/$100/*0.05"},        // the thousandths' leading zero kept
+        {"R1", 1, 1000.001, "", "=R1/$100/*1000.001"},
+        {"R1", 1, 12.34, "", "=R1/$100/*12.34"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(modRCHPrintf::BuildCommand(QString::fromLatin1(c.code), c.amount, c.quantity, QString::fromLatin1(c.description)),

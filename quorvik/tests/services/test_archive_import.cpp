@@ -87,6 +87,31 @@ TEST_P(ArchiveImport, CustomersComeBackWithTheirTownsOnce)
     EXPECT_FALSE(cn->TransStarted());
 }
 
+// Articles imported alone from an archive of their own: an article
+// deleted here comes back with its price and stock; the departments and
+// sectors (the empty ones every archive holds) are not added again.
+TEST_P(ArchiveImport, ArticlesImportedAloneComeBackOnce)
+{
+    const QString file = archiveOf(u"Articoli"_s);
+    const int departments = count(u"Reparti"_s), sectors = count(u"Settori"_s);
+    {
+        auto a3 = complete(u"Articoli"_s, u"Codice='A3'"_s);
+        a3->DeleteRow();
+    }
+    ASSERT_EQ(count(u"Articoli"_s), 2);
+
+    ASSERT_TRUE(import(file, u"Articoli"_s)) << host.errors.join(u'|').toStdString();
+
+    EXPECT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(count(u"Articoli"_s), 3);
+    auto a3 = complete(u"Articoli"_s, u"Codice='A3'"_s);
+    ASSERT_EQ(a3->RowCount(true), 1);
+    EXPECT_EQ(a3->ColValueStr(u"PrezzoVendita"_s), u"10"_s);
+    EXPECT_EQ(a3->ColValueStr(u"Quantità"_s), u"100"_s);
+    EXPECT_EQ(count(u"Reparti"_s), departments);
+    EXPECT_EQ(count(u"Settori"_s), sectors);
+}
+
 // A sale copied into an archive made without default data (as the backup
 // archive is): its operator comes with it, the operator at work is not
 // put on the copy, and the copy is the sale's own.

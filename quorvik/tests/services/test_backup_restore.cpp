@@ -1,5 +1,7 @@
 #include "BackupRunFixture.h"
 
+#include "../support/Till.h"
+
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
@@ -204,6 +206,51 @@ TEST_P(WholeBackup, TheProgramAtTheEndIsAwaitedOnlyWhenItIsOne)
         EXPECT_EQ(host.opened, c.opened);
         EXPECT_EQ(host.lastBox().toStdString(), QString(u"OPERAZIONE COMPLETATA."_s).toStdString());
     }
+}
+
+// A till of the shop in a process of its own keeps selling while the
+// archive is saved: the backup holds each sale whole or not at all, and
+// gives the working archive back whole.
+TEST_P(WholeFileBackup, ATillSellingDuringTheCopyLeavesABackupThatRestoresWhole)
+{
+    int sold = 0;
+    {
+        qvtest::Till till(connectionString, u"CASSA2"_s, u"Amministratore"_s);
+        ASSERT_EQ(till.answer().toStdString(), "ready");
+        constexpr int kSales = 15;
+        for (int i = 0; i < kSales; ++i) till.post(u"sale A1 1"_s);
+        ASSERT_TRUE(till.answer().startsWith(u"ok "_s)) << "the till sells before the copy starts";
+        run(whole());
+        for (int i = 1; i < kSales; ++i) {
+            const QString answer = till.answer();
+            EXPECT_TRUE(answer.startsWith(u"ok "_s)) << answer.toStdString();
+        }
+        sold = kSales;
+    }
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    ASSERT_EQ(count(*cn, u"Vendite"_s), 2 + sold);
+
+    clsConnection &saved = backupArchive();
+    const auto scalar = [&saved](const QString &query) {
+        return saved.ExecuteQueryDirect(query)->Fields()->Item(com::Variant(int32_t(0)))->Value();
+    };
+    EXPECT_EQ(scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    const int kept = count(saved, u"Vendite"_s);
+    EXPECT_GE(kept, 3) << "the sale made before the copy is in it";
+    EXPECT_LE(kept, 2 + sold);
+    // Each sale kept came with its row, its payment and its stock movement.
+    EXPECT_EQ(count(saved, u"DettagliVendite"_s), kept);
+    EXPECT_EQ(count(saved, u"PagamentiCliente"_s), count(*cn, u"PagamentiCliente"_s) - (2 + sold - kept));
+    const double rowsSold = scalar(u"SELECT SUM(QuantitàScarico) FROM DettagliVendite"_s).toDouble();
+    EXPECT_EQ(scalar(u"SELECT Quantità FROM Articoli WHERE Codice='A1'"_s).toDouble(), 100 - rowsSold);
+    closeBackupArchive();
+
+    run(whole(true));
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(count(*cn, u"Vendite"_s), kept);
+    EXPECT_EQ(count(*cn, u"DettagliVendite"_s), kept);
+    saleOn(QDate(2026, 3, 14));
+    EXPECT_EQ(count(*cn, u"Vendite"_s), kept + 1) << "the restored archive takes new sales";
 }
 
 /// A whole run copied table by table: a MariaDB archive saved into the

@@ -172,6 +172,17 @@ TEST_P(SectorDefaults, TheMarkUpsShowEverySectorUntilADepartmentIsFound)
     EXPECT_EQ(cell(window, u"Pentole"_s, u"Listino 1"_s), u"40"_s);
     EXPECT_EQ(cell(window, u"Pentole"_s, u"Listino 2"_s), QString());
 
+    // The hidden panel manager is what the department choice and the grid
+    // bind to on their first focus.
+    auto *manager = control<QWidget>(window, "pnlManager");
+    EXPECT_FALSE(manager->isVisible());
+    for (QWidget *bound : {static_cast<QWidget *>(department), static_cast<QWidget *>(window.Grid())}) {
+        bound->setFocus(Qt::OtherFocusReason);
+        ui::testing::settle();
+    }
+    EXPECT_EQ(department->DataPanelManger(), manager);
+    EXPECT_EQ(window.Grid()->DataPanelManger(), manager);
+
     com::Variant found = food;
     department->setSelectedOID(found);
     emit department->OnSearchFound(found);

@@ -4,6 +4,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/rules/modGlobal_dataConflicts.h"
 #include "quorvik/ui/shell/commands/ViewRowCommands.h"
 
 #include "kestrel_forms/common/frmMessage.h"
@@ -27,6 +28,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kMemo = u"PreviousIndexForBackup"_s;
+/// The row the memo was taken from: a data source moves between rows, and
+/// the key of one must never remove the copy of another.
+const QString kMemoRow = u"PreviousIndexForBackupOID"_s;
 const QString kCopied = u"CopiatoBackup"_s;
 const QString kMoved = u"SpostatoBackup"_s;
 constexpr char16_t CR = u'\r';
@@ -93,15 +97,27 @@ void finish(bool batch, Messages &messages)
     messages.close();
 }
 
+/// Empties the memo when it is the current row's (a memo of another row
+/// still waits for that row's next copy).
+void forgetPreviousKey(clsDataSource &ds)
+{
+    const QString row = ds.MemoStrs(com::Variant(kMemoRow)).toString();
+    if (!row.isEmpty() && row != ds.RowOID().toString()) return;
+    ds.setMemoStrs(com::Variant(kMemo), com::Variant(QString()));
+    ds.setMemoStrs(com::Variant(kMemoRow), com::Variant(QString()));
+}
+
 /// The destination rows filed under the memo's key, when it differs from
 /// the current one, are deleted and the memo emptied.
 void dropCopyUnderPreviousKey(clsDataSource &source, clsDataSource &destination)
 {
     const QString memo = source.MemoStrs(com::Variant(kMemo)).toString();
     if (memo.isEmpty() || memo == PreviousIndexCriteria(source)) return;
+    const QString row = source.MemoStrs(com::Variant(kMemoRow)).toString();
+    if (!row.isEmpty() && row != source.RowOID().toString()) return;
     if (destination.FindQuery(memo) > 0)
         destination.DeleteRow(com::Variant::missing(), true, nullptr, false, false, true, true, false);
-    source.setMemoStrs(com::Variant(kMemo), com::Variant(QString()));
+    forgetPreviousKey(source);
 }
 
 void setFlags(clsDataSource &ds, bool copied, bool moved)
@@ -159,6 +175,10 @@ bool copyOrMove(QWidget *parent, std::shared_ptr<clsDataSource> &ds, bool noConf
         dropCopyUnderPreviousKey(*ds, *destination);
         ds->CopyRow(*destination, true, com::Variant(!backupMode), nullptr, false, true, nullptr, {}, false, false,
                     false, conflicts, !backupMode);
+        // A supply's linked documents go first: their copies bring the supply
+        // along as a related row, which would take back the flags written
+        // on its copy.
+        if (table->ObjectName() == u"Forniture"_s) carryLinkedDocuments(parent, *ds, showProgress, conflicts, copy);
         ds->setHierarchyIntegrityDisabled(true);
         destination->setHierarchyIntegrityDisabled(true);
         if (ds->ColExist(kCopied)) {
@@ -174,7 +194,9 @@ bool copyOrMove(QWidget *parent, std::shared_ptr<clsDataSource> &ds, bool noConf
         ds->setHierarchyIntegrityDisabled(false);
         destination->setHierarchyIntegrityDisabled(false);
         destination->CloseData(true);
-        if (table->ObjectName() == u"Forniture"_s) carryLinkedDocuments(parent, *ds, showProgress, conflicts, copy);
+        // The copy stands under the document's present key: the flags just
+        // written must not leave a key behind for the next row.
+        forgetPreviousKey(*ds);
         bool done = true;
         if (!copy) {
             try {
@@ -214,6 +236,15 @@ QString PreviousIndexCriteria(clsDataSource &ds)
     return ds.GetFirstUniqueIndexQueryCriteriaEx(true, false, false, true, false);
 }
 
+void PrepareDocumentCopyConflicts()
+{
+    DataConflictSettings &state = DataConflictState();
+    state.Saving = !program().BackupMode;
+    state.Automatic = false;
+    state.LocalPuntoVendita = com::Variant();
+    state.RemotePuntoVendita = com::Variant();
+}
+
 void RememberBackupKey(clsDataSource &ds)
 {
     const auto table = ds.Table();
@@ -221,6 +252,7 @@ void RememberBackupKey(clsDataSource &ds)
         return;
     if (!ds.MemoStrs(com::Variant(kMemo)).toString().isEmpty()) return;
     ds.setMemoStrs(com::Variant(kMemo), com::Variant(PreviousIndexCriteria(ds)));
+    ds.setMemoStrs(com::Variant(kMemoRow), com::Variant(ds.RowOID().toString()));
 }
 
 bool CopyMoveRowToBackup(QWidget *parent, std::shared_ptr<clsDataSource> &ds, bool noConfirmation,
@@ -286,6 +318,7 @@ bool DeleteRowFromBackup(QWidget *parent, std::shared_ptr<clsDataSource> &ds, bo
         ds->UpdateRow();
         ds->setHierarchyIntegrityDisabled(false);
         destination->CloseData(true);
+        forgetPreviousKey(*ds);
         finish(silent, messages);
         return true;
     } catch (const com::ComError &e) {

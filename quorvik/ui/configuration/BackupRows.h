@@ -40,6 +40,11 @@ std::shared_ptr<clsConnection> BackupConnection();
 /// The criteria of the current row's first unique index, as the memo
 /// "PreviousIndexForBackup" keeps them.
 QString PreviousIndexCriteria(clsDataSource &ds);
+/// The conflict handler's context for a copy of single documents: copies
+/// into the backup archive save, copies back out of it (in backup archive
+/// mode) restore, and each clash is the user's to resolve, whatever a
+/// backup or restore run left there before.
+void PrepareDocumentCopyConflicts();
 /// Before a field of a copied document changes: keeps the key it had in
 /// the memo, once, so that its next copy replaces the copy filed under it.
 void RememberBackupKey(clsDataSource &ds);

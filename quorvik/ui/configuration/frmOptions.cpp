@@ -234,6 +234,7 @@ frmOptions::frmOptions(QWidget *owner) : ui::Form(owner)
     txtArchiveName->setFont(bold);
     txtRootDir->installEventFilter(this);
     txtPasswordDB->setEchoMode(QLineEdit::Password);
+    txtPasswordDB->setStyleSheet(u"QLineEdit { lineedit-password-character: 42; }"_s);
     for (QLineEdit *length : {txtProgrLenClienti, txtProgrLenArticoli}) length->setMaxLength(1);
     txtTicketCopies->setMaxLength(3);
     for (QLineEdit *code : {txtCodiceIVA, txtUnitaMisura}) code->setMaxLength(16);

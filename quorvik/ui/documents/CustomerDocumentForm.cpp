@@ -7,6 +7,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/documents/AddressOptions.h"
 #include "quorvik/ui/documents/FreeArticlePanel.h"
 #include "quorvik/ui/documents/SalesRowEntry.h"
 #include "quorvik/ui/documents/salesForm_p.h"
@@ -22,7 +23,6 @@
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
-#include "kestrel_forms/reports/modCustomReport.h"
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 
@@ -122,6 +122,25 @@ void CustomerDocumentForm::bindCustomerControls()
     new EventHook(imgStatus, [this](QEvent *e) {
         if (e->type() == QEvent::MouseButtonRelease) ui::MsgBox(imgStatus->property("Tag").toString(), ui::vbExclamation);
     });
+}
+
+void CustomerDocumentForm::copyChosenDestination(clsDataSource &header)
+{
+    documentform::CopyDestination(header, optDest_Sede->Value(), optDest_Sped->Value());
+    try {
+        DataPanel->setFocus();
+    } catch (const com::ComError &) {
+    }
+}
+
+void CustomerDocumentForm::selectMatchingDestination(clsDataSource &header)
+{
+    ui::OptionButton *chosen =
+        documentform::MatchingAddress(header, documentform::kDestination, optDest_Sede, optDest_Sped, optDest_Altro);
+    // An option the header already matches copies nothing again.
+    m_settingDestination = true;
+    chosen->setValue(true);
+    m_settingDestination = false;
 }
 
 // ---- the code box, the ask-quantity box, the discount -------------------------------------
@@ -311,27 +330,7 @@ bool CustomerDocumentForm::isTotalColumn(const QString &column)
 std::shared_ptr<clsDataSource> CustomerDocumentForm::printAndCommit()
 {
     const ConfigurationValues &options = program().options;
-    if (isChecked(chkPrintDocument)) {
-        kforms::frmMessage &message = kforms::frmMessage::Default();
-        cmdConfirm->setEnabled(false);
-        cmdCancel->setEnabled(false);
-        lblPrinterMsg->show();
-        message.ShowMsg(QStringLiteral("Stampa del documento in corso...  (") + QString::number(options.TicketCopiesNum)
-                            + QStringLiteral(" copie)"),
-                        this);
-        QString profile;
-        QString printer;
-        if (!modCustomReport::PrintCustomReport(this, m_objDocumento, nullptr, QStringLiteral("*"), profile, 0, false,
-                                                options.TicketCopiesNum, {}, nullptr, {}, {}, nullptr, false, printer,
-                                                false))
-            ui::MsgBox(QStringLiteral("Se vuoi ristampare questo documento puoi utilizzare le apposite funzioni "
-                                      "nella maschera principale..."),
-                       ui::vbInformation);
-        message.Unload();
-        cmdConfirm->setEnabled(true);
-        cmdCancel->setEnabled(true);
-        lblPrinterMsg->hide();
-    }
+    printDocument(lblPrinterMsg);
 
     program().connection->CommitTrans(false);
     std::shared_ptr<clsDataSource> kept = m_objDocumento;

@@ -63,6 +63,11 @@ protected:
     void bindCustomerControls();
     /// The header's destination copied from the customer's address of the option chosen.
     virtual void Refresh_Destinazione() = 0;
+    /// The customer's address of the option chosen copied into `header`'s
+    /// destination ("Altro" copies nothing), then the focus to the panel.
+    void copyChosenDestination(clsDataSource &header);
+    /// The option that matches `header`'s destination selected, copying nothing.
+    void selectMatchingDestination(clsDataSource &header);
     /// The document let go (after its commit or cancellation).
     virtual void releaseDocument() = 0;
 

@@ -14,7 +14,9 @@
 
 #include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/clsDataForm.h"
+#include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/reports/modCustomReport.h"
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
@@ -143,6 +145,37 @@ void DocumentFormBase::bindFrame()
     // belongs to the article entry here.
     cmdConfirm->setDefault(false);
     cmdCancel->setCancel(true);
+}
+
+void DocumentFormBase::printDocument(QLabel *busyLabel)
+{
+    if (!m_objDocumento || chkPrintDocument->Value() != ui::vbChecked) return;
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    const int32_t copies = program().options.TicketCopiesNum;
+    cmdConfirm->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    if (busyLabel) busyLabel->show();
+    message.ShowMsg(QStringLiteral("Stampa del documento in corso...  (") + QString::number(copies)
+                        + QStringLiteral(" copie)"),
+                    this);
+    QString profile;
+    QString printer;
+    // The runner walks the rows of the data source a profile of the document
+    // itself is given (and the profile's script may move it): walking the
+    // form's own header would move it off its document, which the form
+    // answers by letting the document go. The document read on its own
+    // (inside the same transaction) is printed instead.
+    std::shared_ptr<clsDataSource> printed = m_objDocumento->Table()->GetDataSource(
+        program().connection, oqoComplete, false, QStringLiteral("OID=") + m_objDocumento->RowOID(true).toString());
+    if (!modCustomReport::PrintCustomReport(this, printed, nullptr, QStringLiteral("*"), profile, 0, false, copies, {},
+                                            nullptr, {}, {}, nullptr, false, printer, false))
+        ui::MsgBox(QStringLiteral("Se vuoi ristampare questo documento puoi utilizzare le apposite funzioni "
+                                  "nella maschera principale..."),
+                   ui::vbInformation);
+    message.Unload();
+    cmdConfirm->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    if (busyLabel) busyLabel->hide();
 }
 
 bool DocumentFormBase::loadForUse()

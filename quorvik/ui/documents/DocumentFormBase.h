@@ -171,6 +171,10 @@ protected:
     void bindFrame();
     /// Loads the form for an entry point; false when loading was refused.
     bool loadForUse();
+    /// The document printed through its report profile, `busyLabel` shown
+    /// meanwhile, when the print box is ticked; a print that did not run
+    /// says how to print it again.
+    void printDocument(QLabel *busyLabel = nullptr);
 
     // ---- what each form does in its own way
     /// The new document of a form shown without an entry point.

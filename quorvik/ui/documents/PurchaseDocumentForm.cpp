@@ -19,7 +19,6 @@
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
-#include "kestrel_forms/reports/modCustomReport.h"
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 
@@ -329,32 +328,6 @@ void PurchaseDocumentForm::associateOpen(const OpenAssociation &a)
         }
         question = QStringLiteral("Vuoi effettuare un'altra associazione ?");
     }
-}
-
-void PurchaseDocumentForm::printDocument(QLabel *busyLabel)
-{
-    if (!salesform::isChecked(chkPrintDocument)) return;
-    kforms::frmMessage &message = kforms::frmMessage::Default();
-    const int32_t copies = program().options.TicketCopiesNum;
-    cmdConfirm->setEnabled(false);
-    cmdCancel->setEnabled(false);
-    if (busyLabel) busyLabel->show();
-    message.ShowMsg(QStringLiteral("Stampa del documento in corso...  (") + QString::number(copies)
-                        + QStringLiteral(" copie)"),
-                    this);
-    QString profile;
-    QString printer;
-    const bool printed = modCustomReport::PrintCustomReport(this, m_objDocumento, nullptr, QStringLiteral("*"), profile, 0,
-                                                            false, copies, {}, nullptr, {}, {}, nullptr, false, printer,
-                                                            false);
-    if (!printed)
-        ui::MsgBox(QStringLiteral("Se vuoi ristampare questo documento puoi utilizzare le apposite funzioni "
-                                  "nella maschera principale..."),
-                   ui::vbInformation);
-    message.Unload();
-    cmdConfirm->setEnabled(true);
-    cmdCancel->setEnabled(true);
-    if (busyLabel) busyLabel->hide();
 }
 
 std::shared_ptr<clsDataSource> PurchaseDocumentForm::commitAndRelease()

@@ -130,8 +130,6 @@ protected:
         QString noneText = {}, fulfilledText = {}, openText = {};
     };
     void associateOpen(const OpenAssociation &association);
-    /// The document printed as the print box asks; `busyLabel` shows meanwhile.
-    void printDocument(QLabel *busyLabel = nullptr);
     /// The transaction committed, the document copied to the backup archive
     /// when the options ask it, then let go: its data source shows the
     /// stored row; returns that data source.

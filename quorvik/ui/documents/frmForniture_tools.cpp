@@ -4,6 +4,7 @@
 
 #include "quorvik/ui/documents/frmForniture.h"
 
+#include "quorvik/ui/common/RunReported.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/einvoice/EnvoiceTools.h"
 
@@ -62,13 +63,8 @@ void frmForniture::mnuToolsEdit_Click()
 void frmForniture::mnuToolsRecalcTotals_Click()
 {
     if (!m_objForniture) return;
-    try {
-        // The supply's own rules work the totals out again from its rows.
-        m_objForniture->RebuildReferenceEvents();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError({}, {});
-    }
+    // The supply's own rules work the totals out again from its rows.
+    modZentoFormUtility::RunReported([this] { m_objForniture->RebuildReferenceEvents(); });
     Refresh_Form();
 }
 

@@ -145,7 +145,6 @@ SectorDefaultsForm::SectorDefaultsForm(const Traits &traits, QWidget *owner) : u
     cmdItems = ui::control<vy::ctlVyCommand>(this, traits.itemsButton);
     cmdRefresh_Articoli = ui::control<vy::ctlVyCommand>(this, "cmdRefresh_Articoli");
     lnBottom = ui::control<ui::Line>(this, "lnBottom");
-    pnlManager = ui::control<vy::ctlVyDataPnlManager>(this, "pnlManager");
 
     m_grid->setPrnRowsHeight(11);
     m_grid->setPrnColsWidth(16);

@@ -27,7 +27,6 @@ class Line;
 namespace vy {
 class ctlVyBidimData;
 class ctlVyCommand;
-class ctlVyDataPnlManager;
 class ctlVyDataSelection;
 }
 
@@ -80,7 +79,6 @@ private:
     vy::ctlVyBidimData *m_grid = nullptr;
     vy::ctlVyCommand *cmdClose = nullptr, *cmdSettori = nullptr, *cmdItems = nullptr, *cmdRefresh_Articoli = nullptr;
     ui::Line *lnBottom = nullptr;
-    vy::ctlVyDataPnlManager *pnlManager = nullptr;
 };
 
 /// The mark-ups of the price lists by sector.

@@ -6,8 +6,6 @@
 #include "quorvik/ui/documents/frmOrdiniClienti.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
-#include "quorvik/ui/documents/SalesRowEntry.h"
-#include "quorvik/ui/documents/AddressOptions.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/rules/modGlobal_priceListNotice.h"
 
@@ -197,12 +195,7 @@ void frmOrdiniClienti::Refresh_Form()
     modZentoFormUtility::CommitBoundControls(this);
     auto customer = m_objOrdini->GetReference(QStringLiteral("Cliente"));
     txtSconto->setText(customer->ColValueStr(QStringLiteral("PercentualeSconto")));
-    ui::OptionButton *chosen = documentform::MatchingAddress(*m_objOrdini, documentform::kDestination, optDest_Sede, optDest_Sped,
-                                                             optDest_Altro);
-    // An option the header already matches copies nothing again.
-    m_settingDestination = true;
-    chosen->setValue(true);
-    m_settingDestination = false;
+    selectMatchingDestination(*m_objOrdini);
     const QString status = customer->ColValueStr(QStringLiteral("Stato"));
     const QString text = status.isEmpty() ? QString() : customer->ColConstMatchValue(QStringLiteral("Stato"));
     imgStatus->setVisible(!status.isEmpty());
@@ -237,12 +230,7 @@ void frmOrdiniClienti::Refresh_Stato()
 
 void frmOrdiniClienti::Refresh_Destinazione()
 {
-    if (!m_objOrdini) return;
-    documentform::CopyDestination(*m_objOrdini, optDest_Sede->Value(), optDest_Sped->Value());
-    try {
-        DataPanel->setFocus();
-    } catch (const com::ComError &) {
-    }
+    if (m_objOrdini) copyChosenDestination(*m_objOrdini);
 }
 
 void frmOrdiniClienti::listenToHeader(const std::shared_ptr<clsDataSource> &ds)

@@ -242,9 +242,10 @@ void frmParam_Fatturazione::Refresh_Selezioni()
 void frmParam_Fatturazione::combo_Change(ui::DataCombo *combo)
 {
     if (m_refreshing) return;
-    // Choosing a note type is choosing to work on that type only.
-    if (combo == cmbTipiDDT && !ticked(chkSel_DDT)
-        && !lookUp(QStringLiteral("TipiTrasporto"), QStringLiteral("Descrizione"), combo->Text()).isEmpty()) {
+    // Choosing a note type is choosing to work on that type only. The box is
+    // ticked before the one lookup of the refresh, which unticks it again
+    // when the text names no type.
+    if (combo == cmbTipiDDT && !ticked(chkSel_DDT)) {
         m_refreshing = true;
         chkSel_DDT->setValue(ui::vbChecked);
         m_refreshing = false;

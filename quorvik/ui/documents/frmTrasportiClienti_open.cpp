@@ -5,7 +5,6 @@
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
-#include "quorvik/ui/documents/AddressOptions.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/rules/modGlobal_priceListNotice.h"
 
@@ -365,32 +364,12 @@ void frmTrasportiClienti::Refresh_Form()
 
 void frmTrasportiClienti::Refresh_Destinazione()
 {
-    if (!m_objTrasporti) return;
-    auto customer = m_objTrasporti->GetReference(QStringLiteral("Cliente"));
-    const auto copy = [&](const QString &address, const QString &town) {
-        m_objTrasporti->setColValue(QStringLiteral("IndirizzoDestinazione"), customer->ColValue(address));
-        const com::Variant townOID = customer->ColReferenceOID(town);
-        const com::Variant present = m_objTrasporti->ColReferenceOID(QStringLiteral("CittàDestinazione"));
-        // Compared as values: a Null on either side sets nothing.
-        if (!townOID.isNullish() && !present.isNullish() && townOID.toDouble() != present.toDouble())
-            m_objTrasporti->SetReference(QStringLiteral("CittàDestinazione"), townOID);
-    };
-    if (optDest_Sede->Value()) copy(QStringLiteral("Indirizzo"), QStringLiteral("Città"));
-    else if (optDest_Sped->Value()) copy(QStringLiteral("IndirizzoSpedizione"), QStringLiteral("CittàSpedizione"));
-    try {
-        DataPanel->setFocus();
-    } catch (const com::ComError &) {
-    }
+    if (m_objTrasporti) copyChosenDestination(*m_objTrasporti);
 }
 
 void frmTrasportiClienti::Refresh_OpzioniDestinazione()
 {
-    ui::OptionButton *chosen = documentform::MatchingAddress(*m_objTrasporti, documentform::kDestination, optDest_Sede,
-                                                             optDest_Sped, optDest_Altro);
-    // An option that the header already matches copies nothing again.
-    m_settingDestination = true;
-    chosen->setValue(true);
-    m_settingDestination = false;
+    selectMatchingDestination(*m_objTrasporti);
 }
 
 void frmTrasportiClienti::listenToHeader(const std::shared_ptr<clsDataSource> &ds)

@@ -5,6 +5,7 @@
 
 #include "quorvik/ui/documents/frmVendite.h"
 
+#include "quorvik/ui/common/RunReported.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/einvoice/EnvoiceTools.h"
 #include "quorvik/ui/rules/modGlobal_eEnvoiceSend.h"
@@ -69,13 +70,8 @@ void frmVendite::mnuToolsEdit_Click()
 void frmVendite::mnuToolsRecalcTotals_Click()
 {
     if (!m_objVendite) return;
-    try {
-        // The sale's table classes work the totals out again from its rows.
-        m_objVendite->RebuildReferenceEvents();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError({}, {});
-    }
+    // The sale's table classes work the totals out again from its rows.
+    modZentoFormUtility::RunReported([this] { m_objVendite->RebuildReferenceEvents(); });
     Refresh_Form();
 }
 

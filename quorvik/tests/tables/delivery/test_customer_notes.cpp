@@ -358,6 +358,22 @@ TEST_P(CustomerNotes, AFreeRowTakesItsFreeArticlesPriceAndStock)
     EXPECT_EQ(numberOf(*stored, "Quantità"), -3);
 }
 
+// A free row typed with the description of a free article already
+// stored takes that free article, whose stock both notes move.
+TEST_P(CustomerNotes, ASecondFreeRowOfTheSameDescriptionTakesTheStoredFreeArticle)
+{
+    for (double quantity : {3.0, 2.0}) {
+        auto entry = note();
+        freeRow(entry->document(),
+                {{"Descrizione", "Confezione regalo"}, {"PrezzoVendita", 7.0}, {"QuantitàTrasporto", quantity}});
+        entry->confirm();
+    }
+    auto stored = complete(QStringLiteral("ArticoliLiberi"), QStringLiteral("Descrizione='Confezione regalo'"));
+    ASSERT_EQ(stored->RowCount(), 1);
+    EXPECT_EQ(numberOf(*stored, "Quantità"), -5);
+    EXPECT_EQ(numberOf(*stored, "QuantitàTotaleScarichi"), 5);
+}
+
 // The customer chosen gives the note its destination (the shipping
 // address when it has one), its usual payment type and the bank that the
 // payment implies: its own for bank receipts, the first bank for cash, the

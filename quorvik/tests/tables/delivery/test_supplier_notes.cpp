@@ -301,4 +301,24 @@ TEST_P(SupplierNotes, AReturnNumberedOutOfStepWithItsDatesAsksOnSaving)
     EXPECT_TRUE(answers->questions.isEmpty()) << answers->questions.join(QStringLiteral(" | ")).toStdString();
 }
 
+// A free row typed with the description of a free article already stored
+// takes that free article, on notes and supplies alike.
+TEST_P(SupplierNotes, ASecondFreeRowOfTheSameDescriptionTakesTheStoredFreeArticle)
+{
+    QStringList parents;
+    const auto received = [&](std::unique_ptr<qvtest::PurchaseSequence> entry, const char *quantity) {
+        auto rows = freeRow(entry->document(), {{"Descrizione", "Pallet"}, {quantity, 2.0}, {"PrezzoUnitario", 3.0}});
+        parents << rows->ParentRowOID().toString();
+        entry->confirm();
+    };
+    received(note("B-1"), "QuantitàTrasporto");
+    received(supply("F-1"), "QuantitàCarico");
+    received(note("B-2"), "QuantitàTrasporto");
+    auto stored = complete(QStringLiteral("ArticoliLiberi"), QStringLiteral("Descrizione='Pallet'"));
+    ASSERT_EQ(stored->RowCount(), 1);
+    const QString one = stored->RowOID().toString();
+    EXPECT_EQ(parents, (QStringList{one, one, one}));
+    EXPECT_EQ(numberOf(*stored, "Quantità"), 4) << "both notes load it";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierNotes, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -509,4 +509,21 @@ TEST_P(CustomerOrders, TheListsOfferTheCustomersSalesAndNotesAndTheReasonsForCus
     EXPECT_FALSE(reasons.contains(QStringLiteral("RESO"))) << "a stock-only reason";
 }
 
+// A free row typed with the description of a free article already stored
+// takes that free article.
+TEST_P(CustomerOrders, ASecondFreeRowOfTheSameDescriptionTakesTheStoredFreeArticle)
+{
+    QStringList parents;
+    for (int n = 0; n < 2; ++n) {
+        auto entry = order();
+        auto rows = freeRow(entry->document(),
+                            {{"Descrizione", "Montaggio"}, {"QuantitàOrdine", 1.0}, {"PrezzoUnitario", 7.0}});
+        parents << rows->ParentRowOID().toString();
+        entry->confirm();
+    }
+    auto stored = complete(QStringLiteral("ArticoliLiberi"), QStringLiteral("Descrizione='Montaggio'"));
+    ASSERT_EQ(stored->RowCount(), 1);
+    EXPECT_EQ(parents, QStringList(2, stored->RowOID().toString()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerOrders, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -1,4 +1,5 @@
 #include "../../services/BackupRunFixture.h"
+#include "../../support/PurchaseSequence.h"
 
 #include "quorvik/ui/configuration/BackupRows.h"
 
@@ -28,6 +29,45 @@ protected:
         ds->RowFirst();
         return ds;
     }
+    /// The supply F-1 of the supplier F1 (2 of A1 at 5.00), listed by an
+    /// order of the same supplier.
+    struct LinkedSupply {
+        com::Variant supply, order;
+    };
+    LinkedSupply linkedSupply()
+    {
+        const QString supplier =
+            u"OID:"_s
+            + add("Fornitori", {{"RagioneSociale", "Oleificio Sud"}, {"Codice", "F1"}, {"PEC", "o@pec.it"}}).toString();
+        const auto entered = [&](const char *table, const char *document, const char *quantity) {
+            qvtest::PurchaseSequence entry(cn, this->table(QString::fromUtf8(table)));
+            clsDataSource &doc = entry.document();
+            doc.SetReference(u"Fornitore"_s, supplier);
+            doc.SetReference(u"Causale"_s, u"ACQUISTO"_s);
+            if (*document) doc.setColValue(u"Documento"_s, QString::fromUtf8(document));
+            if (QByteArray(table) == "Forniture") doc.SetReference(u"TipoDocumento"_s, u"FATTURA"_s);
+            entry.add(articles[0], quantity, 2, 5);
+            return entry.confirm();
+        };
+        LinkedSupply made;
+        made.supply = entered("Forniture", "F-1", "QuantitàCarico");
+        made.order = entered("OrdiniFornitori", "", "QuantitàOrdine");
+        cn->BeginTrans(false);
+        auto linking = stored("OrdiniFornitori", made.order);
+        linking->SetReference(u"FornitureAssociate"_s, made.supply);
+        linking->UpdateRow();
+        cn->CommitTrans();
+        return made;
+    }
+    /// The backup flags of a document, "copied/moved", as 1 and 0.
+    static std::string flags(clsConnection &on, const char *table, const QString &where = u"1=1"_s)
+    {
+        const auto rs = on.ExecuteQueryDirect(u"SELECT CopiatoBackup, SpostatoBackup FROM "_s + QString::fromUtf8(table)
+                                              + u" WHERE "_s + where);
+        if (rs->EOF_()) return "none";
+        const auto bit = [&](int i) { return rs->Fields()->Item(com::Variant(int32_t(i)))->Value().toBool() ? "1" : "0"; };
+        return std::string(bit(0)) + "/" + bit(1);
+    }
     QStringList prompted() const
     {
         QStringList texts;
@@ -55,6 +95,88 @@ TEST_P(DocumentCopy, RefusalsChangeNothing)
     prompts->answerMsgBox(ui::vbNo);
     EXPECT_FALSE(quorvik::modGlobal::CopyMoveRowToBackup(nullptr, sale, false, false, nullptr, true, false));
     EXPECT_FALSE(QFileInfo::exists(backupFile())) << "No to the question opens nothing";
+}
+
+TEST_P(DocumentCopy, ASupplyIsCopiedWithTheOrderThatListsItAndEachIsFlaggedOnBothSides)
+{
+    const LinkedSupply made = linkedSupply();
+    auto supply = stored("Forniture", made.supply);
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);   // to a retry, were the copy to fail
+    ASSERT_TRUE(quorvik::modGlobal::CopyMoveRowToBackup(nullptr, supply, false, false, nullptr, true, false))
+        << prompted().join(u" | "_s).toStdString();
+    EXPECT_EQ(prompted().front(), u"< ATTENZIONE >\r\rL'elemento selezionato verrà copiato nell'archivio di backup:\r"_s
+                                      + backupFile() + u"\r\rConfermi ?"_s);
+    EXPECT_TRUE(prompts->msgBoxes().front().title.startsWith(u"Copia elemento <"_s));
+    EXPECT_TRUE(prompts->msgBoxes().front().title.endsWith(u"> in backup"_s));
+    EXPECT_EQ(prompted().size(), 1) << "linked documents are copied without a question: "
+                                    << prompted().join(u" | "_s).toStdString();
+    EXPECT_FALSE(quorvik::modGlobal::BackupConnection()) << "a single-document command closes the link";
+
+    const std::pair<const char *, com::Variant> documents[] = {{"Forniture", made.supply},
+                                                               {"OrdiniFornitori", made.order}};
+    for (const auto &[table, oid] : documents) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(flags(*cn, table, u"OID="_s + oid.toString()), "1/0");
+        EXPECT_EQ(flags(backupArchive(), table), "1/0");
+        EXPECT_EQ(count(backupArchive(), QString::fromUtf8(table)), 1);
+    }
+    EXPECT_EQ(count(backupArchive(), u"DettagliForniture"_s), 1) << "the supply's row came along";
+    EXPECT_EQ(count(backupArchive(), u"Forniture"_s, u"Documento='F-1'"_s), 1);
+    closeBackupArchive();
+
+    // A second copy replaces the first under the same key.
+    supply = stored("Forniture", made.supply);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    ASSERT_TRUE(quorvik::modGlobal::CopyMoveRowToBackup(nullptr, supply, true, false, nullptr, true, false))
+        << prompted().join(u" | "_s).toStdString();
+    EXPECT_TRUE(quorvik::modGlobal::BackupConnection()) << "a batch keeps the link open";
+    quorvik::modGlobal::CloseBackupConnection();
+    EXPECT_EQ(count(backupArchive(), u"Forniture"_s), 1);
+    EXPECT_EQ(count(backupArchive(), u"OrdiniFornitori"_s), 1);
+}
+
+TEST_P(DocumentCopy, AMovedSupplyTakesItsLinkedOrderAlongAndADeletedCopyClearsTheFlags)
+{
+    const LinkedSupply made = linkedSupply();
+    auto supply = stored("Forniture", made.supply);
+    prompts->answerMsgBox(ui::vbYes);   // the move
+    prompts->answerMsgBox(ui::vbYes);   // "Questa fornitura è collegata ad 1 [...]" for the order
+    prompts->answerMsgBox(ui::vbNo);    // to a retry, were the move to fail
+    ASSERT_TRUE(quorvik::modGlobal::CopyMoveRowToBackup(nullptr, supply, false, false, nullptr, false, false))
+        << prompted().join(u" | "_s).toStdString();
+    ASSERT_EQ(prompted().size(), 2) << prompted().join(u" | "_s).toStdString();
+    EXPECT_TRUE(prompted()[1].startsWith(u"Questa fornitura è collegata ad 1 ["_s)) << prompted()[1].toStdString();
+    EXPECT_TRUE(prompted()[1].endsWith(u"] da spostare per completare l'operazione...\r\rContinuare ?"_s));
+    for (const char *table : {"Forniture", "OrdiniFornitori"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(count(*cn, QString::fromUtf8(table)), 0) << "gone from the working archive";
+        EXPECT_EQ(flags(backupArchive(), table), "0/1");
+    }
+    EXPECT_EQ(count(*cn, u"DettagliForniture"_s), 0);
+    EXPECT_EQ(count(backupArchive(), u"DettagliForniture"_s), 1);
+    closeBackupArchive();
+
+    // A sale copied, then its copy deleted from the backup archive.
+    auto sale = theSale();
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    ASSERT_TRUE(quorvik::modGlobal::CopyMoveRowToBackup(nullptr, sale, true, false, nullptr, true, false));
+    quorvik::modGlobal::CloseBackupConnection();
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 1);
+    closeBackupArchive();
+    sale = theSale();
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    ASSERT_TRUE(quorvik::modGlobal::DeleteRowFromBackup(nullptr, sale, false, false))
+        << prompted().join(u" | "_s).toStdString();
+    EXPECT_EQ(prompted().back(), u"< ATTENZIONE >\r\rL'elemento selezionato verrà eliminato dall'archivio di backup:\r"_s
+                                     + backupFile() + u"\r\rConfermi ?"_s);
+    EXPECT_EQ(prompts->msgBoxes().back().title, u"Cancellazione elemento <Vendite> in backup"_s);
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 0);
+    EXPECT_EQ(count(backupArchive(), u"Forniture"_s), 1) << "other copies stay";
+    EXPECT_EQ(flags(*cn, "Vendite"), "0/0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentCopy, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -204,6 +204,27 @@ TEST_P(DeliveryNote, ANewDestinationIsOfferedAsTheCustomersShippingAddress)
     EXPECT_EQ(transactions(), 0);
 }
 
+// A note begun for a customer without a town has the blank town; the
+// customer's address completed meanwhile and then chosen brings its town.
+TEST_P(DeliveryNote, ChoosingTheCustomersAddressBringsItsTown)
+{
+    const com::Variant rome = add("Comuni", {{"Descrizione", "Roma"}, {"Provincia", "RM"}, {"CAP", "00100"}});
+    ASSERT_TRUE(newNote());
+    auto header = noteForm().header();
+    ASSERT_EQ(header->ColValueStr(u"CittàDestinazione"_s), QString());
+    auto customer = header->GetReference(u"Cliente"_s);
+    customer->setColValue(u"Indirizzo"_s, u"Via Roma 1"_s);
+    customer->SetReference(u"Città"_s, rome);
+    customer->UpdateRow();
+
+    noteControl<ui::OptionButton>("optDest_Altro")->setValue(true);
+    noteControl<ui::OptionButton>("optDest_Sede")->setValue(true);
+    ui::testing::settle();
+
+    EXPECT_EQ(header->ColValueStr(u"IndirizzoDestinazione"_s), u"Via Roma 1"_s);
+    EXPECT_EQ(header->ColReferenceOID(u"CittàDestinazione"_s).toDouble(), rome.toDouble());
+}
+
 // The sales form converts a sale inside its own transaction and opens the
 // note with the in-use check skipped: the note joins that transaction, its
 // confirmation ends it, and cancelling it offers no other document.

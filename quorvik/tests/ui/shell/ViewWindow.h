@@ -63,6 +63,7 @@ public:
         if (ds) showRows(ds->Refresh(false, true, false));
     }
     void queueDeferredFunction(const QString &name) override { queued << name; }
+    std::shared_ptr<itfDataConflict> viewConflictHandler() override { return conflicts; }
 
     /// The rows shown in the grid, opened when closed.
     void showRows(const std::shared_ptr<clsDataSource> &rows)
@@ -84,6 +85,7 @@ public:
     QStringList selections;
     QStringList rebuilds;
     QStringList queued;
+    std::shared_ptr<itfDataConflict> conflicts;
 };
 
 /// The archive of the program on each engine with a shown view window.

@@ -73,4 +73,9 @@ void MainViewCommands::rebuildView(const QString &sortOrder, bool noRefresh) { m
 
 void MainViewCommands::queueDeferredFunction(const QString &name) { m_view.QueueDeferredFunction(name); }
 
+std::shared_ptr<itfDataConflict> MainViewCommands::viewConflictHandler()
+{
+    return conflictHandler ? conflictHandler() : nullptr;
+}
+
 } // namespace quorvik

@@ -44,6 +44,8 @@ public:
     /// The window's own keys, to which the grid passes the keys it does not
     /// take while a cell is being edited.
     std::function<void(int16_t &keyCode, int16_t shift)> windowKeyDown;
+    /// The window's copy conflict handler (frmMain::DataConflictHandler).
+    std::function<std::shared_ptr<itfDataConflict>()> conflictHandler;
 
     // ---- the grid's and the panel's events (MainViewEvents.cpp)
     /// Typing in a cell being edited asks whether to edit the row.
@@ -93,6 +95,7 @@ public:
     bool selectSectionNode(const QString &key) override;
     void rebuildView(const QString &sortOrder, bool noRefresh) override;
     void queueDeferredFunction(const QString &name) override;
+    std::shared_ptr<itfDataConflict> viewConflictHandler() override;
 
 private:
     void connectPrintCommands();

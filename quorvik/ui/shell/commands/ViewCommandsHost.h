@@ -14,6 +14,7 @@
 
 class QWidget;
 class clsDataSource;
+class itfDataConflict;
 
 namespace ui {
 class DataGrid;
@@ -41,6 +42,9 @@ public:
     virtual void rebuildView(const QString &sortOrder, bool noRefresh) = 0;
     /// Queues one function by name for the next tick of the window's timer.
     virtual void queueDeferredFunction(const QString &name) = 0;
+    /// The window's answer to a copy that meets a row already in the
+    /// backup archive.
+    virtual std::shared_ptr<itfDataConflict> viewConflictHandler() = 0;
 };
 
 } // namespace quorvik

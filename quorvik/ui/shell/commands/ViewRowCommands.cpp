@@ -66,7 +66,8 @@ void copyToBackupWhenKept(ViewCommandsHost &host, std::shared_ptr<clsDataSource>
     const bool changed = added ? ds->RowAdded()
                                : ds->RowChanged(false, false) && ds->ColValueBool(u"CopiatoBackup"_s);
     if (!changed) return;
-    modGlobal::CopyMoveRowToBackup(host.viewWindow(), ds, true, true, nullptr, true, false);
+    modGlobal::PrepareDocumentCopyConflicts();
+    modGlobal::CopyMoveRowToBackup(host.viewWindow(), ds, true, true, host.viewConflictHandler(), true, false);
 }
 
 } // namespace viewcommands

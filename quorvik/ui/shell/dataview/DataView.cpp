@@ -5,6 +5,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
 #include "quorvik/ui/shell/dataview/dataview_p.h"
 #include "quorvik/ui/shell/sections/SectionCases.h"
@@ -399,6 +400,10 @@ void DataView::followDataSource()
     m_objCurDSEvents->OnRefreshRecordset.connect(links, [self](clsDataSource &ds) {
         if (self) self->dataSourceRefreshed(ds);
     });
+    // A copied document about to change keeps the key its copy is filed
+    // under, so that the next copy replaces that copy.
+    m_objCurDSEvents->OnBeforeUpdateField.connect(
+        links, [](clsDataSource &ds, QString &) { modGlobal::RememberBackupKey(ds); });
     m_dsEventLinks = links;
 }
 

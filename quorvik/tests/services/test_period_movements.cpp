@@ -1,0 +1,127 @@
+// The movements of a period between the working archive and the backup
+// archive: archived sales of the first quarter with their rows and
+// payments, the cash book by date; a Stop in the middle; a run that only
+// deletes.
+
+#include "BackupRunFixture.h"
+
+#include "quorvik/ui/rules/modGlobal_dataConflicts.h"
+
+#include "database/clsKestrel.h"
+#include "database/itfDataConflict.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+using qvtest::BackupRun;
+
+namespace {
+
+/// The window's answer to a clash, as the main window gives it when it
+/// resolves clashes by itself; any other clash is a fault here (it would
+/// open the conflict window).
+class ProgramConflicts final : public itfDataConflict {
+public:
+    int asked = 0;
+    bool OnConflict(clsDataSource &source, clsDataSource &destination, Kestrel_DataConflictType type) override
+    {
+        ++asked;
+        if (!quorvik::modGlobal::DataConflictState().Automatic) {
+            ADD_FAILURE() << "a clash on " << source.Table()->Name().toStdString() << ": "
+                          << source.GetFirstUniqueIndexQueryCriteriaEx(true, false, false, true, false).toStdString();
+            return false;
+        }
+        QWidget *owner = nullptr;
+        return quorvik::modGlobal::ResolveDataConflict(owner, source, destination, type);
+    }
+};
+
+class PeriodMovements : public BackupRun {
+protected:
+    void SetUp() override
+    {
+        BackupRun::SetUp();
+        // Archived sales on the first and the last day the quarter takes and
+        // on the day after it; one of February not archived.
+        for (const QDate &day : {QDate(2026, 1, 10), QDate(2026, 2, 15), QDate(2026, 3, 31), QDate(2026, 4, 1)})
+            saleOn(day);
+        cn->ExecuteQueryDirect(u"UPDATE Vendite SET Archiviato=0 WHERE "_s + onDay(u"Data"_s, QDate(2026, 2, 15)));
+        cashMovementOn(QDate(2026, 2, 1), 50);
+        cashMovementOn(QDate(2026, 4, 2), 20);
+        quorvik::modGlobal::DataConflictState() = {};
+        host.conflictHandler = conflicts;
+    }
+    static com::Variant day(const QDate &d) { return com::fromQDateTime(QDateTime(d, QTime())); }
+    /// The rows of one day, in the archive's own date literals.
+    QString onDay(const QString &column, const QDate &d) const
+    {
+        const auto literal = [this](const QDate &x) {
+            return clsKestrel::FormatValueForQuery(day(x), krxdDate, cn->ProviderType());
+        };
+        return column + u" >= "_s + literal(d) + u" AND "_s + column + u" < "_s + literal(d.addDays(1));
+    }
+    /// Before the second quarter, in the literals of `on`.
+    static QString firstQuarter(clsConnection &on, const QString &column)
+    {
+        return column + u" < "_s + clsKestrel::FormatValueForQuery(day(QDate(2026, 4, 1)), krxdDate, on.ProviderType());
+    }
+    static quorvik::BackupRestoreChoices quarter(bool restore = false)
+    {
+        quorvik::BackupRestoreChoices c;
+        c.Restore = restore;
+        c.FromDateSel = day(QDate(2026, 1, 1));
+        c.ToDateSel = day(QDate(2026, 3, 31));
+        c.DelData = true;
+        c.CopyRelated = true;
+        return c;
+    }
+    std::shared_ptr<ProgramConflicts> conflicts = std::make_shared<ProgramConflicts>();
+};
+
+TEST_P(PeriodMovements, AStopDuringATableEndsQuietlyAndKeepsTheTablesCopiedBefore)
+{
+    host.stopper->stopAtTable = u"PagamentiCliente"_s;
+    run(quarter());
+
+    EXPECT_EQ(host.errors.join(u'|').toStdString(), "");
+    for (const auto &box : host.boxes) {
+        EXPECT_NE(box.prompt, u"OPERAZIONE COMPLETATA."_s);
+        EXPECT_FALSE(box.prompt.contains(u"Confermi l'eliminazione"_s)) << "nothing is offered for deletion";
+    }
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 2) << "the sales were copied before the Stop";
+    EXPECT_EQ(count(backupArchive(), u"PrimaNota"_s, u"Descrizione='Versamento'"_s), 0)
+        << "the cash book's own movements come after it";
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 4);
+}
+
+TEST_P(PeriodMovements, ARemoveOnlyRunDeletesTheQuarterAfterItsWarningAndOpensNoBackup)
+{
+    auto choices = quarter();
+    choices.RemoveOnly = true;
+    host.answers = {7};   // No to the warning first: nothing is deleted
+    run(choices);
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    const QString period = u"dal "_s + qvtest::shortDate(QDate(2026, 1, 1)) + u" al "_s
+                           + qvtest::shortDate(QDate(2026, 3, 31));
+    ASSERT_GE(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].prompt, u"< ATTENZIONE >\rSe i dati che verranno elminati non sono stati già salvati non "_s
+                                    u"potranno essere più recuperati...\r\rConfermi l'eliminazione dall'archivio "_s
+                                    u"origine dei movimenti <"_s + period + u"> ?"_s);
+    EXPECT_EQ(host.boxes[0].buttons & 0x300, 0x100) << "No is the default";
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 4);
+
+    run(choices);
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+    EXPECT_EQ(count(*cn, u"PrimaNota"_s, firstQuarter(*cn, u"DataMovimento"_s)),
+              count(*cn, u"PrimaNota"_s, onDay(u"DataMovimento"_s, QDate(2026, 2, 15))))
+        << "of the quarter's cash only what the payment that stays holds";
+    EXPECT_EQ(count(*cn, u"PrimaNota"_s, u"Descrizione='Versamento' AND "_s + firstQuarter(*cn, u"DataMovimento"_s)), 0);
+    EXPECT_FALSE(QFileInfo::exists(backupFile())) << "no backup archive was made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PeriodMovements, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace

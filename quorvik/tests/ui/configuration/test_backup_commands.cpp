@@ -1,0 +1,320 @@
+// The backup archive's commands of the main window's data menu, on the
+// window of a selling shop on each engine: the copy and the move of the
+// sales selected in the view, the automatic copy of an edited copied sale
+// (its copy under the old number replaced), and the work on the backup
+// archive itself.
+
+#include "../shell/dataview/DataViewFixture.h"
+#include "../shell/ViewWindow.h"
+#include "../../support/SessionFixture.h"
+
+#include "quorvik/services/BackupArchive.h"
+#include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/rules/modGlobal_dataConflicts.h"
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/MainMenus.h"
+
+#include "ado/engine/Engine.h"
+#include "ui/controls/TreeView.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsKestrel.h"
+
+#include "ado/Recordset.h"
+#include "ui/data/DataGrid.h"
+#include "ui/data/DataGridColumns.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using quorvik::program;
+
+class BackupCommands : public qvtest::DataViewWindow {
+protected:
+    void SetUp() override
+    {
+        clsKestrel::setConfigINIFilePath(QString());
+        DataViewWindow::SetUp();
+        program().DatabaseType = GetParam().kind;
+        program().profile.RootDir = folder.path();
+        if (GetParam().kind != krxtSQLite) program().profile.ConnectionString = connectionString;
+        backupFolder = folder.filePath(u"salvataggi"_s);
+        QDir().mkpath(backupFolder);
+        program().options.BackupDir = backupFolder;
+        // The documents folder, as the program's opening sets it.
+        clsKestrel::RelativeBaseFilePathWrite(folder.filePath(u"documenti"_s), *database, cn.get());
+        for (int day : {10, 11, 12}) saleOn(QDateTime(QDate(2026, 3, day), QTime(9, 0)));
+    }
+    void TearDown() override
+    {
+        backup.reset();
+        quorvik::modGlobal::CloseBackupConnection();
+        DataViewWindow::TearDown();
+    }
+
+    QString backupFile() const { return quorvik::BackupFilePath(backupFolder); }
+    clsConnection &backupArchive()
+    {
+        if (!backup) backup = quorvik::OpenBackupArchive(backupFile(), kratSingleUser);
+        return *backup;
+    }
+    void closeBackupArchive()
+    {
+        if (backup) backup->Disconnect(true);
+        backup.reset();
+    }
+    static int count(clsConnection &on, const QString &table, const QString &where = u"1=1"_s)
+    {
+        return on.ExecuteQueryDirect(u"SELECT COUNT(*) FROM "_s + table + u" WHERE "_s + where)
+            ->Fields()
+            ->Item(com::Variant(int32_t(0)))
+            ->Value()
+            .toLong();
+    }
+    QStringList prompted() const
+    {
+        QStringList texts;
+        for (const auto &box : prompts->msgBoxes()) texts << box.prompt;
+        return texts;
+    }
+    static std::string dump(clsConnection &on)
+    {
+        std::string out;
+        auto rs = on.ExecuteQueryDirect(u"SELECT OID, Numero, OID_TipoDocumento, AnnoRiferimento, Archiviato FROM Vendite"_s);
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            for (int i = 0; i < 5; ++i) out += rs->Fields()->Item(com::Variant(int32_t(i)))->Value().toString().toStdString() + ",";
+            out += " | ";
+        }
+        return out;
+    }
+    ui::DataGrid *grid() { return view().dgView->grid(); }
+    /// Selects the grid's rows at those places from the top.
+    void select(std::initializer_list<int> places)
+    {
+        for (int place : places) grid()->selBookmarks().Add(grid()->RowBookmark(place));
+    }
+
+    QString backupFolder;
+    std::shared_ptr<clsConnection> backup;
+};
+
+TEST_P(BackupCommands, TheSelectedSalesAreCopiedAfterOneQuestionAndOneRowAsksTheDocumentsOwn)
+{
+    show(u"Vendite"_s);
+    ASSERT_EQ(shown("Numero").size(), 3);
+    select({0, 2});
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);   // to a retry, were a copy to fail
+    window->mnuCopyRow_Click();
+    ASSERT_GE(prompted().size(), 1);
+    EXPECT_EQ(prompted().front(), u"< ATTENZIONE >\r\rGli elementi selezionati (2) verranno copiati nell'archivio:\r"_s
+                                      + backupFile() + u"\r\rConfermi ?"_s);
+    EXPECT_EQ(prompted().size(), 1) << prompted().join(u" | "_s).toStdString();
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 2) << dump(backupArchive()) << " working: " << dump(*cn);
+    EXPECT_EQ(count(*cn, u"Vendite"_s, u"CopiatoBackup"_s), 2);
+    EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
+    EXPECT_EQ(quorvik::modGlobal::DataConflictState().Saving, true);
+    EXPECT_EQ(quorvik::modGlobal::DataConflictState().Automatic, false);
+    closeBackupArchive();
+    quorvik::modGlobal::CloseBackupConnection();
+
+    // One row, or none selected: the document's own question, here refused.
+    grid()->selBookmarks().clear();
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    window->mnuCopyRow_Click();
+    ASSERT_EQ(prompted().size(), 1);
+    EXPECT_TRUE(prompted()[0].contains(u"L'elemento selezionato verrà copiato nell'archivio di backup:"_s))
+        << prompted()[0].toStdString();
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 2);
+}
+
+TEST_P(BackupCommands, TheSelectedSalesAreMovedOneByOneUntilNoneIsSelected)
+{
+    show(u"Vendite"_s);
+    select({0, 1, 2});
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);
+    window->mnuMoveRow_Click();
+    ASSERT_GE(prompted().size(), 1);
+    EXPECT_EQ(prompted().front(), u"< ATTENZIONE >\r\rGli elementi selezionati (3) verranno spostati nell'archivio:\r"_s
+                                      + backupFile() + u"\r\rConfermi ?"_s);
+    EXPECT_EQ(prompted().size(), 1) << prompted().join(u" | "_s).toStdString();
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 0);
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s, u"SpostatoBackup AND NOT CopiatoBackup"_s), 3);
+    EXPECT_EQ(count(backupArchive(), u"DettagliVendite"_s), 3);
+    EXPECT_EQ(grid()->selBookmarks().Count(), 0);
+}
+
+TEST_P(BackupCommands, ACopiedSaleWhoseNumberChangesInTheViewReplacesItsCopyAtTheNextCopy)
+{
+    show(u"Vendite"_s);
+    auto &ds = view().m_objCurDataSource;
+    ASSERT_TRUE(ds->RowFirst());
+    const QString number = ds->ColValueStr(u"Numero"_s);
+    prompts->answerMsgBox(ui::vbNo);
+    ASSERT_TRUE(quorvik::modGlobal::CopyMoveRowToBackup(window, ds, true, false, nullptr, true, false));
+    EXPECT_TRUE(ds->MemoStrs(com::Variant(u"PreviousIndexForBackup"_s)).toString().isEmpty())
+        << "the copy's own flags leave no key behind";
+
+    // Edited in the view (as its panel edits it): the first change keeps the
+    // key the copy is filed under, a second leaves it as first kept.
+    ds->setColValue(u"Numero"_s, int32_t(70));
+    const QString kept = ds->MemoStrs(com::Variant(u"PreviousIndexForBackup"_s)).toString();
+    EXPECT_TRUE(kept.contains(number)) << kept.toStdString();
+    ds->setColValue(u"Numero"_s, int32_t(71));
+    EXPECT_EQ(ds->MemoStrs(com::Variant(u"PreviousIndexForBackup"_s)).toString(), kept);
+    ds->UpdateRow();
+
+    // Another row copied meanwhile keeps the first row's copy.
+    ASSERT_TRUE(ds->RowNext());
+    ASSERT_TRUE(quorvik::modGlobal::CopyMoveRowToBackup(window, ds, true, false, nullptr, true, false));
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s, u"Numero="_s + number), 1);
+    closeBackupArchive();
+
+    ASSERT_TRUE(ds->RowFirst());
+    ASSERT_EQ(ds->ColValueStr(u"Numero"_s), u"71"_s);
+    ASSERT_TRUE(quorvik::modGlobal::CopyMoveRowToBackup(window, ds, true, false, nullptr, true, false));
+    quorvik::modGlobal::CloseBackupConnection();
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s, u"Numero=71"_s), 1);
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s, u"Numero="_s + number), 0) << "the copy under the old number went";
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 2);
+    EXPECT_TRUE(ds->MemoStrs(com::Variant(u"PreviousIndexForBackup"_s)).toString().isEmpty()) << "the memo was used";
+    EXPECT_TRUE(prompted().isEmpty()) << prompted().join(u" | "_s).toStdString();
+}
+
+// The program's own start on an SQLite archive, its backup folder holding
+// a copy of that archive made while the operator was logged in: opening it
+// asks whether this is a restart after a crash, and the user says it is.
+class BackupArchiveMode : public quorviktest::Session {
+protected:
+    class Restart final : public itfNotifyEvent {
+    public:
+        QStringList asked;
+        void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType type, const QString &text, bool &cancel) override
+        {
+            asked << text;
+            if (type == oqmtDataLocked) cancel = false;
+        }
+    };
+    void SetUp() override
+    {
+        Session::SetUp();
+        program().eventReceiver = restart;
+    }
+    std::shared_ptr<Restart> restart = std::make_shared<Restart>();
+};
+
+TEST_F(BackupArchiveMode, TheDataMenuOpensTheBackupArchiveAsksBeforeNewDocumentsAndCopiesBackIntoTheWorkingOne)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().database);
+    const QString workFolder = program().profile.RootDir;
+    const auto rows = [](const char *table, const QString &where) {
+        return program().database->Tables()->Item(com::Variant(QString::fromUtf8(table)))
+            ->GetDataSource(program().connection, where);
+    };
+    const com::Variant supplier = rows("Fornitori", u"1=0"_s)->AddRow(
+        {{u"RagioneSociale"_s, u"Oleificio Sud"_s}, {u"Codice"_s, u"F1"_s}, {u"PEC"_s, u"o@pec.it"_s}});
+    auto order = rows("OrdiniFornitori", u"1=0"_s);
+    order->NewRow();
+    order->SetReference(u"Fornitore"_s, com::Variant(u"OID:"_s + supplier.toString()));
+    order->SetReference(u"Causale"_s, com::Variant(u"ACQUISTO"_s));
+    order->setColValue(u"Riferimento"_s, u"di lavoro"_s);
+    order->UpdateRow();
+
+    const QString backupFolder = folders.path() + u"/salvataggi"_s;
+    QDir().mkpath(backupFolder);
+    program().options.BackupDir = backupFolder;
+    quorvik::SaveConfiguration();
+    const QString backupFile = quorvik::BackupFilePath(backupFolder);
+    ado::engine::copySqliteDatabase(program().connection->GetConnectionFile(), backupFile);
+    {
+        auto other = quorvik::OpenBackupArchive(backupFile, kratSingleUser);
+        other->ExecuteQueryDirect(u"UPDATE OrdiniFornitori SET Riferimento='dal backup'"_s);
+        other->Disconnect(true);
+    }
+    QAction *mode = main->menuItem(u"mnuBackupAppMode"_s);
+    // The start routine opens the archive only for the active main window.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    mode->trigger();
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt,
+              u"< ATTENZIONE >\r\rQuesta funzione attiva la gestione diretta dell'archivio di Backup...\r"_s
+              u"Durante questa fase molte funzioni saranno disabilitate.\r\rContinuare ?"_s);
+    EXPECT_FALSE(program().BackupMode);
+    EXPECT_FALSE(mode->isChecked());
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    answerLogin(u"Amministratore"_s);
+    mode->trigger();
+    ASSERT_TRUE(program().BackupMode);
+    EXPECT_TRUE(mode->isChecked());
+    ASSERT_TRUE(program().connection);
+    EXPECT_EQ(QFileInfo(program().connection->GetConnectionFile()).canonicalFilePath(),
+              QFileInfo(backupFile).canonicalFilePath());
+    EXPECT_TRUE(main->Caption().startsWith(u"BACKUP - "_s)) << main->Caption().toStdString();
+    ASSERT_EQ(restart->asked.size(), 1);
+    EXPECT_TRUE(restart->asked[0].startsWith(u"< UTENTE GIA' CONNESSO >"_s)) << restart->asked[0].toStdString();
+    EXPECT_EQ(program().options.BackupDir, workFolder) << "the folders are swapped in memory";
+
+    quorvik::MainFrame &frame = main->frame();
+    frame.NodeClick(frame.tvTreeView()->Nodes().find(com::Variant(u"OrdiniFornitori"_s)));
+    auto &shown = main->dataView().m_objCurDataSource;
+    ASSERT_TRUE(shown);
+    ASSERT_FALSE(shown->DataEmpty());
+    EXPECT_EQ(shown->ColValueStr(u"Riferimento"_s), u"dal backup"_s);
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    frame.runCommand(u"mnuFileNew"_s);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"< ATTENZIONE >\r\rL'archivio correntemente gestito è quello di "_s
+                                             u"backup...\r\rContinuare con l'inserimento ?"_s);
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);   // to a retry, were the copy to fail
+    main->mnuCopyRow_Click();
+    ASSERT_GE(prompts->msgBoxes().size(), 1u);
+    const auto &asked = prompts->msgBoxes()[0];
+    EXPECT_TRUE(asked.title.startsWith(u"Copia elemento <"_s)) << asked.title.toStdString();
+    EXPECT_TRUE(asked.title.endsWith(u"> da backup"_s)) << asked.title.toStdString();
+    EXPECT_EQ(asked.prompt, u"< ATTENZIONE >\r\rL'elemento selezionato verrà copiato nell'archivio principale:\r"_s
+                                + quorvik::BackupFilePath(workFolder) + u"\r\rConfermi ?"_s);
+    EXPECT_EQ(prompts->msgBoxes().size(), 1u) << prompts->msgBoxes().back().prompt.toStdString();
+    EXPECT_FALSE(quorvik::modGlobal::DataConflictState().Saving) << "a copy out of the backup restores";
+
+    // Leaving asks nothing and gives both folders their stored values back;
+    // the working archive opens as at every start, its activity data and
+    // rate still unset asked again and left.
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbNo);
+    answerLogin(u"Amministratore"_s);
+    mode->trigger();
+    EXPECT_FALSE(prompts->msgBoxes().empty());
+    if (!prompts->msgBoxes().empty()) EXPECT_NE(prompts->msgBoxes()[0].prompt.left(14), u"< ATTENZIONE >"_s);
+    EXPECT_FALSE(program().BackupMode);
+    EXPECT_FALSE(mode->isChecked());
+    EXPECT_EQ(program().options.BackupDir, backupFolder);
+    EXPECT_EQ(program().profile.RootDir, workFolder);
+    EXPECT_FALSE(main->Caption().startsWith(u"BACKUP - "_s));
+    auto back = rows("OrdiniFornitori", u"1=1"_s);
+    ASSERT_TRUE(back->RowFirst());
+    EXPECT_EQ(back->ColValueStr(u"Riferimento"_s), u"dal backup"_s);
+    EXPECT_TRUE(back->ColValueBool(u"CopiatoBackup"_s));
+    EXPECT_FALSE(back->ColValueBool(u"SpostatoBackup"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BackupCommands, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
