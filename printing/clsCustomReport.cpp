@@ -256,7 +256,7 @@ void clsCustomReport::EndReports()
             try {
                 m_target->endDoc();
             } catch (...) {
-                // The Part ignores an error of the printer's end of document.
+                // An error of the printer's end of document is ignored.
             }
         }
         m_previewWindow.reset();

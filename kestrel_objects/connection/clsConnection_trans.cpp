@@ -330,7 +330,7 @@ namespace {
 ado::ConnectionPtr transactionOf(const clsConnection &cn, const clsTable &table)
 {
     if (cn.IsCustom()) return nullptr;
-    auto ado = clsConnectionLibrary::GetADOConnectionInternal(cn, clsConnectionLibrary::UseSystemConnection(cn, table));
+    auto ado = cn.ADOConnectionEx(table);
     return ado && ado->InTransaction() ? ado : nullptr;
 }
 

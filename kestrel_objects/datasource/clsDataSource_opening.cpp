@@ -333,7 +333,9 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                             requery = true;
                         } else if (ReadBackHolds(ds, remembered)) {
                             // Its own write read it back, and nothing may have changed it since.
+                            // Once only: another workstation's later change is read by the next refresh.
                             rememberedRead = modGlobal::IsSameOID(GetCurrentRowOID(ds), remembered);
+                            d.rowChanges.forgetReadBack();
                         } else if (!ResyncRecordKept(ds, rs)) {
                             requery = true;
                             d.refresh.setResyncMethod(3);

@@ -312,12 +312,19 @@ bool DSI::ReadBackHolds(const DS &ds, const com::Variant &oid)
     if (!d.rowChanges.readBackStands(oid, &w)) return false;
     const auto &cn = d.binding.connection();
     if (!cn || cn->IsCustom()) return false;
-    const QString table = d.binding.table()->Name();
     try {
         const auto main = cn->ADOConnection();
         const auto sys = cn->ADOConnectionSys();
-        return main && main->TableUnchangedSince(table, w.main)
-               && (!sys || sys == main || sys->TableUnchangedSince(table, w.system));
+        if (!main) return false;
+        // An ancestor's columns are read from its own table.
+        std::shared_ptr<clsTable> level = d.binding.table();
+        for (int depth = 0; level; ++depth, level = level->ParentTable()) {
+            const QString table = level->Name();
+            if (depth == 16 || !main->TableUnchangedSince(table, w.main)
+                || (sys && sys != main && !sys->TableUnchangedSince(table, w.system)))
+                return false;
+        }
+        return true;
     } catch (const com::ComError &) {
         return false;
     }

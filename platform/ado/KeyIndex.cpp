@@ -25,6 +25,9 @@ KeyClass numberKey(int64_t n, QString &key)
 
 KeyClass doubleKey(double d, QString &key)
 {
+    // The filter's comparison of a NaN answers as no number does: the rows
+    // are then scanned as before.
+    if (std::isnan(d)) return KeyClass::Unknown;
     // Compared as doubles with a whole number: only an exact whole value
     // within the range where doubles hold every integer can be equal.
     if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9007199254740992.0) return KeyClass::NeverEqual;

@@ -754,8 +754,9 @@ void RecordsetCore::resync(int affect, int resyncValues)
         } catch (const ComError &e) {
             if (!failure) failure = e;
         }
-        // Also after a failure part way: the values read so far are in.
-        store->valuesChanged(*r);
+        // Also after a failure part way: the values read so far are in (a
+        // read of the underlying values alone leaves them as they were).
+        if (!underlyingOnly) store->valuesChanged(*r);
         store->markAffected(r);
     }
     if (!failure && gone > 0) {

@@ -88,11 +88,7 @@ public:
     void closeBackupLink() override { modGlobal::CloseBackupConnection(); }
     void setConflictContext(bool saving, bool automatic) override
     {
-        modGlobal::DataConflictSettings &state = modGlobal::DataConflictState();
-        state.Saving = saving;
-        state.Automatic = automatic;
-        state.LocalPuntoVendita = com::Variant();
-        state.RemotePuntoVendita = com::Variant();
+        modGlobal::SetDataConflictContext(saving, automatic);
     }
     std::shared_ptr<itfDataConflict> conflicts() override { return m_window.DataConflictHandler(); }
     std::shared_ptr<itfNotifyEvent> notifications() override { return program().eventReceiver; }

@@ -143,7 +143,7 @@ QString FindAppUpdate(const QString &folder, const QString &appName, int major, 
         }
         try {
             if (serviceAddress.trimmed().isEmpty())
-                throw com::ComError(int32_t(0x80040000) + 500, u"AppUpdate"_s,
+                throw com::ComError(kAppUpdateError, u"AppUpdate"_s,
                                     u"Nessun indirizzo del servizio di aggiornamento configurato."_s);
             if (!serviceAddress.contains(kVyLib, Qt::CaseInsensitive)) serviceAddress += kVyLib;
             online = host.appUpdateDownload(inetControl, GetAppUpdatePageURL(serviceAddress), appName, asked[0],

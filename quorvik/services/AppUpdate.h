@@ -57,6 +57,10 @@ public:
 
 /// The setting (section "Configuration") that holds the update service's
 /// address used when a caller gives none; empty unless a deployment sets it.
+/// The number of the update's own failures (a plain message raised as an
+/// error).
+inline constexpr int32_t kAppUpdateError = int32_t(0x80040000) + 500;
+
 inline const QString kUpdateServiceKey = QStringLiteral("UpdateServiceURL");
 QString DefaultUpdateServiceAddress();
 

@@ -69,8 +69,8 @@ void unpack(const QString &tool, const QString &package, const QString &folder)
     }
 }
 
-/// The script in the system's own encoding, so that folder names with
-/// accents reach the shell as they are.
+/// The script in UTF-8, the shell's encoding here, so that folder names
+/// with accents reach it as they are.
 void writeScript(const QString &path, const QString &text)
 {
     QFile file(path);
@@ -204,7 +204,7 @@ bool AppUpdateStart(const QString &folder, const QString &appName, int major, in
             script, {appName, modOSWinUtil::GetShortPath(inputs.programFolder)}, scriptFolder);
         if (!started) {
             const QString message = u"Impossibile avviare il programma di aggiornamento: \r\n"_s + startFile;
-            host.showError(message, com::ComError(int32_t(0x80040000) + 500, u"AppUpdateStart"_s, message));
+            host.showError(message, com::ComError(kAppUpdateError, u"AppUpdateStart"_s, message));
             return false;
         }
         if (endAfterStart) {

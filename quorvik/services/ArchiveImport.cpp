@@ -89,7 +89,7 @@ bool ImportFromArchive(const QString &fileName, clsDataSource &destination, Batc
         }
         host.showText(QStringLiteral("Importazione <") + presentation + QStringLiteral(" > in corso..."));
         const auto progress = std::make_shared<HostProgress>(host);
-        // One transaction of the program's connection: all rows or none.
+        // One transaction of the destination's connection: all rows or none.
         if (::modGlobal::CopyRowsInOneTransaction(*rows, destination, progress)) {
             host.closeProgress();
             host.tell(QStringLiteral("OPERAZIONE COMPLETATA."), BatchHost::Information);

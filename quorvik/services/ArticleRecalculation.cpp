@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <QHash>
@@ -267,9 +268,13 @@ void RecalcArticleQuantities(clsDataSource &article, BatchHost &host, bool ask)
 namespace {
 
 /// One phase: every row of `table`, with its events off, through `step`.
-void phase(BatchHost &host, const QString &text, const QString &table, const std::function<void(clsDataSource &)> &step)
+// `prepare` runs once the phase's text shows, so that its reads are seen as
+// the phase's own work.
+void phase(BatchHost &host, const QString &text, const QString &table, const std::function<void(clsDataSource &)> &step,
+           const std::function<void()> &prepare = {})
 {
     host.showText(text);
+    if (prepare) prepare();
     auto rows = modZentoFormUtility::GetTable(table)->GetDataSource(program().connection, oqoSimple, false);
     host.startProgress(int32_t(rows->RowCount(true)));
     rows->setConfirmAllHierarchyModify(true);
@@ -320,15 +325,19 @@ bool RecalcAllArticleQuantities(BatchHost &host)
         // The articles' sums are read by one grouped query per child table
         // first; the articles are then written one by one.
         const QString quotesLeftOut = program().options.Use_Ordini ? notQuotes() : QString();
-        const GroupedSums warehouse = groupedSums(kWarehouse, quotesLeftOut);
-        phase(host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Magazzino..."),
-              QStringLiteral("Articoli"),
-              [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &warehouse, quotesLeftOut); });
+        std::optional<GroupedSums> warehouse;
+        phase(
+            host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Magazzino..."),
+            QStringLiteral("Articoli"),
+            [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &*warehouse, quotesLeftOut); },
+            [&] { warehouse = groupedSums(kWarehouse, quotesLeftOut); });
         if (program().options.Use_NoMagazzino) {
-            const GroupedSums free = groupedSums(kFree, quotesLeftOut);
-            phase(host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Liberi..."),
-                  QStringLiteral("ArticoliLiberi"),
-                  [&](clsDataSource &article) { recalcArticle(article, kFree, &free, quotesLeftOut); });
+            std::optional<GroupedSums> free;
+            phase(
+                host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Liberi..."),
+                QStringLiteral("ArticoliLiberi"),
+                [&](clsDataSource &article) { recalcArticle(article, kFree, &*free, quotesLeftOut); },
+                [&] { free = groupedSums(kFree, quotesLeftOut); });
         }
     } catch (const com::ComError &e) {
         com::Err().set(e);

@@ -53,7 +53,13 @@ void SaveRoundingRanges()
     if (program().BackupMode) return;
     for (int n = 1; n <= kStoredBands; ++n) {
         const QString number = QString::number(n);
-        for (const QString &key : {kFrom, kTo, kStep}) vb::DeleteSetting(kProductName, kConfiguration, key + number);
+        for (const QString &key : {kFrom, kTo, kStep}) {
+            // A store that cannot drop an old band still gets the new ones.
+            try {
+                vb::DeleteSetting(kProductName, kConfiguration, key + number);
+            } catch (const com::ComError &) {
+            }
+        }
     }
     const SettingsSection store(kProductName, kConfiguration);
     int n = 0;

@@ -279,11 +279,12 @@ protected:
         std::map<QString, QStringList> out;
         for (const QString &table : tables) {
             const auto references = database->Tables()->Item(com::Variant(table))->References();
+            const QStringList columns = columnsOf(table);
             QStringList links, targets;
             for (int i = 1; i <= references->Count(); ++i) {
                 const auto reference = references->Item(i);
                 const auto link = reference->MultipleElements() ? nullptr : reference->LinkedContainerOID();
-                if (!link || !columnsOf(table).contains(link->Name())) continue;
+                if (!link || !columns.contains(link->Name())) continue;
                 links << link->Name();
                 targets << reference->ReferencedTable()->Name();
             }

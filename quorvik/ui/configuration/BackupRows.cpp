@@ -236,14 +236,7 @@ QString PreviousIndexCriteria(clsDataSource &ds)
     return ds.GetFirstUniqueIndexQueryCriteriaEx(true, false, false, true, false);
 }
 
-void PrepareDocumentCopyConflicts()
-{
-    DataConflictSettings &state = DataConflictState();
-    state.Saving = !program().BackupMode;
-    state.Automatic = false;
-    state.LocalPuntoVendita = com::Variant();
-    state.RemotePuntoVendita = com::Variant();
-}
+void PrepareDocumentCopyConflicts() { SetDataConflictContext(!program().BackupMode, false); }
 
 void RememberBackupKey(clsDataSource &ds)
 {

@@ -11,6 +11,7 @@
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_web/clsKestrelWeb.h"
 
+#include "os/modOSWinUtil.h"
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
@@ -33,8 +34,8 @@ void ProgramUpdateHost::showError(const QString &message, const com::ComError &c
 {
     // The message already holds the cause's text; a cause raised as a plain
     // message would read as a cancellation in the box.
-    const int32_t messageCode = int32_t(0x80040000) + 32755;
-    com::Err().set(com::ComError(cause.number() == messageCode ? int32_t(0x80040000) + 500 : cause.number(),
+    const int32_t messageCode = int32_t(0x80040000) + modOSWinUtil::kMessageErrorCode;
+    com::Err().set(com::ComError(cause.number() == messageCode ? kAppUpdateError : cause.number(),
                                  cause.source(), message));
     modZentoFormUtility::ShowError(message, {});
 }

@@ -27,9 +27,7 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QStyle>
 
 namespace quorvik {
@@ -43,8 +41,6 @@ using vy::kind::ctlVyCommand;
 
 /// The program's file description, as its version resource gives it.
 const QString kFileDescription = u"Gestione del Magazzino e delle Operazioni Fiscali"_s;
-/// The days between two periodic update checks.
-constexpr int kUpdateCheckDays = 10;
 
 const ui::FormDesign kAboutForm = {
     .Caption = "Informazioni",
@@ -140,7 +136,7 @@ void frmAbout::chkVerifyUpdate_Click()
     const bool checked = chkVerifyUpdate->Value() == ui::vbChecked;
     if (!checked
         && ui::MsgBox(u"< IMPORTANTE >\r\rLa funzione di verifica periodica degli aggiornamenti (ogni "_s
-                          + QString::number(kUpdateCheckDays)
+                          + QString::number(frmSplash::kReminderDays)
                           + u" giorni) consente di mantenere il software sempre allineato con tutte le nuove "
                             u"funzionalità e miglioramenti disponibili on-line, si consiglia quindi di mantenerla "
                             u"attiva...\r\rMantenere la verifica periodica ?"_s,
@@ -176,17 +172,8 @@ bool frmAbout::GetKeyValue(uint32_t keyRoot, const QString &keyPath, const QStri
 
 void frmAbout::StartSysInfo()
 {
-    try {
-        QString program;
-        if (GetKeyValue(kHKeyLocalMachine, u"SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"_s, u"PATH"_s, program)
-            && QProcess::startDetached(program, {}))
-            return;
-        if (GetKeyValue(kHKeyLocalMachine, u"SOFTWARE\\Microsoft\\Shared Tools Location"_s, u"MSINFO"_s, program)) {
-            program += u"/MSINFO32.EXE"_s;
-            if (QFileInfo::exists(program) && QProcess::startDetached(program, {})) return;
-        }
-    } catch (const com::ComError &) {
-    }
+    // A system-information tool would be found among the computer's keys,
+    // which have no store here (`GetKeyValue` reads the user's only).
     ui::MsgBox(u"System Information Is Unavailable At This Time"_s, ui::vbOKOnly);
 }
 

@@ -32,11 +32,6 @@
 
 namespace quorvik {
 
-namespace {
-
-
-} // namespace
-
 documentform::FreeArticleControls DocumentFormBase::freePanel()
 {
     return {this, picControls_Lib, txtDescrizioneLib, lstHelp_ArticoliLib, cmbTipo, mskPrezzoLib, mskQuantitaLib,

@@ -24,7 +24,6 @@
 #include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "connection/clsConnection.h"
-#include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"

@@ -176,9 +176,6 @@ const ui::ControlDesign kAfterFreePanel[] = {
 
 QPointer<frmVendite> g_form;
 
-/// The events of a control that has no signal for them (a picture's
-/// click, a text box's focus), seen and passed on.
-
 } // namespace
 
 frmVendite &frmVendite::instance()

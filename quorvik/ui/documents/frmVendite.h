@@ -25,7 +25,7 @@
 //   frmVendite_cancel.cpp   cancellation and closing
 // and keep the layout arithmetic a pure function (SalesFormLayout.h) tested
 // without widgets. The document's state is a handful of members named as the
-// form's specification names them; each road reads and writes only those.
+// form's design names them; each road reads and writes only those.
 //
 // Errors of a user action reach the common error box
 // (modZentoFormUtility::ShowError); nothing is thrown out of a handler.

@@ -150,12 +150,8 @@ bool frmVendite::walkSourceRows(clsDataSource &rows, int32_t answer, const std::
         }
         holdGridsPaint(false);
     });
-    // The window follows every tenth row: its stop button answers as soon,
-    // and the rows are not held back by drawing the bar and count each time.
-    int32_t done = 0;
     const auto step = [&] {
-        if (++done % 10 == 0 && !message.Progress(done, false))
-            rows.RaiseException(QStringLiteral("Operazione annullata"));
+        if (!message.Progress(0, false)) rows.RaiseException(QStringLiteral("Operazione annullata"));
         take();
     };
     if (answer == 2) {

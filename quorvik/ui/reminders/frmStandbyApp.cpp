@@ -16,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QLabel>
@@ -25,7 +24,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
 
 namespace quorvik {
 
@@ -234,15 +232,11 @@ void frmStandbyApp::tick()
 
 void frmStandbyApp::showFrame()
 {
-    // Drawn once: the window turns the glass every few hundred milliseconds
-    // for as long as the program stands by.
-    // (Images, not pixmaps: they may outlive the application.)
-    static const std::array<QImage, kFrames> frames = [] {
-        std::array<QImage, kFrames> drawn;
-        for (int i = 0; i < kFrames; ++i) drawn[size_t(i)] = hourglassFrame(i + 1).toImage();
-        return drawn;
-    }();
-    imgHourglass->setPixmap(QPixmap::fromImage(frames[size_t(std::clamp(m_frame, 1, kFrames) - 1)]));
+    // Drawn once: the glass turns every few hundred milliseconds for as long
+    // as the program stands by.
+    if (m_frames.empty())
+        for (int i = 1; i <= kFrames; ++i) m_frames.push_back(hourglassFrame(i));
+    imgHourglass->setPixmap(m_frames[size_t(std::clamp(m_frame, 1, kFrames) - 1)]);
 }
 
 } // namespace quorvik

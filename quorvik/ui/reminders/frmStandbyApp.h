@@ -13,6 +13,9 @@
 #include "ui/runtime/Form.h"
 
 #include <QDateTime>
+#include <QPixmap>
+
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -66,6 +69,8 @@ private:
     QTimer *tmHourglass = nullptr;
     vy::ctlVyCommand *cmdResume = nullptr;
     QDateTime m_resume;
+    /// The hourglass's frames, drawn once.
+    std::vector<QPixmap> m_frames;
     int m_frame = 1;
     bool m_activated = false;
 };

@@ -85,6 +85,15 @@ DataConflictSettings &DataConflictState()
     return state;
 }
 
+void SetDataConflictContext(bool saving, bool automatic)
+{
+    DataConflictSettings &state = DataConflictState();
+    state.Saving = saving;
+    state.Automatic = automatic;
+    state.LocalPuntoVendita = com::Variant();
+    state.RemotePuntoVendita = com::Variant();
+}
+
 bool ResolveDataConflict(QWidget *&parentForm, clsDataSource &source, clsDataSource &destination,
                          Kestrel_DataConflictType)
 {

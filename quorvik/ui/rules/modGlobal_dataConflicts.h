@@ -29,6 +29,9 @@ struct DataConflictSettings {
     com::Variant RemotePuntoVendita;
 };
 DataConflictSettings &DataConflictState();
+/// Sets the direction and the choice for the next copies, without points
+/// of sale.
+void SetDataConflictContext(bool saving, bool automatic);
 
 /// Resolves the clash of the destination's new row (which failed) with a
 /// row of the destination, for the source's current row: True with the

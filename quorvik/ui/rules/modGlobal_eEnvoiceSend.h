@@ -10,8 +10,8 @@
 //         refresh();
 //
 // Questions and messages go through modXMLSDIUtility::MsgBox; errors
-// through its error box ("FATTURAZIONE ELETTRONICA" or none as the Part
-// says); the progress is the forms library's message window.
+// through its error box ("FATTURAZIONE ELETTRONICA" or none, as each
+// caller asks); the progress is the forms library's message window.
 
 #include "xml/XmlDom.h"
 

@@ -39,8 +39,6 @@ namespace {
 
 using namespace ui::kind;
 
-constexpr int kReminderDays = 10;
-
 const ui::FormDesign kForm = {
     .Caption = "",
     .Width = 6600,
@@ -83,7 +81,7 @@ bool reminderDue(const QString &lastAnswer)
 {
     const QDate last = QDate::fromString(lastAnswer.trimmed(), u"dd/MM/yyyy"_s);
     if (!last.isValid()) return true;
-    return last.daysTo(com::toQDateTime(clock::now()).date()) >= kReminderDays;
+    return last.daysTo(com::toQDateTime(clock::now()).date()) >= frmSplash::kReminderDays;
 }
 
 QString todayText() { return com::toQDateTime(clock::today()).date().toString(u"dd/MM/yyyy"_s); }

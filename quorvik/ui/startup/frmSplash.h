@@ -37,6 +37,8 @@ public:
     static const QString kSettingsSection;
     static const QString kVerifyKey;
     static const QString kLastAnswerKey;
+    /// The days between two periodic update questions.
+    static constexpr int kReminderDays = 10;
 
 protected:
     void Form_Initialize() override;

@@ -256,7 +256,7 @@ TEST_P(Articles, APriceTypedAsTextLeavesThePricesInLineAndTheArticleUsable)
     EXPECT_EQ(storedCodes(), QStringList{QStringLiteral("00001")});
 }
 
-// No Part lets a price be negative: typed or derived, a negative price
+// No rule lets a price be negative: typed or derived, a negative price
 // refuses the save naming its field, and the archive keeps what it had.
 TEST_P(Articles, ANegativePriceRefusesTheSaveNamingItsFieldAndKeepsTheStoredPrice)
 {

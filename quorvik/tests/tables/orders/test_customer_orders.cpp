@@ -261,7 +261,7 @@ TEST_P(CustomerOrders, AChangeOfKindTakesTheQuantityOnOrderOutAndPutsItBack)
         EXPECT_EQ(str(stored("OrdiniClienti", oid), "ImportoTotale"), QStringLiteral("100"));
     }
 
-    // Part evaded by a sale of 4: only the 6 still to deliver move, and the
+    // Partly fulfilled by a sale of 4: only the 6 still to deliver move, and the
     // evaded quantity stays.
     link(oid, "VenditeAssociate", confirmedSale(4));
     ASSERT_EQ(quantities(0), "96/6/90");

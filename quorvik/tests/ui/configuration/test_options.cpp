@@ -514,7 +514,6 @@ TEST_F(Options, ACancelledImportStillReloadsAndAnEmptySectionExportsAnEmptyFile)
 
     vb::DeleteSetting(kApp, kSection);
     const QString file = folders.path() + u"/vuoto.txt"_s;
-    answerFile(file);
     prompts->clear();
     answerFile(file);
     advanced.WriteFileConfiguration();

@@ -117,7 +117,7 @@ TEST_P(SalesFormConfirm, TheOpenDeliveryNoteIsOfferedAndLinkedAndBecomesFulfille
     EXPECT_EQ(sales->RowOID().toLong(), sale.toLong());
 }
 
-// The register enabled but printing nothing: the sale is kept, the Part's
+// The register enabled but printing nothing: the sale is kept, the form's
 // notice follows the register's own, and no next sale is proposed.
 TEST_P(SalesFormConfirm, AReceiptTheRegisterDoesNotPrintLeavesTheSaleCommittedAndTheFormClosed)
 {

@@ -74,7 +74,7 @@ protected:
     std::unique_ptr<quorvik::testing::PrivateMariaDbServer> privateServer;
 };
 
-// The server stops between the rows typed and the confirmation: the Part's
+// The server stops between the rows typed and the confirmation: the error
 // message, the document still in the form, nothing archived; once the
 // server is back the sale stands as it was, unconfirmed.
 TEST_P(SalesFormFaults, AServerStoppedDuringTheConfirmationLeavesTheSaleUnconfirmedInTheForm)

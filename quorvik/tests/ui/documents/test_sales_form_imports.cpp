@@ -270,13 +270,10 @@ TEST_P(SalesFormImports, AnotherSaleComesInReversedUnderACausaleOfOppositeSign)
 
 // Stop pressed while the rows come in: the import ends on its error box,
 // the rows already written stay, the note is not recorded, and the sale can
-// still be confirmed. The message window follows every tenth row: the stop
-// pressed once two rows are written is seen before the tenth is taken.
+// still be confirmed.
 TEST_P(SalesFormImports, AStopHalfwayKeepsTheRowsWrittenAndTheSaleConfirmable)
 {
-    const com::Variant stopped = note(QDate(2026, 3, 12), {{0, 1, 10}, {1, 1, 10}, {2, 1, 10}, {0, 2, 10}, {1, 2, 10},
-                                                           {2, 2, 10}, {0, 3, 10}, {1, 3, 10}, {2, 3, 10}, {0, 4, 10},
-                                                           {1, 4, 10}, {2, 4, 10}});
+    const com::Variant stopped = note(QDate(2026, 3, 12), {{0, 1, 10}, {1, 1, 10}, {2, 1, 10}, {0, 2, 10}});
     ASSERT_TRUE(newSale());
     const com::Variant sale = form().header()->RowOID();
     const auto written = [&] {
@@ -307,15 +304,15 @@ TEST_P(SalesFormImports, AStopHalfwayKeepsTheRowsWrittenAndTheSaleConfirmable)
     EXPECT_EQ(asked(), (QStringList{u"Sono presenti 1 D.d.T. da caricare...\r\rContinuare ?"_s,
                                     u"Confermi l'interruzione ?"_s}));
     EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
-    EXPECT_EQ(written(), 9) << "the rows before the stop stay";
+    EXPECT_EQ(written(), 2) << "the rows before the stop stay";
 
     form().Refresh_Articoli();
     confirm();
-    EXPECT_EQ(rowsOf(sale).size(), 9);
+    EXPECT_EQ(rowsOf(sale).size(), 2);
     EXPECT_FALSE(fulfilled("TrasportiClienti", stopped)) << "an import stopped records no source";
 }
 
-// Nothing to import: the Part's message for each import, and no row.
+// Nothing to import: the form's message for each import, and no row.
 TEST_P(SalesFormImports, ACustomerWithNothingOpenIsToldSo)
 {
     order({{0, 1, 10}}, "C2");

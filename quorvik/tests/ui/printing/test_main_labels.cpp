@@ -186,7 +186,7 @@ TEST_P(MainLabels, TheDesignersOpenFromTheirMenus)
     reports.Unload();
 
     ASSERT_TRUE(window->frame().runCommand(u"mnuCustomPrintConfig"_s));
-    QTest::qWaitFor([&] { return reports.isVisible(); }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.isVisible(); }, 2000));
     const QStringList sectionTables = tableChoices(reports);
     ASSERT_FALSE(sectionTables.isEmpty()) << "the deferred function opened no designer";
     EXPECT_EQ(sectionTables.first(), articles);
