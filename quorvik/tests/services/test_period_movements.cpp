@@ -80,6 +80,60 @@ protected:
     std::shared_ptr<ProgramConflicts> conflicts = std::make_shared<ProgramConflicts>();
 };
 
+TEST_P(PeriodMovements, TheQuarterMovedWithDeletionLeavesTheWorkingArchiveWithoutExactlyThoseMovements)
+{
+    const int cashInQuarter = count(*cn, u"PrimaNota"_s, firstQuarter(*cn, u"DataMovimento"_s));
+    const int cashRows = count(*cn, u"PrimaNota"_s);
+    // The cash of the sale not archived, which its payment holds.
+    const int heldCash = count(*cn, u"PrimaNota"_s, onDay(u"DataMovimento"_s, QDate(2026, 2, 15)));
+    ASSERT_GE(cashInQuarter, 2);
+
+    run(quarter());
+
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    const QString period = u"dal "_s + qvtest::shortDate(QDate(2026, 1, 1)) + u" al "_s
+                           + qvtest::shortDate(QDate(2026, 3, 31));
+    EXPECT_TRUE(host.texts.contains(u"Salvataggio dei dati <Vendite> "_s + period + u"..."_s))
+        << host.texts.join(u" | "_s).toStdString();
+    ASSERT_GE(host.boxes.size(), 3u);
+    EXPECT_EQ(host.boxes[host.boxes.size() - 2].prompt,
+              u"Salvataggio dei dati effettuato.\r\rConfermi l'eliminazione dall'archivio origine dei movimenti "_s
+              u"salvati <"_s + period + u"> ?"_s);
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+
+    // The working archive keeps the sale not archived and the one of April,
+    // with their rows and payments, and the cash book after the quarter.
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+    EXPECT_EQ(count(*cn, u"Vendite"_s, onDay(u"Data"_s, QDate(2026, 2, 15))), 1);
+    EXPECT_EQ(count(*cn, u"Vendite"_s, onDay(u"Data"_s, QDate(2026, 4, 1))), 1);
+    EXPECT_EQ(count(*cn, u"DettagliVendite"_s), 2);
+    EXPECT_EQ(count(*cn, u"PagamentiCliente"_s), 2) << "a payment its sale still holds stays";
+    EXPECT_EQ(count(*cn, u"PrimaNota"_s), cashRows - cashInQuarter + heldCash);
+    EXPECT_EQ(count(*cn, u"PrimaNota"_s, firstQuarter(*cn, u"DataMovimento"_s)), heldCash)
+        << "only the cash of the payment that stays";
+
+    clsConnection &saved = backupArchive();
+    EXPECT_EQ(count(saved, u"Vendite"_s), 2);
+    EXPECT_EQ(count(saved, u"Vendite"_s, u"Archiviato"_s), 2);
+    EXPECT_EQ(count(saved, u"DettagliVendite"_s), 2);
+    EXPECT_EQ(count(saved, u"PagamentiCliente"_s), 3) << "each payment of the quarter once";
+    EXPECT_EQ(count(saved, u"PrimaNota"_s), cashInQuarter);
+    EXPECT_EQ(count(saved, u"Clienti"_s, u"Codice='C1'"_s), 1);
+    closeBackupArchive();
+
+    // The restore of the same quarter brings them back and empties the backup of them.
+    host.boxes.clear();
+    run(quarter(true));
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 4);
+    EXPECT_EQ(count(*cn, u"DettagliVendite"_s), 4);
+    EXPECT_EQ(count(*cn, u"PrimaNota"_s), cashRows);
+    EXPECT_EQ(count(*cn, u"Clienti"_s, u"Codice='C1'"_s), 1) << "the customer is the working archive's own";
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 0);
+    EXPECT_EQ(count(backupArchive(), u"PrimaNota"_s), 0);
+}
+
 TEST_P(PeriodMovements, AStopDuringATableEndsQuietlyAndKeepsTheTablesCopiedBefore)
 {
     host.stopper->stopAtTable = u"PagamentiCliente"_s;
