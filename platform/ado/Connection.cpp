@@ -223,20 +223,13 @@ void ConnectionCore::dropPending()
     }
 }
 
-void ConnectionCore::readPendingToEnd()
+void ConnectionCore::suspendPending()
 {
-    // Each read to its end leaves the list; one that fails leaves it too.
-    while (!m_pending.empty()) {
-        RowStore *store = m_pending.front();
-        try {
-            readPending(*store, SIZE_MAX);
-        } catch (const ComError &) {
-        }
-        if (!m_pending.empty() && m_pending.front() == store) {
-            store->pending->connection = nullptr;
-            store->pending.reset();
-            std::erase(m_pending, store);
-        }
+    for (RowStore *store : m_pending) {
+        PendingRead &p = *store->pending;
+        if (p.suspended) continue;
+        p.rows.reset();
+        p.suspended = true;
     }
 }
 

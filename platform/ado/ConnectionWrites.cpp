@@ -13,8 +13,8 @@ std::atomic<uint64_t> g_lastGeneration{0};
 
 class WritesCounted final : public engine::Connection {
 public:
-    WritesCounted(std::unique_ptr<engine::Connection> inner, WriteMarks &marks, std::function<void()> beforeOther)
-        : m_inner(std::move(inner)), m_marks(marks), m_beforeOther(std::move(beforeOther))
+    WritesCounted(std::unique_ptr<engine::Connection> inner, WriteMarks &marks, std::function<void()> beforeWrite)
+        : m_inner(std::move(inner)), m_marks(marks), m_beforeWrite(std::move(beforeWrite))
     {
     }
 
@@ -26,10 +26,10 @@ public:
     int64_t execute(const QString &sql, std::span<const com::Variant> params) override
     {
         if (!rowStatement(sql)) {
-            other();
             moved();
             return m_inner->execute(sql, params);
         }
+        beforeWrite();
         // The tables a row statement changed are known only once it ran.
         const uint64_t at = nextWriteGeneration();
         m_marks.generation.store(at, std::memory_order_relaxed);
@@ -49,10 +49,7 @@ public:
         // A statement that gives rows may still write (INSERT ... RETURNING,
         // a PRAGMA that sets, a WITH before a DELETE): only a SELECT is taken
         // for a read.
-        if (!startsWithWord(sql, QLatin1String("SELECT"))) {
-            other();
-            moved();
-        }
+        if (!startsWithWord(sql, QLatin1String("SELECT"))) moved();
         return m_inner->query(sql, params);
     }
     com::Variant lastInsertId() override { return m_inner->lastInsertId(); }
@@ -94,10 +91,14 @@ public:
 
 private:
     // Before the statement: one that fails halfway may have written all the same.
-    void moved() { m_marks.movedAll(); }
-    void other()
+    void moved()
     {
-        if (m_beforeOther) m_beforeOther();
+        beforeWrite();
+        m_marks.movedAll();
+    }
+    void beforeWrite()
+    {
+        if (m_beforeWrite) m_beforeWrite();
     }
 
     /// A single row statement by its first word; a text of several is told
@@ -110,7 +111,7 @@ private:
 
     std::unique_ptr<engine::Connection> m_inner;
     WriteMarks &m_marks;
-    std::function<void()> m_beforeOther;
+    std::function<void()> m_beforeWrite;
 };
 
 } // namespace
@@ -156,9 +157,9 @@ bool WriteMarks::tableUnchangedSince(const QString &table, uint64_t since) const
 }
 
 std::unique_ptr<engine::Connection> writesCounted(std::unique_ptr<engine::Connection> engine, WriteMarks &marks,
-                                                  std::function<void()> beforeOther)
+                                                  std::function<void()> beforeWrite)
 {
-    return std::make_unique<WritesCounted>(std::move(engine), marks, std::move(beforeOther));
+    return std::make_unique<WritesCounted>(std::move(engine), marks, std::move(beforeWrite));
 }
 
 } // namespace ado::detail

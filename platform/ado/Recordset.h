@@ -283,8 +283,7 @@ public:
     /// more rows the query stays open and the rest are read as moves reach
     /// them; RecordCount asks the database for the count. What needs every
     /// row (Filter, Sort, Find, MoveLast, AddNew, Save, operations on all
-    /// rows, closing the connection or a statement that changes the
-    /// database's structure) reads the rest first. Only where the engine
+    /// rows, leaving the connection) reads the rest first. Only where the engine
     /// keeps a statement open beside others (SQLite) and the rows have a
     /// key; elsewhere every row is read at the opening.
     int ReadOnDemand() const;

@@ -22,7 +22,19 @@ PendingRead::~PendingRead()
     if (connection) connection->removePending(&store);
 }
 
-void readPending(RowStore &store, size_t upTo)
+namespace {
+
+void keepKeys(PendingRead &p)
+{
+    if (p.keys) return;
+    p.keys = std::make_unique<QSet<QString>>();
+    p.keys->reserve(qsizetype(p.store.rows.size()) + 1);
+    for (const RowPtr &r : p.store.rows) p.keys->insert(r->values[size_t(p.keyField)].toString());
+}
+
+} // namespace
+
+void readPending(RowStore &store, size_t upTo, engine::Connection &e)
 {
     // Held while reading: the last row read may end it.
     const std::shared_ptr<PendingRead> p = store.pending;
@@ -34,6 +46,12 @@ void readPending(RowStore &store, size_t upTo)
         end();
         return;
     }
+    if (p->suspended) {
+        // Again from the start: the rows held are known by their keys.
+        keepKeys(*p);
+        p->rows = e.query(p->sql, p->params);
+        p->suspended = false;
+    }
     engine::ResultSet &rs = *p->rows;
     const size_t n = store.fields.size();
     RowValues::Builder row{n};
@@ -44,7 +62,6 @@ void readPending(RowStore &store, size_t upTo)
                 end();
                 return;
             }
-            ++p->consumed;
             for (size_t i = 0; i < n; ++i) {
                 if (rs.utf8Text(int(i), text)) row.addUtf8(text);
                 else row.add(rs.value(int(i)));
@@ -52,16 +69,14 @@ void readPending(RowStore &store, size_t upTo)
             RowValues values = row.take();
             // A row this connection wrote after the query began may come a
             // second time, further on in the order.
-            if (!p->keys && p->connection->writes.generation.load(std::memory_order_relaxed) != p->generation) {
-                p->keys = std::make_unique<QSet<QString>>();
-                p->keys->reserve(qsizetype(store.rows.size()) + 1);
-                for (const RowPtr &r : store.rows) p->keys->insert(r->values[size_t(p->keyField)].toString());
-            }
+            if (!p->keys && p->connection->writes.generation.load(std::memory_order_relaxed) != p->generation)
+                keepKeys(*p);
             if (p->keys) {
                 const QString key = values[size_t(p->keyField)].toString();
                 if (p->keys->contains(key)) continue;
                 p->keys->insert(key);
             }
+            ++p->consumed;
             store.append(std::move(values));
         }
     } catch (const ComError &) {
@@ -139,7 +154,7 @@ void RecordsetCore::readRows(size_t upTo)
         return;
     }
     const std::shared_ptr<RowStore> keep = store;
-    cn->run([&](engine::Connection &) { readPending(*keep, upTo); });
+    cn->run([&](engine::Connection &e) { readPending(*keep, upTo, e); });
 }
 
 bool RecordsetCore::holds(int64_t i)

@@ -69,10 +69,9 @@ struct WriteMarks {
 };
 
 /// The engine with every call that may write moving the marks first;
-/// `beforeOther` runs before every statement that is neither a SELECT nor
-/// a row write (what a query left open would block).
+/// `beforeWrite` runs before each of them (queries left open are put aside).
 std::unique_ptr<engine::Connection> writesCounted(std::unique_ptr<engine::Connection> engine, WriteMarks &marks,
-                                                  std::function<void()> beforeOther);
+                                                  std::function<void()> beforeWrite);
 
 class ConnectionCore {
 public:
@@ -95,7 +94,7 @@ public:
     bool isSqlite() const;
     void open(std::unique_ptr<engine::Connection> eng)
     {
-        m_engine = writesCounted(std::move(eng), writes, [this] { readPendingToEnd(); });
+        m_engine = writesCounted(std::move(eng), writes, [this] { suspendPending(); });
         writes.reset();
     }
     void close();
@@ -151,8 +150,9 @@ public:
     void addPending(RowStore *store) { m_pending.push_back(store); }
     void removePending(RowStore *store) { std::erase(m_pending, store); }
     bool anyPending() const { return !m_pending.empty(); }
-    /// Reads every pending query to its end; the handle is held.
-    void readPendingToEnd();
+    /// Puts every pending query aside before a write (see pendingRead_p.h);
+    /// the handle is held.
+    void suspendPending();
 
     Worker &worker();
 

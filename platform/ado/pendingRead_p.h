@@ -12,13 +12,17 @@
 // once, by a COUNT over the same query, so that nothing needs the rows to
 // tell how many there are.
 //
-// A statement left open blocks, on SQLite, what drops or changes a table
-// or vacuums the file: the connection reads every pending query to its end
-// before any statement that is neither a read nor a row write. Rows the
-// connection itself writes while a query is pending may come again later
-// in its rows (an update that moves a row ahead in the order): once the
-// connection has written, a row whose key the store holds already is
-// skipped.
+// A statement left open keeps, on SQLite, the read transaction it began:
+// a write of the connection after another connection's would fail (the
+// snapshot is stale), and dropping a table or vacuuming is refused. So
+// before anything that may write, the connection puts its pending queries
+// aside (their statements reset); the next read runs the query again and
+// skips the rows whose key the store holds. Rows the connection wrote
+// meanwhile may also come again further on in the order (an update that
+// moves a row ahead): once the connection has written, a row whose key the
+// store holds is skipped. A row another connection added before the place
+// reached comes after the rows held, as it would in a requery's order
+// only after them.
 
 #include "rowstore_p.h"
 
@@ -55,13 +59,15 @@ struct PendingRead {
     int64_t counted = -1;
     /// The keys of the rows held, made once the connection wrote meanwhile.
     std::unique_ptr<QSet<QString>> keys;
+    /// Put aside before a write: the query runs again at the next read.
+    bool suspended = false;
 };
 
 /// Reads rows of the store's pending query until the store holds `upTo`
 /// rows or the query ends (then the pending read goes). The caller holds
 /// the connection's handle. A failing read ends the pending read and
 /// raises its error.
-void readPending(RowStore &store, size_t upTo);
+void readPending(RowStore &store, size_t upTo, engine::Connection &e);
 /// A query's text without the ORDER BY of the whole statement (none
 /// where a LIMIT or OFFSET follows it).
 QString withoutFinalOrder(const QString &sql);

@@ -180,25 +180,46 @@ TEST_P(OnDemand, ARowWrittenMeanwhileIsShownOnceWhereItWasRead)
     EXPECT_EQ(shown, expected);
 }
 
-TEST_P(OnDemand, AStructureChangeOrAClosedConnectionEndsTheReadingWithEveryRowKept)
+TEST_P(OnDemand, WritesAndStructureChangesMeanwhileSucceedAndTheRestIsStillRead)
 {
     cn->Execute(QStringLiteral("CREATE TABLE Extra (X INT)"));
+    auto other = db->connect();
     auto rs = open();
-    auto clone = rs->Clone();
-    // A query left open would block dropping a table.
+    rs->Move(30);
+    // Another connection's row, then this connection's own writes: a query
+    // left open would hold this one to a past state (a write then fails as
+    // "database is locked") and keep it from dropping a table.
+    other->Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('C000')"));
+    cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('D001')"));
     cn->Execute(QStringLiteral("DROP TABLE Extra"));
-    EXPECT_FALSE(rs->RowsPending());
-    EXPECT_EQ(codesOnward(*clone), allCodes());
+    cn->BeginTrans();
+    cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'nuova' WHERE Codice = 'C200'"));
+    cn->CommitTrans();
+    EXPECT_EQ(codeHere(*rs), code(31));
+    QStringList onward = codesOnward(*rs);
+    // Read again after the writes (where the rows are read on demand): the
+    // new rows once each, among the rows still to read.
+    const int others = int(onward.removeAll(QStringLiteral("C000"))), own = int(onward.removeAll(QStringLiteral("D001")));
+    EXPECT_EQ(onward, allCodes().mid(30));
+    EXPECT_EQ(others, pendingExpected() ? 1 : 0);
+    EXPECT_EQ(own, pendingExpected() ? 1 : 0);
+    rs->Find(QStringLiteral("Codice = 'C200'"), 0, adSearchForward, Variant(int32_t(adBookmarkFirst)));
+    EXPECT_EQ(rs->Fields()->Item(QStringLiteral("Descrizione"))->Value().toString(),
+              pendingExpected() ? QStringLiteral("nuova") : QStringLiteral("Articolo 200"));
+}
 
-    auto second = open();
-    auto reader = second->Clone(adLockReadOnly);
-    second->Close();
-    // The clone reads on from the query the original left.
+TEST_P(OnDemand, AClonesReadsOnAfterItsOriginalClosedUntilTheConnectionCloses)
+{
+    auto rs = open();
+    auto reader = rs->Clone(adLockReadOnly);
+    rs->Close();
     EXPECT_EQ(reader->RecordCount(), kArticles);
     reader->Move(100);
     EXPECT_EQ(codeHere(*reader), code(101));
+    EXPECT_EQ(codesOnward(*reader), allCodes().mid(100));
+    auto another = open()->Clone(adLockReadOnly);
     cn->Close();
-    EXPECT_EQ(reader->State(), adStateClosed);
+    EXPECT_EQ(another->State(), adStateClosed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnDemand, ::testing::ValuesIn(allEngines()));
