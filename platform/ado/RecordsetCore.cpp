@@ -730,10 +730,12 @@ void RecordsetCore::find(const QString &criteria, int skip, int direction, const
     if (!c->isSingleCondition())
         raise(AdoErrors::kInvalidArgument, QStringLiteral("Find takes a single condition: \"%1\"").arg(criteria));
     const int step = direction == adSearchBackward ? -1 : 1;
-    const int64_t n = int64_t(viewSize());
     // Our bookmarks are Doubles; the BookmarkEnum constants come as integers.
     const bool constant = !start.isNullish() && start.kind() != Variant::Kind::Double;
     const int which = constant ? start.toLong() : adBookmarkCurrent;
+    // Forward from a row held, rows still to read are read only until found.
+    const bool readOn = store->pending && step > 0 && which != adBookmarkLast && at != At::Eof;
+    const int64_t n = int64_t(readOn ? heldSize() : viewSize());
     int64_t base;
     if (!start.isNullish() && !constant) {
         const RowPtr r = rowOfBookmark(start);
@@ -755,8 +757,8 @@ void RecordsetCore::find(const QString &criteria, int skip, int direction, const
     }
     const int64_t from = base + int64_t(skip) * step;
     moveTo(adRsnMove, [&] {
-        const int64_t count = int64_t(viewSize());
-        for (int64_t i = from; i >= 0 && i < count; i += step) {
+        const int64_t count = readOn ? INT64_MAX : int64_t(viewSize());
+        for (int64_t i = from; i >= 0 && i < count && (!readOn || holds(i)); i += step) {
             const RowPtr &r = rowAt(size_t(i));
             if (!skipped(*r) && c->matches(r->values)) {
                 hint = size_t(i);

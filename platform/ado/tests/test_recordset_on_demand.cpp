@@ -123,9 +123,16 @@ TEST_P(OnDemand, WhatNeedsRowsNotYetReadSeesThem)
              rs.MoveFirst();
          },
          code(kArticles), kArticles},
-        {"a find", [](Recordset &rs) { rs.Find(QStringLiteral("Codice = 'C240'")); }, code(240), kArticles},
+        {"a find that finds nothing, from the last row back",
+         [](Recordset &rs) {
+             rs.Find(QStringLiteral("Codice = 'X'"));
+             EXPECT_TRUE(rs.EOF_());
+             rs.Find(QStringLiteral("Codice = 'C240'"), 0, adSearchBackward, Variant(int32_t(adBookmarkLast)));
+         },
+         code(240), kArticles},
         {"the last row", [](Recordset &rs) { rs.MoveLast(); }, code(kArticles), kArticles},
         // These read only as far as they go.
+        {"a find", [](Recordset &rs) { rs.Find(QStringLiteral("Codice = 'C100'")); }, code(100), kArticles, false},
         {"a position", [](Recordset &rs) { rs.setAbsolutePosition(180); }, code(180), kArticles, false},
         {"a move by many rows", [](Recordset &rs) { rs.Move(150); }, code(151), kArticles, false},
         {"a move past the end", [](Recordset &rs) {
