@@ -126,7 +126,8 @@ private:
         return found->second;
     }
 
-    /// The sale's rows of a reference, read whole through the caller's reads.
+    /// The sale's rows of a reference, read whole through the caller's reads
+    /// and standing on the first row, where the lines start.
     std::shared_ptr<clsDataSource> read(const QString &reference, const QString &fields = {})
     {
         std::shared_ptr<clsDataSource> rows;
@@ -146,7 +147,7 @@ private:
         const auto rows = read(QStringLiteral("Dettagli"), QStringLiteral("ImportoFinale,QuantitàScarico,PercentualeSconto,PrezzoVendita,Descrizione"));
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
-        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+        for (bool more = !rows->EOF_(); more; more = rows->RowNext()) {
             if (stopped()) return false;
             const int16_t department = departmentOf(*rows, QStringLiteral("Settore"), QStringLiteral("Settori"),
                                                     QStringLiteral("Reparto.CodiceCassa"));
@@ -180,7 +181,7 @@ private:
         if (rows->DataEmpty()) return true;
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
-        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+        for (bool more = !rows->EOF_(); more; more = rows->RowNext()) {
             if (stopped()) return false;
             const int16_t department = departmentOf(*rows, QStringLiteral("Iva"), QStringLiteral("CodiciIva"),
                                                     QStringLiteral("CodiceCassaPredefinito"));
