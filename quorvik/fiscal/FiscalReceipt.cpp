@@ -9,6 +9,7 @@
 #include "quorvik/services/ProgramState.h"
 
 #include "database/clsDatabase.h"
+#include "database/itfDefCurrency.h"
 #include "datasource/clsDataSource.h"
 #include "util/modGlobal_sql.h"
 
@@ -66,10 +67,17 @@ public:
     }
 
 private:
-    double round(double amount) const
+    // The database's rounding of a currency value (RoundCurrencyValue), with
+    // the currency's decimals asked once per attempt: asking them reads the
+    // locale.
+    double round(double amount)
     {
-        return m_database->RoundCurrencyValue(com::Currency::fromDouble(amount), m_settings.CurrencyConversion, 1)
-            .toDouble();
+        if (!m_decimals) {
+            const auto conversion = m_database->CurrencyConversion();
+            const auto currency = m_settings.CurrencyConversion && conversion ? conversion : m_database->CurrencyDefault();
+            m_decimals = currency ? currency->OnGetDecimal() : int16_t(0);
+        }
+        return clsDatabase::RoundCurrencyToDecimals(com::Currency::fromDouble(amount), *m_decimals, 1).toDouble();
     }
     double amountOf(clsDataSource &row, const QString &column) const
     {
@@ -215,6 +223,7 @@ private:
         int16_t department;
     };
     std::optional<LastDepartment> m_lastDepartment;
+    std::optional<int16_t> m_decimals;
     int m_sent = 0;
 };
 
