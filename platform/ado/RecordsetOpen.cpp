@@ -416,6 +416,41 @@ void RecordsetCore::close()
     recordsetChangeComplete(adRsnClose, nullptr);
 }
 
+bool RecordsetCore::closeForReuse() noexcept
+{
+    try {
+        pollAsync();
+        const bool setByCaller = !listeners.empty() || props || !appended.empty() || maxRecords != 0
+                                 || cursorLocation != adUseServer || !uniqueTable.isEmpty() || !uniqueSchema.isEmpty()
+                                 || !uniqueCatalog.isEmpty() || !resyncCommand.isEmpty()
+                                 || updateCriteria != adCriteriaUpdCols || fieldEventsMuted;
+        const bool busy = async || (state & kBusyStates) || editMode != adEditNone || changedFieldInUse
+                          || tellingWillChangeRecord != 0;
+        const bool shared = fields.use_count() > 1 || Access::heldElsewhere(*fields)
+                            || (store && (store.use_count() > 1 || store->users.size() > 1));
+        if (setByCaller || busy || shared) return false;
+        if (state != adStateClosed) close();
+        if (state != adStateClosed) return false;
+    } catch (...) {
+        return false;
+    }
+    cursorType = adOpenForwardOnly;
+    lockType = adLockReadOnly;
+    command.reset();
+    source.clear();
+    sourceParams.clear();
+    readGeneration = 0;
+    batchEditMode = adEditNone;
+    editRow.reset();
+    editValues.clear();
+    editChanged.clear();
+    addReturnRow.reset();
+    addReturnAt = At::Bof;
+    fieldStatus.clear();
+    mutedWriteMade = false;
+    return true;
+}
+
 void RecordsetCore::closeWithConnection()
 {
     pollAsync();
