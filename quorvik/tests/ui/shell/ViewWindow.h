@@ -6,6 +6,7 @@
 // the functions queued for the window's timer. The prompts are the test's.
 
 #include "../../support/ProgramTables.h"
+#include "../../support/SharedChecks.h"
 
 #include "quorvik/ui/shell/commands/ViewCommandsHost.h"
 
@@ -130,12 +131,7 @@ protected:
     {
         return table(name)->GetDataSource(cn, oqoComplete, false, where, orderBy);
     }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
-        return out;
-    }
+    QStringList messages() const { return qvtest::promptTexts(*prompts); }
 
     quorviktest::ScopedUserFolders folders;
     std::shared_ptr<ui::RecordingPrompts> prompts;
