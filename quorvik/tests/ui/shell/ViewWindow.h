@@ -19,6 +19,8 @@
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 
+#include "database/clsKestrel.h"
+
 #include "ui/data/DataGrid.h"
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Prompts.h"
@@ -94,6 +96,10 @@ class ViewCommandsTest : public ProgramTables {
 protected:
     void SetUp() override
     {
+        // The library keeps its configuration file's path once asked: asked
+        // again now, it is this test's user folder's, and a documents folder
+        // an earlier test stored is not read here.
+        clsKestrel::setConfigINIFilePath(QString());
         ProgramTables::SetUp();
         prompts = std::make_shared<ui::RecordingPrompts>();
         ui::setPrompts(prompts);
@@ -107,6 +113,7 @@ protected:
         window.reset();
         ui::setPrompts(nullptr);
         ProgramTables::TearDown();
+        clsKestrel::setConfigINIFilePath(QString());
     }
 
     /// A customer saved as the data form would save it.
