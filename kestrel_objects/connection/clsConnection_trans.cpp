@@ -305,10 +305,22 @@ bool clsConnection::UnchangedSince(uint64_t generation) const
 
 bool clsConnection::UnchangedSince(uint64_t generation, const clsTable &table) const
 {
-    if (!d->adoMain || !kestrel::sqlDialect(d->providerType).snapshotTransactions) return false;
+    // Every table's mark moves with each begin and end of a transaction:
+    // being in one now means being in the one the read was made in.
+    return d->adoMain && kestrel::sqlDialect(d->providerType).snapshotTransactions
+           && clsConnectionLibrary::TablesUnchangedSince(*this, generation, table) && d->adoMain->InTransaction();
+}
+
+bool clsConnectionLibrary::TablesUnchangedSince(const clsConnection &cn, uint64_t generation, const clsTable &table)
+{
+    const auto &main = cn.d->adoMain;
+    const auto &sys = cn.d->adoSys;
+    if (!main) return false;
+    // Generations only grow, across connections too: one taken as the
+    // greater of the two stands for both.
     const auto standing = [&](const QString &name) {
-        return d->adoMain->TableUnchangedSince(name, generation)
-               && (!d->adoSys || d->adoSys == d->adoMain || d->adoSys->TableUnchangedSince(name, generation));
+        return main->TableUnchangedSince(name, generation)
+               && (!sys || sys == main || sys->TableUnchangedSince(name, generation));
     };
     // An ancestor's columns are read from its own table.
     std::shared_ptr<clsTable> held;
@@ -318,9 +330,7 @@ bool clsConnection::UnchangedSince(uint64_t generation, const clsTable &table) c
         held = level->ParentTable();
         level = held.get();
     }
-    // Every table's mark moves with each begin and end of a transaction:
-    // being in one now means being in the one the read was made in.
-    return d->adoMain->InTransaction();
+    return true;
 }
 
 namespace {

@@ -75,6 +75,10 @@ public:
 
     /// Counts one row written or deleted; returns the new count.
     static int32_t AddTransUpdate(clsConnection &cn);
+    /// Whether nothing run on either data-layer connection since
+    /// WriteGeneration() gave `generation` may have changed the rows of
+    /// `table` (its columns and its ancestors'), in a transaction or not.
+    static bool TablesUnchangedSince(const clsConnection &cn, uint64_t generation, const clsTable &table);
     /// Whether the writes noted for the table still stand: nothing but the
     /// noted writes has changed the table in the open provider transaction
     /// since the first of them. Asked just before a row write of the table,

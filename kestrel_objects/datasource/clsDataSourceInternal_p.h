@@ -221,7 +221,7 @@ public:
     /// The same, False also when the row turned out deleted in the database.
     static bool ResyncRecordKept(DS &ds, const ado::RecordsetPtr &rs);
     /// The write numbers of the data source's connections now.
-    static datasource::RowChanges::Writes ConnectionWrites(const DS &ds);
+    static uint64_t ConnectionGeneration(const DS &ds);
     /// The row `oid` (any row when Missing) holds what its own write read
     /// back: nothing noted since, and nothing run on the connections since
     /// that may have changed the table.

@@ -5,6 +5,7 @@
 // with those the database holds now.
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
@@ -290,41 +291,21 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
     return result;
 }
 
-datasource::RowChanges::Writes DSI::ConnectionWrites(const DS &ds)
+uint64_t DSI::ConnectionGeneration(const DS &ds)
 {
-    datasource::RowChanges::Writes w;
-    const auto &cn = ds.d->binding.connection();
-    if (!cn || cn->IsCustom()) return w;
-    try {
-        if (const auto main = cn->ADOConnection()) w.main = main->WriteGeneration();
-        if (const auto sys = cn->ADOConnectionSys()) w.system = sys->WriteGeneration();
-    } catch (const com::ComError &) {
-        // No number any connection gives: nothing will be taken as unchanged since.
-        w = {};
-    }
-    return w;
+    const clsConnection *cn = ds.d->binding.connection().get();
+    return cn && !cn->IsCustom() ? cn->WriteGeneration() : 0;
 }
 
 bool DSI::ReadBackHolds(const DS &ds, const com::Variant &oid)
 {
     auto &d = *ds.d;
-    datasource::RowChanges::Writes w;
-    if (!d.rowChanges.readBackStands(oid, &w)) return false;
-    const auto &cn = d.binding.connection();
+    uint64_t since = 0;
+    if (!d.rowChanges.readBackStands(oid, &since)) return false;
+    const clsConnection *cn = d.binding.connection().get();
     if (!cn || cn->IsCustom()) return false;
     try {
-        const auto main = cn->ADOConnection();
-        const auto sys = cn->ADOConnectionSys();
-        if (!main) return false;
-        // An ancestor's columns are read from its own table.
-        std::shared_ptr<clsTable> level = d.binding.table();
-        for (int depth = 0; level; ++depth, level = level->ParentTable()) {
-            const QString table = level->Name();
-            if (depth == 16 || !main->TableUnchangedSince(table, w.main)
-                || (sys && sys != main && !sys->TableUnchangedSince(table, w.system)))
-                return false;
-        }
-        return true;
+        return clsConnectionLibrary::TablesUnchangedSince(*cn, since, *d.binding.table());
     } catch (const com::ComError &) {
         return false;
     }

@@ -26,6 +26,7 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 using DSI = clsDataSourceInternal;
@@ -92,7 +93,7 @@ QString withoutOwnNameAliases(const QString &sql)
 }
 
 /// How many times `name` stands in `sql` as a word of its own, up to two.
-int timesNamed(const QString &sql, const QString &name)
+int countNamed(const QString &sql, const QString &name)
 {
     int found = 0;
     const auto isNamePart = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
@@ -103,6 +104,28 @@ int timesNamed(const QString &sql, const QString &name)
         ++found;
     }
     return found;
+}
+
+/// How many times `name` stands in the query `sql` as a word of its own
+/// (up to two), each column read under its own name counted once. A data
+/// source edits row after row under one query: its text is read once.
+int timesNamed(const QString &sql, const QString &name)
+{
+    struct Read {
+        QString sql, plain;
+        QHash<QString, int> counts;
+    };
+    thread_local Read last;
+    if (last.sql != sql || last.sql.isNull() != sql.isNull()) {
+        last.sql = sql;
+        last.plain = withoutOwnNameAliases(sql);
+        last.counts.clear();
+    }
+    const auto found = last.counts.constFind(name);
+    if (found != last.counts.constEnd()) return *found;
+    const int count = countNamed(last.plain, name);
+    last.counts.insert(name, count);
+    return count;
 }
 
 /// Whether a value of the field's type is stored as it is written: not a
@@ -133,11 +156,10 @@ bool storedAsWritten(int type)
 /// the query (a conversion, a column of a referenced row found through it)
 /// reads, each of a type stored as written. The row then holds after its
 /// write what a read-back would bring.
-bool changesOnlyPlainColumns(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &sqlIn)
+bool changesOnlyPlainColumns(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &sql)
 {
     const auto table = ds.Table();
-    if (sqlIn.isEmpty() || table->Columns()->CustomFieldCount() > 0) return false;
-    const QString sql = withoutOwnNameAliases(sqlIn);
+    if (sql.isEmpty() || table->Columns()->CustomFieldCount() > 0) return false;
     const auto fields = record->Fields();
     const int n = fields->Count();
     bool any = false;
@@ -315,7 +337,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                 if (resync && plainEdit) {
                     // What a read-back would bring is in the row already.
                     resync = false;
-                    d.rowChanges.rowReadBack(ConnectionWrites(ds));
+                    d.rowChanges.rowReadBack(ConnectionGeneration(ds));
                 }
                 if (resync) {
                     oidStillRight = false;
@@ -324,7 +346,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                         const com::Variant key = adding && !newOID.isEmpty() ? newOID : com::Variant::missing();
                         bool read = false;
                         const bool found = ResyncRecord(ds, record, QString(), key, &read);
-                        if (read && !adding && record == d.rows.recordset()) d.rowChanges.rowReadBack(ConnectionWrites(ds));
+                        if (read && !adding && record == d.rows.recordset()) d.rowChanges.rowReadBack(ConnectionGeneration(ds));
                         if (!found) {
                             if (!newOID.isEmpty() && adding) ds.SetRowUpdated(true, newOID);
                             else ds.SetRowUpdated(true);

@@ -158,11 +158,11 @@ void datasource::RowChanges::take(const Shared &shared)
     m_noted = shared.noted;
 }
 
-bool datasource::RowChanges::readBackStands(const com::Variant &oid, Writes *writes) const
+bool datasource::RowChanges::readBackStands(const com::Variant &oid, uint64_t *generation) const
 {
     if (m_readBack.isNullish() || !(oid.isMissing() || modGlobal::IsSameOID(oid, m_readBack))
         || !(stamp() == m_readBackStamp))
         return false;
-    if (writes) *writes = m_readBackWrites;
+    if (generation) *generation = m_readBackGeneration;
     return true;
 }

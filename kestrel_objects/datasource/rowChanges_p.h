@@ -99,17 +99,14 @@ public:
     // table's columns; the refresh that follows need not read it a third
     // time while nothing at all was noted since and the connections wrote
     // nothing that may have touched the table (see DSI::ReadBackHolds).
-    /// The write numbers of the connections at a moment.
-    struct Writes {
-        uint64_t main = 0, system = 0;
-    };
-    /// The write's read-back brought the row's values, as stored.
-    void rowReadBack(const Writes &writes)
+    /// The write's read-back brought the row's values, as stored, while
+    /// the connection's write generation was `generation`.
+    void rowReadBack(uint64_t generation)
     {
         m_readBack = {};
         m_readBackPending = true;
         m_readBackStamp = stamp();
-        m_readBackWrites = writes;
+        m_readBackGeneration = generation;
     }
     /// The write noted its row `oid` as updated just now: the read-back
     /// stands for the row if nothing was noted between the two.
@@ -123,12 +120,13 @@ public:
     /// Nothing was noted since rowReadBack().
     bool unchangedSinceReadBack() const { return m_readBackPending && stamp() == m_readBackStamp; }
     /// The row `oid` (any row when Missing) holds what its write read back,
-    /// nothing noted since; `writes` then tells the connections' numbers
-    /// since which nothing may have touched the table for it to hold.
-    bool readBackStands(const com::Variant &oid, Writes *writes = nullptr) const;
+    /// nothing noted since; `generation` then tells the connection's write
+    /// generation since which nothing may have touched the table for it to
+    /// hold.
+    bool readBackStands(const com::Variant &oid, uint64_t *generation = nullptr) const;
     /// The write's transaction ended with nothing else written: the
-    /// connections' numbers from now on.
-    void readBackCommitted(const Writes &writes) { m_readBackWrites = writes; }
+    /// connection's write generation from now on.
+    void readBackCommitted(uint64_t generation) { m_readBackGeneration = generation; }
     void forgetReadBack()
     {
         m_readBack = {};
@@ -167,7 +165,7 @@ private:
     com::Variant m_readBack;
     bool m_readBackPending = false;
     Stamp m_readBackStamp;
-    Writes m_readBackWrites;
+    uint64_t m_readBackGeneration = 0;
 };
 
 } // namespace datasource

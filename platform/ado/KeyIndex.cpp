@@ -124,9 +124,7 @@ void KeyIndex::index(const RowStore &store, size_t from)
     for (size_t i = from; i < store.rows.size(); ++i) {
         const KeyClass c = keyClassOf(store.rows[i]->values, size_t(field), key);
         if (c == KeyClass::Unknown) {
-            usable = false;
-            rowsOf.clear();
-            keyAt.clear();
+            refuse();
             return;
         }
         if (c == KeyClass::NeverEqual) continue;
@@ -141,28 +139,51 @@ void KeyIndex::changed(uint32_t pos, const RowValues &values)
     QString now;
     const KeyClass c = keyClassOf(values, size_t(field), now);
     if (c == KeyClass::Unknown) {
-        usable = false;
-        rowsOf.clear();
-        keyAt.clear();
+        refuse();
         return;
     }
     if (c == KeyClass::NeverEqual) now = QString();
     QString &was = keyAt[pos];
     if (now == was && now.isNull() == was.isNull()) return;
-    if (!was.isNull()) {
-        auto it = rowsOf.find(was);
-        if (it != rowsOf.end()) {
-            auto &list = it.value();
-            auto at = std::lower_bound(list.begin(), list.end(), pos);
-            if (at != list.end() && *at == pos) list.erase(at);
-            if (list.empty()) rowsOf.erase(it);
-        }
-    }
+    if (!was.isNull()) unlist(was, pos);
     if (!now.isNull()) {
         auto &list = rowsOf[now];
         list.insert(std::lower_bound(list.begin(), list.end(), pos), pos);
     }
     was = now;
+}
+
+void KeyIndex::removed(uint32_t pos, const RowStore &store, bool wasUpToDate)
+{
+    if (pos >= keyAt.size()) return;
+    if (!keyAt[pos].isNull()) unlist(keyAt[pos], pos);
+    const bool last = pos + 1 == keyAt.size();
+    keyAt.erase(keyAt.begin() + pos);
+    // A row given up at the end (an addition cancelled) moves no other.
+    if (!last) {
+        for (auto &list : rowsOf)
+            for (auto at = std::upper_bound(list.begin(), list.end(), pos); at != list.end(); ++at) --*at;
+    }
+    lastId = keyAt.empty() ? 0 : store.rows[keyAt.size() - 1]->id;
+    if (wasUpToDate) version = store.version;
+}
+
+void KeyIndex::unlist(const QString &key, uint32_t pos)
+{
+    auto it = rowsOf.find(key);
+    if (it == rowsOf.end()) return;
+    auto &list = it.value();
+    auto at = std::lower_bound(list.begin(), list.end(), pos);
+    if (at != list.end() && *at == pos) list.erase(at);
+    if (list.empty()) rowsOf.erase(it);
+}
+
+void KeyIndex::refuse()
+{
+    usable = false;
+    refused = true;
+    rowsOf.clear();
+    keyAt.clear();
 }
 
 // ------------------------------------------------------------------ store
@@ -187,6 +208,7 @@ const std::vector<uint32_t> *RowStore::rowsKeyed(int field, const QString &key)
         index = made.get();
         keyIndexes.push_back(std::move(made));
     }
+    if (index->refused) return nullptr;
     if (index->version != version) index->follow(*this);
     if (!index->usable) return nullptr;
     const auto it = index->rowsOf.constFind(key);
@@ -204,6 +226,18 @@ void RowStore::reindex(const Row &row)
         if (pos < 0) return;
         if (size_t(pos) < k->keyAt.size()) k->changed(uint32_t(pos), row.values);
     }
+}
+
+void RowStore::removeIndexed(size_t pos)
+{
+    // Made again, an index would read every row's value once more: the
+    // ones whose positions still hold follow the removal instead.
+    std::vector<std::pair<KeyIndex *, bool>> following;
+    for (const auto &k : keyIndexes)
+        if (k->usable && k->positionsHold(*this)) following.emplace_back(k.get(), k->version == version);
+    rows.erase(rows.begin() + int64_t(pos));
+    ++version;
+    for (const auto &[k, upToDate] : following) k->removed(uint32_t(pos), *this, upToDate);
 }
 
 } // namespace ado::detail

@@ -108,9 +108,13 @@ void RowStore::remove(const RowPtr &row)
         --hiddenCount;
         ++hiddenEpoch;
     }
-    rows.erase(rows.begin() + i);
+    if (keyIndexes.empty()) {
+        rows.erase(rows.begin() + i);
+        ++version;
+    } else {
+        removeIndexed(size_t(i));
+    }
     row->flags |= Row::Removed;
-    ++version;
 }
 
 int64_t RowStore::find(uint64_t id) const

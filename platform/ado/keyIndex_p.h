@@ -34,6 +34,9 @@ struct KeyIndex {
     /// added or removed) brings the index up to date at its next use.
     uint64_t version = ~0ull;
     bool usable = false;
+    /// The field held a value the index does not follow: the rows are
+    /// scanned for good, rather than indexed again at every change.
+    bool refused = false;
     std::vector<QString> keyAt;                  // per position; null: no key
     QHash<QString, std::vector<uint32_t>> rowsOf;  // ascending positions
     uint64_t lastId = 0;                         // of the last row indexed
@@ -47,8 +50,14 @@ struct KeyIndex {
     void build(const RowStore &store);
     /// The row at `pos` holds `values` now.
     void changed(uint32_t pos, const RowValues &values);
+    /// The row at `pos` left the store, which now holds `store`'s rows:
+    /// the positions after it move down one.
+    void removed(uint32_t pos, const RowStore &store, bool wasUpToDate);
 
 private:
+    void refuse();
+    /// Takes `pos` out of the rows holding `key`.
+    void unlist(const QString &key, uint32_t pos);
     /// Indexes the rows from position `from` on.
     void index(const RowStore &store, size_t from);
 };

@@ -187,6 +187,8 @@ struct RowStore {
     std::vector<std::shared_ptr<KeyIndex>> keyIndexes;
     std::vector<int> keyFieldsAsked;
     void reindex(const Row &row);
+    /// Takes the row at `pos` out, the indexes kept with the rows.
+    void removeIndexed(size_t pos);
 
     /// Positions in `rows`, ascending, of the rows whose `field` holds a
     /// value of `key` (see keyIndex_p.h); null when the rows are to be

@@ -201,6 +201,52 @@ TEST_F(Cursor, AFilterOnAKeySetAgainAndAgainFollowsEveryChangeOfTheRows)
     rs->Update();
     EXPECT_EQ(filtered("Id = 4"), QStringList({"Alfa", "<null>", "Epsilon"}));
     EXPECT_EQ(filtered("Id = 1"), QStringList());
+
+    // A row taken out of the middle of the rows (an addition cancelled on
+    // its own): the rows after it keep their keys in their new places.
+    rs->CancelBatch();
+    for (const auto &[id, name] : {std::pair{7, "Zeta"}, {7, "Eta"}, {8, "Theta"}}) {
+        rs->AddNew();
+        rs->Fields()->Item(QStringLiteral("Id"))->setValue(int32_t(id));
+        rs->Fields()->Item(QStringLiteral("Name"))->setValue(QString::fromLatin1(name));
+        rs->Update();
+    }
+    EXPECT_EQ(filtered("Id = 7"), QStringList({"Zeta", "Eta"}));
+    rs->MoveFirst();
+    rs->Move(5);
+    ASSERT_EQ(value("Name").toString(), QStringLiteral("Zeta"));
+    rs->CancelBatch(adAffectCurrent);
+    EXPECT_EQ(filtered("Id = 7"), QStringList({"Eta"}));
+    EXPECT_EQ(filtered("Id = 8"), QStringList({"Theta"}));
+    EXPECT_EQ(filtered("Id = 5"), QStringList({"O'Brien"}));
+    rs->MoveLast();
+    rs->CancelBatch(adAffectCurrent);
+    EXPECT_EQ(filtered("Id = 8"), QStringList());
+    EXPECT_EQ(filtered("Id = 7"), QStringList({"Eta"}));
+}
+
+// A field holding values the key index does not follow (booleans) is
+// looked at row by row, whatever the changes.
+TEST_F(Cursor, AFilterOnAFieldTheKeyIndexRefusesStillFollowsTheRows)
+{
+    auto copy = rs->Clone();
+    const auto filtered = [&](const char *criteria) {
+        copy->setFilter(QString::fromUtf8(criteria));
+        return names(*copy);
+    };
+    EXPECT_EQ(filtered("Flag = -1"), QStringList({"Alfa", "Gamma", "O'Brien"}));
+    EXPECT_EQ(filtered("Flag = -1"), QStringList({"Alfa", "Gamma", "O'Brien"}));
+    rs->MoveFirst();
+    rs->Fields()->Item(QStringLiteral("Flag"))->setValue(false);
+    rs->Update();
+    rs->AddNew();
+    rs->Fields()->Item(QStringLiteral("Id"))->setValue(int32_t(6));
+    rs->Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("Zeta"));
+    rs->Fields()->Item(QStringLiteral("Flag"))->setValue(true);
+    rs->Update();
+    EXPECT_EQ(filtered("Flag = -1"), QStringList({"Gamma", "O'Brien", "Zeta"}));
+    EXPECT_EQ(filtered("Flag = 0"), QStringList({"Alfa", "beta", "<null>"}));
+    EXPECT_EQ(filtered("Id = 1"), QStringList({"Alfa"}));
 }
 
 TEST_F(Cursor, FilterOrSortThatDoesNotParseIsRefusedAndChangesNothing)
