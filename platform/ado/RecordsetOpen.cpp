@@ -260,19 +260,20 @@ void RecordsetCore::openPersisted(const QByteArray &data)
     moveFirstQuiet();
 }
 
-void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &params, bool async)
+void RecordsetCore::openQuery(const QString &sql, std::vector<Variant> params, bool async)
 {
     ConnectionCore *cn = connectionCore();
     if (!cn) raise(AdoErrors::kInvalidConnection);
     source = sql;
-    sourceParams = params;
+    sourceParams = std::move(params);
+    const std::vector<Variant> &bound = sourceParams;
     // Taken before the read: a write meanwhile moves it past this value.
     const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
     if (!async) {
         FieldList defs;
         std::vector<RowValues> rows;
         cn->run([&](engine::Connection &e) {
-            auto rs = e.query(sql, params);
+            auto rs = e.query(sql, bound);
             readAll(*cn, *rs, maxRecords, defs, rows, nullptr);
         });
         install(std::move(defs), std::move(rows));
@@ -285,7 +286,7 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
     this->async = job;
     state = adStateExecuting;
     const int limit = maxRecords;
-    cn->worker().post([job, sql, params, limit] {
+    cn->worker().post([job, sql, params = bound, limit] {
         try {
             if (job->cancelRequested) {
                 throw RecordsetCore::canceledError();

@@ -238,7 +238,7 @@ public:
     const Row &currentRow();              // raises at BOF/EOF or on a deleted row
     RowPtr firstVisible(int64_t from, int step);
     void placeAt(const RowPtr &row);      // Bof/Eof when null, by `step` direction
-    void moveTo(EventReasonEnum reason, const std::function<void()> &place);
+    void moveTo(EventReasonEnum reason, CallRef<void()> place);
     void moveFirstQuiet();
 
     // ---- events
@@ -332,7 +332,7 @@ public:
     // ---- opening
     void open(const com::Variant &source, const com::Variant &activeConnection, int cursorType, int lockType,
               int options);
-    void openQuery(const QString &sql, const std::vector<com::Variant> &params, bool async);
+    void openQuery(const QString &sql, std::vector<com::Variant> params, bool async);
     void openFabricated();
     void openPersisted(const QByteArray &data);
     /// Installs fields and rows read elsewhere (a query, a file).
