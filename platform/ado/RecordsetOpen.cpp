@@ -383,7 +383,8 @@ bool RecordsetCore::closeForReuse() noexcept
                                  || updateCriteria != adCriteriaUpdCols || fieldEventsMuted;
         const bool busy = async || (state & kBusyStates) || editMode != adEditNone || changedFieldInUse
                           || tellingWillChangeRecord != 0;
-        const bool shared = fields.use_count() > 1 || Access::heldElsewhere(*fields)
+        const bool fieldHeld = fieldBlock && fieldBlock.use_count() > long(Access::itemCount(*fields)) + 1;
+        const bool shared = fields.use_count() > 1 || fieldHeld
                             || (store && (store.use_count() > 1 || store->users.size() > 1));
         if (setByCaller || busy || shared) return false;
         if (state != adStateClosed) close();

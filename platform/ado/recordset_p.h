@@ -158,6 +158,10 @@ public:
 
     // ---- objects and listeners
     FieldsPtr fields;
+    /// The Field objects of the last opening, which the items of `fields`
+    /// point into: a block no one else holds a field of serves the next
+    /// opening of as many fields.
+    std::shared_ptr<std::vector<Field>> fieldBlock;
     const PropertiesPtr &properties();
     /// What the properties of those names set; a new target is resolved
     /// for the next write.
