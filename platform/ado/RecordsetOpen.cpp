@@ -383,8 +383,9 @@ bool RecordsetCore::closeForReuse() noexcept
                                  || updateCriteria != adCriteriaUpdCols || fieldEventsMuted;
         const bool busy = async || (state & kBusyStates) || editMode != adEditNone || changedFieldInUse
                           || tellingWillChangeRecord != 0;
-        const bool fieldHeld = fieldBlock && fieldBlock.use_count() > long(Access::itemCount(*fields)) + 1;
-        const bool shared = fields.use_count() > 1 || fieldHeld
+        // A Field object held elsewhere keeps its block: the next opening
+        // makes another (Fields::rebuild).
+        const bool shared = fields.use_count() > 1
                             || (store && (store.use_count() > 1 || store->users.size() > 1));
         if (setByCaller || busy || shared) return false;
         if (state != adStateClosed) close();

@@ -48,7 +48,6 @@ public:
         field.m_core = core;
         field.m_props.reset();
     }
-    static size_t itemCount(const Fields &fields) { return fields.m_items.size(); }
 
     // ---- catalog objects
     static ColumnSpec &spec(const Column &c) { return c.spec(); }

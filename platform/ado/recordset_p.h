@@ -344,8 +344,8 @@ public:
     void close();
     /// Closes the recordset and brings it back to what a new one is, when
     /// nothing set on it (listeners, properties, a cursor location, a
-    /// record limit, fields or clones held elsewhere, an edit) would be
-    /// lost; false, leaving it as it was or closed, otherwise.
+    /// record limit, the Fields collection or clones held elsewhere, an
+    /// edit) would be lost; false, leaving it as it was or closed, otherwise.
     bool closeForReuse() noexcept;
     /// Close for a connection that closes: an edit in progress is dropped,
     /// and the recordset ends closed even when a handler objects.
