@@ -322,6 +322,9 @@ void Recordset::setLockType(int v)
 }
 int Recordset::MaxRecords() const { return d->maxRecords; }
 void Recordset::setMaxRecords(int v) { d->maxRecords = v; }
+int Recordset::ReadOnDemand() const { return d->readOnDemand; }
+void Recordset::setReadOnDemand(int firstRows) { d->readOnDemand = std::max(0, firstRows); }
+bool Recordset::RowsPending() const { return d->store && d->store->pending; }
 QString Recordset::Source() const { return d->source; }
 uint64_t Recordset::ReadGeneration() const { return d->readGeneration; }
 
@@ -366,8 +369,7 @@ void Recordset::setAbsolutePosition(int v)
     if (v < 1 || v > d->visibleCount()) detail::raiseAdo(AdoErrors::kInvalidArgument, RecordsetCore::kSource);
     d->moveTo(adRsnMove, [&] {
         int seen = 0;
-        const size_t n = d->viewSize();
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; d->holds(int64_t(i)); ++i) {
             const detail::RowPtr &r = d->rowAt(i);
             if (d->skipped(*r)) continue;
             if (++seen == v) {
@@ -472,7 +474,7 @@ int64_t stepBase(RecordsetCore &c, int step)
     if (c.at == RecordsetCore::At::Eof) return int64_t(c.viewSize());
     const int64_t i = c.indexOf(c.cur);
     if (i >= 0) return i;
-    const int64_t after = int64_t(std::min(c.hint, c.viewSize()));
+    const int64_t after = int64_t(std::min(c.hint, c.heldSize()));
     return step > 0 ? after - 1 : after;
 }
 } // namespace
@@ -521,20 +523,25 @@ void Recordset::Move(int numRecords, const Variant &start)
         const int step = numRecords < 0 ? -1 : 1;
         int64_t i = from ? d->indexOf(from) : stepBase(*d, step);
         int left = std::abs(numRecords);
-        const int64_t n = int64_t(d->viewSize());
-        if (left == 0 && i >= 0 && i < n) {
+        // Rows still to be read are read as far as the move goes.
+        if (left == 0 && d->holds(i)) {
             d->placeAt(d->rowAt(size_t(i)));
             return;
         }
+        bool past = false;
         while (left > 0) {
             i += step;
-            if (i < 0 || i >= n) break;
+            if (i < 0) break;
+            if (!d->holds(i)) {
+                past = true;
+                break;
+            }
             if (!d->skipped(*d->rowAt(size_t(i)))) --left;
         }
         if (i < 0) {
             d->at = RecordsetCore::At::Bof;
             d->cur.reset();
-        } else if (i >= n) {
+        } else if (past || !d->holds(i)) {
             d->at = RecordsetCore::At::Eof;
             d->cur.reset();
         } else {

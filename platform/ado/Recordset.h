@@ -279,6 +279,18 @@ public:
     void setLockType(int v);
     int MaxRecords() const;
     void setMaxRecords(int v);
+    /// The rows a query's opening reads at once (0: all, the default). With
+    /// more rows the query stays open and the rest are read as moves reach
+    /// them; RecordCount asks the database for the count. What needs every
+    /// row (Filter, Sort, Find, MoveLast, AddNew, Save, operations on all
+    /// rows, closing the connection or a statement that changes the
+    /// database's structure) reads the rest first. Only where the engine
+    /// keeps a statement open beside others (SQLite) and the rows have a
+    /// key; elsewhere every row is read at the opening.
+    int ReadOnDemand() const;
+    void setReadOnDemand(int firstRows);
+    /// Whether rows of the last query are still to be read.
+    bool RowsPending() const;
     QString Source() const;
     void setSource(const com::Variant &v);
     /// The active connection's write generation (Connection::WriteGeneration)
