@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,37 @@ public:
 
 private:
     QHash<QString, T> m_items;
+};
+
+/// The copy map of a multiple operation: the destination's key of each
+/// source row copied, by its table (and reference) and the source row's key.
+/// Entries compare as the texts "table[.reference]*key" do without regard to
+/// case; those whose table and key are whole numbers written plainly, as
+/// nearly every one is, are kept by their numbers without making the text.
+class CopyMap {
+public:
+    /// No reference: `reference` empty.
+    com::Variant *find(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key);
+    /// False when the entry is present already.
+    bool add(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key,
+             com::Variant value);
+
+private:
+    struct Numbers {
+        int64_t table;
+        int32_t reference;  // below every progressive number: none
+        int64_t key;
+        bool operator==(const Numbers &) const = default;
+    };
+    struct NumbersHash {
+        size_t operator()(const Numbers &n) const noexcept;
+    };
+    static std::optional<Numbers> numbers(const com::Variant &table, std::optional<int16_t> reference,
+                                          const com::Variant &key);
+    static QString text(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key);
+
+    std::unordered_map<Numbers, com::Variant, NumbersHash> m_numbered;
+    KeyedMap<com::Variant> m_texts;
 };
 
 /// A data source the connection holds (cached, its login row, its lock
@@ -249,7 +281,7 @@ public:
 
     // Caches.
     std::optional<kestrel::connection::KeyedList<kestrel::connection::CacheEntry>> dataSourceCache;
-    std::optional<kestrel::connection::KeyedMap<com::Variant>> multipleOperationCache;
+    std::optional<kestrel::connection::CopyMap> multipleOperationCache;
     // The other side of a copy between connections; not owned, so two
     // partners never keep each other alive.
     std::weak_ptr<clsConnection> multipleOperationPartner;

@@ -203,6 +203,25 @@ TEST_P(ConnectionCache, CopiedRowsAreFoundByTableReferenceAndSourceValue)
     EXPECT_EQ(raisedError([&] { Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(4711), Variant(14), nullptr); }).number(),
               com::vbErrKeyExists);
 
+    // A source key is its text: a number and its text are one key, texts
+    // compare without regard to case, and another writing is another key.
+    const auto get = [&](const Variant &key) { return Internal::MultipleOperationCacheGet(*cn, *articoli, key, nullptr); };
+    Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(QStringLiteral("Ab-7")), Variant(15), nullptr);
+    Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(QStringLiteral("-7")), Variant(16), nullptr);
+    const struct {
+        Variant key;
+        Variant expected;
+    } keys[] = {{Variant(QStringLiteral("4711")), Variant(12)}, {Variant(int16_t(4711)), Variant(12)},
+                {Variant(4711.0), Variant(12)},           {Variant(QStringLiteral("04711")), Variant()},
+                {Variant(QStringLiteral(" 4711")), Variant()}, {Variant(QStringLiteral("aB-7")), Variant(15)},
+                {Variant(-7), Variant(16)},               {Variant(QStringLiteral("-07")), Variant()},
+                {Variant(7), Variant()}};
+    for (const auto &k : keys) EXPECT_EQ(get(k.key), k.expected) << k.key.toString().toStdString();
+    EXPECT_EQ(raisedError([&] {
+                  Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(QStringLiteral("4711")), Variant(14), nullptr);
+              }).number(),
+              com::vbErrKeyExists);
+
     cn->MultipleOperationCacheStart();
     EXPECT_EQ(Internal::MultipleOperationCacheGet(*cn, *articoli, Variant(4711), nullptr), Variant(12)) << "starting again keeps it";
     auto partner = workstation();
