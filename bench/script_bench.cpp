@@ -1,6 +1,7 @@
 // Cost of the VBScript engine per statement and per late-bound host call,
 // each against a baseline doing the same work directly in C++ in the same run,
-// and against Lua 5.4 running the same programs in the same process.
+// and against Lua 5.4 running the same programs in the same process, a run
+// of each in turns.
 
 #include "BenchRatio.h"
 
@@ -20,12 +21,11 @@ namespace {
 using benchratio::reportRatio;
 using benchratio::timePerIteration;
 
-// The baselines run first; the engine's benchmarks report against them.
+// The C++ baselines run first; the engine's benchmarks report against them.
+// Against Lua, each benchmark runs both programs in turns (timeAgainstLua);
+// BM_Lua* show Lua's own times.
 double g_loopBaseline = 0;
 double g_callsBaseline = 0;
-double g_luaLoop = 0;
-double g_luaFib = 0;
-double g_luaDictionary = 0;
 double g_append10k = 0;
 
 constexpr int kIterations = 1000000;
@@ -93,6 +93,34 @@ double timeLua(benchmark::State &state, const char *chunk, const char *entry)
     return timePerIteration(state, [&] { lua.call(entry); });
 }
 
+// Runs the Lua program's `entry` and the script's `procedure` in turns, one
+// run of each per iteration, and reports the median of the runs' ratios as
+// "x_lua": a shared machine's load changes from second to second, and runs
+// side by side share it. The iteration's time is the script's; the mean
+// CPU seconds of a script run come back.
+double timeAgainstLua(benchmark::State &state, const char *chunk, const char *entry, const char *code,
+                      const char *procedure, std::span<com::Variant> args = {})
+{
+    LuaProgram lua(chunk);
+    script::ScriptControl sc;
+    sc.addCode(code);
+    auto seconds = [](auto &&run) {
+        const double start = benchratio::threadSeconds();
+        run();
+        return benchratio::threadSeconds() - start;
+    };
+    double total = 0;
+    benchratio::timeInTurns(
+        state, [&] { return seconds([&] { lua.call(entry); }); },
+        [&] {
+            const double t = seconds([&] { benchmark::DoNotOptimize(sc.run(procedure, args)); });
+            total += t;
+            return t;
+        },
+        "x_lua", "lua_ms");
+    return state.iterations() ? total / double(state.iterations()) : 0;
+}
+
 // The CPU time per run of the script procedure `procedure` of `code`.
 double timeScript(benchmark::State &state, const char *code, const char *procedure, std::span<com::Variant> args = {})
 {
@@ -117,19 +145,18 @@ const char *const kLuaLoop =
 
 void BM_LuaLoop(benchmark::State &state)
 {
-    g_luaLoop = timeLua(state, kLuaLoop, "work");
+    timeLua(state, kLuaLoop, "work");
     state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * kStatementsPerIteration);
 }
 BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptLoop(benchmark::State &state)
 {
-    const double t = timeScript(state, kLoop, "Work");
+    const double t = timeAgainstLua(state, kLuaLoop, "work", kLoop, "Work");
     state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * kStatementsPerIteration);
     reportRatio(state, t, g_loopBaseline);
-    reportRatio(state, t, g_luaLoop, "x_lua");
 }
-BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The loop without its text statement: arithmetic, a comparison and the
 // loop itself, where the engine's own overhead shows most.
@@ -154,22 +181,20 @@ const char *const kLuaPlainLoop =
     "  return n\n"
     "end\n";
 
-double g_luaPlainLoop = 0;
 
 void BM_LuaPlainLoop(benchmark::State &state)
 {
-    g_luaPlainLoop = timeLua(state, kLuaPlainLoop, "plain");
+    timeLua(state, kLuaPlainLoop, "plain");
     state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * 3);
 }
 BENCHMARK(BM_LuaPlainLoop)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptPlainLoop(benchmark::State &state)
 {
-    const double t = timeScript(state, kPlainLoop, "Plain");
+    timeAgainstLua(state, kLuaPlainLoop, "plain", kPlainLoop, "Plain");
     state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * 3);
-    reportRatio(state, t, g_luaPlainLoop, "x_lua");
 }
-BENCHMARK(BM_ScriptPlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptPlainLoop)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Recursive Fibonacci of 27: calls, arguments and returns. Both functions
 // are globals, looked up by name at each call.
@@ -182,21 +207,20 @@ const char *const kLuaFib =
 
 void BM_LuaFib(benchmark::State &state)
 {
-    g_luaFib = timeLua(state, kLuaFib, "fib27");
+    timeLua(state, kLuaFib, "fib27");
 }
 BENCHMARK(BM_LuaFib)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptFib(benchmark::State &state)
 {
     com::Variant n(int32_t(27));
-    const double t = timeScript(state,
-                                "Function Fib(n)\n"
-                                "  If n < 2 Then Fib = n Else Fib = Fib(n - 1) + Fib(n - 2)\n"
-                                "End Function\n",
-                                "Fib", std::span<com::Variant>(&n, 1));
-    reportRatio(state, t, g_luaFib, "x_lua");
+    timeAgainstLua(state, kLuaFib, "fib27",
+                   "Function Fib(n)\n"
+                   "  If n < 2 Then Fib = n Else Fib = Fib(n - 1) + Fib(n - 2)\n"
+                   "End Function\n",
+                   "Fib", std::span<com::Variant>(&n, 1));
 }
-BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Integer keys into a Dictionary against a Lua table: 100k stores, 100k reads.
 const char *const kLuaDictionary =
@@ -209,24 +233,23 @@ const char *const kLuaDictionary =
 
 void BM_LuaTableIntegerKeys(benchmark::State &state)
 {
-    g_luaDictionary = timeLua(state, kLuaDictionary, "dict");
+    timeLua(state, kLuaDictionary, "dict");
 }
 BENCHMARK(BM_LuaTableIntegerKeys)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptDictionaryIntegerKeys(benchmark::State &state)
 {
-    const double t = timeScript(state,
-                                "Function Dict()\n"
-                                "  Dim d, i, s\n"
-                                "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
-                                "  For i = 1 To 100000 : d(i) = i : Next\n"
-                                "  For i = 1 To 100000 : s = s + d(i) : Next\n"
-                                "  Dict = s\n"
-                                "End Function\n",
-                                "Dict");
-    reportRatio(state, t, g_luaDictionary, "x_lua");
+    timeAgainstLua(state, kLuaDictionary, "dict",
+                   "Function Dict()\n"
+                   "  Dim d, i, s\n"
+                   "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+                   "  For i = 1 To 100000 : d(i) = i : Next\n"
+                   "  For i = 1 To 100000 : s = s + d(i) : Next\n"
+                   "  Dict = s\n"
+                   "End Function\n",
+                   "Dict");
 }
-BENCHMARK(BM_ScriptDictionaryIntegerKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptDictionaryIntegerKeys)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // s = s & x appended n times: the time per append must not grow with the
 // length of s. The 100k run reports its time per append against the 10k run's.

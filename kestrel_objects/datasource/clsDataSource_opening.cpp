@@ -489,6 +489,10 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
             [&](QString &where) { return ds.GetQueryStringCurrent(onlyForAdding, where, passThrough); });
         const auto opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.rows.recordset(), d.options.queryModeAsync());
         AttachOwnRecordset(ds, opened);
+        // The rows read again stand on their first row, not on the one the
+        // key was known for (nor does a requery tell of its move): the key
+        // is read again from the row now current.
+        d.currentRow.forgetOid();
         d.refresh.setLastAccess(modOSWinUtil::GetTimer());
         return;
     }
@@ -500,6 +504,7 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
         throw;
     }
     d.listeners.events()->setRequering(false);
+    d.currentRow.forgetOid();
     rebuilt = true;
 }
 

@@ -613,4 +613,30 @@ TEST_P(SelectedRows, AListenerOfTheDestinationHearsEachCopiedRowWhenEventsStayOn
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie WHERE Codice = 'C3'")).toLong(), 1);
 }
 
+TEST_P(SelectedRows, ASelectionJustCopiedDeletesItsOwnRowsAfterOthersWentElsewhere)
+{
+    // Three articles with a variant each, in the archive of the engine.
+    fill(30);
+    ASSERT_TRUE(articles(origin)->CopySelectedRows(*articles(target, QStringLiteral("1 = 0")), true, Variant::missing()));
+    admin->execute(QStringLiteral("INSERT INTO Varianti (%1, Nome) SELECT OID, Codice FROM Articoli")
+                       .arg(table("Varianti")->ParentOIDColumnName())
+                   + QStringLiteral(" WHERE Codice LIKE '%0'"));
+    const auto rows = articles(target, QStringLiteral("Codice IN ('A00010', 'A00020', 'A00030')"));
+    // Copied back over the origin's own: the copy leaves the rows read and
+    // the data source past its last row.
+    ASSERT_TRUE(rows->CopySelectedRows(*articles(origin), true, Variant::missing()));
+    // The first and the last go by another data source meanwhile.
+    ASSERT_TRUE(articles(target, QStringLiteral("Codice IN ('A00010', 'A00030')"))->DeleteSelectedRows(true));
+    ASSERT_EQ(count(*target, QStringLiteral("Varianti")), 1);
+
+    // The walk over what is left reads the rows again: the one left goes,
+    // with its own variant, and no other row is taken for it.
+    const auto progress = std::make_shared<Progress>();
+    EXPECT_NO_THROW(rows->DeleteSelectedRows(true, progress, false, false, false, true, false));
+    EXPECT_EQ(count(*target, QStringLiteral("Articoli")), 27);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Codice = 'A00020'")).toLong(), 0);
+    EXPECT_EQ(count(*target, QStringLiteral("Varianti")), 0) << "the variant goes with its own article";
+    EXPECT_EQ(count(*origin, QStringLiteral("Articoli")), 30);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SelectedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

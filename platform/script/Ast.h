@@ -81,6 +81,9 @@ struct LiteralExpr : Expr {
     // A number or text written in the source: comparisons convert the other
     // side to its type, where two variables would compare by kind.
     bool hard = false;
+    // The value as a number of the common kinds (Empty for any other
+    // value), made once when the block is linked.
+    Num number{{0}, com::Variant::Kind::Empty};
 };
 
 enum class NameKind : uint8_t { Unresolved, Local, Field, ClassMember, Global };

@@ -19,6 +19,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <new>
@@ -34,6 +35,54 @@ constexpr int32_t kElementNotFound = 32811;
 
 // Whole numbers up to here are exact in a double.
 constexpr double kWholeLimit = 9.0e15;
+
+// Room for blocks of `Size` bytes that a dictionary let go of, kept for the
+// next one on this thread up to `kKeptBytes`: a script that fills a large
+// dictionary again and again (a loop over records, a procedure called per
+// row) would otherwise hand the pages back to the system at each end and
+// fault every one of them in again.
+template <size_t Size>
+class BlockRoom {
+public:
+    static void *take()
+    {
+        Kept &k = kept();
+        if (!k.blocks.empty()) {
+            void *p = k.blocks.back();
+            k.blocks.pop_back();
+            return p;
+        }
+        return ::operator new(Size);
+    }
+    static void give(void *p) noexcept
+    {
+        Kept &k = kept();
+        if (k.blocks.size() < kKept) {
+            try {
+                k.blocks.push_back(p);
+                return;
+            } catch (...) {
+            }
+        }
+        ::operator delete(p);
+    }
+
+private:
+    static constexpr size_t kKeptBytes = size_t(2) << 20;
+    static constexpr size_t kKept = kKeptBytes / Size;
+    struct Kept {
+        std::vector<void *> blocks;
+        ~Kept()
+        {
+            for (void *p : blocks) ::operator delete(p);
+        }
+    };
+    static Kept &kept()
+    {
+        static thread_local Kept k;
+        return k;
+    }
+};
 
 // A sequence whose elements stay where they were made: it grows by blocks
 // of room, each element made in place as it is added.
@@ -51,12 +100,13 @@ public:
     }
 
     size_t size() const { return m_size; }
-    T &operator[](size_t i) { return m_blocks[i >> kShift]->items[i & kMask]; }
-    const T &operator[](size_t i) const { return m_blocks[i >> kShift]->items[i & kMask]; }
+    T &operator[](size_t i) { return m_blocks[i >> kShift][i & kMask]; }
+    const T &operator[](size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
     template <class... A>
     void emplace_back(A &&...a)
     {
-        if ((m_size >> kShift) == m_blocks.size()) m_blocks.push_back(std::make_unique<Block>());
+        if ((m_size >> kShift) == m_blocks.size()) [[unlikely]]
+            grow();
         new (&(*this)[m_size]) T{std::forward<A>(a)...};
         ++m_size;
     }
@@ -64,21 +114,26 @@ public:
     void truncate(size_t n)
     {
         while (m_size > n) (*this)[--m_size].~T();
-        m_blocks.resize((m_size + kMask) >> kShift);
+        const size_t keep = (m_size + kMask) >> kShift;
+        while (m_blocks.size() > keep) {
+            Room::give(m_blocks.back());
+            m_blocks.pop_back();
+        }
     }
 
 private:
     static constexpr size_t kShift = 10;
     static constexpr size_t kBlock = size_t(1) << kShift;
     static constexpr size_t kMask = kBlock - 1;
-    struct Block {
-        union {
-            T items[kBlock];
-        };
-        Block() {}
-        ~Block() {}
-    };
-    std::vector<std::unique_ptr<Block>> m_blocks;
+    using Room = BlockRoom<sizeof(T) * kBlock>;
+    void grow()
+    {
+        m_blocks.reserve(m_blocks.size() + 1);
+        m_blocks.push_back(static_cast<T *>(Room::take()));
+    }
+    // Raw room for kBlock elements each: an element lives only from its
+    // emplace_back to its truncate.
+    std::vector<T *> m_blocks;
     size_t m_size = 0;
 };
 
@@ -174,6 +229,35 @@ public:
     }
 
     bool invokeItem(com::DispKind kind, const Variant &index, Variant *value, Variant &result) override
+    {
+        // A counter's key (an Integer or a Long) within the run or the one
+        // that continues it, told without a call; any other by the road of
+        // any key.
+        const Variant::Kind ik = index.kind();
+        if ((ik == Variant::Kind::Long || ik == Variant::Kind::Integer) && inRun() && m_runItems.size() != 0) [[likely]] {
+            const size_t n = m_runItems.size();
+            const int64_t v = ik == Variant::Kind::Long ? int64_t(index.rawLong()) : int64_t(index.rawInteger());
+            const auto at = size_t(v - m_first);
+            const bool assigning = kind == com::DispKind::Let || kind == com::DispKind::Set;
+            if (!assigning) {
+                if (at < n) {
+                    result = m_runItems[at];
+                    return true;
+                }
+            } else if (value) {
+                if (at < n) {
+                    Variant &item = m_runItems[at];
+                    std::swap(result, item);
+                    item = std::move(*value);
+                    return true;
+                }
+                if (at == n) return appendToRun(index, v, *value);
+            }
+        }
+        return invokeItemAnyKey(kind, index, value, result);
+    }
+
+    [[gnu::noinline]] bool invokeItemAnyKey(com::DispKind kind, const Variant &index, Variant *value, Variant &result)
     {
         const bool assigning = kind == com::DispKind::Let || kind == com::DispKind::Set;
         if (assigning && !value) return false;
@@ -391,12 +475,28 @@ private:
     // Adds the item of `key`, whose whole value `v` continues the run.
     void extendRun(const Variant &key, int64_t v, Variant &&item)
     {
-        if (m_runItems.size() == 0) m_first = v;
+        const auto kind = uint8_t(key.kind());
+        const size_t n = m_runItems.size();
+        if (n == 0) m_first = v;
+        const bool newKind = n == 0 || m_runKinds.back().kind != kind;
+        // Room first: nothing changes when there is none.
+        if (newKind && m_runKinds.size() == m_runKinds.capacity()) m_runKinds.reserve(std::max<size_t>(4, 2 * m_runKinds.size()));
         m_runItems.emplace_back(std::move(item));
-        m_runKinds.push_back(uint8_t(key.kind()));
+        if (newKind) m_runKinds.push_back({n, kind});
         ++m_live;
     }
-    Variant runKey(size_t i) const { return wholeKey(Variant::Kind(m_runKinds[i]), m_first + int64_t(i)); }
+    [[gnu::noinline]] bool appendToRun(const Variant &key, int64_t v, Variant &item)
+    {
+        extendRun(key, v, std::move(item));
+        return true;
+    }
+    Variant runKey(size_t i) const
+    {
+        // The last stretch starting at or before i.
+        auto at = std::upper_bound(m_runKinds.begin(), m_runKinds.end(), i,
+                                   [](size_t i, const KindStretch &s) { return i < s.start; });
+        return wholeKey(Variant::Kind((at - 1)->kind), m_first + int64_t(i));
+    }
     // Ends the run: its keys and items become entries, in the same order.
     void spread()
     {
@@ -406,7 +506,7 @@ private:
             m_hashes.push_back(uint32_t(uint64_t(m_first + int64_t(i))));
         }
         m_runItems.truncate(0);
-        m_runKinds = std::vector<uint8_t>();
+        m_runKinds = std::vector<KindStretch>();
         rebuild(m_live);
     }
 
@@ -554,11 +654,16 @@ private:
     bool m_textMode = false;
     size_t m_live = 0;              // keys held
 
-    // While inRun(): the items in order and the kind of each one's key, the
-    // key being m_first + its position.
+    // While inRun(): the items in order and the kinds of their keys, the key
+    // being m_first + its position. The kinds go by stretches of keys of one
+    // kind (a counter's keys are Integers, then Longs).
     int64_t m_first = 0;
     BlockList<Variant> m_runItems;
-    std::vector<uint8_t> m_runKinds;
+    struct KindStretch {
+        size_t start;   // the position of the stretch's first key
+        uint8_t kind;
+    };
+    std::vector<KindStretch> m_runKinds;
 
     // Otherwise: the entries in order with their hashes, and the table.
     BlockList<Entry> m_entries;

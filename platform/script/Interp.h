@@ -92,6 +92,9 @@ inline bool truth(const Variant &v)
 /// The routine giving the number of `x` when it is an expression without
 /// effects (Interp_numbers.cpp); null for any other expression.
 NumFn numRoutine(const Expr *x);
+/// `v` as a number of the common kinds (a literal's, made once); Empty for
+/// any other value.
+Num literalNumber(const Variant &v);
 /// The routine of `x = value` for a local or field x and a value that
 /// numRoutine takes (a binary operator); null for any other assignment. It
 /// hands anything but a number to the statement's `general` routine.

@@ -552,7 +552,10 @@ void linkExpr(Expr *x)
 {
     x->num = numRoutine(x);
     switch (x->kind) {
-    case EK::Literal: x->ref = literalRef; break;
+    case EK::Literal:
+        x->ref = literalRef;
+        static_cast<LiteralExpr *>(x)->number = literalNumber(static_cast<LiteralExpr *>(x)->value);
+        break;
     case EK::Name:
         switch (static_cast<NameExpr *>(x)->nk) {
         case NameKind::Local: x->ref = localRef; break;

@@ -55,32 +55,25 @@ inline double asDouble(Num n) { return n.kind == K::Double ? n.d : double(n.i); 
 
 template <Arith Op>
 struct NumArithmetic {
-    static Num apply(Num a, Num b)
+    // Num's kinds are only Integer, Long, Double and Empty: two integers go
+    // the integer way, a Double with any number the Double way.
+    [[gnu::always_inline]] static Num apply(Num a, Num b)
     {
         using com::fast::apply;
         using com::fast::finite;
-        if (a.kind == K::Long && b.kind == K::Long) {
+        if (a.kind == K::Empty || b.kind == K::Empty) [[unlikely]] return kNone;
+        if (a.kind != K::Double && b.kind != K::Double) {
             const int64_t r = apply<Op>(a.i, b.i);
-            if (r == int32_t(r)) return Num{{r}, K::Long};
-            return doubleNum(double(r));
+            return intNum(r, a.kind == K::Integer && b.kind == K::Integer);
         }
-        if (a.kind == K::Double && b.kind == K::Double) {
-            const double r = apply<Op>(a.d, b.d);
-            return finite(r) ? doubleNum(r) : kNone;
-        }
-        const uint32_t both = kindBit(a.kind) | kindBit(b.kind);
-        if ((both & ~kIntegers) == 0) return intNum(apply<Op>(a.i, b.i), both == kindBit(K::Integer));
-        if ((both & ~kNumbers) == 0) {
-            const double r = apply<Op>(asDouble(a), asDouble(b));
-            return finite(r) ? doubleNum(r) : kNone;
-        }
-        return kNone;
+        const double r = apply<Op>(asDouble(a), asDouble(b));
+        return finite(r) ? doubleNum(r) : kNone;
     }
 };
 
 template <BinOp Op>
 struct NumIntegerDivision {
-    static Num apply(Num a, Num b)
+    [[gnu::always_inline]] static Num apply(Num a, Num b)
     {
         const uint32_t both = kindBit(a.kind) | kindBit(b.kind);
         if ((both & ~kIntegers) != 0 || b.i == 0) return kNone;
@@ -88,28 +81,35 @@ struct NumIntegerDivision {
     }
 };
 
-enum class Operand : uint8_t { Local, Literal, Any };
+enum class Operand : uint8_t { Local, Literal, Any, LocalByLiteral };
 
-template <Operand S>
+template <class Op, Operand L, Operand R, class InnerOp = void>
+Num binaryNum(const Expr *x, Frame &f);
+
+// Where an operand's number comes from: a local and a literal are read in
+// place; a binary of a local and a literal (i * 2, i + 1) is worked out in
+// place by InnerOp; any other expression through its own routine.
+template <Operand S, class InnerOp = void>
 [[gnu::always_inline]] inline Num operandNum(const Expr *x, Frame &f)
 {
     if constexpr (S == Operand::Local) return numOf(*f.cells[static_cast<const NameExpr *>(x)->slot]);
-    else if constexpr (S == Operand::Literal) return numOf(static_cast<const LiteralExpr *>(x)->value);
+    else if constexpr (S == Operand::Literal) return static_cast<const LiteralExpr *>(x)->number;
+    else if constexpr (S == Operand::LocalByLiteral) return binaryNum<InnerOp, Operand::Local, Operand::Literal>(x, f);
     else return x->num(x, f);
 }
 
-template <class Op, Operand L, Operand R>
+template <class Op, Operand L, Operand R, class InnerOp>
 [[gnu::always_inline]] inline Num binaryNum(const Expr *x, Frame &f)
 {
     const auto *b = static_cast<const BinaryExpr *>(x);
-    const Num l = operandNum<L>(b->left, f);
+    const Num l = operandNum<L, InnerOp>(b->left, f);
     if (l.kind == K::Empty) return l;
-    const Num r = operandNum<R>(b->right, f);
+    const Num r = operandNum<R, InnerOp>(b->right, f);
     return Op::apply(l, r);
 }
 
 Num localNum(const Expr *x, Frame &f) { return operandNum<Operand::Local>(x, f); }
-Num literalNum(const Expr *x, Frame &f) { return operandNum<Operand::Literal>(x, f); }
+Num literalNum(const Expr *x, Frame &) { return static_cast<const LiteralExpr *>(x)->number; }
 Num parenNum(const Expr *x, Frame &f)
 {
     const Expr *inner = static_cast<const ParenExpr *>(x)->inner;
@@ -133,11 +133,11 @@ Num binaryNumFn(const Expr *x, Frame &f)
 // straight into a variable holding no resource; anything else (another kind
 // of value, the operator's failure, a variable holding a text or an object)
 // by the statement's general routine, which evaluates the value afresh.
-template <NameKind Nk, class Op, Operand L, Operand R>
+template <NameKind Nk, class Op, Operand L, Operand R, class InnerOp = void>
 Flow assignNumExec(Interp &in, const Stmt *s, Frame &f)
 {
     const auto *a = static_cast<const AssignStmt *>(s);
-    const Num n = binaryNum<Op, L, R>(a->value, f);
+    const Num n = binaryNum<Op, L, R, InnerOp>(a->value, f);
     const auto *target = static_cast<const NameExpr *>(a->target);
     Variant &cell = Nk == NameKind::Local ? *f.cells[target->slot] : f.me->fields[size_t(target->index)];
     if (n.kind != K::Empty && cell.kind() < K::String) [[likely]] {
@@ -191,6 +191,45 @@ template <class Op, Operand L, Operand R>
 struct AssignFieldAt {
     static constexpr ExecFn fn = assignNumExec<NameKind::Field, Op, L, R>;
 };
+
+// x = a op (y op2 c), x and y locals, c a literal, op2 one of + - *: the
+// inner operator too is worked out in place (n = n + i * 2).
+bool isLocalByLiteral(const Expr *x)
+{
+    if (x->kind != EK::Binary) return false;
+    const auto *b = static_cast<const BinaryExpr *>(x);
+    return (b->op == BinOp::Add || b->op == BinOp::Sub || b->op == BinOp::Mul) && b->left->kind == EK::Name
+           && b->right->kind == EK::Literal;
+}
+
+template <class Op>
+ExecFn nestedAssignFor(const BinaryExpr *b)
+{
+    auto withInner = [&]<class Inner>() -> ExecFn {
+        switch (operandOf(b->left)) {
+        case Operand::Local: return assignNumExec<NameKind::Local, Op, Operand::Local, Operand::LocalByLiteral, Inner>;
+        case Operand::Literal: return assignNumExec<NameKind::Local, Op, Operand::Literal, Operand::LocalByLiteral, Inner>;
+        default: return assignNumExec<NameKind::Local, Op, Operand::Any, Operand::LocalByLiteral, Inner>;
+        }
+    };
+    switch (static_cast<const BinaryExpr *>(b->right)->op) {
+    case BinOp::Add: return withInner.template operator()<NumArithmetic<Arith::Add>>();
+    case BinOp::Sub: return withInner.template operator()<NumArithmetic<Arith::Sub>>();
+    default: return withInner.template operator()<NumArithmetic<Arith::Mul>>();
+    }
+}
+
+ExecFn nestedAssignRoutine(const BinaryExpr *b)
+{
+    switch (b->op) {
+    case BinOp::Add: return nestedAssignFor<NumArithmetic<Arith::Add>>(b);
+    case BinOp::Sub: return nestedAssignFor<NumArithmetic<Arith::Sub>>(b);
+    case BinOp::Mul: return nestedAssignFor<NumArithmetic<Arith::Mul>>(b);
+    case BinOp::Mod: return nestedAssignFor<NumIntegerDivision<BinOp::Mod>>(b);
+    case BinOp::IntDiv: return nestedAssignFor<NumIntegerDivision<BinOp::IntDiv>>(b);
+    default: return nullptr;
+    }
+}
 
 // If a cmp b Then ... [Else ...], one condition comparing two expressions
 // without effects: two numbers are compared in place; anything else (a text,
@@ -263,6 +302,8 @@ ExecFn numIfRoutine(const IfStmt *s)
     }
 }
 
+Num literalNumber(const Variant &v) { return numOf(v); }
+
 NumFn numRoutine(const Expr *x)
 {
     switch (x->kind) {
@@ -286,7 +327,9 @@ ExecFn numAssignRoutine(const AssignStmt *a)
     if (a->target->kind != EK::Name || a->value->kind != EK::Binary || !numRoutine(a->value)) return nullptr;
     const auto *b = static_cast<const BinaryExpr *>(a->value);
     switch (static_cast<const NameExpr *>(a->target)->nk) {
-    case NameKind::Local: return chooseFor<AssignLocalAt>(b);
+    case NameKind::Local:
+        if (isLocalByLiteral(b->right)) return nestedAssignRoutine(b);
+        return chooseFor<AssignLocalAt>(b);
     case NameKind::Field: return chooseFor<AssignFieldAt>(b);
     default: return nullptr;
     }

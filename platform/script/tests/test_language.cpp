@@ -202,6 +202,14 @@ const ShortcutCase kShortcuts[] = {
     {"AVariableHoldingATextOrAnObjectTakesTheNumber",
      "a = 2 : x = \"testo\" : x = a * 3 : Set o = host : o = a + 40 : host.Log TypeName(x) & x & TypeName(o) & host.Value",
      {QStringLiteral("Integer6Recorder42")}, 0},
+    {"AnInnerProductOfALocalAndALiteralKeepsTheRules",
+     "a = 20000 : b = 1 : x = b + a * 2 : y = 5 - a * 2 : z = a + a * 2.5 : w = \"3\" : v = b + w * 2\n"
+     "t = Null : c = b + t * 2 : e = Empty : n = e + e * 3 : r = a Mod b * 3 : s = a \\ b * 3\n"
+     "host.Log TypeName(x) & x & TypeName(y) & y & TypeName(z) & z & TypeName(v) & v & IsNull(c) & TypeName(n) & n "
+     "& TypeName(r) & r & TypeName(s) & s",
+     {QStringLiteral("Long40001Long-39995Double70000Double7TrueInteger0Integer2Integer6666")}, 0},
+    {"AnInnerOverflowFails", "a = 1E308 : b = 1 : x = b + a * 10", {}, 6},
+    {"AnInnerZeroDivisorFails", "a = 5 : b = 1 : x = a \\ b * 0", {}, 11},
     {"ADivisionByZeroFails", "a = 1 : b = 0 : x = a Mod b", {}, 11},
     {"AnOverflowFails", "a = 1E308 : x = a * 10", {}, 6},
     {"AFailureUnderResumeNextLeavesTheVariableAsItWas",

@@ -137,6 +137,14 @@ const RunCase kRuns[] = {
      "4 1000000:Long=1;1000001:Long=2;1000002:Long=3;FalseTrueFalseFalse:String=0;"},
     {"NegativeKeys", "For i = -2 To 1 : d(i) = i : Next : x = d.Exists(-3) & d.Exists(2) : d(x) = 0",
      "5 -2:Integer=-2;-1:Integer=-1;0:Integer=0;1:Integer=1;FalseFalse:String=0;"},
+    {"ACounterWideningToLongAndOtherKindsGoOnTheRun",
+     "For i = 32766 To 32769 : d(i) = i - 32765 : Next : d(32768) = \"x\" : x = d(32767) & d(CInt(32766))\n"
+     "d(CDbl(32770)) = 5 : d(CLng(32771)) = x",
+     "6 32766:Integer=1;32767:Integer=2;32768:Long=x;32769:Long=4;32770:Double=5;32771:Long=21;"},
+    {"TheRoomOfAnEndedDictionaryServesTheNext",
+     "For i = 1 To 3000 : d(i) = \"a\" & i : Next : Set d = Nothing : Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 1 To 2050 : d(i) = i : Next : x = d(1) + d(1025) + d(2050) : d.RemoveAll : d(1) = x",
+     "1 1:Integer=3076;"},
     {"AddExtendsAndRefusesADuplicate", "d.Add 1, \"a\" : d.Add 2, \"b\" : On Error Resume Next : d.Add 2.0, \"c\" : d(Err.Number) = \"err\"",
      "3 1:Integer=a;2:Integer=b;457:Long=err;"},
     {"RemoveInTheMiddle", "For i = 1 To 4 : d(i) = i : Next : d.Remove 2 : d(5) = 5 : x = d.Exists(2)",

@@ -10,6 +10,7 @@
 
 #include "quorvik/services/BackupArchive.h"
 #include "quorvik/services/BackupRestore.h"
+#include "quorvik/ui/rules/modGlobal_dataConflicts.h"
 
 #include "database/itfProgress.h"
 
@@ -90,6 +91,8 @@ public:
     {
         saving = s;
         automatic = a;
+        // As the window sets it for its resolver.
+        quorvik::modGlobal::SetDataConflictContext(s, a);
     }
     std::shared_ptr<itfDataConflict> conflicts() override { return conflictHandler; }
     std::shared_ptr<itfNotifyEvent> notifications() override { return nullptr; }

@@ -1,7 +1,8 @@
 // The movements of a period between the working archive and the backup
 // archive: archived sales of the first quarter with their rows and
-// payments, the cash book by date; a Stop in the middle; a run that only
-// deletes.
+// payments, the cash book by date, moved and brought back; a clash of a
+// row they bring along, settled as the program's resolver answers; a Stop
+// in the middle; a run that only deletes.
 
 #include "BackupRunFixture.h"
 
@@ -12,29 +13,41 @@
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
+#include "kestrel_forms/common/frmConflictManager.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
+#include "ui/design/FormDesign.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using qvtest::BackupRun;
 
 namespace {
 
-/// The window's answer to a clash, as the main window gives it when it
-/// resolves clashes by itself; any other clash is a fault here (it would
-/// open the conflict window).
+/// The main window's answer to a clash: the program's resolver, then the
+/// pending window messages once. A clash that would open the conflict
+/// window where the test answers none is a fault here.
 class ProgramConflicts final : public itfDataConflict {
 public:
     int asked = 0;
+    bool windowAnswered = false;
     bool OnConflict(clsDataSource &source, clsDataSource &destination, Kestrel_DataConflictType type) override
     {
         ++asked;
-        if (!quorvik::modGlobal::DataConflictState().Automatic) {
+        if (!quorvik::modGlobal::DataConflictState().Automatic && !windowAnswered) {
             ADD_FAILURE() << "a clash on " << source.Table()->Name().toStdString() << ": "
                           << source.GetFirstUniqueIndexQueryCriteriaEx(true, false, false, true, false).toStdString();
             return false;
         }
         QWidget *owner = nullptr;
-        return quorvik::modGlobal::ResolveDataConflict(owner, source, destination, type);
+        const bool resolved = quorvik::modGlobal::ResolveDataConflict(owner, source, destination, type);
+        QCoreApplication::processEvents();
+        return resolved;
     }
 };
 
@@ -79,6 +92,163 @@ protected:
     }
     std::shared_ptr<ProgramConflicts> conflicts = std::make_shared<ProgramConflicts>();
 };
+
+TEST_P(PeriodMovements, TheQuarterMovedWithDeletionLeavesTheWorkingArchiveWithoutExactlyThoseMovements)
+{
+    const int cashInQuarter = count(*cn, u"PrimaNota"_s, firstQuarter(*cn, u"DataMovimento"_s));
+    const int cashRows = count(*cn, u"PrimaNota"_s);
+    // The cash of the sale not archived, which its payment holds.
+    const int heldCash = count(*cn, u"PrimaNota"_s, onDay(u"DataMovimento"_s, QDate(2026, 2, 15)));
+    ASSERT_GE(cashInQuarter, 2);
+
+    run(quarter());
+
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    const QString period = u"dal "_s + qvtest::shortDate(QDate(2026, 1, 1)) + u" al "_s
+                           + qvtest::shortDate(QDate(2026, 3, 31));
+    EXPECT_TRUE(host.texts.contains(u"Salvataggio dei dati <Vendite> "_s + period + u"..."_s))
+        << host.texts.join(u" | "_s).toStdString();
+    ASSERT_GE(host.boxes.size(), 3u);
+    EXPECT_EQ(host.boxes[host.boxes.size() - 2].prompt,
+              u"Salvataggio dei dati effettuato.\r\rConfermi l'eliminazione dall'archivio origine dei movimenti "_s
+              u"salvati <"_s + period + u"> ?"_s);
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+
+    // The working archive keeps the sale not archived and the one of April,
+    // with their rows and payments, and the cash book after the quarter.
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+    EXPECT_EQ(count(*cn, u"Vendite"_s, onDay(u"Data"_s, QDate(2026, 2, 15))), 1);
+    EXPECT_EQ(count(*cn, u"Vendite"_s, onDay(u"Data"_s, QDate(2026, 4, 1))), 1);
+    EXPECT_EQ(count(*cn, u"DettagliVendite"_s), 2);
+    EXPECT_EQ(count(*cn, u"PagamentiCliente"_s), 2) << "a payment its sale still holds stays";
+    EXPECT_EQ(count(*cn, u"PrimaNota"_s), cashRows - cashInQuarter + heldCash);
+    EXPECT_EQ(count(*cn, u"PrimaNota"_s, firstQuarter(*cn, u"DataMovimento"_s)), heldCash)
+        << "only the cash of the payment that stays";
+
+    clsConnection &saved = backupArchive();
+    EXPECT_EQ(count(saved, u"Vendite"_s), 2);
+    EXPECT_EQ(count(saved, u"Vendite"_s, u"Archiviato"_s), 2);
+    EXPECT_EQ(count(saved, u"DettagliVendite"_s), 2);
+    EXPECT_EQ(count(saved, u"PagamentiCliente"_s), 3) << "each payment of the quarter once";
+    EXPECT_EQ(count(saved, u"PrimaNota"_s), cashInQuarter);
+    EXPECT_EQ(count(saved, u"Clienti"_s, u"Codice='C1'"_s), 1);
+    closeBackupArchive();
+
+    // The restore of the same quarter brings them back and empties the backup of them.
+    host.boxes.clear();
+    run(quarter(true));
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 4);
+    EXPECT_EQ(count(*cn, u"DettagliVendite"_s), 4);
+    EXPECT_EQ(count(*cn, u"PrimaNota"_s), cashRows);
+    EXPECT_EQ(count(*cn, u"Clienti"_s, u"Codice='C1'"_s), 1) << "the customer is the working archive's own";
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 0);
+    EXPECT_EQ(count(backupArchive(), u"PrimaNota"_s), 0);
+}
+
+TEST_P(PeriodMovements, AClashOfTheCopyIsSettledAsTheProgramsResolverAnswers)
+{
+    // The articles are counted in "QntPzz" ("Quantita' pezzi"); the backup
+    // holds that code under another description and the description under
+    // another code: the copy of the unit meets both.
+    cn->ExecuteQueryDirect(u"UPDATE Articoli SET OID_UnitaMisura=(SELECT OID FROM UnitaMisura WHERE Codice='QntPzz')"_s);
+    const QString unitKey = rows(u"UnitaMisura"_s, u"Codice='QntPzz'"_s)->GetFirstUniqueIndexQueryCriteria(true);
+    {
+        auto nothing = quarter();
+        nothing.DelData = false;
+        nothing.FromDateSel = day(QDate(2025, 1, 1));
+        nothing.ToDateSel = day(QDate(2025, 3, 31));
+        run(nothing);  // the backup archive made, empty
+        backupArchive().ExecuteQueryDirect(
+            u"INSERT INTO UnitaMisura (Codice, Descrizione, Confezionamento, SimboloMisura, ElementiMultipli, Decimali) "_s
+            u"VALUES ('QntPzz', 'Pezzi sfusi', 'Pezzi', 'Pz', 0, 0), ('PzSc', 'Quantita'' pezzi', 'Pezzi', 'Pz', 0, 0)"_s);
+        closeBackupArchive();
+    }
+    const QString prepared = backupFile() + u".preparato"_s;
+    ASSERT_TRUE(QFile::copy(backupFile(), prepared));
+    enum class Answer { Automatic, Window, WindowCancelled };
+    struct Case {
+        const char *name;
+        Answer answer;
+        bool paired;        // QntPzz remembered as paired with the backup's QntPzz
+        const char *unit;   // the unit the saved articles end in; empty: nothing saved
+        int windows;
+        const char *remembered;  // the backup's key paired with QntPzz afterwards
+    };
+    const Case cases[] = {
+        // The first clashing unit in code order, without a window.
+        {"automatic", Answer::Automatic, false, "PzSc", 0, ""},
+        {"automatic, paired", Answer::Automatic, true, "QntPzz", 0, "QntPzz"},
+        {"the window, for all", Answer::Window, false, "PzSc", 1, "PzSc"},
+        {"the window cancelled", Answer::WindowCancelled, false, "", 1, ""},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        QFile::remove(backupFile());
+        ASSERT_TRUE(QFile::copy(prepared, backupFile()));
+        cn->ExecuteQueryDirect(u"DELETE FROM GestioneConflitti"_s);
+        if (k.paired) {
+            auto pairing = rows(u"GestioneConflitti"_s, u"1=0"_s);
+            pairing->NewRow();
+            pairing->setColValue(u"Chiave"_s, unitKey);
+            pairing->setColValue(u"ChiaveRemoto"_s, unitKey);
+            pairing->UpdateRow();
+        }
+        host.errors.clear();
+        host.boxes.clear();
+        conflicts->asked = 0;
+        conflicts->windowAnswered = k.answer != Answer::Automatic;
+        const auto windows = std::make_shared<int>(0);
+        if (k.answer != Answer::Automatic)
+            kftest::whenShown<kforms::frmConflictManager>([windows, cancel = k.answer == Answer::WindowCancelled](
+                                                               kforms::frmConflictManager &w) {
+                if (!QTest::qWaitForWindowActive(&w)) ADD_FAILURE() << "the conflict window did not become active";
+                ++*windows;
+                if (cancel) {
+                    kftest::press(w, Qt::Key_Escape);
+                    return;
+                }
+                ui::controlNamed(&w, "chkAllSameConflit")->setFocus();
+                kftest::press(w, Qt::Key_Space);
+                kftest::press(w, Qt::Key_R, Qt::AltModifier);
+            });
+        auto copyOnly = quarter();
+        copyOnly.DelData = false;
+        copyOnly.ConflictAutoResolution = k.answer == Answer::Automatic;
+
+        run(copyOnly);
+
+        EXPECT_EQ(conflicts->asked, 1) << "one clash, once: the second sale's article finds its unit copied";
+        EXPECT_EQ(*windows, k.windows);
+        clsConnection &saved = backupArchive();
+        EXPECT_EQ(count(saved, u"UnitaMisura"_s), 2) << "no unit added";
+        if (*k.unit) {
+            EXPECT_EQ(host.errors.join(u'|').toStdString(), "");
+            EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+            EXPECT_EQ(count(saved, u"Vendite"_s), 2);
+            EXPECT_EQ(count(saved, u"Articoli"_s,
+                            u"OID_UnitaMisura=(SELECT OID FROM UnitaMisura WHERE Codice='"_s + QString::fromUtf8(k.unit)
+                                + u"')"_s),
+                      1) << "the sales' article A1, counted in the unit taken";
+        } else {
+            EXPECT_NE(host.errors.join(u'|'), QString()) << "an unsettled clash fails the copy";
+            EXPECT_EQ(count(saved, u"Vendite"_s), 0) << "the sales' copy is undone whole";
+        }
+        EXPECT_EQ(count(saved, u"UnitaMisura"_s, u"Codice='QntPzz' AND Descrizione='Pezzi sfusi'"_s), 1)
+            << "the backup's unit is not written over";
+        const auto pairings = rows(u"GestioneConflitti"_s);
+        if (*k.remembered) {
+            ASSERT_EQ(pairings->RowCount(), 1);
+            EXPECT_EQ(pairings->ColValueStr(u"Chiave"_s), unitKey);
+            EXPECT_TRUE(pairings->ColValueStr(u"ChiaveRemoto"_s).contains(u"'"_s + QString::fromUtf8(k.remembered) + u"'"_s))
+                << pairings->ColValueStr(u"ChiaveRemoto"_s).toStdString();
+        } else {
+            EXPECT_EQ(pairings->RowCount(), 0);
+        }
+        closeBackupArchive();
+    }
+}
 
 TEST_P(PeriodMovements, AStopDuringATableEndsQuietlyAndKeepsTheTablesCopiedBefore)
 {
