@@ -10,12 +10,15 @@
 // program's, on the test server: one article and one sale made through the
 // tables, then repeated by INSERT ... SELECT. Wall time on both sides (the
 // server's reading is part of both); the resident memory the save adds is
-// reported per thousand rows copied.
+// reported per thousand rows copied, and the statements the save sends the
+// server and the SQLite file per row. A tenth of the archive runs too: where
+// the time goes shows there in a minute.
 
 #include "BenchRatio.h"
 #include "ProgramArchive.h"
 #include "RawSqlite.h"
 #include "ServerNumbers.h"
+#include "StatementTrace.h"
 
 #include "../quorvik/tests/support/SaleSequence.h"
 
@@ -112,16 +115,13 @@ void BM_BackupWholeFile(benchmark::State &state)
 BENCHMARK(BM_BackupWholeFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 
-constexpr int kArticles = 100000;
-constexpr int kSales = 20000;
-
 struct Shop {
     quorvik::testing::ScopedMariaDbDatabase server;
     std::shared_ptr<clsConnection> cn = std::make_shared<clsConnection>();
     std::shared_ptr<clsDatabase> db;
     QTemporaryDir dir;
 
-    Shop()
+    Shop(int articles, int sales)
     {
         quorvik::program() = quorvik::ProgramState();
         cn->ConnectEx(server.adoConnectionString(), {}, {}, {}, krxtODBC);
@@ -154,14 +154,14 @@ struct Shop {
         }
         // The model article and sale repeated on the server.
         const QString numbers = benchdata::numbersTable(5);
-        repeat("Articoli", QStringLiteral("src.Codice = 'T'"), numbers, kArticles,
+        repeat("Articoli", QStringLiteral("src.Codice = 'T'"), numbers, articles,
                {{QStringLiteral("Codice"), QStringLiteral("CONCAT('A', LPAD(n, 6, '0'))")},
                 {QStringLiteral("Descrizione"), QStringLiteral("CONCAT('Articolo ', n)")}});
         const QString sale = scalar(QStringLiteral("SELECT MIN(OID) FROM Vendite")).toString();
         const QString saleRow = scalar(QStringLiteral("SELECT MIN(OID) FROM DettagliVendite")).toString();
-        repeat("Vendite", QStringLiteral("src.OID = ") + sale, numbers, kSales - 1,
+        repeat("Vendite", QStringLiteral("src.OID = ") + sale, numbers, sales - 1,
                {{QStringLiteral("Numero"), QStringLiteral("n + 1")}});
-        repeat("DettagliVendite", QStringLiteral("src.OID = ") + saleRow, numbers, kSales - 1,
+        repeat("DettagliVendite", QStringLiteral("src.OID = ") + saleRow, numbers, sales - 1,
                {{QStringLiteral("OID_vyParent_Articoli"),
                  QStringLiteral("(SELECT MIN(a.OID) FROM Articoli a) + n")}});
         const auto rows = table("Vendite")->References()->Item(QStringLiteral("Dettagli"));
@@ -273,9 +273,21 @@ long rawCopy(Shop &shop, const QString &path)
     return written;
 }
 
+/// The statements the server has been sent so far (this one included).
+long serverStatements(const Shop &shop)
+{
+    return shop.cn->ExecuteQueryDirect(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Questions'"))
+        ->Fields()
+        ->Item(1)
+        ->Value()
+        .toString()
+        .toLong();
+}
+
 void BM_BackupWholeMariaDB(benchmark::State &state)
 {
-    Shop shop;
+    benchtrace::install();
+    Shop shop(int(state.range(0)), int(state.range(1)));
     const QString folder = shop.dir.filePath(QStringLiteral("salvataggi"));
     QDir().mkpath(folder);
     quorvik::program().options.BackupDir = folder;
@@ -283,7 +295,7 @@ void BM_BackupWholeMariaDB(benchmark::State &state)
     quorvik::BackupRestoreChoices whole;
     whole.AllData = true;
     const QString saved = quorvik::BackupFilePath(folder);
-    long rows = 0;
+    long rows = 0, onServer = 0, onFile = 0;
     double rssPerThousand = 0;
     const auto raw = [&] {
         QElapsedTimer t;
@@ -294,10 +306,14 @@ void BM_BackupWholeMariaDB(benchmark::State &state)
     const auto backup = [&] {
         QFile::remove(saved + QStringLiteral(".OLD"));
         const long before = benchratio::residentKb();
+        const long asked = serverStatements(shop);
+        benchtrace::Recording written;
         QElapsedTimer t;
         t.start();
         quorvik::BackupRestoreData(whole, host);
         const double seconds = double(t.nsecsElapsed()) * 1e-9;
+        onFile = written.statements();
+        onServer = serverStatements(shop) - asked - 1;
         rssPerThousand = double(benchratio::residentKb() - before) / 1024.0 / (double(rows) / 1000.0);
         return seconds;
     };
@@ -305,8 +321,17 @@ void BM_BackupWholeMariaDB(benchmark::State &state)
     if (!host.errors.isEmpty()) state.SkipWithError(host.errors.first().toStdString().c_str());
     state.counters["rows"] = double(rows);
     state.counters["rss_mb_per_1000_rows"] = rssPerThousand;
+    // What the save asks of each engine for each row it copies.
+    state.counters["server_statements_per_row"] = double(onServer) / double(rows);
+    state.counters["sqlite_statements_per_row"] = double(onFile) / double(rows);
 }
-BENCHMARK(BM_BackupWholeMariaDB)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// The size, and a tenth of it to see where the time goes.
+BENCHMARK(BM_BackupWholeMariaDB)
+    ->Args({100000, 20000})
+    ->Args({10000, 2000})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -166,6 +166,7 @@ std::shared_ptr<clsDefIndexes> clsTable::Indexes() const { return db().indexes; 
 std::shared_ptr<itfSetData> clsTable::DataNotificationObject() const { return db().setData; }
 int clsTableLibrary::ReferenceCount(const clsTable &table) { return table.db().references->Count(); }
 bool clsTableLibrary::HasDataNotificationObject(const clsTable &table) { return table.db().setData != nullptr; }
+std::shared_ptr<itfSetData> clsTableLibrary::DataNotificationObject(const clsTable &table) { return table.db().setData; }
 void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object)
 {
     db().setData = object;

@@ -107,6 +107,8 @@ public:
     /// share of the collection or the class.
     static int ReferenceCount(const clsTable &table);
     static bool HasDataNotificationObject(const clsTable &table);
+    /// The object told of the table's data events (none when null).
+    static std::shared_ptr<itfSetData> DataNotificationObject(const clsTable &table);
     /// Tells every listener that the table's data changed (with no data
     /// source: on another workstation); a listener's saved failure is raised
     /// afterwards.

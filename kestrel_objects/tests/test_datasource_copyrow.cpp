@@ -228,6 +228,40 @@ TEST_P(CopyRow, CopiedLinksReplaceTheDestinationsUnlessAskedToKeepThem)
         << "a shared element loses its link, not its row";
 }
 
+TEST_P(CopyRow, EachCopiedCustomerTakesItsOwnLinksInTheirOrderHoweverFarApartAndOutOfOrderTheirKeys)
+{
+    // Customers met in descending code order, their keys far apart: C5
+    // (no labels) just past C4 (E2 linked before E1), C3 (E1) thousands of
+    // keys beyond, then C2 (none) and C1 (E1, E2) near the start.
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const QString cross = clienti->References()->Item(QStringLiteral("Etichette"))->CrossReferenceTableName();
+    const auto rows = clienti->GetDataSource(source, DataSourceQuery{});
+    for (const char *code : {"C3", "C4", "C5"})
+        rows->AddRow({{QStringLiteral("Codice"), Variant(QString::fromLatin1(code))},
+                      {QStringLiteral("Nome"), Variant(QStringLiteral("Nuovo"))}});
+    for (const auto &[code, oid] : {std::pair{"C3", 9000}, std::pair{"C4", 4000}, std::pair{"C5", 4001}})
+        source->ExecuteQueryDirectSys(
+            QStringLiteral("UPDATE Clienti SET OID=%1 WHERE Codice='%2'").arg(oid).arg(QString::fromLatin1(code)));
+    for (const auto &[oid, label] : {std::pair{4000, "E2"}, std::pair{4000, "E1"}, std::pair{9000, "E1"}})
+        source->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO %1 (OID_ContainerTable, OID_ReferencedTable) SELECT "
+                                                     "%2, OID FROM Etichette WHERE Nome='%3'")
+                                          .arg(cross)
+                                          .arg(oid)
+                                          .arg(QString::fromLatin1(label)));
+
+    const auto from = clienti->GetDataSource(source, DataSourceQuery{{}, {}, QStringLiteral("Codice DESC")});
+    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+    EXPECT_TRUE(from->CopySelectedRows(*to, true, Variant::missing(), nullptr, false, nullptr, true, nullptr));
+
+    const QString concat = GetParam().kind == krxtSQLite ? QStringLiteral("c.Codice || ' ' || e.Nome")
+                                                         : QStringLiteral("CONCAT(c.Codice, ' ', e.Nome)");
+    EXPECT_EQ(column(QStringLiteral("SELECT %1 FROM %2 x JOIN Clienti c ON c.OID=x.OID_ContainerTable JOIN Etichette "
+                                    "e ON e.OID=x.OID_ReferencedTable ORDER BY c.Codice, x.OID")
+                         .arg(concat, cross)),
+              QStringList({"C1 E1", "C1 E2", "C3 E1", "C4 E2", "C4 E1"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM Etichette")), QStringList({"2"})) << "each label copied once";
+}
+
 TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOnlyItsPath)
 {
     QTemporaryDir sourceFiles;

@@ -74,6 +74,7 @@ void forEachLink(clsDataSource &ds, const clsDefReference &reference, Visit &&vi
 /// The keys of the elements a multiple reference of the current row holds.
 QList<Variant> elementsOf(clsDataSource &ds, const clsDefReference &reference)
 {
+    if (auto read = SelectionLinks::keysOf(ds, reference)) return *read;
     QList<Variant> keys;
     forEachLink(ds, reference, [&](clsDataSource &, const Variant &key) { keys << key; });
     return keys;
@@ -206,7 +207,7 @@ void transfer::RowsCopy::copyReference(const Variant &refItem, const Variant &ov
                 // link rows themselves, their keys kept aligned.
                 const bool copyLinkRows = !destination.RowAdding() && basicCopy && disableEvents && !carriedLink;
                 DSPtr linkRows;
-                forEachLink(source, *own, [&](clsDataSource &link, const Variant &key) {
+                const auto visit = [&](clsDataSource *link, const Variant &key) {
                     Variant copy = key;
                     if (!(isEmptyValue(related) && basicCopy)) {
                         copy = blank(key) ? key : cached(key);
@@ -218,14 +219,21 @@ void transfer::RowsCopy::copyReference(const Variant &refItem, const Variant &ov
                     if (blank(copy)) return;
                     if (copyLinkRows) {
                         if (!linkRows) linkRows = destination.GetDataSource(target->CrossReferenceObjectName(), oqoSimple);
-                        link.CopyRow(*linkRows, true, Variant::missing(), nullptr, true, true, nullptr, {}, false, false,
+                        link->CopyRow(*linkRows, true, Variant::missing(), nullptr, true, true, nullptr, {}, false, false,
                                      false, conflictManager, true);
                         copy = linkRows->ColValue(target->CrossReferencedOID()->Name());
                     } else {
                         setElement(destination, name, copy);
                     }
                     recorded << copy;
-                });
+                };
+                // Link rows copied themselves are read as rows; else their keys are enough.
+                const auto read = copyLinkRows ? std::nullopt : SelectionLinks::keysOf(source, *own);
+                if (read) {
+                    for (const Variant &key : *read) visit(nullptr, key);
+                } else {
+                    forEachLink(source, *own, [&](clsDataSource &link, const Variant &key) { visit(&link, key); });
+                }
             }
             const QList<Variant> present = removal ? elementsOf(destination, *target) : QList<Variant>();
             if (present.size() > recorded.size()) {

@@ -120,6 +120,7 @@ bool RowsCopy::copySelection(const SelectionCopyOptions &options)
 
         const auto source = m_source.shared_from_this();
         const auto target = m_destination.shared_from_this();
+        const copy::SelectionLinks links(m_source, sourceCn != destinationCn);
         if (options.progress) options.progress->OnStart(krxeCopyTableRow, m_source.RowCount(true));
         m_source.RowFirst();
         int32_t counter = 0;

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class clsDefIndex;
 class clsDefReference;
@@ -38,6 +39,34 @@ struct LookupShape {
     const clsDataSource *destination = nullptr;
     QString index;
     bool proven = false;
+};
+
+/// The links of the multiple references of a selection's rows, read from
+/// the source a range of container keys at a time while a selection copy
+/// into another connection runs (RowCopy_links.cpp): the rows of the
+/// selection come in key order as a rule, so one statement answers for many
+/// rows instead of one statement per row and reference. Only the latest
+/// range of each reference is kept, so a long copy holds no more of them.
+class SelectionLinks {
+public:
+    /// Reads for the rows of `source` while it lives (one selection copy);
+    /// a copy nested in it has its own or none.
+    explicit SelectionLinks(clsDataSource &source, bool otherConnection);
+    ~SelectionLinks();
+    SelectionLinks(const SelectionLinks &) = delete;
+    SelectionLinks &operator=(const SelectionLinks &) = delete;
+
+    /// The keys of the elements the reference's links of the current row of
+    /// `ds` name, in the links' order; none when `ds` is not the selection's
+    /// source or the reference is not read so (the caller reads them itself).
+    static std::optional<QList<com::Variant>> keysOf(clsDataSource &ds, const clsDefReference &reference);
+
+private:
+    struct Range;
+    clsDataSource &m_source;
+    const bool m_active;
+    SelectionLinks *m_outer;
+    std::vector<std::unique_ptr<Range>> m_ranges;
 };
 
 /// What the caller of a row copy asked for.
