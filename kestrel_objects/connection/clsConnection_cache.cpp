@@ -242,12 +242,12 @@ void clsConnectionLibrary::setMultipleOperationCacheConnection(clsConnection &cn
 
 namespace {
 
-QString multipleOperationKey(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
-                             const clsDefReference *reference)
+/// What the copy map files the entries of a table (and reference) under.
+QString multipleOperationPrefix(clsConnection &cn, clsTable &table, const clsDefReference *reference)
 {
     QString key = cn.GetTableOID(table).toString();
     if (reference) key += QLatin1Char('.') + QString::number(reference->ProgressiveID());
-    return key + QLatin1Char('*') + sourceValue.toString();
+    return key;
 }
 
 } // namespace
@@ -258,7 +258,7 @@ void clsConnectionLibrary::MultipleOperationCacheAdd(clsConnection &cn, clsTable
 {
     auto &d = cn.d;
     if (!d->multipleOperationCache) return;
-    if (!d->multipleOperationCache->add(multipleOperationKey(cn, table, sourceValue, reference), value))
+    if (!d->multipleOperationCache->add(multipleOperationPrefix(cn, table, reference), sourceValue, value))
         com::raiseError(com::vbErrKeyExists);
 }
 
@@ -269,8 +269,47 @@ com::Variant clsConnectionLibrary::MultipleOperationCacheGet(clsConnection &cn, 
     auto &d = cn.d;
     if (!d->multipleOperationCache) return {};
     const com::Variant *value =
-        d->multipleOperationCache->find(multipleOperationKey(cn, table, sourceValue, reference));
+        d->multipleOperationCache->find(multipleOperationPrefix(cn, table, reference), sourceValue);
     return value ? *value : com::Variant();
+}
+
+namespace {
+
+/// Physical tables are named without regard to case.
+QString physicalKey(const clsTable &table) { return table.Name().toCaseFolded(); }
+
+} // namespace
+
+bool clsConnectionLibrary::MultipleOperationOnlyCopies(clsConnection &cn, const clsTable &table,
+                                                       const std::function<bool()> &empty)
+{
+    auto &d = cn.d;
+    if (!d->multipleOperationCache) return false;
+    auto &claims = d->multipleOperationCache->onlyCopies();
+    const QString physical = physicalKey(table);
+    const auto it = claims.constFind(physical);
+    if (it != claims.constEnd()) {
+        if (it.value() == table.ObjectName()) return true;
+        claims.erase(it);
+        return false;
+    }
+    if (!empty()) return false;
+    claims.insert(physical, table.ObjectName());
+    return true;
+}
+
+void clsConnectionLibrary::MultipleOperationCacheWritten(clsConnection &cn, const clsTable &table)
+{
+    auto &d = cn.d;
+    if (!d->multipleOperationCache || d->multipleOperationCache->onlyCopies().isEmpty()) return;
+    auto &claims = d->multipleOperationCache->onlyCopies();
+    const auto it = claims.constFind(physicalKey(table));
+    if (it != claims.constEnd() && it.value() != table.ObjectName()) claims.erase(it);
+}
+
+void clsConnectionLibrary::MultipleOperationCacheForget(clsConnection &cn, const clsTable &table)
+{
+    if (cn.d->multipleOperationCache) cn.d->multipleOperationCache->onlyCopies().remove(physicalKey(table));
 }
 
 void clsConnectionInternal::ResetConnectionCaches(clsConnection &cn)

@@ -202,6 +202,25 @@ TEST_P(ConnectionCache, CopiedRowsAreFoundByTableReferenceAndSourceValue)
     EXPECT_TRUE(Internal::MultipleOperationCacheGet(*cn, *locked, Variant(4711), dataTable.get()).isEmpty());
     EXPECT_EQ(raisedError([&] { Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(4711), Variant(14), nullptr); }).number(),
               com::vbErrKeyExists);
+    // A key is its text, whatever its type, and a copy comes back as it was given.
+    Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(QStringLiteral("ART-1")), Variant(QStringLiteral("B7")), nullptr);
+    Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(int32_t(-3)), Variant(2.5), nullptr);
+    Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(QStringLiteral("04711")), Variant(15), nullptr);
+    const struct {
+        Variant key;
+        Variant copy;
+    } found[] = {{Variant(QStringLiteral("4711")), Variant(12)},         {Variant(int16_t(4711)), Variant(12)},
+                 {Variant(QStringLiteral("art-1")), Variant(QStringLiteral("B7"))}, {Variant(QStringLiteral("-3")), Variant(2.5)},
+                 {Variant(QStringLiteral("04711")), Variant(15)},        {Variant(4712), Variant()}};
+    for (const auto &f : found) {
+        const Variant copy = Internal::MultipleOperationCacheGet(*cn, *articoli, f.key, nullptr);
+        EXPECT_EQ(copy, f.copy) << f.key.toString().toStdString();
+        EXPECT_EQ(copy.varType(), f.copy.varType()) << f.key.toString().toStdString();
+    }
+    EXPECT_EQ(raisedError([&] { Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(QStringLiteral("4711")), Variant(QStringLiteral("X")), nullptr); }).number(),
+              com::vbErrKeyExists);
+    EXPECT_EQ(raisedError([&] { Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(-3), Variant(16), nullptr); }).number(),
+              com::vbErrKeyExists);
 
     cn->MultipleOperationCacheStart();
     EXPECT_EQ(Internal::MultipleOperationCacheGet(*cn, *articoli, Variant(4711), nullptr), Variant(12)) << "starting again keeps it";

@@ -135,9 +135,13 @@ bool RowsCopy::copySelection(const SelectionCopyOptions &options)
         row.conflicts = options.conflicts;
         row.speedBySignature = options.speedBySignature;
         copy::LookupShape shape{&m_source, &m_destination, {}, false, false};
-        // A row brought along by another is found in the copy map only.
-        shape.destinationEmpty = options.disableAllEvents
-            && clsConnectionLibrary::MultipleOperationCacheActive(*destinationCn) && emptyTable(m_destination);
+        // A row brought along by another is found in the copy map only; with
+        // events on, the table's rules may write rows of their own.
+        if (options.disableAllEvents)
+            shape.destinationEmpty = clsConnectionLibrary::MultipleOperationOnlyCopies(
+                *destinationCn, *m_destination.Table(), [&] { return emptyTable(m_destination); });
+        else
+            clsConnectionLibrary::MultipleOperationCacheForget(*destinationCn, *m_destination.Table());
         row.lookupShape = &shape;
 
         const auto source = m_source.shared_from_this();

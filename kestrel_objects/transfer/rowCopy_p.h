@@ -35,11 +35,12 @@ using DSPtr = std::shared_ptr<clsDataSource>;
 /// the criteria differ only by the values, and each row's values are still
 /// checked to give the literals that form compares.
 ///
-/// A destination table empty when the selection copy began holds only what
-/// the copy wrote since: with its events off and the copy map open, a row
-/// of the selection matches none of them by a unique index (the source's
-/// rows are unique by it, and a row copied earlier because another pointed
-/// at it is found in the copy map first), so the rows are not looked up.
+/// A destination table empty when the selection copy (or an earlier one of
+/// the same table in the open copy map) began holds only what the copies
+/// wrote since: with events off, a row of the selection matches none of
+/// them by a unique index (the source's rows are unique by it, and a row
+/// copied earlier because another pointed at it is found in the copy map
+/// first), so the rows are not looked up.
 struct LookupShape {
     const clsDataSource *source = nullptr;
     const clsDataSource *destination = nullptr;
