@@ -36,6 +36,7 @@
 
 #include "ArticlesArchive.h"
 #include "BenchRatio.h"
+#include "StatementTrace.h"
 
 #include "ado/Recordset.h"
 
@@ -302,7 +303,9 @@ BENCHMARK(BM_RawSqliteCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 
 void BM_CopySelectedRows(benchmark::State &state)
 {
+    benchtrace::install();
     double best = 0, rawBest = 0;
+    long statements = 0;
     for (auto _ : state) {
         const double raw = timeRawCopy();
         if (rawBest == 0 || raw < rawBest) rawBest = raw;
@@ -310,15 +313,18 @@ void BM_CopySelectedRows(benchmark::State &state)
         const ShopArchive target(QStringLiteral("destinazione.sqlite"), 0);
         const auto from = origin.articles();
         const auto to = target.articles(QStringLiteral("1 = 0"));
+        const benchtrace::Recording recording;
         const double start = benchratio::threadSeconds();
         copyThroughDataSource(*from, *to);
         const double seconds = benchratio::threadSeconds() - start;
+        statements = recording.statements();
         state.SetIterationTime(seconds);
         if (best == 0 || seconds < best) best = seconds;
         if (target.count("Articoli") != kRows || target.count("Categorie") != 10)
             state.SkipWithError("the rows were not all copied");
     }
     benchratio::reportRatio(state, best, rawBest, "x_raw");
+    state.counters["statements_per_row"] = double(statements) / kRows;
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_CopySelectedRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

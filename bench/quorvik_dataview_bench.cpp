@@ -3,7 +3,8 @@
 // BM_SectionArticles/N times RefreshDetailView on the section "Articoli" of
 // N articles up to
 // the first painted page of the window (the section's data source made,
-// its rows read, grid, data panel and search bar bound, the window drawn),
+// its first page of rows read and the rows counted, grid, data panel and
+// search bar bound, the window drawn),
 // against the same section query opened through clsTable::GetDataSource
 // with the first page's values read (what any view of the rows costs at
 // least). The two are timed in turns, in thread CPU time, each starting
@@ -14,7 +15,9 @@
 // opening prepares it: the median of the ratios to that is x_sqlite, the
 // figure the section's paging aims at (at most 3). It also reports what
 // the process holds in resident memory with the section open beyond what it
-// holds with no section shown (rss_over_empty_mb; target at 1M: at most 50).
+// holds with no section shown (rss_over_empty_mb; target at 1M: at most 50),
+// and whether the section's rows beyond its first page are still unread
+// when the window is drawn (rows_pending: 1).
 //
 // BM_SectionSwitching (on 100k articles) switches sections 100 times (articles, customers,
 // sales, departments in turn) in each of 12 rounds, after one warm-up of 300
@@ -212,8 +215,9 @@ void BM_SectionArticles(benchmark::State &state)
         "x_getdatasource", "getdatasource_ms");
     sqlite3_close_v2(db);
     state.counters["x_sqlite"] = benchratio::median(directRatios);
-    if (s.window->dataView().m_objCurDataSource->RowCount(false) != articles)
-        state.SkipWithError("the view did not read every article");
+    const auto &shown = s.window->dataView().m_objCurDataSource;
+    state.counters["rows_pending"] = shown->Recordset()->RowsPending() ? 1 : 0;
+    if (shown->RowCount(false) != articles) state.SkipWithError("the view does not count every article");
 }
 
 long residentKb()
@@ -286,7 +290,7 @@ void BM_PanelGroupSwitching(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7)->Arg(10000)->Arg(100000);
-// A pass at 1M takes seconds while the section reads every row.
+// A pass at 1M: an archive of a million articles is made first.
 BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Arg(1000000);
 BENCHMARK(BM_SectionSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
 BENCHMARK(BM_PanelGroupSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);

@@ -240,14 +240,87 @@ void clsConnectionLibrary::setMultipleOperationCacheConnection(clsConnection &cn
     cn.d->multipleOperationPartner = value;
 }
 
+namespace kestrel::connection {
+
 namespace {
 
-/// What the copy map files the entries of a table (and reference) under.
-QString multipleOperationPrefix(clsConnection &cn, clsTable &table, const clsDefReference *reference)
+/// The number a key's text writes plainly ("0", "42", "-7": no sign before
+/// zero, no leading zero, no blanks), as its text would show it.
+std::optional<int64_t> plainNumber(const QString &text)
 {
-    QString key = cn.GetTableOID(table).toString();
-    if (reference) key += QLatin1Char('.') + QString::number(reference->ProgressiveID());
-    return key;
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && text.front() == QLatin1Char('-') ? 1 : 0;
+    // Up to 18 digits: no overflow.
+    if (i == n || n - i > 18 || (text[i] == QLatin1Char('0') && (n - i > 1 || i == 1))) return std::nullopt;
+    int64_t value = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    return text.front() == QLatin1Char('-') ? -value : value;
+}
+
+std::optional<int64_t> plainNumber(const com::Variant &value)
+{
+    switch (value.kind()) {
+    case com::Variant::Kind::Integer: return value.rawInteger();
+    case com::Variant::Kind::Long: return value.rawLong();
+    case com::Variant::Kind::Byte: return value.rawByte();
+    case com::Variant::Kind::String: return plainNumber(value.rawString());
+    default: return plainNumber(value.toString());
+    }
+}
+
+} // namespace
+
+size_t CopyMap::NumbersHash::operator()(const Numbers &n) const noexcept
+{
+    size_t h = std::hash<int64_t>()(n.key);
+    h ^= std::hash<int64_t>()(n.table) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h ^ (std::hash<int32_t>()(n.reference) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+std::optional<CopyMap::Numbers> CopyMap::numbers(const com::Variant &table, std::optional<int16_t> reference,
+                                                 const com::Variant &key)
+{
+    const auto tableNumber = plainNumber(table);
+    if (!tableNumber) return std::nullopt;
+    const auto keyNumber = plainNumber(key);
+    if (!keyNumber) return std::nullopt;
+    return Numbers{*tableNumber, reference ? int32_t(*reference) : INT32_MIN, *keyNumber};
+}
+
+QString CopyMap::text(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key)
+{
+    QString text = table.toString();
+    if (reference) text += QLatin1Char('.') + QString::number(*reference);
+    return text + QLatin1Char('*') + key.toString();
+}
+
+com::Variant *CopyMap::find(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key)
+{
+    if (const auto n = numbers(table, reference, key)) {
+        const auto it = m_numbered.find(*n);
+        return it == m_numbered.end() ? nullptr : &it->second;
+    }
+    return m_texts.find(text(table, reference, key));
+}
+
+bool CopyMap::add(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key,
+                  com::Variant value)
+{
+    if (const auto n = numbers(table, reference, key)) return m_numbered.emplace(*n, std::move(value)).second;
+    return m_texts.add(text(table, reference, key), std::move(value));
+}
+
+} // namespace kestrel::connection
+
+namespace {
+
+std::optional<int16_t> progressiveOf(const clsDefReference *reference)
+{
+    return reference ? std::optional<int16_t>(reference->ProgressiveID()) : std::nullopt;
 }
 
 } // namespace
@@ -258,7 +331,7 @@ void clsConnectionLibrary::MultipleOperationCacheAdd(clsConnection &cn, clsTable
 {
     auto &d = cn.d;
     if (!d->multipleOperationCache) return;
-    if (!d->multipleOperationCache->add(multipleOperationPrefix(cn, table, reference), sourceValue, value))
+    if (!d->multipleOperationCache->add(cn.GetTableOID(table), progressiveOf(reference), sourceValue, value))
         com::raiseError(com::vbErrKeyExists);
 }
 
@@ -269,7 +342,7 @@ com::Variant clsConnectionLibrary::MultipleOperationCacheGet(clsConnection &cn, 
     auto &d = cn.d;
     if (!d->multipleOperationCache) return {};
     const com::Variant *value =
-        d->multipleOperationCache->find(multipleOperationPrefix(cn, table, reference), sourceValue);
+        d->multipleOperationCache->find(cn.GetTableOID(table), progressiveOf(reference), sourceValue);
     return value ? *value : com::Variant();
 }
 

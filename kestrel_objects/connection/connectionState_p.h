@@ -95,66 +95,39 @@ private:
     QHash<QString, T> m_items;
 };
 
-/// The copy map of a multi-row operation: the copies of the rows copied so
-/// far, by the copied table (and reference) and the source row's key. It
-/// grows with every row of the operation, so the usual entry, a whole
-/// number key copied to a 32-bit integer, takes a few bytes under a number
-/// that stands for its table; any other entry is kept under its text, as
-/// "<table>[.<reference>]*<key>" without regard to case.
+/// The copy map of a multiple operation: the destination's key of each
+/// source row copied, by its table (and reference) and the source row's key.
+/// Entries compare as the texts "table[.reference]*key" do without regard to
+/// case; those whose table and key are whole numbers written plainly, as
+/// nearly every one is, are kept by their numbers without making the text.
 class CopyMap {
 public:
+    /// No reference: `reference` empty.
+    com::Variant *find(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key);
     /// False when the entry is present already.
-    bool add(const QString &prefix, const com::Variant &sourceValue, const com::Variant &value)
-    {
-        const QString key = sourceValue.toString();
-        const auto number = packed(prefix, key, true);
-        if (number && value.varType() == com::vbLong) {
-            if (m_othersUsed && m_others.find(text(prefix, key))) return false;
-            return m_numbers.emplace(*number, value.toLong()).second;
-        }
-        if (number && m_numbers.contains(*number)) return false;
-        m_othersUsed = true;
-        return m_others.add(text(prefix, key), value);
-    }
-    const com::Variant *find(const QString &prefix, const com::Variant &sourceValue)
-    {
-        const QString key = sourceValue.toString();
-        if (const auto number = packed(prefix, key, false)) {
-            if (const auto it = m_numbers.find(*number); it != m_numbers.end()) {
-                m_found = com::Variant(it->second);
-                return &m_found;
-            }
-        }
-        return m_othersUsed ? m_others.find(text(prefix, key)) : nullptr;
-    }
+    bool add(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key,
+             com::Variant value);
 
     /// The object whose copies alone a physical table holds, if any
     /// (clsConnectionLibrary::MultipleOperationOnlyCopies).
     QHash<QString, QString> &onlyCopies() { return m_onlyCopies; }
 
 private:
-    static QString text(const QString &prefix, const QString &key) { return prefix + QLatin1Char('*') + key; }
-    /// The entry's number, when its key is a whole 32-bit number written
-    /// as such; a table met first gets its own number when `add`.
-    std::optional<quint64> packed(const QString &prefix, const QString &key, bool add)
-    {
-        bool whole = false;
-        const int32_t number = key.toInt(&whole);
-        if (!whole || QString::number(number) != key) return std::nullopt;
-        const QString folded = prefix.toCaseFolded();
-        auto it = m_prefixes.constFind(folded);
-        if (it == m_prefixes.constEnd()) {
-            if (!add) return std::nullopt;
-            it = m_prefixes.insert(folded, quint32(m_prefixes.size()));
-        }
-        return (quint64(it.value()) << 32) | quint32(number);
-    }
+    struct Numbers {
+        int64_t table;
+        int32_t reference;  // below every progressive number: none
+        int64_t key;
+        bool operator==(const Numbers &) const = default;
+    };
+    struct NumbersHash {
+        size_t operator()(const Numbers &n) const noexcept;
+    };
+    static std::optional<Numbers> numbers(const com::Variant &table, std::optional<int16_t> reference,
+                                          const com::Variant &key);
+    static QString text(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key);
 
-    QHash<QString, quint32> m_prefixes;
-    std::unordered_map<quint64, int32_t> m_numbers;
-    KeyedMap<com::Variant> m_others;
-    bool m_othersUsed = false;
-    com::Variant m_found;
+    std::unordered_map<Numbers, com::Variant, NumbersHash> m_numbered;
+    KeyedMap<com::Variant> m_texts;
     QHash<QString, QString> m_onlyCopies;
 };
 

@@ -187,6 +187,11 @@ public:
     void setUseDirectSqlForUpdate(bool value);
     bool QueryModeAsync() const;
     void setQueryModeAsync(bool value);
+    /// The rows an opening of the data reads at once, the others as the
+    /// rows are moved to (0, the default: every row at the opening; see
+    /// ado::Recordset::setReadOnDemand). For the next opening.
+    int ReadOnDemand() const;
+    void setReadOnDemand(int firstRows);
     /// The own schema without trailing blanks, else the connection's.
     QString UserSchema() const;
     void setUserSchema(const QString &value);

@@ -64,8 +64,14 @@ public:
         }
         return false;
     }
-    /// No handler connected (owners that died included, until the next raise).
-    bool empty() const { return m_slots.empty(); }
+    /// No handler would be called: none connected, or only by owners that
+    /// died since (their slots go at the next raise or connection).
+    bool empty() const
+    {
+        for (const Slot &s : m_slots)
+            if (!s.owner.expired()) return false;
+        return true;
+    }
     /// One handler is connected, and `owner` owns it.
     bool onlyConnected(const void *owner) const { return m_slots.size() == 1 && m_slots.front().key == owner; }
     /// Handlers of owners still alive.

@@ -53,6 +53,9 @@ public:
     static DSPtr RefreshInternal(DS &ds, bool currentRow, bool forceNewQuery, bool onlyForAddingRecords,
                                  Kestrel_OptionBoolean keepRowPosition, bool keepParentLink);
     static DSPtr RefreshKeepPosition(DS &ds, bool currentRow, bool forceNewQuery);
+    /// The recordset the data's rows are read into, set to read as the data
+    /// source's options say.
+    static ado::RecordsetPtr RowsRecordset(DS &ds);
     static ado::RecordsetPtr OpenQueryRecordset(DS &ds, const QString &query, const ado::RecordsetPtr &rs,
                                                 bool async);
     static void RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding);

@@ -4,6 +4,7 @@
 #include "connection/clsConnection.h"
 #include "connection/connection_p.h"
 #include "connection/modGlobal_catalog.h"
+#include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
 #include "database/clsTables.h"
@@ -298,7 +299,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             noteTableDataChanges(ds);
             ado::RecordsetPtr opened;
             retryingDeadlock(ds, [&] {
-                opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.rows.recordset(), d.options.queryModeAsync());
+                opened = OpenQueryRecordset(ds, d.selection.lastQuery(), RowsRecordset(ds), d.options.queryModeAsync());
             });
             AttachOwnRecordset(ds, opened);
             d.refresh.setContainerRowsUnread(false);
@@ -438,6 +439,17 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
     return self;
 }
 
+ado::RecordsetPtr DSI::RowsRecordset(DS &ds)
+{
+    auto &d = *ds.d;
+    ado::RecordsetPtr rs = d.rows.recordset();
+    const int onDemand = d.options.readOnDemand();
+    if (!rs && onDemand > 0) rs = modGlobal::NewADORecordset();
+    // Taken by the next opening (an open recordset is closed by it first).
+    if (rs && rs->ReadOnDemand() != onDemand) rs->setReadOnDemand(onDemand);
+    return rs;
+}
+
 ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ado::RecordsetPtr &rs, bool async)
 {
     auto &d = *ds.d;
@@ -487,7 +499,7 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
         Kestrel_OptionBoolean passThrough = vybDefault;
         d.selection.composeLastQuery(
             [&](QString &where) { return ds.GetQueryStringCurrent(onlyForAdding, where, passThrough); });
-        const auto opened = OpenQueryRecordset(ds, d.selection.lastQuery(), d.rows.recordset(), d.options.queryModeAsync());
+        const auto opened = OpenQueryRecordset(ds, d.selection.lastQuery(), RowsRecordset(ds), d.options.queryModeAsync());
         AttachOwnRecordset(ds, opened);
         // The rows read again stand on their first row, not on the one the
         // key was known for (nor does a requery tell of its move): the key

@@ -106,6 +106,8 @@ bool datasource::DataSourceCore::UseDirectSqlForUpdate() const { return d->optio
 void datasource::DataSourceCore::setUseDirectSqlForUpdate(bool value) { d->options.setUseDirectSqlForUpdate(value); }
 bool datasource::DataSourceCore::QueryModeAsync() const { return d->options.queryModeAsync(); }
 void datasource::DataSourceCore::setQueryModeAsync(bool value) { d->options.setQueryModeAsync(value); }
+int datasource::DataSourceCore::ReadOnDemand() const { return d->options.readOnDemand(); }
+void datasource::DataSourceCore::setReadOnDemand(int firstRows) { d->options.setReadOnDemand(firstRows); }
 
 QString datasource::DataSourceCore::UserSchema() const
 {

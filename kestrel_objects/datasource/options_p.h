@@ -47,6 +47,10 @@ public:
     void setQueryModeAsync(bool value) { m_queryModeAsync = value; }
     bool forceServerCursor() const { return m_forceServerCursor; }
     void setForceServerCursor(bool value) { m_forceServerCursor = value; }
+    /// The rows the data's opening reads at once (0: all; see
+    /// ado::Recordset::setReadOnDemand).
+    int readOnDemand() const { return m_readOnDemand; }
+    void setReadOnDemand(int rows) { m_readOnDemand = rows > 0 ? rows : 0; }
     bool queryUniqueIndexRelateFields() const { return m_queryUniqueIndexRelateFields; }
     void setQueryUniqueIndexRelateFields(bool value) { m_queryUniqueIndexRelateFields = value; }
     /// Aggregates are read with the DBMS's locking read (the highest number taken).
@@ -75,6 +79,7 @@ private:
     bool m_ignoreMultiUserAccess = false, m_multiUserPessimisticAccess = false;
     Kestrel_LockMode m_multiUserDataLock = oloLockNone;
     bool m_useSystemAccess = false, m_queryModeAsync = false, m_forceServerCursor = false;
+    int m_readOnDemand = 0;
     bool m_queryUniqueIndexRelateFields = false, m_lockingAggregates = false;
     bool m_useDirectSqlForUpdate = false, m_ignoreEmbeddedFilesCopy = false;
     QString m_useIndexForCustomConnection, m_forceCopyFileFieldNames;

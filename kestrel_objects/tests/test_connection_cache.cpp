@@ -202,24 +202,24 @@ TEST_P(ConnectionCache, CopiedRowsAreFoundByTableReferenceAndSourceValue)
     EXPECT_TRUE(Internal::MultipleOperationCacheGet(*cn, *locked, Variant(4711), dataTable.get()).isEmpty());
     EXPECT_EQ(raisedError([&] { Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(4711), Variant(14), nullptr); }).number(),
               com::vbErrKeyExists);
-    // A key is its text, whatever its type, and a copy comes back as it was given.
-    Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(QStringLiteral("ART-1")), Variant(QStringLiteral("B7")), nullptr);
-    Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(int32_t(-3)), Variant(2.5), nullptr);
-    Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(QStringLiteral("04711")), Variant(15), nullptr);
+
+    // A source key is its text: a number and its text are one key, texts
+    // compare without regard to case, and another writing is another key.
+    const auto get = [&](const Variant &key) { return Internal::MultipleOperationCacheGet(*cn, *articoli, key, nullptr); };
+    Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(QStringLiteral("Ab-7")), Variant(15), nullptr);
+    Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(QStringLiteral("-7")), Variant(16), nullptr);
     const struct {
         Variant key;
-        Variant copy;
-    } found[] = {{Variant(QStringLiteral("4711")), Variant(12)},         {Variant(int16_t(4711)), Variant(12)},
-                 {Variant(QStringLiteral("art-1")), Variant(QStringLiteral("B7"))}, {Variant(QStringLiteral("-3")), Variant(2.5)},
-                 {Variant(QStringLiteral("04711")), Variant(15)},        {Variant(4712), Variant()}};
-    for (const auto &f : found) {
-        const Variant copy = Internal::MultipleOperationCacheGet(*cn, *articoli, f.key, nullptr);
-        EXPECT_EQ(copy, f.copy) << f.key.toString().toStdString();
-        EXPECT_EQ(copy.varType(), f.copy.varType()) << f.key.toString().toStdString();
-    }
-    EXPECT_EQ(raisedError([&] { Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(QStringLiteral("4711")), Variant(QStringLiteral("X")), nullptr); }).number(),
-              com::vbErrKeyExists);
-    EXPECT_EQ(raisedError([&] { Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(-3), Variant(16), nullptr); }).number(),
+        Variant expected;
+    } keys[] = {{Variant(QStringLiteral("4711")), Variant(12)}, {Variant(int16_t(4711)), Variant(12)},
+                {Variant(4711.0), Variant(12)},           {Variant(QStringLiteral("04711")), Variant()},
+                {Variant(QStringLiteral(" 4711")), Variant()}, {Variant(QStringLiteral("aB-7")), Variant(15)},
+                {Variant(-7), Variant(16)},               {Variant(QStringLiteral("-07")), Variant()},
+                {Variant(7), Variant()}};
+    for (const auto &k : keys) EXPECT_EQ(get(k.key), k.expected) << k.key.toString().toStdString();
+    EXPECT_EQ(raisedError([&] {
+                  Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(QStringLiteral("4711")), Variant(14), nullptr);
+              }).number(),
               com::vbErrKeyExists);
 
     cn->MultipleOperationCacheStart();

@@ -159,4 +159,23 @@ TEST_P(DataSourceContainers, BindingChecksTheTableAndClosesDataOfAnotherContaine
     EXPECT_TRUE(forSelection->ContainerForSelection());
 }
 
+// An element's data source follows its container's field changes while it
+// lives; once let go, the container's changes are heard by nobody again, so
+// its writes take the road of columns nobody hears of (a copy binds one
+// such data source for each referenced row it copies).
+TEST_P(DataSourceContainers, AnElementLetGoNoLongerHearsItsContainer)
+{
+    const auto reference = contratti->References()->Item(QStringLiteral("Servizio"));
+    auto contract2 = source(contratti, QStringLiteral("Numero = 200"));
+    contract2->OpenData();
+    ASSERT_TRUE(DSI::FieldEventsUnheard(*contract2));
+    auto service = onRow(servizi, 2);
+    service->SetContainerReference(reference, contract2);
+    EXPECT_FALSE(DSI::FieldEventsUnheard(*contract2)) << "the bound element hears them";
+    const std::weak_ptr<clsDataSource> watched = service;
+    service.reset();
+    ASSERT_TRUE(watched.expired());
+    EXPECT_TRUE(DSI::FieldEventsUnheard(*contract2)) << "nobody hears them once the element is gone";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceContainers, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

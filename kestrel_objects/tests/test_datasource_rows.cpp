@@ -464,4 +464,38 @@ TEST_P(DataSourceRows, ACloneThatQueriesAgainLeavesTheRowsOfItsSourceUnread)
     EXPECT_EQ(counter->count, queries);
 }
 
+TEST_P(DataSourceRows, RowsReadAsTheyAreReachedServeFindsEditsAndWalksAsRowsReadAtOnce)
+{
+    auto ds = source(articoli, {}, QStringLiteral("Codice"));
+    ds->setReadOnDemand(20);
+    ds->OpenData();
+    // Only the embedded archive keeps the query open beside others.
+    EXPECT_EQ(ds->Recordset()->RowsPending(), kind == krxtSQLite);
+    EXPECT_EQ(ds->RowCount(false), kArticles);
+
+    // A row far past the first page, changed where it stands.
+    const Variant oid = scalar(QStringLiteral("SELECT OID FROM Articoli WHERE Codice = 'A250'"));
+    ASSERT_TRUE(ds->FindRowOID(oid));
+    EXPECT_EQ(code(ds), QStringLiteral("A250"));
+    ds->RowFirst();
+    // Moved past the rows still to read by its new code.
+    ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("Z001")));
+    ds->UpdateRow();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Codice = 'Z001'")).toLong(), 1);
+
+    auto again = source(articoli, {}, QStringLiteral("Codice"));
+    again->setReadOnDemand(20);
+    again->OpenData();
+    again->RowFirst();
+    again->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("Z002")));
+    again->UpdateRow();
+    QStringList codes;
+    for (again->RowFirst(); !again->EOF_(); again->RowNext()) codes << code(again);
+    EXPECT_EQ(codes.size(), kArticles);
+    EXPECT_EQ(codes.first(), QStringLiteral("Z002"));
+    EXPECT_EQ(codes.count(QStringLiteral("Z002")), 1);
+    EXPECT_EQ(codes.last(), QStringLiteral("Z001"));
+    EXPECT_EQ(codes.at(1), QStringLiteral("A003"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

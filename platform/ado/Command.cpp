@@ -53,7 +53,31 @@ Command::~Command() = default;
 
 CommandPtr Command::create() { return std::make_shared<Command>(); }
 
-void Command::setActiveConnection(const Variant &v) { m_connection = detail::connectionFrom(v); }
+void Command::setActiveConnection(const Variant &v)
+{
+    m_connection = detail::connectionFrom(v);
+    m_spare.reset();
+}
+
+/// Gives a recordset of an execution back to its command once its caller
+/// let it go, when nothing the caller set on it would tell it from a new
+/// one: a command run again and again (a lookup by key) then opens every
+/// result in the same objects. The share the caller had ends as any other:
+/// weak references to it expire.
+struct Command::Recycle {
+    std::weak_ptr<Command> command;
+    void operator()(Recordset *rs) const noexcept
+    {
+        // The command may be held by this recordset alone: it is let go
+        // last, with the recordset given to it.
+        const CommandPtr cmd = command.lock();
+        if (cmd && !cmd->m_spare && Access::core(*rs).closeForReuse()) {
+            cmd->m_spare.reset(rs);
+            return;
+        }
+        delete rs;
+    }
+};
 
 ParameterPtr Command::CreateParameter(const QString &name, int type, int direction, int size, const Variant &value)
 {
@@ -101,9 +125,11 @@ RecordsetPtr Command::Execute(int *recordsAffected, const Variant &parameters, i
     const bool rows = m_type == adCmdTable || m_type == adCmdTableDirect || detail::returnsRows(m_text);
     const bool noRecords = options != adOptionUnspecified && (options & adExecuteNoRecords);
     if (rows && !noRecords) {
-        RecordsetPtr rs = Recordset::create();
-        rs->Open(Variant(std::static_pointer_cast<Command>(shared_from_this())), Variant::missing(), adOpenStatic,
-                 adLockReadOnly, options == adOptionUnspecified ? adCmdText : options);
+        const auto self = std::static_pointer_cast<Command>(shared_from_this());
+        Recordset *made = m_spare ? m_spare.release() : new Recordset;
+        RecordsetPtr rs(made, Recycle{self});
+        rs->Open(Variant(self), Variant::missing(), adOpenStatic, adLockReadOnly,
+                 options == adOptionUnspecified ? adCmdText : options);
         if (recordsAffected) *recordsAffected = -1;
         return rs;
     }

@@ -122,6 +122,7 @@ public:
     com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
 
 private:
+    struct Recycle;
     ConnectionPtr m_connection;
     QString m_text;
     QString m_name;
@@ -129,6 +130,9 @@ private:
     int m_timeout = 30;
     bool m_prepared = false;
     ParametersPtr m_params;
+    /// The recordset of an execution whose caller let it go, closed: the
+    /// next execution opens its rows in it.
+    std::unique_ptr<Recordset> m_spare;
 };
 
 } // namespace ado

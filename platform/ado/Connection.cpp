@@ -2,6 +2,7 @@
 
 #include "access_p.h"
 #include "connection_p.h"
+#include "pendingRead_p.h"
 #include "recordset_p.h"
 
 #include "com/ComError.h"
@@ -186,6 +187,7 @@ ConnectionCore::ConnectionCore(Connection &o) : owner(o)
 ConnectionCore::~ConnectionCore()
 {
     m_worker.reset();
+    dropPending();
 }
 
 bool ConnectionCore::isSqlite() const
@@ -206,8 +208,36 @@ void ConnectionCore::close()
 {
     m_worker.reset();  // lets a running asynchronous opening finish first
     std::lock_guard<std::mutex> hold(m_handle);
+    dropPending();
     m_engine.reset();
     m_keys.clear();
+}
+
+void ConnectionCore::dropPending()
+{
+    const std::vector<RowStore *> stores = std::move(m_pending);
+    m_pending.clear();
+    for (RowStore *store : stores) {
+        store->pending->connection = nullptr;
+        store->pending.reset();
+    }
+}
+
+void ConnectionCore::readPendingToEnd()
+{
+    // Each read to its end leaves the list; one that fails leaves it too.
+    while (!m_pending.empty()) {
+        RowStore *store = m_pending.front();
+        try {
+            readPending(*store, SIZE_MAX);
+        } catch (const ComError &) {
+        }
+        if (!m_pending.empty() && m_pending.front() == store) {
+            store->pending->connection = nullptr;
+            store->pending.reset();
+            std::erase(m_pending, store);
+        }
+    }
 }
 
 engine::Connection &ConnectionCore::requireOpen()

@@ -13,8 +13,8 @@ std::atomic<uint64_t> g_lastGeneration{0};
 
 class WritesCounted final : public engine::Connection {
 public:
-    WritesCounted(std::unique_ptr<engine::Connection> inner, WriteMarks &marks)
-        : m_inner(std::move(inner)), m_marks(marks)
+    WritesCounted(std::unique_ptr<engine::Connection> inner, WriteMarks &marks, std::function<void()> beforeOther)
+        : m_inner(std::move(inner)), m_marks(marks), m_beforeOther(std::move(beforeOther))
     {
     }
 
@@ -26,6 +26,7 @@ public:
     int64_t execute(const QString &sql, std::span<const com::Variant> params) override
     {
         if (!rowStatement(sql)) {
+            other();
             moved();
             return m_inner->execute(sql, params);
         }
@@ -48,7 +49,10 @@ public:
         // A statement that gives rows may still write (INSERT ... RETURNING,
         // a PRAGMA that sets, a WITH before a DELETE): only a SELECT is taken
         // for a read.
-        if (!startsWithWord(sql, QLatin1String("SELECT"))) moved();
+        if (!startsWithWord(sql, QLatin1String("SELECT"))) {
+            other();
+            moved();
+        }
         return m_inner->query(sql, params);
     }
     com::Variant lastInsertId() override { return m_inner->lastInsertId(); }
@@ -91,6 +95,10 @@ public:
 private:
     // Before the statement: one that fails halfway may have written all the same.
     void moved() { m_marks.movedAll(); }
+    void other()
+    {
+        if (m_beforeOther) m_beforeOther();
+    }
 
     /// A single row statement by its first word; a text of several is told
     /// apart by the engine.
@@ -102,6 +110,7 @@ private:
 
     std::unique_ptr<engine::Connection> m_inner;
     WriteMarks &m_marks;
+    std::function<void()> m_beforeOther;
 };
 
 } // namespace
@@ -146,9 +155,10 @@ bool WriteMarks::tableUnchangedSince(const QString &table, uint64_t since) const
     return found == tables.constEnd() || *found <= since;
 }
 
-std::unique_ptr<engine::Connection> writesCounted(std::unique_ptr<engine::Connection> engine, WriteMarks &marks)
+std::unique_ptr<engine::Connection> writesCounted(std::unique_ptr<engine::Connection> engine, WriteMarks &marks,
+                                                  std::function<void()> beforeOther)
 {
-    return std::make_unique<WritesCounted>(std::move(engine), marks);
+    return std::make_unique<WritesCounted>(std::move(engine), marks, std::move(beforeOther));
 }
 
 } // namespace ado::detail

@@ -112,17 +112,29 @@ void Fields::rebuild()
     for (auto &f : m_items) detail::Access::detach(*f);
     m_items.clear();
     if (!m_core) return;
-    const int n = m_core->fieldCount();
-    m_items.reserve(size_t(n));
+    const size_t n = size_t(m_core->fieldCount());
+    if (n == 0) return;
     // The fields of one opening in one block, which each FieldPtr keeps
     // alive: a recordset opened again and again (a lookup by key) makes
-    // them by the hundred thousand.
-    auto block = std::make_shared<std::vector<Field>>();
-    block->reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        block->push_back(detail::Access::makeField(m_core, i));
-        m_items.push_back(FieldPtr(block, &block->back()));
+    // them by the hundred thousand. A block no one holds a field of any
+    // more serves the next opening of as many fields.
+    if (m_block && m_block.use_count() == 1 && m_block->size() == n) {
+        for (Field &f : *m_block) {
+            f.m_core = m_core;
+            f.m_props.reset();
+        }
+    } else {
+        m_block = std::make_shared<std::vector<Field>>();
+        m_block->reserve(n);
+        for (size_t i = 0; i < n; ++i) m_block->push_back(detail::Access::makeField(m_core, int(i)));
     }
+    m_items.reserve(n);
+    for (Field &f : *m_block) m_items.push_back(FieldPtr(m_block, &f));
+}
+
+bool Fields::heldElsewhere() const
+{
+    return m_block && m_block.use_count() > long(m_items.size()) + 1;
 }
 
 void Fields::detach()
@@ -318,6 +330,9 @@ void Recordset::setLockType(int v)
 }
 int Recordset::MaxRecords() const { return d->maxRecords; }
 void Recordset::setMaxRecords(int v) { d->maxRecords = v; }
+int Recordset::ReadOnDemand() const { return d->readOnDemand; }
+void Recordset::setReadOnDemand(int firstRows) { d->readOnDemand = std::max(0, firstRows); }
+bool Recordset::RowsPending() const { return d->store && d->store->pending; }
 QString Recordset::Source() const { return d->source; }
 uint64_t Recordset::ReadGeneration() const { return d->readGeneration; }
 
@@ -362,8 +377,7 @@ void Recordset::setAbsolutePosition(int v)
     if (v < 1 || v > d->visibleCount()) detail::raiseAdo(AdoErrors::kInvalidArgument, RecordsetCore::kSource);
     d->moveTo(adRsnMove, [&] {
         int seen = 0;
-        const size_t n = d->viewSize();
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; d->holds(int64_t(i)); ++i) {
             const detail::RowPtr &r = d->rowAt(i);
             if (d->skipped(*r)) continue;
             if (++seen == v) {
@@ -468,7 +482,7 @@ int64_t stepBase(RecordsetCore &c, int step)
     if (c.at == RecordsetCore::At::Eof) return int64_t(c.viewSize());
     const int64_t i = c.indexOf(c.cur);
     if (i >= 0) return i;
-    const int64_t after = int64_t(std::min(c.hint, c.viewSize()));
+    const int64_t after = int64_t(std::min(c.hint, c.heldSize()));
     return step > 0 ? after - 1 : after;
 }
 } // namespace
@@ -517,20 +531,25 @@ void Recordset::Move(int numRecords, const Variant &start)
         const int step = numRecords < 0 ? -1 : 1;
         int64_t i = from ? d->indexOf(from) : stepBase(*d, step);
         int left = std::abs(numRecords);
-        const int64_t n = int64_t(d->viewSize());
-        if (left == 0 && i >= 0 && i < n) {
+        // Rows still to be read are read as far as the move goes.
+        if (left == 0 && d->holds(i)) {
             d->placeAt(d->rowAt(size_t(i)));
             return;
         }
+        bool past = false;
         while (left > 0) {
             i += step;
-            if (i < 0 || i >= n) break;
+            if (i < 0) break;
+            if (!d->holds(i)) {
+                past = true;
+                break;
+            }
             if (!d->skipped(*d->rowAt(size_t(i)))) --left;
         }
         if (i < 0) {
             d->at = RecordsetCore::At::Bof;
             d->cur.reset();
-        } else if (i >= n) {
+        } else if (past || !d->holds(i)) {
             d->at = RecordsetCore::At::Eof;
             d->cur.reset();
         } else {

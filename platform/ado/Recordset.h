@@ -175,6 +175,7 @@ public:
 
 private:
     friend class detail::Access;
+    friend class Fields;
     void detach();
     detail::RecordsetCore *m_core;
     int m_index;
@@ -214,11 +215,15 @@ private:
     friend class detail::Access;
     void rebuild();
     void detach();
+    /// Whether a field of the last opening is held outside this collection.
+    bool heldElsewhere() const;
     /// Position of the named field, or -1.
     int indexOf(const QString &name) const;
 
     detail::RecordsetCore *m_core;
     std::vector<FieldPtr> m_items;
+    /// The Field objects of the last opening, which m_items point into.
+    std::shared_ptr<std::vector<Field>> m_block;
 };
 
 class Recordset final : public com::IDispatchable {
@@ -279,6 +284,18 @@ public:
     void setLockType(int v);
     int MaxRecords() const;
     void setMaxRecords(int v);
+    /// The rows a query's opening reads at once (0: all, the default). With
+    /// more rows the query stays open and the rest are read as moves reach
+    /// them; RecordCount asks the database for the count. What needs every
+    /// row (Filter, Sort, Find, MoveLast, AddNew, Save, operations on all
+    /// rows, closing the connection or a statement that changes the
+    /// database's structure) reads the rest first. Only where the engine
+    /// keeps a statement open beside others (SQLite) and the rows have a
+    /// key; elsewhere every row is read at the opening.
+    int ReadOnDemand() const;
+    void setReadOnDemand(int firstRows);
+    /// Whether rows of the last query are still to be read.
+    bool RowsPending() const;
     QString Source() const;
     void setSource(const com::Variant &v);
     /// The active connection's write generation (Connection::WriteGeneration)

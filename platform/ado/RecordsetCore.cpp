@@ -2,6 +2,7 @@
 // field values are in RecordsetValues.cpp.
 
 #include "connection_p.h"
+#include "pendingRead_p.h"
 #include "recordset_p.h"
 
 #include "com/Dispatch.h"
@@ -250,8 +251,8 @@ void RecordsetCore::syncView()
 
 size_t RecordsetCore::viewSize()
 {
-    syncView();
-    return view.identity ? store->rows.size() : view.rows.size();
+    readAllRows();
+    return heldSize();
 }
 
 const RowPtr &RecordsetCore::rowAt(size_t i)
@@ -283,6 +284,25 @@ bool RecordsetCore::skipped(const Row &row) const { return RowStore::hidden(row)
 
 int RecordsetCore::visibleCount()
 {
+    if (store && store->pending && view.identity) {
+        // The rows held and those the count expects beyond them.
+        const size_t held = heldSize();
+        PendingRead &p = *store->pending;
+        int64_t unread = 0;
+        if (p.connection && p.connection->isOpen()) {
+            try {
+                unread = p.connection->run([&](engine::Connection &e) { return pendingUnread(p, e); });
+            } catch (const ComError &) {
+                // No count: the rows themselves tell.
+                readAllRows();
+                return visibleCount();
+            }
+        }
+        if (store->pending) {
+            const int64_t shown = int64_t(view.showsDeleted ? held : held - store->hiddenCount);
+            return int(std::min<int64_t>(shown + unread, INT32_MAX));
+        }
+    }
     const size_t n = viewSize();
     if (view.showsDeleted) return int(n);
     if (view.identity) return int(n - store->hiddenCount);
@@ -312,6 +332,7 @@ void RecordsetCore::rebuildView()
 {
     const bool hasFilter = !(filter.kind() != Variant::Kind::String && filter.kind() != Variant::Kind::Array
                              && filter.toLong() == adFilterNone);
+    if (hasFilter || !sortKeys.empty()) readAllRows();
     view.pos.clear();
     view.countVersion = ~0ull;
     if (!hasFilter && sortKeys.empty()) {
@@ -406,6 +427,18 @@ const Row &RecordsetCore::currentRow()
 
 RowPtr RecordsetCore::firstVisible(int64_t from, int step)
 {
+    // Forward, or back from a row held, the rows still to read are read
+    // only as far as the walk goes.
+    if (store->pending && (step > 0 || from < int64_t(heldSize()))) {
+        for (int64_t i = from; holds(i); i += step) {
+            const RowPtr &r = rowAt(size_t(i));
+            if (!skipped(*r)) {
+                hint = size_t(i);
+                return r;
+            }
+        }
+        return nullptr;
+    }
     const int64_t n = int64_t(viewSize());
     for (int64_t i = from; i >= 0 && i < n; i += step) {
         const RowPtr &r = rowAt(size_t(i));

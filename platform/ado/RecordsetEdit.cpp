@@ -378,6 +378,8 @@ void RecordsetCore::addNew(const Variant &fieldList, const Variant &values)
     }
     addReturnRow = at == At::Row ? cur : nullptr;
     addReturnAt = at;
+    // A new row comes after every row of the query.
+    readAllRows();
     const size_t n = store->fields.size();
     RowPtr row = store->append(RowValues::nulls(n));
     row->flags = Row::PendingInsert;
@@ -502,7 +504,10 @@ std::vector<RowPtr> RecordsetCore::rowsOfFilterScope(bool unfilteredAsShown, boo
     const bool unfiltered = !filter.isString() && !filter.isArray() && filter.toLong() == adFilterNone;
     const bool asShown = filter.isString() || (unfilteredAsShown && unfiltered);
     if (shown) *shown = asShown;
-    if (!asShown) return store->rows;
+    if (!asShown) {
+        readAllRows();
+        return store->rows;
+    }
     std::vector<RowPtr> out;
     const size_t n = viewSize();
     out.reserve(n);
@@ -657,7 +662,7 @@ void RecordsetCore::cancelBatch(int affect)
     }
     if (at == At::Row && cur && cur->has(Row::Removed)) {
         // The current row was a new one that is gone: stand on what follows.
-        RowPtr next = curIndex >= 0 ? firstVisible(std::min<int64_t>(curIndex, int64_t(viewSize())), 1) : nullptr;
+        RowPtr next = curIndex >= 0 ? firstVisible(std::min<int64_t>(curIndex, int64_t(heldSize())), 1) : nullptr;
         if (next) placeAt(next);
         else {
             at = At::Eof;

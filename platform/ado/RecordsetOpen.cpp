@@ -5,6 +5,7 @@
 #include "Stream.h"
 #include "access_p.h"
 #include "connection_p.h"
+#include "pendingRead_p.h"
 #include "recordset_p.h"
 
 #include "com/Dispatch.h"
@@ -86,7 +87,50 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
     }
 }
 
+/// The field that tells the rows of a query apart: a key column of its
+/// base table; -1 for none.
+int keyFieldOf(const FieldList &defs)
+{
+    for (size_t i = 0; i < defs.size(); ++i)
+        if (defs[i].keyColumn && !defs[i].baseTable.isEmpty()) return int(i);
+    return -1;
+}
+
 } // namespace
+
+std::unique_ptr<engine::ResultSet> RecordsetCore::readQuery(ConnectionCore &cn, const QString &sql,
+                                                            const std::vector<Variant> &params, FieldList &defs,
+                                                            std::vector<RowValues> &rows)
+{
+    // On demand only where a statement may stay open beside others and the
+    // rows have a key that tells a row read twice; a Sort set before the
+    // opening orders every row.
+    const bool onDemand = readOnDemand > 0 && maxRecords <= 0 && sort.isEmpty() && cn.isSqlite()
+        && startsWithWord(sql, QLatin1String("SELECT"));
+    std::unique_ptr<engine::ResultSet> rest;
+    cn.run([&](engine::Connection &e) {
+        auto rs = e.query(sql, params);
+        readAll(cn, *rs, onDemand ? readOnDemand : maxRecords, defs, rows, nullptr);
+        if (!onDemand || int(rows.size()) < readOnDemand) return;
+        if (keyFieldOf(defs) < 0) readAll(cn, *rs, 0, defs, rows, nullptr);
+        else rest = std::move(rs);
+    });
+    return rest;
+}
+
+void RecordsetCore::keepPending(std::unique_ptr<engine::ResultSet> rest, ConnectionCore &cn, const QString &sql,
+                                const std::vector<Variant> &params, uint64_t generation)
+{
+    if (!rest) return;
+    auto p = std::make_shared<PendingRead>(cn, *store);
+    p->rows = std::move(rest);
+    p->sql = sql;
+    p->params = params;
+    p->generation = generation;
+    p->keyField = keyFieldOf(store->fields);
+    p->consumed = int64_t(store->rows.size());
+    store->pending = std::move(p);
+}
 
 int32_t attributesFor(const engine::ColumnInfo &c)
 {
@@ -110,6 +154,8 @@ void RecordsetCore::setConnection(ConnectionPtr cn)
     pollAsync();
     if (state & kBusyStates) raise(AdoErrors::kStillExecuting);
     if (connection == cn) return;
+    // Rows left to read come from the connection left.
+    if (connection) readAllRows();
     if (connection) Access::core(*connection).detach(this);
     connection = std::move(cn);
     if (connection) Access::core(*connection).attach(this);
@@ -271,11 +317,9 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
     if (!async) {
         FieldList defs;
         std::vector<RowValues> rows;
-        cn->run([&](engine::Connection &e) {
-            auto rs = e.query(sql, params);
-            readAll(*cn, *rs, maxRecords, defs, rows, nullptr);
-        });
+        auto rest = readQuery(*cn, sql, params, defs, rows);
         install(std::move(defs), std::move(rows));
+        keepPending(std::move(rest), *cn, sql, params, generation);
         readGeneration = generation;
         return;
     }
@@ -372,6 +416,41 @@ void RecordsetCore::close()
     recordsetChangeComplete(adRsnClose, nullptr);
 }
 
+bool RecordsetCore::closeForReuse() noexcept
+{
+    try {
+        pollAsync();
+        const bool setByCaller = !listeners.empty() || props || !appended.empty() || maxRecords != 0
+                                 || cursorLocation != adUseServer || !uniqueTable.isEmpty() || !uniqueSchema.isEmpty()
+                                 || !uniqueCatalog.isEmpty() || !resyncCommand.isEmpty()
+                                 || updateCriteria != adCriteriaUpdCols || fieldEventsMuted;
+        const bool busy = async || (state & kBusyStates) || editMode != adEditNone || changedFieldInUse
+                          || tellingWillChangeRecord != 0;
+        const bool shared = fields.use_count() > 1 || Access::heldElsewhere(*fields)
+                            || (store && (store.use_count() > 1 || store->users.size() > 1));
+        if (setByCaller || busy || shared) return false;
+        if (state != adStateClosed) close();
+        if (state != adStateClosed) return false;
+    } catch (...) {
+        return false;
+    }
+    cursorType = adOpenForwardOnly;
+    lockType = adLockReadOnly;
+    command.reset();
+    source.clear();
+    sourceParams.clear();
+    readGeneration = 0;
+    batchEditMode = adEditNone;
+    editRow.reset();
+    editValues.clear();
+    editChanged.clear();
+    addReturnRow.reset();
+    addReturnAt = At::Bof;
+    fieldStatus.clear();
+    mutedWriteMade = false;
+    return true;
+}
+
 void RecordsetCore::closeWithConnection()
 {
     pollAsync();
@@ -437,11 +516,9 @@ void RecordsetCore::requery()
         params = command->boundValues();
     }
     const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
+    std::unique_ptr<engine::ResultSet> rest;
     try {
-        cn->run([&](engine::Connection &e) {
-            auto rs = e.query(sql, params);
-            readAll(*cn, *rs, maxRecords, defs, rows, nullptr);
-        });
+        rest = readQuery(*cn, sql, params, defs, rows);
     } catch (const ComError &e) {
         moveComplete(adRsnRequery, &e);
         recordsetChangeComplete(adRsnRequery, &e);
@@ -451,6 +528,7 @@ void RecordsetCore::requery()
     const Variant keptFilter = filter;
     const QString keptSort = sort;
     install(std::move(defs), std::move(rows));
+    keepPending(std::move(rest), *cn, sql, params, generation);
     readGeneration = generation;
     try {
         if (!keptSort.isEmpty()) {

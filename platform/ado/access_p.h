@@ -42,6 +42,7 @@ public:
     /// Cuts the fields from a recordset that is going away.
     static void detach(Fields &fields) { fields.detach(); }
     static void detach(Field &field) { field.detach(); }
+    static bool heldElsewhere(const Fields &fields) { return fields.heldElsewhere(); }
 
     // ---- catalog objects
     static ColumnSpec &spec(const Column &c) { return c.spec(); }

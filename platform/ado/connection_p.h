@@ -68,8 +68,11 @@ struct WriteMarks {
     bool tableUnchangedSince(const QString &table, uint64_t since) const;
 };
 
-/// The engine with every call that may write moving the marks first.
-std::unique_ptr<engine::Connection> writesCounted(std::unique_ptr<engine::Connection> engine, WriteMarks &marks);
+/// The engine with every call that may write moving the marks first;
+/// `beforeOther` runs before every statement that is neither a SELECT nor
+/// a row write (what a query left open would block).
+std::unique_ptr<engine::Connection> writesCounted(std::unique_ptr<engine::Connection> engine, WriteMarks &marks,
+                                                  std::function<void()> beforeOther);
 
 class ConnectionCore {
 public:
@@ -92,7 +95,7 @@ public:
     bool isSqlite() const;
     void open(std::unique_ptr<engine::Connection> eng)
     {
-        m_engine = writesCounted(std::move(eng), writes);
+        m_engine = writesCounted(std::move(eng), writes, [this] { readPendingToEnd(); });
         writes.reset();
     }
     void close();
@@ -143,6 +146,13 @@ public:
     void attach(RecordsetCore *rs) { m_recordsets.push_back(rs); }
     void detach(RecordsetCore *rs) { std::erase(m_recordsets, rs); }
     void closeRecordsets();
+    /// The stores whose query is still being read on demand (see
+    /// pendingRead_p.h), in the order they were opened.
+    void addPending(RowStore *store) { m_pending.push_back(store); }
+    void removePending(RowStore *store) { std::erase(m_pending, store); }
+    bool anyPending() const { return !m_pending.empty(); }
+    /// Reads every pending query to its end; the handle is held.
+    void readPendingToEnd();
 
     Worker &worker();
 
@@ -154,6 +164,9 @@ private:
     QHash<QString, std::vector<QString>> m_keys;
     std::unique_ptr<Worker> m_worker;
     std::vector<RecordsetCore *> m_recordsets;
+    std::vector<RowStore *> m_pending;
+    /// Ends the pending reads, keeping the rows read (the engine goes).
+    void dropPending();
 };
 
 /// The connection an argument names: a Connection object, or a connection

@@ -97,6 +97,9 @@ public:
     int lockType = adLockReadOnly;
     int cursorLocation = adUseServer;
     int maxRecords = 0;
+    /// Rows a query's opening reads at first, the rest as they are asked
+    /// for (see pendingRead_p.h); 0 reads every row at once.
+    int readOnDemand = 0;
     std::shared_ptr<RowStore> store;      // set through setStore()
     std::vector<FieldDef> appended;       // Fields.Append before Open
     std::vector<com::Variant> appendedValues;
@@ -200,7 +203,23 @@ public:
 
     // ---- view
     void syncView();
+    /// Every row of the view: a query still being read on demand is read
+    /// to its end first.
     size_t viewSize();
+    /// The rows of the view read so far.
+    size_t heldSize()
+    {
+        syncView();
+        return view.identity ? store->rows.size() : view.rows.size();
+    }
+    /// Whether row `i` of the view is held, reading on to it if need be.
+    bool holds(int64_t i);
+    /// Reads pending rows until the store holds `upTo` of them.
+    void readRows(size_t upTo);
+    void readAllRows()
+    {
+        if (store && store->pending) readRows(SIZE_MAX);
+    }
     const RowPtr &rowAt(size_t i);
     int64_t indexOf(const RowPtr &row);
     bool skipped(const Row &row) const;
@@ -333,11 +352,24 @@ public:
     void open(const com::Variant &source, const com::Variant &activeConnection, int cursorType, int lockType,
               int options);
     void openQuery(const QString &sql, const std::vector<com::Variant> &params, bool async);
+    /// Reads a query's rows, all or (reading on demand) the first ones:
+    /// then the query is given back with the rest of its rows.
+    std::unique_ptr<engine::ResultSet> readQuery(ConnectionCore &cn, const QString &sql,
+                                                 const std::vector<com::Variant> &params, FieldList &defs,
+                                                 std::vector<RowValues> &rows);
+    /// Keeps the rest of a query for the rows just installed.
+    void keepPending(std::unique_ptr<engine::ResultSet> rest, ConnectionCore &cn, const QString &sql,
+                     const std::vector<com::Variant> &params, uint64_t generation);
     void openFabricated();
     void openPersisted(const QByteArray &data);
     /// Installs fields and rows read elsewhere (a query, a file).
     void install(FieldList defs, std::vector<RowValues> rows);
     void close();
+    /// Closes the recordset and brings it back to what a new one is, when
+    /// nothing set on it (listeners, properties, a cursor location, a
+    /// record limit, fields or clones held elsewhere, an edit) would be
+    /// lost; false, leaving it as it was or closed, otherwise.
+    bool closeForReuse() noexcept;
     /// Close for a connection that closes: an edit in progress is dropped,
     /// and the recordset ends closed even when a handler objects.
     void closeWithConnection();

@@ -20,6 +20,7 @@ namespace ado::detail {
 class RecordsetCore;
 struct WriteTarget;
 struct KeyIndex;
+struct PendingRead;
 
 struct FieldDef {
     QString name;
@@ -185,6 +186,10 @@ struct RowStore {
     /// raised in the others too.
     std::vector<RecordsetCore *> users;
     std::vector<std::shared_ptr<KeyIndex>> keyIndexes;
+    /// The rest of the query that filled the store, for a recordset that
+    /// reads its rows as they are asked for (see PendingRead); null once
+    /// every row was read.
+    std::shared_ptr<PendingRead> pending;
     std::vector<int> keyFieldsAsked;
     void reindex(const Row &row);
     /// Takes the row at `pos` out, the indexes kept with the rows.

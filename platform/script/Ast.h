@@ -47,6 +47,18 @@ struct Num {
     };
     com::Variant::Kind kind;
 };
+/// An operand as a statement's routine for numbers reads it, taken out of
+/// the tree when the block is linked: a local's slot, a literal's number
+/// (both, for a local by a literal: i * 2).
+struct NumOperand {
+    int32_t slot = -1;
+    Num number{{0}, com::Variant::Kind::Empty};
+};
+/// What such a routine reads: one load away, where the tree has three.
+struct NumPlan {
+    int32_t target = -1;   // the slot of the local assigned
+    NumOperand left, right;
+};
 // An expression with no effects (locals, literals and arithmetic on them):
 // its number, if it is one. Asking cannot fail and changes nothing, so the
 // general routine may evaluate the expression afresh after a Num of Empty.
@@ -175,6 +187,7 @@ struct AssignStmt : Stmt {
     Expr *target = nullptr;
     Expr *value = nullptr;
     ExecFn general = anyExec;   // where a routine for numbers hands the rest
+    NumPlan plan;               // what a routine for numbers reads
 };
 
 struct CallStmt : Stmt {
@@ -216,6 +229,7 @@ struct IfStmt : Stmt {
     IfStmt() : Stmt(SK::If) {}
     std::vector<std::pair<Expr *, Body>> branches;
     Body elseBody;
+    NumPlan plan;   // what a routine comparing numbers reads
 };
 
 struct SelectStmt : Stmt {

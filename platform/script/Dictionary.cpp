@@ -46,22 +46,29 @@ class BlockRoom {
 public:
     static void *take()
     {
-        Kept &k = kept();
-        if (!k.blocks.empty()) {
-            void *p = k.blocks.back();
-            k.blocks.pop_back();
-            return p;
+        if (!t_gone) {
+            Kept &k = kept();
+            if (!k.blocks.empty()) {
+                void *p = k.blocks.back();
+                k.blocks.pop_back();
+                return p;
+            }
         }
         return ::operator new(Size);
     }
     static void give(void *p) noexcept
     {
-        Kept &k = kept();
-        if (k.blocks.size() < kKept) {
-            try {
-                k.blocks.push_back(p);
-                return;
-            } catch (...) {
+        // A dictionary that outlives the thread's room (one held by a static
+        // object, ended after the thread's own objects) hands its blocks
+        // straight back.
+        if (!t_gone) {
+            Kept &k = kept();
+            if (k.blocks.size() < kKept) {
+                try {
+                    k.blocks.push_back(p);
+                    return;
+                } catch (...) {
+                }
             }
         }
         ::operator delete(p);
@@ -75,6 +82,7 @@ private:
         ~Kept()
         {
             for (void *p : blocks) ::operator delete(p);
+            t_gone = true;
         }
     };
     static Kept &kept()
@@ -82,6 +90,8 @@ private:
         static thread_local Kept k;
         return k;
     }
+    // Nothing to destroy: it can still be read once the room is gone.
+    static inline thread_local bool t_gone = false;
 };
 
 // A sequence whose elements stay where they were made: it grows by blocks

@@ -98,11 +98,11 @@ Num literalNumber(const Variant &v);
 /// The routine of `x = value` for a local or field x and a value that
 /// numRoutine takes (a binary operator); null for any other assignment. It
 /// hands anything but a number to the statement's `general` routine.
-ExecFn numAssignRoutine(const AssignStmt *a);
+ExecFn numAssignRoutine(AssignStmt *a);
 /// The routine of an If with one condition comparing two expressions that
 /// numRoutine takes; null for any other If. It hands anything but two
 /// numbers to execIf.
-ExecFn numIfRoutine(const IfStmt *s);
+ExecFn numIfRoutine(IfStmt *s);
 
 /// Stores number `n` (not Empty) into a variable that holds no resource.
 inline void storeNum(Variant &dst, Num n)

@@ -66,7 +66,9 @@ const Variant &parenRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
 
 // Where an operand comes from: a local and a literal are read in place, any
 // other expression through its own routine.
-enum class Shape : uint8_t { Local, Literal, Any };
+// LocalItem (x(i), x and i locals) is told apart only where a routine reads
+// it in place (the right operand of x = a op b).
+enum class Shape : uint8_t { Local, Literal, Any, LocalItem };
 
 Shape shapeOf(const Expr *x)
 {
@@ -86,11 +88,15 @@ struct Temp<Shape::Local> {};
 template <>
 struct Temp<Shape::Literal> {};
 
+template <NameKind Nk, Shape S>
+const Variant &itemRef(Interp &in, const Expr *x, Frame &f, Variant &tmp);
+
 template <Shape S>
 inline const Variant &operand(Interp &in, const Expr *x, Frame &f, Temp<S> &tmp)
 {
     if constexpr (S == Shape::Local) return *f.cells[static_cast<const NameExpr *>(x)->slot];
     else if constexpr (S == Shape::Literal) return static_cast<const LiteralExpr *>(x)->value;
+    else if constexpr (S == Shape::LocalItem) return itemRef<NameKind::Local, Shape::Local>(in, x, f, tmp.v);
     else return x->ref(in, x, f, tmp.v);
 }
 
@@ -266,7 +272,7 @@ template <NameKind Nk>
 Variant &cellOf(const Expr *target, Frame &f);
 
 template <NameKind Nk, Shape S>
-const Variant &itemRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+[[gnu::always_inline]] inline const Variant &itemRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
 {
     const auto *c = static_cast<const CallExpr *>(x);
     const Variant &v = cellOf<Nk>(c->target, f);
@@ -352,12 +358,22 @@ struct AssignBinary {
     };
 };
 
+// x(i), x and i locals.
+bool isLocalItem(const Expr *x)
+{
+    if (x->kind != EK::Call) return false;
+    const auto *c = static_cast<const CallExpr *>(x);
+    return c->target->kind == EK::Name && static_cast<const NameExpr *>(c->target)->nk == NameKind::Local
+           && c->args.size() == 1 && c->args[0] && shapeOf(c->args[0]) == Shape::Local;
+}
+
 template <NameKind Nk>
 ExecFn chooseAssignBinary(const BinaryExpr *b)
 {
     auto pick = [&]<class Op>() -> ExecFn {
         switch (shapeOf(b->left)) {
         case Shape::Local:
+            if (isLocalItem(b->right)) return AssignBinary<Nk, Op>::template At<Shape::Local, Shape::LocalItem>::exec;
             switch (shapeOf(b->right)) {
             case Shape::Local: return AssignBinary<Nk, Op>::template At<Shape::Local, Shape::Local>::exec;
             case Shape::Literal: return AssignBinary<Nk, Op>::template At<Shape::Local, Shape::Literal>::exec;
@@ -439,11 +455,19 @@ Flow appendGlobalExec(Interp &in, const Stmt *s, Frame &f)
 // evaluated first, as always; then an object's item is assigned through its
 // lean road (the item it replaces let go of once the call is over), an
 // array's element set; anything else by the general rules.
-template <NameKind Nk, Shape S, bool IsSet>
+template <NameKind Nk, Shape S, bool IsSet, Shape V = Shape::Any>
 Flow assignItemExec(Interp &in, const Stmt *s, Frame &f)
 {
     const auto *a = static_cast<const AssignStmt *>(s);
-    Variant v = in.eval(a->value, f);
+    Variant v = [&] {
+        // A local or a literal is copied where it lies.
+        if constexpr (V == Shape::Local || V == Shape::Literal) {
+            Temp<V> tv;
+            return Variant(operand<V>(in, a->value, f, tv));
+        } else {
+            return in.eval(a->value, f);
+        }
+    }();
     if constexpr (IsSet) {
         if (!v.isObject()) raiseScript(com::vbErrObjectRequired);
     } else {
@@ -505,6 +529,14 @@ struct ItemRefAt {
 template <NameKind Nk, Shape S>
 struct AssignItemAt {
     static constexpr ExecFn fn = assignItemExec<Nk, S, false>;
+};
+template <NameKind Nk, Shape S>
+struct AssignLocalToItemAt {
+    static constexpr ExecFn fn = assignItemExec<Nk, S, false, Shape::Local>;
+};
+template <NameKind Nk, Shape S>
+struct AssignLiteralToItemAt {
+    static constexpr ExecFn fn = assignItemExec<Nk, S, false, Shape::Literal>;
 };
 template <NameKind Nk, Shape S>
 struct SetItemAt {
@@ -611,7 +643,7 @@ void linkCellAssign(AssignStmt *a, const BinaryExpr *binary, bool append)
 void linkStmt(Stmt *s)
 {
     if (s->kind == SK::If) {
-        const auto *is = static_cast<IfStmt *>(s);
+        auto *is = static_cast<IfStmt *>(s);
         s->exec = is->branches.size() == 1 ? ifOneExec : ifExec;
         if (ExecFn numbers = numIfRoutine(is)) s->exec = numbers;
     }
@@ -619,7 +651,10 @@ void linkStmt(Stmt *s)
     if (s->kind != SK::Assign && s->kind != SK::Set) return;
     auto *a = static_cast<AssignStmt *>(s);
     if (const auto shape = itemShapeOf(a->target)) {
-        a->exec = s->kind == SK::Set ? chooseItem<SetItemAt>(*shape) : chooseItem<AssignItemAt>(*shape);
+        if (s->kind == SK::Set) a->exec = chooseItem<SetItemAt>(*shape);
+        else if (shapeOf(a->value) == Shape::Local) a->exec = chooseItem<AssignLocalToItemAt>(*shape);
+        else if (shapeOf(a->value) == Shape::Literal) a->exec = chooseItem<AssignLiteralToItemAt>(*shape);
+        else a->exec = chooseItem<AssignItemAt>(*shape);
         return;
     }
     if (s->kind != SK::Assign || a->target->kind != EK::Name) return;

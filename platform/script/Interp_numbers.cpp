@@ -108,6 +108,55 @@ template <class Op, Operand L, Operand R, class InnerOp>
     return Op::apply(l, r);
 }
 
+// The same read from a statement's plan: the local's slot and the literal's
+// number straight from the statement; an operand of any other shape (`x`)
+// through its own routine.
+template <Operand S, class InnerOp = void>
+[[gnu::always_inline]] inline Num plannedNum(const NumOperand &o, const Expr *x, Frame &f)
+{
+    if constexpr (S == Operand::Local) return numOf(*f.cells[o.slot]);
+    else if constexpr (S == Operand::Literal) return o.number;
+    else if constexpr (S == Operand::LocalByLiteral) return InnerOp::apply(numOf(*f.cells[o.slot]), o.number);
+    else return x->num(x, f);
+}
+
+template <class Op, Operand L, Operand R, class InnerOp>
+[[gnu::always_inline]] inline Num plannedBinary(const NumPlan &p, const Expr *x, Frame &f)
+{
+    const auto *b = static_cast<const BinaryExpr *>(x);
+    const Num l = plannedNum<L, InnerOp>(p.left, b->left, f);
+    if (l.kind == K::Empty) return l;
+    const Num r = plannedNum<R, InnerOp>(p.right, b->right, f);
+    return Op::apply(l, r);
+}
+
+// The plan of operand `x` of the shape operandOf (or isLocalByLiteral) gives.
+NumOperand planOf(const Expr *x)
+{
+    NumOperand o;
+    // From the literal's value: the statement may be linked before it.
+    if (x->kind == EK::Literal) {
+        o.number = numOf(static_cast<const LiteralExpr *>(x)->value);
+    } else if (x->kind == EK::Name) {
+        o.slot = static_cast<const NameExpr *>(x)->slot;
+    } else if (x->kind == EK::Binary) {
+        const auto *b = static_cast<const BinaryExpr *>(x);
+        if (b->left->kind == EK::Name && b->right->kind == EK::Literal) {
+            o.slot = static_cast<const NameExpr *>(b->left)->slot;
+            o.number = numOf(static_cast<const LiteralExpr *>(b->right)->value);
+        }
+    }
+    return o;
+}
+
+NumPlan planOf(const BinaryExpr *b)
+{
+    NumPlan p;
+    p.left = planOf(b->left);
+    p.right = planOf(b->right);
+    return p;
+}
+
 Num localNum(const Expr *x, Frame &f) { return operandNum<Operand::Local>(x, f); }
 Num literalNum(const Expr *x, Frame &) { return static_cast<const LiteralExpr *>(x)->number; }
 Num parenNum(const Expr *x, Frame &f)
@@ -137,9 +186,9 @@ template <NameKind Nk, class Op, Operand L, Operand R, class InnerOp = void>
 Flow assignNumExec(Interp &in, const Stmt *s, Frame &f)
 {
     const auto *a = static_cast<const AssignStmt *>(s);
-    const Num n = binaryNum<Op, L, R, InnerOp>(a->value, f);
-    const auto *target = static_cast<const NameExpr *>(a->target);
-    Variant &cell = Nk == NameKind::Local ? *f.cells[target->slot] : f.me->fields[size_t(target->index)];
+    const Num n = plannedBinary<Op, L, R, InnerOp>(a->plan, a->value, f);
+    Variant &cell = Nk == NameKind::Local ? *f.cells[a->plan.target]
+                                          : f.me->fields[size_t(static_cast<const NameExpr *>(a->target)->index)];
     if (n.kind != K::Empty && cell.kind() < K::String) [[likely]] {
         storeNum(cell, n);
         return Flow::Normal;
@@ -272,8 +321,8 @@ Flow ifCompareExec(Interp &in, const Stmt *s, Frame &f)
     const auto *is = static_cast<const IfStmt *>(s);
     const auto &[cond, body] = is->branches.front();
     const auto *b = static_cast<const BinaryExpr *>(cond);
-    const Num l = operandNum<L>(b->left, f);
-    const Num r = operandNum<R>(b->right, f);
+    const Num l = plannedNum<L>(is->plan.left, b->left, f);
+    const Num r = plannedNum<R>(is->plan.right, b->right, f);
     if (l.kind == K::Empty || r.kind == K::Empty) [[unlikely]] return in.execIf(is, f);
     return in.execStatements(holds<Op>(l, r) ? body : is->elseBody, f);
 }
@@ -286,11 +335,12 @@ ExecFn chooseIf(const BinaryExpr *b)
 
 } // namespace
 
-ExecFn numIfRoutine(const IfStmt *s)
+ExecFn numIfRoutine(IfStmt *s)
 {
     if (s->branches.size() != 1 || s->branches.front().first->kind != EK::Binary) return nullptr;
     const auto *b = static_cast<const BinaryExpr *>(s->branches.front().first);
     if (!numRoutine(b->left) || !numRoutine(b->right)) return nullptr;
+    s->plan = planOf(b);
     switch (b->op) {
     case BinOp::Eq: return chooseIf<BinOp::Eq>(b);
     case BinOp::Ne: return chooseIf<BinOp::Ne>(b);
@@ -322,10 +372,12 @@ NumFn numRoutine(const Expr *x)
     }
 }
 
-ExecFn numAssignRoutine(const AssignStmt *a)
+ExecFn numAssignRoutine(AssignStmt *a)
 {
     if (a->target->kind != EK::Name || a->value->kind != EK::Binary || !numRoutine(a->value)) return nullptr;
     const auto *b = static_cast<const BinaryExpr *>(a->value);
+    a->plan = planOf(b);
+    a->plan.target = static_cast<const NameExpr *>(a->target)->slot;
     switch (static_cast<const NameExpr *>(a->target)->nk) {
     case NameKind::Local:
         if (isLocalByLiteral(b->right)) return nestedAssignRoutine(b);

@@ -9,7 +9,9 @@
 #include "quorvik/services/ProgramState.h"
 
 #include "database/clsDatabase.h"
+#include "database/itfDefCurrency.h"
 #include "datasource/clsDataSource.h"
+#include "util/modGlobal_sql.h"
 
 #include "com/ComError.h"
 
@@ -65,10 +67,17 @@ public:
     }
 
 private:
-    double round(double amount) const
+    // The database's rounding of a currency value (RoundCurrencyValue), with
+    // the currency's decimals asked once per attempt: asking them reads the
+    // locale.
+    double round(double amount)
     {
-        return m_database->RoundCurrencyValue(com::Currency::fromDouble(amount), m_settings.CurrencyConversion, 1)
-            .toDouble();
+        if (!m_decimals) {
+            const auto conversion = m_database->CurrencyConversion();
+            const auto currency = m_settings.CurrencyConversion && conversion ? conversion : m_database->CurrencyDefault();
+            m_decimals = currency ? currency->OnGetDecimal() : int16_t(0);
+        }
+        return clsDatabase::RoundCurrencyToDecimals(com::Currency::fromDouble(amount), *m_decimals, 1).toDouble();
     }
     double amountOf(clsDataSource &row, const QString &column) const
     {
@@ -98,8 +107,11 @@ private:
     // The register department of the row's sector (or VAT code), read
     // once per attempt for each of them: rows of one sector share it.
     // The code alone: the description is read only for the warning of a
-    // code that is not valid.
-    int16_t departmentOf(clsDataSource &row, const QString &reference, const QString &code)
+    // code that is not valid. The row's reference tells the referenced
+    // row's OID, and the code is read from that row of `table` (its own
+    // columns and references): going through the row would read the row's
+    // parent article whole first.
+    int16_t departmentOf(clsDataSource &row, const QString &reference, const QString &table, const QString &code)
     {
         const com::Variant oid = row.ColReferenceOID(reference);
         // Rows of one sector come one after the other as often as not.
@@ -107,13 +119,23 @@ private:
             return m_lastDepartment->department;
         const QString key = reference + QLatin1Char(':') + oid.toString();
         auto found = m_departments.find(key);
-        if (found == m_departments.end())
-            found = m_departments.emplace(key, asInteger(row.ColValueNum(reference + QLatin1Char('.') + code))).first;
+        if (found == m_departments.end()) {
+            // No row referred to (or none found): whatever the road through
+            // the row gives.
+            std::shared_ptr<clsDataSource> referenced;
+            if (!::modGlobal::IsBlankValue(oid))
+                referenced = row.GetDataSource(table, oqoSimple, false, QStringLiteral("OID=") + oid.toString());
+            const int16_t department = referenced && !referenced->DataEmpty()
+                                           ? asInteger(referenced->ColValueNum(code))
+                                           : asInteger(row.ColValueNum(reference + QLatin1Char('.') + code));
+            found = m_departments.emplace(key, department).first;
+        }
         m_lastDepartment = LastDepartment{reference, oid, found->second};
         return found->second;
     }
 
-    /// The sale's rows of a reference, read whole through the caller's reads.
+    /// The sale's rows of a reference, read whole through the caller's reads
+    /// and standing on the first row, where the lines start.
     std::shared_ptr<clsDataSource> read(const QString &reference, const QString &fields = {})
     {
         std::shared_ptr<clsDataSource> rows;
@@ -133,9 +155,10 @@ private:
         const auto rows = read(QStringLiteral("Dettagli"), QStringLiteral("ImportoFinale,QuantitàScarico,PercentualeSconto,PrezzoVendita,Descrizione"));
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
-        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+        for (bool more = !rows->EOF_(); more; more = rows->RowNext()) {
             if (stopped()) return false;
-            const int16_t department = departmentOf(*rows, QStringLiteral("Settore"), QStringLiteral("Reparto.CodiceCassa"));
+            const int16_t department = departmentOf(*rows, QStringLiteral("Settore"), QStringLiteral("Settori"),
+                                                    QStringLiteral("Reparto.CodiceCassa"));
             if (department <= 0) {
                 FiscalMsgBox(QStringLiteral("Il Codice Cassa per il Reparto <")
                                  + rows->ColValueStr(QStringLiteral("Settore.Reparto.Descrizione"))
@@ -147,8 +170,13 @@ private:
             values.amount = amountOf(*rows, QStringLiteral("ImportoFinale"));
             values.quantity = rows->ColValueNum(QStringLiteral("QuantitàScarico")).toDouble();
             values.description = descriptionOf(*rows);
-            values.discount = rows->ColValueNum(QStringLiteral("PercentualeSconto")).toDouble();
-            values.priceBeforeDiscount = rows->ColValueNum(QStringLiteral("PrezzoVendita")).toDouble();
+            // The discount and the price before it go only into a line that
+            // shows the discount.
+            if (m_settings.SendDiscount) {
+                values.discount = rows->ColValueNum(QStringLiteral("PercentualeSconto")).toDouble();
+                if (values.discount > 0)
+                    values.priceBeforeDiscount = rows->ColValueNum(QStringLiteral("PrezzoVendita")).toDouble();
+            }
             values.department = department;
             send(ArticleReceiptLine(values, m_settings, rounding));
         }
@@ -161,9 +189,10 @@ private:
         if (rows->DataEmpty()) return true;
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
-        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+        for (bool more = !rows->EOF_(); more; more = rows->RowNext()) {
             if (stopped()) return false;
-            const int16_t department = departmentOf(*rows, QStringLiteral("Iva"), QStringLiteral("CodiceCassaPredefinito"));
+            const int16_t department = departmentOf(*rows, QStringLiteral("Iva"), QStringLiteral("CodiciIva"),
+                                                    QStringLiteral("CodiceCassaPredefinito"));
             if (department <= 0) {
                 FiscalMsgBox(QStringLiteral("Il Codice Cassa Predefinito per l'Iva <")
                                  + rows->ColValueStr(QStringLiteral("Iva.Descrizione")) + QStringLiteral("> non e' valido"),
@@ -194,6 +223,7 @@ private:
         int16_t department;
     };
     std::optional<LastDepartment> m_lastDepartment;
+    std::optional<int16_t> m_decimals;
     int m_sent = 0;
 };
 

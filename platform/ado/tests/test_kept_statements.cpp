@@ -295,4 +295,87 @@ TEST_P(KeptStatements, OpeningsOfOneStatementWriteEachRowByTheColumnsItChangesAn
     }
 }
 
+// A command run again and again (a lookup by key) opens each result in the
+// objects of one its caller let go: no caller meets another's rows, fields,
+// listeners or settings.
+TEST_P(KeptStatements, ACommandRunAgainAndAgainGivesEachCallerAResultOfItsOwn)
+{
+    for (int i = 1; i <= 3; ++i)
+        exec(QStringLiteral("INSERT INTO Articoli (Codice, Quantita) VALUES ('A%1', %1)").arg(i));
+    auto cmd = Command::create();
+    cmd->setActiveConnection(Variant(cn));
+    cmd->setCommandText(QStringLiteral("SELECT Codice FROM Articoli WHERE Quantita = ?"));
+    const ParameterPtr key = cmd->CreateParameter(QStringLiteral("q"), adInteger, adParamInput, 4);
+    cmd->Parameters()->Append(key);
+    const auto run = [&](int q) {
+        key->setValue(int32_t(q));
+        return cmd->Execute();
+    };
+    const auto code = [](Recordset &rs) { return rs.EOF_() ? QStringLiteral("<eof>") : rs.Fields()->Item(0)->Value().toString(); };
+
+    // Results kept side by side.
+    const auto first = run(1);
+    const auto second = run(2);
+    EXPECT_EQ(code(*first), QStringLiteral("A1"));
+    EXPECT_EQ(code(*second), QStringLiteral("A2"));
+
+    // A result let go is gone for those that did not hold it.
+    std::weak_ptr<Recordset> gone;
+    {
+        const auto rs = run(3);
+        gone = rs;
+        EXPECT_EQ(code(*rs), QStringLiteral("A3"));
+    }
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(code(*run(2)), QStringLiteral("A2"));
+    EXPECT_EQ(code(*run(9)), QStringLiteral("<eof>"));
+
+    // A field kept of a result let go stays cut from the rows after.
+    FieldPtr kept;
+    {
+        const auto rs = run(1);
+        kept = rs->Fields()->Item(0);
+    }
+    const auto after = run(3);
+    EXPECT_EQ(code(*after), QStringLiteral("A3"));
+    EXPECT_FALSE(kept->attached());
+    EXPECT_EQ(errorOf([&] { kept->Value(); }).number(), AdoErrors::kObjectClosed);
+
+    // Listeners and settings of a result let go reach no later one.
+    struct Moves : RecordsetEvents {
+        int heard = 0;
+        void MoveComplete(EventReasonEnum, const com::ComError *, EventStatusEnum &, Recordset &) override { ++heard; }
+    };
+    const auto moves = std::make_shared<Moves>();
+    {
+        const auto rs = run(1);
+        rs->addEventListener(moves);
+        rs->MoveLast();
+    }
+    const int heardBefore = moves->heard;
+    {
+        const auto rs = run(2);
+        rs->MoveLast();
+        rs->MoveFirst();
+        EXPECT_EQ(code(*rs), QStringLiteral("A2"));
+    }
+    EXPECT_EQ(moves->heard, heardBefore);
+    {
+        const auto rs = run(1);
+        rs->setCursorLocation(adUseClient);
+    }
+    EXPECT_EQ(run(1)->CursorLocation(), Recordset::create()->CursorLocation());
+
+    // The command let go before its result.
+    RecordsetPtr orphan = [&] {
+        auto own = Command::create();
+        own->setActiveConnection(Variant(cn));
+        own->setCommandText(QStringLiteral("SELECT Codice FROM Articoli WHERE Quantita = 2"));
+        return own->Execute();
+    }();
+    EXPECT_EQ(code(*orphan), QStringLiteral("A2"));
+    orphan.reset();
+    EXPECT_EQ(code(*first), QStringLiteral("A1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, KeptStatements, ::testing::ValuesIn(allEngines()));

@@ -208,6 +208,11 @@ const ShortcutCase kShortcuts[] = {
      "host.Log TypeName(x) & x & TypeName(y) & y & TypeName(z) & z & TypeName(v) & v & IsNull(c) & TypeName(n) & n "
      "& TypeName(r) & r & TypeName(s) & s",
      {QStringLiteral("Long40001Long-39995Double70000Double7TrueInteger0Integer2Integer6666")}, 0},
+    {"ItemsReadAndWrittenInPlaceFollowTheRules",
+     "Set o = CreateObject(\"Scripting.Dictionary\") : o(1) = 5 : i = 1 : x = 2 : x = x + o(i) : i = 2 : y = 3 : y = y * o(i)\n"
+     "a = Array(10, 20) : i = 1 : z = 1 : z = z + a(i) : c = 4 : i = 7 : o(i) = c : c = 0 : r = o(i) : o(i) = 8.5\n"
+     "host.Log x & \" \" & TypeName(y) & y & \" \" & o.Count & \" \" & z & \" \" & r & \" \" & o(7) & TypeName(o(7))",
+     {QStringLiteral("7 Integer0 3 21 4 8,5Double")}, 0},
     {"AnInnerOverflowFails", "a = 1E308 : b = 1 : x = b + a * 10", {}, 6},
     {"AnInnerZeroDivisorFails", "a = 5 : b = 1 : x = a \\ b * 0", {}, 11},
     {"ADivisionByZeroFails", "a = 1 : b = 0 : x = a Mod b", {}, 11},

@@ -319,7 +319,13 @@ void Update_DatiFornitore(clsDataSource &row, bool remove, double value, const Q
     if (!found) {
         if (remove) return;
         suppliers = row.NewReferenceRow(kDatiFornitori);
-        suppliers->SetReference(kFornitore, QStringLiteral("OID:") + supplier.toString());
+        // A numeric key is linked as it is: the link reads the supplier's
+        // row and refuses one that is not there, where a text naming it was
+        // looked up once more before.
+        using K = com::Variant::Kind;
+        const K kind = supplier.kind();
+        if (kind == K::Integer || kind == K::Long || kind == K::Double) suppliers->SetReference(kFornitore, supplier);
+        else suppliers->SetReference(kFornitore, QStringLiteral("OID:") + supplier.toString());
     }
     const double stored = number(*suppliers, column);
     const double updated = !accumulate ? value : remove ? stored - value : stored + value;

@@ -1,8 +1,8 @@
 // The backup archive's commands of the main window's data menu, on the
 // window of a selling shop on each engine: the copy and the move of the
 // sales selected in the view, the automatic copy of an edited copied sale
-// (its copy under the old number replaced), and the work on the backup
-// archive itself.
+// (its copy under the old number replaced; a sale saved through the data
+// form copied again), and the work on the backup archive itself.
 
 #include "../shell/dataview/DataViewFixture.h"
 #include "../shell/ViewWindow.h"
@@ -44,8 +44,10 @@ protected:
         backupFolder = folder.filePath(u"salvataggi"_s);
         QDir().mkpath(backupFolder);
         program().options.BackupDir = backupFolder;
-        // The documents folder, as the program's opening sets it.
+        // The documents folder, as the program's opening sets it: the
+        // archive's, and the program's, which the data form asks for.
         clsKestrel::RelativeBaseFilePathWrite(folder.filePath(u"documenti"_s), *database, cn.get());
+        clsKestrel::setRelativeBaseFilePath(quorvik::kExecutableName, folder.filePath(u"documenti"_s));
         for (int day : {10, 11, 12}) saleOn(QDateTime(QDate(2026, 3, day), QTime(9, 0)));
     }
     void TearDown() override
@@ -184,6 +186,60 @@ TEST_P(BackupCommands, ACopiedSaleWhoseNumberChangesInTheViewReplacesItsCopyAtTh
     EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 2);
     EXPECT_TRUE(ds->MemoStrs(com::Variant(u"PreviousIndexForBackup"_s)).toString().isEmpty()) << "the memo was used";
     EXPECT_TRUE(prompted().isEmpty()) << prompted().join(u" | "_s).toStdString();
+}
+
+TEST_P(BackupCommands, ASaleEditedInTheDataFormIsCopiedAgainWhenTheAutomaticCopyIsOn)
+{
+    show(u"Vendite"_s);
+    auto &ds = view().m_objCurDataSource;
+    ASSERT_EQ(shown("Numero").size(), 3);
+    // The first sale is copied, the second is not.
+    ASSERT_TRUE(ds->RowFirst());
+    ASSERT_TRUE(quorvik::modGlobal::CopyMoveRowToBackup(window, ds, true, false, nullptr, true, false));
+    quorvik::modGlobal::CloseBackupConnection();
+    prompts->clear();
+    window->mnuCopyRowAuto_Click();
+    ASSERT_TRUE(program().options.BkpCopyRowAuto);
+    EXPECT_TRUE(window->menuItem(u"mnuCopyRowAuto"_s)->isChecked());
+
+    struct Case {
+        const char *name;
+        int row;            // the grid's row opened
+        bool automatic;
+        const char *typed;  // the sale's new reference
+        int inBackup;       // the backup's sales of that reference afterwards
+    };
+    const Case cases[] = {
+        {"a copied sale", 0, true, "consegna a domicilio", 1},
+        {"a sale never copied", 1, true, "ritiro in negozio", 0},
+        {"a copied sale, the automatic copy off", 0, false, "consegna al piano", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (program().options.BkpCopyRowAuto != c.automatic) window->mnuCopyRowAuto_Click();
+        prompts->clear();
+        grid()->setRow(c.row);
+        const QString typed = QString::fromUtf8(c.typed);
+        bool opened = false;
+        qvtest::whenDataFormShown([&](kforms::frmDataForm &form) {
+            opened = true;
+            qvtest::retype(form, "Riferimento", typed);
+            form.impl().cmdOK_Click();
+        });
+
+        emit view().dgView->DblClick();
+
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(count(*cn, u"Vendite"_s, u"Riferimento='"_s + typed + u"'"_s), 1) << "the form saved the sale";
+        quorvik::modGlobal::CloseBackupConnection();
+        EXPECT_EQ(count(backupArchive(), u"Vendite"_s, u"Riferimento='"_s + typed + u"'"_s), c.inBackup)
+            << dump(backupArchive());
+        EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 1) << "the sale never copied stays out of the backup";
+        EXPECT_EQ(count(*cn, u"Vendite"_s, u"CopiatoBackup"_s), 1);
+        EXPECT_TRUE(prompted().isEmpty()) << prompted().join(u" | "_s).toStdString();
+        EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
+        closeBackupArchive();
+    }
 }
 
 // The program's own start on an SQLite archive, its backup folder holding

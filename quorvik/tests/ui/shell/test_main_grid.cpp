@@ -22,7 +22,10 @@
 
 #include "table/clsTable.h"
 
+#include "ado/Recordset.h"
+
 #include "ui/controls/Menus.h"
+#include "ui/controls/StatusBar.h"
 #include "ui/data/DataGrid.h"
 #include "ui/data/FlexGrid.h"
 #include "ui/design/FormDesign.h"
@@ -218,6 +221,46 @@ TEST_P(MainGrid, AHeadingClickOrdersByItsColumnAndKeepsTheFieldOfATypedSearch)
         EXPECT_TRUE(order().contains(QString::fromLatin1(c.heading))) << order().toStdString();
     }
     EXPECT_EQ(shown("Codice"), (QStringList{u"A1"_s, u"A2"_s, u"A3"_s})) << "ordered by code again";
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
+}
+
+TEST_P(MainGrid, ASectionOfMoreArticlesThanItsFirstPageCountsShowsAndFindsThemAll)
+{
+    // Copies of A1 under codes of their own.
+    QStringList codes, columns, values;
+    for (int i = 1; i <= 150; ++i) codes << u"SELECT 'B%1' AS c"_s.arg(i, 3, 10, QLatin1Char('0'));
+    auto described = cn->ExecuteQueryDirect(u"SELECT * FROM Articoli WHERE 1 = 0"_s);
+    for (int f = 0; f < described->Fields()->Count(); ++f) {
+        const QString name = described->Fields()->Item(com::Variant(int32_t(f)))->Name();
+        if (name == u"OID"_s) continue;
+        columns << name;
+        values << (name == u"Codice"_s ? u"n.c"_s : u"a."_s + name);
+    }
+    cn->ExecuteQueryDirect(u"INSERT INTO Articoli ("_s + columns.join(u","_s) + u") SELECT "_s + values.join(u","_s)
+                           + u" FROM Articoli a, ("_s + codes.join(u" UNION ALL "_s) + u") n WHERE a.Codice = 'A1'"_s);
+
+    show(u"Articoli"_s);
+    auto ds = view().m_objCurDataSource;
+    // Only the embedded archive keeps the rest of the query for later.
+    EXPECT_EQ(ds->Recordset()->RowsPending(), GetParam().kind == krxtSQLite);
+    EXPECT_EQ(grid().ApproxCount(), 153);
+    auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->Panels().Item(com::Variant(int32_t(2)))->Text(), u"153 Elementi"_s);
+
+    // The grid's last rows, read as it scrolls to them.
+    table().scrollToBottom();
+    ui::testing::settle();
+    const QModelIndex last = table().model()->index(152, column(u"Codice"_s));
+    EXPECT_EQ(last.data().toString(), u"B150"_s);
+    EXPECT_TRUE(table().viewport()->rect().intersects(table().visualRect(last)));
+
+    // A row of the rest found and made current in the grid.
+    ASSERT_TRUE(ds->FindRowColValue(u"Codice"_s, u"B120"_s));
+    const com::Variant found = ds->Recordset()->Bookmark();
+    view().dgView->setBookmark(found);
+    EXPECT_EQ(view().dgView->Bookmark().toDouble(), found.toDouble());
+    EXPECT_EQ(shown("Codice").size(), 153);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
 }
 

@@ -82,6 +82,9 @@ std::shared_ptr<clsTable> sectionTable(const QString &name)
     return table;
 }
 
+/// Rows a section reads at its opening: more than a grid shows at once.
+constexpr int kSectionFirstRows = 100;
+
 // The commands that need a visible grid, enabled exactly while it is shown.
 const char *const kGridMenus[] = {"mnuOrder",    "mnuFileNew",   "mnuFileProperties", "mnuFileDelete",
                                   "mnuSearch",   "mnuFilter",    "mnuPrintFunc",      "mnuFieldFuncs",
@@ -290,6 +293,10 @@ void DataView::tail(Rebuild &r, bool noRefresh)
         vybDefault, {}, true, state.options.CurrencyConversion, {}, {}, false, q.JoinChildTableSupport, false);
     auto &ds = m_objCurDataSource;
     if (!q.SelWhereFixed.isEmpty()) ds->setSelWhereFixed(CombinedFixedSelection(ds->SelWhereFixed(), q.SelWhereFixed));
+    // The grid shows a page of rows: the others are read as it scrolls to
+    // them. Grouped rows and rows joined to their children read at once, as
+    // the rows of one key may repeat.
+    if (q.SelGroupBy.isEmpty() && !q.JoinChildTableSupport) ds->setReadOnDemand(kSectionFirstRows);
 
     const QString objectName = ds->Table()->ObjectName();
     // Unbound first: a new context would otherwise bind the previous
