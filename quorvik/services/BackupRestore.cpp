@@ -9,6 +9,7 @@
 #include "database/clsKestrel.h"
 #include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_types.h"
 
@@ -121,6 +122,9 @@ std::shared_ptr<clsDataSource> rowsOf(const clsTable &table, const std::shared_p
     return const_cast<clsTable &>(table).GetDataSource(cn, oqoSimple, false, where);
 }
 
+/// Rows of a table a whole save reads at once.
+constexpr int32_t kPageRows = 5000;
+
 bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &run, BackupHost &host)
 {
     // One map from the source's rows to their copies for the whole transfer:
@@ -158,12 +162,31 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
             continue;
         host.showProgress(title + u" <"_s + name + u">..."_s);
         const bool articles = physical == u"Articoli"_s;
-        const auto from = rowsOf(*source, run.sourceConnection,
-                                 articles && c.AllOnly_ConGiacenza ? u"Articoli.Quantità<>0"_s : QString());
+        const QString where = articles && c.AllOnly_ConGiacenza ? u"Articoli.Quantità<>0"_s : QString();
         const auto to = rowsOf(*destination, run.destinationConnection, {});
-        if (!from->CopySelectedRows(*to, true, com::Variant::missing(), nullptr, true, host.progress(), true,
-                                    host.conflicts(), {}, true))
-            return false;
+        // A page of rows at a time in the order of a numeric key: a large
+        // table is never held whole.
+        const auto key = source->OIDColumn();
+        const bool paged = key && !key->CustomField() && key->NumericFieldType();
+        const QString keyName = paged ? key->CompleteObjectName() : QString();
+        QString after;
+        for (;;) {
+            const QString page = after.isEmpty() ? where
+                : (where.isEmpty() ? QString() : u"("_s + where + u") AND "_s) + keyName + u" > "_s + after;
+            const auto from = rowsOf(*source, run.sourceConnection, page);
+            if (paged) {
+                // By the key alone: a table's own order would page wrongly (and slowly).
+                from->setSelOrderByDisableDefault(true);
+                from->setSelOrderBy(keyName);
+                from->setSelMaxRows(kPageRows);
+            }
+            if (!from->CopySelectedRows(*to, true, com::Variant::missing(), nullptr, true, host.progress(), true,
+                                        host.conflicts(), {}, true))
+                return false;
+            if (!paged || from->RowCount(false) < kPageRows) break;
+            from->RowLast();
+            after = from->RowOID().toString();
+        }
         if (articles && c.AllReset_Articoli)
             to->Connection()->ExecuteQueryDirect(u"UPDATE Articoli SET Quantità=0"_s);
     }
