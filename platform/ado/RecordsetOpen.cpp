@@ -420,7 +420,7 @@ bool RecordsetCore::closeForReuse() noexcept
 {
     try {
         pollAsync();
-        const bool setByCaller = !listeners.empty() || props || !appended.empty() || maxRecords != 0
+        const bool setByCaller = !listeners.empty() || props || !appended.empty() || maxRecords != 0 || readOnDemand != 0
                                  || cursorLocation != adUseServer || !uniqueTable.isEmpty() || !uniqueSchema.isEmpty()
                                  || !uniqueCatalog.isEmpty() || !resyncCommand.isEmpty()
                                  || updateCriteria != adCriteriaUpdCols || fieldEventsMuted;
