@@ -59,7 +59,10 @@ void readPending(RowStore &store, size_t upTo)
             }
             if (p->keys) {
                 const QString key = values[size_t(p->keyField)].toString();
-                if (p->keys->contains(key)) continue;
+                if (p->keys->contains(key)) {
+                    ++p->skipped;
+                    continue;
+                }
                 p->keys->insert(key);
             }
             store.append(std::move(values));
@@ -125,7 +128,8 @@ int64_t pendingUnread(PendingRead &p, engine::Connection &e)
         auto count = e.query(QStringLiteral("SELECT COUNT(*) FROM (") + inner + QStringLiteral("\n) AS q_count"), p.params);
         p.counted = count->next() ? int64_t(count->value(0).toDouble()) : 0;
     }
-    return std::max<int64_t>(0, p.counted - p.consumed);
+    // A row met a second time is one of the rows counted, already held.
+    return std::max<int64_t>(0, p.counted - (p.consumed - p.skipped));
 }
 
 // ------------------------------------------------------------------ the recordset's side

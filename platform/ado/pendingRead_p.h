@@ -51,6 +51,8 @@ struct PendingRead {
     int keyField = -1;
     /// Rows taken from the query so far, skipped ones included.
     int64_t consumed = 0;
+    /// Of those, the rows met a second time and skipped.
+    int64_t skipped = 0;
     /// What the COUNT found; -1 until first asked.
     int64_t counted = -1;
     /// The keys of the rows held, made once the connection wrote meanwhile.

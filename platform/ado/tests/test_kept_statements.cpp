@@ -372,6 +372,11 @@ TEST_P(KeptStatements, ACommandRunAgainAndAgainGivesEachCallerAResultOfItsOwn)
         rs->setCursorLocation(adUseClient);
     }
     EXPECT_EQ(run(1)->CursorLocation(), Recordset::create()->CursorLocation());
+    {
+        const auto rs = run(1);
+        rs->setReadOnDemand(1);
+    }
+    EXPECT_EQ(run(1)->ReadOnDemand(), 0) << "a later result would keep its statement open";
 
     // The command let go before its result.
     RecordsetPtr orphan = [&] {
