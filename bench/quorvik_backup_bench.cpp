@@ -273,6 +273,27 @@ long rawCopy(Shop &shop, const QString &path)
     return written;
 }
 
+/// The business tables whose rows the saved file lacks or has more of than
+/// the server, as "name server/file".
+QStringList missingRows(Shop &shop, const QString &saved)
+{
+    sqlite3 *h = nullptr;
+    benchraw::check(sqlite3_open_v2(saved.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr), h);
+    QStringList differing;
+    for (const QString &table : {QStringLiteral("Articoli"), QStringLiteral("Vendite"), QStringLiteral("DettagliVendite")}) {
+        const long onServer = shop.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toString().toLong();
+        sqlite3_stmt *count = nullptr;
+        benchraw::check(sqlite3_prepare_v2(h, (QStringLiteral("SELECT COUNT(*) FROM \"") + table + QLatin1Char('"')).toUtf8().constData(),
+                                           -1, &count, nullptr),
+                        h);
+        const long inFile = sqlite3_step(count) == SQLITE_ROW ? long(sqlite3_column_int64(count, 0)) : -1;
+        sqlite3_finalize(count);
+        if (inFile != onServer) differing << QStringLiteral("%1 %2/%3").arg(table).arg(onServer).arg(inFile);
+    }
+    sqlite3_close(h);
+    return differing;
+}
+
 /// The statements the server has been sent so far (this one included).
 long serverStatements(const Shop &shop)
 {
@@ -319,6 +340,8 @@ void BM_BackupWholeMariaDB(benchmark::State &state)
     };
     benchratio::timeInTurns(state, raw, backup, "x_raw", "raw_ms");
     if (!host.errors.isEmpty()) state.SkipWithError(host.errors.first().toStdString().c_str());
+    else if (const QStringList differing = missingRows(shop, saved); !differing.isEmpty())
+        state.SkipWithError((QStringLiteral("rows differ: ") + differing.join(QStringLiteral(", "))).toStdString().c_str());
     state.counters["rows"] = double(rows);
     state.counters["rss_mb_per_1000_rows"] = rssPerThousand;
     // What the save asks of each engine for each row it copies.

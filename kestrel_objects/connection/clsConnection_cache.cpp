@@ -346,6 +346,45 @@ com::Variant clsConnectionLibrary::MultipleOperationCacheGet(clsConnection &cn, 
     return value ? *value : com::Variant();
 }
 
+namespace {
+
+/// Physical tables are named without regard to case.
+QString physicalKey(const clsTable &table) { return table.Name().toCaseFolded(); }
+
+} // namespace
+
+bool clsConnectionLibrary::MultipleOperationOnlyCopies(clsConnection &cn, const clsTable &table,
+                                                       const std::function<bool()> &empty)
+{
+    auto &d = cn.d;
+    if (!d->multipleOperationCache) return false;
+    auto &claims = d->multipleOperationCache->onlyCopies();
+    const QString physical = physicalKey(table);
+    const auto it = claims.constFind(physical);
+    if (it != claims.constEnd()) {
+        if (it.value() == table.ObjectName()) return true;
+        claims.erase(it);
+        return false;
+    }
+    if (!empty()) return false;
+    claims.insert(physical, table.ObjectName());
+    return true;
+}
+
+void clsConnectionLibrary::MultipleOperationCacheWritten(clsConnection &cn, const clsTable &table)
+{
+    auto &d = cn.d;
+    if (!d->multipleOperationCache || d->multipleOperationCache->onlyCopies().isEmpty()) return;
+    auto &claims = d->multipleOperationCache->onlyCopies();
+    const auto it = claims.constFind(physicalKey(table));
+    if (it != claims.constEnd() && it.value() != table.ObjectName()) claims.erase(it);
+}
+
+void clsConnectionLibrary::MultipleOperationCacheForget(clsConnection &cn, const clsTable &table)
+{
+    if (cn.d->multipleOperationCache) cn.d->multipleOperationCache->onlyCopies().remove(physicalKey(table));
+}
+
 void clsConnectionInternal::ResetConnectionCaches(clsConnection &cn)
 {
     cn.d->tableOIDs = {};

@@ -307,8 +307,8 @@ bool clsConnection::UnchangedSince(uint64_t generation, const clsTable &table) c
 {
     // Every table's mark moves with each begin and end of a transaction:
     // being in one now means being in the one the read was made in.
-    return d->adoMain && kestrel::sqlDialect(d->providerType).snapshotTransactions
-           && clsConnectionLibrary::TablesUnchangedSince(*this, generation, table) && d->adoMain->InTransaction();
+    return d->adoMain && kestrel::sqlDialect(d->providerType).snapshotTransactions && d->adoMain->InTransaction()
+           && clsConnectionLibrary::TablesUnchangedSince(*this, generation, table);
 }
 
 bool clsConnectionLibrary::TablesUnchangedSince(const clsConnection &cn, uint64_t generation, const clsTable &table)

@@ -108,6 +108,10 @@ public:
     bool add(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key,
              com::Variant value);
 
+    /// The object whose copies alone a physical table holds, if any
+    /// (clsConnectionLibrary::MultipleOperationOnlyCopies).
+    QHash<QString, QString> &onlyCopies() { return m_onlyCopies; }
+
 private:
     struct Numbers {
         int64_t table;
@@ -124,6 +128,7 @@ private:
 
     std::unordered_map<Numbers, com::Variant, NumbersHash> m_numbered;
     KeyedMap<com::Variant> m_texts;
+    QHash<QString, QString> m_onlyCopies;
 };
 
 /// A data source the connection holds (cached, its login row, its lock

@@ -24,6 +24,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -163,4 +164,17 @@ public:
     /// Empty when nothing is stored or no cache is open.
     static com::Variant MultipleOperationCacheGet(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
                                                   const clsDefReference *reference);
+    /// Whether, while the copy map is open, the rows of the table's physical
+    /// table are only the copies made under the table (its object) since
+    /// the table held no row: a selection copy says so when it finds the
+    /// table empty (`empty`, asked only when the map does not know it yet),
+    /// and a row written under another object over the same physical table
+    /// ends it (`MultipleOperationCacheWritten`). False without a map.
+    static bool MultipleOperationOnlyCopies(clsConnection &cn, const clsTable &table,
+                                            const std::function<bool()> &empty);
+    /// A row was copied into the table: another object's claim on its
+    /// physical table ends.
+    static void MultipleOperationCacheWritten(clsConnection &cn, const clsTable &table);
+    /// Whatever happens to the table from now on is no copy the map knows.
+    static void MultipleOperationCacheForget(clsConnection &cn, const clsTable &table);
 };

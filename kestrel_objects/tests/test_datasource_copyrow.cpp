@@ -262,6 +262,37 @@ TEST_P(CopyRow, EachCopiedCustomerTakesItsOwnLinksInTheirOrderHoweverFarApartAnd
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM Etichette")), QStringList({"2"})) << "each label copied once";
 }
 
+TEST_P(CopyRow, IntoEmptyTablesAlikeRowsStayTwoAndARowBroughtAlongIsNotCopiedAgain)
+{
+    // Two phone numbers alike in every value (no key of their own tells
+    // them apart), and C2 heading its group C1, so C2's copy brings C1
+    // before C1's own turn.
+    const auto recapiti = table(QStringLiteral("Recapiti"));
+    const auto numbers = recapiti->GetDataSource(source, DataSourceQuery{});
+    for (int i = 0; i < 2; ++i) numbers->AddRow({{QStringLiteral("Numero"), Variant(QStringLiteral("0471 123456"))}});
+    const auto clienti = table(QStringLiteral("Clienti"));
+    source->ExecuteQueryDirectSys(QStringLiteral("UPDATE Clienti SET OID_Capogruppo=(SELECT OID FROM Clienti WHERE "
+                                                 "Codice='C1') WHERE Codice='C2'"));
+
+    const auto fromNumbers = recapiti->GetDataSource(source, DataSourceQuery{});
+    const auto toNumbers = recapiti->GetDataSource(destination, DataSourceQuery{});
+    EXPECT_TRUE(fromNumbers->CopySelectedRows(*toNumbers, true, Variant::missing(), nullptr, false, nullptr, true, nullptr));
+    EXPECT_EQ(column(QStringLiteral("SELECT Numero FROM Recapiti")), QStringList({"0471 123456", "0471 123456"}));
+
+    const auto from = clienti->GetDataSource(source, DataSourceQuery{{}, {}, QStringLiteral("Codice DESC")});
+    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+    EXPECT_TRUE(from->CopySelectedRows(*to, true, Variant::missing(), nullptr, false, nullptr, true, nullptr));
+    EXPECT_EQ(rows(QStringLiteral("SELECT c.Codice, g.Codice FROM Clienti c LEFT JOIN Clienti g ON "
+                                  "g.OID=c.OID_Capogruppo ORDER BY c.Codice")),
+              QStringList({"C1|<null>", "C2|C1"}));
+
+    // Into a table that holds rows already the rows are looked up again:
+    // the second copy finds both customers and adds none.
+    const auto again = clienti->GetDataSource(source, DataSourceQuery{});
+    EXPECT_TRUE(again->CopySelectedRows(*to, true, Variant::missing(), nullptr, false, nullptr, true, nullptr));
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti ORDER BY Codice")), QStringList({"C1", "C2"}));
+}
+
 TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOnlyItsPath)
 {
     QTemporaryDir sourceFiles;

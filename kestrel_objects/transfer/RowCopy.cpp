@@ -191,6 +191,7 @@ void RowCopy::restoreCopying()
 void RowCopy::cacheAdd()
 {
     clsTable &table = *m_destination.Table();
+    clsConnectionLibrary::MultipleOperationCacheWritten(*m_destination.Connection(), table);
     m_result = DSL::GetCurrentRowOID(m_destination);
     if (table.SystemTable() || m_options.useCurrentDestinationRow) return;
     const Variant sourceOID = DSL::GetCurrentRowOID(m_source);

@@ -37,11 +37,20 @@ namespace {
 
 /// Container keys one statement reads the links of.
 constexpr qint64 kRangeSpan = 2048;
+/// Ranges in a row serving only the row they were read for before the
+/// links are read row by row.
+constexpr int kIdleReads = 3;
 
 thread_local SelectionLinks *t_current = nullptr;
 
 bool wholeNumber(const Variant &value, qint64 &number)
 {
+    // The engines give keys as integers: no text made for them.
+    switch (value.kind()) {
+    case Variant::Kind::Integer: number = value.rawInteger(); return true;
+    case Variant::Kind::Long: number = value.rawLong(); return true;
+    default: break;
+    }
     if (value.isNullish() || value.isMissing()) return false;
     bool ok = false;
     number = value.toString().toLongLong(&ok);
@@ -76,6 +85,8 @@ struct SelectionLinks::Range {
     QString sql;
     qint64 low = 0, high = 0;  ///< the containers read: low <= key < high
     bool read = false;
+    int served = 0;     ///< rows the range read last answered
+    int idleReads = 0;  ///< ranges in a row that answered only the row they were read for
     QHash<qint64, QList<Variant>> keys;
 };
 
@@ -106,8 +117,19 @@ std::optional<QList<Variant>> SelectionLinks::keysOf(clsDataSource &ds, const cl
     }
     if (range->sql.isEmpty()) return std::nullopt;
     if (!range->read || container < range->low || container >= range->high) {
+        // A selection in an order of its own (by code, descending) finds
+        // few of its next rows in any range: then row by row is cheaper.
+        range->idleReads = range->read && range->served <= 1 ? range->idleReads + 1 : 0;
+        if (range->idleReads >= kIdleReads) {
+            range->sql.clear();
+            range->keys.clear();
+            return std::nullopt;
+        }
+        // A walk going down reads the range below the row.
+        const qint64 low = range->read && container < range->low ? container - kRangeSpan + 1 : container;
         range->keys.clear();
         range->read = false;
+        range->served = 0;
         const auto cross = reference.CrossReferenceTable();
         const auto cmd = ado::Command::create();
         cmd->setActiveConnection(Variant(ds.Connection()->ADOConnectionEx(*cross)));
@@ -118,8 +140,8 @@ std::optional<QList<Variant>> SelectionLinks::keysOf(clsDataSource &ds, const cl
                                                                            : Variant(double(value));
             cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, bound));
         };
-        bind(container);
-        bind(container + kRangeSpan);
+        bind(low);
+        bind(low + kRangeSpan);
         try {
             const auto rs = cmd->Execute();
             const auto fields = rs->Fields();
@@ -128,16 +150,17 @@ std::optional<QList<Variant>> SelectionLinks::keysOf(clsDataSource &ds, const cl
                 if (!wholeNumber(fields->Item(0)->Value(), owner)) continue;
                 range->keys[owner] << fields->Item(1)->Value();
             }
-        } catch (const com::ComError &e) {
-                    // A statement the engine does not take leaves the rows to be read one by one.
+        } catch (const com::ComError &) {
+            // A statement the engine does not take leaves the rows to be read one by one.
             range->sql.clear();
             range->keys.clear();
             return std::nullopt;
         }
-        range->low = container;
-        range->high = container + kRangeSpan;
+        range->low = low;
+        range->high = low + kRangeSpan;
         range->read = true;
     }
+    ++range->served;
     return range->keys.value(container);
 }
 

@@ -134,8 +134,7 @@ const LookupText &lookupText(const std::shared_ptr<clsTable> &table, const QStri
 
 RowCopy::Lookup RowCopy::lookupStored(const QString *criteria)
 {
-    if (m_options.basic || m_matchByFields || m_options.useIndexName.isEmpty()) return Lookup::NotAsked;
-    if (criteria && criteria->isEmpty()) return Lookup::NotAsked;
+    if (criteria && (criteria->isEmpty() || m_matchByFields)) return Lookup::NotAsked;
     // The proof holds for the selection's own rows, not for the rows a
     // row brings along (its parents, what it points at).
     LookupShape *const shape = m_options.lookupShape && m_options.lookupShape->source == &m_source
@@ -143,12 +142,22 @@ RowCopy::Lookup RowCopy::lookupStored(const QString *criteria)
             && m_source.Table()->ObjectName().compare(m_destination.Table()->ObjectName(), Qt::CaseInsensitive) == 0
         ? m_options.lookupShape
         : nullptr;
-    if (!criteria && !(shape && shape->proven && shape->index == m_options.useIndexName)) return Lookup::NotAsked;
+    // Rows matched by all their values too: two alike rows of the source
+    // are two rows, not one the second overwrites.
+    const bool emptyAtStart = !criteria && shape && shape->destinationEmpty;
+    if (!emptyAtStart && (m_options.basic || m_matchByFields || m_options.useIndexName.isEmpty()))
+        return Lookup::NotAsked;
+    if (!criteria && !emptyAtStart && !(shape && shape->proven && shape->index == m_options.useIndexName))
+        return Lookup::NotAsked;
     if (modLibTools::IsTraceEnabled() || !m_destination.Events()->DisableEvents()) return Lookup::NotAsked;
     const auto cn = m_destination.Connection();
-    if (cn->IsCustom() || !DSL::ReadyToAppend(m_destination)) return Lookup::NotAsked;
+    // A new row goes in from wherever the destination stands; only the
+    // statement below needs it at rest on a stored row.
+    if (cn->IsCustom() || (!emptyAtStart && !DSL::ReadyToAppend(m_destination))) return Lookup::NotAsked;
+    // Past the rows held the search runs, which lets them go.
     const auto held = DSL::GetRecordsetNoRefresh(m_destination);
     if (!held || held->RecordCount() >= kAppendedRowsHeld) return Lookup::NotAsked;
+    if (emptyAtStart) return Lookup::Absent;
 
     const auto table = m_destination.Table();
     const LookupText &text = lookupText(table, m_options.useIndexName, cn->ProviderType(), m_destination.UserSchema());

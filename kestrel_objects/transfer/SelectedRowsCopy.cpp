@@ -15,6 +15,7 @@
 #include "database/itfProgress.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/datasource_p.h"
+#include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
@@ -63,6 +64,24 @@ struct DestinationSettings {
     const bool pessimistic;
     datasource::EventSwitchesScope switches;
 };
+
+/// Whether the data source's table holds no row at all; false when it
+/// cannot be asked so (rows another store keeps, a custom key).
+bool emptyTable(clsDataSource &ds)
+{
+    const auto cn = ds.Connection();
+    const auto table = ds.Table();
+    if (cn->IsCustom() || table->SystemTable() || table->VirtualTable() || table->TemporaryData()) return false;
+    const auto key = table->OIDColumn();
+    if (!key || key->CustomField()) return false;
+    const QString sql =
+        datasource::oneRowStatement(*table, key->Name(), QStringLiteral("1 = 1"), cn->ProviderType(), ds.UserSchema());
+    try {
+        return !datasource::anyRow(*cn, *table, sql, {});
+    } catch (const com::ComError &) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -115,7 +134,14 @@ bool RowsCopy::copySelection(const SelectionCopyOptions &options)
         row.disableEvents = options.disableAllEvents;
         row.conflicts = options.conflicts;
         row.speedBySignature = options.speedBySignature;
-        copy::LookupShape shape{&m_source, &m_destination, {}, false};
+        copy::LookupShape shape{&m_source, &m_destination, {}, false, false};
+        // A row brought along by another is found in the copy map only; with
+        // events on, the table's rules may write rows of their own.
+        if (options.disableAllEvents)
+            shape.destinationEmpty = clsConnectionLibrary::MultipleOperationOnlyCopies(
+                *destinationCn, *m_destination.Table(), [&] { return emptyTable(m_destination); });
+        else
+            clsConnectionLibrary::MultipleOperationCacheForget(*destinationCn, *m_destination.Table());
         row.lookupShape = &shape;
 
         const auto source = m_source.shared_from_this();

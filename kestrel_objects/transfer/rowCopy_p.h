@@ -34,11 +34,19 @@ using DSPtr = std::shared_ptr<clsDataSource>;
 /// up without composing theirs: on the same source, destination and index
 /// the criteria differ only by the values, and each row's values are still
 /// checked to give the literals that form compares.
+///
+/// A destination table empty when the selection copy (or an earlier one of
+/// the same table in the open copy map) began holds only what the copies
+/// wrote since: with events off, a row of the selection matches none of
+/// them by a unique index (the source's rows are unique by it, and a row
+/// copied earlier because another pointed at it is found in the copy map
+/// first), so the rows are not looked up.
 struct LookupShape {
     const clsDataSource *source = nullptr;
     const clsDataSource *destination = nullptr;
     QString index;
     bool proven = false;
+    bool destinationEmpty = false;
 };
 
 /// The links of the multiple references of a selection's rows, read from

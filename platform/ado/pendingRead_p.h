@@ -53,7 +53,7 @@ struct PendingRead {
     uint64_t generation = 0;
     /// The field that tells rows apart (the table's key).
     int keyField = -1;
-    /// Rows taken from the query so far, skipped ones included.
+    /// Rows of the query the store took so far (a row met again is not one).
     int64_t consumed = 0;
     /// What the COUNT found; -1 until first asked.
     int64_t counted = -1;

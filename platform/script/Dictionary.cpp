@@ -138,8 +138,15 @@ private:
     using Room = BlockRoom<sizeof(T) * kBlock>;
     void grow()
     {
-        m_blocks.reserve(m_blocks.size() + 1);
-        m_blocks.push_back(static_cast<T *>(Room::take()));
+        // The slot first (the list grows geometrically), so that a failing
+        // growth of the list loses no block.
+        m_blocks.push_back(nullptr);
+        try {
+            m_blocks.back() = static_cast<T *>(Room::take());
+        } catch (...) {
+            m_blocks.pop_back();
+            throw;
+        }
     }
     // Raw room for kBlock elements each: an element lives only from its
     // emplace_back to its truncate.

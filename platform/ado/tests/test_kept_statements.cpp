@@ -340,6 +340,13 @@ TEST_P(KeptStatements, ACommandRunAgainAndAgainGivesEachCallerAResultOfItsOwn)
     EXPECT_EQ(code(*after), QStringLiteral("A3"));
     EXPECT_FALSE(kept->attached());
     EXPECT_EQ(errorOf([&] { kept->Value(); }).number(), AdoErrors::kObjectClosed);
+    FieldsPtr keptFields;
+    {
+        const auto rs = run(1);
+        keptFields = rs->Fields();
+    }
+    EXPECT_EQ(code(*run(2)), QStringLiteral("A2"));
+    EXPECT_EQ(errorOf([&] { keptFields->Count(); }).number(), AdoErrors::kObjectClosed);
 
     // Listeners and settings of a result let go reach no later one.
     struct Moves : RecordsetEvents {
@@ -365,6 +372,11 @@ TEST_P(KeptStatements, ACommandRunAgainAndAgainGivesEachCallerAResultOfItsOwn)
         rs->setCursorLocation(adUseClient);
     }
     EXPECT_EQ(run(1)->CursorLocation(), Recordset::create()->CursorLocation());
+    {
+        const auto rs = run(1);
+        rs->setReadOnDemand(1);
+    }
+    EXPECT_EQ(run(1)->ReadOnDemand(), 0) << "a later result would keep its statement open";
 
     // The command let go before its result.
     RecordsetPtr orphan = [&] {

@@ -187,6 +187,18 @@ TEST_P(OnDemand, ARowWrittenMeanwhileIsShownOnceWhereItWasRead)
     EXPECT_EQ(shown, expected);
 }
 
+TEST_P(OnDemand, ARowMetAgainFurtherOnIsCountedOnce)
+{
+    auto rs = open();
+    // Moved by its write among the rows not read yet: the query meets it a
+    // second time there, while rows remain after it.
+    rs->Fields()->Item(QStringLiteral("Codice"))->setValue(QStringLiteral("C100A"));
+    rs->Update();
+    rs->Move(150);
+    EXPECT_EQ(codeHere(*rs), code(151));
+    EXPECT_EQ(rs->RecordCount(), kArticles);
+}
+
 TEST_P(OnDemand, WritesAndStructureChangesMeanwhileSucceedAndTheRestIsStillRead)
 {
     cn->Execute(QStringLiteral("CREATE TABLE Extra (X INT)"));
