@@ -341,7 +341,7 @@ DSPtr sharedParent(clsDataSource &ds, const DSPtr &built)
 {
     DSPtr returned;
     clsTableLibrary::RaiseOnQueryShareDataSource(*built->Table(), built, returned, false, false);
-    if (!returned) return built;
+    if (!returned || (returned->ReadOnly() && !built->ReadOnly())) return built;
     DSPtr child;
     if (returned->GetChildConnected(ds.Table()->ObjectName(), DSI::GetCurrentRowOID(ds), child, ds.shared_from_this())
         || returned->RowCount(false) != 1)
@@ -384,12 +384,19 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
     if (!d.binding.parentTable()) return nullptr;
     if (completeInfo == oqoMissingParam && ds.Connection()->UseSimpleInfoDataSource()) completeInfo = oqoSimple;
 
+    // A reader may have linked a read-only data source of the parent table as
+    // the parent of a writable one (a copy reading the row takes it out of
+    // the shared data sources): a writable data source asked for its parent
+    // is never given one that refuses its writes and deletions.
+    const auto refusesWrites = [&](const clsDataSource &parent) {
+        return parent.ReadOnly() && !readOnly && !ds.ReadOnly();
+    };
     if (onlyCurrentRow) {
         // The current row is the one the data hold: closed data are read first.
         // Of open data, RowInvalid is the record's own test.
         if (ds.DataClosed()) ds.RefreshIfNeeded();
         if (const auto linked = GetLinkedParent(ds, objectName, true);
-            linked && useCache != vybFalse
+            linked && useCache != vybFalse && !refusesWrites(*linked)
             && (linked->DataClosed() || !IsRecordInvalid(*linked, datasource::currentRecord(*linked)))
             && (completeInfo == oqoMissingParam || completeInfo == linked->CompleteInfo()
                 || linked->CompleteInfo() == oqoComplete)) {
@@ -416,7 +423,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
     DSPtr result;
     if (onlyCurrentRow) {
         if (const auto linked = d.links.parent().lock()) {
-            bool stale = linked->RowInvalid() || useCache == vybFalse;
+            bool stale = linked->RowInvalid() || useCache == vybFalse || refusesWrites(*linked);
             if (!stale) {
                 const com::Variant pointedTo = GetParentOIDValue(ds);
                 stale = linked->BOF() || linked->EOF_()

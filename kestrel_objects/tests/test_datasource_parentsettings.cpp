@@ -162,4 +162,24 @@ TEST_P(DataSourceParentSettings, AnotherDataSourceLinkedOnTheSameParentRowIsHand
     EXPECT_TRUE(parent->Events()->DisableNewRowEvent()) << "the first parent, linked again";
 }
 
+// A reader (a row copy) asking for the parent row read-only links that
+// data source to the row: a write of a parent's column and a deletion of
+// the row afterwards still go through, on a writable parent.
+TEST_P(DataSourceParentSettings, AReadOnlyParentAReaderAskedForRefusesNoWriteOfTheRow)
+{
+    auto written = onRow(servizi, 4);
+    ASSERT_TRUE(written->GetParent(true, vybDefault, oqoMissingParam, {}, true)->ReadOnly());
+    written->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Assistenza"));
+    written->UpdateRow();
+    EXPECT_FALSE(written->GetParent(true)->ReadOnly());
+    EXPECT_EQ(source(articoli, QStringLiteral("OID = 40"))->ColValue(QStringLiteral("Descrizione")).toString(),
+              QStringLiteral("Assistenza"));
+
+    auto deleted = onRow(servizi, 5);
+    ASSERT_TRUE(deleted->GetParent(true, vybDefault, oqoMissingParam, {}, true)->ReadOnly());
+    EXPECT_TRUE(deleted->DeleteRow(Variant::missing(), true, nullptr, true, false, true, false, false));
+    EXPECT_EQ(source(servizi, QStringLiteral("OID = 5"))->RowCount(true), 0);
+    EXPECT_EQ(articlesWhere(QStringLiteral("OID = 50")), 0) << "the parent row goes with it";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceParentSettings, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -260,6 +260,40 @@ TEST_P(StructureCheck, AProgressThatStopsPutsTheStatesBackAndLeavesTheMarks)
     EXPECT_EQ(cn->DefaultProgress(), nullptr);
 }
 
+// A new archive's tables are made in one transaction where the engine's
+// DDL joins one (SQLite): another connection sees none of them until the
+// check ends, while each of the server's commits by itself. A stop keeps
+// what was made before it on both.
+TEST_P(StructureCheck, ANewArchiveIsMadeInOneTransactionAndAStopKeepsWhatWasMade)
+{
+    struct Watching final : itfProgress {
+        std::function<void()> atTable;
+        bool OnProgress(Kestrel_ActionEvents action, int32_t, int32_t count, const std::shared_ptr<clsDataSource> &,
+                        const std::shared_ptr<clsDataSource> &) override
+        {
+            if (action == krxeCheckUpdateTable) atTable();
+            return count != 10;  // before Clienti, the last table
+        }
+    };
+    const auto db = start();
+    auto progress = std::make_shared<Watching>();
+    QList<bool> seen;
+    progress->atTable = [&] { seen << tableExists(QStringLiteral("vy_Parameters")); };
+
+    EXPECT_EQ(raisedError([&] { db->DB_CheckUpdate(*cn, true, false, false, false, progress); }).number(), kCancelled);
+
+    const bool joined = kind() == krxtSQLite;
+    EXPECT_EQ(seen, QList<bool>(10, !joined)) << "the system tables are made before the first table";
+    EXPECT_TRUE(tableExists(QStringLiteral("vy_Parameters")));
+    EXPECT_TRUE(tableExists(QStringLiteral("Articoli")));
+    EXPECT_FALSE(tableExists(QStringLiteral("Clienti")));
+    EXPECT_FALSE(cn->TransStarted());
+    EXPECT_EQ(db->State(), krxsReady);
+
+    db->DB_CheckUpdate(*cn);
+    EXPECT_TRUE(tableExists(QStringLiteral("Clienti"))) << "the next check goes on from there";
+}
+
 TEST_P(StructureCheck, TheTableListsChooseWhichTablesAreValidated)
 {
     start()->DB_CheckUpdate(*cn);

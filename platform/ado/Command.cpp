@@ -104,6 +104,7 @@ QString Command::statementText() const
 std::vector<Variant> Command::boundValues() const
 {
     std::vector<Variant> out;
+    out.reserve(m_params->items().size());
     for (const auto &p : m_params->items()) {
         if (p->Direction() == adParamInput || p->Direction() == adParamInputOutput || p->Direction() == adParamUnknown)
             out.push_back(p->boundValue());
@@ -121,8 +122,14 @@ RecordsetPtr Command::Execute(int *recordsAffected, const Variant &parameters, i
             else m_params->Append(CreateParameter(QString(), adVariant, adParamInput, 0, values[i]));
         }
     }
-    detail::refuseShape(m_text, kSource);
-    const bool rows = m_type == adCmdTable || m_type == adCmdTableDirect || detail::returnsRows(m_text);
+    if (!m_textRead || !(m_text.isSharedWith(m_readText) || m_text == m_readText)) {
+        m_textRead = false;
+        detail::refuseShape(m_text, kSource);
+        m_textGivesRows = detail::returnsRows(m_text);
+        m_readText = m_text;
+        m_textRead = true;
+    }
+    const bool rows = m_type == adCmdTable || m_type == adCmdTableDirect || m_textGivesRows;
     const bool noRecords = options != adOptionUnspecified && (options & adExecuteNoRecords);
     if (rows && !noRecords) {
         const auto self = std::static_pointer_cast<Command>(shared_from_this());

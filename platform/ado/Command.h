@@ -133,6 +133,11 @@ private:
     /// The recordset of an execution whose caller let it go, closed: the
     /// next execution opens its rows in it.
     std::unique_ptr<Recordset> m_spare;
+    /// The text last found to give rows or not, and what it was found to
+    /// do: a command runs one text again and again.
+    QString m_readText;
+    bool m_textRead = false;
+    bool m_textGivesRows = false;
 };
 
 } // namespace ado

@@ -116,25 +116,17 @@ void Fields::rebuild()
     if (n == 0) return;
     // The fields of one opening in one block, which each FieldPtr keeps
     // alive: a recordset opened again and again (a lookup by key) makes
-    // them by the hundred thousand. A block no one holds a field of any
-    // more serves the next opening of as many fields.
-    if (m_block && m_block.use_count() == 1 && m_block->size() == n) {
-        for (Field &f : *m_block) {
-            f.m_core = m_core;
-            f.m_props.reset();
-        }
+    // them by the hundred thousand.
+    auto &block = m_core->fieldBlock;
+    if (block && block.use_count() == 1 && block->size() == n) {
+        for (Field &f : *block) detail::Access::reattach(f, m_core);
     } else {
-        m_block = std::make_shared<std::vector<Field>>();
-        m_block->reserve(n);
-        for (size_t i = 0; i < n; ++i) m_block->push_back(detail::Access::makeField(m_core, int(i)));
+        block = std::make_shared<std::vector<Field>>();
+        block->reserve(n);
+        for (size_t i = 0; i < n; ++i) block->push_back(detail::Access::makeField(m_core, int(i)));
     }
     m_items.reserve(n);
-    for (Field &f : *m_block) m_items.push_back(FieldPtr(m_block, &f));
-}
-
-bool Fields::heldElsewhere() const
-{
-    return m_block && m_block.use_count() > long(m_items.size()) + 1;
+    for (Field &f : *block) m_items.push_back(FieldPtr(block, &f));
 }
 
 void Fields::detach()

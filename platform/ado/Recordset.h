@@ -175,7 +175,6 @@ public:
 
 private:
     friend class detail::Access;
-    friend class Fields;
     void detach();
     detail::RecordsetCore *m_core;
     int m_index;
@@ -215,15 +214,11 @@ private:
     friend class detail::Access;
     void rebuild();
     void detach();
-    /// Whether a field of the last opening is held outside this collection.
-    bool heldElsewhere() const;
     /// Position of the named field, or -1.
     int indexOf(const QString &name) const;
 
     detail::RecordsetCore *m_core;
     std::vector<FieldPtr> m_items;
-    /// The Field objects of the last opening, which m_items point into.
-    std::shared_ptr<std::vector<Field>> m_block;
 };
 
 class Recordset final : public com::IDispatchable {

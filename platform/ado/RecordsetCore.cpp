@@ -470,7 +470,7 @@ void RecordsetCore::moveFirstQuiet()
     }
 }
 
-void RecordsetCore::moveTo(EventReasonEnum reason, const std::function<void()> &place)
+void RecordsetCore::moveTo(EventReasonEnum reason, CallRef<void()> place)
 {
     askMove(reason);
     try {

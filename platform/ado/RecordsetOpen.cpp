@@ -306,20 +306,21 @@ void RecordsetCore::openPersisted(const QByteArray &data)
     moveFirstQuiet();
 }
 
-void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &params, bool async)
+void RecordsetCore::openQuery(const QString &sql, std::vector<Variant> params, bool async)
 {
     ConnectionCore *cn = connectionCore();
     if (!cn) raise(AdoErrors::kInvalidConnection);
     source = sql;
-    sourceParams = params;
+    sourceParams = std::move(params);
+    const std::vector<Variant> &bound = sourceParams;
     // Taken before the read: a write meanwhile moves it past this value.
     const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
     if (!async) {
         FieldList defs;
         std::vector<RowValues> rows;
-        auto rest = readQuery(*cn, sql, params, defs, rows);
+        auto rest = readQuery(*cn, sql, bound, defs, rows);
         install(std::move(defs), std::move(rows));
-        keepPending(std::move(rest), *cn, sql, params, generation);
+        keepPending(std::move(rest), *cn, sql, bound, generation);
         readGeneration = generation;
         return;
     }
@@ -329,7 +330,7 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
     this->async = job;
     state = adStateExecuting;
     const int limit = maxRecords;
-    cn->worker().post([job, sql, params, limit] {
+    cn->worker().post([job, sql, params = bound, limit] {
         try {
             if (job->cancelRequested) {
                 throw RecordsetCore::canceledError();
@@ -420,13 +421,15 @@ bool RecordsetCore::closeForReuse() noexcept
 {
     try {
         pollAsync();
-        const bool setByCaller = !listeners.empty() || props || !appended.empty() || maxRecords != 0
+        const bool setByCaller = !listeners.empty() || props || !appended.empty() || maxRecords != 0 || readOnDemand != 0
                                  || cursorLocation != adUseServer || !uniqueTable.isEmpty() || !uniqueSchema.isEmpty()
                                  || !uniqueCatalog.isEmpty() || !resyncCommand.isEmpty()
                                  || updateCriteria != adCriteriaUpdCols || fieldEventsMuted;
         const bool busy = async || (state & kBusyStates) || editMode != adEditNone || changedFieldInUse
                           || tellingWillChangeRecord != 0;
-        const bool shared = fields.use_count() > 1 || Access::heldElsewhere(*fields)
+        // A Field object held elsewhere keeps its block: the next opening
+        // makes another (Fields::rebuild).
+        const bool shared = fields.use_count() > 1
                             || (store && (store.use_count() > 1 || store->users.size() > 1));
         if (setByCaller || busy || shared) return false;
         if (state != adStateClosed) close();

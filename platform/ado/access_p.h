@@ -42,7 +42,12 @@ public:
     /// Cuts the fields from a recordset that is going away.
     static void detach(Fields &fields) { fields.detach(); }
     static void detach(Field &field) { field.detach(); }
-    static bool heldElsewhere(const Fields &fields) { return fields.heldElsewhere(); }
+    /// A field of a block kept from an earlier opening, made the core's again.
+    static void reattach(Field &field, RecordsetCore *core)
+    {
+        field.m_core = core;
+        field.m_props.reset();
+    }
 
     // ---- catalog objects
     static ColumnSpec &spec(const Column &c) { return c.spec(); }

@@ -161,6 +161,10 @@ public:
 
     // ---- objects and listeners
     FieldsPtr fields;
+    /// The Field objects of the last opening, which the items of `fields`
+    /// point into: a block no one else holds a field of serves the next
+    /// opening of as many fields.
+    std::shared_ptr<std::vector<Field>> fieldBlock;
     const PropertiesPtr &properties();
     /// What the properties of those names set; a new target is resolved
     /// for the next write.
@@ -257,7 +261,7 @@ public:
     const Row &currentRow();              // raises at BOF/EOF or on a deleted row
     RowPtr firstVisible(int64_t from, int step);
     void placeAt(const RowPtr &row);      // Bof/Eof when null, by `step` direction
-    void moveTo(EventReasonEnum reason, const std::function<void()> &place);
+    void moveTo(EventReasonEnum reason, CallRef<void()> place);
     void moveFirstQuiet();
 
     // ---- events
@@ -351,7 +355,7 @@ public:
     // ---- opening
     void open(const com::Variant &source, const com::Variant &activeConnection, int cursorType, int lockType,
               int options);
-    void openQuery(const QString &sql, const std::vector<com::Variant> &params, bool async);
+    void openQuery(const QString &sql, std::vector<com::Variant> params, bool async);
     /// Reads a query's rows, all or (reading on demand) the first ones:
     /// then the query is given back with the rest of its rows.
     std::unique_ptr<engine::ResultSet> readQuery(ConnectionCore &cn, const QString &sql,
@@ -367,8 +371,9 @@ public:
     void close();
     /// Closes the recordset and brings it back to what a new one is, when
     /// nothing set on it (listeners, properties, a cursor location, a
-    /// record limit, fields or clones held elsewhere, an edit) would be
-    /// lost; false, leaving it as it was or closed, otherwise.
+    /// record limit, reading on demand, the Fields collection or clones
+    /// held elsewhere, an edit) would be lost; false, leaving it as it was
+    /// or closed, otherwise.
     bool closeForReuse() noexcept;
     /// Close for a connection that closes: an edit in progress is dropped,
     /// and the recordset ends closed even when a handler objects.

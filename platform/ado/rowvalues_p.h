@@ -49,8 +49,11 @@ private:
     std::atomic<size_t> m_holders{1};
     std::vector<unsigned char *> m_chunks;   // of the common size, given out in order
     std::vector<unsigned char *> m_large;    // one piece each
-    unsigned char *m_next = nullptr;
-    unsigned char *m_end = nullptr;
+    /// The first pieces: a store of a row or two (a lookup by key) takes no
+    /// chunk.
+    alignas(16) unsigned char m_inline[512];
+    unsigned char *m_next = m_inline;
+    unsigned char *m_end = m_inline + sizeof(m_inline);
 };
 
 /// Gives the shared rows of a store their memory from its arena.

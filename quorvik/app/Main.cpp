@@ -5,6 +5,7 @@
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/ProgramEnd.h"
+#include "quorvik/ui/configuration/SoftwareUpdate.h"
 #include "quorvik/ui/startup/frmPassword.h"
 #include "quorvik/ui/printing/PdfGenerator.h"
 #include "quorvik/ui/startup/frmSplash.h"
@@ -119,6 +120,7 @@ frmMain *Main()
     modLibTools::SetMessageBoxHandler([](const QString &prompt, int buttons, const QString &title) {
         return int(ui::MsgBox(prompt, buttons, title));
     });
+    InstallProgramUpdateHost();
     if (!TakeInstanceLock()) {
         // Without a notification area there is no icon to double-click: the
         // running window itself comes to the front.

@@ -35,10 +35,25 @@ bool BackupFolderIsWorkingFolder(const QString &folder)
 {
     const ArchiveProfile &profile = program().profile;
     const QString backup = folder.toUpper();
+    if (backup == folderOf(clsKestrel::ExtractFileFromConnectionString(profile.ConnectionString)).toUpper()) return true;
+    return profile.ConnectionString.isEmpty() && backup == profile.RootDir.toUpper();
+}
+
+bool BackupRunFolderIsWorkingFolder(const QString &folder)
+{
+    const ProgramState &state = program();
+    const ArchiveProfile &profile = state.profile;
     const bool inWorkFolder = profile.ConnectionString.isEmpty() || profile.ConnectionString.contains(profile.RootDir);
-    if (inWorkFolder && backup == profile.RootDir.toUpper()) return true;
-    return !profile.ConnectionString.isEmpty()
-           && backup == folderOf(clsKestrel::ExtractFileFromConnectionString(profile.ConnectionString)).toUpper();
+    if (inWorkFolder && folder.compare(profile.RootDir, Qt::CaseInsensitive) == 0) return true;
+    // The working archive's own file under the backup's name: a backup there
+    // would set the archive aside and copy it onto itself.
+    const QString working = state.connection && modGlobal::IsLocalFileDatabase(state.connection->ProviderType())
+                                ? state.connection->GetConnectionFile()
+                                : QString();
+    return !working.isEmpty()
+           && QFileInfo(BackupFilePath(folder)).absoluteFilePath().compare(QFileInfo(working).absoluteFilePath(),
+                                                                          Qt::CaseInsensitive)
+                  == 0;
 }
 
 std::shared_ptr<clsConnection> OpenBackupArchive(const QString &file, Kestrel_AccessType access, bool transactions)

@@ -19,11 +19,15 @@ namespace quorvik {
 QString BackupArchiveFileName();
 /// The backup archive's file in `folder` (the name alone for an empty folder).
 QString BackupFilePath(const QString &folder);
-/// Whether `folder` is where the working archive lives, letter case aside:
-/// the work folder when the profile's connection string is empty or holds
-/// it, or the folder of the file the string names. An empty folder with an empty string
-/// is refused too.
+/// Whether the document copy refuses `folder` as the working archive's,
+/// letter case aside: the folder of the file the profile's connection
+/// string names, or with an empty string the work folder (and an empty
+/// folder, since both sides are then empty).
 bool BackupFolderIsWorkingFolder(const QString &folder);
+/// Whether a backup or restore run refuses `folder`, letter case aside: the
+/// work folder when the profile's connection string is empty or holds it,
+/// or a folder whose backup file would be the working archive's own file.
+bool BackupRunFolderIsWorkingFolder(const QString &folder);
 /// A connection to the backup archive `file`, which is made, empty, when
 /// it does not exist. The link of the document copy keeps no transactions
 /// of its own; a backup or restore run uses them (`transactions`).

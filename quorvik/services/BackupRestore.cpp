@@ -14,9 +14,12 @@
 
 #include "ado/engine/Engine.h"
 #include "com/ComError.h"
+#include "os/modOSWinUtil.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace quorvik {
 
@@ -52,17 +55,24 @@ struct Run {
     std::shared_ptr<clsConnection> backupLink;
     std::shared_ptr<clsConnection> sourceConnection, destinationConnection;
     std::shared_ptr<clsDatabase> sourceDatabase, destinationDatabase;
+    /// The copy of the backup archive a whole restore reads, removed at the end.
+    QString readCopy;
+    /// The physical tables the backup archive lacks: a whole transfer skips them.
+    QSet<QString> missingTables;
 
     ~Run()
     {
         sourceDatabase.reset();
         destinationDatabase.reset();
-        if (!backupLink) return;
-        try {
-            backupLink->Disconnect(true);
-        } catch (const com::ComError &) {
-            // The run is over either way; a closed file is all that matters.
+        if (backupLink) {
+            try {
+                backupLink->Disconnect(true);
+            } catch (const com::ComError &) {
+                // The run is over either way; a closed file is all that matters.
+            }
         }
+        if (!readCopy.isEmpty())
+            for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s, u"-journal"_s}) QFile::remove(readCopy + suffix);
     }
 };
 
@@ -143,7 +153,9 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
         // Another object over a table the options name (the components over
         // the articles) reads the same rows: the options hold for it too.
         const QString physical = source->Name();
-        if (source->SystemTable() || source->TemporaryData() || leftOut(name, c) || leftOut(physical, c)) continue;
+        if (run.missingTables.contains(physical) || source->SystemTable() || source->TemporaryData()
+            || leftOut(name, c) || leftOut(physical, c))
+            continue;
         host.showProgress(title + u" <"_s + name + u">..."_s);
         const bool articles = physical == u"Articoli"_s;
         const auto from = rowsOf(*source, run.sourceConnection,
@@ -205,15 +217,38 @@ void runExternalProgram(const QString &program, BackupHost &host)
 }
 
 /// The program's database on the backup archive, its structure brought up
-/// to date, its attached files in the working archive's folder.
-std::shared_ptr<clsDatabase> definedBackupDatabase(clsConnection &backupLink, BackupHost &host)
+/// to date, its attached files in the working archive's folder; the
+/// physical tables the archive lacked before go to `missing`.
+std::shared_ptr<clsDatabase> definedBackupDatabase(clsConnection &backupLink, BackupHost &host,
+                                                   QSet<QString> *missing = nullptr)
 {
     const ProgramState &state = program();
     auto database =
         clsKestrel::DefineDatabase(std::make_shared<db>(), kExecutableName, host.notifications(), nullptr, ollDefault);
+    if (missing) {
+        const auto tables = database->Tables();
+        for (int32_t i = 1; i <= tables->Count(); ++i) {
+            const QString physical = tables->Item(com::Variant(i))->Name();
+            if (!backupLink.ExistTable(physical)) missing->insert(physical);
+        }
+    }
     ShareDocumentFolder(*state.database, *state.connection, *database, backupLink);
     database->DB_CheckUpdate(backupLink, false, false, false, false, host.progress());
     return database;
+}
+
+/// The tables of temporary data a table-by-table restore leaves out, emptied
+/// in an archive that came whole from the backup's snapshot.
+void emptyTemporaryTables(clsDatabase &database, clsConnection &cn)
+{
+    const auto tables = database.Tables();
+    QSet<QString> emptied;
+    for (int32_t i = 1; i <= tables->Count(); ++i) {
+        const auto table = tables->Item(com::Variant(i));
+        if (!table->TemporaryData() || table->SystemTable() || emptied.contains(table->Name())) continue;
+        emptied.insert(table->Name());
+        if (cn.ExistTable(table->Name())) cn.ExecuteQueryDirect(u"DELETE FROM "_s + table->Name());
+    }
 }
 
 /// Opens the restore's source and, for a whole restore of a working SQLite
@@ -238,11 +273,23 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
         host.closeProgress();
         return false;
     }
-    run.backupLink = OpenBackupArchive(path, kratSingleUser, true);
+    // A whole restore only reads the backup archive: it reads a copy of it,
+    // so that bringing the structure up to date leaves the backup as it was.
+    // A period restore deletes from the archive itself.
+    QString source = path;
+    if (c.AllData && !c.RemoveOnly) {
+        run.readCopy = modOSWinUtil::BuildFilePath(
+            modOSWinUtil::GetTempFolder(), u"quorvik-restore-"_s + QString::number(QCoreApplication::applicationPid())
+                                               + u".sqlite"_s);
+        QFile::remove(run.readCopy);
+        ado::engine::copySqliteDatabase(path, run.readCopy);
+        source = run.readCopy;
+    }
+    run.backupLink = OpenBackupArchive(source, kratSingleUser, true);
     run.sourceConnection = run.backupLink;
     // The backup archive has the program's structure: it is read through the
     // program's own definition, brought up to date as the copy link does.
-    run.sourceDatabase = definedBackupDatabase(*run.backupLink, host);
+    run.sourceDatabase = definedBackupDatabase(*run.backupLink, host, &run.missingTables);
     if (c.AllData && !c.RemoveOnly) {
         const QString file = state.connection->GetConnectionFile();
         if (modGlobal::IsLocalFileDatabase(state.connection->ProviderType()) && !file.isEmpty()
@@ -275,6 +322,7 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
                 host.endProgram();
                 return false;
             }
+            if (copiedWhole) emptyTemporaryTables(*state.database, *state.connection);
         }
     }
     run.destinationConnection = state.connection;
@@ -320,7 +368,7 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
         folder = host.chooseFolder(folder);
         if (folder.isEmpty()) return;
     }
-    if (BackupFolderIsWorkingFolder(folder)) {
+    if (BackupRunFolderIsWorkingFolder(folder)) {
         host.msgBox(u"L'indirizzario di backup <"_s + folder + u"> non puo' corrispondere a quello dell'archivio di lavoro"_s,
                     vbExclamation, {});
         return;

@@ -1,6 +1,7 @@
 #include "quorvik/services/SettingsValues.h"
 
 #include "quorvik/services/Configuration.h"
+#include "quorvik/services/ProgramState.h"
 
 #include "os/UserSettings.h"
 
@@ -88,5 +89,10 @@ void SettingsSection::write(const QString &key, int16_t value) const { write(key
 void SettingsSection::write(const QString &key, int32_t value) const { write(key, QString::number(value)); }
 
 void SettingsSection::write(const QString &key, double value) const { write(key, com::Variant(value).toString()); }
+
+QString SupportMailAddress()
+{
+    return vb::GetSetting(kProductName, QStringLiteral("Settings"), QStringLiteral("SupportMailAddress"));
+}
 
 } // namespace quorvik

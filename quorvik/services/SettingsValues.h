@@ -41,4 +41,8 @@ private:
 /// rounded value does not fit `bits` (16 or 32).
 int32_t settingWholeNumber(const QString &text, int bits);
 
+/// The support service's address: the setting "SupportMailAddress" of the
+/// section "Settings"; empty unless set.
+QString SupportMailAddress();
+
 } // namespace quorvik

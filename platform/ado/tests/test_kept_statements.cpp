@@ -340,6 +340,13 @@ TEST_P(KeptStatements, ACommandRunAgainAndAgainGivesEachCallerAResultOfItsOwn)
     EXPECT_EQ(code(*after), QStringLiteral("A3"));
     EXPECT_FALSE(kept->attached());
     EXPECT_EQ(errorOf([&] { kept->Value(); }).number(), AdoErrors::kObjectClosed);
+    FieldsPtr keptFields;
+    {
+        const auto rs = run(1);
+        keptFields = rs->Fields();
+    }
+    EXPECT_EQ(code(*run(2)), QStringLiteral("A2"));
+    EXPECT_EQ(errorOf([&] { keptFields->Count(); }).number(), AdoErrors::kObjectClosed);
 
     // Listeners and settings of a result let go reach no later one.
     struct Moves : RecordsetEvents {

@@ -47,6 +47,14 @@ bool hasRows(clsDataSource &ds)
 
 } // namespace
 
+void operatorOfNewDocument(clsDataSource &ds)
+{
+    // The archive a copy goes to (a backup archive holds no operator of its
+    // own) may not know the one logged in.
+    if (!program().CurrentOperatorOID.isNullish() && !ds.RowCopying())
+        ds.SetReference(QStringLiteral("Operatore"), program().CurrentOperatorOID);
+}
+
 void yearFollowsDate(clsDataSource &ds)
 {
     const com::Variant year = int32_t(com::toQDateTime(ds.ColValue(QStringLiteral("Data")).toDate()).date().year());

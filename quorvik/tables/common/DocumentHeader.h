@@ -22,6 +22,8 @@ namespace quorvik::tables {
 
 /// AnnoRiferimento becomes the year of Data when it is another.
 void yearFollowsDate(clsDataSource &ds);
+/// A new document is the logged-in operator's; a copied one keeps its own.
+void operatorOfNewDocument(clsDataSource &ds);
 /// One of the five charges of a document.
 bool isChargeColumn(const QString &column);
 /// ImportoTotaleOneri becomes the sum of the five charges.

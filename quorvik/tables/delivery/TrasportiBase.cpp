@@ -3,7 +3,6 @@
 #include "quorvik/documents/charges/modGlobal_charges.h"
 #include "quorvik/documents/flows/modGlobal_banks.h"
 #include "quorvik/services/Clock.h"
-#include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/common/TableDesign.h"
 
@@ -185,10 +184,7 @@ void TrasportiBase::OnNewRow(clsDataSource &ds)
         ds.SetReference(QString::fromUtf8(r), QString());
     modGlobal::SetFirstBankReference(ds, QStringLiteral("BancaDiAppoggio"));
     ds.SetReference(QStringLiteral("AspettoBeni"), QString());
-    // A copied row brings its own operator: the archive it goes to (a
-    // backup archive holds no operator of its own) may not know this one.
-    if (!program().CurrentOperatorOID.isNullish() && !ds.RowCopying())
-        ds.SetReference(QStringLiteral("Operatore"), program().CurrentOperatorOID);
+    operatorOfNewDocument(ds);
 }
 
 void TrasportiBase::OnBeforeUpdateField(clsDataSource &ds, QString &column)

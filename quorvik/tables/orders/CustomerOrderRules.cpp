@@ -61,10 +61,7 @@ void presetNewCustomerOrder(clsDataSource &ds)
     ds.SetReference(QStringLiteral("TipoPagamento"), QString());
     modGlobal::SetFirstBankReference(ds, kBanca);
     ds.SetReference(QStringLiteral("TipoPorto"), QString());
-    // A copied row brings its own operator: the archive it goes to (a
-    // backup archive holds no operator of its own) may not know this one.
-    if (!program().CurrentOperatorOID.isNullish() && !ds.RowCopying())
-        ds.SetReference(QStringLiteral("Operatore"), program().CurrentOperatorOID);
+    operatorOfNewDocument(ds);
     ds.SetReference(QStringLiteral("CittàDestinazione"), QString());
 }
 

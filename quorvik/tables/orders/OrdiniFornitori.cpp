@@ -154,10 +154,7 @@ void OrdiniFornitori::OnNewRow(clsDataSource &ds)
     ds.SetReference(QStringLiteral("TipoPagamento"), QString());
     modGlobal::SetFirstBankReference(ds, QStringLiteral("BancaDiAppoggio"));
     ds.SetReference(QStringLiteral("TipoPorto"), QString());
-    // A copied row brings its own operator: the archive it goes to (a
-    // backup archive holds no operator of its own) may not know this one.
-    if (!program().CurrentOperatorOID.isNullish() && !ds.RowCopying())
-        ds.SetReference(QStringLiteral("Operatore"), program().CurrentOperatorOID);
+    operatorOfNewDocument(ds);
 }
 
 // A stored order that is not archived moves to the next number of its

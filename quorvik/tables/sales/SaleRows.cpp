@@ -1,5 +1,6 @@
 #include "quorvik/tables/sales/SaleRows_p.h"
 
+#include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
@@ -68,11 +69,24 @@ void refusePriceAboveMaximum(clsDataSource &ds)
                           + QString::number(maximum) + QLatin1Char(')'));
 }
 
-} // namespace
+// The amount rules held while a new row takes its preset values: each
+// value would set off the whole chain of amounts again.
+class HeldAmounts {
+public:
+    explicit HeldAmounts(clsDataSource &ds)
+        : m_amount(ds, modGlobal::locks::Calculate_ImportoVendita), m_vat(ds, modGlobal::locks::Calculate_IVA),
+          m_final(ds, modGlobal::locks::Round_ImportoFinale)
+    {
+    }
 
-void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positions)
+private:
+    modGlobal::CalculationLock m_amount;
+    modGlobal::CalculationLock m_vat;
+    modGlobal::CalculationLock m_final;
+};
+
+void presetValues(clsDataSource &ds, SaleRowKind kind)
 {
-    const modGlobal::ChangeChain chain(ds);
     if (kind == SaleRowKind::Warehouse) {
         ds.setColValue(kImporto, com::Currency{});
         ds.setColValue(kQuantita, 1.0);
@@ -94,6 +108,24 @@ void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positio
         ds.setColValue(kArrotondamento, int32_t(container->ColValueNum(kArrotondamento).toLong()));
     }
     if (ds.ColValueIsNull(kArrotondamento)) ds.setColValue(kArrotondamento, int32_t(1));
+}
+
+} // namespace
+
+void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positions)
+{
+    const modGlobal::ChangeChain chain(ds);
+    {
+        HeldAmounts held(ds);
+        presetValues(ds, kind);
+    }
+    // The amounts follow the preset values once, as the last two of them
+    // compute them: the exemption the VAT, the rounding type the rest.
+    const bool warehouse = kind == SaleRowKind::Warehouse;
+    saleAmountsAfterField(ds, kIVAEsente, kQuantita, warehouse);
+    saleAmountsAfterField(ds, kArrotondamento, kQuantita, warehouse);
+    const bool checking = ds.Database()->State() == krxsCheckUpdating;
+    const auto container = ds.Events()->DisableEvents() ? nullptr : ds.ContainerDataSource();
     if (container && !checking) numberNewRowIn(ds, *container, positions);
     if (ds.ColValueIsNull(kPosizione)) ds.setColValue(kPosizione, int32_t(0));
 }

@@ -96,10 +96,7 @@ void presetNewSale(clsDataSource &ds)
     for (const char *c : {"Archiviato", "CopiatoBackup", "SpostatoBackup", "BollaDoganale"})
         ds.setColValue(QString::fromUtf8(c), false);
     ds.SetReference(kCausale, QStringLiteral("Vendita"));
-    // A copied row brings its own operator: the archive it goes to (a
-    // backup archive holds no operator of its own) may not know this one.
-    if (!program().CurrentOperatorOID.isNullish() && !ds.RowCopying())
-        ds.SetReference(QStringLiteral("Operatore"), program().CurrentOperatorOID);
+    operatorOfNewDocument(ds);
     ds.setColValue(kStatoInvio, int32_t(kToSend));
 }
 

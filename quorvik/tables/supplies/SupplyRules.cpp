@@ -5,7 +5,6 @@
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/Clock.h"
-#include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/common/TableRules.h"
 
@@ -86,10 +85,7 @@ void presetNewSupply(clsDataSource &ds)
     ds.setColValue(QStringLiteral("DistribuisciCostoOneri"), true);
     for (const char *c : {"Archiviato", "CopiatoBackup", "SpostatoBackup"}) ds.setColValue(QString::fromUtf8(c), false);
     ds.SetReference(QStringLiteral("Causale"), QStringLiteral("Vendita"));
-    // A copied row brings its own operator: the archive it goes to (a
-    // backup archive holds no operator of its own) may not know this one.
-    if (!program().CurrentOperatorOID.isNullish() && !ds.RowCopying())
-        ds.SetReference(QStringLiteral("Operatore"), program().CurrentOperatorOID);
+    operatorOfNewDocument(ds);
 }
 
 void setSupplyFilePattern(clsDataSource &ds)

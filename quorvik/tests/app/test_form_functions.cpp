@@ -6,6 +6,7 @@
 // and the commands whose windows are not there yet.
 
 #include "../support/ProgramTables.h"
+#include "../support/SharedChecks.h"
 
 #include "quorvik/app/FormFunctions.h"
 #include "quorvik/ui/documents/frmListini.h"
@@ -116,12 +117,7 @@ protected:
         auto fn = list->Item(com::Variant(name));
         functions.OnRequestFunction(fn, ds, panel);
     }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
-        return out;
-    }
+    QStringList messages() const { return qvtest::promptTexts(*prompts); }
     /// A VAT code of the archive with its rate.
     com::Variant vatCode(const char *code, double rate)
     {

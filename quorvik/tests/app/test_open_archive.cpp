@@ -6,6 +6,8 @@
 // questions are answered through the recording prompts and the windows
 // are driven offscreen.
 
+#include "../support/SharedChecks.h"
+
 #include "quorvik/app/ConnectDatabase.h"
 #include "quorvik/app/OpenApplicationDatabase.h"
 #include "quorvik/services/Configuration.h"
@@ -130,12 +132,7 @@ protected:
         prompts->answerMsgBox(ui::vbNo);
     }
 
-    QStringList askedTexts() const
-    {
-        QStringList out;
-        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
-        return out;
-    }
+    QStringList askedTexts() const { return qvtest::promptTexts(*prompts); }
     std::shared_ptr<clsDataSource> rows(const char *table) const
     {
         return program().database->Tables()->Item(com::Variant(QString::fromUtf8(table)))->GetDataSource(program().connection, QStringLiteral("1=1"));

@@ -6,6 +6,7 @@
 // reminder and check.
 
 #include "../support/SessionFixture.h"
+#include "../support/SharedChecks.h"
 
 #include "quorvik/services/AppUpdate.h"
 #include "quorvik/ui/configuration/SoftwareUpdate.h"
@@ -431,8 +432,7 @@ protected:
         ui::setPrompts(prompts);
         EXPECT_TRUE(program().database) << "the session is open either way";
         EXPECT_TRUE(main && main->isLoaded());
-        QStringList asked;
-        for (const auto &box : prompts->msgBoxes()) asked << box.prompt;
+        const QStringList asked = qvtest::promptTexts(*prompts);
         EXPECT_EQ(asked.filter(u"NOTE SULLA VERSIONE:"_s).size(), newNotes ? 1 : 0) << asked.join(u'|').toStdString();
         EXPECT_EQ(asked.filter(u"< BACKUP >"_s).size(), 1) << asked.join(u'|').toStdString();
         return asked;

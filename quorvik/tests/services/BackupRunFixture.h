@@ -6,6 +6,7 @@
 // the folder chosen, the progress texts, errors and status kept, the
 // database released and reopened as the program does.
 
+#include "../support/SharedChecks.h"
 #include "../tables/sales/SalesFixture.h"
 
 #include "quorvik/services/BackupArchive.h"
@@ -205,11 +206,7 @@ protected:
 
     static int count(clsConnection &on, const QString &table, const QString &where = QStringLiteral("1=1"))
     {
-        return on.ExecuteQueryDirect(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where)
-            ->Fields()
-            ->Item(com::Variant(int32_t(0)))
-            ->Value()
-            .toLong();
+        return countRows(on, table, where);
     }
     /// Every row of a table, each the texts of its columns in the order of
     /// `columns`, by OID.

@@ -6,6 +6,9 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 
+#include "os/modOSWinUtil.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <map>
@@ -85,6 +88,13 @@ TEST_P(WholeFileBackup, TheExclusionsDoNotActOnTheCopyOfAWholeFile)
 
 TEST_P(WholeFileBackup, AWholeRestoreSetsTheArchiveAsideAndGivesBackEveryRow)
 {
+    // A stored resolution of a conflict is temporary data: the backup's
+    // snapshot holds it, the restored archive does not.
+    auto resolution = rows(u"GestioneConflitti"_s);
+    resolution->NewRow();
+    resolution->setColValue(u"Chiave"_s, u"Clienti.Codice='C1'"_s);
+    resolution->setColValue(u"ChiaveRemoto"_s, u"Clienti.Codice='C9'"_s);
+    resolution->UpdateRow();
     run(whole());
     ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
     closeBackupArchive();
@@ -104,6 +114,64 @@ TEST_P(WholeFileBackup, AWholeRestoreSetsTheArchiveAsideAndGivesBackEveryRow)
     EXPECT_TRUE(QFileInfo::exists(archiveFile() + u".OLD"_s)) << "the previous archive stays beside it";
     EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
     expectSameContent(backupArchive());
+    EXPECT_EQ(count(*cn, u"GestioneConflitti"_s), 0);
+    EXPECT_EQ(count(backupArchive(), u"GestioneConflitti"_s), 1);
+}
+
+// The two folder rules: a run refuses the work folder when the connection
+// string is empty or holds it, and a folder whose backup file would be the
+// working file itself; the document copy refuses the folder of the file the
+// string names, or with an empty string the work folder (an empty folder
+// too).
+TEST_P(WholeFileBackup, TheRunAndTheDocumentCopyEachHaveTheirFolderRule)
+{
+    const QString work = folder.path(), other = u"/srv/altrove"_s;
+    struct Case {
+        QString connectionString, rootDir, backupFolder;
+        bool run, copy;
+    } const cases[] = {
+        {{}, work, work.toUpper(), true, true},
+        {{}, work, {}, false, true},
+        {archiveFile(), other, work, true, true},
+        {other + u"/negozio/archivio.sqlite"_s, other, other, true, false},
+        {other + u"/negozio/archivio.sqlite"_s, other, other + u"/negozio"_s, false, true},
+    };
+    quorvik::ArchiveProfile &profile = quorvik::program().profile;
+    const quorvik::ArchiveProfile kept = profile;
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.connectionString + u" | "_s + c.rootDir + u" | "_s + c.backupFolder).toStdString());
+        profile.ConnectionString = c.connectionString;
+        profile.RootDir = c.rootDir;
+        EXPECT_EQ(quorvik::BackupRunFolderIsWorkingFolder(c.backupFolder), c.run);
+        EXPECT_EQ(quorvik::BackupFolderIsWorkingFolder(c.backupFolder), c.copy);
+    }
+    profile = kept;
+}
+
+// A restore reads the backup archive without changing it: a table the
+// backup lacks (made by a program without it) is skipped, not made in the
+// backup and copied empty.
+TEST_P(WholeBackup, ARestoreSkipsATableTheBackupLacksAndLeavesTheBackupAsItWas)
+{
+    run(whole());
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    backupArchive().ExecuteQueryDirect(u"DROP TABLE Promemoria"_s);
+    closeBackupArchive();
+
+    auto choices = whole(true);
+    choices.AllOnly_ConGiacenza = true;  // table by table on either engine
+    host.texts.clear();
+    run(choices);
+
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    EXPECT_TRUE(host.texts.contains(u"Ripristino dei dati <Vendite>..."_s)) << host.texts.join(u'|').toStdString();
+    EXPECT_FALSE(host.texts.contains(u"Ripristino dei dati <Promemoria>..."_s));
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+    EXPECT_FALSE(backupArchive().ExistTable(u"Promemoria"_s)) << "the backup archive stays as it was";
+    const QString readCopy = u"quorvik-restore-"_s + QString::number(QCoreApplication::applicationPid());
+    EXPECT_EQ(QDir(modOSWinUtil::GetTempFolder()).entryList({readCopy + u"*"_s}, QDir::Files), QStringList())
+        << "the copy the restore read is gone";
 }
 
 // A whole restore of a working SQLite file with an option set goes table

@@ -5,6 +5,8 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/RoundingRanges.h"
 
+#include "database/clsKestrel.h"
+
 #include "os/UserSettings.h"
 #include "testing/ScopedEnvironment.h"
 
@@ -24,8 +26,18 @@ const QString kConfiguration = QStringLiteral("Configuration");
 
 class ConfigurationStore : public ::testing::Test {
 protected:
-    void SetUp() override { program() = quorvik::ProgramState(); }
-    void TearDown() override { program() = quorvik::ProgramState(); }
+    void SetUp() override
+    {
+        program() = quorvik::ProgramState();
+        // The library keeps the configuration file's path once asked: the
+        // documents folder an earlier test stored there must not be read here.
+        clsKestrel::setConfigINIFilePath(folders.configFolder() + QStringLiteral("/Kestrel.INI"));
+    }
+    void TearDown() override
+    {
+        program() = quorvik::ProgramState();
+        clsKestrel::setConfigINIFilePath(QString());
+    }
     static void store(const QString &key, const QString &value, const QString &section = kConfiguration)
     {
         vb::SaveSetting(kApp, section, key, value);

@@ -11,6 +11,7 @@
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/ProgramEnd.h"
+#include "quorvik/ui/configuration/SoftwareUpdate.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/startup/frmPassword.h"
 #include "quorvik/ui/startup/frmSelectOper.h"
@@ -62,6 +63,8 @@ protected:
         quorvik::program().eventReceiver = std::make_shared<Quiet>();
         modOSWinUtil::OverrideLocalComputerName(QStringLiteral("PC1"));
         quorvik::setProgramEnd([this] { ++ends; });
+        // As the program's start does: the update answers through the program's boxes.
+        quorvik::InstallProgramUpdateHost();
         // The splash's update reminder stays silent unless a test asks for it.
         vb::SaveSetting(QStringLiteral("Quorvik"), quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kVerifyKey,
                         QStringLiteral("False"));
@@ -73,6 +76,7 @@ protected:
         quorvik::program() = quorvik::ProgramState();
         quorvik::ReleaseInstanceLock();
         quorvik::setProgramEnd({});
+        quorvik::SetDefaultAppUpdateHost(nullptr);
         // The documents' base folder is kept for the whole process: the next test starts from none.
         clsKestrel::setRelativeBaseFilePath(QStringLiteral("Quorvik"), QString());
         modOSWinUtil::OverrideLocalComputerName(QString());

@@ -2,6 +2,8 @@
 // shows, a wrong password keeps it open, a change rewrites the file; for a
 // caller's password the file is never touched. Driven offscreen.
 
+#include "../support/SharedChecks.h"
+
 #include "quorvik/ui/common/ProgramEnd.h"
 #include "quorvik/ui/startup/frmPassword.h"
 
@@ -170,8 +172,7 @@ TEST_F(PasswordWindow, AChangeRewritesTheFileReadOnlyAndAnEmptyOneRemovesTheProt
             if (openAfterMismatch) click(window, "cmdCancel");
         });
 
-        QStringList said;
-        for (const auto &box : prompts->msgBoxes()) said << box.prompt;
+        const QStringList said = qvtest::promptTexts(*prompts);
         EXPECT_EQ(said, s.said);
         const bool mismatch = QString::fromUtf8(s.next) != QString::fromUtf8(s.confirmation);
         EXPECT_EQ(openAfterMismatch, mismatch);

@@ -2,10 +2,10 @@
 
 #include "quorvik/services/AppUpdate.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/services/SettingsValues.h"
 #include "quorvik/ui/common/ProgramEnd.h"
 #include "quorvik/ui/common/ProgramVersion.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
-#include "quorvik/ui/shell/MainToolbar.h"
 #include "quorvik/ui/startup/frmSplash.h"
 
 #include "kestrel_forms/common/frmMessage.h"
@@ -69,15 +69,9 @@ QString ProgramUpdateHost::programTitle() { return kProductName; }
 
 QString ProgramUpdateHost::supportAddress() { return SupportMailAddress(); }
 
-namespace {
+void InstallProgramUpdateHost() { SetDefaultAppUpdateHost(std::make_shared<ProgramUpdateHost>()); }
 
-/// Registered when the user interface is loaded, so that every caller of the
-/// update (the start-up's archive opening too) has the program's host.
-[[maybe_unused]] const bool g_hostRegistered = [] {
-    static ProgramUpdateHost host;
-    SetDefaultAppUpdateHost(std::shared_ptr<AppUpdateHost>(&host, [](AppUpdateHost *) {}));
-    return true;
-}();
+namespace {
 
 /// One search of both kinds with the message window as the downloads'
 /// progress; True when an update was started.

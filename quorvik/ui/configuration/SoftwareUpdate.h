@@ -12,8 +12,8 @@ namespace quorvik {
 
 /// The update's host of the running program: its own message and error
 /// boxes, the web library, sh for the start script, and the end of the
-/// program. Registered as the update's default host when the user
-/// interface is loaded.
+/// program. The update's default host once the program has started
+/// (InstallProgramUpdateHost).
 class ProgramUpdateHost : public AppUpdateHost {
 public:
     int msgBox(const QString &prompt, int style, const QString &caption) override;
@@ -26,6 +26,10 @@ public:
     QString programTitle() override;
     QString supportAddress() override;
 };
+
+/// Makes ProgramUpdateHost the update's default host: the program's start
+/// does it before the archive is opened, which may look for an update.
+void InstallProgramUpdateHost();
 
 /// Unless `silent`, asks first and reports "NESSUN AGGIORNAMENTO." when no
 /// newer version is found. Failures go to the program's error box.

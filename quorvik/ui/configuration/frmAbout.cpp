@@ -7,7 +7,6 @@
 #include "quorvik/ui/common/ProgramVersion.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/frmInformative.h"
-#include "quorvik/ui/shell/MainToolbar.h"
 #include "quorvik/ui/startup/frmSplash.h"
 
 #include "vy_command/VyCommandDesign.h"

@@ -227,13 +227,12 @@ void frmBackupRestore::setTransferChoice()
         chkOnly_Giacenza->setEnabled(all && !checked(chkExclude_Articoli));
         chkReset_Articoli->setEnabled(all && !checked(chkExclude_Articoli));
     }
-    if (movements && checked(chkRemoveOnly)) chkRemoveOnly_Click();
 }
 
 void frmBackupRestore::chkRemoveOnly_Click()
 {
     const bool copies = !checked(chkRemoveOnly);
-    for (ui::CheckBox *box : {chkCopyRelate, chkRemoveData, chkArticoli}) box->setEnabled(copies && optMovData->Value());
+    for (ui::CheckBox *box : {chkCopyRelate, chkRemoveData, chkArticoli}) box->setEnabled(copies);
 }
 
 void frmBackupRestore::chkArticoli_Click()

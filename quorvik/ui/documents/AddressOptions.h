@@ -34,4 +34,8 @@ inline const PlaceColumns kOrigin{QStringLiteral("Fornitore"), QStringLiteral("I
 ui::OptionButton *MatchingAddress(clsDataSource &header, const PlaceColumns &place, ui::OptionButton *office,
                                   ui::OptionButton *shipping, ui::OptionButton *other);
 
+/// The subject's address of the chosen option (head office or shipping)
+/// copied into the header's place; neither chosen ("Altro") copies nothing.
+void CopyAddress(clsDataSource &header, const PlaceColumns &place, bool office, bool shipping);
+
 } // namespace quorvik::documentform

@@ -126,7 +126,7 @@ void CustomerDocumentForm::bindCustomerControls()
 
 void CustomerDocumentForm::copyChosenDestination(clsDataSource &header)
 {
-    documentform::CopyDestination(header, optDest_Sede->Value(), optDest_Sped->Value());
+    documentform::CopyAddress(header, documentform::kDestination, optDest_Sede->Value(), optDest_Sped->Value());
     try {
         DataPanel->setFocus();
     } catch (const com::ComError &) {

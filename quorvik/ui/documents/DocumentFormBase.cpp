@@ -160,13 +160,7 @@ void DocumentFormBase::printDocument(QLabel *busyLabel)
                     this);
     QString profile;
     QString printer;
-    // The runner walks the rows of the data source a profile of the document
-    // itself is given (and the profile's script may move it): walking the
-    // form's own header would move it off its document, which the form
-    // answers by letting the document go. The document read on its own
-    // (inside the same transaction) is printed instead.
-    std::shared_ptr<clsDataSource> printed = m_objDocumento->Table()->GetDataSource(
-        program().connection, oqoComplete, false, QStringLiteral("OID=") + m_objDocumento->RowOID(true).toString());
+    std::shared_ptr<clsDataSource> printed = documentform::DocumentForPrint(*m_objDocumento);
     if (!modCustomReport::PrintCustomReport(this, printed, nullptr, QStringLiteral("*"), profile, 0, false, copies, {},
                                             nullptr, {}, {}, nullptr, false, printer, false))
         ui::MsgBox(QStringLiteral("Se vuoi ristampare questo documento puoi utilizzare le apposite funzioni "

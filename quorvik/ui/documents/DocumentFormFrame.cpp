@@ -2,8 +2,11 @@
 
 #include "quorvik/ui/documents/SalesFormLayout.h"
 
+#include "quorvik/services/ProgramState.h"
+
 #include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
 
 #include "ui/plain/Graphics.h"
 #include "ui/runtime/Controls.h"
@@ -11,7 +14,9 @@
 
 #include "com/Variant.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 
 namespace quorvik::documentform {
 
@@ -103,6 +108,35 @@ std::optional<double> ArrangeGrids(const FrameControls &c)
     c.bottomLine->setPoints(c.bottomLine->X1(), c.bottomLine->Y1(), *p.bottomLineX2, c.bottomLine->Y2());
     c.buttonsLine->setPoints(c.buttonsLine->X1(), c.buttonsLine->Y1(), *p.buttonsLineX2, c.buttonsLine->Y2());
     return p.sectorsHeight;
+}
+
+std::shared_ptr<clsDataSource> DocumentForPrint(clsDataSource &header)
+{
+    return header.Table()->GetDataSource(program().connection, oqoComplete, false,
+                                         QStringLiteral("OID=") + header.RowOID(true).toString());
+}
+
+QMenu *BuildToolsMenu(QWidget *form, const ToolsMenuHandlers &handlers)
+{
+    const auto item = [form](QMenu *menu, const char *name, const QString &caption, const std::function<void()> &run) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        QObject::connect(a, &QAction::triggered, form, run);
+    };
+    auto *tools = new QMenu(QStringLiteral("Tools"), form);
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    item(tools, "mnuToolsEdit", QStringLiteral("Gestione &Dati..."), handlers.edit);
+    item(tools, "mnuToolsRecalcTotals", QStringLiteral("Ricalcola &Totali"), handlers.recalcTotals);
+    tools->addSeparator()->setObjectName(QStringLiteral("mnuToolsBar1"));
+    QMenu *eInvoice = tools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
+    eInvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
+    item(eInvoice, "mnuToolsEnvoiceXMLPreview", QStringLiteral("Anteprima Fattura XML..."), handlers.xmlPreview);
+    eInvoice->addSeparator()->setObjectName(QStringLiteral("mnuToolsEnvoiceBar1"));
+    item(eInvoice, "mnuToolsEnvoiceXMLFolder", QStringLiteral("Accedi Cartella File..."), handlers.xmlFolder);
+    eInvoice->addSeparator()->setObjectName(QStringLiteral("mnuToolsBar2"));
+    item(eInvoice, "mnuToolsEnvoiceSubjFromQRCode", QStringLiteral("Identifica Cliente da QR Code..."),
+         handlers.subjectFromQRCode);
+    return tools;
 }
 
 } // namespace quorvik::documentform

@@ -1,15 +1,19 @@
 #pragma once
 
 // What the document forms' frames do alike: the header's totals shown in
-// the bottom panel, and the grids laid out by the layout arithmetic
-// (SalesFormLayout.h) so that they end at the bottom panel.
+// the bottom panel, the grids laid out by the layout arithmetic
+// (SalesFormLayout.h) so that they end at the bottom panel, the tools
+// button's menu, and the document as the print reads it.
 //
 //     documentform::ShowTotals(*header, lblImponibile, lblIva, lblTotale, lblTotQnt);
 //     documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, ...});
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
+class QMenu;
 class QWidget;
 class clsDataSource;
 
@@ -45,5 +49,26 @@ struct FrameControls {
 /// Lays the grids out, or grows a form too small for them; the sectors'
 /// new height when it was set.
 std::optional<double> ArrangeGrids(const FrameControls &c);
+
+/// The form's document read on its own (inside the same transaction), for
+/// the print: the report runner walks the data source it is given to its
+/// end (and a profile's script may move or replace it), and the form lets
+/// a document go when its own header moves off it.
+std::shared_ptr<clsDataSource> DocumentForPrint(clsDataSource &header);
+
+/// What the tools menu's items run.
+struct ToolsMenuHandlers {
+    std::function<void()> edit, recalcTotals, xmlPreview, xmlFolder, subjectFromQRCode;
+};
+/// The tools menu of a document form: the header in the data form, the
+/// totals worked out again and the e-invoice's submenu (preview, folder,
+/// subject from a QR code).
+QMenu *BuildToolsMenu(QWidget *form, const ToolsMenuHandlers &handlers);
+/// A handler of the form `form` for BuildToolsMenu.
+template <class Form>
+std::function<void()> FormHandler(Form *form, void (Form::*handler)())
+{
+    return [form, handler] { (form->*handler)(); };
+}
 
 } // namespace quorvik::documentform

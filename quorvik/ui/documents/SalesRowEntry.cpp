@@ -11,7 +11,6 @@
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
-#include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
@@ -117,20 +116,6 @@ QString SalesFreeArticlePrice(clsDataSource &article, bool finalPrice)
     return com::Variant(com::Currency::fromDouble(
                             modGlobal::AddIVA(com::Currency::fromDouble(price), article.ColReferenceOID(QStringLiteral("IVA")), true)))
         .toString();
-}
-
-void CopyDestination(clsDataSource &header, bool office, bool shipping)
-{
-    if (!office && !shipping) return;
-    auto customer = header.GetReference(QStringLiteral("Cliente"));
-    const QString address = office ? QStringLiteral("Indirizzo") : QStringLiteral("IndirizzoSpedizione");
-    const QString town = office ? QStringLiteral("Città") : QStringLiteral("CittàSpedizione");
-    header.setColValue(QStringLiteral("IndirizzoDestinazione"), customer->ColValue(address));
-    const com::Variant townOID = customer->ColReferenceOID(town);
-    // A customer without a town leaves the destination's town as it is.
-    if (!townOID.isNullish()
-        && !clsKestrel::IsSameValue(header.ColReferenceOID(QStringLiteral("CittàDestinazione")), townOID))
-        header.SetReference(QStringLiteral("CittàDestinazione"), townOID);
 }
 
 } // namespace quorvik::documentform

@@ -45,8 +45,5 @@ std::vector<std::pair<QString, com::Variant>> SalesFreeRowValues(const FreeArtic
 /// VAT included with `finalPrice`.
 QString SalesFreeArticlePrice(clsDataSource &article, bool finalPrice);
 
-/// The customer's address of the chosen option copied into the header's
-/// destination (nothing for "Altro").
-void CopyDestination(clsDataSource &header, bool office, bool shipping);
 
 } // namespace quorvik::documentform

@@ -112,9 +112,7 @@ private:
 
     // ---- the supply form's own controls
     vy::ctlVyCommand *cmdImport = nullptr;
-    QMenu *mnuTools = nullptr, *mnuToolsEEnvoice = nullptr, *mnuLoadFrom = nullptr;
-    QAction *mnuToolsEdit = nullptr, *mnuToolsRecalcTotals = nullptr, *mnuToolsEnvoiceXMLPreview = nullptr,
-            *mnuToolsEnvoiceXMLFolder = nullptr, *mnuToolsEnvoiceSubjFromQRCode = nullptr;
+    QMenu *mnuTools = nullptr, *mnuLoadFrom = nullptr;
 
     // ---- the supply's state
     /// The header data source under the supply form's own name.

@@ -5,6 +5,7 @@
 #include "quorvik/ui/documents/frmForniture.h"
 
 #include "quorvik/ui/common/RunReported.h"
+#include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/einvoice/EnvoiceTools.h"
 
@@ -19,36 +20,18 @@
 
 #include "com/ComError.h"
 
-#include <QAction>
 #include <QMenu>
 
 namespace quorvik {
 
 void frmForniture::bindToolsMenu()
 {
-    const auto item = [this](QMenu *menu, const char *name, const QString &caption, void (frmForniture::*handler)()) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
-        return a;
-    };
-    mnuTools = new QMenu(QStringLiteral("Tools"), this);
-    mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    mnuToolsEdit = item(mnuTools, "mnuToolsEdit", QStringLiteral("Gestione &Dati..."), &frmForniture::mnuToolsEdit_Click);
-    mnuToolsRecalcTotals = item(mnuTools, "mnuToolsRecalcTotals", QStringLiteral("Ricalcola &Totali"),
-                                &frmForniture::mnuToolsRecalcTotals_Click);
-    mnuTools->addSeparator();
-    mnuToolsEEnvoice = mnuTools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
-    mnuToolsEEnvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
-    mnuToolsEnvoiceXMLPreview = item(mnuToolsEEnvoice, "mnuToolsEnvoiceXMLPreview", QStringLiteral("Anteprima Fattura XML..."),
-                                     &frmForniture::mnuToolsEnvoiceXMLPreview_Click);
-    mnuToolsEEnvoice->addSeparator();
-    mnuToolsEnvoiceXMLFolder = item(mnuToolsEEnvoice, "mnuToolsEnvoiceXMLFolder", QStringLiteral("Accedi Cartella File..."),
-                                    &frmForniture::mnuToolsEnvoiceXMLFolder_Click);
-    mnuToolsEEnvoice->addSeparator();
-    mnuToolsEnvoiceSubjFromQRCode =
-        item(mnuToolsEEnvoice, "mnuToolsEnvoiceSubjFromQRCode", QStringLiteral("Identifica Cliente da QR Code..."),
-             &frmForniture::mnuToolsEnvoiceSubjFromQRCode_Click);
+    using documentform::FormHandler;
+    mnuTools = documentform::BuildToolsMenu(this, {FormHandler(this, &frmForniture::mnuToolsEdit_Click),
+                                                   FormHandler(this, &frmForniture::mnuToolsRecalcTotals_Click),
+                                                   FormHandler(this, &frmForniture::mnuToolsEnvoiceXMLPreview_Click),
+                                                   FormHandler(this, &frmForniture::mnuToolsEnvoiceXMLFolder_Click),
+                                                   FormHandler(this, &frmForniture::mnuToolsEnvoiceSubjFromQRCode_Click)});
 }
 
 void frmForniture::cmdCompleteData_Click() { mnuTools->popup(cmdCompleteData->mapToGlobal(QPoint(0, 0))); }

@@ -12,7 +12,6 @@
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 
-#include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
 
 #include "ui/data/DataGrid.h"
@@ -155,15 +154,7 @@ void frmTrasportiFornitori::headerReferenceChanged(std::shared_ptr<clsDataSource
 void frmTrasportiFornitori::Refresh_Destinazione()
 {
     if (!m_objTrasporti) return;
-    auto supplier = m_objTrasporti->GetReference(QStringLiteral("Fornitore"));
-    const auto copy = [&](const QString &address, const QString &town) {
-        m_objTrasporti->setColValue(QStringLiteral("IndirizzoProvenienza"), supplier->ColValue(address));
-        const com::Variant townOID = supplier->ColReferenceOID(town);
-        if (!clsKestrel::IsSameValue(townOID, m_objTrasporti->ColReferenceOID(QStringLiteral("CittàProvenienza"))))
-            m_objTrasporti->SetReference(QStringLiteral("CittàProvenienza"), townOID);
-    };
-    if (optDest_Sede->Value()) copy(QStringLiteral("Indirizzo"), QStringLiteral("Città"));
-    else if (optDest_Sped->Value()) copy(QStringLiteral("IndirizzoSpedizione"), QStringLiteral("CittàSpedizione"));
+    documentform::CopyAddress(*m_objTrasporti, documentform::kOrigin, optDest_Sede->Value(), optDest_Sped->Value());
     DataPanel->setFocus();
 }
 

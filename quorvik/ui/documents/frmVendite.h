@@ -323,13 +323,12 @@ private:
     QLabel *lblImponibile = nullptr, *lblIva = nullptr, *lblTotale = nullptr, *lblTotQnt = nullptr;
     QLabel *lblScontoElevato = nullptr, *lblReso = nullptr, *lblSottoScorta = nullptr, *lblPrinterMsg = nullptr;
     ui::TimerControl *tmFunc = nullptr, *tmRefresh = nullptr, *tmSignals = nullptr, *tmtHelp_ArticoliLib = nullptr;
-    QMenu *mnuOptions = nullptr, *mnuLoadFrom = nullptr, *mnuGridSetting = nullptr, *mnuTools = nullptr,
-          *mnuToolsEEnvoice = nullptr;
+    QMenu *mnuOptions = nullptr, *mnuLoadFrom = nullptr, *mnuGridSetting = nullptr, *mnuTools = nullptr;
     QAction *mnuSetDefault_ScontrinoManuale = nullptr, *mnuShowMessage_Scontrino = nullptr,
             *mnuSetDefault_NuovaVendita = nullptr, *mnuEnableTouchFunctions = nullptr, *mnuGridFldSequence = nullptr, *mnuGridFldAll = nullptr, *mnuGridCancel = nullptr,
             *mnuLoadFrom_Trasporto = nullptr, *mnuLoadFrom_Ordine = nullptr, *mnuLoadFromWeb_Ordine = nullptr,
             *mnuLoadFrom_Vendita = nullptr, *mnuLoadFromAll_Trasporto = nullptr, *mnuLoadTo_Trasporto = nullptr,
-            *mnuOnLIneService = nullptr, *mnuToolsEnvoiceSubjFromQRCode = nullptr;
+            *mnuOnLIneService = nullptr;
     /// The options menu's set and reset entries of the four defaults.
     QAction *mnuSetDefault[4] = {}, *mnuResetDefault[4] = {};
 

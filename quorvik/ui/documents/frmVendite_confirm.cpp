@@ -6,6 +6,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/shell/fiscal/MainFiscalPrinter.h"
 
@@ -110,13 +111,7 @@ void frmVendite::cmdConfirm_Click()
                             this);
             QString profile;
             QString printer;
-            // The runner walks the rows of the data source it is given (and
-            // the profile's script may replace it): walking the form's own
-            // header would move it off its document, which the form answers
-            // by letting the document go. The document read on its own
-            // (inside the same transaction) is printed instead.
-            std::shared_ptr<clsDataSource> printed = m_objVendite->Table()->GetDataSource(
-                program().connection, oqoComplete, false, QStringLiteral("OID=") + m_objVendite->RowOID(true).toString());
+            std::shared_ptr<clsDataSource> printed = documentform::DocumentForPrint(*m_objVendite);
             if (!modCustomReport::PrintCustomReport(this, printed, nullptr, {}, profile, 0, false,
                                                     options.TicketCopiesNum, QStringLiteral("Note"), nullptr, {}, {},
                                                     nullptr, false, printer, false))

@@ -11,7 +11,6 @@
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 
-#include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
@@ -40,15 +39,7 @@ bool accompanying(const std::shared_ptr<clsDataSource> &header)
 void frmVendite::Refresh_Destinazione()
 {
     if (!m_blnAccompagnatoria || !accompanying(m_objVendite)) return;
-    auto customer = m_objVendite->GetReference(QStringLiteral("Cliente"));
-    const auto copy = [&](const QString &address, const QString &town) {
-        m_objVendite->setColValue(QStringLiteral("IndirizzoDestinazione"), customer->ColValue(address));
-        const com::Variant townOID = customer->ColReferenceOID(town);
-        if (!clsKestrel::IsSameValue(townOID, m_objVendite->ColReferenceOID(QStringLiteral("CittàDestinazione"))))
-            m_objVendite->SetReference(QStringLiteral("CittàDestinazione"), townOID);
-    };
-    if (optDest_Sede->Value()) copy(QStringLiteral("Indirizzo"), QStringLiteral("Città"));
-    else if (optDest_Sped->Value()) copy(QStringLiteral("IndirizzoSpedizione"), QStringLiteral("CittàSpedizione"));
+    documentform::CopyAddress(*m_objVendite, documentform::kDestination, optDest_Sede->Value(), optDest_Sped->Value());
     try {
         DataPanel->setFocus();
     } catch (const com::ComError &) {

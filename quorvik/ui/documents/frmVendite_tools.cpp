@@ -6,6 +6,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/common/RunReported.h"
+#include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/einvoice/EnvoiceTools.h"
 #include "quorvik/ui/rules/modGlobal_eEnvoiceSend.h"
@@ -24,35 +25,18 @@
 #include "com/ComError.h"
 #include "com/TextValues.h"
 
-#include <QAction>
 #include <QMenu>
 
 namespace quorvik {
 
 void frmVendite::buildToolsMenu()
 {
-    const auto item = [this](QMenu *menu, const char *name, const QString &caption, void (frmVendite::*handler)()) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
-        return a;
-    };
-    mnuTools = new QMenu(QStringLiteral("Tools"), this);
-    mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    item(mnuTools, "mnuToolsEdit", QStringLiteral("Gestione &Dati..."), &frmVendite::mnuToolsEdit_Click);
-    item(mnuTools, "mnuToolsRecalcTotals", QStringLiteral("Ricalcola &Totali"), &frmVendite::mnuToolsRecalcTotals_Click);
-    mnuTools->addSeparator()->setObjectName(QStringLiteral("mnuToolsBar1"));
-    mnuToolsEEnvoice = mnuTools->addMenu(QStringLiteral("&Fatturazione Elettronica"));
-    mnuToolsEEnvoice->setObjectName(QStringLiteral("mnuToolsEEnvoice"));
-    item(mnuToolsEEnvoice, "mnuToolsEnvoiceXMLPreview", QStringLiteral("Anteprima Fattura XML..."),
-         &frmVendite::mnuToolsEnvoiceXMLPreview_Click);
-    mnuToolsEEnvoice->addSeparator()->setObjectName(QStringLiteral("mnuToolsEnvoiceBar1"));
-    item(mnuToolsEEnvoice, "mnuToolsEnvoiceXMLFolder", QStringLiteral("Accedi Cartella File..."),
-         &frmVendite::mnuToolsEnvoiceXMLFolder_Click);
-    mnuToolsEEnvoice->addSeparator()->setObjectName(QStringLiteral("mnuToolsBar2"));
-    mnuToolsEnvoiceSubjFromQRCode =
-        item(mnuToolsEEnvoice, "mnuToolsEnvoiceSubjFromQRCode", QStringLiteral("Identifica Cliente da QR Code..."),
-             &frmVendite::mnuToolsEnvoiceSubjFromQRCode_Click);
+    using documentform::FormHandler;
+    mnuTools = documentform::BuildToolsMenu(this, {FormHandler(this, &frmVendite::mnuToolsEdit_Click),
+                                                   FormHandler(this, &frmVendite::mnuToolsRecalcTotals_Click),
+                                                   FormHandler(this, &frmVendite::mnuToolsEnvoiceXMLPreview_Click),
+                                                   FormHandler(this, &frmVendite::mnuToolsEnvoiceXMLFolder_Click),
+                                                   FormHandler(this, &frmVendite::mnuToolsEnvoiceSubjFromQRCode_Click)});
 }
 
 void frmVendite::mnuToolsEdit_Click()

@@ -122,7 +122,7 @@ QString frmViewInfo::SupportAddress() const
     const QTextCursor cursor = txtInfoList->textCursor();
     QString body = u"Error: "_s + (cursor.hasSelection() ? cursor.selectedText() : Text());
     body.replace(u" "_s, u"%20"_s).replace(u"\r"_s, u"%0d"_s).replace(u"\n"_s, u"%0a"_s);
-    const QString address = SettingsSection(kProductName, u"Configuration"_s).text(u"SupportEMail"_s);
+    const QString address = SupportMailAddress();
     return (u"mailto:"_s + address + u"?subject=Application%20Error&body="_s + body).left(2000);
 }
 

@@ -1,6 +1,7 @@
 #include "quorvik/ui/shell/MainToolbar.h"
 
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/services/SettingsValues.h"
 #include "quorvik/ui/common/HelpFile.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/MainMenus.h"
@@ -106,8 +107,6 @@ QString SupportMailText(const QString &address, const QString &appTitle)
     return u"mailto:"_s + address + u"?"_s + u"subject="_s + appTitle + u" - Richiesta di supporto"_s
            + u"&body=DATI DELLA RICHIESTA:"_s;
 }
-
-QString SupportMailAddress() { return vb::GetSetting(kProductName, u"Settings"_s, u"SupportMailAddress"_s); }
 
 void RequestSupport(const QString &appTitle)
 {

@@ -36,9 +36,6 @@ MainKeyAction MainKeyFor(int16_t keyCode, int16_t shift, bool typed, bool focusI
 void ShowHelpContents(const QString &title, const QString &folder = {});
 /// The support request's mail text, joined without encoding.
 QString SupportMailText(const QString &address, const QString &appTitle);
-/// The support service's address: the setting "SupportMailAddress" of the
-/// section "Settings"; empty unless set.
-QString SupportMailAddress();
 /// Starts the support request's message in the user's mail program.
 void RequestSupport(const QString &appTitle);
 

@@ -403,4 +403,38 @@ TEST_P(SaleRows, AFreeRowOfAStoredDescriptionSellsTheStoredFreeArticle)
     EXPECT_EQ(amountOf(*service, "ImportoTotaleVendite"), qvtest::money(32.5));
 }
 
+// A new row's amounts follow the values it is preset with, before anything
+// else is typed on it: the article's 10,00 at quantity 1 is 10,00 net, VAT
+// 22 % = 2,20, 12,20 in all (and a unit final price of 12,20); an exempt
+// document's row has no VAT; a free row, without a price or a quantity yet,
+// has its VAT and final amounts at 0, not left empty.
+TEST_P(SaleRows, ANewRowsAmountsFollowTheValuesItIsPresetWith)
+{
+    const struct {
+        const char *name;
+        bool free;
+        bool exempt;
+        double net, vat, final, unitFinal;
+    } cases[] = {{"warehouse", false, false, 10.0, 2.2, 12.2, 12.2},
+                 {"warehouse, exempt document", false, true, 10.0, 0.0, 10.0, 10.0},
+                 {"free", true, false, 0.0, 0.0, 0.0, 0.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sale = receipt();
+        if (c.exempt) sale->document().setColValue(QStringLiteral("IVAEsente"), true);
+        auto rows = sale->document().GetReference(c.free ? QStringLiteral("DettagliLiberi") : QStringLiteral("Dettagli"));
+        if (c.free) rows->NewRow();
+        else rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), articles[0]}});
+        for (const char *column : {"ImportoIVA", "ImportoFinale", "PrezzoUnitarioFinale"})
+            EXPECT_FALSE(rows->ColValueIsNull(QString::fromUtf8(column))) << column;
+        EXPECT_EQ(amountOf(*rows, "Importo"), qvtest::money(c.net));
+        EXPECT_EQ(amountOf(*rows, "ImportoListino"), qvtest::money(c.net));
+        EXPECT_EQ(amountOf(*rows, "ImportoIVA"), qvtest::money(c.vat));
+        EXPECT_EQ(amountOf(*rows, "ImportoFinale"), qvtest::money(c.final));
+        EXPECT_EQ(amountOf(*rows, "PrezzoUnitarioFinale"), qvtest::money(c.unitFinal));
+        rows->CancelRow();
+        sale->cancel();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SaleRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

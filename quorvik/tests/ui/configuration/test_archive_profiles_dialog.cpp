@@ -5,6 +5,8 @@
 // names that clash, deletion, the locked profile, the selection-only mode and
 // the dialog that starts again from the profile it showed last.
 
+#include "../../support/SharedChecks.h"
+
 #include "quorvik/services/ArchiveProfiles.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/MainDatabaseRelease.h"
@@ -113,12 +115,7 @@ protected:
         QTest::keyClicks(combo(d)->lineEdit(), name);
     }
     static void click(frmArchiveConfig &d, const char *button) { ui::control<vy::ctlVyCommand>(&d, button)->Click(); }
-    QStringList said() const
-    {
-        QStringList out;
-        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
-        return out;
-    }
+    QStringList said() const { return qvtest::promptTexts(*prompts); }
 
     int releases = 0;
 };

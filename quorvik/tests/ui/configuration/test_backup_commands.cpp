@@ -7,6 +7,7 @@
 #include "../shell/dataview/DataViewFixture.h"
 #include "../shell/ViewWindow.h"
 #include "../../support/SessionFixture.h"
+#include "../../support/SharedChecks.h"
 
 #include "quorvik/services/BackupArchive.h"
 #include "quorvik/ui/configuration/BackupRows.h"
@@ -70,18 +71,9 @@ protected:
     }
     static int count(clsConnection &on, const QString &table, const QString &where = u"1=1"_s)
     {
-        return on.ExecuteQueryDirect(u"SELECT COUNT(*) FROM "_s + table + u" WHERE "_s + where)
-            ->Fields()
-            ->Item(com::Variant(int32_t(0)))
-            ->Value()
-            .toLong();
+        return qvtest::countRows(on, table, where);
     }
-    QStringList prompted() const
-    {
-        QStringList texts;
-        for (const auto &box : prompts->msgBoxes()) texts << box.prompt;
-        return texts;
-    }
+    QStringList prompted() const { return qvtest::promptTexts(*prompts); }
     static std::string dump(clsConnection &on)
     {
         std::string out;

@@ -124,6 +124,13 @@ TEST_F(BackupDialog, AvviaPassesTheChoicesAndRemembersThem)
         box(d, "chkRemoveOnly")->setValue(1);
         ui::control<ui::OptionButton>(&d, "optAllData")->setValue(true);
         EXPECT_FALSE(box(d, "chkRemoveOnly")->isEnabled());
+        // Back to the movements with remove-only still ticked: the choice
+        // enables the copy options again, until remove-only is clicked.
+        ui::control<ui::OptionButton>(&d, "optMovData")->setValue(true);
+        EXPECT_TRUE(box(d, "chkRemoveOnly")->isEnabled());
+        for (const char *copyOption : {"chkCopyRelate", "chkRemoveData", "chkArticoli"})
+            EXPECT_TRUE(box(d, copyOption)->isEnabled()) << copyOption;
+        ui::control<ui::OptionButton>(&d, "optAllData")->setValue(true);
         EXPECT_TRUE(box(d, "chkExclude_Articoli")->isEnabled());
         box(d, "chkExclude_Articoli")->setValue(1);
         EXPECT_FALSE(box(d, "chkOnly_Giacenza")->isEnabled());

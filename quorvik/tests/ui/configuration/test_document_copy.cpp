@@ -1,5 +1,6 @@
 #include "../../services/BackupRunFixture.h"
 #include "../../support/PurchaseSequence.h"
+#include "../../support/SharedChecks.h"
 
 #include "quorvik/ui/configuration/BackupRows.h"
 
@@ -30,9 +31,9 @@ protected:
         return ds;
     }
     /// The supply F-1 of the supplier F1 (2 of A1 at 5.00), listed by an
-    /// order of the same supplier.
+    /// order and by a delivery note B-1 of the same supplier.
     struct LinkedSupply {
-        com::Variant supply, order;
+        com::Variant supply, order, note;
     };
     LinkedSupply linkedSupply()
     {
@@ -46,17 +47,21 @@ protected:
             doc.SetReference(u"Causale"_s, u"ACQUISTO"_s);
             if (*document) doc.setColValue(u"Documento"_s, QString::fromUtf8(document));
             if (QByteArray(table) == "Forniture") doc.SetReference(u"TipoDocumento"_s, u"FATTURA"_s);
+            if (QByteArray(table) == "TrasportiFornitori") doc.SetReference(u"TipoTrasporto"_s, u"Carico"_s);
             entry.add(articles[0], quantity, 2, 5);
             return entry.confirm();
         };
         LinkedSupply made;
         made.supply = entered("Forniture", "F-1", "QuantitàCarico");
         made.order = entered("OrdiniFornitori", "", "QuantitàOrdine");
-        cn->BeginTrans(false);
-        auto linking = stored("OrdiniFornitori", made.order);
-        linking->SetReference(u"FornitureAssociate"_s, made.supply);
-        linking->UpdateRow();
-        cn->CommitTrans();
+        made.note = entered("TrasportiFornitori", "B-1", "QuantitàTrasporto");
+        for (const auto &[table, oid] : {std::pair{"OrdiniFornitori", made.order}, {"TrasportiFornitori", made.note}}) {
+            cn->BeginTrans(false);
+            auto linking = stored(table, oid);
+            linking->SetReference(u"FornitureAssociate"_s, made.supply);
+            linking->UpdateRow();
+            cn->CommitTrans();
+        }
         return made;
     }
     /// The backup flags of a document, "copied/moved", as 1 and 0.
@@ -68,12 +73,7 @@ protected:
         const auto bit = [&](int i) { return rs->Fields()->Item(com::Variant(int32_t(i)))->Value().toBool() ? "1" : "0"; };
         return std::string(bit(0)) + "/" + bit(1);
     }
-    QStringList prompted() const
-    {
-        QStringList texts;
-        for (const auto &box : prompts->msgBoxes()) texts << box.prompt;
-        return texts;
-    }
+    QStringList prompted() const { return qvtest::promptTexts(*prompts); }
     std::shared_ptr<ui::RecordingPrompts> prompts;
 };
 
@@ -113,14 +113,16 @@ TEST_P(DocumentCopy, ASupplyIsCopiedWithTheOrderThatListsItAndEachIsFlaggedOnBot
                                     << prompted().join(u" | "_s).toStdString();
     EXPECT_FALSE(quorvik::modGlobal::BackupConnection()) << "a single-document command closes the link";
 
-    const std::pair<const char *, com::Variant> documents[] = {{"Forniture", made.supply},
-                                                               {"OrdiniFornitori", made.order}};
+    // The note's flags are its parent table's columns.
+    const std::pair<const char *, com::Variant> documents[] = {
+        {"Forniture", made.supply}, {"OrdiniFornitori", made.order}, {"TrasportiBase", com::Variant()}};
     for (const auto &[table, oid] : documents) {
         SCOPED_TRACE(table);
-        EXPECT_EQ(flags(*cn, table, u"OID="_s + oid.toString()), "1/0");
+        EXPECT_EQ(flags(*cn, table, oid.isEmpty() ? u"1=1"_s : u"OID="_s + oid.toString()), "1/0");
         EXPECT_EQ(flags(backupArchive(), table), "1/0");
         EXPECT_EQ(count(backupArchive(), QString::fromUtf8(table)), 1);
     }
+    EXPECT_EQ(count(backupArchive(), u"TrasportiFornitori"_s, u"Documento='B-1'"_s), 1);
     EXPECT_EQ(count(backupArchive(), u"DettagliForniture"_s), 1) << "the supply's row came along";
     EXPECT_EQ(count(backupArchive(), u"Forniture"_s, u"Documento='F-1'"_s), 1);
     closeBackupArchive();
@@ -133,8 +135,8 @@ TEST_P(DocumentCopy, ASupplyIsCopiedWithTheOrderThatListsItAndEachIsFlaggedOnBot
         << prompted().join(u" | "_s).toStdString();
     EXPECT_TRUE(quorvik::modGlobal::BackupConnection()) << "a batch keeps the link open";
     quorvik::modGlobal::CloseBackupConnection();
-    EXPECT_EQ(count(backupArchive(), u"Forniture"_s), 1);
-    EXPECT_EQ(count(backupArchive(), u"OrdiniFornitori"_s), 1);
+    for (const char *table : {"Forniture", "OrdiniFornitori", "TrasportiFornitori"})
+        EXPECT_EQ(count(backupArchive(), QString::fromUtf8(table)), 1) << table;
 }
 
 TEST_P(DocumentCopy, AMovedSupplyTakesItsLinkedOrderAlongAndADeletedCopyClearsTheFlags)
@@ -143,17 +145,23 @@ TEST_P(DocumentCopy, AMovedSupplyTakesItsLinkedOrderAlongAndADeletedCopyClearsTh
     auto supply = stored("Forniture", made.supply);
     prompts->answerMsgBox(ui::vbYes);   // the move
     prompts->answerMsgBox(ui::vbYes);   // "Questa fornitura è collegata ad 1 [...]" for the order
+    prompts->answerMsgBox(ui::vbYes);   // and for the delivery note
     prompts->answerMsgBox(ui::vbNo);    // to a retry, were the move to fail
     ASSERT_TRUE(quorvik::modGlobal::CopyMoveRowToBackup(nullptr, supply, false, false, nullptr, false, false))
         << prompted().join(u" | "_s).toStdString();
-    ASSERT_EQ(prompted().size(), 2) << prompted().join(u" | "_s).toStdString();
-    EXPECT_TRUE(prompted()[1].startsWith(u"Questa fornitura è collegata ad 1 ["_s)) << prompted()[1].toStdString();
-    EXPECT_TRUE(prompted()[1].endsWith(u"] da spostare per completare l'operazione...\r\rContinuare ?"_s));
-    for (const char *table : {"Forniture", "OrdiniFornitori"}) {
+    ASSERT_EQ(prompted().size(), 3) << prompted().join(u" | "_s).toStdString();
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(prompted()[i].startsWith(u"Questa fornitura è collegata ad 1 ["_s)) << prompted()[i].toStdString();
+        EXPECT_TRUE(prompted()[i].endsWith(u"] da spostare per completare l'operazione...\r\rContinuare ?"_s));
+    }
+    for (const char *table : {"Forniture", "OrdiniFornitori", "TrasportiBase"}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(count(*cn, QString::fromUtf8(table)), 0) << "gone from the working archive";
         EXPECT_EQ(flags(backupArchive(), table), "0/1");
     }
+    EXPECT_EQ(count(*cn, u"TrasportiFornitori"_s), 0);
+    EXPECT_EQ(count(*cn, u"DettagliDDTFornitori"_s), 0);
+    EXPECT_EQ(count(backupArchive(), u"DettagliDDTFornitori"_s), 1);
     EXPECT_EQ(count(*cn, u"DettagliForniture"_s), 0);
     EXPECT_EQ(count(backupArchive(), u"DettagliForniture"_s), 1);
     closeBackupArchive();

@@ -4,6 +4,8 @@
 // launcher and run for real with sh, and the program's end in a process of
 // its own.
 
+#include "../../support/SharedChecks.h"
+
 #include "quorvik/services/AppUpdate.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modOSWinUtil.h"
@@ -150,12 +152,7 @@ protected:
         return quorvik::AppUpdateStart(root.path(), u"Quorvik"_s, 1, 2, 30, mode, nullptr, nullptr, noQuestion,
                                        endAfterStart, {});
     }
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const auto &box : prompts->msgBoxes()) texts << box.prompt;
-        return texts;
-    }
+    QStringList boxTexts() const { return qvtest::promptTexts(*prompts); }
 
     quorviktest::ScopedUserFolders userFolders;
     QTemporaryDir root;

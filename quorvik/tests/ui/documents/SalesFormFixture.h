@@ -6,6 +6,7 @@
 // from the archive.
 
 #include "../shell/dataview/DataViewFixture.h"
+#include "../../support/SharedChecks.h"
 
 #include "quorvik/ui/documents/frmVendite.h"
 
@@ -118,12 +119,7 @@ protected:
         });
     }
     /// What the prompts asked since the last clear.
-    QStringList asked()
-    {
-        QStringList out;
-        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
-        return out;
-    }
+    QStringList asked() { return qvtest::promptTexts(*prompts); }
     /// The rows of a stored sale: article code (or free description) and quantity.
     QStringList rowsOf(const com::Variant &sale, const char *reference = "Dettagli")
     {

@@ -5,6 +5,7 @@
 // folders and held files refused with the messages the user reads.
 
 #include "PdfOutputFixture.h"
+#include "../../support/SharedChecks.h"
 
 #include "ui/testing/UiTestSupport.h"
 
@@ -163,8 +164,7 @@ TEST_P(DocumentsPdf, AMonthsInvoicesAreMailedToTheCustomersWhoWantThemSent)
     p.date = com::Variant(quorvik::clock::today());
     p.kind = 0;
     const bool done = quorvik::batch::PrintAutomatically(p, host, output);
-    QStringList boxes;
-    for (const auto &box : prompts->msgBoxes()) boxes << box.prompt;
+    const QStringList boxes = qvtest::promptTexts(*prompts);
     ASSERT_TRUE(done) << boxes.join(u'|').toStdString();
 
     const QStringList mail = mailed();

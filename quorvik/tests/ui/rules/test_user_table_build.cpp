@@ -4,6 +4,8 @@
 // linked table built first, and the refusals that reach the error box with
 // nothing made in the archive.
 
+#include "../../support/SharedChecks.h"
+
 #include "quorvik/ui/rules/modGlobal_userTables.h"
 
 #include "../../tables/articles/ShopFixture.h"
@@ -86,12 +88,7 @@ protected:
         quorvik::modGlobal::BuildUserTable(definition);
     }
     /// The texts of the error boxes shown.
-    QStringList errors() const
-    {
-        QStringList out;
-        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
-        return out;
-    }
+    QStringList errors() const { return qvtest::promptTexts(*prompts); }
     bool declared(const char *name) const { return database->Tables()->Exist(QString::fromUtf8(name)); }
 
     std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();

@@ -6,6 +6,7 @@
 // the functions queued for the window's timer. The prompts are the test's.
 
 #include "../../support/ProgramTables.h"
+#include "../../support/SharedChecks.h"
 
 #include "quorvik/ui/shell/commands/ViewCommandsHost.h"
 
@@ -17,6 +18,8 @@
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "database/clsKestrel.h"
 
 #include "ui/data/DataGrid.h"
 #include "ui/runtime/Form.h"
@@ -93,6 +96,10 @@ class ViewCommandsTest : public ProgramTables {
 protected:
     void SetUp() override
     {
+        // The library keeps its configuration file's path once asked: asked
+        // again now, it is this test's user folder's, and a documents folder
+        // an earlier test stored is not read here.
+        clsKestrel::setConfigINIFilePath(QString());
         ProgramTables::SetUp();
         prompts = std::make_shared<ui::RecordingPrompts>();
         ui::setPrompts(prompts);
@@ -106,6 +113,7 @@ protected:
         window.reset();
         ui::setPrompts(nullptr);
         ProgramTables::TearDown();
+        clsKestrel::setConfigINIFilePath(QString());
     }
 
     /// A customer saved as the data form would save it.
@@ -130,12 +138,7 @@ protected:
     {
         return table(name)->GetDataSource(cn, oqoComplete, false, where, orderBy);
     }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
-        return out;
-    }
+    QStringList messages() const { return qvtest::promptTexts(*prompts); }
 
     quorviktest::ScopedUserFolders folders;
     std::shared_ptr<ui::RecordingPrompts> prompts;

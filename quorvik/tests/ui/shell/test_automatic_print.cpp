@@ -6,6 +6,7 @@
 // recorded here: it is the print output support's own.
 
 #include "dataview/DataViewFixture.h"
+#include "../../support/SharedChecks.h"
 
 #include "quorvik/ui/printing/frmParam_AutomaticPrint.h"
 #include "quorvik/ui/shell/MainFrame.h"
@@ -97,12 +98,7 @@ protected:
         ASSERT_TRUE(window->frame().runCommand(u"mnuTool_StampaAutomatica"_s));
         ui::testing::settle();
     }
-    QStringList asked()
-    {
-        QStringList texts;
-        for (const auto &box : prompts->msgBoxes()) texts << box.prompt;
-        return texts;
-    }
+    QStringList asked() { return qvtest::promptTexts(*prompts); }
 
     QStringList out;
     std::vector<bool> succeeds;

@@ -4,6 +4,7 @@
 // over; the recalculation's question and report.
 
 #include "dataview/DataViewFixture.h"
+#include "../../support/SharedChecks.h"
 
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/tools/MainBatchTools.h"
@@ -60,12 +61,7 @@ protected:
         EXPECT_TRUE(made.open(QIODevice::WriteOnly)) << path.toStdString();
         return path;
     }
-    QStringList asked()
-    {
-        QStringList out;
-        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
-        return out;
-    }
+    QStringList asked() { return qvtest::promptTexts(*prompts); }
 };
 
 // Two customers with a note each in March, the second already invoiced in

@@ -5,6 +5,7 @@
 // the article left as it was.
 
 #include "ViewWindow.h"
+#include "../../support/SharedChecks.h"
 #include "dataview/DataViewFixture.h"
 
 #include "quorvik/ui/shell/MainFrame.h"
@@ -42,12 +43,7 @@ protected:
     {
         return row(QString::fromLatin1(tableName), u"Codice"_s, QString::fromUtf8(code))->ColValueStr(QString::fromUtf8(column));
     }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
-        return out;
-    }
+    QStringList messages() const { return qvtest::promptTexts(*prompts); }
 };
 
 TEST_P(MainExtendedForm, ACustomerIsEditedAndAnotherAddedFromTheirSectionThroughTheExtendedForm)

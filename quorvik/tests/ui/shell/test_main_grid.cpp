@@ -6,6 +6,7 @@
 // cash book's opening balance among the totals.
 
 #include "ViewWindow.h"
+#include "../../support/SharedChecks.h"
 #include "dataview/DataViewFixture.h"
 
 #include "quorvik/ui/shell/MainFrame.h"
@@ -67,12 +68,7 @@ protected:
     int column(const QString &field) { return int(columns().indexOf(field)); }
     bool run(const char *item) { return window->frame().runCommand(QString::fromLatin1(item)); }
     bool checked(const char *item) { return window->frame().menus().isChecked(QString::fromLatin1(item)); }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
-        return out;
-    }
+    QStringList messages() const { return qvtest::promptTexts(*prompts); }
     /// The centre of the heading of `field`, or of its cell in shown row `row`.
     QPoint headingOf(const QString &field)
     {

@@ -4,6 +4,8 @@
 // deletes the selected customer once the question is answered OK and keeps
 // it on Annulla. The commands come through the window's menus and keys.
 
+#include "../../support/SharedChecks.h"
+
 #include "kestrel_forms/entry/frmDataGrid.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 #include "../../support/SessionFixture.h"
@@ -130,8 +132,7 @@ TEST_F(MainRows, AnAnsweredQuestionEndsADeletionQuietly)
     prompts->answerMsgBox(ui::vbCancel);   // Sei sicuro di eliminare definitivamente il listino ...
     deleteInGrid(u"Listini"_s, u"Descrizione"_s, u"Ingrosso"_s);
 
-    QStringList asked;
-    for (const auto &box : prompts->msgBoxes()) asked << box.prompt;
+    const QStringList asked = qvtest::promptTexts(*prompts);
     ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
     EXPECT_TRUE(asked[1].startsWith(u"Sei sicuro di eliminare definitivamente il listino"_s));
     EXPECT_EQ(program().database->Tables()->Item(com::Variant(u"Listini"_s))

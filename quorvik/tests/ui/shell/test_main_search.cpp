@@ -8,6 +8,7 @@
 // the bar, the grid and the panel go first.
 
 #include "dataview/DataViewFixture.h"
+#include "../../support/SharedChecks.h"
 
 #include "quorvik/ui/shell/MainFrame.h"
 
@@ -112,12 +113,7 @@ protected:
         emit timer()->Timer();
         ui::testing::settle();
     }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
-        return out;
-    }
+    QStringList messages() const { return qvtest::promptTexts(*prompts); }
 
     int filters = 0;
     int notFound = 0;

@@ -6,6 +6,7 @@
 // message on screen is left alone.
 
 #include "dataview/DataViewFixture.h"
+#include "../../support/SharedChecks.h"
 
 #include "quorvik/app/frmMain.h"
 #include "quorvik/ui/shell/MainFrame.h"
@@ -67,12 +68,7 @@ protected:
         w.tmFunc->Timer();
         ui::testing::settle();
     }
-    QStringList said()
-    {
-        QStringList out;
-        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
-        return out;
-    }
+    QStringList said() { return qvtest::promptTexts(*prompts); }
 };
 
 TEST_P(MainSelections, AStoredSelectionIsAskedBeforeTheNextQueryAndDeletedShowsAll)

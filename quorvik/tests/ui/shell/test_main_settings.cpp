@@ -6,6 +6,7 @@
 // tree, an empty view has nothing to analyse.
 
 #include "dataview/DataViewFixture.h"
+#include "../../support/SharedChecks.h"
 
 #include "quorvik/app/frmMain.h"
 #include "quorvik/ui/documents/frmListini.h"
@@ -47,12 +48,7 @@ protected:
         ui::testing::settle();
         return ran;
     }
-    QStringList said()
-    {
-        QStringList out;
-        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
-        return out;
-    }
+    QStringList said() { return qvtest::promptTexts(*prompts); }
 };
 
 // Each report entry: the designer's first source is its table.
