@@ -275,7 +275,7 @@ long rawCopy(Shop &shop, const QString &path)
 
 /// The business tables whose rows the saved file lacks or has more of than
 /// the server, as "name server/file".
-QStringList missingRows(Shop &shop, const QString &saved)
+QStringList differingCounts(Shop &shop, const QString &saved)
 {
     sqlite3 *h = nullptr;
     benchraw::check(sqlite3_open_v2(saved.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr), h);
@@ -340,7 +340,7 @@ void BM_BackupWholeMariaDB(benchmark::State &state)
     };
     benchratio::timeInTurns(state, raw, backup, "x_raw", "raw_ms");
     if (!host.errors.isEmpty()) state.SkipWithError(host.errors.first().toStdString().c_str());
-    else if (const QStringList differing = missingRows(shop, saved); !differing.isEmpty())
+    else if (const QStringList differing = differingCounts(shop, saved); !differing.isEmpty())
         state.SkipWithError((QStringLiteral("rows differ: ") + differing.join(QStringLiteral(", "))).toStdString().c_str());
     state.counters["rows"] = double(rows);
     state.counters["rss_mb_per_1000_rows"] = rssPerThousand;

@@ -134,7 +134,7 @@ const LookupText &lookupText(const std::shared_ptr<clsTable> &table, const QStri
 
 RowCopy::Lookup RowCopy::lookupStored(const QString *criteria)
 {
-    if (criteria && (criteria->isEmpty() || m_matchByFields)) return Lookup::NotAsked;
+    if (criteria && criteria->isEmpty()) return Lookup::NotAsked;
     // The proof holds for the selection's own rows, not for the rows a
     // row brings along (its parents, what it points at).
     LookupShape *const shape = m_options.lookupShape && m_options.lookupShape->source == &m_source

@@ -227,7 +227,7 @@ TEST_P(OnDemand, WritesAndStructureChangesMeanwhileSucceedAndTheRestIsStillRead)
               pendingExpected() ? QStringLiteral("nuova") : QStringLiteral("Articolo 200"));
 }
 
-TEST_P(OnDemand, AClonesReadsOnAfterItsOriginalClosedUntilTheConnectionCloses)
+TEST_P(OnDemand, ACloneReadsOnAfterItsOriginalClosedUntilTheConnectionCloses)
 {
     auto rs = open();
     auto reader = rs->Clone(adLockReadOnly);

@@ -120,10 +120,13 @@ void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positio
         presetValues(ds, kind);
     }
     // The amounts follow the preset values once, as the last two of them
-    // compute them: the exemption the VAT, the rounding type the rest.
-    const bool warehouse = kind == SaleRowKind::Warehouse;
-    saleAmountsAfterField(ds, kIVAEsente, kQuantita, warehouse);
-    saleAmountsAfterField(ds, kArrotondamento, kQuantita, warehouse);
+    // compute them: the exemption the VAT, the rounding type the rest. With
+    // the events off their field events would not have run either.
+    if (!ds.Events()->DisableEvents()) {
+        const bool warehouse = kind == SaleRowKind::Warehouse;
+        saleAmountsAfterField(ds, kIVAEsente, kQuantita, warehouse);
+        saleAmountsAfterField(ds, kArrotondamento, kQuantita, warehouse);
+    }
     const bool checking = ds.Database()->State() == krxsCheckUpdating;
     const auto container = ds.Events()->DisableEvents() ? nullptr : ds.ContainerDataSource();
     if (container && !checking) numberNewRowIn(ds, *container, positions);
