@@ -283,7 +283,8 @@ public:
     /// more rows the query stays open and the rest are read as moves reach
     /// them; RecordCount asks the database for the count. What needs every
     /// row (Filter, Sort, Find, MoveLast, AddNew, Save, operations on all
-    /// rows, leaving the connection) reads the rest first. Only where the engine
+    /// rows) reads the rest first; closing the connection ends the reading
+    /// with the rows read so far. Only where the engine
     /// keeps a statement open beside others (SQLite) and the rows have a
     /// key; elsewhere every row is read at the opening.
     int ReadOnDemand() const;

@@ -109,12 +109,7 @@ void RowStore::remove(const RowPtr &row)
         --hiddenCount;
         ++hiddenEpoch;
     }
-    if (keyIndexes.empty()) {
-        rows.erase(rows.begin() + i);
-        ++version;
-    } else {
-        removeIndexed(size_t(i));
-    }
+    removeIndexed(size_t(i));
     row->flags |= Row::Removed;
 }
 

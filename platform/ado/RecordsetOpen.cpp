@@ -74,16 +74,10 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
     });
     const int n = int(cols.size());
     RowValues::Builder row{size_t(n)};
-    QByteArrayView text;
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())
             throw RecordsetCore::canceledError();
-        // Texts go from the engine's bytes into the row at once.
-        for (int i = 0; i < n; ++i) {
-            if (rs.utf8Text(i, text)) row.addUtf8(text);
-            else row.add(rs.value(i));
-        }
-        rows.push_back(row.take());
+        rows.push_back(takeRow(rs, row, size_t(n)));
     }
 }
 

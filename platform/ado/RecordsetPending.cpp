@@ -55,18 +55,13 @@ void readPending(RowStore &store, size_t upTo, engine::Connection &e)
     engine::ResultSet &rs = *p->rows;
     const size_t n = store.fields.size();
     RowValues::Builder row{n};
-    QByteArrayView text;
     try {
         while (store.rows.size() < upTo) {
             if (!rs.next()) {
                 end();
                 return;
             }
-            for (size_t i = 0; i < n; ++i) {
-                if (rs.utf8Text(int(i), text)) row.addUtf8(text);
-                else row.add(rs.value(int(i)));
-            }
-            RowValues values = row.take();
+            RowValues values = takeRow(rs, row, n);
             // A row this connection wrote after the query began may come a
             // second time, further on in the order.
             if (!p->keys && p->connection->writes.generation.load(std::memory_order_relaxed) != p->generation)

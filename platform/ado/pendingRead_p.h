@@ -63,6 +63,18 @@ struct PendingRead {
     bool suspended = false;
 };
 
+/// The current row of a result, its texts taken from the engine's bytes
+/// at once; for the opening's reading and the reading on demand alike.
+inline RowValues takeRow(engine::ResultSet &rs, RowValues::Builder &row, size_t n)
+{
+    QByteArrayView text;
+    for (size_t i = 0; i < n; ++i) {
+        if (rs.utf8Text(int(i), text)) row.addUtf8(text);
+        else row.add(rs.value(int(i)));
+    }
+    return row.take();
+}
+
 /// Reads rows of the store's pending query until the store holds `upTo`
 /// rows or the query ends (then the pending read goes). The caller holds
 /// the connection's handle. A failing read ends the pending read and
