@@ -19,6 +19,20 @@ using ReferenceElements = kotest::ElementsArchive;
 
 using kotest::failureOf;
 
+/// `set` succeeds, or, with a refusal given, fails with the element
+/// engine's error naming it.
+template <class Set>
+void expectSetOrRefused(Set &&set, const QString &refusal)
+{
+    if (refusal.isEmpty()) {
+        EXPECT_TRUE(set());
+        return;
+    }
+    auto [number, description] = failureOf([&] { set(); });
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError) << description.toStdString();
+    EXPECT_TRUE(description.contains(refusal)) << description.toStdString();
+}
+
 } // namespace
 
 TEST_P(ReferenceElements, LabelsOfAStoredFileAreWrittenAtOnceOncePerElement)
@@ -409,13 +423,7 @@ TEST_P(ReferenceElements, WhereNoOneTakesTheElementsRowTheLinkIsStillCheckedAndT
         heard.clear();
         const Variant category = storedLink(QStringLiteral("Categoria"), QStringLiteral("P2"));
         const QStringList labels = linksOf(oid);
-        if (c.refusal.isEmpty()) {
-            EXPECT_TRUE(element(*p2, c.reference, Variant(c.element)));
-        } else {
-            auto [number, description] = failureOf([&] { element(*p2, c.reference, Variant(c.element)); });
-            EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError) << description.toStdString();
-            EXPECT_TRUE(description.contains(c.refusal)) << description.toStdString();
-        }
+        expectSetOrRefused([&] { return element(*p2, c.reference, Variant(c.element)); }, c.refusal);
         EXPECT_FALSE(p2->RowChanging());
         const QString element = QString::number(c.element);
         if (c.refusal.isEmpty() && c.reference == QStringLiteral("Categoria")) {
@@ -462,13 +470,7 @@ TEST_P(ReferenceElements, WithContainerEventsOffTheLinkIsStillCheckedAndNobodyIs
         events->log.clear();
         const Variant category = storedLink(QStringLiteral("Categoria"), QStringLiteral("P2"));
         const QStringList labels = linksOf(oid);
-        if (c.refusal.isEmpty()) {
-            EXPECT_TRUE(element(*p2, c.reference, Variant(c.element)));
-        } else {
-            auto [number, description] = failureOf([&] { element(*p2, c.reference, Variant(c.element)); });
-            EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError) << description.toStdString();
-            EXPECT_TRUE(description.contains(c.refusal)) << description.toStdString();
-        }
+        expectSetOrRefused([&] { return element(*p2, c.reference, Variant(c.element)); }, c.refusal);
         const bool setCategory = c.refusal.isEmpty() && c.reference == QStringLiteral("Categoria");
         const bool setLabel = c.refusal.isEmpty() && c.reference == QStringLiteral("Etichette");
         EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")).toString(),
