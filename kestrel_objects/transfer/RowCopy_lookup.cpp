@@ -16,6 +16,7 @@
 #include "transfer/rowCopy_p.h"
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
@@ -144,6 +145,11 @@ RowCopy::Lookup RowCopy::lookupStored(const QString *criteria)
         : nullptr;
     // Rows matched by all their values too: two alike rows of the source
     // are two rows, not one the second overwrites.
+    // Anything but a copy that wrote into the table since (a rule, a
+    // program's progress or conflict handler) ends that.
+    if (!criteria && shape && shape->destinationEmpty
+        && !clsConnectionLibrary::MultipleOperationOnlyCopies(*m_destination.Connection(), *m_destination.Table(), {}))
+        shape->destinationEmpty = false;
     const bool emptyAtStart = !criteria && shape && shape->destinationEmpty;
     if (!emptyAtStart && (m_options.basic || m_matchByFields || m_options.useIndexName.isEmpty()))
         return Lookup::NotAsked;

@@ -7,8 +7,10 @@
 #include "transfer/rowCopy_p.h"
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "database/itfDataConflict.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -229,8 +231,13 @@ void RowCopy::save()
 {
     if (!m_destination.RowChanging()) return;
     requiredDefaults();
+    // With the events on, the table's rules may write rows of their own.
+    clsConnection &cn = *m_destination.Connection();
+    const uint64_t claimsStanding =
+        m_destination.Events()->DisableEvents() ? clsConnectionLibrary::MultipleOperationCacheWriting(cn) : 0;
     if (!m_options.conflicts) {
         m_destination.UpdateRow(false);
+        m_claimsStood = claimsStanding;
         return;
     }
     std::optional<com::ComError> firstFailure;
@@ -238,7 +245,10 @@ void RowCopy::save()
         // Closed before anything else runs: the next write must not find
         // this failure saved.
         kestrel::SavedErrorScope first;
-        if (first.run([&] { m_destination.UpdateRow(false); })) return;
+        if (first.run([&] { m_destination.UpdateRow(false); })) {
+            m_claimsStood = claimsStanding;
+            return;
+        }
         firstFailure = *first.error();
     }
     const com::ComError failure = *firstFailure;

@@ -219,6 +219,9 @@ private:
     std::optional<datasource::EventSwitchesScope> m_eventsOff;
     bool m_beganTransaction = false;
     bool m_openedCache = false;
+    /// The copy map's claims stood just before the save wrote the row
+    /// (clsConnectionLibrary::MultipleOperationCacheWriting); 0 otherwise.
+    uint64_t m_claimsStood = 0;
     com::Variant m_result;
 };
 
