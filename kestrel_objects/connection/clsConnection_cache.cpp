@@ -13,6 +13,7 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
+#include "util/plainNumber_p.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -242,38 +243,6 @@ void clsConnectionLibrary::setMultipleOperationCacheConnection(clsConnection &cn
 
 namespace kestrel::connection {
 
-namespace {
-
-/// The number a key's text writes plainly ("0", "42", "-7": no sign before
-/// zero, no leading zero, no blanks), as its text would show it.
-std::optional<int64_t> plainNumber(const QString &text)
-{
-    const qsizetype n = text.size();
-    qsizetype i = n > 0 && text.front() == QLatin1Char('-') ? 1 : 0;
-    // Up to 18 digits: no overflow.
-    if (i == n || n - i > 18 || (text[i] == QLatin1Char('0') && (n - i > 1 || i == 1))) return std::nullopt;
-    int64_t value = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') return std::nullopt;
-        value = value * 10 + (c - u'0');
-    }
-    return text.front() == QLatin1Char('-') ? -value : value;
-}
-
-std::optional<int64_t> plainNumber(const com::Variant &value)
-{
-    switch (value.kind()) {
-    case com::Variant::Kind::Integer: return value.rawInteger();
-    case com::Variant::Kind::Long: return value.rawLong();
-    case com::Variant::Kind::Byte: return value.rawByte();
-    case com::Variant::Kind::String: return plainNumber(value.rawString());
-    default: return plainNumber(value.toString());
-    }
-}
-
-} // namespace
-
 size_t CopyMap::NumbersHash::operator()(const Numbers &n) const noexcept
 {
     size_t h = std::hash<int64_t>()(n.key);
@@ -284,9 +253,9 @@ size_t CopyMap::NumbersHash::operator()(const Numbers &n) const noexcept
 std::optional<CopyMap::Numbers> CopyMap::numbers(const com::Variant &table, std::optional<int16_t> reference,
                                                  const com::Variant &key)
 {
-    const auto tableNumber = plainNumber(table);
+    const auto tableNumber = kestrel::plainNumber(table);
     if (!tableNumber) return std::nullopt;
-    const auto keyNumber = plainNumber(key);
+    const auto keyNumber = kestrel::plainNumber(key);
     if (!keyNumber) return std::nullopt;
     return Numbers{*tableNumber, reference ? int32_t(*reference) : INT32_MIN, *keyNumber};
 }
