@@ -678,6 +678,11 @@ TEST_P(SelectedRows, ACopyMapKeptOpenLooksRowsUpAgainOnceTheTableIsWrittenOtherw
         target->MultipleOperationCacheStart();
         ASSERT_TRUE(articles(origin, QStringLiteral("Codice <= 'A00003'"))
                         ->CopySelectedRows(*articles(target, QStringLiteral("1 = 0"))));
+        // The copy's commit leaves the table as the copies made it.
+        const auto onlyCopies = [&] {
+            return clsConnectionInternal::MultipleOperationOnlyCopies(*target, *table("Articoli"), {});
+        };
+        EXPECT_TRUE(onlyCopies());
         auto progress = std::make_shared<Progress>();
         if (c.duringSecond) {
             progress->onProgress = [&](int32_t count) {
@@ -686,6 +691,7 @@ TEST_P(SelectedRows, ACopyMapKeptOpenLooksRowsUpAgainOnceTheTableIsWrittenOtherw
             };
         } else {
             c.write();
+            EXPECT_FALSE(onlyCopies());
         }
         EXPECT_NO_THROW(articles(origin, QStringLiteral("Codice > 'A00003'"))
                             ->CopySelectedRows(*articles(target, QStringLiteral("1 = 0")), true, Variant::missing(),
