@@ -54,9 +54,11 @@ bool zeroOrBlank(const com::Variant &oid)
 /// next questions whether it is stored, or was written since a read, need
 /// no statement.
 void noteStoredRow(clsConnection &cn, const clsTable &table, const ado::RecordsetPtr &record,
-                   const com::Variant &newOID, bool added, bool standing)
+                   const com::Variant &newOID, const com::Variant &readAfterWrite, bool added, bool standing)
 {
-    com::Variant oid = newOID;
+    // The key the record sink read from the row the cursor just stored is
+    // the stored row's own.
+    com::Variant oid = newOID.isEmpty() ? readAfterWrite : newOID;
     if (oid.isEmpty()) {
         kestrel::SavedErrorScope quiet;
         if (!quiet.run([&] { oid = record->Fields()->Item(table.OIDColumnName())->Value(); })) oid = com::Variant();
@@ -314,7 +316,11 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
             }
         }
         if (failure.Number != 0) rowStored = false;
-        if (rowStored && noted) noteStoredRow(*cn, *table, record, newOID, inserting, writtenStanding);
+        if (rowStored && noted) {
+            const bool keyRead = !useSql && d.currentRow.oidReadAfterWrite();
+            noteStoredRow(*cn, *table, record, newOID, keyRead ? d.currentRow.oid() : com::Variant(), inserting,
+                          writtenStanding);
+        }
         else if (rowStored) clsConnectionLibrary::ForgetWrittenRows(*cn, *table);
         if (failure.Number == 0) {
             if (!resynced && !newOID.isEmpty() && zeroOrBlank(d.currentRow.oid())) d.currentRow.setOid(newOID);
