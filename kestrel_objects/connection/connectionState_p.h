@@ -216,10 +216,14 @@ struct WrittenKeys {
     QString name;
     uint64_t since = 0;
     uint64_t mark = 0;
-    /// The rows added.
-    QSet<qint64> keys;
-    /// The generation of each row's last write (an addition or an edit that kept its key).
-    QHash<qint64, uint64_t> written;
+    /// A row written: the generation of its last write (an addition or an
+    /// edit that kept its key), and whether one of its writes added it.
+    struct Row {
+        uint64_t generation = 0;
+        bool added = false;
+    };
+    /// The rows written, by key: one look-up a write.
+    QHash<qint64, Row> written;
 };
 
 } // namespace kestrel::connection
