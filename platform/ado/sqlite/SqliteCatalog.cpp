@@ -5,6 +5,7 @@
 // transaction (a savepoint inside the caller's).
 
 #include "SqliteDdl.h"
+#include "SqliteReported.h"
 
 #include "ado/catalog_p.h"
 #include "com/ComError.h"
@@ -124,7 +125,7 @@ void makeAutoIncrement(TableDef &def, ColumnDef &col)
 
 class SqliteDialect final : public CatalogDialect {
 public:
-    void createTable(engine::Connection &e, const TableSpec &t) override
+    std::optional<TableSpec> createTable(engine::Connection &e, const TableSpec &t) override
     {
         TableDef def;
         def.name = t.name;
@@ -143,6 +144,7 @@ public:
         for (size_t i = 0; i < t.columns.size(); ++i) {
             if (t.columns[i].autoIncrement && t.columns[i].seed > 1) setSeed(e, t.name, t.columns[i].name, t.columns[i].seed);
         }
+        return reportedTable(def, t.name, t.indexes, t.keys);
     }
 
     void dropTable(engine::Connection &e, const QString &table) override
