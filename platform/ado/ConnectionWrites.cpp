@@ -47,9 +47,8 @@ public:
     std::unique_ptr<engine::ResultSet> query(const QString &sql, std::span<const com::Variant> params) override
     {
         // A statement that gives rows may still write (INSERT ... RETURNING,
-        // a PRAGMA that sets, a WITH before a DELETE): only a SELECT is taken
-        // for a read.
-        if (!startsWithWord(sql, QLatin1String("SELECT"))) moved();
+        // a PRAGMA that sets, a WITH before a DELETE).
+        if (!startsWithWord(sql, QLatin1String("SELECT")) && !onlyReads(sql)) moved();
         return m_inner->query(sql, params);
     }
     com::Variant lastInsertId() override { return m_inner->lastInsertId(); }
