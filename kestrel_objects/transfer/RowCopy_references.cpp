@@ -307,7 +307,8 @@ bool RowCopy::skipReference(const clsDefReference &reference, bool single, bool 
     clsTable &table = *m_destination.Table();
     if (reference.SystemReference() && !table.SystemTable()) return true;
     if (excluded(reference.Name())) return true;
-    if (single) {
+    // Only a column list can leave out a reference by its link's segments.
+    if (single && !m_exclude.isEmpty()) {
         const auto link = reference.LinkedContainerOID();
         if (link && link->CustomField() && m_exclude.names(link->CustomSegmNames())) return true;
     }
