@@ -10,9 +10,12 @@
 // program's, on the test server: one article and one sale made through the
 // tables, then repeated by INSERT ... SELECT. Wall time on both sides (the
 // server's reading is part of both); the resident memory the save adds is
-// reported per thousand rows copied, and the statements the save sends the
-// server (on its own sessions) and the SQLite file per row. A tenth of the archive runs too: where
-// the time goes shows there in a minute.
+// reported per thousand rows copied, with the most heap it held at once
+// (sampled through its progress, as a window would follow it), and the
+// statements the save sends the server (on its own sessions) and the
+// SQLite file per row. A tenth of the archive runs too: where the time goes
+// shows there in a minute, and its heap peak beside the full size's tells
+// whether memory stays flat.
 
 #include "BenchRatio.h"
 #include "ProgramArchive.h"
@@ -24,6 +27,8 @@
 
 #include "quorvik/services/BackupArchive.h"
 #include "quorvik/services/BackupRestore.h"
+
+#include "database/itfProgress.h"
 
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
@@ -40,20 +45,44 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace {
+
+/// The progress of a save, shown nowhere: every 256 rows it notes the heap
+/// in use, for the most the save held at once.
+class HeapSampling final : public itfProgress {
+public:
+    size_t peak = 0;
+    static size_t inUse()
+    {
+        const struct mallinfo2 heap = mallinfo2();
+        return heap.uordblks + heap.hblkhd;
+    }
+    bool OnProgress(Kestrel_ActionEvents, int32_t, int32_t count, const std::shared_ptr<clsDataSource> &,
+                    const std::shared_ptr<clsDataSource> &) override
+    {
+        if (count % 256 == 0) peak = std::max(peak, inUse());
+        return true;
+    }
+    bool OnStopped() override { return false; }
+};
 
 /// Answers every question Yes, chooses the folder given, shows nothing.
 class SilentHost final : public quorvik::BackupHost {
 public:
     explicit SilentHost(QString folder) : m_folder(std::move(folder)) {}
     QStringList errors;
+    /// Null: no progress is given to the save.
+    std::shared_ptr<HeapSampling> sampling;
     int msgBox(const QString &, int buttons, const QString &) override { return (buttons & 7) == 4 ? 6 : 1; }
     QString chooseFolder(const QString &) override { return m_folder; }
     void showProgress(const QString &) override {}
-    std::shared_ptr<itfProgress> progress() override { return nullptr; }
+    std::shared_ptr<itfProgress> progress() override { return sampling; }
     void closeProgress() override {}
     void showError(const QString &message) override { errors << message; }
     void setStatus(const QString &) override {}
@@ -332,11 +361,12 @@ void BM_BackupWholeMariaDB(benchmark::State &state)
     QDir().mkpath(folder);
     quorvik::program().options.BackupDir = folder;
     SilentHost host(folder);
+    host.sampling = std::make_shared<HeapSampling>();
     quorvik::BackupRestoreChoices whole;
     whole.AllData = true;
     const QString saved = quorvik::BackupFilePath(folder);
     long rows = 0, onServer = 0, onFile = 0;
-    double rssPerThousand = 0;
+    double rssPerThousand = 0, heapGrowthMb = 0;
     const auto raw = [&] {
         QElapsedTimer t;
         t.start();
@@ -346,6 +376,8 @@ void BM_BackupWholeMariaDB(benchmark::State &state)
     const auto backup = [&] {
         QFile::remove(saved + QStringLiteral(".OLD"));
         const long before = benchratio::residentKb();
+        const size_t heapBefore = HeapSampling::inUse();
+        host.sampling->peak = heapBefore;
         const long cost = askingCost(shop);
         const long asked = serverStatements(shop);
         benchtrace::Recording written;
@@ -356,6 +388,7 @@ void BM_BackupWholeMariaDB(benchmark::State &state)
         onFile = written.statements();
         onServer = serverStatements(shop) - asked - cost;
         rssPerThousand = double(benchratio::residentKb() - before) / 1024.0 / (double(rows) / 1000.0);
+        heapGrowthMb = double(host.sampling->peak - heapBefore) / (1024.0 * 1024.0);
         return seconds;
     };
     benchratio::timeInTurns(state, raw, backup, "x_raw", "raw_ms");
@@ -364,6 +397,9 @@ void BM_BackupWholeMariaDB(benchmark::State &state)
         state.SkipWithError((QStringLiteral("rows differ: ") + differing.join(QStringLiteral(", "))).toStdString().c_str());
     state.counters["rows"] = double(rows);
     state.counters["rss_mb_per_1000_rows"] = rssPerThousand;
+    // The most heap the save held at once beyond what was in use before it:
+    // flat when the two sizes give about the same.
+    state.counters["heap_peak_growth_mb"] = heapGrowthMb;
     // What the save asks of each engine for each row it copies.
     state.counters["server_statements_per_row"] = double(onServer) / double(rows);
     state.counters["sqlite_statements_per_row"] = double(onFile) / double(rows);

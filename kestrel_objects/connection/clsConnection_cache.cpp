@@ -18,6 +18,8 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <limits>
+
 using kestrel::connection::CacheEntry;
 
 void kestrel::connection::HeldDataSource::tell(bool held) const
@@ -267,20 +269,95 @@ QString CopyMap::text(const com::Variant &table, std::optional<int16_t> referenc
     return text + QLatin1Char('*') + key.toString();
 }
 
-com::Variant *CopyMap::find(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key)
+std::optional<com::Variant> CopyMap::find(const com::Variant &table, std::optional<int16_t> reference,
+                                          const com::Variant &key)
 {
     if (const auto n = numbers(table, reference, key)) {
         const auto it = m_numbered.find(*n);
-        return it == m_numbered.end() ? nullptr : &it->second;
+        if (it != m_numbered.end()) return it->second;
+        return fromRuns(*n);
     }
-    return m_texts.find(text(table, reference, key));
+    if (const com::Variant *value = m_texts.find(text(table, reference, key))) return *value;
+    return std::nullopt;
 }
 
 bool CopyMap::add(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key,
                   com::Variant value)
 {
-    if (const auto n = numbers(table, reference, key)) return m_numbered.emplace(*n, std::move(value)).second;
-    return m_texts.add(text(table, reference, key), std::move(value));
+    const auto n = numbers(table, reference, key);
+    if (!n) return m_texts.add(text(table, reference, key), std::move(value));
+    if (fromRuns(*n)) return false;
+    const bool whole = value.kind() == com::Variant::Kind::Long || value.kind() == com::Variant::Kind::Integer;
+    if (whole && !m_numbered.contains(*n) && addInStep(*n, value)) return true;
+    return m_numbered.emplace(*n, std::move(value)).second;
+}
+
+namespace {
+
+int64_t wholeOf(const com::Variant &value)
+{
+    return value.kind() == com::Variant::Kind::Long ? value.rawLong() : value.rawInteger();
+}
+
+} // namespace
+
+CopyMap::Runs *CopyMap::runsOf(const Numbers &n, bool make)
+{
+    const std::pair<int64_t, int32_t> series{n.table, n.reference};
+    if (make) return &m_runs[series];
+    const auto it = m_runs.find(series);
+    return it == m_runs.end() ? nullptr : &it->second;
+}
+
+std::optional<com::Variant> CopyMap::fromRuns(const Numbers &n)
+{
+    const Runs *runs = runsOf(n, false);
+    if (!runs) return std::nullopt;
+    auto it = runs->upper_bound(n.key);
+    if (it == runs->begin()) return std::nullopt;
+    --it;
+    if (n.key - it->first >= it->second.length) return std::nullopt;
+    const int64_t value = it->second.value + (n.key - it->first);
+    if (it->second.kind == com::Variant::Kind::Long) return com::Variant(int32_t(value));
+    return com::Variant(int16_t(value));
+}
+
+bool CopyMap::addInStep(const Numbers &n, const com::Variant &value)
+{
+    const int64_t v = wholeOf(value);
+    const com::Variant::Kind kind = value.kind();
+    // Whether the copy of row `key` as `copy` goes on from the run.
+    const auto continues = [&](Runs::const_iterator run, int64_t key, int64_t copy) {
+        return run->second.kind == kind && key == run->first + run->second.length
+            && copy == run->second.value + run->second.length;
+    };
+    // A run that starts right after the one grown joins it.
+    const auto joinNext = [&](Runs &runs, Runs::iterator run) {
+        const auto next = std::next(run);
+        if (next == runs.end() || !continues(run, next->first, next->second.value) || next->second.kind != kind) return;
+        run->second.length += next->second.length;
+        runs.erase(next);
+    };
+    if (Runs *runs = runsOf(n, false)) {
+        const auto next = runs->upper_bound(n.key);
+        if (next != runs->begin() && continues(std::prev(next), n.key, v)) {
+            const auto run = std::prev(next);
+            ++run->second.length;
+            joinNext(*runs, run);
+            return true;
+        }
+    }
+    // The single copy of the row before, numbered one less, starts a run
+    // with this one.
+    if (n.key == std::numeric_limits<int64_t>::min()) return false;
+    Numbers before = n;
+    --before.key;
+    const auto single = m_numbered.find(before);
+    if (single == m_numbered.end() || single->second.kind() != kind || wholeOf(single->second) != v - 1) return false;
+    m_numbered.erase(single);
+    Runs &runs = *runsOf(n, true);
+    joinNext(runs, runs.emplace(before.key, Run{v - 1, 2, kind}).first);
+    return true;
 }
 
 } // namespace kestrel::connection
@@ -310,9 +387,8 @@ com::Variant clsConnectionLibrary::MultipleOperationCacheGet(clsConnection &cn, 
 {
     auto &d = cn.d;
     if (!d->multipleOperationCache) return {};
-    const com::Variant *value =
-        d->multipleOperationCache->find(cn.GetTableOID(table), progressiveOf(reference), sourceValue);
-    return value ? *value : com::Variant();
+    return d->multipleOperationCache->find(cn.GetTableOID(table), progressiveOf(reference), sourceValue)
+        .value_or(com::Variant());
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -131,10 +132,14 @@ private:
 /// Entries compare as the texts "table[.reference]*key" do without regard to
 /// case; those whose table and key are whole numbers written plainly, as
 /// nearly every one is, are kept by their numbers without making the text.
+/// Copies whose keys rise in step with their rows' keys (a table copied in
+/// key order into one that numbers its rows) are kept as runs, one entry a
+/// run, so that a long copy in key order holds a few entries, not one a row.
 class CopyMap {
 public:
     /// No reference: `reference` empty.
-    com::Variant *find(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key);
+    std::optional<com::Variant> find(const com::Variant &table, std::optional<int16_t> reference,
+                                     const com::Variant &key);
     /// False when the entry is present already.
     bool add(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key,
              com::Variant value);
@@ -157,7 +162,21 @@ private:
                                           const com::Variant &key);
     static QString text(const com::Variant &table, std::optional<int16_t> reference, const com::Variant &key);
 
+    /// Copies numbered in step: the row keys from a run's start on, to
+    /// `length` rows, were copied as `value` on, of one whole-number kind.
+    struct Run {
+        int64_t value;
+        int64_t length;
+        com::Variant::Kind kind;
+    };
+    using Runs = std::map<int64_t, Run>;
+    Runs *runsOf(const Numbers &n, bool make);
+    std::optional<com::Variant> fromRuns(const Numbers &n);
+    bool addInStep(const Numbers &n, const com::Variant &value);
+
     std::unordered_map<Numbers, com::Variant, NumbersHash> m_numbered;
+    /// By table and reference.
+    std::map<std::pair<int64_t, int32_t>, Runs> m_runs;
     KeyedMap<com::Variant> m_texts;
     OnlyCopies m_onlyCopies;
 };

@@ -233,6 +233,52 @@ TEST_P(ConnectionCache, CopiedRowsAreFoundByTableReferenceAndSourceValue)
     EXPECT_EQ(Internal::MultipleOperationCacheConnection(*cn), nullptr);
 }
 
+// Copies numbered in step with their rows are held as runs: each is found
+// with its own value and kind however the runs formed, broke and joined,
+// and none is taken twice.
+TEST_P(ConnectionCache, CopiesNumberedInStepAreEachFoundWithTheirOwnValue)
+{
+    cn->MultipleOperationCacheStart();
+    const auto add = [&](int32_t key, const Variant &copy) {
+        Internal::MultipleOperationCacheAdd(*cn, *articoli, Variant(key), copy, nullptr);
+    };
+    for (int32_t key = 1; key <= 5; ++key) add(key, Variant(int32_t(100 + key)));  // a run
+    add(7, Variant(int32_t(300)));                                                 // a gap, another number
+    add(6, Variant(int32_t(106)));  // ends the first run; 7 does not follow on from it
+    add(8, Variant(int32_t(301)));  // 7 and 8 start a run
+    add(11, Variant(int32_t(401)));
+    add(9, Variant(int32_t(399)));   // does not follow on from 7-8
+    add(10, Variant(int32_t(400)));  // 9 and 10 start a run; 11, added before them, stays single
+    for (int32_t key = 22; key >= 20; --key) add(key, Variant(int32_t(500 + key)));  // descending
+    add(30, Variant(int16_t(7)));
+    add(31, Variant(int16_t(8)));
+    add(32, Variant(int32_t(9)));  // another kind: no run of the two
+    add(40, Variant(QStringLiteral("K40")));
+    add(41, Variant(QStringLiteral("K41")));
+
+    const struct {
+        int32_t key;
+        Variant copy;
+    } expected[] = {{1, Variant(int32_t(101))}, {3, Variant(int32_t(103))}, {5, Variant(int32_t(105))},
+                    {6, Variant(int32_t(106))}, {7, Variant(int32_t(300))}, {8, Variant(int32_t(301))},
+                    {9, Variant(int32_t(399))}, {10, Variant(int32_t(400))}, {11, Variant(int32_t(401))},
+                    {20, Variant(int32_t(520))}, {21, Variant(int32_t(521))}, {22, Variant(int32_t(522))},
+                    {30, Variant(int16_t(7))}, {31, Variant(int16_t(8))}, {32, Variant(int32_t(9))},
+                    {40, Variant(QStringLiteral("K40"))}, {41, Variant(QStringLiteral("K41"))},
+                    {0, Variant()}, {12, Variant()}, {19, Variant()}, {23, Variant()}, {33, Variant()}};
+    for (const auto &e : expected) {
+        const Variant found = Internal::MultipleOperationCacheGet(*cn, *articoli, Variant(e.key), nullptr);
+        EXPECT_EQ(found, e.copy) << e.key;
+        EXPECT_EQ(int(found.kind()), int(e.copy.kind())) << e.key;
+    }
+    for (int32_t key : {1, 4, 6, 8, 10, 21, 31, 32, 41})
+        EXPECT_EQ(raisedError([&] { add(key, Variant(int32_t(900))); }).number(), com::vbErrKeyExists) << key;
+    EXPECT_EQ(Internal::MultipleOperationCacheGet(*cn, *articoli, Variant(QStringLiteral("4")), nullptr),
+              Variant(int32_t(104)))
+        << "a number's text is the number";
+    cn->MultipleOperationCacheStop();
+}
+
 TEST_P(ConnectionCache, TheOutermostRollbackEndsTheCopyACommitDoesNot)
 {
     cn->MultipleOperationCacheStart();

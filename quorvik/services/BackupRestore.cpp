@@ -212,9 +212,9 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
         host.showProgress(title + u" <"_s + name + u">..."_s);
         const bool articles = physical == u"Articoli"_s;
         const QString where = articles && c.AllOnly_ConGiacenza ? u"Articoli.Quantità<>0"_s : QString();
-        const auto to = rowsOf(*destination, run.destinationConnection, {});
         // A page of rows at a time in the order of a numeric key: a large
-        // table is never held whole.
+        // table is never held whole, neither the rows read nor the rows
+        // written (a data source keeps the rows added through it).
         const auto key = source->OIDColumn();
         const bool paged = key && !key->CustomField() && key->NumericFieldType();
         const QString keyName = paged ? key->CompleteObjectName() : QString();
@@ -228,6 +228,7 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
             const QString page = after.isEmpty() ? where
                 : (where.isEmpty() ? QString() : u"("_s + where + u") AND "_s) + keyName + u" > "_s + after;
             const auto from = rowsOf(*source, run.sourceConnection, page);
+            const auto to = rowsOf(*destination, run.destinationConnection, {});
             if (paged) {
                 // By the key alone: a table's own order would page wrongly (and slowly).
                 from->setSelOrderByDisableDefault(true);
@@ -245,7 +246,7 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
         }
         if (pages) pages->tableCopied();
         if (articles && c.AllReset_Articoli)
-            to->Connection()->ExecuteQueryDirect(u"UPDATE Articoli SET Quantità=0"_s);
+            run.destinationConnection->ExecuteQueryDirect(u"UPDATE Articoli SET Quantità=0"_s);
     }
     return true;
 }
