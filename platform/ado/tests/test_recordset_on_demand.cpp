@@ -512,4 +512,52 @@ TEST_P(OnDemand, ASortIsReadByTheDatabaseInTheOrderASortHereGives)
     EXPECT_EQ(codesOnward(*sortedClone), descending);
 }
 
+TEST_P(OnDemand, AFilterIsNarrowedByTheDatabaseAndDecidedHere)
+{
+    cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'Àncora' WHERE Codice IN ('C230', 'C040')"));
+    cn->Execute(QStringLiteral("UPDATE Articoli SET Quantita = OID % 4"));
+    struct Case {
+        QString criteria;
+        bool narrowed = true;  // else every row is read and filtered here
+    };
+    const Case cases[] = {
+        {QStringLiteral("Codice = 'c240'")},
+        {QStringLiteral("Prezzo > 200 AND Quantita = 1")},
+        {QStringLiteral("Codice LIKE 'C2*' OR Descrizione = 'àncora'")},
+        {QStringLiteral("Prezzo < 30 AND NOT Quantita = 2")},
+        {QStringLiteral("Quantita = 3 OR Codice NOT LIKE 'C1*'"), false},
+        {QStringLiteral("Note = Null AND Prezzo >= 249")},
+    };
+    for (const auto &[criteria, narrowed] : cases) {
+        SCOPED_TRACE(criteria.toStdString());
+        auto here = Recordset::create();
+        here->setCursorLocation(adUseClient);
+        here->Open(QStringLiteral("SELECT * FROM Articoli ORDER BY Codice"), Variant(cn), adOpenStatic, adLockOptimistic);
+        here->setFilter(Variant(criteria));
+        auto rs = open();
+        rs->Move(10);
+        rs->setFilter(Variant(criteria));
+        EXPECT_EQ(rs->RecordCount(), here->RecordCount());
+        rs->MoveFirst();
+        here->MoveFirst();
+        EXPECT_EQ(codesOnward(*rs), codesOnward(*here));
+        // Without the filter: every row, read on demand again where narrowed.
+        rs->setFilter(Variant(QString()));
+        EXPECT_EQ(rs->RowsPending(), narrowed);
+        EXPECT_EQ(rs->RecordCount(), kArticles);
+        EXPECT_EQ(codesOnward(*rs), allCodes());
+    }
+    // One filter after another, a row of the narrowed rows written.
+    auto rs = open();
+    rs->setFilter(Variant(QStringLiteral("Prezzo >= 245")));
+    EXPECT_EQ(rs->RecordCount(), 6);
+    rs->setFilter(Variant(QStringLiteral("Prezzo <= 3")));
+    ASSERT_EQ(rs->RecordCount(), 3);
+    rs->MoveFirst();
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("scritto"));
+    rs->Update();
+    EXPECT_EQ(cn->Execute(QStringLiteral("SELECT Descrizione FROM Articoli WHERE Codice = 'C001'"))->Fields()->Item(0)->Value().toString(),
+              QStringLiteral("scritto"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OnDemand, ::testing::ValuesIn(allEngines()));
