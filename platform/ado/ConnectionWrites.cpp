@@ -147,11 +147,13 @@ bool WriteMarks::tableUnchangedSince(const QString &table, uint64_t since) const
     if (since == 0 || everyTable.load(std::memory_order_relaxed) > since) return false;
     const std::lock_guard<std::mutex> hold(tablesLock);
     if (tables.isEmpty()) return true;
-    if (table != lastAsked) {
-        lastAsked = table;
-        lastLowered = table.toLower();
+    int slot = table == lastAsked[0] ? 0 : table == lastAsked[1] ? 1 : -1;
+    if (slot < 0) {
+        slot = lastSlot = 1 - lastSlot;
+        lastAsked[slot] = table;
+        lastLowered[slot] = table.toLower();
     }
-    const auto found = tables.constFind(lastLowered);
+    const auto found = tables.constFind(lastLowered[slot]);
     return found == tables.constEnd() || *found <= since;
 }
 

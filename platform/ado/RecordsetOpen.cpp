@@ -225,7 +225,7 @@ void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
     // field of them fails the opening and leaves the recordset closed.
     const QString sortAtOpen = state == adStateOpen ? QString() : sort;
     std::vector<SortKey> keys = parseSort(sortAtOpen, defs);
-    auto s = std::make_shared<RowStore>();
+    auto s = spareStore ? std::move(spareStore) : std::make_shared<RowStore>();
     s->fields = std::move(defs);
     s->rows.reserve(rows.size());
     for (auto &values : rows) s->append(std::move(values));
@@ -252,6 +252,26 @@ void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
 
 // ------------------------------------------------------------------ open
 
+void RecordsetCore::openCommand(const CommandPtr &cmd, bool async, bool shapeRefused)
+{
+    command = cmd;
+    if (cmd->ActiveConnection()) setConnection(cmd->ActiveConnection());
+    if (!connectionCore()) raise(AdoErrors::kInvalidConnection);
+    const QString text = cmd->CommandText();
+    if (!shapeRefused) refuseShape(text, kSource);
+    openQuery(cmd->statementText(), cmd->boundValues(), async);
+    this->source = text;
+}
+
+void RecordsetCore::openExecuted(const CommandPtr &cmd, int options)
+{
+    pollAsync();
+    if (state != adStateClosed) raise(AdoErrors::kObjectOpen);
+    cursorType = adOpenStatic;
+    lockType = adLockReadOnly;
+    openCommand(cmd, options != adOptionUnspecified && (options & adAsyncExecute), true);
+}
+
 void RecordsetCore::open(const Variant &src, const Variant &activeConnection, int cursorTypeArg, int lockTypeArg,
                          int options)
 {
@@ -267,14 +287,7 @@ void RecordsetCore::open(const Variant &src, const Variant &activeConnection, in
     if (source.isObject()) {
         const com::DispatchPtr obj = source.toObject();
         if (auto cmd = std::dynamic_pointer_cast<Command>(obj)) {
-            command = cmd;
-            if (cmd->ActiveConnection()) setConnection(cmd->ActiveConnection());
-            if (!connectionCore()) raise(AdoErrors::kInvalidConnection);
-            const QString text = cmd->CommandText();
-            refuseShape(text, kSource);
-            openQuery(cmd->statementText(), cmd->boundValues(), async);
-            source = text;
-            this->source = text;
+            openCommand(cmd, async, false);
             return;
         }
         if (auto stream = std::dynamic_pointer_cast<Stream>(obj)) {
@@ -479,8 +492,16 @@ bool RecordsetCore::closeForReuse() noexcept
         const bool shared = fields.use_count() > 1
                             || (store && (store.use_count() > 1 || store->users.size() > 1));
         if (setByCaller || busy || shared) return false;
-        if (state != adStateClosed) close();
-        if (state != adStateClosed) return false;
+        if (state != adStateClosed) {
+            // What close() does, where no one hears of it (no listener, no
+            // clone) and no one holds the fields: they stay attached for the
+            // next opening, and the emptied store serves it.
+            spareStore = store;
+            state = adStateClosed;
+            setStore(nullptr);
+            resetView();
+            target.reset();
+        }
     } catch (...) {
         return false;
     }
@@ -498,6 +519,7 @@ bool RecordsetCore::closeForReuse() noexcept
     addReturnAt = At::Bof;
     fieldStatus.clear();
     mutedWriteMade = false;
+    if (spareStore && !(spareStore.use_count() == 1 && spareStore->makeNew())) spareStore.reset();
     return true;
 }
 

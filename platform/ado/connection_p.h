@@ -53,9 +53,11 @@ struct WriteMarks {
     /// named, by its name in lower case. The worker thread writes too.
     mutable std::mutex tablesLock;
     QHash<QString, uint64_t> tables;
-    /// The last name asked for and its lower case (rows written one after
-    /// another ask for one table), under tablesLock.
-    mutable QString lastAsked, lastLowered;
+    /// The last two names asked for and their lower case (rows written one
+    /// after another ask for one table, or two in turns: a row and the row
+    /// it points at), under tablesLock.
+    mutable QString lastAsked[2], lastLowered[2];
+    mutable int lastSlot = 0;
 
     /// A new engine: nothing read before can stand.
     void reset();
