@@ -123,9 +123,14 @@ QString BuildRCHFrame(const QString &data, const QString &address, const QString
     frame.reserve(data.size() + address.size() + frameType.size() + 8);
     frame += STX;
     frame += address;
-    const QString length = QString::number(data.size());
-    for (qsizetype i = length.size(); i < 3; ++i) frame += QLatin1Char('0');
-    frame += length;
+    const qsizetype length = data.size();
+    if (length < 1000) {
+        frame += QLatin1Char(char('0' + length / 100));
+        frame += QLatin1Char(char('0' + length / 10 % 10));
+        frame += QLatin1Char(char('0' + length % 10));
+    } else {
+        frame += QString::number(length);
+    }
     frame += frameType;
     frame += data;
     frame += QChar(u'0' + g_sequence);
