@@ -63,7 +63,7 @@ FieldDef fieldOf(const engine::ColumnInfo &c)
 
 // Reads every row of a query (the client cursor keeps them all).
 void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldList &defs, std::vector<RowValues> &rows,
-             const std::atomic<bool> *cancel)
+             const std::atomic<bool> *cancel, RowValues::Builder *reused = nullptr)
 {
     const auto &cols = rs.columns();
     defs = cn.fieldsFor(rs, [&] {
@@ -73,7 +73,9 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
         return FieldList(std::move(made), rs.columnNamesSerial());
     });
     const int n = int(cols.size());
-    RowValues::Builder row{size_t(n)};
+    RowValues::Builder own;
+    RowValues::Builder &row = reused ? *reused : own;
+    row.prepare(size_t(n));
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())
             throw RecordsetCore::canceledError();
@@ -104,9 +106,9 @@ std::unique_ptr<engine::ResultSet> RecordsetCore::readQuery(ConnectionCore &cn, 
     std::unique_ptr<engine::ResultSet> rest;
     cn.run([&](engine::Connection &e) {
         auto rs = e.query(sql, params);
-        readAll(cn, *rs, onDemand ? readOnDemand : maxRecords, defs, rows, nullptr);
+        readAll(cn, *rs, onDemand ? readOnDemand : maxRecords, defs, rows, nullptr, &rowBuilder);
         if (!onDemand || int(rows.size()) < readOnDemand) return;
-        if (keyFieldOf(defs) < 0) readAll(cn, *rs, 0, defs, rows, nullptr);
+        if (keyFieldOf(defs) < 0) readAll(cn, *rs, 0, defs, rows, nullptr, &rowBuilder);
         else rest = std::move(rs);
     });
     return rest;
@@ -166,7 +168,7 @@ void RecordsetCore::setStore(std::shared_ptr<RowStore> rows)
     if (store) store->users.push_back(this);
 }
 
-void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
+void RecordsetCore::install(FieldList defs, std::vector<RowValues> &&rows)
 {
     // A Sort set before Open orders the rows from the start; one naming no
     // field of them fails the opening and leaves the recordset closed.
@@ -176,6 +178,7 @@ void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
     s->fields = std::move(defs);
     s->rows.reserve(rows.size());
     for (auto &values : rows) s->append(std::move(values));
+    rows.clear();
     s->version = 1;
     setStore(std::move(s));
     batchEditMode = adEditNone;
@@ -324,9 +327,12 @@ void RecordsetCore::openQuery(const QString &sql, std::vector<Variant> params, b
     const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
     if (!async) {
         FieldList defs;
-        std::vector<RowValues> rows;
+        // The room of the last reading of a few rows (a lookup by key).
+        std::vector<RowValues> rows = std::move(rowsRead);
+        rows.clear();
         auto rest = readQuery(*cn, sql, bound, defs, rows);
         install(std::move(defs), std::move(rows));
+        if (rows.capacity() <= 64) rowsRead = std::move(rows);
         keepPending(std::move(rest), *cn, sql, bound, generation);
         readGeneration = generation;
         return;
