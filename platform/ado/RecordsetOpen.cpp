@@ -83,48 +83,83 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
     }
 }
 
-/// The field that tells the rows of a query apart: a key column of its
-/// base table; -1 for none.
-int keyFieldOf(const FieldList &defs)
-{
-    for (size_t i = 0; i < defs.size(); ++i)
-        if (defs[i].keyColumn && !defs[i].baseTable.isEmpty()) return int(i);
-    return -1;
-}
-
 } // namespace
 
-std::unique_ptr<engine::ResultSet> RecordsetCore::readQuery(ConnectionCore &cn, const QString &sql,
-                                                            const std::vector<Variant> &params, FieldList &defs,
-                                                            std::vector<RowValues> &rows)
+std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const QString &sql,
+                                                       const std::vector<Variant> &params, FieldList &defs,
+                                                       std::vector<RowValues> &rows)
 {
-    // On demand only where a statement may stay open beside others and the
-    // rows have a key that tells a row read twice; a Sort set before the
-    // opening orders every row.
-    const bool onDemand = readOnDemand > 0 && maxRecords <= 0 && sort.isEmpty() && cn.isSqlite()
-        && startsWithWord(sql, QLatin1String("SELECT"));
-    std::unique_ptr<engine::ResultSet> rest;
+    // A Sort set before the opening orders every row.
+    const bool onDemand = readOnDemand > 0 && maxRecords <= 0 && sort.isEmpty() && startsWithWord(sql, QLatin1String("SELECT"));
+    std::unique_ptr<PendingStart> rest;
     cn.run([&](engine::Connection &e) {
-        auto rs = e.query(sql, params);
-        readAll(cn, *rs, onDemand ? readOnDemand : maxRecords, defs, rows, nullptr, &rowBuilder);
-        if (!onDemand || int(rows.size()) < readOnDemand) return;
-        if (keyFieldOf(defs) < 0) readAll(cn, *rs, 0, defs, rows, nullptr, &rowBuilder);
-        else rest = std::move(rs);
+        if (!onDemand) {
+            auto rs = e.query(sql, params);
+            readAll(cn, *rs, maxRecords, defs, rows, nullptr, &rowBuilder);
+            return;
+        }
+        // The fields first: they tell the query's key and the order the rest
+        // is read by. The server's driver fetches a whole result at once:
+        // there the rest is read by pages of its order.
+        const QString text = withoutComments(sql);
+        const bool statementStays = cn.isSqlite();
+        const auto keysOf = [&](const QString &table, const QString &schema) { return cn.primaryKeyWith(e, table, schema); };
+        PendingPlan plan;
+        std::unique_ptr<engine::ResultSet> rs;
+        QString first = sql;
+        bool probed = false;
+        if (!endsInOwnLimit(text)) {
+            try {
+                auto probe = e.query(text + QStringLiteral(" LIMIT 0"), params);
+                readAll(cn, *probe, 0, defs, rows, nullptr);
+                probed = true;
+            } catch (const ComError &) {
+                // A text that takes no LIMIT: it is read as it is.
+            }
+        }
+        if (probed) {
+            plan = planPending(text, defs, e, keysOf);
+            if (plan.keyset()) first = plan.ordered;
+            if (plan.keyset() && !statementStays) first += QStringLiteral(" LIMIT ") + QString::number(readOnDemand);
+        } else if (statementStays) {
+            rs = e.query(sql, params);
+            readAll(cn, *rs, readOnDemand, defs, rows, nullptr);
+            plan = planPending(text, defs, e, keysOf);
+        }
+        const bool pages = !plan.keyFields.empty() && (statementStays || plan.keyset());
+        if (!rs) {
+            rs = e.query(pages ? first : sql, params);
+            readAll(cn, *rs, pages ? readOnDemand : 0, defs, rows, nullptr);
+        } else if (!pages) {
+            readAll(cn, *rs, 0, defs, rows, nullptr);
+        }
+        if (!pages || int(rows.size()) < readOnDemand) return;
+        rest = std::make_unique<PendingStart>();
+        if (statementStays) rest->rows = std::move(rs);
+        else rest->pageRows = std::max(readOnDemand, kServerPageRows);
+        rest->plan = std::move(plan);
+        rest->sql = statementStays ? first : sql;
     });
     return rest;
 }
 
-void RecordsetCore::keepPending(std::unique_ptr<engine::ResultSet> rest, ConnectionCore &cn, const QString &sql,
-                                const std::vector<Variant> &params, uint64_t generation)
+void RecordsetCore::keepPending(std::unique_ptr<PendingStart> rest, ConnectionCore &cn, const std::vector<Variant> &params,
+                                uint64_t generation)
 {
     if (!rest) return;
     auto p = std::make_shared<PendingRead>(cn, *store);
-    p->rows = std::move(rest);
-    p->sql = sql;
+    p->rows = std::move(rest->rows);
+    p->sql = std::move(rest->sql);
     p->params = params;
+    p->plan = std::move(rest->plan);
+    p->pageRows = rest->pageRows;
+    p->pageMet = p->pageRows;
     p->generation = generation;
-    p->keyField = keyFieldOf(store->fields);
     p->consumed = int64_t(store->rows.size());
+    if (p->plan.keyset() && !store->rows.empty()) {
+        const RowValues &lastRow = store->rows.back()->values;
+        for (const auto &t : p->plan.order) p->last.push_back(lastRow[size_t(t.field)]);
+    }
     store->pending = std::move(p);
 }
 
@@ -333,7 +368,7 @@ void RecordsetCore::openQuery(const QString &sql, std::vector<Variant> params, b
         auto rest = readQuery(*cn, sql, bound, defs, rows);
         install(std::move(defs), std::move(rows));
         if (rows.capacity() <= 64) rowsRead = std::move(rows);
-        keepPending(std::move(rest), *cn, sql, bound, generation);
+        keepPending(std::move(rest), *cn, bound, generation);
         readGeneration = generation;
         return;
     }
@@ -541,7 +576,7 @@ void RecordsetCore::requery()
         params = command->boundValues();
     }
     const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
-    std::unique_ptr<engine::ResultSet> rest;
+    std::unique_ptr<PendingStart> rest;
     try {
         rest = readQuery(*cn, sql, params, defs, rows);
     } catch (const ComError &e) {
@@ -553,7 +588,7 @@ void RecordsetCore::requery()
     const Variant keptFilter = filter;
     const QString keptSort = sort;
     install(std::move(defs), std::move(rows));
-    keepPending(std::move(rest), *cn, sql, params, generation);
+    keepPending(std::move(rest), *cn, params, generation);
     readGeneration = generation;
     try {
         if (!keptSort.isEmpty()) {

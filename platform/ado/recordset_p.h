@@ -48,6 +48,7 @@ private:
 
 class ConnectionCore;
 struct AsyncOpen;
+struct PendingStart;
 
 /// The states of an asynchronous opening that has not finished.
 constexpr int kBusyStates = adStateExecuting | adStateFetching;
@@ -365,18 +366,18 @@ public:
     /// read-only cursor over its rows.
     void openExecuted(const CommandPtr &cmd, int options);
     void openQuery(const QString &sql, std::vector<com::Variant> params, bool async);
-    /// Reads a query's rows, all or (reading on demand) the first ones:
-    /// then the query is given back with the rest of its rows.
     /// Kept from one reading to the next: a lookup by key reads one row
     /// each time.
     RowValues::Builder rowBuilder;
     std::vector<RowValues> rowsRead;
-    std::unique_ptr<engine::ResultSet> readQuery(ConnectionCore &cn, const QString &sql,
-                                                 const std::vector<com::Variant> &params, FieldList &defs,
-                                                 std::vector<RowValues> &rows);
+    /// Reads a query's rows, all or (reading on demand) the first ones:
+    /// then the query is given back with the rest of its rows.
+    std::unique_ptr<PendingStart> readQuery(ConnectionCore &cn, const QString &sql,
+                                            const std::vector<com::Variant> &params, FieldList &defs,
+                                            std::vector<RowValues> &rows);
     /// Keeps the rest of a query for the rows just installed.
-    void keepPending(std::unique_ptr<engine::ResultSet> rest, ConnectionCore &cn, const QString &sql,
-                     const std::vector<com::Variant> &params, uint64_t generation);
+    void keepPending(std::unique_ptr<PendingStart> rest, ConnectionCore &cn, const std::vector<com::Variant> &params,
+                     uint64_t generation);
     void openFabricated();
     void openPersisted(const QByteArray &data);
     /// Installs fields and rows read elsewhere (a query, a file).
