@@ -63,7 +63,7 @@ FieldDef fieldOf(const engine::ColumnInfo &c)
 
 // Reads every row of a query (the client cursor keeps them all).
 void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldList &defs, std::vector<RowValues> &rows,
-             const std::atomic<bool> *cancel)
+             const std::atomic<bool> *cancel, RowValues::Builder *reused = nullptr)
 {
     const auto &cols = rs.columns();
     defs = cn.fieldsFor(rs, [&] {
@@ -73,7 +73,9 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
         return FieldList(std::move(made), rs.columnNamesSerial());
     });
     const int n = int(cols.size());
-    RowValues::Builder row{size_t(n)};
+    RowValues::Builder own;
+    RowValues::Builder &row = reused ? *reused : own;
+    row.prepare(size_t(n));
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())
             throw RecordsetCore::canceledError();
@@ -94,7 +96,7 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
     cn.run([&](engine::Connection &e) {
         if (!onDemand) {
             auto rs = e.query(sql, params);
-            readAll(cn, *rs, maxRecords, defs, rows, nullptr);
+            readAll(cn, *rs, maxRecords, defs, rows, nullptr, &rowBuilder);
             return;
         }
         // The fields first: they tell the query's key and the order the rest
@@ -219,7 +221,7 @@ void RecordsetCore::setStore(std::shared_ptr<RowStore> rows)
     if (store) store->users.push_back(this);
 }
 
-void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
+void RecordsetCore::install(FieldList defs, std::vector<RowValues> &&rows)
 {
     // A Sort set before Open orders the rows from the start; one naming no
     // field of them fails the opening and leaves the recordset closed.
@@ -229,6 +231,7 @@ void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
     s->fields = std::move(defs);
     s->rows.reserve(rows.size());
     for (auto &values : rows) s->append(std::move(values));
+    rows.clear();
     s->version = 1;
     setStore(std::move(s));
     batchEditMode = adEditNone;
@@ -377,9 +380,12 @@ void RecordsetCore::openQuery(const QString &sql, std::vector<Variant> params, b
     const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
     if (!async) {
         FieldList defs;
-        std::vector<RowValues> rows;
+        // The room of the last reading of a few rows (a lookup by key).
+        std::vector<RowValues> rows = std::move(rowsRead);
+        rows.clear();
         auto rest = readQuery(*cn, sql, bound, defs, rows);
         install(std::move(defs), std::move(rows));
+        if (rows.capacity() <= 64) rowsRead = std::move(rows);
         keepPending(std::move(rest), *cn, bound, generation);
         readGeneration = generation;
         return;

@@ -384,6 +384,10 @@ public:
     /// read-only cursor over its rows.
     void openExecuted(const CommandPtr &cmd, int options);
     void openQuery(const QString &sql, std::vector<com::Variant> params, bool async);
+    /// Kept from one reading to the next: a lookup by key reads one row
+    /// each time.
+    RowValues::Builder rowBuilder;
+    std::vector<RowValues> rowsRead;
     /// Reads a query's rows, all or (reading on demand) the first ones:
     /// then the query is given back with the rest of its rows.
     std::unique_ptr<PendingStart> readQuery(ConnectionCore &cn, const QString &sql,
@@ -395,7 +399,8 @@ public:
     void openFabricated();
     void openPersisted(const QByteArray &data);
     /// Installs fields and rows read elsewhere (a query, a file).
-    void install(FieldList defs, std::vector<RowValues> rows);
+    /// `rows` are taken: the list is left empty.
+    void install(FieldList defs, std::vector<RowValues> &&rows);
     void close();
     /// Closes the recordset and brings it back to what a new one is, when
     /// nothing set on it (listeners, properties, a cursor location, a
