@@ -11,7 +11,7 @@
 // tables, then repeated by INSERT ... SELECT. Wall time on both sides (the
 // server's reading is part of both); the resident memory the save adds is
 // reported per thousand rows copied, and the statements the save sends the
-// server and the SQLite file per row. A tenth of the archive runs too: where
+// server (on its own sessions) and the SQLite file per row. A tenth of the archive runs too: where
 // the time goes shows there in a minute.
 
 #include "BenchRatio.h"
@@ -30,6 +30,9 @@
 #include "definitions/clsDefReferences.h"
 
 #include "testing/MariaDbTestServer.h"
+
+#include "ado/Connection.h"
+#include "ado/Recordset.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -294,15 +297,31 @@ QStringList differingCounts(Shop &shop, const QString &saved)
     return differing;
 }
 
-/// The statements the server has been sent so far (this one included).
+/// The statements the copy's own sessions (the connection's and, when it
+/// has one of its own, its system connection's) have sent the server so
+/// far: other clients of the server do not count. The asking counts too;
+/// see askingCost.
 long serverStatements(const Shop &shop)
 {
-    return shop.cn->ExecuteQueryDirect(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Questions'"))
-        ->Fields()
-        ->Item(1)
-        ->Value()
-        .toString()
-        .toLong();
+    const auto main = shop.cn->ADOConnection(), system = shop.cn->ADOConnectionSys();
+    long sent = 0;
+    for (const auto &session : {main, system}) {
+        if (!session || (session == system && system == main)) continue;
+        sent += session->Execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"))
+                    ->Fields()
+                    ->Item(1)
+                    ->Value()
+                    .toString()
+                    .toLong();
+    }
+    return sent;
+}
+
+/// What one serverStatements adds to the count itself.
+long askingCost(const Shop &shop)
+{
+    const long first = serverStatements(shop);
+    return serverStatements(shop) - first;
 }
 
 void BM_BackupWholeMariaDB(benchmark::State &state)
@@ -327,6 +346,7 @@ void BM_BackupWholeMariaDB(benchmark::State &state)
     const auto backup = [&] {
         QFile::remove(saved + QStringLiteral(".OLD"));
         const long before = benchratio::residentKb();
+        const long cost = askingCost(shop);
         const long asked = serverStatements(shop);
         benchtrace::Recording written;
         QElapsedTimer t;
@@ -334,7 +354,7 @@ void BM_BackupWholeMariaDB(benchmark::State &state)
         quorvik::BackupRestoreData(whole, host);
         const double seconds = double(t.nsecsElapsed()) * 1e-9;
         onFile = written.statements();
-        onServer = serverStatements(shop) - asked - 1;
+        onServer = serverStatements(shop) - asked - cost;
         rssPerThousand = double(benchratio::residentKb() - before) / 1024.0 / (double(rows) / 1000.0);
         return seconds;
     };

@@ -9,12 +9,14 @@
 // its wall time over that of the 51 frames that receipt produced (50 lines
 // and the closing) written one after the other, each waiting for its ACK,
 // with no tables and no driver, timed in the same iteration (alone, they
-// are BM_DirectFrames50). The archive, the sale and
+// are BM_DirectFrames50), and "statements": the statements a receipt runs
+// (QUORVIK_BENCH_STATEMENTS names a file for their texts). The archive, the sale and
 // the line are made outside the timing. BM_SilentWait5s runs one exchange
 // with a register that never answers under the default 5 s time-out and
 // reports "cpu_share": the process's processor time over the wall time.
 
 #include "ProgramArchive.h"
+#include "StatementTrace.h"
 
 #include "../quorvik/tests/support/PrintfPeer.h"
 #include "../quorvik/tests/support/SaleSequence.h"
@@ -126,6 +128,7 @@ void BM_ReceiptPrintf50(benchmark::State &state)
     Till &t = till();
     const QList<QByteArray> &frames = receiptFrames(t);
     qint64 direct = 0, receipt = 0;
+    long statements = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
         state.PauseTiming();
@@ -133,11 +136,14 @@ void BM_ReceiptPrintf50(benchmark::State &state)
         writeDirectly(frames);
         direct += clock.nsecsElapsed();
         state.ResumeTiming();
+        benchtrace::Recording recording;
         clock.start();
         if (!t.receipt()) state.SkipWithError("the receipt was not printed");
         receipt += clock.nsecsElapsed();
+        statements += recording.statements();
     }
     if (direct > 0) state.counters["x_direct"] = double(receipt) / double(direct);
+    if (state.iterations() > 0) state.counters["statements"] = double(statements) / double(state.iterations());
 }
 
 void BM_SilentWait5s(benchmark::State &state)
@@ -166,6 +172,7 @@ BENCHMARK(BM_SilentWait5s)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
+    benchtrace::install();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -13,6 +13,7 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
+#include "util/plainNumber_p.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -242,38 +243,6 @@ void clsConnectionLibrary::setMultipleOperationCacheConnection(clsConnection &cn
 
 namespace kestrel::connection {
 
-namespace {
-
-/// The number a key's text writes plainly ("0", "42", "-7": no sign before
-/// zero, no leading zero, no blanks), as its text would show it.
-std::optional<int64_t> plainNumber(const QString &text)
-{
-    const qsizetype n = text.size();
-    qsizetype i = n > 0 && text.front() == QLatin1Char('-') ? 1 : 0;
-    // Up to 18 digits: no overflow.
-    if (i == n || n - i > 18 || (text[i] == QLatin1Char('0') && (n - i > 1 || i == 1))) return std::nullopt;
-    int64_t value = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') return std::nullopt;
-        value = value * 10 + (c - u'0');
-    }
-    return text.front() == QLatin1Char('-') ? -value : value;
-}
-
-std::optional<int64_t> plainNumber(const com::Variant &value)
-{
-    switch (value.kind()) {
-    case com::Variant::Kind::Integer: return value.rawInteger();
-    case com::Variant::Kind::Long: return value.rawLong();
-    case com::Variant::Kind::Byte: return value.rawByte();
-    case com::Variant::Kind::String: return plainNumber(value.rawString());
-    default: return plainNumber(value.toString());
-    }
-}
-
-} // namespace
-
 size_t CopyMap::NumbersHash::operator()(const Numbers &n) const noexcept
 {
     size_t h = std::hash<int64_t>()(n.key);
@@ -284,9 +253,9 @@ size_t CopyMap::NumbersHash::operator()(const Numbers &n) const noexcept
 std::optional<CopyMap::Numbers> CopyMap::numbers(const com::Variant &table, std::optional<int16_t> reference,
                                                  const com::Variant &key)
 {
-    const auto tableNumber = plainNumber(table);
+    const auto tableNumber = kestrel::plainNumber(table);
     if (!tableNumber) return std::nullopt;
-    const auto keyNumber = plainNumber(key);
+    const auto keyNumber = kestrel::plainNumber(key);
     if (!keyNumber) return std::nullopt;
     return Numbers{*tableNumber, reference ? int32_t(*reference) : INT32_MIN, *keyNumber};
 }
@@ -348,41 +317,91 @@ com::Variant clsConnectionLibrary::MultipleOperationCacheGet(clsConnection &cn, 
 
 namespace {
 
-/// Physical tables are named without regard to case.
-QString physicalKey(const clsTable &table) { return table.Name().toCaseFolded(); }
+using kestrel::connection::OnlyCopies;
+
+/// The claims of the connection's open copy map; null without a map.
+OnlyCopies *claimsOf(std::optional<kestrel::connection::CopyMap> &map, bool evenNone)
+{
+    if (!map || (!evenNone && map->onlyCopies().claims.isEmpty())) return nullptr;
+    return &map->onlyCopies();
+}
+
+/// Ends the claims whose tables the connection may have written since they
+/// last stood; the others stand now. Only a statement moves the
+/// generation, so between statements this is one comparison.
+void settle(const clsConnection &cn, OnlyCopies &copies)
+{
+    const uint64_t now = cn.WriteGeneration();
+    if (now == copies.standingAt) return;
+    for (auto it = copies.claims.begin(); it != copies.claims.end();) {
+        if (clsConnectionLibrary::TableUnchangedSince(cn, copies.standingAt, it->table)) ++it;
+        else it = copies.claims.erase(it);
+    }
+    copies.standingAt = now;
+}
 
 } // namespace
 
 bool clsConnectionLibrary::MultipleOperationOnlyCopies(clsConnection &cn, const clsTable &table,
                                                        const std::function<bool()> &empty)
 {
-    auto &d = cn.d;
-    if (!d->multipleOperationCache) return false;
-    auto &claims = d->multipleOperationCache->onlyCopies();
-    const QString physical = physicalKey(table);
-    const auto it = claims.constFind(physical);
-    if (it != claims.constEnd()) {
-        if (it.value() == table.ObjectName()) return true;
-        claims.erase(it);
+    OnlyCopies *copies = claimsOf(cn.d->multipleOperationCache, true);
+    if (!copies) return false;
+    settle(cn, *copies);
+    const QString physical = table.Name();
+    const QString &key = copies->key(physical);
+    const auto it = copies->claims.find(key);
+    if (it != copies->claims.end()) {
+        if (it->object == table.ObjectName()) return true;
+        copies->claims.erase(it);
         return false;
     }
-    if (!empty()) return false;
-    claims.insert(physical, table.ObjectName());
+    if (!empty || !empty()) return false;
+    // The reading may have written (the deferred login row): what it wrote
+    // is no copy either.
+    settle(cn, *copies);
+    copies->claims.insert(key, {table.ObjectName(), physical});
     return true;
 }
 
-void clsConnectionLibrary::MultipleOperationCacheWritten(clsConnection &cn, const clsTable &table)
+uint64_t clsConnectionLibrary::MultipleOperationCacheWriting(clsConnection &cn)
 {
-    auto &d = cn.d;
-    if (!d->multipleOperationCache || d->multipleOperationCache->onlyCopies().isEmpty()) return;
-    auto &claims = d->multipleOperationCache->onlyCopies();
-    const auto it = claims.constFind(physicalKey(table));
-    if (it != claims.constEnd() && it.value() != table.ObjectName()) claims.erase(it);
+    OnlyCopies *copies = claimsOf(cn.d->multipleOperationCache, false);
+    if (!copies) return 0;
+    settle(cn, *copies);
+    return copies->standingAt;
+}
+
+void clsConnectionLibrary::MultipleOperationCacheWritten(clsConnection &cn, const clsTable &table, uint64_t standing)
+{
+    OnlyCopies *copies = claimsOf(cn.d->multipleOperationCache, false);
+    if (!copies) return;
+    // The row's ancestors are written with it, under no object of theirs.
+    std::shared_ptr<clsTable> held;
+    const clsTable *level = &table;
+    for (int depth = 0; level && depth < 16; ++depth) {
+        const auto it = copies->claims.find(level == &table ? copies->key(level->Name()) : level->Name().toCaseFolded());
+        if (it != copies->claims.end() && (level != &table || it->object != table.ObjectName()))
+            copies->claims.erase(it);
+        held = level->ParentTable();
+        level = held.get();
+    }
+    // A save with the events off writes the row (and its ancestors') alone.
+    if (standing != 0 && copies->standingAt == standing) copies->standingAt = cn.WriteGeneration();
+}
+
+void clsConnectionLibrary::MultipleOperationUnwritten(clsConnection &cn, const std::function<void()> &step)
+{
+    OnlyCopies *copies = claimsOf(cn.d->multipleOperationCache, false);
+    if (copies) settle(cn, *copies);
+    step();
+    if (copies) copies->standingAt = cn.WriteGeneration();
 }
 
 void clsConnectionLibrary::MultipleOperationCacheForget(clsConnection &cn, const clsTable &table)
 {
-    if (cn.d->multipleOperationCache) cn.d->multipleOperationCache->onlyCopies().remove(physicalKey(table));
+    if (OnlyCopies *copies = claimsOf(cn.d->multipleOperationCache, false))
+        copies->claims.remove(copies->key(table.Name()));
 }
 
 void clsConnectionInternal::ResetConnectionCaches(clsConnection &cn)

@@ -88,7 +88,7 @@ void clsConnection::BeginTrans(bool p_blnForceStart)
         d->adoMain->Execute(QString::fromLatin1(kSavepoint));
         d->transactionIsSavepoint = true;
     } else {
-        d->adoMain->BeginTrans();
+        clsConnectionLibrary::MultipleOperationUnwritten(*this, [&] { d->adoMain->BeginTrans(); });
     }
 }
 
@@ -237,7 +237,7 @@ void clsConnectionInternal::endProviderTransaction(clsConnection &cn, bool commi
 {
     auto &d = cn.d;
     if (!d->transactionIsSavepoint) {
-        if (commit) d->adoMain->CommitTrans();
+        if (commit) clsConnectionLibrary::MultipleOperationUnwritten(cn, [&] { d->adoMain->CommitTrans(); });
         else d->adoMain->RollbackTrans();
         return;
     }
@@ -311,22 +311,24 @@ bool clsConnection::UnchangedSince(uint64_t generation, const clsTable &table) c
            && clsConnectionLibrary::TablesUnchangedSince(*this, generation, table);
 }
 
-bool clsConnectionLibrary::TablesUnchangedSince(const clsConnection &cn, uint64_t generation, const clsTable &table)
+bool clsConnectionLibrary::TableUnchangedSince(const clsConnection &cn, uint64_t generation, const QString &name)
 {
     const auto &main = cn.d->adoMain;
     const auto &sys = cn.d->adoSys;
-    if (!main) return false;
     // Generations only grow, across connections too: one taken as the
     // greater of the two stands for both.
-    const auto standing = [&](const QString &name) {
-        return main->TableUnchangedSince(name, generation)
-               && (!sys || sys == main || sys->TableUnchangedSince(name, generation));
-    };
+    return main && main->TableUnchangedSince(name, generation)
+           && (!sys || sys == main || sys->TableUnchangedSince(name, generation));
+}
+
+bool clsConnectionLibrary::TablesUnchangedSince(const clsConnection &cn, uint64_t generation, const clsTable &table)
+{
+    if (!cn.d->adoMain) return false;
     // An ancestor's columns are read from its own table.
     std::shared_ptr<clsTable> held;
     const clsTable *level = &table;
     for (int depth = 0; level; ++depth) {
-        if (depth == 16 || !standing(level->Name())) return false;
+        if (depth == 16 || !TableUnchangedSince(cn, generation, level->Name())) return false;
         held = level->ParentTable();
         level = held.get();
     }

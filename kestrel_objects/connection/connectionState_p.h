@@ -95,6 +95,36 @@ private:
     QHash<QString, T> m_items;
 };
 
+/// The copy map's claims that a physical table holds only the copies made
+/// under one object since it held no row
+/// (clsConnectionLibrary::MultipleOperationOnlyCopies), by the table's name
+/// folded. Every claim stood when the connection's write generation was
+/// `standingAt`: what the connection wrote since is looked at before a
+/// claim is trusted again.
+class OnlyCopies {
+public:
+    struct Claim {
+        QString object;
+        QString table;  ///< the physical name as the table gives it
+    };
+    QHash<QString, Claim> claims;
+    uint64_t standingAt = 0;
+
+    /// The table's physical name folded; kept for the last name asked, as
+    /// a selection asks for the same table at every row.
+    const QString &key(const QString &name)
+    {
+        if (name != m_name || m_folded.isEmpty()) {
+            m_name = name;
+            m_folded = name.toCaseFolded();
+        }
+        return m_folded;
+    }
+
+private:
+    QString m_name, m_folded;
+};
+
 /// The copy map of a multiple operation: the destination's key of each
 /// source row copied, by its table (and reference) and the source row's key.
 /// Entries compare as the texts "table[.reference]*key" do without regard to
@@ -110,7 +140,7 @@ public:
 
     /// The object whose copies alone a physical table holds, if any
     /// (clsConnectionLibrary::MultipleOperationOnlyCopies).
-    QHash<QString, QString> &onlyCopies() { return m_onlyCopies; }
+    OnlyCopies &onlyCopies() { return m_onlyCopies; }
 
 private:
     struct Numbers {
@@ -128,7 +158,7 @@ private:
 
     std::unordered_map<Numbers, com::Variant, NumbersHash> m_numbered;
     KeyedMap<com::Variant> m_texts;
-    QHash<QString, QString> m_onlyCopies;
+    OnlyCopies m_onlyCopies;
 };
 
 /// A data source the connection holds (cached, its login row, its lock

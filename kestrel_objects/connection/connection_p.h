@@ -80,6 +80,8 @@ public:
     /// WriteGeneration() gave `generation` may have changed the rows of
     /// `table` (its columns and its ancestors'), in a transaction or not.
     static bool TablesUnchangedSince(const clsConnection &cn, uint64_t generation, const clsTable &table);
+    /// The same for one physical table by its name, its ancestors left out.
+    static bool TableUnchangedSince(const clsConnection &cn, uint64_t generation, const QString &name);
     /// Whether the writes noted for the table still stand: nothing but the
     /// noted writes has changed the table in the open provider transaction
     /// since the first of them. Asked just before a row write of the table,
@@ -166,15 +168,30 @@ public:
                                                   const clsDefReference *reference);
     /// Whether, while the copy map is open, the rows of the table's physical
     /// table are only the copies made under the table (its object) since
-    /// the table held no row: a selection copy says so when it finds the
-    /// table empty (`empty`, asked only when the map does not know it yet),
-    /// and a row written under another object over the same physical table
-    /// ends it (`MultipleOperationCacheWritten`). False without a map.
+    /// the table held no row: a selection copy claims so when it finds the
+    /// table empty (`empty`, asked only when the map knows no claim yet; a
+    /// null one makes none). The claim ends with a row copied under another
+    /// object over the same physical table (`MultipleOperationCacheWritten`)
+    /// and with any write into the table the map did not hear of as a copy
+    /// (a data source's row, a direct statement, a copy's rules): each claim
+    /// keeps the connection's write generation at which it last stood.
+    /// False without a map. What other sessions write is not told.
     static bool MultipleOperationOnlyCopies(clsConnection &cn, const clsTable &table,
                                             const std::function<bool()> &empty);
+    /// Just before a copy saves a row with its events off: ends the claims
+    /// whose tables were written since they last stood, and gives the
+    /// generation at which the others stand now (0 when none is held), for
+    /// MultipleOperationCacheWritten once the row is saved.
+    static uint64_t MultipleOperationCacheWriting(clsConnection &cn);
     /// A row was copied into the table: another object's claim on its
-    /// physical table ends.
-    static void MultipleOperationCacheWritten(clsConnection &cn, const clsTable &table);
+    /// physical table (or an ancestor's) ends. `standing`, when the copy
+    /// saved the row right after MultipleOperationCacheWriting gave it,
+    /// makes that save a copy the claims heard of.
+    static void MultipleOperationCacheWritten(clsConnection &cn, const clsTable &table, uint64_t standing = 0);
+    /// Runs a step that writes no row (the begin or commit of a
+    /// transaction, which every table's mark follows), the claims standing
+    /// before it standing after it.
+    static void MultipleOperationUnwritten(clsConnection &cn, const std::function<void()> &step);
     /// Whatever happens to the table from now on is no copy the map knows.
     static void MultipleOperationCacheForget(clsConnection &cn, const clsTable &table);
 };

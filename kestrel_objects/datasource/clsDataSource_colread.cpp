@@ -398,7 +398,7 @@ bool readsOwnRows(const clsDataSource &ds)
 /// A declared, not custom, column of the own recordset.
 bool storedColumn(const datasource::FieldNameCache::Entry *known)
 {
-    return known && known->column && !known->column->CustomField();
+    return known && known->column && !known->custom;
 }
 
 /// The value of a stored column's entry, presented.
@@ -418,6 +418,8 @@ bool readEntry(clsDataSource &ds, const datasource::FieldNameCache::Entry &known
         }
     } else {
         value = field.Value();
+        // Nothing to present, and nothing asked beside the value.
+        if (!known.presented && !customValue && !nullState && !column) return true;
     }
     if (column) *column = known.column;
     try {

@@ -23,6 +23,7 @@
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Connection.h"
@@ -89,14 +90,17 @@ DSI::DSPtr openElement(clsDataSource &ds, const std::shared_ptr<clsDefReference>
 
 /// Whether the element's row is stored, known without opening a data source
 /// on it: where the update notification that would hand that data source
-/// out reaches nobody and the link keeps the row's key (not a column of its
-/// own), so that the data source would serve only this answer. Then the key
-/// probe answers (nothing to ask when the link is not checked); none where
-/// the data source is needed or the connection has no probe.
+/// out reaches nobody (the row's container events are off, so it is never
+/// sent, or nobody listens) and the link keeps the row's key (not a column
+/// of its own), so that the data source would serve only this answer. Then
+/// the key probe answers (nothing to ask when the link is not checked);
+/// none where the data source is needed or the connection has no probe.
 std::optional<bool> storedUnopened(clsDataSource &ds, const clsDefReference &reference, const com::Variant &element,
                                    bool checked)
 {
-    if (!reference.CustomReferencedOIDName().isEmpty() || !DSI::ReferenceUpdateUnheard(ds)) return std::nullopt;
+    if (!reference.CustomReferencedOIDName().isEmpty()) return std::nullopt;
+    const bool unsent = ds.Events()->DisableContainerEvents() && !modLibTools::IsTraceEnabled();
+    if (!unsent && !DSI::ReferenceUpdateUnheard(ds)) return std::nullopt;
     if (!checked) return true;
     return datasource::keyStored(ds, reference.ReferencedTable(), element);
 }

@@ -2,7 +2,9 @@
 
 #include "datasource/writtenColumns_p.h"
 
+#include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/definitions_p.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
 #include "util/hearing_p.h"
@@ -114,7 +116,38 @@ size_t FieldNameCache::locate(const QString &name)
     return at;
 }
 
+void FieldNameCache::declare(Entry &entry, uint64_t generation)
+{
+    const clsDefColumn *column = entry.column.get();
+    entry.declared = generation;
+    entry.custom = column && column->CustomField();
+    entry.presented = column
+                      && (clsDefColumnLibrary::HasCustomDataFormatDB(*column) || column->DataTypeDB() == krxdBoolean
+                          || column->NumericFieldType(false)
+                          || (column->Required() && (column->StringFieldType(false) || column->DataTypeDB() == krxdBlob)));
+}
+
 const FieldNameCache::Entry *FieldNameCache::find(ado::Recordset &record, clsTable &table, const QString &name)
+{
+    const uint64_t generation = kestrel::definitionsGeneration();
+    // A name read before, given by the text its entry keeps: a walk reads
+    // the same names row after row.
+    if (m_record == &record && m_table == &table) {
+        const int known = m_byText[textSlot(name.constData(), kTextSlots)];
+        if (known >= 0 && size_t(known) < m_entries.size()) {
+            Entry &entry = m_entries[size_t(known)];
+            if (entry.field && entry.declared == generation && sameText(entry.name, name) && entry.field->attached()) {
+                m_next = size_t(known) + 1 < m_entries.size() ? size_t(known) + 1 : 0;
+                return &entry;
+            }
+        }
+    }
+    const Entry *found = findSlowly(record, table, name);
+    if (found && found->declared != generation) declare(const_cast<Entry &>(*found), generation);
+    return found;
+}
+
+const FieldNameCache::Entry *FieldNameCache::findSlowly(ado::Recordset &record, clsTable &table, const QString &name)
 {
     if (m_record != &record || m_table != &table) {
         clear();
@@ -172,6 +205,7 @@ const FieldNameCache::Entry *FieldNameCache::resolve(ado::Recordset &record, cls
     entry.name = known.name;
     entry.field = fields->Item(known.index);
     entry.column = known.column.lock();
+    entry.declared = 0;
     m_next = at + 1 < m_entries.size() ? at + 1 : 0;
     remember(at);
     return &entry;
@@ -181,7 +215,9 @@ const FieldNameCache::Entry *FieldNameCache::findKey(ado::Recordset &record, cls
 {
     if (m_record == &record && m_table == &table && m_keyAt < m_entries.size()) {
         const auto &entry = m_entries[m_keyAt];
-        if (entry.field && clsTableLibrary::NamesOIDColumn(table, entry.name) && entry.field->attached()) return &entry;
+        if (entry.field && entry.declared == kestrel::definitionsGeneration()
+            && clsTableLibrary::NamesOIDColumn(table, entry.name) && entry.field->attached())
+            return &entry;
     }
     const auto *entry = find(record, table, table.OIDColumnName());
     if (entry) m_keyAt = size_t(entry - m_entries.data());

@@ -33,6 +33,13 @@ public:
         ado::FieldPtr field;
         /// The table's column of the name; columns are never taken away.
         std::shared_ptr<clsDefColumn> column;
+        /// What the column's declaration said when the definitions were at
+        /// `declared` (find reads it again once they move): a custom
+        /// column, and one whose stored value may read otherwise presented
+        /// (a format of its own, a Boolean, a number, a required text).
+        uint64_t declared = 0;
+        bool custom = false;
+        bool presented = false;
     };
     /// The field of `record` a name finds (without regard to case) and the
     /// column of `table` it names; null while the record is not open or has
@@ -51,6 +58,9 @@ private:
     /// The entry of a name read before, or none.
     size_t locate(const QString &name);
     void remember(size_t at);
+    /// The entry's account of its column, as the declarations now stand.
+    static void declare(Entry &entry, uint64_t generation);
+    const Entry *findSlowly(ado::Recordset &record, clsTable &table, const QString &name);
     const Entry *resolve(ado::Recordset &record, clsTable &table, const QString &name);
 
     const ado::Recordset *m_record = nullptr;

@@ -19,6 +19,20 @@ using ReferenceElements = kotest::ElementsArchive;
 
 using kotest::failureOf;
 
+/// `set` succeeds, or, with a refusal given, fails with the element
+/// engine's error naming it.
+template <class Set>
+void expectSetOrRefused(Set &&set, const QString &refusal)
+{
+    if (refusal.isEmpty()) {
+        EXPECT_TRUE(set());
+        return;
+    }
+    auto [number, description] = failureOf([&] { set(); });
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError) << description.toStdString();
+    EXPECT_TRUE(description.contains(refusal)) << description.toStdString();
+}
+
 } // namespace
 
 TEST_P(ReferenceElements, LabelsOfAStoredFileAreWrittenAtOnceOncePerElement)
@@ -409,13 +423,7 @@ TEST_P(ReferenceElements, WhereNoOneTakesTheElementsRowTheLinkIsStillCheckedAndT
         heard.clear();
         const Variant category = storedLink(QStringLiteral("Categoria"), QStringLiteral("P2"));
         const QStringList labels = linksOf(oid);
-        if (c.refusal.isEmpty()) {
-            EXPECT_TRUE(element(*p2, c.reference, Variant(c.element)));
-        } else {
-            auto [number, description] = failureOf([&] { element(*p2, c.reference, Variant(c.element)); });
-            EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError) << description.toStdString();
-            EXPECT_TRUE(description.contains(c.refusal)) << description.toStdString();
-        }
+        expectSetOrRefused([&] { return element(*p2, c.reference, Variant(c.element)); }, c.refusal);
         EXPECT_FALSE(p2->RowChanging());
         const QString element = QString::number(c.element);
         if (c.refusal.isEmpty() && c.reference == QStringLiteral("Categoria")) {
@@ -431,6 +439,46 @@ TEST_P(ReferenceElements, WhereNoOneTakesTheElementsRowTheLinkIsStillCheckedAndT
         EXPECT_EQ(events->log, c.classLog);
         EXPECT_EQ(heard, c.listenerLog);
     }
+}
+
+// With the row's container events off nothing is told of its references'
+// changes (a copy in bulk): the element's row is not opened for anyone, yet
+// a link to a row that is not stored is refused as before, though the table
+// class would handle reference updates and a listener waits for them.
+TEST_P(ReferenceElements, WithContainerEventsOffTheLinkIsStillCheckedAndNobodyIsTold)
+{
+    auto p2 = file(QStringLiteral("P2"));
+    const Variant oid = p2->RowOID();
+    const auto watcher = std::make_shared<int>();
+    QStringList heard;
+    p2->Events()->OnUpdateReference.connect(
+        watcher, [&](clsDataSource &, std::shared_ptr<clsDataSource> &, QString &name, bool &, bool &) { heard << name; });
+    p2->Events()->setDisableContainerEvents(true);
+    struct Case {
+        QString reference;
+        int32_t element;
+        QString refusal;  ///< empty: set
+    };
+    const Case cases[] = {
+        {QStringLiteral("Categoria"), 3, {}},
+        {QStringLiteral("Categoria"), 999, QStringLiteral("Elemento [999] non trovato nella tabella [Categorie]")},
+        {QStringLiteral("Etichette"), 4, {}},
+        {QStringLiteral("Etichette"), 999, QStringLiteral("Elemento [999] non trovato nella tabella [Etichette]")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.reference + QLatin1Char(' ') + QString::number(c.element)).toStdString());
+        events->log.clear();
+        const Variant category = storedLink(QStringLiteral("Categoria"), QStringLiteral("P2"));
+        const QStringList labels = linksOf(oid);
+        expectSetOrRefused([&] { return element(*p2, c.reference, Variant(c.element)); }, c.refusal);
+        const bool setCategory = c.refusal.isEmpty() && c.reference == QStringLiteral("Categoria");
+        const bool setLabel = c.refusal.isEmpty() && c.reference == QStringLiteral("Etichette");
+        EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")).toString(),
+                  setCategory ? QString::number(c.element) : category.toString());
+        EXPECT_EQ(linksOf(oid), setLabel ? labels + QStringList{QString::number(c.element)} : labels);
+        EXPECT_FALSE(events->log.join(u',').contains(QStringLiteral("update"))) << events->log.join(u',').toStdString();
+    }
+    EXPECT_EQ(heard, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReferenceElements, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -469,8 +469,7 @@ TEST_P(DataSourceRows, RowsReadAsTheyAreReachedServeFindsEditsAndWalksAsRowsRead
     auto ds = source(articoli, {}, QStringLiteral("Codice"));
     ds->setReadOnDemand(20);
     ds->OpenData();
-    // Only the embedded archive keeps the query open beside others.
-    EXPECT_EQ(ds->Recordset()->RowsPending(), kind == krxtSQLite);
+    EXPECT_TRUE(ds->Recordset()->RowsPending());
     EXPECT_EQ(ds->RowCount(false), kArticles);
 
     // A row far past the first page, changed where it stands.

@@ -639,4 +639,66 @@ TEST_P(SelectedRows, ASelectionJustCopiedDeletesItsOwnRowsAfterOthersWentElsewhe
     EXPECT_EQ(count(*origin, QStringLiteral("Articoli")), 30);
 }
 
+TEST_P(SelectedRows, ACopyMapKeptOpenLooksRowsUpAgainOnceTheTableIsWrittenOtherwise)
+{
+    // Selections copied with the events off into a table found empty add
+    // their rows without looking for them while the open copy map knows the
+    // table holds its copies alone. A row written into it any other way on
+    // the same connection, between two selections or during one, ends that:
+    // A00004 is then found by its code and written over, not added twice.
+    fill(6);
+    const auto direct = [&] {
+        target->ExecuteQueryDirect(QStringLiteral(
+            "INSERT INTO Articoli (Codice, Descrizione, Prezzo) VALUES ('A00004', 'Scritto a parte', 1)"));
+    };
+    const auto newRow = [&] {
+        const auto ds = articles(target, QStringLiteral("1 = 0"));
+        ds->NewRow();
+        ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("A00004")));
+        ds->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Scritto a parte")));
+        ds->setColValue(QStringLiteral("Prezzo"), Variant(1.0));
+        ds->UpdateRow();
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> write;
+        bool duringSecond;  // from the second selection's progress, before its first row
+    };
+    const Case cases[] = {
+        {"a direct statement between", direct, false},
+        {"a data source's new row between", newRow, false},
+        {"a direct statement during", direct, true},
+    };
+    const QStringList copied{"A00001|Articolo 1", "A00002|Articolo 2", "A00003|Articolo 3",
+                             "A00004|Articolo 4", "A00005|Articolo 5", "A00006|Articolo 6"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        admin->execute(QStringLiteral("DELETE FROM Articoli"));
+        admin->execute(QStringLiteral("DELETE FROM Categorie"));
+        target->MultipleOperationCacheStart();
+        ASSERT_TRUE(articles(origin, QStringLiteral("Codice <= 'A00003'"))
+                        ->CopySelectedRows(*articles(target, QStringLiteral("1 = 0"))));
+        // The copy's commit leaves the table as the copies made it.
+        const auto onlyCopies = [&] {
+            return clsConnectionInternal::MultipleOperationOnlyCopies(*target, *table("Articoli"), {});
+        };
+        EXPECT_TRUE(onlyCopies());
+        auto progress = std::make_shared<Progress>();
+        if (c.duringSecond) {
+            progress->onProgress = [&](int32_t count) {
+                if (count == 1) c.write();
+                return true;
+            };
+        } else {
+            c.write();
+            EXPECT_FALSE(onlyCopies());
+        }
+        EXPECT_NO_THROW(articles(origin, QStringLiteral("Codice > 'A00003'"))
+                            ->CopySelectedRows(*articles(target, QStringLiteral("1 = 0")), true, Variant::missing(),
+                                               nullptr, false, progress));
+        target->MultipleOperationCacheStop();
+        EXPECT_EQ(rows(QStringLiteral("SELECT Codice, Descrizione FROM Articoli ORDER BY Codice")), copied);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SelectedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

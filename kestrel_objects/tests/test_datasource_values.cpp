@@ -249,6 +249,22 @@ TEST_P(DataSourceValues, NamesReadAgainFollowTheEditTheMovesAndANewOpening)
         << "a field the new opening lacks";
 }
 
+TEST_P(DataSourceValues, ANameReadAgainFollowsItsColumnsDeclarationChangedMeanwhile)
+{
+    // What a name's column needs to be presented is remembered with the
+    // name: a declaration changed between two reads shows at the second.
+    auto s1 = card(QStringLiteral("S1"));
+    const auto sigla = schede->Columns()->Item(QStringLiteral("Sigla"));
+    ASSERT_EQ(s1->ColValue(QStringLiteral("Sigla")).kind(), Variant::Kind::String);
+    sigla->setCustomDataFormatDB(QStringLiteral("S|N"));
+    const Variant asFlag = s1->ColValue(QStringLiteral("Sigla"));
+    ASSERT_EQ(asFlag.kind(), Variant::Kind::Boolean) << "stored \"AB\", which is not \"S\"";
+    EXPECT_FALSE(asFlag.toBool());
+    EXPECT_EQ(s1->ColValueDB(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
+    sigla->setCustomDataFormatDB(QString());
+    EXPECT_EQ(s1->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
+}
+
 TEST_P(DataSourceValues, NamesReadTheFieldsOfEachOpeningInEveryDataSourceOfTheTable)
 {
     // A caller that keeps its names (constants, a column's own name) gives

@@ -25,6 +25,8 @@
 
 #include "com/ComError.h"
 
+#include <utility>
+
 using com::Variant;
 using DSL = clsDataSourceLibrary;
 
@@ -191,7 +193,8 @@ void RowCopy::restoreCopying()
 void RowCopy::cacheAdd()
 {
     clsTable &table = *m_destination.Table();
-    clsConnectionLibrary::MultipleOperationCacheWritten(*m_destination.Connection(), table);
+    clsConnectionLibrary::MultipleOperationCacheWritten(*m_destination.Connection(), table,
+                                                        std::exchange(m_claimsStood, 0));
     m_result = DSL::GetCurrentRowOID(m_destination);
     if (table.SystemTable() || m_options.useCurrentDestinationRow) return;
     const Variant sourceOID = DSL::GetCurrentRowOID(m_source);

@@ -18,6 +18,7 @@
 #include "table/clsTable.h"
 #include "table/table_p.h"
 #include "util/modLibTools.h"
+#include "util/plainNumber_p.h"
 
 #include "ado/Command.h"
 #include "ado/Connection.h"
@@ -42,20 +43,6 @@ constexpr qint64 kRangeSpan = 2048;
 constexpr int kIdleReads = 3;
 
 thread_local SelectionLinks *t_current = nullptr;
-
-bool wholeNumber(const Variant &value, qint64 &number)
-{
-    // The engines give keys as integers: no text made for them.
-    switch (value.kind()) {
-    case Variant::Kind::Integer: number = value.rawInteger(); return true;
-    case Variant::Kind::Long: number = value.rawLong(); return true;
-    default: break;
-    }
-    if (value.isNullish() || value.isMissing()) return false;
-    bool ok = false;
-    number = value.toString().toLongLong(&ok);
-    return ok;
-}
 
 /// The statement that reads the links of a range of containers; empty when
 /// the reference's links are not read so.
@@ -102,8 +89,9 @@ std::optional<QList<Variant>> SelectionLinks::keysOf(clsDataSource &ds, const cl
 {
     SelectionLinks *const self = t_current;
     if (!self || !self->m_active || &ds != &self->m_source || modLibTools::IsTraceEnabled()) return std::nullopt;
-    qint64 container = 0;
-    if (!wholeNumber(DSL::GetCurrentRowOID(ds), container)) return std::nullopt;
+    const auto key = kestrel::plainNumber(DSL::GetCurrentRowOID(ds));
+    if (!key) return std::nullopt;
+    const qint64 container = *key;
 
     Range *range = nullptr;
     for (const auto &r : self->m_ranges)
@@ -146,9 +134,9 @@ std::optional<QList<Variant>> SelectionLinks::keysOf(clsDataSource &ds, const cl
             const auto rs = cmd->Execute();
             const auto fields = rs->Fields();
             for (; !rs->EOF_(); rs->MoveNext()) {
-                qint64 owner = 0;
-                if (!wholeNumber(fields->Item(0)->Value(), owner)) continue;
-                range->keys[owner] << fields->Item(1)->Value();
+                const auto owner = kestrel::plainNumber(fields->Item(0)->Value());
+                if (!owner) continue;
+                range->keys[*owner] << fields->Item(1)->Value();
             }
         } catch (const com::ComError &) {
             // A statement the engine does not take leaves the rows to be read one by one.

@@ -16,6 +16,7 @@
 #include "transfer/rowCopy_p.h"
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
@@ -25,6 +26,8 @@
 #include "util/modGlobal_types.h"
 #include "util/modLibTools.h"
 
+#include "ado/Command.h"
+#include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
@@ -130,6 +133,39 @@ const LookupText &lookupText(const std::shared_ptr<clsTable> &table, const QStri
     return known.back();
 }
 
+/// Whether the criteria's literal of a text compares as the bound text:
+/// without the characters the dialect escapes (or NUL, which no literal
+/// holds) the literal is the text quoted, its quotes doubled.
+bool plainText(const Variant &value, Kestrel_DataType type)
+{
+    if (type != krxdText || !value.isString()) return false;
+    for (const QChar c : value.rawString())
+        if (c == QLatin1Char('\\') || c.isNull()) return false;
+    return true;
+}
+
+/// Whether the statement finds a row with the values bound, through the
+/// command the selection keeps for it.
+bool anyRowKept(LookupShape &shape, clsConnection &cn, const clsTable &table, const QString &sql,
+                const std::vector<Variant> &values)
+{
+    const ado::ConnectionPtr connection = cn.ADOConnectionEx(table);
+    ado::Command *command = shape.command.get();
+    if (!command || command->ActiveConnection() != connection || command->CommandText() != sql
+        || command->Parameters()->Count() != int(values.size())) {
+        shape.command = ado::Command::create();
+        command = shape.command.get();
+        command->setActiveConnection(Variant(connection));
+        command->setCommandText(sql);
+        for (const Variant &value : values)
+            command->Parameters()->Append(command->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
+    } else {
+        const auto &parameters = command->Parameters()->items();
+        for (std::size_t i = 0; i < values.size(); ++i) parameters[i]->setValue(values[i]);
+    }
+    return command->AnyRow();
+}
+
 } // namespace
 
 RowCopy::Lookup RowCopy::lookupStored(const QString *criteria)
@@ -144,6 +180,11 @@ RowCopy::Lookup RowCopy::lookupStored(const QString *criteria)
         : nullptr;
     // Rows matched by all their values too: two alike rows of the source
     // are two rows, not one the second overwrites.
+    // Anything but a copy that wrote into the table since (a rule, a
+    // program's progress or conflict handler) ends that.
+    if (!criteria && shape && shape->destinationEmpty
+        && !clsConnectionLibrary::MultipleOperationOnlyCopies(*m_destination.Connection(), *m_destination.Table(), {}))
+        shape->destinationEmpty = false;
     const bool emptyAtStart = !criteria && shape && shape->destinationEmpty;
     if (!emptyAtStart && (m_options.basic || m_matchByFields || m_options.useIndexName.isEmpty()))
         return Lookup::NotAsked;
@@ -175,7 +216,8 @@ RowCopy::Lookup RowCopy::lookupStored(const QString *criteria)
         QString literal;
         const Kestrel_DataType type = column->DataTypeDB();
         if (!boundForm(value, type, bound, literal)
-            || modGlobal::FormatQueryParameter(value, type, cn->ProviderType(), false) != literal)
+            || (!plainText(value, type)
+                && modGlobal::FormatQueryParameter(value, type, cn->ProviderType(), false) != literal))
             return Lookup::NotAsked;
         if (criteria) {
             if (!expected.isEmpty()) expected += QStringLiteral(" AND ");
@@ -192,7 +234,9 @@ RowCopy::Lookup RowCopy::lookupStored(const QString *criteria)
     }
 
     try {
-        return datasource::anyRow(*cn, *table, text.sql, values) ? Lookup::Present : Lookup::Absent;
+        const bool found =
+            shape ? anyRowKept(*shape, *cn, *table, text.sql, values) : datasource::anyRow(*cn, *table, text.sql, values);
+        return found ? Lookup::Present : Lookup::Absent;
     } catch (const com::ComError &) {
         // A statement the engine does not take leaves the search to answer.
         return Lookup::NotAsked;

@@ -20,7 +20,6 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
-#include "table/table_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -84,8 +83,9 @@ QList<Variant> elementsOf(clsDataSource &ds, const clsDefReference &reference)
 /// the destination's new row, would do nothing but tell the program and
 /// write the link column: a plain single link to a row known to be there
 /// (copied or found by the running operation, and stored), on a row already
-/// in its add, with every event of the destination off, and no table class
-/// of the referenced table that could select its rows apart.
+/// in its add, with every event of the destination off. Then nothing hears
+/// the reference's change (the engine, too, leaves the referenced row
+/// unopened, so neither its table class nor the destination's is told).
 bool plainLinkToCopiedRow(clsDataSource &destination, const clsDefReference &reference, const Variant &element)
 {
     if (element.isString() || blank(element) || modLibTools::IsTraceEnabled()) return false;
@@ -96,9 +96,7 @@ bool plainLinkToCopiedRow(clsDataSource &destination, const clsDefReference &ref
     if (table->HaveParent() && table->ParentReferenceName().compare(reference.Name(), Qt::CaseInsensitive) == 0)
         return false;
     const auto referenced = reference.ReferencedTable();
-    if (!referenced || referenced->SystemTable() || referenced->VirtualTable()
-        || clsTableLibrary::HasDataNotificationObject(*referenced))
-        return false;
+    if (!referenced || referenced->SystemTable() || referenced->VirtualTable()) return false;
     const auto events = destination.Events();
     if (!events->DisableEvents() || !events->DisableContainerEvents() || !destination.RowAdding()) return false;
     // The engine refuses a link to a row that is not stored: a row of the
@@ -258,7 +256,10 @@ void transfer::RowsCopy::copyReference(const Variant &refItem, const Variant &ov
             Variant copy = key;
             bool mapped = false;
             if (!blank(key) && !(isEmptyValue(related) && basicCopy)) {
-                copy = target->ReferencedOwner() ? Variant() : fromMap(key);
+                // An owned element the running operation copied already is
+                // the copy the element's own copy would give back at once:
+                // its row is not read again.
+                copy = fromMap(key);
                 mapped = !isEmptyValue(copy);
                 if (!mapped && !target->ReferencedOwner() && sameConnection && !own->ReferencedOwner()) copy = key;
                 if (isEmptyValue(copy)) {
@@ -306,7 +307,8 @@ bool RowCopy::skipReference(const clsDefReference &reference, bool single, bool 
     clsTable &table = *m_destination.Table();
     if (reference.SystemReference() && !table.SystemTable()) return true;
     if (excluded(reference.Name())) return true;
-    if (single) {
+    // Only a column list can leave out a reference by its link's segments.
+    if (single && !m_exclude.isEmpty()) {
         const auto link = reference.LinkedContainerOID();
         if (link && link->CustomField() && m_exclude.names(link->CustomSegmNames())) return true;
     }

@@ -7,8 +7,10 @@
 #include "transfer/rowCopy_p.h"
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "database/itfDataConflict.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -23,6 +25,7 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <algorithm>
 #include <optional>
 
 using com::Variant;
@@ -143,6 +146,7 @@ void RowCopy::writeColumns()
         oidIndex && m_options.useIndexName.compare(oidIndex->Name(), Qt::CaseInsensitive) == 0;
     const kestrel::NameList forced(m_source.ForceCopyFileFieldNames());
     const FieldsOf sourceFields(m_source), destinationFields(m_destination);
+    m_valued.clear();
     forEachColumn(table, [&](const std::shared_ptr<clsDefColumn> &column) {
         const QString name = column->Name();
         if (column->SystemField()) {
@@ -178,7 +182,10 @@ void RowCopy::writeColumns()
         const bool filesElsewhere = embedded && !m_source.IgnoreEmbeddedFilesCopy()
                                     && !m_destination.IgnoreEmbeddedFilesCopy()
                                     && m_source.Connection() != m_destination.Connection();
-        if (!absent(current) && modGlobal::IsSameValue(current, value) && !(filesElsewhere && !absent(value))) return;
+        if (!absent(current) && modGlobal::IsSameValue(current, value) && !(filesElsewhere && !absent(value))) {
+            m_valued.push_back(column.get());
+            return;
+        }
         const bool wasAbsent = absent(value);
         if (wasAbsent) {
             value = column->StringFieldType() ? Variant(QString())
@@ -187,6 +194,7 @@ void RowCopy::writeColumns()
         }
         if (!column->FilePathFieldType() || m_source.IgnoreEmbeddedFilesCopy()) {
             m_destination.setColValue(name, value);
+            m_valued.push_back(column.get());
         } else if (forced.names(name)) {
             copyFile(column);
         } else if (wasAbsent || m_destination.IgnoreEmbeddedFilesCopy()
@@ -213,6 +221,7 @@ void RowCopy::requiredDefaults()
     forEachColumn(*m_destination.Table(), [&](const std::shared_ptr<clsDefColumn> &column) {
         if (column->CustomField() || !column->Required()) return;
         if (column->SystemField() && !column->SystemFieldCustom()) return;
+        if (std::find(m_valued.begin(), m_valued.end(), column.get()) != m_valued.end()) return;
         if (!fields.has(column->Name()) || !m_destination.ColValueIsNull(column->Name())) return;
         if (column->NumericFieldType()) m_destination.setColValue(column->Name(), Variant(int32_t(0)));
         else if (column->TextFieldType()) m_destination.setColValue(column->Name(), Variant(QString()));
@@ -229,8 +238,13 @@ void RowCopy::save()
 {
     if (!m_destination.RowChanging()) return;
     requiredDefaults();
+    // With the events on, the table's rules may write rows of their own.
+    clsConnection &cn = *m_destination.Connection();
+    const uint64_t claimsStanding =
+        m_destination.Events()->DisableEvents() ? clsConnectionLibrary::MultipleOperationCacheWriting(cn) : 0;
     if (!m_options.conflicts) {
         m_destination.UpdateRow(false);
+        m_claimsStood = claimsStanding;
         return;
     }
     std::optional<com::ComError> firstFailure;
@@ -238,7 +252,10 @@ void RowCopy::save()
         // Closed before anything else runs: the next write must not find
         // this failure saved.
         kestrel::SavedErrorScope first;
-        if (first.run([&] { m_destination.UpdateRow(false); })) return;
+        if (first.run([&] { m_destination.UpdateRow(false); })) {
+            m_claimsStood = claimsStanding;
+            return;
+        }
         firstFailure = *first.error();
     }
     const com::ComError failure = *firstFailure;

@@ -19,11 +19,16 @@
 #include <optional>
 #include <vector>
 
+class clsDefColumn;
 class clsDefIndex;
 class clsDefReference;
 class clsTable;
 class clsConnection;
 class itfDataConflict;
+
+namespace ado {
+class Command;
+}
 
 namespace transfer::copy {
 
@@ -47,6 +52,8 @@ struct LookupShape {
     QString index;
     bool proven = false;
     bool destinationEmpty = false;
+    /// The lookup's statement for the rows, made at the first of them.
+    std::shared_ptr<ado::Command> command;
 };
 
 /// The links of the multiple references of a selection's rows, read from
@@ -210,6 +217,11 @@ private:
     bool m_deferred = false;
     bool m_matchByFields = false;
     bool m_settled = false;
+    /// The columns writeColumns left holding a value (a plain column
+    /// written, or found holding the same): no required default is looked
+    /// for in them. The steps after it write reference and parent links
+    /// only, which are system columns.
+    std::vector<const clsDefColumn *> m_valued;
     QStringList m_selfReferences;
     QStringList m_keyReferences;
 
@@ -219,6 +231,9 @@ private:
     std::optional<datasource::EventSwitchesScope> m_eventsOff;
     bool m_beganTransaction = false;
     bool m_openedCache = false;
+    /// The copy map's claims stood just before the save wrote the row
+    /// (clsConnectionLibrary::MultipleOperationCacheWriting); 0 otherwise.
+    uint64_t m_claimsStood = 0;
     com::Variant m_result;
 };
 

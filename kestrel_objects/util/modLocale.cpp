@@ -2,8 +2,6 @@
 
 #include "com/UserLocale.h"
 
-#include <cmath>
-
 namespace modLocale {
 
 QString GetLocaleText(int16_t infoType)
@@ -27,9 +25,8 @@ QString GetLocaleText(int16_t infoType)
 
 QString GetLocaleCurrencySymbol() { return GetLocaleText(LOCALE_SCURRENCY); }
 
-int16_t GetLocaleDigits()
-{
-    return int16_t(std::lround(GetLocaleText(LOCALE_IDIGITS).toDouble()));
-}
+// The count itself, not its text read back: amounts are rounded to the
+// currency's decimals one at a time, and each asks it.
+int16_t GetLocaleDigits() { return int16_t(com::userLocale().currencyDigits); }
 
 } // namespace modLocale

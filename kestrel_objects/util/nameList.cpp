@@ -11,6 +11,8 @@ namespace {
 /// none is left.
 QString padded(const QString &list, ListBlanks blanks)
 {
+    // Most lists given are empty: every row copy is made with two of them.
+    if (list.isEmpty()) return {};
     QString result;
     for (QString item : list.split(QLatin1Char(','))) {
         if (blanks == ListBlanks::Everywhere) item.remove(QLatin1Char(' '));

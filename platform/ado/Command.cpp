@@ -122,21 +122,18 @@ RecordsetPtr Command::Execute(int *recordsAffected, const Variant &parameters, i
             else m_params->Append(CreateParameter(QString(), adVariant, adParamInput, 0, values[i]));
         }
     }
-    if (!m_textRead || !(m_text.isSharedWith(m_readText) || m_text == m_readText)) {
-        m_textRead = false;
+    if (!m_textGivesRows) {
         detail::refuseShape(m_text, kSource);
         m_textGivesRows = detail::returnsRows(m_text);
-        m_readText = m_text;
-        m_textRead = true;
     }
-    const bool rows = m_type == adCmdTable || m_type == adCmdTableDirect || m_textGivesRows;
+    const bool rows = m_type == adCmdTable || m_type == adCmdTableDirect || *m_textGivesRows;
     const bool noRecords = options != adOptionUnspecified && (options & adExecuteNoRecords);
     if (rows && !noRecords) {
         const auto self = std::static_pointer_cast<Command>(shared_from_this());
         Recordset *made = m_spare ? m_spare.release() : new Recordset;
         RecordsetPtr rs(made, Recycle{self});
-        rs->Open(Variant(self), Variant::missing(), adOpenStatic, adLockReadOnly,
-                 options == adOptionUnspecified ? adCmdText : options);
+        // The text's shape was refused above, once for the text.
+        Access::core(*rs).openExecuted(self, options == adOptionUnspecified ? adCmdText : options);
         if (recordsAffected) *recordsAffected = -1;
         return rs;
     }

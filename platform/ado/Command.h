@@ -84,7 +84,11 @@ public:
     /// A Connection, a connection string, or Nothing.
     void setActiveConnection(const com::Variant &v);
     QString CommandText() const { return m_text; }
-    void setCommandText(const QString &v) { m_text = v; }
+    void setCommandText(const QString &v)
+    {
+        m_text = v;
+        m_textGivesRows.reset();
+    }
     int CommandType() const { return m_type; }
     void setCommandType(int v) { m_type = v; }
     int CommandTimeout() const { return m_timeout; }
@@ -133,11 +137,9 @@ private:
     /// The recordset of an execution whose caller let it go, closed: the
     /// next execution opens its rows in it.
     std::unique_ptr<Recordset> m_spare;
-    /// The text last found to give rows or not, and what it was found to
-    /// do: a command runs one text again and again.
-    QString m_readText;
-    bool m_textRead = false;
-    bool m_textGivesRows = false;
+    /// Whether the text gives rows, once found (a command runs one text
+    /// again and again); none since the text was set.
+    std::optional<bool> m_textGivesRows;
 };
 
 } // namespace ado

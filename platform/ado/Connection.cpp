@@ -256,7 +256,15 @@ std::vector<QString> ConnectionCore::primaryKey(const QString &table, const QStr
     const QString key = schema.toLower() + QLatin1Char('.') + table.toLower();
     auto it = m_keys.constFind(key);
     if (it != m_keys.constEnd()) return *it;
-    std::vector<QString> pk = run([&](engine::Connection &e) { return e.primaryKey(table, schema); });
+    return run([&](engine::Connection &e) { return primaryKeyWith(e, table, schema); });
+}
+
+std::vector<QString> ConnectionCore::primaryKeyWith(engine::Connection &e, const QString &table, const QString &schema)
+{
+    const QString key = schema.toLower() + QLatin1Char('.') + table.toLower();
+    auto it = m_keys.constFind(key);
+    if (it != m_keys.constEnd()) return *it;
+    std::vector<QString> pk = e.primaryKey(table, schema);
     m_keys.insert(key, pk);
     return pk;
 }

@@ -47,9 +47,8 @@ public:
     std::unique_ptr<engine::ResultSet> query(const QString &sql, std::span<const com::Variant> params) override
     {
         // A statement that gives rows may still write (INSERT ... RETURNING,
-        // a PRAGMA that sets, a WITH before a DELETE): only a SELECT is taken
-        // for a read.
-        if (!startsWithWord(sql, QLatin1String("SELECT"))) moved();
+        // a PRAGMA that sets, a WITH before a DELETE).
+        if (!startsWithWord(sql, QLatin1String("SELECT")) && !onlyReads(sql)) moved();
         return m_inner->query(sql, params);
     }
     com::Variant lastInsertId() override { return m_inner->lastInsertId(); }
@@ -148,11 +147,13 @@ bool WriteMarks::tableUnchangedSince(const QString &table, uint64_t since) const
     if (since == 0 || everyTable.load(std::memory_order_relaxed) > since) return false;
     const std::lock_guard<std::mutex> hold(tablesLock);
     if (tables.isEmpty()) return true;
-    if (table != lastAsked) {
-        lastAsked = table;
-        lastLowered = table.toLower();
+    int slot = table == lastAsked[0] ? 0 : table == lastAsked[1] ? 1 : -1;
+    if (slot < 0) {
+        slot = lastSlot = 1 - lastSlot;
+        lastAsked[slot] = table;
+        lastLowered[slot] = table.toLower();
     }
-    const auto found = tables.constFind(lastLowered);
+    const auto found = tables.constFind(lastLowered[slot]);
     return found == tables.constEnd() || *found <= since;
 }
 

@@ -6,6 +6,7 @@
 
 #include "com/ComError.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ado {
@@ -109,6 +110,14 @@ Fields::~Fields() = default;
 
 void Fields::rebuild()
 {
+    // The items of a block no one else holds a field of, as many as the
+    // fields: what the rebuild below would make of them again.
+    const std::shared_ptr<std::vector<Field>> *kept = m_core ? &m_core->fieldBlock : nullptr;
+    if (kept && *kept && !m_items.empty() && m_items.size() == size_t(m_core->fieldCount())
+        && m_items.size() == (*kept)->size() && kept->use_count() == long(m_items.size()) + 1
+        && m_items.front().get() == (*kept)->data()
+        && std::all_of(m_items.begin(), m_items.end(), [](const FieldPtr &f) { return f->attached(); }))
+        return;
     for (auto &f : m_items) detail::Access::detach(*f);
     m_items.clear();
     if (!m_core) return;

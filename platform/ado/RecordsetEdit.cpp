@@ -2,6 +2,7 @@
 // statements that write a row back to its table.
 
 #include "connection_p.h"
+#include "pendingRead_p.h"
 #include "recordset_p.h"
 
 #include <algorithm>
@@ -361,6 +362,7 @@ void RecordsetCore::sendDelete(Row &row)
                        QStringLiteral("Row cannot be located for deleting. It may have been changed or deleted since "
                                       "it was last read."));
     }
+    if (store->pending) notePendingWrite(*store->pending, nullptr, -1);
 }
 
 // ------------------------------------------------------------------ AddNew, Update
@@ -441,6 +443,7 @@ void RecordsetCore::update(const Variant &fieldList, const Variant &values)
         store->valuesChanged(*row);
         row->settle();
         row->flags &= uint16_t(~(Row::PendingInsert | Row::PendingUpdate | Row::Conflict));
+        if (store->pending) notePendingWrite(*store->pending, row, adding ? +1 : 0);
     } else if (anyChange) {
         if (!row->has(Row::PendingInsert)) {
             row->keepOriginal();

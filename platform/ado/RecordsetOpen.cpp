@@ -81,48 +81,83 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
     }
 }
 
-/// The field that tells the rows of a query apart: a key column of its
-/// base table; -1 for none.
-int keyFieldOf(const FieldList &defs)
-{
-    for (size_t i = 0; i < defs.size(); ++i)
-        if (defs[i].keyColumn && !defs[i].baseTable.isEmpty()) return int(i);
-    return -1;
-}
-
 } // namespace
 
-std::unique_ptr<engine::ResultSet> RecordsetCore::readQuery(ConnectionCore &cn, const QString &sql,
-                                                            const std::vector<Variant> &params, FieldList &defs,
-                                                            std::vector<RowValues> &rows)
+std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const QString &sql,
+                                                       const std::vector<Variant> &params, FieldList &defs,
+                                                       std::vector<RowValues> &rows)
 {
-    // On demand only where a statement may stay open beside others and the
-    // rows have a key that tells a row read twice; a Sort set before the
-    // opening orders every row.
-    const bool onDemand = readOnDemand > 0 && maxRecords <= 0 && sort.isEmpty() && cn.isSqlite()
-        && startsWithWord(sql, QLatin1String("SELECT"));
-    std::unique_ptr<engine::ResultSet> rest;
+    // A Sort set before the opening orders every row.
+    const bool onDemand = readOnDemand > 0 && maxRecords <= 0 && sort.isEmpty() && startsWithWord(sql, QLatin1String("SELECT"));
+    std::unique_ptr<PendingStart> rest;
     cn.run([&](engine::Connection &e) {
-        auto rs = e.query(sql, params);
-        readAll(cn, *rs, onDemand ? readOnDemand : maxRecords, defs, rows, nullptr);
-        if (!onDemand || int(rows.size()) < readOnDemand) return;
-        if (keyFieldOf(defs) < 0) readAll(cn, *rs, 0, defs, rows, nullptr);
-        else rest = std::move(rs);
+        if (!onDemand) {
+            auto rs = e.query(sql, params);
+            readAll(cn, *rs, maxRecords, defs, rows, nullptr);
+            return;
+        }
+        // The fields first: they tell the query's key and the order the rest
+        // is read by. The server's driver fetches a whole result at once:
+        // there the rest is read by pages of its order.
+        const QString text = withoutComments(sql);
+        const bool statementStays = cn.isSqlite();
+        const auto keysOf = [&](const QString &table, const QString &schema) { return cn.primaryKeyWith(e, table, schema); };
+        PendingPlan plan;
+        std::unique_ptr<engine::ResultSet> rs;
+        QString first = sql;
+        bool probed = false;
+        if (!endsInOwnLimit(text)) {
+            try {
+                auto probe = e.query(text + QStringLiteral(" LIMIT 0"), params);
+                readAll(cn, *probe, 0, defs, rows, nullptr);
+                probed = true;
+            } catch (const ComError &) {
+                // A text that takes no LIMIT: it is read as it is.
+            }
+        }
+        if (probed) {
+            plan = planPending(text, defs, e, keysOf);
+            if (plan.keyset()) first = plan.ordered;
+            if (plan.keyset() && !statementStays) first += QStringLiteral(" LIMIT ") + QString::number(readOnDemand);
+        } else if (statementStays) {
+            rs = e.query(sql, params);
+            readAll(cn, *rs, readOnDemand, defs, rows, nullptr);
+            plan = planPending(text, defs, e, keysOf);
+        }
+        const bool pages = !plan.keyFields.empty() && (statementStays || plan.keyset());
+        if (!rs) {
+            rs = e.query(pages ? first : sql, params);
+            readAll(cn, *rs, pages ? readOnDemand : 0, defs, rows, nullptr);
+        } else if (!pages) {
+            readAll(cn, *rs, 0, defs, rows, nullptr);
+        }
+        if (!pages || int(rows.size()) < readOnDemand) return;
+        rest = std::make_unique<PendingStart>();
+        if (statementStays) rest->rows = std::move(rs);
+        else rest->pageRows = std::max(readOnDemand, kServerPageRows);
+        rest->plan = std::move(plan);
+        rest->sql = statementStays ? first : sql;
     });
     return rest;
 }
 
-void RecordsetCore::keepPending(std::unique_ptr<engine::ResultSet> rest, ConnectionCore &cn, const QString &sql,
-                                const std::vector<Variant> &params, uint64_t generation)
+void RecordsetCore::keepPending(std::unique_ptr<PendingStart> rest, ConnectionCore &cn, const std::vector<Variant> &params,
+                                uint64_t generation)
 {
     if (!rest) return;
     auto p = std::make_shared<PendingRead>(cn, *store);
-    p->rows = std::move(rest);
-    p->sql = sql;
+    p->rows = std::move(rest->rows);
+    p->sql = std::move(rest->sql);
     p->params = params;
+    p->plan = std::move(rest->plan);
+    p->pageRows = rest->pageRows;
+    p->pageMet = p->pageRows;
     p->generation = generation;
-    p->keyField = keyFieldOf(store->fields);
     p->consumed = int64_t(store->rows.size());
+    if (p->plan.keyset() && !store->rows.empty()) {
+        const RowValues &lastRow = store->rows.back()->values;
+        for (const auto &t : p->plan.order) p->last.push_back(lastRow[size_t(t.field)]);
+    }
     store->pending = std::move(p);
 }
 
@@ -172,7 +207,7 @@ void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
     // field of them fails the opening and leaves the recordset closed.
     const QString sortAtOpen = state == adStateOpen ? QString() : sort;
     std::vector<SortKey> keys = parseSort(sortAtOpen, defs);
-    auto s = std::make_shared<RowStore>();
+    auto s = spareStore ? std::move(spareStore) : std::make_shared<RowStore>();
     s->fields = std::move(defs);
     s->rows.reserve(rows.size());
     for (auto &values : rows) s->append(std::move(values));
@@ -199,6 +234,26 @@ void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
 
 // ------------------------------------------------------------------ open
 
+void RecordsetCore::openCommand(const CommandPtr &cmd, bool async, bool shapeRefused)
+{
+    command = cmd;
+    if (cmd->ActiveConnection()) setConnection(cmd->ActiveConnection());
+    if (!connectionCore()) raise(AdoErrors::kInvalidConnection);
+    const QString text = cmd->CommandText();
+    if (!shapeRefused) refuseShape(text, kSource);
+    openQuery(cmd->statementText(), cmd->boundValues(), async);
+    this->source = text;
+}
+
+void RecordsetCore::openExecuted(const CommandPtr &cmd, int options)
+{
+    pollAsync();
+    if (state != adStateClosed) raise(AdoErrors::kObjectOpen);
+    cursorType = adOpenStatic;
+    lockType = adLockReadOnly;
+    openCommand(cmd, options != adOptionUnspecified && (options & adAsyncExecute), true);
+}
+
 void RecordsetCore::open(const Variant &src, const Variant &activeConnection, int cursorTypeArg, int lockTypeArg,
                          int options)
 {
@@ -214,14 +269,7 @@ void RecordsetCore::open(const Variant &src, const Variant &activeConnection, in
     if (source.isObject()) {
         const com::DispatchPtr obj = source.toObject();
         if (auto cmd = std::dynamic_pointer_cast<Command>(obj)) {
-            command = cmd;
-            if (cmd->ActiveConnection()) setConnection(cmd->ActiveConnection());
-            if (!connectionCore()) raise(AdoErrors::kInvalidConnection);
-            const QString text = cmd->CommandText();
-            refuseShape(text, kSource);
-            openQuery(cmd->statementText(), cmd->boundValues(), async);
-            source = text;
-            this->source = text;
+            openCommand(cmd, async, false);
             return;
         }
         if (auto stream = std::dynamic_pointer_cast<Stream>(obj)) {
@@ -314,7 +362,7 @@ void RecordsetCore::openQuery(const QString &sql, std::vector<Variant> params, b
         std::vector<RowValues> rows;
         auto rest = readQuery(*cn, sql, bound, defs, rows);
         install(std::move(defs), std::move(rows));
-        keepPending(std::move(rest), *cn, sql, bound, generation);
+        keepPending(std::move(rest), *cn, bound, generation);
         readGeneration = generation;
         return;
     }
@@ -426,8 +474,16 @@ bool RecordsetCore::closeForReuse() noexcept
         const bool shared = fields.use_count() > 1
                             || (store && (store.use_count() > 1 || store->users.size() > 1));
         if (setByCaller || busy || shared) return false;
-        if (state != adStateClosed) close();
-        if (state != adStateClosed) return false;
+        if (state != adStateClosed) {
+            // What close() does, where no one hears of it (no listener, no
+            // clone) and no one holds the fields: they stay attached for the
+            // next opening, and the emptied store serves it.
+            spareStore = store;
+            state = adStateClosed;
+            setStore(nullptr);
+            resetView();
+            target.reset();
+        }
     } catch (...) {
         return false;
     }
@@ -445,6 +501,7 @@ bool RecordsetCore::closeForReuse() noexcept
     addReturnAt = At::Bof;
     fieldStatus.clear();
     mutedWriteMade = false;
+    if (spareStore && !(spareStore.use_count() == 1 && spareStore->makeNew())) spareStore.reset();
     return true;
 }
 
@@ -513,7 +570,7 @@ void RecordsetCore::requery()
         params = command->boundValues();
     }
     const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
-    std::unique_ptr<engine::ResultSet> rest;
+    std::unique_ptr<PendingStart> rest;
     try {
         rest = readQuery(*cn, sql, params, defs, rows);
     } catch (const ComError &e) {
@@ -525,7 +582,7 @@ void RecordsetCore::requery()
     const Variant keptFilter = filter;
     const QString keptSort = sort;
     install(std::move(defs), std::move(rows));
-    keepPending(std::move(rest), *cn, sql, params, generation);
+    keepPending(std::move(rest), *cn, params, generation);
     readGeneration = generation;
     try {
         if (!keptSort.isEmpty()) {

@@ -1,6 +1,7 @@
-// Rows read as they are asked for: the rest of a query kept open by a
-// recordset that reads on demand (see pendingRead_p.h).
+// Rows read as they are asked for: the rest of a query kept by a recordset
+// that reads on demand (see pendingRead_p.h).
 
+#include "Criteria.h"
 #include "connection_p.h"
 #include "pendingRead_p.h"
 #include "recordset_p.h"
@@ -24,12 +25,74 @@ PendingRead::~PendingRead()
 
 namespace {
 
+void addKeyPart(QByteArray &key, const Variant &v)
+{
+    if (!key.isEmpty()) key += '\x1f';
+    key += v.isNull() ? QByteArray("\x01") : v.toString().toUtf8();
+}
+
+QByteArray keyOfValues(const PendingRead &p, const RowValues &values)
+{
+    QByteArray key;
+    for (int f : p.plan.keyFields) addKeyPart(key, values[size_t(f)]);
+    return key;
+}
+
+/// The key of the result's current row, read before the row is made.
+QByteArray keyOfResult(const PendingRead &p, engine::ResultSet &rs)
+{
+    QByteArray key;
+    QByteArrayView text;
+    for (int f : p.plan.keyFields) {
+        if (rs.utf8Text(f, text)) {
+            if (!key.isEmpty()) key += '\x1f';
+            key += text;
+        } else {
+            addKeyPart(key, rs.value(f));
+        }
+    }
+    return key;
+}
+
 void keepKeys(PendingRead &p)
 {
     if (p.keys) return;
-    p.keys = std::make_unique<QSet<QString>>();
+    p.keys = std::make_unique<QHash<QByteArray, int>>();
     p.keys->reserve(qsizetype(p.store.rows.size()) + 1);
-    for (const RowPtr &r : p.store.rows) p.keys->insert(r->values[size_t(p.keyField)].toString());
+    bool repeated = false;
+    for (const RowPtr &r : p.store.rows) repeated |= ++(*p.keys)[keyOfValues(p, r->values)] > 1;
+    // Rows the key does not tell apart (a join through a table whose key is
+    // not shown): no keyset read, the query again from its first row.
+    if (repeated) {
+        p.plan.order.clear();
+        p.counted = -1;
+    }
+}
+
+/// Opens the statement that reads on: after the last row met where the
+/// order is known, else the query again from its first row.
+void openRest(PendingRead &p, engine::Connection &e)
+{
+    keepKeys(p);
+    p.pageMet = 0;
+    p.suspended = false;
+    if (p.plan.keyset() && !p.last.empty()) {
+        std::vector<Variant> params = p.params;
+        const QString sql = keysetQuery(p.plan, p.last, params, p.pageRows);
+        try {
+            p.rows = e.query(sql, params);
+            p.toMeet.reset();
+            return;
+        } catch (const ComError &) {
+            // A text the engine does not take as a derived table: the query
+            // itself, every row (it may be the server's whole result).
+            p.plan.order.clear();
+            p.counted = -1;
+        }
+    }
+    p.pageRows = 0;
+    p.toMeet = std::make_unique<QHash<QByteArray, int>>(*p.keys);
+    p.rows = e.query(p.sql, p.params);
 }
 
 } // namespace
@@ -46,31 +109,52 @@ void readPending(RowStore &store, size_t upTo, engine::Connection &e)
         end();
         return;
     }
-    if (p->suspended) {
-        // Again from the start: the rows held are known by their keys.
-        keepKeys(*p);
-        p->rows = e.query(p->sql, p->params);
-        p->suspended = false;
-    }
-    engine::ResultSet &rs = *p->rows;
     const size_t n = store.fields.size();
     RowValues::Builder row{n};
+    const auto noteLast = [&](auto &&valueOf) {
+        if (!p->plan.keyset()) return;
+        p->last.resize(p->plan.order.size());
+        for (size_t i = 0; i < p->plan.order.size(); ++i) p->last[i] = valueOf(p->plan.order[i].field);
+    };
     try {
-        while (store.rows.size() < upTo) {
+        if (p->suspended) p->rows.reset();
+        // A page is read whole: no result stays open on the server's connection.
+        while (store.rows.size() < upTo || (p->pageRows > 0 && p->rows)) {
+            if (!p->rows) {
+                openRest(*p, e);
+                // A page that fell back to the whole query reads it whole.
+                if (p->pageRows == 0 && !p->plan.keyset() && p->connection && !p->connection->isSqlite()) upTo = SIZE_MAX;
+            }
+            engine::ResultSet &rs = *p->rows;
             if (!rs.next()) {
+                const bool more = p->pageRows > 0 && p->pageMet >= p->pageRows;
+                p->rows.reset();
+                if (more) continue;
                 end();
                 return;
             }
-            RowValues values = takeRow(rs, row, n);
-            // A row this connection wrote after the query began may come a
-            // second time, further on in the order.
-            if (!p->keys && p->connection->writes.generation.load(std::memory_order_relaxed) != p->generation)
-                keepKeys(*p);
+            ++p->pageMet;
             if (p->keys) {
-                const QString key = values[size_t(p->keyField)].toString();
-                if (p->keys->contains(key)) continue;
-                p->keys->insert(key);
+                // Known before the row is made: a read again from the first
+                // row meets every row held.
+                QByteArray key = keyOfResult(*p, rs);
+                bool held = false;
+                if (p->toMeet) {
+                    const auto it = p->toMeet->find(key);
+                    if ((held = it != p->toMeet->end())) {
+                        if (--*it == 0) p->toMeet->erase(it);
+                    }
+                } else {
+                    held = p->keys->contains(key);
+                }
+                if (held) {
+                    noteLast([&](int f) { return rs.value(f); });
+                    continue;
+                }
+                ++(*p->keys)[key];
             }
+            RowValues values = takeRow(rs, row, n);
+            noteLast([&](int f) { return values[size_t(f)]; });
             ++p->consumed;
             store.append(std::move(values));
         }
@@ -82,60 +166,67 @@ void readPending(RowStore &store, size_t upTo, engine::Connection &e)
 
 namespace {
 
-bool wordAt(const QString &sql, qsizetype i, QLatin1String word)
+/// Whether a row's values now come after the last row met in the order.
+bool afterLast(const PendingRead &p, const RowValues &values)
 {
-    const auto boundary = [&](qsizetype at) { return at < 0 || at >= sql.size() || !(sql[at].isLetterOrNumber() || sql[at] == QLatin1Char('_')); };
-    return boundary(i - 1) && QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0
-        && boundary(i + word.size());
+    for (size_t i = 0; i < p.plan.order.size(); ++i) {
+        const auto &t = p.plan.order[i];
+        int c = compareForSort(values[size_t(t.field)], p.last[i]);
+        if (t.descending) c = -c;
+        if (c != 0) return c > 0;
+    }
+    return false;
 }
 
 } // namespace
 
-QString withoutFinalOrder(const QString &sql)
-{
-    // The order of the whole statement is the last ORDER BY outside
-    // parentheses, texts, quoted names and comments; a LIMIT or OFFSET
-    // after it keeps it, as the rows then depend on it.
-    qsizetype depth = 0, order = -1;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        const auto skipTo = [&](QChar close) {
-            for (++i; i < sql.size() && sql[i] != close; ++i) {}
-        };
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) skipTo(c);
-        else if (c == QLatin1Char('[')) skipTo(QLatin1Char(']'));
-        else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) skipTo(QLatin1Char('\n'));
-        else if (c == QLatin1Char('/') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? sql.size() : end + 1;
-        } else if (c == QLatin1Char('(')) ++depth;
-        else if (c == QLatin1Char(')')) --depth;
-        else if (depth == 0 && c.isLetter()) {
-            if (wordAt(sql, i, QLatin1String("ORDER"))) {
-                qsizetype j = i + 5;
-                while (j < sql.size() && sql[j].isSpace()) ++j;
-                if (wordAt(sql, j, QLatin1String("BY"))) order = i;
-            } else if (order >= 0 && (wordAt(sql, i, QLatin1String("LIMIT")) || wordAt(sql, i, QLatin1String("OFFSET")))) {
-                return sql;
-            }
-            while (i + 1 < sql.size() && (sql[i + 1].isLetterOrNumber() || sql[i + 1] == QLatin1Char('_'))) ++i;
-        }
-    }
-    return order < 0 ? sql : sql.left(order);
-}
-
 int64_t pendingUnread(PendingRead &p, engine::Connection &e)
 {
-    if (p.counted < 0) {
-        // Without its order: the count of an ordered query would read
-        // every row with every column.
-        QString inner = withoutFinalOrder(p.sql.trimmed());
-        while (inner.endsWith(QLatin1Char(';'))) inner.chop(1);
-        // On its own line: a comment ending the query ends there.
-        auto count = e.query(QStringLiteral("SELECT COUNT(*) FROM (") + inner + QStringLiteral("\n) AS q_count"), p.params);
+    // Asked again once the connection wrote: a row it added or deleted
+    // changes what is left to read.
+    const uint64_t now = p.connection ? p.connection->writes.generation.load(std::memory_order_relaxed) : p.countedAt;
+    // The statement of the opening, still open and nothing written: the
+    // query's count sees what it sees. Else what a keyset read meets.
+    const bool afterTheLast = p.plan.keyset() && !p.last.empty() && (p.pageRows > 0 || p.keys || now != p.generation);
+    if (p.counted < 0 || p.countedAt != now || p.countedAfterLast != afterTheLast) {
+        std::vector<Variant> params = p.params;
+        QString sql;
+        if (afterTheLast) {
+            // What a keyset read meets from here; of it, the rows held.
+            sql = keysetCount(p.plan, p.last, params);
+        } else {
+            // Without its order: the count of an ordered query would read
+            // every row with every column.
+            const QString inner = p.plan.text.isEmpty() ? withoutFinalOrder(withoutComments(p.sql)) : p.plan.inner;
+            sql = QStringLiteral("SELECT COUNT(*) FROM (\n") + inner + QStringLiteral("\n) AS q_count");
+        }
+        auto count = e.query(sql, params);
         p.counted = count->next() ? int64_t(count->value(0).toDouble()) : 0;
+        if (afterTheLast) {
+            for (const auto &[row, kept] : p.written)
+                if (!RowStore::hidden(*row) && afterLast(p, row->values)) --p.counted;
+        } else {
+            p.counted -= p.added - p.removed;
+        }
+        p.countedAt = now;
+        p.countedAfterLast = afterTheLast;
+        p.consumedAtCount = afterTheLast ? p.consumed : 0;
     }
-    return std::max<int64_t>(0, p.counted - p.consumed);
+    return std::max<int64_t>(0, p.counted - (p.consumed - p.consumedAtCount));
+}
+
+void notePendingWrite(PendingRead &p, const RowPtr &row, int change)
+{
+    if (change < 0) ++p.removed;
+    if (change > 0) ++p.added;
+    if (!row) return;
+    p.written.emplace(row.get(), row);
+    // A read on meets a row added among the query's rows: it is held already.
+    if (change > 0 && p.keys && !p.plan.keyFields.empty()) {
+        const QByteArray key = keyOfValues(p, row->values);
+        ++(*p.keys)[key];
+        if (p.toMeet) ++(*p.toMeet)[key];
+    }
 }
 
 // ------------------------------------------------------------------ the recordset's side

@@ -117,15 +117,30 @@ ChunkPool &chunkPool()
 
 } // namespace
 
-RowArena::~RowArena()
+RowArena::~RowArena() { release(); }
+
+void RowArena::release() noexcept
 {
-    ChunkPool &pool = chunkPool();
-    std::lock_guard<std::mutex> hold(pool.mutex);
-    for (unsigned char *chunk : m_chunks) {
-        if (pool.chunks.size() < kPooledChunks) pool.chunks.push_back(chunk);
-        else std::free(chunk);
+    if (!m_chunks.empty()) {
+        ChunkPool &pool = chunkPool();
+        std::lock_guard<std::mutex> hold(pool.mutex);
+        for (unsigned char *chunk : m_chunks) {
+            if (pool.chunks.size() < kPooledChunks) pool.chunks.push_back(chunk);
+            else std::free(chunk);
+        }
     }
     for (unsigned char *piece : m_large) std::free(piece);
+}
+
+bool RowArena::rewind() noexcept
+{
+    if (m_holders.load(std::memory_order_acquire) != 1) return false;
+    release();
+    m_chunks.clear();
+    m_large.clear();
+    m_next = m_inline;
+    m_end = m_inline + sizeof(m_inline);
+    return true;
 }
 
 void *RowArena::take(size_t bytes)

@@ -53,9 +53,11 @@ struct WriteMarks {
     /// named, by its name in lower case. The worker thread writes too.
     mutable std::mutex tablesLock;
     QHash<QString, uint64_t> tables;
-    /// The last name asked for and its lower case (rows written one after
-    /// another ask for one table), under tablesLock.
-    mutable QString lastAsked, lastLowered;
+    /// The last two names asked for and their lower case (rows written one
+    /// after another ask for one table, or two in turns: a row and the row
+    /// it points at), under tablesLock.
+    mutable QString lastAsked[2], lastLowered[2];
+    mutable int lastSlot = 0;
 
     /// A new engine: nothing read before can stand.
     void reset();
@@ -139,6 +141,8 @@ public:
     /// The primary key of a table, remembered until the connection closes
     /// or the catalog changes it.
     std::vector<QString> primaryKey(const QString &table, const QString &schema);
+    /// The same with the handle held already.
+    std::vector<QString> primaryKeyWith(engine::Connection &e, const QString &table, const QString &schema);
     void forgetKeys() { m_keys.clear(); }
     /// The recordsets whose active connection this is: closing the
     /// connection closes those still open.
@@ -194,6 +198,9 @@ bool isSqliteProvider(const QString &provider);
 
 /// Whether `text`, without its leading blanks, begins with the word (any case).
 bool startsWithWord(const QString &text, QLatin1String word);
+/// Whether a statement that gives rows only reads (a SELECT, a WITH before
+/// a SELECT, a PRAGMA that asks): the others may write.
+bool onlyReads(const QString &sql);
 /// Whether a statement gives rows (SELECT, WITH, PRAGMA, VALUES, EXPLAIN,
 /// SHOW, DESCRIBE) rather than a count of affected rows.
 bool returnsRows(const QString &sql);

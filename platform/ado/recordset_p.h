@@ -48,6 +48,7 @@ private:
 
 class ConnectionCore;
 struct AsyncOpen;
+struct PendingStart;
 
 /// The states of an asynchronous opening that has not finished.
 constexpr int kBusyStates = adStateExecuting | adStateFetching;
@@ -101,6 +102,9 @@ public:
     /// for (see pendingRead_p.h); 0 reads every row at once.
     int readOnDemand = 0;
     std::shared_ptr<RowStore> store;      // set through setStore()
+    /// The store of the rows closeForReuse let go, emptied: the next
+    /// opening fills it instead of making one.
+    std::shared_ptr<RowStore> spareStore;
     std::vector<FieldDef> appended;       // Fields.Append before Open
     std::vector<com::Variant> appendedValues;
     std::vector<int32_t> fieldStatus;
@@ -355,15 +359,21 @@ public:
     // ---- opening
     void open(const com::Variant &source, const com::Variant &activeConnection, int cursorType, int lockType,
               int options);
+    /// The rows of a command: its text, its parameters' values bound.
+    /// `shapeRefused`: the text was found to be one a recordset may open.
+    void openCommand(const CommandPtr &cmd, bool async, bool shapeRefused);
+    /// What Open(command) does for the command's own execution: a static,
+    /// read-only cursor over its rows.
+    void openExecuted(const CommandPtr &cmd, int options);
     void openQuery(const QString &sql, std::vector<com::Variant> params, bool async);
     /// Reads a query's rows, all or (reading on demand) the first ones:
     /// then the query is given back with the rest of its rows.
-    std::unique_ptr<engine::ResultSet> readQuery(ConnectionCore &cn, const QString &sql,
-                                                 const std::vector<com::Variant> &params, FieldList &defs,
-                                                 std::vector<RowValues> &rows);
+    std::unique_ptr<PendingStart> readQuery(ConnectionCore &cn, const QString &sql,
+                                            const std::vector<com::Variant> &params, FieldList &defs,
+                                            std::vector<RowValues> &rows);
     /// Keeps the rest of a query for the rows just installed.
-    void keepPending(std::unique_ptr<engine::ResultSet> rest, ConnectionCore &cn, const QString &sql,
-                     const std::vector<com::Variant> &params, uint64_t generation);
+    void keepPending(std::unique_ptr<PendingStart> rest, ConnectionCore &cn, const std::vector<com::Variant> &params,
+                     uint64_t generation);
     void openFabricated();
     void openPersisted(const QByteArray &data);
     /// Installs fields and rows read elsewhere (a query, a file).

@@ -140,16 +140,8 @@ struct Row {
 };
 using RowPtr = std::shared_ptr<Row>;
 
-/// Rows in the order they were read or added; ids grow with that order, so
-/// a row is found by binary search on its id. Clones share one store.
-struct RowStore {
-    RowStore() = default;
-    ~RowStore() { arena->give(); }
-    RowStore(const RowStore &) = delete;
-    RowStore &operator=(const RowStore &) = delete;
-
-    /// The rows' memory (see RowArena).
-    RowArena *const arena = RowArena::make();
+/// What a row store holds besides the memory of its rows.
+struct RowStoreContents {
     FieldList fields;
     std::vector<RowPtr> rows;
     uint64_t nextId = 1;
@@ -191,6 +183,34 @@ struct RowStore {
     /// every row was read.
     std::shared_ptr<PendingRead> pending;
     std::vector<int> keyFieldsAsked;
+};
+
+/// Rows in the order they were read or added; ids grow with that order, so
+/// a row is found by binary search on its id. Clones share one store.
+struct RowStore : RowStoreContents {
+    RowStore() = default;
+    ~RowStore() { arena->give(); }
+    RowStore(const RowStore &) = delete;
+    RowStore &operator=(const RowStore &) = delete;
+
+    /// The rows' memory (see RowArena).
+    RowArena *const arena = RowArena::make();
+    /// Empties the store into what a new one is, for the next rows of the
+    /// recordset that let it go; false when a row of it is still held
+    /// elsewhere (its memory cannot be given out again), the store then
+    /// left empty all the same.
+    bool makeNew() noexcept
+    {
+        // The list of a few rows keeps its room: the next rows of a lookup
+        // by key are as many.
+        std::vector<RowPtr> room;
+        if (rows.capacity() <= 64) room = std::move(rows);
+        room.clear();
+        static_cast<RowStoreContents &>(*this) = RowStoreContents();
+        rows = std::move(room);
+        return arena->rewind();
+    }
+
     void reindex(const Row &row);
     /// Takes the row at `pos` out, the indexes kept with the rows.
     void removeIndexed(size_t pos);

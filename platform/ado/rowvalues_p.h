@@ -39,10 +39,14 @@ public:
     {
         if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
+    /// Gives the arena back to its first state, when its maker alone holds
+    /// it (every piece was given back); false, leaving it as it is, else.
+    bool rewind() noexcept;
 
 private:
     RowArena() = default;
     ~RowArena();
+    void release() noexcept;
     RowArena(const RowArena &) = delete;
     RowArena &operator=(const RowArena &) = delete;
 

@@ -247,41 +247,12 @@ public:
 
     bool invokeItem(com::DispKind kind, const Variant &index, Variant *value, Variant &result) override
     {
-        // A counter's key (an Integer or a Long) within the run or the one
-        // that continues it, told without a call; any other by the road of
-        // any key.
-        const Variant::Kind ik = index.kind();
-        if ((ik == Variant::Kind::Long || ik == Variant::Kind::Integer) && inRun() && m_runItems.size() != 0) [[likely]] {
-            const size_t n = m_runItems.size();
-            const int64_t v = ik == Variant::Kind::Long ? int64_t(index.rawLong()) : int64_t(index.rawInteger());
-            const auto at = size_t(v - m_first);
-            const bool assigning = kind == com::DispKind::Let || kind == com::DispKind::Set;
-            if (!assigning) {
-                if (at < n) {
-                    result = m_runItems[at];
-                    return true;
-                }
-            } else if (value) {
-                if (at < n) {
-                    Variant &item = m_runItems[at];
-                    std::swap(result, item);
-                    item = std::move(*value);
-                    return true;
-                }
-                if (at == n) return appendToRun(index, v, *value);
-            }
-        }
-        return invokeItemAnyKey(kind, index, value, result);
-    }
-
-    [[gnu::noinline]] bool invokeItemAnyKey(com::DispKind kind, const Variant &index, Variant *value, Variant &result)
-    {
         const bool assigning = kind == com::DispKind::Let || kind == com::DispKind::Set;
         if (assigning && !value) return false;
         // A key of the run, or the one that continues it, is found by its
         // value alone; any other goes the whole way.
         int64_t v;
-        if (inRun() && wholeKeyOf(index, v)) {
+        if (inRun() && wholeKeyOf(index, v)) [[likely]] {
             const size_t n = m_runItems.size();
             const auto at = size_t(v - m_first);
             if (at < n) {
@@ -294,10 +265,7 @@ public:
                 }
                 return true;
             }
-            if (continuesRun(v)) {
-                extendRun(index, v, assigning ? std::move(*value) : Variant());
-                return true;
-            }
+            if (continuesRun(v)) return appendToRun(index, v, assigning ? std::move(*value) : Variant());
         }
         access(assigning, index, value, result);
         return true;
@@ -502,7 +470,7 @@ private:
         if (newKind) m_runKinds.push_back({n, kind});
         ++m_live;
     }
-    [[gnu::noinline]] bool appendToRun(const Variant &key, int64_t v, Variant &item)
+    [[gnu::noinline]] bool appendToRun(const Variant &key, int64_t v, Variant &&item)
     {
         extendRun(key, v, std::move(item));
         return true;

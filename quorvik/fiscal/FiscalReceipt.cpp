@@ -9,7 +9,6 @@
 #include "quorvik/services/ProgramState.h"
 
 #include "database/clsDatabase.h"
-#include "database/itfDefCurrency.h"
 #include "datasource/clsDataSource.h"
 #include "util/modGlobal_sql.h"
 
@@ -67,17 +66,12 @@ public:
     }
 
 private:
-    // The database's rounding of a currency value (RoundCurrencyValue), with
-    // the currency's decimals asked once per attempt: asking them reads the
-    // locale.
-    double round(double amount)
+    // A line's amounts are converted values when the register takes the
+    // conversion currency.
+    double round(double amount) const
     {
-        if (!m_decimals) {
-            const auto conversion = m_database->CurrencyConversion();
-            const auto currency = m_settings.CurrencyConversion && conversion ? conversion : m_database->CurrencyDefault();
-            m_decimals = currency ? currency->OnGetDecimal() : int16_t(0);
-        }
-        return clsDatabase::RoundCurrencyToDecimals(com::Currency::fromDouble(amount), *m_decimals, 1).toDouble();
+        return m_database->RoundCurrencyValue(com::Currency::fromDouble(amount), m_settings.CurrencyConversion, 1)
+            .toDouble();
     }
     double amountOf(clsDataSource &row, const QString &column) const
     {
@@ -125,7 +119,8 @@ private:
             std::shared_ptr<clsDataSource> referenced;
             if (!::modGlobal::IsBlankValue(oid))
                 referenced = row.GetDataSource(table, oqoSimple, false, QStringLiteral("OID=") + oid.toString());
-            const int16_t department = referenced && !referenced->DataEmpty()
+            // Read at once: asking first whether it is empty reads the row twice.
+            const int16_t department = referenced && referenced->RowFirst()
                                            ? asInteger(referenced->ColValueNum(code))
                                            : asInteger(row.ColValueNum(reference + QLatin1Char('.') + code));
             found = m_departments.emplace(key, department).first;
@@ -223,7 +218,6 @@ private:
         int16_t department;
     };
     std::optional<LastDepartment> m_lastDepartment;
-    std::optional<int16_t> m_decimals;
     int m_sent = 0;
 };
 
@@ -321,7 +315,12 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
             }
         }
         if (printed && (!access.committed || access.committed())) {
-            const auto payment = sale->GetReference(QStringLiteral("Pagamento"));
+            // The stamp is one of the payment's own columns: the row is read
+            // with those alone, in one statement (the write's checks read
+            // nothing else).
+            const auto payment = sale->GetReference(QStringLiteral("Pagamento"), {}, com::Variant::missing(),
+                                                    vybDefault, {}, oqoSimple);
+            payment->RowFirst();
             payment->setColValue(QStringLiteral("DataStampa"), clock::now());
             payment->UpdateRow(false);
         }

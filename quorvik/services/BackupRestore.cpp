@@ -8,6 +8,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 #include "database/clsTables.h"
+#include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
@@ -21,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
 
 namespace quorvik {
 
@@ -116,6 +119,17 @@ void copyWholeFile(clsConnection &working, const QString &file, const QString &t
     working.Reconnect(QString());
 }
 
+/// Raises the engine's error when `file` is no SQLite archive whose
+/// structure can be read (a file of another kind, a damaged schema).
+void readableArchive(const QString &file)
+{
+    ado::engine::OpenParams params;
+    params.database = file;
+    params.readOnly = true;
+    // The opening reads the structure itself.
+    ado::engine::openSqlite(params);
+}
+
 std::shared_ptr<clsDataSource> rowsOf(const clsTable &table, const std::shared_ptr<clsConnection> &cn,
                                       const QString &where)
 {
@@ -124,6 +138,41 @@ std::shared_ptr<clsDataSource> rowsOf(const clsTable &table, const std::shared_p
 
 /// Rows of a table a whole save reads at once.
 constexpr int32_t kPageRows = 5000;
+
+/// One bar for a table read in pages: the window hears the table's start
+/// once, each page's rows counted on from the pages before it, and the end
+/// once, after the last page.
+class PagedProgress final : public itfProgress {
+public:
+    PagedProgress(std::shared_ptr<itfProgress> window, int32_t total) : m_window(std::move(window)), m_total(total) {}
+
+    bool OnProgress(Kestrel_ActionEvents action, int32_t, int32_t count, const std::shared_ptr<clsDataSource> &source,
+                    const std::shared_ptr<clsDataSource> &destination) override
+    {
+        // Rows added to the table since it was counted stretch the bar.
+        const int32_t done = m_done + count;
+        return m_window->OnProgress(action, std::max(m_total, done), done, source, destination);
+    }
+    bool OnStopped() override { return m_window->OnStopped(); }
+    void OnStart(Kestrel_ActionEvents action, int32_t) override
+    {
+        if (m_started) return;
+        m_started = true;
+        m_window->OnStart(action, m_total);
+    }
+    void OnEnd(Kestrel_ActionEvents, int32_t) override {}
+
+    void pageCopied(int32_t rows) { m_done += rows; }
+    void tableCopied()
+    {
+        if (m_started) m_window->OnEnd(krxeCopyTableRow, std::max(m_total, m_done));
+    }
+
+private:
+    std::shared_ptr<itfProgress> m_window;
+    int32_t m_total = 0, m_done = 0;
+    bool m_started = false;
+};
 
 bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &run, BackupHost &host)
 {
@@ -169,6 +218,11 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
         const auto key = source->OIDColumn();
         const bool paged = key && !key->CustomField() && key->NumericFieldType();
         const QString keyName = paged ? key->CompleteObjectName() : QString();
+        const auto window = host.progress();
+        std::shared_ptr<PagedProgress> pages;
+        if (paged && window)
+            pages = std::make_shared<PagedProgress>(window, rowsOf(*source, run.sourceConnection, where)->RowCount(false));
+        const std::shared_ptr<itfProgress> progress = pages ? pages : window;
         QString after;
         for (;;) {
             const QString page = after.isEmpty() ? where
@@ -180,13 +234,16 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
                 from->setSelOrderBy(keyName);
                 from->setSelMaxRows(kPageRows);
             }
-            if (!from->CopySelectedRows(*to, true, com::Variant::missing(), nullptr, true, host.progress(), true,
+            if (!from->CopySelectedRows(*to, true, com::Variant::missing(), nullptr, true, progress, true,
                                         host.conflicts(), {}, true))
                 return false;
-            if (!paged || from->RowCount(false) < kPageRows) break;
+            const int32_t copied = from->RowCount(false);
+            if (pages) pages->pageCopied(copied);
+            if (!paged || copied < kPageRows) break;
             from->RowLast();
             after = from->RowOID().toString();
         }
+        if (pages) pages->tableCopied();
         if (articles && c.AllReset_Articoli)
             to->Connection()->ExecuteQueryDirect(u"UPDATE Articoli SET Quantità=0"_s);
     }
@@ -296,11 +353,46 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
         host.closeProgress();
         return false;
     }
+    const bool wholeRestore = c.AllData && !c.RemoveOnly;
+    const QString file = wholeRestore ? state.connection->GetConnectionFile() : QString();
+    const bool intoLocalFile = wholeRestore && modGlobal::IsLocalFileDatabase(state.connection->ProviderType())
+        && !file.isEmpty() && QFileInfo::exists(file);
+    if (intoLocalFile && !anyExclusion(c)) {
+        // Into a new, empty archive every row of the backup goes: its
+        // snapshot takes the working file's place, which the opening then
+        // brings to the program's structure. Nothing else of the backup is
+        // read. The snapshot is made, under a temporary name, before the
+        // working archive is let go: a backup that cannot be copied or read
+        // leaves the program with its archive, never a torn file under its
+        // name.
+        const QString partial = file + u".partial"_s;
+        QFile::remove(partial);
+        try {
+            ado::engine::copySqliteDatabase(path, partial);
+            readableArchive(partial);
+        } catch (const com::ComError &) {
+            QFile::remove(partial);
+            throw;
+        }
+        host.releaseDatabase();
+        setAside(file);
+        if (!QFile::rename(partial, file))
+            throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile creare il file ["_s + file + u"]"_s);
+        copiedWhole = true;
+        if (!host.reopenDatabase()) {
+            host.endProgram();
+            return false;
+        }
+        emptyTemporaryTables(*state.database, *state.connection);
+        run.destinationConnection = state.connection;
+        run.destinationDatabase = state.database;
+        return true;
+    }
     // A whole restore only reads the backup archive: it reads a copy of it,
     // so that bringing the structure up to date leaves the backup as it was.
     // A period restore deletes from the archive itself.
     QString source = path;
-    if (c.AllData && !c.RemoveOnly) {
+    if (wholeRestore) {
         run.readCopy = modOSWinUtil::BuildFilePath(
             modOSWinUtil::GetTempFolder(), u"quorvik-restore-"_s + QString::number(QCoreApplication::applicationPid())
                                                + u".sqlite"_s);
@@ -313,39 +405,14 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
     // The backup archive has the program's structure: it is read through the
     // program's own definition, brought up to date as the copy link does.
     run.sourceDatabase = definedBackupDatabase(*run.backupLink, host, &run.missingTables);
-    if (c.AllData && !c.RemoveOnly) {
-        const QString file = state.connection->GetConnectionFile();
-        if (modGlobal::IsLocalFileDatabase(state.connection->ProviderType()) && !file.isEmpty()
-            && QFileInfo::exists(file)) {
-            host.releaseDatabase();
-            if (!anyExclusion(c)) {
-                // Into a new, empty archive every row of the backup goes: its
-                // snapshot takes the working file's place, which the opening
-                // then brings to the program's structure. The snapshot is made
-                // under a temporary name first: a copy that fails leaves the
-                // working file as it was, never a torn file under its name.
-                const QString partial = file + u".partial"_s;
-                QFile::remove(partial);
-                try {
-                    ado::engine::copySqliteDatabase(path, partial);
-                } catch (const com::ComError &) {
-                    QFile::remove(partial);
-                    throw;
-                }
-                setAside(file);
-                if (!QFile::rename(partial, file))
-                    throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile creare il file ["_s + file + u"]"_s);
-                copiedWhole = true;
-            } else {
-                // What the options leave out stays out: the opening makes the
-                // archive anew, empty, and the rows come table by table.
-                setAside(file);
-            }
-            if (!host.reopenDatabase()) {
-                host.endProgram();
-                return false;
-            }
-            if (copiedWhole) emptyTemporaryTables(*state.database, *state.connection);
+    if (intoLocalFile) {
+        // What the options leave out stays out: the opening makes the
+        // archive anew, empty, and the rows come table by table.
+        host.releaseDatabase();
+        setAside(file);
+        if (!host.reopenDatabase()) {
+            host.endProgram();
+            return false;
         }
     }
     run.destinationConnection = state.connection;

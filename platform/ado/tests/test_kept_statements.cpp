@@ -390,4 +390,59 @@ TEST_P(KeptStatements, ACommandRunAgainAndAgainGivesEachCallerAResultOfItsOwn)
     EXPECT_EQ(code(*first), QStringLiteral("A1"));
 }
 
+// The rows, the indexes a filter made of them and the fields of a result
+// let go are not the next result's, which opens in the same objects; a
+// text set again is read again (rows or a statement).
+TEST_P(KeptStatements, AResultOpenedWhereAnotherWasLetGoFiltersAndNamesItsOwnRows)
+{
+    for (int i = 1; i <= 3; ++i)
+        exec(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione, Quantita) VALUES ('A%1', 'art %1', %1)").arg(i));
+    auto cmd = Command::create();
+    cmd->setActiveConnection(Variant(cn));
+    cmd->setCommandText(QStringLiteral("SELECT Codice FROM Articoli WHERE Quantita >= ? ORDER BY Codice DESC"));
+    const ParameterPtr key = cmd->CreateParameter(QStringLiteral("q"), adInteger, adParamInput, 4);
+    cmd->Parameters()->Append(key);
+    const auto run = [&](int q) {
+        key->setValue(int32_t(q));
+        return cmd->Execute();
+    };
+    // What a filter on the code shows: the codes, one after another.
+    const auto shown = [](Recordset &rs, const char *code) {
+        rs.setFilter(QStringLiteral("Codice = '%1'").arg(QLatin1String(code)));
+        QStringList codes;
+        for (; !rs.EOF_(); rs.MoveNext()) codes << rs.Fields()->Item(0)->Value().toString();
+        return codes.join(QLatin1Char(','));
+    };
+    {
+        // A3, A2, A1: asked twice, the code is indexed by its rows' places.
+        const auto rs = run(1);
+        EXPECT_EQ(shown(*rs, "A1"), QStringLiteral("A1"));
+        EXPECT_EQ(shown(*rs, "A3"), QStringLiteral("A3"));
+        EXPECT_EQ(shown(*rs, "A1"), QStringLiteral("A1"));
+    }
+    {
+        const auto rs = run(2);  // A3, A2
+        EXPECT_EQ(shown(*rs, "A2"), QStringLiteral("A2"));
+        EXPECT_EQ(shown(*rs, "A1"), QString());
+        EXPECT_EQ(shown(*rs, "A3"), QStringLiteral("A3"));
+        rs->setFilter(Variant(int32_t(adFilterNone)));
+        EXPECT_EQ(rs->RecordCount(), 2);
+    }
+    // Another column in as many fields, then a statement, then rows again.
+    cmd->setCommandText(QStringLiteral("SELECT Descrizione FROM Articoli WHERE Quantita = ?"));
+    {
+        const auto rs = run(3);
+        ASSERT_EQ(rs->Fields()->Count(), 1);
+        EXPECT_EQ(rs->Fields()->Item(0)->Name(), QStringLiteral("Descrizione"));
+        EXPECT_EQ(layout(*rs), QStringLiteral("Descrizione|art 3"));
+    }
+    cmd->setCommandText(QStringLiteral("UPDATE Articoli SET Descrizione = 'cambiato' WHERE Quantita = ?"));
+    int affected = 0;
+    key->setValue(int32_t(3));
+    EXPECT_EQ(cmd->Execute(&affected)->State(), adStateClosed);
+    EXPECT_EQ(affected, 1);
+    cmd->setCommandText(QStringLiteral("SELECT Descrizione, Codice FROM Articoli WHERE Quantita = ?"));
+    EXPECT_EQ(layout(*run(3)), QStringLiteral("Descrizione,Codice|cambiato,A3"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, KeptStatements, ::testing::ValuesIn(allEngines()));

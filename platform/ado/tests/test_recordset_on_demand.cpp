@@ -6,6 +6,8 @@
 
 #include "ado/Stream.h"
 
+#include <QSet>
+
 using namespace ado;
 using namespace adotest;
 using com::Variant;
@@ -38,8 +40,7 @@ protected:
         rs->Open(sql, Variant(cn), adOpenStatic, adLockOptimistic);
         return rs;
     }
-    /// Only the embedded engine keeps a query open beside others.
-    bool pendingExpected() const { return GetParam() == EngineKind::SQLite; }
+    bool sqlite() const { return GetParam() == EngineKind::SQLite; }
     static QString codeHere(Recordset &rs) { return rs.Fields()->Item(QStringLiteral("Codice"))->Value().toString(); }
     /// The codes from the current row on (the cursor ends at EOF).
     static QStringList codesOnward(Recordset &rs)
@@ -61,10 +62,10 @@ protected:
 TEST_P(OnDemand, TheOpeningReadsAPageAndTheWalkReadsTheRestInOrder)
 {
     auto rs = open();
-    EXPECT_EQ(rs->RowsPending(), pendingExpected());
+    EXPECT_TRUE(rs->RowsPending());
     // The count comes from the database, not from the rows read.
     EXPECT_EQ(rs->RecordCount(), kArticles);
-    EXPECT_EQ(rs->RowsPending(), pendingExpected());
+    EXPECT_TRUE(rs->RowsPending());
     EXPECT_EQ(codesOnward(*rs), allCodes());
     EXPECT_FALSE(rs->RowsPending());
     EXPECT_EQ(rs->RecordCount(), kArticles);
@@ -85,13 +86,14 @@ TEST_P(OnDemand, TheCountIsTheQuerysWhateverItsText)
         QString sql;
         int count;
         QString first;
+        bool pendingOnServer = true;  // a LIMIT of its own leaves no keyset read
     };
     const std::vector<Case> cases = {
         {QStringLiteral("SELECT a.*, 'ORDER BY' AS t, (SELECT COUNT(*) FROM Righe r WHERE r.OID_Articolo = a.OID "
                         "ORDER BY 1) AS n FROM Articoli a WHERE a.Codice > 'C100' ORDER BY a.Codice DESC"),
          150, code(kArticles)},
         // The order decides which rows a limit keeps.
-        {QStringLiteral("SELECT * FROM Articoli ORDER BY Codice DESC LIMIT 30"), 30, code(kArticles)},
+        {QStringLiteral("SELECT * FROM Articoli ORDER BY Codice DESC LIMIT 30"), 30, code(kArticles), false},
         {QStringLiteral("SELECT * FROM Articoli WHERE Codice <> 'x' /* ORDER BY ( */ ORDER BY Codice -- the codes"),
          kArticles, code(1)},
         {QStringLiteral("SELECT * FROM Articoli WHERE Prezzo > 200 ORDER BY Codice;"), 50, code(201)},
@@ -99,7 +101,7 @@ TEST_P(OnDemand, TheCountIsTheQuerysWhateverItsText)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
         auto rs = open(c.sql);
-        EXPECT_EQ(rs->RowsPending(), pendingExpected());
+        EXPECT_EQ(rs->RowsPending(), sqlite() || c.pendingOnServer);
         EXPECT_EQ(rs->RecordCount(), c.count);
         EXPECT_EQ(codeHere(*rs), c.first);
         EXPECT_EQ(codesOnward(*rs).size(), c.count);
@@ -165,7 +167,7 @@ TEST_P(OnDemand, WhatNeedsRowsNotYetReadSeesThem)
         ASSERT_FALSE(rs->EOF_() || rs->BOF());
         EXPECT_EQ(codeHere(*rs), c.landsOn);
         EXPECT_EQ(rs->RecordCount(), c.count);
-        EXPECT_EQ(rs->RowsPending(), !c.readsToTheEnd && pendingExpected());
+        EXPECT_EQ(rs->RowsPending(), !c.readsToTheEnd);
     }
 }
 
@@ -212,19 +214,19 @@ TEST_P(OnDemand, WritesAndStructureChangesMeanwhileSucceedAndTheRestIsStillRead)
     cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('D001')"));
     cn->Execute(QStringLiteral("DROP TABLE Extra"));
     cn->BeginTrans();
-    cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'nuova' WHERE Codice = 'C200'"));
+    cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'nuova' WHERE Codice = 'C245'"));
     cn->CommitTrans();
     EXPECT_EQ(codeHere(*rs), code(31));
     QStringList onward = codesOnward(*rs);
-    // Read again after the writes (where the rows are read on demand): the
-    // new rows once each, among the rows still to read.
+    // Read on after the last row met: the new row after it once, the one
+    // before it not.
     const int others = int(onward.removeAll(QStringLiteral("C000"))), own = int(onward.removeAll(QStringLiteral("D001")));
     EXPECT_EQ(onward, allCodes().mid(30));
-    EXPECT_EQ(others, pendingExpected() ? 1 : 0);
-    EXPECT_EQ(own, pendingExpected() ? 1 : 0);
-    rs->Find(QStringLiteral("Codice = 'C200'"), 0, adSearchForward, Variant(int32_t(adBookmarkFirst)));
-    EXPECT_EQ(rs->Fields()->Item(QStringLiteral("Descrizione"))->Value().toString(),
-              pendingExpected() ? QStringLiteral("nuova") : QStringLiteral("Articolo 200"));
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(own, 1);
+    // A row not read yet (a page from the server holds 200).
+    rs->Find(QStringLiteral("Codice = 'C245'"), 0, adSearchForward, Variant(int32_t(adBookmarkFirst)));
+    EXPECT_EQ(rs->Fields()->Item(QStringLiteral("Descrizione"))->Value().toString(), QStringLiteral("nuova"));
 }
 
 TEST_P(OnDemand, ACloneReadsOnAfterItsOriginalClosedUntilTheConnectionCloses)
@@ -239,6 +241,169 @@ TEST_P(OnDemand, ACloneReadsOnAfterItsOriginalClosedUntilTheConnectionCloses)
     auto another = open()->Clone(adLockReadOnly);
     cn->Close();
     EXPECT_EQ(another->State(), adStateClosed);
+}
+
+TEST_P(OnDemand, RowsToldApartByEveryKeyColumnAreEachShownOnceAfterAWrite)
+{
+    // Two lines for each of the first 40 articles; a table keyed by two
+    // columns whose first repeats.
+    cn->BeginTrans();
+    for (int i = 1; i <= 40; ++i)
+        for (int q : {1, 2})
+            cn->Execute(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) SELECT OID, %1 FROM Articoli WHERE Codice = '%2'")
+                            .arg(q)
+                            .arg(code(i)));
+    cn->Execute(QStringLiteral("CREATE TABLE Coppie (A INT NOT NULL, B INT NOT NULL, Codice VARCHAR(10), PRIMARY KEY (A, B))"));
+    for (int i = 0; i < 80; ++i)
+        cn->Execute(QStringLiteral("INSERT INTO Coppie (A, B, Codice) VALUES (%1, %2, 'K%3')").arg(i / 2).arg(i % 2).arg(i, 2, 10, QLatin1Char('0')));
+    cn->CommitTrans();
+    const QString cases[] = {
+        // The parent's key first: it repeats with each of its lines.
+        QStringLiteral("SELECT a.OID, a.Codice, r.OID AS OID_Riga, r.Qta FROM Articoli a "
+                       "INNER JOIN Righe r ON r.OID_Articolo = a.OID ORDER BY a.Codice, r.Qta"),
+        QStringLiteral("SELECT * FROM Coppie ORDER BY Codice"),
+        // No key of the lines: the article's repeats.
+        QStringLiteral("SELECT a.OID, a.Codice, r.Qta FROM Articoli a INNER JOIN Righe r ON r.OID_Articolo = a.OID "
+                       "ORDER BY a.Codice, r.Qta"),
+    };
+    for (const QString &sql : cases) {
+        SCOPED_TRACE(sql.toStdString());
+        auto rs = open(sql);
+        ASSERT_TRUE(rs->RowsPending());
+        rs->Move(25);
+        // A write of the connection: what is read next may meet rows held.
+        cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'letto' WHERE Codice = 'C001'"));
+        QStringList rows;
+        rs->MoveFirst();
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            const auto f = rs->Fields();
+            rows << f->Item(QStringLiteral("Codice"))->Value().toString() + QLatin1Char('/')
+                    + f->Item(int32_t(f->Count() - 1))->Value().toString();
+        }
+        EXPECT_EQ(rows.size(), 80);
+        EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), 80);
+        EXPECT_EQ(rs->RecordCount(), 80);
+    }
+}
+
+TEST_P(OnDemand, ReadsLeaveTheQueryOpenAndWritesDoNot)
+{
+    struct Case {
+        QString sql;
+        bool writes;
+    };
+    std::vector<Case> cases = {
+        {QStringLiteral("WITH n AS (SELECT COUNT(*) AS c FROM Articoli) SELECT c FROM n"), false},
+        {QStringLiteral("  select Codice FROM Articoli WHERE Codice = 'C001'"), false},
+        {QStringLiteral("UPDATE Articoli SET Quantita = 1 WHERE Codice = 'C003'"), true},
+    };
+    if (sqlite()) {
+        cases.push_back({QStringLiteral("WITH v AS (SELECT 'X000' AS c) DELETE FROM Articoli WHERE Codice IN (SELECT c FROM v)"), true});
+        cases.push_back({QStringLiteral("PRAGMA table_info(Articoli)"), false});
+        cases.push_back({QStringLiteral("PRAGMA main.user_version"), false});
+        cases.push_back({QStringLiteral("PRAGMA user_version = 7"), true});
+        cases.push_back({QStringLiteral("PRAGMA wal_checkpoint"), true});
+    } else {
+        cases.push_back({QStringLiteral("SHOW COLUMNS FROM Articoli"), false});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        auto rs = open();
+        rs->Move(25);
+        const uint64_t before = cn->WriteGeneration();
+        cn->Execute(c.sql);
+        EXPECT_EQ(cn->WriteGeneration() != before, c.writes);
+        EXPECT_EQ(codeHere(*rs), code(26));
+        EXPECT_EQ(codesOnward(*rs).size(), kArticles - 25);
+    }
+}
+
+TEST_P(OnDemand, TheCountFollowsTheConnectionsOwnWrites)
+{
+    auto rs = open();
+    rs->Move(25);
+    EXPECT_EQ(rs->RecordCount(), kArticles);
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        int count;
+    };
+    const Step steps[] = {
+        {"a row added ahead", [&] { cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('C260')")); }, kArticles + 1},
+        {"a row deleted ahead", [&] { cn->Execute(QStringLiteral("DELETE FROM Articoli WHERE Codice = 'C249'")); }, kArticles},
+        {"a row of the recordset deleted",
+         [&] {
+             rs->Delete();
+             rs->MoveNext();
+         },
+         kArticles - 1},
+        {"a row of the recordset added",
+         [&] {
+             rs->AddNew();
+             rs->Fields()->Item(QStringLiteral("Codice"))->setValue(QStringLiteral("C999"));
+             rs->Update();
+         },
+         kArticles},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(rs->RecordCount(), s.count);
+    }
+    // What the count told is what a walk meets.
+    rs->MoveFirst();
+    EXPECT_EQ(codesOnward(*rs).size(), kArticles);
+    EXPECT_EQ(rs->RecordCount(), kArticles);
+}
+
+TEST_P(OnDemand, ReadOnAfterAWriteInAnyOrderShowsWhatReadingAtOnceShows)
+{
+    // Quantities with repeats and missing ones: the order has ties and nulls.
+    cn->Execute(QStringLiteral("UPDATE Articoli SET Quantita = OID % 5"));
+    cn->Execute(QStringLiteral("UPDATE Articoli SET Quantita = NULL WHERE OID % 7 = 0"));
+    struct Case {
+        QString sql;
+        QString orderField;
+        QString codeField = QStringLiteral("Codice");
+        bool total = false;  // the order leaves no ties
+    };
+    const Case cases[] = {
+        {QStringLiteral("SELECT * FROM Articoli ORDER BY Quantita, Codice DESC"), QStringLiteral("Quantita"), QStringLiteral("Codice"), true},
+        {QStringLiteral("SELECT * FROM Articoli ORDER BY Quantita DESC"), QStringLiteral("Quantita")},
+        {QStringLiteral("SELECT a.OID, a.Codice AS Cod, a.Quantita FROM Articoli AS a WHERE a.Prezzo > 10 "
+                        "ORDER BY a.Quantita DESC, Cod"),
+         QStringLiteral("Quantita"), QStringLiteral("Cod"), true},
+        {QStringLiteral("SELECT * FROM Articoli ORDER BY 7, 2"), QStringLiteral("Quantita"), QStringLiteral("Codice"), true},
+        {QStringLiteral("SELECT * FROM Articoli ORDER BY Descrizione"), QStringLiteral("Descrizione"), QStringLiteral("Codice"), true},
+    };
+    const auto walk = [](Recordset &rs, const QString &field) {
+        QStringList out;
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+            const Variant v = rs.Fields()->Item(field)->Value();
+            out << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        auto atOnce = Recordset::create();
+        atOnce->setCursorLocation(adUseClient);
+        atOnce->Open(c.sql, Variant(cn), adOpenStatic, adLockOptimistic);
+        auto rs = open(c.sql);
+        ASSERT_TRUE(rs->RowsPending());
+        rs->Move(30);
+        // Writes nothing, yet the query is put aside and read on afresh.
+        cn->Execute(QStringLiteral("UPDATE Righe SET Qta = 0 WHERE 1 = 0"));
+        EXPECT_EQ(walk(*rs, c.orderField), walk(*atOnce, c.orderField));
+        QStringList codes = walk(*rs, c.codeField), expected = walk(*atOnce, c.codeField);
+        if (c.total) {
+            EXPECT_EQ(codes, expected);
+        } else {
+            codes.sort();
+            expected.sort();
+            EXPECT_EQ(codes, expected);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnDemand, ::testing::ValuesIn(allEngines()));

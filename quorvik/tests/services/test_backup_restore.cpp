@@ -118,6 +118,26 @@ TEST_P(WholeFileBackup, AWholeRestoreSetsTheArchiveAsideAndGivesBackEveryRow)
     EXPECT_EQ(count(backupArchive(), u"GestioneConflitti"_s), 1);
 }
 
+// The backup's snapshot is made and read before the working archive is let
+// go: a backup file that is no archive ends the run with the error, the
+// program still holding its archive as it was.
+TEST_P(WholeFileBackup, AWholeRestoreFromAFileThatIsNoArchiveLeavesTheWorkingArchiveInPlace)
+{
+    QFile garbage(backupFile());
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray("Questo non e' un archivio.\n").repeated(200));
+    garbage.close();
+
+    run(whole(true));
+
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_TRUE(host.errors[0].startsWith(u"Si e' verificato un errore:\r\r"_s)) << host.errors[0].toStdString();
+    EXPECT_EQ(host.releases, 0);
+    EXPECT_FALSE(QFileInfo::exists(archiveFile() + u".OLD"_s));
+    EXPECT_EQ(QDir(folder.path()).entryList({u"*.partial"_s}, QDir::Files), QStringList()) << "no torn file left";
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 2) << "the working archive is usable";
+}
+
 // The two folder rules: a run refuses the work folder when the connection
 // string is empty or holds it, and a folder whose backup file would be the
 // working file itself; the document copy refuses the folder of the file the

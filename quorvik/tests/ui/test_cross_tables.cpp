@@ -16,6 +16,7 @@
 // 1.50 + 2.25 = 3.75, 3.00 + 2.25 = 5.25, 4.50 + 2.25 = 6.75, 15.75 in all.
 
 #include "../tables/articles/ShopFixture.h"
+#include "../support/SharedChecks.h"
 
 #include "vy_data_panel_manager/ctlVyBidimData.h"
 
@@ -182,9 +183,7 @@ protected:
     /// The messages shown, one a line.
     std::string messages() const
     {
-        QStringList out;
-        for (const auto &m : prompts->msgBoxes()) out << m.prompt;
-        return out.join(QLatin1Char('\n')).toStdString();
+        return qvtest::promptTexts(*prompts).join(QLatin1Char('\n')).toStdString();
     }
 
     quorviktest::ScopedUserFolders folders;

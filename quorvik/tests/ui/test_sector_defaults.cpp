@@ -10,6 +10,7 @@
 // COBAT and RAEE (the archive's): Pentole pays 0.50 and 0.25, 0.75 in all.
 
 #include "../tables/articles/ShopFixture.h"
+#include "../support/SharedChecks.h"
 
 #include "quorvik/ui/documents/frmListini.h"
 
@@ -141,12 +142,7 @@ protected:
         for (int c = g.FixedCols(); c < g.Cols(); ++c) out << g.TextMatrix(0, c);
         return out;
     }
-    QStringList said() const
-    {
-        QStringList out;
-        for (const auto &m : prompts->msgBoxes()) out << m.prompt;
-        return out;
-    }
+    QStringList said() const { return qvtest::promptTexts(*prompts); }
 
     quorviktest::ScopedUserFolders folders;
     std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();

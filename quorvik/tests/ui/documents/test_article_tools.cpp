@@ -5,6 +5,7 @@
 // known code and opening the new-article form for a new one.
 
 #include "../shell/ViewWindow.h"
+#include "../../support/SharedChecks.h"
 #include "../shell/dataview/DataViewFixture.h"
 
 #include "quorvik/app/frmMain.h"
@@ -203,7 +204,7 @@ TEST_P(ArticleTools, TheQuickAddReportsAKnownCodeAndOpensTheFormForANewOne)
         QTest::keyClicks(box, u"NUOVO1|"_s);
         ui::testing::settle();
         EXPECT_EQ(box->text(), u"NUOVO1"_s) << "the code stays when the form is cancelled";
-        for (const auto &b : prompts->msgBoxes()) said << b.prompt;
+        said = qvtest::promptTexts(*prompts);
         QTest::keyClick(box, Qt::Key_Escape);
     });
     prompts->clear();

@@ -4,6 +4,7 @@
 // of OK, and the caller's values left alone unless the user confirms.
 
 #include "../../tables/articles/ShopFixture.h"
+#include "../../support/SharedChecks.h"
 
 #include "quorvik/ui/documents/frmParam_Fatturazione.h"
 
@@ -99,12 +100,7 @@ protected:
     {
         return row(QString::fromUtf8(table), u"Descrizione"_s, QString::fromUtf8(description))->RowOID();
     }
-    QStringList said() const
-    {
-        QStringList out;
-        for (const auto &m : prompts->msgBoxes()) out << m.prompt;
-        return out;
-    }
+    QStringList said() const { return qvtest::promptTexts(*prompts); }
     /// Answers the next row list: the row whose RagioneSociale reads
     /// `name` (the first of them) is chosen, none when it is empty.
     void answerCustomerList(const QString &name)

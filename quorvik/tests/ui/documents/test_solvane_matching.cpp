@@ -5,6 +5,7 @@
 // the update choice kept for the next time.
 
 #include "../../tables/articles/ShopFixture.h"
+#include "../../support/SharedChecks.h"
 
 #include "quorvik/ui/documents/frmResolve_Corrispondenza.h"
 
@@ -114,12 +115,7 @@ protected:
     {
         return quorvik::SettingsSection(quorvik::kProductName, u"Configuration"_s).text(QString::fromUtf8(key));
     }
-    QStringList said() const
-    {
-        QStringList out;
-        for (const auto &m : prompts->msgBoxes()) out << m.prompt;
-        return out;
-    }
+    QStringList said() const { return qvtest::promptTexts(*prompts); }
     template <class T>
     static T *control(QWidget &d, const char *name)
     {

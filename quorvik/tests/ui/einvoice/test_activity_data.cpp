@@ -6,6 +6,7 @@
 // through this window and the customer's data form, to a valid e-invoice.
 
 #include "../../einvoice/EInvoiceFixture.h"
+#include "../../support/SharedChecks.h"
 #include "../shell/ViewWindow.h"
 
 #include "quorvik/app/frmMain.h"
@@ -58,12 +59,7 @@ protected:
         return parameter(key) + u'/'
                + database->DB_GetParamDetails(*cn, QString::fromLatin1(key), com::Variant(QStringLiteral("-"))).toString();
     }
-    QStringList boxes() const
-    {
-        QStringList out;
-        for (const auto &b : prompts->msgBoxes()) out << b.prompt;
-        return out;
-    }
+    QStringList boxes() const { return qvtest::promptTexts(*prompts); }
     template <class T>
     static T *in(frmDataIdentity &f, const char *name)
     {

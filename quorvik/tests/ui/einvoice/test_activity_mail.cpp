@@ -5,6 +5,7 @@
 // activity's QR code that reads back to the data typed.
 
 #include "../../einvoice/MailShop.h"
+#include "../../support/SharedChecks.h"
 #include "../../support/FatturaPA.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
@@ -45,12 +46,7 @@ protected:
     }
     static QLineEdit *box(frmDataIdentity &f, const char *name) { return ui::control<QLineEdit>(&f, name); }
     static void click(frmDataIdentity &f, const char *name) { ui::control<ui::CommandButton>(&f, name)->Click(); }
-    QStringList boxes() const
-    {
-        QStringList out;
-        for (const auto &b : prompts->msgBoxes()) out << b.prompt;
-        return out;
-    }
+    QStringList boxes() const { return qvtest::promptTexts(*prompts); }
     /// Runs `act` on the window shown modally, then closes it without storing.
     void withWindow(std::function<void(frmDataIdentity &)> act)
     {

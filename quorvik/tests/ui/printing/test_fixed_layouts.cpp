@@ -6,6 +6,7 @@
 // without layout or profiles offered to the browser.
 
 #include "MainWindowPdf.h"
+#include "../../support/SharedChecks.h"
 
 #include "kestrel_forms/common/frmDataSave.h"
 #include "kestrel_forms/common/frmMessage.h"
@@ -139,12 +140,7 @@ protected:
         });
         poll->start();
     }
-    QStringList boxes() const
-    {
-        QStringList out;
-        for (const auto &b : prompts->msgBoxes()) out << b.prompt;
-        return out;
-    }
+    QStringList boxes() const { return qvtest::promptTexts(*prompts); }
     /// A text file of the list exported in `mode` 2 from the view's data source.
     QString exported(std::shared_ptr<clsDataSource> ds, const QString &key)
     {

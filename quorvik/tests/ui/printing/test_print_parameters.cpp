@@ -5,6 +5,7 @@
 // be made. The takings criteria keep what a failed search stored.
 
 #include "PdfOutputFixture.h"
+#include "../../support/SharedChecks.h"
 
 #include "../../tables/sales/SalesFixture.h"
 
@@ -174,8 +175,7 @@ TEST_P(PrintParameters, ABadDateIsRefusedAndTheFolderThatCannotBeMadeIsNamed)
         click(dlg, "cmdOpenPDFFolder");
         click(dlg, "cmdOK");
     }));
-    QStringList messages;
-    for (const auto &m : prompts->msgBoxes()) messages << m.prompt;
+    const QStringList messages = qvtest::promptTexts(*prompts);
     ASSERT_GE(messages.size(), 2) << messages.join(u'|').toStdString();
     EXPECT_EQ(messages[0], u"Data non valida"_s);
     EXPECT_EQ(messages.back(), u"Impossibile aprire la cartella ["_s + dir.filePath(u"file/PDF"_s) + u"]"_s);

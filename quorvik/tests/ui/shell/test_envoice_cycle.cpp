@@ -5,6 +5,7 @@
 // its interval under the fixed clock.
 
 #include "quorvik/reports/modPDFPrint.h"
+#include "../../support/SharedChecks.h"
 #include "quorvik/ui/printing/PdfGenerator.h"
 #include "../../einvoice/MailShop.h"
 #include "../../support/AnsweredBoxes.h"
@@ -74,12 +75,7 @@ protected:
         return oid;
     }
     QString state(const com::Variant &oid) { return invoice(oid)->ColValueStr(QStringLiteral("StatoInvio")); }
-    QStringList boxes() const
-    {
-        QStringList out;
-        for (const auto &b : prompts->msgBoxes()) out << b.prompt;
-        return out;
-    }
+    QStringList boxes() const { return qvtest::promptTexts(*prompts); }
     ui::Button &alert() const { return *toolbar->Buttons().Item(com::Variant(QStringLiteral("EnvoiceAlert"))); }
 
     QWidget window;

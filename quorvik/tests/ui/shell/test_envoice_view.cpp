@@ -5,6 +5,7 @@
 // scheduler's timer as the main window wires them.
 
 #include "dataview/DataViewFixture.h"
+#include "../../support/SharedChecks.h"
 #include "ViewWindow.h"
 
 #include "quorvik/einvoice/modXMLSDIUtility.h"
@@ -106,9 +107,7 @@ TEST_P(EnvoiceView, TheMainWindowRunsTheSendCommandAndTheSchedulerTimer)
 
         ASSERT_TRUE(window->frame().runCommand(u"mnuExportFatturaElettronicaPA"_s));
 
-        QStringList boxes;
-        for (const auto &b : prompts->msgBoxes()) boxes << b.prompt;
-        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(qvtest::promptTexts(*prompts), c.boxes);
         EXPECT_EQ(window->frame().selectedKey(), QString::fromLatin1(c.selected));
     }
     auto *timer = window->findChild<QTimer *>(u"tmProcessControl"_s);

@@ -1,4 +1,5 @@
 #include "quorvik/fiscal/FiscalPrinterParam.h"
+#include "../../support/SharedChecks.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/tests/support/PrintfPeer.h"
 #include "quorvik/tests/support/SessionFixture.h"
@@ -45,12 +46,7 @@ protected:
         return vb::GetSetting(kProgramApp, QStringLiteral("Configuration"), QStringLiteral("FiscalPrinterEnabled"));
     }
     bool checked(frmMain &main) const { return main.frame().menus().isChecked(QStringLiteral("mnuFiscalPrinter")); }
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const auto &b : prompts->msgBoxes()) texts << b.prompt;
-        return texts;
-    }
+    QStringList boxTexts() const { return qvtest::promptTexts(*prompts); }
 
     qvtest::SerialLink link;
     PrintfPeer peer{link};

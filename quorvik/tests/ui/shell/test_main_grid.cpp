@@ -237,8 +237,8 @@ TEST_P(MainGrid, ASectionOfMoreArticlesThanItsFirstPageCountsShowsAndFindsThemAl
 
     show(u"Articoli"_s);
     auto ds = view().m_objCurDataSource;
-    // Only the embedded archive keeps the rest of the query for later.
-    EXPECT_EQ(ds->Recordset()->RowsPending(), GetParam().kind == krxtSQLite);
+    // The rest of the query is read as the grid comes to it.
+    EXPECT_TRUE(ds->Recordset()->RowsPending());
     EXPECT_EQ(grid().ApproxCount(), 153);
     auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
     ASSERT_TRUE(bar);

@@ -1,0 +1,399 @@
+// The texts a recordset reading on demand derives from its query: the
+// query without comments, without its final order, ordered totally by its
+// key, and read after a given row (see pendingRead_p.h).
+
+#include "connection_p.h"
+#include "pendingRead_p.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+
+namespace ado::detail {
+
+using com::Variant;
+
+namespace {
+
+bool wordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+bool wordAt(const QString &sql, qsizetype i, QLatin1String word)
+{
+    const auto boundary = [&](qsizetype at) { return at < 0 || at >= sql.size() || !wordChar(sql[at]); };
+    return boundary(i - 1) && QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0
+        && boundary(i + word.size());
+}
+
+/// Calls `word(i)` at each word outside texts, quoted names, comments and
+/// parentheses, and `comma(i)` at each such comma; `i` moves to the end of
+/// each part skipped. Returns false where `word` asked to stop.
+template <class Word, class Comma>
+bool walkTopLevel(const QString &sql, Word &&word, Comma &&comma)
+{
+    qsizetype depth = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        const auto skipTo = [&](QChar close) {
+            for (++i; i < sql.size() && sql[i] != close; ++i) {}
+        };
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) skipTo(c);
+        else if (c == QLatin1Char('[')) skipTo(QLatin1Char(']'));
+        else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) skipTo(QLatin1Char('\n'));
+        else if (c == QLatin1Char('/') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 1;
+        } else if (c == QLatin1Char('(')) ++depth;
+        else if (c == QLatin1Char(')')) --depth;
+        else if (depth == 0 && c == QLatin1Char(',')) comma(i);
+        else if (depth == 0 && c.isLetter()) {
+            if (!word(i)) return false;
+            while (i + 1 < sql.size() && wordChar(sql[i + 1])) ++i;
+        }
+    }
+    return true;
+}
+
+/// Where the order of the whole statement begins (its ORDER), -1 for none;
+/// `limited` tells a clause after which nothing may be added.
+qsizetype finalOrderAt(const QString &sql, bool *limited = nullptr)
+{
+    qsizetype order = -1;
+    bool limit = false;
+    walkTopLevel(
+        sql,
+        [&](qsizetype i) {
+            if (wordAt(sql, i, QLatin1String("ORDER"))) {
+                qsizetype j = i + 5;
+                while (j < sql.size() && sql[j].isSpace()) ++j;
+                if (wordAt(sql, j, QLatin1String("BY"))) order = i;
+            } else {
+                for (const char *w : {"LIMIT", "OFFSET", "FETCH", "FOR", "LOCK", "INTO", "PROCEDURE"})
+                    if (wordAt(sql, i, QLatin1String(w))) limit = true;
+            }
+            return true;
+        },
+        [](qsizetype) {});
+    if (limited) *limited = limit;
+    return order;
+}
+
+/// One name of a dotted path: quoted or plain; empty where there is none.
+QString nameAt(const QString &text, qsizetype &i)
+{
+    if (i >= text.size()) return {};
+    const QChar open = text[i];
+    const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
+    if (open == QLatin1Char('"') || open == QLatin1Char('`') || open == QLatin1Char('[')) {
+        const qsizetype end = text.indexOf(close, i + 1);
+        if (end < 0) return {};
+        const QString name = text.mid(i + 1, end - i - 1);
+        i = end + 1;
+        return name;
+    }
+    const qsizetype from = i;
+    while (i < text.size() && wordChar(text[i])) ++i;
+    return text.mid(from, i - from);
+}
+
+/// The table a name of the query's FROM stands for ("Tabella AS t",
+/// "Tabella t"); empty where the query gives it to none.
+QString tableOfAlias(const QString &text, const QString &alias)
+{
+    static const QString quotes = QStringLiteral("[\\[\\]\"`]?");
+    const QRegularExpression re(QStringLiteral("(?:\\bFROM|\\bJOIN|,)\\s*([^\\s,()]+)\\s+(?:AS\\s+)?") + quotes
+                                    + QRegularExpression::escape(alias) + quotes + QStringLiteral("(?![\\w])"),
+                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return {};
+    QString table = m.captured(1);
+    table = table.mid(table.lastIndexOf(QLatin1Char('.')) + 1);
+    for (QChar q : {QLatin1Char('['), QLatin1Char(']'), QLatin1Char('"'), QLatin1Char('`')}) table.remove(q);
+    return table;
+}
+
+/// The field an order term names: a position, or a column of the result
+/// by its name or its base table's; -1 where it is not one field.
+int termField(const QString &term, const FieldList &fields, const QString &text)
+{
+    bool number = false;
+    const int position = term.toInt(&number);
+    if (number) return position >= 1 && size_t(position) <= fields.size() ? position - 1 : -1;
+    QStringList parts;
+    for (qsizetype i = 0; i < term.size();) {
+        const QString part = nameAt(term, i);
+        if (part.isEmpty()) return -1;
+        parts << part;
+        if (i == term.size()) break;
+        if (term[i] != QLatin1Char('.')) return -1;
+        ++i;
+    }
+    if (parts.isEmpty() || parts.size() > 3) return -1;
+    const QString &column = parts.last();
+    const QString table = parts.size() > 1 ? parts[parts.size() - 2] : QString();
+    const auto only = [&](auto &&match) {
+        int found = -1;
+        for (size_t f = 0; f < fields.size(); ++f) {
+            if (!match(fields[f])) continue;
+            if (found >= 0) return -2;
+            found = int(f);
+        }
+        return found;
+    };
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    if (table.isEmpty()) {
+        const int f = only([&](const FieldDef &d) { return same(d.name, column); });
+        // A column shown under another name.
+        return f != -1 ? f : only([&](const FieldDef &d) { return same(d.baseColumn, column); });
+    }
+    const auto ofTable = [&](const QString &t) {
+        return only([&](const FieldDef &d) { return same(d.baseColumn, column) && same(d.baseTable, t); });
+    };
+    const int f = ofTable(table);
+    if (f != -1) return f;
+    // The other name the query gives a table.
+    const QString aliased = tableOfAlias(text, table);
+    return aliased.isEmpty() ? -1 : ofTable(aliased);
+}
+
+/// The terms of an order text (what follows ORDER BY).
+bool parseOrder(const QString &text, const FieldList &fields, const QString &whole, std::vector<PendingPlan::Term> &terms)
+{
+    std::vector<qsizetype> commas;
+    walkTopLevel(text, [](qsizetype) { return true; }, [&](qsizetype i) { commas.push_back(i); });
+    commas.push_back(text.size());
+    qsizetype from = 0;
+    for (qsizetype to : commas) {
+        QString term = text.mid(from, to - from).trimmed();
+        from = to + 1;
+        bool descending = false;
+        const qsizetype space = term.lastIndexOf(QLatin1Char(' '));
+        if (space > 0) {
+            const QStringView last = QStringView(term).mid(space + 1);
+            if (last.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0) descending = true;
+            else if (last.compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0) return false;
+            term = term.left(space).trimmed();
+        }
+        const int f = termField(term, fields, whole);
+        if (f < 0) return false;
+        terms.push_back({f, descending});
+    }
+    return true;
+}
+
+} // namespace
+
+bool onlyReads(const QString &sql)
+{
+    const QString text = withoutComments(sql);
+    if (startsWithWord(text, QLatin1String("SELECT")) || startsWithWord(text, QLatin1String("VALUES"))
+        || startsWithWord(text, QLatin1String("EXPLAIN")) || startsWithWord(text, QLatin1String("SHOW"))
+        || startsWithWord(text, QLatin1String("DESCRIBE")))
+        return true;
+    if (startsWithWord(text, QLatin1String("WITH"))) {
+        // The statement after the common tables: a row statement writes.
+        return walkTopLevel(
+            text,
+            [&](qsizetype i) {
+                for (const char *w : {"INSERT", "UPDATE", "DELETE", "REPLACE", "MERGE"})
+                    if (wordAt(text, i, QLatin1String(w))) return false;
+                return true;
+            },
+            [](qsizetype) {});
+    }
+    if (startsWithWord(text, QLatin1String("PRAGMA"))) {
+        // A pragma that sets has a value; of those that take an argument in
+        // parentheses only these read. Without either, all read but those
+        // that act on the file.
+        if (text.contains(QLatin1Char('='))) return false;
+        qsizetype i = 6;
+        while (i < text.size() && text[i].isSpace()) ++i;
+        qsizetype end = i;
+        while (end < text.size() && (wordChar(text[end]) || text[end] == QLatin1Char('.'))) ++end;
+        QString name = text.mid(i, end - i).toLower();
+        name = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+        if (text.indexOf(QLatin1Char('('), end) >= 0) {
+            for (const char *reader : {"table_info", "table_xinfo", "table_list", "index_list", "index_info", "index_xinfo",
+                                       "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check"})
+                if (name == QLatin1String(reader)) return true;
+            return false;
+        }
+        for (const char *actor : {"wal_checkpoint", "incremental_vacuum", "optimize", "shrink_memory"})
+            if (name == QLatin1String(actor)) return false;
+        return !name.isEmpty();
+    }
+    return false;
+}
+
+QString withoutComments(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        const auto skipTo = [&](QChar close) {
+            for (++i; i < sql.size() && sql[i] != close; ++i) {}
+        };
+        qsizetype comment = -1;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) skipTo(c);
+        else if (c == QLatin1Char('[')) skipTo(QLatin1Char(']'));
+        else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
+            comment = i;
+            skipTo(QLatin1Char('\n'));
+        } else if (c == QLatin1Char('/') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('*')) {
+            comment = i;
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 1;
+        }
+        if (comment >= 0) {
+            out += QStringView(sql).mid(kept, comment - kept);
+            out += QLatin1Char(' ');
+            kept = std::min(i + 1, sql.size());
+        }
+    }
+    out += QStringView(sql).mid(kept);
+    out = out.trimmed();
+    while (out.endsWith(QLatin1Char(';'))) out = out.chopped(1).trimmed();
+    return out;
+}
+
+QString withoutFinalOrder(const QString &sql)
+{
+    bool limited = false;
+    const qsizetype order = finalOrderAt(sql, &limited);
+    // A LIMIT or OFFSET after the order keeps it, as the rows then depend on it.
+    return order < 0 || limited ? sql : sql.left(order).trimmed();
+}
+
+bool endsInOwnLimit(const QString &text)
+{
+    bool limited = false;
+    finalOrderAt(text, &limited);
+    return limited;
+}
+
+PendingPlan planPending(const QString &text, const FieldList &fields, engine::Connection &e,
+                        const std::function<std::vector<QString>(const QString &, const QString &)> &keys)
+{
+    PendingPlan plan;
+    plan.text = text;
+    plan.inner = withoutFinalOrder(text);
+    // Every key column of each base table whose whole key is shown: in a
+    // join, a parent's key alone repeats with its children.
+    std::vector<std::pair<QString, QString>> tables;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const FieldDef &d = fields[f];
+        if (!d.keyColumn || d.baseTable.isEmpty()) continue;
+        const auto same = [&](const std::pair<QString, QString> &t) {
+            return t.first.compare(d.baseSchema, Qt::CaseInsensitive) == 0 && t.second.compare(d.baseTable, Qt::CaseInsensitive) == 0;
+        };
+        if (std::none_of(tables.begin(), tables.end(), same)) tables.emplace_back(d.baseSchema, d.baseTable);
+    }
+    for (const auto &[schema, table] : tables) {
+        const std::vector<QString> pk = keys(table, schema);
+        std::vector<int> found;
+        for (const QString &column : pk) {
+            for (size_t f = 0; f < fields.size(); ++f) {
+                const FieldDef &d = fields[f];
+                if (d.baseTable.compare(table, Qt::CaseInsensitive) == 0 && d.baseSchema.compare(schema, Qt::CaseInsensitive) == 0
+                    && d.baseColumn.compare(column, Qt::CaseInsensitive) == 0) {
+                    found.push_back(int(f));
+                    break;
+                }
+            }
+        }
+        if (!pk.empty() && found.size() == pk.size()) plan.keyFields.insert(plan.keyFields.end(), found.begin(), found.end());
+    }
+    if (plan.keyFields.empty()) return plan;
+
+    // The keyset read names the fields of the query made a derived table:
+    // their names must tell them apart.
+    QSet<QString> names;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const QString name = fields[f].name.toLower();
+        if (name.isEmpty() || names.contains(name)) return plan;
+        names.insert(name);
+    }
+    bool limited = false;
+    const qsizetype order = finalOrderAt(text, &limited);
+    if (limited) return plan;
+    std::vector<PendingPlan::Term> terms;
+    if (order >= 0) {
+        qsizetype by = text.indexOf(QLatin1String("BY"), order + 5, Qt::CaseInsensitive);
+        if (by < 0 || !parseOrder(text.mid(by + 2), fields, text, terms) || text.mid(by + 2).contains(QLatin1Char('?')))
+            return plan;
+    }
+    QString added;
+    for (int k : plan.keyFields) {
+        if (std::any_of(terms.begin(), terms.end(), [&](const PendingPlan::Term &t) { return t.field == k; })) continue;
+        terms.push_back({k, false});
+        added += (added.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(k + 1);
+    }
+    plan.ordered = added.isEmpty() ? text : text + (order >= 0 ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) + added;
+    plan.order = std::move(terms);
+    plan.quoted.resize(fields.size());
+    for (const auto &t : plan.order) plan.quoted[size_t(t.field)] = QStringLiteral("q_page.") + e.quoteIdentifier(fields[size_t(t.field)].name);
+    return plan;
+}
+
+namespace {
+
+QString keysetCondition(const PendingPlan &plan, const std::vector<Variant> &last, std::vector<Variant> &params);
+
+} // namespace
+
+QString keysetQuery(const PendingPlan &plan, const std::vector<Variant> &last, std::vector<Variant> &params, int limit)
+{
+    const QString condition = keysetCondition(plan, last, params);
+    QString order;
+    for (const auto &t : plan.order)
+        order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + plan.quoted[size_t(t.field)]
+            + (t.descending ? QStringLiteral(" DESC") : QString());
+    QString sql = QStringLiteral("SELECT * FROM (\n") + plan.inner + QStringLiteral("\n) AS q_page WHERE ") + condition
+        + QStringLiteral(" ORDER BY ") + order;
+    if (limit > 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    return sql;
+}
+
+QString keysetCount(const PendingPlan &plan, const std::vector<Variant> &last, std::vector<Variant> &params)
+{
+    const QString condition = keysetCondition(plan, last, params);
+    return QStringLiteral("SELECT COUNT(*) FROM (\n") + plan.inner + QStringLiteral("\n) AS q_page WHERE ") + condition;
+}
+
+namespace {
+
+QString keysetCondition(const PendingPlan &plan, const std::vector<Variant> &last, std::vector<Variant> &params)
+{
+    // After the last row: greater on the first term, or equal there and
+    // after it on the rest. Nulls come first in an ascending order, last in
+    // a descending one, on both engines.
+    QString condition;
+    for (size_t i = plan.order.size(); i-- > 0;) {
+        const auto &t = plan.order[i];
+        const QString &c = plan.quoted[size_t(t.field)];
+        const Variant &v = last[i];
+        QString after;
+        if (!v.isNull()) after = t.descending ? QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(c) : c + QStringLiteral(" > ?");
+        else if (!t.descending) after = c + QStringLiteral(" IS NOT NULL");
+        const QString equal = v.isNull() ? c + QStringLiteral(" IS NULL") : c + QStringLiteral(" = ?");
+        if (condition.isEmpty()) condition = after.isEmpty() ? QStringLiteral("1 = 0") : after;
+        else if (after.isEmpty()) condition = equal + QStringLiteral(" AND (") + condition + QLatin1Char(')');
+        else condition = QLatin1Char('(') + after + QStringLiteral(" OR (") + equal + QStringLiteral(" AND (") + condition + QStringLiteral(")))");
+    }
+    // The markers in text order: each term's "after" then its "equal",
+    // outermost first.
+    for (size_t i = 0; i < plan.order.size(); ++i) {
+        const Variant &v = last[i];
+        if (v.isNull()) continue;
+        params.push_back(v);                        // after
+        if (i + 1 < plan.order.size()) params.push_back(v);  // equal
+    }
+    return condition;
+}
+
+} // namespace
+
+} // namespace ado::detail
