@@ -113,8 +113,9 @@ public:
     uint64_t standingAt = 0;
 
     /// The table's physical name folded; kept for the last name asked, as
-    /// a selection asks for the same table at every row.
-    const QString &key(const QString &name)
+    /// a selection asks for the same table at every row. A copy (shared,
+    /// not made again): the caller may ask for another name meanwhile.
+    QString key(const QString &name)
     {
         if (name != m_name || m_folded.isEmpty()) {
             m_name = name;
