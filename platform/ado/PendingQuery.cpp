@@ -340,10 +340,10 @@ PendingPlan planPending(const QString &text, const FieldList &fields, engine::Co
 }
 
 
-QString findCondition(const Criteria::Single &single, const FieldDef &field, const QString &column, bool sqlite,
-                      std::vector<Variant> &params)
+QString findCondition(const Criteria &c, const FieldDef &field, const QString &column, bool sqlite, std::vector<Variant> &params)
 {
-    const Criteria::Single *s = &single;
+    const auto s = c.single();
+    if (!s) return {};
     if (s->kind == Criteria::Single::IsNull) return column + (s->negate ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
     const bool text = engine::isTextType(field.type);
     if (s->kind == Criteria::Single::Like) {
@@ -374,29 +374,6 @@ QString findCondition(const Criteria::Single &single, const FieldDef &field, con
     }
     params.push_back(s->literal);
     return test;
-}
-
-bool narrowPlan(PendingPlan &plan, const Criteria &criteria, const FieldList &fields, engine::Connection &e, bool sqlite)
-{
-    if (plan.order.empty()) return false;
-    std::optional<Criteria::Test> test = criteria.looseTest([&](const Criteria::Single &clause) -> std::optional<Criteria::Test> {
-        Criteria::Test t;
-        t.sql = findCondition(clause, fields[size_t(clause.field)],
-                              QStringLiteral("q_filter.") + e.quoteIdentifier(fields[size_t(clause.field)].name), sqlite, t.params);
-        if (t.sql.isEmpty()) return std::nullopt;
-        return t;
-    });
-    if (!test) return false;
-    plan.inner = QStringLiteral("SELECT * FROM (\n") + plan.inner + QStringLiteral("\n) AS q_filter WHERE ") + test->sql;
-    plan.text = plan.inner;
-    plan.filter = std::move(*test);
-    // The order by positions: the query's own terms name its tables.
-    std::vector<SortKey> keys;
-    for (const auto &t : plan.order) keys.push_back({t.field, t.descending});
-    std::vector<PendingPlan::Term> terms = plan.order;
-    orderPlanBy(plan, keys, fields, false);
-    plan.order = std::move(terms);
-    return true;
 }
 
 bool orderPlanBy(PendingPlan &plan, const std::vector<SortKey> &keys, const FieldList &fields, bool sqlite)

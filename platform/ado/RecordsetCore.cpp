@@ -691,14 +691,6 @@ void RecordsetCore::setFilter(const Variant &v, Criteria::Limits limits)
             raise(AdoErrors::kInvalidArgument, QStringLiteral("%1 is no filter group").arg(group));
         next = int32_t(group);
     }
-    // Rows read on demand: the database narrows them first (looser than the
-    // criteria, which still decide here), and is asked for all of them again
-    // once no criteria narrow them.
-    if (store->pending || !databaseFilter.isEmpty()) {
-        const QString narrowing = next.isString() ? next.rawString() : QString();
-        if (!filterInDatabase(narrowing) && !narrowing.isEmpty() && !databaseFilter.isEmpty() && narrowing != databaseFilter)
-            filterInDatabase(QString());
-    }
     moveTo(adRsnMove, [&] {
         filter = next;
         rebuildView();

@@ -120,15 +120,7 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
         }
         if (probed) {
             plan = planPending(text, defs, e, keysOf);
-            // A Filter the database narrows by and a Sort it orders by
-            // (filterInDatabase, sortInDatabase).
-            if (!databaseFilter.isEmpty() && plan.keyset()) {
-                try {
-                    narrowPlan(plan, *Criteria::parse(databaseFilter, defs), defs, e, statementStays);
-                } catch (const ComError &) {
-                    // Not a text of these fields: filtered here.
-                }
-            }
+            // A Sort the database orders by (sortInDatabase).
             if (!databaseSort.empty() && !orderPlanBy(plan, databaseSort, defs, statementStays)) plan = PendingPlan();
             if (plan.keyset()) first = plan.ordered;
             if (plan.keyset() && !statementStays) first += QStringLiteral(" LIMIT ") + QString::number(readOnDemand);
@@ -138,15 +130,9 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
             plan = planPending(text, defs, e, keysOf);
         }
         const bool pages = !plan.keyFields.empty() && (statementStays || plan.keyset());
-        std::vector<Variant> narrowed = params;
-        narrowed.insert(narrowed.end(), plan.filter.params.begin(), plan.filter.params.end());
         if (!rs) {
-            const FieldList described = defs;
-            rs = e.query(pages ? first : sql, pages ? narrowed : params);
+            rs = e.query(pages ? first : sql, params);
             readAll(cn, *rs, pages ? readOnDemand : 0, defs, rows, nullptr);
-            // The server names a derived table where the query named the
-            // tables: the query's own fields stand.
-            if (pages && !plan.filter.sql.isEmpty() && !statementStays) defs = described;
         } else if (!pages) {
             readAll(cn, *rs, 0, defs, rows, nullptr);
         }
@@ -168,7 +154,6 @@ void RecordsetCore::keepPending(std::unique_ptr<PendingStart> rest, ConnectionCo
     p->rows = std::move(rest->rows);
     p->sql = std::move(rest->sql);
     p->params = params;
-    p->params.insert(p->params.end(), rest->plan.filter.params.begin(), rest->plan.filter.params.end());
     p->plan = std::move(rest->plan);
     p->pageRows = rest->pageRows;
     p->pageMet = p->pageRows;
@@ -573,7 +558,6 @@ RecordsetPtr RecordsetCore::clone(int lock)
     c.readGeneration = readGeneration;
     // The order the database gave the rows (a Sort of the same keys keeps it).
     c.databaseSort = databaseSort;
-    c.databaseFilter = databaseFilter;
     c.fieldStatus.assign(store->fields.size(), adFieldOK);
     Access::rebuild(*c.fields);
     c.moveFirstQuiet();

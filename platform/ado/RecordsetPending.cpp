@@ -224,7 +224,7 @@ bool pendingMayFind(PendingRead &p, const Criteria &c, engine::Connection &e)
     const FieldDef &field = p.store.fields[size_t(single->field)];
     std::vector<Variant> params = p.params;
     const QString condition = keysetCondition(p.plan, p.last, params);
-    const QString test = findCondition(*single, field, p.plan.quoted[size_t(single->field)], p.connection->isSqlite(), params);
+    const QString test = findCondition(c, field, p.plan.quoted[size_t(single->field)], p.connection->isSqlite(), params);
     if (test.isEmpty()) return true;
     try {
         auto rs = e.query(QStringLiteral("SELECT 1 FROM (\n") + p.plan.inner + QStringLiteral("\n) AS q_page WHERE ")
@@ -264,13 +264,17 @@ void RecordsetCore::readRows(size_t upTo)
     cn->run([&](engine::Connection &e) { readPending(*keep, upTo, e); });
 }
 
-bool RecordsetCore::readAgainInDatabase(bool ordered, const std::function<void()> &after)
+bool RecordsetCore::sortInDatabase(const QString &text, const std::vector<SortKey> &keys)
 {
-    // Only rows as the database has them: the query is read again, on
-    // demand, in place of them (clones keep the rows they had, as after a
-    // Requery).
-    const bool readAgain = store && store->pending ? store->pending->plan.keyset() : ordered;
-    if (!store || !readAgain || editMode != adEditNone || source.isEmpty()) return false;
+    // Only rows as the database has them: the query is read again in the new
+    // order, on demand, in place of them (clones keep the rows they had, as
+    // after a Requery).
+    const bool noFilter = filter.kind() != Variant::Kind::String && filter.kind() != Variant::Kind::Array
+        && filter.toLong() == adFilterNone;
+    // Rows all read since the database ordered them: its order again.
+    const bool readAgain = store && store->pending ? store->pending->plan.keyset() : !databaseSort.empty();
+    if (!store || !readAgain || !noFilter || editMode != adEditNone || source.isEmpty())
+        return false;
     ConnectionCore *cn = connectionCore();
     if (!cn || !cn->isOpen() || (store->pending && store->pending->connection != cn)) return false;
     for (const RowPtr &r : store->rows)
@@ -283,6 +287,8 @@ bool RecordsetCore::readAgainInDatabase(bool ordered, const std::function<void()
         return key;
     };
     if (at == At::Row && cur && !keyFields.empty()) current = keyOf(cur->values);
+    const std::vector<SortKey> before = databaseSort;
+    databaseSort = keys;
     FieldList defs;
     std::vector<RowValues> rows;
     const QString sql = command ? command->statementText() : source;
@@ -292,13 +298,15 @@ bool RecordsetCore::readAgainInDatabase(bool ordered, const std::function<void()
     try {
         rest = readQuery(*cn, sql, params, defs, rows);
     } catch (const ComError &) {
+        databaseSort = before;
         return false;
     }
     moveTo(adRsnMove, [&] {
         install(std::move(defs), std::move(rows));
         keepPending(std::move(rest), *cn, params, generation);
         readGeneration = generation;
-        after();
+        sort = text;
+        sortKeys.clear();
         if (!current.isEmpty())
             for (const RowPtr &r : store->rows)
                 if (keyOf(r->values) == current) {
@@ -307,53 +315,6 @@ bool RecordsetCore::readAgainInDatabase(bool ordered, const std::function<void()
                 }
     });
     return true;
-}
-
-bool RecordsetCore::sortInDatabase(const QString &text, const std::vector<SortKey> &keys)
-{
-    const bool noFilter = filter.kind() != Variant::Kind::String && filter.kind() != Variant::Kind::Array
-        && filter.toLong() == adFilterNone;
-    if (!noFilter) return false;
-    const std::vector<SortKey> before = databaseSort;
-    databaseSort = keys;
-    const bool done = readAgainInDatabase(!before.empty() || !databaseFilter.isEmpty(), [&] {
-        sort = text;
-        sortKeys.clear();
-    });
-    if (!done) databaseSort = before;
-    return done;
-}
-
-bool RecordsetCore::filterInDatabase(const QString &text)
-{
-    if (!store || text == databaseFilter) return false;
-    if (!text.isEmpty()) {
-        // Worth reading again only where the database can narrow the rows.
-        if (!(store->pending && store->pending->plan.keyset()) && databaseFilter.isEmpty()) return false;
-        std::optional<Criteria::Test> test;
-        try {
-            test = Criteria::parse(text, store->fields)->looseTest([&](const Criteria::Single &c) -> std::optional<Criteria::Test> {
-                Criteria::Test t;
-                t.sql = findCondition(c, store->fields[size_t(c.field)], QStringLiteral("c"), true, t.params);
-                if (t.sql.isEmpty()) return std::nullopt;
-                return t;
-            });
-        } catch (const ComError &) {
-            return false;
-        }
-        if (!test) return false;
-    }
-    const QString before = databaseFilter;
-    databaseFilter = text;
-    // The Sort stands as it was (the filter is set by the caller).
-    const QString keptSort = sort;
-    const std::vector<SortKey> keptKeys = sortKeys;
-    const bool done = readAgainInDatabase(!before.isEmpty() || !databaseSort.empty(), [&] {
-        sort = keptSort;
-        sortKeys = keptKeys;
-    });
-    if (!done) databaseFilter = before;
-    return done;
 }
 
 bool RecordsetCore::holds(int64_t i)

@@ -46,6 +46,7 @@
 namespace ado::detail {
 
 class ConnectionCore;
+class Criteria;
 
 /// How the rest of a query is read after its first rows (see above).
 struct PendingPlan {
@@ -69,9 +70,6 @@ struct PendingPlan {
     QString ordered;
     /// The names of the fields in the keyset read ("q_page." and quoted).
     std::vector<QString> quoted;
-    /// A Filter's test the database narrows the rows by (sortInDatabase's
-    /// kin: filterInDatabase), on the fields as "q_filter." and quoted.
-    Criteria::Test filter;
 
     bool keyset() const { return !order.empty(); }
 };
@@ -177,9 +175,6 @@ bool endsInOwnLimit(const QString &text);
 /// read; `keys` gives a table's primary key columns.
 PendingPlan planPending(const QString &text, const FieldList &fields, engine::Connection &e,
                         const std::function<std::vector<QString>(const QString &table, const QString &schema)> &keys);
-/// The plan reading only the rows `criteria` may keep (its loose test, see
-/// Criteria::looseTest), in the same order; false where nothing narrows.
-bool narrowPlan(PendingPlan &plan, const Criteria &criteria, const FieldList &fields, engine::Connection &e, bool sqlite);
 /// The plan reading the same query by `keys` (then its key) instead of its
 /// own order; false where a key is no plain field of it.
 bool orderPlanBy(PendingPlan &plan, const std::vector<SortKey> &keys, const FieldList &fields, bool sqlite);
@@ -190,7 +185,7 @@ QString keysetQuery(const PendingPlan &plan, const std::vector<com::Variant> &la
 /// The test of a Find's clause on `column` (the quoted name of the keyset
 /// read's field), no stricter than the recordset's; empty where none is
 /// sure to be.
-QString findCondition(const Criteria::Single &clause, const FieldDef &field, const QString &column, bool sqlite,
+QString findCondition(const Criteria &c, const FieldDef &field, const QString &column, bool sqlite,
                       std::vector<com::Variant> &params);
 /// The condition of that read: the rows after the order values `last`.
 QString keysetCondition(const PendingPlan &plan, const std::vector<com::Variant> &last, std::vector<com::Variant> &params);
