@@ -708,22 +708,6 @@ void RecordsetCore::setSort(const QString &v)
     }
     checkOpen();
     auto keys = parseSort(v, store->fields);
-    const auto sameOrder = [&] {
-        return keys.size() == databaseSort.size()
-            && std::equal(keys.begin(), keys.end(), databaseSort.begin(), [](const SortKey &a, const SortKey &b) {
-                   return a.field == b.field && a.descending == b.descending;
-               });
-    };
-    if (!databaseSort.empty() && sameOrder()) {
-        // The rows stand in that order already (a clone of rows so read).
-        moveTo(adRsnMove, [&] {
-            sort = v.trimmed();
-            sortKeys.clear();
-            rebuildView();
-            moveFirstQuiet();
-        });
-        return;
-    }
     if (store->pending || !databaseSort.empty()) {
         if (sortInDatabase(v.trimmed(), keys)) return;
         // Sorted here from now on.

@@ -556,8 +556,6 @@ RecordsetPtr RecordsetCore::clone(int lock)
     c.resyncCommand = resyncCommand;
     c.updateCriteria = updateCriteria;
     c.readGeneration = readGeneration;
-    // The order the database gave the rows (a Sort of the same keys keeps it).
-    c.databaseSort = databaseSort;
     c.fieldStatus.assign(store->fields.size(), adFieldOK);
     Access::rebuild(*c.fields);
     c.moveFirstQuiet();

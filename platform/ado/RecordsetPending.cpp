@@ -266,14 +266,13 @@ void RecordsetCore::readRows(size_t upTo)
 
 bool RecordsetCore::sortInDatabase(const QString &text, const std::vector<SortKey> &keys)
 {
-    // Only rows as the database has them: the query is read again in the new
-    // order, on demand, in place of them (clones keep the rows they had, as
-    // after a Requery).
+    // Only rows as the database has them, seen by this recordset alone: the
+    // query is read again in the new order, on demand, in place of them.
     const bool noFilter = filter.kind() != Variant::Kind::String && filter.kind() != Variant::Kind::Array
         && filter.toLong() == adFilterNone;
     // Rows all read since the database ordered them: its order again.
     const bool readAgain = store && store->pending ? store->pending->plan.keyset() : !databaseSort.empty();
-    if (!store || !readAgain || !noFilter || editMode != adEditNone || source.isEmpty())
+    if (!store || !readAgain || store.use_count() > 1 || !noFilter || editMode != adEditNone || source.isEmpty())
         return false;
     ConnectionCore *cn = connectionCore();
     if (!cn || !cn->isOpen() || (store->pending && store->pending->connection != cn)) return false;

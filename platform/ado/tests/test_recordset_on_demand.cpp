@@ -494,22 +494,13 @@ TEST_P(OnDemand, ASortIsReadByTheDatabaseInTheOrderASortHereGives)
         rs->MoveFirst();
         EXPECT_EQ(codesOnward(*rs), allCodes());
     }
-    // A clone keeps the rows it had, in their order, as after a Requery; a
-    // clone of the rows read again is in their order, and the same Sort
-    // leaves it there.
+    // A clone sharing the rows: sorted here, after reading them all.
     auto rs = open();
     auto clone = rs->Clone(adLockReadOnly);
     rs->setSort(QStringLiteral("Codice DESC"));
-    EXPECT_TRUE(rs->RowsPending());
+    EXPECT_FALSE(rs->RowsPending());
     rs->MoveFirst();
     EXPECT_EQ(codeHere(*rs), code(kArticles));
-    EXPECT_EQ(codesOnward(*clone), allCodes());
-    auto sortedClone = rs->Clone(adLockReadOnly);
-    sortedClone->setSort(QStringLiteral("Codice DESC"));
-    EXPECT_TRUE(sortedClone->RowsPending());
-    QStringList descending = allCodes();
-    std::reverse(descending.begin(), descending.end());
-    EXPECT_EQ(codesOnward(*sortedClone), descending);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnDemand, ::testing::ValuesIn(allEngines()));
