@@ -335,7 +335,7 @@ PendingPlan planPending(const QString &text, const FieldList &fields, engine::Co
     plan.ordered = added.isEmpty() ? text : text + (order >= 0 ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) + added;
     plan.order = std::move(terms);
     plan.quoted.resize(fields.size());
-    for (size_t f = 0; f < fields.size(); ++f) plan.quoted[f] = QStringLiteral("q_page.") + e.quoteIdentifier(fields[f].name);
+    for (const auto &t : plan.order) plan.quoted[size_t(t.field)] = QStringLiteral("q_page.") + e.quoteIdentifier(fields[size_t(t.field)].name);
     return plan;
 }
 
@@ -376,31 +376,13 @@ QString findCondition(const Criteria &c, const FieldDef &field, const QString &c
     return test;
 }
 
-bool orderPlanBy(PendingPlan &plan, const std::vector<SortKey> &keys, const FieldList &fields, bool sqlite)
-{
-    if (plan.order.empty()) return false;
-    std::vector<PendingPlan::Term> terms;
-    QString order;
-    const auto add = [&](int field, bool descending, bool noCase) {
-        terms.push_back({field, descending, noCase});
-        order += (order.isEmpty() ? QStringLiteral(" ORDER BY ") : QStringLiteral(", ")) + QString::number(field + 1)
-            + (noCase ? QStringLiteral(" COLLATE NOCASE") : QString()) + (descending ? QStringLiteral(" DESC") : QString());
-    };
-    for (const SortKey &k : keys) add(k.field, k.descending, sqlite && engine::isTextType(fields[size_t(k.field)].type));
-    for (int k : plan.keyFields)
-        if (std::none_of(terms.begin(), terms.end(), [&](const PendingPlan::Term &t) { return t.field == k; })) add(k, false, false);
-    plan.order = std::move(terms);
-    plan.ordered = plan.inner + order;
-    return true;
-}
-
 QString keysetQuery(const PendingPlan &plan, const std::vector<Variant> &last, std::vector<Variant> &params, int limit)
 {
     const QString condition = keysetCondition(plan, last, params);
     QString order;
     for (const auto &t : plan.order)
         order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + plan.quoted[size_t(t.field)]
-            + (t.noCase ? QStringLiteral(" COLLATE NOCASE") : QString()) + (t.descending ? QStringLiteral(" DESC") : QString());
+            + (t.descending ? QStringLiteral(" DESC") : QString());
     QString sql = QStringLiteral("SELECT * FROM (\n") + plan.inner + QStringLiteral("\n) AS q_page WHERE ") + condition
         + QStringLiteral(" ORDER BY ") + order;
     if (limit > 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
@@ -421,7 +403,7 @@ QString keysetCondition(const PendingPlan &plan, const std::vector<Variant> &las
     QString condition;
     for (size_t i = plan.order.size(); i-- > 0;) {
         const auto &t = plan.order[i];
-        const QString c = plan.quoted[size_t(t.field)] + (t.noCase ? QStringLiteral(" COLLATE NOCASE") : QString());
+        const QString &c = plan.quoted[size_t(t.field)];
         const Variant &v = last[i];
         QString after;
         if (!v.isNull()) after = t.descending ? QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(c) : c + QStringLiteral(" > ?");

@@ -708,11 +708,6 @@ void RecordsetCore::setSort(const QString &v)
     }
     checkOpen();
     auto keys = parseSort(v, store->fields);
-    if (store->pending || !databaseSort.empty()) {
-        if (sortInDatabase(v.trimmed(), keys)) return;
-        // Sorted here from now on.
-        databaseSort.clear();
-    }
     moveTo(adRsnMove, [&] {
         sort = v.trimmed();
         sortKeys = std::move(keys);

@@ -90,8 +90,7 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
                                                        std::vector<RowValues> &rows)
 {
     // A Sort set before the opening orders every row.
-    const bool onDemand = readOnDemand > 0 && maxRecords <= 0 && (sort.isEmpty() || !databaseSort.empty())
-        && startsWithWord(sql, QLatin1String("SELECT"));
+    const bool onDemand = readOnDemand > 0 && maxRecords <= 0 && sort.isEmpty() && startsWithWord(sql, QLatin1String("SELECT"));
     std::unique_ptr<PendingStart> rest;
     cn.run([&](engine::Connection &e) {
         if (!onDemand) {
@@ -120,8 +119,6 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
         }
         if (probed) {
             plan = planPending(text, defs, e, keysOf);
-            // A Sort the database orders by (sortInDatabase).
-            if (!databaseSort.empty() && !orderPlanBy(plan, databaseSort, defs, statementStays)) plan = PendingPlan();
             if (plan.keyset()) first = plan.ordered;
             if (plan.keyset() && !statementStays) first += QStringLiteral(" LIMIT ") + QString::number(readOnDemand);
         } else if (statementStays) {
@@ -594,10 +591,8 @@ void RecordsetCore::requery()
     keepPending(std::move(rest), *cn, params, generation);
     readGeneration = generation;
     try {
-        if (!keptSort.isEmpty() && (databaseSort.empty() || !store->pending)) {
+        if (!keptSort.isEmpty()) {
             sortKeys = parseSort(keptSort, store->fields);
-            sort = keptSort;
-        } else if (!keptSort.isEmpty()) {
             sort = keptSort;
         }
         filter = keptFilter;

@@ -6,8 +6,6 @@
 #include "pendingRead_p.h"
 #include "recordset_p.h"
 
-#include "Command.h"
-
 #include <algorithm>
 
 namespace ado::detail {
@@ -224,7 +222,8 @@ bool pendingMayFind(PendingRead &p, const Criteria &c, engine::Connection &e)
     const FieldDef &field = p.store.fields[size_t(single->field)];
     std::vector<Variant> params = p.params;
     const QString condition = keysetCondition(p.plan, p.last, params);
-    const QString test = findCondition(c, field, p.plan.quoted[size_t(single->field)], p.connection->isSqlite(), params);
+    const QString test = findCondition(c, field, QStringLiteral("q_page.") + e.quoteIdentifier(field.name),
+                                       p.connection->isSqlite(), params);
     if (test.isEmpty()) return true;
     try {
         auto rs = e.query(QStringLiteral("SELECT 1 FROM (\n") + p.plan.inner + QStringLiteral("\n) AS q_page WHERE ")
@@ -262,58 +261,6 @@ void RecordsetCore::readRows(size_t upTo)
     }
     const std::shared_ptr<RowStore> keep = store;
     cn->run([&](engine::Connection &e) { readPending(*keep, upTo, e); });
-}
-
-bool RecordsetCore::sortInDatabase(const QString &text, const std::vector<SortKey> &keys)
-{
-    // Only rows as the database has them, seen by this recordset alone: the
-    // query is read again in the new order, on demand, in place of them.
-    const bool noFilter = filter.kind() != Variant::Kind::String && filter.kind() != Variant::Kind::Array
-        && filter.toLong() == adFilterNone;
-    // Rows all read since the database ordered them: its order again.
-    const bool readAgain = store && store->pending ? store->pending->plan.keyset() : !databaseSort.empty();
-    if (!store || !readAgain || store.use_count() > 1 || !noFilter || editMode != adEditNone || source.isEmpty())
-        return false;
-    ConnectionCore *cn = connectionCore();
-    if (!cn || !cn->isOpen() || (store->pending && store->pending->connection != cn)) return false;
-    for (const RowPtr &r : store->rows)
-        if (r->pending() || RowStore::hidden(*r)) return false;
-    QByteArray current;
-    const std::vector<int> keyFields = store->pending ? store->pending->plan.keyFields : std::vector<int>{};
-    const auto keyOf = [&](const RowValues &values) {
-        QByteArray key;
-        for (int f : keyFields) addKeyPart(key, values[size_t(f)]);
-        return key;
-    };
-    if (at == At::Row && cur && !keyFields.empty()) current = keyOf(cur->values);
-    const std::vector<SortKey> before = databaseSort;
-    databaseSort = keys;
-    FieldList defs;
-    std::vector<RowValues> rows;
-    const QString sql = command ? command->statementText() : source;
-    const std::vector<Variant> params = command ? command->boundValues() : sourceParams;
-    const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
-    std::unique_ptr<PendingStart> rest;
-    try {
-        rest = readQuery(*cn, sql, params, defs, rows);
-    } catch (const ComError &) {
-        databaseSort = before;
-        return false;
-    }
-    moveTo(adRsnMove, [&] {
-        install(std::move(defs), std::move(rows));
-        keepPending(std::move(rest), *cn, params, generation);
-        readGeneration = generation;
-        sort = text;
-        sortKeys.clear();
-        if (!current.isEmpty())
-            for (const RowPtr &r : store->rows)
-                if (keyOf(r->values) == current) {
-                    placeAt(r);
-                    break;
-                }
-    });
-    return true;
 }
 
 bool RecordsetCore::holds(int64_t i)

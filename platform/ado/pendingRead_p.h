@@ -31,7 +31,6 @@
 // skipped before it is made. A row another connection added before the
 // place reached comes after the rows held, or not at all on a keyset read.
 
-#include "Criteria.h"
 #include "rowstore_p.h"
 
 #include "engine/Engine.h"
@@ -60,15 +59,12 @@ struct PendingPlan {
     struct Term {
         int field;
         bool descending;
-        /// Texts compared without regard to case (SQLite's NOCASE), as a
-        /// recordset's Sort compares them.
-        bool noCase = false;
     };
     /// The query's order, then the key: empty where the order cannot be read.
     std::vector<Term> order;
     /// The first statement: `text` ordered by `order`.
     QString ordered;
-    /// The names of the fields in the keyset read ("q_page." and quoted).
+    /// The quoted names of the fields for the keyset read, by field.
     std::vector<QString> quoted;
 
     bool keyset() const { return !order.empty(); }
@@ -175,9 +171,6 @@ bool endsInOwnLimit(const QString &text);
 /// read; `keys` gives a table's primary key columns.
 PendingPlan planPending(const QString &text, const FieldList &fields, engine::Connection &e,
                         const std::function<std::vector<QString>(const QString &table, const QString &schema)> &keys);
-/// The plan reading the same query by `keys` (then its key) instead of its
-/// own order; false where a key is no plain field of it.
-bool orderPlanBy(PendingPlan &plan, const std::vector<SortKey> &keys, const FieldList &fields, bool sqlite);
 /// The keyset read after the order values `last`, its parameters appended
 /// to `params`; `limit` rows (0: all).
 QString keysetQuery(const PendingPlan &plan, const std::vector<com::Variant> &last, std::vector<com::Variant> &params,

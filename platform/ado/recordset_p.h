@@ -143,13 +143,6 @@ public:
     com::Variant filter = int32_t(adFilterNone);
     QString sort;                         // set while closed: applied at open
     std::vector<SortKey> sortKeys;
-    /// The Sort the database orders a query read on demand by (`sort` tells
-    /// it, `sortKeys` stay empty): see sortInDatabase.
-    std::vector<SortKey> databaseSort;
-    /// Reads the query again ordered by `keys` (none: its own order) in place
-    /// of the rows held, where they are read on demand and the database has
-    /// them as they are; false where the rows are to be sorted here.
-    bool sortInDatabase(const QString &text, const std::vector<SortKey> &keys);
     At at = At::Bof;
     RowPtr cur;
     size_t hint = 0;

@@ -119,13 +119,12 @@ TEST_P(OnDemand, WhatNeedsRowsNotYetReadSeesThem)
     };
     const std::vector<Case> cases = {
         {"a filter", [](Recordset &rs) { rs.setFilter(QStringLiteral("Codice = 'C200'")); }, code(200), 1},
-        // Read again by the database in that order, on demand too.
         {"a sort",
          [](Recordset &rs) {
              rs.setSort(QStringLiteral("Codice DESC"));
              rs.MoveFirst();
          },
-         code(kArticles), kArticles, false},
+         code(kArticles), kArticles},
         {"a find that finds nothing, from the last row back",
          [](Recordset &rs) {
              rs.Find(QStringLiteral("Codice = 'X'"));
@@ -444,63 +443,6 @@ TEST_P(OnDemand, AFindAsksTheDatabaseBeforeReadingTheRest)
         rs->MoveFirst();
         EXPECT_EQ(codesOnward(*rs), allCodes());
     }
-}
-
-TEST_P(OnDemand, ASortIsReadByTheDatabaseInTheOrderASortHereGives)
-{
-    // Texts of either case and missing ones: a sort here compares texts
-    // without regard to case and puts Null first.
-    cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'articolo ' || Codice WHERE OID % 3 = 0")
-                    .replace(QLatin1String("'articolo ' || Codice"), sqlite() ? QStringLiteral("'articolo ' || Codice")
-                                                                                : QStringLiteral("CONCAT('articolo ', Codice)")));
-    cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = NULL WHERE OID % 11 = 0"));
-    cn->Execute(QStringLiteral("UPDATE Articoli SET Quantita = OID % 4"));
-    const auto column = [](Recordset &rs, const QString &field) {
-        QStringList out;
-        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-            const Variant v = rs.Fields()->Item(field)->Value();
-            out << (v.isNull() ? QStringLiteral("<null>") : v.toString().toLower());
-        }
-        return out;
-    };
-    for (const QString &sort : {QStringLiteral("Descrizione"), QStringLiteral("Quantita DESC, Codice"),
-                                QStringLiteral("Descrizione DESC")}) {
-        SCOPED_TRACE(sort.toStdString());
-        auto here = Recordset::create();
-        here->setCursorLocation(adUseClient);
-        here->Open(QStringLiteral("SELECT * FROM Articoli ORDER BY Codice"), Variant(cn), adOpenStatic, adLockOptimistic);
-        here->setSort(sort);
-        auto rs = open();
-        rs->Move(30);
-        const QString at = codeHere(*rs);
-        rs->setSort(sort);
-        EXPECT_TRUE(rs->RowsPending());
-        EXPECT_EQ(rs->Sort(), sort);
-        EXPECT_EQ(rs->RecordCount(), kArticles);
-        // The current row stays where the first rows read hold it, else the first is.
-        ASSERT_FALSE(rs->EOF_());
-        EXPECT_TRUE(codeHere(*rs) == at || rs->AbsolutePosition() == 1) << codeHere(*rs).toStdString();
-        if (sort.startsWith(QLatin1String("Quantita"))) EXPECT_EQ(codeHere(*rs), at);
-        rs->Move(40);
-        // A write meanwhile: the rest is read after the last row met.
-        cn->Execute(QStringLiteral("UPDATE Righe SET Qta = 0 WHERE 1 = 0"));
-        const QString field = sort.section(QLatin1Char(' '), 0, 0);
-        EXPECT_EQ(column(*rs, field), column(*here, field));
-        QStringList codes = column(*rs, QStringLiteral("Codice"));
-        codes.sort();
-        EXPECT_EQ(codes, QStringList(allCodes()).replaceInStrings(QStringLiteral("C"), QStringLiteral("c")));
-        // No sort: the query's own order again.
-        rs->setSort(QString());
-        rs->MoveFirst();
-        EXPECT_EQ(codesOnward(*rs), allCodes());
-    }
-    // A clone sharing the rows: sorted here, after reading them all.
-    auto rs = open();
-    auto clone = rs->Clone(adLockReadOnly);
-    rs->setSort(QStringLiteral("Codice DESC"));
-    EXPECT_FALSE(rs->RowsPending());
-    rs->MoveFirst();
-    EXPECT_EQ(codeHere(*rs), code(kArticles));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnDemand, ::testing::ValuesIn(allEngines()));
