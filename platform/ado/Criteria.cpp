@@ -640,14 +640,6 @@ bool Criteria::isSingleCondition() const
     return m_root->kind == Node::Compare || m_root->kind == Node::Like || m_root->kind == Node::IsNull;
 }
 
-std::optional<Criteria::Single> Criteria::single() const
-{
-    if (!isSingleCondition()) return std::nullopt;
-    const Node &n = *m_root;
-    const auto kind = n.kind == Node::Like ? Single::Like : (n.kind == Node::IsNull ? Single::IsNull : Single::Compare);
-    return Single{n.field, kind, Single::Op(int(n.op)), n.literal, n.pattern, n.negate};
-}
-
 namespace {
 
 std::optional<Criteria::RequiredKey> requiredKeyOf(const Criteria::Node &n)

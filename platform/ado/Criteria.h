@@ -45,17 +45,6 @@ public:
         QString key;
     };
     std::optional<RequiredKey> requiredKey() const;
-    /// The single clause (see isSingleCondition) in parts, for a database
-    /// to be asked the same.
-    struct Single {
-        int field;
-        enum Kind { Compare, Like, IsNull } kind;
-        enum Op { Eq, Ne, Lt, Gt, Le, Ge } op;
-        com::Variant literal;  // converted to the field's type; Null for "= Null"
-        QString pattern;       // LIKE pattern, case-folded, * and % for any run
-        bool negate;           // NOT LIKE, IS NOT NULL
-    };
-    std::optional<Single> single() const;
 
 private:
     Criteria() = default;

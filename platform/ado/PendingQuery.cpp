@@ -2,7 +2,6 @@
 // query without comments, without its final order, ordered totally by its
 // key, and read after a given row (see pendingRead_p.h).
 
-#include "Criteria.h"
 #include "connection_p.h"
 #include "pendingRead_p.h"
 
@@ -339,42 +338,11 @@ PendingPlan planPending(const QString &text, const FieldList &fields, engine::Co
     return plan;
 }
 
+namespace {
 
-QString findCondition(const Criteria &c, const FieldDef &field, const QString &column, bool sqlite, std::vector<Variant> &params)
-{
-    const auto s = c.single();
-    if (!s) return {};
-    if (s->kind == Criteria::Single::IsNull) return column + (s->negate ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
-    const bool text = engine::isTextType(field.type);
-    if (s->kind == Criteria::Single::Like) {
-        // Both engines compare without regard to case (SQLite's LIKE for
-        // ASCII letters); '_' stands for any character there, which only
-        // widens. A NOT LIKE would narrow.
-        if (!text || s->negate) return {};
-        QString pattern = s->pattern;
-        pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
-        if (sqlite && std::any_of(pattern.begin(), pattern.end(), [](QChar ch) { return ch.unicode() > 0x7f; })) return {};
-        params.push_back(Variant(pattern));
-        return column + QStringLiteral(" LIKE ?");
-    }
-    if (s->literal.isNull()) {
-        if (s->op == Criteria::Single::Eq) return column + QStringLiteral(" IS NULL");
-        if (s->op == Criteria::Single::Ne) return column + QStringLiteral(" IS NOT NULL");
-        return QStringLiteral("1 = 0");
-    }
-    static const char *const ops[] = {"=", "<>", "<", ">", "<=", ">="};
-    QString test = column + QLatin1Char(' ') + QLatin1String(ops[int(s->op)]) + QStringLiteral(" ?");
-    if (text) {
-        // SQLite's NOCASE orders as the recordset does; the server's
-        // collation only widens an equality (it also ignores accents).
-        if (sqlite) test += QStringLiteral(" COLLATE NOCASE");
-        else if (s->op != Criteria::Single::Eq) return {};
-    } else if (!engine::isNumericType(field.type) || field.type == engine::adBoolean) {
-        return {};
-    }
-    params.push_back(s->literal);
-    return test;
-}
+QString keysetCondition(const PendingPlan &plan, const std::vector<Variant> &last, std::vector<Variant> &params);
+
+} // namespace
 
 QString keysetQuery(const PendingPlan &plan, const std::vector<Variant> &last, std::vector<Variant> &params, int limit)
 {
@@ -394,6 +362,8 @@ QString keysetCount(const PendingPlan &plan, const std::vector<Variant> &last, s
     const QString condition = keysetCondition(plan, last, params);
     return QStringLiteral("SELECT COUNT(*) FROM (\n") + plan.inner + QStringLiteral("\n) AS q_page WHERE ") + condition;
 }
+
+namespace {
 
 QString keysetCondition(const PendingPlan &plan, const std::vector<Variant> &last, std::vector<Variant> &params)
 {
@@ -423,5 +393,7 @@ QString keysetCondition(const PendingPlan &plan, const std::vector<Variant> &las
     }
     return condition;
 }
+
+} // namespace
 
 } // namespace ado::detail

@@ -751,21 +751,9 @@ void RecordsetCore::find(const QString &criteria, int skip, int direction, const
         if (step < 0) skip = 0;
     }
     const int64_t from = base + int64_t(skip) * step;
-    // Past the rows held, the database is asked first whether any row
-    // still to read meets the clause: a find that fails reads no further.
-    bool asked = false;
-    const auto reachable = [&](int64_t i) {
-        if (!readOn || size_t(i) < heldSize()) return true;
-        if (!asked && store->pending && store->pending->connection && store->pending->connection->isOpen()) {
-            asked = true;
-            PendingRead &p = *store->pending;
-            if (!p.connection->run([&](engine::Connection &e) { return pendingMayFind(p, *c, e); })) return false;
-        }
-        return holds(i);
-    };
     moveTo(adRsnMove, [&] {
         const int64_t count = readOn ? INT64_MAX : int64_t(viewSize());
-        for (int64_t i = from; i >= 0 && i < count && reachable(i); i += step) {
+        for (int64_t i = from; i >= 0 && i < count && (!readOn || holds(i)); i += step) {
             const RowPtr &r = rowAt(size_t(i));
             if (!skipped(*r) && c->matches(r->values)) {
                 hint = size_t(i);

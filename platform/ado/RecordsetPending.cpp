@@ -215,26 +215,6 @@ int64_t pendingUnread(PendingRead &p, engine::Connection &e)
     return std::max<int64_t>(0, p.counted - (p.consumed - p.consumedAtCount));
 }
 
-bool pendingMayFind(PendingRead &p, const Criteria &c, engine::Connection &e)
-{
-    const auto single = c.single();
-    if (!single || !p.plan.keyset() || p.last.empty() || !p.connection) return true;
-    const FieldDef &field = p.store.fields[size_t(single->field)];
-    std::vector<Variant> params = p.params;
-    const QString condition = keysetCondition(p.plan, p.last, params);
-    const QString test = findCondition(c, field, QStringLiteral("q_page.") + e.quoteIdentifier(field.name),
-                                       p.connection->isSqlite(), params);
-    if (test.isEmpty()) return true;
-    try {
-        auto rs = e.query(QStringLiteral("SELECT 1 FROM (\n") + p.plan.inner + QStringLiteral("\n) AS q_page WHERE ")
-                              + condition + QStringLiteral(" AND ") + test + QStringLiteral(" LIMIT 1"),
-                          params);
-        return rs->next();
-    } catch (const ComError &) {
-        return true;
-    }
-}
-
 void notePendingWrite(PendingRead &p, const RowPtr &row, int change)
 {
     if (change < 0) ++p.removed;

@@ -45,7 +45,6 @@
 namespace ado::detail {
 
 class ConnectionCore;
-class Criteria;
 
 /// How the rest of a query is read after its first rows (see above).
 struct PendingPlan {
@@ -152,11 +151,6 @@ int64_t pendingUnread(PendingRead &p, engine::Connection &e);
 /// database while its query is pending: counted, and its key known as held.
 void notePendingWrite(PendingRead &p, const RowPtr &row, int change);
 
-/// Whether a Find of `c` may find a row not read yet: false only where the
-/// database says no row after the last one met meets it (its test as loose
-/// as the recordset's or looser; true where it cannot be asked).
-bool pendingMayFind(PendingRead &p, const Criteria &c, engine::Connection &e);
-
 // The query's text (PendingQuery.cpp).
 
 /// The text without comments and a final ';'.
@@ -175,13 +169,6 @@ PendingPlan planPending(const QString &text, const FieldList &fields, engine::Co
 /// to `params`; `limit` rows (0: all).
 QString keysetQuery(const PendingPlan &plan, const std::vector<com::Variant> &last, std::vector<com::Variant> &params,
                     int limit);
-/// The test of a Find's clause on `column` (the quoted name of the keyset
-/// read's field), no stricter than the recordset's; empty where none is
-/// sure to be.
-QString findCondition(const Criteria &c, const FieldDef &field, const QString &column, bool sqlite,
-                      std::vector<com::Variant> &params);
-/// The condition of that read: the rows after the order values `last`.
-QString keysetCondition(const PendingPlan &plan, const std::vector<com::Variant> &last, std::vector<com::Variant> &params);
 /// The count of the rows of that read.
 QString keysetCount(const PendingPlan &plan, const std::vector<com::Variant> &last, std::vector<com::Variant> &params);
 

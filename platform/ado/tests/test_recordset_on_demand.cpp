@@ -406,43 +406,4 @@ TEST_P(OnDemand, ReadOnAfterAWriteInAnyOrderShowsWhatReadingAtOnceShows)
     }
 }
 
-TEST_P(OnDemand, AFindAsksTheDatabaseBeforeReadingTheRest)
-{
-    cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'Àncora' WHERE Codice = 'C230'"));
-    struct Case {
-        QString criteria;
-        QString found;    // the code found; empty where none
-        int pendingAfter; // rows still unread after (1, 0; -1: reading on to it may end the query)
-    };
-    const Case cases[] = {
-        {QStringLiteral("Codice = 'X001'"), {}, 1},
-        {QStringLiteral("Prezzo > 1000"), {}, 1},
-        {QStringLiteral("Note = Null"), code(21), 1},  // held: found among the rows read
-        {QStringLiteral("Codice LIKE 'Z*'"), {}, 1},
-        // Found past the rows read, texts without regard to case.
-        {QStringLiteral("Codice = 'c240'"), code(240), -1},
-        {QStringLiteral("Codice LIKE 'c24*'"), code(240), -1},
-        {QStringLiteral("Prezzo >= 245"), code(245), -1},
-        {QStringLiteral("Descrizione = 'àncora'"), code(230), -1},
-        // What the database cannot be asked the same reads on.
-        {QStringLiteral("Codice NOT LIKE 'C*'"), {}, 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.criteria.toStdString());
-        auto rs = open();
-        rs->Move(20);
-        rs->Find(c.criteria);
-        if (c.found.isEmpty()) {
-            EXPECT_TRUE(rs->EOF_());
-        } else {
-            ASSERT_FALSE(rs->EOF_());
-            EXPECT_EQ(codeHere(*rs), c.found);
-        }
-        if (c.pendingAfter >= 0) EXPECT_EQ(rs->RowsPending(), c.pendingAfter == 1);
-        // Nothing was skipped over: the walk from the start meets every row.
-        rs->MoveFirst();
-        EXPECT_EQ(codesOnward(*rs), allCodes());
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Engines, OnDemand, ::testing::ValuesIn(allEngines()));
