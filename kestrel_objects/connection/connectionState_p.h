@@ -3,7 +3,6 @@
 // Private to kestrel_objects/connection: the state behind a clsConnection.
 
 #include "connection/clsConnection.h"
-#include "util/schemaIndexNames_p.h"
 
 #include "ado/AdoEnums.h"
 #include "com/Variant.h"
@@ -285,8 +284,6 @@ public:
     int32_t cacheReleaseTime = 0;
     std::shared_ptr<itfCustomConnection> customConnection;
     bool reduceRelationsIndexing = false;
-    /// Held while a structure check makes a new archive (see SchemaIndexNames).
-    std::optional<kestrel::SchemaIndexNames> heldIndexNames;
 
     // Queries.
     bool queryModeAsync = false;

@@ -24,14 +24,10 @@
 #include "util/sqlDialect_p.h"
 #include "util/SavedErrorScope.h"
 
-#include "ado/Connection.h"
-#include "ado/Recordset.h"
 #include "com/ComError.h"
 
 #include <QHash>
 #include <QStringList>
-
-#include <map>
 
 namespace {
 
@@ -69,23 +65,6 @@ public:
 private:
     QHash<QString, qsizetype> m_first;
 };
-
-/// Holds the index names every table of the schema reports (the schema's
-/// indexes rowset read once).
-void holdIndexNames(clsConnection &cn)
-{
-    std::map<QString, QStringList> byTable;
-    const ado::RecordsetPtr rs = cn.ADOConnectionSys()->OpenSchema(ado::adSchemaIndexes);
-    for (; !rs->EOF_(); rs->MoveNext()) {
-        QStringList &names = byTable[rs->Fields()->Item(QStringLiteral("TABLE_NAME"))->Value().toString()];
-        const QString name = rs->Fields()->Item(QStringLiteral("INDEX_NAME"))->Value().toString();
-        if (!names.contains(name)) names << name;
-    }
-    rs->Close();
-    auto &held = clsConnectionLibrary::HeldIndexNames(cn);
-    held.emplace();
-    for (const auto &[table, names] : byTable) held->setTable(table, names);
-}
 
 /// Puts the database's and the connection's states back unless disarmed.
 class StateRestore {
@@ -329,7 +308,6 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     bool batch = false;
     const auto endBatch = [&](bool keep) {
         batch = false;
-        clsConnectionLibrary::HeldIndexNames(p_objConn).reset();
         if (!p_objConn.TransStarted()) return;
         if (keep) p_objConn.CommitTrans();
         else p_objConn.RollbackTrans();
@@ -354,9 +332,6 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
             && !p_objConn.ExistTable(GetSysTableName_Tables())) {
             batch = true;
             p_objConn.BeginTrans();
-            // Every change of the schema is the check's own meanwhile: the
-            // index names it holds stay what the database reports.
-            if (dialect.indexNamesPerSchema) holdIndexNames(p_objConn);
         }
         if (p_blnCompleteCheck || system)
             DB_CheckUpdateSysTables(p_objConn, p_blnCompleteCheck, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged);

@@ -6,7 +6,6 @@
 #include "table/clsTable.h"
 
 #include "connection/clsConnection.h"
-#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
@@ -66,8 +65,6 @@ QString physicalName(const Context &c, const clsDefIndex &index)
 {
     const QString name = index.Name();
     if (!kestrel::sqlDialect(c.kind).indexNamesPerSchema) return name;
-    if (const auto &held = clsConnectionLibrary::HeldIndexNames(c.connection))
-        return held->takenElsewhere(name, c.table.Name()) ? name + QLatin1Char('_') + c.table.Name() : name;
     const com::Variant schema = c.tableSchema.isEmpty() ? com::Variant() : com::Variant(c.tableSchema);
     const ado::RecordsetPtr rs = c.connection.ADOConnectionSys()->OpenSchema(
         ado::adSchemaIndexes,
@@ -367,26 +364,6 @@ void deferredRelations(Context &c)
         createRelation(c, *relation, integrity);
     }
     c.deferredRelations.clear();
-}
-
-void holdIndexNames(Context &c)
-{
-    auto &held = clsConnectionLibrary::HeldIndexNames(c.connection);
-    if (!held) return;
-    if (c.directSql || c.isSynonym) {
-        // Changed by statements: the lookups ask the database from here on.
-        held.reset();
-        return;
-    }
-    // A new table's catalog object went through every change the check made
-    // to it; an existing table may have changed through another catalog.
-    const ado::TablePtr physical = c.isNew ? modGlobal::GetCatalogTable(catalogOf(c), c.table.Name())
-                                           : modGlobal::GetCatalogTable(modGlobal::CatalogSource(c.connection), c.table.Name());
-    QStringList names;
-    if (physical) {
-        for (int i = 0; i < physical->Indexes()->Count(); ++i) names << physical->Indexes()->Item(com::Variant(i))->Name();
-    }
-    held->setTable(c.table.Name(), names);
 }
 
 void validateIndexes(Context &c)

@@ -98,8 +98,5 @@ void newTableKeys(Context &c);
 void relations(Context &c);
 void deferredRelations(Context &c);
 void validateIndexes(Context &c);
-/// Records the index names the table reports now where the connection holds
-/// the schema's (a new archive's check); lets go of them when unsure.
-void holdIndexNames(Context &c);
 
 } // namespace kestrel::tablecheck
