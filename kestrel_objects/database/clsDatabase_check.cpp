@@ -306,11 +306,17 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     kestrel::SavedErrorScope scope;
     const kestrel::SqlDialect &dialect = kestrel::sqlDialect(p_objConn.ProviderType());
     bool batch = false;
+    const auto keysLeftOpen = [&] {
+        const auto rs = p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.schemaBatchKeyCheck));
+        return rs->Fields()->Item(0)->Value().toLong() > 0;
+    };
     const auto endBatch = [&](bool keep) {
         batch = false;
-        if (!p_objConn.TransStarted()) return;
-        if (keep) p_objConn.CommitTrans();
-        else p_objConn.RollbackTrans();
+        if (p_objConn.TransStarted()) {
+            if (keep) p_objConn.CommitTrans();
+            else p_objConn.RollbackTrans();
+        }
+        p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.schemaBatchAfter));
     };
     scope.run([&] {
         notifyEvent(krxeCheckUpdateDatabase, p_objConn.ConnectionString());
@@ -328,8 +334,8 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         // a table commits nothing by itself: its hundreds of statements are
         // not each written out alone. Only a new one: a change of stored rows
         // (a table rebuilt) is checked as each statement commits.
-        if (dialect.schemaInOneTransaction && !p_objConn.TransStarted()
-            && !p_objConn.ExistTable(GetSysTableName_Tables())) {
+        if (dialect.schemaBatchBefore && !p_objConn.TransStarted() && !p_objConn.ExistTable(GetSysTableName_Tables())) {
+            p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.schemaBatchBefore));
             batch = true;
             p_objConn.BeginTrans();
         }
@@ -373,7 +379,12 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
 
         if (p_blnCompleteCheck || system) clsDatabaseInternal::DB_SetStructVersion(*this, p_objConn);
         if (p_blnCompleteCheck || application || checkedOne) clsDatabaseInternal::DB_SetTablesStructID(*this, p_objConn);
-        if (batch) endBatch(true);
+        if (batch) {
+            if (keysLeftOpen())
+                modGlobal::RaiseLibraryError(this, krxrTableCreationFailed,
+                                             QStringLiteral("Righe senza le righe a cui si riferiscono"));
+            endBatch(true);
+        }
 
         d->state = krxsReady;
         clsConnectionLibrary::SetState(p_objConn, krcsReady);
@@ -388,8 +399,12 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     if (!scope.failed()) return;
     // The failure goes on once the connection and the states are as they were.
     // What was made before the failure stays, as when each table commits by
-    // itself: the failing statement undid only itself.
-    if (batch && !scope.run([&] { endBatch(true); })) scope.run([&] { endBatch(false); });
+    // itself, unless it left rows without the rows they refer to.
+    if (batch) {
+        bool keep = false;
+        scope.run([&] { keep = !keysLeftOpen(); });
+        if (!scope.run([&] { endBatch(keep); })) scope.run([&] { endBatch(false); });
+    }
     scope.run([&] { progressLoan.giveBack(); });
     states.restore();
     scope.raiseIfFailed();

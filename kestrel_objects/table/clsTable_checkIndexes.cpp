@@ -285,50 +285,20 @@ void createRelation(Context &c, const clsDefRelation &relation, bool integrity)
     relationFailed(c, relation, scope.error()->description());
 }
 
-/// The relation becomes a key of the database (it is not switched off, and
-/// the connection keys every relation or this one is mandatory).
-bool keyedRelation(const Context &c, const clsDefRelation &relation)
-{
-    bool mandatory = relation.InheritanceRelation();
-    if (!mandatory)
-        if (const auto master = relation.MasterReference()) mandatory = master->MinRequired() != 0;
-    if (relation.DisableDBReferentialIntegrity()) return false;
-    return c.connection.ReduceRelationsIndexing() || mandatory;
-}
-
 } // namespace
-
-void newTableKeys(Context &c)
-{
-    // Where the DBMS takes keys only with a table, a new table is made with
-    // its keys: adding each afterwards rebuilt the table once per key. It
-    // holds no rows, so none can point nowhere; the relations' phase leaves
-    // these keys alone.
-    if (!c.isNew || c.directSql || !modGlobal::ForeignKeysByRebuild(c.kind)) return;
-    const auto &relations = clsDefRelationsLibrary::GetCollection(*c.table.Relations());
-    for (int i = 1; i <= relations.Count(); ++i) {
-        const auto relation = relations.Item(i);
-        if (!keyedRelation(c, *relation)) continue;
-        auto key = ado::Key::create();
-        key->setName(clsDefRelationLibrary::ConstraintName(*relation));
-        key->setType(ado::adKeyForeign);
-        key->setRelatedTable(relation->RelatedTable()->Name());
-        key->Columns()->Append(com::Variant(relation->ColumnName()));
-        key->Columns()->Item(com::Variant(int32_t(0)))->setRelatedColumn(relation->RelatedColumnName());
-        c.physical->Keys()->Append(com::Variant(key));
-    }
-    c.keysWithTable = true;
-}
 
 void relations(Context &c)
 {
     if (c.table.SystemTable() && !c.isNew) return;
-    if (c.keysWithTable) return;
     const auto &relations = clsDefRelationsLibrary::GetCollection(*c.table.Relations());
     const bool integrity = !c.table.Indexes()->DisableDBIndexesIntegrity();
     for (int i = 1; i <= relations.Count(); ++i) {
         const auto relation = relations.Item(i);
-        if (!keyedRelation(c, *relation)) continue;
+        bool mandatory = relation->InheritanceRelation();
+        if (!mandatory)
+            if (const auto master = relation->MasterReference()) mandatory = master->MinRequired() != 0;
+        if (relation->DisableDBReferentialIntegrity()) continue;
+        if (!c.connection.ReduceRelationsIndexing() && !mandatory) continue;
         // The existing rows hold what the DBMS filled a new column with, not
         // links: removing the rows a key would refuse would remove them all.
         if (!c.isNew && c.addedColumns.contains(relation->ColumnName(), Qt::CaseInsensitive)) {
