@@ -325,6 +325,20 @@ PendingPlan planPending(const QString &text, const FieldList &fields, engine::Co
         if (by < 0 || !parseOrder(text.mid(by + 2), fields, text, terms) || text.mid(by + 2).contains(QLatin1Char('?')))
             return plan;
     }
+    // The keyset read binds the last row's values as they were read, not as
+    // stored: a Boolean stored as -1 is read as True, a date or an amount
+    // stored in another form is read as its value. Only whole numbers,
+    // reals and texts compare there as their rows are ordered.
+    std::vector<int> ordered;
+    for (const PendingPlan::Term &t : terms) ordered.push_back(t.field);
+    ordered.insert(ordered.end(), plan.keyFields.begin(), plan.keyFields.end());
+    for (const int field : ordered) {
+        const int type = fields[size_t(field)].type;
+        if (type == engine::adBoolean || type == engine::adCurrency || type == engine::adDecimal
+            || type == engine::adNumeric || type == engine::adVarNumeric || engine::isDateType(type)
+            || !(engine::isTextType(type) || engine::isNumericType(type)))
+            return plan;
+    }
     QString added;
     for (int k : plan.keyFields) {
         if (std::any_of(terms.begin(), terms.end(), [&](const PendingPlan::Term &t) { return t.field == k; })) continue;

@@ -477,7 +477,10 @@ bool RecordsetCore::closeForReuse() noexcept
                           || tellingWillChangeRecord != 0;
         // A Field object held elsewhere keeps its block: the next opening
         // makes another (Fields::rebuild).
-        const bool shared = fields.use_count() > 1
+        // A Field held by itself (its block's share beyond the recordset's
+        // and the items') must see its result closed, as close() tells it.
+        const long items = fields ? long(fields->Count()) : 0;
+        const bool shared = fields.use_count() > 1 || (fieldBlock && fieldBlock.use_count() > 1 + items)
                             || (store && (store.use_count() > 1 || store->users.size() > 1));
         if (setByCaller || busy || shared) return false;
         if (state != adStateClosed) {
