@@ -144,16 +144,6 @@ void clsConnection::setAccessType(Kestrel_AccessType value)
 
 Kestrel_ConnectionState clsConnection::State() const { return d->state; }
 void clsConnectionLibrary::SetState(clsConnection &cn, Kestrel_ConnectionState value) { cn.d->state = value; }
-
-std::optional<kestrel::SchemaIndexNames> &clsConnectionLibrary::HeldIndexNames(clsConnection &cn)
-{
-    return cn.d->heldIndexNames;
-}
-
-std::optional<QHash<QString, com::Variant>> &clsConnectionLibrary::HeldRegistryKeys(clsConnection &cn)
-{
-    return cn.d->heldRegistryKeys;
-}
 QString clsConnection::UserSchema() const { return d->userSchema; }
 void clsConnection::setUserSchema(const QString &value)
 {

@@ -421,11 +421,14 @@ void settle(const clsConnection &cn, OnlyCopies &copies)
 bool clsConnectionLibrary::MultipleOperationOnlyCopies(clsConnection &cn, const clsTable &table,
                                                        const std::function<bool()> &empty)
 {
+    // A save writes system tables of its own (signature, locks, the login
+    // row), which no claim could tell from the copy's rows.
+    if (table.SystemTable()) return false;
     OnlyCopies *copies = claimsOf(cn.d->multipleOperationCache, true);
     if (!copies) return false;
     settle(cn, *copies);
     const QString physical = table.Name();
-    const QString &key = copies->key(physical);
+    const QString key = copies->key(physical);
     const auto it = copies->claims.find(key);
     if (it != copies->claims.end()) {
         if (it->object == table.ObjectName()) return true;

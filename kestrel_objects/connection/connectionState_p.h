@@ -3,7 +3,6 @@
 // Private to kestrel_objects/connection: the state behind a clsConnection.
 
 #include "connection/clsConnection.h"
-#include "util/schemaIndexNames_p.h"
 
 #include "ado/AdoEnums.h"
 #include "com/Variant.h"
@@ -113,8 +112,9 @@ public:
     uint64_t standingAt = 0;
 
     /// The table's physical name folded; kept for the last name asked, as
-    /// a selection asks for the same table at every row.
-    const QString &key(const QString &name)
+    /// a selection asks for the same table at every row. A copy (shared,
+    /// not made again): the caller may ask for another name meanwhile.
+    QString key(const QString &name)
     {
         if (name != m_name || m_folded.isEmpty()) {
             m_name = name;
@@ -284,10 +284,6 @@ public:
     int32_t cacheReleaseTime = 0;
     std::shared_ptr<itfCustomConnection> customConnection;
     bool reduceRelationsIndexing = false;
-    /// Held while a structure check makes a new archive (see SchemaIndexNames).
-    std::optional<kestrel::SchemaIndexNames> heldIndexNames;
-    /// The same check's registry keys of the tables, by complete object name (case folded).
-    std::optional<QHash<QString, com::Variant>> heldRegistryKeys;
 
     // Queries.
     bool queryModeAsync = false;

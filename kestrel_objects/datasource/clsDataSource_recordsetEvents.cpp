@@ -642,7 +642,7 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
         // row, whether anyone hears or not: what GetCurrentRowOID answers
         // later must not depend on who follows the table.
         if (!end && !d.records.externRecord()) {
-            const bool heard = datasource::otherTableListeners(ds);
+            const bool heard = datasource::rowNoticeHeard(ds, false);
             if ((heard || (d.currentRow.oid().isEmpty() && !d.locks.holdsRow())) && ds.ColExistOID()) {
                 const com::Variant oid = GetCurrentRowOID(ds);
                 if (heard && !modGlobal::IsBlankValue(oid)) datasource::raiseTableRowChangeNotify(ds, oid, false);

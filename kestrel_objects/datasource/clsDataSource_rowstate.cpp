@@ -320,7 +320,7 @@ void datasource::recordRowsSent(clsDataSource &ds)
     rows->Close();
     for (com::Variant &oid : sent) {
         ds.SetRowAdded(true, oid);
-        if (otherTableListeners(ds)) raiseTableRowAdded(ds, oid);
+        raiseTableRowAdded(ds, oid);
     }
 }
 

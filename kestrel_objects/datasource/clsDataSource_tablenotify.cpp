@@ -31,16 +31,6 @@ namespace datasource {
 /// The raiser as the table events carry it (null while it is ending).
 std::shared_ptr<clsDataSource> selfOf(clsDataSource &ds) { return ds.weak_from_this().lock(); }
 
-bool otherTableListeners(const clsDataSource &ds)
-{
-    const auto &d = Access::d(ds);
-    const auto &own = d.listeners.tableSink();
-    const auto &listeners = clsTableLibrary::Listeners(*d.binding.table());
-    return std::any_of(listeners.begin(), listeners.end(), [&](const std::weak_ptr<TableEventsListener> &l) {
-        return !l.expired() && (l.owner_before(own) || own.owner_before(l));
-    });
-}
-
 bool rowNoticeHeard(const clsDataSource &ds, bool added)
 {
     const auto &d = Access::d(ds);

@@ -312,7 +312,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             com::Variant key = result;
             if (adding) {
                 ds.SetRowAdded(true, result);
-                if (datasource::otherTableListeners(ds)) othersRun([&] { datasource::raiseTableRowAdded(ds, key); });
+                if (datasource::rowNoticeHeard(ds, true)) othersRun([&] { datasource::raiseTableRowAdded(ds, key); });
             } else if (changingOwn || changingWithParent) {
                 const bool nothingBetween = d.rowChanges.unchangedSinceReadBack();
                 ds.SetRowUpdated(true, result);

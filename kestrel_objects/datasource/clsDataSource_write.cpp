@@ -509,7 +509,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     // write makes it: the next row reached is a move away from it.
     if (bySql)
         d.currentRow.setPreviousOid(IsRecordInvalid(ds, ds.Record()) ? com::Variant::null() : GetCurrentRowOID(ds));
-    if (!d.records.externRecord() && datasource::otherTableListeners(ds) && ds.ColExistOID()) {
+    if (!d.records.externRecord() && datasource::rowNoticeHeard(ds, false) && ds.ColExistOID()) {
         oidStillRight = false;
         datasource::raiseTableRowChangeNotify(ds, GetCurrentRowOID(ds), true);
     }

@@ -33,8 +33,6 @@ void bindExtern(clsDataSource &ds, const std::shared_ptr<clsDataSourceEvents> &e
 bool cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent, bool fromDestruction);
 /// Takes the data of an equal data source instead of running the query.
 void takeSharedData(clsDataSource &ds);
-/// Whether the data source's table has a listener other than the data source's own.
-bool otherTableListeners(const clsDataSource &ds);
 /// Whether a listener other than the data source's own may act on a notice
 /// of its row: the start or end of a change, who edits it, or (`added`) a
 /// row added. A data source's sink acts only on those of data sources of

@@ -253,8 +253,6 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             if (!exists && ObjectName() != Name()
                 && modGlobal::ExistSchemaTable(p_objConn, ObjectName(), c.isSynonym, c.tableSchema)) {
                 p_objConn.RenameTable(ObjectName(), Name());
-                clsConnectionLibrary::HeldIndexNames(p_objConn).reset();
-                clsConnectionLibrary::HeldRegistryKeys(p_objConn).reset();
                 exists = true;
             }
         } else {
@@ -262,8 +260,6 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             c.physical = modGlobal::GetCatalogTable(c.catalog, Name());
             if (!c.physical && ObjectName() != Name() && modGlobal::GetCatalogTable(c.catalog, ObjectName())) {
                 p_objConn.RenameTable(ObjectName(), Name());
-                clsConnectionLibrary::HeldIndexNames(p_objConn).reset();
-                clsConnectionLibrary::HeldRegistryKeys(p_objConn).reset();
                 c.catalog = modGlobal::CatalogSource(p_objConn).catalog();
                 c.physical = modGlobal::GetCatalogTable(c.catalog, Name());
             }
@@ -343,7 +339,6 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         kestrel::tablecheck::deferredRelations(c);
         if (p_blnDeleteInvalidRecords) kestrel::tablecheck::removeInvalidRows(c);
         kestrel::tablecheck::validateIndexes(c);
-        kestrel::tablecheck::holdIndexNames(c);
 
         if (registry) {
             clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn);

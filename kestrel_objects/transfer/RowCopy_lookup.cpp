@@ -25,6 +25,7 @@
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modLibTools.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Command.h"
 #include "ado/Connection.h"
@@ -136,11 +137,14 @@ const LookupText &lookupText(const std::shared_ptr<clsTable> &table, const QStri
 /// Whether the criteria's literal of a text compares as the bound text:
 /// without the characters the dialect escapes (or NUL, which no literal
 /// holds) the literal is the text quoted, its quotes doubled.
-bool plainText(const Variant &value, Kestrel_DataType type)
+bool plainText(const Variant &value, Kestrel_DataType type, Kestrel_DatabaseType provider)
 {
     if (type != krxdText || !value.isString()) return false;
-    for (const QChar c : value.rawString())
-        if (c == QLatin1Char('\\') || c.isNull()) return false;
+    const QString &text = value.rawString();
+    for (const QChar c : text)
+        if (c.isNull()) return false;
+    for (const kestrel::TextEscape &escape : kestrel::sqlDialect(provider).textEscapes)
+        if (text.contains(QLatin1String(escape.from))) return false;
     return true;
 }
 
@@ -216,7 +220,7 @@ RowCopy::Lookup RowCopy::lookupStored(const QString *criteria)
         QString literal;
         const Kestrel_DataType type = column->DataTypeDB();
         if (!boundForm(value, type, bound, literal)
-            || (!plainText(value, type)
+            || (!plainText(value, type, cn->ProviderType())
                 && modGlobal::FormatQueryParameter(value, type, cn->ProviderType(), false) != literal))
             return Lookup::NotAsked;
         if (criteria) {

@@ -221,7 +221,10 @@ void RowCopy::requiredDefaults()
     forEachColumn(*m_destination.Table(), [&](const std::shared_ptr<clsDefColumn> &column) {
         if (column->CustomField() || !column->Required()) return;
         if (column->SystemField() && !column->SystemFieldCustom()) return;
-        if (std::find(m_valued.begin(), m_valued.end(), column.get()) != m_valued.end()) return;
+        // With the events off no rule can have emptied a column the copy gave.
+        if (m_destination.Events()->DisableEvents()
+            && std::find(m_valued.begin(), m_valued.end(), column.get()) != m_valued.end())
+            return;
         if (!fields.has(column->Name()) || !m_destination.ColValueIsNull(column->Name())) return;
         if (column->NumericFieldType()) m_destination.setColValue(column->Name(), Variant(int32_t(0)));
         else if (column->TextFieldType()) m_destination.setColValue(column->Name(), Variant(QString()));

@@ -188,10 +188,6 @@ void CatalogCore::load()
 TablePtr CatalogCore::findOne(const QString &name)
 {
     if (loaded) return findByName(items, name);
-    // A table the catalog holds already (appended, or found before) is the
-    // one it answers, as once the whole list is read: asking the database
-    // again cost a structure check a schema lookup for each of its lookups.
-    if (TablePtr held = findByName(items, name)) return held;
     if (!context) raiseCatalog(AdoErrors::kInvalidConnection);
     // One table sought in a catalog not read yet is read alone: a catalog
     // made to find one table read every table's row for it.
@@ -200,7 +196,7 @@ TablePtr CatalogCore::findOne(const QString &name)
     const auto rows = cn.run([&](engine::Connection &e) { return e.schema(engine::SchemaKind::Tables, restrictions); });
     if (rows.empty()) return nullptr;
     const QString found = text(cell(engine::SchemaKind::Tables, rows.front(), "TABLE_NAME"));
-    // Found under another spelling of a name held: the same object.
+    // A table already held (appended, or found before) stays the same object.
     if (TablePtr held = findByName(items, found)) return held;
     TablePtr t = Table::create();
     t->setName(found);

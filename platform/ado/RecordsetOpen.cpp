@@ -90,8 +90,7 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
                                                        std::vector<RowValues> &rows)
 {
     // A Sort set before the opening orders every row.
-    const bool onDemand = readOnDemand > 0 && maxRecords <= 0 && (sort.isEmpty() || !databaseSort.empty())
-        && startsWithWord(sql, QLatin1String("SELECT"));
+    const bool onDemand = readOnDemand > 0 && maxRecords <= 0 && sort.isEmpty() && startsWithWord(sql, QLatin1String("SELECT"));
     std::unique_ptr<PendingStart> rest;
     cn.run([&](engine::Connection &e) {
         if (!onDemand) {
@@ -120,16 +119,6 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
         }
         if (probed) {
             plan = planPending(text, defs, e, keysOf);
-            // A Filter the database narrows by and a Sort it orders by
-            // (filterInDatabase, sortInDatabase).
-            if (!databaseFilter.isEmpty() && plan.keyset()) {
-                try {
-                    narrowPlan(plan, *Criteria::parse(databaseFilter, defs), defs, e, statementStays);
-                } catch (const ComError &) {
-                    // Not a text of these fields: filtered here.
-                }
-            }
-            if (!databaseSort.empty() && !orderPlanBy(plan, databaseSort, defs, statementStays)) plan = PendingPlan();
             if (plan.keyset()) first = plan.ordered;
             if (plan.keyset() && !statementStays) first += QStringLiteral(" LIMIT ") + QString::number(readOnDemand);
         } else if (statementStays) {
@@ -138,15 +127,9 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
             plan = planPending(text, defs, e, keysOf);
         }
         const bool pages = !plan.keyFields.empty() && (statementStays || plan.keyset());
-        std::vector<Variant> narrowed = params;
-        narrowed.insert(narrowed.end(), plan.filter.params.begin(), plan.filter.params.end());
         if (!rs) {
-            const FieldList described = defs;
-            rs = e.query(pages ? first : sql, pages ? narrowed : params);
+            rs = e.query(pages ? first : sql, params);
             readAll(cn, *rs, pages ? readOnDemand : 0, defs, rows, nullptr);
-            // The server names a derived table where the query named the
-            // tables: the query's own fields stand.
-            if (pages && !plan.filter.sql.isEmpty() && !statementStays) defs = described;
         } else if (!pages) {
             readAll(cn, *rs, 0, defs, rows, nullptr);
         }
@@ -168,7 +151,6 @@ void RecordsetCore::keepPending(std::unique_ptr<PendingStart> rest, ConnectionCo
     p->rows = std::move(rest->rows);
     p->sql = std::move(rest->sql);
     p->params = params;
-    p->params.insert(p->params.end(), rest->plan.filter.params.begin(), rest->plan.filter.params.end());
     p->plan = std::move(rest->plan);
     p->pageRows = rest->pageRows;
     p->pageMet = p->pageRows;
@@ -495,7 +477,10 @@ bool RecordsetCore::closeForReuse() noexcept
                           || tellingWillChangeRecord != 0;
         // A Field object held elsewhere keeps its block: the next opening
         // makes another (Fields::rebuild).
-        const bool shared = fields.use_count() > 1
+        // A Field held by itself (its block's share beyond the recordset's
+        // and the items') must see its result closed, as close() tells it.
+        const long items = fields ? long(fields->Count()) : 0;
+        const bool shared = fields.use_count() > 1 || (fieldBlock && fieldBlock.use_count() > 1 + items)
                             || (store && (store.use_count() > 1 || store->users.size() > 1));
         if (setByCaller || busy || shared) return false;
         if (state != adStateClosed) {
@@ -571,9 +556,6 @@ RecordsetPtr RecordsetCore::clone(int lock)
     c.resyncCommand = resyncCommand;
     c.updateCriteria = updateCriteria;
     c.readGeneration = readGeneration;
-    // The order the database gave the rows (a Sort of the same keys keeps it).
-    c.databaseSort = databaseSort;
-    c.databaseFilter = databaseFilter;
     c.fieldStatus.assign(store->fields.size(), adFieldOK);
     Access::rebuild(*c.fields);
     c.moveFirstQuiet();
@@ -612,10 +594,8 @@ void RecordsetCore::requery()
     keepPending(std::move(rest), *cn, params, generation);
     readGeneration = generation;
     try {
-        if (!keptSort.isEmpty() && (databaseSort.empty() || !store->pending)) {
+        if (!keptSort.isEmpty()) {
             sortKeys = parseSort(keptSort, store->fields);
-            sort = keptSort;
-        } else if (!keptSort.isEmpty()) {
             sort = keptSort;
         }
         filter = keptFilter;

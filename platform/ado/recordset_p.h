@@ -143,24 +143,6 @@ public:
     com::Variant filter = int32_t(adFilterNone);
     QString sort;                         // set while closed: applied at open
     std::vector<SortKey> sortKeys;
-    /// The Sort the database orders a query read on demand by (`sort` tells
-    /// it, `sortKeys` stay empty): see sortInDatabase.
-    std::vector<SortKey> databaseSort;
-    /// Reads the query again ordered by `keys` (none: its own order) in place
-    /// of the rows held, where they are read on demand and the database has
-    /// them as they are; false where the rows are to be sorted here.
-    bool sortInDatabase(const QString &text, const std::vector<SortKey> &keys);
-    /// The Filter criteria the database narrows a query read on demand by
-    /// (the rows then filtered here as ever): see filterInDatabase.
-    QString databaseFilter;
-    /// Reads the query again narrowed by the criteria `text` (empty: not
-    /// narrowed), where rows are read on demand or were narrowed; false
-    /// where the rows held are filtered as they are.
-    bool filterInDatabase(const QString &text);
-    /// Reads the query again by databaseSort and databaseFilter in place of
-    /// the rows held (read on demand, or all read and `ordered` by the
-    /// database before), `after` run once they stand; false where it cannot.
-    bool readAgainInDatabase(bool ordered, const std::function<void()> &after);
     At at = At::Bof;
     RowPtr cur;
     size_t hint = 0;

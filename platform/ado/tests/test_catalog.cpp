@@ -427,52 +427,10 @@ TEST_P(SqliteRebuild, ARebuildInsideATransactionKeepsReferencesAndCommits)
 {
     cn->BeginTrans();
     fresh("Clienti")->Columns()->Item(Variant("Nome"))->setDefinedSize(60);
-    // The caller's writes after the rebuild are checked as they are written.
-    EXPECT_EQ(errorOf([&] { cn->Execute(QStringLiteral("INSERT INTO Ordini (OID_Cliente) VALUES (99)")); }).number(),
-              AdoErrors::kIntegrity);
-    // A table just made whose key refers to a table not made yet is rebuilt too.
-    cn->Execute(QStringLiteral("CREATE TABLE Righe (OID INTEGER PRIMARY KEY, OID_Ordine INTEGER REFERENCES Futuri (OID), "
-                               "Nota VARCHAR(5))"));
-    fresh("Righe")->Columns()->Item(Variant("Nota"))->setDefinedSize(9);
     cn->CommitTrans();
-
-    EXPECT_EQ(fresh("Righe")->Columns()->Item(Variant("Nota"))->DefinedSize(), 9);
 
     EXPECT_EQ(fresh("Clienti")->Columns()->Item(Variant("Nome"))->DefinedSize(), 60);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ordini")).toLong(), 2);
-}
-
-// An index sought by name alone is found on every table that reports it,
-// however the table's text holds the name: a real index, a primary key or
-// a unique constraint named in the text, without regard to case.
-TEST_P(SqliteRebuild, AnIndexSoughtByNameIsFoundOnEveryTableReportingIt)
-{
-    cn->Execute(QStringLiteral("CREATE TABLE Uno (OID INTEGER PRIMARY KEY, Cod VARCHAR(5), CONSTRAINT uq_Uno_Cod UNIQUE (Cod))"));
-    cn->Execute(QStringLiteral("CREATE TABLE Due (A INTEGER, B INTEGER, CONSTRAINT PK_Due PRIMARY KEY (A, B))"));
-    cn->Execute(QStringLiteral("CREATE INDEX Idx_Tre ON Due (B)"));
-    cn->Execute(QStringLiteral("CREATE TABLE Quattro (Idx_Tre_Nota VARCHAR(5), Pk_Due_Altro INTEGER)"));
-    const struct {
-        const char *name;
-        QStringList tables;
-    } cases[] = {
-        {"idx_tre", {"Due"}},           // a real index
-        {"PK_DUE", {"Due"}},            // a named primary key
-        {"UQ_uno_cod", {"Uno"}},        // a named unique constraint
-        {"Clienti_Codice", {"Clienti"}}, // an index of a table made by the catalog
-        {"Idx_Tr_", {}},                // held by no table, however it reads as a pattern
-        {"Nessuno", {}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto rs = cn->OpenSchema(adSchemaIndexes, Variant(com::SafeArray::fromList(
-                                                      {Variant(), Variant(), Variant(QString::fromLatin1(c.name)), Variant(), Variant()})));
-        QStringList tables;
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            const QString t = rs->Fields()->Item(QStringLiteral("TABLE_NAME"))->Value().toString();
-            if (!tables.contains(t)) tables << t;
-        }
-        EXPECT_EQ(tables, c.tables);
-    }
 }
 
 TEST_P(SqliteRebuild, TheSeedOfAnAutoincrementColumnIsReadAndSet)

@@ -336,6 +336,9 @@ TEST_P(KeptStatements, ACommandRunAgainAndAgainGivesEachCallerAResultOfItsOwn)
         const auto rs = run(1);
         kept = rs->Fields()->Item(0);
     }
+    // ... at once, before the command runs again.
+    EXPECT_FALSE(kept->attached());
+    EXPECT_EQ(errorOf([&] { kept->Name(); }).number(), AdoErrors::kObjectClosed);
     const auto after = run(3);
     EXPECT_EQ(code(*after), QStringLiteral("A3"));
     EXPECT_FALSE(kept->attached());

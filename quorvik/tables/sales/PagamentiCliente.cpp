@@ -86,7 +86,6 @@ const QString kSaldato = QStringLiteral("Saldato");
 const QString kDaPagare = QStringLiteral("ImportoDaPagare");
 const QString kDataDocumento = QStringLiteral("DataDocumento");
 const QString kDocumento = QStringLiteral("Documento");
-const QString kDataStampa = QStringLiteral("DataStampa");
 const QString kContabilizza = QStringLiteral("Contabilizza");
 const QString kCliente = QStringLiteral("Cliente");
 const QString kTipoPagamento = QStringLiteral("TipoPagamento");
@@ -133,19 +132,6 @@ void fillMovement(clsDataSource &ds, clsDataSource &movement)
     if (!ds.ReferenceEmpty(kCliente))
         movement.SetReference(QStringLiteral("Soggetto"),
                               ds.GetReference(kCliente)->ParentRowOID(QStringLiteral("Soggetti")));
-}
-
-/// The write only stamps the receipt's print date: nothing the movement is
-/// filled from changes (the payment's amount, document, date, document type
-/// and customer; the archive check's own dates). A receipt is printed once
-/// its sale is written, so the sale's reason, which fills it too, reached
-/// the movement with the payment's write that came with the sale's.
-bool onlyPrintDateChanging(clsDataSource &ds)
-{
-    if (ds.RowAdding() || ds.Connection()->State() == krcsCheckUpdating) return false;
-    return ds.ColValueChanging(kDataStampa) && !ds.ColValueChanging(kImporto) && !ds.ColValueChanging(kDocumento)
-           && !ds.ColValueChanging(kDataDocumento) && !ds.ColReferenceChanging(kTipoDocumento)
-           && !ds.ColReferenceChanging(kCliente);
 }
 
 void presetNewPayment(clsDataSource &ds)
@@ -346,7 +332,7 @@ void PagamentiCliente::OnUpdateRow(clsDataSource &ds)
 {
     askSettled(ds);
     postPayment(ds, true);
-    if (!onlyPrintDateChanging(ds)) refreshMovement(ds, fillMovement);
+    refreshMovement(ds, fillMovement);
 }
 
 void PagamentiCliente::OnDeleteRow(clsDataSource &ds) { updatePartyTotal(ds, kCliente, kTotaleVendutoLock, true); }

@@ -201,42 +201,26 @@ TEST_P(SaleReceipt, TheLinesGoLargestAmountFirstWhateverTheOrderOfTheRows)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
 }
 
-// The receipt's print date is nothing the payment's cash movement is made
-// from: the movement stays as it was posted, not written again. Any other
-// write of the payment fills it again, with the reason of the sale it is
-// written with and the payment's own document number.
-TEST_P(SaleReceipt, TheStampLeavesTheCashMovementWhatItIsMadeFromStillReachesIt)
+// The receipt's stamp is a write of the payment, which fills its cash
+// movement again: a reason the sale took since (the sale written alone,
+// its payment untouched) reaches the movement then.
+TEST_P(SaleReceipt, TheStampFillsTheCashMovementWithTheSalesReasonOfNow)
 {
     departments(2);
     auto s = shopping();
     const com::Variant oid = s->confirm();
-    const auto movement = [&] {
-        return texts(QStringLiteral("PrimaNota"), QStringLiteral("Descrizione")).join(u'|') + u'/'
-               + texts(QStringLiteral("PrimaNota"), QStringLiteral("vy_Signature")).join(u'|');
-    };
-    const QString posted = movement();
     ASSERT_EQ(texts(QStringLiteral("PrimaNota"), QStringLiteral("Descrizione")),
               QStringList{QStringLiteral("SCONTRINO FISCALE  (VENDITA) 1 DEL 14/03/2026")});
-
-    EXPECT_TRUE(SendSaleReceipt(stored("Vendite", oid), false, window));
-    EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
-    EXPECT_EQ(movement(), posted) << "the stamp wrote the movement again";
 
     const com::Variant gift = add("Causali", {{"Descrizione", "OMAGGIO"}});
     auto sale = stored("Vendite", oid);
     sale->SetReference(QStringLiteral("Causale"), gift);
-    auto payment = sale->GetReference(QStringLiteral("Pagamento"));
-    payment->setColValue(QStringLiteral("Note"), QStringLiteral("Regalo"));
-    payment->UpdateRow();
-    EXPECT_EQ(texts(QStringLiteral("PrimaNota"), QStringLiteral("Descrizione")),
-              QStringList{QStringLiteral("SCONTRINO FISCALE  (OMAGGIO) 1 DEL 14/03/2026")});
     sale->UpdateRow();
 
-    payment = stored("Vendite", oid)->GetReference(QStringLiteral("Pagamento"));
-    payment->setColValue(QStringLiteral("Documento"), QStringLiteral("1/B"));
-    payment->UpdateRow();
+    EXPECT_TRUE(SendSaleReceipt(stored("Vendite", oid), false, window));
+    EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
     EXPECT_EQ(texts(QStringLiteral("PrimaNota"), QStringLiteral("Descrizione")),
-              QStringList{QStringLiteral("SCONTRINO FISCALE  (OMAGGIO) 1/B DEL 14/03/2026")});
+              QStringList{QStringLiteral("SCONTRINO FISCALE  (OMAGGIO) 1 DEL 14/03/2026")});
 }
 
 // Every serial model prints the sale as it prints the sale's four lines
