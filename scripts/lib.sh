@@ -36,11 +36,12 @@ quorvik_install_deps() {
   "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Extra arguments go to CMake's configuration (cached in the build folder).
 quorvik_build() {
   # Paths inside the tree are hashed relative to it, so that a fresh clone
   # elsewhere reuses what earlier builds left in ccache's cache.
   export CCACHE_BASEDIR=$QUORVIK_ROOT
   export CCACHE_NOHASHDIR=1
-  cmake -S "$QUORVIK_ROOT" -B "$QUORVIK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S "$QUORVIK_ROOT" -B "$QUORVIK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   cmake --build "$QUORVIK_BUILD"
 }

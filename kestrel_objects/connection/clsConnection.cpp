@@ -144,6 +144,11 @@ void clsConnection::setAccessType(Kestrel_AccessType value)
 
 Kestrel_ConnectionState clsConnection::State() const { return d->state; }
 void clsConnectionLibrary::SetState(clsConnection &cn, Kestrel_ConnectionState value) { cn.d->state = value; }
+
+std::optional<kestrel::SchemaIndexNames> &clsConnectionLibrary::HeldIndexNames(clsConnection &cn)
+{
+    return cn.d->heldIndexNames;
+}
 QString clsConnection::UserSchema() const { return d->userSchema; }
 void clsConnection::setUserSchema(const QString &value)
 {

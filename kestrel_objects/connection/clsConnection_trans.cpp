@@ -404,12 +404,12 @@ void clsConnectionLibrary::NoteWrittenRow(clsConnection &cn, const clsTable &tab
         stood = false;
     }
     if (!stood || written->written.size() >= kWrittenKeysKept) {
-        written->keys.clear();
         written->written.clear();
         written->since = now;
     }
-    if (added) written->keys.insert(*whole);
-    written->written.insert(*whole, now);
+    auto &row = written->written[*whole];
+    row.generation = now;
+    row.added = row.added || added;
     written->mark = now;
 }
 
@@ -424,7 +424,9 @@ bool clsConnectionLibrary::RowWrittenHere(const clsConnection &cn, const clsTabl
     const auto whole = wholeKey(key);
     if (!whole) return false;
     const WrittenKeys *written = writtenKeysOf(cn.d->writtenKeys, table);
-    return written && written->keys.contains(*whole) && standing(cn, table, *written);
+    if (!written) return false;
+    const auto row = written->written.constFind(*whole);
+    return row != written->written.cend() && row->added && standing(cn, table, *written);
 }
 
 bool clsConnectionLibrary::RowUnwrittenSince(const clsConnection &cn, const clsTable &table, const com::Variant &key,
@@ -433,7 +435,7 @@ bool clsConnectionLibrary::RowUnwrittenSince(const clsConnection &cn, const clsT
     const auto whole = wholeKey(key);
     if (!whole || generation == 0 || !kestrel::sqlDialect(cn.d->providerType).snapshotTransactions) return false;
     const WrittenKeys *written = writtenKeysOf(cn.d->writtenKeys, table);
-    return written && written->since <= generation && written->written.value(*whole, 0) <= generation
+    return written && written->since <= generation && written->written.value(*whole).generation <= generation
            && standing(cn, table, *written);
 }
 

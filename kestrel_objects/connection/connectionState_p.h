@@ -3,6 +3,7 @@
 // Private to kestrel_objects/connection: the state behind a clsConnection.
 
 #include "connection/clsConnection.h"
+#include "util/schemaIndexNames_p.h"
 
 #include "ado/AdoEnums.h"
 #include "com/Variant.h"
@@ -235,10 +236,14 @@ struct WrittenKeys {
     QString name;
     uint64_t since = 0;
     uint64_t mark = 0;
-    /// The rows added.
-    QSet<qint64> keys;
-    /// The generation of each row's last write (an addition or an edit that kept its key).
-    QHash<qint64, uint64_t> written;
+    /// A row written: the generation of its last write (an addition or an
+    /// edit that kept its key), and whether one of its writes added it.
+    struct Row {
+        uint64_t generation = 0;
+        bool added = false;
+    };
+    /// The rows written, by key: one look-up a write.
+    QHash<qint64, Row> written;
 };
 
 } // namespace kestrel::connection
@@ -279,6 +284,8 @@ public:
     int32_t cacheReleaseTime = 0;
     std::shared_ptr<itfCustomConnection> customConnection;
     bool reduceRelationsIndexing = false;
+    /// Held while a structure check makes a new archive (see SchemaIndexNames).
+    std::optional<kestrel::SchemaIndexNames> heldIndexNames;
 
     // Queries.
     bool queryModeAsync = false;

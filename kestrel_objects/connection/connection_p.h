@@ -21,6 +21,7 @@
 // the public ones they serve.
 
 #include "connection/clsConnection.h"
+#include "util/schemaIndexNames_p.h"
 
 #include <QStringList>
 
@@ -42,6 +43,8 @@ public:
     static bool UseSystemConnection(const clsConnection &cn, const clsTable &table);
     /// The database lifecycle marks checking, deleting and ready.
     static void SetState(clsConnection &cn, Kestrel_ConnectionState value);
+    /// The index names of the schema, while a structure check holds them; empty otherwise.
+    static std::optional<kestrel::SchemaIndexNames> &HeldIndexNames(clsConnection &cn);
 
     // ---- queries ----------------------------------------------------------------
 

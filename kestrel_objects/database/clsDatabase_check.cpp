@@ -24,10 +24,14 @@
 #include "util/sqlDialect_p.h"
 #include "util/SavedErrorScope.h"
 
+#include "ado/Connection.h"
+#include "ado/Recordset.h"
 #include "com/ComError.h"
 
 #include <QHash>
 #include <QStringList>
+
+#include <map>
 
 namespace {
 
@@ -65,6 +69,23 @@ public:
 private:
     QHash<QString, qsizetype> m_first;
 };
+
+/// Holds the index names every table of the schema reports (the schema's
+/// indexes rowset read once).
+void holdIndexNames(clsConnection &cn)
+{
+    std::map<QString, QStringList> byTable;
+    const ado::RecordsetPtr rs = cn.ADOConnectionSys()->OpenSchema(ado::adSchemaIndexes);
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        QStringList &names = byTable[rs->Fields()->Item(QStringLiteral("TABLE_NAME"))->Value().toString()];
+        const QString name = rs->Fields()->Item(QStringLiteral("INDEX_NAME"))->Value().toString();
+        if (!names.contains(name)) names << name;
+    }
+    rs->Close();
+    auto &held = clsConnectionLibrary::HeldIndexNames(cn);
+    held.emplace();
+    for (const auto &[table, names] : byTable) held->setTable(table, names);
+}
 
 /// Puts the database's and the connection's states back unless disarmed.
 class StateRestore {
@@ -306,17 +327,12 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     kestrel::SavedErrorScope scope;
     const kestrel::SqlDialect &dialect = kestrel::sqlDialect(p_objConn.ProviderType());
     bool batch = false;
-    const auto keysLeftOpen = [&] {
-        const auto rs = p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.schemaBatchKeyCheck));
-        return rs->Fields()->Item(0)->Value().toLong() > 0;
-    };
     const auto endBatch = [&](bool keep) {
         batch = false;
-        if (p_objConn.TransStarted()) {
-            if (keep) p_objConn.CommitTrans();
-            else p_objConn.RollbackTrans();
-        }
-        p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.schemaBatchAfter));
+        clsConnectionLibrary::HeldIndexNames(p_objConn).reset();
+        if (!p_objConn.TransStarted()) return;
+        if (keep) p_objConn.CommitTrans();
+        else p_objConn.RollbackTrans();
     };
     scope.run([&] {
         notifyEvent(krxeCheckUpdateDatabase, p_objConn.ConnectionString());
@@ -334,10 +350,13 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         // a table commits nothing by itself: its hundreds of statements are
         // not each written out alone. Only a new one: a change of stored rows
         // (a table rebuilt) is checked as each statement commits.
-        if (dialect.schemaBatchBefore && !p_objConn.TransStarted() && !p_objConn.ExistTable(GetSysTableName_Tables())) {
-            p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.schemaBatchBefore));
+        if (dialect.schemaInOneTransaction && !p_objConn.TransStarted()
+            && !p_objConn.ExistTable(GetSysTableName_Tables())) {
             batch = true;
             p_objConn.BeginTrans();
+            // Every change of the schema is the check's own meanwhile: the
+            // index names it holds stay what the database reports.
+            if (dialect.indexNamesPerSchema) holdIndexNames(p_objConn);
         }
         if (p_blnCompleteCheck || system)
             DB_CheckUpdateSysTables(p_objConn, p_blnCompleteCheck, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged);
@@ -379,12 +398,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
 
         if (p_blnCompleteCheck || system) clsDatabaseInternal::DB_SetStructVersion(*this, p_objConn);
         if (p_blnCompleteCheck || application || checkedOne) clsDatabaseInternal::DB_SetTablesStructID(*this, p_objConn);
-        if (batch) {
-            if (keysLeftOpen())
-                modGlobal::RaiseLibraryError(this, krxrTableCreationFailed,
-                                             QStringLiteral("Righe senza le righe a cui si riferiscono"));
-            endBatch(true);
-        }
+        if (batch) endBatch(true);
 
         d->state = krxsReady;
         clsConnectionLibrary::SetState(p_objConn, krcsReady);
@@ -399,12 +413,8 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     if (!scope.failed()) return;
     // The failure goes on once the connection and the states are as they were.
     // What was made before the failure stays, as when each table commits by
-    // itself, unless it left rows without the rows they refer to.
-    if (batch) {
-        bool keep = false;
-        scope.run([&] { keep = !keysLeftOpen(); });
-        if (!scope.run([&] { endBatch(keep); })) scope.run([&] { endBatch(false); });
-    }
+    // itself: the failing statement undid only itself.
+    if (batch && !scope.run([&] { endBatch(true); })) scope.run([&] { endBatch(false); });
     scope.run([&] { progressLoan.giveBack(); });
     states.restore();
     scope.raiseIfFailed();

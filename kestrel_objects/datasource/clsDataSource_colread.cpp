@@ -419,7 +419,7 @@ bool readEntry(clsDataSource &ds, const datasource::FieldNameCache::Entry &known
     } else {
         value = field.Value();
         // Nothing to present, and nothing asked beside the value.
-        if (!known.presented && !customValue && !nullState && !column) return true;
+        if (!customValue && !nullState && !column && !known.presents(value)) return true;
     }
     if (column) *column = known.column;
     try {

@@ -145,9 +145,10 @@ bool DSI::TryShareCurrentRecord(DS &ds)
         if (ds.RowTransitionState(false) || ds.RowChanging(false, false)) return true;
         UnshareRecord(ds, false, com::Variant::missing(), false);
     }
-    // Only this data source listening to the table: none other edits the
-    // row. Asked first: every move comes here.
-    if (!datasource::otherTableListeners(ds)) return false;
+    // Only this data source listening to the table (or data sources of
+    // other connections, which answer for none of its rows): none other
+    // edits the row. Asked first: every move comes here.
+    if (!datasource::rowNoticeHeard(ds, false)) return false;
     const auto &ev = *d.listeners.events();
     if (ds.RowTransitionState(true) || ev.RowCanceling() || ev.RowDeletingInternal() || IsRecordChanging(ds, true)
         || ds.RowInvalid())

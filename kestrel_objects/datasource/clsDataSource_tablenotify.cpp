@@ -41,10 +41,26 @@ bool otherTableListeners(const clsDataSource &ds)
     });
 }
 
+bool rowNoticeHeard(const clsDataSource &ds, bool added)
+{
+    const auto &d = Access::d(ds);
+    const auto &own = d.listeners.tableSink();
+    const clsConnection *connection = d.binding.connection().get();
+    for (const auto &weak : clsTableLibrary::Listeners(*d.binding.table())) {
+        if (!weak.owner_before(own) && !own.owner_before(weak)) continue;
+        const auto listener = weak.lock();
+        if (!listener) continue;
+        const auto *sink = dynamic_cast<const TableSink *>(listener.get());
+        if (!sink || sink->hears(connection, added)) return true;
+    }
+    return false;
+}
+
 void raiseTableRowChangeNotify(clsDataSource &ds, const com::Variant &oid, bool end)
 {
-    // The own listener lets its own notices pass: with no other, nobody hears.
-    if (!otherTableListeners(ds)) return;
+    // The own listener lets its own notices pass; a copy's rows written into
+    // another archive are of no concern to the source's data sources.
+    if (!rowNoticeHeard(ds, false)) return;
     com::Variant key = oid;
     clsTableLibrary::RaiseOnRowChangeNotify(*ds.Table(), selfOf(ds), key, end);
 }
@@ -52,7 +68,7 @@ void raiseTableRowChangeNotify(clsDataSource &ds, const com::Variant &oid, bool 
 void raiseTableRowAdded(clsDataSource &ds, const com::Variant &oid)
 {
     // The own listener lets its own rows pass: with no other, nobody hears.
-    if (!otherTableListeners(ds)) return;
+    if (!rowNoticeHeard(ds, true)) return;
     com::Variant key = oid;
     clsTableLibrary::RaiseOnRowAdded(*ds.Table(), selfOf(ds), key);
 }
@@ -138,6 +154,15 @@ void datasource::TableSink::OnDataChanged(const std::shared_ptr<clsDataSource> &
         }
         if (!raiser || (sameConnection(raiser, *ds) && raiser != ds)) d.rowChanges.note(datasource::RowChanges::Change::DataChanged);
     });
+}
+
+bool datasource::TableSink::hears(const clsConnection *connection, bool added) const
+{
+    // What OnRowAdded, OnRowChangeNotify and OnQueryEditingDataSource below
+    // act on, before anything else they test.
+    if (m_parentTable) return added;
+    const auto ds = m_ds.lock();
+    return ds && Access::d(*ds).binding.connection().get() == connection;
 }
 
 void datasource::TableSink::OnRowAdded(const std::shared_ptr<clsDataSource> &raiser, com::Variant &)

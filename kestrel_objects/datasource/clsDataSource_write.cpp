@@ -10,6 +10,7 @@
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
+#include "datasource/writtenNames_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
@@ -23,11 +24,16 @@
 
 #include "ado/Command.h"
 #include "ado/Connection.h"
+#include "ado/engine/Engine.h"
 #include "ado/Recordset.h"
 #include "com/ComError.h"
+#include "com/TextValues.h"
 
 #include <QHash>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
@@ -54,9 +60,11 @@ bool zeroOrBlank(const com::Variant &oid)
 /// next questions whether it is stored, or was written since a read, need
 /// no statement.
 void noteStoredRow(clsConnection &cn, const clsTable &table, const ado::RecordsetPtr &record,
-                   const com::Variant &newOID, bool added, bool standing)
+                   const com::Variant &newOID, const com::Variant &readAfterWrite, bool added, bool standing)
 {
-    com::Variant oid = newOID;
+    // The key the record sink read from the row the cursor just stored is
+    // the stored row's own.
+    com::Variant oid = newOID.isEmpty() ? readAfterWrite : newOID;
     if (oid.isEmpty()) {
         kestrel::SavedErrorScope quiet;
         if (!quiet.run([&] { oid = record->Fields()->Item(table.OIDColumnName())->Value(); })) oid = com::Variant();
@@ -148,6 +156,122 @@ bool storedAsWritten(int type)
     case ado::adGUID: return false;
     default: return true;
     }
+}
+
+/// Whether a value a new row holds in a field of its own table's column is
+/// the one both engines store and read back: whole numbers, Booleans,
+/// doubles, currency (four decimals, which a stored double and an exact
+/// decimal of four places or more give back), binary data, a text of
+/// variable length without characters beyond the basic plane (a server
+/// table of three-byte characters would not keep them), a date and time of
+/// whole seconds (what both keep of a date). Anything else, or a value of
+/// another kind than the field's, is not known to be stored so.
+bool storedExactly(const ado::Field &field, const com::Variant &value)
+{
+    using namespace ado;
+    switch (field.Type()) {
+    case adNumeric:
+    case adDecimal:
+    case adVarNumeric: {
+        // An exact decimal keeps a number of no more decimals than its
+        // scale, within its whole digits (and, for a double, within the
+        // digits a double gives back).
+        const int scale = field.NumericScale();
+        int whole = field.Precision() - scale;
+        double number = 0;
+        if (value.kind() == com::Variant::Kind::Currency) {
+            if (scale < 4) return false;
+            number = value.rawCurrency().toDouble();
+        } else if (value.kind() == com::Variant::Kind::Double) {
+            number = value.rawDouble();
+            whole = std::min(whole, 15 - scale);
+            if (!std::isfinite(number) || QString::number(number, 'f', scale).toDouble() != number) return false;
+        } else {
+            return false;
+        }
+        return whole > 0 && std::abs(number) < std::pow(10.0, whole);
+    }
+    case adDate:
+    case adDBTimeStamp: {
+        if (value.kind() != com::Variant::Kind::Date) return false;
+        const com::Date date = value.toDate();
+        if (!(date.serial >= com::kMinDateSerial && date.serial <= com::kMaxDateSerial)) return false;
+        const com::DateParts p = com::splitDate(date);
+        return com::makeDate(p.year, p.month, p.day, p.hour, p.minute, p.second).serial == date.serial;
+    }
+    case adTinyInt:
+    case adSmallInt:
+    case adInteger:
+    case adBigInt:
+    case adUnsignedTinyInt:
+    case adUnsignedSmallInt:
+    case adUnsignedInt:
+    case adUnsignedBigInt:
+    case adBoolean:
+    case adBinary:
+    case adVarBinary:
+    case adLongVarBinary: return true;
+    case adDouble: return value.kind() == com::Variant::Kind::Double;
+    case adCurrency: return value.kind() == com::Variant::Kind::Currency;
+    case adVarChar:
+    case adVarWChar:
+    case adLongVarChar:
+    case adLongVarWChar:
+    case adBSTR: {
+        if (!value.isString()) return false;
+        const QString &text = value.rawString();
+        return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+    }
+    default: return false;
+    }
+}
+
+/// Whether a row the cursor just inserted holds what the database stored,
+/// so that reading it back would bring nothing: every field is a column of
+/// the table itself (none of another table, no expression), the key holds
+/// the key the insert gave, a column left empty takes no default (the
+/// library's own tables give one only to a required column added to a
+/// table with rows), no other counter, and each value is stored exactly
+/// (storedExactly). A column the server fills by a default, a trigger or a
+/// formula of its own making is the connection's to tell (see
+/// AutoIncFieldsNeedResync), as for a row read without a joined query.
+bool insertedRowHoldsStored(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &sql)
+{
+    const auto table = ds.Table();
+    const auto columns = table->Columns();
+    if (sql.isEmpty() || columns->CustomFieldCount() > 0) return false;
+    const QString keyName = table->OIDColumnName();
+    // The fields are those the text names before its first FROM: a
+    // subquery among them is a field of no column, which decides alone.
+    const qsizetype from = sql.indexOf(QStringLiteral(" FROM "), 0, Qt::CaseInsensitive);
+    const QString selected = from < 0 ? sql : sql.left(from);
+    const auto fields = record->Fields();
+    const int n = fields->Count();
+    std::shared_ptr<clsDefColumn> column;
+    for (int i = 0; i < n; ++i) {
+        const auto field = fields->Item(i);
+        const QString name = field->Name();
+        const com::Variant value = field->Value();
+        if (name.compare(keyName, Qt::CaseInsensitive) == 0) {
+            if (zeroOrBlank(value)) return false;
+            continue;
+        }
+        // A field the query reads from another table or works out is not
+        // updatable; a column it reads twice may be read under another name.
+        if (!(field->Attributes() & ado::adFldUpdatable) || !columns->ExistEx(name, false, column) || !column
+            || column->Autoincrement() || !datasource::storedAsWritten(*column) || timesNamed(selected, name) > 1)
+            return false;
+        if (value.isNullish()) {
+            if (column->Required()) return false;
+            continue;
+        }
+        // A text longer than its column would not be kept whole by every server.
+        const int size = field->DefinedSize();
+        if (!storedExactly(*field, value)
+            || (value.isString() && size > 0 && !ado::engine::isLongType(field->Type()) && value.rawString().size() > size))
+            return false;
+    }
+    return n > 0;
 }
 
 /// Whether the values the edit changed are all plain columns of the table
@@ -314,7 +438,11 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
             }
         }
         if (failure.Number != 0) rowStored = false;
-        if (rowStored && noted) noteStoredRow(*cn, *table, record, newOID, inserting, writtenStanding);
+        if (rowStored && noted) {
+            const bool keyRead = !useSql && d.currentRow.oidReadAfterWrite();
+            noteStoredRow(*cn, *table, record, newOID, keyRead ? d.currentRow.oid() : com::Variant(), inserting,
+                          writtenStanding);
+        }
         else if (rowStored) clsConnectionLibrary::ForgetWrittenRows(*cn, *table);
         if (failure.Number == 0) {
             if (!resynced && !newOID.isEmpty() && zeroOrBlank(d.currentRow.oid())) d.currentRow.setOid(newOID);
@@ -332,8 +460,12 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                 // program's own, is read back for what the server gave it.
                 if (!resync && adding && cn->AutoIncFieldsNeedResync())
                     resync = table->Columns()->AutoIncFieldCount() > 1 || !table->OIDColumn()->Autoincrement();
-                if (!resync && !ev.RowDeleting() && !ev.RowCanceling())
+                if (!resync && !ev.RowDeleting() && !ev.RowCanceling()) {
                     resync = !d.selection.fields().isEmpty() || d.query.completeInfo() != oqoSimple;
+                    // A new row of the table's own columns holds what a read-back would bring.
+                    if (resync && inserting && record == d.rows.recordset() && insertedRowHoldsStored(ds, record, d.selection.lastQuery()))
+                        resync = false;
+                }
                 if (resync && plainEdit) {
                     // What a read-back would bring is in the row already.
                     resync = false;

@@ -123,8 +123,8 @@ void FieldNameCache::declare(Entry &entry, uint64_t generation)
     entry.custom = column && column->CustomField();
     entry.presented = column
                       && (clsDefColumnLibrary::HasCustomDataFormatDB(*column) || column->DataTypeDB() == krxdBoolean
-                          || column->NumericFieldType(false)
                           || (column->Required() && (column->StringFieldType(false) || column->DataTypeDB() == krxdBlob)));
+    entry.numeric = column && column->NumericFieldType(false);
 }
 
 const FieldNameCache::Entry *FieldNameCache::find(ado::Recordset &record, clsTable &table, const QString &name)
@@ -132,12 +132,16 @@ const FieldNameCache::Entry *FieldNameCache::find(ado::Recordset &record, clsTab
     const uint64_t generation = kestrel::definitionsGeneration();
     // A name read before, given by the text its entry keeps: a walk reads
     // the same names row after row.
+    // A name read before, given by the text its entry keeps (found where
+    // that text lies, or as the name after the last one read): a walk reads
+    // the same names row after row.
     if (m_record == &record && m_table == &table) {
-        const int known = m_byText[textSlot(name.constData(), kTextSlots)];
-        if (known >= 0 && size_t(known) < m_entries.size()) {
-            Entry &entry = m_entries[size_t(known)];
+        const int slot = m_byText[textSlot(name.constData(), kTextSlots)];
+        for (const size_t at : {slot >= 0 ? size_t(slot) : SIZE_MAX, m_next}) {
+            if (at >= m_entries.size()) continue;
+            Entry &entry = m_entries[at];
             if (entry.field && entry.declared == generation && sameText(entry.name, name) && entry.field->attached()) {
-                m_next = size_t(known) + 1 < m_entries.size() ? size_t(known) + 1 : 0;
+                m_next = at + 1 < m_entries.size() ? at + 1 : 0;
                 return &entry;
             }
         }

@@ -35,6 +35,12 @@ bool cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent, bool fromDe
 void takeSharedData(clsDataSource &ds);
 /// Whether the data source's table has a listener other than the data source's own.
 bool otherTableListeners(const clsDataSource &ds);
+/// Whether a listener other than the data source's own may act on a notice
+/// of its row: the start or end of a change, who edits it, or (`added`) a
+/// row added. A data source's sink acts only on those of data sources of
+/// its own connection, a sink on the parent table only on rows added; a
+/// listener of another kind is taken to hear all.
+bool rowNoticeHeard(const clsDataSource &ds, bool added);
 /// The table events a data source raises about its row.
 void raiseTableRowChangeNotify(clsDataSource &ds, const com::Variant &oid, bool end);
 void raiseTableRowAdded(clsDataSource &ds, const com::Variant &oid);
@@ -98,6 +104,10 @@ public:
                                     bool &p_blnDisable) override;
     void OnNotifyEventChangeValue(const std::shared_ptr<clsDataSource> &p_objDS, Kestrel_ChangeEventType p_Type,
                                   com::Variant &p_vntOID, QString &p_strKey, com::Variant &p_vntValue) override;
+
+    /// See rowNoticeHeard: whether a notice raised by a data source of
+    /// `connection` may change anything here.
+    bool hears(const clsConnection *connection, bool added) const;
 
 private:
     std::weak_ptr<clsDataSource> m_ds;

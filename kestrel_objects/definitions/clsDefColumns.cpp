@@ -34,6 +34,14 @@ public:
         int count = -1;
         std::vector<int> positions;
     } linked;
+    /// The key column, as found under one generation of the declarations
+    /// and one number of columns: asked for several times by every write of
+    /// a row.
+    struct Key {
+        uint64_t generation = 0;
+        int count = -1;
+        std::shared_ptr<clsDefColumn> column;
+    } key;
 };
 
 clsDefColumns::clsDefColumns() : d(std::make_unique<Impl>()) {}
@@ -303,7 +311,17 @@ QString clsDefColumns::OIDColumnName() const
     return d->customOIDColumnName.isEmpty() ? standardOIDColumnName() : d->customOIDColumnName;
 }
 
-std::shared_ptr<clsDefColumn> clsDefColumns::OIDColumn() const { return Item(OIDColumnName()); }
+std::shared_ptr<clsDefColumn> clsDefColumns::OIDColumn() const
+{
+    auto &kept = d->key;
+    const uint64_t generation = kestrel::definitionsGeneration();
+    const int count = d->columns.Count();
+    if (kept.generation == generation && kept.count == count && kept.column) return kept.column;
+    // A key column not declared (yet) is refused as Item refuses it, each time.
+    auto column = Item(OIDColumnName());
+    kept = {generation, count, column};
+    return column;
+}
 
 QString clsDefColumnsLibrary::LinkedFieldNames(const clsDefColumns &columns, const QString &name)
 {

@@ -33,8 +33,6 @@ public:
     {
         return relation.SetMasterReference(reference);
     }
-    /// The physical constraint name: "rl_", the container's and the relation's names.
-    static QString ConstraintName(const clsDefRelation &relation) { return relation.ConstraintName(); }
 };
 
 class clsDefRelationsInternal final : public clsDefRelationsLibrary {

@@ -166,6 +166,8 @@ public:
     {
         return relation.DB_CreateRelation(connection, directSql, newTable);
     }
+    /// The physical constraint name: "rl_", the container's and the relation's names.
+    static QString ConstraintName(const clsDefRelation &relation) { return relation.ConstraintName(); }
 };
 
 class clsDefRelationsLibrary {

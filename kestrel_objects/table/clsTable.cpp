@@ -123,7 +123,7 @@ void clsTable::SetInitialNumericFieldsValue(const com::Variant &value)
 std::shared_ptr<clsDefColumns> clsTable::Columns() const { return d->columns; }
 
 // Asked at nearly every step of a row's road: no share of the columns taken.
-std::shared_ptr<clsDefColumn> clsTable::OIDColumn() const { return d->columns->Item(d->columns->OIDColumnName()); }
+std::shared_ptr<clsDefColumn> clsTable::OIDColumn() const { return d->columns->OIDColumn(); }
 
 QString clsTable::OIDColumnName(bool complete) const
 {

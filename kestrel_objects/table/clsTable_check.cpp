@@ -253,6 +253,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             if (!exists && ObjectName() != Name()
                 && modGlobal::ExistSchemaTable(p_objConn, ObjectName(), c.isSynonym, c.tableSchema)) {
                 p_objConn.RenameTable(ObjectName(), Name());
+                clsConnectionLibrary::HeldIndexNames(p_objConn).reset();
                 exists = true;
             }
         } else {
@@ -260,6 +261,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             c.physical = modGlobal::GetCatalogTable(c.catalog, Name());
             if (!c.physical && ObjectName() != Name() && modGlobal::GetCatalogTable(c.catalog, ObjectName())) {
                 p_objConn.RenameTable(ObjectName(), Name());
+                clsConnectionLibrary::HeldIndexNames(p_objConn).reset();
                 c.catalog = modGlobal::CatalogSource(p_objConn).catalog();
                 c.physical = modGlobal::GetCatalogTable(c.catalog, Name());
             }
@@ -339,6 +341,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         kestrel::tablecheck::deferredRelations(c);
         if (p_blnDeleteInvalidRecords) kestrel::tablecheck::removeInvalidRows(c);
         kestrel::tablecheck::validateIndexes(c);
+        kestrel::tablecheck::holdIndexNames(c);
 
         if (registry) {
             clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn);

@@ -217,7 +217,9 @@ void createOrAddColumns(Context &c)
         }
         return;
     }
-    if (c.isNew) c.catalog->Tables()->Append(com::Variant(c.physical));
+    if (!c.isNew) return;
+    newTableKeys(c);
+    c.catalog->Tables()->Append(com::Variant(c.physical));
 }
 
 void autoincrementPass(Context &c)

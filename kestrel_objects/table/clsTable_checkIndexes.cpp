@@ -6,6 +6,7 @@
 #include "table/clsTable.h"
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
@@ -65,6 +66,8 @@ QString physicalName(const Context &c, const clsDefIndex &index)
 {
     const QString name = index.Name();
     if (!kestrel::sqlDialect(c.kind).indexNamesPerSchema) return name;
+    if (const auto &held = clsConnectionLibrary::HeldIndexNames(c.connection))
+        return held->takenElsewhere(name, c.table.Name()) ? name + QLatin1Char('_') + c.table.Name() : name;
     const com::Variant schema = c.tableSchema.isEmpty() ? com::Variant() : com::Variant(c.tableSchema);
     const ado::RecordsetPtr rs = c.connection.ADOConnectionSys()->OpenSchema(
         ado::adSchemaIndexes,
@@ -285,20 +288,50 @@ void createRelation(Context &c, const clsDefRelation &relation, bool integrity)
     relationFailed(c, relation, scope.error()->description());
 }
 
+/// The relation becomes a key of the database (it is not switched off, and
+/// the connection keys every relation or this one is mandatory).
+bool keyedRelation(const Context &c, const clsDefRelation &relation)
+{
+    bool mandatory = relation.InheritanceRelation();
+    if (!mandatory)
+        if (const auto master = relation.MasterReference()) mandatory = master->MinRequired() != 0;
+    if (relation.DisableDBReferentialIntegrity()) return false;
+    return c.connection.ReduceRelationsIndexing() || mandatory;
+}
+
 } // namespace
+
+void newTableKeys(Context &c)
+{
+    // Where the DBMS takes keys only with a table, a new table is made with
+    // its keys: adding each afterwards rebuilt the table once per key. It
+    // holds no rows, so none can point nowhere; the relations' phase leaves
+    // these keys alone.
+    if (!c.isNew || c.directSql || !modGlobal::ForeignKeysByRebuild(c.kind)) return;
+    const auto &relations = clsDefRelationsLibrary::GetCollection(*c.table.Relations());
+    for (int i = 1; i <= relations.Count(); ++i) {
+        const auto relation = relations.Item(i);
+        if (!keyedRelation(c, *relation)) continue;
+        auto key = ado::Key::create();
+        key->setName(clsDefRelationLibrary::ConstraintName(*relation));
+        key->setType(ado::adKeyForeign);
+        key->setRelatedTable(relation->RelatedTable()->Name());
+        key->Columns()->Append(com::Variant(relation->ColumnName()));
+        key->Columns()->Item(com::Variant(int32_t(0)))->setRelatedColumn(relation->RelatedColumnName());
+        c.physical->Keys()->Append(com::Variant(key));
+    }
+    c.keysWithTable = true;
+}
 
 void relations(Context &c)
 {
     if (c.table.SystemTable() && !c.isNew) return;
+    if (c.keysWithTable) return;
     const auto &relations = clsDefRelationsLibrary::GetCollection(*c.table.Relations());
     const bool integrity = !c.table.Indexes()->DisableDBIndexesIntegrity();
     for (int i = 1; i <= relations.Count(); ++i) {
         const auto relation = relations.Item(i);
-        bool mandatory = relation->InheritanceRelation();
-        if (!mandatory)
-            if (const auto master = relation->MasterReference()) mandatory = master->MinRequired() != 0;
-        if (relation->DisableDBReferentialIntegrity()) continue;
-        if (!c.connection.ReduceRelationsIndexing() && !mandatory) continue;
+        if (!keyedRelation(c, *relation)) continue;
         // The existing rows hold what the DBMS filled a new column with, not
         // links: removing the rows a key would refuse would remove them all.
         if (!c.isNew && c.addedColumns.contains(relation->ColumnName(), Qt::CaseInsensitive)) {
@@ -334,6 +367,26 @@ void deferredRelations(Context &c)
         createRelation(c, *relation, integrity);
     }
     c.deferredRelations.clear();
+}
+
+void holdIndexNames(Context &c)
+{
+    auto &held = clsConnectionLibrary::HeldIndexNames(c.connection);
+    if (!held) return;
+    if (c.directSql || c.isSynonym) {
+        // Changed by statements: the lookups ask the database from here on.
+        held.reset();
+        return;
+    }
+    // A new table's catalog object went through every change the check made
+    // to it; an existing table may have changed through another catalog.
+    const ado::TablePtr physical = c.isNew ? modGlobal::GetCatalogTable(catalogOf(c), c.table.Name())
+                                           : modGlobal::GetCatalogTable(modGlobal::CatalogSource(c.connection), c.table.Name());
+    QStringList names;
+    if (physical) {
+        for (int i = 0; i < physical->Indexes()->Count(); ++i) names << physical->Indexes()->Item(com::Variant(i))->Name();
+    }
+    held->setTable(c.table.Name(), names);
 }
 
 void validateIndexes(Context &c)

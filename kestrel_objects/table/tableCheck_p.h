@@ -51,6 +51,8 @@ struct Context {
     /// Positions of the relations over columns this pass added to a table
     /// that already held rows: their keys wait for the columns' values.
     QList<int> deferredRelations{};
+    /// Catalog mode, new table: its relations' keys went in with it.
+    bool keysWithTable = false;
     /// Long columns met so far, where the DBMS keeps one per table.
     int longColumns = 0;
 
@@ -91,8 +93,13 @@ void removeUnmanagedIndexes(Context &c);
 void newTableIndexes(Context &c);
 void runIndexStatements(Context &c);
 void primaryKeys(Context &c);
+/// Catalog mode, new table: its relations' keys, given to it before it is made.
+void newTableKeys(Context &c);
 void relations(Context &c);
 void deferredRelations(Context &c);
 void validateIndexes(Context &c);
+/// Records the index names the table reports now where the connection holds
+/// the schema's (a new archive's check); lets go of them when unsure.
+void holdIndexNames(Context &c);
 
 } // namespace kestrel::tablecheck

@@ -5,6 +5,8 @@
 
 #include "datasource_fixture.h"
 
+#include "com/TextValues.h"
+
 using com::Variant;
 using kotest::tblTimbri;
 
@@ -46,3 +48,98 @@ TEST_P(ServerWrites, ANewRowWithTheProgramsKeyShowsWhatTheServerStored)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerWrites, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+namespace {
+
+/// Movements of every common type, and their twins linked to a category:
+/// what a new row shows once written, read back or not.
+class tblMovimenti final : public itfDefTable {
+public:
+    explicit tblMovimenti(bool categorised) : m_categorised(categorised) {}
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(m_categorised ? QStringLiteral("Spese") : QStringLiteral("Movimenti"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
+    {
+        const auto optional = [&](const QString &name, Kestrel_DataType type, int16_t size = 0) {
+            col.Add(name, type, size, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+        };
+        optional(QStringLiteral("Codice"), krxdText, 20);
+        optional(QStringLiteral("Importo"), krxdCurrency);
+        optional(QStringLiteral("Data"), krxdDateTime);
+        optional(QStringLiteral("Peso"), krxdDouble);
+        optional(QStringLiteral("Pezzi"), krxdInteger);
+        optional(QStringLiteral("Saldato"), krxdBoolean);
+        optional(QStringLiteral("Note"), krxdText, 60);
+        optional(QStringLiteral("Riferimento"), krxdText, 20);
+        if (m_categorised) ref.Add(QStringLiteral("Categoria"), QStringLiteral("Categorie"));
+    }
+
+private:
+    bool m_categorised;
+};
+
+class WrittenRowShown : public kotest::DataSourceArchive {
+protected:
+    void addTables() override
+    {
+        movimenti = clsDatabaseInternal::AddTable(*db, std::make_shared<tblMovimenti>(false));
+        spese = clsDatabaseInternal::AddTable(*db, std::make_shared<tblMovimenti>(true));
+    }
+    std::shared_ptr<clsTable> movimenti, spese;
+};
+
+} // namespace
+
+// A new row of a query with complete information shows once written what a
+// fresh read of it shows: the table's own columns as they were written
+// (those the database keeps as they are need no read-back), a time with a
+// fraction of a second as the database keeps it, a column left empty
+// empty, a referenced row's description read from its table.
+TEST_P(WrittenRowShown, ANewRowShowsWhatAFreshReadOfItShows)
+{
+    const com::Date whole = com::makeDate(2026, 12, 30, 10, 15, 30);
+    const com::Date withFraction{whole.serial + 0.4 / 86400.0};
+    const struct Case {
+        const char *what;
+        bool categorised;
+        com::Date date;
+    } cases[] = {
+        {"the table's own columns", false, whole},
+        {"a time with a fraction of a second", false, withFraction},
+        {"a referenced row's description", true, whole},
+    };
+    const Variant category = scalar(QStringLiteral("SELECT OID FROM Categorie WHERE Codice = 'C2'"));
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto &table = c.categorised ? spese : movimenti;
+        auto ds = table->GetDataSource(cn, oqoComplete, false, QStringLiteral("1 = 0"));
+        ds->NewRow();
+        ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("M%1").arg(++n)));
+        ds->setColValue(QStringLiteral("Importo"), Variant(com::Currency::fromScaled(12345678)));
+        ds->setColValue(QStringLiteral("Data"), Variant(c.date));
+        ds->setColValue(QStringLiteral("Peso"), Variant(0.1));
+        ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(7)));
+        ds->setColValue(QStringLiteral("Saldato"), Variant(true));
+        ds->setColValue(QStringLiteral("Note"), Variant(QStringLiteral("Però è già così")));
+        if (c.categorised) ds->SetReference(QStringLiteral("Categoria"), category);
+        const Variant key = ds->UpdateRow();
+        ASSERT_FALSE(key.isNullish());
+
+        auto fresh = table->GetDataSource(cn, oqoComplete, false, QStringLiteral("OID = ") + key.toString());
+        ASSERT_TRUE(fresh->RowFirst());
+        const auto shown = ds->Record()->Fields();
+        const auto read = fresh->Record()->Fields();
+        ASSERT_EQ(shown->Count(), read->Count());
+        for (int i = 0; i < read->Count(); ++i) {
+            const QString name = read->Item(i)->Name();
+            EXPECT_EQ(shown->Item(name)->Value(), read->Item(i)->Value()) << name.toStdString();
+        }
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Data")), Variant(whole));
+        EXPECT_TRUE(ds->ColValue(QStringLiteral("Riferimento")).isNullish());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WrittenRowShown, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

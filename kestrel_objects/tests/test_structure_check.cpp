@@ -60,6 +60,7 @@ public:
     void OnUpdatedTableStruct(clsDataSource &, double current, double old, bool created) override
     {
         structure << QStringLiteral("%1 %2 %3").arg(current).arg(old).arg(created ? "created" : "existing");
+        if (defaultRows) defaultRows();
     }
     void OnNewRow(clsDataSource &ds) override
     {
@@ -73,6 +74,8 @@ public:
     std::function<void(clsDefColumns &, clsDefIndexes &)> extra;
     std::function<void(clsDefReferences &)> references;
     std::vector<std::pair<QString, Variant>> newRow;
+    /// Writes the table's first rows.
+    std::function<void()> defaultRows;
     QStringList structure;
 };
 
@@ -292,6 +295,41 @@ TEST_P(StructureCheck, ANewArchiveIsMadeInOneTransactionAndAStopKeepsWhatWasMade
 
     db->DB_CheckUpdate(*cn);
     EXPECT_TRUE(tableExists(QStringLiteral("Clienti"))) << "the next check goes on from there";
+}
+
+// A new archive's table is made with its keys: a first row pointing nowhere
+// fails where it is written, with the database's own refusal under the
+// table's name, and what was made before it stays.
+TEST_P(StructureCheck, AFirstRowPointingNowhereFailsWhereItIsWritten)
+{
+    auto ordini = std::make_shared<Shop>(QStringLiteral("Ordini"), 1);
+    ordini->references = [](clsDefReferences &ref) { ref.Add(QStringLiteral("Cliente"), QStringLiteral("Clienti")); };
+    cn->setReduceRelationsIndexing(true);  // every relation a key, on both engines
+    const QString link = modGlobal::GetRefOIDColumnName(QStringLiteral("Cliente"));
+    ordini->defaultRows = [&] {
+        cn->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Ordini (Codice, %1) VALUES ('O1', 99)").arg(link));
+    };
+    more = {ordini};
+    const auto db = start();
+
+    const com::ComError e = raisedError([&] { db->DB_CheckUpdate(*cn); });
+
+    EXPECT_EQ(e.number(), kTableCreationFailed);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("[[Ordini]]"))) << e.description().toStdString();
+    EXPECT_TRUE(tableExists(QStringLiteral("Clienti")));
+    EXPECT_TRUE(tableExists(QStringLiteral("Ordini")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Ordini")).toLong(), 0);
+    EXPECT_FALSE(cn->TransStarted());
+    const auto physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(*cn).catalog(), QStringLiteral("Ordini"));
+    ASSERT_TRUE(physical);
+    QStringList keys;
+    for (int i = 0; i < physical->Keys()->Count(); ++i) {
+        const auto key = physical->Keys()->Item(Variant(int32_t(i)));
+        if (key->Type() == ado::adKeyForeign)
+            keys << key->Name().toLower() + QLatin1Char(' ') + key->RelatedTable().toLower() + QLatin1Char('.')
+                    + key->Columns()->Item(Variant(int32_t(0)))->RelatedColumn().toLower();
+    }
+    EXPECT_EQ(keys, QStringList{QStringLiteral("rl_ordinicliente clienti.oid")});
 }
 
 TEST_P(StructureCheck, TheTableListsChooseWhichTablesAreValidated)

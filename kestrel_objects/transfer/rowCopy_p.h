@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <optional>
@@ -221,7 +222,7 @@ private:
     /// written, or found holding the same): no required default is looked
     /// for in them. The steps after it write reference and parent links
     /// only, which are system columns.
-    std::vector<const clsDefColumn *> m_valued;
+    QVarLengthArray<const clsDefColumn *, 16> m_valued;
     QStringList m_selfReferences;
     QStringList m_keyReferences;
 

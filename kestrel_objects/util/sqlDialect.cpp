@@ -103,9 +103,7 @@ constexpr SqlDialect kMSSQL = {
     // A string without a source names a database of the local server.
     .sourcePrefix = "Data Source=(local); Initial Catalog=",
     .transactions = true,
-    .schemaBatchBefore = nullptr,
-    .schemaBatchAfter = nullptr,
-    .schemaBatchKeyCheck = nullptr,
+    .schemaInOneTransaction = false,
     .snapshotTransactions = false,
     // SQL Server hands the identity back with the insert.
     .identityKnownAfterInsert = true,
@@ -204,9 +202,7 @@ constexpr SqlDialect kJet351 = {
     .sourcePrefix = kDataSource,
     // Jet 3.51's provider has no transactions.
     .transactions = false,
-    .schemaBatchBefore = nullptr,
-    .schemaBatchAfter = nullptr,
-    .schemaBatchKeyCheck = nullptr,
+    .schemaInOneTransaction = false,
     .snapshotTransactions = false,
     // A local file is written through the cursor that reads the new key at once.
     .identityKnownAfterInsert = true,
@@ -328,9 +324,7 @@ constexpr SqlDialect kODBC = {
                   .last = kLastAsMax, .now = to("NOW()")},
     .sourcePrefix = kDataSource,
     .transactions = true,
-    .schemaBatchBefore = nullptr,
-    .schemaBatchAfter = nullptr,
-    .schemaBatchKeyCheck = nullptr,
+    .schemaInOneTransaction = false,
     // The sessions run READ COMMITTED (the engine sets it as it connects).
     .snapshotTransactions = false,
     .identityKnownAfterInsert = false,
@@ -448,9 +442,7 @@ constexpr SqlDialect kOracle = {
                   .first = kFirstAsMin, .last = kLastAsMax, .now = to("SYSDATE")},
     .sourcePrefix = kDataSource,
     .transactions = true,
-    .schemaBatchBefore = nullptr,
-    .schemaBatchAfter = nullptr,
-    .schemaBatchKeyCheck = nullptr,
+    .schemaInOneTransaction = false,
     .snapshotTransactions = false,
     .identityKnownAfterInsert = false,
     .identityQuery = nullptr,
@@ -569,9 +561,7 @@ constexpr SqlDialect kSQLite = {
                   .now = to("datetime('now','localtime')")},
     .sourcePrefix = kDataSource,
     .transactions = true,
-    .schemaBatchBefore = "PRAGMA foreign_keys = OFF",
-    .schemaBatchAfter = "PRAGMA foreign_keys = ON",
-    .schemaBatchKeyCheck = "SELECT COUNT(*) FROM pragma_foreign_key_check",
+    .schemaInOneTransaction = true,
     // WAL: a transaction reads from the snapshot its first read took.
     .snapshotTransactions = true,
     // A local file is written through the cursor that reads the new key at once.
@@ -677,9 +667,7 @@ constexpr SqlDialect kOther = {
     .functions = {},
     .sourcePrefix = kDataSource,
     .transactions = true,
-    .schemaBatchBefore = nullptr,
-    .schemaBatchAfter = nullptr,
-    .schemaBatchKeyCheck = nullptr,
+    .schemaInOneTransaction = false,
     .snapshotTransactions = false,
     .identityKnownAfterInsert = false,
     .identityQuery = nullptr,

@@ -145,15 +145,11 @@ struct SqlDialect {
     const char *sourcePrefix;
     /// The provider runs transactions at all.
     bool transactions;
-    /// A new archive's tables are made in one transaction where creating a
-    /// table commits nothing by itself: `schemaBatchBefore` runs before it
-    /// begins and `schemaBatchAfter` once it ended (the keys between tables
-    /// off meanwhile, as tables come before the tables they refer to), and
-    /// `schemaBatchKeyCheck` counts, before the commit, the rows left without
-    /// the row they refer to. Null where each table commits by itself.
-    const char *schemaBatchBefore;
-    const char *schemaBatchAfter;
-    const char *schemaBatchKeyCheck;
+    /// Creating a table commits nothing by itself: a new archive's tables
+    /// are made in one transaction instead of each statement by itself. The
+    /// keys between tables stay on (a table is made with its keys, and a row
+    /// pointing nowhere fails where it is written, as it would alone).
+    bool schemaInOneTransaction;
     /// Every read inside one transaction sees the database as it stood at
     /// the first of them, plus the transaction's own writes: another
     /// connection's commit meanwhile is not seen. False where the isolation

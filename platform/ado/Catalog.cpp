@@ -222,7 +222,11 @@ const KeysPtr &Table::Keys() const
 void Table::reload() const
 {
     detail::CatalogContext &cat = context();
-    const TableSpec spec = cat.connectionCore().run([&](engine::Connection &e) { return cat.dialect->load(e, m_name); });
+    fill(cat.connectionCore().run([&](engine::Connection &e) { return cat.dialect->load(e, m_name); }));
+}
+
+void Table::fill(const TableSpec &spec) const
+{
     auto self = std::static_pointer_cast<Table>(std::const_pointer_cast<com::IDispatchable>(shared_from_this()));
     // Column objects the caller holds stay valid: they are updated in place.
     std::vector<ColumnPtr> columns;
@@ -315,10 +319,14 @@ void Tables::Append(const Variant &item)
     for (const auto &k : Access::items(*t->Keys())) spec.keys.push_back(specOf(*k));
     if (spec.columns.empty()) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("a table needs columns"));
     if (!Access::core(*cat).context) raiseCatalog(AdoErrors::kInvalidConnection);
-    Access::core(*cat).context->ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.createTable(e, spec); });
+    std::optional<TableSpec> made;
+    Access::core(*cat).context->ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { made = dl.createTable(e, spec); });
     Access::attach(*t, cat, QStringLiteral("TABLE"));
     Access::core(*cat).items.push_back(t);
-    Access::reload(*t);
+    // What the dialect just applied is what the database reports: reading
+    // each new table back cost a new archive a third of its making.
+    if (made) Access::fill(*t, *made);
+    else Access::reload(*t);
 }
 
 void Tables::Delete(const Variant &index)

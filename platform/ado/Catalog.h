@@ -46,6 +46,7 @@ class Access;
 class CatalogContext;
 class CatalogCore;
 struct ColumnSpec;
+struct TableSpec;
 }
 
 class Column final : public com::IDispatchable {
@@ -255,6 +256,8 @@ private:
     void attach(const CatalogPtr &catalog, const QString &type);
     /// Reads columns, indexes and keys again from the database.
     void reload() const;
+    /// Sets columns, indexes and keys to what the database holds.
+    void fill(const detail::TableSpec &spec) const;
     detail::CatalogContext &context() const;
     const std::shared_ptr<detail::CatalogContext> &contextPtr() const { return m_context; }
 

@@ -13,9 +13,7 @@ using com::Variant;
 
 const QString kCatalogSource = QStringLiteral("ADOX.Catalog");
 
-namespace {
-
-int64_t fixedSizeOf(int type)
+int64_t fixedColumnSize(int type)
 {
     switch (type) {
     case adInteger:
@@ -37,7 +35,7 @@ int64_t fixedSizeOf(int type)
     }
 }
 
-int ruleOf(const Variant &v)
+int referentialRuleOf(const Variant &v)
 {
     const QString r = v.isNullish() ? QString() : v.toString().toUpper();
     if (r == QLatin1String("CASCADE")) return adRICascade;
@@ -45,6 +43,8 @@ int ruleOf(const Variant &v)
     if (r == QLatin1String("SET DEFAULT")) return adRISetDefault;
     return adRINone;
 }
+
+namespace {
 
 // The cell of a schema row by column name.
 const Variant &cell(engine::SchemaKind kind, const engine::SchemaRow &row, const char *column)
@@ -88,7 +88,7 @@ TableSpec CatalogDialect::load(engine::Connection &e, const QString &table)
         c.name = text(cell(SchemaKind::Columns, r, "COLUMN_NAME"));
         c.type = cell(SchemaKind::Columns, r, "DATA_TYPE").toLong();
         const Variant &len = cell(SchemaKind::Columns, r, "CHARACTER_MAXIMUM_LENGTH");
-        c.definedSize = len.isNullish() ? fixedSizeOf(c.type) : int64_t(len.toDouble());
+        c.definedSize = len.isNullish() ? fixedColumnSize(c.type) : int64_t(len.toDouble());
         const Variant &prec = cell(SchemaKind::Columns, r, "NUMERIC_PRECISION");
         if (!prec.isNullish() && (c.type == adNumeric || c.type == adDecimal)) c.precision = uint8_t(prec.toLong());
         const Variant &scale = cell(SchemaKind::Columns, r, "NUMERIC_SCALE");
@@ -138,8 +138,8 @@ TableSpec CatalogDialect::load(engine::Connection &e, const QString &table)
             k.name = name;
             k.type = adKeyForeign;
             k.relatedTable = text(cell(SchemaKind::ForeignKeys, r, "PK_TABLE_NAME"));
-            k.deleteRule = ruleOf(cell(SchemaKind::ForeignKeys, r, "DELETE_RULE"));
-            k.updateRule = ruleOf(cell(SchemaKind::ForeignKeys, r, "UPDATE_RULE"));
+            k.deleteRule = referentialRuleOf(cell(SchemaKind::ForeignKeys, r, "DELETE_RULE"));
+            k.updateRule = referentialRuleOf(cell(SchemaKind::ForeignKeys, r, "UPDATE_RULE"));
             t.keys.push_back(std::move(k));
         }
         t.keys.back().columns << text(cell(SchemaKind::ForeignKeys, r, "FK_COLUMN_NAME"));
@@ -188,6 +188,10 @@ void CatalogCore::load()
 TablePtr CatalogCore::findOne(const QString &name)
 {
     if (loaded) return findByName(items, name);
+    // A table the catalog holds already (appended, or found before) is the
+    // one it answers, as once the whole list is read: asking the database
+    // again cost a structure check a schema lookup for each of its lookups.
+    if (TablePtr held = findByName(items, name)) return held;
     if (!context) raiseCatalog(AdoErrors::kInvalidConnection);
     // One table sought in a catalog not read yet is read alone: a catalog
     // made to find one table read every table's row for it.
@@ -196,7 +200,7 @@ TablePtr CatalogCore::findOne(const QString &name)
     const auto rows = cn.run([&](engine::Connection &e) { return e.schema(engine::SchemaKind::Tables, restrictions); });
     if (rows.empty()) return nullptr;
     const QString found = text(cell(engine::SchemaKind::Tables, rows.front(), "TABLE_NAME"));
-    // A table already held (appended, or found before) stays the same object.
+    // Found under another spelling of a name held: the same object.
     if (TablePtr held = findByName(items, found)) return held;
     TablePtr t = Table::create();
     t->setName(found);

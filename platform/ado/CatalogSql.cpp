@@ -53,7 +53,7 @@ QString typeText(const ColumnSpec &c)
 
 class MysqlDialect final : public CatalogDialect {
 public:
-    void createTable(engine::Connection &e, const TableSpec &t) override
+    std::optional<TableSpec> createTable(engine::Connection &e, const TableSpec &t) override
     {
         QStringList parts;
         QStringList pk;
@@ -76,6 +76,8 @@ public:
         for (const IndexSpec &i : t.indexes) {
             if (!i.primary) createIndex(e, t.name, i);
         }
+        // The server's own reading (names, sizes, keys) is read back.
+        return std::nullopt;
     }
 
     void dropTable(engine::Connection &e, const QString &table) override

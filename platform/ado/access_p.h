@@ -66,6 +66,7 @@ public:
     static void attach(Table &t, const CatalogPtr &catalog, const QString &type) { t.attach(catalog, type); }
     /// Reads columns, indexes and keys again from the database.
     static void reload(const Table &t) { t.reload(); }
+    static void fill(const Table &t, const TableSpec &spec) { t.fill(spec); }
     static CatalogContext &context(const Table &t) { return t.context(); }
     static const std::shared_ptr<CatalogContext> &contextPtr(const Table &t) { return t.contextPtr(); }
 };

@@ -65,7 +65,10 @@ public:
 
     TableSpec load(engine::Connection &e, const QString &table);
 
-    virtual void createTable(engine::Connection &e, const TableSpec &t) = 0;
+    /// Makes the table; answers what `load` would read of it now when the
+    /// dialect knows that for certain from what it applied, else nothing
+    /// (the caller reads it back).
+    virtual std::optional<TableSpec> createTable(engine::Connection &e, const TableSpec &t) = 0;
     virtual void dropTable(engine::Connection &e, const QString &table) = 0;
     virtual void renameTable(engine::Connection &e, const QString &from, const QString &to) = 0;
     virtual void addColumn(engine::Connection &e, const QString &table, const ColumnSpec &c) = 0;
@@ -117,5 +120,9 @@ extern const QString kCatalogSource;
 [[noreturn]] void raiseCatalog(int32_t number, const QString &detail = QString());
 /// "CASCADE", "SET NULL", "SET DEFAULT", or empty for RuleEnum's adRINone.
 QString referentialRuleText(int rule);
+/// RuleEnum of a rule's text as the schema rowsets give it (adRINone for any other).
+int referentialRuleOf(const com::Variant &text);
+/// The size a column of a fixed-size type reports; 0 for the others.
+int64_t fixedColumnSize(int type);
 
 } // namespace ado::detail

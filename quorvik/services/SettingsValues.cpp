@@ -92,7 +92,11 @@ void SettingsSection::write(const QString &key, double value) const { write(key,
 
 QString SupportMailAddress()
 {
-    return vb::GetSetting(kProductName, QStringLiteral("Settings"), QStringLiteral("SupportMailAddress"));
+    const QString address = vb::GetSetting(kProductName, QStringLiteral("Settings"), QStringLiteral("SupportMailAddress"));
+    if (!address.isEmpty()) return address;
+    // Installations that kept the address under the setting's earlier name
+    // (the log viewer read it there) still reach the support.
+    return vb::GetSetting(kProductName, QStringLiteral("Configuration"), QStringLiteral("SupportEMail"));
 }
 
 } // namespace quorvik

@@ -42,7 +42,8 @@ private:
 int32_t settingWholeNumber(const QString &text, int bits);
 
 /// The support service's address: the setting "SupportMailAddress" of the
-/// section "Settings"; empty unless set.
+/// section "Settings", else the earlier "SupportEMail" of "Configuration";
+/// empty unless one is set.
 QString SupportMailAddress();
 
 } // namespace quorvik

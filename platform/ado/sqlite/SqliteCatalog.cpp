@@ -5,6 +5,7 @@
 // transaction (a savepoint inside the caller's).
 
 #include "SqliteDdl.h"
+#include "SqliteReported.h"
 
 #include "ado/catalog_p.h"
 #include "com/ComError.h"
@@ -124,7 +125,7 @@ void makeAutoIncrement(TableDef &def, ColumnDef &col)
 
 class SqliteDialect final : public CatalogDialect {
 public:
-    void createTable(engine::Connection &e, const TableSpec &t) override
+    std::optional<TableSpec> createTable(engine::Connection &e, const TableSpec &t) override
     {
         TableDef def;
         def.name = t.name;
@@ -143,6 +144,7 @@ public:
         for (size_t i = 0; i < t.columns.size(); ++i) {
             if (t.columns[i].autoIncrement && t.columns[i].seed > 1) setSeed(e, t.name, t.columns[i].name, t.columns[i].seed);
         }
+        return reportedTable(def, t.name, t.indexes, t.keys);
     }
 
     void dropTable(engine::Connection &e, const QString &table) override
@@ -398,9 +400,12 @@ void SqliteDialect::rebuild(engine::Connection &e, const QString &table, const s
     const QString keep = QStringLiteral("qvk_rebuild");
     const bool nested = e.inTransaction();
     // Outside a transaction the keys are switched off, as SQLite's procedure
-    // asks; inside one they are deferred to the caller's commit, and putting
-    // the rows back answers the references that dropping the table left open.
+    // asks; inside one they are deferred until the rows are back, which
+    // answers the references that dropping the table left open. The
+    // caller's own writes after it are checked as they were before.
+    bool deferredBefore = false;
     if (nested) {
+        deferredBefore = rowsOf(e, QStringLiteral("PRAGMA defer_foreign_keys")).at(0).at(0).toLong() != 0;
         e.execute(QStringLiteral("SAVEPOINT qvk_rebuild"));
         e.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
     } else {
@@ -411,8 +416,11 @@ void SqliteDialect::rebuild(engine::Connection &e, const QString &table, const s
         e.execute(QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM main.%2").arg(quoteName(keep), quoteName(name)));
         e.execute(QStringLiteral("DROP TABLE main.%1").arg(quoteName(name)));
         e.execute(sqlite::writeCreateTable(def, name));
-        e.execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM temp.%4")
-                      .arg(quoteName(name), into.join(QLatin1String(", ")), from.join(QLatin1String(", ")), quoteName(keep)));
+        // With the keys on, putting rows back needs every table the keys
+        // refer to: an empty table (one just made) has none to put back.
+        if (!nested || !rowsOf(e, QStringLiteral("SELECT 1 FROM temp.%1 LIMIT 1").arg(quoteName(keep))).empty())
+            e.execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM temp.%4")
+                          .arg(quoteName(name), into.join(QLatin1String(", ")), from.join(QLatin1String(", ")), quoteName(keep)));
         e.execute(QStringLiteral("DROP TABLE temp.%1").arg(quoteName(keep)));
         for (const QString &sql : recreate) e.execute(sql);
         if (!seq.empty()) {
@@ -421,6 +429,7 @@ void SqliteDialect::rebuild(engine::Connection &e, const QString &table, const s
         }
         if (nested) {
             e.execute(QStringLiteral("RELEASE qvk_rebuild"));
+            if (!deferredBefore) e.execute(QStringLiteral("PRAGMA defer_foreign_keys = OFF"));
         } else {
             const auto broken = rowsOf(e, QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check"));
             if (!broken.empty() && broken[0][0].toLong() > 0)
@@ -433,6 +442,7 @@ void SqliteDialect::rebuild(engine::Connection &e, const QString &table, const s
             if (nested) {
                 e.execute(QStringLiteral("ROLLBACK TO qvk_rebuild"));
                 e.execute(QStringLiteral("RELEASE qvk_rebuild"));
+                if (!deferredBefore) e.execute(QStringLiteral("PRAGMA defer_foreign_keys = OFF"));
             } else {
                 e.rollback();
                 e.execute(QStringLiteral("PRAGMA foreign_keys = ON"));

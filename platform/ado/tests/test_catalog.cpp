@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 using namespace ado;
 using namespace adotest;
 using com::Variant;
@@ -188,6 +190,171 @@ TEST_P(CatalogOnEngine, KeysAndIndexesAreAddedToAndDeletedFromTablesWithRows)
     EXPECT_EQ(scalar(QStringLiteral("SELECT sum(Totale) FROM Ordini")).toDouble(), 12.5);
 }
 
+namespace {
+
+// Everything a table object tells of its columns, indexes and keys.
+QString described(const TablePtr &t)
+{
+    QStringList out;
+    for (int i = 0; i < t->Columns()->Count(); ++i) {
+        const ColumnPtr c = t->Columns()->Item(Variant(int32_t(i)));
+        const auto p = c->Properties();
+        out << QStringLiteral("column %1 %2/%3/%4.%5 attr %6 auto %7 default [%8]")
+                   .arg(c->Name())
+                   .arg(c->Type())
+                   .arg(c->DefinedSize())
+                   .arg(c->Precision())
+                   .arg(c->NumericScale())
+                   .arg(c->Attributes())
+                   .arg(p->Item(QStringLiteral("Autoincrement"))->Value().toBool())
+                   .arg(p->Item(QStringLiteral("Default"))->Value().isNullish() ? QStringLiteral("none")
+                                                                                : p->Item(QStringLiteral("Default"))->Value().toString());
+    }
+    for (int i = 0; i < t->Indexes()->Count(); ++i) {
+        const IndexPtr x = t->Indexes()->Item(Variant(int32_t(i)));
+        QStringList cols;
+        for (int k = 0; k < x->Columns()->Count(); ++k) {
+            const ColumnPtr c = x->Columns()->Item(Variant(int32_t(k)));
+            cols << c->Name() + (c->SortOrder() == adSortDescending ? QStringLiteral(" desc") : QString());
+        }
+        out << QStringLiteral("index %1 primary %2 unique %3 nulls %4 (%5)")
+                   .arg(x->Name())
+                   .arg(x->PrimaryKey())
+                   .arg(x->Unique())
+                   .arg(x->IndexNulls())
+                   .arg(cols.join(','));
+    }
+    for (int i = 0; i < t->Keys()->Count(); ++i) {
+        const KeyPtr k = t->Keys()->Item(Variant(int32_t(i)));
+        QStringList cols;
+        for (int n = 0; n < k->Columns()->Count(); ++n) {
+            const ColumnPtr c = k->Columns()->Item(Variant(int32_t(n)));
+            cols << c->Name() + QStringLiteral("->") + c->RelatedColumn();
+        }
+        out << QStringLiteral("key %1 type %2 to %3 rules %4/%5 (%6)")
+                   .arg(k->Name())
+                   .arg(k->Type())
+                   .arg(k->RelatedTable())
+                   .arg(k->DeleteRule())
+                   .arg(k->UpdateRule())
+                   .arg(cols.join(','));
+    }
+    return out.join('\n');
+}
+
+IndexPtr index(const QString &name, const QStringList &columns, bool unique, bool primary = false, int descendingFrom = 99)
+{
+    auto i = Index::create();
+    i->setName(name);
+    i->setUnique(unique);
+    i->setPrimaryKey(primary);
+    for (int n = 0; n < columns.size(); ++n) {
+        i->Columns()->Append(columns[n]);
+        if (n >= descendingFrom) i->Columns()->Item(Variant(int32_t(n)))->setSortOrder(adSortDescending);
+    }
+    return i;
+}
+
+KeyPtr foreignKey(const QString &name, const QString &column, const QString &related, const QString &relatedColumn,
+                  int deleteRule = adRINone, int updateRule = adRINone)
+{
+    auto k = Key::create();
+    k->setName(name);
+    k->setType(adKeyForeign);
+    k->setRelatedTable(related);
+    k->setDeleteRule(deleteRule);
+    k->setUpdateRule(updateRule);
+    k->Columns()->Append(column);
+    k->Columns()->Item(Variant(int32_t(0)))->setRelatedColumn(relatedColumn);
+    return k;
+}
+
+} // namespace
+
+// A table the catalog has just made is held as the database reads it, on
+// every kind of definition: the columns' types, sizes, nullability,
+// defaults and numbering, the indexes in the database's order and names,
+// the keys with their rules (the row id's own key and a key of several
+// columns, named and unnamed), and definitions the database reads in its
+// own way (an expression as default, a unique key).
+TEST_P(CatalogOnEngine, ATableJustMadeIsHeldAsTheDatabaseReadsIt)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Table &)> define;
+    };
+    const Case cases[] = {
+        {"Tipi",
+         [](Table &t) {
+             t.Columns()->Append(Variant(column(QStringLiteral("OID"), adInteger, 0, false, true)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Codice"), adVarWChar, 10, false)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Sigla"), adWChar, 3, true)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Note"), adLongVarWChar, 0, true)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Lunga"), adVarWChar, 70000, true)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Prezzo"), adCurrency, 0, false)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Peso"), adDouble, 0, true)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Attivo"), adBoolean, 0, false)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Dal"), adDate, 0, true)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Pezzi"), adSmallInt, 0, true)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Foto"), adLongVarBinary, 0, true)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Impronta"), adVarBinary, 20, true)));
+             auto sconto = column(QStringLiteral("Sconto"), adNumeric, 0, true);
+             sconto->setPrecision(10);
+             sconto->setNumericScale(2);
+             t.Columns()->Append(Variant(sconto));
+             auto scorta = column(QStringLiteral("Scorta"), adInteger, 0, false);
+             scorta->Properties()->Item(QStringLiteral("Default"))->setValue(Variant(int32_t(-5)));
+             t.Columns()->Append(Variant(scorta));
+             auto reparto = column(QStringLiteral("Reparto"), adVarWChar, 20, true);
+             reparto->Properties()->Item(QStringLiteral("Default"))->setValue(Variant(QStringLiteral("Banco")));
+             t.Columns()->Append(Variant(reparto));
+             // Names on either side of those the database gives its own indexes.
+             t.Indexes()->Append(Variant(index(QStringLiteral("zz_Codice"), {"codice"}, true)));
+             t.Indexes()->Append(Variant(index(QStringLiteral("a_PesoPrezzo"), {"Peso", "Prezzo"}, false, false, 1)));
+             t.Indexes()->Append(Variant(index(QStringLiteral("Tipi_Dal"), {"Dal"}, false)));
+         }},
+        {"Righe",
+         [&](Table &t) {
+             t.Columns()->Append(Variant(column(QStringLiteral("Documento"), adVarWChar, 12, false)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Riga"), adInteger, 0, false)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Cliente"), adInteger, 0, true)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Altro"), adInteger, 0, true)));
+             t.Indexes()->Append(Variant(index(QStringLiteral("PK_Righe"), {"documento", "Riga"}, true, true)));
+             t.Indexes()->Append(Variant(index(QStringLiteral("Righe_Cliente"), {"Cliente"}, false)));
+             t.Indexes()->Append(Variant(index(QStringLiteral("a_Altro"), {"Altro"}, false)));
+             t.Keys()->Append(Variant(foreignKey(QStringLiteral("rl_Righe_Cliente"), QStringLiteral("cliente"), QStringLiteral("Clienti"),
+                                                 QStringLiteral("OID"), adRICascade, adRISetNull)));
+             // SQLite names a key without a name by its position.
+             const QString unnamed = GetParam() == EngineKind::SQLite ? QString() : QStringLiteral("rl_Righe_Altro");
+             t.Keys()->Append(Variant(foreignKey(unnamed, QStringLiteral("Altro"), QStringLiteral("Clienti"), QStringLiteral("OID"))));
+         }},
+        {"Numeri",
+         [](Table &t) {
+             // A whole-number key of its own is the row id, and numbers itself.
+             t.Columns()->Append(Variant(column(QStringLiteral("Numero"), adInteger, 0, false)));
+             t.Columns()->Append(Variant(column(QStringLiteral("Testo"), adVarWChar, 5, true)));
+             t.Keys()->Append(QString(), adKeyPrimary, Variant("Numero"));
+         }},
+        {"Letti",
+         [](Table &t) {
+             t.Columns()->Append(Variant(column(QStringLiteral("OID"), adInteger, 0, false, true)));
+             auto somma = column(QStringLiteral("Somma"), adDouble, 0, true);
+             somma->Properties()->Item(QStringLiteral("Default"))->setValue(Variant(1.5e20));
+             t.Columns()->Append(Variant(somma));
+             t.Columns()->Append(Variant(column(QStringLiteral("Codice"), adVarWChar, 8, true)));
+             t.Keys()->Append(QStringLiteral("uq_Letti_Codice"), adKeyUnique, Variant("Codice"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = Table::create();
+        t->setName(QString::fromLatin1(c.name));
+        c.define(*t);
+        cat->Tables()->Append(Variant(t));
+        EXPECT_EQ(described(t).toStdString(), described(fresh(c.name)).toStdString());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CatalogOnEngine, ::testing::ValuesIn(allEngines()));
 
 // ------------------------------------------------------------------ SQLite's rebuild
@@ -260,10 +427,52 @@ TEST_P(SqliteRebuild, ARebuildInsideATransactionKeepsReferencesAndCommits)
 {
     cn->BeginTrans();
     fresh("Clienti")->Columns()->Item(Variant("Nome"))->setDefinedSize(60);
+    // The caller's writes after the rebuild are checked as they are written.
+    EXPECT_EQ(errorOf([&] { cn->Execute(QStringLiteral("INSERT INTO Ordini (OID_Cliente) VALUES (99)")); }).number(),
+              AdoErrors::kIntegrity);
+    // A table just made whose key refers to a table not made yet is rebuilt too.
+    cn->Execute(QStringLiteral("CREATE TABLE Righe (OID INTEGER PRIMARY KEY, OID_Ordine INTEGER REFERENCES Futuri (OID), "
+                               "Nota VARCHAR(5))"));
+    fresh("Righe")->Columns()->Item(Variant("Nota"))->setDefinedSize(9);
     cn->CommitTrans();
+
+    EXPECT_EQ(fresh("Righe")->Columns()->Item(Variant("Nota"))->DefinedSize(), 9);
 
     EXPECT_EQ(fresh("Clienti")->Columns()->Item(Variant("Nome"))->DefinedSize(), 60);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ordini")).toLong(), 2);
+}
+
+// An index sought by name alone is found on every table that reports it,
+// however the table's text holds the name: a real index, a primary key or
+// a unique constraint named in the text, without regard to case.
+TEST_P(SqliteRebuild, AnIndexSoughtByNameIsFoundOnEveryTableReportingIt)
+{
+    cn->Execute(QStringLiteral("CREATE TABLE Uno (OID INTEGER PRIMARY KEY, Cod VARCHAR(5), CONSTRAINT uq_Uno_Cod UNIQUE (Cod))"));
+    cn->Execute(QStringLiteral("CREATE TABLE Due (A INTEGER, B INTEGER, CONSTRAINT PK_Due PRIMARY KEY (A, B))"));
+    cn->Execute(QStringLiteral("CREATE INDEX Idx_Tre ON Due (B)"));
+    cn->Execute(QStringLiteral("CREATE TABLE Quattro (Idx_Tre_Nota VARCHAR(5), Pk_Due_Altro INTEGER)"));
+    const struct {
+        const char *name;
+        QStringList tables;
+    } cases[] = {
+        {"idx_tre", {"Due"}},           // a real index
+        {"PK_DUE", {"Due"}},            // a named primary key
+        {"UQ_uno_cod", {"Uno"}},        // a named unique constraint
+        {"Clienti_Codice", {"Clienti"}}, // an index of a table made by the catalog
+        {"Idx_Tr_", {}},                // held by no table, however it reads as a pattern
+        {"Nessuno", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rs = cn->OpenSchema(adSchemaIndexes, Variant(com::SafeArray::fromList(
+                                                      {Variant(), Variant(), Variant(QString::fromLatin1(c.name)), Variant(), Variant()})));
+        QStringList tables;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            const QString t = rs->Fields()->Item(QStringLiteral("TABLE_NAME"))->Value().toString();
+            if (!tables.contains(t)) tables << t;
+        }
+        EXPECT_EQ(tables, c.tables);
+    }
 }
 
 TEST_P(SqliteRebuild, TheSeedOfAnAutoincrementColumnIsReadAndSet)

@@ -30,7 +30,7 @@ void DettagliVendite::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, cl
 
 void DettagliVendite::OnNewRow(clsDataSource &ds) { presetNewSaleRow(ds, kKind, m_positions); }
 
-void DettagliVendite::OnUpdateRow(clsDataSource &ds) { beforeWritingSaleRow(ds, kKind); }
+void DettagliVendite::OnUpdateRow(clsDataSource &ds) { beforeWritingSaleRow(ds, kKind, m_positions); }
 
 void DettagliVendite::OnDeleteRow(clsDataSource &ds) { takeBackSaleRow(ds); }
 

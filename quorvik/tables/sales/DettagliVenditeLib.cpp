@@ -34,7 +34,7 @@ void DettagliVenditeLib::DefineStructure(clsDefColumns &col, clsDefIndexes &inx,
 
 void DettagliVenditeLib::OnNewRow(clsDataSource &ds) { presetNewSaleRow(ds, kKind, m_positions); }
 
-void DettagliVenditeLib::OnUpdateRow(clsDataSource &ds) { beforeWritingSaleRow(ds, kKind); }
+void DettagliVenditeLib::OnUpdateRow(clsDataSource &ds) { beforeWritingSaleRow(ds, kKind, m_positions); }
 
 void DettagliVenditeLib::OnDeleteRow(clsDataSource &ds) { takeBackSaleRow(ds); }
 

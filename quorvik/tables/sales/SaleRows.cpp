@@ -129,7 +129,7 @@ void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positio
     }
     const bool checking = ds.Database()->State() == krxsCheckUpdating;
     const auto container = ds.Events()->DisableEvents() ? nullptr : ds.ContainerDataSource();
-    if (container && !checking) numberNewRowIn(ds, *container, positions);
+    if (container && !checking) numberNewRowIn(ds, container, positions);
     if (ds.ColValueIsNull(kPosizione)) ds.setColValue(kPosizione, int32_t(0));
 }
 
@@ -169,10 +169,11 @@ void takeBackSaleRow(clsDataSource &ds)
     ds.UpdateRow();
 }
 
-void beforeWritingSaleRow(clsDataSource &ds, SaleRowKind kind)
+void beforeWritingSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positions)
 {
     const modGlobal::ChangeChain chain(ds);
     if (ds.ColValueIsNull(kPosizione)) ds.setColValue(kPosizione, int32_t(0));
+    rowAboutToBeWritten(ds, positions);
     if (kind != SaleRowKind::Warehouse || !ds.RowAdding() || ds.ColValueNum(kQuantita).toDouble() <= 0) return;
     const auto document = ds.ContainerDataSource();
     if (!document || document->ColValueIsNull(QStringLiteral("Data"))) return;

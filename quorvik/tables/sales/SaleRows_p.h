@@ -26,7 +26,7 @@ void afterSaleRowField(clsDataSource &ds, const QString &column, SaleRowKind kin
 void takeBackSaleRow(clsDataSource &ds);
 /// Leaves no position empty and, for a new warehouse row that sells,
 /// moves the article's date of last sale to the document's date.
-void beforeWritingSaleRow(clsDataSource &ds, SaleRowKind kind);
+void beforeWritingSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positions);
 void afterSaleRowReference(clsDataSource &ds, const QString &reference, SaleRowKind kind);
 void selectSaleRows(clsDataSource &ds, const QString &tableName);
 

@@ -7,6 +7,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/cashbook/DocumentCodes.h"
 #include "quorvik/tables/common/DocumentHeader.h"
+#include "quorvik/tables/common/RowPositions.h"
 #include "quorvik/tables/common/TableDesign.h"
 #include "quorvik/tables/sales/SaleRules_p.h"
 
@@ -256,6 +257,7 @@ void Vendite::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource
     const bool rows = reference == u"Dettagli" || reference == u"DettagliLiberi";
     const bool row = referenced && !referenced->RowInvalid();
     if (rows) {
+        if (row) tables::rowWrittenInto(ds, *referenced);
         addRowToTotals(ds, row ? referenced.get() : nullptr, reference);
         if (row) warnPositiveQuantityOfReturn(ds, *referenced, QStringLiteral("QuantitàScarico"), modGlobal::kCustomerSide);
     }

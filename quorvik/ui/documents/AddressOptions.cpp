@@ -26,17 +26,17 @@ ui::OptionButton *MatchingAddress(clsDataSource &header, const PlaceColumns &pla
     return other;
 }
 
-void CopyAddress(clsDataSource &header, const PlaceColumns &place, bool office, bool shipping)
+void CopyAddress(clsDataSource &header, const PlaceColumns &place, bool office, bool shipping, TownCopy town)
 {
     if (!office && !shipping) return;
     auto subject = header.GetReference(place.subject);
     const QString address = office ? QStringLiteral("Indirizzo") : QStringLiteral("IndirizzoSpedizione");
-    const QString town = office ? QStringLiteral("Città") : QStringLiteral("CittàSpedizione");
     header.setColValue(place.address, subject->ColValue(address));
-    const com::Variant townOID = subject->ColReferenceOID(town);
-    // A subject without a town leaves the place's town as it is.
-    if (!townOID.isNullish() && !clsKestrel::IsSameValue(header.ColReferenceOID(place.town), townOID))
-        header.SetReference(place.town, townOID);
+    const com::Variant subjectTown =
+        subject->ColReferenceOID(office ? QStringLiteral("Città") : QStringLiteral("CittàSpedizione"));
+    const com::Variant placeTown = header.ColReferenceOID(place.town);
+    if (town == TownCopy::WhenBothSetAndDifferent && (subjectTown.isNullish() || placeTown.isNullish())) return;
+    if (!clsKestrel::IsSameValue(placeTown, subjectTown)) header.SetReference(place.town, subjectTown);
 }
 
 } // namespace quorvik::documentform

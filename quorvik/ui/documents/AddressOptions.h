@@ -34,8 +34,20 @@ inline const PlaceColumns kOrigin{QStringLiteral("Fornitore"), QStringLiteral("I
 ui::OptionButton *MatchingAddress(clsDataSource &header, const PlaceColumns &place, ui::OptionButton *office,
                                   ui::OptionButton *shipping, ui::OptionButton *other);
 
+/// When the subject's town is copied into the place's town with its address.
+enum class TownCopy {
+    /// Whenever the two differ as values: a subject without a town empties
+    /// the place's town, a place without one takes the subject's (a sale, an
+    /// order).
+    WhenDifferent,
+    /// Only when both are set and differ: a Null on either side sets nothing
+    /// (a delivery note).
+    WhenBothSetAndDifferent,
+};
+
 /// The subject's address of the chosen option (head office or shipping)
-/// copied into the header's place; neither chosen ("Altro") copies nothing.
-void CopyAddress(clsDataSource &header, const PlaceColumns &place, bool office, bool shipping);
+/// copied into the header's place, its town as `town` says; neither chosen
+/// ("Altro") copies nothing.
+void CopyAddress(clsDataSource &header, const PlaceColumns &place, bool office, bool shipping, TownCopy town);
 
 } // namespace quorvik::documentform

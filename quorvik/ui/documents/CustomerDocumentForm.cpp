@@ -124,9 +124,9 @@ void CustomerDocumentForm::bindCustomerControls()
     });
 }
 
-void CustomerDocumentForm::copyChosenDestination(clsDataSource &header)
+void CustomerDocumentForm::copyChosenDestination(clsDataSource &header, documentform::TownCopy town)
 {
-    documentform::CopyAddress(header, documentform::kDestination, optDest_Sede->Value(), optDest_Sped->Value());
+    documentform::CopyAddress(header, documentform::kDestination, optDest_Sede->Value(), optDest_Sped->Value(), town);
     try {
         DataPanel->setFocus();
     } catch (const com::ComError &) {

@@ -15,6 +15,7 @@
 //         void releaseDocument() override;        // the document let go after its commit
 //     };
 
+#include "quorvik/ui/documents/AddressOptions.h"
 #include "quorvik/ui/documents/DocumentFormBase.h"
 
 #include "com/Variant.h"
@@ -64,8 +65,9 @@ protected:
     /// The header's destination copied from the customer's address of the option chosen.
     virtual void Refresh_Destinazione() = 0;
     /// The customer's address of the option chosen copied into `header`'s
-    /// destination ("Altro" copies nothing), then the focus to the panel.
-    void copyChosenDestination(clsDataSource &header);
+    /// destination ("Altro" copies nothing), its town as `town` says, then
+    /// the focus to the panel.
+    void copyChosenDestination(clsDataSource &header, documentform::TownCopy town);
     /// The option that matches `header`'s destination selected, copying nothing.
     void selectMatchingDestination(clsDataSource &header);
     /// The document let go (after its commit or cancellation).

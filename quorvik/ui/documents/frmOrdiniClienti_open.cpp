@@ -230,7 +230,7 @@ void frmOrdiniClienti::Refresh_Stato()
 
 void frmOrdiniClienti::Refresh_Destinazione()
 {
-    if (m_objOrdini) copyChosenDestination(*m_objOrdini);
+    if (m_objOrdini) copyChosenDestination(*m_objOrdini, documentform::TownCopy::WhenDifferent);
 }
 
 void frmOrdiniClienti::listenToHeader(const std::shared_ptr<clsDataSource> &ds)

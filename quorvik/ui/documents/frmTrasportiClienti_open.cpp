@@ -363,7 +363,7 @@ void frmTrasportiClienti::Refresh_Form()
 
 void frmTrasportiClienti::Refresh_Destinazione()
 {
-    if (m_objTrasporti) copyChosenDestination(*m_objTrasporti);
+    if (m_objTrasporti) copyChosenDestination(*m_objTrasporti, documentform::TownCopy::WhenBothSetAndDifferent);
 }
 
 void frmTrasportiClienti::Refresh_OpzioniDestinazione()

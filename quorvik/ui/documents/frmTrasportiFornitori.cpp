@@ -154,7 +154,8 @@ void frmTrasportiFornitori::headerReferenceChanged(std::shared_ptr<clsDataSource
 void frmTrasportiFornitori::Refresh_Destinazione()
 {
     if (!m_objTrasporti) return;
-    documentform::CopyAddress(*m_objTrasporti, documentform::kOrigin, optDest_Sede->Value(), optDest_Sped->Value());
+    documentform::CopyAddress(*m_objTrasporti, documentform::kOrigin, optDest_Sede->Value(), optDest_Sped->Value(),
+                              documentform::TownCopy::WhenBothSetAndDifferent);
     DataPanel->setFocus();
 }
 

@@ -39,7 +39,8 @@ bool accompanying(const std::shared_ptr<clsDataSource> &header)
 void frmVendite::Refresh_Destinazione()
 {
     if (!m_blnAccompagnatoria || !accompanying(m_objVendite)) return;
-    documentform::CopyAddress(*m_objVendite, documentform::kDestination, optDest_Sede->Value(), optDest_Sped->Value());
+    documentform::CopyAddress(*m_objVendite, documentform::kDestination, optDest_Sede->Value(), optDest_Sped->Value(),
+                              documentform::TownCopy::WhenDifferent);
     try {
         DataPanel->setFocus();
     } catch (const com::ComError &) {

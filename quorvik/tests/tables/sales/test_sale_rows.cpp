@@ -13,9 +13,12 @@
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 
+#include "datasource/clsDataSourceEvents.h"
+
 #include "com/TextValues.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <string>
 
@@ -77,6 +80,52 @@ TEST_P(SaleRows, RowsArePositionedOneAfterTheOtherWithinTheirDocument)
     rows->UpdateRow();
     EXPECT_EQ(positions(*stored), QStringList({"1", "2", "3", "4", "1"}));
     cn->RollbackTrans();
+}
+
+// A document not yet written numbers its next row after the highest
+// position its rows hold, whatever happened to its rows since the last one
+// was numbered: a new row cancelled before its write, the last row deleted
+// or moved down, a row moved with the events off.
+TEST_P(SaleRows, AnUnwrittenDocumentsNextRowFollowsTheHighestPositionItsRowsHold)
+{
+    struct Case {
+        const char *what;
+        std::function<void(clsDataSource &rows)> change;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](clsDataSource &) {}, {"1", "2", "3", "4"}},
+        {"a new row cancelled",
+         [&](clsDataSource &rows) {
+             rows.NewRow({{QStringLiteral("OID_vyParent_Articoli"), articles[1]}});
+             rows.CancelRow();
+         },
+         {"1", "2", "3", "4"}},
+        {"the last row deleted", [](clsDataSource &rows) { rows.DeleteRow(); }, {"1", "2", "3"}},
+        {"the last row moved down",
+         [](clsDataSource &rows) {
+             rows.setColValue(QStringLiteral("Posizione"), 1);
+             rows.UpdateRow();
+         },
+         {"1", "1", "2", "3"}},
+        {"the last row moved up with the events off",
+         [](clsDataSource &rows) {
+             rows.Events()->setDisableEvents(true);
+             rows.setColValue(QStringLiteral("Posizione"), 9);
+             rows.UpdateRow();
+             rows.Events()->setDisableEvents(false);
+         },
+         {"1", "2", "9", "10"}},
+    };
+    for (const Case &c : cases) {
+        auto sale = receipt();
+        std::shared_ptr<clsDataSource> rows;
+        for (int i = 0; i < 3; ++i) rows = sale->add({articles[size_t(i)], 1});
+        c.change(*rows);
+        sale->add({articles[2], 1});
+        EXPECT_EQ(positions(sale->document()), c.expected) << c.what;
+        sale->cancel();
+    }
 }
 
 TEST_P(SaleRows, ARowMovedToAnotherArticleTakesItsQuantityAlong)

@@ -8,6 +8,7 @@
 
 #include "DeliveryNoteFormFixture.h"
 
+#include "quorvik/ui/documents/AddressOptions.h"
 #include "quorvik/ui/documents/DeliveryNoteKeys.h"
 #include "quorvik/ui/documents/DocumentForms.h"
 #include "quorvik/ui/documents/frmSelect_Righe.h"
@@ -223,6 +224,56 @@ TEST_P(DeliveryNote, ChoosingTheCustomersAddressBringsItsTown)
 
     EXPECT_EQ(header->ColValueStr(u"IndirizzoDestinazione"_s), u"Via Roma 1"_s);
     EXPECT_EQ(header->ColReferenceOID(u"CittàDestinazione"_s).toDouble(), rome.toDouble());
+}
+
+// The town copied with the address chosen, by each document's rule: a sale
+// or an order takes the subject's town whenever the two differ, a delivery
+// note only when both are set. Subjects and headers always hold a town (one
+// without has the blank town, copied as any other), so both rules give the
+// subject's town on every combination a row can hold.
+TEST_P(DeliveryNote, TheChosenAddressBringsItsTownByTheDocumentsRule)
+{
+    using quorvik::documentform::CopyAddress;
+    using quorvik::documentform::kDestination;
+    using quorvik::documentform::TownCopy;
+    const com::Variant rome = add("Comuni", {{"Descrizione", "Roma"}, {"Provincia", "RM"}, {"CAP", "00100"}});
+    const com::Variant milan = add("Comuni", {{"Descrizione", "Milano"}, {"Provincia", "MI"}, {"CAP", "20100"}});
+    ASSERT_TRUE(newNote());
+    auto header = noteForm().header();
+    const com::Variant blank = header->ColReferenceOID(u"CittàDestinazione"_s);
+    ASSERT_FALSE(blank.isNullish()) << "a new note holds the blank town";
+    auto customer = header->GetReference(u"Cliente"_s);
+    customer->setColValue(u"Indirizzo"_s, u"Via Roma 1"_s);
+    customer->setColValue(u"IndirizzoSpedizione"_s, u"Via Appia 5"_s);
+    const auto oid = [](const com::Variant &v) { return v.isNullish() ? QString() : QString::number(v.toDouble()); };
+    struct Case {
+        bool office;
+        com::Variant subjectTown, placeTown;
+    };
+    // Both rules give the subject's town on every stored combination.
+    const Case cases[] = {
+        {true, rome, milan}, {true, rome, rome}, {true, blank, milan}, {false, milan, blank}, {false, milan, rome},
+    };
+    for (const TownCopy rule : {TownCopy::WhenDifferent, TownCopy::WhenBothSetAndDifferent}) {
+        for (const Case &c : cases) {
+            customer->SetReference(c.office ? u"Città"_s : u"CittàSpedizione"_s, c.subjectTown);
+            header->setColValue(u"IndirizzoDestinazione"_s, u"Via Torino 9"_s);
+            header->SetReference(u"CittàDestinazione"_s, c.placeTown);
+            CopyAddress(*header, kDestination, c.office, !c.office, rule);
+            const std::string where = "rule " + std::to_string(int(rule)) + (c.office ? " office" : " shipping")
+                                      + ", subject " + oid(c.subjectTown).toStdString() + ", place "
+                                      + oid(c.placeTown).toStdString();
+            EXPECT_EQ(header->ColValueStr(u"IndirizzoDestinazione"_s), c.office ? u"Via Roma 1"_s : u"Via Appia 5"_s)
+                << where;
+            EXPECT_EQ(oid(header->ColReferenceOID(u"CittàDestinazione"_s)), oid(c.subjectTown)) << where;
+        }
+    }
+    // "Altro" copies nothing.
+    header->setColValue(u"IndirizzoDestinazione"_s, u"Via Torino 9"_s);
+    header->SetReference(u"CittàDestinazione"_s, milan);
+    CopyAddress(*header, kDestination, false, false, TownCopy::WhenDifferent);
+    EXPECT_EQ(header->ColValueStr(u"IndirizzoDestinazione"_s), u"Via Torino 9"_s);
+    EXPECT_EQ(oid(header->ColReferenceOID(u"CittàDestinazione"_s)), oid(milan));
 }
 
 // The sales form converts a sale inside its own transaction and opens the

@@ -17,6 +17,7 @@
 #include "quorvik/ui/shell/scheduler/MainScheduler.h"
 
 #include "database/clsDatabase.h"
+#include "os/UserSettings.h"
 
 #include "ui/testing/UiTestSupport.h"
 
@@ -289,6 +290,11 @@ TEST_P(Scheduler, TheLogIsShownSearchedSavedMailedAndDeletedFromTheMenus)
     viewer->setText(QString(3000, u'x'));
     EXPECT_EQ(viewer->SupportAddress().size(), 2000);
     EXPECT_TRUE(viewer->SupportAddress().startsWith(u"mailto:?subject=Application%20Error&body=Error:%20xxx"_s));
+    // An address kept under the setting's earlier name is used until the setting has one of its own.
+    vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, u"SupportEMail"_s, u"vecchio@ditta.example"_s);
+    EXPECT_TRUE(viewer->SupportAddress().startsWith(u"mailto:vecchio@ditta.example?subject="_s)) << viewer->SupportAddress().left(60).toStdString();
+    vb::SaveSetting(u"Quorvik"_s, u"Settings"_s, u"SupportMailAddress"_s, u"assistenza@ditta.example"_s);
+    EXPECT_TRUE(viewer->SupportAddress().startsWith(u"mailto:assistenza@ditta.example?subject="_s));
     viewer->Unload();
 
     prompts->clear();
