@@ -149,6 +149,11 @@ std::optional<kestrel::SchemaIndexNames> &clsConnectionLibrary::HeldIndexNames(c
 {
     return cn.d->heldIndexNames;
 }
+
+std::optional<QHash<QString, com::Variant>> &clsConnectionLibrary::HeldRegistryKeys(clsConnection &cn)
+{
+    return cn.d->heldRegistryKeys;
+}
 QString clsConnection::UserSchema() const { return d->userSchema; }
 void clsConnection::setUserSchema(const QString &value)
 {

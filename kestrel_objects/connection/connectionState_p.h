@@ -286,6 +286,8 @@ public:
     bool reduceRelationsIndexing = false;
     /// Held while a structure check makes a new archive (see SchemaIndexNames).
     std::optional<kestrel::SchemaIndexNames> heldIndexNames;
+    /// The same check's registry keys of the tables, by complete object name (case folded).
+    std::optional<QHash<QString, com::Variant>> heldRegistryKeys;
 
     // Queries.
     bool queryModeAsync = false;

@@ -23,6 +23,7 @@
 #include "connection/clsConnection.h"
 #include "util/schemaIndexNames_p.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -45,6 +46,9 @@ public:
     static void SetState(clsConnection &cn, Kestrel_ConnectionState value);
     /// The index names of the schema, while a structure check holds them; empty otherwise.
     static std::optional<kestrel::SchemaIndexNames> &HeldIndexNames(clsConnection &cn);
+    /// The tables' registry keys by complete object name (case folded), while
+    /// a new archive's structure check, the registry's only writer, holds them.
+    static std::optional<QHash<QString, com::Variant>> &HeldRegistryKeys(clsConnection &cn);
 
     // ---- queries ----------------------------------------------------------------
 

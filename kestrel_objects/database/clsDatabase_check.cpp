@@ -330,6 +330,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     const auto endBatch = [&](bool keep) {
         batch = false;
         clsConnectionLibrary::HeldIndexNames(p_objConn).reset();
+        clsConnectionLibrary::HeldRegistryKeys(p_objConn).reset();
         if (!p_objConn.TransStarted()) return;
         if (keep) p_objConn.CommitTrans();
         else p_objConn.RollbackTrans();
@@ -357,6 +358,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
             // Every change of the schema is the check's own meanwhile: the
             // index names it holds stay what the database reports.
             if (dialect.indexNamesPerSchema) holdIndexNames(p_objConn);
+            clsConnectionLibrary::HeldRegistryKeys(p_objConn).emplace();
         }
         if (p_blnCompleteCheck || system)
             DB_CheckUpdateSysTables(p_objConn, p_blnCompleteCheck, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged);

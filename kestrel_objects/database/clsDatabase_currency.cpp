@@ -8,6 +8,7 @@
 #include "database/itfDefCurrency.h"
 
 #include <cmath>
+#include <iterator>
 
 std::shared_ptr<itfDefCurrency> clsDatabase::CurrencyDefault() const { return d->currencyDefault; }
 void clsDatabase::setCurrencyDefault(const std::shared_ptr<itfDefCurrency> &value) { d->currencyDefault = value; }
@@ -45,7 +46,11 @@ com::Currency clsDatabase::RoundCurrencyToDecimals(com::Currency p_curValue, int
                                                    float p_sngRoundPosition)
 {
     const double step = p_sngRoundPosition == 0 ? 1.0 : double(p_sngRoundPosition);
-    const double scale = std::pow(10.0, decimals);
+    // The powers a currency has, as pow gives them, without its call: every
+    // amount of a document is rounded so.
+    static constexpr double kPowers[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0};
+    const double scale = decimals >= 0 && decimals < int16_t(std::size(kPowers)) ? kPowers[decimals]
+                                                                                   : std::pow(10.0, decimals);
 
     // Each intermediate is a currency value, as the amounts themselves are.
     const com::Currency v = com::Currency::fromDouble(p_curValue.toDouble() / step);

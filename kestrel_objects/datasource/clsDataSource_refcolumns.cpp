@@ -46,6 +46,11 @@ std::shared_ptr<clsDefReference> linkReference(const clsDataSource &ds, const co
 {
     QString name = referenceItemName(ds, item);
     const auto table = ds.Table();
+    // A reference of the chain's own (no data path) comes from the search
+    // itself, with no second look-up by name: asked for every row read.
+    std::shared_ptr<clsDefReference> reference;
+    if (!name.contains(QLatin1Char('.')) && table->SearchRefInTableChainEx(name, reference) && reference)
+        return reference;
     auto owner = table->SearchRefInTableChain(name);
     if (!owner) {
         const QString fromField = table->SearchRefNameFromQueryField(name);

@@ -147,27 +147,45 @@ QString DSI::BuildResyncCommand(DS &ds, const com::Variant &fields, bool simple,
                                 const QString &extra)
 {
     auto &d = *ds.d;
-    // A command for one given row, or with more after it, is made each time;
-    // the one by key alone may have been made for a data source alike.
-    std::optional<ResyncInputs> inputs;
-    if (keyValue.isMissing() && extra.isEmpty()) {
-        inputs = resyncInputsOf(ds, fields, simple);
-        if (const KeptResync *kept = inputs ? keptResync(*inputs) : nullptr)
-            return d.selection.resyncCommand(kept->key, [&] { return kept->command; });
-    }
     const auto cn = ds.Connection();
     const Kestrel_DatabaseType dbType = cn->ProviderType();
     const auto oidColumn = d.binding.table()->OIDColumn();
+    const auto compose = [&](const QString &key) {
+        QString command = GetQueryStringInternal(ds, fields, simple ? 0 : int32_t(d.query.completeInfo()), true, true,
+                                                 true, 0, false, simple, com::Variant(key), nullptr, vybFalse, dbType,
+                                                 ds.UserSchema(), vybDefault, vybDefault, vybDefault, vybDefault);
+        if (!extra.isEmpty()) command += QLatin1Char(' ') + extra;
+        return command;
+    };
+    // A command with more after the key is made each time; the one by key
+    // alone may have been made for a data source alike, and serves a given
+    // row too (a written row is read back by its key, row after row) with
+    // the key's value in place of its marker.
+    std::optional<ResyncInputs> inputs;
+    const KeptResync *kept = nullptr;
+    if (extra.isEmpty()) {
+        inputs = resyncInputsOf(ds, fields, simple);
+        kept = inputs ? keptResync(*inputs) : nullptr;
+        if (kept && keyValue.isMissing()) return d.selection.resyncCommand(kept->key, [&] { return kept->command; });
+        if (!kept && inputs && !keyValue.isMissing()) {
+            QString marked = oidColumn->DefinitionForQuery(true, QString(), true, dbType) + QStringLiteral("=?");
+            QString command = compose(marked);
+            t_resyncs.keep({*inputs, d.binding.table(), cn, std::move(marked), std::move(command)});
+            kept = keptResync(*inputs);
+            inputs.reset();
+        }
+    }
     const QString key = keyValue.isMissing()
                             ? oidColumn->DefinitionForQuery(true, QString(), true, dbType) + QStringLiteral("=?")
                             : oidColumn->QueryStringEx(keyValue, true, omcMatchEqual, com::Variant::missing(),
                                                        QStringLiteral("%"), false, dbType);
     return d.selection.resyncCommand(key, [&] {
-        QString command = GetQueryStringInternal(ds, fields, simple ? 0 : int32_t(d.query.completeInfo()), true, true,
-                                                 true, 0, false, simple, com::Variant(key), nullptr, vybFalse, dbType,
-                                                 ds.UserSchema(), vybDefault, vybDefault, vybDefault, vybDefault);
-        if (!extra.isEmpty()) command += QLatin1Char(' ') + extra;
-        if (inputs) t_resyncs.keep({std::move(*inputs), d.binding.table(), cn, key, command});
+        if (kept && kept->command.count(kept->key) == 1) {
+            QString command = kept->command;
+            return command.replace(kept->key, key);
+        }
+        QString command = compose(key);
+        if (inputs && keyValue.isMissing()) t_resyncs.keep({std::move(*inputs), d.binding.table(), cn, key, command});
         return command;
     });
 }

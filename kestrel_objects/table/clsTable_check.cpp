@@ -254,6 +254,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
                 && modGlobal::ExistSchemaTable(p_objConn, ObjectName(), c.isSynonym, c.tableSchema)) {
                 p_objConn.RenameTable(ObjectName(), Name());
                 clsConnectionLibrary::HeldIndexNames(p_objConn).reset();
+                clsConnectionLibrary::HeldRegistryKeys(p_objConn).reset();
                 exists = true;
             }
         } else {
@@ -262,6 +263,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             if (!c.physical && ObjectName() != Name() && modGlobal::GetCatalogTable(c.catalog, ObjectName())) {
                 p_objConn.RenameTable(ObjectName(), Name());
                 clsConnectionLibrary::HeldIndexNames(p_objConn).reset();
+                clsConnectionLibrary::HeldRegistryKeys(p_objConn).reset();
                 c.catalog = modGlobal::CatalogSource(p_objConn).catalog();
                 c.physical = modGlobal::GetCatalogTable(c.catalog, Name());
             }

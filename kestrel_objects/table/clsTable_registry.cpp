@@ -4,6 +4,7 @@
 #include "table/clsTableInternal_p.h"
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
@@ -56,6 +57,8 @@ com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnec
     const com::Variant oid = rs->Fields()->Item(QStringLiteral("OID"))->Value();
     modGlobal::CloseRecordset(rs);
     clsTableInternal::SetRegistryOID(table, oid);
+    if (auto &held = clsConnectionLibrary::HeldRegistryKeys(connection))
+        held->insert(table.CompleteObjectName().toCaseFolded(), oid);
     return oid;
 }
 
@@ -65,10 +68,18 @@ com::Variant clsTableLibrary::OwnRegistryKey(clsTable &table, clsConnection &con
     // numbering is the only one.
     if (table.SystemTable() || connection.MissingStructTableInfo() || table.Tables()->MissingStructTableInfo())
         return table.DB_OID(connection);
+    // A new archive's check asks for each reference the keys of both its
+    // tables, which it wrote itself.
+    auto &held = clsConnectionLibrary::HeldRegistryKeys(connection);
+    if (held) {
+        const auto found = held->constFind(table.CompleteObjectName().toCaseFolded());
+        if (found != held->constEnd()) return *found;
+    }
     const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
     if (!rs->EOF_()) {
         const com::Variant oid = rs->Fields()->Item(QStringLiteral("OID"))->Value();
         modGlobal::CloseRecordset(rs);
+        if (held) held->insert(table.CompleteObjectName().toCaseFolded(), oid);
         return oid;
     }
     modGlobal::CloseRecordset(rs);
@@ -80,6 +91,8 @@ void clsTableInternal::DB_DeleteMainProperties(clsTable &table, clsConnection &c
     const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
     if (!rs->EOF_()) rs->Delete();
     modGlobal::CloseRecordset(rs);
+    if (auto &held = clsConnectionLibrary::HeldRegistryKeys(connection))
+        held->remove(table.CompleteObjectName().toCaseFolded());
 }
 
 void clsTableInternal::DB_UpdateInheritances(clsTable &child, clsConnection &connection)

@@ -129,6 +129,9 @@ void addRowLimit(int32_t maxRows, Kestrel_DatabaseType dbType, QString &prefix, 
 
 bool isDistinctSelection(const QString &fieldList, QString &keyword)
 {
+    // Only a "d" or a "D" is a "D" in capitals: the lists that start
+    // otherwise (nearly all) are not written out in capitals.
+    if (fieldList.isEmpty() || (fieldList.front() != u'D' && fieldList.front() != u'd')) return false;
     const QString upper = fieldList.toUpper();
     if (!upper.startsWith(QLatin1String("DISTINCT"))) return false;
     if (upper.startsWith(QLatin1String("DISTINCTROW "))) keyword = fieldList.left(12);
@@ -143,6 +146,8 @@ bool isAggregateSelection(const QString &fieldList, const QString &groupBy)
     if (!groupBy.isEmpty()) return true;
     QString keyword;
     if (isDistinctSelection(fieldList, keyword)) return true;
+    // Every function below opens a parenthesis.
+    if (!fieldList.contains(QLatin1Char('('))) return false;
 
     static const char *const kFunctions[] = {"MAX(", "MIN(", "AVG(", "COUNT(", "SUM("};
     const QString upper = fieldList.toUpper();

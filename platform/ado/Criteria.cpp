@@ -642,6 +642,50 @@ bool Criteria::isSingleCondition() const
 
 namespace {
 
+Criteria::Single singleOf(const Criteria::Node &n);
+
+} // namespace
+
+std::optional<Criteria::Single> Criteria::single() const
+{
+    if (!isSingleCondition()) return std::nullopt;
+    return singleOf(*m_root);
+}
+
+std::optional<Criteria::Test> Criteria::looseTest(const std::function<std::optional<Test>(const Single &)> &clause) const
+{
+    const std::function<std::optional<Test>(const Node &)> walk = [&](const Node &n) -> std::optional<Test> {
+        if (n.kind == Node::Not) return std::nullopt;
+        if (n.kind != Node::And && n.kind != Node::Or) return clause(singleOf(n));
+        Test joined;
+        for (const auto &t : n.terms) {
+            std::optional<Test> part = walk(*t);
+            // A term without a test: an AND is narrowed by the others still,
+            // an OR by nothing.
+            if (!part) {
+                if (n.kind == Node::Or) return std::nullopt;
+                continue;
+            }
+            if (!joined.sql.isEmpty()) joined.sql += n.kind == Node::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
+            joined.sql += QLatin1Char('(') + part->sql + QLatin1Char(')');
+            joined.params.insert(joined.params.end(), part->params.begin(), part->params.end());
+        }
+        if (joined.sql.isEmpty()) return std::nullopt;
+        return joined;
+    };
+    return walk(*m_root);
+}
+
+namespace {
+
+Criteria::Single singleOf(const Criteria::Node &n)
+{
+    using Single = Criteria::Single;
+    const auto kind = n.kind == Criteria::Node::Like ? Single::Like
+                                                     : (n.kind == Criteria::Node::IsNull ? Single::IsNull : Single::Compare);
+    return Single{n.field, kind, Single::Op(int(n.op)), n.literal, n.pattern, n.negate};
+}
+
 std::optional<Criteria::RequiredKey> requiredKeyOf(const Criteria::Node &n)
 {
     if (n.kind == Criteria::Node::And) {

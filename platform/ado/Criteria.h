@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,6 +46,26 @@ public:
         QString key;
     };
     std::optional<RequiredKey> requiredKey() const;
+    /// The single clause (see isSingleCondition) in parts, for a database
+    /// to be asked the same.
+    struct Single {
+        int field;
+        enum Kind { Compare, Like, IsNull } kind;
+        enum Op { Eq, Ne, Lt, Gt, Le, Ge } op;
+        com::Variant literal;  // converted to the field's type; Null for "= Null"
+        QString pattern;       // LIKE pattern, case-folded, * and % for any run
+        bool negate;           // NOT LIKE, IS NOT NULL
+    };
+    std::optional<Single> single() const;
+    /// A database's test of the criteria no stricter than matches(): each
+    /// clause's by `clause` (none where no test is sure), joined by AND and
+    /// OR; none where it would not narrow (a NOT, a clause without a test
+    /// under OR).
+    struct Test {
+        QString sql;
+        std::vector<com::Variant> params;
+    };
+    std::optional<Test> looseTest(const std::function<std::optional<Test>(const Single &)> &clause) const;
 
 private:
     Criteria() = default;

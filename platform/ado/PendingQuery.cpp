@@ -2,6 +2,7 @@
 // query without comments, without its final order, ordered totally by its
 // key, and read after a given row (see pendingRead_p.h).
 
+#include "Criteria.h"
 #include "connection_p.h"
 #include "pendingRead_p.h"
 
@@ -334,15 +335,87 @@ PendingPlan planPending(const QString &text, const FieldList &fields, engine::Co
     plan.ordered = added.isEmpty() ? text : text + (order >= 0 ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) + added;
     plan.order = std::move(terms);
     plan.quoted.resize(fields.size());
-    for (const auto &t : plan.order) plan.quoted[size_t(t.field)] = QStringLiteral("q_page.") + e.quoteIdentifier(fields[size_t(t.field)].name);
+    for (size_t f = 0; f < fields.size(); ++f) plan.quoted[f] = QStringLiteral("q_page.") + e.quoteIdentifier(fields[f].name);
     return plan;
 }
 
-namespace {
 
-QString keysetCondition(const PendingPlan &plan, const std::vector<Variant> &last, std::vector<Variant> &params);
+QString findCondition(const Criteria::Single &single, const FieldDef &field, const QString &column, bool sqlite,
+                      std::vector<Variant> &params)
+{
+    const Criteria::Single *s = &single;
+    if (s->kind == Criteria::Single::IsNull) return column + (s->negate ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
+    const bool text = engine::isTextType(field.type);
+    if (s->kind == Criteria::Single::Like) {
+        // Both engines compare without regard to case (SQLite's LIKE for
+        // ASCII letters); '_' stands for any character there, which only
+        // widens. A NOT LIKE would narrow.
+        if (!text || s->negate) return {};
+        QString pattern = s->pattern;
+        pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
+        if (sqlite && std::any_of(pattern.begin(), pattern.end(), [](QChar ch) { return ch.unicode() > 0x7f; })) return {};
+        params.push_back(Variant(pattern));
+        return column + QStringLiteral(" LIKE ?");
+    }
+    if (s->literal.isNull()) {
+        if (s->op == Criteria::Single::Eq) return column + QStringLiteral(" IS NULL");
+        if (s->op == Criteria::Single::Ne) return column + QStringLiteral(" IS NOT NULL");
+        return QStringLiteral("1 = 0");
+    }
+    static const char *const ops[] = {"=", "<>", "<", ">", "<=", ">="};
+    QString test = column + QLatin1Char(' ') + QLatin1String(ops[int(s->op)]) + QStringLiteral(" ?");
+    if (text) {
+        // SQLite's NOCASE orders as the recordset does; the server's
+        // collation only widens an equality (it also ignores accents).
+        if (sqlite) test += QStringLiteral(" COLLATE NOCASE");
+        else if (s->op != Criteria::Single::Eq) return {};
+    } else if (!engine::isNumericType(field.type) || field.type == engine::adBoolean) {
+        return {};
+    }
+    params.push_back(s->literal);
+    return test;
+}
 
-} // namespace
+bool narrowPlan(PendingPlan &plan, const Criteria &criteria, const FieldList &fields, engine::Connection &e, bool sqlite)
+{
+    if (plan.order.empty()) return false;
+    std::optional<Criteria::Test> test = criteria.looseTest([&](const Criteria::Single &clause) -> std::optional<Criteria::Test> {
+        Criteria::Test t;
+        t.sql = findCondition(clause, fields[size_t(clause.field)],
+                              QStringLiteral("q_filter.") + e.quoteIdentifier(fields[size_t(clause.field)].name), sqlite, t.params);
+        if (t.sql.isEmpty()) return std::nullopt;
+        return t;
+    });
+    if (!test) return false;
+    plan.inner = QStringLiteral("SELECT * FROM (\n") + plan.inner + QStringLiteral("\n) AS q_filter WHERE ") + test->sql;
+    plan.text = plan.inner;
+    plan.filter = std::move(*test);
+    // The order by positions: the query's own terms name its tables.
+    std::vector<SortKey> keys;
+    for (const auto &t : plan.order) keys.push_back({t.field, t.descending});
+    std::vector<PendingPlan::Term> terms = plan.order;
+    orderPlanBy(plan, keys, fields, false);
+    plan.order = std::move(terms);
+    return true;
+}
+
+bool orderPlanBy(PendingPlan &plan, const std::vector<SortKey> &keys, const FieldList &fields, bool sqlite)
+{
+    if (plan.order.empty()) return false;
+    std::vector<PendingPlan::Term> terms;
+    QString order;
+    const auto add = [&](int field, bool descending, bool noCase) {
+        terms.push_back({field, descending, noCase});
+        order += (order.isEmpty() ? QStringLiteral(" ORDER BY ") : QStringLiteral(", ")) + QString::number(field + 1)
+            + (noCase ? QStringLiteral(" COLLATE NOCASE") : QString()) + (descending ? QStringLiteral(" DESC") : QString());
+    };
+    for (const SortKey &k : keys) add(k.field, k.descending, sqlite && engine::isTextType(fields[size_t(k.field)].type));
+    for (int k : plan.keyFields)
+        if (std::none_of(terms.begin(), terms.end(), [&](const PendingPlan::Term &t) { return t.field == k; })) add(k, false, false);
+    plan.order = std::move(terms);
+    plan.ordered = plan.inner + order;
+    return true;
+}
 
 QString keysetQuery(const PendingPlan &plan, const std::vector<Variant> &last, std::vector<Variant> &params, int limit)
 {
@@ -350,7 +423,7 @@ QString keysetQuery(const PendingPlan &plan, const std::vector<Variant> &last, s
     QString order;
     for (const auto &t : plan.order)
         order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + plan.quoted[size_t(t.field)]
-            + (t.descending ? QStringLiteral(" DESC") : QString());
+            + (t.noCase ? QStringLiteral(" COLLATE NOCASE") : QString()) + (t.descending ? QStringLiteral(" DESC") : QString());
     QString sql = QStringLiteral("SELECT * FROM (\n") + plan.inner + QStringLiteral("\n) AS q_page WHERE ") + condition
         + QStringLiteral(" ORDER BY ") + order;
     if (limit > 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
@@ -363,8 +436,6 @@ QString keysetCount(const PendingPlan &plan, const std::vector<Variant> &last, s
     return QStringLiteral("SELECT COUNT(*) FROM (\n") + plan.inner + QStringLiteral("\n) AS q_page WHERE ") + condition;
 }
 
-namespace {
-
 QString keysetCondition(const PendingPlan &plan, const std::vector<Variant> &last, std::vector<Variant> &params)
 {
     // After the last row: greater on the first term, or equal there and
@@ -373,7 +444,7 @@ QString keysetCondition(const PendingPlan &plan, const std::vector<Variant> &las
     QString condition;
     for (size_t i = plan.order.size(); i-- > 0;) {
         const auto &t = plan.order[i];
-        const QString &c = plan.quoted[size_t(t.field)];
+        const QString c = plan.quoted[size_t(t.field)] + (t.noCase ? QStringLiteral(" COLLATE NOCASE") : QString());
         const Variant &v = last[i];
         QString after;
         if (!v.isNull()) after = t.descending ? QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(c) : c + QStringLiteral(" > ?");
@@ -393,7 +464,5 @@ QString keysetCondition(const PendingPlan &plan, const std::vector<Variant> &las
     }
     return condition;
 }
-
-} // namespace
 
 } // namespace ado::detail

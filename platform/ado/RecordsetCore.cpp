@@ -691,6 +691,14 @@ void RecordsetCore::setFilter(const Variant &v, Criteria::Limits limits)
             raise(AdoErrors::kInvalidArgument, QStringLiteral("%1 is no filter group").arg(group));
         next = int32_t(group);
     }
+    // Rows read on demand: the database narrows them first (looser than the
+    // criteria, which still decide here), and is asked for all of them again
+    // once no criteria narrow them.
+    if (store->pending || !databaseFilter.isEmpty()) {
+        const QString narrowing = next.isString() ? next.rawString() : QString();
+        if (!filterInDatabase(narrowing) && !narrowing.isEmpty() && !databaseFilter.isEmpty() && narrowing != databaseFilter)
+            filterInDatabase(QString());
+    }
     moveTo(adRsnMove, [&] {
         filter = next;
         rebuildView();
@@ -708,6 +716,27 @@ void RecordsetCore::setSort(const QString &v)
     }
     checkOpen();
     auto keys = parseSort(v, store->fields);
+    const auto sameOrder = [&] {
+        return keys.size() == databaseSort.size()
+            && std::equal(keys.begin(), keys.end(), databaseSort.begin(), [](const SortKey &a, const SortKey &b) {
+                   return a.field == b.field && a.descending == b.descending;
+               });
+    };
+    if (!databaseSort.empty() && sameOrder()) {
+        // The rows stand in that order already (a clone of rows so read).
+        moveTo(adRsnMove, [&] {
+            sort = v.trimmed();
+            sortKeys.clear();
+            rebuildView();
+            moveFirstQuiet();
+        });
+        return;
+    }
+    if (store->pending || !databaseSort.empty()) {
+        if (sortInDatabase(v.trimmed(), keys)) return;
+        // Sorted here from now on.
+        databaseSort.clear();
+    }
     moveTo(adRsnMove, [&] {
         sort = v.trimmed();
         sortKeys = std::move(keys);
@@ -751,9 +780,21 @@ void RecordsetCore::find(const QString &criteria, int skip, int direction, const
         if (step < 0) skip = 0;
     }
     const int64_t from = base + int64_t(skip) * step;
+    // Past the rows held, the database is asked first whether any row
+    // still to read meets the clause: a find that fails reads no further.
+    bool asked = false;
+    const auto reachable = [&](int64_t i) {
+        if (!readOn || size_t(i) < heldSize()) return true;
+        if (!asked && store->pending && store->pending->connection && store->pending->connection->isOpen()) {
+            asked = true;
+            PendingRead &p = *store->pending;
+            if (!p.connection->run([&](engine::Connection &e) { return pendingMayFind(p, *c, e); })) return false;
+        }
+        return holds(i);
+    };
     moveTo(adRsnMove, [&] {
         const int64_t count = readOn ? INT64_MAX : int64_t(viewSize());
-        for (int64_t i = from; i >= 0 && i < count && (!readOn || holds(i)); i += step) {
+        for (int64_t i = from; i >= 0 && i < count && reachable(i); i += step) {
             const RowPtr &r = rowAt(size_t(i));
             if (!skipped(*r) && c->matches(r->values)) {
                 hint = size_t(i);

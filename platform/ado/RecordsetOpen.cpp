@@ -63,7 +63,7 @@ FieldDef fieldOf(const engine::ColumnInfo &c)
 
 // Reads every row of a query (the client cursor keeps them all).
 void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldList &defs, std::vector<RowValues> &rows,
-             const std::atomic<bool> *cancel)
+             const std::atomic<bool> *cancel, RowValues::Builder *reused = nullptr)
 {
     const auto &cols = rs.columns();
     defs = cn.fieldsFor(rs, [&] {
@@ -73,7 +73,9 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
         return FieldList(std::move(made), rs.columnNamesSerial());
     });
     const int n = int(cols.size());
-    RowValues::Builder row{size_t(n)};
+    RowValues::Builder own;
+    RowValues::Builder &row = reused ? *reused : own;
+    row.prepare(size_t(n));
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())
             throw RecordsetCore::canceledError();
@@ -88,12 +90,13 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
                                                        std::vector<RowValues> &rows)
 {
     // A Sort set before the opening orders every row.
-    const bool onDemand = readOnDemand > 0 && maxRecords <= 0 && sort.isEmpty() && startsWithWord(sql, QLatin1String("SELECT"));
+    const bool onDemand = readOnDemand > 0 && maxRecords <= 0 && (sort.isEmpty() || !databaseSort.empty())
+        && startsWithWord(sql, QLatin1String("SELECT"));
     std::unique_ptr<PendingStart> rest;
     cn.run([&](engine::Connection &e) {
         if (!onDemand) {
             auto rs = e.query(sql, params);
-            readAll(cn, *rs, maxRecords, defs, rows, nullptr);
+            readAll(cn, *rs, maxRecords, defs, rows, nullptr, &rowBuilder);
             return;
         }
         // The fields first: they tell the query's key and the order the rest
@@ -117,6 +120,16 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
         }
         if (probed) {
             plan = planPending(text, defs, e, keysOf);
+            // A Filter the database narrows by and a Sort it orders by
+            // (filterInDatabase, sortInDatabase).
+            if (!databaseFilter.isEmpty() && plan.keyset()) {
+                try {
+                    narrowPlan(plan, *Criteria::parse(databaseFilter, defs), defs, e, statementStays);
+                } catch (const ComError &) {
+                    // Not a text of these fields: filtered here.
+                }
+            }
+            if (!databaseSort.empty() && !orderPlanBy(plan, databaseSort, defs, statementStays)) plan = PendingPlan();
             if (plan.keyset()) first = plan.ordered;
             if (plan.keyset() && !statementStays) first += QStringLiteral(" LIMIT ") + QString::number(readOnDemand);
         } else if (statementStays) {
@@ -125,9 +138,15 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
             plan = planPending(text, defs, e, keysOf);
         }
         const bool pages = !plan.keyFields.empty() && (statementStays || plan.keyset());
+        std::vector<Variant> narrowed = params;
+        narrowed.insert(narrowed.end(), plan.filter.params.begin(), plan.filter.params.end());
         if (!rs) {
-            rs = e.query(pages ? first : sql, params);
+            const FieldList described = defs;
+            rs = e.query(pages ? first : sql, pages ? narrowed : params);
             readAll(cn, *rs, pages ? readOnDemand : 0, defs, rows, nullptr);
+            // The server names a derived table where the query named the
+            // tables: the query's own fields stand.
+            if (pages && !plan.filter.sql.isEmpty() && !statementStays) defs = described;
         } else if (!pages) {
             readAll(cn, *rs, 0, defs, rows, nullptr);
         }
@@ -149,6 +168,7 @@ void RecordsetCore::keepPending(std::unique_ptr<PendingStart> rest, ConnectionCo
     p->rows = std::move(rest->rows);
     p->sql = std::move(rest->sql);
     p->params = params;
+    p->params.insert(p->params.end(), rest->plan.filter.params.begin(), rest->plan.filter.params.end());
     p->plan = std::move(rest->plan);
     p->pageRows = rest->pageRows;
     p->pageMet = p->pageRows;
@@ -201,7 +221,7 @@ void RecordsetCore::setStore(std::shared_ptr<RowStore> rows)
     if (store) store->users.push_back(this);
 }
 
-void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
+void RecordsetCore::install(FieldList defs, std::vector<RowValues> &&rows)
 {
     // A Sort set before Open orders the rows from the start; one naming no
     // field of them fails the opening and leaves the recordset closed.
@@ -211,6 +231,7 @@ void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
     s->fields = std::move(defs);
     s->rows.reserve(rows.size());
     for (auto &values : rows) s->append(std::move(values));
+    rows.clear();
     s->version = 1;
     setStore(std::move(s));
     batchEditMode = adEditNone;
@@ -359,9 +380,12 @@ void RecordsetCore::openQuery(const QString &sql, std::vector<Variant> params, b
     const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
     if (!async) {
         FieldList defs;
-        std::vector<RowValues> rows;
+        // The room of the last reading of a few rows (a lookup by key).
+        std::vector<RowValues> rows = std::move(rowsRead);
+        rows.clear();
         auto rest = readQuery(*cn, sql, bound, defs, rows);
         install(std::move(defs), std::move(rows));
+        if (rows.capacity() <= 64) rowsRead = std::move(rows);
         keepPending(std::move(rest), *cn, bound, generation);
         readGeneration = generation;
         return;
@@ -547,6 +571,9 @@ RecordsetPtr RecordsetCore::clone(int lock)
     c.resyncCommand = resyncCommand;
     c.updateCriteria = updateCriteria;
     c.readGeneration = readGeneration;
+    // The order the database gave the rows (a Sort of the same keys keeps it).
+    c.databaseSort = databaseSort;
+    c.databaseFilter = databaseFilter;
     c.fieldStatus.assign(store->fields.size(), adFieldOK);
     Access::rebuild(*c.fields);
     c.moveFirstQuiet();
@@ -585,8 +612,10 @@ void RecordsetCore::requery()
     keepPending(std::move(rest), *cn, params, generation);
     readGeneration = generation;
     try {
-        if (!keptSort.isEmpty()) {
+        if (!keptSort.isEmpty() && (databaseSort.empty() || !store->pending)) {
             sortKeys = parseSort(keptSort, store->fields);
+            sort = keptSort;
+        } else if (!keptSort.isEmpty()) {
             sort = keptSort;
         }
         filter = keptFilter;

@@ -6,6 +6,8 @@
 #include "pendingRead_p.h"
 #include "recordset_p.h"
 
+#include "Command.h"
+
 #include <algorithm>
 
 namespace ado::detail {
@@ -215,6 +217,25 @@ int64_t pendingUnread(PendingRead &p, engine::Connection &e)
     return std::max<int64_t>(0, p.counted - (p.consumed - p.consumedAtCount));
 }
 
+bool pendingMayFind(PendingRead &p, const Criteria &c, engine::Connection &e)
+{
+    const auto single = c.single();
+    if (!single || !p.plan.keyset() || p.last.empty() || !p.connection) return true;
+    const FieldDef &field = p.store.fields[size_t(single->field)];
+    std::vector<Variant> params = p.params;
+    const QString condition = keysetCondition(p.plan, p.last, params);
+    const QString test = findCondition(*single, field, p.plan.quoted[size_t(single->field)], p.connection->isSqlite(), params);
+    if (test.isEmpty()) return true;
+    try {
+        auto rs = e.query(QStringLiteral("SELECT 1 FROM (\n") + p.plan.inner + QStringLiteral("\n) AS q_page WHERE ")
+                              + condition + QStringLiteral(" AND ") + test + QStringLiteral(" LIMIT 1"),
+                          params);
+        return rs->next();
+    } catch (const ComError &) {
+        return true;
+    }
+}
+
 void notePendingWrite(PendingRead &p, const RowPtr &row, int change)
 {
     if (change < 0) ++p.removed;
@@ -241,6 +262,98 @@ void RecordsetCore::readRows(size_t upTo)
     }
     const std::shared_ptr<RowStore> keep = store;
     cn->run([&](engine::Connection &e) { readPending(*keep, upTo, e); });
+}
+
+bool RecordsetCore::readAgainInDatabase(bool ordered, const std::function<void()> &after)
+{
+    // Only rows as the database has them: the query is read again, on
+    // demand, in place of them (clones keep the rows they had, as after a
+    // Requery).
+    const bool readAgain = store && store->pending ? store->pending->plan.keyset() : ordered;
+    if (!store || !readAgain || editMode != adEditNone || source.isEmpty()) return false;
+    ConnectionCore *cn = connectionCore();
+    if (!cn || !cn->isOpen() || (store->pending && store->pending->connection != cn)) return false;
+    for (const RowPtr &r : store->rows)
+        if (r->pending() || RowStore::hidden(*r)) return false;
+    QByteArray current;
+    const std::vector<int> keyFields = store->pending ? store->pending->plan.keyFields : std::vector<int>{};
+    const auto keyOf = [&](const RowValues &values) {
+        QByteArray key;
+        for (int f : keyFields) addKeyPart(key, values[size_t(f)]);
+        return key;
+    };
+    if (at == At::Row && cur && !keyFields.empty()) current = keyOf(cur->values);
+    FieldList defs;
+    std::vector<RowValues> rows;
+    const QString sql = command ? command->statementText() : source;
+    const std::vector<Variant> params = command ? command->boundValues() : sourceParams;
+    const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
+    std::unique_ptr<PendingStart> rest;
+    try {
+        rest = readQuery(*cn, sql, params, defs, rows);
+    } catch (const ComError &) {
+        return false;
+    }
+    moveTo(adRsnMove, [&] {
+        install(std::move(defs), std::move(rows));
+        keepPending(std::move(rest), *cn, params, generation);
+        readGeneration = generation;
+        after();
+        if (!current.isEmpty())
+            for (const RowPtr &r : store->rows)
+                if (keyOf(r->values) == current) {
+                    placeAt(r);
+                    break;
+                }
+    });
+    return true;
+}
+
+bool RecordsetCore::sortInDatabase(const QString &text, const std::vector<SortKey> &keys)
+{
+    const bool noFilter = filter.kind() != Variant::Kind::String && filter.kind() != Variant::Kind::Array
+        && filter.toLong() == adFilterNone;
+    if (!noFilter) return false;
+    const std::vector<SortKey> before = databaseSort;
+    databaseSort = keys;
+    const bool done = readAgainInDatabase(!before.empty() || !databaseFilter.isEmpty(), [&] {
+        sort = text;
+        sortKeys.clear();
+    });
+    if (!done) databaseSort = before;
+    return done;
+}
+
+bool RecordsetCore::filterInDatabase(const QString &text)
+{
+    if (!store || text == databaseFilter) return false;
+    if (!text.isEmpty()) {
+        // Worth reading again only where the database can narrow the rows.
+        if (!(store->pending && store->pending->plan.keyset()) && databaseFilter.isEmpty()) return false;
+        std::optional<Criteria::Test> test;
+        try {
+            test = Criteria::parse(text, store->fields)->looseTest([&](const Criteria::Single &c) -> std::optional<Criteria::Test> {
+                Criteria::Test t;
+                t.sql = findCondition(c, store->fields[size_t(c.field)], QStringLiteral("c"), true, t.params);
+                if (t.sql.isEmpty()) return std::nullopt;
+                return t;
+            });
+        } catch (const ComError &) {
+            return false;
+        }
+        if (!test) return false;
+    }
+    const QString before = databaseFilter;
+    databaseFilter = text;
+    // The Sort stands as it was (the filter is set by the caller).
+    const QString keptSort = sort;
+    const std::vector<SortKey> keptKeys = sortKeys;
+    const bool done = readAgainInDatabase(!before.isEmpty() || !databaseSort.empty(), [&] {
+        sort = keptSort;
+        sortKeys = keptKeys;
+    });
+    if (!done) databaseFilter = before;
+    return done;
 }
 
 bool RecordsetCore::holds(int64_t i)

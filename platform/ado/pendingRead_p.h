@@ -31,6 +31,7 @@
 // skipped before it is made. A row another connection added before the
 // place reached comes after the rows held, or not at all on a keyset read.
 
+#include "Criteria.h"
 #include "rowstore_p.h"
 
 #include "engine/Engine.h"
@@ -58,13 +59,19 @@ struct PendingPlan {
     struct Term {
         int field;
         bool descending;
+        /// Texts compared without regard to case (SQLite's NOCASE), as a
+        /// recordset's Sort compares them.
+        bool noCase = false;
     };
     /// The query's order, then the key: empty where the order cannot be read.
     std::vector<Term> order;
     /// The first statement: `text` ordered by `order`.
     QString ordered;
-    /// The quoted names of the fields for the keyset read, by field.
+    /// The names of the fields in the keyset read ("q_page." and quoted).
     std::vector<QString> quoted;
+    /// A Filter's test the database narrows the rows by (sortInDatabase's
+    /// kin: filterInDatabase), on the fields as "q_filter." and quoted.
+    Criteria::Test filter;
 
     bool keyset() const { return !order.empty(); }
 };
@@ -151,6 +158,11 @@ int64_t pendingUnread(PendingRead &p, engine::Connection &e);
 /// database while its query is pending: counted, and its key known as held.
 void notePendingWrite(PendingRead &p, const RowPtr &row, int change);
 
+/// Whether a Find of `c` may find a row not read yet: false only where the
+/// database says no row after the last one met meets it (its test as loose
+/// as the recordset's or looser; true where it cannot be asked).
+bool pendingMayFind(PendingRead &p, const Criteria &c, engine::Connection &e);
+
 // The query's text (PendingQuery.cpp).
 
 /// The text without comments and a final ';'.
@@ -165,10 +177,23 @@ bool endsInOwnLimit(const QString &text);
 /// read; `keys` gives a table's primary key columns.
 PendingPlan planPending(const QString &text, const FieldList &fields, engine::Connection &e,
                         const std::function<std::vector<QString>(const QString &table, const QString &schema)> &keys);
+/// The plan reading only the rows `criteria` may keep (its loose test, see
+/// Criteria::looseTest), in the same order; false where nothing narrows.
+bool narrowPlan(PendingPlan &plan, const Criteria &criteria, const FieldList &fields, engine::Connection &e, bool sqlite);
+/// The plan reading the same query by `keys` (then its key) instead of its
+/// own order; false where a key is no plain field of it.
+bool orderPlanBy(PendingPlan &plan, const std::vector<SortKey> &keys, const FieldList &fields, bool sqlite);
 /// The keyset read after the order values `last`, its parameters appended
 /// to `params`; `limit` rows (0: all).
 QString keysetQuery(const PendingPlan &plan, const std::vector<com::Variant> &last, std::vector<com::Variant> &params,
                     int limit);
+/// The test of a Find's clause on `column` (the quoted name of the keyset
+/// read's field), no stricter than the recordset's; empty where none is
+/// sure to be.
+QString findCondition(const Criteria::Single &clause, const FieldDef &field, const QString &column, bool sqlite,
+                      std::vector<com::Variant> &params);
+/// The condition of that read: the rows after the order values `last`.
+QString keysetCondition(const PendingPlan &plan, const std::vector<com::Variant> &last, std::vector<com::Variant> &params);
 /// The count of the rows of that read.
 QString keysetCount(const PendingPlan &plan, const std::vector<com::Variant> &last, std::vector<com::Variant> &params);
 

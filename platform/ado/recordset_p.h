@@ -143,6 +143,24 @@ public:
     com::Variant filter = int32_t(adFilterNone);
     QString sort;                         // set while closed: applied at open
     std::vector<SortKey> sortKeys;
+    /// The Sort the database orders a query read on demand by (`sort` tells
+    /// it, `sortKeys` stay empty): see sortInDatabase.
+    std::vector<SortKey> databaseSort;
+    /// Reads the query again ordered by `keys` (none: its own order) in place
+    /// of the rows held, where they are read on demand and the database has
+    /// them as they are; false where the rows are to be sorted here.
+    bool sortInDatabase(const QString &text, const std::vector<SortKey> &keys);
+    /// The Filter criteria the database narrows a query read on demand by
+    /// (the rows then filtered here as ever): see filterInDatabase.
+    QString databaseFilter;
+    /// Reads the query again narrowed by the criteria `text` (empty: not
+    /// narrowed), where rows are read on demand or were narrowed; false
+    /// where the rows held are filtered as they are.
+    bool filterInDatabase(const QString &text);
+    /// Reads the query again by databaseSort and databaseFilter in place of
+    /// the rows held (read on demand, or all read and `ordered` by the
+    /// database before), `after` run once they stand; false where it cannot.
+    bool readAgainInDatabase(bool ordered, const std::function<void()> &after);
     At at = At::Bof;
     RowPtr cur;
     size_t hint = 0;
@@ -366,6 +384,10 @@ public:
     /// read-only cursor over its rows.
     void openExecuted(const CommandPtr &cmd, int options);
     void openQuery(const QString &sql, std::vector<com::Variant> params, bool async);
+    /// Kept from one reading to the next: a lookup by key reads one row
+    /// each time.
+    RowValues::Builder rowBuilder;
+    std::vector<RowValues> rowsRead;
     /// Reads a query's rows, all or (reading on demand) the first ones:
     /// then the query is given back with the rest of its rows.
     std::unique_ptr<PendingStart> readQuery(ConnectionCore &cn, const QString &sql,
@@ -377,7 +399,8 @@ public:
     void openFabricated();
     void openPersisted(const QByteArray &data);
     /// Installs fields and rows read elsewhere (a query, a file).
-    void install(FieldList defs, std::vector<RowValues> rows);
+    /// `rows` are taken: the list is left empty.
+    void install(FieldList defs, std::vector<RowValues> &&rows);
     void close();
     /// Closes the recordset and brings it back to what a new one is, when
     /// nothing set on it (listeners, properties, a cursor location, a

@@ -104,7 +104,14 @@ public:
     /// text, and makes the block once; reused from row to row.
     class Builder {
     public:
+        Builder() = default;
         explicit Builder(size_t columns) { m_items.reserve(columns); }
+        /// Ready for rows of `columns` values (a row left half collected goes).
+        void prepare(size_t columns)
+        {
+            m_items.clear();
+            m_items.reserve(columns);
+        }
         void add(com::Variant v) { m_items.push_back({std::move(v), {}, false}); }
         /// A text as UTF-8, decoded as QString::fromUtf8 would; the bytes
         /// must stay valid until take().

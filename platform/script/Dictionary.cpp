@@ -265,7 +265,12 @@ public:
                 }
                 return true;
             }
-            if (continuesRun(v)) return appendToRun(index, v, assigning ? std::move(*value) : Variant());
+            if (continuesRun(v)) {
+                // The item moves in from where it is: a counter's store lands here.
+                if (assigning) return appendToRun(index, v, *value);
+                extendRun(index, v, Variant());
+                return true;
+            }
         }
         access(assigning, index, value, result);
         return true;
@@ -470,7 +475,7 @@ private:
         if (newKind) m_runKinds.push_back({n, kind});
         ++m_live;
     }
-    [[gnu::noinline]] bool appendToRun(const Variant &key, int64_t v, Variant &&item)
+    [[gnu::noinline]] bool appendToRun(const Variant &key, int64_t v, Variant &item)
     {
         extendRun(key, v, std::move(item));
         return true;

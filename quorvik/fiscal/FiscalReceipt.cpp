@@ -10,13 +10,10 @@
 
 #include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
-#include "util/modGlobal_sql.h"
 
 #include "com/ComError.h"
 
 #include <cmath>
-#include <map>
-#include <optional>
 
 namespace quorvik {
 
@@ -98,35 +95,18 @@ private:
         ++m_sent;
     }
 
-    // The register department of the row's sector (or VAT code), read
-    // once per attempt for each of them: rows of one sector share it.
-    // The code alone: the description is read only for the warning of a
-    // code that is not valid. The row's reference tells the referenced
-    // row's OID, and the code is read from that row of `table` (its own
-    // columns and references): going through the row would read the row's
-    // parent article whole first.
-    int16_t departmentOf(clsDataSource &row, const QString &reference, const QString &table, const QString &code)
+    // The register department of the row's sector (or VAT code): the rows'
+    // query reads it with them, through the reference's row and its
+    // department (a blank or missing one gives nothing, hence 0).
+    static int16_t departmentOf(clsDataSource &row) { return asInteger(row.ColValueNum(departmentField())); }
+    static const QString &departmentField()
     {
-        const com::Variant oid = row.ColReferenceOID(reference);
-        // Rows of one sector come one after the other as often as not.
-        if (m_lastDepartment && m_lastDepartment->reference == reference && m_lastDepartment->oid == oid)
-            return m_lastDepartment->department;
-        const QString key = reference + QLatin1Char(':') + oid.toString();
-        auto found = m_departments.find(key);
-        if (found == m_departments.end()) {
-            // No row referred to (or none found): whatever the road through
-            // the row gives.
-            std::shared_ptr<clsDataSource> referenced;
-            if (!::modGlobal::IsBlankValue(oid))
-                referenced = row.GetDataSource(table, oqoSimple, false, QStringLiteral("OID=") + oid.toString());
-            // Read at once: asking first whether it is empty reads the row twice.
-            const int16_t department = referenced && referenced->RowFirst()
-                                           ? asInteger(referenced->ColValueNum(code))
-                                           : asInteger(row.ColValueNum(reference + QLatin1Char('.') + code));
-            found = m_departments.emplace(key, department).first;
-        }
-        m_lastDepartment = LastDepartment{reference, oid, found->second};
-        return found->second;
+        static const QString name = QStringLiteral("CodiceCassaRiga");
+        return name;
+    }
+    static QString withDepartment(const QString &fields, const QString &path)
+    {
+        return fields + QLatin1Char(',') + path + QStringLiteral(" AS ") + departmentField();
     }
 
     /// The sale's rows of a reference, read whole through the caller's reads
@@ -147,13 +127,15 @@ private:
 
     bool articleRows()
     {
-        const auto rows = read(QStringLiteral("Dettagli"), QStringLiteral("ImportoFinale,QuantitàScarico,PercentualeSconto,PrezzoVendita,Descrizione"));
+        const auto rows = read(QStringLiteral("Dettagli"),
+                               withDepartment(QStringLiteral("ImportoFinale,QuantitàScarico,PercentualeSconto,PrezzoVendita,"
+                                                             "Descrizione"),
+                                              QStringLiteral("Settore.Reparto.CodiceCassa")));
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
         for (bool more = !rows->EOF_(); more; more = rows->RowNext()) {
             if (stopped()) return false;
-            const int16_t department = departmentOf(*rows, QStringLiteral("Settore"), QStringLiteral("Settori"),
-                                                    QStringLiteral("Reparto.CodiceCassa"));
+            const int16_t department = departmentOf(*rows);
             if (department <= 0) {
                 FiscalMsgBox(QStringLiteral("Il Codice Cassa per il Reparto <")
                                  + rows->ColValueStr(QStringLiteral("Settore.Reparto.Descrizione"))
@@ -180,14 +162,15 @@ private:
 
     bool freeRows()
     {
-        const auto rows = read(QStringLiteral("DettagliLiberi"), QStringLiteral("Importo,ImportoIVA,QuantitàScarico,Descrizione"));
+        const auto rows = read(QStringLiteral("DettagliLiberi"),
+                               withDepartment(QStringLiteral("Importo,ImportoIVA,QuantitàScarico,Descrizione"),
+                                              QStringLiteral("Iva.CodiceCassaPredefinito")));
         if (rows->DataEmpty()) return true;
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
         for (bool more = !rows->EOF_(); more; more = rows->RowNext()) {
             if (stopped()) return false;
-            const int16_t department = departmentOf(*rows, QStringLiteral("Iva"), QStringLiteral("CodiciIva"),
-                                                    QStringLiteral("CodiceCassaPredefinito"));
+            const int16_t department = departmentOf(*rows);
             if (department <= 0) {
                 FiscalMsgBox(QStringLiteral("Il Codice Cassa Predefinito per l'Iva <")
                                  + rows->ColValueStr(QStringLiteral("Iva.Descrizione")) + QStringLiteral("> non e' valido"),
@@ -211,13 +194,6 @@ private:
     const FiscalPrinterParam &m_settings;
     std::shared_ptr<clsDatabase> m_database;
     const SaleAccess &m_access;
-    std::map<QString, int16_t> m_departments;
-    struct LastDepartment {
-        QString reference;
-        com::Variant oid;
-        int16_t department;
-    };
-    std::optional<LastDepartment> m_lastDepartment;
     int m_sent = 0;
 };
 

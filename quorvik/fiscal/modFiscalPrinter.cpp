@@ -107,11 +107,21 @@ QString CleanPrinterText(const QString &text)
     return out;
 }
 
-QString ReceiptLineDescription(const QString &text)
+QString ReceiptLineDescription(const QString &text, int length)
 {
-    QString description = CleanPrinterText(text).toUpper().left(std::max<int>(0, fiscalPrinterParam().DescriptionLen));
+    QString description = CleanPrinterText(text);
+    description.truncate(std::max(0, length));
+    // A cleaned text holds digits, unaccented letters and blanks alone:
+    // capitals are theirs in place, one line of a receipt after the other.
+    for (QChar &c : description)
+        if (c >= u'a' && c <= u'z') c = QChar(char16_t(c.unicode() - (u'a' - u'A')));
     while (description.endsWith(QLatin1Char(' '))) description.chop(1);
     return description;
+}
+
+QString ReceiptLineDescription(const QString &text)
+{
+    return ReceiptLineDescription(text, fiscalPrinterParam().DescriptionLen);
 }
 
 void ClearInput(MSComm &comm)

@@ -39,7 +39,9 @@ bool CreateFiscalPrinter(bool releaseOnly);
 /// letters kept and every other character a blank: its length stays.
 QString CleanPrinterText(const QString &text);
 /// A line's description as most drivers send it: cleaned, upper-cased, cut
-/// to the settings' DescriptionLen and stripped of trailing blanks.
+/// to `length` (the settings' DescriptionLen when not given) and stripped
+/// of trailing blanks.
+QString ReceiptLineDescription(const QString &text, int length);
 QString ReceiptLineDescription(const QString &text);
 /// Drains what waits in the port's receive buffer.
 void ClearInput(MSComm &comm);

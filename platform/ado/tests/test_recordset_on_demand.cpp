@@ -119,12 +119,13 @@ TEST_P(OnDemand, WhatNeedsRowsNotYetReadSeesThem)
     };
     const std::vector<Case> cases = {
         {"a filter", [](Recordset &rs) { rs.setFilter(QStringLiteral("Codice = 'C200'")); }, code(200), 1},
+        // Read again by the database in that order, on demand too.
         {"a sort",
          [](Recordset &rs) {
              rs.setSort(QStringLiteral("Codice DESC"));
              rs.MoveFirst();
          },
-         code(kArticles), kArticles},
+         code(kArticles), kArticles, false},
         {"a find that finds nothing, from the last row back",
          [](Recordset &rs) {
              rs.Find(QStringLiteral("Codice = 'X'"));
@@ -404,6 +405,159 @@ TEST_P(OnDemand, ReadOnAfterAWriteInAnyOrderShowsWhatReadingAtOnceShows)
             EXPECT_EQ(codes, expected);
         }
     }
+}
+
+TEST_P(OnDemand, AFindAsksTheDatabaseBeforeReadingTheRest)
+{
+    cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'Àncora' WHERE Codice = 'C230'"));
+    struct Case {
+        QString criteria;
+        QString found;    // the code found; empty where none
+        int pendingAfter; // rows still unread after (1, 0; -1: reading on to it may end the query)
+    };
+    const Case cases[] = {
+        {QStringLiteral("Codice = 'X001'"), {}, 1},
+        {QStringLiteral("Prezzo > 1000"), {}, 1},
+        {QStringLiteral("Note = Null"), code(21), 1},  // held: found among the rows read
+        {QStringLiteral("Codice LIKE 'Z*'"), {}, 1},
+        // Found past the rows read, texts without regard to case.
+        {QStringLiteral("Codice = 'c240'"), code(240), -1},
+        {QStringLiteral("Codice LIKE 'c24*'"), code(240), -1},
+        {QStringLiteral("Prezzo >= 245"), code(245), -1},
+        {QStringLiteral("Descrizione = 'àncora'"), code(230), -1},
+        // What the database cannot be asked the same reads on.
+        {QStringLiteral("Codice NOT LIKE 'C*'"), {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.criteria.toStdString());
+        auto rs = open();
+        rs->Move(20);
+        rs->Find(c.criteria);
+        if (c.found.isEmpty()) {
+            EXPECT_TRUE(rs->EOF_());
+        } else {
+            ASSERT_FALSE(rs->EOF_());
+            EXPECT_EQ(codeHere(*rs), c.found);
+        }
+        if (c.pendingAfter >= 0) EXPECT_EQ(rs->RowsPending(), c.pendingAfter == 1);
+        // Nothing was skipped over: the walk from the start meets every row.
+        rs->MoveFirst();
+        EXPECT_EQ(codesOnward(*rs), allCodes());
+    }
+}
+
+TEST_P(OnDemand, ASortIsReadByTheDatabaseInTheOrderASortHereGives)
+{
+    // Texts of either case and missing ones: a sort here compares texts
+    // without regard to case and puts Null first.
+    cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'articolo ' || Codice WHERE OID % 3 = 0")
+                    .replace(QLatin1String("'articolo ' || Codice"), sqlite() ? QStringLiteral("'articolo ' || Codice")
+                                                                                : QStringLiteral("CONCAT('articolo ', Codice)")));
+    cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = NULL WHERE OID % 11 = 0"));
+    cn->Execute(QStringLiteral("UPDATE Articoli SET Quantita = OID % 4"));
+    const auto column = [](Recordset &rs, const QString &field) {
+        QStringList out;
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+            const Variant v = rs.Fields()->Item(field)->Value();
+            out << (v.isNull() ? QStringLiteral("<null>") : v.toString().toLower());
+        }
+        return out;
+    };
+    for (const QString &sort : {QStringLiteral("Descrizione"), QStringLiteral("Quantita DESC, Codice"),
+                                QStringLiteral("Descrizione DESC")}) {
+        SCOPED_TRACE(sort.toStdString());
+        auto here = Recordset::create();
+        here->setCursorLocation(adUseClient);
+        here->Open(QStringLiteral("SELECT * FROM Articoli ORDER BY Codice"), Variant(cn), adOpenStatic, adLockOptimistic);
+        here->setSort(sort);
+        auto rs = open();
+        rs->Move(30);
+        const QString at = codeHere(*rs);
+        rs->setSort(sort);
+        EXPECT_TRUE(rs->RowsPending());
+        EXPECT_EQ(rs->Sort(), sort);
+        EXPECT_EQ(rs->RecordCount(), kArticles);
+        // The current row stays where the first rows read hold it, else the first is.
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_TRUE(codeHere(*rs) == at || rs->AbsolutePosition() == 1) << codeHere(*rs).toStdString();
+        if (sort.startsWith(QLatin1String("Quantita"))) EXPECT_EQ(codeHere(*rs), at);
+        rs->Move(40);
+        // A write meanwhile: the rest is read after the last row met.
+        cn->Execute(QStringLiteral("UPDATE Righe SET Qta = 0 WHERE 1 = 0"));
+        const QString field = sort.section(QLatin1Char(' '), 0, 0);
+        EXPECT_EQ(column(*rs, field), column(*here, field));
+        QStringList codes = column(*rs, QStringLiteral("Codice"));
+        codes.sort();
+        EXPECT_EQ(codes, QStringList(allCodes()).replaceInStrings(QStringLiteral("C"), QStringLiteral("c")));
+        // No sort: the query's own order again.
+        rs->setSort(QString());
+        rs->MoveFirst();
+        EXPECT_EQ(codesOnward(*rs), allCodes());
+    }
+    // A clone keeps the rows it had, in their order, as after a Requery; a
+    // clone of the rows read again is in their order, and the same Sort
+    // leaves it there.
+    auto rs = open();
+    auto clone = rs->Clone(adLockReadOnly);
+    rs->setSort(QStringLiteral("Codice DESC"));
+    EXPECT_TRUE(rs->RowsPending());
+    rs->MoveFirst();
+    EXPECT_EQ(codeHere(*rs), code(kArticles));
+    EXPECT_EQ(codesOnward(*clone), allCodes());
+    auto sortedClone = rs->Clone(adLockReadOnly);
+    sortedClone->setSort(QStringLiteral("Codice DESC"));
+    EXPECT_TRUE(sortedClone->RowsPending());
+    QStringList descending = allCodes();
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(codesOnward(*sortedClone), descending);
+}
+
+TEST_P(OnDemand, AFilterIsNarrowedByTheDatabaseAndDecidedHere)
+{
+    cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'Àncora' WHERE Codice IN ('C230', 'C040')"));
+    cn->Execute(QStringLiteral("UPDATE Articoli SET Quantita = OID % 4"));
+    struct Case {
+        QString criteria;
+        bool narrowed = true;  // else every row is read and filtered here
+    };
+    const Case cases[] = {
+        {QStringLiteral("Codice = 'c240'")},
+        {QStringLiteral("Prezzo > 200 AND Quantita = 1")},
+        {QStringLiteral("Codice LIKE 'C2*' OR Descrizione = 'àncora'")},
+        {QStringLiteral("Prezzo < 30 AND NOT Quantita = 2")},
+        {QStringLiteral("Quantita = 3 OR Codice NOT LIKE 'C1*'"), false},
+        {QStringLiteral("Note = Null AND Prezzo >= 249")},
+    };
+    for (const auto &[criteria, narrowed] : cases) {
+        SCOPED_TRACE(criteria.toStdString());
+        auto here = Recordset::create();
+        here->setCursorLocation(adUseClient);
+        here->Open(QStringLiteral("SELECT * FROM Articoli ORDER BY Codice"), Variant(cn), adOpenStatic, adLockOptimistic);
+        here->setFilter(Variant(criteria));
+        auto rs = open();
+        rs->Move(10);
+        rs->setFilter(Variant(criteria));
+        EXPECT_EQ(rs->RecordCount(), here->RecordCount());
+        rs->MoveFirst();
+        here->MoveFirst();
+        EXPECT_EQ(codesOnward(*rs), codesOnward(*here));
+        // Without the filter: every row, read on demand again where narrowed.
+        rs->setFilter(Variant(QString()));
+        EXPECT_EQ(rs->RowsPending(), narrowed);
+        EXPECT_EQ(rs->RecordCount(), kArticles);
+        EXPECT_EQ(codesOnward(*rs), allCodes());
+    }
+    // One filter after another, a row of the narrowed rows written.
+    auto rs = open();
+    rs->setFilter(Variant(QStringLiteral("Prezzo >= 245")));
+    EXPECT_EQ(rs->RecordCount(), 6);
+    rs->setFilter(Variant(QStringLiteral("Prezzo <= 3")));
+    ASSERT_EQ(rs->RecordCount(), 3);
+    rs->MoveFirst();
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("scritto"));
+    rs->Update();
+    EXPECT_EQ(cn->Execute(QStringLiteral("SELECT Descrizione FROM Articoli WHERE Codice = 'C001'"))->Fields()->Item(0)->Value().toString(),
+              QStringLiteral("scritto"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnDemand, ::testing::ValuesIn(allEngines()));

@@ -20,13 +20,6 @@ const QString kDescription = QStringLiteral("RCH Print!f");
 constexpr int kReturnPauseMs = 200;
 constexpr int kNonFiscalLineWidth = 44;
 
-QString registerText(const QString &text, int length)
-{
-    QString out = CleanPrinterText(text).toUpper().left(std::max(0, length));
-    while (out.endsWith(QLatin1Char(' '))) out.chop(1);
-    return out;
-}
-
 } // namespace
 
 clsRCHPrintf::clsRCHPrintf() : clsRCHPrintf(QStringLiteral("objMSCommRCHPrntF"), true, true) {}
@@ -105,10 +98,10 @@ void clsRCHPrintf::SendData(double p_dblPrice, double p_dblCount, QString p_strD
             : QStringLiteral("   ");
         const QString prefix = price + QLatin1Char(' ') + count;
         QString line =
-            prefix + registerText(p_strDescription, std::min<int>(kNonFiscalLineWidth - int(prefix.size()), descriptionLen));
+            prefix + ReceiptLineDescription(p_strDescription, std::min<int>(kNonFiscalLineWidth - int(prefix.size()), descriptionLen));
         SendMessage(line);
     } else {
-        const QString description = registerText(p_strDescription, descriptionLen);
+        const QString description = ReceiptLineDescription(p_strDescription, descriptionLen);
         if (p_dblPrice < 0 || p_dblCount < 0) {
             send(modRCHPrintf::BuildCommand(QStringLiteral("r"), 0, 0, {}), 3,
                  QStringLiteral("Errore di comunicazione in invio comando di reso"));

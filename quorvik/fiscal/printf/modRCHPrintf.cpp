@@ -23,35 +23,52 @@ constexpr qint64 kSilenceMs = 100;
 // A line that never falls silent is cut here: no register answer is so long.
 constexpr qsizetype kMaxAnswer = 64 * 1024;
 
-QString wholeHundredths(double amount)
+// The digits of `n` appended: a receipt writes two numbers a line.
+void appendWhole(QString &out, uint64_t n)
 {
-    // Half to even, as the register's own rounding.
-    return QString::number(std::llround(std::nearbyint(std::fabs(amount) * 100.0)));
+    char digits[20];
+    int at = int(sizeof digits);
+    do {
+        digits[--at] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    out += QLatin1StringView(digits + at, qsizetype(sizeof digits) - at);
 }
 
-QString shortQuantity(double quantity)
+void appendHundredths(QString &out, double amount)
+{
+    // Half to even, as the register's own rounding.
+    const double hundredths = std::nearbyint(std::fabs(amount) * 100.0);
+    if (hundredths < 1e18) appendWhole(out, uint64_t(hundredths));
+    else out += QString::number(std::llround(hundredths));
+}
+
+void appendQuantity(QString &out, double quantity)
 {
     const double thousandths = std::nearbyint(std::fabs(quantity) * 1000.0);
     if (thousandths < 1e15) {
         // The whole thousandths written out: what three decimals of their
         // thousandth part give, without formatting a double.
-        const auto n = int64_t(thousandths);
-        QString text = QString::number(n / 1000);
-        int64_t rest = n % 1000;
+        const auto n = uint64_t(thousandths);
+        appendWhole(out, n / 1000);
+        uint64_t rest = n % 1000;
         if (rest != 0) {
             int digits = 3;
             while (rest % 10 == 0) {
                 rest /= 10;
                 --digits;
             }
-            text += QLatin1Char('.') + QString::number(rest).rightJustified(digits, QLatin1Char('0'));
+            out += QLatin1Char('.');
+            for (uint64_t scale = 10; --digits > 0; scale *= 10)
+                if (rest < scale) out += QLatin1Char('0');
+            appendWhole(out, rest);
         }
-        return text;
+        return;
     }
     QString text = QString::number(thousandths / 1000.0, 'f', 3);
     while (text.endsWith(QLatin1Char('0'))) text.chop(1);
     if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    return text;
+    out += text;
 }
 
 } // namespace
@@ -106,9 +123,14 @@ QString BuildRCHFrame(const QString &data, const QString &address, const QString
     frame.reserve(data.size() + address.size() + frameType.size() + 8);
     frame += STX;
     frame += address;
-    const QString length = QString::number(data.size());
-    for (qsizetype i = length.size(); i < 3; ++i) frame += QLatin1Char('0');
-    frame += length;
+    const qsizetype length = data.size();
+    if (length < 1000) {
+        frame += QLatin1Char(char('0' + length / 100));
+        frame += QLatin1Char(char('0' + length / 10 % 10));
+        frame += QLatin1Char(char('0' + length % 10));
+    } else {
+        frame += QString::number(length);
+    }
     frame += frameType;
     frame += data;
     frame += QChar(u'0' + g_sequence);
@@ -134,17 +156,33 @@ QString ParseRCHFrame(const QString &text)
 
 QString BuildCommand(const QString &code, double amount, double quantity, const QString &description)
 {
-    QString command = QLatin1Char('=') + code;
-    if (amount != 0) command += QStringLiteral("/$") + wholeHundredths(amount);
-    if (quantity != 0) command += QStringLiteral("/*") + shortQuantity(quantity);
-    if (!description.isEmpty()) {
-        QString text = description;
-        text.replace(QLatin1Char('('), QLatin1Char('{'));
-        text.replace(QLatin1Char(')'), QLatin1Char('}'));
-        text.replace(QLatin1Char('/'), QLatin1Char('-'));
-        command += QStringLiteral("/(") + text + QLatin1Char(')');
+    // One text grown in place: a receipt builds a command for each line.
+    QString command;
+    command.reserve(code.size() + description.size() + 32);
+    command += QLatin1Char('=');
+    command += code;
+    if (amount != 0) {
+        command += QLatin1String("/$");
+        appendHundredths(command, amount);
     }
-    if (amount < 0 || quantity < 0) command += QStringLiteral("/-");
+    if (quantity != 0) {
+        command += QLatin1String("/*");
+        appendQuantity(command, quantity);
+    }
+    if (!description.isEmpty()) {
+        command += QLatin1String("/(");
+        // The register reads brackets and slashes as the command's own.
+        for (const QChar c : description) {
+            switch (c.unicode()) {
+            case u'(': command += QLatin1Char('{'); break;
+            case u')': command += QLatin1Char('}'); break;
+            case u'/': command += QLatin1Char('-'); break;
+            default: command += c;
+            }
+        }
+        command += QLatin1Char(')');
+    }
+    if (amount < 0 || quantity < 0) command += QLatin1String("/-");
     return command;
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <stdexcept>
+#include <vector>
 
 namespace qvtest {
 namespace {
@@ -202,19 +203,68 @@ private:
 const QString kMade = QStringLiteral("qv_template_made");
 const QString kTalks = QStringLiteral("qv_template_talks");
 
-bool hasTable(ado::engine::Connection &cn, const QString &database, const QString &table)
-{
-    return count(cn, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA='%1' "
-                                    "AND TABLE_NAME='%2'")
-                         .arg(database, table))
-           > 0;
-}
-
 QStringList texts(ado::engine::Connection &cn, const QString &sql)
 {
     QStringList out;
     for (auto rows = cn.query(sql); rows->next();) out << rows->value(0).toString();
     return out;
+}
+
+int64_t foreignKeys(ado::engine::Connection &cn, const QString &database)
+{
+    return count(cn, QStringLiteral("SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE "
+                                    "CONSTRAINT_SCHEMA='%1'")
+                         .arg(database));
+}
+
+/// Makes the template of `source` and records in its mark, once, what each
+/// copy needs: every table's declaration (foreign keys and the next
+/// automatic number included), whether it holds rows, and the number of
+/// foreign keys. Every test of the server copies it, so each copy runs as
+/// few statements as it can: no declaration read again, no empty table's
+/// rows copied.
+void makeMariaDbTemplate(ado::engine::Connection &cn, const QString &source, const QString &program,
+                         const QString &build, const std::shared_ptr<itfDefDatabase> &definition)
+{
+    const QString older = QStringLiteral("qtest\\_tpl\\_") + program + QStringLiteral("\\_");
+    for (const QString &stale :
+         texts(cn, QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE "
+                                  "'%1%' AND SCHEMA_NAME NOT LIKE '%1%2\\_%'")
+                       .arg(older, build)))
+        cn.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(stale));
+    cn.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(source));
+    cn.execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(source));
+    if (!checkNewArchive(krxtODBC, quorvik::testing::mariaDbAdoConnectionString(source), definition)) {
+        cn.execute(QStringLiteral("CREATE TABLE `%1`.`%2` (made INT)").arg(source, kTalks));
+        return;
+    }
+    if (count(cn, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA='%1' AND "
+                                 "TABLE_TYPE<>'BASE TABLE'")
+                      .arg(source))
+        > 0)
+        throw std::runtime_error("the archive template holds views, which its copy does not make");
+    const QStringList tables = texts(
+        cn, QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA='%1' ORDER BY TABLE_NAME")
+                .arg(source));
+    // The mark is made last: a template without it is made again.
+    const QString building = kMade + QStringLiteral("_building");
+    cn.execute(QStringLiteral("CREATE TABLE `%1`.`%2` (position INT PRIMARY KEY, name VARCHAR(64) NOT NULL, "
+                              "declaration LONGTEXT NOT NULL, with_rows INT NOT NULL, foreign_keys INT NOT NULL)")
+                   .arg(source, building));
+    const int64_t keys = foreignKeys(cn, source);
+    int position = 0;
+    for (const QString &table : tables) {
+        auto declaration = cn.query(QStringLiteral("SHOW CREATE TABLE `%1`.`%2`").arg(source, table));
+        if (!declaration->next()) throw std::runtime_error("the archive template's table cannot be read");
+        const com::Variant values[] = {
+            com::Variant(++position), com::Variant(table), com::Variant(declaration->value(1).toString()),
+            com::Variant(count(cn, QStringLiteral("SELECT EXISTS (SELECT 1 FROM `%1`.`%2`)").arg(source, table)) != 0
+                             ? 1
+                             : 0),
+            com::Variant(int32_t(keys))};
+        cn.execute(QStringLiteral("INSERT INTO `%1`.`%2` VALUES (?, ?, ?, ?, ?)").arg(source, building), values);
+    }
+    cn.execute(QStringLiteral("RENAME TABLE `%1`.`%2` TO `%1`.`%3`").arg(source, building, kMade));
 }
 
 bool fillMariaDb(const quorvik::testing::ScopedMariaDbDatabase &archive,
@@ -223,47 +273,47 @@ bool fillMariaDb(const quorvik::testing::ScopedMariaDbDatabase &archive,
     // The archive's own database is the session's: the copied foreign keys
     // name their tables without a database.
     auto cn = ado::engine::openOdbc(quorvik::testing::mariaDbOpenParams(archive.name()));
-    const QString tables =
-        QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA='%1' ORDER BY TABLE_NAME");
-    if (!texts(*cn, tables.arg(archive.name())).isEmpty()) return false;
+    if (count(*cn, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA='%1'")
+                       .arg(archive.name()))
+        != 0)
+        return false;
 
     const QString source = QStringLiteral("qtest_tpl_") + name.full();
-    {
+    const auto marks = [&] {
+        return texts(*cn, QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA='%1' "
+                                         "AND TABLE_NAME IN ('%2', '%3')")
+                              .arg(source, kMade, kTalks));
+    };
+    QStringList made = marks();
+    if (made.isEmpty()) {
         ServerLock lock(*cn, source);
-        if (!hasTable(*cn, source, kMade) && !hasTable(*cn, source, kTalks)) {
-            const QString older = QStringLiteral("qtest\\_tpl\\_") + name.program + QStringLiteral("\\_");
-            for (const QString &stale :
-                 texts(*cn, QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE "
-                                           "'%1%' AND SCHEMA_NAME NOT LIKE '%1%2\\_%'")
-                                .arg(older, name.build)))
-                cn->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(stale));
-            cn->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(source));
-            cn->execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(source));
-            const bool silent =
-                checkNewArchive(krxtODBC, quorvik::testing::mariaDbAdoConnectionString(source), definition);
-            cn->execute(QStringLiteral("CREATE TABLE `%1`.`%2` (made INT)").arg(source, silent ? kMade : kTalks));
+        made = marks();
+        if (made.isEmpty()) {
+            makeMariaDbTemplate(*cn, source, name.program, name.build, definition);
+            made = marks();
         }
     }
-    if (!hasTable(*cn, source, kMade)) return false;
-    if (count(*cn, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA='%1' AND "
-                                  "TABLE_TYPE<>'BASE TABLE'")
-                       .arg(source))
-        > 0)
-        throw std::runtime_error("the archive template holds views, which its copy does not make");
+    if (!made.contains(kMade)) return false;
 
-    // Each table as the template declares it (foreign keys and the next
-    // automatic number included), then its rows.
-    cn->execute(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
-    for (const QString &table : texts(*cn, tables.arg(source))) {
-        if (table == kMade) continue;
-        auto declaration = cn->query(QStringLiteral("SHOW CREATE TABLE `%1`.`%2`").arg(source, table));
-        if (!declaration->next()) throw std::runtime_error("the archive template's table cannot be read");
-        cn->execute(declaration->value(1).toString());
-        cn->execute(QStringLiteral("INSERT INTO `%1` SELECT * FROM `%2`.`%1`").arg(table, source));
+    struct Table {
+        QString name, declaration;
+        bool withRows;
+    };
+    std::vector<Table> tables;
+    int64_t keys = -1;
+    for (auto rows = cn->query(QStringLiteral("SELECT name, declaration, with_rows, foreign_keys FROM `%1`.`%2` "
+                                              "ORDER BY position")
+                                   .arg(source, kMade));
+         rows->next();) {
+        tables.push_back({rows->value(0).toString(), rows->value(1).toString(), rows->value(2).toLong() != 0});
+        keys = rows->value(3).toLong();
     }
-    const QString keys =
-        QStringLiteral("SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA='%1'");
-    if (count(*cn, keys.arg(archive.name())) != count(*cn, keys.arg(source)))
+    cn->execute(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (const Table &table : tables) {
+        cn->execute(table.declaration);
+        if (table.withRows) cn->execute(QStringLiteral("INSERT INTO `%1` SELECT * FROM `%2`.`%1`").arg(table.name, source));
+    }
+    if (keys < 0 || foreignKeys(*cn, archive.name()) != keys)
         throw std::runtime_error("the archive's copy lacks foreign keys of its template");
     return true;
 }

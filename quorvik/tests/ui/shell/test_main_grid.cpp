@@ -257,6 +257,19 @@ TEST_P(MainGrid, ASectionOfMoreArticlesThanItsFirstPageCountsShowsAndFindsThemAl
     view().dgView->setBookmark(found);
     EXPECT_EQ(view().dgView->Bookmark().toDouble(), found.toDouble());
     EXPECT_EQ(shown("Codice").size(), 153);
+
+    // Shown again and sorted through the database, read again as the grid
+    // comes to the rows.
+    show(u"Articoli"_s);
+    ds = view().m_objCurDataSource;
+    ds->setSortOrder(u"Codice DESC"_s);
+    ui::testing::settle();
+    EXPECT_TRUE(ds->Recordset()->RowsPending());
+    EXPECT_EQ(table().model()->index(0, column(u"Codice"_s)).data().toString(), u"B150"_s);
+    table().scrollToBottom();
+    ui::testing::settle();
+    EXPECT_EQ(table().model()->index(152, column(u"Codice"_s)).data().toString(), u"A1"_s);
+    EXPECT_EQ(grid().ApproxCount(), 153);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
 }
 
