@@ -80,7 +80,7 @@ void refusePriceAboveMaximum(clsDataSource &ds)
 // computed once, in that order, when the identification ends (before the
 // row is written at the latest).
 struct HeldRules {
-    std::weak_ptr<const clsDataSource> row;
+    const clsDataSource *row;
     bool price = false;
     bool vat = false;
 };
@@ -98,20 +98,18 @@ bool identifyingParent(clsDataSource &ds)
     return !link.isEmpty() && ds.Events()->UpdatingReference(link);
 }
 
-HeldRules &holdFor(clsDataSource &ds)
+HeldRules &holdFor(const clsDataSource &ds)
 {
     auto &held = heldRules();
-    std::erase_if(held, [](const HeldRules &h) { return h.row.expired(); });
     for (HeldRules &h : held)
-        if (h.row.lock().get() == &ds) return h;
-    return held.emplace_back(HeldRules{ds.shared_from_this()});
+        if (h.row == &ds) return h;
+    return held.emplace_back(HeldRules{&ds});
 }
 
 std::optional<HeldRules> takeHeldRules(const clsDataSource &ds)
 {
     auto &held = heldRules();
-    const auto found =
-        std::find_if(held.begin(), held.end(), [&](const HeldRules &h) { return h.row.lock().get() == &ds; });
+    const auto found = std::find_if(held.begin(), held.end(), [&](const HeldRules &h) { return h.row == &ds; });
     if (found == held.end()) return std::nullopt;
     const HeldRules taken = *found;
     held.erase(found);
@@ -127,8 +125,7 @@ void vatOfCode(clsDataSource &ds, SaleRowKind kind)
 void runHeldRules(clsDataSource &ds, SaleRowKind kind)
 {
     const auto held = takeHeldRules(ds);
-    // Noted for a new row: one cancelled since leaves them to nobody.
-    if (!held || !ds.RowAdding()) return;
+    if (!held) return;
     if (held->price) listPrice(ds, kind);
     if (held->vat) vatOfCode(ds, kind);
 }
