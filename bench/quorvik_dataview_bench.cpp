@@ -19,6 +19,13 @@
 // and whether the section's rows beyond its first page are still unread
 // when the window is drawn (rows_pending: 1).
 //
+// BM_SectionArticlesMariaDB/N is the same on the test server's archive
+// (MARIADB_TEST_* as the tests take them): x_getdatasource against the data
+// source reading every row at once (what the section cost before it read
+// on demand there), x_server against the first page of the section's own
+// query with a LIMIT read through the engine on a connection of its own,
+// rss_over_empty_mb and rows_pending as above.
+//
 // BM_SectionSwitching (on 100k articles) switches sections 100 times (articles, customers,
 // sales, departments in turn) in each of 12 rounds, after one warm-up of 300
 // switches, and reports the heap in use and the resident memory each round
@@ -41,11 +48,15 @@
 #include "OffscreenMain.h"
 #include "ProgramArchive.h"
 #include "RawSqlite.h"
+#include "ServerNumbers.h"
+
+#include "testing/MariaDbTestServer.h"
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
 #include "ado/Recordset.h"
+#include "ado/engine/Engine.h"
 
 #include <QApplication>
 #include <QPixmapCache>
@@ -67,43 +78,25 @@ constexpr int kSwitchingArticles = 100000;
 /// Rows of the first page the baseline reads: as many as the grid shows.
 constexpr int kPageRows = 40;
 
-/// The program's archive with `articles` articles: one added through the
-/// articles table, the others copies of it with their own code.
-struct Shop {
-    benchdata::ProgramArchive archive;
-    const int articles;
+/// The article 000000 the archives copy, through the articles table.
+void addModelArticle(clsTable &articles, const std::shared_ptr<clsConnection> &cn, const com::Variant &sector)
+{
+    articles.GetDataSource(cn, QStringLiteral("1 = 0"))
+        ->AddRow({{QStringLiteral("Codice"), QStringLiteral("000000")},
+                  {QStringLiteral("Descrizione"), QStringLiteral("Articolo 0")},
+                  {QStringLiteral("Settore"), QStringLiteral("OID:") + sector.toString()},
+                  {QStringLiteral("PrezzoAcquisto"), 1.5},
+                  {QStringLiteral("PercentualeRicarico"), 30.0},
+                  {QStringLiteral("PrezzoVendita"), 1.95}});
+}
+
+/// The program's window showing the section `node` names.
+struct SectionWindow {
     quorvik::frmMain *window = nullptr;
     quorvik::SectionNode node;
 
-    explicit Shop(int count) : archive(QStringLiteral("dataview%1.sqlite").arg(count)), articles(count)
+    void openWindow()
     {
-        auto ds = archive.articles->GetDataSource(archive.connection, QStringLiteral("1 = 0"));
-        const QString sector = QStringLiteral("OID:") + archive.scalar(QStringLiteral("SELECT OID FROM Settori")).toString();
-        ds->AddRow({{QStringLiteral("Codice"), QStringLiteral("000000")},
-                    {QStringLiteral("Descrizione"), QStringLiteral("Articolo 0")},
-                    {QStringLiteral("Settore"), sector},
-                    {QStringLiteral("PrezzoAcquisto"), 1.5},
-                    {QStringLiteral("PercentualeRicarico"), 30.0},
-                    {QStringLiteral("PrezzoVendita"), 1.95}});
-        QStringList columns;
-        auto info = archive.connection->ExecuteQueryDirect(QStringLiteral("PRAGMA table_info(Articoli)"));
-        for (; !info->EOF_(); info->MoveNext()) {
-            const QString name = info->Fields()->Item(com::Variant(QStringLiteral("name")))->Value().toString();
-            if (name != QStringLiteral("OID")) columns << name;
-        }
-        QStringList values;
-        for (const QString &c : columns) {
-            if (c == QStringLiteral("Codice")) values << QStringLiteral("printf('%06d', n.i)");
-            else if (c == QStringLiteral("Descrizione")) values << QStringLiteral("'Articolo ' || n.i");
-            else values << QStringLiteral("a.\"%1\"").arg(c);
-        }
-        QStringList quoted;
-        for (const QString &c : columns) quoted << QStringLiteral("\"%1\"").arg(c);
-        archive.connection->ExecuteQueryDirect(
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "INSERT INTO Articoli (%2) SELECT %3 FROM n, Articoli a WHERE a.Codice = '000000'")
-                .arg(articles - 1)
-                .arg(quoted.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
         window = new quorvik::frmMain;
         window->Show();
         // After the first showing, which puts the window where the user left it.
@@ -128,6 +121,38 @@ struct Shop {
     }
 };
 
+/// The program's archive with `articles` articles: one added through the
+/// articles table, the others copies of it with their own code.
+struct Shop : SectionWindow {
+    benchdata::ProgramArchive archive;
+    const int articles;
+
+    explicit Shop(int count) : archive(QStringLiteral("dataview%1.sqlite").arg(count)), articles(count)
+    {
+        addModelArticle(*archive.articles, archive.connection, archive.scalar(QStringLiteral("SELECT MIN(OID) FROM Settori")));
+        QStringList columns;
+        auto info = archive.connection->ExecuteQueryDirect(QStringLiteral("PRAGMA table_info(Articoli)"));
+        for (; !info->EOF_(); info->MoveNext()) {
+            const QString name = info->Fields()->Item(com::Variant(QStringLiteral("name")))->Value().toString();
+            if (name != QStringLiteral("OID")) columns << name;
+        }
+        QStringList values;
+        for (const QString &c : columns) {
+            if (c == QStringLiteral("Codice")) values << QStringLiteral("printf('%06d', n.i)");
+            else if (c == QStringLiteral("Descrizione")) values << QStringLiteral("'Articolo ' || n.i");
+            else values << QStringLiteral("a.\"%1\"").arg(c);
+        }
+        QStringList quoted;
+        for (const QString &c : columns) quoted << QStringLiteral("\"%1\"").arg(c);
+        archive.connection->ExecuteQueryDirect(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO Articoli (%2) SELECT %3 FROM n, Articoli a WHERE a.Codice = '000000'")
+                .arg(articles - 1)
+                .arg(quoted.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+        openWindow();
+    }
+};
+
 /// One archive and window per size, made at first use (and kept, as the
 /// window holds the archive's connection); the others' sections are closed,
 /// so that their rows do not add up in memory.
@@ -141,7 +166,8 @@ Shop &shop(int articles)
     return *s;
 }
 
-double timeSection(Shop &s)
+template <class S>
+double timeSection(S &s)
 {
     s.clear();
     const double start = benchratio::threadSeconds();
@@ -150,7 +176,8 @@ double timeSection(Shop &s)
     return benchratio::threadSeconds() - start;
 }
 
-double timeDataSource(Shop &s)
+template <class S>
+double timeDataSource(S &s)
 {
     s.clear();
     const double start = benchratio::threadSeconds();
@@ -182,14 +209,17 @@ double timeFirstPageDirectly(sqlite3 *db, const QByteArray &sql)
 
 long residentKb();
 
-void BM_SectionArticles(benchmark::State &state)
+/// The section shown against the data source reading every row and, in
+/// the same turns, against `firstPage(query)`, the section query's first
+/// page read directly: the median ratio to that as `directName`, with what
+/// the section holds beyond none and whether rows are left to read.
+template <class S, class FirstPage>
+void measureSection(benchmark::State &state, S &s, const char *directName, FirstPage &&firstPage)
 {
-    const int articles = int(state.range(0));
-    Shop &s = shop(articles);
-    if (s.archive.scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli")).toLong() != articles)
+    if (s.archive.scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli")).toLong() != s.articles)
         state.SkipWithError("the archive lacks its articles");
     timeSection(s);
-    const QByteArray sectionQuery = s.window->dataView().m_objCurDataSource->LastQuery().toUtf8();
+    const QString sectionQuery = s.window->dataView().m_objCurDataSource->LastQuery();
     // What an open section holds beyond no section at all, each measured
     // with the freed memory given back.
     s.clear();
@@ -198,13 +228,12 @@ void BM_SectionArticles(benchmark::State &state)
     timeSection(s);
     malloc_trim(0);
     state.counters["rss_over_empty_mb"] = double(residentKb() - emptyKb) / 1024.0;
-    sqlite3 *db = benchraw::openRaw(s.archive.path);
     std::vector<double> directRatios;
     double direct = 0;
     benchratio::timeInTurns(
         state,
         [&] {
-            direct = timeFirstPageDirectly(db, sectionQuery);
+            direct = firstPage(sectionQuery);
             return timeDataSource(s);
         },
         [&] {
@@ -213,11 +242,95 @@ void BM_SectionArticles(benchmark::State &state)
             return section;
         },
         "x_getdatasource", "getdatasource_ms");
-    sqlite3_close_v2(db);
-    state.counters["x_sqlite"] = benchratio::median(directRatios);
+    state.counters[directName] = benchratio::median(directRatios);
     const auto &shown = s.window->dataView().m_objCurDataSource;
     state.counters["rows_pending"] = shown->Recordset()->RowsPending() ? 1 : 0;
-    if (shown->RowCount(false) != articles) state.SkipWithError("the view does not count every article");
+    if (shown->RowCount(false) != s.articles) state.SkipWithError("the view does not count every article");
+}
+
+void BM_SectionArticles(benchmark::State &state)
+{
+    Shop &s = shop(int(state.range(0)));
+    sqlite3 *db = benchraw::openRaw(s.archive.path);
+    measureSection(state, s, "x_sqlite", [&](const QString &sql) { return timeFirstPageDirectly(db, sql.toUtf8()); });
+    sqlite3_close_v2(db);
+}
+
+/// The program's archive on the test server with `articles` articles: one
+/// added through the articles table, the others copies of it.
+struct ServerShop : SectionWindow {
+    quorvik::testing::ScopedMariaDbDatabase server;
+    struct {
+        std::shared_ptr<clsConnection> connection = std::make_shared<clsConnection>();
+        std::shared_ptr<clsDatabase> database;
+        std::shared_ptr<clsTable> articles;
+        com::Variant scalar(const QString &sql) const { return connection->ExecuteQueryDirect(sql)->Fields()->Item(0)->Value(); }
+    } archive;
+    const int articles;
+
+    explicit ServerShop(int count) : articles(count)
+    {
+        quorvik::program() = quorvik::ProgramState();
+        auto &cn = archive.connection;
+        cn->ConnectEx(server.adoConnectionString(), {}, {}, {}, krxtODBC);
+        archive.database = clsKestrel::DefineDatabase(std::make_shared<quorvik::db>(), QStringLiteral("Quorvik"));
+        archive.database->setEventNotificationObject(std::make_shared<benchdata::Unattended>());
+        archive.database->DB_CheckUpdate(*cn);
+        quorvik::ProgramState &state = quorvik::program();
+        state.database = archive.database;
+        state.connection = cn;
+        state.DatabaseType = krxtODBC;
+        archive.articles = archive.database->Tables()->Item(com::Variant(QStringLiteral("Articoli")));
+        addModelArticle(*archive.articles, cn, scalar(QStringLiteral("SELECT MIN(OID) FROM Settori")));
+        QStringList columns, values;
+        const auto described = cn->ExecuteQueryDirect(QStringLiteral("SELECT * FROM Articoli WHERE 1 = 0"));
+        for (int i = 0; i < described->Fields()->Count(); ++i) {
+            const QString c = described->Fields()->Item(com::Variant(int32_t(i)))->Name();
+            if (c == QStringLiteral("OID")) continue;
+            columns << QLatin1Char('`') + c + QLatin1Char('`');
+            if (c == QStringLiteral("Codice")) values << QStringLiteral("LPAD(n, 6, '0')");
+            else if (c == QStringLiteral("Descrizione")) values << QStringLiteral("CONCAT('Articolo ', n)");
+            else values << QStringLiteral("a.`") + c + QLatin1Char('`');
+        }
+        int places = 1;
+        for (long reach = 10; reach < articles; reach *= 10) ++places;
+        cn->ExecuteQueryDirect(QStringLiteral("INSERT INTO Articoli (%1) SELECT %2 FROM Articoli a, %3 "
+                                              "WHERE a.Codice = '000000' AND n < %4")
+                                   .arg(columns.join(u','), values.join(u','), benchdata::numbersTable(places))
+                                   .arg(articles));
+        openWindow();
+    }
+    com::Variant scalar(const QString &sql) const { return archive.scalar(sql); }
+};
+
+/// The first page of `sql` with a LIMIT, read through the engine.
+double timeFirstPageOnServer(ado::engine::Connection &e, const QString &sql)
+{
+    const double start = benchratio::threadSeconds();
+    auto rs = e.query(sql + QStringLiteral(" LIMIT %1").arg(kPageRows));
+    while (rs->next())
+        for (size_t c = 0; c < rs->columns().size(); ++c) benchmark::DoNotOptimize(rs->value(int(c)));
+    return benchratio::threadSeconds() - start;
+}
+
+void BM_SectionArticlesMariaDB(benchmark::State &state)
+{
+    const int articles = int(state.range(0));
+    static std::map<int, ServerShop *> shops;
+    ServerShop *&made = shops[articles];
+    try {
+        if (!made) made = new ServerShop(articles);
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    ServerShop &s = *made;
+    quorvik::program().database = s.archive.database;
+    quorvik::program().connection = s.archive.connection;
+    quorvik::program().DatabaseType = krxtODBC;
+    const auto direct = s.server.connect();
+    measureSection(state, s, "x_server", [&](const QString &sql) { return timeFirstPageOnServer(*direct, sql); });
+    s.clear();
 }
 
 long residentKb()
@@ -292,6 +405,8 @@ void BM_PanelGroupSwitching(benchmark::State &state)
 BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7)->Arg(10000)->Arg(100000);
 // A pass at 1M: an archive of a million articles is made first.
 BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Arg(1000000);
+BENCHMARK(BM_SectionArticlesMariaDB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_SectionArticlesMariaDB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Arg(1000000);
 BENCHMARK(BM_SectionSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
 BENCHMARK(BM_PanelGroupSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
 

@@ -208,11 +208,13 @@ bool storedExactly(const ado::Field &field, const com::Variant &value)
     case adUnsignedInt:
     case adUnsignedBigInt:
     case adBoolean:
-    case adBinary:
     case adVarBinary:
     case adLongVarBinary: return true;
-    case adDouble: return value.kind() == com::Variant::Kind::Double;
-    case adCurrency: return value.kind() == com::Variant::Kind::Currency;
+    case adDouble: return value.kind() == com::Variant::Kind::Double && std::isfinite(value.rawDouble());
+    // An amount kept as a double (SQLite) comes back to the fourth decimal
+    // below 10^11 only.
+    case adCurrency:
+        return value.kind() == com::Variant::Kind::Currency && std::abs(value.rawCurrency().toDouble()) < 1e11;
     case adVarChar:
     case adVarWChar:
     case adLongVarChar:
@@ -463,7 +465,9 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                 if (!resync && !ev.RowDeleting() && !ev.RowCanceling()) {
                     resync = !d.selection.fields().isEmpty() || d.query.completeInfo() != oqoSimple;
                     // A new row of the table's own columns holds what a read-back would bring.
-                    if (resync && inserting && record == d.rows.recordset() && insertedRowHoldsStored(ds, record, d.selection.lastQuery()))
+                    // Not by statement: its texts write doubles and dates in forms of their own.
+                    if (resync && inserting && !useSql && record == d.rows.recordset()
+                        && insertedRowHoldsStored(ds, record, d.selection.lastQuery()))
                         resync = false;
                 }
                 if (resync && plainEdit) {

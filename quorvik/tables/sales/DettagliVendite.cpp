@@ -43,8 +43,6 @@ void DettagliVendite::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDa
     afterSaleRowReference(ds, reference, kKind);
 }
 
-void DettagliVendite::OnSetParent(clsDataSource &ds, QString &) { saleRowParentIdentified(ds, kKind); }
-
 void DettagliVendite::OnSelect(clsDataSource &ds) { selectSaleRows(ds, QStringLiteral("DettagliVendite")); }
 
 void DettagliVendite::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)

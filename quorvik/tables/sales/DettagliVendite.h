@@ -25,7 +25,6 @@ public:
     void OnUpdateField(clsDataSource &ds, QString &column) override;
     void OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
                            bool &remove, bool &inMemory) override;
-    void OnSetParent(clsDataSource &ds, QString &parentTable) override;
     void OnSelect(clsDataSource &ds) override;
     void OnUpdatedTableStruct(clsDataSource &ds, double version, double oldVersion, bool created) override;
 

@@ -51,8 +51,6 @@ void DettagliVenditeLib::OnUpdateReference(clsDataSource &ds, std::shared_ptr<cl
     afterSaleRowReference(ds, reference, kKind);
 }
 
-void DettagliVenditeLib::OnSetParent(clsDataSource &ds, QString &) { saleRowParentIdentified(ds, kKind); }
-
 void DettagliVenditeLib::OnSelect(clsDataSource &ds) { selectSaleRows(ds, QStringLiteral("DettagliVenditeLib")); }
 
 void DettagliVenditeLib::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)

@@ -18,10 +18,6 @@
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 
-#include <algorithm>
-#include <optional>
-#include <vector>
-
 namespace quorvik::tables {
 
 namespace {
@@ -73,66 +69,6 @@ void refusePriceAboveMaximum(clsDataSource &ds)
                           + QString::number(maximum) + QLatin1Char(')'));
 }
 
-// While a new row takes its article, each of the article's columns and
-// references is announced to the row: the list price would follow four of
-// them (the selling price, the list flag, the sector, the customised lists)
-// and the VAT the code's, each time on the same inputs. They are noted and
-// computed once, in that order, when the identification ends (before the
-// row is written at the latest).
-struct HeldRules {
-    std::weak_ptr<const clsDataSource> row;
-    bool price = false;
-    bool vat = false;
-};
-
-std::vector<HeldRules> &heldRules()
-{
-    static std::vector<HeldRules> held;
-    return held;
-}
-
-bool identifyingParent(clsDataSource &ds)
-{
-    if (!ds.RowAdding()) return false;
-    const QString link = ds.Table()->ParentReferenceName();
-    return !link.isEmpty() && ds.Events()->UpdatingReference(link);
-}
-
-HeldRules &holdFor(clsDataSource &ds)
-{
-    auto &held = heldRules();
-    std::erase_if(held, [](const HeldRules &h) { return h.row.expired(); });
-    for (HeldRules &h : held)
-        if (h.row.lock().get() == &ds) return h;
-    return held.emplace_back(HeldRules{ds.shared_from_this()});
-}
-
-std::optional<HeldRules> takeHeldRules(const clsDataSource &ds)
-{
-    auto &held = heldRules();
-    const auto found =
-        std::find_if(held.begin(), held.end(), [&](const HeldRules &h) { return h.row.lock().get() == &ds; });
-    if (found == held.end()) return std::nullopt;
-    const HeldRules taken = *found;
-    held.erase(found);
-    return taken;
-}
-
-void vatOfCode(clsDataSource &ds, SaleRowKind kind)
-{
-    if (!ds.ColValueBool(kIVAEsente) && (kind == SaleRowKind::Free || !ds.ColValueIsNull(kImporto)))
-        modGlobal::Calculate_IVA(ds, false, kQuantita);
-}
-
-void runHeldRules(clsDataSource &ds, SaleRowKind kind)
-{
-    const auto held = takeHeldRules(ds);
-    // Noted for a new row: one cancelled since leaves them to nobody.
-    if (!held || !ds.RowAdding()) return;
-    if (held->price) listPrice(ds, kind);
-    if (held->vat) vatOfCode(ds, kind);
-}
-
 // The amount rules held while a new row takes its preset values: each
 // value would set off the whole chain of amounts again.
 class HeldAmounts {
@@ -179,8 +115,6 @@ void presetValues(clsDataSource &ds, SaleRowKind kind)
 void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positions)
 {
     const modGlobal::ChangeChain chain(ds);
-    // Left by a row that was never identified nor written.
-    (void)takeHeldRules(ds);
     {
         HeldAmounts held(ds);
         presetValues(ds, kind);
@@ -213,12 +147,9 @@ void afterSaleRowField(clsDataSource &ds, const QString &column, SaleRowKind kin
     if (warehouse && column == kPrezzoUnitario) refusePriceAboveMaximum(ds);
 
     const bool newRow = ds.RowAdding() || ds.RowAdded();
-    if (column == u"PrezzoVendita" || (warehouse && column == u"IgnoraListiniPredefiniti")) {
-        if (identifyingParent(ds)) holdFor(ds).price = true;
-        else listPrice(ds, kind);
-    } else if (column == kArrotondamento && ds.ColValueStr(kRiferimento).isEmpty() && newRow) {
+    if (column == u"PrezzoVendita" || (warehouse && column == u"IgnoraListiniPredefiniti")
+        || (column == kArrotondamento && ds.ColValueStr(kRiferimento).isEmpty() && newRow))
         listPrice(ds, kind);
-    }
 
     if (isParentLink(ds, column) || column == kQuantita) moveStock(ds, 1);
     else if (column == kImporto) modGlobal::AddToTotal(ds, kSales, ds.ColValueNum(kImporto).toCurrency());
@@ -241,7 +172,6 @@ void takeBackSaleRow(clsDataSource &ds)
 void beforeWritingSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positions)
 {
     const modGlobal::ChangeChain chain(ds);
-    runHeldRules(ds, kind);
     if (ds.ColValueIsNull(kPosizione)) ds.setColValue(kPosizione, int32_t(0));
     rowAboutToBeWritten(ds, positions);
     if (kind != SaleRowKind::Warehouse || !ds.RowAdding() || ds.ColValueNum(kQuantita).toDouble() <= 0) return;
@@ -270,18 +200,11 @@ void afterSaleRowReference(clsDataSource &ds, const QString &reference, SaleRowK
 {
     const modGlobal::ChangeChain chain(ds);
     if (kind == SaleRowKind::Warehouse && (reference == u"ListiniPersonalizzati" || reference == u"Settore")) {
-        if (identifyingParent(ds)) holdFor(ds).price = true;
-        else listPrice(ds, kind);
-    } else if (reference == u"IVA") {
-        if (identifyingParent(ds)) holdFor(ds).vat = true;
-        else vatOfCode(ds, kind);
+        listPrice(ds, kind);
+    } else if (reference == u"IVA" && !ds.ColValueBool(kIVAEsente)
+               && (kind == SaleRowKind::Free || !ds.ColValueIsNull(kImporto))) {
+        modGlobal::Calculate_IVA(ds, false, kQuantita);
     }
-}
-
-void saleRowParentIdentified(clsDataSource &ds, SaleRowKind kind)
-{
-    const modGlobal::ChangeChain chain(ds);
-    runHeldRules(ds, kind);
 }
 
 void selectSaleRows(clsDataSource &ds, const QString &tableName)

@@ -28,9 +28,6 @@ void takeBackSaleRow(clsDataSource &ds);
 /// moves the article's date of last sale to the document's date.
 void beforeWritingSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positions);
 void afterSaleRowReference(clsDataSource &ds, const QString &reference, SaleRowKind kind);
-/// A new row's article identified: the price and VAT rules its columns and
-/// references set off meanwhile, computed once.
-void saleRowParentIdentified(clsDataSource &ds, SaleRowKind kind);
 void selectSaleRows(clsDataSource &ds, const QString &tableName);
 
 } // namespace quorvik::tables
