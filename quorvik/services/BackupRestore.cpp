@@ -11,6 +11,9 @@
 #include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_types.h"
 
@@ -174,6 +177,34 @@ private:
     bool m_started = false;
 };
 
+/// Whether the table is the object named as its physical table.
+bool ownObject(const clsTable &table) { return table.ObjectName().compare(table.Name(), Qt::CaseInsensitive) == 0; }
+
+/// The physical tables (folded) that a whole transfer copies through their
+/// own object.
+template <class Copied>
+QSet<QString> tablesCopiedWhole(clsTables &tables, const Copied &copied)
+{
+    QSet<QString> whole;
+    for (int32_t i = 1; i <= tables.Count(); ++i) {
+        const auto table = tables.Item(com::Variant(i));
+        if (ownObject(*table) && copied(table)) whole.insert(table->Name().toCaseFolded());
+    }
+    return whole;
+}
+
+/// Whether every column and reference of `other` is one of `own`'s, by name.
+bool definedWithin(const clsTable &other, const clsTable &own)
+{
+    const auto theirColumns = other.Columns(), ourColumns = own.Columns();
+    for (int32_t i = 1; i <= theirColumns->Count(); ++i)
+        if (!ourColumns->Exist(theirColumns->Item(i)->Name())) return false;
+    const auto theirs = other.References(), ours = own.References();
+    for (int32_t i = 1; i <= theirs->Count(); ++i)
+        if (!ours->Exist(theirs->Item(i)->Name())) return false;
+    return true;
+}
+
 bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &run, BackupHost &host)
 {
     // One map from the source's rows to their copies for the whole transfer:
@@ -198,16 +229,35 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
     } mapEnd{destinationLink, ownMap};
     const auto destinationTables = run.destinationDatabase->Tables();
     const auto sourceTables = run.sourceDatabase->Tables();
-    for (int32_t i = 1; i <= destinationTables->Count(); ++i) {
-        const auto destination = destinationTables->Item(com::Variant(i));
+    // The source table a whole transfer copies under the object's name; null
+    // when it is skipped.
+    const auto copied = [&](const std::shared_ptr<clsTable> &destination) -> std::shared_ptr<clsTable> {
         const QString name = destination->ObjectName();
-        if (!sourceTables->Exist(name)) continue;
-        const auto source = sourceTables->Item(com::Variant(name));
+        if (!sourceTables->Exist(name)) return nullptr;
+        auto source = sourceTables->Item(com::Variant(name));
         // Another object over a table the options name (the components over
         // the articles) reads the same rows: the options hold for it too.
         const QString physical = source->Name();
         if (run.missingTables.contains(physical) || source->SystemTable() || source->TemporaryData()
             || leftOut(name, c) || leftOut(physical, c))
+            return nullptr;
+        return source;
+    };
+    const QSet<QString> copiedWhole = tablesCopiedWhole(*destinationTables, copied);
+    for (int32_t i = 1; i <= destinationTables->Count(); ++i) {
+        const auto destination = destinationTables->Item(com::Variant(i));
+        const QString name = destination->ObjectName();
+        const auto source = copied(destination);
+        if (!source) continue;
+        const QString physical = source->Name();
+        // An object over a table that its own object copies (the components
+        // over the articles), with no column or reference the own object
+        // lacks, reads rows the own object copies anyway: they go once,
+        // through the own object, with every reference. Copied first under the other object,
+        // the own object's turn found them alike and left out the references
+        // the other lacks (an article's bill of materials).
+        if (copiedWhole.contains(physical.toCaseFolded()) && !ownObject(*destination)
+            && definedWithin(*destination, *destinationTables->Item(com::Variant(physical))))
             continue;
         host.showProgress(title + u" <"_s + name + u">..."_s);
         const bool articles = physical == u"Articoli"_s;

@@ -399,6 +399,22 @@ protected:
         for (const auto &[table, rows] : expected)
             EXPECT_EQ(got.at(table).join(u'\n').toStdString(), rows.join(u'\n').toStdString()) << table.toStdString();
     }
+    /// Each line of the articles' bills of materials, "article: part x
+    /// quantity", read through the links.
+    QStringList billsOfMaterials(clsConnection &on)
+    {
+        const auto bill = database->Tables()->Item(com::Variant(u"Articoli"_s))->References()->Item(u"Componenti"_s);
+        const auto rs = on.ExecuteQueryDirect(
+            u"SELECT a.Codice, p.Codice, d.Quantita FROM %1 x JOIN Articoli a ON a.OID = x.%2 "
+            "JOIN DistintaBaseArticoli d ON d.OID = x.%3 JOIN Articoli p ON p.OID = d.OID_vyParent_Articoli"_s
+                .arg(bill->CrossReferenceTableName(), bill->CrossContainerOID()->Name(), bill->CrossReferencedOID()->Name()));
+        QStringList lines;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            const auto value = [&](int32_t i) { return rs->Fields()->Item(com::Variant(i))->Value().toString(); };
+            lines << value(0) + u": "_s + value(1) + u" x "_s + value(2);
+        }
+        return lines;
+    }
     /// The working archive replaced by a new empty one, as the program's
     /// opening makes it.
     void emptyWorkingArchive()
@@ -413,13 +429,24 @@ protected:
     }
 };
 
+// The articles are also a table of components under another object, with
+// no bill of materials of its own: the bill comes along all the same.
 TEST_P(TableByTable, AWholeBackupAndRestoreGiveBackEveryRow)
 {
+    auto article = complete(u"Articoli"_s, u"OID="_s + articles[0].toString());
+    auto line = article->NewReferenceRow(u"Componenti"_s);
+    line->SetParent(articles[1]);
+    line->setColValue(u"Quantita"_s, 3);
+    ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+    const QStringList bill{u"A1: A2 x 3"_s};
+    ASSERT_EQ(billsOfMaterials(*cn), bill);
+
     const auto before = contentNow(*cn);
     run(whole());
     ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
     ASSERT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
     expectSame(before, contentNow(backupArchive()));
+    EXPECT_EQ(billsOfMaterials(backupArchive()), bill);
     closeBackupArchive();
 
     emptyWorkingArchive();
@@ -428,6 +455,7 @@ TEST_P(TableByTable, AWholeBackupAndRestoreGiveBackEveryRow)
     ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
     EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
     expectSame(before, contentNow(*cn));
+    EXPECT_EQ(billsOfMaterials(*cn), bill);
 }
 
 // Each option of a whole backup leaves out what it names: without the
