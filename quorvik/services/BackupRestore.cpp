@@ -273,6 +273,18 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
         if (paged && window)
             pages = std::make_shared<PagedProgress>(window, rowsOf(*source, run.sourceConnection, where)->RowCount(false));
         const std::shared_ptr<itfProgress> progress = pages ? pages : window;
+        // The table's end reaches the window however the pages end (stopped, failed).
+        struct Ended {
+            std::shared_ptr<PagedProgress> pages;
+            ~Ended()
+            {
+                try {
+                    if (pages) pages->tableCopied();
+                } catch (...) {
+                    // A window that fails to close its bar ends nothing here.
+                }
+            }
+        } ended{pages};
         QString after;
         for (;;) {
             const QString page = after.isEmpty() ? where
@@ -294,7 +306,6 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
             from->RowLast();
             after = from->RowOID().toString();
         }
-        if (pages) pages->tableCopied();
         if (articles && c.AllReset_Articoli)
             run.destinationConnection->ExecuteQueryDirect(u"UPDATE Articoli SET Quantità=0"_s);
     }
@@ -421,14 +432,29 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
         try {
             ado::engine::copySqliteDatabase(path, partial);
             readableArchive(partial);
+            // Its structure brought up to date while the program still holds
+            // its archive: a backup the check refuses never takes its place.
+            const auto link = OpenBackupArchive(partial, kratSingleUser, true);
+            try {
+                definedBackupDatabase(*link, host);
+            } catch (...) {
+                link->Disconnect(true);
+                throw;
+            }
+            link->Disconnect(true);
         } catch (const com::ComError &) {
             QFile::remove(partial);
             throw;
         }
         host.releaseDatabase();
         setAside(file);
-        if (!QFile::rename(partial, file))
+        if (!QFile::rename(partial, file)) {
+            // The working archive goes back under its name and is opened again.
+            QFile::rename(file + u".OLD"_s, file);
+            QFile::remove(partial);
+            if (!host.reopenDatabase()) host.endProgram();
             throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile creare il file ["_s + file + u"]"_s);
+        }
         copiedWhole = true;
         if (!host.reopenDatabase()) {
             host.endProgram();
