@@ -99,10 +99,8 @@ bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent,
     auto &d = Access::d(ds);
     bool canceled = false;
     const auto &ev = *d.listeners.events();
-    // RowChanging, its data known open: asked before every move.
     if (!d.records.externRecord() && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating()
-        && !ds.DataClosed() && !ds.RowTransitionState(ignoreParent)
-        && (DSI::IsRecordAdding(ds) || ds.RowEditing(ignoreParent, false)))
+        && !ds.DataClosed() && !ds.RowTransitionState(ignoreParent) && ds.RowChanging(ignoreParent, false))
         canceled = ds.CancelRow();
     DSI::CloseTemporaryRecord(ds, leaveData);
     return canceled;

@@ -127,10 +127,7 @@ void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positio
         saleAmountsAfterField(ds, kIVAEsente, kQuantita, warehouse);
         saleAmountsAfterField(ds, kArrotondamento, kQuantita, warehouse);
     }
-    const bool checking = ds.Database()->State() == krxsCheckUpdating;
-    const auto container = ds.Events()->DisableEvents() ? nullptr : ds.ContainerDataSource();
-    if (container && !checking) numberNewRowIn(ds, container, positions);
-    if (ds.ColValueIsNull(kPosizione)) ds.setColValue(kPosizione, int32_t(0));
+    numberNewRow(ds, positions);
 }
 
 void beforeSaleRowField(clsDataSource &ds, const QString &column)
