@@ -39,6 +39,26 @@ protected:
         return out.join(QLatin1Char('|'));
     }
     void exec(const QString &sql, ConnectionPtr on = nullptr) { (on ? on : cn)->Execute(sql); }
+    /// A command of `sql` on the connection with its one whole-number
+    /// parameter, which `run` sets before each execution.
+    struct KeyedCommand {
+        CommandPtr cmd;
+        ParameterPtr key;
+        RecordsetPtr run(int q) const
+        {
+            key->setValue(int32_t(q));
+            return cmd->Execute();
+        }
+    };
+    KeyedCommand keyed(const QString &sql)
+    {
+        auto cmd = Command::create();
+        cmd->setActiveConnection(Variant(cn));
+        cmd->setCommandText(sql);
+        const ParameterPtr key = cmd->CreateParameter(QStringLiteral("q"), adInteger, adParamInput, 4);
+        cmd->Parameters()->Append(key);
+        return {cmd, key};
+    }
     /// A name as the library composes it for the engine.
     QString name(const char *n) const
     {
@@ -302,15 +322,8 @@ TEST_P(KeptStatements, ACommandRunAgainAndAgainGivesEachCallerAResultOfItsOwn)
 {
     for (int i = 1; i <= 3; ++i)
         exec(QStringLiteral("INSERT INTO Articoli (Codice, Quantita) VALUES ('A%1', %1)").arg(i));
-    auto cmd = Command::create();
-    cmd->setActiveConnection(Variant(cn));
-    cmd->setCommandText(QStringLiteral("SELECT Codice FROM Articoli WHERE Quantita = ?"));
-    const ParameterPtr key = cmd->CreateParameter(QStringLiteral("q"), adInteger, adParamInput, 4);
-    cmd->Parameters()->Append(key);
-    const auto run = [&](int q) {
-        key->setValue(int32_t(q));
-        return cmd->Execute();
-    };
+    const KeyedCommand command = keyed(QStringLiteral("SELECT Codice FROM Articoli WHERE Quantita = ?"));
+    const auto run = [&](int q) { return command.run(q); };
     const auto code = [](Recordset &rs) { return rs.EOF_() ? QStringLiteral("<eof>") : rs.Fields()->Item(0)->Value().toString(); };
 
     // Results kept side by side.
@@ -400,15 +413,10 @@ TEST_P(KeptStatements, AResultOpenedWhereAnotherWasLetGoFiltersAndNamesItsOwnRow
 {
     for (int i = 1; i <= 3; ++i)
         exec(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione, Quantita) VALUES ('A%1', 'art %1', %1)").arg(i));
-    auto cmd = Command::create();
-    cmd->setActiveConnection(Variant(cn));
-    cmd->setCommandText(QStringLiteral("SELECT Codice FROM Articoli WHERE Quantita >= ? ORDER BY Codice DESC"));
-    const ParameterPtr key = cmd->CreateParameter(QStringLiteral("q"), adInteger, adParamInput, 4);
-    cmd->Parameters()->Append(key);
-    const auto run = [&](int q) {
-        key->setValue(int32_t(q));
-        return cmd->Execute();
-    };
+    const KeyedCommand command = keyed(QStringLiteral("SELECT Codice FROM Articoli WHERE Quantita >= ? ORDER BY Codice DESC"));
+    const auto &cmd = command.cmd;
+    const auto &key = command.key;
+    const auto run = [&](int q) { return command.run(q); };
     // What a filter on the code shows: the codes, one after another.
     const auto shown = [](Recordset &rs, const char *code) {
         rs.setFilter(QStringLiteral("Codice = '%1'").arg(QLatin1String(code)));
