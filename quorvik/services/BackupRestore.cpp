@@ -300,9 +300,9 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
             if (!from->CopySelectedRows(*to, true, com::Variant::missing(), nullptr, true, progress, true,
                                         host.conflicts(), {}, true))
                 return false;
-            const int32_t copied = from->RowCount(false);
-            if (pages) pages->pageCopied(copied);
-            if (!paged || copied < kPageRows) break;
+            const int32_t pageRows = from->RowCount(false);
+            if (pages) pages->pageCopied(pageRows);
+            if (!paged || pageRows < kPageRows) break;
             from->RowLast();
             after = from->RowOID().toString();
         }
@@ -421,12 +421,11 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
         && !file.isEmpty() && QFileInfo::exists(file);
     if (intoLocalFile && !anyExclusion(c)) {
         // Into a new, empty archive every row of the backup goes: its
-        // snapshot takes the working file's place, which the opening then
-        // brings to the program's structure. Nothing else of the backup is
-        // read. The snapshot is made, under a temporary name, before the
-        // working archive is let go: a backup that cannot be copied or read
-        // leaves the program with its archive, never a torn file under its
-        // name.
+        // snapshot takes the working file's place. The snapshot is made,
+        // under a temporary name, and brought to the program's structure
+        // before the working archive is let go: a backup that cannot be
+        // copied, read or brought up to date leaves the program with its
+        // archive, never a torn file under its name.
         const QString partial = file + u".partial"_s;
         QFile::remove(partial);
         try {
