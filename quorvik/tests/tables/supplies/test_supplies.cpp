@@ -5,8 +5,9 @@
 
 #include "../delivery/SupplierShop.h"
 
+#include "../../support/RowMoves.h"
+
 #include "connection/clsConnectionEvents.h"
-#include "datasource/clsDataSourceEvents.h"
 
 #include <functional>
 #include <string>
@@ -220,19 +221,9 @@ TEST_P(Supplies, AnUnwrittenSupplysNextRowFollowsTheHighestPositionItsRowsHold)
          },
          3, {"1", "2", "3", "4"}},
         {"the last row deleted", [](clsDataSource &rows) { rows.DeleteRow(); }, 3, {"1", "2", "3"}},
-        {"the last row moved down",
-         [](clsDataSource &rows) {
-             rows.setColValue(QStringLiteral("Posizione"), 1);
-             rows.UpdateRow();
-         },
+        {"the last row moved down", [](clsDataSource &rows) { qvtest::moveRow(rows, 1); },
          3, {"1", "1", "2", "3"}},
-        {"the last row moved up with the events off",
-         [](clsDataSource &rows) {
-             rows.Events()->setDisableEvents(true);
-             rows.setColValue(QStringLiteral("Posizione"), 9);
-             rows.UpdateRow();
-             rows.Events()->setDisableEvents(false);
-         },
+        {"the last row moved up with the events off", [](clsDataSource &rows) { qvtest::moveRow(rows, 9, true); },
          3, {"1", "2", "9", "10"}},
         {"a new row on the first row's article", [](clsDataSource &) {}, 0, {"1", "2", "3", "4"}},
     };
