@@ -4,7 +4,8 @@
 // SQLite connection's come from sqlite3's own trace of every connection
 // opened after install() (the cursor's writes and re-reads included, which
 // the connection's events do not tell); a server's from the queries the
-// connection reports complete, which is every statement it sends.
+// connection reports complete (its statements and queries, not the data
+// layer's own commands such as a key probe).
 //
 //     kotest::StatementLog::install();        // before the connection opens
 //     kotest::StatementLog log(*cn, kind);
