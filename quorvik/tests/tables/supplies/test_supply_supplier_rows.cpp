@@ -339,3 +339,20 @@ TEST_P(SupplySupplierRows, ASupplyOfSeveralRowsLeavesItsRowsArticlesAndSupplierR
         ++i;
     }
 }
+
+// The supply's supplier changed once its rows are loaded: the charges spread
+// at confirmation reach the new supplier's row of the article, made for
+// them, and leave the first supplier's row with its loads.
+TEST_P(SupplySupplierRows, ASupplierChangedAfterTheRowsTakesTheChargesInARowMadeForThem)
+{
+    const com::Variant second = add("Fornitori", {{"RagioneSociale", "Frantoio Nord"}, {"Codice", "F2"}});
+    const std::map<std::string, com::Variant> suppliers{{"F1", supplier}, {"F2", second}};
+    auto invoice = supply("F-1");
+    invoice->add(article, "QuantitàCarico", 10, 8);
+    invoice->document().SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + second.toString());
+    invoice->document().setColValue(QStringLiteral("ImportoSpeseTrasporto"), 20.0);
+    invoice->confirm();
+    // The one row's share is the whole charge, 20; over the 20 in stock, 1 a unit.
+    EXPECT_EQ(held(article, suppliers), (std::vector<std::string>{"F1 10/80/0", "F2 0/0/20"}));
+    EXPECT_EQ(articleTotals(), "20/10/80/20/5/1");
+}
