@@ -228,49 +228,6 @@ bool storedExactly(const ado::Field &field, const com::Variant &value)
     }
 }
 
-/// The exact decimal text of an amount, without trailing zeros.
-QString exactAmountText(com::Currency amount)
-{
-    const int64_t s = amount.scaled;
-    const uint64_t magnitude = s < 0 ? uint64_t(0) - uint64_t(s) : uint64_t(s);
-    QString text = QString::number(magnitude / 10000);
-    if (const uint64_t fraction = magnitude % 10000) {
-        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0'))) digits.chop(1);
-        text += QLatin1Char('.') + digits;
-    }
-    return s < 0 ? QLatin1Char('-') + text : text;
-}
-
-/// Whether the literal an INSERT by statement wrote for a value gives the
-/// value itself back to any DBMS that reads it: a text quoted as it is, a
-/// Boolean's own literal, a whole number's digits, an amount's exact
-/// digits, a double by a text of at most 15 significant digits that reads
-/// as the same double, a date and time by the dialect's literal of it.
-/// The statement's own literal rules (a column's rounding, a date without
-/// its time, an empty text written as NULL) then show as a difference.
-bool literalGivesBack(const QString &literal, const com::Variant &value, Kestrel_DatabaseType dbType)
-{
-    using K = com::Variant::Kind;
-    switch (value.kind()) {
-    case K::String: return literal == modGlobal::QuoteSQLText(value.rawString(), dbType);
-    case K::Boolean: return literal == modGlobal::FormatBooleanForSQL(value.toBool(), dbType);
-    case K::Byte:
-    case K::Integer:
-    case K::Long: return literal == QString::number(value.toLong());
-    case K::Currency: return literal == exactAmountText(value.rawCurrency());
-    case K::Double: {
-        bool ok = false;
-        const double read = literal.toDouble(&ok);
-        QString digits = QString(literal).remove(QLatin1Char('-')).remove(QLatin1Char('.'));
-        while (digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
-        return ok && read == value.rawDouble() && digits.size() <= 15;
-    }
-    case K::Date: return literal == modGlobal::FormatDateForSQL(value.toDate(), true, true, dbType);
-    default: return false;
-    }
-}
-
 /// Whether a row the cursor just inserted holds what the database stored,
 /// so that reading it back would bring nothing: every field is a column of
 /// the table itself (none of another table, no expression), the key holds
@@ -280,7 +237,7 @@ bool literalGivesBack(const QString &literal, const com::Variant &value, Kestrel
 /// (storedExactly). A column the server fills by a default, a trigger or a
 /// formula of its own making is the connection's to tell (see
 /// AutoIncFieldsNeedResync), as for a row read without a joined query.
-bool insertedRowHoldsStored(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &sql, bool byStatement)
+bool insertedRowHoldsStored(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &sql)
 {
     const auto table = ds.Table();
     const auto columns = table->Columns();
@@ -314,10 +271,6 @@ bool insertedRowHoldsStored(clsDataSource &ds, const ado::RecordsetPtr &record, 
         const int size = field->DefinedSize();
         if (!storedExactly(*field, value)
             || (value.isString() && size > 0 && !ado::engine::isLongType(field->Type()) && value.rawString().size() > size))
-            return false;
-        if (byStatement
-            && (column->DataTypeDB() == krxdTime
-                || !literalGivesBack(DSI::ColValueForQueryDB(ds, name), value, ds.Connection()->ProviderType())))
             return false;
     }
     return n > 0;
@@ -511,10 +464,11 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                     resync = table->Columns()->AutoIncFieldCount() > 1 || !table->OIDColumn()->Autoincrement();
                 if (!resync && !ev.RowDeleting() && !ev.RowCanceling()) {
                     resync = !d.selection.fields().isEmpty() || d.query.completeInfo() != oqoSimple;
-                    // A new row of the table's own columns holds what a read-back would bring;
-                    // by statement, where each literal written gives its value back.
-                    if (resync && inserting && record == d.rows.recordset()
-                        && insertedRowHoldsStored(ds, record, d.selection.lastQuery(), useSql))
+                    // A new row of the table's own columns holds what a read-back would bring.
+                    // Not by statement: what the server keeps of its literals depends on its SQL
+                    // modes and the columns' character sets and types, which the row cannot tell.
+                    if (resync && inserting && !useSql && record == d.rows.recordset()
+                        && insertedRowHoldsStored(ds, record, d.selection.lastQuery()))
                         resync = false;
                 }
                 if (resync && plainEdit) {

@@ -100,10 +100,11 @@ protected:
 
 // A new row of a query with complete information shows once written what a
 // fresh read of it shows: the table's own columns as they were written
-// (those the database keeps as they are need no read-back, whether the
-// cursor or a statement wrote them, a double of eleven decimals too), a
-// time with a fraction of a second as the database keeps it, a column left
-// empty empty, a referenced row's description read from its table.
+// (those the database keeps as they are need no read-back when the cursor
+// wrote them, a double of eleven decimals too; MariaDB's connection writes
+// by statement, whose row is always read back), a time with a fraction of
+// a second as the database keeps it, a column left empty empty, a
+// referenced row's description read from its table.
 TEST_P(WrittenRowShown, ANewRowShowsWhatAFreshReadOfItShows)
 {
     const com::Date whole = com::makeDate(2026, 12, 30, 10, 15, 30);
@@ -145,7 +146,7 @@ TEST_P(WrittenRowShown, ANewRowShowsWhatAFreshReadOfItShows)
             reads = log.count({QStringLiteral("SELECT"), QStringLiteral("FROM ") + table->Name()});
         }
         ASSERT_FALSE(key.isNullish());
-        EXPECT_EQ(reads, c.readBack ? 1 : 0);
+        EXPECT_EQ(reads, c.readBack || kind != krxtSQLite ? 1 : 0) << c.what;
 
         auto fresh = table->GetDataSource(cn, oqoComplete, false, QStringLiteral("OID = ") + key.toString());
         ASSERT_TRUE(fresh->RowFirst());
