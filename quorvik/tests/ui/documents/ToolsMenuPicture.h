@@ -45,7 +45,12 @@ inline void openToolsMenuAndKeepPictures(QWidget &form, vy::ctlVyCommand &button
         EXPECT_EQ(menuCaptions(tools), (QStringList{QStringLiteral("Gestione &Dati..."), QStringLiteral("Ricalcola &Totali"),
                                                     QStringLiteral("-"), QStringLiteral("&Fatturazione Elettronica")}));
         auto *eInvoice = tools.findChild<QMenu *>(QStringLiteral("mnuToolsEEnvoice"));
-        ASSERT_TRUE(eInvoice);
+        // The menu runs modally: an early return must still close it.
+        if (!eInvoice) {
+            ADD_FAILURE() << "no e-invoice submenu";
+            tools.hide();
+            return;
+        }
         EXPECT_EQ(menuCaptions(*eInvoice),
                   (QStringList{QStringLiteral("Anteprima Fattura XML..."), QStringLiteral("-"),
                                QStringLiteral("Accedi Cartella File..."), QStringLiteral("-"),
@@ -54,7 +59,7 @@ inline void openToolsMenuAndKeepPictures(QWidget &form, vy::ctlVyCommand &button
         tools.setActiveAction(eInvoice->menuAction());
         QTest::keyClick(&tools, Qt::Key_Right);
         EXPECT_TRUE(QTest::qWaitFor([eInvoice] { return eInvoice->isVisible(); }, 2000));
-        QTest::qWait(50);
+        ui::testing::settle();
         // The menus open over the form's edge: on a real display the
         // whole screen is kept.
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
