@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class clsDefReference;
@@ -141,6 +142,12 @@ public:
     static bool CheckTableDataChanges(clsConnection &cn, clsTable &table, std::shared_ptr<clsDataSource> &changeUser,
                                       bool testOnly, bool withParents, double &changeSignature,
                                       com::Variant &changeDate);
+
+    /// The two paths GetEmbeddedFilePathAbsolute gives for `first` and
+    /// `second`, the base folder looked up once for both.
+    static std::pair<QString, QString> EmbeddedFilePathsAbsolute(const clsConnection &cn, const QString &appName,
+                                                                 const QString &first, const QString &second,
+                                                                 const std::shared_ptr<clsDefColumn> &column);
 
     // ---- caches ----------------------------------------------------------------------------
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +38,10 @@ QString resolvedPath(const QString &path);
 bool liesInside(const QString &path, const QString &folder);
 /// The folder of an embedded-file column's files.
 QString columnFolder(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column);
+/// The value's absolute path (GetEmbeddedFilePathAbsolute) and the
+/// column's folder (columnFolder), the base folder looked up once.
+std::pair<QString, QString> pathAndColumnFolder(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column,
+                                                const QString &value);
 /// A value's path (a file or a group of files) names the file.
 bool names(const QString &valuePath, const QString &file);
 
