@@ -174,16 +174,24 @@ void checkNewValue(const clsDataSource &ds, const clsDefColumn &column, const QS
     checkValue(ds, column, value, true);
 }
 
-QString storedFile(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const QString &value)
+StoredFile storedFileLike(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const QString &value,
+                          const StoredFile *checked)
 {
     checkValue(ds, *column, value, false);
     const auto [absolute, folder] = pathAndColumnFolder(ds, column, value);
-    const QString path = cleaned(absolute);
-    if (!liesInside(path, folder))
+    StoredFile file{cleaned(absolute), folder};
+    // The same path in the same folder lies where the check just found it.
+    const bool same = checked && checked->path == file.path && checked->folder == file.folder;
+    if (!same && !liesInside(file.path, file.folder))
         refuse(ds, *column,
                QStringLiteral("Il valore [%1] indica file fuori dalla cartella della colonna").arg(value),
                QStringLiteral("The value [%1] names files outside the column's folder").arg(value));
-    return path;
+    return file;
+}
+
+QString storedFile(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const QString &value)
+{
+    return storedFileLike(ds, column, value, nullptr).path;
 }
 
 // ------------------------------------------------------------------ stored names

@@ -57,6 +57,15 @@ void checkNewValue(const clsDataSource &ds, const clsDefColumn &column, const QS
 /// column's folder once resolved and be no group of the whole folder;
 /// refused otherwise, before anything is touched.
 QString storedFile(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const QString &value);
+/// A stored value's file (`path`) and its column's folder.
+struct StoredFile {
+    QString path, folder;
+};
+/// storedFile, for a second data source beside the one `checked` came
+/// from (the same value copied between two archives): the same path in the
+/// same folder is not followed again.
+StoredFile storedFileLike(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const QString &value,
+                          const StoredFile *checked);
 
 /// What the rows stored in the database name in the embedded-file columns
 /// of a data source's table and its parents, read once per column when
