@@ -292,17 +292,17 @@ bool CopyMap::add(const com::Variant &table, std::optional<int16_t> reference, c
     return m_numbered.emplace(*n, std::move(value)).second;
 }
 
-const QString *CopyMap::objectOf(const com::Variant &table, const com::Variant &key) const
+const CopyMap::CopiedUnder *CopyMap::objectOf(const com::Variant &table, const com::Variant &key) const
 {
     const auto it = m_objects.constFind(text(table, std::nullopt, key).toCaseFolded());
     return it == m_objects.constEnd() ? nullptr : &it.value();
 }
 
-void CopyMap::setObject(const com::Variant &table, const com::Variant &key, const QString &object)
+void CopyMap::setObject(const com::Variant &table, const com::Variant &key, const CopiedUnder &under)
 {
     const QString entry = text(table, std::nullopt, key).toCaseFolded();
-    if (object.isEmpty()) m_objects.remove(entry);
-    else m_objects.insert(entry, object);
+    if (under.object.isEmpty()) m_objects.remove(entry);
+    else m_objects.insert(entry, under);
 }
 
 namespace {
@@ -405,22 +405,23 @@ com::Variant clsConnectionLibrary::MultipleOperationCacheGet(clsConnection &cn, 
 }
 
 void clsConnectionLibrary::MultipleOperationCacheCopiedUnder(clsConnection &cn, clsTable &table,
-                                                            const com::Variant &sourceValue)
+                                                            const com::Variant &sourceValue, bool added)
 {
     auto &map = cn.d->multipleOperationCache;
     if (!map) return;
     const bool own = table.ObjectName().compare(table.Name(), Qt::CaseInsensitive) == 0;
     // A copy under the table's own object is what no record says.
     if (own && !map->anyObject()) return;
-    map->setObject(cn.GetTableOID(table), sourceValue, own ? QString() : table.ObjectName());
+    map->setObject(cn.GetTableOID(table), sourceValue, {own ? QString() : table.ObjectName(), added});
 }
 
 QString clsConnectionLibrary::MultipleOperationCacheObject(clsConnection &cn, clsTable &table,
-                                                           const com::Variant &sourceValue)
+                                                           const com::Variant &sourceValue, bool &added)
 {
     const auto &map = cn.d->multipleOperationCache;
-    const QString *object = map && map->anyObject() ? map->objectOf(cn.GetTableOID(table), sourceValue) : nullptr;
-    return object ? *object : table.Name();
+    const auto *under = map && map->anyObject() ? map->objectOf(cn.GetTableOID(table), sourceValue) : nullptr;
+    added = under && under->added;
+    return under ? under->object : table.Name();
 }
 
 namespace {

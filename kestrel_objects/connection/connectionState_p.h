@@ -149,9 +149,14 @@ public:
     OnlyCopies &onlyCopies() { return m_onlyCopies; }
 
     /// The object a row's copy was made under, when it is not the object
-    /// named as its physical table (null otherwise); `object` empty forgets it.
-    const QString *objectOf(const com::Variant &table, const com::Variant &key) const;
-    void setObject(const com::Variant &table, const com::Variant &key, const QString &object);
+    /// named as its physical table, and whether the copy added the row
+    /// (null otherwise); `object` empty forgets it.
+    struct CopiedUnder {
+        QString object;
+        bool added = false;
+    };
+    const CopiedUnder *objectOf(const com::Variant &table, const com::Variant &key) const;
+    void setObject(const com::Variant &table, const com::Variant &key, const CopiedUnder &under);
     bool anyObject() const { return !m_objects.isEmpty(); }
 
 private:
@@ -186,7 +191,7 @@ private:
     KeyedMap<com::Variant> m_texts;
     OnlyCopies m_onlyCopies;
     /// By the entry's text; only the few copies made under another object.
-    QHash<QString, QString> m_objects;
+    QHash<QString, CopiedUnder> m_objects;
 };
 
 /// A data source the connection holds (cached, its login row, its lock

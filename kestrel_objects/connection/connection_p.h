@@ -171,13 +171,16 @@ public:
     static void MultipleOperationCacheAdd(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
                                           const com::Variant &value, const clsDefReference *reference);
     /// The row's copy in the map was made, its references run, under the
-    /// table's object: a copy under another object over the same physical
-    /// table (the components over the articles) may lack references that
-    /// object's copy runs.
-    static void MultipleOperationCacheCopiedUnder(clsConnection &cn, clsTable &table, const com::Variant &sourceValue);
-    /// The object the row's copy was last made under: the physical table's
-    /// name when it was its own object (or no copy is known).
-    static QString MultipleOperationCacheObject(clsConnection &cn, clsTable &table, const com::Variant &sourceValue);
+    /// table's object, on a row the copy added (`added`) or found: a copy
+    /// under another object over the same physical table (the components
+    /// over the articles) may lack references that object's copy runs.
+    static void MultipleOperationCacheCopiedUnder(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
+                                                  bool added);
+    /// The object the row's copy was last made under, and whether that copy
+    /// added the row: the physical table's name when it was its own object
+    /// (or no copy is known).
+    static QString MultipleOperationCacheObject(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
+                                                bool &added);
     /// Empty when nothing is stored or no cache is open.
     static com::Variant MultipleOperationCacheGet(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
                                                   const clsDefReference *reference);

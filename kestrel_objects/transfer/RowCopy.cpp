@@ -200,7 +200,9 @@ void RowCopy::cacheAdd()
     const Variant sourceOID = DSL::GetCurrentRowOID(m_source);
     if (blank(m_result) || blank(sourceOID)) return;
     clsConnectionLibrary::MultipleOperationCacheAdd(*m_destination.Connection(), table, sourceOID, m_result, nullptr);
-    if (m_referencesRun) clsConnectionLibrary::MultipleOperationCacheCopiedUnder(*m_destination.Connection(), table, sourceOID);
+    if (m_referencesRun)
+        clsConnectionLibrary::MultipleOperationCacheCopiedUnder(*m_destination.Connection(), table, sourceOID,
+                                                                m_referencesOnNewRow);
 }
 
 void RowCopy::complete()

@@ -331,6 +331,7 @@ void RowCopy::referencesMainPass()
     if (!m_destination.RowChanging() && m_signatureMatch) return;
     if (isEmptyValue(m_options.overwriteRelated) && !m_write) return;
     m_referencesRun = true;
+    m_referencesOnNewRow = m_destination.RowAdding();
     m_deferred = !m_destination.RowAdding() && m_options.basic && m_options.disableEvents;
     clsTable &table = *m_destination.Table();
     const QString sourceTable = m_source.Table()->Name();
@@ -371,7 +372,8 @@ void RowCopy::completeNarrowerCopy(const Variant &copied)
     clsTable &table = *m_destination.Table();
     const auto cn = m_destination.Connection();
     const Variant sourceOID = DSL::GetCurrentRowOID(m_source);
-    const QString under = clsConnectionLibrary::MultipleOperationCacheObject(*cn, table, sourceOID);
+    bool added = false;
+    const QString under = clsConnectionLibrary::MultipleOperationCacheObject(*cn, table, sourceOID, added);
     if (under.compare(table.ObjectName(), Qt::CaseInsensitive) == 0) return;
     const auto tables = table.Tables();
     if (!tables->Exist(under)) return;
@@ -381,7 +383,11 @@ void RowCopy::completeNarrowerCopy(const Variant &copied)
     for (int i = 1; i <= references->Count(); ++i) {
         const auto reference = references->Item(i);
         if (made->Exist(reference->Name())) continue;
-        if (!skipReference(*reference, !reference->MultipleElements(), false)) missing << reference->Name();
+        if (skipReference(*reference, !reference->MultipleElements(), false)) continue;
+        // A row the narrower copy found keeps its references to shared rows, as this object's copy would.
+        if (!added && !reference->ReferencedOwner() && !referenceOverwrite(m_options.overwriteRelated, *reference))
+            continue;
+        missing << reference->Name();
     }
     if (missing.isEmpty()) return;
     // The copy stands on its own row of this object, as the copy's own
@@ -410,7 +416,7 @@ void RowCopy::completeNarrowerCopy(const Variant &copied)
     }
     DSL::SetRowCopying(*row, false);
     DSL::SetRowCopying(m_source, sourceCopying);
-    clsConnectionLibrary::MultipleOperationCacheCopiedUnder(*cn, table, sourceOID);
+    clsConnectionLibrary::MultipleOperationCacheCopiedUnder(*cn, table, sourceOID, added);
 }
 
 void RowCopy::deferredReferences()
