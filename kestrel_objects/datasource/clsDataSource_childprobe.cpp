@@ -22,6 +22,7 @@
 
 #include "ado/Command.h"
 #include "ado/Connection.h"
+#include "ado/Recordset.h"
 
 #include <vector>
 
@@ -137,6 +138,25 @@ bool datasource::mayHaveChildRows(clsDataSource &ds, const std::shared_ptr<clsTa
     return anyRow(*cn, *child, sql, {oid});
 }
 
+namespace {
+
+/// Whether the data source stands on the table's row with this key as a
+/// query read it in the open snapshot, with nothing but the library's own
+/// writes of other rows of the table since: the row is there.
+bool heldAsRead(clsDataSource &ds, const clsTable &table, const com::Variant &key)
+{
+    if (ds.Table().get() != &table || ds.RowAdding() || ds.RowInvalid()) return false;
+    const auto record = ds.Record();
+    if (!record || record->BOF() || record->EOF_() || !modGlobal::IsSameOID(DSI::GetCurrentRowOID(ds), key))
+        return false;
+    const uint64_t generation = record->ReadGeneration();
+    const auto cn = ds.Connection();
+    return generation != 0
+           && (cn->UnchangedSince(generation, table) || clsConnectionLibrary::RowUnwrittenSince(*cn, table, key, generation));
+}
+
+} // namespace
+
 std::optional<bool> datasource::keyStored(clsDataSource &ds, const std::shared_ptr<clsTable> &table,
                                           const com::Variant &key)
 {
@@ -148,5 +168,6 @@ std::optional<bool> datasource::keyStored(clsDataSource &ds, const std::shared_p
     // table since, is there: a document's rows written a moment before its
     // links to them are not asked for one by one.
     if (clsConnectionLibrary::RowWrittenHere(*cn, *table, key)) return true;
+    if (heldAsRead(ds, *table, key)) return true;
     return anyRow(*cn, *table, sql, {key});
 }

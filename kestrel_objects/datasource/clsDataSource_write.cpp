@@ -465,7 +465,8 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                 if (!resync && !ev.RowDeleting() && !ev.RowCanceling()) {
                     resync = !d.selection.fields().isEmpty() || d.query.completeInfo() != oqoSimple;
                     // A new row of the table's own columns holds what a read-back would bring.
-                    // Not by statement: its texts write doubles and dates in forms of their own.
+                    // Not by statement: what the server keeps of its literals depends on its SQL
+                    // modes and the columns' character sets and types, which the row cannot tell.
                     if (resync && inserting && !useSql && record == d.rows.recordset()
                         && insertedRowHoldsStored(ds, record, d.selection.lastQuery()))
                         resync = false;

@@ -7,6 +7,7 @@
 // that key.
 
 #include "datasource_deletion_fixture.h"
+#include "statement_log.h"
 
 #include "connection/clsConnectionEvents.h"
 #include "util/modGlobal_sql.h"
@@ -17,6 +18,11 @@ namespace {
 
 class NewLinkRows : public kotest::DeletionArchive {
 protected:
+    void SetUp() override
+    {
+        kotest::StatementLog::install();
+        DeletionArchive::SetUp();
+    }
     /// A new file of that code with the labels given, held in memory until written.
     std::shared_ptr<clsDataSource> newFile(const QString &code, std::initializer_list<int> labels,
                                            const Variant &key = Variant())
@@ -181,6 +187,50 @@ TEST_P(NewLinkRows, ARowNumberedIntoAStoredContainersRowsIsLinkedWithoutLookingF
     EXPECT_EQ(number, 0) << description.toStdString();
     ASSERT_EQ(attachments->RowOID().toLong(), next) << "the row is not written under the number the pair names";
     EXPECT_EQ(linked(), (QStringList{first.toString(), QString::number(next)}));
+}
+
+// A row added to the owned rows of a container row that its data source
+// read in this transaction is linked without asking whether the container
+// row is there, where the transaction reads one snapshot and nothing but
+// the library's own writes of other rows has changed the container's table
+// since the read; a statement that wrote the table meanwhile has the row
+// asked for again. Either way the link is stored. (The key probe is the
+// data layer's own command, counted where sqlite3 traces it.)
+TEST_P(NewLinkRows, ARowAddedIntoAContainerRowReadInTheTransactionIsLinkedWithoutAskingForTheContainer)
+{
+    const auto cross = scaffali->References()->Item(QStringLiteral("Allegati"))->CrossReferenceTable();
+    const QString shelfLink = cross->ContainerTableReference()->UniqueContainerRefOIDColName(false);
+    admin->execute(QStringLiteral("INSERT INTO Scaffali (Testo) VALUES ('S1'), ('S2')"));
+    const bool snapshot = kind == krxtSQLite;
+    const struct Case {
+        const char *what;
+        const char *between;
+        bool asked;
+    } cases[] = {
+        {"nothing written since the read", nullptr, false},
+        {"another row of the table written by a statement", "UPDATE Scaffali SET Testo = 'S9' WHERE Testo = 'S2'", true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        cn->BeginTrans(false);
+        auto shelf = source(scaffali, QStringLiteral("Testo = 'S1'"));
+        ASSERT_TRUE(shelf->RowFirst());
+        if (c.between) cn->ExecuteQueryDirect(QString::fromLatin1(c.between));
+        auto attachments = shelf->GetReference(QStringLiteral("Allegati"));
+        int probes = 0;
+        {
+            const kotest::StatementLog log(*cn, kind);
+            attachments->AddRow({{QStringLiteral("Nome"), Variant(QStringLiteral("N%1").arg(++n))}});
+            probes = log.count({QStringLiteral("SELECT OID FROM Scaffali WHERE")});
+        }
+        if (snapshot) EXPECT_EQ(probes, c.asked ? 1 : 0);
+        shelf->UpdateRow();
+        cn->CommitTrans();
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                             .arg(cross->Name(), shelfLink, shelf->RowOID().toString())),
+                  QStringList{QString::number(n)});
+    }
 }
 
 // A row the program gives its own key, added to the owned rows of a stored

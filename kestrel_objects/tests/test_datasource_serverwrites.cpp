@@ -4,6 +4,7 @@
 // source shows what the table holds.
 
 #include "datasource_fixture.h"
+#include "statement_log.h"
 
 #include "com/TextValues.h"
 
@@ -82,6 +83,11 @@ private:
 
 class WrittenRowShown : public kotest::DataSourceArchive {
 protected:
+    void SetUp() override
+    {
+        kotest::StatementLog::install();
+        DataSourceArchive::SetUp();
+    }
     void addTables() override
     {
         movimenti = clsDatabaseInternal::AddTable(*db, std::make_shared<tblMovimenti>(false));
@@ -94,21 +100,27 @@ protected:
 
 // A new row of a query with complete information shows once written what a
 // fresh read of it shows: the table's own columns as they were written
-// (those the database keeps as they are need no read-back), a time with a
-// fraction of a second as the database keeps it, a column left empty
-// empty, a referenced row's description read from its table.
+// (those the database keeps as they are need no read-back when the cursor
+// wrote them, a double of eleven decimals too; MariaDB's connection writes
+// by statement, whose row is always read back), a time with a fraction of
+// a second as the database keeps it, a column left empty empty, a
+// referenced row's description read from its table.
 TEST_P(WrittenRowShown, ANewRowShowsWhatAFreshReadOfItShows)
 {
     const com::Date whole = com::makeDate(2026, 12, 30, 10, 15, 30);
     const com::Date withFraction{whole.serial + 0.4 / 86400.0};
+    // Whether the row is read back after its INSERT.
     const struct Case {
         const char *what;
         bool categorised;
         com::Date date;
+        double weight;
+        bool readBack;
     } cases[] = {
-        {"the table's own columns", false, whole},
-        {"a time with a fraction of a second", false, withFraction},
-        {"a referenced row's description", true, whole},
+        {"the table's own columns", false, whole, 0.1, false},
+        {"a time with a fraction of a second", false, withFraction, 0.1, true},
+        {"a double of as many digits as a literal carries", false, whole, 1.0 / 3.0, false},
+        {"a referenced row's description", true, whole, 0.1, true},
     };
     const Variant category = scalar(QStringLiteral("SELECT OID FROM Categorie WHERE Codice = 'C2'"));
     int n = 0;
@@ -120,13 +132,21 @@ TEST_P(WrittenRowShown, ANewRowShowsWhatAFreshReadOfItShows)
         ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("M%1").arg(++n)));
         ds->setColValue(QStringLiteral("Importo"), Variant(com::Currency::fromScaled(12345678)));
         ds->setColValue(QStringLiteral("Data"), Variant(c.date));
-        ds->setColValue(QStringLiteral("Peso"), Variant(0.1));
+        ds->setColValue(QStringLiteral("Peso"), Variant(c.weight));
         ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(7)));
         ds->setColValue(QStringLiteral("Saldato"), Variant(true));
         ds->setColValue(QStringLiteral("Note"), Variant(QStringLiteral("Però è già così")));
         if (c.categorised) ds->SetReference(QStringLiteral("Categoria"), category);
-        const Variant key = ds->UpdateRow();
+        Variant key;
+        int reads = 0;
+        {
+            const kotest::StatementLog log(*cn, kind);
+            key = ds->UpdateRow();
+            ASSERT_EQ(log.count({QStringLiteral("INSERT INTO"), table->Name()}), 1) << log.texts().join(u'\n').toStdString();
+            reads = log.count({QStringLiteral("SELECT"), QStringLiteral("FROM ") + table->Name()});
+        }
         ASSERT_FALSE(key.isNullish());
+        EXPECT_EQ(reads, c.readBack || kind != krxtSQLite ? 1 : 0) << c.what;
 
         auto fresh = table->GetDataSource(cn, oqoComplete, false, QStringLiteral("OID = ") + key.toString());
         ASSERT_TRUE(fresh->RowFirst());

@@ -11,6 +11,8 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_sql.h"
 
+#include <QScopeGuard>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,6 +72,9 @@ struct EnteredSupplier {
 };
 
 thread_local EnteredSupplier t_entered;
+
+/// How many CalcOneriParziali passes are under way.
+thread_local int t_spreadingCharges = 0;
 
 /// Whether the reference answers whether it is empty by the key the row
 /// holds alone, not by looking for the referenced row.
@@ -247,7 +252,9 @@ std::shared_ptr<clsDataSource> supplierRow(clsDataSource &row, const RowKey &row
         return kept;
     }
     found = false;
-    if (supplierRowStored(row, supplier) == false) {
+    // While a document's charges are spread, its rows' loads wrote their
+    // supplier rows already: the rows read below answer alone, found or not.
+    if (t_spreadingCharges == 0 && supplierRowStored(row, supplier) == false) {
         ChangeChain::keepDataSource(key, nullptr);
         return nullptr;
     }
@@ -368,6 +375,8 @@ void CalcOneriParziali(clsDataSource &document)
     // One chain for the whole pass: the rows' rules read the VAT codes and
     // the stored document once, not once per row.
     const ChangeChain chain(document);
+    ++t_spreadingCharges;
+    const auto spreadEnds = qScopeGuard([] { --t_spreadingCharges; });
     const CurrencyRounding rounding = CurrencyRounding::of(document);
     const Currency total = amount(document, QStringLiteral("ImportoTotale"));
     const Currency charges = amount(document, QStringLiteral("ImportoTotaleOneri"));

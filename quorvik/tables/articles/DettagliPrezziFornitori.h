@@ -18,6 +18,9 @@ public:
     void OnUpdateField(clsDataSource &ds, QString &column) override;
     void OnUpdateRow(clsDataSource &ds) override;
     void OnUpdatedTableStruct(clsDataSource &ds, double version, double oldVersion, bool created) override;
+    /// Its rules hear no reference's change: a supplier linked to a row is
+    /// checked for, not read to be handed to them.
+    bool HandlesReferenceUpdates() const override { return false; }
 };
 
 } // namespace quorvik

@@ -45,7 +45,7 @@ void DettagliForniture::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, 
 
 void DettagliForniture::OnNewRow(clsDataSource &ds) { presetNewSupplyRow(ds, kKind, m_positions); }
 
-void DettagliForniture::OnUpdateRow(clsDataSource &ds) { beforeWritingSupplyRow(ds, kKind); }
+void DettagliForniture::OnUpdateRow(clsDataSource &ds) { beforeWritingSupplyRow(ds, kKind, m_positions); }
 
 void DettagliForniture::OnDeleteRow(clsDataSource &ds) { takeBackSupplyRow(ds, kKind); }
 

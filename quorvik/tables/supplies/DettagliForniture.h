@@ -12,8 +12,10 @@
 
 namespace quorvik {
 
-class DettagliForniture final : public tables::BusinessTable {
+class DettagliForniture final : public tables::BusinessTable, public tables::NumberedRows {
 public:
+    tables::RowPositions &rowPositions() override { return m_positions; }
+
     void DefineIdentity(clsDefTableIdentity &identity) override;
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override;
 

@@ -48,7 +48,7 @@ void DettagliFornitureLib::DefineStructure(clsDefColumns &col, clsDefIndexes &in
 
 void DettagliFornitureLib::OnNewRow(clsDataSource &ds) { presetNewSupplyRow(ds, kKind, m_positions); }
 
-void DettagliFornitureLib::OnUpdateRow(clsDataSource &ds) { beforeWritingSupplyRow(ds, kKind); }
+void DettagliFornitureLib::OnUpdateRow(clsDataSource &ds) { beforeWritingSupplyRow(ds, kKind, m_positions); }
 
 void DettagliFornitureLib::OnDeleteRow(clsDataSource &ds) { takeBackSupplyRow(ds, kKind); }
 

@@ -8,6 +8,7 @@
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/DocumentHeader.h"
+#include "quorvik/tables/common/RowPositions.h"
 #include "quorvik/tables/common/TableDesign.h"
 #include "quorvik/tables/supplies/SupplyRules_p.h"
 
@@ -181,6 +182,7 @@ void Forniture::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSour
     const bool row = isRow(referenced);
     if (reference == u"Fornitore" || reference == u"TipoDocumento") duplicateUnlessImporting(ds);
     if (rowsReference(reference)) {
+        if (row) tables::rowWrittenInto(ds, *referenced);
         rowIntoTotals(ds, row ? referenced.get() : nullptr, reference, kQuantita);
         if (!row) referenceWithholding(ds, reference == u"Dettagli" ? "Dettagli" : "DettagliLiberi");
         else if (!modGlobal::IsExcludedFromTotals(*referenced)) rowWithholding(ds, *referenced, false);

@@ -231,10 +231,14 @@ void takeBackSupplyRow(clsDataSource &ds, SupplyRowKind kind)
     ds.UpdateRow();
 }
 
-void beforeWritingSupplyRow(clsDataSource &ds, SupplyRowKind kind)
+void beforeWritingSupplyRow(clsDataSource &ds, SupplyRowKind kind, RowPositions &positions)
 {
     const modGlobal::ChangeChain chain(ds);
     if (ds.ColValueIsNull(QStringLiteral("Posizione"))) ds.setColValue(QStringLiteral("Posizione"), int32_t(0));
+    // Announced before the supplier rows and the article are written: those
+    // writes leave the rows' positions as they are, though they move the
+    // mark of the rows' table (the article's columns are part of a row).
+    rowAboutToBeWritten(ds, positions);
     if (kind != SupplyRowKind::Warehouse) return;
     // The date goes first: writing a new supplier row writes the article,
     // which then takes the date in the same write rather than in one more.

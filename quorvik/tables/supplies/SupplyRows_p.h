@@ -27,7 +27,7 @@ void takeBackSupplyRow(clsDataSource &ds, SupplyRowKind kind);
 /// Leaves no position empty and, for a new warehouse row that loads,
 /// moves the article's date of last supply to the supply's date; a
 /// warehouse row writes the supplier row its change gathered.
-void beforeWritingSupplyRow(clsDataSource &ds, SupplyRowKind kind);
+void beforeWritingSupplyRow(clsDataSource &ds, SupplyRowKind kind, RowPositions &positions);
 /// A warehouse row's change cancelled: the supplier row it gathered is not written.
 void supplyRowMoved(clsDataSource &ds);
 void afterSupplyRowReference(clsDataSource &ds, const QString &reference, SupplyRowKind kind);

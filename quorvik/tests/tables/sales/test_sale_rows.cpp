@@ -8,6 +8,7 @@
 #include "SalesFixture.h"
 
 #include "../../support/Money.h"
+#include "../../support/RowMoves.h"
 
 #include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
@@ -102,19 +103,9 @@ TEST_P(SaleRows, AnUnwrittenDocumentsNextRowFollowsTheHighestPositionItsRowsHold
          },
          {"1", "2", "3", "4"}},
         {"the last row deleted", [](clsDataSource &rows) { rows.DeleteRow(); }, {"1", "2", "3"}},
-        {"the last row moved down",
-         [](clsDataSource &rows) {
-             rows.setColValue(QStringLiteral("Posizione"), 1);
-             rows.UpdateRow();
-         },
+        {"the last row moved down", [](clsDataSource &rows) { qvtest::moveRow(rows, 1); },
          {"1", "1", "2", "3"}},
-        {"the last row moved up with the events off",
-         [](clsDataSource &rows) {
-             rows.Events()->setDisableEvents(true);
-             rows.setColValue(QStringLiteral("Posizione"), 9);
-             rows.UpdateRow();
-             rows.Events()->setDisableEvents(false);
-         },
+        {"the last row moved up with the events off", [](clsDataSource &rows) { qvtest::moveRow(rows, 9, true); },
          {"1", "2", "9", "10"}},
     };
     for (const Case &c : cases) {

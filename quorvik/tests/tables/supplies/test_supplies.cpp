@@ -5,9 +5,13 @@
 
 #include "../delivery/SupplierShop.h"
 
+#include "../../support/RowMoves.h"
+
 #include "connection/clsConnectionEvents.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,6 +23,18 @@ public:
     void OnQueryComplete(const QString &, const QString &query, float) override
     {
         if (query.startsWith(QStringLiteral("SELECT CodiciIva."))) ++count;
+    }
+};
+
+/// Counts the queries of the highest position among a document's rows.
+class PositionReads final : public ConnectionEventsListener {
+public:
+    int count = 0;
+    void OnQueryComplete(const QString &, const QString &query, float) override
+    {
+        if (query.contains(QStringLiteral("MAX(DettagliForniture.Posizione)"))
+            || query.contains(QStringLiteral("MAX(DettagliForniture.[Posizione])")))
+            ++count;
     }
 };
 
@@ -169,6 +185,67 @@ TEST_P(Supplies, ACancelledInstalmentKeepsItsMovementAndStaysCancelled)
     ASSERT_TRUE(rows->RowNext());
     EXPECT_FALSE(rows->ColValueBool(QStringLiteral("Annullato")));
     EXPECT_FALSE(rows->ColValueBool(QStringLiteral("Pagato")));
+}
+
+// A supply not yet written numbers its next row after the highest position
+// its rows hold, whatever happened to its rows since the last one was
+// numbered: a new row cancelled before its write, the last row deleted or
+// moved down, a row moved with the events off, an earlier row written again
+// along with the article a new row shares with it. With nothing in between,
+// where the transaction reads one snapshot, the rows after the first ask
+// the database nothing: each row's write, with its article's and supplier
+// row's before it, leaves the highest position known.
+TEST_P(Supplies, AnUnwrittenSupplysNextRowFollowsTheHighestPositionItsRowsHold)
+{
+    std::vector<com::Variant> items{article};
+    for (const char *code : {"A2", "A3", "A4"}) {
+        auto typed = newArticle();
+        typed->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
+        type(*typed, {{"Codice", code}, {"Descrizione", code}, {"PercentualeRicarico", 30.0}, {"PrezzoVendita", 4.0}});
+        ASSERT_EQ(qvtest::saveAsAForm(*typed).toStdString(), "");
+        items.push_back(typed->RowOID());
+    }
+    struct Case {
+        const char *what;
+        std::function<void(clsDataSource &rows)> change;
+        size_t lastItem;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](clsDataSource &) {}, 3, {"1", "2", "3", "4"}},
+        {"a new row cancelled",
+         [&](clsDataSource &rows) {
+             rows.NewRow({{QStringLiteral("OID_vyParent_Articoli"), items[3]}});
+             rows.setColValue(QStringLiteral("QuantitàCarico"), 1.0);
+             rows.CancelRow();
+         },
+         3, {"1", "2", "3", "4"}},
+        {"the last row deleted", [](clsDataSource &rows) { rows.DeleteRow(); }, 3, {"1", "2", "3"}},
+        {"the last row moved down", [](clsDataSource &rows) { qvtest::moveRow(rows, 1); },
+         3, {"1", "1", "2", "3"}},
+        {"the last row moved up with the events off", [](clsDataSource &rows) { qvtest::moveRow(rows, 9, true); },
+         3, {"1", "2", "9", "10"}},
+        {"a new row on the first row's article", [](clsDataSource &) {}, 0, {"1", "2", "3", "4"}},
+    };
+    const bool snapshot = GetParam().kind == krxtSQLite;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto reads = std::make_shared<PositionReads>();
+        cn->Events()->addListener(reads);
+        auto invoice = supply();
+        std::shared_ptr<clsDataSource> rows;
+        for (size_t i = 0; i < 3; ++i) rows = invoice->add(items[i], "QuantitàCarico", double(1 + i), 8);
+        c.change(*rows);
+        invoice->add(items[c.lastItem], "QuantitàCarico", 4, 8);
+        cn->Events()->removeListener(reads.get());
+        QStringList positions;
+        auto all = invoice->document().GetReference(QStringLiteral("Dettagli"), QStringLiteral("Posizione"));
+        for (bool more = !all->DataEmpty() && all->RowFirst(); more; more = all->RowNext())
+            positions << all->ColValueStr(QStringLiteral("Posizione"));
+        EXPECT_EQ(positions, c.expected);
+        if (&c == &cases[0]) EXPECT_EQ(reads->count, snapshot ? 1 : 4);
+        invoice.reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Supplies, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -269,3 +269,90 @@ TEST_P(SupplySupplierRows, ASupplierChangedWhileARowIsEnteredTakesTheRowsLaterCh
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplySupplierRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+// A supply of several rows with a transport charge, confirmed: what it
+// leaves, column by column, in its rows, in its articles and in their
+// supplier rows. A1 (10 in stock at 5, no supplier row) takes two rows,
+// 10 at 8 and 2 at 7; A2 (F1's row of an earlier load of 5 at 6, stock 5)
+// takes 4 at 6.50. The charge of 24 over goods of 80 + 26 + 14 = 120 gives
+// each row a fifth of its amount: 16, 5.20 and 2.80.
+TEST_P(SupplySupplierRows, ASupplyOfSeveralRowsLeavesItsRowsArticlesAndSupplierRowsAsTheRulesMakeThem)
+{
+    auto typed = newArticle();
+    typed->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
+    type(*typed, {{"Codice", "A2"}, {"Descrizione", "Aceto"}, {"PercentualeRicarico", 50.0}, {"PrezzoVendita", 4.0}});
+    ASSERT_EQ(qvtest::saveAsAForm(*typed).toStdString(), "");
+    const com::Variant other = typed->RowOID();
+    auto earlier = supply("F-1");
+    earlier->add(other, "QuantitàCarico", 5, 6);
+    earlier->confirm();
+
+    auto invoice = supply("F-2");
+    invoice->add(article, "QuantitàCarico", 10, 8);
+    invoice->add(other, "QuantitàCarico", 4, 6.5);
+    invoice->add(article, "QuantitàCarico", 2, 7);
+    invoice->document().setColValue(QStringLiteral("ImportoSpeseTrasporto"), 24.0);
+    invoice->pay("RI.BA. 30/60/90");
+    const com::Variant oid = invoice->confirm();
+
+    const auto values = [](clsDataSource &ds, std::initializer_list<const char *> columns) {
+        QStringList out;
+        for (const char *column : columns) out << ds.ColValueStr(QString::fromUtf8(column));
+        return out.join(QLatin1Char('/')).toStdString();
+    };
+    auto stored = this->stored("Forniture", oid);
+    // Goods and charges 120 + 24, VAT 22 % of 144, 10 + 4 + 2 loaded.
+    EXPECT_EQ(values(*stored, {"ImportoTotale", "ImportoTotaleOneri", "ImportoTotaleIVA", "QuantitàTotale"}),
+              "144/24/31,68/16");
+    auto rows = stored->GetReference(QStringLiteral("Dettagli"), QStringLiteral("Posizione"));
+    std::vector<std::string> shown;
+    for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+        shown.push_back(values(*rows, {"Posizione", "Codice", "QuantitàCarico", "PrezzoUnitario", "Importo", "ImportoIVA",
+                                       "ImportoParzialeOneri"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"1/A1/10/8/80/17,6/16", "2/A2/4/6,5/26/5,72/5,2", "3/A1/2/7/14/3,08/2,8"}));
+    // Stock, loads, supplied amount and charges add the rows up. The
+    // charges per unit take each row's share over the stock with nothing
+    // moved: A1 (22 x 0 + 16) / 22 = 0.7273, then (22 x 0.7273 + 2.80) / 22
+    // = 0.8546; A2 (9 x 0 + 5.20) / 9 = 0.5778. A2's average stays at its
+    // one price, 6; A1's last and average purchase prices, sale prices and
+    // mark-ups are those the article's rules give today (the final price
+    // the sale price with its 22 %: 7.7131 x 1.22 = 9.41).
+    const std::string articles[] = {"22/12/94/18,8/8/5,2727/0,8546/30,0757/7,7131/9,41/0",
+                                    "9/9/56/5,2/6/6/0,5778/49,9333/9,5738/11,68/0"};
+    // F1's row: loads, amount and charges of every load; the last price and
+    // the one before it; its average, amount over loads (94 / 12, 56 / 9).
+    const std::vector<std::string> supplierRows[] = {{"12/94/18,8/7/7,8333/8"}, {"9/56/5,2/6,5/6,2222/6"}};
+    int i = 0;
+    for (const com::Variant &key : {article, other}) {
+        SCOPED_TRACE(i);
+        auto a = this->stored("Articoli", key);
+        EXPECT_EQ(values(*a, {"Quantità", "QuantitàTotaleCarichi", "ImportoTotaleForniture", "ImportoTotaleOneri",
+                              "PrezzoAcquisto", "PrezzoAcquistoMedio", "CostoOneriUnitario", "PercentualeRicarico",
+                              "PrezzoVendita", "PrezzoFinale", "QuantitàAltriFornitori"}),
+                  articles[i]);
+        auto s = a->GetReference(QStringLiteral("DatiFornitori"));
+        std::vector<std::string> held;
+        for (bool more = s->RowFirst(); more; more = s->RowNext())
+            held.push_back(values(*s, {"QuantitàTotaleCarichi", "ImportoTotale", "ImportoTotaleOneri", "PrezzoAcquisto",
+                                       "PrezzoAcquistoMedio", "PrezzoAcquistoPrecedente"}));
+        EXPECT_EQ(held, supplierRows[i]);
+        ++i;
+    }
+}
+
+// The supply's supplier changed once its rows are loaded: the charges spread
+// at confirmation reach the new supplier's row of the article, made for
+// them, and leave the first supplier's row with its loads.
+TEST_P(SupplySupplierRows, ASupplierChangedAfterTheRowsTakesTheChargesInARowMadeForThem)
+{
+    const com::Variant second = add("Fornitori", {{"RagioneSociale", "Frantoio Nord"}, {"Codice", "F2"}});
+    const std::map<std::string, com::Variant> suppliers{{"F1", supplier}, {"F2", second}};
+    auto invoice = supply("F-1");
+    invoice->add(article, "QuantitàCarico", 10, 8);
+    invoice->document().SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + second.toString());
+    invoice->document().setColValue(QStringLiteral("ImportoSpeseTrasporto"), 20.0);
+    invoice->confirm();
+    // The one row's share is the whole charge, 20; over the 20 in stock, 1 a unit.
+    EXPECT_EQ(held(article, suppliers), (std::vector<std::string>{"F1 10/80/0", "F2 0/0/20"}));
+    EXPECT_EQ(articleTotals(), "20/10/80/20/5/1");
+}
