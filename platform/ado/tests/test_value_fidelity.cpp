@@ -259,3 +259,36 @@ TEST_F(ValueFidelity, TextReadIntoTheClientCursorIsTheEnginesText)
         rs->MoveNext();
     }
 }
+
+TEST_F(ValueFidelity, BinaryValuesOutliveTheEditsAndClonesOfTheirRows)
+{
+    // A row holding bytes keeps a value of its own apart from the rest of
+    // its row: edited, kept as written and as first read, cloned, let go.
+    cn->execute(QStringLiteral("CREATE TABLE b (id INTEGER PRIMARY KEY, n VARCHAR(10), x BLOB)"));
+    const QByteArray bytes("\x00\x01\xFFzz", 5);
+    cn->execute(QStringLiteral("INSERT INTO b VALUES (1, 'uno', ?), (2, 'due', NULL)"),
+                std::vector<Variant>{Variant(com::SafeArray::fromBytes(bytes))});
+    auto ado = Connection::create();
+    ado->Open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("fedelta.sqlite")));
+    const Variant expected(com::SafeArray::fromBytes(bytes));
+    RecordsetPtr clone;
+    {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->Open(QStringLiteral("SELECT id, n, x FROM b ORDER BY id"), Variant(ado), adOpenStatic, adLockBatchOptimistic);
+        rs->Fields()->Item(1)->setValue(Variant(QStringLiteral("primo")));
+        rs->Update();
+        EXPECT_EQ(rs->Fields()->Item(2)->Value(), expected);
+        EXPECT_EQ(rs->Fields()->Item(2)->OriginalValue(), expected);
+        clone = rs->Clone();
+        rs->UpdateBatch();
+        rs->Close();
+    }
+    clone->MoveFirst();
+    EXPECT_EQ(clone->Fields()->Item(1)->Value(), Variant(QStringLiteral("primo")));
+    EXPECT_EQ(clone->Fields()->Item(2)->Value(), expected);
+    clone->MoveNext();
+    EXPECT_TRUE(clone->Fields()->Item(2)->Value().isNull());
+    clone->Close();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT hex(x) || n FROM b WHERE id = 1")), Variant(QStringLiteral("0001FF7A7Aprimo")));
+}
