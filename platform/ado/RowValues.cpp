@@ -65,11 +65,6 @@ T fromBits(uint64_t bits)
 // it the decoder takes the rest, as QString::fromUtf8 would.
 char16_t *decodeUtf8(QByteArrayView in, char16_t *out)
 {
-    // A byte order mark in front is dropped, as QString::fromUtf8 drops it;
-    // one further on stays a character.
-    thread_local QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    thread_local QStringDecoder rest(QStringDecoder::Utf8,
-                                     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const auto *p = reinterpret_cast<const unsigned char *>(in.data());
     const qsizetype n = in.size();
     qsizetype i = 0;
@@ -81,6 +76,12 @@ char16_t *decodeUtf8(QByteArrayView in, char16_t *out)
     }
     for (; i < n && p[i] < 0x80; ++i) out[i] = char16_t(p[i]);
     if (i == n) return out + n;
+    // A byte order mark in front is dropped, as QString::fromUtf8 drops it;
+    // one further on stays a character. The decoders are the thread's, reached
+    // only by a text beyond ASCII.
+    thread_local QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    thread_local QStringDecoder rest(QStringDecoder::Utf8,
+                                     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     if (i == 0) return reinterpret_cast<char16_t *>(whole.appendToBuffer(reinterpret_cast<QChar *>(out), in));
     return reinterpret_cast<char16_t *>(rest.appendToBuffer(reinterpret_cast<QChar *>(out + i), in.sliced(i)));
 }
