@@ -352,7 +352,7 @@ RowValues RowValues::Builder::take()
 {
     RowValues out;
     out.build(m_items.size(), [this](size_t i) {
-        const Item &item = m_items[i];
+        const engine::RowItem &item = m_items[i];
         return std::pair<const Variant *, const QByteArrayView *>(item.isUtf8 ? nullptr : &item.value,
                                                                   item.isUtf8 ? &item.utf8 : nullptr);
     });

@@ -128,13 +128,9 @@ struct PendingRead {
 
 /// The current row of a result, its texts taken from the engine's bytes
 /// at once; for the opening's reading and the reading on demand alike.
-inline RowValues takeRow(engine::ResultSet &rs, RowValues::Builder &row, size_t n)
+inline RowValues takeRow(engine::ResultSet &rs, RowValues::Builder &row)
 {
-    QByteArrayView text;
-    for (size_t i = 0; i < n; ++i) {
-        if (rs.utf8Text(int(i), text)) row.addUtf8(text);
-        else row.add(rs.value(int(i)));
-    }
+    row.addRow(rs);
     return row.take();
 }
 

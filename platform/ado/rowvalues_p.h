@@ -11,6 +11,7 @@
 // keep a Variant of their own that the cell points to.
 
 #include "com/Variant.h"
+#include "engine/Engine.h"
 
 #include <QByteArrayView>
 #include <QStringView>
@@ -112,20 +113,14 @@ public:
             m_items.clear();
             m_items.reserve(columns);
         }
-        void add(com::Variant v) { m_items.push_back({std::move(v), {}, false}); }
-        /// A text as UTF-8, decoded as QString::fromUtf8 would; the bytes
-        /// must stay valid until take().
-        void addUtf8(QByteArrayView bytes) { m_items.push_back({{}, bytes, true}); }
+        /// The current row of a result, every column of it; its texts in
+        /// UTF-8 are decoded as QString::fromUtf8 would, and must stay valid
+        /// until take().
+        void addRow(const engine::ResultSet &rs) { rs.readRow(m_items); }
         RowValues take();
 
-        struct Item {
-            com::Variant value;
-            QByteArrayView utf8;
-            bool isUtf8;
-        };
-
     private:
-        std::vector<Item> m_items;
+        std::vector<engine::RowItem> m_items;
     };
 
 private:
