@@ -76,10 +76,22 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
     RowValues::Builder own;
     RowValues::Builder &row = reused ? *reused : own;
     row.prepare(size_t(n));
+    // Past the first rows, the values of the rows are given their memory by
+    // an arena that the rows alone hold, not each by the heap: a query of
+    // thousands of rows makes and frees as many blocks.
+    struct Held {
+        RowArena *arena = nullptr;
+        ~Held()
+        {
+            if (arena) arena->give();
+        }
+    } held;
+    constexpr size_t kRowsOnTheirOwn = 16;
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())
             throw RecordsetCore::canceledError();
-        rows.push_back(takeRow(rs, row));
+        if (!held.arena && rows.size() >= kRowsOnTheirOwn) held.arena = RowArena::make();
+        rows.push_back(takeRow(rs, row, held.arena));
     }
 }
 

@@ -128,10 +128,10 @@ struct PendingRead {
 
 /// The current row of a result, its texts taken from the engine's bytes
 /// at once; for the opening's reading and the reading on demand alike.
-inline RowValues takeRow(engine::ResultSet &rs, RowValues::Builder &row)
+inline RowValues takeRow(engine::ResultSet &rs, RowValues::Builder &row, RowArena *arena = nullptr)
 {
     row.addRow(rs);
-    return row.take();
+    return row.take(arena);
 }
 
 /// Reads rows of the store's pending query until the store holds `upTo`

@@ -117,7 +117,8 @@ public:
         /// UTF-8 are decoded as QString::fromUtf8 would, and must stay valid
         /// until take().
         void addRow(const engine::ResultSet &rs) { rs.readRow(m_items); }
-        RowValues take();
+        /// The row collected, its block taken from `arena` when given.
+        RowValues take(RowArena *arena = nullptr);
 
     private:
         std::vector<engine::RowItem> m_items;

@@ -292,3 +292,51 @@ TEST_F(ValueFidelity, BinaryValuesOutliveTheEditsAndClonesOfTheirRows)
     clone->Close();
     EXPECT_EQ(scalar(QStringLiteral("SELECT hex(x) || n FROM b WHERE id = 1")), Variant(QStringLiteral("0001FF7A7Aprimo")));
 }
+
+TEST_F(ValueFidelity, TheRowsOfALongResultKeepTheirValuesWhileAnyOfThemIsHeld)
+{
+    // Rows beyond the first few of a result share their memory: each keeps
+    // its values through edits, clones and the end of the recordset that
+    // read it, and a value read from the shared rows is as stored.
+    cn->execute(QStringLiteral("CREATE TABLE r (id INTEGER PRIMARY KEY, n VARCHAR(20), x BLOB, v DOUBLE)"));
+    const int count = 50;
+    for (int i = 1; i <= count; ++i) {
+        cn->execute(QStringLiteral("INSERT INTO r VALUES (?, ?, ?, ?)"),
+                    std::vector<Variant>{Variant(int32_t(i)), Variant(QStringLiteral("riga %1 è").arg(i)),
+                                         Variant(com::SafeArray::fromBytes(QByteArray(i % 7, char(i)))),
+                                         Variant(i * 0.5)});
+    }
+    auto ado = Connection::create();
+    ado->Open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("fedelta.sqlite")));
+    const auto expectRow = [](Recordset &rs, int i, const QString &text) {
+        EXPECT_EQ(rs.Fields()->Item(0)->Value().toLong(), i);
+        EXPECT_EQ(rs.Fields()->Item(1)->Value(), Variant(text)) << i;
+        EXPECT_EQ(rs.Fields()->Item(2)->Value(), Variant(com::SafeArray::fromBytes(QByteArray(i % 7, char(i))))) << i;
+        EXPECT_EQ(rs.Fields()->Item(3)->Value(), Variant(i * 0.5)) << i;
+    };
+    RecordsetPtr clone;
+    {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->Open(QStringLiteral("SELECT id, n, x, v FROM r ORDER BY id"), Variant(ado), adOpenStatic, adLockOptimistic);
+        rs->Move(39);
+        rs->Fields()->Item(1)->setValue(Variant(QStringLiteral("quaranta")));
+        rs->Update();
+        clone = rs->Clone();
+        rs->Close();
+    }
+    // Another long result, read meanwhile, takes memory of its own.
+    auto other = Recordset::create();
+    other->setCursorLocation(adUseClient);
+    other->Open(QStringLiteral("SELECT id, 'un altro testo, più lungo: ' || n, x, -v FROM r ORDER BY id DESC"), Variant(ado),
+                adOpenStatic, adLockReadOnly);
+    EXPECT_EQ(other->Fields()->Item(1)->Value(), Variant(QStringLiteral("un altro testo, più lungo: riga 50 è")));
+    clone->MoveFirst();
+    for (int i = 1; i <= count; ++i, clone->MoveNext()) {
+        ASSERT_FALSE(clone->EOF_());
+        expectRow(*clone, i, i == 40 ? QStringLiteral("quaranta") : QStringLiteral("riga %1 è").arg(i));
+    }
+    EXPECT_TRUE(clone->EOF_());
+    clone->Close();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT n FROM r WHERE id = 40")), Variant(QStringLiteral("quaranta")));
+}
