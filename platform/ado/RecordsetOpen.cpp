@@ -63,7 +63,7 @@ FieldDef fieldOf(const engine::ColumnInfo &c)
 
 // Reads every row of a query (the client cursor keeps them all).
 void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldList &defs, std::vector<RowValues> &rows,
-             const std::atomic<bool> *cancel, RowValues::Builder *reused = nullptr)
+             const std::atomic<bool> *cancel, RowValues::Builder *reused = nullptr, RowArena *arena = nullptr)
 {
     const auto &cols = rs.columns();
     defs = cn.fieldsFor(rs, [&] {
@@ -76,22 +76,10 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
     RowValues::Builder own;
     RowValues::Builder &row = reused ? *reused : own;
     row.prepare(size_t(n));
-    // Past the first rows, the values of the rows are given their memory by
-    // an arena that the rows alone hold, not each by the heap: a query of
-    // thousands of rows makes and frees as many blocks.
-    struct Held {
-        RowArena *arena = nullptr;
-        ~Held()
-        {
-            if (arena) arena->give();
-        }
-    } held;
-    constexpr size_t kRowsOnTheirOwn = 16;
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())
             throw RecordsetCore::canceledError();
-        if (!held.arena && rows.size() >= kRowsOnTheirOwn) held.arena = RowArena::make();
-        rows.push_back(takeRow(rs, row, held.arena));
+        rows.push_back(takeRow(rs, row, arena));
     }
 }
 
@@ -106,8 +94,13 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
     std::unique_ptr<PendingStart> rest;
     cn.run([&](engine::Connection &e) {
         if (!onDemand) {
+            // The values of the rows take their memory where the rows will,
+            // from the arena of the store that will hold them (made now, or
+            // the one a lookup by key left empty), not block by block from
+            // the heap.
+            if (!spareStore) spareStore = std::make_shared<RowStore>();
             auto rs = e.query(sql, params);
-            readAll(cn, *rs, maxRecords, defs, rows, nullptr, &rowBuilder);
+            readAll(cn, *rs, maxRecords, defs, rows, nullptr, &rowBuilder, spareStore->arena);
             return;
         }
         // The fields first: they tell the query's key and the order the rest
