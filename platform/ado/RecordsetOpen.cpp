@@ -63,7 +63,7 @@ FieldDef fieldOf(const engine::ColumnInfo &c)
 
 // Reads every row of a query (the client cursor keeps them all).
 void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldList &defs, std::vector<RowValues> &rows,
-             const std::atomic<bool> *cancel, RowValues::Builder *reused = nullptr, RowArena *arena = nullptr)
+             const std::atomic<bool> *cancel, RowValues::Builder *reused = nullptr)
 {
     const auto &cols = rs.columns();
     defs = cn.fieldsFor(rs, [&] {
@@ -79,7 +79,7 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())
             throw RecordsetCore::canceledError();
-        rows.push_back(takeRow(rs, row, arena));
+        rows.push_back(takeRow(rs, row));
     }
 }
 
@@ -94,13 +94,8 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
     std::unique_ptr<PendingStart> rest;
     cn.run([&](engine::Connection &e) {
         if (!onDemand) {
-            // The values of the rows take their memory where the rows will,
-            // from the arena of the store that will hold them (made now, or
-            // the one a lookup by key left empty), not block by block from
-            // the heap.
-            if (!spareStore) spareStore = std::make_shared<RowStore>();
             auto rs = e.query(sql, params);
-            readAll(cn, *rs, maxRecords, defs, rows, nullptr, &rowBuilder, spareStore->arena);
+            readAll(cn, *rs, maxRecords, defs, rows, nullptr, &rowBuilder);
             return;
         }
         // The fields first: they tell the query's key and the order the rest

@@ -128,10 +128,10 @@ struct PendingRead {
 
 /// The current row of a result, its texts taken from the engine's bytes
 /// at once; for the opening's reading and the reading on demand alike.
-inline RowValues takeRow(engine::ResultSet &rs, RowValues::Builder &row, RowArena *arena = nullptr)
+inline RowValues takeRow(engine::ResultSet &rs, RowValues::Builder &row)
 {
     row.addRow(rs);
-    return row.take(arena);
+    return row.take();
 }
 
 /// Reads rows of the store's pending query until the store holds `upTo`

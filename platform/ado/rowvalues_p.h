@@ -117,8 +117,7 @@ public:
         /// UTF-8 are decoded as QString::fromUtf8 would, and must stay valid
         /// until take().
         void addRow(const engine::ResultSet &rs) { rs.readRow(m_items); }
-        /// The row collected, its block taken from `arena` when given.
-        RowValues take(RowArena *arena = nullptr);
+        RowValues take();
 
     private:
         std::vector<engine::RowItem> m_items;

@@ -295,9 +295,9 @@ TEST_F(ValueFidelity, BinaryValuesOutliveTheEditsAndClonesOfTheirRows)
 
 TEST_F(ValueFidelity, TheRowsOfALongResultKeepTheirValuesWhileAnyOfThemIsHeld)
 {
-    // The rows of a result share their memory with the store that holds
-    // them: each keeps its values through edits, clones and the end of the
-    // recordset that read it, and a value read from them is as stored.
+    // The rows of a long result each keep their values through edits,
+    // clones and the end of the recordset that read them, and a value read
+    // from them is as stored.
     cn->execute(QStringLiteral("CREATE TABLE r (id INTEGER PRIMARY KEY, n VARCHAR(20), x BLOB, v DOUBLE)"));
     const int count = 50;
     for (int i = 1; i <= count; ++i) {
