@@ -79,7 +79,7 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())
             throw RecordsetCore::canceledError();
-        rows.push_back(takeRow(rs, row));
+        rows.push_back(takeRow(rs, row, size_t(n)));
     }
 }
 

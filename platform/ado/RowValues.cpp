@@ -284,6 +284,9 @@ void RowValues::build(size_t count, At at, RowArena *arena)
         if (utf8) chars += size_t(utf8->size());
         else if (value->isString()) chars += size_t(value->rawString().size());
     }
+    // The header's flags take the length's top bits: a row's texts longer
+    // than that are memory no row gets, as a failed allocation.
+    if (chars > kCharsMask) throw std::bad_alloc();
     const size_t bytes = cellsOffset(count) + 8 * count + 2 * chars;
     unsigned char *block;
     if (arena) {
