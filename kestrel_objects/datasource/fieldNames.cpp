@@ -121,9 +121,8 @@ void FieldNameCache::declare(Entry &entry, uint64_t generation)
     const clsDefColumn *column = entry.column.get();
     entry.declared = generation;
     entry.custom = column && column->CustomField();
-    entry.presented = column
-                      && (clsDefColumnLibrary::HasCustomDataFormatDB(*column) || column->DataTypeDB() == krxdBoolean
-                          || (column->Required() && (column->StringFieldType(false) || column->DataTypeDB() == krxdBlob)));
+    entry.presented = column && (clsDefColumnLibrary::HasCustomDataFormatDB(*column) || column->DataTypeDB() == krxdBoolean);
+    entry.required = column && column->Required() && (column->StringFieldType(false) || column->DataTypeDB() == krxdBlob);
     entry.numeric = column && column->NumericFieldType(false);
 }
 

@@ -36,14 +36,18 @@ public:
         /// What the column's declaration said when the definitions were at
         /// `declared` (find reads it again once they move): a custom
         /// column; one whose stored value always goes through presenting (a
-        /// format of its own, a Boolean, a required text or binary column);
-        /// a number, whose stored text does.
+        /// format of its own, a Boolean); a required text or binary column,
+        /// whose Null does; a number, whose stored text does.
         uint64_t declared = 0;
         bool custom = false;
         bool presented = false;
+        bool required = false;
         bool numeric = false;
         /// Whether presenting may change `value`, as stored.
-        bool presents(const com::Variant &value) const { return presented || (numeric && value.isString()); }
+        bool presents(const com::Variant &value) const
+        {
+            return presented || (required && value.isNull()) || (numeric && value.isString());
+        }
     };
     /// The field of `record` a name finds (without regard to case) and the
     /// column of `table` it names; null while the record is not open or has

@@ -5,6 +5,7 @@
 
 #include "datasource_values_fixture.h"
 
+#include "definitions/definitions_p.h"
 #include "util/modGlobal_errors.h"
 
 #include "ado/Recordset.h"
@@ -263,6 +264,29 @@ TEST_P(DataSourceValues, ANameReadAgainFollowsItsColumnsDeclarationChangedMeanwh
     EXPECT_EQ(s1->ColValueDB(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
     sigla->setCustomDataFormatDB(QString());
     EXPECT_EQ(s1->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
+}
+
+TEST_P(DataSourceValues, ARequiredTextReadsAsStoredWhileAndAfterItsDeclarationChanges)
+{
+    // A required text is presented only where it is Null: its text and its
+    // Null read as the engine holds them, however often its declaration
+    // changes between reads.
+    const auto sigla = schede->Columns()->Item(QStringLiteral("Sigla"));
+    auto s1 = card(QStringLiteral("S1"));
+    auto s3 = card(QStringLiteral("S3"));
+    for (const bool required : {true, false, true}) {
+        clsDefColumnLibrary::SetRequired(*sigla, required);
+        ASSERT_EQ(sigla->Required(), required);
+        EXPECT_EQ(s1->ColValue(QStringLiteral("Sigla")), Variant(QStringLiteral("AB"))) << required;
+        EXPECT_EQ(s1->ColValueDB(QStringLiteral("Sigla")), Variant(QStringLiteral("AB"))) << required;
+        EXPECT_TRUE(s3->ColValue(QStringLiteral("Sigla")).isNull()) << required;
+        bool empty = false;
+        EXPECT_TRUE(clsDataSourceInternal::GetColValueNullState(*s3, Variant(QStringLiteral("Sigla")), Variant::missing(),
+                                                                empty)
+                        .isNull());
+        EXPECT_TRUE(empty) << required;
+    }
+    clsDefColumnLibrary::SetRequired(*sigla, false);
 }
 
 TEST_P(DataSourceValues, NamesReadTheFieldsOfEachOpeningInEveryDataSourceOfTheTable)

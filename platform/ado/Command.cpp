@@ -104,12 +104,18 @@ QString Command::statementText() const
 std::vector<Variant> Command::boundValues() const
 {
     std::vector<Variant> out;
+    boundValues(out);
+    return out;
+}
+
+void Command::boundValues(std::vector<Variant> &out) const
+{
+    out.clear();
     out.reserve(m_params->items().size());
     for (const auto &p : m_params->items()) {
         if (p->Direction() == adParamInput || p->Direction() == adParamInputOutput || p->Direction() == adParamUnknown)
             out.push_back(p->boundValue());
     }
-    return out;
 }
 
 RecordsetPtr Command::Execute(int *recordsAffected, const Variant &parameters, int options)

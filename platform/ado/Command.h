@@ -120,6 +120,8 @@ public:
     /// bound to its markers.
     QString statementText() const;
     std::vector<com::Variant> boundValues() const;
+    /// The same into `out`, emptied first (its room kept).
+    void boundValues(std::vector<com::Variant> &out) const;
 
     QString typeName() const override;
     com::DispId idOfName(const QString &name) const override;

@@ -110,32 +110,30 @@ Fields::~Fields() = default;
 
 void Fields::rebuild()
 {
-    // The items of a block no one else holds a field of, as many as the
-    // fields: what the rebuild below would make of them again.
-    const std::shared_ptr<std::vector<Field>> *kept = m_core ? &m_core->fieldBlock : nullptr;
-    if (kept && *kept && !m_items.empty() && m_items.size() == size_t(m_core->fieldCount())
-        && m_items.size() == (*kept)->size() && kept->use_count() == long(m_items.size()) + 1
-        && m_items.front().get() == (*kept)->data()
-        && std::all_of(m_items.begin(), m_items.end(), [](const FieldPtr &f) { return f->attached(); }))
-        return;
-    for (auto &f : m_items) detail::Access::detach(*f);
-    m_items.clear();
-    if (!m_core) return;
-    const size_t n = size_t(m_core->fieldCount());
-    if (n == 0) return;
+    const size_t n = m_core ? size_t(m_core->fieldCount()) : 0;
     // The fields of one opening in one block, which each FieldPtr keeps
     // alive: a recordset opened again and again (a lookup by key) makes
-    // them by the hundred thousand.
-    auto &block = m_core->fieldBlock;
-    if (block && block.use_count() == 1 && block->size() == n) {
-        for (Field &f : *block) detail::Access::reattach(f, m_core);
+    // them by the hundred thousand. The items are the whole block or none
+    // of it; a block of as many fields that no one else holds a field of
+    // serves again, and the items that are its own stay as they are.
+    std::shared_ptr<std::vector<Field>> *block = n ? &m_core->fieldBlock : nullptr;
+    const bool ownItems = block && *block && !m_items.empty() && m_items.front().get() == (*block)->data();
+    if (block && *block && (*block)->size() == n && (ownItems || m_items.empty())
+        && block->use_count() == long(m_items.size()) + 1) {
+        for (Field &f : **block) {
+            if (!f.attached()) detail::Access::reattach(f, m_core);
+        }
+        if (ownItems) return;
     } else {
-        block = std::make_shared<std::vector<Field>>();
-        block->reserve(n);
-        for (size_t i = 0; i < n; ++i) block->push_back(detail::Access::makeField(m_core, int(i)));
+        for (auto &f : m_items) detail::Access::detach(*f);
+        m_items.clear();
+        if (!block) return;
+        *block = std::make_shared<std::vector<Field>>();
+        (*block)->reserve(n);
+        for (size_t i = 0; i < n; ++i) (*block)->push_back(detail::Access::makeField(m_core, int(i)));
     }
     m_items.reserve(n);
-    for (Field &f : *block) m_items.push_back(FieldPtr(block, &f));
+    for (Field &f : **block) m_items.push_back(FieldPtr(*block, &f));
 }
 
 void Fields::detach()

@@ -244,7 +244,12 @@ void RecordsetCore::openCommand(const CommandPtr &cmd, bool async, bool shapeRef
     if (!connectionCore()) raise(AdoErrors::kInvalidConnection);
     const QString text = cmd->CommandText();
     if (!shapeRefused) refuseShape(text, kSource);
-    openQuery(cmd->statementText(), cmd->boundValues(), async);
+    // The values go where the last execution's went: a command run again
+    // and again (a lookup by key) finds their room emptied by the close.
+    std::vector<Variant> values;
+    if (sourceParams.empty()) values.swap(sourceParams);
+    cmd->boundValues(values);
+    openQuery(cmd->statementText(), std::move(values), async);
     this->source = text;
 }
 

@@ -26,12 +26,15 @@ constexpr uint8_t kNullText = 0x80;
 // A block of Nulls is shared by every row of that width until a row gets
 // values of its own (a row just added holds nothing else): its header says
 // so, and nobody frees or copies it (the texts of one row stay far below
-// the 2^30 units the flags leave them).
+// the 2^29 units the flags leave them).
 constexpr uint32_t kSharedBlock = 0x80000000u;
 // A block taken from a store's arena: the arena's address lies in the
 // eight bytes before it, and releasing the block gives the arena back.
 constexpr uint32_t kArenaBlock = 0x40000000u;
-constexpr uint32_t kCharsMask = ~(kSharedBlock | kArenaBlock);
+// A block holding a Variant of its own (an array or an object): only such
+// a block is looked through value by value when copied or released.
+constexpr uint32_t kOwnsVariants = 0x20000000u;
+constexpr uint32_t kCharsMask = ~(kSharedBlock | kArenaBlock | kOwnsVariants);
 constexpr size_t kSharedWidths = 256;
 constexpr uint8_t kKindMask = 0x7f;
 
@@ -62,11 +65,6 @@ T fromBits(uint64_t bits)
 // it the decoder takes the rest, as QString::fromUtf8 would.
 char16_t *decodeUtf8(QByteArrayView in, char16_t *out)
 {
-    // A byte order mark in front is dropped, as QString::fromUtf8 drops it;
-    // one further on stays a character.
-    thread_local QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    thread_local QStringDecoder rest(QStringDecoder::Utf8,
-                                     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const auto *p = reinterpret_cast<const unsigned char *>(in.data());
     const qsizetype n = in.size();
     qsizetype i = 0;
@@ -78,6 +76,12 @@ char16_t *decodeUtf8(QByteArrayView in, char16_t *out)
     }
     for (; i < n && p[i] < 0x80; ++i) out[i] = char16_t(p[i]);
     if (i == n) return out + n;
+    // A byte order mark in front is dropped, as QString::fromUtf8 drops it;
+    // one further on stays a character. The decoders are the thread's, reached
+    // only by a text beyond ASCII.
+    thread_local QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    thread_local QStringDecoder rest(QStringDecoder::Utf8,
+                                     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     if (i == 0) return reinterpret_cast<char16_t *>(whole.appendToBuffer(reinterpret_cast<QChar *>(out), in));
     return reinterpret_cast<char16_t *>(rest.appendToBuffer(reinterpret_cast<QChar *>(out + i), in.sliced(i)));
 }
@@ -219,7 +223,8 @@ RowValues::RowValues(const RowValues &o)
     if (!m_block) throw std::bad_alloc();
     std::memcpy(m_block, o.m_block, bytes);
     // The copy is a block of its own, whatever the original's memory.
-    reinterpret_cast<Header *>(m_block)->chars &= kCharsMask;
+    reinterpret_cast<Header *>(m_block)->chars &= ~(kSharedBlock | kArenaBlock);
+    if (!(h->chars & kOwnsVariants)) return;
     auto *cells = reinterpret_cast<uint64_t *>(m_block + cellsOffset(h->count));
     for (size_t i = 0; i < h->count; ++i) {
         if (ownsVariant(o.kinds()[i])) cells[i] = reinterpret_cast<uint64_t>(new Variant(*reinterpret_cast<const Variant *>(cells[i])));
@@ -251,11 +256,14 @@ void RowValues::release() noexcept
         m_block = nullptr;
         return;
     }
-    const size_t n = size();
-    for (size_t i = 0; i < n; ++i) {
-        if (ownsVariant(kinds()[i])) delete reinterpret_cast<Variant *>(cells()[i]);
+    const uint32_t flags = reinterpret_cast<const Header *>(m_block)->chars;
+    if (flags & kOwnsVariants) {
+        const size_t n = size();
+        for (size_t i = 0; i < n; ++i) {
+            if (ownsVariant(kinds()[i])) delete reinterpret_cast<Variant *>(cells()[i]);
+        }
     }
-    if (reinterpret_cast<const Header *>(m_block)->chars & kArenaBlock) {
+    if (flags & kArenaBlock) {
         RowArena *arena;
         std::memcpy(&arena, m_block - sizeof arena, sizeof arena);
         arena->give();
@@ -276,6 +284,9 @@ void RowValues::build(size_t count, At at, RowArena *arena)
         if (utf8) chars += size_t(utf8->size());
         else if (value->isString()) chars += size_t(value->rawString().size());
     }
+    // The header's flags take the length's top bits: a row's texts longer
+    // than that are memory no row gets, as a failed allocation.
+    if (chars > kCharsMask) throw std::bad_alloc();
     const size_t bytes = cellsOffset(count) + 8 * count + 2 * chars;
     unsigned char *block;
     if (arena) {
@@ -292,7 +303,7 @@ void RowValues::build(size_t count, At at, RowArena *arena)
     auto *kinds = block + sizeof(Header);
     auto *cells = reinterpret_cast<uint64_t *>(block + cellsOffset(count));
     auto *texts = reinterpret_cast<char16_t *>(cells + count);
-    uint32_t used = 0;
+    uint32_t used = 0, owns = 0;
     for (size_t i = 0; i < count; ++i) {
         const auto [value, utf8] = at(i);
         if (utf8) {
@@ -327,12 +338,15 @@ void RowValues::build(size_t count, At at, RowArena *arena)
             break;
         }
         case Kind::Object:
-        case Kind::Array: cell = reinterpret_cast<uint64_t>(new Variant(v)); break;
+        case Kind::Array:
+            cell = reinterpret_cast<uint64_t>(new Variant(v));
+            owns = kOwnsVariants;
+            break;
         }
         kinds[i] = kind;
         cells[i] = cell;
     }
-    h->chars = used | (arena ? kArenaBlock : 0);
+    h->chars = used | owns | (arena ? kArenaBlock : 0);
     release();
     m_block = block;
 }
@@ -341,7 +355,7 @@ RowValues RowValues::Builder::take()
 {
     RowValues out;
     out.build(m_items.size(), [this](size_t i) {
-        const Item &item = m_items[i];
+        const engine::RowItem &item = m_items[i];
         return std::pair<const Variant *, const QByteArrayView *>(item.isUtf8 ? nullptr : &item.value,
                                                                   item.isUtf8 ? &item.utf8 : nullptr);
     });

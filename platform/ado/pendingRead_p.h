@@ -35,6 +35,8 @@
 
 #include "engine/Engine.h"
 
+#include "com/ComError.h"
+
 #include <QHash>
 
 #include <cstdint>
@@ -126,14 +128,21 @@ struct PendingRead {
     bool suspended = false;
 };
 
-/// The current row of a result, its texts taken from the engine's bytes
-/// at once; for the opening's reading and the reading on demand alike.
+/// The current row of a result as a row of `n` values, its texts taken
+/// from the engine's bytes at once; for the opening's reading and the
+/// reading on demand alike. A later page's result may not have the width
+/// the rows were opened with (its table altered meanwhile): a wider one
+/// gives its first `n` columns, a narrower one is refused.
 inline RowValues takeRow(engine::ResultSet &rs, RowValues::Builder &row, size_t n)
 {
-    QByteArrayView text;
-    for (size_t i = 0; i < n; ++i) {
-        if (rs.utf8Text(int(i), text)) row.addUtf8(text);
-        else row.add(rs.value(int(i)));
+    const size_t width = rs.columns().size();
+    if (width == n) {
+        row.addRow(rs);
+    } else {
+        if (width < n)
+            throw com::ComError(com::vbErrSubscript, QStringLiteral("ADODB.Recordset"),
+                                QStringLiteral("No column %1 in the rows read").arg(width));
+        row.addColumns(rs, n);
     }
     return row.take();
 }

@@ -202,12 +202,16 @@ struct RowStore : RowStoreContents {
     bool makeNew() noexcept
     {
         // The list of a few rows keeps its room: the next rows of a lookup
-        // by key are as many.
+        // by key are as many. So does the list of its users, emptied as
+        // the store is.
         std::vector<RowPtr> room;
         if (rows.capacity() <= 64) room = std::move(rows);
         room.clear();
+        std::vector<RecordsetCore *> userRoom = std::move(users);
+        userRoom.clear();
         static_cast<RowStoreContents &>(*this) = RowStoreContents();
         rows = std::move(room);
+        users = std::move(userRoom);
         return arena->rewind();
     }
 

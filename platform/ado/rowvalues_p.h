@@ -11,6 +11,7 @@
 // keep a Variant of their own that the cell points to.
 
 #include "com/Variant.h"
+#include "engine/Engine.h"
 
 #include <QByteArrayView>
 #include <QStringView>
@@ -112,20 +113,24 @@ public:
             m_items.clear();
             m_items.reserve(columns);
         }
-        void add(com::Variant v) { m_items.push_back({std::move(v), {}, false}); }
-        /// A text as UTF-8, decoded as QString::fromUtf8 would; the bytes
-        /// must stay valid until take().
-        void addUtf8(QByteArrayView bytes) { m_items.push_back({{}, bytes, true}); }
+        /// The current row of a result, every column of it; its texts in
+        /// UTF-8 are decoded as QString::fromUtf8 would, and must stay valid
+        /// until take().
+        void addRow(const engine::ResultSet &rs) { rs.readRow(m_items); }
+        /// The first `n` columns of the current row, one by one; the
+        /// result holds at least `n` columns.
+        void addColumns(const engine::ResultSet &rs, size_t n)
+        {
+            QByteArrayView text;
+            for (size_t i = 0; i < n; ++i) {
+                if (rs.utf8Text(int(i), text)) m_items.push_back({{}, text, true});
+                else m_items.push_back({rs.value(int(i)), {}, false});
+            }
+        }
         RowValues take();
 
-        struct Item {
-            com::Variant value;
-            QByteArrayView utf8;
-            bool isUtf8;
-        };
-
     private:
-        std::vector<Item> m_items;
+        std::vector<engine::RowItem> m_items;
     };
 
 private:

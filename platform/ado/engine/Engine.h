@@ -99,6 +99,14 @@ struct ColumnInfo {
     QString baseSchema;
 };
 
+/// One value of a row as a reader collects it: a text as the UTF-8 bytes
+/// the engine holds (see ResultSet::utf8Text), or the value itself.
+struct RowItem {
+    com::Variant value;
+    QByteArrayView utf8;
+    bool isUtf8 = false;
+};
+
 /// Rows of one query, read forward once.
 class ResultSet {
 public:
@@ -118,6 +126,18 @@ public:
         (void)column;
         (void)out;
         return false;
+    }
+    /// The current row, column after column, appended to `out`: each
+    /// column's utf8Text where it gives one, else its value(). An engine
+    /// may take them all at once.
+    virtual void readRow(std::vector<RowItem> &out) const
+    {
+        const int n = int(columns().size());
+        QByteArrayView text;
+        for (int i = 0; i < n; ++i) {
+            if (utf8Text(i, text)) out.push_back({{}, text, true});
+            else out.push_back({value(i), {}, false});
+        }
     }
     /// A place that lasts as long as results of the statement have these
     /// columns, where a reader keeps what it made of them (read and written

@@ -172,6 +172,26 @@ bool SqliteResultSet::utf8Text(int column, QByteArrayView &out) const
     return true;
 }
 
+void SqliteResultSet::readRow(std::vector<RowItem> &out) const
+{
+    // What utf8Text and value() give each column, its value taken from
+    // SQLite once.
+    sqlite3_stmt *s = m_stmt.get();
+    const std::vector<ColumnInfo> &columns = *m_columns;
+    const std::vector<bool> &textual = *m_textual;
+    const std::vector<bool> &byStorage = *m_byStorage;
+    const size_t n = columns.size();
+    for (size_t i = 0; i < n; ++i) {
+        sqlite3_value *v = sqlite3_column_value(s, int(i));
+        if (textual[i] && sqlite3_value_type(v) == SQLITE_TEXT) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            out.push_back({{}, QByteArrayView(text, sqlite3_value_bytes(v)), true});
+        } else {
+            out.push_back({byStorage[i] ? byStorageClass(v) : readTyped(v, columns[i].type), {}, false});
+        }
+    }
+}
+
 Variant SqliteResultSet::value(int column) const
 {
     sqlite3_stmt *s = m_stmt.get();

@@ -26,7 +26,7 @@ Variant integerVariant(int64_t v)
     return Variant(double(v));
 }
 
-static Variant byStorageClass(sqlite3_value *v)
+Variant byStorageClass(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return integerVariant(sqlite3_value_int64(v));
@@ -146,7 +146,7 @@ static Variant readBoolean(sqlite3_value *v, int st)
     return Variant(sqlite3_value_double(v) != 0);
 }
 
-static Variant readTyped(sqlite3_value *v, int adoType)
+Variant readTyped(sqlite3_value *v, int adoType)
 {
     // The storage class is asked once: SQLite finds it anew on each call.
     const int st = sqlite3_value_type(v);

@@ -20,6 +20,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace ado::engine::sqlite {
 
@@ -41,8 +42,10 @@ bool fitsInt32(int64_t v);
 com::Variant integerVariant(int64_t v);
 /// A column's value typed by what SQLite holds (expressions, no declared type).
 com::Variant byStorageClass(sqlite3_stmt *s, int i);
+com::Variant byStorageClass(sqlite3_value *v);
 /// A column's value typed as its declared ADO type says.
 com::Variant readTyped(sqlite3_stmt *s, int i, int adoType);
+com::Variant readTyped(sqlite3_value *v, int adoType);
 /// Whether a text is an ISO date as the engine stores dates.
 bool looksLikeIsoDate(const unsigned char *t, int n);
 
@@ -290,6 +293,7 @@ public:
     bool next() override;
     com::Variant value(int column) const override;
     bool utf8Text(int column, QByteArrayView &out) const override;
+    void readRow(std::vector<RowItem> &out) const override;
     /// Kept with the statement's description, unless expressions took their
     /// types from this result's first row.
     std::shared_ptr<const void> *columnsMemo() const override

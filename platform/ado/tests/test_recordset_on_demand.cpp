@@ -407,3 +407,31 @@ TEST_P(OnDemand, ReadOnAfterAWriteInAnyOrderShowsWhatReadingAtOnceShows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnDemand, ::testing::ValuesIn(allEngines()));
+
+TEST_P(OnDemand, AColumnDroppedMeanwhileIsNeverReadPastTheRowsEnd)
+{
+    // Rows read later come from a later result; its table may have lost a
+    // column since the opening. Each row then still shows the columns it
+    // was opened with, or the reading is refused; never values past a row.
+    cn->Execute(QStringLiteral("CREATE TABLE Larghe (id INTEGER PRIMARY KEY, a VARCHAR(10), b VARCHAR(10))"));
+    cn->BeginTrans();
+    for (int i = 1; i <= kArticles; ++i)
+        cn->Execute(QStringLiteral("INSERT INTO Larghe (id, a, b) VALUES (%1, 'A%1', 'B%1')").arg(i));
+    cn->CommitTrans();
+    auto rs = open(QStringLiteral("SELECT * FROM Larghe ORDER BY id"));
+    rs->Move(kFirstRows - 1);
+    auto other = db->connect();
+    other->Execute(QStringLiteral("ALTER TABLE Larghe DROP COLUMN b"));
+    int shown = 0;
+    bool refused = false;
+    try {
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            const int id = int(rs->Fields()->Item(QStringLiteral("id"))->Value().toLong());
+            EXPECT_EQ(rs->Fields()->Item(QStringLiteral("b"))->Value().toString(), QStringLiteral("B%1").arg(id));
+            ++shown;
+        }
+    } catch (const com::ComError &) {
+        refused = true;
+    }
+    EXPECT_TRUE(refused || shown == kArticles - kFirstRows + 1) << shown;
+}

@@ -259,3 +259,84 @@ TEST_F(ValueFidelity, TextReadIntoTheClientCursorIsTheEnginesText)
         rs->MoveNext();
     }
 }
+
+TEST_F(ValueFidelity, BinaryValuesOutliveTheEditsAndClonesOfTheirRows)
+{
+    // A row holding bytes keeps a value of its own apart from the rest of
+    // its row: edited, kept as written and as first read, cloned, let go.
+    cn->execute(QStringLiteral("CREATE TABLE b (id INTEGER PRIMARY KEY, n VARCHAR(10), x BLOB)"));
+    const QByteArray bytes("\x00\x01\xFFzz", 5);
+    cn->execute(QStringLiteral("INSERT INTO b VALUES (1, 'uno', ?), (2, 'due', NULL)"),
+                std::vector<Variant>{Variant(com::SafeArray::fromBytes(bytes))});
+    auto ado = Connection::create();
+    ado->Open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("fedelta.sqlite")));
+    const Variant expected(com::SafeArray::fromBytes(bytes));
+    RecordsetPtr clone;
+    {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->Open(QStringLiteral("SELECT id, n, x FROM b ORDER BY id"), Variant(ado), adOpenStatic, adLockBatchOptimistic);
+        rs->Fields()->Item(1)->setValue(Variant(QStringLiteral("primo")));
+        rs->Update();
+        EXPECT_EQ(rs->Fields()->Item(2)->Value(), expected);
+        EXPECT_EQ(rs->Fields()->Item(2)->OriginalValue(), expected);
+        clone = rs->Clone();
+        rs->UpdateBatch();
+        rs->Close();
+    }
+    clone->MoveFirst();
+    EXPECT_EQ(clone->Fields()->Item(1)->Value(), Variant(QStringLiteral("primo")));
+    EXPECT_EQ(clone->Fields()->Item(2)->Value(), expected);
+    clone->MoveNext();
+    EXPECT_TRUE(clone->Fields()->Item(2)->Value().isNull());
+    clone->Close();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT hex(x) || n FROM b WHERE id = 1")), Variant(QStringLiteral("0001FF7A7Aprimo")));
+}
+
+TEST_F(ValueFidelity, TheRowsOfALongResultKeepTheirValuesWhileAnyOfThemIsHeld)
+{
+    // The rows of a long result each keep their values through edits,
+    // clones and the end of the recordset that read them, and a value read
+    // from them is as stored.
+    cn->execute(QStringLiteral("CREATE TABLE r (id INTEGER PRIMARY KEY, n VARCHAR(20), x BLOB, v DOUBLE)"));
+    const int count = 50;
+    for (int i = 1; i <= count; ++i) {
+        cn->execute(QStringLiteral("INSERT INTO r VALUES (?, ?, ?, ?)"),
+                    std::vector<Variant>{Variant(int32_t(i)), Variant(QStringLiteral("riga %1 è").arg(i)),
+                                         Variant(com::SafeArray::fromBytes(QByteArray(i % 7, char(i)))),
+                                         Variant(i * 0.5)});
+    }
+    auto ado = Connection::create();
+    ado->Open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("fedelta.sqlite")));
+    const auto expectRow = [](Recordset &rs, int i, const QString &text) {
+        EXPECT_EQ(rs.Fields()->Item(0)->Value().toLong(), i);
+        EXPECT_EQ(rs.Fields()->Item(1)->Value(), Variant(text)) << i;
+        EXPECT_EQ(rs.Fields()->Item(2)->Value(), Variant(com::SafeArray::fromBytes(QByteArray(i % 7, char(i))))) << i;
+        EXPECT_EQ(rs.Fields()->Item(3)->Value(), Variant(i * 0.5)) << i;
+    };
+    RecordsetPtr clone;
+    {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->Open(QStringLiteral("SELECT id, n, x, v FROM r ORDER BY id"), Variant(ado), adOpenStatic, adLockOptimistic);
+        rs->Move(39);
+        rs->Fields()->Item(1)->setValue(Variant(QStringLiteral("quaranta")));
+        rs->Update();
+        clone = rs->Clone();
+        rs->Close();
+    }
+    // Another long result, read meanwhile, takes memory of its own.
+    auto other = Recordset::create();
+    other->setCursorLocation(adUseClient);
+    other->Open(QStringLiteral("SELECT id, 'un altro testo, più lungo: ' || n, x, -v FROM r ORDER BY id DESC"), Variant(ado),
+                adOpenStatic, adLockReadOnly);
+    EXPECT_EQ(other->Fields()->Item(1)->Value(), Variant(QStringLiteral("un altro testo, più lungo: riga 50 è")));
+    clone->MoveFirst();
+    for (int i = 1; i <= count; ++i, clone->MoveNext()) {
+        ASSERT_FALSE(clone->EOF_());
+        expectRow(*clone, i, i == 40 ? QStringLiteral("quaranta") : QStringLiteral("riga %1 è").arg(i));
+    }
+    EXPECT_TRUE(clone->EOF_());
+    clone->Close();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT n FROM r WHERE id = 40")), Variant(QStringLiteral("quaranta")));
+}
