@@ -313,10 +313,26 @@ TEST_P(SupplySupplierRows, ASupplyOfSeveralRowsLeavesItsRowsArticlesAndSupplierR
     // Stock, loads, supplied amount and charges add the rows up. The
     // charges per unit take each row's share over the stock with nothing
     // moved: A1 (22 x 0 + 16) / 22 = 0.7273, then (22 x 0.7273 + 2.80) / 22
-    // = 0.8546; A2 (9 x 0 + 5.20) / 9 = 0.5778. A2's average stays at its
-    // one price, 6; A1's last and average purchase prices, sale prices and
-    // mark-ups are those the article's rules give today (the final price
-    // the sale price with its 22 %: 7.7131 x 1.22 = 9.41).
+    // = 0.8546; A2 (9 x 0 + 5.20) / 9 = 0.5778.
+    // Linking a new row to its article notifies every column and reference
+    // of the article as changed, so the article's PrezzoAcquisto and its
+    // DatiFornitori both set the row's list price before its quantity: the
+    // supplier's last price when above 0, else the article's. The quantity
+    // then prices the row at that list price, and the typed unit price
+    // leaves the list amount, and so the last purchase price, at it:
+    // - A1 row 1: list 5 (no F1 row yet); 10 at 5 folds into the average,
+    //   (10 x 5 + 10 x 5) / 20 = 5; the price 8 adds nothing (no quantity);
+    //   last price 50 / 10 = 5; F1's row takes 8 as its price.
+    // - A2 row 2: list 6 (F1's price); 4 at 6 gives (5 x 6 + 4 x 6) / 9 = 6;
+    //   last price 24 / 4 = 6.
+    // - A1 row 3: list 8 (F1's price); 2 at 8 gives (20 x 5 + 2 x 8) / 22 =
+    //   5.2727; last price 16 / 2 = 8.
+    // A1's sale price, mark-up 30 over 5.2727, final price at 22 % to the
+    // cent, the sale price taken back from it: row 1's share makes it
+    // 6.8545 + 0.7273 = 7.5818, final 9.25, sale 9.25 / 1.22 = 7.582, mark-up
+    // (7.582 - 0.7273 - 5.2727) / 5.2727 = 30.0036 %; row 3's share makes it
+    // 6.8547 + 0.8546 = 7.7093, final 9.41, sale 9.41 / 1.22 = 7.7131, mark-up
+    // (7.7131 - 0.8546 - 5.2727) / 5.2727 = 30.0757 %.
     const std::string articles[] = {"22/12/94/18,8/8/5,2727/0,8546/30,0757/7,7131/9,41/0",
                                     "9/9/56/5,2/6/6/0,5778/49,9333/9,5738/11,68/0"};
     // F1's row: loads, amount and charges of every load; the last price and
@@ -355,4 +371,26 @@ TEST_P(SupplySupplierRows, ASupplierChangedAfterTheRowsTakesTheChargesInARowMade
     // The one row's share is the whole charge, 20; over the 20 in stock, 1 a unit.
     EXPECT_EQ(held(article, suppliers), (std::vector<std::string>{"F1 10/80/0", "F2 0/0/20"}));
     EXPECT_EQ(articleTotals(), "20/10/80/20/5/1");
+}
+
+// Linking a new row to its article tells the row of every column of the
+// article: the list price follows, before any quantity, from the supply's
+// supplier's last price when it has one above 0, else from the article's.
+TEST_P(SupplySupplierRows, ANewRowLinkedToItsArticleTakesTheSuppliersLastPriceElseTheArticlesAsItsListPrice)
+{
+    const auto listPriceOfANewRow = [&](qvtest::PurchaseSequence &invoice) {
+        auto rows = invoice.document().GetReference(QStringLiteral("Dettagli"));
+        rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), article}});
+        return rows->ColValueStr(QStringLiteral("PrezzoListino")).toStdString() + "/"
+               + rows->ColValueStr(QStringLiteral("QuantitàCarico")).toStdString();
+    };
+    {
+        auto first = supply("F-1");
+        EXPECT_EQ(listPriceOfANewRow(*first), "5/0") << "the article's price: F1 has no row for it";
+    }
+    auto earlier = supply("F-1");
+    earlier->add(article, "QuantitàCarico", 2, 8);
+    earlier->confirm();
+    auto invoice = supply("F-2");
+    EXPECT_EQ(listPriceOfANewRow(*invoice), "8/0") << "F1's last price";
 }
