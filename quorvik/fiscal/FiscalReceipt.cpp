@@ -293,6 +293,13 @@ ReceiptLine FreeReceiptLine(const FreeRowValues &row, const FiscalPrinterParam &
     return line;
 }
 
+std::shared_ptr<clsDataSource> StampedPayment(clsDataSource &sale)
+{
+    // The stamp is one of the payment's own columns: the row is read with
+    // those alone, in one statement (the write's checks read nothing else).
+    return sale.GetReference(QStringLiteral("Pagamento"), {}, com::Variant::missing(), vybDefault, {}, oqoSimple);
+}
+
 bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessage, const ReceiptWindow &window,
                      const SaleAccess &access)
 {
@@ -344,14 +351,11 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
                     break;
             }
         }
-        if (printed && (!access.committed || access.committed())) {
-            // The stamp is one of the payment's own columns: the row is read
-            // with those alone, in one statement (the write's checks read
-            // nothing else). A sale without a payment has no row to stamp:
-            // its receipt was printed all the same.
-            const auto payment = sale->GetReference(QStringLiteral("Pagamento"), {}, com::Variant::missing(),
-                                                    vybDefault, {}, oqoSimple);
-            if (payment->RowFirst()) {
+        if (printed) {
+            // A sale without a payment has no row to stamp: its receipt was
+            // printed all the same.
+            const auto payment = access.committedPayment ? access.committedPayment() : StampedPayment(*sale);
+            if (payment && payment->RowFirst()) {
                 payment->setColValue(QStringLiteral("DataStampa"), clock::now());
                 payment->UpdateRow(false);
             }
