@@ -174,10 +174,14 @@ bool readStoredUndeclaredField(clsDataSource &ds, const com::Variant &item, bool
     if (!d.open()) return false;
     const auto *known = datasource::recordsetName(ds, item.rawString());
     if (!known || !known->field || known->column) return false;
+    // The entry may move when the checks below read other names (a row's
+    // signature): its field is held here.
+    const ado::FieldPtr field = known->field;
+    const QString name = known->name;
     try {
         const auto table = d.binding.table();
         std::shared_ptr<clsDefReference> reference;
-        if (table->References()->ExistEx(known->name, reference)) return false;
+        if (table->References()->ExistEx(name, reference)) return false;
         if (DSI::IsRecordChanging(ds, false)) return false;
         const auto &oid = d.currentRow.oid();
         if (oid.isNull() || (!oid.isEmpty() && (ds.RowAddedByOID(oid) || ds.RowUpdatedByOID(oid)))) return false;
@@ -187,7 +191,9 @@ bool readStoredUndeclaredField(clsDataSource &ds, const com::Variant &item, bool
                 && table->HaveParent())
                 return false;
         }
-        value = known->field->Value();
+        // Still the own rows' field, on the row they stand on.
+        if (!field->attached() || !readsOwnRows(ds)) return false;
+        value = field->Value();
     } catch (const com::ComError &) {
         return false;
     }
