@@ -182,6 +182,11 @@ bool readStoredUndeclaredField(clsDataSource &ds, const com::Variant &item, bool
         const auto table = d.binding.table();
         std::shared_ptr<clsDefReference> reference;
         if (table->References()->ExistEx(name, reference)) return false;
+        // The name cache keeps a name it found no column for across
+        // declaration changes: a column added since under the name is read
+        // as a column, by the whole road.
+        std::shared_ptr<clsDefColumn> column;
+        if (table->Columns()->ExistEx(name, false, column)) return false;
         if (DSI::IsRecordChanging(ds, false)) return false;
         const auto &oid = d.currentRow.oid();
         if (oid.isNull() || (!oid.isEmpty() && (ds.RowAddedByOID(oid) || ds.RowUpdatedByOID(oid)))) return false;
