@@ -137,8 +137,8 @@ com::Variant valueOfParentRow(clsDataSource &parent, const QString &name, bool o
 bool readFromParentRow(clsDataSource &ds, const QString &name, bool original, bool dbForm, com::Variant &customValue,
                        bool &nullState, com::Variant &value)
 {
-    const auto road = clsTableLibrary::AncestorNameOf(*Access::d(ds).binding.table(), name);
-    if (!road) return false;
+    // Most rows read are not in change: that is asked first, the name's
+    // road through the ancestors (a look-up) only for a row in change.
     bool changing = true;
     try {
         changing = DSI::IsRecordChanging(ds, false);
@@ -146,6 +146,8 @@ bool readFromParentRow(clsDataSource &ds, const QString &name, bool original, bo
         // The resolver takes a row it cannot ask for one in change.
     }
     if (!changing) return false;
+    const auto road = clsTableLibrary::AncestorNameOf(*Access::d(ds).binding.table(), name);
+    if (!road) return false;
     try {
         if (!datasource::hasColumn(ds, road->link)) return false;
         const auto parent = ds.GetParent(true);
@@ -154,6 +156,52 @@ bool readFromParentRow(clsDataSource &ds, const QString &name, bool original, bo
         DSI::RaiseReadFailure(ds, name, e);
     }
     if (nothing(customValue) || nothing(value)) nullState = true;
+    return true;
+}
+
+bool readsOwnRows(const clsDataSource &ds);
+
+/// A field of the own rows that names no column or reference of the table
+/// (an ancestor's column the query brought along), asked on a row that is
+/// not in change: what the whole resolver comes to for it (ColValueOther
+/// takes the record's value as it stands), without its lookups. Whatever
+/// may make the row count as in change there, a multi-user archive's
+/// parent rows included, takes the whole road; so does any failure.
+bool readStoredUndeclaredField(clsDataSource &ds, const com::Variant &item, bool original, com::Variant &value)
+{
+    if (original || !item.isString() || !readsOwnRows(ds)) return false;
+    auto &d = Access::d(ds);
+    if (!d.open()) return false;
+    const auto *known = datasource::recordsetName(ds, item.rawString());
+    if (!known || !known->field || known->column) return false;
+    // The entry may move when the checks below read other names (a row's
+    // signature): its field is held here.
+    const ado::FieldPtr field = known->field;
+    const QString name = known->name;
+    try {
+        const auto table = d.binding.table();
+        std::shared_ptr<clsDefReference> reference;
+        if (table->References()->ExistEx(name, reference)) return false;
+        // The name cache keeps a name it found no column for across
+        // declaration changes: a column added since under the name is read
+        // as a column, by the whole road.
+        std::shared_ptr<clsDefColumn> column;
+        if (table->Columns()->ExistEx(name, false, column)) return false;
+        if (DSI::IsRecordChanging(ds, false)) return false;
+        const auto &oid = d.currentRow.oid();
+        if (oid.isNull() || (!oid.isEmpty() && (ds.RowAddedByOID(oid) || ds.RowUpdatedByOID(oid)))) return false;
+        if (!d.query.excludeAllSysField()) {
+            if (ds.RowChanging() || ds.RowChanged()) return false;
+            if (ds.Connection()->AccessType() == kratMultiUser && !d.options.ignoreMultiUserAccess()
+                && table->HaveParent())
+                return false;
+        }
+        // Still the own rows' field, on the row they stand on.
+        if (!field->attached() || !readsOwnRows(ds)) return false;
+        value = field->Value();
+    } catch (const com::ComError &) {
+        return false;
+    }
     return true;
 }
 
@@ -201,6 +249,12 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
         com::Variant value;
         if (ReadStoredColumn(ds, item, dbForm, value, &customValue, &nullState, &column, original)) {
             record = d.rows.recordset();
+            return value;
+        }
+        if (readStoredUndeclaredField(ds, item, original, value)) {
+            record = d.rows.recordset();
+            customValue = value;
+            if (nothing(value)) nullState = true;
             return value;
         }
     }

@@ -326,6 +326,51 @@ TEST_P(DataSourceHierarchy, ARowInChangeReadsItsAncestorsColumnsFromTheParentRow
     intervention->CancelRow();
 }
 
+// A row not in change reads its ancestors' columns as its rows hold them;
+// a parent row in change in memory, or the row written here since it was
+// read, answers from the parent rows again.
+TEST_P(DataSourceHierarchy, ARowNotInChangeReadsItsAncestorsColumnsAsItsRowsHoldThemTillItOrAParentChanges)
+{
+    // At the complete level the rows bring the ancestors' columns along.
+    const auto complete = [&] {
+        auto ds = clsDataSourceInternal::New();
+        clsDataSourceInternal::Define(*ds, interventi, cn, oqoComplete, false, false, {}, true, false, {}, false);
+        ds->SetSelection(interventi->OIDColumnName() + QStringLiteral(" = 1"), {});
+        ds->OpenData();
+        return ds;
+    };
+    auto intervention = complete(); // service 1 (Ore 1), article 10 (Prezzo 10)
+    struct Read {
+        double hours;
+        QString code;
+        double price;
+        bool codeNull;
+        bool operator==(const Read &) const = default;
+    };
+    const auto read = [&] {
+        return Read{intervention->ColValue(QStringLiteral("Ore")).toDouble(),
+                    intervention->ColValueStr(QStringLiteral("Codice")),
+                    intervention->ColValueNum(QStringLiteral("Prezzo")).toDouble(),
+                    intervention->ColValueIsNull(QStringLiteral("Codice"))};
+    };
+    EXPECT_EQ(read(), (Read{1, QStringLiteral("A010"), 10, false}));
+    ASSERT_FALSE(intervention->RowChanging());
+
+    const auto service = intervention->GetParent(true);
+    service->setColValue(QStringLiteral("Ore"), Variant(7.5));
+    service->GetParent(true)->setColValue(QStringLiteral("Prezzo"), Variant(12.25));
+    EXPECT_EQ(read(), (Read{7.5, QStringLiteral("A010"), 12.25, false})) << "the parent rows in change";
+    service->GetParent(true)->CancelRow();
+    service->CancelRow();
+    EXPECT_EQ(read(), (Read{1, QStringLiteral("A010"), 10, false})) << "the changes let go";
+
+    intervention->setColValue(QStringLiteral("Ore"), Variant(2.5));
+    intervention->UpdateRow();
+    ASSERT_FALSE(intervention->RowChanging());
+    EXPECT_EQ(read(), (Read{2.5, QStringLiteral("A010"), 10, false})) << "written here";
+    EXPECT_EQ(complete()->ColValue(QStringLiteral("Ore")).toDouble(), 2.5) << "read again";
+}
+
 TEST_P(DataSourceHierarchy, ClosedDataTellWhetherTheyHoldARowBeforeTheyAreRead)
 {
     for (const bool readOnly : {false, true}) {

@@ -98,35 +98,62 @@ private:
         ++m_sent;
     }
 
+    // Where a row's register department is read: the row's reference to
+    // a row of `table`, and there the code, or (`nextReference` set) the
+    // code of the row of `nextTable` that one refers to.
+    struct DepartmentRoad {
+        QString reference, table, nextReference, nextTable, code;
+    };
+
     // The register department of the row's sector (or VAT code), read
     // once per attempt for each of them: rows of one sector share it.
     // The code alone: the description is read only for the warning of a
-    // code that is not valid. The row's reference tells the referenced
-    // row's OID, and the code is read from that row of `table` (its own
+    // code that is not valid. Each reference tells the referenced row's
+    // OID, and the next step is read from that row of its table (its own
     // columns and references): going through the row would read the row's
-    // parent article whole first.
-    int16_t departmentOf(clsDataSource &row, const QString &reference, const QString &table, const QString &code)
+    // parent article whole first, and a path of two steps would open the
+    // first step's references to read the second.
+    int16_t departmentOf(clsDataSource &row, const DepartmentRoad &road)
     {
-        const com::Variant oid = row.ColReferenceOID(reference);
+        const com::Variant oid = row.ColReferenceOID(road.reference);
         // Rows of one sector come one after the other as often as not.
-        if (m_lastDepartment && m_lastDepartment->reference == reference && m_lastDepartment->oid == oid)
+        if (m_lastDepartment && m_lastDepartment->reference == road.reference && m_lastDepartment->oid == oid)
             return m_lastDepartment->department;
-        const QString key = reference + QLatin1Char(':') + oid.toString();
+        const QString key = road.reference + QLatin1Char(':') + oid.toString();
         auto found = m_departments.find(key);
         if (found == m_departments.end()) {
             // No row referred to (or none found): whatever the road through
             // the row gives.
-            std::shared_ptr<clsDataSource> referenced;
-            if (!::modGlobal::IsBlankValue(oid))
-                referenced = row.GetDataSource(table, oqoSimple, false, QStringLiteral("OID=") + oid.toString());
-            // Read at once: asking first whether it is empty reads the row twice.
-            const int16_t department = referenced && referenced->RowFirst()
-                                           ? asInteger(referenced->ColValueNum(code))
-                                           : asInteger(row.ColValueNum(reference + QLatin1Char('.') + code));
+            const std::shared_ptr<clsDataSource> referenced = rowByOID(row, road.table, oid);
+            const int16_t department =
+                referenced ? codeOf(*referenced, road)
+                           : asInteger(row.ColValueNum(road.reference + QLatin1Char('.') + pathFrom(road)));
             found = m_departments.emplace(key, department).first;
         }
-        m_lastDepartment = LastDepartment{reference, oid, found->second};
+        m_lastDepartment = LastDepartment{road.reference, oid, found->second};
         return found->second;
+    }
+    static QString pathFrom(const DepartmentRoad &road)
+    {
+        return road.nextReference.isEmpty() ? road.code : road.nextReference + QLatin1Char('.') + road.code;
+    }
+    // The row of `table` whose OID is `oid`, read at once (asking first
+    // whether it is empty reads the row twice); none for a blank OID or a
+    // row not found.
+    static std::shared_ptr<clsDataSource> rowByOID(clsDataSource &from, const QString &table, const com::Variant &oid)
+    {
+        if (::modGlobal::IsBlankValue(oid)) return {};
+        auto referenced = from.GetDataSource(table, oqoSimple, false, QStringLiteral("OID=") + oid.toString());
+        return referenced->RowFirst() ? referenced : nullptr;
+    }
+    // The code on the referenced row, or on the row it refers to next.
+    static int16_t codeOf(clsDataSource &referenced, const DepartmentRoad &road)
+    {
+        if (road.nextReference.isEmpty()) return asInteger(referenced.ColValueNum(road.code));
+        const std::shared_ptr<clsDataSource> next =
+            rowByOID(referenced, road.nextTable, referenced.ColReferenceOID(road.nextReference));
+        return next ? asInteger(next->ColValueNum(road.code))
+                    : asInteger(referenced.ColValueNum(road.nextReference + QLatin1Char('.') + road.code));
     }
 
     /// The sale's rows of a reference, read whole through the caller's reads
@@ -150,10 +177,12 @@ private:
         const auto rows = read(QStringLiteral("Dettagli"), QStringLiteral("ImportoFinale,QuantitàScarico,PercentualeSconto,PrezzoVendita,Descrizione"));
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
+        const DepartmentRoad sectorDepartment{QStringLiteral("Settore"), QStringLiteral("Settori"),
+                                              QStringLiteral("Reparto"), QStringLiteral("Reparti"),
+                                              QStringLiteral("CodiceCassa")};
         for (bool more = !rows->EOF_(); more; more = rows->RowNext()) {
             if (stopped()) return false;
-            const int16_t department = departmentOf(*rows, QStringLiteral("Settore"), QStringLiteral("Settori"),
-                                                    QStringLiteral("Reparto.CodiceCassa"));
+            const int16_t department = departmentOf(*rows, sectorDepartment);
             if (department <= 0) {
                 FiscalMsgBox(QStringLiteral("Il Codice Cassa per il Reparto <")
                                  + rows->ColValueStr(QStringLiteral("Settore.Reparto.Descrizione"))
@@ -184,10 +213,11 @@ private:
         if (rows->DataEmpty()) return true;
         startProgress(*rows);
         const ReceiptRounding rounding = [this](double a) { return round(a); };
+        const DepartmentRoad vatDepartment{QStringLiteral("Iva"), QStringLiteral("CodiciIva"), {}, {},
+                                           QStringLiteral("CodiceCassaPredefinito")};
         for (bool more = !rows->EOF_(); more; more = rows->RowNext()) {
             if (stopped()) return false;
-            const int16_t department = departmentOf(*rows, QStringLiteral("Iva"), QStringLiteral("CodiciIva"),
-                                                    QStringLiteral("CodiceCassaPredefinito"));
+            const int16_t department = departmentOf(*rows, vatDepartment);
             if (department <= 0) {
                 FiscalMsgBox(QStringLiteral("Il Codice Cassa Predefinito per l'Iva <")
                                  + rows->ColValueStr(QStringLiteral("Iva.Descrizione")) + QStringLiteral("> non e' valido"),
@@ -322,9 +352,10 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
             }
         }
         if (printed) {
+            // A sale without a payment has no row to stamp: its receipt was
+            // printed all the same.
             const auto payment = access.committedPayment ? access.committedPayment() : StampedPayment(*sale);
-            if (payment) {
-                payment->RowFirst();
+            if (payment && payment->RowFirst()) {
                 payment->setColValue(QStringLiteral("DataStampa"), clock::now());
                 payment->UpdateRow(false);
             }

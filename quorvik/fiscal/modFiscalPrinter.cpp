@@ -89,33 +89,48 @@ bool CreateFiscalPrinter(bool releaseOnly)
     return true;
 }
 
+namespace {
+
+// A character as a printer takes it: the five accented letters without
+// their accent, digits and unaccented letters as they are, anything else
+// a blank.
+char16_t cleanPrinterChar(char16_t c)
+{
+    switch (c) {
+    case u'à': return u'a';
+    case u'è':
+    case u'é': return u'e';
+    case u'ò': return u'o';
+    case u'ù': return u'u';
+    default:
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ? c : u' ';
+    }
+}
+
+} // namespace
+
 QString CleanPrinterText(const QString &text)
 {
-    QString out(text.size(), QLatin1Char(' '));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        switch (c.unicode()) {
-        case u'à': out[i] = QLatin1Char('a'); break;
-        case u'è':
-        case u'é': out[i] = QLatin1Char('e'); break;
-        case u'ò': out[i] = QLatin1Char('o'); break;
-        case u'ù': out[i] = QLatin1Char('u'); break;
-        default:
-            if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) out[i] = c;
-        }
-    }
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *to = out.data();
+    for (const QChar c : text) *to++ = QChar(cleanPrinterChar(c.unicode()));
     return out;
 }
 
 QString ReceiptLineDescription(const QString &text, int length)
 {
-    QString description = CleanPrinterText(text);
-    description.truncate(std::max(0, length));
-    // A cleaned text holds digits, unaccented letters and blanks alone:
-    // capitals are theirs in place, one line of a receipt after the other.
-    for (QChar &c : description)
-        if (c >= u'a' && c <= u'z') c = QChar(char16_t(c.unicode() - (u'a' - u'A')));
-    while (description.endsWith(QLatin1Char(' '))) description.chop(1);
+    // The cleaning keeps every character's place: the part the line takes
+    // is cleaned alone, and put in capitals in the same pass, one line of a
+    // receipt after the other.
+    QString description(std::min<qsizetype>(text.size(), std::max(0, length)), Qt::Uninitialized);
+    QChar *to = description.data();
+    for (qsizetype i = 0; i < description.size(); ++i) {
+        const char16_t c = cleanPrinterChar(text[i].unicode());
+        *to++ = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+    }
+    qsizetype kept = description.size();
+    while (kept > 0 && description[kept - 1] == QLatin1Char(' ')) --kept;
+    description.truncate(kept);
     return description;
 }
 

@@ -109,8 +109,7 @@ void clsRCHPrintf::SendData(double p_dblPrice, double p_dblCount, QString p_strD
             p_dblCount = std::fabs(p_dblCount);
             waitProcessingEvents(kReturnPauseMs);
         }
-        send(modRCHPrintf::BuildCommand(QLatin1Char('R') + QString::number(p_intDepartment), p_dblPrice, p_dblCount,
-                                        description),
+        send(modRCHPrintf::BuildSaleCommand(p_intDepartment, p_dblPrice, p_dblCount, description),
              3, QStringLiteral("Errore di comunicazione in invio dei dati"));
     }
     m_receiptEmpty = false;

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvik::modRCHPrintf {
@@ -23,8 +24,55 @@ constexpr qint64 kSilenceMs = 100;
 // A line that never falls silent is cut here: no register answer is so long.
 constexpr qsizetype kMaxAnswer = 64 * 1024;
 
+// A text written into room made for it at once: a receipt writes a
+// command and its frame for every line, and each of QString's appends asks
+// for room and grows it on its own. The room grows here only for what was
+// not foreseen (a number beyond the quick forms).
+class TextWriter {
+public:
+    explicit TextWriter(qsizetype room) : m_text(room, Qt::Uninitialized), m_at(m_text.data()) {}
+    TextWriter &operator+=(QChar c)
+    {
+        reserve(1);
+        *m_at++ = c;
+        return *this;
+    }
+    TextWriter &operator+=(QLatin1StringView text)
+    {
+        reserve(text.size());
+        for (const char c : text) *m_at++ = QLatin1Char(c);
+        return *this;
+    }
+    TextWriter &operator+=(QStringView text)
+    {
+        reserve(text.size());
+        m_at = std::copy(text.begin(), text.end(), m_at);
+        return *this;
+    }
+    TextWriter &operator+=(const QString &text) { return *this += QStringView(text); }
+    /// What was written so far.
+    QStringView written() const { return QStringView(m_text.constData(), m_at - m_text.constData()); }
+    QString take()
+    {
+        m_text.truncate(m_at - m_text.constData());
+        return std::move(m_text);
+    }
+
+private:
+    void reserve(qsizetype more)
+    {
+        const qsizetype used = m_at - m_text.constData();
+        if (used + more <= m_text.size()) return;
+        m_text.resize(std::max(2 * m_text.size(), used + more));
+        m_at = m_text.data() + used;
+    }
+
+    QString m_text;
+    QChar *m_at;
+};
+
 // The digits of `n` appended: a receipt writes two numbers a line.
-void appendWhole(QString &out, uint64_t n)
+template <class Out> void appendWhole(Out &out, uint64_t n)
 {
     char digits[20];
     int at = int(sizeof digits);
@@ -35,7 +83,7 @@ void appendWhole(QString &out, uint64_t n)
     out += QLatin1StringView(digits + at, qsizetype(sizeof digits) - at);
 }
 
-void appendHundredths(QString &out, double amount)
+template <class Out> void appendHundredths(Out &out, double amount)
 {
     // Half to even, as the register's own rounding.
     const double hundredths = std::nearbyint(std::fabs(amount) * 100.0);
@@ -43,7 +91,7 @@ void appendHundredths(QString &out, double amount)
     else out += QString::number(std::llround(hundredths));
 }
 
-void appendQuantity(QString &out, double quantity)
+template <class Out> void appendQuantity(Out &out, double quantity)
 {
     const double thousandths = std::nearbyint(std::fabs(quantity) * 1000.0);
     if (thousandths < 1e15) {
@@ -85,13 +133,13 @@ namespace {
 
 // The exclusive or of the Windows-1252 bytes of `text`. A character below
 // 0x80 is its own byte there: only a text with others needs converting.
-uint8_t checksumOf(const QString &text)
+uint8_t checksumOf(QStringView text)
 {
     uint8_t sum = 0;
     for (const QChar c : text) {
         if (c.unicode() >= 0x80) {
             sum = 0;
-            for (const char byte : vb::toAnsi(text)) sum ^= uint8_t(byte);
+            for (const char byte : vb::toAnsi(text.toString())) sum ^= uint8_t(byte);
             return sum;
         }
         sum ^= uint8_t(c.unicode());
@@ -99,7 +147,7 @@ uint8_t checksumOf(const QString &text)
     return sum;
 }
 
-void appendHex(QString &out, uint8_t sum)
+template <class Out> void appendHex(Out &out, uint8_t sum)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     out += QLatin1Char(kDigits[sum >> 4]);
@@ -119,8 +167,7 @@ QString BuildRCHFrame(const QString &data, const QString &address, const QString
 {
     g_sequence = g_sequence < 9 ? int16_t(g_sequence + 1) : int16_t(1);
     // STX, address, the data's length in three digits, type, data, sequence.
-    QString frame;
-    frame.reserve(data.size() + address.size() + frameType.size() + 8);
+    TextWriter frame(data.size() + address.size() + frameType.size() + 8);
     frame += STX;
     frame += address;
     const qsizetype length = data.size();
@@ -134,9 +181,9 @@ QString BuildRCHFrame(const QString &data, const QString &address, const QString
     frame += frameType;
     frame += data;
     frame += QChar(u'0' + g_sequence);
-    appendHex(frame, checksumOf(frame));
+    appendHex(frame, checksumOf(frame.written()));
     frame += ETX;
-    return frame;
+    return frame.take();
 }
 
 QString ParseRCHFrame(const QString &text)
@@ -154,23 +201,26 @@ QString ParseRCHFrame(const QString &text)
     return body.mid(7, body.size() - 8);
 }
 
-QString BuildCommand(const QString &code, double amount, double quantity, const QString &description)
+namespace {
+
+template <class Code>
+QString buildCommand(const Code &code, double amount, double quantity, const QString &description)
 {
-    // One text grown in place: a receipt builds a command for each line.
-    QString command;
-    command.reserve(code.size() + description.size() + 32);
+    // Room for the code, both numbers in their quick forms, the
+    // description and the marks around them.
+    TextWriter command(code.size() + description.size() + 56);
     command += QLatin1Char('=');
     command += code;
     if (amount != 0) {
-        command += QLatin1String("/$");
+        command += QLatin1StringView("/$");
         appendHundredths(command, amount);
     }
     if (quantity != 0) {
-        command += QLatin1String("/*");
+        command += QLatin1StringView("/*");
         appendQuantity(command, quantity);
     }
     if (!description.isEmpty()) {
-        command += QLatin1String("/(");
+        command += QLatin1StringView("/(");
         // The register reads brackets and slashes as the command's own.
         for (const QChar c : description) {
             switch (c.unicode()) {
@@ -182,8 +232,32 @@ QString BuildCommand(const QString &code, double amount, double quantity, const 
         }
         command += QLatin1Char(')');
     }
-    if (amount < 0 || quantity < 0) command += QLatin1String("/-");
-    return command;
+    if (amount < 0 || quantity < 0) command += QLatin1StringView("/-");
+    return command.take();
+}
+
+} // namespace
+
+QString BuildCommand(const QString &code, double amount, double quantity, const QString &description)
+{
+    return buildCommand(code, amount, quantity, description);
+}
+
+QString BuildSaleCommand(int16_t department, double amount, double quantity, const QString &description)
+{
+    // "R" and the department's number, as QString::number writes it.
+    char code[8];
+    qsizetype at = sizeof code;
+    int value = department;
+    const bool negative = value < 0;
+    if (negative) value = -value;
+    do {
+        code[--at] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (negative) code[--at] = '-';
+    code[--at] = 'R';
+    return buildCommand(QLatin1StringView(code + at, qsizetype(sizeof code) - at), amount, quantity, description);
 }
 
 bool SendCommand(const QString &command, MSComm &comm, QString &answer, bool wait)

@@ -40,6 +40,8 @@ QString ParseRCHFrame(const QString &text);
 /// "=" + code, then "/$" hundredths, "/*" quantity, "/(" description ")"
 /// and "/-" for a negative amount or quantity, each only when given.
 QString BuildCommand(const QString &code, double amount, double quantity, const QString &description);
+/// BuildCommand of a sale line: code "R" and the department's number.
+QString BuildSaleCommand(int16_t department, double amount, double quantity, const QString &description);
 /// Frames and writes the command, then judges the answer: true when the
 /// register accepted it; `answer` gets the data of the answer frames
 /// joined by CR LF. With `wait` false the first answer character must come

@@ -107,6 +107,43 @@ TEST(PrintfFrames, CommandTexts)
                   QString::fromLatin1(c.text));
 }
 
+// A sale line's command is the command of code "R" and the department's
+// number as written in full, whatever its sign or size.
+TEST(PrintfFrames, SaleLineCommands)
+{
+    struct Case { int16_t department; double amount; double quantity; const char *description; const char *text; };
+    constexpr Case cases[] = {
+        {2, 12.20, 2, "A2", "=R2/$1220/*2/(A2)"},
+        {0, 1, 1, "", "=R0/$100/*1"},
+        {-5, 1, 1, "", "=R-5/$100/*1"},
+        {32767, 0, 0, "", "=R32767"},
+        {-32768, -2, 1, "(X)", "=R-32768/$200/*1/({X})/-"},
+        // Numbers beyond the quick forms, longer than the room foreseen.
+        {1, 1e16, 1e40, "", "=R1/$1000000000000000000/*10000000000000000303786028427003666890752"},
+    };
+    for (const Case &c : cases) {
+        const QString description = QString::fromLatin1(c.description);
+        EXPECT_EQ(modRCHPrintf::BuildSaleCommand(c.department, c.amount, c.quantity, description),
+                  QString::fromLatin1(c.text));
+        EXPECT_EQ(modRCHPrintf::BuildSaleCommand(c.department, c.amount, c.quantity, description),
+                  modRCHPrintf::BuildCommand(QLatin1Char('R') + QString::number(c.department), c.amount, c.quantity,
+                                             description));
+    }
+}
+
+// A line's description: cleaned, cut to the length, in capitals, without
+// the blanks the cut or the cleaning leaves at its end.
+TEST(PrintfFrames, LineDescriptions)
+{
+    struct Case { const char *text; int length; const char *line; };
+    constexpr Case cases[] = {
+        {"caffè (tazza)", 20, "CAFFE  TAZZA"}, {"Articolo prova", 5, "ARTIC"}, {"ab  cd", 4, "AB"},
+        {"più", -1, ""},                      {"", 10, ""},               {"Ù é", 10, "  E"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ReceiptLineDescription(QString::fromUtf8(c.text), c.length), QString::fromLatin1(c.line)) << c.text;
+}
+
 TEST(PrintfFrames, RegisterErrorCodesAndTexts)
 {
     struct Case { const char *answer; const char *code; };

@@ -345,6 +345,23 @@ TEST_P(SaleReceipt, ABadDepartmentCancelsAndARetryAfterTheFixPrints)
     EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
 }
 
+// A sale without a payment has no row to stamp: its printed receipt is
+// reported printed, with no error after it.
+TEST_P(SaleReceipt, ASaleWithoutAPaymentPrintsAndStampsNothing)
+{
+    departments(2);
+    auto s = receipt();
+    s->add({articles[1], 2});
+    const com::Variant oid = s->confirm();
+
+    EXPECT_TRUE(SendSaleReceipt(stored("Vendite", oid), false, window));
+
+    EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$1220/*2/(A2)"), QStringLiteral("=T1")}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(printedAt(oid), QString());
+    EXPECT_FALSE(ReceiptInProgress());
+}
+
 TEST_P(SaleReceipt, CancellingTheRetryLeavesTheSaleStoredAndUnstamped)
 {
     departments(0);
