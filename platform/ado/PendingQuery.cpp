@@ -377,6 +377,22 @@ QString keysetCount(const PendingPlan &plan, const std::vector<Variant> &last, s
     return QStringLiteral("SELECT COUNT(*) FROM (\n") + plan.inner + QStringLiteral("\n) AS q_page WHERE ") + condition;
 }
 
+QString keysetCountOf(const PendingPlan &plan, const std::vector<Variant> &last, const std::vector<const RowValues *> &keys,
+                      std::vector<Variant> &params)
+{
+    QString sql = keysetCount(plan, last, params) + QStringLiteral(" AND (");
+    for (size_t r = 0; r < keys.size(); ++r) {
+        sql += r ? QStringLiteral(" OR (") : QStringLiteral("(");
+        for (size_t k = 0; k < plan.keyFields.size(); ++k) {
+            const int f = plan.keyFields[k];
+            sql += (k ? QStringLiteral(" AND ") : QString()) + plan.quoted[size_t(f)] + QStringLiteral(" = ?");
+            params.push_back((*keys[r])[size_t(f)]);
+        }
+        sql += QLatin1Char(')');
+    }
+    return sql + QLatin1Char(')');
+}
+
 namespace {
 
 QString keysetCondition(const PendingPlan &plan, const std::vector<Variant> &last, std::vector<Variant> &params)

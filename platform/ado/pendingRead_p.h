@@ -171,5 +171,9 @@ QString keysetQuery(const PendingPlan &plan, const std::vector<com::Variant> &la
                     int limit);
 /// The count of the rows of that read.
 QString keysetCount(const PendingPlan &plan, const std::vector<com::Variant> &last, std::vector<com::Variant> &params);
+/// The count of the rows of that read whose key is one of those of `rows`
+/// (their values by field).
+QString keysetCountOf(const PendingPlan &plan, const std::vector<com::Variant> &last, const std::vector<const RowValues *> &rows,
+                      std::vector<com::Variant> &params);
 
 } // namespace ado::detail

@@ -40,6 +40,14 @@ protected:
         rs->Open(sql, Variant(cn), adOpenStatic, adLockOptimistic);
         return rs;
     }
+    /// The same query read whole at its opening.
+    RecordsetPtr openAtOnce(const QString &sql)
+    {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->Open(sql, Variant(cn), adOpenStatic, adLockOptimistic);
+        return rs;
+    }
     bool sqlite() const { return GetParam() == EngineKind::SQLite; }
     static QString codeHere(Recordset &rs) { return rs.Fields()->Item(QStringLiteral("Codice"))->Value().toString(); }
     /// The codes from the current row on (the cursor ends at EOF).
@@ -386,9 +394,7 @@ TEST_P(OnDemand, ReadOnAfterAWriteInAnyOrderShowsWhatReadingAtOnceShows)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
-        auto atOnce = Recordset::create();
-        atOnce->setCursorLocation(adUseClient);
-        atOnce->Open(c.sql, Variant(cn), adOpenStatic, adLockOptimistic);
+        auto atOnce = openAtOnce(c.sql);
         auto rs = open(c.sql);
         ASSERT_TRUE(rs->RowsPending());
         rs->Move(30);
@@ -403,6 +409,35 @@ TEST_P(OnDemand, ReadOnAfterAWriteInAnyOrderShowsWhatReadingAtOnceShows)
             expected.sort();
             EXPECT_EQ(codes, expected);
         }
+    }
+}
+
+TEST_P(OnDemand, ARowWrittenMeanwhileIsCountedWhereTheDatabaseOrdersItsText)
+{
+    // The last row read and the text a held row is given lie one way round
+    // in the database's order and the other way in the recordset's own
+    // comparison of texts: bytes on SQLite ("é" after "f"), "ß" as "ss" on
+    // the server (before "st"). The row is held: the read on skips it.
+    struct Case {
+        const char *prefix;
+        const char *written;
+    };
+    const Case cases[] = {{"f", "Èrcole"}, {"f", "é"}, {"F", "èrcole"}, {"st", "ß"}, {"st", "ßa"}, {"f", "fC020"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " / " + c.written);
+        const QString prefixed = sqlite() ? QStringLiteral("'%1' || Codice") : QStringLiteral("CONCAT('%1', Codice)");
+        cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = ") + prefixed.arg(QString::fromUtf8(c.prefix)));
+        auto rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY Descrizione"));
+        ASSERT_TRUE(rs->RowsPending());
+        rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QString::fromUtf8(c.written));
+        rs->Update();
+        EXPECT_EQ(rs->RecordCount(), kArticles);
+        rs->MoveFirst();
+        QStringList codes = codesOnward(*rs);
+        EXPECT_EQ(codes.size(), kArticles);
+        codes.sort();
+        EXPECT_EQ(codes, allCodes());
+        EXPECT_EQ(rs->RecordCount(), kArticles);
     }
 }
 
