@@ -14,11 +14,14 @@
 // The rows are told apart by a key: every key column of each base table
 // whose whole primary key is among the fields. Where the query's order can
 // be read (plain columns of the fields, no LIMIT of its own), the key is
-// added to it so that the order is total, and the rest is read after the
-// last row met by a query on that order ("keyset": the query as a derived
-// table, the rows after the last one's order values). On SQLite the
-// statement stays open between reads; on the server, whose driver fetches
-// every row of a result at once, each read is a keyset query with a LIMIT.
+// added to it so that the order is total. Where the query's FROM also shows
+// that no two of its rows share a key (each table's key is shown, or the
+// table is looked up by its whole key), the rest is read after the last row
+// met by a query on that order ("keyset": the query as a derived table, the
+// rows after the last one's order values); else from the first row again,
+// the rows held skipped. On SQLite the statement stays open between reads;
+// on the server, whose driver fetches every row of a result at once, each
+// read is a keyset query with a LIMIT.
 //
 // A statement left open keeps, on SQLite, the read transaction it began: a
 // write of the connection after another connection's would fail (the
@@ -65,8 +68,13 @@ struct PendingPlan {
     QString ordered;
     /// The quoted names of the fields for the keyset read, by field.
     std::vector<QString> quoted;
+    /// Whether the key tells apart every row of the query, not only those
+    /// read so far (its FROM shows it); else a read after the last row met
+    /// could skip a row repeating its key.
+    bool unique = false;
 
-    bool keyset() const { return !order.empty(); }
+    /// Whether the rest is read after the last row met.
+    bool keyset() const { return !order.empty() && unique; }
 };
 
 /// What an opening hands on for the rest of its query.

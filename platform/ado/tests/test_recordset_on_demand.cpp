@@ -441,4 +441,105 @@ TEST_P(OnDemand, ARowWrittenMeanwhileIsCountedWhereTheDatabaseOrdersItsText)
     }
 }
 
+TEST_P(OnDemand, AKeyRepeatingOnlyPastTheFirstPagesLosesNoRow)
+{
+    // A line for each article, and a second for ten articles near the end
+    // (on the server's third page): the article's key repeats only there.
+    cn->Execute(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) SELECT OID, 1 FROM Articoli"));
+    cn->Execute(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) SELECT OID, 2 FROM Articoli "
+                               "WHERE Codice BETWEEN 'C231' AND 'C240'"));
+    const QString cases[] = {
+        QStringLiteral("SELECT a.OID, a.Codice, r.Qta FROM Articoli a INNER JOIN Righe r ON r.OID_Articolo = a.OID "
+                       "ORDER BY a.Codice, r.Qta"),
+        // The repeating rows tie on the whole order.
+        QStringLiteral("SELECT a.OID, a.Codice, r.Qta FROM Articoli a INNER JOIN Righe r ON r.OID_Articolo = a.OID "
+                       "ORDER BY a.Codice"),
+        // Rows nothing tells apart.
+        QStringLiteral("SELECT a.* FROM Articoli a INNER JOIN Righe r ON r.OID_Articolo = a.OID ORDER BY a.Codice"),
+        QStringLiteral("SELECT a.OID, a.Codice FROM Articoli a, Righe r WHERE r.OID_Articolo = a.OID ORDER BY a.Codice DESC"),
+    };
+    const auto rowsOf = [](Recordset &rs) {
+        QStringList out;
+        const auto f = rs.Fields();
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+            const Variant last = f->Item(int32_t(f->Count() - 1))->Value();
+            out << codeHere(rs) + QLatin1Char('/') + (last.isNull() ? QStringLiteral("<null>") : last.toString());
+        }
+        out.sort();
+        return out;
+    };
+    for (const QString &sql : cases) {
+        SCOPED_TRACE(sql.toStdString());
+        auto atOnce = openAtOnce(sql);
+        ASSERT_EQ(atOnce->RecordCount(), kArticles + 10);
+        for (const bool write : {false, true}) {
+            SCOPED_TRACE(write ? "after a write" : "only read");
+            auto rs = open(sql);
+            ASSERT_TRUE(rs->RowsPending());
+            // What is read next may meet rows held.
+            if (write) cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'letto' WHERE Codice = 'C001'"));
+            EXPECT_EQ(rs->RecordCount(), kArticles + 10);
+            EXPECT_EQ(rowsOf(*rs), rowsOf(*atOnce));
+            EXPECT_EQ(rs->RecordCount(), kArticles + 10);
+        }
+    }
+}
+
+TEST_P(OnDemand, AJoinReadsOnByPagesOnlyWhereItsTextShowsEveryRowHasAKeyOfItsOwn)
+{
+    // A line for each article: whether a join can repeat a row's key is
+    // told by its text, not by the rows it happens to hold.
+    cn->Execute(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) SELECT OID, 1 FROM Articoli"));
+    struct Case {
+        QString sql;
+        bool byPages;  // read on after the last row met, not the query again whole
+    };
+    const Case cases[] = {
+        // The article looked up by its whole key, as a section's joins are.
+        {QStringLiteral("SELECT r.OID, r.Qta, a.Codice FROM Righe r INNER JOIN Articoli a ON (r.OID_Articolo = a.OID) "
+                        "ORDER BY a.Codice"),
+         true},
+        {QStringLiteral("SELECT r.OID, a.Codice FROM Righe AS r LEFT OUTER JOIN Articoli AS a ON a.OID = r.OID_Articolo "
+                        "AND a.Prezzo > 0 ORDER BY a.Codice DESC"),
+         true},
+        {QStringLiteral("SELECT r.OID, a.Codice FROM Righe r, Articoli a WHERE r.OID_Articolo = a.OID AND r.Qta = 1 "
+                        "ORDER BY a.Codice"),
+         true},
+        {QStringLiteral("SELECT a.OID, a.Codice, r.OID AS Riga FROM Articoli a LEFT JOIN Righe r ON r.OID_Articolo = a.OID "
+                        "ORDER BY a.Codice"),
+         true},
+        // The lines' key not shown: an article's lines would repeat it.
+        {QStringLiteral("SELECT a.OID, a.Codice FROM Articoli a LEFT JOIN Righe r ON r.OID_Articolo = a.OID ORDER BY a.Codice"),
+         false},
+        // Not the key of the article looked up, or not one condition (an
+        // article's line meets a second article where its Qta is one's key).
+        {QStringLiteral("SELECT r.OID, a.Codice FROM Righe r INNER JOIN Articoli a ON a.OID >= r.OID_Articolo "
+                        "AND a.OID <= r.OID_Articolo ORDER BY a.Codice"),
+         false},
+        {QStringLiteral("SELECT r.OID, a.Codice FROM Righe r INNER JOIN Articoli a ON a.OID = r.OID_Articolo OR a.OID = r.Qta "
+                        "ORDER BY a.Codice"),
+         false},
+        // A table named twice: which of the two the key is, is not told.
+        {QStringLiteral("SELECT a.OID, a.Codice FROM Articoli a INNER JOIN Articoli b ON b.OID = a.OID ORDER BY a.Codice"),
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        auto atOnce = openAtOnce(c.sql);
+        auto rs = open(c.sql);
+        ASSERT_TRUE(rs->RowsPending());
+        rs->Move(100);
+        // The server's second page: 200 rows after the first 20.
+        if (!sqlite()) EXPECT_EQ(rs->RowsPending(), c.byPages);
+        cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'letto' WHERE Codice = 'C001'"));
+        rs->MoveFirst();
+        QStringList codes = codesOnward(*rs), expected;
+        for (atOnce->MoveFirst(); !atOnce->EOF_(); atOnce->MoveNext()) expected << codeHere(*atOnce);
+        codes.sort();
+        expected.sort();
+        EXPECT_EQ(codes, expected);
+        EXPECT_EQ(rs->RecordCount(), atOnce->RecordCount());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OnDemand, ::testing::ValuesIn(allEngines()));
