@@ -573,9 +573,18 @@ PendingPlan planPending(const QString &text, const FieldList &fields, engine::Co
         terms.push_back({k, false});
         added += (added.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(k + 1);
     }
+    plan.unique = keyIsUnique(plan.inner, fields, plan.keyFields, keys);
+    if (!plan.unique) {
+        // The rest is then read from the first row again by this text, the
+        // rows held skipped by count per key: every field orders it, so
+        // that rows sharing a key come the same way in both reads.
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const bool ordered = std::any_of(terms.begin(), terms.end(), [&](const PendingPlan::Term &t) { return t.field == int(f); });
+            if (!ordered) added += (added.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(f + 1);
+        }
+    }
     plan.ordered = added.isEmpty() ? text : text + (order >= 0 ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) + added;
     plan.order = std::move(terms);
-    plan.unique = keyIsUnique(plan.inner, fields, plan.keyFields, keys);
     plan.quoted.resize(fields.size());
     for (const auto &t : plan.order) plan.quoted[size_t(t.field)] = QStringLiteral("q_page.") + e.quoteIdentifier(fields[size_t(t.field)].name);
     return plan;

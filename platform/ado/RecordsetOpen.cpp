@@ -119,9 +119,9 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
         }
         if (probed) {
             plan = planPending(text, defs, e, keysOf);
-            // Ordered by its key also where the key may repeat: the rest is
-            // then read from the first row again by the same order, the rows
-            // held skipped.
+            // Ordered by its key (and by every field where the key may
+            // repeat: the rest is then read from the first row again by the
+            // same text, the rows held skipped).
             if (!plan.order.empty()) first = plan.ordered;
             if (!plan.order.empty() && !statementStays) first += QStringLiteral(" LIMIT ") + QString::number(readOnDemand);
         } else if (statementStays) {

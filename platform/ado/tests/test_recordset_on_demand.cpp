@@ -444,10 +444,11 @@ TEST_P(OnDemand, ARowWrittenMeanwhileIsCountedWhereTheDatabaseOrdersItsText)
 TEST_P(OnDemand, AKeyRepeatingOnlyPastTheFirstPagesLosesNoRow)
 {
     // A line for each article, and a second for ten articles near the end
-    // (on the server's third page): the article's key repeats only there.
+    // (on the server's third page), where the article's key repeats first;
+    // and one for C020, whose two lines the first page parts.
     cn->Execute(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) SELECT OID, 1 FROM Articoli"));
     cn->Execute(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) SELECT OID, 2 FROM Articoli "
-                               "WHERE Codice BETWEEN 'C231' AND 'C240'"));
+                               "WHERE Codice BETWEEN 'C231' AND 'C240' OR Codice = 'C020'"));
     const QString cases[] = {
         QStringLiteral("SELECT a.OID, a.Codice, r.Qta FROM Articoli a INNER JOIN Righe r ON r.OID_Articolo = a.OID "
                        "ORDER BY a.Codice, r.Qta"),
@@ -471,16 +472,16 @@ TEST_P(OnDemand, AKeyRepeatingOnlyPastTheFirstPagesLosesNoRow)
     for (const QString &sql : cases) {
         SCOPED_TRACE(sql.toStdString());
         auto atOnce = openAtOnce(sql);
-        ASSERT_EQ(atOnce->RecordCount(), kArticles + 10);
+        ASSERT_EQ(atOnce->RecordCount(), kArticles + 11);
         for (const bool write : {false, true}) {
             SCOPED_TRACE(write ? "after a write" : "only read");
             auto rs = open(sql);
             ASSERT_TRUE(rs->RowsPending());
             // What is read next may meet rows held.
             if (write) cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'letto' WHERE Codice = 'C001'"));
-            EXPECT_EQ(rs->RecordCount(), kArticles + 10);
+            EXPECT_EQ(rs->RecordCount(), kArticles + 11);
             EXPECT_EQ(rowsOf(*rs), rowsOf(*atOnce));
-            EXPECT_EQ(rs->RecordCount(), kArticles + 10);
+            EXPECT_EQ(rs->RecordCount(), kArticles + 11);
         }
     }
 }
