@@ -422,22 +422,25 @@ TEST_P(OnDemand, ARowWrittenMeanwhileIsCountedWhereTheDatabaseOrdersItsText)
         const char *prefix;
         const char *written;
     };
-    const Case cases[] = {{"f", "Èrcole"}, {"f", "é"}, {"F", "èrcole"}, {"st", "ß"}, {"st", "ßa"}, {"f", "fC020"}};
+    const Case cases[] = {{"f", "Èrcole"}, {"f", "é"},   {"F", "èrcole"}, {"st", "ß"},
+                          {"st", "ßa"},    {"f", "fC020"}, {"f", nullptr}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.prefix) + " / " + c.written);
-        const QString prefixed = sqlite() ? QStringLiteral("'%1' || Codice") : QStringLiteral("CONCAT('%1', Codice)");
-        cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = ") + prefixed.arg(QString::fromUtf8(c.prefix)));
-        auto rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY Descrizione"));
-        ASSERT_TRUE(rs->RowsPending());
-        rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QString::fromUtf8(c.written));
-        rs->Update();
-        EXPECT_EQ(rs->RecordCount(), kArticles);
-        rs->MoveFirst();
-        QStringList codes = codesOnward(*rs);
-        EXPECT_EQ(codes.size(), kArticles);
-        codes.sort();
-        EXPECT_EQ(codes, allCodes());
-        EXPECT_EQ(rs->RecordCount(), kArticles);
+        for (const char *direction : {"", " DESC"}) {
+            SCOPED_TRACE(std::string(c.prefix) + " / " + (c.written ? c.written : "Null") + direction);
+            const QString prefixed = sqlite() ? QStringLiteral("'%1' || Codice") : QStringLiteral("CONCAT('%1', Codice)");
+            cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = ") + prefixed.arg(QString::fromUtf8(c.prefix)));
+            auto rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY Descrizione") + QString::fromUtf8(direction));
+            ASSERT_TRUE(rs->RowsPending());
+            rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(c.written ? Variant(QString::fromUtf8(c.written)) : Variant());
+            rs->Update();
+            EXPECT_EQ(rs->RecordCount(), kArticles);
+            rs->MoveFirst();
+            QStringList codes = codesOnward(*rs);
+            EXPECT_EQ(codes.size(), kArticles);
+            codes.sort();
+            EXPECT_EQ(codes, allCodes());
+            EXPECT_EQ(rs->RecordCount(), kArticles);
+        }
     }
 }
 
