@@ -503,6 +503,9 @@ TEST_P(OnDemand, AJoinReadsOnByPagesOnlyWhereItsTextShowsEveryRowHasAKeyOfItsOwn
         {QStringLiteral("SELECT r.OID, r.Qta, a.Codice FROM Righe r INNER JOIN Articoli a ON (r.OID_Articolo = a.OID) "
                         "ORDER BY a.Codice"),
          true},
+        {QStringLiteral("SELECT Righe.OID AS OID, Righe.Qta, Articoli.Codice AS Codice FROM Righe AS Righe INNER JOIN Articoli "
+                        "AS Articoli ON (Righe.OID_Articolo=Articoli.OID) ORDER BY Articoli.Codice"),
+         true},
         {QStringLiteral("SELECT r.OID, a.Codice FROM Righe AS r LEFT OUTER JOIN Articoli AS a ON a.OID = r.OID_Articolo "
                         "AND a.Prezzo > 0 ORDER BY a.Codice DESC"),
          true},
