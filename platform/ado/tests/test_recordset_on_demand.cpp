@@ -424,22 +424,33 @@ TEST_P(OnDemand, ARowWrittenMeanwhileIsCountedWhereTheDatabaseOrdersItsText)
     };
     const Case cases[] = {{"f", "Èrcole"}, {"f", "é"},   {"F", "èrcole"}, {"st", "ß"},
                           {"st", "ßa"},    {"f", "fC020"}, {"f", nullptr}};
-    for (const Case &c : cases) {
-        for (const char *direction : {"", " DESC"}) {
-            SCOPED_TRACE(std::string(c.prefix) + " / " + (c.written ? c.written : "Null") + direction);
-            const QString prefixed = sqlite() ? QStringLiteral("'%1' || Codice") : QStringLiteral("CONCAT('%1', Codice)");
-            cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = ") + prefixed.arg(QString::fromUtf8(c.prefix)));
-            auto rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY Descrizione") + QString::fromUtf8(direction));
-            ASSERT_TRUE(rs->RowsPending());
-            rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(c.written ? Variant(QString::fromUtf8(c.written)) : Variant());
-            rs->Update();
-            EXPECT_EQ(rs->RecordCount(), kArticles);
-            rs->MoveFirst();
-            QStringList codes = codesOnward(*rs);
-            EXPECT_EQ(codes.size(), kArticles);
-            codes.sort();
-            EXPECT_EQ(codes, allCodes());
-            EXPECT_EQ(rs->RecordCount(), kArticles);
+    // On SQLite also a column of the program's kind, which this handle's
+    // NOCASE orders ("é" after "f" as well).
+    QStringList tables = {QStringLiteral("Articoli")};
+    if (sqlite()) {
+        cn->Execute(QStringLiteral("CREATE TABLE ArticoliNC (OID INTEGER PRIMARY KEY, Codice VARCHAR(20), "
+                                   "Descrizione VARCHAR(50) COLLATE NOCASE)"));
+        cn->Execute(QStringLiteral("INSERT INTO ArticoliNC (OID, Codice) SELECT OID, Codice FROM Articoli"));
+        tables << QStringLiteral("ArticoliNC");
+    }
+    for (const QString &table : tables) {
+        for (const Case &c : cases) {
+            for (const char *direction : {"", " DESC"}) {
+                SCOPED_TRACE(table.toStdString() + ": " + c.prefix + " / " + (c.written ? c.written : "Null") + direction);
+                const QString prefixed = sqlite() ? QStringLiteral("'%1' || Codice") : QStringLiteral("CONCAT('%1', Codice)");
+                cn->Execute(QStringLiteral("UPDATE %1 SET Descrizione = ").arg(table) + prefixed.arg(QString::fromUtf8(c.prefix)));
+                auto rs = open(QStringLiteral("SELECT * FROM %1 ORDER BY Descrizione").arg(table) + QString::fromUtf8(direction));
+                ASSERT_TRUE(rs->RowsPending());
+                rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(c.written ? Variant(QString::fromUtf8(c.written)) : Variant());
+                rs->Update();
+                EXPECT_EQ(rs->RecordCount(), kArticles);
+                rs->MoveFirst();
+                QStringList codes = codesOnward(*rs);
+                EXPECT_EQ(codes.size(), kArticles);
+                codes.sort();
+                EXPECT_EQ(codes, allCodes());
+                EXPECT_EQ(rs->RecordCount(), kArticles);
+            }
         }
     }
 }
