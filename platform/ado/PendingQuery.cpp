@@ -278,7 +278,7 @@ namespace {
 
 /// A table of the query's FROM, as it is joined to those before it.
 struct FromItem {
-    QString table;
+    QString schema, table;
     /// The name the query calls it by (its own where it has no other).
     QString alias;
     enum class Join { First, Comma, Inner, Left, Other } join = Join::First;
@@ -412,6 +412,7 @@ bool fromItems(const QString &from, std::vector<FromItem> &items)
             ++i;
         }
         item.table = parts.last();
+        if (parts.size() > 1) item.schema = parts[parts.size() - 2];
         item.alias = item.table;
         const auto rest = [&] { return QStringView(text).mid(i).trimmed().toString(); };
         QString after = rest();
@@ -476,7 +477,7 @@ bool keyIsUnique(const QString &inner, const FieldList &fields, const std::vecto
         // A table looked up by its whole key: one row or none for each row
         // of the tables before it.
         if (i == 0) return false;
-        const std::vector<QString> pk = keys(item.table, QString());
+        const std::vector<QString> pk = keys(item.table, item.schema);
         if (pk.empty()) return false;
         const QStringList terms = item.join == FromItem::Join::Comma ? filters : conjuncts(item.on);
         const auto fixes = [&](const QString &column) {
