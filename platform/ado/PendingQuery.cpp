@@ -624,7 +624,14 @@ QString keysetCountOf(const PendingPlan &plan, const std::vector<Variant> &last,
         sql += r ? QStringLiteral(" OR (") : QStringLiteral("(");
         for (size_t k = 0; k < plan.keyFields.size(); ++k) {
             const int f = plan.keyFields[k];
-            sql += (k ? QStringLiteral(" AND ") : QString()) + plan.quoted[size_t(f)] + QStringLiteral(" = ?");
+            sql += (k ? QStringLiteral(" AND ") : QString()) + plan.quoted[size_t(f)];
+            // A LEFT JOIN's row without its other side: the read on meets
+            // it under a Null part as well.
+            if (keys[r]->isNullish(size_t(f))) {
+                sql += QStringLiteral(" IS NULL");
+                continue;
+            }
+            sql += QStringLiteral(" = ?");
             params.push_back((*keys[r])[size_t(f)]);
         }
         sql += QLatin1Char(')');

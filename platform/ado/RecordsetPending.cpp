@@ -183,9 +183,6 @@ int64_t writtenAfterLast(const PendingRead &p, engine::Connection &e)
     };
     for (const auto &[row, kept] : p.written) {
         if (RowStore::hidden(*row)) continue;
-        const bool keyed = std::none_of(p.plan.keyFields.begin(), p.plan.keyFields.end(),
-                                        [&](int f) { return row->values.isNullish(size_t(f)); });
-        if (!keyed) continue;
         rows.push_back(&row->values);
         if (rows.size() == kRowsAStatement) count();
     }

@@ -560,4 +560,35 @@ TEST_P(OnDemand, AJoinReadsOnByPagesOnlyWhereItsTextShowsEveryRowHasAKeyOfItsOwn
     }
 }
 
+TEST_P(OnDemand, ALeftJoinRowWithoutItsOtherSideWrittenMeanwhileIsCountedOnce)
+{
+    // Articles without lines: every row's line key is Null. A row written
+    // (moved past the last row read, or added there) is met again by the
+    // read on and skipped as held; the count leaves it out as well.
+    const QString sql = QStringLiteral("SELECT a.OID, a.Codice, r.OID AS Riga FROM Articoli a LEFT JOIN Righe r "
+                                       "ON r.OID_Articolo = a.OID ORDER BY a.Codice");
+    for (const bool add : {false, true}) {
+        SCOPED_TRACE(add ? "added" : "changed");
+        auto rs = open(sql);
+        rs->Properties()->Item(QStringLiteral("Unique Table"))->setValue(QStringLiteral("Articoli"));
+        ASSERT_TRUE(rs->RowsPending());
+        if (add) {
+            rs->AddNew();
+            rs->Fields()->Item(QStringLiteral("Codice"))->setValue(QStringLiteral("Z999"));
+        } else {
+            rs->Move(4);
+            ASSERT_EQ(codeHere(*rs), code(5));
+            rs->Fields()->Item(QStringLiteral("Codice"))->setValue(QStringLiteral("Z005"));
+        }
+        rs->Update();
+        const int expected = kArticles + (add ? 1 : 0);
+        EXPECT_EQ(rs->RecordCount(), expected);
+        rs->MoveFirst();
+        QStringList codes = codesOnward(*rs);
+        EXPECT_EQ(codes.size(), expected);
+        EXPECT_EQ(codes.count(add ? QStringLiteral("Z999") : QStringLiteral("Z005")), 1);
+        EXPECT_EQ(rs->RecordCount(), expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OnDemand, ::testing::ValuesIn(allEngines()));
