@@ -335,7 +335,7 @@ QStringList conjuncts(const QString &condition)
     QStringList out;
     qsizetype from = 0;
     for (const auto &[at, word] : topWords(text)) {
-        if (word == QLatin1String("OR") || word == QLatin1String("NOT")) return {};
+        if (word == QLatin1String("OR") || word == QLatin1String("NOT") || word == QLatin1String("XOR")) return {};
         if (word != QLatin1String("AND")) continue;
         out << unwrapped(text.mid(from, at - from));
         from = at + 3;
@@ -437,9 +437,24 @@ bool fromItems(const QString &from, std::vector<FromItem> &items)
 /// columns of the tables before it, so that it adds no row. What cannot be
 /// told from the text (a derived table, a view, a union, grouping, a table
 /// named twice) tells no row apart.
+/// Whether a '#' stands outside texts and quoted names: the server reads
+/// the rest of its line as a comment, which the proof would read as SQL.
+bool hashOutsideQuotes(const QString &sql)
+{
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('['))
+            for (++i; i < sql.size() && sql[i] != close; ++i) {}
+        else if (c == QLatin1Char('#')) return true;
+    }
+    return false;
+}
+
 bool keyIsUnique(const QString &inner, const FieldList &fields, const std::vector<int> &keyFields,
                  const std::function<std::vector<QString>(const QString &, const QString &)> &keys)
 {
+    if (hashOutsideQuotes(inner)) return false;
     const auto words = topWords(inner);
     if (words.empty() || words.front().second != QLatin1String("SELECT")) return false;
     qsizetype from = -1, fromEnd = inner.size(), where = -1, whereEnd = inner.size();
@@ -466,19 +481,24 @@ bool keyIsUnique(const QString &inner, const FieldList &fields, const std::vecto
     const QStringList filters = where < 0 ? QStringList() : conjuncts(inner.mid(where, whereEnd - where));
 
     const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    // By schema and name: a table of that name in another schema is not
+    // the one the key fields come from.
     QSet<QString> keyed;
-    for (int f : keyFields) keyed.insert(fields[size_t(f)].baseTable.toLower());
+    for (int f : keyFields)
+        keyed.insert(fields[size_t(f)].baseSchema.toLower() + QLatin1Char('.') + fields[size_t(f)].baseTable.toLower());
     for (size_t i = 0; i < items.size(); ++i) {
         const FromItem &item = items[i];
         for (size_t j = 0; j < i; ++j)
             if (same(items[j].table, item.table) || same(items[j].alias, item.alias)) return false;
         if (item.join == FromItem::Join::Other) return false;
-        if (keyed.contains(item.table.toLower())) continue;
+        // What the name stands for must be a table with a key (a view of
+        // the same name has none).
+        const std::vector<QString> pk = keys(item.table, item.schema);
+        if (pk.empty()) return false;
+        if (keyed.contains(item.schema.toLower() + QLatin1Char('.') + item.table.toLower())) continue;
         // A table looked up by its whole key: one row or none for each row
         // of the tables before it.
         if (i == 0) return false;
-        const std::vector<QString> pk = keys(item.table, item.schema);
-        if (pk.empty()) return false;
         const QStringList terms = item.join == FromItem::Join::Comma ? filters : conjuncts(item.on);
         const auto fixes = [&](const QString &column) {
             for (const QString &term : terms) {

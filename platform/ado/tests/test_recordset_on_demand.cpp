@@ -57,6 +57,17 @@ protected:
         for (; !rs.EOF_(); rs.MoveNext()) out << codeHere(rs);
         return out;
     }
+    /// The walk from the first row meets the rows of the query read at once.
+    static void expectTheRowsOf(Recordset &atOnce, Recordset &rs)
+    {
+        rs.MoveFirst();
+        QStringList codes = codesOnward(rs), expected;
+        for (atOnce.MoveFirst(); !atOnce.EOF_(); atOnce.MoveNext()) expected << codeHere(atOnce);
+        codes.sort();
+        expected.sort();
+        EXPECT_EQ(codes, expected);
+        EXPECT_EQ(rs.RecordCount(), atOnce.RecordCount());
+    }
     static QStringList allCodes()
     {
         QStringList out;
@@ -550,13 +561,7 @@ TEST_P(OnDemand, AJoinReadsOnByPagesOnlyWhereItsTextShowsEveryRowHasAKeyOfItsOwn
         // The server's second page: 200 rows after the first 20.
         if (!sqlite()) EXPECT_EQ(rs->RowsPending(), c.byPages);
         cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'letto' WHERE Codice = 'C001'"));
-        rs->MoveFirst();
-        QStringList codes = codesOnward(*rs), expected;
-        for (atOnce->MoveFirst(); !atOnce->EOF_(); atOnce->MoveNext()) expected << codeHere(*atOnce);
-        codes.sort();
-        expected.sort();
-        EXPECT_EQ(codes, expected);
-        EXPECT_EQ(rs->RecordCount(), atOnce->RecordCount());
+        expectTheRowsOf(*atOnce, *rs);
     }
 }
 
@@ -589,6 +594,41 @@ TEST_P(OnDemand, ALeftJoinRowWithoutItsOtherSideWrittenMeanwhileIsCountedOnce)
         EXPECT_EQ(codes.count(add ? QStringLiteral("Z999") : QStringLiteral("Z005")), 1);
         EXPECT_EQ(rs->RecordCount(), expected);
     }
+}
+
+TEST_P(OnDemand, AJoinTheServerReadsOtherwiseThanItsTextShowsIsNotReadOnByItsKey)
+{
+    // A second line for some articles: a key proven where it repeats loses
+    // or repeats rows once the rest is read on after the last row met.
+    cn->Execute(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) SELECT OID, 1 FROM Articoli"));
+    cn->Execute(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) SELECT OID, 2 FROM Articoli "
+                               "WHERE Codice BETWEEN 'C231' AND 'C240' OR Codice = 'C020'"));
+    QStringList cases;
+    if (sqlite()) {
+        // A view named as the table it shows: the columns name the table.
+        cn->Execute(QStringLiteral("CREATE TEMP VIEW Articoli AS SELECT x.* FROM main.Articoli x "
+                                   "JOIN main.Righe y ON y.OID_Articolo = x.OID"));
+        cases << QStringLiteral("SELECT * FROM Articoli ORDER BY Codice");
+    } else {
+        // A comment to the line's end, and an XOR binding looser than AND
+        // (an article's line meets the article of Prezzo 2 as well).
+        cases << QStringLiteral("SELECT a.OID, a.Codice FROM Articoli a INNER JOIN Righe r ON r.OID_Articolo = a.OID "
+                                "# AND r.OID = a.OID\nORDER BY a.Codice")
+              << QStringLiteral("SELECT r.OID, a.Codice FROM Righe r INNER JOIN Articoli a ON a.OID = r.OID_Articolo AND a.Prezzo > 0 "
+                                "XOR a.Prezzo = 2 AND r.Qta = 1 AND r.OID_Articolo = (SELECT OID FROM Articoli WHERE "
+                                "Codice = 'C020') ORDER BY r.OID");
+        // The line of C020 meets C002 as well: its two rows are the first
+        // page's last and the next one's first.
+    }
+    for (const QString &sql : cases) {
+        SCOPED_TRACE(sql.toStdString());
+        auto atOnce = openAtOnce(sql);
+        auto rs = open(sql);
+        rs->Move(100);
+        cn->Execute(QStringLiteral("UPDATE Righe SET Qta = 3 WHERE Qta = 2 AND OID_Articolo = 1"));
+        expectTheRowsOf(*atOnce, *rs);
+    }
+    if (sqlite()) cn->Execute(QStringLiteral("DROP VIEW temp.Articoli"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnDemand, ::testing::ValuesIn(allEngines()));
