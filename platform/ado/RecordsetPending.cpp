@@ -169,10 +169,11 @@ namespace {
 /// last row met: the keyset read meets them there and skips them, as they
 /// are held. The database's order, not the recordset's, decides (texts
 /// beyond ASCII are ordered by the column's collation).
+// Statements of a bounded number of markers.
+constexpr size_t kRowsAStatement = 200;
+
 int64_t writtenAfterLast(const PendingRead &p, engine::Connection &e)
 {
-    // Statements of a bounded number of markers.
-    constexpr size_t kRowsAStatement = 200;
     std::vector<const RowValues *> rows;
     int64_t found = 0;
     const auto count = [&] {
@@ -201,6 +202,9 @@ int64_t pendingUnread(PendingRead &p, engine::Connection &e)
     // query's count sees what it sees. Else what a keyset read meets.
     const bool afterTheLast = p.plan.keyset() && !p.last.empty() && (p.pageRows > 0 || p.keys || now != p.generation);
     if (p.counted < 0 || p.countedAt != now || p.countedAfterLast != afterTheLast) {
+        // Asked after each write, a count by many written rows' keys would
+        // grow with them: the rest is then read instead.
+        if (afterTheLast && p.written.size() > kRowsAStatement) return -1;
         std::vector<Variant> params = p.params;
         QString sql;
         if (afterTheLast) {

@@ -153,7 +153,8 @@ inline RowValues takeRow(engine::ResultSet &rs, RowValues::Builder &row, size_t 
 void readPending(RowStore &store, size_t upTo, engine::Connection &e);
 /// Rows the count expects beyond those read, at least 0; asks the count
 /// the first time and after writes of the connection (the caller holds the
-/// handle).
+/// handle); -1 where the rest is better read than counted (many rows
+/// written).
 int64_t pendingUnread(PendingRead &p, engine::Connection &e);
 /// A row the recordset inserted (+1), updated (0) or deleted (-1) in the
 /// database while its query is pending: counted, and its key known as held.

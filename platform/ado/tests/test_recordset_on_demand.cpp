@@ -631,4 +631,26 @@ TEST_P(OnDemand, AJoinTheServerReadsOtherwiseThanItsTextShowsIsNotReadOnByItsKey
     if (sqlite()) cn->Execute(QStringLiteral("DROP VIEW temp.Articoli"));
 }
 
+TEST_P(OnDemand, TheCountAfterManyRowsWrittenIsTheWalksAndTheRestIsReadOnce)
+{
+    // More rows written than one count by their keys takes: the rest is
+    // read instead of counted again after each write.
+    constexpr int kMore = 300, kWritten = 201;
+    cn->BeginTrans();
+    for (int i = kArticles + 1; i <= kArticles + kMore; ++i)
+        cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Prezzo) VALUES ('%1', %2)").arg(code(i)).arg(i));
+    cn->CommitTrans();
+    auto rs = open();
+    for (int i = 0; i < kWritten; ++i, rs->MoveNext()) {
+        rs->Fields()->Item(QStringLiteral("Prezzo"))->setValue(Variant(i));
+        rs->Update();
+    }
+    ASSERT_TRUE(rs->RowsPending());
+    EXPECT_EQ(rs->RecordCount(), kArticles + kMore);
+    EXPECT_FALSE(rs->RowsPending());
+    rs->MoveFirst();
+    EXPECT_EQ(codesOnward(*rs).size(), kArticles + kMore);
+    EXPECT_EQ(rs->RecordCount(), kArticles + kMore);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OnDemand, ::testing::ValuesIn(allEngines()));
