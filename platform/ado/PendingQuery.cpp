@@ -274,6 +274,255 @@ bool endsInOwnLimit(const QString &text)
     return limited;
 }
 
+namespace {
+
+/// A table of the query's FROM, as it is joined to those before it.
+struct FromItem {
+    QString schema, table;
+    /// The name the query calls it by (its own where it has no other).
+    QString alias;
+    enum class Join { First, Comma, Inner, Left, Other } join = Join::First;
+    /// Its ON condition; empty for none.
+    QString on;
+};
+
+/// The words outside parentheses, texts and quoted names, upper case,
+/// with where each begins.
+std::vector<std::pair<qsizetype, QString>> topWords(const QString &sql, std::vector<qsizetype> *commas = nullptr)
+{
+    std::vector<std::pair<qsizetype, QString>> words;
+    walkTopLevel(
+        sql,
+        [&](qsizetype i) {
+            qsizetype j = i;
+            while (j < sql.size() && wordChar(sql[j])) ++j;
+            words.emplace_back(i, sql.mid(i, j - i).toUpper());
+            return true;
+        },
+        [&](qsizetype i) {
+            if (commas) commas->push_back(i);
+        });
+    return words;
+}
+
+/// A condition without the parentheses around the whole of it.
+QString unwrapped(QString text)
+{
+    for (text = text.trimmed(); text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'));) {
+        // The first parenthesis must close at the end, not before: "(a) = (b)".
+        qsizetype closes = -1;
+        int depth = 0;
+        for (qsizetype i = 0; i < text.size() && closes < 0; ++i) {
+            const QChar c = text[i];
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+                for (++i; i < text.size() && text[i] != c; ++i) {}
+            } else if (c == QLatin1Char('(')) {
+                ++depth;
+            } else if (c == QLatin1Char(')') && --depth == 0) {
+                closes = i;
+            }
+        }
+        if (closes != text.size() - 1) break;
+        text = text.mid(1, text.size() - 2).trimmed();
+    }
+    return text;
+}
+
+/// The terms a condition ANDs together (none where it is not one AND chain).
+QStringList conjuncts(const QString &condition)
+{
+    const QString text = unwrapped(condition);
+    QStringList out;
+    qsizetype from = 0;
+    for (const auto &[at, word] : topWords(text)) {
+        if (word == QLatin1String("OR") || word == QLatin1String("NOT") || word == QLatin1String("XOR")) return {};
+        if (word != QLatin1String("AND")) continue;
+        out << unwrapped(text.mid(from, at - from));
+        from = at + 3;
+    }
+    out << unwrapped(text.mid(from));
+    return out;
+}
+
+/// A dotted name "a.b.c" filling the whole text, as its parts.
+QStringList dottedName(const QString &text)
+{
+    QStringList parts;
+    const QString t = text.trimmed();
+    for (qsizetype i = 0; i < t.size();) {
+        const QString part = nameAt(t, i);
+        if (part.isEmpty()) return {};
+        parts << part;
+        if (i == t.size()) break;
+        if (t[i] != QLatin1Char('.')) return {};
+        ++i;
+    }
+    return parts;
+}
+
+/// The tables of a FROM clause; false where it holds anything else (a
+/// derived table, a nested join, USING, a hint).
+bool fromItems(const QString &from, std::vector<FromItem> &items)
+{
+    std::vector<qsizetype> commas;
+    const auto words = topWords(from, &commas);
+    // Where each table's text begins and ends, and how it is joined.
+    struct Span {
+        qsizetype begin, end;
+        FromItem::Join join;
+    };
+    std::vector<Span> spans{{0, from.size(), FromItem::Join::First}};
+    size_t comma = 0;
+    static const QSet<QString> modifiers = {QStringLiteral("INNER"), QStringLiteral("LEFT"),  QStringLiteral("RIGHT"),
+                                            QStringLiteral("FULL"),  QStringLiteral("OUTER"), QStringLiteral("CROSS"),
+                                            QStringLiteral("NATURAL")};
+    for (size_t w = 0; w <= words.size(); ++w) {
+        const qsizetype at = w < words.size() ? words[w].first : from.size();
+        for (; comma < commas.size() && commas[comma] < at; ++comma) {
+            spans.back().end = commas[comma];
+            spans.push_back({commas[comma] + 1, from.size(), FromItem::Join::Comma});
+        }
+        if (w == words.size()) break;
+        const QString &word = words[w].second;
+        if (word != QLatin1String("JOIN") && word != QLatin1String("STRAIGHT_JOIN")) continue;
+        size_t first = w;
+        while (first > 0 && modifiers.contains(words[first - 1].second) && words[first - 1].first >= spans.back().begin) --first;
+        QStringList kind;
+        for (size_t m = first; m < w; ++m) kind << words[m].second;
+        const QString k = kind.join(QLatin1Char(' '));
+        FromItem::Join join = FromItem::Join::Other;
+        if (word == QLatin1String("JOIN") && (k.isEmpty() || k == QLatin1String("INNER") || k == QLatin1String("CROSS")))
+            join = FromItem::Join::Inner;
+        else if (word == QLatin1String("JOIN") && (k == QLatin1String("LEFT") || k == QLatin1String("LEFT OUTER")))
+            join = FromItem::Join::Left;
+        spans.back().end = words[first].first;
+        spans.push_back({words[w].first + word.size(), from.size(), join});
+    }
+    for (const Span &s : spans) {
+        const QString text = from.mid(s.begin, s.end - s.begin).trimmed();
+        FromItem item;
+        item.join = s.join;
+        qsizetype i = 0;
+        QStringList parts;
+        while (true) {
+            const QString part = nameAt(text, i);
+            if (part.isEmpty()) return false;
+            parts << part;
+            if (i >= text.size() || text[i] != QLatin1Char('.')) break;
+            ++i;
+        }
+        item.table = parts.last();
+        if (parts.size() > 1) item.schema = parts[parts.size() - 2];
+        item.alias = item.table;
+        const auto rest = [&] { return QStringView(text).mid(i).trimmed().toString(); };
+        QString after = rest();
+        const auto nextWord = [&](QLatin1String w) { return wordAt(after, 0, w); };
+        if (nextWord(QLatin1String("AS"))) after = after.mid(2).trimmed();
+        if (!after.isEmpty() && !nextWord(QLatin1String("ON"))) {
+            qsizetype j = 0;
+            item.alias = nameAt(after, j);
+            if (item.alias.isEmpty()) return false;
+            after = after.mid(j).trimmed();
+        }
+        if (nextWord(QLatin1String("ON"))) item.on = after.mid(2).trimmed();
+        else if (!after.isEmpty()) return false;
+        items.push_back(std::move(item));
+    }
+    return true;
+}
+
+/// Whether every row of the query `inner` (without its final order) has a
+/// key of its own: each table of its FROM either has its whole key among
+/// the key fields, or is joined (inner or left) on its whole key equal to
+/// columns of the tables before it, so that it adds no row. What cannot be
+/// told from the text (a derived table, a view, a union, grouping, a table
+/// named twice) tells no row apart.
+/// Whether a '#' stands outside texts and quoted names: the server reads
+/// the rest of its line as a comment, which the proof would read as SQL.
+bool hashOutsideQuotes(const QString &sql)
+{
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('['))
+            for (++i; i < sql.size() && sql[i] != close; ++i) {}
+        else if (c == QLatin1Char('#')) return true;
+    }
+    return false;
+}
+
+bool keyIsUnique(const QString &inner, const FieldList &fields, const std::vector<int> &keyFields,
+                 const std::function<std::vector<QString>(const QString &, const QString &)> &keys)
+{
+    if (hashOutsideQuotes(inner)) return false;
+    const auto words = topWords(inner);
+    if (words.empty() || words.front().second != QLatin1String("SELECT")) return false;
+    qsizetype from = -1, fromEnd = inner.size(), where = -1, whereEnd = inner.size();
+    static const QSet<QString> refused = {QStringLiteral("SELECT"), QStringLiteral("UNION"), QStringLiteral("INTERSECT"),
+                                          QStringLiteral("EXCEPT"), QStringLiteral("GROUP"), QStringLiteral("HAVING"),
+                                          QStringLiteral("WINDOW")};
+    static const QSet<QString> clauses = {QStringLiteral("WHERE"), QStringLiteral("ORDER"), QStringLiteral("LIMIT"),
+                                          QStringLiteral("OFFSET"), QStringLiteral("FETCH"), QStringLiteral("FOR"),
+                                          QStringLiteral("LOCK"), QStringLiteral("INTO"), QStringLiteral("PROCEDURE")};
+    for (size_t w = 1; w < words.size(); ++w) {
+        const auto &[at, word] = words[w];
+        if (refused.contains(word)) return false;
+        if (from < 0) {
+            if (word == QLatin1String("FROM")) from = at + 4;
+            continue;
+        }
+        if (!clauses.contains(word)) continue;
+        if (fromEnd == inner.size()) fromEnd = at;
+        if (word == QLatin1String("WHERE")) where = at + 5;
+        else if (where >= 0 && whereEnd == inner.size()) whereEnd = at;
+    }
+    std::vector<FromItem> items;
+    if (from < 0 || !fromItems(inner.mid(from, fromEnd - from), items)) return false;
+    const QStringList filters = where < 0 ? QStringList() : conjuncts(inner.mid(where, whereEnd - where));
+
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    // By schema and name: a table of that name in another schema is not
+    // the one the key fields come from.
+    QSet<QString> keyed;
+    for (int f : keyFields)
+        keyed.insert(fields[size_t(f)].baseSchema.toLower() + QLatin1Char('.') + fields[size_t(f)].baseTable.toLower());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const FromItem &item = items[i];
+        for (size_t j = 0; j < i; ++j)
+            if (same(items[j].table, item.table) || same(items[j].alias, item.alias)) return false;
+        if (item.join == FromItem::Join::Other) return false;
+        // What the name stands for must be a table with a key (a view of
+        // the same name has none).
+        const std::vector<QString> pk = keys(item.table, item.schema);
+        if (pk.empty()) return false;
+        if (keyed.contains(item.schema.toLower() + QLatin1Char('.') + item.table.toLower())) continue;
+        // A table looked up by its whole key: one row or none for each row
+        // of the tables before it.
+        if (i == 0) return false;
+        const QStringList terms = item.join == FromItem::Join::Comma ? filters : conjuncts(item.on);
+        const auto fixes = [&](const QString &column) {
+            for (const QString &term : terms) {
+                const qsizetype eq = term.indexOf(QLatin1Char('='));
+                if (eq <= 0 || term.indexOf(QLatin1Char('='), eq + 1) >= 0 || QStringLiteral("<>!").contains(term[eq - 1]))
+                    continue;
+                const QStringList a = dottedName(term.left(eq)), b = dottedName(term.mid(eq + 1));
+                if (a.size() < 2 || b.size() < 2) continue;
+                for (const auto &[mine, other] : {std::pair(a, b), std::pair(b, a)}) {
+                    if (!same(mine[mine.size() - 2], item.alias) || !same(mine.last(), column)) continue;
+                    const QString &by = other[other.size() - 2];
+                    if (std::any_of(items.begin(), items.begin() + qsizetype(i), [&](const FromItem &b) { return same(b.alias, by); }))
+                        return true;
+                }
+            }
+            return false;
+        };
+        if (!std::all_of(pk.begin(), pk.end(), fixes)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 PendingPlan planPending(const QString &text, const FieldList &fields, engine::Connection &e,
                         const std::function<std::vector<QString>(const QString &, const QString &)> &keys)
 {
@@ -345,6 +594,16 @@ PendingPlan planPending(const QString &text, const FieldList &fields, engine::Co
         terms.push_back({k, false});
         added += (added.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(k + 1);
     }
+    plan.unique = keyIsUnique(plan.inner, fields, plan.keyFields, keys);
+    if (!plan.unique) {
+        // The rest is then read from the first row again by this text, the
+        // rows held skipped by count per key: every field orders it, so
+        // that rows sharing a key come the same way in both reads.
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const bool ordered = std::any_of(terms.begin(), terms.end(), [&](const PendingPlan::Term &t) { return t.field == int(f); });
+            if (!ordered) added += (added.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(f + 1);
+        }
+    }
     plan.ordered = added.isEmpty() ? text : text + (order >= 0 ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) + added;
     plan.order = std::move(terms);
     plan.quoted.resize(fields.size());
@@ -375,6 +634,29 @@ QString keysetCount(const PendingPlan &plan, const std::vector<Variant> &last, s
 {
     const QString condition = keysetCondition(plan, last, params);
     return QStringLiteral("SELECT COUNT(*) FROM (\n") + plan.inner + QStringLiteral("\n) AS q_page WHERE ") + condition;
+}
+
+QString keysetCountOf(const PendingPlan &plan, const std::vector<Variant> &last, const std::vector<const RowValues *> &keys,
+                      std::vector<Variant> &params)
+{
+    QString sql = keysetCount(plan, last, params) + QStringLiteral(" AND (");
+    for (size_t r = 0; r < keys.size(); ++r) {
+        sql += r ? QStringLiteral(" OR (") : QStringLiteral("(");
+        for (size_t k = 0; k < plan.keyFields.size(); ++k) {
+            const int f = plan.keyFields[k];
+            sql += (k ? QStringLiteral(" AND ") : QString()) + plan.quoted[size_t(f)];
+            // A LEFT JOIN's row without its other side: the read on meets
+            // it under a Null part as well.
+            if (keys[r]->isNullish(size_t(f))) {
+                sql += QStringLiteral(" IS NULL");
+                continue;
+            }
+            sql += QStringLiteral(" = ?");
+            params.push_back((*keys[r])[size_t(f)]);
+        }
+        sql += QLatin1Char(')');
+    }
+    return sql + QLatin1Char(')');
 }
 
 namespace {

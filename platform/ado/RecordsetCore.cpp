@@ -289,9 +289,12 @@ int RecordsetCore::visibleCount()
                 unread = p.connection->run([&](engine::Connection &e) { return pendingUnread(p, e); });
             } catch (const ComError &) {
                 // No count: the rows themselves tell.
-                readAllRows();
-                return visibleCount();
+                unread = -1;
             }
+        }
+        if (unread < 0) {
+            readAllRows();
+            return visibleCount();
         }
         if (store->pending) {
             const int64_t shown = int64_t(view.showsDeleted ? held : held - store->hiddenCount);

@@ -119,14 +119,17 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
         }
         if (probed) {
             plan = planPending(text, defs, e, keysOf);
-            if (plan.keyset()) first = plan.ordered;
-            if (plan.keyset() && !statementStays) first += QStringLiteral(" LIMIT ") + QString::number(readOnDemand);
+            // Ordered by its key (and by every field where the key may
+            // repeat: the rest is then read from the first row again by the
+            // same text, the rows held skipped).
+            if (!plan.order.empty()) first = plan.ordered;
+            if (!plan.order.empty() && !statementStays) first += QStringLiteral(" LIMIT ") + QString::number(readOnDemand);
         } else if (statementStays) {
             rs = e.query(sql, params);
             readAll(cn, *rs, readOnDemand, defs, rows, nullptr);
             plan = planPending(text, defs, e, keysOf);
         }
-        const bool pages = !plan.keyFields.empty() && (statementStays || plan.keyset());
+        const bool pages = !plan.keyFields.empty() && (statementStays || !plan.order.empty());
         if (!rs) {
             rs = e.query(pages ? first : sql, params);
             readAll(cn, *rs, pages ? readOnDemand : 0, defs, rows, nullptr);
@@ -137,8 +140,8 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
         rest = std::make_unique<PendingStart>();
         if (statementStays) rest->rows = std::move(rs);
         else rest->pageRows = std::max(readOnDemand, kServerPageRows);
+        rest->sql = statementStays || plan.order.empty() ? first : plan.ordered;
         rest->plan = std::move(plan);
-        rest->sql = statementStays ? first : sql;
     });
     return rest;
 }

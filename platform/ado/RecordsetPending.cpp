@@ -1,7 +1,6 @@
 // Rows read as they are asked for: the rest of a query kept by a recordset
 // that reads on demand (see pendingRead_p.h).
 
-#include "Criteria.h"
 #include "connection_p.h"
 #include "pendingRead_p.h"
 #include "recordset_p.h"
@@ -166,16 +165,30 @@ void readPending(RowStore &store, size_t upTo, engine::Connection &e)
 
 namespace {
 
-/// Whether a row's values now come after the last row met in the order.
-bool afterLast(const PendingRead &p, const RowValues &values)
+/// Of the rows the recordset wrote, those the database now orders after the
+/// last row met: the keyset read meets them there and skips them, as they
+/// are held. The database's order, not the recordset's, decides (texts
+/// beyond ASCII are ordered by the column's collation).
+// Statements of a bounded number of markers.
+constexpr size_t kRowsAStatement = 200;
+
+int64_t writtenAfterLast(const PendingRead &p, engine::Connection &e)
 {
-    for (size_t i = 0; i < p.plan.order.size(); ++i) {
-        const auto &t = p.plan.order[i];
-        int c = compareForSort(values[size_t(t.field)], p.last[i]);
-        if (t.descending) c = -c;
-        if (c != 0) return c > 0;
+    std::vector<const RowValues *> rows;
+    int64_t found = 0;
+    const auto count = [&] {
+        std::vector<Variant> params = p.params;
+        auto rs = e.query(keysetCountOf(p.plan, p.last, rows, params), params);
+        found += rs->next() ? int64_t(rs->value(0).toDouble()) : 0;
+        rows.clear();
+    };
+    for (const auto &[row, kept] : p.written) {
+        if (RowStore::hidden(*row)) continue;
+        rows.push_back(&row->values);
+        if (rows.size() == kRowsAStatement) count();
     }
-    return false;
+    if (!rows.empty()) count();
+    return found;
 }
 
 } // namespace
@@ -189,6 +202,9 @@ int64_t pendingUnread(PendingRead &p, engine::Connection &e)
     // query's count sees what it sees. Else what a keyset read meets.
     const bool afterTheLast = p.plan.keyset() && !p.last.empty() && (p.pageRows > 0 || p.keys || now != p.generation);
     if (p.counted < 0 || p.countedAt != now || p.countedAfterLast != afterTheLast) {
+        // Asked after each write, a count by many written rows' keys would
+        // grow with them: the rest is then read instead.
+        if (afterTheLast && p.written.size() > kRowsAStatement) return -1;
         std::vector<Variant> params = p.params;
         QString sql;
         if (afterTheLast) {
@@ -203,8 +219,7 @@ int64_t pendingUnread(PendingRead &p, engine::Connection &e)
         auto count = e.query(sql, params);
         p.counted = count->next() ? int64_t(count->value(0).toDouble()) : 0;
         if (afterTheLast) {
-            for (const auto &[row, kept] : p.written)
-                if (!RowStore::hidden(*row) && afterLast(p, row->values)) --p.counted;
+            p.counted -= writtenAfterLast(p, e);
         } else {
             p.counted -= p.added - p.removed;
         }

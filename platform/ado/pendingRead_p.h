@@ -14,11 +14,14 @@
 // The rows are told apart by a key: every key column of each base table
 // whose whole primary key is among the fields. Where the query's order can
 // be read (plain columns of the fields, no LIMIT of its own), the key is
-// added to it so that the order is total, and the rest is read after the
-// last row met by a query on that order ("keyset": the query as a derived
-// table, the rows after the last one's order values). On SQLite the
-// statement stays open between reads; on the server, whose driver fetches
-// every row of a result at once, each read is a keyset query with a LIMIT.
+// added to it so that the order is total. Where the query's FROM also shows
+// that no two of its rows share a key (each table's key is shown, or the
+// table is looked up by its whole key), the rest is read after the last row
+// met by a query on that order ("keyset": the query as a derived table, the
+// rows after the last one's order values); else from the first row again,
+// the rows held skipped. On SQLite the statement stays open between reads;
+// on the server, whose driver fetches every row of a result at once, each
+// read is a keyset query with a LIMIT.
 //
 // A statement left open keeps, on SQLite, the read transaction it began: a
 // write of the connection after another connection's would fail (the
@@ -67,8 +70,13 @@ struct PendingPlan {
     QString ordered;
     /// The quoted names of the fields for the keyset read, by field.
     std::vector<QString> quoted;
+    /// Whether the key tells apart every row of the query, not only those
+    /// read so far (its FROM shows it); else a read after the last row met
+    /// could skip a row repeating its key.
+    bool unique = false;
 
-    bool keyset() const { return !order.empty(); }
+    /// Whether the rest is read after the last row met.
+    bool keyset() const { return !order.empty() && unique; }
 };
 
 /// What an opening hands on for the rest of its query.
@@ -154,7 +162,8 @@ inline RowValues takeRow(engine::ResultSet &rs, RowValues::Builder &row, size_t 
 void readPending(RowStore &store, size_t upTo, engine::Connection &e);
 /// Rows the count expects beyond those read, at least 0; asks the count
 /// the first time and after writes of the connection (the caller holds the
-/// handle).
+/// handle); -1 where the rest is better read than counted (many rows
+/// written).
 int64_t pendingUnread(PendingRead &p, engine::Connection &e);
 /// A row the recordset inserted (+1), updated (0) or deleted (-1) in the
 /// database while its query is pending: counted, and its key known as held.
@@ -180,5 +189,9 @@ QString keysetQuery(const PendingPlan &plan, const std::vector<com::Variant> &la
                     int limit);
 /// The count of the rows of that read.
 QString keysetCount(const PendingPlan &plan, const std::vector<com::Variant> &last, std::vector<com::Variant> &params);
+/// The count of the rows of that read whose key is one of those of `rows`
+/// (their values by field).
+QString keysetCountOf(const PendingPlan &plan, const std::vector<com::Variant> &last, const std::vector<const RowValues *> &rows,
+                      std::vector<com::Variant> &params);
 
 } // namespace ado::detail

@@ -40,6 +40,14 @@ protected:
         rs->Open(sql, Variant(cn), adOpenStatic, adLockOptimistic);
         return rs;
     }
+    /// The same query read whole at its opening.
+    RecordsetPtr openAtOnce(const QString &sql)
+    {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->Open(sql, Variant(cn), adOpenStatic, adLockOptimistic);
+        return rs;
+    }
     bool sqlite() const { return GetParam() == EngineKind::SQLite; }
     static QString codeHere(Recordset &rs) { return rs.Fields()->Item(QStringLiteral("Codice"))->Value().toString(); }
     /// The codes from the current row on (the cursor ends at EOF).
@@ -48,6 +56,17 @@ protected:
         QStringList out;
         for (; !rs.EOF_(); rs.MoveNext()) out << codeHere(rs);
         return out;
+    }
+    /// The walk from the first row meets the rows of the query read at once.
+    static void expectTheRowsOf(Recordset &atOnce, Recordset &rs)
+    {
+        rs.MoveFirst();
+        QStringList codes = codesOnward(rs), expected;
+        for (atOnce.MoveFirst(); !atOnce.EOF_(); atOnce.MoveNext()) expected << codeHere(atOnce);
+        codes.sort();
+        expected.sort();
+        EXPECT_EQ(codes, expected);
+        EXPECT_EQ(rs.RecordCount(), atOnce.RecordCount());
     }
     static QStringList allCodes()
     {
@@ -386,9 +405,7 @@ TEST_P(OnDemand, ReadOnAfterAWriteInAnyOrderShowsWhatReadingAtOnceShows)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
-        auto atOnce = Recordset::create();
-        atOnce->setCursorLocation(adUseClient);
-        atOnce->Open(c.sql, Variant(cn), adOpenStatic, adLockOptimistic);
+        auto atOnce = openAtOnce(c.sql);
         auto rs = open(c.sql);
         ASSERT_TRUE(rs->RowsPending());
         rs->Move(30);
@@ -404,6 +421,236 @@ TEST_P(OnDemand, ReadOnAfterAWriteInAnyOrderShowsWhatReadingAtOnceShows)
             EXPECT_EQ(codes, expected);
         }
     }
+}
+
+TEST_P(OnDemand, ARowWrittenMeanwhileIsCountedWhereTheDatabaseOrdersItsText)
+{
+    // The last row read and the text a held row is given lie one way round
+    // in the database's order and the other way in the recordset's own
+    // comparison of texts: bytes on SQLite ("é" after "f"), "ß" as "ss" on
+    // the server (before "st"). The row is held: the read on skips it.
+    struct Case {
+        const char *prefix;
+        const char *written;
+    };
+    const Case cases[] = {{"f", "Èrcole"}, {"f", "é"},   {"F", "èrcole"}, {"st", "ß"},
+                          {"st", "ßa"},    {"f", "fC020"}, {"f", nullptr}};
+    // On SQLite also a column of the program's kind, which this handle's
+    // NOCASE orders ("é" after "f" as well).
+    QStringList tables = {QStringLiteral("Articoli")};
+    if (sqlite()) {
+        cn->Execute(QStringLiteral("CREATE TABLE ArticoliNC (OID INTEGER PRIMARY KEY, Codice VARCHAR(20), "
+                                   "Descrizione VARCHAR(50) COLLATE NOCASE)"));
+        cn->Execute(QStringLiteral("INSERT INTO ArticoliNC (OID, Codice) SELECT OID, Codice FROM Articoli"));
+        tables << QStringLiteral("ArticoliNC");
+    }
+    for (const QString &table : tables) {
+        for (const Case &c : cases) {
+            for (const char *direction : {"", " DESC"}) {
+                SCOPED_TRACE(table.toStdString() + ": " + c.prefix + " / " + (c.written ? c.written : "Null") + direction);
+                const QString prefixed = sqlite() ? QStringLiteral("'%1' || Codice") : QStringLiteral("CONCAT('%1', Codice)");
+                cn->Execute(QStringLiteral("UPDATE %1 SET Descrizione = ").arg(table) + prefixed.arg(QString::fromUtf8(c.prefix)));
+                auto rs = open(QStringLiteral("SELECT * FROM %1 ORDER BY Descrizione").arg(table) + QString::fromUtf8(direction));
+                ASSERT_TRUE(rs->RowsPending());
+                rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(c.written ? Variant(QString::fromUtf8(c.written)) : Variant());
+                rs->Update();
+                EXPECT_EQ(rs->RecordCount(), kArticles);
+                rs->MoveFirst();
+                QStringList codes = codesOnward(*rs);
+                EXPECT_EQ(codes.size(), kArticles);
+                codes.sort();
+                EXPECT_EQ(codes, allCodes());
+                EXPECT_EQ(rs->RecordCount(), kArticles);
+            }
+        }
+    }
+}
+
+TEST_P(OnDemand, AKeyRepeatingOnlyPastTheFirstPagesLosesNoRow)
+{
+    // A line for each article, and a second for ten articles near the end
+    // (on the server's third page), where the article's key repeats first;
+    // and one for C020, whose two lines the first page parts.
+    cn->Execute(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) SELECT OID, 1 FROM Articoli"));
+    cn->Execute(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) SELECT OID, 2 FROM Articoli "
+                               "WHERE Codice BETWEEN 'C231' AND 'C240' OR Codice = 'C020'"));
+    const QString cases[] = {
+        QStringLiteral("SELECT a.OID, a.Codice, r.Qta FROM Articoli a INNER JOIN Righe r ON r.OID_Articolo = a.OID "
+                       "ORDER BY a.Codice, r.Qta"),
+        // The repeating rows tie on the whole order.
+        QStringLiteral("SELECT a.OID, a.Codice, r.Qta FROM Articoli a INNER JOIN Righe r ON r.OID_Articolo = a.OID "
+                       "ORDER BY a.Codice"),
+        // Rows nothing tells apart.
+        QStringLiteral("SELECT a.* FROM Articoli a INNER JOIN Righe r ON r.OID_Articolo = a.OID ORDER BY a.Codice"),
+        QStringLiteral("SELECT a.OID, a.Codice FROM Articoli a, Righe r WHERE r.OID_Articolo = a.OID ORDER BY a.Codice DESC"),
+    };
+    const auto rowsOf = [](Recordset &rs) {
+        QStringList out;
+        const auto f = rs.Fields();
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+            const Variant last = f->Item(int32_t(f->Count() - 1))->Value();
+            out << codeHere(rs) + QLatin1Char('/') + (last.isNull() ? QStringLiteral("<null>") : last.toString());
+        }
+        out.sort();
+        return out;
+    };
+    for (const QString &sql : cases) {
+        SCOPED_TRACE(sql.toStdString());
+        auto atOnce = openAtOnce(sql);
+        ASSERT_EQ(atOnce->RecordCount(), kArticles + 11);
+        for (const bool write : {false, true}) {
+            SCOPED_TRACE(write ? "after a write" : "only read");
+            auto rs = open(sql);
+            ASSERT_TRUE(rs->RowsPending());
+            // What is read next may meet rows held.
+            if (write) cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'letto' WHERE Codice = 'C001'"));
+            EXPECT_EQ(rs->RecordCount(), kArticles + 11);
+            EXPECT_EQ(rowsOf(*rs), rowsOf(*atOnce));
+            EXPECT_EQ(rs->RecordCount(), kArticles + 11);
+        }
+    }
+}
+
+TEST_P(OnDemand, AJoinReadsOnByPagesOnlyWhereItsTextShowsEveryRowHasAKeyOfItsOwn)
+{
+    // A line for each article: whether a join can repeat a row's key is
+    // told by its text, not by the rows it happens to hold.
+    cn->Execute(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) SELECT OID, 1 FROM Articoli"));
+    struct Case {
+        QString sql;
+        bool byPages;  // read on after the last row met, not the query again whole
+    };
+    const Case cases[] = {
+        // The article looked up by its whole key, as a section's joins are.
+        {QStringLiteral("SELECT r.OID, r.Qta, a.Codice FROM Righe r INNER JOIN Articoli a ON (r.OID_Articolo = a.OID) "
+                        "ORDER BY a.Codice"),
+         true},
+        {QStringLiteral("SELECT Righe.OID AS OID, Righe.Qta, Articoli.Codice AS Codice FROM Righe AS Righe INNER JOIN Articoli "
+                        "AS Articoli ON (Righe.OID_Articolo=Articoli.OID) ORDER BY Articoli.Codice"),
+         true},
+        {QStringLiteral("SELECT r.OID, a.Codice FROM Righe AS r LEFT OUTER JOIN Articoli AS a ON a.OID = r.OID_Articolo "
+                        "AND a.Prezzo > 0 ORDER BY a.Codice DESC"),
+         true},
+        {QStringLiteral("SELECT r.OID, a.Codice FROM Righe r, Articoli a WHERE r.OID_Articolo = a.OID AND r.Qta = 1 "
+                        "ORDER BY a.Codice"),
+         true},
+        {QStringLiteral("SELECT a.OID, a.Codice, r.OID AS Riga FROM Articoli a LEFT JOIN Righe r ON r.OID_Articolo = a.OID "
+                        "ORDER BY a.Codice"),
+         true},
+        // The lines' key not shown: an article's lines would repeat it.
+        {QStringLiteral("SELECT a.OID, a.Codice FROM Articoli a LEFT JOIN Righe r ON r.OID_Articolo = a.OID ORDER BY a.Codice"),
+         false},
+        // Not the key of the article looked up, or not one condition (an
+        // article's line meets a second article where its Qta is one's key).
+        {QStringLiteral("SELECT r.OID, a.Codice FROM Righe r INNER JOIN Articoli a ON a.OID >= r.OID_Articolo "
+                        "AND a.OID <= r.OID_Articolo ORDER BY a.Codice"),
+         false},
+        {QStringLiteral("SELECT r.OID, a.Codice FROM Righe r INNER JOIN Articoli a ON a.OID = r.OID_Articolo OR a.OID = r.Qta "
+                        "ORDER BY a.Codice"),
+         false},
+        // A table named twice: which of the two the key is, is not told.
+        {QStringLiteral("SELECT a.OID, a.Codice FROM Articoli a INNER JOIN Articoli b ON b.OID = a.OID ORDER BY a.Codice"),
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        auto atOnce = openAtOnce(c.sql);
+        auto rs = open(c.sql);
+        ASSERT_TRUE(rs->RowsPending());
+        rs->Move(100);
+        // The server's second page: 200 rows after the first 20.
+        if (!sqlite()) EXPECT_EQ(rs->RowsPending(), c.byPages);
+        cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'letto' WHERE Codice = 'C001'"));
+        expectTheRowsOf(*atOnce, *rs);
+    }
+}
+
+TEST_P(OnDemand, ALeftJoinRowWithoutItsOtherSideWrittenMeanwhileIsCountedOnce)
+{
+    // Articles without lines: every row's line key is Null. A row written
+    // (moved past the last row read, or added there) is met again by the
+    // read on and skipped as held; the count leaves it out as well.
+    const QString sql = QStringLiteral("SELECT a.OID, a.Codice, r.OID AS Riga FROM Articoli a LEFT JOIN Righe r "
+                                       "ON r.OID_Articolo = a.OID ORDER BY a.Codice");
+    for (const bool add : {false, true}) {
+        SCOPED_TRACE(add ? "added" : "changed");
+        auto rs = open(sql);
+        rs->Properties()->Item(QStringLiteral("Unique Table"))->setValue(QStringLiteral("Articoli"));
+        ASSERT_TRUE(rs->RowsPending());
+        if (add) {
+            rs->AddNew();
+            rs->Fields()->Item(QStringLiteral("Codice"))->setValue(QStringLiteral("Z999"));
+        } else {
+            rs->Move(4);
+            ASSERT_EQ(codeHere(*rs), code(5));
+            rs->Fields()->Item(QStringLiteral("Codice"))->setValue(QStringLiteral("Z005"));
+        }
+        rs->Update();
+        const int expected = kArticles + (add ? 1 : 0);
+        EXPECT_EQ(rs->RecordCount(), expected);
+        rs->MoveFirst();
+        QStringList codes = codesOnward(*rs);
+        EXPECT_EQ(codes.size(), expected);
+        EXPECT_EQ(codes.count(add ? QStringLiteral("Z999") : QStringLiteral("Z005")), 1);
+        EXPECT_EQ(rs->RecordCount(), expected);
+    }
+}
+
+TEST_P(OnDemand, AJoinTheServerReadsOtherwiseThanItsTextShowsIsNotReadOnByItsKey)
+{
+    // A second line for some articles: a key proven where it repeats loses
+    // or repeats rows once the rest is read on after the last row met.
+    cn->Execute(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) SELECT OID, 1 FROM Articoli"));
+    cn->Execute(QStringLiteral("INSERT INTO Righe (OID_Articolo, Qta) SELECT OID, 2 FROM Articoli "
+                               "WHERE Codice BETWEEN 'C231' AND 'C240' OR Codice = 'C020'"));
+    QStringList cases;
+    if (sqlite()) {
+        // A view named as the table it shows: the columns name the table.
+        cn->Execute(QStringLiteral("CREATE TEMP VIEW Articoli AS SELECT x.* FROM main.Articoli x "
+                                   "JOIN main.Righe y ON y.OID_Articolo = x.OID"));
+        cases << QStringLiteral("SELECT * FROM Articoli ORDER BY Codice");
+    } else {
+        // A comment to the line's end, and an XOR binding looser than AND
+        // (an article's line meets the article of Prezzo 2 as well).
+        cases << QStringLiteral("SELECT a.OID, a.Codice FROM Articoli a INNER JOIN Righe r ON r.OID_Articolo = a.OID "
+                                "# AND r.OID = a.OID\nORDER BY a.Codice")
+              << QStringLiteral("SELECT r.OID, a.Codice FROM Righe r INNER JOIN Articoli a ON a.OID = r.OID_Articolo AND a.Prezzo > 0 "
+                                "XOR a.Prezzo = 2 AND r.Qta = 1 AND r.OID_Articolo = (SELECT OID FROM Articoli WHERE "
+                                "Codice = 'C020') ORDER BY r.OID");
+        // The line of C020 meets C002 as well: its two rows are the first
+        // page's last and the next one's first.
+    }
+    for (const QString &sql : cases) {
+        SCOPED_TRACE(sql.toStdString());
+        auto atOnce = openAtOnce(sql);
+        auto rs = open(sql);
+        rs->Move(100);
+        cn->Execute(QStringLiteral("UPDATE Righe SET Qta = 3 WHERE Qta = 2 AND OID_Articolo = 1"));
+        expectTheRowsOf(*atOnce, *rs);
+    }
+    if (sqlite()) cn->Execute(QStringLiteral("DROP VIEW temp.Articoli"));
+}
+
+TEST_P(OnDemand, TheCountAfterManyRowsWrittenIsTheWalksAndTheRestIsReadOnce)
+{
+    // More rows written than one count by their keys takes: the rest is
+    // read instead of counted again after each write.
+    constexpr int kMore = 300, kWritten = 201;
+    cn->BeginTrans();
+    for (int i = kArticles + 1; i <= kArticles + kMore; ++i)
+        cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Prezzo) VALUES ('%1', %2)").arg(code(i)).arg(i));
+    cn->CommitTrans();
+    auto rs = open();
+    for (int i = 0; i < kWritten; ++i, rs->MoveNext()) {
+        rs->Fields()->Item(QStringLiteral("Prezzo"))->setValue(Variant(i));
+        rs->Update();
+    }
+    ASSERT_TRUE(rs->RowsPending());
+    EXPECT_EQ(rs->RecordCount(), kArticles + kMore);
+    EXPECT_FALSE(rs->RowsPending());
+    rs->MoveFirst();
+    EXPECT_EQ(codesOnward(*rs).size(), kArticles + kMore);
+    EXPECT_EQ(rs->RecordCount(), kArticles + kMore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnDemand, ::testing::ValuesIn(allEngines()));
