@@ -45,6 +45,8 @@
 
 #include "com/TextValues.h"
 
+#include <QStringEncoder>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -134,10 +136,17 @@ int isoDateText(com::Date date, char *out)
 void bind(sqlite3_stmt *s, int i, const com::Variant &v, QByteArray &text)
 {
     switch (v.kind()) {
-    case com::Variant::Kind::String:
-        text = v.rawString().toUtf8();
-        sqlite3_bind_text(s, i, text.constData(), int(text.size()), SQLITE_STATIC);
+    case com::Variant::Kind::String: {
+        // Into the column's own buffer, kept from row to row as the data
+        // layer keeps its statement's (UTF-8 takes at most three bytes a
+        // UTF-16 unit).
+        const QString &t = v.rawString();
+        text.resize(t.size() * 3);
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        const char *end = utf8.appendToBuffer(text.data(), t);
+        sqlite3_bind_text(s, i, text.constData(), int(end - text.constData()), SQLITE_STATIC);
         break;
+    }
     case com::Variant::Kind::Date:
         text.resize(20);
         sqlite3_bind_text(s, i, text.constData(), isoDateText(v.rawDate(), text.data()), SQLITE_STATIC);
