@@ -44,13 +44,16 @@ inline const com::Variant kArticleColumns[10] = {
 /// The statement that adds one article, its ten columns bound by position.
 inline sqlite3_stmt *prepareInsert(sqlite3 *h)
 {
-    sqlite3_stmt *s = nullptr;
-    check(sqlite3_prepare_v2(h,
-                             "INSERT INTO Articoli (Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, "
-                             "Scaffale, Note, Fornitore) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                             -1, &s, nullptr),
-          h);
-    return s;
+    return benchraw::prepared(h, "INSERT INTO Articoli (Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, "
+                                 "Scaffale, Note, Fornitore) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
+/// The same with the row's signature as the eleventh parameter, as the data
+/// source writes a row.
+inline sqlite3_stmt *prepareSignedInsert(sqlite3 *h)
+{
+    return benchraw::prepared(h, "INSERT INTO Articoli (Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, "
+                                 "Scaffale, Note, Fornitore, vy_Signature) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 }
 
 /// Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, Scaffale, Note,

@@ -26,4 +26,12 @@ inline sqlite3 *openRaw(const QString &path)
     return h;
 }
 
+/// The statement of `sql`, prepared on `h`.
+inline sqlite3_stmt *prepared(sqlite3 *h, const char *sql)
+{
+    sqlite3_stmt *s = nullptr;
+    check(sqlite3_prepare_v2(h, sql, -1, &s, nullptr), h);
+    return s;
+}
+
 } // namespace benchraw

@@ -18,6 +18,11 @@
 // in one transaction; the data source runs that insert beside each of its
 // own passes and reports its best time as a ratio of the best raw one
 // ("x_raw"), CPU time of the working thread on both sides.
+// The raw insert stores what the data source stores and hands SQLite the
+// values as the data layer does: the row's signature as well, texts as UTF-8
+// that SQLite need not translate nor copy, dates as their text written
+// digit by digit, True as 1. A baseline that translated UTF-16 or formatted
+// dates through printf would time work the data source does not do.
 // Target: at most 2.
 
 #include "connection/clsConnection.h"
@@ -39,6 +44,8 @@
 #include "BenchRatio.h"
 
 #include "com/TextValues.h"
+
+#include <QStringEncoder>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -106,34 +113,66 @@ struct ShopArchive : benchdata::ArticlesArchive {
 
 using benchdata::check;
 
-void bind(sqlite3_stmt *s, int i, const com::Variant &v)
+/// "yyyy-mm-dd hh:nn:ss" at `out` (20 bytes); its length.
+int isoDateText(com::Date date, char *out)
+{
+    const com::DateParts p = com::splitDate(date);
+    const auto put = [&out](int at, int value, int digits) {
+        for (int k = digits - 1; k >= 0; --k, value /= 10) out[at + k] = char('0' + value % 10);
+    };
+    put(0, p.year, 4);
+    put(5, p.month, 2);
+    put(8, p.day, 2);
+    put(11, p.hour, 2);
+    put(14, p.minute, 2);
+    put(17, p.second, 2);
+    out[4] = out[7] = '-';
+    out[10] = ' ';
+    out[13] = out[16] = ':';
+    return 19;
+}
+
+/// Binds one value; `text` holds what a text or a date binds until the step.
+void bind(sqlite3_stmt *s, int i, const com::Variant &v, QByteArray &text)
 {
     switch (v.kind()) {
     case com::Variant::Kind::String: {
-        const QString t = v.toString();
-        sqlite3_bind_text16(s, i, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        // Into the column's own buffer, kept from row to row as the data
+        // layer keeps its statement's (UTF-8 takes at most three bytes a
+        // UTF-16 unit).
+        const QString &t = v.rawString();
+        text.resize(t.size() * 3);
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        const char *end = utf8.appendToBuffer(text.data(), t);
+        sqlite3_bind_text(s, i, text.constData(), int(end - text.constData()), SQLITE_STATIC);
         break;
     }
-    case com::Variant::Kind::Date: {
-        const QByteArray date = com::formatIsoDate(v.toDate()).toLatin1();
-        sqlite3_bind_text(s, i, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+    case com::Variant::Kind::Date:
+        text.resize(20);
+        sqlite3_bind_text(s, i, text.constData(), isoDateText(v.rawDate(), text.data()), SQLITE_STATIC);
         break;
-    }
-    case com::Variant::Kind::Double: sqlite3_bind_double(s, i, v.toDouble()); break;
-    case com::Variant::Kind::Boolean: sqlite3_bind_int(s, i, v.toBool() ? -1 : 0); break;
+    case com::Variant::Kind::Double: sqlite3_bind_double(s, i, v.rawDouble()); break;
+    case com::Variant::Kind::Boolean: sqlite3_bind_int(s, i, v.rawBool() ? 1 : 0); break;
     case com::Variant::Kind::Null: sqlite3_bind_null(s, i); break;
     default: sqlite3_bind_int(s, i, v.toLong()); break;
     }
 }
 
+/// A signature as the connection writes one: a fraction of the day, its
+/// milliseconds later for each row.
+double signatureOf(int row) { return double(36000000 + row) / 86400000.0; }
+
 // The timed parts are functions of their own so that a profiler can be
 // pointed at them alone.
 [[gnu::noinline]] void insertRaw(sqlite3 *h)
 {
-    sqlite3_stmt *s = benchdata::prepareInsert(h);
+    sqlite3_stmt *s = benchdata::prepareSignedInsert(h);
+    QByteArray texts[10];
     check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
+    int n = 0;
     for (const auto &row : rows()) {
-        for (int c = 0; c < 10; ++c) bind(s, c + 1, row[size_t(c)]);
+        for (int c = 0; c < 10; ++c) bind(s, c + 1, row[size_t(c)], texts[c]);
+        sqlite3_bind_double(s, 11, signatureOf(n++));
         check(sqlite3_step(s), h);
         sqlite3_reset(s);
     }

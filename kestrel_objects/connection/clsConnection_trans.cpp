@@ -360,6 +360,38 @@ constexpr size_t kWrittenTablesKept = 32;
 
 using kestrel::connection::WrittenKeys;
 
+/// The place of `key` among the rising keys, or where it would go.
+auto risingPlace(auto &rising, qint64 key)
+{
+    return std::lower_bound(rising.begin(), rising.end(), key, [](const auto &r, qint64 k) { return r.first < k; });
+}
+
+} // namespace
+
+WrittenKeys::Row &WrittenKeys::Rows::operator[](qint64 key)
+{
+    if (m_rising.empty() || key > m_rising.back().first) return m_rising.emplace_back(key, Row()).second;
+    const auto at = risingPlace(m_rising, key);
+    if (at != m_rising.end() && at->first == key) return at->second;
+    return m_other[key];
+}
+
+const WrittenKeys::Row *WrittenKeys::Rows::find(qint64 key) const
+{
+    const auto at = risingPlace(m_rising, key);
+    if (at != m_rising.end() && at->first == key) return &at->second;
+    const auto other = m_other.constFind(key);
+    return other == m_other.cend() ? nullptr : &*other;
+}
+
+void WrittenKeys::Rows::clear()
+{
+    m_rising.clear();
+    m_other.clear();
+}
+
+namespace {
+
 /// The keys noted for the table; null when none are.
 const WrittenKeys *writtenKeysOf(const std::vector<WrittenKeys> &all, const clsTable &table)
 {
@@ -425,8 +457,8 @@ bool clsConnectionLibrary::RowWrittenHere(const clsConnection &cn, const clsTabl
     if (!whole) return false;
     const WrittenKeys *written = writtenKeysOf(cn.d->writtenKeys, table);
     if (!written) return false;
-    const auto row = written->written.constFind(*whole);
-    return row != written->written.cend() && row->added && standing(cn, table, *written);
+    const WrittenKeys::Row *row = written->written.find(*whole);
+    return row && row->added && standing(cn, table, *written);
 }
 
 bool clsConnectionLibrary::RowUnwrittenSince(const clsConnection &cn, const clsTable &table, const com::Variant &key,
@@ -435,8 +467,9 @@ bool clsConnectionLibrary::RowUnwrittenSince(const clsConnection &cn, const clsT
     const auto whole = wholeKey(key);
     if (!whole || generation == 0 || !kestrel::sqlDialect(cn.d->providerType).snapshotTransactions) return false;
     const WrittenKeys *written = writtenKeysOf(cn.d->writtenKeys, table);
-    return written && written->since <= generation && written->written.value(*whole).generation <= generation
-           && standing(cn, table, *written);
+    if (!written || written->since > generation) return false;
+    const WrittenKeys::Row *row = written->written.find(*whole);
+    return (!row || row->generation <= generation) && standing(cn, table, *written);
 }
 
 int32_t clsConnectionLibrary::AddTransUpdate(clsConnection &cn)

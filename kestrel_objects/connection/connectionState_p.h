@@ -256,7 +256,24 @@ struct WrittenKeys {
         bool added = false;
     };
     /// The rows written, by key: one look-up a write.
-    QHash<qint64, Row> written;
+    class Rows {
+    public:
+        /// The row of `key`, a new one when none was written.
+        Row &operator[](qint64 key);
+        /// The row of `key`; null when none was written.
+        const Row *find(qint64 key) const;
+        qsizetype size() const { return qsizetype(m_rising.size()) + m_other.size(); }
+        void clear();
+
+    private:
+        // The keys a table gives rows it adds rise: those past every key
+        // noted before go at the end of a list in their order, with no hash
+        // made and no table grown and spread for them; the others (rows
+        // edited, keys given by the program) go to the hash.
+        std::vector<std::pair<qint64, Row>> m_rising;
+        QHash<qint64, Row> m_other;
+    };
+    Rows written;
 };
 
 } // namespace kestrel::connection

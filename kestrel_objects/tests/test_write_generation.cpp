@@ -1,14 +1,19 @@
 // The connection's write generation, for callers that keep what they read:
 // every road that may write moves it, reads leave it, and "unchanged since"
 // holds only inside one transaction of an engine whose transaction reads
-// one snapshot. Another workstation's writes are never hidden by it.
+// one snapshot. Another workstation's writes are never hidden by it. The
+// record of the rows written in a transaction answers for every key.
 
 #include "datasource_fixture.h"
+
+#include "connection/connectionState_p.h"
 
 #include "ado/Command.h"
 #include "ado/Connection.h"
 
 #include <functional>
+#include <map>
+#include <vector>
 
 using com::Variant;
 
@@ -281,3 +286,59 @@ TEST_P(WriteGeneration, ATablesReadStandsAcrossRowStatementsThatChangedOtherTabl
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WriteGeneration, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+// The connection's record of the rows written in a transaction answers for
+// each key as a map of the same writes does, whatever order the keys come in.
+TEST(WrittenRows, AnswerForEachKeyAsAMapOfTheSameWrites)
+{
+    using Rows = kestrel::connection::WrittenKeys::Rows;
+    struct Case {
+        const char *name;
+        std::vector<qint64> keys;
+    };
+    std::vector<qint64> rising, falling;
+    for (qint64 k = 1; k <= 50; ++k) rising.push_back(k), falling.push_back(51 - k);
+    std::vector<qint64> mixed = rising;
+    mixed.resize(20);
+    for (qint64 k : {5, 15, 25, 3, 30, 2, 26, 30, 1}) mixed.push_back(k);
+    const Case cases[] = {
+        {"rising", rising},
+        {"falling", falling},
+        {"rising, then lower and higher ones", mixed},
+        {"each again", {7, 7, 3, 3, 9, 7, 3}},
+        {"below zero", {-5, 0, -10, 4, -5, -11}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows rows;
+        std::map<qint64, kestrel::connection::WrittenKeys::Row> model;
+        uint64_t generation = 0;
+        for (const qint64 key : c.keys) {
+            ++generation;
+            const bool added = generation % 3 != 0;
+            for (auto *row : {&rows[key], &model[key]}) {
+                row->generation = generation;
+                row->added = row->added || added;
+            }
+        }
+        EXPECT_EQ(rows.size(), qsizetype(model.size()));
+        for (qint64 key = -12; key <= 52; ++key) {
+            const auto *row = rows.find(key);
+            const auto known = model.find(key);
+            ASSERT_EQ(row != nullptr, known != model.end()) << key;
+            if (!row) continue;
+            EXPECT_EQ(row->generation, known->second.generation) << key;
+            EXPECT_EQ(row->added, known->second.added) << key;
+        }
+        rows.clear();
+        EXPECT_EQ(rows.size(), 0);
+        EXPECT_EQ(rows.find(c.keys.front()), nullptr);
+        // Noted again from nothing, a lower key first.
+        rows[c.keys.front() - 1].generation = 7;
+        rows[c.keys.front()].generation = 8;
+        ASSERT_NE(rows.find(c.keys.front() - 1), nullptr);
+        EXPECT_EQ(rows.find(c.keys.front() - 1)->generation, 7u);
+        EXPECT_EQ(rows.find(c.keys.front())->generation, 8u);
+        EXPECT_EQ(rows.size(), 2);
+    }
+}

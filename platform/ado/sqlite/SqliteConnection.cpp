@@ -59,7 +59,7 @@ void SqliteConnection::startNamingChanges()
 SqliteConnection::~SqliteConnection()
 {
     m_cache.clear();
-    m_last.reset();
+    m_recent = {};
     if (m_walWhileOpen) {
         // Back to a rollback journal, which needs no shared memory file: a
         // copy on a read-only folder or medium then opens anywhere. Another

@@ -28,13 +28,17 @@ void StatementLease::release() noexcept
 StatementLease SqliteConnection::prepare(const QString &sql, bool cacheable)
 {
     if (cacheable) {
-        // The same text again (an insert per row): compare the buffer first.
-        if (m_last && !m_last->inUse && sql.constData() == m_lastSql.constData() && sql.size() == m_lastSql.size())
-            return StatementLease(m_last);
+        // A text run lately (an insert per row): compare the buffers first.
+        for (size_t k = 0; k < m_recent.size(); ++k) {
+            const RecentStatement &r = m_recent[k];
+            if (!r.statement || r.statement->inUse || sql.constData() != r.sql.constData() || sql.size() != r.sql.size())
+                continue;
+            if (k > 0) std::rotate(m_recent.begin(), m_recent.begin() + qsizetype(k), m_recent.begin() + qsizetype(k) + 1);
+            return StatementLease(m_recent.front().statement);
+        }
         auto it = m_cache.constFind(sql);
         if (it != m_cache.constEnd() && !(*it)->inUse) {
-            m_last = *it;
-            m_lastSql = sql;
+            noteRecent(sql, *it);
             return StatementLease(*it);
         }
     }
@@ -52,10 +56,18 @@ StatementLease SqliteConnection::prepare(const QString &sql, bool cacheable)
             for (auto i = m_cache.begin(); i != m_cache.end();) i = (*i)->inUse ? std::next(i) : m_cache.erase(i);
         }
         m_cache.insert(sql, holder);
-        m_last = holder;
-        m_lastSql = sql;
+        noteRecent(sql, holder);
     }
     return StatementLease(holder);
+}
+
+void SqliteConnection::noteRecent(const QString &sql, const StatementPtr &statement)
+{
+    // The statement's own entry, when it has one, makes room; else the oldest.
+    const auto last = m_recent.end() - 1;
+    const auto own = std::find_if(m_recent.begin(), last, [&](const RecentStatement &r) { return r.statement == statement; });
+    std::move_backward(m_recent.begin(), own, own + 1);
+    m_recent.front() = {sql, statement};
 }
 
 void SqliteConnection::runSimple(const QString &sql)

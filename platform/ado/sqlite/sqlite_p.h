@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -255,8 +256,17 @@ private:
     QHash<size_t, std::vector<KeyedText>> m_keyedTexts;
     size_t m_keyedCount = 0;
     bool markKeys(const QString &sql, MarkedText &made);
-    QString m_lastSql;
-    StatementPtr m_last;
+    /// The kept statements run last, the latest first, with the texts they
+    /// were asked by. A program adding rows switches among a few (an insert
+    /// that leaves out a column whose value is nothing, row after row): each
+    /// is found again by where its text lies, without hashing the text.
+    struct RecentStatement {
+        QString sql;
+        StatementPtr statement;
+    };
+    std::array<RecentStatement, 4> m_recent;
+    /// `statement`, asked by `sql`, first among the recent ones.
+    void noteRecent(const QString &sql, const StatementPtr &statement);
     int m_timeoutSeconds = 0;
     int64_t m_startedMs = -1;  // the statement's start on the coarse clock, -1 before any
     bool m_timedOut = false;

@@ -110,6 +110,48 @@ TEST_P(KeptStatements, AStatementReadAgainWhileItsFirstResultIsOpenGivesEachItsO
     EXPECT_EQ(seen, (QStringList{QStringLiteral("N1:") + all, QStringLiteral("N2:") + all, QStringLiteral("N3:") + all}));
 }
 
+TEST_P(KeptStatements, RowsAddedByTurnsUnderManyShapesStoreEachTheColumnsGivenIt)
+{
+    // Each row leaves out its own columns, so each shape has an insert of
+    // its own; the shapes come back in turn, more of them than a few, some
+    // after others ran in between.
+    struct Shape {
+        bool description, price, quantity;
+    };
+    const Shape shapes[] = {{false, false, false}, {true, false, false}, {false, true, false}, {false, false, true},
+                            {true, true, false},   {false, true, true},  {true, true, true}};
+    const int order[] = {0, 1, 0, 1, 2, 3, 4, 5, 6, 0, 6, 1, 5, 2, 2, 3};
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY OID"));
+    QStringList expected;
+    int row = 0;
+    for (const int k : order) {
+        const Shape &s = shapes[k];
+        ++row;
+        rs->AddNew();
+        rs->Fields()->Item(QStringLiteral("Codice"))->setValue(QStringLiteral("R%1").arg(row, 2, 10, QLatin1Char('0')));
+        if (s.description) rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("d%1").arg(row));
+        if (s.price) rs->Fields()->Item(QStringLiteral("Prezzo"))->setValue(Variant(row + 0.5));
+        if (s.quantity) rs->Fields()->Item(QStringLiteral("Quantita"))->setValue(Variant(int32_t(row)));
+        rs->Update();
+        expected << QStringLiteral("R%1,%2,%3,%4")
+                        .arg(row, 2, 10, QLatin1Char('0'))
+                        .arg(s.description ? QStringLiteral("d%1").arg(row) : QStringLiteral("null"))
+                        .arg(s.price ? QString::number(row + 0.5, 'f', 2) : QStringLiteral("null"))
+                        .arg(s.quantity ? QString::number(row) : QStringLiteral("null"));
+    }
+    auto stored = cn->Execute(QStringLiteral("SELECT Codice, Descrizione, Prezzo, Quantita FROM Articoli ORDER BY Codice"));
+    QStringList seen;
+    for (; !stored->EOF_(); stored->MoveNext()) {
+        QStringList values;
+        for (int i = 0; i < 4; ++i) {
+            const Variant v = stored->Fields()->Item(i)->Value();
+            values << (v.isNull() ? QStringLiteral("null") : i == 2 ? QString::number(v.toDouble(), 'f', 2) : v.toString());
+        }
+        seen << values.join(QLatin1Char(','));
+    }
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_P(KeptStatements, AStatementKeptAcrossSchemaChangesReadsAndWritesTheLayoutOfTheMoment)
 {
     // Changed by this connection and by another one: the other's change

@@ -218,6 +218,29 @@ TEST_F(SqliteEngine, AKeptStatementFollowsItsTableThroughAlterDropAndCreate)
     EXPECT_EQ(stored[0][4].toString(), QStringLiteral("4"));
 }
 
+TEST_F(SqliteEngine, AStatementWhoseResultIsStillReadIsNotLentAgainWhenOthersRanSince)
+{
+    // A text queried again while its first result is being read, after other
+    // texts ran in between (the one before it among them): the two results
+    // read their rows apart, each from its start.
+    cn->execute(QStringLiteral("CREATE TABLE t (n INTEGER)"));
+    cn->execute(QStringLiteral("INSERT INTO t VALUES (1), (2), (3)"));
+    const QString sql = QStringLiteral("SELECT n FROM t ORDER BY n");
+    const QString others[] = {QStringLiteral("SELECT count(*) FROM t"), QStringLiteral("UPDATE t SET n = n WHERE n = 2"),
+                              QStringLiteral("SELECT max(n) FROM t")};
+    auto outer = cn->query(sql, {});
+    ASSERT_TRUE(outer->next());
+    for (const QString &other : others) readRows(*cn->query(other, {}));
+    auto inner = cn->query(sql, {});
+    QStringList seen;
+    for (bool more = true; more; more = outer->next()) {
+        ASSERT_TRUE(inner->next());
+        seen << outer->value(0).toString() + QLatin1Char('=') + inner->value(0).toString();
+    }
+    EXPECT_FALSE(inner->next());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1=1"), QStringLiteral("2=2"), QStringLiteral("3=3")}));
+}
+
 TEST_F(SqliteEngine, QuotedNamesReadBackAsTheNamesTheyQuote)
 {
     EXPECT_EQ(cn->quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
