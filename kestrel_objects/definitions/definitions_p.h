@@ -153,6 +153,10 @@ public:
     }
 };
 
+namespace ado {
+class Table;
+}
+
 class clsDefRelationLibrary {
 public:
     clsDefRelationLibrary() = delete;
@@ -166,6 +170,9 @@ public:
     {
         return relation.DB_CreateRelation(connection, directSql, newTable);
     }
+    /// Appends the relation's foreign key to a catalog table: made at once
+    /// on a table the catalog holds, else kept until the table is made.
+    static void AppendKey(const clsDefRelation &relation, ado::Table &physical);
 };
 
 class clsDefRelationsLibrary {

@@ -307,6 +307,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             kestrel::tablecheck::firstColumnPass(c);
             kestrel::tablecheck::removeUnmanagedIndexes(c);
             kestrel::tablecheck::newTableIndexes(c);
+            kestrel::tablecheck::keysWithNewTable(c);
             kestrel::tablecheck::createOrAddColumns(c);
             kestrel::tablecheck::autoincrementPass(c);
             kestrel::tablecheck::primaryKeys(c);
