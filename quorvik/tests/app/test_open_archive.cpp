@@ -609,6 +609,28 @@ QStringList archiveContents(clsConnection &cn, const std::function<QString(const
     return out;
 }
 
+/// The contents against the file that holds what they were when this test
+/// was written; what was made is kept beside the test program for a look.
+void expectAsRecorded(const QStringList &made, const char *recorded, const QString &keptAs)
+{
+    QFile expectedFile(QString::fromUtf8(recorded));
+    ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly | QIODevice::Text)) << recorded;
+    const QStringList expected = QString::fromUtf8(expectedFile.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QString madeFile = QDir(QCoreApplication::applicationDirPath()).filePath(keptAs);
+    QFile out(madeFile);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Text)) out.write(made.join(u'\n').toUtf8() + '\n');
+    for (qsizetype i = 0; i < std::min(made.size(), expected.size()); ++i)
+        ASSERT_EQ(made[i], expected[i]) << "line " << i + 1 << " of " << madeFile.toStdString();
+    EXPECT_EQ(made.size(), expected.size()) << madeFile.toStdString();
+}
+
+const QRegularExpression &clockText()
+{
+    static const QRegularExpression clock(QStringLiteral(
+        "\\d{4}-\\d\\d-\\d\\d[ T]\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?|\\d\\d/\\d\\d/\\d{4}( \\d\\d:\\d\\d:\\d\\d)?"));
+    return clock;
+}
+
 } // namespace
 
 // The archive a first start makes, whatever road makes it faster: every
@@ -619,19 +641,48 @@ TEST_F(OpeningTheArchive, AFirstStartMakesTheArchiveItAlwaysMade)
     answerAStartGivingNoData();
     ASSERT_TRUE(quorvik::OpenApplicationDatabase());
     const QString folder = program().profile.RootDir;
-    const QRegularExpression clock(QStringLiteral("\\d{4}-\\d\\d-\\d\\d[ T]\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?|\\d\\d/\\d\\d/\\d{4}( \\d\\d:\\d\\d:\\d\\d)?"));
     const QStringList made = archiveContents(*program().connection, [&](QString row) {
-        return row.replace(folder, QStringLiteral("<folder>")).replace(clock, QStringLiteral("<time>"));
+        return row.replace(folder, QStringLiteral("<folder>")).replace(clockText(), QStringLiteral("<time>"));
     });
+    expectAsRecorded(made, QV_FIRST_START_ARCHIVE, QStringLiteral("first_start_archive.made.txt"));
+}
 
-    QFile expectedFile(QStringLiteral(QV_FIRST_START_ARCHIVE));
-    ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly | QIODevice::Text)) << QV_FIRST_START_ARCHIVE;
-    const QStringList expected = QString::fromUtf8(expectedFile.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    // Kept beside the test program for a look at what differs.
-    const QString madeFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("first_start_archive.made.txt"));
-    QFile out(madeFile);
-    if (out.open(QIODevice::WriteOnly | QIODevice::Text)) out.write(made.join(u'\n').toUtf8() + '\n');
-    for (qsizetype i = 0; i < std::min(made.size(), expected.size()); ++i)
-        ASSERT_EQ(made[i], expected[i]) << "line " << i + 1 << " of " << madeFile.toStdString();
-    EXPECT_EQ(made.size(), expected.size()) << madeFile.toStdString();
+// The same on the server: its tables, columns, indexes and keys as its
+// catalogue lists them, and every table's rows by key.
+TEST_F(OpeningTheArchive, AFirstStartOnMariaDBMakesTheArchiveItAlwaysMade)
+{
+    quorvik::testing::ScopedMariaDbDatabase server;
+    program().profile.ConnectionString = server.adoConnectionString();
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbNo);
+    ASSERT_TRUE(quorvik::OpenApplicationDatabase());
+    clsConnection &cn = *program().connection;
+    const QString schema = sqlText(server.name());
+    QStringList made;
+    made << rowsOf(cn, QStringLiteral("SELECT table_name, engine, table_collation FROM information_schema.tables "
+                                      "WHERE table_schema = %1 ORDER BY table_name").arg(schema));
+    made << rowsOf(cn, QStringLiteral("SELECT table_name, column_name, ordinal_position, column_default, is_nullable, "
+                                      "column_type, collation_name, extra FROM information_schema.columns "
+                                      "WHERE table_schema = %1 ORDER BY table_name, ordinal_position").arg(schema));
+    made << rowsOf(cn, QStringLiteral("SELECT table_name, index_name, non_unique, seq_in_index, column_name "
+                                      "FROM information_schema.statistics WHERE table_schema = %1 "
+                                      "ORDER BY table_name, index_name, seq_in_index").arg(schema));
+    made << rowsOf(cn, QStringLiteral("SELECT k.table_name, k.constraint_name, k.column_name, k.referenced_table_name, "
+                                      "k.referenced_column_name, r.update_rule, r.delete_rule "
+                                      "FROM information_schema.key_column_usage k JOIN "
+                                      "information_schema.referential_constraints r ON r.constraint_schema = "
+                                      "k.constraint_schema AND r.constraint_name = k.constraint_name "
+                                      "WHERE k.table_schema = %1 ORDER BY k.table_name, k.constraint_name, "
+                                      "k.ordinal_position").arg(schema));
+    QStringList tables = rowsOf(cn, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                                   "table_schema = %1 ORDER BY table_name").arg(schema)).mid(1);
+    for (const QString &table : std::as_const(tables)) {
+        made << QStringLiteral("== ") + table;
+        // Sorted here: every row whole, whatever order the server gives ties in.
+        QStringList rows = rowsOf(cn, QStringLiteral("SELECT * FROM `%1`").arg(table));
+        made << rows.takeFirst();
+        rows.sort();
+        for (const QString &row : std::as_const(rows)) made << QString(row).replace(clockText(), QStringLiteral("<time>"));
+    }
+    expectAsRecorded(made, QV_FIRST_START_ARCHIVE_MARIADB, QStringLiteral("first_start_archive_mariadb.made.txt"));
 }
