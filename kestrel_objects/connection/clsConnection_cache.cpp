@@ -292,6 +292,19 @@ bool CopyMap::add(const com::Variant &table, std::optional<int16_t> reference, c
     return m_numbered.emplace(*n, std::move(value)).second;
 }
 
+const CopyMap::CopiedUnder *CopyMap::objectOf(const com::Variant &table, const com::Variant &key) const
+{
+    const auto it = m_objects.constFind(text(table, std::nullopt, key).toCaseFolded());
+    return it == m_objects.constEnd() ? nullptr : &it.value();
+}
+
+void CopyMap::setObject(const com::Variant &table, const com::Variant &key, const CopiedUnder &under)
+{
+    const QString entry = text(table, std::nullopt, key).toCaseFolded();
+    if (under.object.isEmpty()) m_objects.remove(entry);
+    else m_objects.insert(entry, under);
+}
+
 namespace {
 
 int64_t wholeOf(const com::Variant &value)
@@ -389,6 +402,26 @@ com::Variant clsConnectionLibrary::MultipleOperationCacheGet(clsConnection &cn, 
     if (!d->multipleOperationCache) return {};
     return d->multipleOperationCache->find(cn.GetTableOID(table), progressiveOf(reference), sourceValue)
         .value_or(com::Variant());
+}
+
+void clsConnectionLibrary::MultipleOperationCacheCopiedUnder(clsConnection &cn, clsTable &table,
+                                                            const com::Variant &sourceValue, bool added)
+{
+    auto &map = cn.d->multipleOperationCache;
+    if (!map) return;
+    const bool own = table.ObjectName().compare(table.Name(), Qt::CaseInsensitive) == 0;
+    // A copy under the table's own object is what no record says.
+    if (own && !map->anyObject()) return;
+    map->setObject(cn.GetTableOID(table), sourceValue, {own ? QString() : table.ObjectName(), added});
+}
+
+QString clsConnectionLibrary::MultipleOperationCacheObject(clsConnection &cn, clsTable &table,
+                                                           const com::Variant &sourceValue, bool &added)
+{
+    const auto &map = cn.d->multipleOperationCache;
+    const auto *under = map && map->anyObject() ? map->objectOf(cn.GetTableOID(table), sourceValue) : nullptr;
+    added = under && under->added;
+    return under ? under->object : table.Name();
 }
 
 namespace {

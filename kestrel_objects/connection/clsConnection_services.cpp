@@ -6,6 +6,7 @@
 #include "connection/clsConnection.h"
 
 #include "connection/connectionState_p.h"
+#include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
 #include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_recordset.h"
@@ -222,6 +223,16 @@ QString clsConnection::GetEmbeddedFilePathAbsolute(const QString &p_strAppName, 
 {
     return modGlobal::GetAbsoluteFilePathBase(RelativeBaseFilePath(p_strAppName), p_strRelativeFilePath,
                                               columnSubFolder(p_objColumnContext));
+}
+
+std::pair<QString, QString> clsConnectionLibrary::EmbeddedFilePathsAbsolute(const clsConnection &cn,
+                                                                            const QString &appName,
+                                                                            const QString &first, const QString &second,
+                                                                            const std::shared_ptr<clsDefColumn> &column)
+{
+    const QString base = cn.RelativeBaseFilePath(appName);
+    const QString sub = columnSubFolder(column);
+    return {modGlobal::GetAbsoluteFilePathBase(base, first, sub), modGlobal::GetAbsoluteFilePathBase(base, second, sub)};
 }
 
 void clsConnection::setForceRelativeBaseFilePath(const QString &value) { d->forcedBaseFolder = value; }

@@ -148,6 +148,17 @@ public:
     /// (clsConnectionLibrary::MultipleOperationOnlyCopies).
     OnlyCopies &onlyCopies() { return m_onlyCopies; }
 
+    /// The object a row's copy was made under, when it is not the object
+    /// named as its physical table, and whether the copy added the row
+    /// (null otherwise); `object` empty forgets it.
+    struct CopiedUnder {
+        QString object;
+        bool added = false;
+    };
+    const CopiedUnder *objectOf(const com::Variant &table, const com::Variant &key) const;
+    void setObject(const com::Variant &table, const com::Variant &key, const CopiedUnder &under);
+    bool anyObject() const { return !m_objects.isEmpty(); }
+
 private:
     struct Numbers {
         int64_t table;
@@ -179,6 +190,8 @@ private:
     std::map<std::pair<int64_t, int32_t>, Runs> m_runs;
     KeyedMap<com::Variant> m_texts;
     OnlyCopies m_onlyCopies;
+    /// By the entry's text; only the few copies made under another object.
+    QHash<QString, CopiedUnder> m_objects;
 };
 
 /// A data source the connection holds (cached, its login row, its lock

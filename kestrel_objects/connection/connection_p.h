@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class clsDefReference;
@@ -142,6 +143,12 @@ public:
                                       bool testOnly, bool withParents, double &changeSignature,
                                       com::Variant &changeDate);
 
+    /// The two paths GetEmbeddedFilePathAbsolute gives for `first` and
+    /// `second`, the base folder looked up once for both.
+    static std::pair<QString, QString> EmbeddedFilePathsAbsolute(const clsConnection &cn, const QString &appName,
+                                                                 const QString &first, const QString &second,
+                                                                 const std::shared_ptr<clsDefColumn> &column);
+
     // ---- caches ----------------------------------------------------------------------------
 
     /// Expires once the connection has ended.
@@ -163,6 +170,17 @@ public:
     /// present raises the collection's duplicate-key error (457).
     static void MultipleOperationCacheAdd(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
                                           const com::Variant &value, const clsDefReference *reference);
+    /// The row's copy in the map was made, its references run, under the
+    /// table's object, on a row the copy added (`added`) or found: a copy
+    /// under another object over the same physical table (the components
+    /// over the articles) may lack references that object's copy runs.
+    static void MultipleOperationCacheCopiedUnder(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
+                                                  bool added);
+    /// The object the row's copy was last made under, and whether that copy
+    /// added the row: the physical table's name when it was its own object
+    /// (or no copy is known).
+    static QString MultipleOperationCacheObject(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
+                                                bool &added);
     /// Empty when nothing is stored or no cache is open.
     static com::Variant MultipleOperationCacheGet(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
                                                   const clsDefReference *reference);

@@ -106,10 +106,19 @@ QString datasource::oneRowStatement(const clsTable &table, const QString &select
 }
 
 bool datasource::anyRow(clsConnection &cn, const clsTable &table, const QString &sql,
-                        const std::vector<com::Variant> &values)
+                        const std::vector<com::Variant> &values, std::shared_ptr<ado::Command> *kept)
 {
-    const auto cmd = ado::Command::create();
-    cmd->setActiveConnection(com::Variant(cn.ADOConnectionEx(table)));
+    const ado::ConnectionPtr connection = cn.ADOConnectionEx(table);
+    std::shared_ptr<ado::Command> made;
+    std::shared_ptr<ado::Command> &cmd = kept ? *kept : made;
+    if (cmd && cmd->ActiveConnection() == connection && cmd->CommandText() == sql
+        && cmd->Parameters()->Count() == int(values.size())) {
+        const auto &parameters = cmd->Parameters()->items();
+        for (std::size_t i = 0; i < values.size(); ++i) parameters[i]->setValue(values[i]);
+        return cmd->AnyRow();
+    }
+    cmd = ado::Command::create();
+    cmd->setActiveConnection(com::Variant(connection));
     cmd->setCommandText(sql);
     for (const com::Variant &value : values)
         cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));

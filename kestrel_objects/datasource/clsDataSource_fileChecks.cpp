@@ -30,31 +30,50 @@ namespace {
 // Links are followed this many times at most (as the system does).
 constexpr int kMaxLinks = 40;
 
-QString resolvedPath(const QString &path, int links)
-{
-    const QString whole = QDir::fromNativeSeparators(path);
-    QString current = whole.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QDir::currentPath();
+/// Where a walk along a path has got to: the path resolved so far, and
+/// whether every part walked so far exists.
+struct Walk {
+    QString current;
     bool existing = true;
+};
+
+Walk startOf(const QString &whole)
+{
+    return {whole.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QDir::currentPath(), true};
+}
+
+QString resolvedPath(const QString &path, int links);
+
+/// Goes on along the parts of `whole` (separators '/').
+void walk(Walk &at, const QString &whole, int links)
+{
     for (const QString &part : whole.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (part == QLatin1String(".")) continue;
         if (part == QLatin1String("..")) {
-            current = QFileInfo(current).path();
+            at.current = QFileInfo(at.current).path();
             continue;
         }
-        QString next = current.endsWith(QLatin1Char('/')) ? current + part : inFolder(current, part);
-        if (existing) {
+        QString next = at.current.endsWith(QLatin1Char('/')) ? at.current + part : inFolder(at.current, part);
+        if (at.existing) {
             const QFileInfo info(next);
             if (info.isSymLink() && links < kMaxLinks) {
                 const QString canonical = info.canonicalFilePath();
                 // A link to nothing: where it points, resolved in turn.
                 next = canonical.isEmpty() ? resolvedPath(info.symLinkTarget(), links + 1) : canonical;
             } else if (!info.exists()) {
-                existing = false;
+                at.existing = false;
             }
         }
-        current = next;
+        at.current = next;
     }
-    return current;
+}
+
+QString resolvedPath(const QString &path, int links)
+{
+    const QString whole = QDir::fromNativeSeparators(path);
+    Walk at = startOf(whole);
+    walk(at, whole, links);
+    return at.current;
 }
 
 /// A group of every file of its folder: the name begins with a wildcard.
@@ -85,9 +104,22 @@ QString resolvedPath(const QString &path) { return resolvedPath(path, 0); }
 
 bool liesInside(const QString &path, const QString &folder)
 {
-    QString root = resolvedPath(folder);
-    if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
-    return resolvedPath(path).startsWith(root);
+    const QString within = QDir::fromNativeSeparators(path), root = QDir::fromNativeSeparators(folder);
+    // A path that goes on from the folder walks the folder's parts first,
+    // as the folder's own walk does: that walk goes on from where the
+    // folder's ended, instead of walking those parts again.
+    if (!root.isEmpty() && within.size() > root.size() && within.startsWith(root) && within.at(root.size()) == QLatin1Char('/')
+        && !root.endsWith(QLatin1Char('/'))) {
+        Walk at = startOf(root);
+        walk(at, root, 0);
+        QString resolvedRoot = at.current;
+        if (!resolvedRoot.endsWith(QLatin1Char('/'))) resolvedRoot += QLatin1Char('/');
+        walk(at, within.mid(root.size()), 0);
+        return at.current.startsWith(resolvedRoot);
+    }
+    QString resolvedRoot = resolvedPath(folder);
+    if (!resolvedRoot.endsWith(QLatin1Char('/'))) resolvedRoot += QLatin1Char('/');
+    return resolvedPath(path).startsWith(resolvedRoot);
 }
 
 QString columnFolder(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column)
@@ -142,15 +174,24 @@ void checkNewValue(const clsDataSource &ds, const clsDefColumn &column, const QS
     checkValue(ds, column, value, true);
 }
 
-QString storedFile(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const QString &value)
+StoredFile storedFileLike(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const QString &value,
+                          const StoredFile *checked)
 {
     checkValue(ds, *column, value, false);
-    const QString path = cleaned(ds.GetEmbeddedFilePathAbsolute(value, column));
-    if (!liesInside(path, columnFolder(ds, column)))
+    const auto [absolute, folder] = pathAndColumnFolder(ds, column, value);
+    StoredFile file{cleaned(absolute), folder};
+    // The same path in the same folder lies where the check just found it.
+    const bool same = checked && checked->path == file.path && checked->folder == file.folder;
+    if (!same && !liesInside(file.path, file.folder))
         refuse(ds, *column,
                QStringLiteral("Il valore [%1] indica file fuori dalla cartella della colonna").arg(value),
                QStringLiteral("The value [%1] names files outside the column's folder").arg(value));
-    return path;
+    return file;
+}
+
+QString storedFile(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const QString &value)
+{
+    return storedFileLike(ds, column, value, nullptr).path;
 }
 
 // ------------------------------------------------------------------ stored names

@@ -504,8 +504,9 @@ com::Variant DSL::CopyEmbeddedFiles(DS &ds, const std::shared_ptr<clsDefColumn> 
     const QString stored = valueText(value);
     if (stored.isEmpty()) return value;
     // Both sides read the value as a stored one: never a path outside the column's folder.
-    const QString source = storedFile(from, column, stored);
-    const QString target = storedFile(ds, column, stored);
+    const StoredFile checked = storedFileLike(from, column, stored, nullptr);
+    const QString &source = checked.path;
+    const QString target = storedFileLike(ds, column, stored, &checked).path;
     const FileStore own(ds, false), other(from, false);
     QStringList copied;
     try {

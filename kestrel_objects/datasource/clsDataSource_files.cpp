@@ -4,6 +4,8 @@
 // stored and deleted is in clsDataSource_fileStore.cpp.
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
+#include "datasource/fileChecks_p.h"
 #include "database/clsDatabase.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
@@ -65,6 +67,15 @@ QString datasource::DataSourceValues::GetEmbeddedFilePathRelative(const QString 
     // The connection falls back on the configuration's base of its identifier.
     return Connection()->GetEmbeddedFilePathRelative(DatabaseAppName().toString(), absoluteFilePath,
                                                      contextOf(columnContext));
+}
+
+std::pair<QString, QString> datasource::files::pathAndColumnFolder(clsDataSource &ds,
+                                                                  const std::shared_ptr<clsDefColumn> &column,
+                                                                  const QString &value)
+{
+    const auto [path, inFolder] = clsConnectionLibrary::EmbeddedFilePathsAbsolute(
+        *ds.Connection(), ds.DatabaseAppName().toString(), value, QStringLiteral("x"), contextOf(column));
+    return {path, folderOf(inFolder)};
 }
 
 QString datasource::DataSourceValues::GetEmbeddedFilePathAbsolute(const QString &relativeFilePath,

@@ -233,8 +233,11 @@ const QString &keptTableStatement(const std::shared_ptr<clsTable> &table, TableS
                                   const std::function<QString()> &compose);
 /// Whether the statement, its markers bound to `values` in order, gives a
 /// row, run on the connection `cn` uses for `table` (inside its running
-/// transaction).
-bool anyRow(clsConnection &cn, const clsTable &table, const QString &sql, const std::vector<com::Variant> &values);
+/// transaction). With `kept`, the command made is kept there and the next
+/// call for the same statement on the same connection rebinds it instead of
+/// preparing it again.
+bool anyRow(clsConnection &cn, const clsTable &table, const QString &sql, const std::vector<com::Variant> &values,
+            std::shared_ptr<ado::Command> *kept = nullptr);
 
 /// The database speaks Italian (or there is no database to ask).
 bool italian(const clsDataSource &ds);

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +38,10 @@ QString resolvedPath(const QString &path);
 bool liesInside(const QString &path, const QString &folder);
 /// The folder of an embedded-file column's files.
 QString columnFolder(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column);
+/// The value's absolute path (GetEmbeddedFilePathAbsolute) and the
+/// column's folder (columnFolder), the base folder looked up once.
+std::pair<QString, QString> pathAndColumnFolder(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column,
+                                                const QString &value);
 /// A value's path (a file or a group of files) names the file.
 bool names(const QString &valuePath, const QString &file);
 
@@ -51,6 +57,15 @@ void checkNewValue(const clsDataSource &ds, const clsDefColumn &column, const QS
 /// column's folder once resolved and be no group of the whole folder;
 /// refused otherwise, before anything is touched.
 QString storedFile(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const QString &value);
+/// A stored value's file (`path`) and its column's folder.
+struct StoredFile {
+    QString path, folder;
+};
+/// storedFile, for a second data source beside the one `checked` came
+/// from (the same value copied between two archives): the same path in the
+/// same folder is not followed again.
+StoredFile storedFileLike(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const QString &value,
+                          const StoredFile *checked);
 
 /// What the rows stored in the database name in the embedded-file columns
 /// of a data source's table and its parents, read once per column when

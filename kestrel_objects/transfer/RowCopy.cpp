@@ -200,6 +200,9 @@ void RowCopy::cacheAdd()
     const Variant sourceOID = DSL::GetCurrentRowOID(m_source);
     if (blank(m_result) || blank(sourceOID)) return;
     clsConnectionLibrary::MultipleOperationCacheAdd(*m_destination.Connection(), table, sourceOID, m_result, nullptr);
+    if (m_referencesRun)
+        clsConnectionLibrary::MultipleOperationCacheCopiedUnder(*m_destination.Connection(), table, sourceOID,
+                                                                m_referencesOnNewRow);
 }
 
 void RowCopy::complete()
@@ -286,7 +289,10 @@ Variant RowCopy::run(Variant &oid)
     clsTable &table = *m_destination.Table();
     if (!table.SystemTable() && !m_options.useCurrentDestinationRow) {
         const Variant copied = cacheGet(table, oid);
-        if (!isEmptyValue(copied)) return copied;
+        if (!isEmptyValue(copied)) {
+            completeNarrowerCopy(copied);
+            return copied;
+        }
     }
     try {
         start();

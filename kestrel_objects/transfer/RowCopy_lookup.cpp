@@ -148,28 +148,6 @@ bool plainText(const Variant &value, Kestrel_DataType type, Kestrel_DatabaseType
     return true;
 }
 
-/// Whether the statement finds a row with the values bound, through the
-/// command the selection keeps for it.
-bool anyRowKept(LookupShape &shape, clsConnection &cn, const clsTable &table, const QString &sql,
-                const std::vector<Variant> &values)
-{
-    const ado::ConnectionPtr connection = cn.ADOConnectionEx(table);
-    ado::Command *command = shape.command.get();
-    if (!command || command->ActiveConnection() != connection || command->CommandText() != sql
-        || command->Parameters()->Count() != int(values.size())) {
-        shape.command = ado::Command::create();
-        command = shape.command.get();
-        command->setActiveConnection(Variant(connection));
-        command->setCommandText(sql);
-        for (const Variant &value : values)
-            command->Parameters()->Append(command->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
-    } else {
-        const auto &parameters = command->Parameters()->items();
-        for (std::size_t i = 0; i < values.size(); ++i) parameters[i]->setValue(values[i]);
-    }
-    return command->AnyRow();
-}
-
 } // namespace
 
 RowCopy::Lookup RowCopy::lookupStored(const QString *criteria)
@@ -238,8 +216,7 @@ RowCopy::Lookup RowCopy::lookupStored(const QString *criteria)
     }
 
     try {
-        const bool found =
-            shape ? anyRowKept(*shape, *cn, *table, text.sql, values) : datasource::anyRow(*cn, *table, text.sql, values);
+        const bool found = datasource::anyRow(*cn, *table, text.sql, values, shape ? &shape->command : nullptr);
         return found ? Lookup::Present : Lookup::Absent;
     } catch (const com::ComError &) {
         // A statement the engine does not take leaves the search to answer.

@@ -330,6 +330,8 @@ void RowCopy::referencesMainPass()
 {
     if (!m_destination.RowChanging() && m_signatureMatch) return;
     if (isEmptyValue(m_options.overwriteRelated) && !m_write) return;
+    m_referencesRun = true;
+    m_referencesOnNewRow = m_destination.RowAdding();
     m_deferred = !m_destination.RowAdding() && m_options.basic && m_options.disableEvents;
     clsTable &table = *m_destination.Table();
     const QString sourceTable = m_source.Table()->Name();
@@ -363,6 +365,58 @@ void RowCopy::referencesMainPass()
         if (reference->ReferencedTableName() != sourceTable) copyReference(reference->Name());
         else m_selfReferences << reference->Name();
     }
+}
+
+void RowCopy::completeNarrowerCopy(const Variant &copied)
+{
+    clsTable &table = *m_destination.Table();
+    const auto cn = m_destination.Connection();
+    const Variant sourceOID = DSL::GetCurrentRowOID(m_source);
+    bool added = false;
+    const QString under = clsConnectionLibrary::MultipleOperationCacheObject(*cn, table, sourceOID, added);
+    if (under.compare(table.ObjectName(), Qt::CaseInsensitive) == 0) return;
+    const auto tables = table.Tables();
+    if (!tables->Exist(under)) return;
+    const auto made = tables->Item(Variant(under))->References();
+    const auto references = table.References();
+    QStringList missing;
+    for (int i = 1; i <= references->Count(); ++i) {
+        const auto reference = references->Item(i);
+        if (made->Exist(reference->Name())) continue;
+        if (skipReference(*reference, !reference->MultipleElements(), false)) continue;
+        // A row the narrower copy found keeps its references to shared rows, as this object's copy would.
+        if (!added && !reference->ReferencedOwner() && !referenceOverwrite(m_options.overwriteRelated, *reference))
+            continue;
+        missing << reference->Name();
+    }
+    if (missing.isEmpty()) return;
+    // The copy stands on its own row of this object, as the copy's own
+    // steps would have left it.
+    const auto row = dataSourceOn(m_destination, m_destination.ObjectName(), m_options.disableEvents);
+    std::optional<datasource::EventSwitchesScope> eventsOff;
+    if (m_options.disableEvents) eventsOff.emplace(*row->Events()).events(true);
+    if (!row->FindRowOID(copied, true)) return;
+    const bool sourceCopying = m_source.RowCopying();
+    DSL::SetRowCopying(*row, true);
+    DSL::SetRowCopying(m_source, true);
+    const bool byOIDIndex =
+        m_options.useIndexName.compare(table.Indexes()->GetOIDIndexName(), Qt::CaseInsensitive) == 0;
+    try {
+        for (const QString &name : missing)
+            m_source.CopyReference(Variant(name), *row, m_options.overwriteRelated, m_options.basic && byOIDIndex,
+                                   m_options.disableEvents, m_options.conflicts);
+        if (row->RowChanging()) row->UpdateRow(false);
+    } catch (const com::ComError &) {
+        kestrel::SavedErrorScope().run([&] {
+            if (row->RowChanging()) row->CancelRow();
+        });
+        DSL::SetRowCopying(*row, false);
+        DSL::SetRowCopying(m_source, sourceCopying);
+        throw;
+    }
+    DSL::SetRowCopying(*row, false);
+    DSL::SetRowCopying(m_source, sourceCopying);
+    clsConnectionLibrary::MultipleOperationCacheCopiedUnder(*cn, table, sourceOID, added);
 }
 
 void RowCopy::deferredReferences()

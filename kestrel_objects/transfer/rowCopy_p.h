@@ -201,6 +201,9 @@ private:
     void selfReferences();
     bool skipReference(const clsDefReference &reference, bool single, bool applyOwnerRule) const;
     void copyReference(const QString &name);
+    /// The copy map's `copied` row, made under a narrower object over the
+    /// same physical table, given the references this object adds.
+    void completeNarrowerCopy(const com::Variant &copied);
 
     clsDataSource &m_source;
     clsDataSource &m_destination;
@@ -218,6 +221,10 @@ private:
     bool m_deferred = false;
     bool m_matchByFields = false;
     bool m_settled = false;
+    /// The references were copied (not left out for an unchanged row), and
+    /// whether onto a row the copy added.
+    bool m_referencesRun = false;
+    bool m_referencesOnNewRow = false;
     /// The columns writeColumns left holding a value (a plain column
     /// written, or found holding the same): no required default is looked
     /// for in them. The steps after it write reference and parent links

@@ -42,11 +42,24 @@ ConfigState &state()
     return s;
 }
 
+/// The key as the cache holds it: a file column's every value asks again
+/// for the same long identifier (the connection's), lowered once.
+const QString &lowered(const QString &key)
+{
+    thread_local QString last, lower;
+    if (key != last || last.isNull()) {
+        lower = key.toLower();
+        last = key;
+    }
+    return lower;
+}
+
 std::optional<QString> cachedFolder(const QString &key)
 {
+    const QString &folded = lowered(key);
     ConfigState &s = state();
     QMutexLocker lock(&s.mutex);
-    const auto it = s.baseFolders.constFind(key.toLower());
+    const auto it = s.baseFolders.constFind(folded);
     if (it == s.baseFolders.constEnd()) return std::nullopt;
     return *it;
 }

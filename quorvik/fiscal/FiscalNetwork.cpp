@@ -160,12 +160,17 @@ bool ServeNetworkReceiptRequest(const QString &folder, bool showMessage, const R
         ScopedUncommittedReads dirty(*program().connection);
         read();
     };
-    access.committed = [&] {
+    // The payment is reached through the sale read again once committed,
+    // not through the one read before: the payment's write rewrites the
+    // sale's row too, checked by the signature read with it, which the
+    // requester's own stamp has changed meanwhile.
+    access.committedPayment = [&]() -> std::shared_ptr<clsDataSource> {
         QElapsedTimer clock;
         clock.start();
         for (;;) {
-            if (openSale()->RowFirst()) return true;
-            if (clock.elapsed() >= kCommitWaitMs) return false;
+            const auto committed = openSale();
+            if (committed->RowFirst()) return StampedPayment(*committed);
+            if (clock.elapsed() >= kCommitWaitMs) return nullptr;
             waitProcessingEvents(kDeletePollMs);
         }
     };

@@ -263,6 +263,13 @@ ReceiptLine FreeReceiptLine(const FreeRowValues &row, const FiscalPrinterParam &
     return line;
 }
 
+std::shared_ptr<clsDataSource> StampedPayment(clsDataSource &sale)
+{
+    // The stamp is one of the payment's own columns: the row is read with
+    // those alone, in one statement (the write's checks read nothing else).
+    return sale.GetReference(QStringLiteral("Pagamento"), {}, com::Variant::missing(), vybDefault, {}, oqoSimple);
+}
+
 bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessage, const ReceiptWindow &window,
                      const SaleAccess &access)
 {
@@ -314,15 +321,13 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
                     break;
             }
         }
-        if (printed && (!access.committed || access.committed())) {
-            // The stamp is one of the payment's own columns: the row is read
-            // with those alone, in one statement (the write's checks read
-            // nothing else).
-            const auto payment = sale->GetReference(QStringLiteral("Pagamento"), {}, com::Variant::missing(),
-                                                    vybDefault, {}, oqoSimple);
-            payment->RowFirst();
-            payment->setColValue(QStringLiteral("DataStampa"), clock::now());
-            payment->UpdateRow(false);
+        if (printed) {
+            const auto payment = access.committedPayment ? access.committedPayment() : StampedPayment(*sale);
+            if (payment) {
+                payment->RowFirst();
+                payment->setColValue(QStringLiteral("DataStampa"), clock::now());
+                payment->UpdateRow(false);
+            }
         }
     } catch (const com::ComError &e) {
         FiscalMsgBox(QStringLiteral("Si e' verificato un errore durante l'emissione dello scontrino:\r\r")

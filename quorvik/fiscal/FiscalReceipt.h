@@ -83,14 +83,17 @@ ReceiptLine FreeReceiptLine(const FreeRowValues &row, const FiscalPrinterParam &
 /// for Type 99, taken by another workstation), its payment's DataStampa
 /// then written. Refusals and errors are told through the prompts.
 /// How a workstation serving another's request reaches a sale that may
-/// not be committed yet: each read of its rows runs inside `reads`, and its
-/// payment is stamped once `committed` says the requester has committed
-/// (false: no stamp). Empty members: the sale is this workstation's own.
+/// not be committed yet: each read of its rows runs inside `reads`, and the
+/// payment stamped is the one `committedPayment` gives once the requester
+/// has committed (null: no stamp). Empty members: the sale is this
+/// workstation's own, its payment stamped through its reference.
 struct SaleAccess {
     std::function<void(const std::function<void()> &read)> reads;
-    std::function<bool()> committed;
+    std::function<std::shared_ptr<clsDataSource>()> committedPayment;
 };
 bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessage, const ReceiptWindow &window,
                      const SaleAccess &access = {});
+/// The payment of the sale `sale` stands on, read for its stamp.
+std::shared_ptr<clsDataSource> StampedPayment(clsDataSource &sale);
 
 } // namespace quorvik

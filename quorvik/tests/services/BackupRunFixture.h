@@ -121,7 +121,6 @@ class BackupRun : public SalesShop {
 protected:
     void SetUp() override
     {
-        clsKestrel::setConfigINIFilePath(QString());
         SalesShop::SetUp();
         // The documents folder, as the program's opening sets it.
         clsKestrel::RelativeBaseFilePathWrite(folder.filePath(QStringLiteral("documenti")), *database, cn.get());

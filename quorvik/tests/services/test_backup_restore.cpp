@@ -38,6 +38,88 @@ protected:
             EXPECT_EQ(contentOf(*cn, table, columns), contentOf(other, table, columns)) << table.toStdString();
         }
     }
+    /// Every row of a table as its columns but the keys (OID and the
+    /// references' OID_ columns) give it, by its key: the engines number the
+    /// copies themselves.
+    static std::map<QString, QString> valuesByKey(clsConnection &on, const QString &table, const QStringList &columns)
+    {
+        QStringList kept{u"OID"_s};
+        for (const QString &c : columns)
+            if (c != u"OID"_s && !c.startsWith(u"OID_"_s)) kept << c;
+        std::map<QString, QString> out;
+        for (const QString &row : contentOf(on, table, kept)) out[row.section(u'|', 0, 0)] = row.section(u'|', 1);
+        return out;
+    }
+    /// The business tables of an archive, each its rows' values sorted,
+    /// every single reference followed to the values of the row it names.
+    std::map<QString, QStringList> contentNow(clsConnection &on)
+    {
+        const QStringList tables = businessTables();
+        std::map<QString, std::map<QString, QString>> byKey;
+        for (const QString &table : tables) byKey[table] = valuesByKey(on, table, columnsOf(table));
+        std::map<QString, QStringList> out;
+        for (const QString &table : tables) {
+            const auto references = database->Tables()->Item(com::Variant(table))->References();
+            const QStringList columns = columnsOf(table);
+            QStringList links, targets;
+            for (int i = 1; i <= references->Count(); ++i) {
+                const auto reference = references->Item(i);
+                const auto link = reference->MultipleElements() ? nullptr : reference->LinkedContainerOID();
+                if (!link || !columns.contains(link->Name())) continue;
+                links << link->Name();
+                targets << reference->ReferencedTable()->Name();
+            }
+            QStringList rows;
+            const QStringList linked = contentOf(on, table, QStringList{u"OID"_s} + links);
+            for (const QString &row : linked) {
+                const QStringList parts = row.split(u'|');
+                QString text = byKey[table][parts[0]];
+                for (int l = 0; l < links.size(); ++l) {
+                    const auto &target = byKey[targets[l]];
+                    const auto found = target.find(parts[l + 1]);
+                    text += u" -> "_s + links[l] + u": "_s
+                        + (parts[l + 1] == u"<null>"_s ? parts[l + 1] : found == target.end() ? u"<none>"_s : found->second);
+                }
+                rows << text;
+            }
+            rows.sort();
+            out[table] = rows;
+        }
+        return out;
+    }
+    static void expectSame(const std::map<QString, QStringList> &expected, const std::map<QString, QStringList> &got)
+    {
+        for (const auto &[table, rows] : expected)
+            EXPECT_EQ(got.at(table).join(u'\n').toStdString(), rows.join(u'\n').toStdString()) << table.toStdString();
+    }
+    /// Each line of the articles' bills of materials, "article: part x
+    /// quantity", read through the links.
+    QStringList billsOfMaterials(clsConnection &on)
+    {
+        const auto bill = database->Tables()->Item(com::Variant(u"Articoli"_s))->References()->Item(u"Componenti"_s);
+        const auto rs = on.ExecuteQueryDirect(
+            u"SELECT a.Codice, p.Codice, d.Quantita FROM %1 x JOIN Articoli a ON a.OID = x.%2 "
+            "JOIN DistintaBaseArticoli d ON d.OID = x.%3 JOIN Articoli p ON p.OID = d.OID_vyParent_Articoli"_s
+                .arg(bill->CrossReferenceTableName(), bill->CrossContainerOID()->Name(), bill->CrossReferencedOID()->Name()));
+        QStringList lines;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            const auto value = [&](int32_t i) { return rs->Fields()->Item(com::Variant(i))->Value().toString(); };
+            lines << value(0) + u": "_s + value(1) + u" x "_s + value(2);
+        }
+        return lines;
+    }
+    /// The working archive replaced by a new empty one, as the program's
+    /// opening makes it.
+    void emptyWorkingArchive()
+    {
+        host.release();
+        recreateArchiveFile();
+        open();
+        clsKestrel::RelativeBaseFilePathWrite(folder.filePath(u"documenti"_s), *database, cn.get());
+        quorvik::program().CurrentOperatorOID =
+            row(u"Operatori"_s, u"Nome"_s, u"Amministratore"_s)->RowOID();
+        if (GetParam().kind != krxtSQLite) quorvik::program().profile.ConnectionString = connectionString;
+    }
 };
 
 /// A working SQLite archive is saved as a copy of its file.
@@ -343,91 +425,7 @@ TEST_P(WholeFileBackup, ATillSellingDuringTheCopyLeavesABackupThatRestoresWhole)
 
 /// A whole run copied table by table: a MariaDB archive saved into the
 /// backup archive, and restored into an empty database.
-class TableByTable : public WholeBackup {
-protected:
-    /// Every row of a table as its columns but the keys (OID and the
-    /// references' OID_ columns) give it, by its key: the engines number the
-    /// copies themselves.
-    static std::map<QString, QString> valuesByKey(clsConnection &on, const QString &table, const QStringList &columns)
-    {
-        QStringList kept{u"OID"_s};
-        for (const QString &c : columns)
-            if (c != u"OID"_s && !c.startsWith(u"OID_"_s)) kept << c;
-        std::map<QString, QString> out;
-        for (const QString &row : contentOf(on, table, kept)) out[row.section(u'|', 0, 0)] = row.section(u'|', 1);
-        return out;
-    }
-    /// The business tables of an archive, each its rows' values sorted,
-    /// every single reference followed to the values of the row it names.
-    std::map<QString, QStringList> contentNow(clsConnection &on)
-    {
-        const QStringList tables = businessTables();
-        std::map<QString, std::map<QString, QString>> byKey;
-        for (const QString &table : tables) byKey[table] = valuesByKey(on, table, columnsOf(table));
-        std::map<QString, QStringList> out;
-        for (const QString &table : tables) {
-            const auto references = database->Tables()->Item(com::Variant(table))->References();
-            const QStringList columns = columnsOf(table);
-            QStringList links, targets;
-            for (int i = 1; i <= references->Count(); ++i) {
-                const auto reference = references->Item(i);
-                const auto link = reference->MultipleElements() ? nullptr : reference->LinkedContainerOID();
-                if (!link || !columns.contains(link->Name())) continue;
-                links << link->Name();
-                targets << reference->ReferencedTable()->Name();
-            }
-            QStringList rows;
-            const QStringList linked = contentOf(on, table, QStringList{u"OID"_s} + links);
-            for (const QString &row : linked) {
-                const QStringList parts = row.split(u'|');
-                QString text = byKey[table][parts[0]];
-                for (int l = 0; l < links.size(); ++l) {
-                    const auto &target = byKey[targets[l]];
-                    const auto found = target.find(parts[l + 1]);
-                    text += u" -> "_s + links[l] + u": "_s
-                        + (parts[l + 1] == u"<null>"_s ? parts[l + 1] : found == target.end() ? u"<none>"_s : found->second);
-                }
-                rows << text;
-            }
-            rows.sort();
-            out[table] = rows;
-        }
-        return out;
-    }
-    static void expectSame(const std::map<QString, QStringList> &expected, const std::map<QString, QStringList> &got)
-    {
-        for (const auto &[table, rows] : expected)
-            EXPECT_EQ(got.at(table).join(u'\n').toStdString(), rows.join(u'\n').toStdString()) << table.toStdString();
-    }
-    /// Each line of the articles' bills of materials, "article: part x
-    /// quantity", read through the links.
-    QStringList billsOfMaterials(clsConnection &on)
-    {
-        const auto bill = database->Tables()->Item(com::Variant(u"Articoli"_s))->References()->Item(u"Componenti"_s);
-        const auto rs = on.ExecuteQueryDirect(
-            u"SELECT a.Codice, p.Codice, d.Quantita FROM %1 x JOIN Articoli a ON a.OID = x.%2 "
-            "JOIN DistintaBaseArticoli d ON d.OID = x.%3 JOIN Articoli p ON p.OID = d.OID_vyParent_Articoli"_s
-                .arg(bill->CrossReferenceTableName(), bill->CrossContainerOID()->Name(), bill->CrossReferencedOID()->Name()));
-        QStringList lines;
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            const auto value = [&](int32_t i) { return rs->Fields()->Item(com::Variant(i))->Value().toString(); };
-            lines << value(0) + u": "_s + value(1) + u" x "_s + value(2);
-        }
-        return lines;
-    }
-    /// The working archive replaced by a new empty one, as the program's
-    /// opening makes it.
-    void emptyWorkingArchive()
-    {
-        host.release();
-        recreateArchiveFile();
-        open();
-        clsKestrel::RelativeBaseFilePathWrite(folder.filePath(u"documenti"_s), *database, cn.get());
-        quorvik::program().CurrentOperatorOID =
-            row(u"Operatori"_s, u"Nome"_s, u"Amministratore"_s)->RowOID();
-        if (GetParam().kind != krxtSQLite) quorvik::program().profile.ConnectionString = connectionString;
-    }
-};
+class TableByTable : public WholeBackup {};
 
 // The articles are also a table of components under another object, with
 // no bill of materials of its own: the bill comes along all the same.
@@ -456,6 +454,72 @@ TEST_P(TableByTable, AWholeBackupAndRestoreGiveBackEveryRow)
     EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
     expectSame(before, contentNow(*cn));
     EXPECT_EQ(billsOfMaterials(*cn), bill);
+}
+
+// Bills of materials of more than one level, where a part is itself an
+// article with a bill: every line of every level is in the backup and in
+// the restored archive, whichever of an assembly and its part is keyed
+// first and however many assemblies share a part. A MariaDB archive is
+// saved and restored table by table; an SQLite one is saved as its file
+// and restored table by table by an option (the quantities reset, none
+// held beforehand, so that nothing else changes).
+TEST_P(WholeBackup, EveryLevelOfABillOfMaterialsIsSavedAndRestored)
+{
+    struct Line {
+        const char *assembly, *part;
+        int quantity;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Line> lines;
+    } const cases[] = {
+        {"two levels, the part keyed after its assembly", {{"A1", "A2", 3}, {"A2", "A3", 2}}},
+        {"two levels, the part keyed before its assembly", {{"A2", "A1", 2}, {"A1", "A3", 4}}},
+        {"three levels", {{"A1", "A2", 1}, {"A2", "A3", 2}, {"A3", "A4", 5}}},
+        {"a part shared by two assemblies", {{"A1", "A3", 1}, {"A2", "A3", 2}, {"A3", "A4", 6}}},
+    };
+    storedArticle("A4");
+    const auto bill = database->Tables()->Item(com::Variant(u"Articoli"_s))->References()->Item(u"Componenti"_s);
+    const QString links = bill->CrossReferenceTableName();
+    const auto key = [&](const char *code) { return row(u"Articoli"_s, u"Codice"_s, QString::fromUtf8(code))->RowOID(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cn->ExecuteQueryDirect(u"DELETE FROM "_s + links);
+        cn->ExecuteQueryDirect(u"DELETE FROM DistintaBaseArticoli"_s);
+        cn->ExecuteQueryDirect(u"UPDATE Articoli SET Quantità=0"_s);
+        QStringList expected;
+        for (const Line &l : c.lines) {
+            auto assembly = complete(u"Articoli"_s, u"OID="_s + key(l.assembly).toString());
+            auto line = assembly->NewReferenceRow(u"Componenti"_s);
+            line->SetParent(key(l.part));
+            line->setColValue(u"Quantita"_s, l.quantity);
+            ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+            expected << QString::fromUtf8(l.assembly) + u": "_s + QString::fromUtf8(l.part) + u" x "_s
+                    + QString::number(l.quantity);
+        }
+        expected.sort();
+        const auto sorted = [](QStringList lines) {
+            lines.sort();
+            return lines;
+        };
+        ASSERT_EQ(sorted(billsOfMaterials(*cn)), expected);
+        const auto before = contentNow(*cn);
+
+        host.errors.clear();
+        run(whole());
+        ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+        EXPECT_EQ(sorted(billsOfMaterials(backupArchive())), expected) << "saved";
+        closeBackupArchive();
+
+        if (GetParam().kind != krxtSQLite) emptyWorkingArchive();
+        auto restore = whole(true);
+        restore.AllReset_Articoli = true;
+        run(restore);
+        ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+        ASSERT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+        EXPECT_EQ(sorted(billsOfMaterials(*cn)), expected) << "restored";
+        expectSame(before, contentNow(*cn));
+    }
 }
 
 // Each option of a whole backup leaves out what it names: without the

@@ -168,6 +168,11 @@ class ProgramTables : public ::testing::TestWithParam<EngineCase> {
 protected:
     void SetUp() override
     {
+        // The library keeps its configuration file's path once asked (the
+        // search bars' choices and the documents folder are read there):
+        // asked again in this test, it lies in the user folders the test
+        // has, not in those of an earlier test.
+        clsKestrel::setConfigINIFilePath(QString());
         ASSERT_TRUE(folder.isValid());
         quorvik::program() = quorvik::ProgramState();
         m_sqliteFile = folder.filePath(QStringLiteral("Quorvik.sqlite"));
@@ -178,6 +183,7 @@ protected:
     {
         if (cn) cn->Disconnect(true);
         quorvik::program() = quorvik::ProgramState();
+        clsKestrel::setConfigINIFilePath(QString());
     }
 
     /// Leaves the archive for a new empty one; the options stay.

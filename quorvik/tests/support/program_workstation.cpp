@@ -5,12 +5,16 @@
 // proposed (a question declined), the operator named chosen in the login window, and then one
 // command per line of its standard input:
 //
-//     quorvik_program_workstation <computer> <operator> [<connection string>]
+//     quorvik_program_workstation <computer> <operator> [<connection string> [<root folder>]]
 //     users   ->  "users <logged-in operators, sorted, joined by ','>" (the "Connessioni" view;
 //                 empty below the administrator's level)
+//     status <beginning>
+//             ->  "status <the status bar's message>" once the message begins so, or as it
+//                 is after two minutes (the window's own work, its timers, goes on meanwhile)
 //     quit    ->  the window closed as its menu closes it, and the process ends
 //
-// A connection string makes it the default profile before the start. Lines
+// A connection string makes it the default profile before the start, with
+// the root folder given (the archive's shared folder) or the default. Lines
 // written: "msgbox <text>" for each message box (line breaks as "|"),
 // "ready <window caption>" once the main window is up, "ended" when the
 // start ended without a window.
@@ -98,6 +102,15 @@ void whenShown(std::function<void(T &)> act, int attemptsLeft = 500)
     });
 }
 
+/// Writes the status bar's message once it begins with `beginning`, or
+/// when the attempts are spent.
+void sayStatusWhen(quorvik::frmMain *main, const QString &beginning, int attemptsLeft)
+{
+    const QString text = main->dataView().GetStatusMsg();
+    if (text.startsWith(beginning) || attemptsLeft <= 0) return say(u"status "_s + text);
+    QTimer::singleShot(50, main, [=] { sayStatusWhen(main, beginning, attemptsLeft - 1); });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -116,7 +129,8 @@ int main(int argc, char **argv)
     vb::SaveSetting(u"Quorvik"_s, quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kVerifyKey, u"False"_s);
     if (argc > 3) {
         QString profile, images;
-        quorvik::SaveArchiveProfile(profile, QString::fromLocal8Bit(argv[3]), {}, {}, {}, images);
+        const QString rootDir = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+        quorvik::SaveArchiveProfile(profile, QString::fromLocal8Bit(argv[3]), rootDir, {}, {}, images);
     }
 
     whenShown<quorvik::frmSelectOper>([operatorName](quorvik::frmSelectOper &choice) {
@@ -144,6 +158,7 @@ int main(int argc, char **argv)
             return;
         }
         if (line == "users") say(u"users "_s + quorviktest::ShownUsers(*main).join(u','));
+        else if (line.rfind("status ", 0) == 0) sayStatusWhen(main, QString::fromStdString(line.substr(7)), 2400);
         else say(u"unknown "_s + QString::fromStdString(line));
     });
     const int code = app.exec();

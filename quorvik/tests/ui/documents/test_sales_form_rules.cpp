@@ -3,6 +3,7 @@
 // sale, a cancelled sale and an unknown code do.
 
 #include "SalesFormFixture.h"
+#include "ToolsMenuPicture.h"
 
 #include "quorvik/reports/modBarcodeReader.h"
 #include "quorvik/ui/documents/SalesFormLayout.h"
@@ -193,6 +194,21 @@ TEST_P(SalesFormPicture, TheFormWithRowsAndTheFreeArticlePanelIsLaidOutWellAndKe
     ASSERT_TRUE(form().m_blnLiberoNoMagazzino()) << "F3 switches to free articles";
     QTest::qWait(50);
     ui::testing::saveWindowArtifact(&form(), u"frmVendite-free.png"_s);
+}
+
+// The tools menu the "-  &STRUMENTI  -" button pops up, its e-invoice
+// submenu open.
+TEST_P(SalesFormPicture, TheToolsMenuOpensOnItsButtonAndIsKeptAsAPicture)
+{
+    defaults("C1", "FATTURA", "VENDITA");
+    ASSERT_TRUE(newSale(0));
+    form().Move(0, 0, 12600, 9600);
+    scan(u"A1"_s);
+    // The grid shows its row once its deferred layout has run.
+    QTest::qWait(50);
+    qvtest::openToolsMenuAndKeepPictures(form(), *control<vy::ctlVyCommand>("cmdCompleteData"), u"frmVendite"_s);
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(form().activeRows()->RowCount(false), 1) << "opening the menu changes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormPicture, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);

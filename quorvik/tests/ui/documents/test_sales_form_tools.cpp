@@ -9,6 +9,8 @@
 #include "../../support/AnsweredBoxes.h"
 #include "../../support/FatturaPA.h"
 
+#include "quorvik/einvoice/modXMLSDIUtility.h"
+
 #include "kestrel_forms/dataform/frmDataFormEx.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/tests/DesktopOpens.h"
@@ -31,6 +33,10 @@ protected:
     void SetUp() override
     {
         SalesFormWindow::SetUp();
+        // The e-invoice rules' boxes reach the object library's handler, as
+        // before the program's start routes them to its own boxes: a start
+        // earlier in the process leaves its routing in place.
+        quorvik::modXMLSDIUtility::SetMessageBox({});
         wrappertools::registerFactories();
         for (const auto &[name, value] : kActivity) parameter(name, QString::fromUtf8(value));
         const com::Variant roma = row(u"Comuni"_s, u"Descrizione"_s, u"Roma"_s)->RowOID();

@@ -5,6 +5,7 @@
 // the archive keeps; cancellation and the close box on a half-done supply.
 
 #include "SupplyFormFixture.h"
+#include "ToolsMenuPicture.h"
 
 #include "ui/data/MaskEdBox.h"
 
@@ -286,6 +287,20 @@ TEST_P(SupplyFormPicture, TheFormWithRowsIsLaidOutWellAndKeptAsAPicture)
     EXPECT_TRUE(ui::testing::layoutFaults(&supplyForm()).isEmpty())
         << ui::testing::layoutFaults(&supplyForm()).join(u'|').toStdString();
     ui::testing::saveWindowArtifact(&supplyForm(), u"frmForniture-rows.png"_s);
+}
+
+// The tools menu its "STRUMENTI" button pops up, built by the same
+// routine as the sales form's, its e-invoice submenu open.
+TEST_P(SupplyFormPicture, TheToolsMenuOpensOnItsButtonAndIsKeptAsAPicture)
+{
+    ASSERT_TRUE(newSupply());
+    supplyForm().Move(0, 0, 12600, 9600);
+    scanCode(u"A1"_s);
+    // The grid shows its row once its deferred layout has run.
+    QTest::qWait(50);
+    qvtest::openToolsMenuAndKeepPictures(supplyForm(), *supplyControl<vy::ctlVyCommand>("cmdCompleteData"),
+                                         u"frmForniture"_s);
+    EXPECT_TRUE(supplyForm().isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormPicture, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);

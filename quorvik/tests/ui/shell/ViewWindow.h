@@ -19,7 +19,6 @@
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 
-#include "database/clsKestrel.h"
 
 #include "ui/data/DataGrid.h"
 #include "ui/runtime/Form.h"
@@ -96,10 +95,6 @@ class ViewCommandsTest : public ProgramTables {
 protected:
     void SetUp() override
     {
-        // The library keeps its configuration file's path once asked: asked
-        // again now, it is this test's user folder's, and a documents folder
-        // an earlier test stored is not read here.
-        clsKestrel::setConfigINIFilePath(QString());
         ProgramTables::SetUp();
         prompts = std::make_shared<ui::RecordingPrompts>();
         ui::setPrompts(prompts);
@@ -113,7 +108,6 @@ protected:
         window.reset();
         ui::setPrompts(nullptr);
         ProgramTables::TearDown();
-        clsKestrel::setConfigINIFilePath(QString());
     }
 
     /// A customer saved as the data form would save it.

@@ -6,6 +6,7 @@
 // administrator's "Connessioni" lists its operator until it closes.
 
 #include "../../support/SessionFixture.h"
+#include "../../support/ProgramProcess.h"
 #include "../../support/ShownUsers.h"
 #include "ViewWindow.h"
 
@@ -32,61 +33,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using quorvik::program;
-
-/// The program in a process of its own (program_workstation.cpp).
-class ProgramProcess {
-public:
-    ProgramProcess(const QProcessEnvironment &environment, const QStringList &arguments)
-    {
-        m_process.setProgram(QStringLiteral(QV_PROGRAM_WORKSTATION));
-        m_process.setArguments(arguments);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-    }
-    ~ProgramProcess()
-    {
-        if (m_process.state() == QProcess::NotRunning) return;
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-    /// The next line written; "no answer" when none comes within the wait.
-    QString line(int waitMilliseconds = 120000)
-    {
-        while (!m_process.canReadLine()) {
-            if (m_process.state() == QProcess::NotRunning) return QStringLiteral("ended");
-            if (!m_process.waitForReadyRead(waitMilliseconds)) {
-                if (m_process.canReadLine()) break;
-                return m_process.state() == QProcess::NotRunning ? QStringLiteral("ended")
-                                                                 : QStringLiteral("no answer");
-            }
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    /// The lines written up to "ready ..." (included), or to the end.
-    QStringList untilReady()
-    {
-        QStringList lines;
-        for (QString l = line(); l != u"ended"_s && l != u"no answer"_s; l = line()) {
-            lines << l;
-            if (l.startsWith(u"ready "_s)) break;
-        }
-        return lines;
-    }
-    void send(const QString &command)
-    {
-        m_process.write((command + QLatin1Char('\n')).toUtf8());
-        m_process.waitForBytesWritten(10000);
-    }
-    bool ended(int waitMilliseconds = 60000)
-    {
-        return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(waitMilliseconds);
-    }
-    int exitCode() const { return m_process.exitCode(); }
-
-private:
-    QProcess m_process;
-};
+using qvtest::ProgramProcess;
 
 class Workstations : public quorviktest::Session {
 protected:
@@ -104,17 +51,7 @@ protected:
         return out;
     }
     /// The user folders of another computer's user.
-    QProcessEnvironment otherWorkstation()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *folder : {"config", "data", "run"}) QDir().mkpath(other.filePath(QString::fromLatin1(folder)));
-        QFile::setPermissions(other.filePath(u"run"_s),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        environment.insert(u"XDG_CONFIG_HOME"_s, other.filePath(u"config"_s));
-        environment.insert(u"XDG_DATA_HOME"_s, other.filePath(u"data"_s));
-        environment.insert(u"XDG_RUNTIME_DIR"_s, other.filePath(u"run"_s));
-        return environment;
-    }
+    QProcessEnvironment otherWorkstation() { return qvtest::otherComputersUser(other.path()); }
 
     quorvik::testing::ScopedMariaDbDatabase server;
     QTemporaryDir other;

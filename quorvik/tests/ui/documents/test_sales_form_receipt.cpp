@@ -1,0 +1,311 @@
+// A sale confirmed in the sales form with the cash register on: the receipt
+// reaches the Print!F register inside the sale's transaction and the sale
+// is committed with its payment stamped; a receipt the register refuses
+// leaves the sale committed, unstamped, with the form's notice. On a
+// MariaDB archive, a workstation with a network register confirms in the
+// form while the program of another workstation prints the sale.
+
+#include "SalesFormFixture.h"
+
+#include "quorvik/tests/support/PrintfPeer.h"
+#include "quorvik/tests/support/ProgramProcess.h"
+
+#include "quorvik/fiscal/FiscalPrinterParam.h"
+#include "quorvik/fiscal/modFiscalPrinter.h"
+
+#include "connection/clsConnection.h"
+#include "datasource/clsDataSource.h"
+
+#include "os/UserSettings.h"
+#include "os/modOSWinUtil.h"
+#include "testing/ScopedEnvironment.h"
+
+#include <QFileSystemWatcher>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using qvtest::PrintfPeer;
+
+/// The sales form with the register enabled, the Print!F peer on its line.
+class SalesFormRegister : public qvtest::SalesFormWindow {
+protected:
+    void SetUp() override
+    {
+        SalesFormWindow::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(link.ready());
+        ASSERT_TRUE(peer.open());
+        quorvik::fiscalPrinterParam() = quorvik::FiscalPrinterParam();
+        quorvik::program().options.FiscalPrinterEnabled = true;
+        departments();
+        defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+    }
+    void TearDown() override
+    {
+        quorvik::program().options.FiscalPrinterEnabled = false;
+        quorvik::CreateFiscalPrinter(true);
+        quorvik::fiscalPrinterParam() = quorvik::FiscalPrinterParam();
+        quorvik::ReceiptInProgress() = false;
+        SalesFormWindow::TearDown();
+    }
+    /// The shop's sector "" prints on register department 2 (ALIMENTARI);
+    /// A2 is moved to the sector BEVANDE, whose department SENZA CASSA
+    /// prints on 3 until a test changes it.
+    void departments()
+    {
+        const com::Variant food = add("Reparti", {{"Descrizione", "ALIMENTARI"}, {"CodiceCassa", int16_t(2)}});
+        const com::Variant other = add("Reparti", {{"Descrizione", "SENZA CASSA"}, {"CodiceCassa", int16_t(3)}});
+        auto sector = row(u"Settori"_s, u"Descrizione"_s, QString());
+        sector->SetReference(u"Reparto"_s, food);
+        ASSERT_EQ(qvtest::saveAsAForm(*sector).toStdString(), "");
+        auto bevande = stored("Settori", add("Settori", {{"Descrizione", "BEVANDE"}}));
+        bevande->SetReference(u"Reparto"_s, other);
+        ASSERT_EQ(qvtest::saveAsAForm(*bevande).toStdString(), "");
+        m_drinks = other;
+        auto a2 = article(1);
+        a2->SetReference(u"Settore"_s, bevande->RowOID());
+        ASSERT_EQ(qvtest::saveAsAForm(*a2).toStdString(), "");
+    }
+    void setDrinksCode(int16_t code)
+    {
+        auto d = stored("Reparti", m_drinks);
+        d->setColValue(u"CodiceCassa"_s, code);
+        ASSERT_EQ(qvtest::saveAsAForm(*d).toStdString(), "");
+    }
+    /// A1 three times and A2 twice, typed as a scanner types them; the sale's OID.
+    com::Variant enterSale()
+    {
+        EXPECT_TRUE(newSale());
+        for (const char *code : {"A1", "A2", "A1", "A2", "A1"}) scan(QString::fromUtf8(code));
+        return form().header()->RowOID();
+    }
+    void confirm()
+    {
+        control<vy::ctlVyCommand>("cmdConfirm")->Click();
+        ui::testing::settle();
+    }
+    QString printedAt(const com::Variant &sale)
+    {
+        return stored("Vendite", sale)->ColValueStr(u"Pagamento.DataStampa"_s);
+    }
+
+    qvtest::SerialLink link;
+    PrintfPeer peer{link};
+    com::Variant m_drinks;
+};
+
+/// The register on this workstation.
+class SalesFormReceipt : public SalesFormRegister {
+protected:
+    void SetUp() override
+    {
+        SalesFormRegister::SetUp();
+        if (HasFatalFailure()) return;
+        quorvik::fiscalPrinterParam().Type = 13;
+        quorvik::fiscalPrinterParam().Timout = 400;
+        ASSERT_TRUE(quorvik::CreateFiscalPrinter(false));
+    }
+};
+
+/// The register on another workstation, this one's a network register.
+class SalesFormNetworkReceipt : public SalesFormRegister {
+protected:
+    void TearDown() override
+    {
+        modOSWinUtil::OverrideLocalComputerName({});
+        SalesFormRegister::TearDown();
+    }
+};
+
+// A1 3 x 12.20 = 36.60 (10.00 + 22 %): 12.20 times 3 is not 36.60 in double
+// precision, so one line of 36.60 with "3x "; A2 2 x 12.20 = 24.40 exactly,
+// so 12.20 twice; the larger amount first; then the close. The payment is
+// 61.00, stamped inside the transaction the form commits afterwards.
+TEST_P(SalesFormReceipt, AConfirmedSalePrintsItsReceiptOnTheRegisterBeforeItsCommit)
+{
+    const com::Variant sale = enterSale();
+    bool openAtClose = false;
+    const auto take = peer.peer().onBytes;
+    peer.peer().onBytes = [&, take](const QByteArray &bytes) {
+        take(bytes);
+        if (!peer.commands.isEmpty() && peer.commands.last() == u"=T1"_s)
+            openAtClose = quorvik::program().connection->TransStarted();
+    };
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
+    confirm();
+
+    EXPECT_EQ(peer.commands, (QStringList{u"=R2/$3660/*1/(3X A1)"_s, u"=R3/$1220/*2/(A2)"_s, u"=T1"_s}));
+    EXPECT_EQ(peer.badFrames, 0);
+    EXPECT_TRUE(openAtClose) << "the receipt is printed before the sale is committed";
+    EXPECT_EQ(asked(), QStringList{u"Confermi la vendita con scontrino ?"_s});
+    // With a default customer the next sale follows at once.
+    ASSERT_TRUE(form().isLoaded());
+    EXPECT_NE(form().header()->RowOID().toLong(), sale.toLong());
+    form().Unload();
+    EXPECT_FALSE(quorvik::program().connection->TransStarted());
+
+    auto kept = stored("Vendite", sale);
+    EXPECT_TRUE(kept->ColValueBool(u"Archiviato"_s));
+    EXPECT_EQ(amountOf(*kept, "ImportoTotale"), qvtest::money(50.00));
+    EXPECT_EQ(amountOf(*kept->GetReference(u"Pagamento"_s), "Importo"), qvtest::money(61.00));
+    EXPECT_EQ(printedAt(sale), u"14/03/2026 10:00:00"_s);
+    EXPECT_EQ(stockOf(0), u"97"_s);
+    EXPECT_EQ(stockOf(1), u"98"_s);
+    EXPECT_FALSE(quorvik::ReceiptInProgress());
+}
+
+// The register's refusals: an error answer to the first line ends the
+// receipt with the driver's error; a department without a register code
+// cancels the receipt and asks whether to try again (Cancel). Either way
+// the form says the sale is kept without its receipt, commits it unstamped
+// and closes.
+TEST_P(SalesFormReceipt, AReceiptTheRegisterRefusesLeavesTheSaleCommittedUnstampedWithTheFormsNotice)
+{
+    const QString kept = u"La vendita e' stata registrata senza l'emissione dello scontrino...\r\rN.B.: E' possibile "
+                         "usare l'apposita funzione di ristampa scontrino nella maschera principale"_s;
+    struct Case {
+        const char *name;
+        bool paperOut;          // else the drinks' department has no register code
+        QStringList frames;
+        QStringList middle;     // what the receipt asked between the confirmation and the form's notice
+    };
+    const Case cases[] = {
+        {"the register answers an error", true, {u"=R2/$3660/*1/(3X A1)"_s},
+         {u"Si e' verificato un errore durante l'emissione dello scontrino:\r\rCodice: 3\r\rErrore di comunicazione "
+          "in invio dei dati\r\rCodice cassa E60\rFINE CARTA Premere [CL]\rIndica che il rotolo di carta è terminato; "
+          "sostituire il rotolo di carta come spiegato nel cap. 2.1 del manuale operativo"_s}},
+        {"a department without a register code", false, {u"=R2/$3660/*1/(3X A1)"_s, u"=a"_s},
+         {u"Il Codice Cassa per il Reparto <SENZA CASSA> non e' valido"_s,
+          u"Lo scontrino non e' stato stampato correttamente...\r\rVuoi riprovare ?"_s}},
+    };
+    int sold = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.commands.clear();
+        setDrinksCode(c.paperOut ? 3 : 0);
+        if (c.paperOut) peer.queue(PrintfPeer::raw(PrintfPeer::frame("E 60")));
+        const com::Variant sale = enterSale();
+        sold += 3;
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
+        if (!c.paperOut) {
+            prompts->answerMsgBox(ui::vbOK);      // the department's warning
+            prompts->answerMsgBox(ui::vbCancel);  // Vuoi riprovare ?
+        }
+        confirm();
+
+        EXPECT_EQ(peer.commands, c.frames);
+        EXPECT_EQ(asked(), QStringList{u"Confermi la vendita con scontrino ?"_s} + c.middle + QStringList{kept});
+        EXPECT_FALSE(form().isLoaded()) << "no next sale after a receipt not printed";
+        EXPECT_FALSE(quorvik::program().connection->TransStarted());
+        EXPECT_TRUE(stored("Vendite", sale)->ColValueBool(u"Archiviato"_s));
+        EXPECT_EQ(printedAt(sale), QString());
+        EXPECT_EQ(stockOf(0), QString::number(100 - sold));
+        EXPECT_FALSE(quorvik::ReceiptInProgress());
+    }
+}
+
+// CASSA.2, this workstation, has a network register (Type 99) and confirms
+// the sale in the form; CASSA1, the program in a process of its own, has
+// the Print!F register active, takes the request at its print timer and
+// prints the sale from the transaction the form still holds: the form
+// waits for its request to be taken, and this test holds that wait until
+// the receipt is closed. CASSA1 stamps the payment once the form has
+// committed, after the form's own stamp.
+TEST_P(SalesFormNetworkReceipt, TheOtherWorkstationPrintsTheSaleTheFormStillHolds)
+{
+    QTemporaryDir shared, otherUser;
+    const QProcessEnvironment environment = qvtest::otherComputersUser(otherUser.path());
+    {
+        quorviktest::ScopedEnv config("XDG_CONFIG_HOME", environment.value(u"XDG_CONFIG_HOME"_s).toLocal8Bit());
+        const auto store = [](const QString &section, const QString &key, const QString &value) {
+            vb::SaveSetting(u"Quorvik"_s, section, key, value);
+        };
+        store(u"FiscalPrinterParam"_s, u"Type"_s, u"13"_s);
+        store(u"FiscalPrinterParam"_s, u"COMPortNumber"_s, u"1"_s);
+        // The peer answers while this process runs its events, which a
+        // busy machine can hold back for a while.
+        store(u"FiscalPrinterParam"_s, u"Timout"_s, u"20000"_s);
+        store(u"Configuration"_s, u"FiscalPrinterEnabled"_s, u"True"_s);
+        store(u"SerialPorts"_s, u"COM1"_s, link.programEnd());
+    }
+    qvtest::ProgramProcess other(environment, {u"CASSA1"_s, u"Amministratore"_s, connectionString, shared.path()});
+    const QStringList started = other.untilReady();
+    ASSERT_FALSE(started.isEmpty());
+    ASSERT_EQ(started.back(), u"ready Quorvik  (Amministratore su CASSA1)"_s) << started.join(u'\n').toStdString();
+
+    quorvik::fiscalPrinterParam().Type = 99;
+    quorvik::program().profile.RootDir = shared.path();
+    modOSWinUtil::OverrideLocalComputerName(u"CASSA.2"_s);
+    const QString request = QDir(shared.path()).filePath(u"FP_REQUEST_CASSA2.tmp"_s);
+    QStringList requested;
+    bool taken = false, closed = false, heldWhileClosed = false;
+    QFileSystemWatcher watcher({shared.path()});
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, [&] {
+        if (QFile::exists(request)) {
+            QFile f(request);
+            if (requested.isEmpty() && f.open(QIODevice::ReadOnly))
+                requested = QString::fromLatin1(f.readAll()).split(u"\r\n"_s);
+            return;
+        }
+        if (requested.isEmpty() || taken) return;
+        taken = true;
+        closed = QTest::qWaitFor([&] { return peer.commands.contains(u"=T1"_s); }, 60000);
+        heldWhileClosed = quorvik::program().connection->TransStarted();
+    });
+    // The form waits for its request without a limit: should the other
+    // workstation never take it, the request goes after two minutes (and
+    // nothing prints).
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] { QFile::remove(request); });
+    giveUp.start(120000);
+    const com::Variant sale = enterSale();
+    // No next sale: the number it takes at once holds the rows of its
+    // document type until it is written, this sale's too, and the other
+    // workstation's stamp would wait for them.
+    defaults(nullptr, "SCONTRINO FISCALE", "VENDITA");
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
+    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    confirm();
+
+    ASSERT_TRUE(taken) << "the request was taken";
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(heldWhileClosed) << "the sale was printed before the form committed it";
+    ASSERT_EQ(requested.size(), 6) << requested.join(u'|').toStdString();
+    EXPECT_EQ(requested.mid(1, 1) + requested.mid(3, 3), (QStringList{u"CASSA.2"_s, u"Vendite"_s, sale.toString(), QString()}));
+    EXPECT_FALSE(QFile::exists(request));
+    EXPECT_EQ(peer.commands, (QStringList{u"=R2/$3660/*1/(3X A1)"_s, u"=R3/$1220/*2/(A2)"_s, u"=T1"_s}));
+    EXPECT_EQ(peer.badFrames, 0);
+    EXPECT_EQ(asked(), (QStringList{u"Confermi la vendita con scontrino ?"_s,
+                                    u"OPERAZIONE CONFERMATA.\r\rVuoi effettuarne un'altra ?"_s}));
+    EXPECT_FALSE(form().isLoaded());
+
+    other.send(u"status SCONTRINO STAMPATO"_s);
+    const QString status = other.line();
+    EXPECT_TRUE(status.startsWith(u"status SCONTRINO STAMPATO [DATA: "_s)) << status.toStdString();
+    EXPECT_TRUE(status.contains(u"COMPUTER: CASSA.2 "_s)) << status.toStdString();
+    ASSERT_FALSE(quorvik::program().connection->TransStarted());
+    auto kept = stored("Vendite", sale);
+    EXPECT_TRUE(kept->ColValueBool(u"Archiviato"_s));
+    EXPECT_EQ(amountOf(*kept->GetReference(u"Pagamento"_s), "Importo"), qvtest::money(61.00));
+    const QString stamp = printedAt(sale);
+    EXPECT_FALSE(stamp.isEmpty());
+    EXPECT_NE(stamp, u"14/03/2026 10:00:00"_s) << "the other workstation's stamp, on its own clock, came last";
+    EXPECT_EQ(kept->ColValueStr(u"Pagamento.Movimento.Descrizione"_s),
+              u"SCONTRINO FISCALE  (VENDITA) "_s + kept->ColValueStr(u"Numero"_s) + u" DEL 14/03/2026"_s)
+        << "the stamp keeps the sale's cash movement";
+
+    other.send(u"quit"_s);
+    EXPECT_TRUE(other.ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SalesFormReceipt, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+INSTANTIATE_TEST_SUITE_P(Server, SalesFormNetworkReceipt, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
+
+} // namespace
