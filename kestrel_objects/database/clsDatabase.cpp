@@ -214,6 +214,11 @@ QString clsDatabase::GetBuildSQLPhaseDescription(int16_t p_nPhase, QString &p_st
     return modGlobal::GetBuildSQLPhaseDescription(p_nPhase, p_strRetDetails);
 }
 
+bool clsDatabaseLibrary::KeysOffBatch(const clsDatabase &db, const clsConnection &connection)
+{
+    return db.d->keysOffBatch == &connection;
+}
+
 bool clsDatabaseLibrary::HasBuildSQLListeners(const clsDatabase &db)
 {
     for (const auto &weak : db.d->listeners)

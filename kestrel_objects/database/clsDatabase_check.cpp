@@ -312,6 +312,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     };
     const auto endBatch = [&](bool keep) {
         batch = false;
+        d->keysOffBatch = nullptr;
         if (p_objConn.TransStarted()) {
             if (keep) p_objConn.CommitTrans();
             else p_objConn.RollbackTrans();
@@ -338,6 +339,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
             p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.schemaBatchBefore));
             batch = true;
             p_objConn.BeginTrans();
+            d->keysOffBatch = &p_objConn;
         }
         if (p_blnCompleteCheck || system)
             DB_CheckUpdateSysTables(p_objConn, p_blnCompleteCheck, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged);

@@ -23,6 +23,9 @@ public:
     int16_t tableCounter = 0;
     std::shared_ptr<clsConnection> queryConnection;
     std::vector<std::weak_ptr<DatabaseEventsListener>> listeners;
+    /// The connection whose check is making a new archive in one
+    /// transaction with the keys between tables off; null otherwise.
+    const clsConnection *keysOffBatch = nullptr;
 };
 
 namespace kestrel::database {

@@ -20,6 +20,9 @@ public:
     /// The connection of the SELECT being composed; null otherwise.
     static std::shared_ptr<clsConnection> QueryConnection(const clsDatabase &db);
     static void setQueryConnection(clsDatabase &db, const std::shared_ptr<clsConnection> &value);
+    /// Whether the check on `connection` is making a new archive in one
+    /// transaction with the keys between tables off, checked before commit.
+    static bool KeysOffBatch(const clsDatabase &db, const clsConnection &connection);
     /// Somebody hears OnBuildSQLCommand.
     static bool HasBuildSQLListeners(const clsDatabase &db);
     /// Raises OnBuildSQLCommand to the listeners; a failure of a library

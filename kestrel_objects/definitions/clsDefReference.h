@@ -239,8 +239,10 @@ private:
     /// The relation and link column of a single reference, or the
     /// cross-reference table of a multiple one. Errors carry "[name], " in front.
     void CompleteDefinition();
-    /// Writes the reference's row of vy_References; returns its OID.
-    com::Variant DB_UpdateReferenceRow(clsConnection &connection) const;
+    /// Writes the reference's row of vy_References; returns its OID. The
+    /// registry key of `table`, when the reference is its own, is `tableKey`.
+    com::Variant DB_UpdateReferenceRow(clsConnection &connection, const clsTable *table = nullptr,
+                                       const com::Variant &tableKey = {}) const;
     void DB_DeleteReferenceRow(clsConnection &connection) const;
     void SetSystemReference(bool on);
     void SetInheritanceReference(bool on);

@@ -217,11 +217,13 @@ void clsDefReference::CompleteDefinition()
 
 // ------------------------------------------------------------------ the references row
 
-com::Variant clsDefReference::DB_UpdateReferenceRow(clsConnection &connection) const
+com::Variant clsDefReference::DB_UpdateReferenceRow(clsConnection &connection, const clsTable *known,
+                                                    const com::Variant &knownKey) const
 {
     const auto table = container();
     const QString registry = clsDatabase::GetSysTableName_References();
-    const com::Variant containerOID = clsTableLibrary::OwnRegistryKey(*table, connection);
+    const com::Variant containerOID =
+        table.get() == known ? knownKey : clsTableLibrary::OwnRegistryKey(*table, connection);
     const QString sql =
         QStringLiteral("SELECT * FROM ") + connection.GetCompleteName(registry) + QStringLiteral(" WHERE ")
         + modGlobal::GetRefOIDColumnName(kContainerTable) + QLatin1Char('=')

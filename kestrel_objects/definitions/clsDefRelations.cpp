@@ -7,6 +7,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefRelationsInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/modGlobal_joins.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
@@ -152,9 +153,14 @@ void clsDefRelation::DB_CreateRelation(clsConnection &connection, bool directSql
     // Through the catalog, which on an engine that takes keys only with a
     // table rebuilds it with its rows.
     const ado::CatalogPtr catalog = modGlobal::CatalogSource(connection).catalog();
-    const ado::TablePtr physical = catalog->Tables()->Item(com::Variant(table->Name()));
-    physical->Keys()->Append(com::Variant(rl), ado::adKeyForeign, com::Variant(column), related->Name(),
-                             relatedColumn);
+    clsDefRelationLibrary::AppendKey(*this, *catalog->Tables()->Item(com::Variant(table->Name())));
+}
+
+void clsDefRelationLibrary::AppendKey(const clsDefRelation &relation, ado::Table &physical)
+{
+    physical.Keys()->Append(com::Variant(relation.ConstraintName()), ado::adKeyForeign,
+                            com::Variant(relation.m_columnName), relation.RelatedTable()->Name(),
+                            relation.RelatedColumnName());
 }
 
 void clsDefRelation::DB_DropRelation(clsConnection &connection) const

@@ -120,10 +120,12 @@ public:
     /// The relation and link column of a single reference, or the
     /// cross-reference table of a multiple one. Errors carry "[name], " in front.
     static void CompleteDefinition(clsDefReference &reference) { return reference.CompleteDefinition(); }
-    /// Writes the reference's row of vy_References; returns its OID.
-    static com::Variant DB_UpdateReferenceRow(const clsDefReference &reference, clsConnection &connection)
+    /// Writes the reference's row of vy_References; returns its OID. The
+    /// registry key of `table`, when the reference is its own, is `tableKey`.
+    static com::Variant DB_UpdateReferenceRow(const clsDefReference &reference, clsConnection &connection,
+                                              const clsTable *table = nullptr, const com::Variant &tableKey = {})
     {
-        return reference.DB_UpdateReferenceRow(connection);
+        return reference.DB_UpdateReferenceRow(connection, table, tableKey);
     }
     static void DB_DeleteReferenceRow(const clsDefReference &reference, clsConnection &connection)
     {
@@ -153,6 +155,10 @@ public:
     }
 };
 
+namespace ado {
+class Table;
+}
+
 class clsDefRelationLibrary {
 public:
     clsDefRelationLibrary() = delete;
@@ -166,6 +172,9 @@ public:
     {
         return relation.DB_CreateRelation(connection, directSql, newTable);
     }
+    /// Appends the relation's foreign key to a catalog table: made at once
+    /// on a table the catalog holds, else kept until the table is made.
+    static void AppendKey(const clsDefRelation &relation, ado::Table &physical);
 };
 
 class clsDefRelationsLibrary {

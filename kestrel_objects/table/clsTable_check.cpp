@@ -307,6 +307,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             kestrel::tablecheck::firstColumnPass(c);
             kestrel::tablecheck::removeUnmanagedIndexes(c);
             kestrel::tablecheck::newTableIndexes(c);
+            kestrel::tablecheck::keysWithNewTable(c);
             kestrel::tablecheck::createOrAddColumns(c);
             kestrel::tablecheck::autoincrementPass(c);
             kestrel::tablecheck::primaryKeys(c);
@@ -341,10 +342,10 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         kestrel::tablecheck::validateIndexes(c);
 
         if (registry) {
-            clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn);
+            const com::Variant ownKey = clsTableLibrary::OwnRegistryKeyWritten(
+                *this, p_objConn, clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn));
             // Rows of references the table no longer declares go.
-            const ado::RecordsetPtr rows =
-                modGlobal::GetReferencesTableRows(p_objConn, clsTableLibrary::OwnRegistryKey(*this, p_objConn));
+            const ado::RecordsetPtr rows = modGlobal::GetReferencesTableRows(p_objConn, ownKey);
             for (; !rows->EOF_(); rows->MoveNext()) {
                 if (!references->Exist(rows->Fields()->Item(QStringLiteral("ReferenceName"))->Value().toString()))
                     rows->Delete();
@@ -352,7 +353,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             modGlobal::CloseRecordset(rows);
             clsTableInternal::DB_UpdateInheritances(*this, p_objConn);
             for (int i = 1; i <= references->Count(); ++i)
-                clsDefReferenceLibrary::DB_UpdateReferenceRow(*references->Item(i), p_objConn);
+                clsDefReferenceLibrary::DB_UpdateReferenceRow(*references->Item(i), p_objConn, this, ownKey);
         }
         return true;
     } catch (const com::ComError &e) {

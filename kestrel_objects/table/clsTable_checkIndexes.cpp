@@ -8,6 +8,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
+#include "database/database_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/definitions_p.h"
@@ -276,6 +277,16 @@ void relationFailed(Context &c, const clsDefRelation &relation, const QString &e
           false);
 }
 
+/// Whether the relations phase makes the relation's key now (not deferred).
+bool keyMadeNow(const Context &c, const clsDefRelation &relation)
+{
+    bool mandatory = relation.InheritanceRelation();
+    if (!mandatory)
+        if (const auto master = relation.MasterReference()) mandatory = master->MinRequired() != 0;
+    if (relation.DisableDBReferentialIntegrity()) return false;
+    return c.connection.ReduceRelationsIndexing() || mandatory;
+}
+
 void createRelation(Context &c, const clsDefRelation &relation, bool integrity)
 {
     kestrel::SavedErrorScope scope;
@@ -287,6 +298,25 @@ void createRelation(Context &c, const clsDefRelation &relation, bool integrity)
 
 } // namespace
 
+void keysWithNewTable(Context &c)
+{
+    // A key that fails is a question when the table's integrity is off: it
+    // stays a step of its own. With the keys on, a key to a table not made
+    // yet would refuse every insert, even of rows without the link.
+    if (!c.isNew || c.directSql || !modGlobal::ForeignKeysByRebuild(c.kind)
+        || c.table.Indexes()->DisableDBIndexesIntegrity())
+        return;
+    const auto database = c.table.Database();
+    if (!database || !clsDatabaseLibrary::KeysOffBatch(*database, c.connection)) return;
+    const auto &relations = clsDefRelationsLibrary::GetCollection(*c.table.Relations());
+    for (int i = 1; i <= relations.Count(); ++i) {
+        const auto relation = relations.Item(i);
+        if (!keyMadeNow(c, *relation)) continue;
+        clsDefRelationLibrary::AppendKey(*relation, *c.physical);
+        c.keysWithTable.append(i);
+    }
+}
+
 void relations(Context &c)
 {
     if (c.table.SystemTable() && !c.isNew) return;
@@ -294,11 +324,7 @@ void relations(Context &c)
     const bool integrity = !c.table.Indexes()->DisableDBIndexesIntegrity();
     for (int i = 1; i <= relations.Count(); ++i) {
         const auto relation = relations.Item(i);
-        bool mandatory = relation->InheritanceRelation();
-        if (!mandatory)
-            if (const auto master = relation->MasterReference()) mandatory = master->MinRequired() != 0;
-        if (relation->DisableDBReferentialIntegrity()) continue;
-        if (!c.connection.ReduceRelationsIndexing() && !mandatory) continue;
+        if (!keyMadeNow(c, *relation) || c.keysWithTable.contains(i)) continue;
         // The existing rows hold what the DBMS filled a new column with, not
         // links: removing the rows a key would refuse would remove them all.
         if (!c.isNew && c.addedColumns.contains(relation->ColumnName(), Qt::CaseInsensitive)) {

@@ -59,12 +59,26 @@ com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnec
     return oid;
 }
 
+namespace {
+
+/// Without a registry, or for the library's own tables, the connection's
+/// numbering is the only one.
+bool keyedByConnection(const clsTable &table, const clsConnection &connection)
+{
+    return table.SystemTable() || connection.MissingStructTableInfo() || table.Tables()->MissingStructTableInfo();
+}
+
+} // namespace
+
+com::Variant clsTableLibrary::OwnRegistryKeyWritten(clsTable &table, clsConnection &connection,
+                                                    const com::Variant &written)
+{
+    return keyedByConnection(table, connection) ? table.DB_OID(connection) : written;
+}
+
 com::Variant clsTableLibrary::OwnRegistryKey(clsTable &table, clsConnection &connection)
 {
-    // Without a registry, or for the library's own tables, the connection's
-    // numbering is the only one.
-    if (table.SystemTable() || connection.MissingStructTableInfo() || table.Tables()->MissingStructTableInfo())
-        return table.DB_OID(connection);
+    if (keyedByConnection(table, connection)) return table.DB_OID(connection);
     const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
     if (!rs->EOF_()) {
         const com::Variant oid = rs->Fields()->Item(QStringLiteral("OID"))->Value();

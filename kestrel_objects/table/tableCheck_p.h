@@ -51,6 +51,8 @@ struct Context {
     /// Positions of the relations over columns this pass added to a table
     /// that already held rows: their keys wait for the columns' values.
     QList<int> deferredRelations{};
+    /// Positions of the relations whose keys a new table was made with.
+    QList<int> keysWithTable{};
     /// Long columns met so far, where the DBMS keeps one per table.
     int longColumns = 0;
 
@@ -91,6 +93,11 @@ void removeUnmanagedIndexes(Context &c);
 void newTableIndexes(Context &c);
 void runIndexStatements(Context &c);
 void primaryKeys(Context &c);
+/// Catalog mode, a new table of a new archive made with the keys between
+/// tables off, on a DBMS that takes a key only by rebuilding the table: the
+/// keys the relations phase would add go into the table's definition, so
+/// that it is made once with them.
+void keysWithNewTable(Context &c);
 void relations(Context &c);
 void deferredRelations(Context &c);
 void validateIndexes(Context &c);

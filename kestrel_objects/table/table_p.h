@@ -89,6 +89,9 @@ public:
     /// it (locks and changes are the physical table's); the registry keeps
     /// each object's references apart.
     static com::Variant OwnRegistryKey(clsTable &table, clsConnection &connection);
+    /// OwnRegistryKey right after DB_UpdateMainProperties wrote the row
+    /// keyed `written`: the same row, not read again.
+    static com::Variant OwnRegistryKeyWritten(clsTable &table, clsConnection &connection, const com::Variant &written);
     /// Rebuilds the table from what the database holds and adds it to the
     /// collection (before anything else is loaded): in registry mode from
     /// its registry rows (a missing row raises

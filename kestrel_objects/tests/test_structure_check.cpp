@@ -60,6 +60,7 @@ public:
     void OnUpdatedTableStruct(clsDataSource &, double current, double old, bool created) override
     {
         structure << QStringLiteral("%1 %2 %3").arg(current).arg(old).arg(created ? "created" : "existing");
+        if (created && defaultRows) defaultRows();
     }
     void OnNewRow(clsDataSource &ds) override
     {
@@ -73,6 +74,8 @@ public:
     std::function<void(clsDefColumns &, clsDefIndexes &)> extra;
     std::function<void(clsDefReferences &)> references;
     std::vector<std::pair<QString, Variant>> newRow;
+    /// Writes the rows a new table starts with.
+    std::function<void()> defaultRows;
     QStringList structure;
 };
 
@@ -523,6 +526,60 @@ TEST_P(StructureCheck, EachRelationIsAForeignKeyOnItsOwnMerits)
                       QStringLiteral("rl_servizifatturato")}
         : QStringList{QStringLiteral("rl_serviziarticoli")};
     EXPECT_EQ(keys, expected);
+}
+
+namespace {
+
+/// Articoli's customer, a mandatory link to Clienti, which is made after it.
+void referToALaterTable(Shop &articoli)
+{
+    constexpr auto level = krulUserMissingParam;
+    articoli.references = [](clsDefReferences &ref) {
+        ref.Add(QStringLiteral("Cliente"), QStringLiteral("Clienti"), false, false, {}, {}, level, level, level, {},
+                vybDefault, 1);
+    };
+}
+
+} // namespace
+
+// A new archive's table refers to a table made after it: its key is there
+// at the end, as the catalog and SQLite read it.
+TEST_P(StructureCheck, ANewArchivesKeyToATableMadeLaterIsThere)
+{
+    if (kind() != krxtSQLite) GTEST_SKIP() << "on the server a key to a table made later is not made (open)";
+    referToALaterTable(*articoli);
+
+    start()->DB_CheckUpdate(*cn);
+
+    QStringList keys;
+    const auto physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(*cn).catalog(), QStringLiteral("Articoli"));
+    for (int i = 0; i < physical->Keys()->Count(); ++i) {
+        const auto key = physical->Keys()->Item(Variant(int32_t(i)));
+        if (key->Type() == ado::adKeyForeign) keys << key->Name() + QStringLiteral("->") + key->RelatedTable();
+    }
+    EXPECT_EQ(keys, QStringList{QStringLiteral("rl_ArticoliCliente->Clienti")});
+    EXPECT_EQ(column(QStringLiteral("SELECT \"table\" || '.' || \"to\" FROM pragma_foreign_key_list('Articoli')")),
+              QStringList{QStringLiteral("Clienti.OID")});
+}
+
+// A default row whose link points nowhere stops a new archive's check with
+// the table's name; on SQLite, where the keys wait for the end of the one
+// transaction, the whole archive goes with it.
+TEST_P(StructureCheck, ANewArchivesDefaultRowWithoutItsRowStopsTheCheck)
+{
+    if (kind() != krxtSQLite) GTEST_SKIP() << "on the server a key to a table made later is not made (open)";
+    referToALaterTable(*articoli);
+    articoli->defaultRows = [&] {
+        cn->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Articoli (Codice, OID_Cliente) VALUES ('A1', 7)"));
+    };
+
+    const com::ComError e = raisedError([&] { start()->DB_CheckUpdate(*cn); });
+
+    EXPECT_EQ(e.number(), kTableCreationFailed);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("Righe senza le righe a cui si riferiscono")))
+        << e.description().toStdString();
+    EXPECT_FALSE(tableExists(QStringLiteral("Articoli")));
+    EXPECT_FALSE(tableExists(QStringLiteral("vy_Parameters")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StructureCheck, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

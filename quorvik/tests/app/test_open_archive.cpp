@@ -39,9 +39,11 @@
 #include "ui/design/FormDesign.h"
 #include "ui/runtime/Prompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "ui/testing/UiTestSupport.h"
@@ -545,4 +547,142 @@ TEST_F(OpeningTheArchive, AFailedStructureCheckIsOfferedAndNoRaisesItAgain)
         EXPECT_EQ(opened, c.opened);
         EXPECT_EQ(failure.isEmpty(), c.opened) << failure.toStdString();
     }
+}
+
+namespace {
+
+/// Every row a query gives, each as its values joined by "|" (NULL for a
+/// missing one), the column names first. The library's signature of a row
+/// (the moment it was written) is left out.
+QStringList rowsOf(clsConnection &cn, const QString &query)
+{
+    QStringList out;
+    const ado::RecordsetPtr rs = cn.ExecuteQueryDirectSys(query);
+    const auto fields = rs->Fields();
+    QStringList names;
+    for (int i = 0; i < fields->Count(); ++i) names << fields->Item(i)->Name();
+    out << names.join(u'|');
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        QStringList values;
+        for (int i = 0; i < fields->Count(); ++i) {
+            const com::Variant value = fields->Item(i)->Value();
+            if (names[i] == QLatin1String("vy_Signature")) values << QStringLiteral("<signature>");
+            else values << (value.isNullish() ? QStringLiteral("NULL") : value.toString());
+        }
+        out << values.join(u'|');
+    }
+    rs->Close();
+    return out;
+}
+
+QString sqlText(const QString &text) { return QLatin1Char('\'') + QString(text).replace(u'\'', QStringLiteral("''")) + QLatin1Char('\''); }
+
+/// What a new archive holds, as SQLite lists it: its schema in the order it
+/// was made (root pages aside, which tell where on disk), each table's
+/// columns, indexes with their columns and keys, then every table's rows by
+/// row id. Values that the start takes from the clock or from the folder
+/// are given by `masked`.
+QStringList archiveContents(clsConnection &cn, const std::function<QString(const QString &)> &masked)
+{
+    QStringList out;
+    const QStringList schema = rowsOf(
+        cn, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid"));
+    out << schema;
+    QStringList tables;
+    for (const QString &line : schema.mid(1)) {
+        const QStringList parts = line.split(u'|');
+        if (parts[0] == QLatin1String("table")) tables << parts[1];
+    }
+    for (const QString &table : std::as_const(tables)) {
+        const QString name = sqlText(table);
+        out << QStringLiteral("== ") + table;
+        out << rowsOf(cn, QStringLiteral("SELECT * FROM pragma_table_info(%1)").arg(name));
+        const QStringList indexes = rowsOf(cn, QStringLiteral("SELECT * FROM pragma_index_list(%1)").arg(name));
+        out << indexes;
+        for (const QString &line : indexes.mid(1))
+            out << rowsOf(cn, QStringLiteral("SELECT * FROM pragma_index_xinfo(%1)").arg(sqlText(line.split(u'|')[1])));
+        out << rowsOf(cn, QStringLiteral("SELECT * FROM pragma_foreign_key_list(%1)").arg(name));
+        if (table.startsWith(QLatin1String("sqlite_"))) continue;
+        for (const QString &row : rowsOf(cn, QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(table)))
+            out << masked(row);
+    }
+    return out;
+}
+
+/// The contents against the file that holds what they were when this test
+/// was written; what was made is kept beside the test program for a look.
+void expectAsRecorded(const QStringList &made, const char *recorded, const QString &keptAs)
+{
+    QFile expectedFile(QString::fromUtf8(recorded));
+    ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly | QIODevice::Text)) << recorded;
+    const QStringList expected = QString::fromUtf8(expectedFile.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QString madeFile = QDir(QCoreApplication::applicationDirPath()).filePath(keptAs);
+    QFile out(madeFile);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Text)) out.write(made.join(u'\n').toUtf8() + '\n');
+    for (qsizetype i = 0; i < std::min(made.size(), expected.size()); ++i)
+        ASSERT_EQ(made[i], expected[i]) << "line " << i + 1 << " of " << madeFile.toStdString();
+    EXPECT_EQ(made.size(), expected.size()) << madeFile.toStdString();
+}
+
+const QRegularExpression &clockText()
+{
+    static const QRegularExpression clock(QStringLiteral(
+        "\\d{4}-\\d\\d-\\d\\d[ T]\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?|\\d\\d/\\d\\d/\\d{4}( \\d\\d:\\d\\d:\\d\\d)?"));
+    return clock;
+}
+
+} // namespace
+
+// The archive a first start makes, whatever road makes it faster: every
+// table, column, index (names and suffixes of shared names), key, default
+// row and registry row, as the start made it when this test was written.
+TEST_F(OpeningTheArchive, AFirstStartMakesTheArchiveItAlwaysMade)
+{
+    answerAStartGivingNoData();
+    ASSERT_TRUE(quorvik::OpenApplicationDatabase());
+    const QString folder = program().profile.RootDir;
+    const QStringList made = archiveContents(*program().connection, [&](QString row) {
+        return row.replace(folder, QStringLiteral("<folder>")).replace(clockText(), QStringLiteral("<time>"));
+    });
+    expectAsRecorded(made, QV_FIRST_START_ARCHIVE, QStringLiteral("first_start_archive.made.txt"));
+}
+
+// The same on the server: its tables, columns, indexes and keys as its
+// catalogue lists them, and every table's rows by key.
+TEST_F(OpeningTheArchive, AFirstStartOnMariaDBMakesTheArchiveItAlwaysMade)
+{
+    quorvik::testing::ScopedMariaDbDatabase server;
+    program().profile.ConnectionString = server.adoConnectionString();
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbNo);
+    ASSERT_TRUE(quorvik::OpenApplicationDatabase());
+    clsConnection &cn = *program().connection;
+    const QString schema = sqlText(server.name());
+    QStringList made;
+    made << rowsOf(cn, QStringLiteral("SELECT table_name, engine, table_collation FROM information_schema.tables "
+                                      "WHERE table_schema = %1 ORDER BY table_name").arg(schema));
+    made << rowsOf(cn, QStringLiteral("SELECT table_name, column_name, ordinal_position, column_default, is_nullable, "
+                                      "column_type, collation_name, extra FROM information_schema.columns "
+                                      "WHERE table_schema = %1 ORDER BY table_name, ordinal_position").arg(schema));
+    made << rowsOf(cn, QStringLiteral("SELECT table_name, index_name, non_unique, seq_in_index, column_name "
+                                      "FROM information_schema.statistics WHERE table_schema = %1 "
+                                      "ORDER BY table_name, index_name, seq_in_index").arg(schema));
+    made << rowsOf(cn, QStringLiteral("SELECT k.table_name, k.constraint_name, k.column_name, k.referenced_table_name, "
+                                      "k.referenced_column_name, r.update_rule, r.delete_rule "
+                                      "FROM information_schema.key_column_usage k JOIN "
+                                      "information_schema.referential_constraints r ON r.constraint_schema = "
+                                      "k.constraint_schema AND r.constraint_name = k.constraint_name "
+                                      "WHERE k.table_schema = %1 ORDER BY k.table_name, k.constraint_name, "
+                                      "k.ordinal_position").arg(schema));
+    QStringList tables = rowsOf(cn, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                                   "table_schema = %1 ORDER BY table_name").arg(schema)).mid(1);
+    for (const QString &table : std::as_const(tables)) {
+        made << QStringLiteral("== ") + table;
+        // Sorted here: every row whole, whatever order the server gives ties in.
+        QStringList rows = rowsOf(cn, QStringLiteral("SELECT * FROM `%1`").arg(table));
+        made << rows.takeFirst();
+        rows.sort();
+        for (const QString &row : std::as_const(rows)) made << QString(row).replace(clockText(), QStringLiteral("<time>"));
+    }
+    expectAsRecorded(made, QV_FIRST_START_ARCHIVE_MARIADB, QStringLiteral("first_start_archive_mariadb.made.txt"));
 }
