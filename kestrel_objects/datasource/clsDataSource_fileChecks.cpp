@@ -102,6 +102,17 @@ QString valueText(const com::Variant &value)
 
 QString resolvedPath(const QString &path) { return resolvedPath(path, 0); }
 
+namespace {
+
+/// A resolved folder as the beginning of the paths inside it.
+QString asFolder(QString resolved)
+{
+    if (!resolved.endsWith(QLatin1Char('/'))) resolved += QLatin1Char('/');
+    return resolved;
+}
+
+} // namespace
+
 bool liesInside(const QString &path, const QString &folder)
 {
     const QString within = QDir::fromNativeSeparators(path), root = QDir::fromNativeSeparators(folder);
@@ -112,14 +123,11 @@ bool liesInside(const QString &path, const QString &folder)
         && !root.endsWith(QLatin1Char('/'))) {
         Walk at = startOf(root);
         walk(at, root, 0);
-        QString resolvedRoot = at.current;
-        if (!resolvedRoot.endsWith(QLatin1Char('/'))) resolvedRoot += QLatin1Char('/');
+        const QString resolvedRoot = asFolder(at.current);
         walk(at, within.mid(root.size()), 0);
         return at.current.startsWith(resolvedRoot);
     }
-    QString resolvedRoot = resolvedPath(folder);
-    if (!resolvedRoot.endsWith(QLatin1Char('/'))) resolvedRoot += QLatin1Char('/');
-    return resolvedPath(path).startsWith(resolvedRoot);
+    return resolvedPath(path).startsWith(asFolder(resolvedPath(folder)));
 }
 
 QString columnFolder(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column)

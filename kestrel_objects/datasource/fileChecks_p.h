@@ -11,10 +11,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <utility>
-
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class clsDataSource;

@@ -431,12 +431,6 @@ bool fromItems(const QString &from, std::vector<FromItem> &items)
     return true;
 }
 
-/// Whether every row of the query `inner` (without its final order) has a
-/// key of its own: each table of its FROM either has its whole key among
-/// the key fields, or is joined (inner or left) on its whole key equal to
-/// columns of the tables before it, so that it adds no row. What cannot be
-/// told from the text (a derived table, a view, a union, grouping, a table
-/// named twice) tells no row apart.
 /// Whether a '#' stands outside texts and quoted names: the server reads
 /// the rest of its line as a comment, which the proof would read as SQL.
 bool hashOutsideQuotes(const QString &sql)
@@ -451,6 +445,12 @@ bool hashOutsideQuotes(const QString &sql)
     return false;
 }
 
+/// Whether every row of the query `inner` (without its final order) has a
+/// key of its own: each table of its FROM either has its whole key among
+/// the key fields, or is joined (inner or left) on its whole key equal to
+/// columns of the tables before it, so that it adds no row. What cannot be
+/// told from the text (a derived table, a view, a union, grouping, a table
+/// named twice) tells no row apart.
 bool keyIsUnique(const QString &inner, const FieldList &fields, const std::vector<int> &keyFields,
                  const std::function<std::vector<QString>(const QString &, const QString &)> &keys)
 {

@@ -165,12 +165,13 @@ void readPending(RowStore &store, size_t upTo, engine::Connection &e)
 
 namespace {
 
+// Statements of a bounded number of markers.
+constexpr size_t kRowsAStatement = 200;
+
 /// Of the rows the recordset wrote, those the database now orders after the
 /// last row met: the keyset read meets them there and skips them, as they
 /// are held. The database's order, not the recordset's, decides (texts
 /// beyond ASCII are ordered by the column's collation).
-// Statements of a bounded number of markers.
-constexpr size_t kRowsAStatement = 200;
 
 int64_t writtenAfterLast(const PendingRead &p, engine::Connection &e)
 {

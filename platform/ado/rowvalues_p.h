@@ -119,14 +119,7 @@ public:
         void addRow(const engine::ResultSet &rs) { rs.readRow(m_items); }
         /// The first `n` columns of the current row, one by one; the
         /// result holds at least `n` columns.
-        void addColumns(const engine::ResultSet &rs, size_t n)
-        {
-            QByteArrayView text;
-            for (size_t i = 0; i < n; ++i) {
-                if (rs.utf8Text(int(i), text)) m_items.push_back({{}, text, true});
-                else m_items.push_back({rs.value(int(i)), {}, false});
-            }
-        }
+        void addColumns(const engine::ResultSet &rs, size_t n) { rs.readColumns(n, m_items); }
         RowValues take();
 
     private:

@@ -130,13 +130,15 @@ public:
     /// The current row, column after column, appended to `out`: each
     /// column's utf8Text where it gives one, else its value(). An engine
     /// may take them all at once.
-    virtual void readRow(std::vector<RowItem> &out) const
+    virtual void readRow(std::vector<RowItem> &out) const { readColumns(columns().size(), out); }
+    /// The first `n` columns of the current row (the result holds at least
+    /// as many), one by one, as readRow takes them.
+    void readColumns(size_t n, std::vector<RowItem> &out) const
     {
-        const int n = int(columns().size());
         QByteArrayView text;
-        for (int i = 0; i < n; ++i) {
-            if (utf8Text(i, text)) out.push_back({{}, text, true});
-            else out.push_back({value(i), {}, false});
+        for (size_t i = 0; i < n; ++i) {
+            if (utf8Text(int(i), text)) out.push_back({{}, text, true});
+            else out.push_back({value(int(i)), {}, false});
         }
     }
     /// A place that lasts as long as results of the statement have these
