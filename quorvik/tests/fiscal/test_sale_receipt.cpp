@@ -498,6 +498,15 @@ QString requestPath(const QString &name)
     return QDir(quorvik::program().profile.RootDir).filePath(QStringLiteral("FP_REQUEST_") + name + QStringLiteral(".tmp"));
 }
 
+/// Writes the request of the computer CASSA.2 (operator Mario) for the sale
+/// whose OID `oidLine` holds.
+void writeRequest(QFile &request, const QByteArray &oidLine)
+{
+    ASSERT_TRUE(request.open(QIODevice::WriteOnly));
+    request.write("14/03/2026 09:59:00\r\nCASSA.2\r\nMario\r\nVendite\r\n" + oidLine + "\r\n");
+    request.close();
+}
+
 } // namespace
 
 TEST_P(SaleReceipt, AServingWorkstationPrintsARequestedSaleAndDeletesTheRequest)
@@ -508,9 +517,7 @@ TEST_P(SaleReceipt, AServingWorkstationPrintsARequestedSaleAndDeletesTheRequest)
     QTemporaryDir shared;
     quorvik::program().profile.RootDir = shared.path();
     QFile request(requestPath(QStringLiteral("CASSA2")));
-    ASSERT_TRUE(request.open(QIODevice::WriteOnly));
-    request.write("14/03/2026 09:59:00\r\nCASSA.2\r\nMario\r\nVendite\r\n " + oid.toString().toLatin1() + " \r\n");
-    request.close();
+    writeRequest(request, " " + oid.toString().toLatin1() + " ");
     window.status = [&](const QString &t) { statuses << t; };
 
     EXPECT_TRUE(ServeNetworkReceiptRequest(shared.path(), false, window));
@@ -538,9 +545,7 @@ TEST_P(SaleReceipt, AServedSaleTheRequesterDoesNotKeepEndsInTheErrorOfItsStamp)
     QTemporaryDir shared;
     quorvik::program().profile.RootDir = shared.path();
     QFile request(requestPath(QStringLiteral("CASSA2")));
-    ASSERT_TRUE(request.open(QIODevice::WriteOnly));
-    request.write("14/03/2026 09:59:00\r\nCASSA.2\r\nMario\r\nVendite\r\n" + oid.toString().toLatin1() + "\r\n");
-    request.close();
+    writeRequest(request, oid.toString().toLatin1());
     window.status = [&](const QString &t) { statuses << t; };
     const auto answer = peer.peer().onBytes;
     peer.peer().onBytes = [&](const QByteArray &bytes) {
