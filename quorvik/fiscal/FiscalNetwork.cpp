@@ -32,6 +32,9 @@ constexpr int32_t kYes = 6;
 constexpr int32_t kCancel = 2;
 constexpr int kRequestPollMs = 500;
 constexpr int kDeletePollMs = 200;
+// How long a served sale may stay uncommitted before its stamp is given up:
+// the requester commits as soon as it sees its request taken.
+constexpr qint64 kCommitWaitMs = 30000;
 constexpr qint64 kDeleteRetryMs = 2000;
 
 const QString kPrefix = QStringLiteral("FP_REQUEST_");
@@ -44,13 +47,6 @@ QString pathOf(const QString &folder, const QString &fileName) { return QDir(fol
 }
 
 } // namespace
-
-qint64 &ServedSaleCommitWaitMs()
-{
-    // The requester commits as soon as it sees its request taken.
-    static qint64 wait = 30000;
-    return wait;
-}
 
 QString NetworkRequestFileName()
 {
@@ -174,9 +170,7 @@ bool ServeNetworkReceiptRequest(const QString &folder, bool showMessage, const R
         for (;;) {
             const auto committed = openSale();
             if (committed->RowFirst()) return StampedPayment(*committed);
-            // A sale the requester did not keep: the stamp's read of its
-            // payment fails as on any row that is not there.
-            if (clock.elapsed() >= ServedSaleCommitWaitMs()) committed->ColReferenceOID(QStringLiteral("Pagamento"));
+            if (clock.elapsed() >= kCommitWaitMs) return nullptr;
             waitProcessingEvents(kDeletePollMs);
         }
     };

@@ -32,8 +32,5 @@ bool RemoveRequestFile(const QString &folder, const QString &fileName);
 /// Serves the first pending request of the folder through SendSaleReceipt
 /// (`showMessage` for its window); true when a receipt was printed.
 bool ServeNetworkReceiptRequest(const QString &folder, bool showMessage, const ReceiptWindow &window);
-/// How long a served sale may stay uncommitted before its stamp is given
-/// up, in milliseconds (30 s; a test may shorten it).
-qint64 &ServedSaleCommitWaitMs();
 
 } // namespace quorvik

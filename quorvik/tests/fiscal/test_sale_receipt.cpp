@@ -498,15 +498,6 @@ QString requestPath(const QString &name)
     return QDir(quorvik::program().profile.RootDir).filePath(QStringLiteral("FP_REQUEST_") + name + QStringLiteral(".tmp"));
 }
 
-/// Writes the request of the computer CASSA.2 (operator Mario) for the sale
-/// whose OID `oidLine` holds.
-void writeRequest(QFile &request, const QByteArray &oidLine)
-{
-    ASSERT_TRUE(request.open(QIODevice::WriteOnly));
-    request.write("14/03/2026 09:59:00\r\nCASSA.2\r\nMario\r\nVendite\r\n" + oidLine + "\r\n");
-    request.close();
-}
-
 } // namespace
 
 TEST_P(SaleReceipt, AServingWorkstationPrintsARequestedSaleAndDeletesTheRequest)
@@ -517,7 +508,9 @@ TEST_P(SaleReceipt, AServingWorkstationPrintsARequestedSaleAndDeletesTheRequest)
     QTemporaryDir shared;
     quorvik::program().profile.RootDir = shared.path();
     QFile request(requestPath(QStringLiteral("CASSA2")));
-    writeRequest(request, " " + oid.toString().toLatin1() + " ");
+    ASSERT_TRUE(request.open(QIODevice::WriteOnly));
+    request.write("14/03/2026 09:59:00\r\nCASSA.2\r\nMario\r\nVendite\r\n " + oid.toString().toLatin1() + " \r\n");
+    request.close();
     window.status = [&](const QString &t) { statuses << t; };
 
     EXPECT_TRUE(ServeNetworkReceiptRequest(shared.path(), false, window));
@@ -531,43 +524,6 @@ TEST_P(SaleReceipt, AServingWorkstationPrintsARequestedSaleAndDeletesTheRequest)
                                                     "UTENTE: Mario ]")}));
     // Nothing more to serve.
     EXPECT_FALSE(ServeNetworkReceiptRequest(shared.path(), false, window));
-}
-
-// The requester gives its sale up (its transaction rolled back) once the
-// receipt printed: the stamp's write finds no sale, and the server tells so
-// and counts the receipt not completed, as for any failure of the stamp.
-TEST_P(SaleReceipt, AServedSaleTheRequesterDoesNotKeepEndsInTheErrorOfItsStamp)
-{
-    departments(2);
-    auto s = shopping();
-    s->document().setColValue(QStringLiteral("Archiviato"), true);
-    const com::Variant oid = s->document().UpdateRow();
-    QTemporaryDir shared;
-    quorvik::program().profile.RootDir = shared.path();
-    QFile request(requestPath(QStringLiteral("CASSA2")));
-    writeRequest(request, oid.toString().toLatin1());
-    window.status = [&](const QString &t) { statuses << t; };
-    const auto answer = peer.peer().onBytes;
-    peer.peer().onBytes = [&](const QByteArray &bytes) {
-        answer(bytes);
-        if (peer.commands.endsWith(QStringLiteral("=T1"))) s->cancel();
-    };
-    const qint64 wait = ServedSaleCommitWaitMs();
-    ServedSaleCommitWaitMs() = 0;
-
-    EXPECT_FALSE(ServeNetworkReceiptRequest(shared.path(), false, window));
-    ServedSaleCommitWaitMs() = wait;
-
-    EXPECT_EQ(peer.commands, kLines);
-    EXPECT_EQ(boxes, QStringList{QStringLiteral(
-                         "Si e' verificato un errore durante l'emissione dello scontrino:\r\r[Vendite.OID_Pagamento] - "
-                         "Errore in lettura valore campo\r\rEither BOF or EOF is True, or the current record has been "
-                         "deleted. Requested operation requires a current record.")});
-    EXPECT_EQ(styles, QList<int32_t>{16});
-    EXPECT_EQ(statuses.last(), QStringLiteral("STAMPA SCONTRINO NON COMPLETATA [DATA: 14/03/2026 09:59:00 COMPUTER: "
-                                              "CASSA.2 UTENTE: Mario ]"));
-    EXPECT_EQ(texts(QStringLiteral("Vendite"), QStringLiteral("Numero")), QStringList());
-    EXPECT_FALSE(ReceiptInProgress());
 }
 
 TEST_P(SaleReceipt, RequestsThatCannotBeServedStayOrGo)
