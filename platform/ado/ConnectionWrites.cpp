@@ -5,6 +5,9 @@
 
 #include "connection_p.h"
 
+#include <algorithm>
+#include <array>
+
 namespace ado::detail {
 
 namespace {
@@ -25,7 +28,7 @@ public:
 
     int64_t execute(const QString &sql, std::span<const com::Variant> params) override
     {
-        if (!rowStatement(sql)) {
+        if (!knownRowStatement(sql)) {
             moved();
             return m_inner->execute(sql, params);
         }
@@ -108,7 +111,21 @@ private:
             || startsWithWord(sql, QLatin1String("DELETE")) || startsWithWord(sql, QLatin1String("REPLACE"));
     }
 
+    /// rowStatement, where a text found to be one lately is known again by
+    /// where it lies: a program writing rows runs the same few texts (kept
+    /// here, so that no other text can come to lie there meanwhile).
+    bool knownRowStatement(const QString &sql)
+    {
+        for (const QString &kept : m_rowTexts)
+            if (kept.constData() == sql.constData() && kept.size() == sql.size() && !kept.isNull()) return true;
+        if (!rowStatement(sql)) return false;
+        std::move_backward(m_rowTexts.begin(), m_rowTexts.end() - 1, m_rowTexts.end());
+        m_rowTexts.front() = sql;
+        return true;
+    }
+
     std::unique_ptr<engine::Connection> m_inner;
+    std::array<QString, 4> m_rowTexts;
     WriteMarks &m_marks;
     std::function<void()> m_beforeWrite;
 };
