@@ -5,7 +5,6 @@
 
 #include "connection_p.h"
 
-#include <algorithm>
 #include <array>
 
 namespace ado::detail {
@@ -119,13 +118,16 @@ private:
         for (const QString &kept : m_rowTexts)
             if (kept.constData() == sql.constData() && kept.size() == sql.size() && !kept.isNull()) return true;
         if (!rowStatement(sql)) return false;
-        std::move_backward(m_rowTexts.begin(), m_rowTexts.end() - 1, m_rowTexts.end());
-        m_rowTexts.front() = sql;
+        // In turn: a road of texts each run once (a key in each) pays one
+        // assignment per text.
+        m_rowTexts[m_nextRowText] = sql;
+        m_nextRowText = (m_nextRowText + 1) % m_rowTexts.size();
         return true;
     }
 
     std::unique_ptr<engine::Connection> m_inner;
     std::array<QString, 4> m_rowTexts;
+    size_t m_nextRowText = 0;
     WriteMarks &m_marks;
     std::function<void()> m_beforeWrite;
 };
