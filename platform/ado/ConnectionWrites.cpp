@@ -5,8 +5,6 @@
 
 #include "connection_p.h"
 
-#include <array>
-
 namespace ado::detail {
 
 namespace {
@@ -27,7 +25,7 @@ public:
 
     int64_t execute(const QString &sql, std::span<const com::Variant> params) override
     {
-        if (!knownRowStatement(sql)) {
+        if (!rowStatement(sql)) {
             moved();
             return m_inner->execute(sql, params);
         }
@@ -110,24 +108,7 @@ private:
             || startsWithWord(sql, QLatin1String("DELETE")) || startsWithWord(sql, QLatin1String("REPLACE"));
     }
 
-    /// rowStatement, where a text found to be one lately is known again by
-    /// where it lies: a program writing rows runs the same few texts (kept
-    /// here, so that no other text can come to lie there meanwhile).
-    bool knownRowStatement(const QString &sql)
-    {
-        for (const QString &kept : m_rowTexts)
-            if (kept.constData() == sql.constData() && kept.size() == sql.size() && !kept.isNull()) return true;
-        if (!rowStatement(sql)) return false;
-        // In turn: a road of texts each run once (a key in each) pays one
-        // assignment per text.
-        m_rowTexts[m_nextRowText] = sql;
-        m_nextRowText = (m_nextRowText + 1) % m_rowTexts.size();
-        return true;
-    }
-
     std::unique_ptr<engine::Connection> m_inner;
-    std::array<QString, 4> m_rowTexts;
-    size_t m_nextRowText = 0;
     WriteMarks &m_marks;
     std::function<void()> m_beforeWrite;
 };

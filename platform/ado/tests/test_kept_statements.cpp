@@ -499,35 +499,3 @@ TEST_P(KeptStatements, AResultOpenedWhereAnotherWasLetGoFiltersAndNamesItsOwnRow
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KeptStatements, ::testing::ValuesIn(allEngines()));
-
-TEST_P(KeptStatements, AStatementMadeWhereARowStatementLayBeforeMovesTheMarksAsItsOwnWordsSay)
-{
-    // A text is known as a row statement again by where it lies; each text
-    // here is made at once from its letters and let go (a text
-    // run is trimmed: none ends in a blank), so that the next
-    // one, of the same length, may come to lie where the last lay. The
-    // change of a table's structure is no row statement: every mark moves.
-    exec(QStringLiteral("CREATE TABLE Kept (OID INTEGER PRIMARY KEY, a INTEGER)"));
-    for (int i = 1; i <= 6; ++i) {
-        SCOPED_TRACE(i);
-        const std::string insertText = "INSERT INTO Kept (OID, a) VALUES (" + std::to_string(i) + ", 1)";
-        // Its column's name makes the other text as long.
-        std::string column = "c" + std::to_string(i);
-        const std::string alterHead = "ALTER TABLE Kept ADD ", alterTail = " INTEGER";
-        column.resize(insertText.size() - alterHead.size() - alterTail.size(), 'x');
-        const std::string alterText = alterHead + column + alterTail;
-        ASSERT_EQ(alterText.size(), insertText.size());
-        uint64_t afterInsert = 0;
-        {
-            const QString insert = QString::fromLatin1(insertText);
-            const uint64_t before = cn->WriteGeneration();
-            exec(insert);
-            afterInsert = cn->WriteGeneration();
-            EXPECT_FALSE(cn->TableUnchangedSince(QStringLiteral("Kept"), before));
-            EXPECT_TRUE(cn->TableUnchangedSince(QStringLiteral("Kept"), afterInsert));
-        }
-        exec(QString::fromLatin1(alterText));
-        EXPECT_FALSE(cn->TableUnchangedSince(QStringLiteral("Kept"), afterInsert));
-    }
-    exec(QStringLiteral("DROP TABLE Kept"));
-}
