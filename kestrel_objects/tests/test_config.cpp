@@ -134,6 +134,26 @@ TEST_F(UserFolders, BaseFoldersAreWrittenReadAndCached)
     EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(other, false), QStringLiteral("/first"));
 }
 
+TEST_F(UserFolders, IdentifiersAskedInTurnEachFindTheirOwnFolderWhateverTheirCase)
+{
+    useConfig(QByteArray());
+    // More identifiers than the lookup keeps lowered, asked in turn as a
+    // copy between archives asks for its two sides, some in another case.
+    QStringList ids, folders;
+    for (int i = 0; i < 6; ++i) {
+        ids << unique("Turno") + QStringLiteral("|/srv/Archivio%1.sqlite").arg(i);
+        folders << home.filePath(QStringLiteral("file%1").arg(i));
+        modGlobal::SetRelativeBaseFilePath(ids.last(), folders.last());
+    }
+    const int order[] = {0, 1, 0, 1, 2, 3, 4, 5, 0, 5, 1, 4, 2, 2, 3, 0};
+    for (int round = 0; round < 2; ++round) {
+        for (const int i : order) {
+            const QString asked = round == 0 ? ids[i] : (i % 2 ? ids[i].toUpper() : ids[i].toLower());
+            EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(asked, false), folders[i]) << asked.toStdString();
+        }
+    }
+}
+
 TEST_F(UserFolders, BaseFolderAlternativesArePartsOfTheIdentifier)
 {
     const QString app = unique("Negozio");

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 namespace modGlobal {
@@ -43,15 +44,24 @@ ConfigState &state()
 }
 
 /// The key as the cache holds it: a file column's every value asks again
-/// for the same long identifier (the connection's), lowered once.
+/// for the same long identifier (the connection's), lowered once. A copy
+/// between archives asks for two in turn (the source's and the
+/// destination's), so a few are remembered, the oldest given up first.
 const QString &lowered(const QString &key)
 {
-    thread_local QString last, lower;
-    if (key != last || last.isNull()) {
-        lower = key.toLower();
-        last = key;
-    }
-    return lower;
+    struct Lowered {
+        QString key, lower;
+    };
+    constexpr size_t kKept = 4;
+    thread_local std::array<Lowered, kKept> kept;
+    thread_local size_t next = 0;
+    for (const Lowered &entry : kept)
+        if (!entry.key.isNull() && entry.key == key) return entry.lower;
+    Lowered &entry = kept[next];
+    next = (next + 1) % kKept;
+    entry.lower = key.toLower();
+    entry.key = key;
+    return entry.lower;
 }
 
 std::optional<QString> cachedFolder(const QString &key)
