@@ -134,6 +134,33 @@ TEST_F(UserFolders, BaseFoldersAreWrittenReadAndCached)
     EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(other, false), QStringLiteral("/first"));
 }
 
+TEST_F(UserFolders, TheLookupsStepsAreTracedWhileTheTraceIsOnAndOnlyThen)
+{
+    const QString path = useConfig(QByteArray());
+    const QString id = unique("Traccia") + QStringLiteral("|/srv/traccia.sqlite");
+    const QString unread = unique("Letta") + QStringLiteral("|db");
+    modGlobal::SetRelativeBaseFilePath(id, QStringLiteral("/dati/traccia"));
+    modOSWinUtil::WriteIniString(path, modGlobal::GetRelativeBaseFileID(unread, true), QStringLiteral("RelativeBaseFilePath"),
+                                 QStringLiteral("/dati/letta"));
+    const QString trace = home.filePath(QStringLiteral("traccia.txt"));
+
+    clsKestrel::setLibraryTraceFile(trace);
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(id, false), QStringLiteral("/dati/traccia"));
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(unread, false), QStringLiteral("/dati/letta"));
+    clsKestrel::setLibraryTraceFile({});
+    const QString written = modOSWinUtil::ReadFileText(trace);
+    for (const QString &line : {QStringLiteral("GetRelativeBaseFilePath: ") + id,
+                                QStringLiteral("GetRelativeBaseFilePath (cached): /dati/traccia"),
+                                QStringLiteral("GetRelativeBaseFilePath: ") + unread,
+                                QStringLiteral("GetRelativeBaseFilePath (config file): ") + path,
+                                QStringLiteral("GetRelativeBaseFilePath (config found): '/dati/letta'")})
+        EXPECT_TRUE(written.contains(line)) << line.toStdString() << "\n" << written.toStdString();
+
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(id, false), QStringLiteral("/dati/traccia"));
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(unread, false), QStringLiteral("/dati/letta"));
+    EXPECT_EQ(modOSWinUtil::ReadFileText(trace), written) << "nothing traced with the trace off";
+}
+
 TEST_F(UserFolders, IdentifiersAskedInTurnEachFindTheirOwnFolderWhateverTheirCase)
 {
     useConfig(QByteArray());
