@@ -200,7 +200,7 @@ struct Shop {
         const QString links = rows->CrossReferenceTableName();
         const QString container = rows->CrossContainerOID()->Name(), referenced = rows->CrossReferencedOID()->Name();
         cn->ExecuteQueryDirect(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT v.OID, d.OID FROM Vendite v JOIN "
-                                              "DettagliVendite d ON d.OID - %5 = v.OID - %4 WHERE v.OID > %4")
+                                              "DettagliVendite d ON d.OID = v.OID - %4 + %5 WHERE v.OID > %4")
                                    .arg(links, container, referenced, sale, saleRow));
     }
     ~Shop()

@@ -25,6 +25,7 @@ public:
     {
         if (clsKestrel::LibraryTraceEnabled()) clsKestrel::TraceClass(nullptr, text);
     }
+    bool tracing() const override { return clsKestrel::LibraryTraceEnabled(); }
 
 private:
     QHash<QString, QString> m_folders;

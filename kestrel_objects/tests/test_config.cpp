@@ -134,6 +134,53 @@ TEST_F(UserFolders, BaseFoldersAreWrittenReadAndCached)
     EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(other, false), QStringLiteral("/first"));
 }
 
+TEST_F(UserFolders, TheLookupsStepsAreTracedWhileTheTraceIsOnAndOnlyThen)
+{
+    const QString path = useConfig(QByteArray());
+    const QString id = unique("Traccia") + QStringLiteral("|/srv/traccia.sqlite");
+    const QString unread = unique("Letta") + QStringLiteral("|db");
+    modGlobal::SetRelativeBaseFilePath(id, QStringLiteral("/dati/traccia"));
+    modOSWinUtil::WriteIniString(path, modGlobal::GetRelativeBaseFileID(unread, true), QStringLiteral("RelativeBaseFilePath"),
+                                 QStringLiteral("/dati/letta"));
+    const QString trace = home.filePath(QStringLiteral("traccia.txt"));
+
+    clsKestrel::setLibraryTraceFile(trace);
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(id, false), QStringLiteral("/dati/traccia"));
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(unread, false), QStringLiteral("/dati/letta"));
+    clsKestrel::setLibraryTraceFile({});
+    const QString written = modOSWinUtil::ReadFileText(trace);
+    for (const QString &line : {QStringLiteral("GetRelativeBaseFilePath: ") + id,
+                                QStringLiteral("GetRelativeBaseFilePath (cached): /dati/traccia"),
+                                QStringLiteral("GetRelativeBaseFilePath: ") + unread,
+                                QStringLiteral("GetRelativeBaseFilePath (config file): ") + path,
+                                QStringLiteral("GetRelativeBaseFilePath (config found): '/dati/letta'")})
+        EXPECT_TRUE(written.contains(line)) << line.toStdString() << "\n" << written.toStdString();
+
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(id, false), QStringLiteral("/dati/traccia"));
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(unread, false), QStringLiteral("/dati/letta"));
+    EXPECT_EQ(modOSWinUtil::ReadFileText(trace), written) << "nothing traced with the trace off";
+}
+
+TEST_F(UserFolders, IdentifiersAskedInTurnEachFindTheirOwnFolderWhateverTheirCase)
+{
+    useConfig(QByteArray());
+    // More identifiers than the lookup keeps lowered, asked in turn as a
+    // copy between archives asks for its two sides, some in another case.
+    QStringList ids, folders;
+    for (int i = 0; i < 6; ++i) {
+        ids << unique("Turno") + QStringLiteral("|/srv/Archivio%1.sqlite").arg(i);
+        folders << home.filePath(QStringLiteral("file%1").arg(i));
+        modGlobal::SetRelativeBaseFilePath(ids.last(), folders.last());
+    }
+    const int order[] = {0, 1, 0, 1, 2, 3, 4, 5, 0, 5, 1, 4, 2, 2, 3, 0};
+    for (int round = 0; round < 2; ++round) {
+        for (const int i : order) {
+            const QString asked = round == 0 ? ids[i] : (i % 2 ? ids[i].toUpper() : ids[i].toLower());
+            EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(asked, false), folders[i]) << asked.toStdString();
+        }
+    }
+}
+
 TEST_F(UserFolders, BaseFolderAlternativesArePartsOfTheIdentifier)
 {
     const QString app = unique("Negozio");

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 namespace modGlobal {
@@ -43,15 +44,24 @@ ConfigState &state()
 }
 
 /// The key as the cache holds it: a file column's every value asks again
-/// for the same long identifier (the connection's), lowered once.
+/// for the same long identifier (the connection's), lowered once. A copy
+/// between archives asks for two in turn (the source's and the
+/// destination's), so a few are remembered, the oldest given up first.
 const QString &lowered(const QString &key)
 {
-    thread_local QString last, lower;
-    if (key != last || last.isNull()) {
-        lower = key.toLower();
-        last = key;
-    }
-    return lower;
+    struct Lowered {
+        QString key, lower;
+    };
+    constexpr size_t kKept = 4;
+    thread_local std::array<Lowered, kKept> kept;
+    thread_local size_t next = 0;
+    for (const Lowered &entry : kept)
+        if (!entry.key.isNull() && entry.key == key) return entry.lower;
+    Lowered &entry = kept[next];
+    next = (next + 1) % kKept;
+    entry.lower = key.toLower();
+    entry.key = key;
+    return entry.lower;
 }
 
 std::optional<QString> cachedFolder(const QString &key)
@@ -166,6 +176,7 @@ public:
     std::optional<QString> find(const QString &key) const override { return cachedFolder(key); }
     void keep(const QString &key, const QString &folder) override { cacheFolder(key, folder); }
     void trace(const QString &text) override { modGlobal::trace(text); }
+    bool tracing() const override { return modLibTools::IsTraceEnabled(); }
 };
 
 } // namespace
@@ -180,7 +191,10 @@ QString GetRelativeBaseFilePath(const QString &identifier, bool useAlternatives)
 
 QString GetRelativeBaseFilePath(const QString &identifier, bool useAlternatives, BaseFolderCache &cache)
 {
-    cache.trace(QStringLiteral("GetRelativeBaseFilePath: ") + identifier);
+    // A file column's every value looks its folder up: the steps' texts are
+    // made only for a trace that writes them.
+    const bool traced = cache.tracing();
+    if (traced) cache.trace(QStringLiteral("GetRelativeBaseFilePath: ") + identifier);
     if (identifier.isEmpty()) return {};
 
     const QStringList parts = identifier.split(QLatin1Char('|'));
@@ -195,22 +209,24 @@ QString GetRelativeBaseFilePath(const QString &identifier, bool useAlternatives,
                 continue;
             }
             if (!alternative->isEmpty()) {
-                cache.trace(QStringLiteral("GetRelativeBaseFilePath (try found): ") + parts.at(i));
+                if (traced) cache.trace(QStringLiteral("GetRelativeBaseFilePath (try found): ") + parts.at(i));
                 value = *alternative;
                 break;
             }
         }
     }
     const QString file = GetConfigINIFilePath();
-    if (!value.isEmpty()) {
+    if (traced && !value.isEmpty()) {
         cache.trace(QStringLiteral("GetRelativeBaseFilePath (config file): ") + file);
         cache.trace(QStringLiteral("GetRelativeBaseFilePath (cached): ") + value);
     }
     if (allCached) return value;
 
     value = readBaseFolder(file, GetRelativeBaseFileID(identifier, false));
-    cache.trace(QStringLiteral("GetRelativeBaseFilePath (config file): ") + file);
-    cache.trace(QStringLiteral("GetRelativeBaseFilePath (config found): '") + value + QLatin1Char('\''));
+    if (traced) {
+        cache.trace(QStringLiteral("GetRelativeBaseFilePath (config file): ") + file);
+        cache.trace(QStringLiteral("GetRelativeBaseFilePath (config found): '") + value + QLatin1Char('\''));
+    }
     if (!value.isEmpty() || !useAlternatives) {
         cache.keep(identifier, value);
         return value;
@@ -219,8 +235,9 @@ QString GetRelativeBaseFilePath(const QString &identifier, bool useAlternatives,
         const QString &part = parts.at(i);
         const QString found = readBaseFolder(file, GetRelativeBaseFileID(part, false));
         if (found.isEmpty()) continue;
-        cache.trace(QStringLiteral("GetRelativeBaseFilePath (config found ") + part + QStringLiteral("): '") + found
-                    + QLatin1Char('\''));
+        if (traced)
+            cache.trace(QStringLiteral("GetRelativeBaseFilePath (config found ") + part + QStringLiteral("): '") + found
+                        + QLatin1Char('\''));
         cache.keep(part, found);
         return found;
     }

@@ -49,6 +49,8 @@ public:
     virtual void keep(const QString &key, const QString &folder) = 0;
     /// One step of the lookup, for the trace.
     virtual void trace(const QString &text) = 0;
+    /// Whether trace() writes anything now: the steps' texts are made only then.
+    virtual bool tracing() const { return true; }
 };
 /// GetRelativeBaseFilePath's rules over another cache and trace.
 QString GetRelativeBaseFilePath(const QString &identifier, bool useAlternatives, BaseFolderCache &cache);

@@ -311,6 +311,11 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
             const QString page = after.isEmpty() ? where
                 : (where.isEmpty() ? QString() : u"("_s + where + u") AND "_s) + keyName + u" > "_s + after;
             const auto from = rowsOf(*source, run.sourceConnection, page);
+            // A document's rows are listed with the document's date, a column
+            // the rows do not store: read for each row through the links it
+            // costs the engine a pass over them per row (the most time a large
+            // archive's save took). The copy writes the table's own columns.
+            from->setSelFields(QString());
             const auto to = rowsOf(*destination, run.destinationConnection, {});
             if (paged) {
                 // By the key alone: a table's own order would page wrongly (and slowly).
