@@ -196,16 +196,11 @@ void RowCopy::restoreCopying()
     DSL::SetRowCopying(m_source, m_sourceCopying);
 }
 
-void RowCopy::wroteRow()
-{
-    clsConnectionLibrary::MultipleOperationCacheWritten(*m_destination.Connection(), *m_destination.Table(),
-                                                        std::exchange(m_claimsStood, 0));
-}
-
 void RowCopy::cacheAdd()
 {
     clsTable &table = *m_destination.Table();
-    wroteRow();
+    clsConnectionLibrary::MultipleOperationCacheWritten(*m_destination.Connection(), table,
+                                                        std::exchange(m_claimsStood, 0));
     m_result = DSL::GetCurrentRowOID(m_destination);
     if (table.SystemTable() || m_options.useCurrentDestinationRow) return;
     const Variant sourceOID = DSL::GetCurrentRowOID(m_source);

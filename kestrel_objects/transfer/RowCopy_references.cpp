@@ -433,22 +433,12 @@ void RowCopy::completeOn(const ReferencesState &state, const clsDefReferences &r
     DSL::SetRowCopying(m_destination, true);
     DSL::SetRowCopying(m_source, true);
     try {
-        // Saved as the row's own copy saves it.
-        const auto saved = [&] {
-            if (!m_destination.RowChanging()) return;
-            save();
-            wroteRow();
-        };
         chooseIndex();
         firstReferences(&ranAlready);
-        saved();
+        if (m_destination.RowChanging()) m_destination.UpdateRow(false);
         deferredReferences(&ranAlready);
         selfReferences();
-        // With the events on, a reference set on the stored row writes it at
-        // once (nothing is left to save, nothing more is heard); a link the
-        // events-off road left pending is on this copy's own data source,
-        // which no caller holds to save it.
-        saved();
+        if (m_destination.RowChanging()) m_destination.UpdateRow(false);
     } catch (const com::ComError &) {
         kestrel::SavedErrorScope().run([&] {
             if (m_destination.RowChanging()) m_destination.CancelRow();

@@ -165,9 +165,6 @@ private:
     void restoreCopying();
     bool multiple() const;
     com::Variant cacheGet(clsTable &table, const com::Variant &sourceOID) const;
-    /// The copy map hears that the row was copied into its table (the
-    /// claims standing through the save, when it counted them).
-    void wroteRow();
     void cacheAdd();
     QString keyText() const;
     com::Variant pairArray() const;
