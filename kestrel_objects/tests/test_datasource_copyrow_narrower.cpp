@@ -328,4 +328,48 @@ TEST_P(NarrowerCopy, TheRulesOfARowCompletedHearWhatItsOwnCopyOfTheStoredRowTell
     EXPECT_EQ(completed.join(QLatin1Char('\n')).toStdString(), ownCopy.join(QLatin1Char('\n')).toStdString());
 }
 
+// P2 copied on its own under the components' object with the signature
+// test off, then, under the same copy map, under the parts' object with
+// the test on: the bill ends as the parts' copy of P2 alone leaves it.
+// Held the source's signature before the first copy wrote it, the row is
+// spared (the destination's bill kept); else the bill is copied, though
+// the first copy has made the two signatures equal since.
+TEST_P(NarrowerCopy, ARowFirstCopiedAsAComponentWithoutTheSignatureTestIsSparedByTheSignatureItHeldBefore)
+{
+    struct Case {
+        const char *name, *targetSignature;
+        QStringList bill;
+    } const cases[] = {
+        {"equal signatures", "5.5", {QStringLiteral("P3 x 7")}},
+        {"different signatures", "4.25", {QStringLiteral("P3 x 2")}},
+    };
+    fillOrigin(2, QStringLiteral("5.5"));
+    const auto fromOrigin = [&](const char *object) {
+        return table(object)->GetDataSource(origin, DataSourceQuery{.where = QStringLiteral("OID = 2")});
+    };
+    const auto asParts = [&] {
+        return fromOrigin("Pezzi")->CopySelectedRows(*parts(target, QStringLiteral("1 = 0")), true, Variant(QString()),
+                                                     nullptr, true, nullptr, true, nullptr, {}, true);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        emptyTarget();
+        fillTarget(QString::fromLatin1(c.targetSignature));
+        ASSERT_TRUE(asParts());
+        EXPECT_EQ(billOf(*target, "P2"), c.bill) << "copied alone";
+
+        emptyTarget();
+        fillTarget(QString::fromLatin1(c.targetSignature));
+        target->MultipleOperationCacheStartEx(origin);
+        const auto stop = qScopeGuard([&] { target->MultipleOperationCacheStop(); });
+        const auto components =
+            table("Componenti")->GetDataSource(target, DataSourceQuery{.where = QStringLiteral("1 = 0")});
+        ASSERT_TRUE(fromOrigin("Componenti")
+                        ->CopySelectedRows(*components, true, Variant(QString()), nullptr, true, nullptr, true, nullptr,
+                                           {}, false));
+        ASSERT_TRUE(asParts());
+        EXPECT_EQ(billOf(*target, "P2"), c.bill) << "copied first as a component";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, NarrowerCopy, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -210,18 +210,25 @@ bool definedWithin(const clsTable &other, const clsTable &own)
 /// articles, the components, name it their parent). A part without stock
 /// comes along all the same, as the parent of its line, but under the
 /// components' object, which holds no bill: its own turn brings its bill.
-QString articlesWithStock(const clsTable &articles)
+/// Lines the run does not copy (`copied` false: an older backup lacks them,
+/// an option leaves them out) bring no bill and are not read.
+template <class Copied>
+QString articlesWithStock(const clsTable &articles, const Copied &copied)
 {
     QString where = u"Articoli.Quantità<>0"_s;
+    const auto key = articles.OIDColumn();
+    if (!key) return where;
     const auto references = articles.References();
     for (int32_t i = 1; i <= references->Count(); ++i) {
         const auto reference = references->Item(i);
         if (!reference->MultipleElements() || !reference->ReferencedOwner()) continue;
         const auto lines = reference->ReferencedTable();
         const auto parts = lines && lines->HaveParent() ? lines->ParentTable() : nullptr;
-        if (!parts || ownObject(*parts) || parts->Name().compare(articles.Name(), Qt::CaseInsensitive) != 0) continue;
-        where += u" OR Articoli.OID IN (SELECT "_s + lines->ParentOIDColumnName() + u" FROM "_s + lines->Name()
-            + u")"_s;
+        if (!parts || ownObject(*parts) || parts->Name().compare(articles.Name(), Qt::CaseInsensitive) != 0
+            || !copied(*lines))
+            continue;
+        where += u" OR "_s + key->CompleteObjectName() + u" IN (SELECT "_s + lines->ParentOIDColumnName()
+            + u" FROM "_s + lines->Name() + u")"_s;
     }
     return where;
 }
@@ -252,17 +259,18 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
     const auto sourceTables = run.sourceDatabase->Tables();
     // The source table a whole transfer copies under the object's name; null
     // when it is skipped.
+    // Another object over a table the options name (the components over
+    // the articles) reads the same rows: the options hold for it too.
+    const auto copiedSource = [&](const clsTable &source) {
+        const QString physical = source.Name();
+        return !run.missingTables.contains(physical) && !source.SystemTable() && !source.TemporaryData()
+            && !leftOut(source.ObjectName(), c) && !leftOut(physical, c);
+    };
     const auto copied = [&](const std::shared_ptr<clsTable> &destination) -> std::shared_ptr<clsTable> {
         const QString name = destination->ObjectName();
         if (!sourceTables->Exist(name)) return nullptr;
         auto source = sourceTables->Item(com::Variant(name));
-        // Another object over a table the options name (the components over
-        // the articles) reads the same rows: the options hold for it too.
-        const QString physical = source->Name();
-        if (run.missingTables.contains(physical) || source->SystemTable() || source->TemporaryData()
-            || leftOut(name, c) || leftOut(physical, c))
-            return nullptr;
-        return source;
+        return copiedSource(*source) ? source : nullptr;
     };
     const QSet<QString> copiedWhole = tablesCopiedWhole(*destinationTables, copied);
     for (int32_t i = 1; i <= destinationTables->Count(); ++i) {
@@ -282,7 +290,7 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
             continue;
         host.showProgress(title + u" <"_s + name + u">..."_s);
         const bool articles = physical == u"Articoli"_s;
-        const QString where = articles && c.AllOnly_ConGiacenza ? articlesWithStock(*source) : QString();
+        const QString where = articles && c.AllOnly_ConGiacenza ? articlesWithStock(*source, copiedSource) : QString();
         // A page of rows at a time in the order of a numeric key: a large
         // table is never held whole, neither the rows read nor the rows
         // written (a data source keeps the rows added through it).

@@ -559,6 +559,28 @@ TEST_P(WholeBackup, APartWithoutStockKeepsItsBillWhenOnlyArticlesWithStockAreCop
     EXPECT_EQ(codes, (QStringList{u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s}));
 }
 
+// A backup archive without the bills' lines table (none held): a restore
+// of articles with stock only skips what is not there and gives back the
+// articles with stock, A2 (none) left out.
+TEST_P(WholeBackup, ARestoreOfArticlesWithStockFromABackupWithoutBillLinesGivesBackTheArticlesWithStock)
+{
+    run(whole());
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    backupArchive().ExecuteQueryDirect(u"DROP TABLE DistintaBaseArticoli"_s);
+    closeBackupArchive();
+
+    if (GetParam().kind != krxtSQLite) emptyWorkingArchive();
+    auto choices = whole(true);
+    choices.AllOnly_ConGiacenza = true;
+    run(choices);
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    QStringList codes = contentOf(*cn, u"Articoli"_s, {u"Codice"_s});
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{u"A1"_s, u"A3"_s}));
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+}
+
 // Each option of a whole backup leaves out what it names: without the
 // movements no document, payment or cash-book row; only articles with
 // stock (A2 has none) and their quantities reset in the backup alone;
