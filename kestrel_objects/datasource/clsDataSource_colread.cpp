@@ -658,17 +658,48 @@ com::Variant DSI::GetColValueNullState(DS &ds, const com::Variant &item, const c
 
 namespace {
 
-com::Variant read(const clsDataSource &ds, const com::Variant &item, bool original, bool dbForm)
+/// What the current value's road below leaves: a stored value asked for
+/// as read first, then the whole resolver.
+[[gnu::noinline]] com::Variant readElsewhere(clsDataSource &ds, const com::Variant &item, bool original, bool dbForm)
 {
-    auto &self = const_cast<clsDataSource &>(ds);
     com::Variant value;
-    // Only the value is wanted: the stored road makes no copy of it.
-    if (DSI::ReadStoredColumn(self, item, dbForm, value, nullptr, nullptr, nullptr, original)) return value;
+    if (original && DSI::ReadStoredColumn(ds, item, dbForm, value, nullptr, nullptr, nullptr, original)) return value;
     com::Variant custom = com::Variant::missing();
     bool nullState = false;
     ado::RecordsetPtr record;
     std::shared_ptr<clsDefColumn> column;
-    return DSI::GetColValueInternal(self, item, original, dbForm, custom, nullState, record, column);
+    value = DSI::GetColValueInternal(ds, item, original, dbForm, custom, nullState, record, column);
+    return value;
+}
+
+/// A stored value that presenting changes, presented.
+[[gnu::noinline]] void presentStored(clsDataSource &ds, const datasource::FieldNameCache::Entry &known, bool dbForm,
+                                     com::Variant &value)
+{
+    try {
+        DSI::PresentColumnValue(ds, *known.column, value, dbForm, nullptr, nullptr);
+    } catch (const com::ComError &e) {
+        DSI::RaiseReadFailure(ds, known.name, e);
+    }
+}
+
+[[gnu::always_inline]] inline com::Variant read(const clsDataSource &ds, const com::Variant &item, bool original,
+                                                bool dbForm)
+{
+    auto &self = const_cast<clsDataSource &>(ds);
+    // Only the value is wanted: the stored road makes no copy of it. A
+    // program's walk asks this for every value of every row, so the current
+    // value's road is readEntry's own, written out here without its calls,
+    // the value made where it is returned.
+    if (!original && item.isString() && readsOwnRows(self)) {
+        const auto *known = datasource::recordsetName(self, item.rawString());
+        if (storedColumn(known)) {
+            com::Variant value = known->field->Value();
+            if (known->presents(value)) presentStored(self, *known, dbForm, value);
+            return value;
+        }
+    }
+    return readElsewhere(self, item, original, dbForm);
 }
 
 QString traceText(const com::Variant &value)
