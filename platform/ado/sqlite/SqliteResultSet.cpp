@@ -178,8 +178,8 @@ void SqliteResultSet::readRow(std::vector<RowItem> &out) const
     // SQLite once.
     sqlite3_stmt *s = m_stmt.get();
     const std::vector<ColumnInfo> &columns = *m_columns;
-    const std::vector<bool> &textual = *m_textual;
-    const std::vector<bool> &byStorage = *m_byStorage;
+    const std::vector<uint8_t> &textual = *m_textual;
+    const std::vector<uint8_t> &byStorage = *m_byStorage;
     const size_t n = columns.size();
     for (size_t i = 0; i < n; ++i) {
         sqlite3_value *v = sqlite3_column_value(s, int(i));
