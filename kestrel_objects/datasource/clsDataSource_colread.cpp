@@ -683,21 +683,25 @@ namespace {
     }
 }
 
+/// A stored column's value, presented; made where it is returned.
+[[gnu::always_inline]] inline com::Variant readStored(clsDataSource &ds, const datasource::FieldNameCache::Entry &known,
+                                                      bool dbForm)
+{
+    com::Variant value = known.field->Value();
+    if (known.presents(value)) presentStored(ds, known, dbForm, value);
+    return value;
+}
+
 [[gnu::always_inline]] inline com::Variant read(const clsDataSource &ds, const com::Variant &item, bool original,
                                                 bool dbForm)
 {
     auto &self = const_cast<clsDataSource &>(ds);
     // Only the value is wanted: the stored road makes no copy of it. A
     // program's walk asks this for every value of every row, so the current
-    // value's road is readEntry's own, written out here without its calls,
-    // the value made where it is returned.
+    // value's road is readEntry's own, written out here without its calls.
     if (!original && item.isString() && readsOwnRows(self)) {
         const auto *known = datasource::recordsetName(self, item.rawString());
-        if (storedColumn(known)) {
-            com::Variant value = known->field->Value();
-            if (known->presents(value)) presentStored(self, *known, dbForm, value);
-            return value;
-        }
+        if (storedColumn(known)) return readStored(self, *known, dbForm);
     }
     return readElsewhere(self, item, original, dbForm);
 }
@@ -726,13 +730,24 @@ void DSI::TraceColumn(const DS &ds, const QString &verb, const com::Variant &ite
     }
 }
 
+namespace {
+
+/// ColValue, traced: out of the untraced road, which then needs no frame
+/// of its own for the trace.
+[[gnu::noinline]] com::Variant tracedColValue(const clsDataSource &ds, const com::Variant &item)
+{
+    const float started = modOSWinUtil::GetTimer();
+    com::Variant value = read(ds, item, false, false);
+    DSI::TraceColumn(ds, QStringLiteral("ColGet"), item, value, started);
+    return value;
+}
+
+} // namespace
+
 com::Variant datasource::DataSourceValues::ColValue(const com::Variant &item) const
 {
-    if (!modLibTools::IsTraceEnabled()) return read(self(), item, false, false);
-    const float started = modOSWinUtil::GetTimer();
-    com::Variant value = read(self(), item, false, false);
-    DSI::TraceColumn(self(), QStringLiteral("ColGet"), item, value, started);
-    return value;
+    if (modLibTools::IsTraceEnabled()) [[unlikely]] return tracedColValue(self(), item);
+    return read(self(), item, false, false);
 }
 
 com::Variant datasource::DataSourceValues::ColValueOriginal(const com::Variant &item) const { return read(self(), item, true, false); }
