@@ -172,6 +172,20 @@ bool SqliteResultSet::utf8Text(int column, QByteArrayView &out) const
     return true;
 }
 
+namespace {
+
+/// A column's value as readTyped or byStorageClass gives it, turned into
+/// the row's item where the item is made: no Variant is made beside it and
+/// moved in.
+struct TypedItem {
+    sqlite3_value *v;
+    bool byStorage;
+    int type;
+    operator RowItem() const { return {byStorage ? byStorageClass(v) : readTyped(v, type), {}, false}; }
+};
+
+} // namespace
+
 void SqliteResultSet::readRow(std::vector<RowItem> &out) const
 {
     // What utf8Text and value() give each column, its value taken from
@@ -187,7 +201,7 @@ void SqliteResultSet::readRow(std::vector<RowItem> &out) const
             const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
             out.push_back({{}, QByteArrayView(text, sqlite3_value_bytes(v)), true});
         } else {
-            out.push_back({byStorage[i] ? byStorageClass(v) : readTyped(v, columns[i].type), {}, false});
+            out.emplace_back(TypedItem{v, byStorage[i] != 0, columns[i].type});
         }
     }
 }
