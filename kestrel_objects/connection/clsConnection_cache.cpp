@@ -405,22 +405,25 @@ com::Variant clsConnectionLibrary::MultipleOperationCacheGet(clsConnection &cn, 
 }
 
 void clsConnectionLibrary::MultipleOperationCacheCopiedUnder(clsConnection &cn, clsTable &table,
-                                                            const com::Variant &sourceValue, bool added)
+                                                            const com::Variant &sourceValue, bool added,
+                                                            bool signaturesEqual)
 {
     auto &map = cn.d->multipleOperationCache;
     if (!map) return;
     const bool own = table.ObjectName().compare(table.Name(), Qt::CaseInsensitive) == 0;
     // A copy under the table's own object is what no record says.
     if (own && !map->anyObject()) return;
-    map->setObject(cn.GetTableOID(table), sourceValue, {own ? QString() : table.ObjectName(), added});
+    map->setObject(cn.GetTableOID(table), sourceValue, {own ? QString() : table.ObjectName(), added, signaturesEqual});
 }
 
 QString clsConnectionLibrary::MultipleOperationCacheObject(clsConnection &cn, clsTable &table,
-                                                           const com::Variant &sourceValue, bool &added)
+                                                           const com::Variant &sourceValue, bool &added,
+                                                           bool &signaturesEqual)
 {
     const auto &map = cn.d->multipleOperationCache;
     const auto *under = map && map->anyObject() ? map->objectOf(cn.GetTableOID(table), sourceValue) : nullptr;
     added = under && under->added;
+    signaturesEqual = under && under->signaturesEqual;
     return under ? under->object : table.Name();
 }
 

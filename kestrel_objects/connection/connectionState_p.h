@@ -149,11 +149,13 @@ public:
     OnlyCopies &onlyCopies() { return m_onlyCopies; }
 
     /// The object a row's copy was made under, when it is not the object
-    /// named as its physical table, and whether the copy added the row
-    /// (null otherwise); `object` empty forgets it.
+    /// named as its physical table, whether the copy added the row and
+    /// whether the row it found held the source row's signature before the
+    /// copy wrote it (null otherwise); `object` empty forgets it.
     struct CopiedUnder {
         QString object;
         bool added = false;
+        bool signaturesEqual = false;
     };
     const CopiedUnder *objectOf(const com::Variant &table, const com::Variant &key) const;
     void setObject(const com::Variant &table, const com::Variant &key, const CopiedUnder &under);

@@ -171,16 +171,19 @@ public:
     static void MultipleOperationCacheAdd(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
                                           const com::Variant &value, const clsDefReference *reference);
     /// The row's copy in the map was made, its references run, under the
-    /// table's object, on a row the copy added (`added`) or found: a copy
-    /// under another object over the same physical table (the components
-    /// over the articles) may lack references that object's copy runs.
+    /// table's object, on a row the copy added (`added`) or found, holding
+    /// the source row's signature or not before the copy wrote it
+    /// (`signaturesEqual`): a copy under another object over the same
+    /// physical table (the components over the articles) may lack
+    /// references that object's copy runs.
     static void MultipleOperationCacheCopiedUnder(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
-                                                  bool added);
-    /// The object the row's copy was last made under, and whether that copy
-    /// added the row: the physical table's name when it was its own object
-    /// (or no copy is known).
+                                                  bool added, bool signaturesEqual);
+    /// The object the row's copy was last made under, whether that copy
+    /// added the row and whether the row it found held the source's
+    /// signature: the physical table's name when it was its own object (or
+    /// no copy is known).
     static QString MultipleOperationCacheObject(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
-                                                bool &added);
+                                                bool &added, bool &signaturesEqual);
     /// Empty when nothing is stored or no cache is open.
     static com::Variant MultipleOperationCacheGet(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
                                                   const clsDefReference *reference);

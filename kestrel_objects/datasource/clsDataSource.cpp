@@ -65,19 +65,7 @@ bool datasource::writeWaitsInBatch(const ado::Recordset &rs)
     return rs.LockType() == ado::adLockBatchOptimistic && (rs.Status() & (ado::adRecNew | ado::adRecModified)) != 0;
 }
 
-int datasource::editMode(const ado::Recordset &rs)
-{
-    const int mode = rs.CurrentEditMode();
-    if (mode == ado::adEditNone || mode == ado::adEditDelete || rs.LockType() != ado::adLockBatchOptimistic) return mode;
-    // A batch keeps the mode of its first change: this row is being changed
-    // while its edit waits for Update or its change waits for the batch.
-    const int own = rs.RowEditMode();
-    if (own != ado::adEditNone) return own;
-    const int status = rs.Status();
-    if (status & ado::adRecNew) return ado::adEditAdd;
-    if (status & ado::adRecModified) return ado::adEditInProgress;
-    return ado::adEditNone;
-}
+int datasource::editMode(const ado::Recordset &rs) { return rs.ChangeEditMode(); }
 
 void datasource::raiseClosedObject(const clsDataSource &ds)
 {

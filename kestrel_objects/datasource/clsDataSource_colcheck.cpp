@@ -15,16 +15,6 @@
 
 namespace {
 
-/// Types of numbers with decimals, which a write rounds to eleven places.
-/// The exact decimals wider than Currency (a server's DECIMAL columns, the
-/// library's amounts among them) are numbers with decimals too: a value
-/// written to an amount is read alike on every engine.
-bool fractionalTypeOf(int type)
-{
-    return type == ado::adSingle || type == ado::adDouble || type == ado::adCurrency || type == ado::adDecimal
-        || type == ado::adNumeric || type == ado::adVarNumeric;
-}
-
 /// The largest magnitude a field with decimals takes: the numbers the
 /// session shows in full (beyond 1E+15 it shows a mantissa and an exponent)
 /// and whose amounts the currency can hold.
@@ -93,7 +83,7 @@ com::Variant checkedValueOf(const datasource::FieldWriteFacts &facts, const ado:
         if (whole < low || whole > high) com::raiseError(com::vbErrOverflow);
         return value.isString() ? com::Variant(whole) : value;
     }
-    if (!fractionalTypeOf(type)) return {};
+    if (!datasource::fractionalFieldType(type)) return {};
     double number = numberOfValue(value);
     const double largest = facts.largest > 0 ? facts.largest
                            : field           ? datasource::largestWithDecimals(*field)
@@ -108,8 +98,6 @@ com::Variant checkedValueOf(const datasource::FieldWriteFacts &facts, const ado:
 }
 
 } // namespace
-
-bool datasource::fractionalFieldType(int type) { return fractionalTypeOf(type); }
 
 double datasource::largestWithDecimals(const ado::Field &field)
 {

@@ -161,6 +161,38 @@ bool readFromParentRow(clsDataSource &ds, const QString &name, bool original, bo
 
 bool readsOwnRows(const clsDataSource &ds);
 
+/// Whether the own row's record may hold other values than the row's: the
+/// row is in change in memory or, its selection holding every column,
+/// added or written here (or without a key). A value is then taken from
+/// its source; a row that cannot be asked counts as in change.
+bool recordInChange(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    try {
+        if (DSI::IsRecordChanging(ds, false)) return true;
+        if (!d.open()) return false;
+        const auto &oid = d.currentRow.oid();
+        if (!oid.isNull() && (oid.isEmpty() || !(ds.RowAddedByOID(oid) || ds.RowUpdatedByOID(oid)))) return false;
+        return d.selection.fields().startsWith(QLatin1Char('*'))
+               || (d.selection.fields().isEmpty() && !d.query.excludeAllSysField());
+    } catch (const com::ComError &) {
+        return true;
+    }
+}
+
+/// Whether a row whose record is not in change counts as in change all
+/// the same for `name`, a name of no column of the table: the row changing
+/// or changed, or, on a multi-user archive, a row with parent rows (which
+/// another workstation may have written) for a name no reference brings.
+bool rowStateInChange(clsDataSource &ds, const clsTable &table, const QString &name)
+{
+    const auto &d = Access::d(ds);
+    if (d.query.excludeAllSysField()) return false;
+    return ds.RowChanging() || ds.RowChanged()
+           || (ds.Connection()->AccessType() == kratMultiUser && !d.options.ignoreMultiUserAccess()
+               && table.HaveParent() && table.SearchRefNameFromQueryField(name).isEmpty());
+}
+
 /// A field of the own rows that names no column or reference of the table
 /// (an ancestor's column the query brought along), asked on a row that is
 /// not in change: what the whole resolver comes to for it (ColValueOther
@@ -187,15 +219,8 @@ bool readStoredUndeclaredField(clsDataSource &ds, const com::Variant &item, bool
         // as a column, by the whole road.
         std::shared_ptr<clsDefColumn> column;
         if (table->Columns()->ExistEx(name, false, column)) return false;
-        if (DSI::IsRecordChanging(ds, false)) return false;
-        const auto &oid = d.currentRow.oid();
-        if (oid.isNull() || (!oid.isEmpty() && (ds.RowAddedByOID(oid) || ds.RowUpdatedByOID(oid)))) return false;
-        if (!d.query.excludeAllSysField()) {
-            if (ds.RowChanging() || ds.RowChanged()) return false;
-            if (ds.Connection()->AccessType() == kratMultiUser && !d.options.ignoreMultiUserAccess()
-                && table->HaveParent())
-                return false;
-        }
+        // Where the resolver would not take the record's value as it stands.
+        if (recordInChange(ds) || rowStateInChange(ds, *table, name)) return false;
         // Still the own rows' field, on the row they stand on.
         if (!field->attached() || !readsOwnRows(ds)) return false;
         value = field->Value();
@@ -300,22 +325,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
 
     // Is the row in change: values that may differ from what the record holds
     // are taken from their source.
-    bool inChange = false;
-    if (ownRow) {
-        try {
-            if (IsRecordChanging(ds, false)) {
-                inChange = true;
-            } else if (ds.d->open()) {
-                const auto &oid = d.currentRow.oid();
-                inChange = oid.isNull() || (!oid.isEmpty() && (ds.RowAddedByOID(oid) || ds.RowUpdatedByOID(oid)));
-                if (inChange)
-                    inChange = d.selection.fields().startsWith(QLatin1Char('*'))
-                               || (d.selection.fields().isEmpty() && !d.query.excludeAllSysField());
-            }
-        } catch (const com::ComError &) {
-            inChange = true;
-        }
-    }
+    const bool inChange = ownRow && recordInChange(ds);
 
     // The record.
     com::Variant value;
@@ -547,12 +557,7 @@ com::Variant DSI::ColValueOther(DS &ds, const QString &name, com::Variant value,
 {
     auto &d = *ds.d;
     const auto table = d.binding.table();
-    if (!inChange && !d.query.excludeAllSysField()) {
-        const auto cn = ds.Connection();
-        inChange = ds.RowChanging() || ds.RowChanged()
-                   || (cn->AccessType() == kratMultiUser && !d.options.ignoreMultiUserAccess() && table->HaveParent()
-                       && table->SearchRefNameFromQueryField(name).isEmpty());
-    }
+    if (!inChange) inChange = rowStateInChange(ds, *table, name);
     if (found && !inChange) {
         customValue = value;
         return value;

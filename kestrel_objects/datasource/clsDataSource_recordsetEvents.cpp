@@ -595,7 +595,7 @@ void datasource::keepBooksOfQuietFieldWrite(clsDataSource &ds, Recordset &record
 
 void datasource::countQuietFieldWrite(clsDataSource &ds, Recordset &record, bool wasNothing, const Field &field)
 {
-    const int before = wasNothing && datasource::editMode(record) == adEditAdd ? 0 : 1;
+    const int before = wasNothing && record.ChangeEditMode() == adEditAdd ? 0 : 1;
     const int after = Access::d(ds).listeners.events()->RowCanceling() && modOSWinUtil::IsNullOrEmpty(field.Value()) ? 0 : 1;
     DSI::CountUnheardFieldEvents(ds, before + after);
 }

@@ -44,7 +44,15 @@ struct FieldWriteFacts {
 double largestWithDecimals(const ado::Field &field);
 
 /// Types of numbers with decimals, which a write rounds to eleven places.
-bool fractionalFieldType(int type);
+/// The exact decimals wider than Currency (a server's DECIMAL columns, the
+/// library's amounts among them) are numbers with decimals too: a value
+/// written to an amount is read alike on every engine. Asked for every value
+/// written, so inline.
+inline bool fractionalFieldType(int type)
+{
+    return type == ado::adSingle || type == ado::adDouble || type == ado::adCurrency || type == ado::adDecimal
+        || type == ado::adNumeric || type == ado::adVarNumeric;
+}
 
 /// A value for a number or date field as that field will hold it, or a
 /// refusal (type mismatch, overflow) before anything sees it; Empty when the

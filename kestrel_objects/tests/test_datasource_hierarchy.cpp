@@ -371,6 +371,31 @@ TEST_P(DataSourceHierarchy, ARowNotInChangeReadsItsAncestorsColumnsAsItsRowsHold
     EXPECT_EQ(complete()->ColValue(QStringLiteral("Ore")).toDouble(), 2.5) << "read again";
 }
 
+// On a multi-user archive another workstation may have written the parent
+// rows since the row was read: an ancestor's column the row's record brought
+// along is read from the parent rows there; a single user's row answers
+// from its record.
+TEST_P(DataSourceHierarchy, OnAMultiUserArchiveARowReadsItsAncestorsColumnsFromTheParentRows)
+{
+    struct Case {
+        const char *what;
+        std::shared_ptr<clsConnection> connection;
+        double hours;
+    };
+    const Case cases[] = {{"single user", cn, 1}, {"multi-user", ScratchArchive::connect(kratMultiUser, vybFalse), 9}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ds = clsDataSourceInternal::New();
+        clsDataSourceInternal::Define(*ds, interventi, c.connection, oqoComplete, false, false, {}, true, false, {},
+                                      false);
+        ds->SetSelection(interventi->OIDColumnName() + QStringLiteral(" = 1"), {});
+        ds->OpenData(); // service 1, Ore 1
+        admin->execute(QStringLiteral("UPDATE Servizi SET Ore = 9 WHERE %1 = 1").arg(servizi->OIDColumnName()));
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Ore")).toDouble(), c.hours);
+        admin->execute(QStringLiteral("UPDATE Servizi SET Ore = 1 WHERE %1 = 1").arg(servizi->OIDColumnName()));
+    }
+}
+
 TEST_P(DataSourceHierarchy, ClosedDataTellWhetherTheyHoldARowBeforeTheyAreRead)
 {
     for (const bool readOnly : {false, true}) {

@@ -164,13 +164,19 @@ clsDataSource::FieldValues RowCopy::newRowPairs(bool disableParentIdentify) cons
 
 // ------------------------------------------------------------------ sequence
 
-void RowCopy::start()
+/// What a failure puts back as it was.
+void RowCopy::captureState()
 {
     m_sourceCopying = m_source.RowCopying();
     if (!multiple()) {
         m_selWhere = m_destination.SelWhere();
         m_selWhereFixed = m_destination.SelWhereFixed();
     }
+}
+
+void RowCopy::start()
+{
+    captureState();
     DSL::SetRowCopying(m_destination, true);
     DSL::SetRowCopying(m_source, true);
     if (!multiple() && !m_options.useCurrentDestinationRow) {
@@ -202,7 +208,7 @@ void RowCopy::cacheAdd()
     clsConnectionLibrary::MultipleOperationCacheAdd(*m_destination.Connection(), table, sourceOID, m_result, nullptr);
     if (m_referencesRun)
         clsConnectionLibrary::MultipleOperationCacheCopiedUnder(*m_destination.Connection(), table, sourceOID,
-                                                                m_referencesOnNewRow);
+                                                                m_referencesOnNewRow, m_signaturesEqual);
 }
 
 void RowCopy::complete()

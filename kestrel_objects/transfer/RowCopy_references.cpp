@@ -314,7 +314,17 @@ bool RowCopy::skipReference(const clsDefReference &reference, bool single, bool 
     }
     // An existing row keeps its references to shared rows.
     return applyOwnerRule && !reference.ReferencedOwner()
-        && !referenceOverwrite(m_options.overwriteRelated, reference) && !m_destination.RowAdding();
+        && !referenceOverwrite(m_options.overwriteRelated, reference) && !m_state.adding;
+}
+
+bool RowCopy::runsReference(const clsDefReference &reference, bool afterSave) const
+{
+    if (!afterSave) return !skipReference(reference, !reference.MultipleElements(), true);
+    if (skipReference(reference, false, false)) return false;
+    // A row not written keeps the rows of the references a list leaves out.
+    const Variant &related = m_options.overwriteRelated;
+    return isEmptyValue(related) || related.toString().isEmpty() || m_state.write
+        || referenceOverwrite(related, reference);
 }
 
 void RowCopy::copyReference(const QString &name)
@@ -328,17 +338,24 @@ void RowCopy::copyReference(const QString &name)
 
 void RowCopy::referencesMainPass()
 {
-    if (!m_destination.RowChanging() && m_signatureMatch) return;
-    if (isEmptyValue(m_options.overwriteRelated) && !m_write) return;
+    m_state = {m_destination.RowAdding(), m_destination.RowChanging(), m_write, m_signatureMatch};
+    firstReferences(nullptr);
+}
+
+void RowCopy::firstReferences(const clsDefReferences *ranAlready)
+{
+    if (!m_state.changing && m_state.signatureMatch) return;
+    if (isEmptyValue(m_options.overwriteRelated) && !m_state.write) return;
     m_referencesRun = true;
-    m_referencesOnNewRow = m_destination.RowAdding();
-    m_deferred = !m_destination.RowAdding() && m_options.basic && m_options.disableEvents;
+    m_referencesOnNewRow = m_state.adding;
+    m_deferred = !m_state.adding && m_options.basic && m_options.disableEvents;
     clsTable &table = *m_destination.Table();
     const QString sourceTable = m_source.Table()->Name();
     const auto references = table.References();
+    const auto ran = [&](const clsDefReference &reference) { return ranAlready && ranAlready->Exist(reference.Name()); };
     for (int i = 1; i <= references->Count(); ++i) {
         const auto reference = references->Item(i);
-        if (reference->MultipleElements() || skipReference(*reference, true, true)) continue;
+        if (reference->MultipleElements() || ran(*reference) || !runsReference(*reference, false)) continue;
         const QString name = reference->Name();
         const bool empty = reference->MinRequired() == 0 && m_source.Table()->SearchRefInTableChain(name)
             && m_source.ReferenceEmpty(name);
@@ -361,7 +378,7 @@ void RowCopy::referencesMainPass()
     if (m_deferred) return;
     for (int i = 1; i <= references->Count(); ++i) {
         const auto reference = references->Item(i);
-        if (!reference->MultipleElements() || skipReference(*reference, false, true)) continue;
+        if (!reference->MultipleElements() || ran(*reference) || !runsReference(*reference, false)) continue;
         if (reference->ReferencedTableName() != sourceTable) copyReference(reference->Name());
         else m_selfReferences << reference->Name();
     }
@@ -372,64 +389,75 @@ void RowCopy::completeNarrowerCopy(const Variant &copied)
     clsTable &table = *m_destination.Table();
     const auto cn = m_destination.Connection();
     const Variant sourceOID = DSL::GetCurrentRowOID(m_source);
-    bool added = false;
-    const QString under = clsConnectionLibrary::MultipleOperationCacheObject(*cn, table, sourceOID, added);
+    bool added = false, signaturesEqual = false;
+    const QString under = clsConnectionLibrary::MultipleOperationCacheObject(*cn, table, sourceOID, added, signaturesEqual);
     if (under.compare(table.ObjectName(), Qt::CaseInsensitive) == 0) return;
     const auto tables = table.Tables();
     if (!tables->Exist(under)) return;
     const auto made = tables->Item(Variant(under))->References();
     const auto references = table.References();
-    QStringList missing;
-    for (int i = 1; i <= references->Count(); ++i) {
-        const auto reference = references->Item(i);
-        if (made->Exist(reference->Name())) continue;
-        if (skipReference(*reference, !reference->MultipleElements(), false)) continue;
-        // A row the narrower copy found keeps its references to shared rows, as this object's copy would.
-        if (!added && !reference->ReferencedOwner() && !referenceOverwrite(m_options.overwriteRelated, *reference))
-            continue;
-        missing << reference->Name();
-    }
-    if (missing.isEmpty()) return;
+    bool more = false;
+    for (int i = 1; i <= references->Count() && !more; ++i) more = !made->Exist(references->Item(i)->Name());
+    if (!more) return;
+    // The row as this object's copy would have met it: added by the
+    // narrower copy, or found, holding the source's signature or not.
+    ReferencesState state;
+    state.adding = state.changing = added;
+    state.write = added || m_options.overwriteElement;
+    state.signatureMatch = !added && m_options.speedBySignature && signaturesEqual;
     // The copy stands on its own row of this object, as the copy's own
-    // steps would have left it.
-    const auto row = dataSourceOn(m_destination, m_destination.ObjectName(), m_options.disableEvents);
-    std::optional<datasource::EventSwitchesScope> eventsOff;
-    if (m_options.disableEvents) eventsOff.emplace(*row->Events()).events(true);
-    if (!row->FindRowOID(copied, true)) return;
-    const bool sourceCopying = m_source.RowCopying();
-    DSL::SetRowCopying(*row, true);
-    DSL::SetRowCopying(m_source, true);
-    const bool byOIDIndex =
-        m_options.useIndexName.compare(table.Indexes()->GetOIDIndexName(), Qt::CaseInsensitive) == 0;
+    // steps would have left it; outside a multi-row copy it is undone
+    // whole, and its failure told, as a copy of the row's own is.
+    captureState();
     try {
-        for (const QString &name : missing)
-            m_source.CopyReference(Variant(name), *row, m_options.overwriteRelated, m_options.basic && byOIDIndex,
-                                   m_options.disableEvents, m_options.conflicts);
-        if (row->RowChanging()) row->UpdateRow(false);
-    } catch (const com::ComError &) {
-        kestrel::SavedErrorScope().run([&] {
-            if (row->RowChanging()) row->CancelRow();
-        });
-        DSL::SetRowCopying(*row, false);
-        DSL::SetRowCopying(m_source, sourceCopying);
-        throw;
+        if (!multiple()) m_beganTransaction = beginOwnTransaction(*m_source.Connection(), *cn);
+        const auto row = dataSourceOn(m_destination, m_destination.ObjectName(), m_options.disableEvents);
+        std::optional<datasource::EventSwitchesScope> eventsOff;
+        if (m_options.disableEvents) eventsOff.emplace(*row->Events()).events(true);
+        if (row->FindRowOID(copied, true)) {
+            RowCopy completion(m_source, *row, m_options);
+            completion.completeOn(state, *made);
+            clsConnectionLibrary::MultipleOperationCacheCopiedUnder(*cn, table, sourceOID, added, signaturesEqual);
+        }
+        if (m_beganTransaction) cn->CommitTrans(false);
+        m_beganTransaction = false;
+    } catch (const com::ComError &e) {
+        fail(e);
     }
-    DSL::SetRowCopying(*row, false);
-    DSL::SetRowCopying(m_source, sourceCopying);
-    clsConnectionLibrary::MultipleOperationCacheCopiedUnder(*cn, table, sourceOID, added);
 }
 
-void RowCopy::deferredReferences()
+void RowCopy::completeOn(const ReferencesState &state, const clsDefReferences &ranAlready)
 {
-    if (!m_deferred || m_signatureMatch) return;
-    const Variant &related = m_options.overwriteRelated;
-    if (isEmptyValue(related) && !m_write) return;
+    m_state = state;
+    m_sourceCopying = m_source.RowCopying();
+    DSL::SetRowCopying(m_destination, true);
+    DSL::SetRowCopying(m_source, true);
+    try {
+        chooseIndex();
+        firstReferences(&ranAlready);
+        if (m_destination.RowChanging()) m_destination.UpdateRow(false);
+        deferredReferences(&ranAlready);
+        selfReferences();
+        if (m_destination.RowChanging()) m_destination.UpdateRow(false);
+    } catch (const com::ComError &) {
+        kestrel::SavedErrorScope().run([&] {
+            if (m_destination.RowChanging()) m_destination.CancelRow();
+        });
+        restoreCopying();
+        throw;
+    }
+    restoreCopying();
+}
+
+void RowCopy::deferredReferences(const clsDefReferences *ranAlready)
+{
+    if (!m_deferred || m_state.signatureMatch) return;
+    if (isEmptyValue(m_options.overwriteRelated) && !m_state.write) return;
     const auto references = m_destination.Table()->References();
     for (int i = 1; i <= references->Count(); ++i) {
         const auto reference = references->Item(i);
-        if (!reference->MultipleElements() || skipReference(*reference, false, false)) continue;
-        if (!isEmptyValue(related) && !related.toString().isEmpty() && !m_write
-            && !referenceOverwrite(related, *reference))
+        if (!reference->MultipleElements() || (ranAlready && ranAlready->Exist(reference->Name()))
+            || !runsReference(*reference, true))
             continue;
         copyReference(reference->Name());
     }

@@ -80,9 +80,13 @@ void RowCopy::announce() { datasource::tellProgram(m_source, krxeCopyTableRow, m
 
 void RowCopy::signatureTest()
 {
-    if (!m_options.speedBySignature) return;
     clsTable &sourceTable = *m_source.Table();
     clsTable &destinationTable = *m_destination.Table();
+    // A copy under an object not its table's own tells the copy map whether
+    // the row it found was copied already: a copy under the table's own
+    // object completing it decides as its own test would have.
+    const bool narrower = destinationTable.ObjectName().compare(destinationTable.Name(), Qt::CaseInsensitive) != 0;
+    if (!m_options.speedBySignature && !narrower) return;
     if (sourceTable.Columns()->DisableSignatureColumn() || destinationTable.Columns()->DisableSignatureColumn()) return;
     if (m_destination.RowAdding() || m_destination.RowEditing()) return;
     const auto sourceDb = m_source.Database();
@@ -93,6 +97,8 @@ void RowCopy::signatureTest()
     const Variant a = m_source.ColValue(signature);
     const Variant b = m_destination.ColValue(signature);
     if (absent(a) || absent(b) || !sameNumber(a, b)) return;
+    m_signaturesEqual = true;
+    if (!m_options.speedBySignature) return;
     // The row is copied already: nothing of it is written. Into another
     // archive its files may not be there yet: the same physical row copied
     // first through another object of its table looked for them in that

@@ -136,6 +136,15 @@ QString presentation(const clsTable &table);
 DSPtr dataSourceOn(clsDataSource &destination, const QString &objectName, bool disableOnSelect,
                    const std::shared_ptr<clsDefReference> &boundThrough = nullptr);
 
+/// The destination row as the references find it, from which a copy
+/// decides which of them it runs.
+struct ReferencesState {
+    bool adding = false;          ///< the row is new
+    bool changing = false;        ///< the row is being added or edited
+    bool write = false;           ///< the row's columns are written
+    bool signatureMatch = false;  ///< the row is spared, copied already
+};
+
 /// One call of the row copy; recursive copies have their own.
 class RowCopy {
 public:
@@ -149,6 +158,7 @@ public:
 
 private:
     // entry and sequence (RowCopy.cpp)
+    void captureState();
     void start();
     void complete();
     [[noreturn]] void fail(const com::ComError &error);
@@ -197,13 +207,24 @@ private:
 
     // references (RowCopy_references.cpp)
     void referencesMainPass();
-    void deferredReferences();
+    /// The references run before the save, but those `ranAlready` names.
+    void firstReferences(const clsDefReferences *ranAlready);
+    /// The multiple references a basic copy with events off into a stored
+    /// row runs after the save, but those `ranAlready` names.
+    void deferredReferences(const clsDefReferences *ranAlready = nullptr);
     void selfReferences();
+    /// Whether the copy runs a reference, before the save or after it, on
+    /// the row as `m_state` tells.
+    bool runsReference(const clsDefReference &reference, bool afterSave) const;
     bool skipReference(const clsDefReference &reference, bool single, bool applyOwnerRule) const;
     void copyReference(const QString &name);
     /// The copy map's `copied` row, made under a narrower object over the
     /// same physical table, given the references this object adds.
     void completeNarrowerCopy(const com::Variant &copied);
+    /// On the destination's current row, the references a copy under this
+    /// object would have run on the row as `state` tells and the narrower
+    /// copy lacked (those `ranAlready` does not name).
+    void completeOn(const ReferencesState &state, const clsDefReferences &ranAlready);
 
     clsDataSource &m_source;
     clsDataSource &m_destination;
@@ -218,6 +239,10 @@ private:
     bool m_write = false;
     bool m_addingAtEntry = false;
     bool m_signatureMatch = false;
+    /// The row found held the source row's signature (looked at with the
+    /// signature test, or for a copy under an object not its table's own).
+    bool m_signaturesEqual = false;
+    ReferencesState m_state;
     bool m_deferred = false;
     bool m_matchByFields = false;
     bool m_settled = false;

@@ -147,7 +147,12 @@ bool WriteMarks::tableUnchangedSince(const QString &table, uint64_t since) const
     if (since == 0 || everyTable.load(std::memory_order_relaxed) > since) return false;
     const std::lock_guard<std::mutex> hold(tablesLock);
     if (tables.isEmpty()) return true;
-    int slot = table == lastAsked[0] ? 0 : table == lastAsked[1] ? 1 : -1;
+    // The name asked is mostly the very text asked before (a caller keeps
+    // it): known by where it lies before it is read.
+    const auto same = [&table](const QString &asked) {
+        return asked.constData() == table.constData() && asked.size() == table.size() && !asked.isNull();
+    };
+    int slot = same(lastAsked[0]) ? 0 : same(lastAsked[1]) ? 1 : table == lastAsked[0] ? 0 : table == lastAsked[1] ? 1 : -1;
     if (slot < 0) {
         slot = lastSlot = 1 - lastSlot;
         lastAsked[slot] = table;

@@ -445,6 +445,18 @@ int Recordset::CurrentEditMode() const
     return EditMode();
 }
 
+int Recordset::ChangeEditMode() const
+{
+    const int mode = CurrentEditMode();
+    if (mode == adEditNone || mode == adEditDelete || d->lockType != adLockBatchOptimistic) return mode;
+    if (d->isBof() || d->isEof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
+    if (d->editMode != adEditNone) return d->editMode;
+    const int status = Status();
+    if (status & adRecNew) return adEditAdd;
+    if (status & adRecModified) return adEditInProgress;
+    return adEditNone;
+}
+
 int Recordset::RowEditMode() const
 {
     if (d->isBof() || d->isEof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);

@@ -345,6 +345,11 @@ public:
     /// EditMode at a current row, adEditNone at BOF or EOF (raising as BOF
     /// does when closed): one call where a caller would ask all three.
     int CurrentEditMode() const;
+    /// CurrentEditMode, where a batch's mode gives way to the change of this
+    /// row, still waiting for Update (RowEditMode) or for the batch (Status:
+    /// adEditAdd for a new row, adEditInProgress for a changed one,
+    /// adEditNone for neither). Raises where those do.
+    int ChangeEditMode() const;
     /// Open and settled at a row that is not deleted: a stored row, or one
     /// being edited or added, whose fields' Value is what the row holds now;
     /// never raises.

@@ -15,8 +15,10 @@
 #include "com/ComError.h"
 
 #include <cmath>
+#include <exception>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace quorvik {
 
@@ -48,6 +50,14 @@ void readSale(const SaleAccess &access, const std::function<void()> &read)
 
 // One attempt at the receipt: the article rows, then the free rows; false
 // at the first row that fails or when nothing was sent.
+//
+// Every line is worked out from the tables before the first goes to the
+// register, and the lines then go one after the other: the reads of a row
+// between one line's answer and the next would keep each wait's start
+// behind work that the register does not need. What the register, the
+// window and the prompts see keeps its order: the progress, a refusal, a
+// read's error take their place among the lines, and nothing after a line
+// the register refuses shows.
 class ReceiptAttempt {
 public:
     ReceiptAttempt(clsDataSource &sale, itfFiscalPrinter &printer, bool showMessage, const ReceiptWindow &window,
@@ -60,12 +70,62 @@ public:
     bool run(int16_t decimals)
     {
         m_printer.NewSession(decimals);
-        if (!articleRows()) return false;
-        if (program().options.Use_NoMagazzino && !freeRows()) return false;
-        return m_sent > 0;
+        plan();
+        int sent = 0;
+        for (const Step &step : m_steps) {
+            if (step.asksStop && stopped()) return false;
+            switch (step.kind) {
+            case Step::Progress: m_window.startProgress(step.count); break;
+            case Step::Line:
+                m_printer.SendData(step.line.price, step.line.count, step.line.description, step.line.department,
+                                   step.line.discount, step.line.originalPrice);
+                ++sent;
+                break;
+            case Step::Refusal:
+                FiscalMsgBox(step.message, kWarning);
+                return false;
+            case Step::Error:
+                std::rethrow_exception(step.error);
+            }
+        }
+        return sent > 0;
     }
 
 private:
+    // What the attempt does in its turn: start a progress of `count` rows,
+    // send `line`, refuse with `message`, or raise the `error` a read met
+    // there. `asksStop`: the user's stop is asked for first, as before
+    // each row.
+    struct Step {
+        enum Kind { Progress, Line, Refusal, Error } kind;
+        bool asksStop = false;
+        int32_t count = 0;
+        ReceiptLine line;
+        QString message;
+        std::exception_ptr error;
+    };
+
+    void plan()
+    {
+        m_steps.clear();
+        m_inRow = false;
+        try {
+            // A refusal is the plan's last step.
+            if (articleRows() && program().options.Use_NoMagazzino) freeRows();
+        } catch (...) {
+            // Raised where a row's reads stand: after the stop's question
+            // when inside a row, else before the next row's.
+            m_steps.push_back({Step::Error, m_inRow, 0, {}, {}, std::current_exception()});
+        }
+    }
+    void startRow() { m_inRow = true; }
+    void addLine(ReceiptLine line)
+    {
+        m_steps.push_back({Step::Line, true, 0, std::move(line), {}, {}});
+        m_inRow = false;
+    }
+    void refuse(QString message) { m_steps.push_back({Step::Refusal, true, 0, {}, std::move(message), {}}); }
+
     // A line's amounts are converted values when the register takes the
     // conversion currency.
     double round(double amount) const
@@ -89,13 +149,8 @@ private:
     }
     void startProgress(clsDataSource &rows)
     {
-        if (m_show && m_window.startProgress) m_window.startProgress(rows.RowCount(true));
-    }
-    void send(const ReceiptLine &line)
-    {
-        m_printer.SendData(line.price, line.count, line.description, line.department, line.discount,
-                           line.originalPrice);
-        ++m_sent;
+        if (m_show && m_window.startProgress)
+            m_steps.push_back({Step::Progress, false, rows.RowCount(true), {}, {}, {}});
     }
 
     // Where a row's register department is read: the row's reference to
@@ -181,13 +236,12 @@ private:
                                               QStringLiteral("Reparto"), QStringLiteral("Reparti"),
                                               QStringLiteral("CodiceCassa")};
         for (bool more = !rows->EOF_(); more; more = rows->RowNext()) {
-            if (stopped()) return false;
+            startRow();
             const int16_t department = departmentOf(*rows, sectorDepartment);
             if (department <= 0) {
-                FiscalMsgBox(QStringLiteral("Il Codice Cassa per il Reparto <")
-                                 + rows->ColValueStr(QStringLiteral("Settore.Reparto.Descrizione"))
-                                 + QStringLiteral("> non e' valido"),
-                             kWarning);
+                refuse(QStringLiteral("Il Codice Cassa per il Reparto <")
+                       + rows->ColValueStr(QStringLiteral("Settore.Reparto.Descrizione"))
+                       + QStringLiteral("> non e' valido"));
                 return false;
             }
             ArticleRowValues values;
@@ -202,7 +256,7 @@ private:
                     values.priceBeforeDiscount = rows->ColValueNum(QStringLiteral("PrezzoVendita")).toDouble();
             }
             values.department = department;
-            send(ArticleReceiptLine(values, m_settings, rounding));
+            addLine(ArticleReceiptLine(values, m_settings, rounding));
         }
         return true;
     }
@@ -216,12 +270,11 @@ private:
         const DepartmentRoad vatDepartment{QStringLiteral("Iva"), QStringLiteral("CodiciIva"), {}, {},
                                            QStringLiteral("CodiceCassaPredefinito")};
         for (bool more = !rows->EOF_(); more; more = rows->RowNext()) {
-            if (stopped()) return false;
+            startRow();
             const int16_t department = departmentOf(*rows, vatDepartment);
             if (department <= 0) {
-                FiscalMsgBox(QStringLiteral("Il Codice Cassa Predefinito per l'Iva <")
-                                 + rows->ColValueStr(QStringLiteral("Iva.Descrizione")) + QStringLiteral("> non e' valido"),
-                             kWarning);
+                refuse(QStringLiteral("Il Codice Cassa Predefinito per l'Iva <")
+                       + rows->ColValueStr(QStringLiteral("Iva.Descrizione")) + QStringLiteral("> non e' valido"));
                 return false;
             }
             FreeRowValues values;
@@ -229,7 +282,7 @@ private:
             values.quantity = rows->ColValueNum(QStringLiteral("QuantitàScarico")).toDouble();
             values.description = descriptionOf(*rows);
             values.department = department;
-            send(FreeReceiptLine(values, m_settings, rounding));
+            addLine(FreeReceiptLine(values, m_settings, rounding));
         }
         return true;
     }
@@ -248,7 +301,8 @@ private:
         int16_t department;
     };
     std::optional<LastDepartment> m_lastDepartment;
-    int m_sent = 0;
+    std::vector<Step> m_steps;
+    bool m_inRow = false;
 };
 
 } // namespace

@@ -205,6 +205,27 @@ bool definedWithin(const clsTable &other, const clsTable &own)
     return true;
 }
 
+/// The articles a run of articles with stock selects: those with stock, and
+/// every part of a bill of materials (the lines of another object over the
+/// articles, the components, name it their parent). A part without stock
+/// comes along all the same, as the parent of its line, but under the
+/// components' object, which holds no bill: its own turn brings its bill.
+QString articlesWithStock(const clsTable &articles)
+{
+    QString where = u"Articoli.Quantità<>0"_s;
+    const auto references = articles.References();
+    for (int32_t i = 1; i <= references->Count(); ++i) {
+        const auto reference = references->Item(i);
+        if (!reference->MultipleElements() || !reference->ReferencedOwner()) continue;
+        const auto lines = reference->ReferencedTable();
+        const auto parts = lines && lines->HaveParent() ? lines->ParentTable() : nullptr;
+        if (!parts || ownObject(*parts) || parts->Name().compare(articles.Name(), Qt::CaseInsensitive) != 0) continue;
+        where += u" OR Articoli.OID IN (SELECT "_s + lines->ParentOIDColumnName() + u" FROM "_s + lines->Name()
+            + u")"_s;
+    }
+    return where;
+}
+
 bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &run, BackupHost &host)
 {
     // One map from the source's rows to their copies for the whole transfer:
@@ -261,7 +282,7 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
             continue;
         host.showProgress(title + u" <"_s + name + u">..."_s);
         const bool articles = physical == u"Articoli"_s;
-        const QString where = articles && c.AllOnly_ConGiacenza ? u"Articoli.Quantità<>0"_s : QString();
+        const QString where = articles && c.AllOnly_ConGiacenza ? articlesWithStock(*source) : QString();
         // A page of rows at a time in the order of a numeric key: a large
         // table is never held whole, neither the rows read nor the rows
         // written (a data source keeps the rows added through it).

@@ -35,8 +35,6 @@ bool isTextType(int t)
     }
 }
 
-bool isDateType(int t) { return t == adDate || t == adDBDate || t == adDBTime || t == adDBTimeStamp; }
-
 bool isNumericType(int t)
 {
     switch (t) {

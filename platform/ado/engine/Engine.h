@@ -64,7 +64,12 @@ enum AdoType : int {
 
 /// Groups of ADO types, as the engines and the objects above them treat them.
 bool isTextType(int adoType);     // character types, fixed, variable and long
-bool isDateType(int adoType);     // adDate, adDBDate, adDBTime, adDBTimeStamp
+// adDate, adDBDate, adDBTime, adDBTimeStamp; asked for every value written,
+// so inline.
+inline bool isDateType(int adoType)
+{
+    return adoType == adDate || adoType == adDBDate || adoType == adDBTime || adoType == adDBTimeStamp;
+}
 bool isNumericType(int adoType);  // integers, reals, currency, decimal, Boolean
 bool isBinaryType(int adoType);
 bool isLongType(int adoType);     // memo and long binary

@@ -376,6 +376,73 @@ TEST_P(SaleReceipt, CancellingTheRetryLeavesTheSaleStoredAndUnstamped)
     EXPECT_FALSE(ReceiptInProgress());
 }
 
+// A register refusing a line ends the receipt there: the lines before it
+// printed, nothing after it, neither the later rows' lines nor their own
+// refusal (A2's department has no register code), no cancel (the error
+// path leaves the receipt open), no stamp. A1's halves are whole-amount
+// lines of 12.20 a unit: 6.5 x = 79.30 ... 1.5 x = 18.30; A3 0.5 x = 6.10 is
+// the seventh, A2 0.25 x = 3.05 the eighth, the free row 6.10 after them.
+TEST_P(SaleReceipt, ALineTheRegisterRefusesEndsTheReceiptBeforeAnyLaterRowShows)
+{
+    departments(0);
+    auto s = receipt();
+    for (const double q : {6.5, 5.5, 4.5, 3.5, 2.5, 1.5}) s->add({articles[0], q});
+    s->add({articles[2], 0.5});
+    s->add({articles[1], 0.25});
+    s->add({com::Variant(), 1, 5.0, 0, "Servizio"});
+    m_payment = s->pay(QStringLiteral("CONTANTI"));
+    for (int i = 0; i < 6; ++i) peer.queue(PrintfPeer::ack());
+    peer.queue(PrintfPeer::nak());
+
+    EXPECT_FALSE(send(*s));
+    const com::Variant oid = s->confirm();
+
+    EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$7930/*1/(A1)"), QStringLiteral("=R2/$6710/*1/(A1)"),
+                                          QStringLiteral("=R2/$5490/*1/(A1)"), QStringLiteral("=R2/$4270/*1/(A1)"),
+                                          QStringLiteral("=R2/$3050/*1/(A1)"), QStringLiteral("=R2/$1830/*1/(A1)"),
+                                          QStringLiteral("=R2/$610/*1/(A3)")}));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Si e' verificato un errore durante l'emissione dello scontrino:\r\r"
+                                                "Codice: 3\r\rErrore di comunicazione in invio dei dati")});
+    EXPECT_EQ(printedAt(oid), QString());
+    EXPECT_FALSE(ReceiptInProgress());
+}
+
+// The progress window follows the lines: each row's step comes right
+// before its line goes out, the free rows' bar starts once the article
+// rows printed, and a stop pressed at the third row leaves the first two
+// lines printed, then the cancel and the retry question.
+TEST_P(SaleReceipt, TheProgressStepsComeBetweenTheLinesAndAStopCancelsThere)
+{
+    departments(2);
+    auto s = shopping();
+    QStringList seen;
+    int stopAt = 0;
+    window.startProgress = [&](int32_t rows) {
+        seen << QStringLiteral("start %1 after %2").arg(rows).arg(peer.commands.size());
+    };
+    window.progress = [&] {
+        seen << QStringLiteral("step after %1").arg(peer.commands.size());
+        return seen.size() != stopAt;
+    };
+
+    EXPECT_TRUE(send(*s, true));
+    EXPECT_EQ(peer.commands, kLines);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("start 3 after 0"), QStringLiteral("step after 0"),
+                                 QStringLiteral("step after 1"), QStringLiteral("step after 2"),
+                                 QStringLiteral("start 1 after 3"), QStringLiteral("step after 3")}));
+
+    peer.commands.clear();
+    seen.clear();
+    stopAt = 4;
+    boxAnswers = {2};
+    EXPECT_FALSE(send(*s, true));
+    EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=R2/$1220/*2/(A2)"),
+                                          QStringLiteral("=a")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("start 3 after 0"), QStringLiteral("step after 0"),
+                                 QStringLiteral("step after 1"), QStringLiteral("step after 2")}));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Lo scontrino non e' stato stampato correttamente...\r\rVuoi riprovare ?")});
+}
+
 TEST_P(SaleReceipt, RefusalsBeforeAnyDriverCall)
 {
     departments(2);

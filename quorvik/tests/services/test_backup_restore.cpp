@@ -522,6 +522,43 @@ TEST_P(WholeBackup, EveryLevelOfABillOfMaterialsIsSavedAndRestored)
     }
 }
 
+// Only articles with stock: a part without stock comes along with the
+// assembly that has some, and brings its own bill, however deep; an
+// assembly without stock that no article with stock is made of stays out
+// with its bill. A MariaDB archive is saved so; an SQLite one is saved as
+// its file and restored so.
+TEST_P(WholeBackup, APartWithoutStockKeepsItsBillWhenOnlyArticlesWithStockAreCopied)
+{
+    const com::Variant a4 = storedArticle("A4");
+    const com::Variant a5 = storedArticle("A5");
+    cn->ExecuteQueryDirect(u"UPDATE Articoli SET Quantità=0 WHERE Codice IN ('A2','A4','A5')"_s);
+    const auto key = [&](const char *code) { return row(u"Articoli"_s, u"Codice"_s, QString::fromUtf8(code))->RowOID(); };
+    const struct {
+        const char *assembly, *part;
+        int quantity;
+    } lines[] = {{"A1", "A2", 3}, {"A2", "A4", 2}, {"A4", "A3", 7}, {"A5", "A3", 5}};
+    for (const auto &l : lines) {
+        auto assembly = complete(u"Articoli"_s, u"OID="_s + key(l.assembly).toString());
+        auto line = assembly->NewReferenceRow(u"Componenti"_s);
+        line->SetParent(key(l.part));
+        line->setColValue(u"Quantita"_s, l.quantity);
+        ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+    }
+    const QStringList kept{u"A1: A2 x 3"_s, u"A2: A4 x 2"_s, u"A4: A3 x 7"_s};
+    auto onlyWithStock = whole(GetParam().kind == krxtSQLite);
+    onlyWithStock.AllOnly_ConGiacenza = true;
+    if (onlyWithStock.Restore) run(whole());
+    run(onlyWithStock);
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    clsConnection &written = onlyWithStock.Restore ? *cn : backupArchive();
+    QStringList bills = billsOfMaterials(written);
+    bills.sort();
+    EXPECT_EQ(bills, kept);
+    QStringList codes = contentOf(written, u"Articoli"_s, {u"Codice"_s});
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s}));
+}
+
 // Each option of a whole backup leaves out what it names: without the
 // movements no document, payment or cash-book row; only articles with
 // stock (A2 has none) and their quantities reset in the backup alone;
