@@ -711,29 +711,7 @@ namespace {
     return readElsewhere(self, item, original, dbForm);
 }
 
-QString traceText(const com::Variant &value)
-{
-    if (nothing(value)) return QStringLiteral("={Null}  (");
-    if (value.isString()) return QLatin1Char('=') + value.toString() + QStringLiteral("  (");
-    try {
-        return QLatin1Char('=') + value.toString() + QStringLiteral("  (");
-    } catch (const com::ComError &) {
-        return QStringLiteral("=[...]  (");
-    }
-}
-
 } // namespace
-
-void DSI::TraceColumn(const DS &ds, const QString &verb, const com::Variant &item, const com::Variant &value,
-                      float started)
-{
-    try {
-        const double elapsed = std::round(double(modOSWinUtil::GetTimer() - started) * 100.0) / 100.0;
-        modLibTools::TraceClass(&ds, verb + QLatin1Char(' ') + ds.ObjectName() + QLatin1Char('.') + item.toString()
-                                         + traceText(value) + QString::number(elapsed) + QLatin1Char(')'));
-    } catch (const com::ComError &) {
-    }
-}
 
 namespace {
 
@@ -758,25 +736,6 @@ com::Variant datasource::DataSourceValues::ColValue(const com::Variant &item) co
 com::Variant datasource::DataSourceValues::ColValueOriginal(const com::Variant &item) const { return read(self(), item, true, false); }
 com::Variant datasource::DataSourceValues::ColValueDB(const com::Variant &item) const { return read(self(), item, false, true); }
 com::Variant datasource::DataSourceValues::ColValueOriginalDB(const com::Variant &item) const { return read(self(), item, true, true); }
-
-com::Variant datasource::DataSourceValues::ColValueOriginalNum(const com::Variant &item) const
-{
-    return DSI::ToNumericValue(ColValueOriginal(item));
-}
-
-com::Variant datasource::DataSourceValues::ColValueDifferentialNum(const com::Variant &item) const
-{
-    return com::Variant(DSI::ToNumericValue(ColValue(item)).toDouble()
-                        - DSI::ToNumericValue(ColValueOriginal(item)).toDouble());
-}
-
-com::Variant DSI::ToNumericValue(const com::Variant &value)
-{
-    if (value.kind() == com::Variant::Kind::Boolean) return com::Variant(int16_t(value.rawBool() ? -1 : 0));
-    // A numeric text stays a text: it is read in the user's locale when used.
-    if (nothing(value) || !modOSWinUtil::IsNumericValue(value)) return com::Variant(int16_t(0));
-    return value;
-}
 
 ado::FieldPtr datasource::DataSourceValues::GetColRecodsetField(const com::Variant &item)
 {
