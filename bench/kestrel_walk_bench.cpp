@@ -72,6 +72,17 @@ WalkArchive &walkArchive()
     return a;
 }
 
+/// "yyyy-mm-dd hh:nn:ss" as a date.
+com::Date isoDateNumber(const unsigned char *t)
+{
+    const auto number = [t](int at, int digits) {
+        int v = 0;
+        for (int k = 0; k < digits; ++k) v = v * 10 + (t[at + k] - '0');
+        return v;
+    };
+    return com::makeDate(number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2));
+}
+
 [[gnu::noinline]] int64_t walkRaw(sqlite3 *h)
 {
     sqlite3_stmt *s = nullptr;
@@ -82,13 +93,17 @@ WalkArchive &walkArchive()
           h);
     int64_t sum = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
-        for (int c : {0, 1, 4, 8}) {
+        for (int c : {0, 1, 8}) {
             const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(s, c));
             const QString value = text ? QString::fromUtf16(text, sqlite3_column_bytes16(s, c) / 2) : QString();
             sum += value.size();
         }
         for (int c : {2, 5, 7, 9}) sum += sqlite3_column_int(s, c);
         for (int c : {3, 6}) sum += int64_t(sqlite3_column_double(s, c));
+        // The date as a number, as the data source reads it: its text taken
+        // apart (the form the table was written in) into a date.
+        const auto *date = sqlite3_column_text(s, 4);
+        if (date && sqlite3_column_bytes(s, 4) == 19) sum += int64_t(isoDateNumber(date).serial);
     }
     sqlite3_finalize(s);
     return sum;

@@ -663,74 +663,79 @@ com::Variant DSI::GetColValueNullState(DS &ds, const com::Variant &item, const c
 
 namespace {
 
-com::Variant read(const clsDataSource &ds, const com::Variant &item, bool original, bool dbForm)
+/// What the current value's road below leaves: a stored value asked for
+/// as read first, then the whole resolver.
+[[gnu::noinline]] com::Variant readElsewhere(clsDataSource &ds, const com::Variant &item, bool original, bool dbForm)
 {
-    auto &self = const_cast<clsDataSource &>(ds);
     com::Variant value;
-    // Only the value is wanted: the stored road makes no copy of it.
-    if (DSI::ReadStoredColumn(self, item, dbForm, value, nullptr, nullptr, nullptr, original)) return value;
+    if (original && DSI::ReadStoredColumn(ds, item, dbForm, value, nullptr, nullptr, nullptr, original)) return value;
     com::Variant custom = com::Variant::missing();
     bool nullState = false;
     ado::RecordsetPtr record;
     std::shared_ptr<clsDefColumn> column;
-    return DSI::GetColValueInternal(self, item, original, dbForm, custom, nullState, record, column);
+    value = DSI::GetColValueInternal(ds, item, original, dbForm, custom, nullState, record, column);
+    return value;
 }
 
-QString traceText(const com::Variant &value)
+/// A stored value that presenting changes, presented.
+[[gnu::noinline]] void presentStored(clsDataSource &ds, const datasource::FieldNameCache::Entry &known, bool dbForm,
+                                     com::Variant &value)
 {
-    if (nothing(value)) return QStringLiteral("={Null}  (");
-    if (value.isString()) return QLatin1Char('=') + value.toString() + QStringLiteral("  (");
     try {
-        return QLatin1Char('=') + value.toString() + QStringLiteral("  (");
-    } catch (const com::ComError &) {
-        return QStringLiteral("=[...]  (");
+        DSI::PresentColumnValue(ds, *known.column, value, dbForm, nullptr, nullptr);
+    } catch (const com::ComError &e) {
+        DSI::RaiseReadFailure(ds, known.name, e);
     }
+}
+
+/// A stored column's value, presented; made where it is returned.
+[[gnu::always_inline]] inline com::Variant readStored(clsDataSource &ds, const datasource::FieldNameCache::Entry &known,
+                                                      bool dbForm)
+{
+    com::Variant value = known.field->Value();
+    if (known.presents(value)) presentStored(ds, known, dbForm, value);
+    return value;
+}
+
+[[gnu::always_inline]] inline com::Variant read(const clsDataSource &ds, const com::Variant &item, bool original,
+                                                bool dbForm)
+{
+    auto &self = const_cast<clsDataSource &>(ds);
+    // Only the value is wanted: the stored road makes no copy of it. A
+    // program's walk asks this for every value of every row, so the current
+    // value's road is readEntry's own, written out here without its calls.
+    if (!original && item.isString() && readsOwnRows(self)) {
+        const auto *known = datasource::recordsetName(self, item.rawString());
+        if (storedColumn(known)) return readStored(self, *known, dbForm);
+    }
+    return readElsewhere(self, item, original, dbForm);
 }
 
 } // namespace
 
-void DSI::TraceColumn(const DS &ds, const QString &verb, const com::Variant &item, const com::Variant &value,
-                      float started)
+namespace {
+
+/// ColValue, traced: out of the untraced road, which then needs no frame
+/// of its own for the trace.
+[[gnu::noinline]] com::Variant tracedColValue(const clsDataSource &ds, const com::Variant &item)
 {
-    try {
-        const double elapsed = std::round(double(modOSWinUtil::GetTimer() - started) * 100.0) / 100.0;
-        modLibTools::TraceClass(&ds, verb + QLatin1Char(' ') + ds.ObjectName() + QLatin1Char('.') + item.toString()
-                                         + traceText(value) + QString::number(elapsed) + QLatin1Char(')'));
-    } catch (const com::ComError &) {
-    }
+    const float started = modOSWinUtil::GetTimer();
+    com::Variant value = read(ds, item, false, false);
+    DSI::TraceColumn(ds, QStringLiteral("ColGet"), item, value, started);
+    return value;
 }
+
+} // namespace
 
 com::Variant datasource::DataSourceValues::ColValue(const com::Variant &item) const
 {
-    if (!modLibTools::IsTraceEnabled()) return read(self(), item, false, false);
-    const float started = modOSWinUtil::GetTimer();
-    com::Variant value = read(self(), item, false, false);
-    DSI::TraceColumn(self(), QStringLiteral("ColGet"), item, value, started);
-    return value;
+    if (modLibTools::IsTraceEnabled()) [[unlikely]] return tracedColValue(self(), item);
+    return read(self(), item, false, false);
 }
 
 com::Variant datasource::DataSourceValues::ColValueOriginal(const com::Variant &item) const { return read(self(), item, true, false); }
 com::Variant datasource::DataSourceValues::ColValueDB(const com::Variant &item) const { return read(self(), item, false, true); }
 com::Variant datasource::DataSourceValues::ColValueOriginalDB(const com::Variant &item) const { return read(self(), item, true, true); }
-
-com::Variant datasource::DataSourceValues::ColValueOriginalNum(const com::Variant &item) const
-{
-    return DSI::ToNumericValue(ColValueOriginal(item));
-}
-
-com::Variant datasource::DataSourceValues::ColValueDifferentialNum(const com::Variant &item) const
-{
-    return com::Variant(DSI::ToNumericValue(ColValue(item)).toDouble()
-                        - DSI::ToNumericValue(ColValueOriginal(item)).toDouble());
-}
-
-com::Variant DSI::ToNumericValue(const com::Variant &value)
-{
-    if (value.kind() == com::Variant::Kind::Boolean) return com::Variant(int16_t(value.rawBool() ? -1 : 0));
-    // A numeric text stays a text: it is read in the user's locale when used.
-    if (nothing(value) || !modOSWinUtil::IsNumericValue(value)) return com::Variant(int16_t(0));
-    return value;
-}
 
 ado::FieldPtr datasource::DataSourceValues::GetColRecodsetField(const com::Variant &item)
 {

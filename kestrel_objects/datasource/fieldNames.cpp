@@ -37,12 +37,6 @@ struct FieldNameCache::Names {
 
 namespace {
 
-size_t textSlot(const QChar *text, size_t count)
-{
-    const auto address = quintptr(text);
-    return size_t((address >> 3) ^ (address >> 9)) % count;
-}
-
 /// The names of the layouts met lately, by layout and table. A layout's
 /// number is never given again, so an entry whose statement went only ages.
 std::shared_ptr<FieldNameCache::Names> namesFor(uint64_t layout, const clsTable &table)
@@ -89,13 +83,13 @@ void FieldNameCache::clear()
 
 void FieldNameCache::remember(size_t at)
 {
-    m_byText[textSlot(m_entries[at].name.constData(), kTextSlots)] = int(at);
+    m_byText[textSlot(m_entries[at].name.constData())] = int(at);
 }
 
 size_t FieldNameCache::locate(const QString &name)
 {
     // The entry keeps its text alive: no other can lie where it lies.
-    const int known = m_byText[textSlot(name.constData(), kTextSlots)];
+    const int known = m_byText[textSlot(name.constData())];
     if (known >= 0 && size_t(known) < m_entries.size() && sameText(m_entries[size_t(known)].name, name))
         return size_t(known);
     // The name after the last one read, else the last one again (a move
@@ -126,25 +120,10 @@ void FieldNameCache::declare(Entry &entry, uint64_t generation)
     entry.numeric = column && column->NumericFieldType(false);
 }
 
-const FieldNameCache::Entry *FieldNameCache::find(ado::Recordset &record, clsTable &table, const QString &name)
+const FieldNameCache::Entry *FieldNameCache::findElsewhere(ado::Recordset &record, clsTable &table,
+                                                           const QString &name)
 {
     const uint64_t generation = kestrel::definitionsGeneration();
-    // A name read before, given by the text its entry keeps: a walk reads
-    // the same names row after row.
-    // A name read before, given by the text its entry keeps (found where
-    // that text lies, or as the name after the last one read): a walk reads
-    // the same names row after row.
-    if (m_record == &record && m_table == &table) {
-        const int slot = m_byText[textSlot(name.constData(), kTextSlots)];
-        for (const size_t at : {slot >= 0 ? size_t(slot) : SIZE_MAX, m_next}) {
-            if (at >= m_entries.size()) continue;
-            Entry &entry = m_entries[at];
-            if (entry.field && entry.declared == generation && sameText(entry.name, name) && entry.field->attached()) {
-                m_next = at + 1 < m_entries.size() ? at + 1 : 0;
-                return &entry;
-            }
-        }
-    }
     const Entry *found = findSlowly(record, table, name);
     if (found && found->declared != generation) declare(const_cast<Entry &>(*found), generation);
     return found;

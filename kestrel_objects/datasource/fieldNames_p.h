@@ -3,6 +3,8 @@
 // Private to the data source's files: what the names read from the data
 // source's own rows stand for.
 
+#include "util/hearing_p.h"
+
 #include "ado/Recordset.h"
 
 #include <QHash>
@@ -53,7 +55,19 @@ public:
     /// column of `table` it names; null while the record is not open or has
     /// no such field, and for names that hold a digit, an ampersand or a dot
     /// (positions, numbers and data paths).
-    const Entry *find(ado::Recordset &record, clsTable &table, const QString &name);
+    const Entry *find(ado::Recordset &record, clsTable &table, const QString &name)
+    {
+        // A name read before, given by the text its entry keeps (found where
+        // that text lies, or as the name after the last one read): a walk
+        // reads the same names row after row, and asks here for each value.
+        if (m_record == &record && m_table == &table) {
+            const uint64_t generation = kestrel::definitionsGeneration();
+            const int slot = m_byText[textSlot(name.constData())];
+            if (const Entry *entry = knownAt(slot >= 0 ? size_t(slot) : SIZE_MAX, name, generation)) return entry;
+            if (const Entry *entry = knownAt(m_next, name, generation)) return entry;
+        }
+        return findElsewhere(record, table, name);
+    }
     /// find of the table's OID column, whose entry is remembered: every move
     /// and every write asks for the row's key.
     const Entry *findKey(ado::Recordset &record, clsTable &table);
@@ -62,6 +76,27 @@ public:
     struct Names;
 
 private:
+    /// The slot of m_byText of a name's characters.
+    static size_t textSlot(const QChar *text)
+    {
+        const auto address = quintptr(text);
+        return size_t((address >> 3) ^ (address >> 9)) % kTextSlots;
+    }
+    /// The entry at `at` when it is the name's, read before by its very text
+    /// on the fields still attached and the declarations as they stand; the
+    /// entry after it is then the next a walk asks for.
+    const Entry *knownAt(size_t at, const QString &name, uint64_t generation)
+    {
+        if (at >= m_entries.size()) return nullptr;
+        const Entry &entry = m_entries[at];
+        if (!entry.field || entry.declared != generation || entry.name.constData() != name.constData()
+            || entry.name.size() != name.size() || !entry.field->attached())
+            return nullptr;
+        m_next = at + 1 < m_entries.size() ? at + 1 : 0;
+        return &entry;
+    }
+    /// find of a name not read before by its text, or on other fields.
+    const Entry *findElsewhere(ado::Recordset &record, clsTable &table, const QString &name);
     void clear();
     /// The entry of a name read before, or none.
     size_t locate(const QString &name);

@@ -5,10 +5,14 @@
 
 #include "datasource_values_fixture.h"
 
+#include "database/clsKestrel.h"
 #include "definitions/definitions_p.h"
 #include "util/modGlobal_errors.h"
 
 #include "ado/Recordset.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using com::Variant;
 using kotest::CardArchive;
@@ -92,6 +96,34 @@ TEST_P(DataSourceValues, BooleansArePresentedAsTrueOrFalseAndReadStoredByTheDBFo
     EXPECT_EQ(s1->ColValueOriginal(QStringLiteral("Importo")).toDouble(), 10.0);
     EXPECT_EQ(s1->ColValueDifferentialNum(QStringLiteral("Pezzi")).toDouble(), 0.0);
     s1->CancelRow();
+}
+
+TEST_P(DataSourceValues, ATracedReadGivesTheValuesOfTheUntracedOneAndTracesEach)
+{
+    auto s1 = card(QStringLiteral("S1"));
+    const Variant code = s1->ColValue(QStringLiteral("Codice"));
+    const Variant active = s1->ColValue(QStringLiteral("Attivo"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("trace.log"));
+    clsKestrel settings;
+    settings.setLibraryTraceFile(file);
+    const Variant tracedCode = s1->ColValue(QStringLiteral("Codice"));
+    const Variant tracedActive = s1->ColValue(QStringLiteral("Attivo"));
+    const Variant tracedMissing = s1->ColValue(QStringLiteral("Inesistente"));
+    settings.setLibraryTraceFile(QString());
+    EXPECT_EQ(tracedCode.kind(), code.kind());
+    EXPECT_EQ(tracedCode.toString(), QStringLiteral("S1"));
+    ASSERT_EQ(tracedActive.kind(), Variant::Kind::Boolean) << "presented as when untraced";
+    EXPECT_EQ(tracedActive.toBool(), active.toBool());
+    EXPECT_TRUE(tracedMissing.isNull());
+    QFile trace(file);
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromLatin1(trace.readAll());
+    const QString prefix = QStringLiteral("ColGet ") + s1->ObjectName() + QLatin1Char('.');
+    EXPECT_TRUE(lines.contains(prefix + QStringLiteral("Codice=S1  ("))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(prefix + QStringLiteral("Attivo=") + tracedActive.toString() + QStringLiteral("  (")))
+        << lines.toStdString();
+    EXPECT_TRUE(lines.contains(prefix + QStringLiteral("Inesistente={Null}  ("))) << lines.toStdString();
 }
 
 TEST_P(DataSourceValues, AStoredRowsOriginalValuesArePresentedAsItsValuesAndFollowAWrite)

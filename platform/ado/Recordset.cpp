@@ -41,9 +41,15 @@ Field::~Field() = default;
 void Field::detach() { m_core = nullptr; }
 
 namespace {
+// Out of the accessors' way: their usual road then needs no frame of its own.
+[[noreturn, gnu::noinline]] void raiseFieldClosed()
+{
+    detail::raiseAdo(AdoErrors::kObjectClosed, QStringLiteral("ADODB.Field"));
+}
+
 RecordsetCore &live(RecordsetCore *core)
 {
-    if (!core) detail::raiseAdo(AdoErrors::kObjectClosed, QStringLiteral("ADODB.Field"));
+    if (!core) raiseFieldClosed();
     return *core;
 }
 } // namespace

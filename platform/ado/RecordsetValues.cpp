@@ -126,11 +126,8 @@ void RecordsetCore::coerce(const FieldDef &f, Variant &v, QString &reason, int32
     }
 }
 
-Variant RecordsetCore::fieldValue(int i)
+Variant RecordsetCore::fieldValueElsewhere(int i)
 {
-    // A program reading a row: an open recordset on a row of its own, no
-    // edit, nothing to check further.
-    if (editMode == adEditNone && atVisibleRow()) return cur->values[size_t(i)];
     // The row being edited, open and not opening again: the buffer, which
     // a program reads after each value it writes.
     const bool editing = editMode != adEditNone && editRow && at == At::Row && cur == editRow;

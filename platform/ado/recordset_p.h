@@ -312,7 +312,17 @@ public:
     // ---- fields and values
     int fieldCount() const { return store ? int(store->fields.size()) : int(appended.size()); }
     const FieldDef &fieldDef(int i) const;
-    com::Variant fieldValue(int i);
+    com::Variant fieldValue(int i)
+    {
+        // A program reading a row: an open recordset on a row of its own, no
+        // edit, nothing to check further. Every value a walk reads comes
+        // here, and the test is all it pays before the value.
+        if (editMode == adEditNone && atVisibleRow()) return cur->values[size_t(i)];
+        return fieldValueElsewhere(i);
+    }
+    /// fieldValue away from a stored row in view: the edit's buffer, or the
+    /// checks of the current row.
+    [[gnu::noinline]] com::Variant fieldValueElsewhere(int i);
     /// The row whose original and underlying values a field tells of.
     const Row &valuesRow();
     com::Variant fieldOriginalValue(int i);

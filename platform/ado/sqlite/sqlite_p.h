@@ -62,8 +62,10 @@ void registerFunctions(sqlite3 *db);
 /// prepared again or the schema changes.
 struct Description {
     std::vector<ColumnInfo> columns;
-    std::vector<bool> byStorage;     // typed per value: no declared type
-    std::vector<bool> textual;       // read with QString::fromUtf8 when the value is text
+    // Flags a column, a byte each: every value read asks them, and a byte
+    // is read without the bit arithmetic of a std::vector<bool>.
+    std::vector<uint8_t> byStorage;  // typed per value: no declared type
+    std::vector<uint8_t> textual;    // read with QString::fromUtf8 when the value is text
     std::vector<int> typedByFirstRow; // expressions: the first row tells their type
     int reprepares = -1;             // SQLite's count when it was read
     uint64_t schemaGeneration = 0;   // the connection's, when it was read
@@ -322,11 +324,11 @@ private:
     // The columns and their reading: the description's, or a copy of it
     // where expressions took their types from the first row.
     const std::vector<ColumnInfo> *m_columns = nullptr;
-    const std::vector<bool> *m_byStorage = nullptr;
-    const std::vector<bool> *m_textual = nullptr;
+    const std::vector<uint8_t> *m_byStorage = nullptr;
+    const std::vector<uint8_t> *m_textual = nullptr;
     std::vector<ColumnInfo> m_ownColumns;
-    std::vector<bool> m_ownByStorage;
-    std::vector<bool> m_ownTextual;
+    std::vector<uint8_t> m_ownByStorage;
+    std::vector<uint8_t> m_ownTextual;
     bool m_prefetched = false;       // the first row was stepped to type expressions
     bool m_hasRow = false;
     bool m_done = false;
