@@ -103,4 +103,38 @@ TEST_P(DataSourceNumbers, ANumberIsHeldUntilItsRowIsWrittenAndACancelGivesItBack
     luigi->send(QStringLiteral("exit"));
 }
 
+// A number held waits only for the next number's taker: the rows it was
+// read over stay free. luigi edits a row counted in mario's highest number
+// while mario holds the next one, and mario takes a number while luigi holds
+// an edit of a counted row; neither waits for the other's transaction.
+TEST_P(DataSourceNumbers, ANumberHeldLeavesTheRowsItWasReadOverFreeToWrite)
+{
+    if (kind() == krxtSQLite) GTEST_SKIP() << "a transaction on the local file holds the whole archive";
+    auto luigi = loggedPeer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    EXPECT_EQ(luigi->send(QStringLiteral("numbers 1 0")), QStringLiteral("ok 1"));
+
+    auto ds = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
+    ds->NewRow();
+    ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("M1")));
+    ds->setColValue(QStringLiteral("Prezzo"), ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}));
+    ASSERT_TRUE(ds->RowTransStarted());
+    EXPECT_EQ(luigi->send(QStringLiteral("set BANCO-1 Descrizione 7")), QStringLiteral("ok"))
+        << "the row counted is written while mario's number is held";
+    luigi->post(QStringLiteral("numbers 1 0"));
+    ds->UpdateRow();
+    EXPECT_EQ(luigi->answer(), QStringLiteral("ok 3")) << "the next number waited for mario's";
+
+    // luigi's edit of a counted row held open in his transaction.
+    EXPECT_EQ(luigi->send(QStringLiteral("begin")), QStringLiteral("ok"));
+    EXPECT_EQ(luigi->send(QStringLiteral("set M1 Descrizione 8")), QStringLiteral("ok"));
+    ds->NewRow();
+    ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("M2")));
+    EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}).toDouble(), 4)
+        << "taken while luigi's edit is open";
+    ds->CancelRow();
+    EXPECT_EQ(luigi->send(QStringLiteral("commit")), QStringLiteral("ok"));
+    EXPECT_EQ(stored(QStringLiteral("Prezzo")), oneTo(3));
+    luigi->send(QStringLiteral("exit"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceNumbers, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
