@@ -340,6 +340,41 @@ TEST_P(SalesFormNetworkReceipt, TheOtherWorkstationPrintsTheSaleTheFormStillHold
     quitTheOther();
 }
 
+// A stored sale (A1 once, paid 12.20, never stamped) opened with Modifica,
+// A2 added twice and confirmed with a receipt: CASSA1 prints the sale as the
+// form holds it, A2's 24.40 first, and stamps the payment, now 36.60, once
+// the form has committed its edit and its own stamp.
+TEST_P(SalesFormNetworkReceipt, AStoredSaleEditedInTheFormIsPrintedAndStampedAsEdited)
+{
+    auto s = receipt();
+    s->add({articles[0], 1});
+    s->pay(u"CONTANTI"_s);
+    const com::Variant sale = s->confirm();
+    ASSERT_EQ(printedAt(sale), QString());
+    auto opened = complete(u"Vendite"_s, u"OID="_s + sale.toString());
+    quorvik::frmVendite::Edit_Vendita(window, opened);
+    ui::testing::settle();
+    ASSERT_TRUE(form().header());
+    scan(u"A2"_s);
+    scan(u"A2"_s);
+    control<ui::CheckBox>("chkFiscalRecord")->setValue(ui::vbChecked);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Vuoi aggiornare i dati del pagamento ?
+    prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
+    confirm();
+
+    expectTaken(sale);
+    EXPECT_EQ(peer.commands, (QStringList{u"=R3/$1220/*2/(A2)"_s, u"=R2/$1220/*1/(A1)"_s, u"=T1"_s}));
+    EXPECT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
+    EXPECT_FALSE(form().isLoaded()) << "a sale confirmed again is not followed by a new one";
+    EXPECT_FALSE(quorvik::program().connection->TransStarted());
+
+    expectStampedByTheOther(sale);
+    EXPECT_EQ(amountOf(*stored("Vendite", sale)->GetReference(u"Pagamento"_s), "Importo"), qvtest::money(36.60));
+    EXPECT_EQ(rowsOf(sale), (QStringList{u"A1x1"_s, u"A2x2"_s}));
+    quitTheOther();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormReceipt, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 INSTANTIATE_TEST_SUITE_P(Server, SalesFormNetworkReceipt, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
 
