@@ -137,4 +137,25 @@ TEST_P(DataSourceNumbers, ANumberHeldLeavesTheRowsItWasReadOverFreeToWrite)
     luigi->send(QStringLiteral("exit"));
 }
 
+// A document kept in the program's transaction, as the sales form keeps
+// it: its number stays held past its row's write, until the transaction
+// ends, since the highest is read from committed rows alone.
+TEST_P(DataSourceNumbers, ANumberTakenInTheProgramsTransactionIsHeldUntilItEnds)
+{
+    auto luigi = loggedPeer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    mario->BeginTrans(true);
+    auto ds = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
+    ds->NewRow();
+    ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("M1")));
+    ds->setColValue(QStringLiteral("Prezzo"), ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}));
+    ds->UpdateRow();
+    ASSERT_TRUE(mario->TransStarted());
+    luigi->post(QStringLiteral("numbers 1 0"));
+    EXPECT_EQ(luigi->answer(700), QStringLiteral("no answer")) << "the row is written, its number still held";
+    mario->CommitTrans();
+    EXPECT_EQ(luigi->answer(), QStringLiteral("ok 2"));
+    EXPECT_EQ(stored(QStringLiteral("Prezzo")), oneTo(2));
+    luigi->send(QStringLiteral("exit"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceNumbers, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
