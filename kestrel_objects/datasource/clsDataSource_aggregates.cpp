@@ -12,6 +12,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/definitions_p.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -124,6 +125,24 @@ std::shared_ptr<clsDataSource> highestSource(clsDataSource &ds, const QString &w
     return ds.Table()->GetDataSource(ds.Connection(), DataSourceQuery{.where = where, .maxRows = 1});
 }
 
+/// What a number is unique over, which names its lock: the physical table,
+/// in its schema, and the column. Every definition over that table (a
+/// narrower object, an inherited column, a field that only renames the
+/// column) then waits on the one lock; a computed field is named by its
+/// expression.
+QString numberLockName(clsDataSource &ds, const clsDefColumn &column)
+{
+    std::shared_ptr<clsTable> owner = clsDefColumnLibrary::Table(column);
+    if (!owner) owner = ds.Table();
+    QString field = column.Name();
+    if (column.QueryField()) {
+        field = modGlobal::RemoveNameDelimiters(column.CustomDefinition().trimmed());
+        if (const auto declaring = ds.Table()->SearchColInTableChain(field, false)) owner = declaring;
+        else owner = ds.Table();
+    }
+    return owner->GetSchemaQualifiedName(ds.UserSchema()) + QLatin1Char('.') + field;
+}
+
 /// Two workstations must never take the same number: while this data
 /// source adds or edits a row (or the caller's transaction is open), the
 /// number is read inside that transaction, started here when needed,
@@ -141,7 +160,7 @@ void holdNumbers(clsDataSource &ds, const clsDefColumn &column)
         clsConnectionLibrary::BeginAllOrNothing(*cn);
         Access::d(ds).editor.setRowTransStarted(true);
     }
-    clsConnectionLibrary::TakeNumberLock(*cn, column.CompleteObjectName());
+    clsConnectionLibrary::TakeNumberLock(*cn, numberLockName(ds, column));
 }
 
 } // namespace

@@ -374,14 +374,16 @@ constexpr SqlDialect kODBC = {
     .resyncByQuery = true,
     // Workstations taking numbers of one column wait in turn on the named
     // lock (one for the whole server: the database's name goes in it, hashed
-    // to the 64 characters a name may have), held until the taker's
+    // to the 64 characters a name may have, the same for every length; case
+    // dropped: a table spelled two ways is one lock, and two tables told apart
+    // by case alone only wait in turn), held until the taker's
     // transaction ends; reading committed rows, the next one then sees the
     // number written. The highest is read without row locks: they would
     // hold every row it was read over (a sale's stamp, the edit of an older
     // document) until the taker's transaction ends, and a taker would wait
     // for any other's open edit of such a row.
-    .namedLock = "SELECT GET_LOCK(SHA1(CONCAT(DATABASE(),'.',{name})),{seconds})",
-    .namedUnlock = "SELECT RELEASE_LOCK(SHA1(CONCAT(DATABASE(),'.',{name})))",
+    .namedLock = "SELECT GET_LOCK(SHA1(LOWER(CONCAT(DATABASE(),'.',{name}))),{seconds})",
+    .namedUnlock = "SELECT RELEASE_LOCK(SHA1(LOWER(CONCAT(DATABASE(),'.',{name}))))",
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,

@@ -258,7 +258,9 @@ struct SqlDialect {
     /// turn before reading the highest, held until the transaction ends:
     /// {name} a text literal, {seconds} the wait; it answers 1 when taken.
     /// Null where the database's write lock suffices. Released by
-    /// namedUnlock.
+    /// namedUnlock. The next taker sees the number written only if its
+    /// session reads committed rows (the connection sets it on the engines
+    /// with a named lock): a snapshot taken before the lock would not.
     const char *namedLock;
     const char *namedUnlock;
 };
