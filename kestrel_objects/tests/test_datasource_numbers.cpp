@@ -124,7 +124,7 @@ TEST_P(DataSourceNumbers, ANumberIsHeldUntilItsRowIsWrittenAndACancelGivesItBack
     EXPECT_EQ(ds->ColValue(QStringLiteral("Prezzo")).toDouble(), 1);
     EXPECT_TRUE(ds->RowTransStarted());
     luigi->post(QStringLiteral("numbers 1 0"));
-    EXPECT_EQ(luigi->answer(700), QStringLiteral("no answer")) << "luigi waits for mario's row";
+    EXPECT_TRUE(anotherWaitsForANumber()) << "luigi waits for mario's row";
     ds->UpdateRow();
     EXPECT_EQ(luigi->answer(), QStringLiteral("ok 2"));
     EXPECT_FALSE(mario->TransStarted());
@@ -132,7 +132,7 @@ TEST_P(DataSourceNumbers, ANumberIsHeldUntilItsRowIsWrittenAndACancelGivesItBack
     ds->NewRow();
     EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}).toDouble(), 3);
     luigi->post(QStringLiteral("numbers 1 0"));
-    EXPECT_EQ(luigi->answer(700), QStringLiteral("no answer"));
+    EXPECT_TRUE(anotherWaitsForANumber());
     EXPECT_TRUE(ds->CancelRow());
     EXPECT_EQ(luigi->answer(), QStringLiteral("ok 3")) << "the cancelled row's number is the next one's";
     EXPECT_FALSE(mario->TransStarted());
@@ -158,6 +158,7 @@ TEST_P(DataSourceNumbers, ANumberHeldLeavesTheRowsItWasReadOverFreeToWrite)
     EXPECT_EQ(luigi->send(QStringLiteral("set BANCO-1 Descrizione 7")), QStringLiteral("ok"))
         << "the row counted is written while mario's number is held";
     luigi->post(QStringLiteral("numbers 1 0"));
+    EXPECT_TRUE(anotherWaitsForANumber());
     ds->UpdateRow();
     EXPECT_EQ(luigi->answer(), QStringLiteral("ok 3")) << "the next number waited for mario's";
 
@@ -188,7 +189,7 @@ TEST_P(DataSourceNumbers, ANumberTakenInTheProgramsTransactionIsHeldUntilItEnds)
     ds->UpdateRow();
     ASSERT_TRUE(mario->TransStarted());
     luigi->post(QStringLiteral("numbers 1 0"));
-    EXPECT_EQ(luigi->answer(700), QStringLiteral("no answer")) << "the row is written, its number still held";
+    EXPECT_TRUE(anotherWaitsForANumber()) << "the row is written, its number still held";
     mario->CommitTrans();
     EXPECT_EQ(luigi->answer(), QStringLiteral("ok 2"));
     EXPECT_EQ(stored(QStringLiteral("Prezzo")), oneTo(2));
