@@ -365,7 +365,8 @@ TEST_P(SalesFormNetworkReceipt, AStoredSaleEditedInTheFormIsPrintedAndStampedAsE
 
     expectTaken(sale);
     EXPECT_EQ(peer.commands, (QStringList{u"=R3/$1220/*2/(A2)"_s, u"=R2/$1220/*1/(A1)"_s, u"=T1"_s}));
-    EXPECT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
+    EXPECT_EQ(asked(), (QStringList{u"L'importo del pagamento è variato, da 12,20 a 36,60\r\rVuoi aggiornare i dati del pagamento ?"_s,
+                                    u"Confermi la vendita con scontrino ?"_s}));
     EXPECT_FALSE(form().isLoaded()) << "a sale confirmed again is not followed by a new one";
     EXPECT_FALSE(quorvik::program().connection->TransStarted());
 
