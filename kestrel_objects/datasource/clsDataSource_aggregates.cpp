@@ -12,6 +12,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/definitions_p.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -116,15 +117,30 @@ bool selectable(clsDataSource &ds, const QString &field)
     return ds.ColExist(field);
 }
 
-/// A data source on the table for the highest value under `where`; inside
-/// a transaction that holds the numbers, read with the DBMS's locking read.
-std::shared_ptr<clsDataSource> highestSource(clsDataSource &ds, const QString &where, bool holding)
+/// A data source on the table for the highest value under `where`.
+std::shared_ptr<clsDataSource> highestSource(clsDataSource &ds, const QString &where)
 {
     // Only the database's aggregate is asked of it: reading every row of the
     // selection first made each new number cost as much as the table is long.
-    auto others = ds.Table()->GetDataSource(ds.Connection(), DataSourceQuery{.where = where, .maxRows = 1});
-    Access::d(*others).options.setLockingAggregates(holding);
-    return others;
+    return ds.Table()->GetDataSource(ds.Connection(), DataSourceQuery{.where = where, .maxRows = 1});
+}
+
+/// What a number is unique over, which names its lock: the physical table,
+/// in its schema, and the column. Every definition over that table (a
+/// narrower object, an inherited column, a field that only renames the
+/// column) then waits on the one lock; a computed field is named by its
+/// expression.
+QString numberLockName(clsDataSource &ds, const clsDefColumn &column)
+{
+    std::shared_ptr<clsTable> owner = clsDefColumnLibrary::Table(column);
+    if (!owner) owner = ds.Table();
+    QString field = column.Name();
+    if (column.QueryField()) {
+        field = modGlobal::RemoveNameDelimiters(column.CustomDefinition().trimmed());
+        if (const auto declaring = ds.Table()->SearchColInTableChain(field, false)) owner = declaring;
+        else owner = ds.Table();
+    }
+    return owner->GetSchemaQualifiedName(ds.UserSchema()) + QLatin1Char('.') + field;
 }
 
 /// Two workstations must never take the same number: while this data
@@ -134,18 +150,17 @@ std::shared_ptr<clsDataSource> highestSource(clsDataSource &ds, const QString &w
 /// the row is written (it then reads the next one) or given back by a
 /// cancel (it then reads the same one). Outside an edit nothing could hold
 /// the number: it is only read.
-bool holdNumbers(clsDataSource &ds, const clsDefColumn &column)
+void holdNumbers(clsDataSource &ds, const clsDefColumn &column)
 {
     const auto cn = ds.Connection();
     if (!cn->TransStarted()) {
-        if (!DSI::IsRecordChanging(ds, false)) return false;
+        if (!DSI::IsRecordChanging(ds, false)) return;
         // The row's transaction, begun at the provider also where the
         // connection keeps its transactions off: without one nothing holds.
         clsConnectionLibrary::BeginAllOrNothing(*cn);
         Access::d(ds).editor.setRowTransStarted(true);
     }
-    clsConnectionLibrary::TakeNumberLock(*cn, column.CompleteObjectName());
-    return true;
+    clsConnectionLibrary::TakeNumberLock(*cn, numberLockName(ds, column));
 }
 
 } // namespace
@@ -191,14 +206,10 @@ com::Variant datasource::DataSourceValues::CalculateColValue(const QString &item
             QLatin1String(functionName(func)) + QLatin1Char('(') + expression + QLatin1Char(')') + aliasText;
         d->selection.setWhere(where);
         try {
-            QString summary = DSI::GetQueryStringInternal(
+            d->selection.setLastSummaryQuery(DSI::GetQueryStringInternal(
                 self(), com::Variant(selection), ownColumn ? 0 : -1, true, true, true, 0, false, ownColumn,
                 com::Variant::missing(), nullptr, vybTrue, dbType, UserSchema(), vybDefault, vybTrue, vybDefault,
-                vybDefault);
-            if (const char *locking = kestrel::sqlDialect(dbType).lockingRead;
-                locking && d->options.lockingAggregates())
-                summary += QLatin1String(locking);
-            d->selection.setLastSummaryQuery(summary);
+                vybDefault));
             const auto rs =
                 DSI::OpenQueryRecordset(self(), d->selection.lastSummaryQuery(), nullptr, d->options.queryModeAsync());
             d->selection.setWhere(keptWhere);
@@ -268,9 +279,8 @@ com::Variant datasource::DataSourceValues::CalculateColNextProgressive(const QSt
     }
     if (!where.isEmpty())
         criterion = criterion.isEmpty() ? where : criterion + QStringLiteral(" AND (") + where + QLatin1Char(')');
-    const bool holding = holdNumbers(self(), *column);
-    const com::Variant highest =
-        highestSource(self(), criterion, holding)->CalculateColValue(column->Name(), krxcMax, false, false);
+    holdNumbers(self(), *column);
+    const com::Variant highest = highestSource(self(), criterion)->CalculateColValue(column->Name(), krxcMax, false, false);
 
     if (!modOSWinUtil::IsNumericValue(highest)) {
         RaiseException((italian ? QStringLiteral("Impossibile determinare il progressivo successivo di < ")
@@ -303,9 +313,9 @@ QString datasource::DataSourceValues::CalculateColNextCode(const QString &item, 
 {
     const auto column = datasource::requireColumn(self(), item);
     const auto &dialect = kestrel::sqlDialect(Connection()->ProviderType());
-    const bool holding = holdNumbers(self(), *column);
+    holdNumbers(self(), *column);
     const auto highestWhere = [&](const QString &criterion) {
-        return highestSource(self(), criterion, holding)->CalculateColValue(item, krxcMax, false, false);
+        return highestSource(self(), criterion)->CalculateColValue(item, krxcMax, false, false);
     };
     const auto numericText = [](const QString &text) { return vb::IsNumeric(com::Variant(text)); };
     com::Variant highest = highestWhere(where);

@@ -53,9 +53,6 @@ public:
     void setReadOnDemand(int rows) { m_readOnDemand = rows > 0 ? rows : 0; }
     bool queryUniqueIndexRelateFields() const { return m_queryUniqueIndexRelateFields; }
     void setQueryUniqueIndexRelateFields(bool value) { m_queryUniqueIndexRelateFields = value; }
-    /// Aggregates are read with the DBMS's locking read (the highest number taken).
-    bool lockingAggregates() const { return m_lockingAggregates; }
-    void setLockingAggregates(bool value) { m_lockingAggregates = value; }
 
     // ---- writing
     bool useDirectSqlForUpdate() const { return m_useDirectSqlForUpdate; }
@@ -80,7 +77,7 @@ private:
     Kestrel_LockMode m_multiUserDataLock = oloLockNone;
     bool m_useSystemAccess = false, m_queryModeAsync = false, m_forceServerCursor = false;
     int m_readOnDemand = 0;
-    bool m_queryUniqueIndexRelateFields = false, m_lockingAggregates = false;
+    bool m_queryUniqueIndexRelateFields = false;
     bool m_useDirectSqlForUpdate = false, m_ignoreEmbeddedFilesCopy = false;
     QString m_useIndexForCustomConnection, m_forceCopyFileFieldNames;
     bool m_invertParentAddPresentation = false;

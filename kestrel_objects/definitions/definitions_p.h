@@ -44,6 +44,8 @@ public:
     /// Stores a group position as it stands (the table renumbers groups).
     static void SetGroupIndex(clsDefColumn &column, int16_t index) { return column.SetGroupIndex(index); }
     static bool CustomHasNonTextSegments(const clsDefColumn &column) { return column.CustomHasNonTextSegments(); }
+    /// The table that declares the column (an ancestor's for an inherited one).
+    static std::shared_ptr<clsTable> Table(const clsDefColumn &column) { return column.table(); }
     /// Whether the column is stored in a custom format (CustomDataFormatDB
     /// not empty), asked without copying the format: every read of a value
     /// asks it.

@@ -127,6 +127,10 @@ int main(int argc, char **argv)
                 if (!ds->RowFirst()) throw com::ComError(0, QStringLiteral("peer"), QStringLiteral("no such article"));
                 ds->setColValue(words[2], com::Variant(words[3]));
                 ds->UpdateRow();
+            } else if (command == QLatin1String("begin")) {
+                cn->BeginTrans(true);
+            } else if (command == QLatin1String("commit")) {
+                cn->CommitTrans(false);
             } else if (command == QLatin1String("increment") && words.size() >= 3) {
                 // "increment <code> <attempts>": each attempt reads the article's
                 // price and writes it one higher, as a till selling it does; a

@@ -5,11 +5,32 @@
 
 #include "multiuser_fixture.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <algorithm>
 
 using com::Variant;
 
 namespace {
+
+/// The shop's articles seen by a narrower object of their own, as a till's
+/// list of goods on sale: the same physical table, another object name.
+class tblArticoliInVendita final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Articoli"));
+        identity.setObjectName(QStringLiteral("ArticoliInVendita"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 20);
+        col.Add(QStringLiteral("Prezzo"), krxdDouble, 0, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
+    }
+};
 
 class DataSourceNumbers : public kotest::ShopInUse {
 protected:
@@ -34,6 +55,22 @@ protected:
         std::vector<int> numbers;
         for (int i = 1; i <= last; ++i) numbers.push_back(i);
         return numbers;
+    }
+
+    /// Whether, within 30 s, another session of the archive is seen waiting
+    /// for a number's lock; the server's process list shows it (a local file
+    /// shows no waiting session: there the answer after the holder's end
+    /// decides alone).
+    bool anotherWaitsForANumber()
+    {
+        if (kind() == krxtSQLite) return true;
+        const QString waiting = QStringLiteral(
+            "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND STATE = 'User lock'"
+            " AND INFO LIKE '%GET_LOCK%'");
+        for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); QThread::msleep(5)) {
+            if (count(waiting) > 0) return true;
+        }
+        return false;
     }
 
     std::vector<int> stored(const QString &column)
@@ -87,7 +124,7 @@ TEST_P(DataSourceNumbers, ANumberIsHeldUntilItsRowIsWrittenAndACancelGivesItBack
     EXPECT_EQ(ds->ColValue(QStringLiteral("Prezzo")).toDouble(), 1);
     EXPECT_TRUE(ds->RowTransStarted());
     luigi->post(QStringLiteral("numbers 1 0"));
-    EXPECT_EQ(luigi->answer(700), QStringLiteral("no answer")) << "luigi waits for mario's row";
+    EXPECT_TRUE(anotherWaitsForANumber()) << "luigi waits for mario's row";
     ds->UpdateRow();
     EXPECT_EQ(luigi->answer(), QStringLiteral("ok 2"));
     EXPECT_FALSE(mario->TransStarted());
@@ -95,11 +132,90 @@ TEST_P(DataSourceNumbers, ANumberIsHeldUntilItsRowIsWrittenAndACancelGivesItBack
     ds->NewRow();
     EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}).toDouble(), 3);
     luigi->post(QStringLiteral("numbers 1 0"));
-    EXPECT_EQ(luigi->answer(700), QStringLiteral("no answer"));
+    EXPECT_TRUE(anotherWaitsForANumber());
     EXPECT_TRUE(ds->CancelRow());
     EXPECT_EQ(luigi->answer(), QStringLiteral("ok 3")) << "the cancelled row's number is the next one's";
     EXPECT_FALSE(mario->TransStarted());
     EXPECT_EQ(stored(QStringLiteral("Prezzo")), oneTo(3));
+    luigi->send(QStringLiteral("exit"));
+}
+
+// A number held waits only for the next number's taker: the rows it was
+// read over stay free. luigi edits a row counted in mario's highest number
+// while mario holds the next one, and mario takes a number while luigi holds
+// an edit of a counted row; neither waits for the other's transaction.
+TEST_P(DataSourceNumbers, ANumberHeldLeavesTheRowsItWasReadOverFreeToWrite)
+{
+    if (kind() == krxtSQLite) GTEST_SKIP() << "a transaction on the local file holds the whole archive";
+    auto luigi = loggedPeer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    EXPECT_EQ(luigi->send(QStringLiteral("numbers 1 0")), QStringLiteral("ok 1"));
+
+    auto ds = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
+    ds->NewRow();
+    ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("M1")));
+    ds->setColValue(QStringLiteral("Prezzo"), ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}));
+    ASSERT_TRUE(ds->RowTransStarted());
+    EXPECT_EQ(luigi->send(QStringLiteral("set BANCO-1 Descrizione 7")), QStringLiteral("ok"))
+        << "the row counted is written while mario's number is held";
+    luigi->post(QStringLiteral("numbers 1 0"));
+    EXPECT_TRUE(anotherWaitsForANumber());
+    ds->UpdateRow();
+    EXPECT_EQ(luigi->answer(), QStringLiteral("ok 3")) << "the next number waited for mario's";
+
+    // luigi's edit of a counted row held open in his transaction.
+    EXPECT_EQ(luigi->send(QStringLiteral("begin")), QStringLiteral("ok"));
+    EXPECT_EQ(luigi->send(QStringLiteral("set M1 Descrizione 8")), QStringLiteral("ok"));
+    ds->NewRow();
+    ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("M2")));
+    EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}).toDouble(), 4)
+        << "taken while luigi's edit is open";
+    ds->CancelRow();
+    EXPECT_EQ(luigi->send(QStringLiteral("commit")), QStringLiteral("ok"));
+    EXPECT_EQ(stored(QStringLiteral("Prezzo")), oneTo(3));
+    luigi->send(QStringLiteral("exit"));
+}
+
+// A document kept in the program's transaction, as the sales form keeps
+// it: its number stays held past its row's write, until the transaction
+// ends, since the highest is read from committed rows alone.
+TEST_P(DataSourceNumbers, ANumberTakenInTheProgramsTransactionIsHeldUntilItEnds)
+{
+    auto luigi = loggedPeer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    mario->BeginTrans(true);
+    auto ds = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
+    ds->NewRow();
+    ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("M1")));
+    ds->setColValue(QStringLiteral("Prezzo"), ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}));
+    ds->UpdateRow();
+    ASSERT_TRUE(mario->TransStarted());
+    luigi->post(QStringLiteral("numbers 1 0"));
+    EXPECT_TRUE(anotherWaitsForANumber()) << "the row is written, its number still held";
+    mario->CommitTrans();
+    EXPECT_EQ(luigi->answer(), QStringLiteral("ok 2"));
+    EXPECT_EQ(stored(QStringLiteral("Prezzo")), oneTo(2));
+    luigi->send(QStringLiteral("exit"));
+}
+
+// A number is unique over its physical column, whichever definition it is
+// taken through: mario takes one through a narrower object over the
+// articles' table, luigi through the articles themselves; luigi waits for
+// mario's transaction and gets the next one.
+TEST_P(DataSourceNumbers, TwoObjectsOverOneTableTakeTheirNumbersInTurn)
+{
+    auto luigi = loggedPeer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    clsDatabaseInternal::AddTable(*db, std::make_shared<tblArticoliInVendita>());
+    auto ds = table(QStringLiteral("ArticoliInVendita"))->GetDataSource(mario, QStringLiteral("1 = 0"));
+    ds->NewRow();
+    ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("M1")));
+    ds->setColValue(QStringLiteral("Prezzo"), ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}));
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Prezzo")).toDouble(), 1);
+    ASSERT_TRUE(ds->RowTransStarted());
+    luigi->post(QStringLiteral("numbers 1 0"));
+    EXPECT_TRUE(anotherWaitsForANumber()) << "luigi waits for the number mario holds";
+    ds->UpdateRow();
+    EXPECT_EQ(luigi->answer(), QStringLiteral("ok 2"));
+    EXPECT_FALSE(mario->TransStarted());
+    EXPECT_EQ(stored(QStringLiteral("Prezzo")), oneTo(2));
     luigi->send(QStringLiteral("exit"));
 }
 

@@ -139,7 +139,6 @@ constexpr SqlDialect kMSSQL = {
     .numericTextTest = "ISNUMERIC({0})<>0",
     .rowLockSuffix = nullptr,
     .resyncByQuery = false,
-    .lockingRead = nullptr,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
 };
@@ -241,7 +240,6 @@ constexpr SqlDialect kJet351 = {
     .numericTextTest = "IsNumeric({0})<>0",
     .rowLockSuffix = nullptr,
     .resyncByQuery = false,
-    .lockingRead = nullptr,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
 };
@@ -374,15 +372,18 @@ constexpr SqlDialect kODBC = {
     .numericTextTest = "{0} REGEXP ('^-*[0-9,.]+$')",
     .rowLockSuffix = nullptr,
     .resyncByQuery = true,
-    // A locking read gives the newest rows whatever the transaction read
-    // before. Past the last row it takes only a gap lock, which two
-    // workstations may hold together: both would read the same highest
-    // number. The named lock (one for the whole server: the database's name
-    // goes in it, hashed to the 64 characters a name may have) makes the
-    // second wait until the first one's transaction ends.
-    .lockingRead = " FOR UPDATE",
-    .namedLock = "SELECT GET_LOCK(SHA1(CONCAT(DATABASE(),'.',{name})),{seconds})",
-    .namedUnlock = "SELECT RELEASE_LOCK(SHA1(CONCAT(DATABASE(),'.',{name})))",
+    // Workstations taking numbers of one column wait in turn on the named
+    // lock (one for the whole server: the database's name goes in it, hashed
+    // to the 64 characters a name may have, the same for every length; case
+    // dropped: a table spelled two ways is one lock, and two tables told apart
+    // by case alone only wait in turn), held until the taker's
+    // transaction ends; reading committed rows, the next one then sees the
+    // number written. The highest is read without row locks: they would
+    // hold every row it was read over (a sale's stamp, the edit of an older
+    // document) until the taker's transaction ends, and a taker would wait
+    // for any other's open edit of such a row.
+    .namedLock = "SELECT GET_LOCK(SHA1(LOWER(CONCAT(DATABASE(),'.',{name}))),{seconds})",
+    .namedUnlock = "SELECT RELEASE_LOCK(SHA1(LOWER(CONCAT(DATABASE(),'.',{name}))))",
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -485,7 +486,6 @@ constexpr SqlDialect kOracle = {
     .numericTextTest = "REGEXP_LIKE({0}, '^-*[0-9,.]+$')",
     .rowLockSuffix = " FOR UPDATE",
     .resyncByQuery = false,
-    .lockingRead = nullptr,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
 };
@@ -619,7 +619,6 @@ constexpr SqlDialect kSQLite = {
     .resyncByQuery = false,
     // The transaction takes the file's write lock before the highest number
     // is read: no other workstation reads or writes a number until it ends.
-    .lockingRead = nullptr,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
 };
@@ -711,7 +710,6 @@ constexpr SqlDialect kOther = {
     .numericTextTest = "IsNumeric({0})<>0",
     .rowLockSuffix = nullptr,
     .resyncByQuery = false,
-    .lockingRead = nullptr,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
 };

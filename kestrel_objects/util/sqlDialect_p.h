@@ -254,14 +254,13 @@ struct SqlDialect {
     /// copied into the record, never through the cursor's own re-read.
     bool resyncByQuery;
     // --- progressive numbers -------------------------------------------------
-    /// Appended to the read of the highest number taken inside a transaction,
-    /// so that the rows read stay as read until the transaction ends; null
-    /// where the engine's transaction holds the whole database's write lock.
-    const char *lockingRead;
     /// A lock that the workstations taking numbers of one column take in
-    /// turn before reading the highest: {name} a text literal, {seconds} the
-    /// wait; it answers 1 when taken. Null where the locking read or the
-    /// database's write lock suffices. Released by namedUnlock.
+    /// turn before reading the highest, held until the transaction ends:
+    /// {name} a text literal, {seconds} the wait; it answers 1 when taken.
+    /// Null where the database's write lock suffices. Released by
+    /// namedUnlock. The next taker sees the number written only if its
+    /// session reads committed rows (the connection sets it on the engines
+    /// with a named lock): a snapshot taken before the lock would not.
     const char *namedLock;
     const char *namedUnlock;
 };

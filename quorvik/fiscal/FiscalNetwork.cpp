@@ -46,6 +46,31 @@ QString pathOf(const QString &folder, const QString &fileName) { return QDir(fol
     throw com::ComError(com::vbErrPermissionDenied, kProductName, com::errorText(com::vbErrPermissionDenied) + QStringLiteral(": ") + path);
 }
 
+/// A sale's row and its payment's as one read sees them: whether the sale
+/// is there, and the signatures of both rows (the payment by its OID too: a
+/// payment made anew is another row).
+struct SaleMark {
+    bool found = false;
+    double sale = 0;
+    QString payment;
+    double paid = 0;
+    bool operator==(const SaleMark &) const = default;
+};
+
+/// The mark of the sale `sale` selects; its payment, read for its stamp, in `payment`.
+SaleMark markOf(const std::shared_ptr<clsDataSource> &sale, std::shared_ptr<clsDataSource> *payment = nullptr)
+{
+    if (!sale->RowFirst()) return {};
+    SaleMark mark{.found = true, .sale = sale->RowSignature(false)};
+    const auto stamped = StampedPayment(*sale);
+    if (stamped->RowFirst()) {
+        mark.payment = stamped->RowOID().toString();
+        mark.paid = stamped->RowSignature(false);
+    }
+    if (payment) *payment = stamped;
+    return mark;
+}
+
 } // namespace
 
 QString NetworkRequestFileName()
@@ -163,13 +188,20 @@ bool ServeNetworkReceiptRequest(const QString &folder, bool showMessage, const R
     // The payment is reached through the sale read again once committed,
     // not through the one read before: the payment's write rewrites the
     // sale's row too, checked by the signature read with it, which the
-    // requester's own stamp has changed meanwhile.
+    // requester's own stamp has changed meanwhile. The requester has
+    // committed once its sale and payment, as read uncommitted, are the
+    // rows committed: a new sale shows in committed reads only then, and a
+    // stored sale it edited, read committed meanwhile, is still the one it
+    // was before the edit. A sale nobody holds agrees at once.
     access.committedPayment = [&]() -> std::shared_ptr<clsDataSource> {
         QElapsedTimer clock;
         clock.start();
         for (;;) {
-            const auto committed = openSale();
-            if (committed->RowFirst()) return StampedPayment(*committed);
+            std::shared_ptr<clsDataSource> payment;
+            const SaleMark committed = markOf(openSale(), &payment);
+            SaleMark held;
+            access.reads([&] { held = markOf(openSale()); });
+            if (committed == held) return committed.found ? payment : nullptr;
             if (clock.elapsed() >= kCommitWaitMs) return nullptr;
             waitProcessingEvents(kDeletePollMs);
         }

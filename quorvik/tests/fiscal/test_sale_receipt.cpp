@@ -612,7 +612,20 @@ TEST_P(SaleReceipt, ARequestingWorkstationWritesItsRequestAndWaitsOrWithdrawsIt)
 
 namespace {
 
-class RequestFromAnotherProcess : public SaleReceipt {};
+class RequestFromAnotherProcess : public SaleReceipt {
+protected:
+    /// The request file of CASSA.2's till in `folder`, waited for (at most
+    /// 30 s) after the till's command `command` was sent.
+    QString requestOf(qvtest::Till &till, const QString &command, const QString &folder)
+    {
+        const QString request = QDir(folder).filePath(QStringLiteral("FP_REQUEST_CASSA2.tmp"));
+        till.post(command);
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(request) && clock.elapsed() < 30000) waitProcessingEvents(20);
+        return request;
+    }
+};
 
 } // namespace
 
@@ -626,12 +639,8 @@ TEST_P(RequestFromAnotherProcess, TheServingWorkstationPrintsTheSaleTheRequester
     QTemporaryDir shared;
     qvtest::Till till(connectionString, QStringLiteral("CASSA.2"), QStringLiteral("bruno"));
     ASSERT_EQ(till.answer().toStdString(), "ready");
-    const QString request = QDir(shared.path()).filePath(QStringLiteral("FP_REQUEST_CASSA2.tmp"));
 
-    till.post(QStringLiteral("request A1 3 ") + shared.path());
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(request) && clock.elapsed() < 30000) waitProcessingEvents(20);
+    const QString request = requestOf(till, QStringLiteral("request A1 3 ") + shared.path(), shared.path());
     ASSERT_TRUE(QFile::exists(request));
     EXPECT_EQ(texts(QStringLiteral("Vendite"), QStringLiteral("Numero"), QStringLiteral("Numero")), QStringList())
         << "the sale is not committed while its request waits";
@@ -644,6 +653,40 @@ TEST_P(RequestFromAnotherProcess, TheServingWorkstationPrintsTheSaleTheRequester
     const auto sale = table(QStringLiteral("Vendite"))->GetDataSource(cn, QStringLiteral("Numero = ") + answer.mid(6));
     ASSERT_FALSE(sale->DataEmpty());
     EXPECT_EQ(printedAt(sale->RowOID()), QStringLiteral("14/03/2026 10:00:00"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+}
+
+// The requester gives its sale up once the receipt is printed: the sale
+// printed was never committed, so nothing is stamped, and the serving
+// workstation stops waiting for a commit once the sale is gone from both
+// its reads.
+TEST_P(RequestFromAnotherProcess, ASaleTheRequesterGivesUpIsPrintedAndNothingIsStamped)
+{
+    departments(2);
+    QTemporaryDir shared;
+    qvtest::Till till(connectionString, QStringLiteral("CASSA.2"), QStringLiteral("bruno"));
+    ASSERT_EQ(till.answer().toStdString(), "ready");
+    const auto printing = peer.peer().onBytes;
+    bool givenUp = false;
+    peer.peer().onBytes = [&](const QByteArray &bytes) {
+        printing(bytes);
+        if (givenUp || !peer.commands.contains(QStringLiteral("=T1"))) return;
+        givenUp = true;
+        till.post(QStringLiteral("rollback"));
+    };
+
+    const QString held = QStringLiteral("request A1 3 ") + shared.path() + QStringLiteral(" held");
+    ASSERT_TRUE(QFile::exists(requestOf(till, held, shared.path())));
+    EXPECT_TRUE(ServeNetworkReceiptRequest(shared.path(), false, window));
+    peer.peer().onBytes = printing;
+
+    EXPECT_TRUE(givenUp);
+    EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=T1")}));
+    EXPECT_TRUE(till.answer().startsWith(QStringLiteral("taken ")));
+    EXPECT_EQ(till.answer().toStdString(), "ok") << "the sale given up";
+    EXPECT_EQ(texts(QStringLiteral("Vendite"), QStringLiteral("Numero"), QStringLiteral("Numero")), QStringList());
+    EXPECT_EQ(texts(QStringLiteral("PagamentiCliente"), QStringLiteral("DataStampa")), QStringList())
+        << "no payment left, none stamped";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
 }
 

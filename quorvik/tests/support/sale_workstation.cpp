@@ -13,13 +13,16 @@
 //     close                            ->  "ok"
 //     progressive <count>              ->  "ok <p1>,<p2>,..." the e-invoice sending
 //                                          progressives drawn for that many new invoices
-//     request <article code> <quantity> <folder>
+//     request <article code> <quantity> <folder> [held]
 //                                      ->  "taken <document number>" or "withdrawn ..."
+//     rollback                         ->  "ok": the sale held after its request given up
 //
 // A request is a receipt asked for over the network (a register of Type
 // 99) from inside the sale's transaction, as the sales form asks for it:
 // the request file is written into the folder and waited for; the sale is
-// committed once the request was taken or withdrawn.
+// committed once the request was taken or withdrawn; with "held" it stays
+// uncommitted until "rollback" gives it up, as a cashier cancelling the
+// form after the receipt was asked for.
 //
 // The receipt is confirmed as the sales form does it (the tests' sale
 // helper); the questions keep their proposed answers. A receipt opened
@@ -51,6 +54,7 @@
 #include <QStringList>
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -104,6 +108,7 @@ int main(int argc, char **argv)
             return int(modLibTools::vbOK);
         });
         std::shared_ptr<clsDataSource> opened;
+        std::unique_ptr<qvtest::SaleSequence> held;
 
         std::string line;
         while (std::getline(std::cin, line)) {
@@ -155,10 +160,17 @@ int main(int argc, char **argv)
                     say(QStringLiteral("ok"));
                     continue;
                 }
-                if (words.size() == 4 && words[0] == u"request") {
+                if (words.size() == 1 && words[0] == u"rollback" && held) {
+                    held->cancel();
+                    held.reset();
+                    say(QStringLiteral("ok"));
+                    continue;
+                }
+                if ((words.size() == 4 || (words.size() == 5 && words[4] == u"held")) && words[0] == u"request") {
                     const com::Variant article = scalar(
                         *cn, QStringLiteral("SELECT OID FROM Articoli WHERE Codice = '%1'").arg(words[1]));
-                    qvtest::SaleSequence sale(cn, sales);
+                    auto kept = std::make_unique<qvtest::SaleSequence>(cn, sales);
+                    qvtest::SaleSequence &sale = *kept;
                     sale.header(QStringLiteral("C1"), QStringLiteral("SCONTRINO FISCALE"));
                     sale.add({article, words[2].toDouble()});
                     sale.pay(QStringLiteral("CONTANTI"));
@@ -168,7 +180,8 @@ int main(int argc, char **argv)
                     quorvik::program().profile.RootDir = words[3];
                     const std::shared_ptr<clsDataSource> document(&sale.document(), [](clsDataSource *) {});
                     const bool taken = quorvik::SendSaleReceipt(document, false, quorvik::ReceiptWindow());
-                    sale.confirm();
+                    if (words.size() == 5) held = std::move(kept);
+                    else sale.confirm();
                     say((taken ? QStringLiteral("taken ") : QStringLiteral("withdrawn "))
                         + sale.document().ColValueStr(QStringLiteral("Numero")));
                     continue;
@@ -200,6 +213,7 @@ int main(int argc, char **argv)
             }
         }
         opened.reset();
+        held.reset();
         quorvik::program() = quorvik::ProgramState();
         cn->Disconnect(true);
     } catch (const com::ComError &e) {

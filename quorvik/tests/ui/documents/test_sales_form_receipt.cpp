@@ -16,6 +16,8 @@
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 
+#include "ui/plain/Buttons.h"
+
 #include "os/UserSettings.h"
 #include "os/modOSWinUtil.h"
 #include "testing/ScopedEnvironment.h"
@@ -110,14 +112,109 @@ protected:
     }
 };
 
-/// The register on another workstation, this one's a network register.
+/// The register on another workstation: CASSA.2, this one, has a network
+/// register (Type 99); CASSA1, the program in a process of its own, has the
+/// Print!F register active and takes the requests at its print timer. The form waits for its request to
+/// be taken, and the fixture holds that wait until the receipt is closed.
 class SalesFormNetworkReceipt : public SalesFormRegister {
 protected:
+    void SetUp() override
+    {
+        SalesFormRegister::SetUp();
+        if (HasFatalFailure()) return;
+        const QProcessEnvironment environment = qvtest::otherComputersUser(otherUser.path());
+        {
+            quorviktest::ScopedEnv config("XDG_CONFIG_HOME", environment.value(u"XDG_CONFIG_HOME"_s).toLocal8Bit());
+            const auto store = [](const QString &section, const QString &key, const QString &value) {
+                vb::SaveSetting(u"Quorvik"_s, section, key, value);
+            };
+            store(u"FiscalPrinterParam"_s, u"Type"_s, u"13"_s);
+            store(u"FiscalPrinterParam"_s, u"COMPortNumber"_s, u"1"_s);
+            // The peer answers while this process runs its events, which a
+            // busy machine can hold back for a while.
+            store(u"FiscalPrinterParam"_s, u"Timout"_s, u"20000"_s);
+            store(u"Configuration"_s, u"FiscalPrinterEnabled"_s, u"True"_s);
+            store(u"SerialPorts"_s, u"COM1"_s, link.programEnd());
+        }
+        other = std::make_unique<qvtest::ProgramProcess>(
+            environment, QStringList{u"CASSA1"_s, u"Amministratore"_s, connectionString, shared.path()});
+        const QStringList started = other->untilReady();
+        ASSERT_FALSE(started.isEmpty());
+        ASSERT_EQ(started.back(), u"ready Quorvik  (Amministratore su CASSA1)"_s) << started.join(u'\n').toStdString();
+
+        quorvik::fiscalPrinterParam().Type = 99;
+        quorvik::program().profile.RootDir = shared.path();
+        modOSWinUtil::OverrideLocalComputerName(u"CASSA.2"_s);
+        request = QDir(shared.path()).filePath(u"FP_REQUEST_CASSA2.tmp"_s);
+        watcher.addPath(shared.path());
+        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, [this] {
+            if (QFile::exists(request)) {
+                QFile f(request);
+                if (requested.isEmpty() && f.open(QIODevice::ReadOnly))
+                    requested = QString::fromLatin1(f.readAll()).split(u"\r\n"_s);
+                return;
+            }
+            if (requested.isEmpty() || taken) return;
+            taken = true;
+            closed = QTest::qWaitFor([&] { return peer.commands.contains(u"=T1"_s); }, 60000);
+            heldWhileClosed = quorvik::program().connection->TransStarted();
+        });
+        // The form waits for its request without a limit: should the other
+        // workstation never take it, the request goes after two minutes (and
+        // nothing prints).
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [this] { QFile::remove(request); });
+        giveUp.start(120000);
+    }
     void TearDown() override
     {
         modOSWinUtil::OverrideLocalComputerName({});
         SalesFormRegister::TearDown();
     }
+    /// The request the form wrote was taken, the receipt closed while the
+    /// form still held the sale uncommitted, and its lines name this
+    /// workstation and the sale.
+    void expectTaken(const com::Variant &sale)
+    {
+        ASSERT_TRUE(taken) << "the request was taken";
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(heldWhileClosed) << "the sale was printed before the form committed it";
+        ASSERT_EQ(requested.size(), 6) << requested.join(u'|').toStdString();
+        EXPECT_EQ(requested.mid(1, 1) + requested.mid(3, 3),
+                  (QStringList{u"CASSA.2"_s, u"Vendite"_s, sale.toString(), QString()}));
+        EXPECT_FALSE(QFile::exists(request));
+        EXPECT_EQ(peer.badFrames, 0);
+    }
+    /// The other workstation's status bar once it stamped the sale's payment,
+    /// on its own clock, after the form's stamp; its cash movement kept.
+    void expectStampedByTheOther(const com::Variant &sale)
+    {
+        other->send(u"status SCONTRINO STAMPATO"_s);
+        const QString status = other->line();
+        EXPECT_TRUE(status.startsWith(u"status SCONTRINO STAMPATO [DATA: "_s)) << status.toStdString();
+        EXPECT_TRUE(status.contains(u"COMPUTER: CASSA.2 "_s)) << status.toStdString();
+        auto kept = stored("Vendite", sale);
+        EXPECT_TRUE(kept->ColValueBool(u"Archiviato"_s));
+        const QString stamp = printedAt(sale);
+        EXPECT_FALSE(stamp.isEmpty());
+        EXPECT_NE(stamp, u"14/03/2026 10:00:00"_s) << "the other workstation's stamp, on its own clock, came last";
+        EXPECT_EQ(kept->ColValueStr(u"Pagamento.Movimento.Descrizione"_s),
+                  u"SCONTRINO FISCALE  (VENDITA) "_s + kept->ColValueStr(u"Numero"_s) + u" DEL 14/03/2026"_s)
+            << "the stamp keeps the sale's cash movement";
+    }
+    void quitTheOther()
+    {
+        other->send(u"quit"_s);
+        EXPECT_TRUE(other->ended());
+    }
+
+    QTemporaryDir shared, otherUser;
+    std::unique_ptr<qvtest::ProgramProcess> other;
+    QString request;
+    QStringList requested;
+    bool taken = false, closed = false, heldWhileClosed = false;
+    QFileSystemWatcher watcher;
+    QTimer giveUp;
 };
 
 // A1 3 x 12.20 = 36.60 (10.00 + 22 %): 12.20 times 3 is not 36.60 in double
@@ -209,100 +306,74 @@ TEST_P(SalesFormReceipt, AReceiptTheRegisterRefusesLeavesTheSaleCommittedUnstamp
     }
 }
 
-// CASSA.2, this workstation, has a network register (Type 99) and confirms
-// the sale in the form; CASSA1, the program in a process of its own, has
-// the Print!F register active, takes the request at its print timer and
-// prints the sale from the transaction the form still holds: the form
-// waits for its request to be taken, and this test holds that wait until
-// the receipt is closed. CASSA1 stamps the payment once the form has
-// committed, after the form's own stamp.
+// CASSA.2 confirms a new sale in the form; CASSA1 prints it from the
+// transaction the form still holds, and stamps the payment once the form has
+// committed, after the form's own stamp. Asked whether to enter another
+// sale, the cashier says Yes and chooses the customer: the next sale's
+// number, taken meanwhile, holds none of the rows it was read over, so the
+// other workstation's stamp does not wait for it.
 TEST_P(SalesFormNetworkReceipt, TheOtherWorkstationPrintsTheSaleTheFormStillHolds)
 {
-    QTemporaryDir shared, otherUser;
-    const QProcessEnvironment environment = qvtest::otherComputersUser(otherUser.path());
-    {
-        quorviktest::ScopedEnv config("XDG_CONFIG_HOME", environment.value(u"XDG_CONFIG_HOME"_s).toLocal8Bit());
-        const auto store = [](const QString &section, const QString &key, const QString &value) {
-            vb::SaveSetting(u"Quorvik"_s, section, key, value);
-        };
-        store(u"FiscalPrinterParam"_s, u"Type"_s, u"13"_s);
-        store(u"FiscalPrinterParam"_s, u"COMPortNumber"_s, u"1"_s);
-        // The peer answers while this process runs its events, which a
-        // busy machine can hold back for a while.
-        store(u"FiscalPrinterParam"_s, u"Timout"_s, u"20000"_s);
-        store(u"Configuration"_s, u"FiscalPrinterEnabled"_s, u"True"_s);
-        store(u"SerialPorts"_s, u"COM1"_s, link.programEnd());
-    }
-    qvtest::ProgramProcess other(environment, {u"CASSA1"_s, u"Amministratore"_s, connectionString, shared.path()});
-    const QStringList started = other.untilReady();
-    ASSERT_FALSE(started.isEmpty());
-    ASSERT_EQ(started.back(), u"ready Quorvik  (Amministratore su CASSA1)"_s) << started.join(u'\n').toStdString();
-
-    quorvik::fiscalPrinterParam().Type = 99;
-    quorvik::program().profile.RootDir = shared.path();
-    modOSWinUtil::OverrideLocalComputerName(u"CASSA.2"_s);
-    const QString request = QDir(shared.path()).filePath(u"FP_REQUEST_CASSA2.tmp"_s);
-    QStringList requested;
-    bool taken = false, closed = false, heldWhileClosed = false;
-    QFileSystemWatcher watcher({shared.path()});
-    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, [&] {
-        if (QFile::exists(request)) {
-            QFile f(request);
-            if (requested.isEmpty() && f.open(QIODevice::ReadOnly))
-                requested = QString::fromLatin1(f.readAll()).split(u"\r\n"_s);
-            return;
-        }
-        if (requested.isEmpty() || taken) return;
-        taken = true;
-        closed = QTest::qWaitFor([&] { return peer.commands.contains(u"=T1"_s); }, 60000);
-        heldWhileClosed = quorvik::program().connection->TransStarted();
-    });
-    // The form waits for its request without a limit: should the other
-    // workstation never take it, the request goes after two minutes (and
-    // nothing prints).
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [&] { QFile::remove(request); });
-    giveUp.start(120000);
     const com::Variant sale = enterSale();
-    // No next sale: the number it takes at once holds the rows of its
-    // document type until it is written, this sale's too, and the other
-    // workstation's stamp would wait for them.
     defaults(nullptr, "SCONTRINO FISCALE", "VENDITA");
+    std::vector<ListShown> lists;
+    answerLists({{u"Codice"_s, u"C1"_s}}, lists);
     prompts->clear();
     prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
-    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    prompts->answerMsgBox(ui::vbYes);  // Vuoi effettuarne un'altra ?
     confirm();
 
-    ASSERT_TRUE(taken) << "the request was taken";
-    EXPECT_TRUE(closed);
-    EXPECT_TRUE(heldWhileClosed) << "the sale was printed before the form committed it";
-    ASSERT_EQ(requested.size(), 6) << requested.join(u'|').toStdString();
-    EXPECT_EQ(requested.mid(1, 1) + requested.mid(3, 3), (QStringList{u"CASSA.2"_s, u"Vendite"_s, sale.toString(), QString()}));
-    EXPECT_FALSE(QFile::exists(request));
+    expectTaken(sale);
     EXPECT_EQ(peer.commands, (QStringList{u"=R2/$3660/*1/(3X A1)"_s, u"=R3/$1220/*2/(A2)"_s, u"=T1"_s}));
-    EXPECT_EQ(peer.badFrames, 0);
     EXPECT_EQ(asked(), (QStringList{u"Confermi la vendita con scontrino ?"_s,
                                     u"OPERAZIONE CONFERMATA.\r\rVuoi effettuarne un'altra ?"_s}));
-    EXPECT_FALSE(form().isLoaded());
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_TRUE(form().isLoaded());
+    EXPECT_NE(form().header()->RowOID().toLong(), sale.toLong()) << "the next sale is open";
+    EXPECT_EQ(form().header()->ColValueStr(u"Cliente.Codice"_s), u"C1"_s);
+    EXPECT_TRUE(quorvik::program().connection->TransStarted());
 
-    other.send(u"status SCONTRINO STAMPATO"_s);
-    const QString status = other.line();
-    EXPECT_TRUE(status.startsWith(u"status SCONTRINO STAMPATO [DATA: "_s)) << status.toStdString();
-    EXPECT_TRUE(status.contains(u"COMPUTER: CASSA.2 "_s)) << status.toStdString();
-    ASSERT_FALSE(quorvik::program().connection->TransStarted());
-    auto kept = stored("Vendite", sale);
-    EXPECT_TRUE(kept->ColValueBool(u"Archiviato"_s));
-    EXPECT_EQ(amountOf(*kept->GetReference(u"Pagamento"_s), "Importo"), qvtest::money(61.00));
-    const QString stamp = printedAt(sale);
-    EXPECT_FALSE(stamp.isEmpty());
-    EXPECT_NE(stamp, u"14/03/2026 10:00:00"_s) << "the other workstation's stamp, on its own clock, came last";
-    EXPECT_EQ(kept->ColValueStr(u"Pagamento.Movimento.Descrizione"_s),
-              u"SCONTRINO FISCALE  (VENDITA) "_s + kept->ColValueStr(u"Numero"_s) + u" DEL 14/03/2026"_s)
-        << "the stamp keeps the sale's cash movement";
+    expectStampedByTheOther(sale);
+    EXPECT_EQ(amountOf(*stored("Vendite", sale)->GetReference(u"Pagamento"_s), "Importo"), qvtest::money(61.00));
+    form().Unload();
+    EXPECT_FALSE(quorvik::program().connection->TransStarted());
+    quitTheOther();
+}
 
-    other.send(u"quit"_s);
-    EXPECT_TRUE(other.ended());
+// A stored sale (A1 once, paid 12.20, never stamped) opened with Modifica,
+// A2 added twice and confirmed with a receipt: CASSA1 prints the sale as the
+// form holds it, A2's 24.40 first, and stamps the payment, now 36.60, once
+// the form has committed its edit and its own stamp.
+TEST_P(SalesFormNetworkReceipt, AStoredSaleEditedInTheFormIsPrintedAndStampedAsEdited)
+{
+    auto s = receipt();
+    s->add({articles[0], 1});
+    s->pay(u"CONTANTI"_s);
+    const com::Variant sale = s->confirm();
+    ASSERT_EQ(printedAt(sale), QString());
+    auto opened = complete(u"Vendite"_s, u"OID="_s + sale.toString());
+    quorvik::frmVendite::Edit_Vendita(window, opened);
+    ui::testing::settle();
+    ASSERT_TRUE(form().header());
+    scan(u"A2"_s);
+    scan(u"A2"_s);
+    control<ui::CheckBox>("chkFiscalRecord")->setValue(ui::vbChecked);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Vuoi aggiornare i dati del pagamento ?
+    prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
+    confirm();
+
+    expectTaken(sale);
+    EXPECT_EQ(peer.commands, (QStringList{u"=R3/$1220/*2/(A2)"_s, u"=R2/$1220/*1/(A1)"_s, u"=T1"_s}));
+    EXPECT_EQ(asked(), (QStringList{u"L'importo del pagamento è variato, da 12,20 a 36,60\r\rVuoi aggiornare i dati del pagamento ?"_s,
+                                    u"Confermi la vendita con scontrino ?"_s}));
+    EXPECT_FALSE(form().isLoaded()) << "a sale confirmed again is not followed by a new one";
+    EXPECT_FALSE(quorvik::program().connection->TransStarted());
+
+    expectStampedByTheOther(sale);
+    EXPECT_EQ(amountOf(*stored("Vendite", sale)->GetReference(u"Pagamento"_s), "Importo"), qvtest::money(36.60));
+    EXPECT_EQ(rowsOf(sale), (QStringList{u"A1x1"_s, u"A2x2"_s}));
+    quitTheOther();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormReceipt, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
