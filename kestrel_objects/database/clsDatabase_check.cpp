@@ -8,6 +8,7 @@
 #include "database/clsDatabase.h"
 
 #include "connection/connection_p.h"
+#include "connection/modGlobal_catalog.h"
 #include "connection/defaultProgressLoan_p.h"
 #include "database/clsDatabaseInternal_p.h"
 #include "database/clsTablesInternal_p.h"
@@ -28,6 +29,8 @@
 
 #include <QHash>
 #include <QStringList>
+
+#include <utility>
 
 namespace {
 
@@ -267,6 +270,43 @@ bool clsDatabase::DB_CheckStructChangedEx(clsConnection &p_objConn, bool &p_blnS
 
 // ------------------------------------------------------------------ the check
 
+namespace {
+
+/// Makes the waiting keys that wait for the table of that physical name,
+/// or every one still waiting when none is named, each once, in the order
+/// they came. False when one found rows of its table linking nowhere.
+bool makeWaitingKeys(std::vector<std::pair<QString, std::function<bool()>>> &keys, const QString *made)
+{
+    bool linked = true;
+    for (size_t i = 0; i < keys.size();) {
+        if (made && keys[i].first.compare(*made, Qt::CaseInsensitive) != 0) {
+            ++i;
+            continue;
+        }
+        const std::function<bool()> make = std::move(keys[i].second);
+        keys.erase(keys.begin() + std::ptrdiff_t(i));
+        if (!make()) linked = false;
+    }
+    return linked;
+}
+
+} // namespace
+
+bool clsDatabaseLibrary::KeysMayWait(const clsDatabase &db, const clsConnection &connection)
+{
+    return db.d->keysWaitOn == &connection;
+}
+
+void clsDatabaseLibrary::KeyWaits(clsDatabase &db, const QString &table, std::function<bool()> make)
+{
+    db.d->waitingKeys.emplace_back(table, std::move(make));
+}
+
+void clsDatabaseLibrary::TableMade(clsDatabase &db, const clsConnection &connection, const QString &table)
+{
+    if (db.d->keysWaitOn == &connection && !db.d->keysOffBatch) db.d->madeTables.append(table);
+}
+
 void clsDatabase::DB_CheckUpdateSysTables(clsConnection &p_objConn, bool p_blnCompleteCheck,
                                           bool p_blnDeleteInvalidRecords, bool p_blnIgnoreMultiUserLogged)
 {
@@ -319,6 +359,12 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         }
         p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.schemaBatchAfter));
     };
+    bool linksLeftOpen = false;
+    const auto unlinkedRows = [&] {
+        linksLeftOpen = true;
+        modGlobal::RaiseLibraryError(this, krxrTableCreationFailed,
+                                     QStringLiteral("Righe senza le righe a cui si riferiscono"));
+    };
     scope.run([&] {
         notifyEvent(krxeCheckUpdateDatabase, p_objConn.ConnectionString());
         bool shapeSwitchedOff = false;
@@ -341,6 +387,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
             p_objConn.BeginTrans();
             d->keysOffBatch = &p_objConn;
         }
+        d->keysWaitOn = &p_objConn;
         if (p_blnCompleteCheck || system)
             DB_CheckUpdateSysTables(p_objConn, p_blnCompleteCheck, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged);
 
@@ -376,15 +423,19 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
                                         !include && (!system || onlySystem), false, false, p_blnDeleteInvalidRecords,
                                         p_blnIgnoreMultiUserLogged, &checked))
                 checkedOne = true;
+            const QString made = table->Name();
+            if (!makeWaitingKeys(d->waitingKeys, &made)) unlinkedRows();
         }
         if (p_objProgress) p_objProgress->OnEnd(krxeCheckUpdateTable, total);
+        // What a key still waits for was not made by this check: the key
+        // fails as it would have at once.
+        d->keysWaitOn = nullptr;
+        if (!makeWaitingKeys(d->waitingKeys, nullptr)) unlinkedRows();
 
         if (p_blnCompleteCheck || system) clsDatabaseInternal::DB_SetStructVersion(*this, p_objConn);
         if (p_blnCompleteCheck || application || checkedOne) clsDatabaseInternal::DB_SetTablesStructID(*this, p_objConn);
         if (batch) {
-            if (keysLeftOpen())
-                modGlobal::RaiseLibraryError(this, krxrTableCreationFailed,
-                                             QStringLiteral("Righe senza le righe a cui si riferiscono"));
+            if (keysLeftOpen()) unlinkedRows();
             endBatch(true);
         }
 
@@ -398,7 +449,19 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         }
         progressLoan.giveBack();
     });
+    d->keysWaitOn = nullptr;
+    d->waitingKeys.clear();
+    const QStringList made = std::exchange(d->madeTables, {});
     if (!scope.failed()) return;
+    // A new archive whose tables each committed by itself goes as the one
+    // transaction goes elsewhere; the last made first, or in any order with
+    // the keys off.
+    if (linksLeftOpen && made.contains(GetSysTableName_Tables(), Qt::CaseInsensitive)) {
+        if (dialect.keysOff) scope.run([&] { p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.keysOff)); });
+        for (qsizetype i = made.size(); i-- > 0;)
+            scope.run([&] { modGlobal::DropCatalogTable(p_objConn, made[i]); });
+        if (dialect.keysOn) scope.run([&] { p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.keysOn)); });
+    }
     // The failure goes on once the connection and the states are as they were.
     // What was made before the failure stays, as when each table commits by
     // itself, unless it left rows without the rows they refer to.

@@ -5,6 +5,9 @@
 
 #include "database/clsDatabase.h"
 
+#include <QStringList>
+
+#include <functional>
 #include <vector>
 
 class clsDatabase::Impl {
@@ -26,6 +29,17 @@ public:
     /// The connection whose check is making a new archive in one
     /// transaction with the keys between tables off; null otherwise.
     const clsConnection *keysOffBatch = nullptr;
+    /// The connection whose check lets a new table's key to a table not
+    /// made yet wait for it; null otherwise.
+    const clsConnection *keysWaitOn = nullptr;
+    /// Those keys in the order they came, each under the physical name of
+    /// the table it waits for; each answers False when rows of its table
+    /// link nowhere (the key is then not made).
+    std::vector<std::pair<QString, std::function<bool()>>> waitingKeys;
+    /// The physical names of the tables that check made, in order, where
+    /// each table commits by itself: a new archive left with rows linking
+    /// nowhere is dropped again, as a transaction would have rolled it back.
+    QStringList madeTables;
 };
 
 namespace kestrel::database {

@@ -9,6 +9,8 @@
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 
+#include <functional>
+
 class clsDatabaseLibrary {
 public:
     clsDatabaseLibrary() = delete;
@@ -23,6 +25,16 @@ public:
     /// Whether the check on `connection` is making a new archive in one
     /// transaction with the keys between tables off, checked before commit.
     static bool KeysOffBatch(const clsDatabase &db, const clsConnection &connection);
+    /// Whether the check on `connection` lets a key of a new table wait for
+    /// the table it refers to when that is not made yet.
+    static bool KeysMayWait(const clsDatabase &db, const clsConnection &connection);
+    /// Under KeysMayWait: `make` runs right after the check of the table of
+    /// that physical name, else at the end of the check, before its marks
+    /// are written (where a table still missing fails the check). It answers
+    /// False when rows of its table link nowhere: the check then fails.
+    static void KeyWaits(clsDatabase &db, const QString &table, std::function<bool()> make);
+    /// Under KeysMayWait: the check made the table of that physical name.
+    static void TableMade(clsDatabase &db, const clsConnection &connection, const QString &table);
     /// Somebody hears OnBuildSQLCommand.
     static bool HasBuildSQLListeners(const clsDatabase &db);
     /// Raises OnBuildSQLCommand to the listeners; a failure of a library

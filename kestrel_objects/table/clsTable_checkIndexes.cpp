@@ -16,6 +16,7 @@
 #include "definitions/clsDefRelations.h"
 #include "table/tableCheck_p.h"
 #include "connection/modGlobal_catalog.h"
+#include "connection/modGlobal_connection.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_relations.h"
@@ -287,13 +288,71 @@ bool keyMadeNow(const Context &c, const clsDefRelation &relation)
     return c.connection.ReduceRelationsIndexing() || mandatory;
 }
 
-void createRelation(Context &c, const clsDefRelation &relation, bool integrity)
+/// The table's rows whose link of the relation is set and points nowhere.
+qint64 orphanRows(clsConnection &connection, const clsTable &table, const clsDefRelation &relation)
+{
+    const QString schema = connection.UserSchema();
+    const ado::RecordsetPtr rs = connection.GetRecordsetSys(modGlobal::GetOrphanRowsCountSQL(
+        table.GetSchemaQualifiedName(schema), relation.ColumnName(),
+        relation.RelatedTable()->GetSchemaQualifiedName(schema), relation.RelatedColumnName()));
+    const qint64 orphans = rs->Fields()->Item(0)->Value().toLong();
+    rs->Close();
+    return orphans;
+}
+
+bool keyWaits(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity);
+
+void createRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity, bool mayWait = true)
 {
     kestrel::SavedErrorScope scope;
-    if (scope.run([&] { clsDefRelationLibrary::DB_CreateRelation(relation, c.connection, c.directSql, c.isNew); }))
+    if (scope.run([&] { clsDefRelationLibrary::DB_CreateRelation(*relation, c.connection, c.directSql, c.isNew); }))
         return;
+    if (mayWait && keyWaits(c, relation, integrity)) return;
     if (integrity && c.isNew) scope.raiseIfFailed();
-    relationFailed(c, relation, scope.error()->description());
+    relationFailed(c, *relation, scope.error()->description());
+}
+
+/// The waiting key of a new table, once the table it refers to is made; a
+/// failure is the table's. Its first rows were written meanwhile: False,
+/// the key not made, when one links nowhere, as the key would have refused
+/// it (where the table's integrity is off, the key's own road decides).
+bool makeWaitingKey(clsTable &table, clsConnection &connection, bool directSql,
+                    const std::shared_ptr<clsDefRelation> &relation, bool integrity)
+{
+    try {
+        const auto related = relation->RelatedTable();
+        // Still missing at the check's end: the key fails with the engine's
+        // own words, as it would have at once.
+        if (integrity && connection.ExistTableEx(related->Name(), related->UserSchema())
+            && orphanRows(connection, table, *relation) > 0)
+            return false;
+        Context c{table, connection};
+        c.kind = modGlobal::GetConnectionDBType(connection);
+        c.directSql = directSql;
+        c.isNew = true;
+        createRelation(c, relation, integrity, false);
+        return true;
+    } catch (const com::ComError &e) {
+        modGlobal::RaiseLibraryError(QLatin1Char('[') + table.Name() + QLatin1Char(']'), krxrTableCreationFailed,
+                                     e.description(), e.number());
+    }
+}
+
+/// A server takes no key to a table that is not there: a new table's key
+/// to a table the database's check has not made yet waits for it.
+bool keyWaits(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity)
+{
+    if (!c.isNew || modGlobal::ForeignKeysByRebuild(c.kind)) return false;
+    const auto database = c.table.Database();
+    const auto related = relation->RelatedTable();
+    if (!database || !related || !clsDatabaseLibrary::KeysMayWait(*database, c.connection)) return false;
+    if (c.connection.ExistTableEx(related->Name(), related->UserSchema())) return false;
+    clsDatabaseLibrary::KeyWaits(*database, related->Name(),
+                                 [table = c.table.shared_from_this(), &connection = c.connection,
+                                  directSql = c.directSql, relation, integrity] {
+                                     return makeWaitingKey(*table, connection, directSql, relation, integrity);
+                                 });
+    return true;
 }
 
 } // namespace
@@ -331,7 +390,7 @@ void relations(Context &c)
             c.deferredRelations.append(i);
             continue;
         }
-        createRelation(c, *relation, integrity);
+        createRelation(c, relation, integrity);
     }
 }
 
@@ -343,12 +402,7 @@ void deferredRelations(Context &c)
         const auto relation = relations.Item(i);
         // Rows the added column gave no link keep their values; the key
         // is not made while they would break it.
-        const ado::RecordsetPtr rs = c.connection.GetRecordsetSys(modGlobal::GetOrphanRowsCountSQL(
-            c.table.GetSchemaQualifiedName(c.connection.UserSchema()), relation->ColumnName(),
-            relation->RelatedTable()->GetSchemaQualifiedName(c.connection.UserSchema()),
-            relation->RelatedColumnName()));
-        const qint64 orphans = rs->Fields()->Item(0)->Value().toLong();
-        rs->Close();
+        const qint64 orphans = orphanRows(c.connection, c.table, *relation);
         if (orphans > 0) {
             relationFailed(c, *relation,
                            c.italian() ? QString::number(orphans)
@@ -357,7 +411,7 @@ void deferredRelations(Context &c)
                                    + QStringLiteral(" existing rows have no valid value in the new field"));
             continue;
         }
-        createRelation(c, *relation, integrity);
+        createRelation(c, relation, integrity);
     }
     c.deferredRelations.clear();
 }

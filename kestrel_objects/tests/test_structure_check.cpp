@@ -44,6 +44,7 @@ public:
     void DefineIdentity(clsDefTableIdentity &identity) override
     {
         identity.setTableName(name);
+        if (!objectName.isEmpty()) identity.setObjectName(objectName);
         identity.setDescription(name + QStringLiteral(" del negozio"));
         identity.setVersion(version);
         if (!presentation.isEmpty()) identity.AddLanguage(ollItalian, presentation);
@@ -68,6 +69,8 @@ public:
     }
 
     QString name;
+    /// The name the program knows the table by, where its physical name differs.
+    QString objectName;
     double version;
     /// The Italian caption shown in the check's messages; none by default.
     QString presentation;
@@ -130,6 +133,8 @@ protected:
         const Variant v = scalar(QStringLiteral("SELECT %1 FROM vy_Parameters WHERE Name='%2'").arg(column, name));
         return v.isNullish() ? QString() : v.toString();
     }
+    /// The referenced table and column of each of the table's foreign keys, as the engine lists them.
+    QStringList referencedColumnsOf(const QString &table) const;
     QStringList columnsOf(const QString &table) const
     {
         return column(kind() == krxtSQLite
@@ -531,35 +536,102 @@ TEST_P(StructureCheck, EachRelationIsAForeignKeyOnItsOwnMerits)
 namespace {
 
 /// Articoli's customer, a mandatory link to Clienti, which is made after it.
-void referToALaterTable(Shop &articoli)
+/// A reference's link is a key on a server only where relations are reduced.
+void referToALaterTable(Shop &articoli, clsConnection &cn)
 {
     constexpr auto level = krulUserMissingParam;
     articoli.references = [](clsDefReferences &ref) {
         ref.Add(QStringLiteral("Cliente"), QStringLiteral("Clienti"), false, false, {}, {}, level, level, level, {},
                 vybDefault, 1);
     };
+    cn.setReduceRelationsIndexing(true);
 }
 
-} // namespace
-
-// A new archive's table refers to a table made after it: its key is there
-// at the end, as the catalog and SQLite read it.
-TEST_P(StructureCheck, ANewArchivesKeyToATableMadeLaterIsThere)
+/// The table's foreign keys as the catalog reads them ("name->table"), and
+/// as the engine itself lists them ("table.column").
+QStringList foreignKeysOf(clsConnection &cn, const QString &table)
 {
-    if (kind() != krxtSQLite) GTEST_SKIP() << "on the server a key to a table made later is not made (open)";
-    referToALaterTable(*articoli);
-
-    start()->DB_CheckUpdate(*cn);
-
     QStringList keys;
-    const auto physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(*cn).catalog(), QStringLiteral("Articoli"));
+    const auto physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(cn).catalog(), table);
     for (int i = 0; i < physical->Keys()->Count(); ++i) {
         const auto key = physical->Keys()->Item(Variant(int32_t(i)));
         if (key->Type() == ado::adKeyForeign) keys << key->Name() + QStringLiteral("->") + key->RelatedTable();
     }
-    EXPECT_EQ(keys, QStringList{QStringLiteral("rl_ArticoliCliente->Clienti")});
-    EXPECT_EQ(column(QStringLiteral("SELECT \"table\" || '.' || \"to\" FROM pragma_foreign_key_list('Articoli')")),
-              QStringList{QStringLiteral("Clienti.OID")});
+    return keys;
+}
+
+} // namespace
+
+QStringList StructureCheck::referencedColumnsOf(const QString &table) const
+{
+    return column(kind() == krxtSQLite
+                      ? QStringLiteral("SELECT \"table\" || '.' || \"to\" FROM pragma_foreign_key_list('%1')").arg(table)
+                      : QStringLiteral("SELECT CONCAT(referenced_table_name, '.', referenced_column_name) FROM "
+                                       "information_schema.key_column_usage WHERE table_schema=DATABASE() AND "
+                                       "table_name='%1' AND referenced_table_name IS NOT NULL")
+                            .arg(table));
+}
+
+// A new archive's table refers to a table made after it: its key is there
+// at the end, as the catalog and the engine read it.
+TEST_P(StructureCheck, ANewArchivesKeyToATableMadeLaterIsThere)
+{
+    referToALaterTable(*articoli, *cn);
+
+    start()->DB_CheckUpdate(*cn);
+
+    EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Articoli")), QStringList{QStringLiteral("rl_ArticoliCliente->Clienti")});
+    EXPECT_EQ(referencedColumnsOf(QStringLiteral("Articoli")), QStringList{QStringLiteral("Clienti.OID")});
+}
+
+// An upgrade adds a table whose key refers to a table that the same check
+// renames afterwards (its physical name changed): the key refers to the
+// new name, and the renamed table keeps its rows.
+TEST_P(StructureCheck, ANewTablesKeyToATableRenamedLaterIsThere)
+{
+    articoli->name = QStringLiteral("Listino");
+    start()->DB_CheckUpdate(*cn);
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C1')"));
+
+    articoli->name = QStringLiteral("Articoli");
+    referToALaterTable(*articoli, *cn);
+    clienti->name = QStringLiteral("Anagrafiche");
+    clienti->objectName = QStringLiteral("Clienti");
+    start()->DB_CheckUpdate(*cn);
+
+    EXPECT_FALSE(tableExists(QStringLiteral("Clienti")));
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Anagrafiche")), QStringList{QStringLiteral("C1")});
+    EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Articoli")),
+              QStringList{QStringLiteral("rl_ArticoliCliente->Anagrafiche")});
+    EXPECT_EQ(referencedColumnsOf(QStringLiteral("Articoli")), QStringList{QStringLiteral("Anagrafiche.OID")});
+}
+
+// A key to a table the check leaves out fails the check, naming the table
+// of the key, as it did when it was made at once; the marks stay unwritten
+// so that the next start checks again.
+TEST_P(StructureCheck, ANewTablesKeyToATableTheCheckDoesNotMakeStopsIt)
+{
+    if (kind() == krxtSQLite) GTEST_SKIP() << "SQLite takes a key to a table that is not there";
+    start()->DB_CheckUpdate(*cn);
+    admin->execute(QStringLiteral("DROP TABLE Clienti"));
+    more = {std::make_shared<Shop>(QStringLiteral("Fornitori"), 1)};
+    more.front()->references = [](clsDefReferences &ref) {
+        constexpr auto level = krulUserMissingParam;
+        ref.Add(QStringLiteral("Cliente"), QStringLiteral("Clienti"), false, false, {}, {}, level, level, level, {},
+                vybDefault, 1);
+    };
+    cn->setReduceRelationsIndexing(true);
+    const auto db = start();
+
+    const com::ComError e =
+        raisedError([&] { db->DB_CheckUpdateEx(*cn, true, false, false, {}, QStringLiteral("Clienti")); });
+
+    EXPECT_EQ(e.number(), kTableCreationFailed);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("[Fornitori]"))) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("ADD CONSTRAINT rl_FornitoriCliente FOREIGN KEY")))
+        << e.description().toStdString();
+    EXPECT_FALSE(tableExists(QStringLiteral("Clienti")));
+    EXPECT_NE(db->DB_GetTablesStructID(*cn), db->GetTablesStructID());
 }
 
 // A default row whose link points nowhere stops a new archive's check with
@@ -567,8 +639,7 @@ TEST_P(StructureCheck, ANewArchivesKeyToATableMadeLaterIsThere)
 // transaction, the whole archive goes with it.
 TEST_P(StructureCheck, ANewArchivesDefaultRowWithoutItsRowStopsTheCheck)
 {
-    if (kind() != krxtSQLite) GTEST_SKIP() << "on the server a key to a table made later is not made (open)";
-    referToALaterTable(*articoli);
+    referToALaterTable(*articoli, *cn);
     articoli->defaultRows = [&] {
         cn->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Articoli (Codice, OID_Cliente) VALUES ('A1', 7)"));
     };
