@@ -28,6 +28,7 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <functional>
 #include <optional>
 
 namespace kestrel::tablecheck {
@@ -300,59 +301,74 @@ qint64 orphanRows(clsConnection &connection, const clsTable &table, const clsDef
     return orphans;
 }
 
-bool keyWaits(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity);
+/// Whether the relation's key waits for the table it refers to, which the
+/// database's check has not made yet; `step` then runs on a context of the
+/// table once that is there, a failure being the table's, and answers
+/// False when the table's rows link nowhere.
+bool waitsForItsTable(const Context &c, const clsDefRelation &relation, std::function<bool(Context &)> step)
+{
+    const auto database = c.table.Database();
+    const auto related = relation.RelatedTable();
+    if (!database || !related || !clsDatabaseLibrary::KeysMayWait(*database, c.connection)) return false;
+    if (c.connection.ExistTableEx(related->Name(), related->UserSchema())) return false;
+    clsDatabaseLibrary::KeyWaits(
+        *database, related->Name(),
+        [table = c.table.shared_from_this(), &connection = c.connection, directSql = c.directSql, isNew = c.isNew,
+         step = std::move(step)] {
+            try {
+                Context later{*table, connection};
+                later.kind = modGlobal::GetConnectionDBType(connection);
+                later.directSql = directSql;
+                later.isNew = isNew;
+                return step(later);
+            } catch (const com::ComError &e) {
+                modGlobal::RaiseLibraryError(QLatin1Char('[') + table->Name() + QLatin1Char(']'),
+                                             krxrTableCreationFailed, e.description(), e.number());
+            }
+        });
+    return true;
+}
 
 void createRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity, bool mayWait = true)
 {
     kestrel::SavedErrorScope scope;
     if (scope.run([&] { clsDefRelationLibrary::DB_CreateRelation(*relation, c.connection, c.directSql, c.isNew); }))
         return;
-    if (mayWait && keyWaits(c, relation, integrity)) return;
+    // A server takes no key to a table that is not there (SQLite does).
+    // The new table's first rows are written meanwhile: one linking nowhere
+    // stops the check, as the key would have refused it (where the table's
+    // integrity is off, the key's own road decides).
+    if (mayWait && c.isNew && !modGlobal::ForeignKeysByRebuild(c.kind)
+        && waitsForItsTable(c, *relation, [relation, integrity](Context &later) {
+               if (integrity && later.connection.ExistTableEx(relation->RelatedTable()->Name(),
+                                                              relation->RelatedTable()->UserSchema())
+                   && orphanRows(later.connection, later.table, *relation) > 0)
+                   return false;
+               // Still missing at the check's end: the key fails with the
+               // engine's own words, as it would have at once.
+               createRelation(later, relation, integrity, false);
+               return true;
+           }))
+        return;
     if (integrity && c.isNew) scope.raiseIfFailed();
     relationFailed(c, *relation, scope.error()->description());
 }
 
-/// The waiting key of a new table, once the table it refers to is made; a
-/// failure is the table's. Its first rows were written meanwhile: False,
-/// the key not made, when one links nowhere, as the key would have refused
-/// it (where the table's integrity is off, the key's own road decides).
-bool makeWaitingKey(clsTable &table, clsConnection &connection, bool directSql,
-                    const std::shared_ptr<clsDefRelation> &relation, bool integrity)
+/// The key over a column this pass added to a table that held rows.
+void deferredRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity)
 {
-    try {
-        const auto related = relation->RelatedTable();
-        // Still missing at the check's end: the key fails with the engine's
-        // own words, as it would have at once.
-        if (integrity && connection.ExistTableEx(related->Name(), related->UserSchema())
-            && orphanRows(connection, table, *relation) > 0)
-            return false;
-        Context c{table, connection};
-        c.kind = modGlobal::GetConnectionDBType(connection);
-        c.directSql = directSql;
-        c.isNew = true;
-        createRelation(c, relation, integrity, false);
-        return true;
-    } catch (const com::ComError &e) {
-        modGlobal::RaiseLibraryError(QLatin1Char('[') + table.Name() + QLatin1Char(']'), krxrTableCreationFailed,
-                                     e.description(), e.number());
+    // Rows the added column gave no link keep their values; the key is not
+    // made while they would break it.
+    const qint64 orphans = orphanRows(c.connection, c.table, *relation);
+    if (orphans > 0) {
+        relationFailed(c, *relation,
+                       c.italian() ? QString::number(orphans)
+                               + QStringLiteral(" righe esistenti non hanno un valore valido nel nuovo campo")
+                                   : QString::number(orphans)
+                               + QStringLiteral(" existing rows have no valid value in the new field"));
+        return;
     }
-}
-
-/// A server takes no key to a table that is not there: a new table's key
-/// to a table the database's check has not made yet waits for it.
-bool keyWaits(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity)
-{
-    if (!c.isNew || modGlobal::ForeignKeysByRebuild(c.kind)) return false;
-    const auto database = c.table.Database();
-    const auto related = relation->RelatedTable();
-    if (!database || !related || !clsDatabaseLibrary::KeysMayWait(*database, c.connection)) return false;
-    if (c.connection.ExistTableEx(related->Name(), related->UserSchema())) return false;
-    clsDatabaseLibrary::KeyWaits(*database, related->Name(),
-                                 [table = c.table.shared_from_this(), &connection = c.connection,
-                                  directSql = c.directSql, relation, integrity] {
-                                     return makeWaitingKey(*table, connection, directSql, relation, integrity);
-                                 });
-    return true;
+    createRelation(c, relation, integrity);
 }
 
 } // namespace
@@ -400,18 +416,14 @@ void deferredRelations(Context &c)
     const bool integrity = !c.table.Indexes()->DisableDBIndexesIntegrity();
     for (const int i : std::as_const(c.deferredRelations)) {
         const auto relation = relations.Item(i);
-        // Rows the added column gave no link keep their values; the key
-        // is not made while they would break it.
-        const qint64 orphans = orphanRows(c.connection, c.table, *relation);
-        if (orphans > 0) {
-            relationFailed(c, *relation,
-                           c.italian() ? QString::number(orphans)
-                                   + QStringLiteral(" righe esistenti non hanno un valore valido nel nuovo campo")
-                                       : QString::number(orphans)
-                                   + QStringLiteral(" existing rows have no valid value in the new field"));
+        // Its rows are counted against the table it refers to: a table the
+        // check makes later is waited for.
+        if (waitsForItsTable(c, *relation, [relation, integrity](Context &later) {
+                deferredRelation(later, relation, integrity);
+                return true;
+            }))
             continue;
-        }
-        createRelation(c, relation, integrity);
+        deferredRelation(c, relation, integrity);
     }
     c.deferredRelations.clear();
 }

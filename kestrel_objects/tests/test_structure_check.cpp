@@ -606,6 +606,38 @@ TEST_P(StructureCheck, ANewTablesKeyToATableRenamedLaterIsThere)
     EXPECT_EQ(referencedColumnsOf(QStringLiteral("Articoli")), QStringList{QStringLiteral("Anagrafiche.OID")});
 }
 
+// An upgrade gives Clienti a link to Zone, a table it adds after Clienti:
+// Clienti is rebuilt where keys come so, and keeps its rows and the key
+// Articoli has to it; its new key is made once Zone is there.
+TEST_P(StructureCheck, AKeyToATableRebuiltLaterStaysAndItsNewKeyToALaterTableIsMade)
+{
+    referToALaterTable(*articoli, *cn);
+    start()->DB_CheckUpdate(*cn);
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C1')"));
+    admin->execute(QStringLiteral("INSERT INTO Articoli (Codice, OID_Cliente) SELECT 'A1', OID FROM Clienti"));
+
+    clienti->version = 2;
+    clienti->references = [](clsDefReferences &ref) {
+        constexpr auto level = krulUserMissingParam;
+        ref.Add(QStringLiteral("Zona"), QStringLiteral("Zone"), false, false, {}, {}, level, level, level, {},
+                vybDefault, 0);
+    };
+    more = {std::make_shared<Shop>(QStringLiteral("Zone"), 1)};
+    const auto db = start();
+    db->DB_CheckUpdate(*cn);
+
+    EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Articoli")), QStringList{QStringLiteral("rl_ArticoliCliente->Clienti")});
+    EXPECT_EQ(referencedColumnsOf(QStringLiteral("Articoli")), QStringList{QStringLiteral("Clienti.OID")});
+    EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Clienti")), QStringList{QStringLiteral("rl_ClientiZona->Zone")});
+    EXPECT_EQ(column(QStringLiteral("SELECT Articoli.Codice || Clienti.Codice FROM Articoli JOIN Clienti ON "
+                                    "Clienti.OID = Articoli.OID_Cliente")
+                         .replace(QStringLiteral("Articoli.Codice || Clienti.Codice"),
+                                  kind() == krxtSQLite ? QStringLiteral("Articoli.Codice || Clienti.Codice")
+                                                       : QStringLiteral("CONCAT(Articoli.Codice, Clienti.Codice)"))),
+              QStringList{QStringLiteral("A1C1")});
+    EXPECT_EQ(db->DB_GetTablesStructID(*cn), db->GetTablesStructID());
+}
+
 // A key to a table the check leaves out fails the check, naming the table
 // of the key, as it did when it was made at once; the marks stay unwritten
 // so that the next start checks again.
