@@ -329,29 +329,58 @@ bool waitsForItsTable(const Context &c, const clsDefRelation &relation, std::fun
     return true;
 }
 
-void createRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity, bool mayWait = true)
+void keyFailed(Context &c, const clsDefRelation &relation, bool integrity, kestrel::SavedErrorScope &scope)
 {
+    if (integrity && c.isNew) scope.raiseIfFailed();
+    relationFailed(c, relation, scope.error()->description());
+}
+
+void createRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity, bool mayWait = true);
+
+/// A new table's waiting key, once the table it refers to is there. The
+/// table's first rows were written meanwhile: one linking nowhere stops the
+/// check (False), as the key would have refused it; where the table's
+/// integrity is off, the key's own road decides.
+bool newTableKeyLater(Context &later, const std::shared_ptr<clsDefRelation> &relation, bool integrity)
+{
+    const auto related = relation->RelatedTable();
+    if (!later.connection.ExistTableEx(related->Name(), related->UserSchema())) {
+        // Still missing at the check's end: the key fails as it would have
+        // at once, a server in its own words; SQLite, which takes it, is
+        // told that its table is not there.
+        if (!modGlobal::ForeignKeysByRebuild(later.kind)) {
+            createRelation(later, relation, integrity, false);
+            return true;
+        }
+        kestrel::SavedErrorScope scope;
+        scope.run([&] {
+            modGlobal::RaiseLibraryError(QLatin1Char('[') + related->Name() + QLatin1Char(']'), krxrMissingTable);
+        });
+        keyFailed(later, *relation, integrity, scope);
+        return true;
+    }
+    if (integrity && orphanRows(later.connection, later.table, *relation) > 0) return false;
+    createRelation(later, relation, integrity, false);
+    return true;
+}
+
+void createRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity, bool mayWait)
+{
+    const auto later = [relation, integrity](Context &context) { return newTableKeyLater(context, relation, integrity); };
+    const bool byRebuild = modGlobal::ForeignKeysByRebuild(c.kind);
+    // With the keys on, SQLite takes a key to a table that is not there and
+    // then refuses every row of the table until that comes.
+    if (mayWait && c.isNew && byRebuild) {
+        const auto database = c.table.Database();
+        if (database && !clsDatabaseLibrary::KeysOffBatch(*database, c.connection) && waitsForItsTable(c, *relation, later))
+            return;
+    }
     kestrel::SavedErrorScope scope;
     if (scope.run([&] { clsDefRelationLibrary::DB_CreateRelation(*relation, c.connection, c.directSql, c.isNew); }))
         return;
-    // A server takes no key to a table that is not there (SQLite does).
-    // The new table's first rows are written meanwhile: one linking nowhere
-    // stops the check, as the key would have refused it (where the table's
-    // integrity is off, the key's own road decides).
-    if (mayWait && c.isNew && !modGlobal::ForeignKeysByRebuild(c.kind)
-        && waitsForItsTable(c, *relation, [relation, integrity](Context &later) {
-               if (integrity && later.connection.ExistTableEx(relation->RelatedTable()->Name(),
-                                                              relation->RelatedTable()->UserSchema())
-                   && orphanRows(later.connection, later.table, *relation) > 0)
-                   return false;
-               // Still missing at the check's end: the key fails with the
-               // engine's own words, as it would have at once.
-               createRelation(later, relation, integrity, false);
-               return true;
-           }))
-        return;
-    if (integrity && c.isNew) scope.raiseIfFailed();
-    relationFailed(c, *relation, scope.error()->description());
+    // A server takes no key to a table that is not there.
+    if (mayWait && c.isNew && !byRebuild && waitsForItsTable(c, *relation, later)) return;
+    keyFailed(c, *relation, integrity, scope);
 }
 
 /// The key over a column this pass added to a table that held rows.

@@ -595,12 +595,16 @@ TEST_P(StructureCheck, ANewTablesKeyToATableRenamedLaterIsThere)
 
     articoli->name = QStringLiteral("Articoli");
     referToALaterTable(*articoli, *cn);
+    articoli->defaultRows = [&] {
+        cn->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Articoli (Codice, OID_Cliente) VALUES ('A1', 1)"));
+    };
     clienti->name = QStringLiteral("Anagrafiche");
     clienti->objectName = QStringLiteral("Clienti");
     start()->DB_CheckUpdate(*cn);
 
     EXPECT_FALSE(tableExists(QStringLiteral("Clienti")));
     EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Anagrafiche")), QStringList{QStringLiteral("C1")});
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Articoli")), QStringList{QStringLiteral("A1")});
     EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Articoli")),
               QStringList{QStringLiteral("rl_ArticoliCliente->Anagrafiche")});
     EXPECT_EQ(referencedColumnsOf(QStringLiteral("Articoli")), QStringList{QStringLiteral("Anagrafiche.OID")});
@@ -639,11 +643,11 @@ TEST_P(StructureCheck, AKeyToATableRebuiltLaterStaysAndItsNewKeyToALaterTableIsM
 }
 
 // A key to a table the check leaves out fails the check, naming the table
-// of the key, as it did when it was made at once; the marks stay unwritten
-// so that the next start checks again.
+// of the key, as it did on a server when it was made at once (SQLite, which
+// takes such a key, is told the table is missing); the marks stay unwritten
+// so that the next start checks again, and nothing is left of the key.
 TEST_P(StructureCheck, ANewTablesKeyToATableTheCheckDoesNotMakeStopsIt)
 {
-    if (kind() == krxtSQLite) GTEST_SKIP() << "SQLite takes a key to a table that is not there";
     start()->DB_CheckUpdate(*cn);
     admin->execute(QStringLiteral("DROP TABLE Clienti"));
     more = {std::make_shared<Shop>(QStringLiteral("Fornitori"), 1)};
@@ -660,10 +664,12 @@ TEST_P(StructureCheck, ANewTablesKeyToATableTheCheckDoesNotMakeStopsIt)
 
     EXPECT_EQ(e.number(), kTableCreationFailed);
     EXPECT_TRUE(e.description().contains(QStringLiteral("[Fornitori]"))) << e.description().toStdString();
-    EXPECT_TRUE(e.description().contains(QStringLiteral("ADD CONSTRAINT rl_FornitoriCliente FOREIGN KEY")))
+    EXPECT_TRUE(e.description().contains(kind() == krxtSQLite ? QStringLiteral("[Clienti]")
+                                                               : QStringLiteral("ADD CONSTRAINT rl_FornitoriCliente FOREIGN KEY")))
         << e.description().toStdString();
     EXPECT_FALSE(tableExists(QStringLiteral("Clienti")));
     EXPECT_NE(db->DB_GetTablesStructID(*cn), db->GetTablesStructID());
+    EXPECT_TRUE(referencedColumnsOf(QStringLiteral("Fornitori")).isEmpty());
 }
 
 // A default row whose link points nowhere stops a new archive's check with
