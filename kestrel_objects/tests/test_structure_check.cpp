@@ -547,8 +547,7 @@ void referToALaterTable(Shop &articoli, clsConnection &cn)
     cn.setReduceRelationsIndexing(true);
 }
 
-/// The table's foreign keys as the catalog reads them ("name->table"), and
-/// as the engine itself lists them ("table.column").
+/// The table's foreign keys as the catalog reads them ("name->table").
 QStringList foreignKeysOf(clsConnection &cn, const QString &table)
 {
     QStringList keys;
@@ -611,8 +610,9 @@ TEST_P(StructureCheck, ANewTablesKeyToATableRenamedLaterIsThere)
 }
 
 // An upgrade gives Clienti a link to Zone, a table it adds after Clienti:
-// Clienti is rebuilt where keys come so, and keeps its rows and the key
-// Articoli has to it; its new key is made once Zone is there.
+// Clienti, rebuilt for its new key where the engine takes keys only so,
+// keeps its rows and the key Articoli has to it; its new key is made once
+// Zone is there.
 TEST_P(StructureCheck, AKeyToATableRebuiltLaterStaysAndItsNewKeyToALaterTableIsMade)
 {
     referToALaterTable(*articoli, *cn);
@@ -633,12 +633,9 @@ TEST_P(StructureCheck, AKeyToATableRebuiltLaterStaysAndItsNewKeyToALaterTableIsM
     EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Articoli")), QStringList{QStringLiteral("rl_ArticoliCliente->Clienti")});
     EXPECT_EQ(referencedColumnsOf(QStringLiteral("Articoli")), QStringList{QStringLiteral("Clienti.OID")});
     EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Clienti")), QStringList{QStringLiteral("rl_ClientiZona->Zone")});
-    EXPECT_EQ(column(QStringLiteral("SELECT Articoli.Codice || Clienti.Codice FROM Articoli JOIN Clienti ON "
-                                    "Clienti.OID = Articoli.OID_Cliente")
-                         .replace(QStringLiteral("Articoli.Codice || Clienti.Codice"),
-                                  kind() == krxtSQLite ? QStringLiteral("Articoli.Codice || Clienti.Codice")
-                                                       : QStringLiteral("CONCAT(Articoli.Codice, Clienti.Codice)"))),
-              QStringList{QStringLiteral("A1C1")});
+    EXPECT_EQ(column(QStringLiteral("SELECT Articoli.Codice FROM Articoli JOIN Clienti ON "
+                                    "Clienti.OID = Articoli.OID_Cliente WHERE Clienti.Codice = 'C1'")),
+              QStringList{QStringLiteral("A1")});
     EXPECT_EQ(db->DB_GetTablesStructID(*cn), db->GetTablesStructID());
 }
 
