@@ -8,7 +8,6 @@
 #include "database/clsDatabase.h"
 
 #include "connection/connection_p.h"
-#include "connection/modGlobal_catalog.h"
 #include "connection/defaultProgressLoan_p.h"
 #include "database/clsDatabaseInternal_p.h"
 #include "database/clsTablesInternal_p.h"
@@ -29,8 +28,6 @@
 
 #include <QHash>
 #include <QStringList>
-
-#include <utility>
 
 namespace {
 
@@ -302,11 +299,6 @@ void clsDatabaseLibrary::KeyWaits(clsDatabase &db, const QString &table, std::fu
     db.d->waitingKeys.emplace_back(table, std::move(make));
 }
 
-void clsDatabaseLibrary::TableMade(clsDatabase &db, const clsConnection &connection, const QString &table)
-{
-    if (db.d->keysWaitOn == &connection && !db.d->keysOffBatch) db.d->madeTables.append(table);
-}
-
 void clsDatabase::DB_CheckUpdateSysTables(clsConnection &p_objConn, bool p_blnCompleteCheck,
                                           bool p_blnDeleteInvalidRecords, bool p_blnIgnoreMultiUserLogged)
 {
@@ -359,9 +351,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         }
         p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.schemaBatchAfter));
     };
-    bool linksLeftOpen = false;
     const auto unlinkedRows = [&] {
-        linksLeftOpen = true;
         modGlobal::RaiseLibraryError(this, krxrTableCreationFailed,
                                      QStringLiteral("Righe senza le righe a cui si riferiscono"));
     };
@@ -451,17 +441,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     });
     d->keysWaitOn = nullptr;
     d->waitingKeys.clear();
-    const QStringList made = std::exchange(d->madeTables, {});
     if (!scope.failed()) return;
-    // A new archive whose tables each committed by itself goes as the one
-    // transaction goes elsewhere; the last made first, or in any order with
-    // the keys off.
-    if (linksLeftOpen && made.contains(GetSysTableName_Tables(), Qt::CaseInsensitive)) {
-        if (dialect.keysOff) scope.run([&] { p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.keysOff)); });
-        for (qsizetype i = made.size(); i-- > 0;)
-            scope.run([&] { modGlobal::DropCatalogTable(p_objConn, made[i]); });
-        if (dialect.keysOn) scope.run([&] { p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.keysOn)); });
-    }
     // The failure goes on once the connection and the states are as they were.
     // What was made before the failure stays, as when each table commits by
     // itself, unless it left rows without the rows they refer to.

@@ -5,8 +5,6 @@
 
 #include "database/clsDatabase.h"
 
-#include <QStringList>
-
 #include <functional>
 #include <vector>
 
@@ -36,10 +34,6 @@ public:
     /// the table it waits for; each answers False when rows of its table
     /// link nowhere (the key is then not made).
     std::vector<std::pair<QString, std::function<bool()>>> waitingKeys;
-    /// The physical names of the tables that check made, in order, where
-    /// each table commits by itself: a new archive left with rows linking
-    /// nowhere is dropped again, as a transaction would have rolled it back.
-    QStringList madeTables;
 };
 
 namespace kestrel::database {

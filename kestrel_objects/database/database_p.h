@@ -33,8 +33,6 @@ public:
     /// are written (where a table still missing fails the check). It answers
     /// False when rows of its table link nowhere: the check then fails.
     static void KeyWaits(clsDatabase &db, const QString &table, std::function<bool()> make);
-    /// Under KeysMayWait: the check made the table of that physical name.
-    static void TableMade(clsDatabase &db, const clsConnection &connection, const QString &table);
     /// Somebody hears OnBuildSQLCommand.
     static bool HasBuildSQLListeners(const clsDatabase &db);
     /// Raises OnBuildSQLCommand to the listeners; a failure of a library

@@ -309,7 +309,6 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             kestrel::tablecheck::newTableIndexes(c);
             kestrel::tablecheck::keysWithNewTable(c);
             kestrel::tablecheck::createOrAddColumns(c);
-            if (c.isNew && database) clsDatabaseLibrary::TableMade(*database, p_objConn, Name());
             kestrel::tablecheck::autoincrementPass(c);
             kestrel::tablecheck::primaryKeys(c);
             kestrel::tablecheck::relations(c);

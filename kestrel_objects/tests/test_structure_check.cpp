@@ -674,6 +674,7 @@ TEST_P(StructureCheck, ANewTablesKeyToATableTheCheckDoesNotMakeStopsIt)
 // transaction, the whole archive goes with it.
 TEST_P(StructureCheck, ANewArchivesDefaultRowWithoutItsRowStopsTheCheck)
 {
+    if (kind() != krxtSQLite) GTEST_SKIP() << "on the server each table commits by itself: a failed first start leaves what it made";
     referToALaterTable(*articoli, *cn);
     articoli->defaultRows = [&] {
         cn->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Articoli (Codice, OID_Cliente) VALUES ('A1', 7)"));

@@ -104,11 +104,6 @@ struct SqlDialect {
     /// A DELETE cannot read its own table in a subquery unless the subquery is
     /// wrapped in a derived table.
     bool deleteSubqueryNeedsDerivedTable;
-    /// Statements that switch the session's key checks off and on again, so
-    /// that tables referring to each other drop in any order; null where the
-    /// keys stay on (tables then drop the last made first).
-    const char *keysOff;
-    const char *keysOn;
 
     // --- literals and tokens -------------------------------------------------
     /// Replacements made in every text literal, in order.
