@@ -15,6 +15,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefRelations.h"
 #include "table/tableCheck_p.h"
+#include "table/table_p.h"
 #include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_connection.h"
 #include "util/modGlobal_errors.h"
@@ -304,23 +305,29 @@ qint64 orphanRows(clsConnection &connection, const clsTable &table, const clsDef
 /// Whether the relation's key waits for the table it refers to, which the
 /// database's check has not made yet; `step` then runs on a context of the
 /// table once that is there, a failure being the table's, and answers
-/// False when the table's rows link nowhere.
-bool waitsForItsTable(const Context &c, const clsDefRelation &relation, std::function<bool(Context &)> step)
+/// False when the table's rows link nowhere. Once the table's last waiting
+/// key is through, its registry row gets the table's Version.
+bool waitsForItsTable(Context &c, const clsDefRelation &relation, std::function<bool(Context &)> step)
 {
     const auto database = c.table.Database();
     const auto related = relation.RelatedTable();
     if (!database || !related || !clsDatabaseLibrary::KeysMayWait(*database, c.connection)) return false;
     if (c.connection.ExistTableEx(related->Name(), related->UserSchema())) return false;
+    if (!c.keysWaiting) c.keysWaiting = std::make_shared<int>(0);
+    ++*c.keysWaiting;
     clsDatabaseLibrary::KeyWaits(
         *database, related->Name(),
         [table = c.table.shared_from_this(), &connection = c.connection, directSql = c.directSql, isNew = c.isNew,
-         step = std::move(step)] {
+         waiting = c.keysWaiting, step = std::move(step)] {
             try {
                 Context later{*table, connection};
                 later.kind = modGlobal::GetConnectionDBType(connection);
                 later.directSql = directSql;
                 later.isNew = isNew;
-                return step(later);
+                if (!step(later)) return false;
+                if (--*waiting == 0 && hasRegistryRow(*table))
+                    clsTableLibrary::DB_UpdateMainProperties(*table, connection);
+                return true;
             } catch (const com::ComError &e) {
                 modGlobal::RaiseLibraryError(QLatin1Char('[') + table->Name() + QLatin1Char(']'),
                                              krxrTableCreationFailed, e.description(), e.number());
@@ -337,11 +344,12 @@ void keyFailed(Context &c, const clsDefRelation &relation, bool integrity, kestr
 
 void createRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity, bool mayWait = true);
 
-/// A new table's waiting key, once the table it refers to is there. The
-/// table's first rows were written meanwhile: one linking nowhere stops the
-/// check (False), as the key would have refused it; where the table's
-/// integrity is off, the key's own road decides.
-bool newTableKeyLater(Context &later, const std::shared_ptr<clsDefRelation> &relation, bool integrity)
+/// A waiting key, once the table it refers to is there. A new table's
+/// first rows were written meanwhile: one linking nowhere stops the check
+/// (False), as the key would have refused it; where the table's integrity
+/// is off, and for the rows an existing table held, the key's own road
+/// decides.
+bool keyLater(Context &later, const std::shared_ptr<clsDefRelation> &relation, bool integrity)
 {
     const auto related = relation->RelatedTable();
     if (!later.connection.ExistTableEx(related->Name(), related->UserSchema())) {
@@ -359,14 +367,14 @@ bool newTableKeyLater(Context &later, const std::shared_ptr<clsDefRelation> &rel
         keyFailed(later, *relation, integrity, scope);
         return true;
     }
-    if (integrity && orphanRows(later.connection, later.table, *relation) > 0) return false;
+    if (integrity && later.isNew && orphanRows(later.connection, later.table, *relation) > 0) return false;
     createRelation(later, relation, integrity, false);
     return true;
 }
 
 void createRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity, bool mayWait)
 {
-    const auto later = [relation, integrity](Context &context) { return newTableKeyLater(context, relation, integrity); };
+    const auto later = [relation, integrity](Context &context) { return keyLater(context, relation, integrity); };
     const bool byRebuild = modGlobal::ForeignKeysByRebuild(c.kind);
     // With the keys on, SQLite takes a key to a table that is not there and
     // then refuses every row of the table until that comes.
@@ -378,8 +386,9 @@ void createRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation,
     kestrel::SavedErrorScope scope;
     if (scope.run([&] { clsDefRelationLibrary::DB_CreateRelation(*relation, c.connection, c.directSql, c.isNew); }))
         return;
-    // A server takes no key to a table that is not there.
-    if (mayWait && c.isNew && !byRebuild && waitsForItsTable(c, *relation, later)) return;
+    // A server takes no key to a table that is not there, an existing
+    // table's either (a table checked again after a stop).
+    if (mayWait && !byRebuild && waitsForItsTable(c, *relation, later)) return;
     keyFailed(c, *relation, integrity, scope);
 }
 

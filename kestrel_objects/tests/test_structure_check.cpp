@@ -559,6 +559,18 @@ QStringList foreignKeysOf(clsConnection &cn, const QString &table)
     return keys;
 }
 
+/// Clienti's version 2 links it to Zone, a table added after it.
+void giveClientiALinkToALaterTable(Shop &clienti, std::vector<std::shared_ptr<Shop>> &more)
+{
+    clienti.version = 2;
+    clienti.references = [](clsDefReferences &ref) {
+        constexpr auto level = krulUserMissingParam;
+        ref.Add(QStringLiteral("Zona"), QStringLiteral("Zone"), false, false, {}, {}, level, level, level, {},
+                vybDefault, 0);
+    };
+    more = {std::make_shared<Shop>(QStringLiteral("Zone"), 1)};
+}
+
 } // namespace
 
 QStringList StructureCheck::referencedColumnsOf(const QString &table) const
@@ -620,13 +632,7 @@ TEST_P(StructureCheck, AKeyToATableRebuiltLaterStaysAndItsNewKeyToALaterTableIsM
     admin->execute(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C1')"));
     admin->execute(QStringLiteral("INSERT INTO Articoli (Codice, OID_Cliente) SELECT 'A1', OID FROM Clienti"));
 
-    clienti->version = 2;
-    clienti->references = [](clsDefReferences &ref) {
-        constexpr auto level = krulUserMissingParam;
-        ref.Add(QStringLiteral("Zona"), QStringLiteral("Zone"), false, false, {}, {}, level, level, level, {},
-                vybDefault, 0);
-    };
-    more = {std::make_shared<Shop>(QStringLiteral("Zone"), 1)};
+    giveClientiALinkToALaterTable(*clienti, more);
     const auto db = start();
     db->DB_CheckUpdate(*cn);
 
@@ -639,11 +645,37 @@ TEST_P(StructureCheck, AKeyToATableRebuiltLaterStaysAndItsNewKeyToALaterTableIsM
     EXPECT_EQ(db->DB_GetTablesStructID(*cn), db->GetTablesStructID());
 }
 
+// A check stopped while Clienti's new key waits for Zone leaves Clienti's
+// old Version in the registry: the next start checks Clienti again and
+// makes the key once Zone is there.
+TEST_P(StructureCheck, AKeyWaitingWhenTheCheckStoppedIsMadeByTheNextStart)
+{
+    start()->DB_CheckUpdate(*cn);
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C1')"));
+    giveClientiALinkToALaterTable(*clienti, more);
+    cn->setReduceRelationsIndexing(true);
+    const auto stopAtZone = std::make_shared<kotest::ScriptedProgress>(11);
+
+    EXPECT_EQ(raisedError([&] { start()->DB_CheckUpdate(*cn, true, false, false, false, stopAtZone); }).number(),
+              kCancelled);
+    ASSERT_FALSE(tableExists(QStringLiteral("Zone")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Clienti'")).toDouble(), 1);
+
+    const auto next = start();
+    next->DB_CheckUpdate(*cn);
+
+    EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Clienti")), QStringList{QStringLiteral("rl_ClientiZona->Zone")});
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList{QStringLiteral("C1")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Clienti'")).toDouble(), 2);
+    EXPECT_EQ(next->DB_GetTablesStructID(*cn), next->GetTablesStructID());
+}
+
 // A key to a table the check leaves out fails the check, naming the table
 // of the key, as it did on a server when it was made at once (SQLite, which
 // takes such a key, is told the table is missing); the marks stay unwritten
-// so that the next start checks again, and nothing is left of the key.
-TEST_P(StructureCheck, ANewTablesKeyToATableTheCheckDoesNotMakeStopsIt)
+// and nothing is left of the key. The table's registry row does not say it
+// is current, so the next start, which makes the missing table, makes the key.
+TEST_P(StructureCheck, ANewTablesKeyToATableTheCheckDoesNotMakeStopsItUntilTheTableComes)
 {
     start()->DB_CheckUpdate(*cn);
     admin->execute(QStringLiteral("DROP TABLE Clienti"));
@@ -667,6 +699,12 @@ TEST_P(StructureCheck, ANewTablesKeyToATableTheCheckDoesNotMakeStopsIt)
     EXPECT_FALSE(tableExists(QStringLiteral("Clienti")));
     EXPECT_NE(db->DB_GetTablesStructID(*cn), db->GetTablesStructID());
     EXPECT_TRUE(referencedColumnsOf(QStringLiteral("Fornitori")).isEmpty());
+
+    const auto next = start();
+    next->DB_CheckUpdate(*cn);
+
+    EXPECT_EQ(referencedColumnsOf(QStringLiteral("Fornitori")), QStringList{QStringLiteral("Clienti.OID")});
+    EXPECT_EQ(next->DB_GetTablesStructID(*cn), next->GetTablesStructID());
 }
 
 // A default row whose link points nowhere stops a new archive's check with
