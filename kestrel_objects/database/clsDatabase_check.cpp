@@ -269,22 +269,24 @@ bool clsDatabase::DB_CheckStructChangedEx(clsConnection &p_objConn, bool &p_blnS
 
 namespace {
 
-/// Makes the waiting keys that wait for the table of that physical name,
-/// or every one still waiting when none is named, each once, in the order
-/// they came. False when one found rows of its table linking nowhere.
-bool makeWaitingKeys(std::vector<std::pair<QString, std::function<bool()>>> &keys, const QString *made)
+/// Makes the waiting keys that wait for that table, or every one still
+/// waiting when none is named, each once, in the order they came. The name
+/// of the first table found with rows linking nowhere, else empty.
+QString makeWaitingKeys(std::vector<kestrel::database::WaitingKey> &keys, const clsTable *made)
 {
-    bool linked = true;
+    QString unlinked;
     for (size_t i = 0; i < keys.size();) {
-        if (made && keys[i].first.compare(*made, Qt::CaseInsensitive) != 0) {
+        if (made
+            && (keys[i].name.compare(made->Name(), Qt::CaseInsensitive) != 0
+                || keys[i].schema.compare(made->UserSchema(), Qt::CaseInsensitive) != 0)) {
             ++i;
             continue;
         }
-        const std::function<bool()> make = std::move(keys[i].second);
+        const kestrel::database::WaitingKey key = std::move(keys[i]);
         keys.erase(keys.begin() + std::ptrdiff_t(i));
-        if (!make()) linked = false;
+        if (!key.make() && unlinked.isEmpty()) unlinked = key.table;
     }
-    return linked;
+    return unlinked;
 }
 
 } // namespace
@@ -294,9 +296,10 @@ bool clsDatabaseLibrary::KeysMayWait(const clsDatabase &db, const clsConnection 
     return db.d->keysWaitOn == &connection;
 }
 
-void clsDatabaseLibrary::KeyWaits(clsDatabase &db, const QString &table, std::function<bool()> make)
+void clsDatabaseLibrary::KeyWaits(clsDatabase &db, const clsTable &related, const clsTable &table,
+                                  std::function<bool()> make)
 {
-    db.d->waitingKeys.emplace_back(table, std::move(make));
+    db.d->waitingKeys.push_back({related.UserSchema(), related.Name(), table.Name(), std::move(make)});
 }
 
 void clsDatabase::DB_CheckUpdateSysTables(clsConnection &p_objConn, bool p_blnCompleteCheck,
@@ -351,9 +354,11 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         }
         p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.schemaBatchAfter));
     };
-    const auto unlinkedRows = [&] {
-        modGlobal::RaiseLibraryError(this, krxrTableCreationFailed,
-                                     QStringLiteral("Righe senza le righe a cui si riferiscono"));
+    // The table is named where it is known.
+    const auto unlinkedRows = [&](const QString &table) {
+        const QString text = QStringLiteral("Righe senza le righe a cui si riferiscono");
+        if (table.isEmpty()) modGlobal::RaiseLibraryError(this, krxrTableCreationFailed, text);
+        modGlobal::RaiseLibraryError(QLatin1Char('[') + table + QLatin1Char(']'), krxrTableCreationFailed, text);
     };
     scope.run([&] {
         notifyEvent(krxeCheckUpdateDatabase, p_objConn.ConnectionString());
@@ -413,19 +418,20 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
                                         !include && (!system || onlySystem), false, false, p_blnDeleteInvalidRecords,
                                         p_blnIgnoreMultiUserLogged, &checked))
                 checkedOne = true;
-            const QString made = table->Name();
-            if (!makeWaitingKeys(d->waitingKeys, &made)) unlinkedRows();
+            if (const QString unlinked = makeWaitingKeys(d->waitingKeys, table.get()); !unlinked.isEmpty())
+                unlinkedRows(unlinked);
         }
         if (p_objProgress) p_objProgress->OnEnd(krxeCheckUpdateTable, total);
         // What a key still waits for was not made by this check: the key
         // fails as it would have at once.
         d->keysWaitOn = nullptr;
-        if (!makeWaitingKeys(d->waitingKeys, nullptr)) unlinkedRows();
+        if (const QString unlinked = makeWaitingKeys(d->waitingKeys, nullptr); !unlinked.isEmpty())
+            unlinkedRows(unlinked);
 
         if (p_blnCompleteCheck || system) clsDatabaseInternal::DB_SetStructVersion(*this, p_objConn);
         if (p_blnCompleteCheck || application || checkedOne) clsDatabaseInternal::DB_SetTablesStructID(*this, p_objConn);
         if (batch) {
-            if (keysLeftOpen()) unlinkedRows();
+            if (keysLeftOpen()) unlinkedRows({});
             endBatch(true);
         }
 

@@ -316,7 +316,7 @@ bool waitsForItsTable(Context &c, const clsDefRelation &relation, std::function<
     if (!c.keysWaiting) c.keysWaiting = std::make_shared<int>(0);
     ++*c.keysWaiting;
     clsDatabaseLibrary::KeyWaits(
-        *database, related->Name(),
+        *database, *related, c.table,
         [table = c.table.shared_from_this(), &connection = c.connection, directSql = c.directSql, isNew = c.isNew,
          waiting = c.keysWaiting, step = std::move(step)] {
             try {

@@ -707,6 +707,34 @@ TEST_P(StructureCheck, ANewTablesKeyToATableTheCheckDoesNotMakeStopsItUntilTheTa
     EXPECT_EQ(next->DB_GetTablesStructID(*cn), next->GetTablesStructID());
 }
 
+// An upgrade adds Fornitori, whose default row links to a Zone the same
+// check adds after it and that holds no such row: the key is not made and
+// the check stops naming Fornitori, its marks unwritten.
+TEST_P(StructureCheck, ANewTablesDefaultRowWithoutItsRowStopsAnUpgradeNamingItsTable)
+{
+    start()->DB_CheckUpdate(*cn);
+    more = {std::make_shared<Shop>(QStringLiteral("Fornitori"), 1), std::make_shared<Shop>(QStringLiteral("Zone"), 1)};
+    more.front()->references = [](clsDefReferences &ref) {
+        constexpr auto level = krulUserMissingParam;
+        ref.Add(QStringLiteral("Zona"), QStringLiteral("Zone"), false, false, {}, {}, level, level, level, {},
+                vybDefault, 1);
+    };
+    more.front()->defaultRows = [&] {
+        cn->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Fornitori (Codice, OID_Zona) VALUES ('F1', 7)"));
+    };
+    cn->setReduceRelationsIndexing(true);
+    const auto db = start();
+
+    const com::ComError e = raisedError([&] { db->DB_CheckUpdate(*cn); });
+
+    EXPECT_EQ(e.number(), kTableCreationFailed);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("[Fornitori]"))) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("Righe senza le righe a cui si riferiscono")))
+        << e.description().toStdString();
+    EXPECT_TRUE(referencedColumnsOf(QStringLiteral("Fornitori")).isEmpty());
+    EXPECT_NE(db->DB_GetTablesStructID(*cn), db->GetTablesStructID());
+}
+
 // A default row whose link points nowhere stops a new archive's check with
 // the table's name; on SQLite, where the keys wait for the end of the one
 // transaction, the whole archive goes with it.
