@@ -324,6 +324,9 @@ bool waitsForItsTable(Context &c, const clsDefRelation &relation, std::function<
                 later.kind = modGlobal::GetConnectionDBType(connection);
                 later.directSql = directSql;
                 later.isNew = isNew;
+                // A key that waits again (its table still missing after the
+                // check of a table of that name) keeps the Version held.
+                later.keysWaiting = waiting;
                 if (!step(later)) return false;
                 if (--*waiting == 0 && hasRegistryRow(*table))
                     clsTableLibrary::DB_UpdateMainProperties(*table, connection);
