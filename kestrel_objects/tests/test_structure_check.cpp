@@ -735,12 +735,13 @@ TEST_P(StructureCheck, ANewTablesDefaultRowWithoutItsRowStopsAnUpgradeNamingItsT
     EXPECT_NE(db->DB_GetTablesStructID(*cn), db->GetTablesStructID());
 }
 
-// A default row whose link points nowhere stops a new archive's check with
-// the table's name; on SQLite, where the keys wait for the end of the one
-// transaction, the whole archive goes with it.
+// A default row whose link points nowhere stops a new archive's check; on
+// SQLite, where the keys wait for the end of the one transaction, the whole
+// archive goes with it.
 TEST_P(StructureCheck, ANewArchivesDefaultRowWithoutItsRowStopsTheCheck)
 {
-    if (kind() != krxtSQLite) GTEST_SKIP() << "on the server each table commits by itself: a failed first start leaves what it made";
+    if (kind() != krxtSQLite)
+        GTEST_SKIP() << "on the server each table commits by itself: a failed first start leaves what it made";
     referToALaterTable(*articoli, *cn);
     articoli->defaultRows = [&] {
         cn->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Articoli (Codice, OID_Cliente) VALUES ('A1', 7)"));
