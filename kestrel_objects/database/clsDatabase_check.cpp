@@ -267,6 +267,41 @@ bool clsDatabase::DB_CheckStructChangedEx(clsConnection &p_objConn, bool &p_blnS
 
 // ------------------------------------------------------------------ the check
 
+namespace {
+
+/// Makes the waiting keys that wait for that table, or every one still
+/// waiting when none is named, each once, in the order they came. The name
+/// of the first table found with rows linking nowhere, else empty.
+QString makeWaitingKeys(std::vector<kestrel::database::WaitingKey> &keys, const clsTable *made)
+{
+    QString unlinked;
+    for (size_t i = 0; i < keys.size();) {
+        if (made
+            && (keys[i].name.compare(made->Name(), Qt::CaseInsensitive) != 0
+                || keys[i].schema.compare(made->UserSchema(), Qt::CaseInsensitive) != 0)) {
+            ++i;
+            continue;
+        }
+        const kestrel::database::WaitingKey key = std::move(keys[i]);
+        keys.erase(keys.begin() + std::ptrdiff_t(i));
+        if (!key.make() && unlinked.isEmpty()) unlinked = key.table;
+    }
+    return unlinked;
+}
+
+} // namespace
+
+bool clsDatabaseLibrary::KeysMayWait(const clsDatabase &db, const clsConnection &connection)
+{
+    return db.d->keysWaitOn == &connection;
+}
+
+void clsDatabaseLibrary::KeyWaits(clsDatabase &db, const clsTable &related, const clsTable &table,
+                                  std::function<bool()> make)
+{
+    db.d->waitingKeys.push_back({related.UserSchema(), related.Name(), table.Name(), std::move(make)});
+}
+
 void clsDatabase::DB_CheckUpdateSysTables(clsConnection &p_objConn, bool p_blnCompleteCheck,
                                           bool p_blnDeleteInvalidRecords, bool p_blnIgnoreMultiUserLogged)
 {
@@ -319,6 +354,12 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         }
         p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.schemaBatchAfter));
     };
+    // The table is named where it is known.
+    const auto unlinkedRows = [&](const QString &table) {
+        const QString text = QStringLiteral("Righe senza le righe a cui si riferiscono");
+        if (table.isEmpty()) modGlobal::RaiseLibraryError(this, krxrTableCreationFailed, text);
+        modGlobal::RaiseLibraryError(QLatin1Char('[') + table + QLatin1Char(']'), krxrTableCreationFailed, text);
+    };
     scope.run([&] {
         notifyEvent(krxeCheckUpdateDatabase, p_objConn.ConnectionString());
         bool shapeSwitchedOff = false;
@@ -341,6 +382,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
             p_objConn.BeginTrans();
             d->keysOffBatch = &p_objConn;
         }
+        d->keysWaitOn = &p_objConn;
         if (p_blnCompleteCheck || system)
             DB_CheckUpdateSysTables(p_objConn, p_blnCompleteCheck, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged);
 
@@ -376,15 +418,20 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
                                         !include && (!system || onlySystem), false, false, p_blnDeleteInvalidRecords,
                                         p_blnIgnoreMultiUserLogged, &checked))
                 checkedOne = true;
+            if (const QString unlinked = makeWaitingKeys(d->waitingKeys, table.get()); !unlinked.isEmpty())
+                unlinkedRows(unlinked);
         }
         if (p_objProgress) p_objProgress->OnEnd(krxeCheckUpdateTable, total);
+        // What a key still waits for was not made by this check: the key
+        // fails as it would have at once.
+        d->keysWaitOn = nullptr;
+        if (const QString unlinked = makeWaitingKeys(d->waitingKeys, nullptr); !unlinked.isEmpty())
+            unlinkedRows(unlinked);
 
         if (p_blnCompleteCheck || system) clsDatabaseInternal::DB_SetStructVersion(*this, p_objConn);
         if (p_blnCompleteCheck || application || checkedOne) clsDatabaseInternal::DB_SetTablesStructID(*this, p_objConn);
         if (batch) {
-            if (keysLeftOpen())
-                modGlobal::RaiseLibraryError(this, krxrTableCreationFailed,
-                                             QStringLiteral("Righe senza le righe a cui si riferiscono"));
+            if (keysLeftOpen()) unlinkedRows({});
             endBatch(true);
         }
 
@@ -398,6 +445,8 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         }
         progressLoan.giveBack();
     });
+    d->keysWaitOn = nullptr;
+    d->waitingKeys.clear();
     if (!scope.failed()) return;
     // The failure goes on once the connection and the states are as they were.
     // What was made before the failure stays, as when each table commits by

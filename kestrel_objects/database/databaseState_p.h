@@ -5,7 +5,23 @@
 
 #include "database/clsDatabase.h"
 
+#include <functional>
 #include <vector>
+
+namespace kestrel::database {
+
+/// A key waiting for the table it refers to: the schema and
+/// physical name of that table, the name of its own table, and what makes
+/// it, answering False when rows of its table link nowhere (the key is then
+/// not made).
+struct WaitingKey {
+    QString schema;
+    QString name;
+    QString table;
+    std::function<bool()> make;
+};
+
+} // namespace kestrel::database
 
 class clsDatabase::Impl {
 public:
@@ -26,6 +42,11 @@ public:
     /// The connection whose check is making a new archive in one
     /// transaction with the keys between tables off; null otherwise.
     const clsConnection *keysOffBatch = nullptr;
+    /// The connection whose check lets a key to a table not made yet wait
+    /// for it; null otherwise.
+    const clsConnection *keysWaitOn = nullptr;
+    /// Those keys in the order they came.
+    std::vector<kestrel::database::WaitingKey> waitingKeys;
 };
 
 namespace kestrel::database {

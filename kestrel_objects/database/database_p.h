@@ -9,6 +9,8 @@
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 
+#include <functional>
+
 class clsDatabaseLibrary {
 public:
     clsDatabaseLibrary() = delete;
@@ -23,6 +25,15 @@ public:
     /// Whether the check on `connection` is making a new archive in one
     /// transaction with the keys between tables off, checked before commit.
     static bool KeysOffBatch(const clsDatabase &db, const clsConnection &connection);
+    /// Whether the check on `connection` lets a key wait for the table it
+    /// refers to when that is not made yet.
+    static bool KeysMayWait(const clsDatabase &db, const clsConnection &connection);
+    /// Under KeysMayWait: `make`, a key of `table` to `related`, runs right
+    /// after the check of the table of `related`'s schema and physical name,
+    /// else at the end of the check, before its marks are written (where a
+    /// table still missing fails the check). It answers False when rows of
+    /// `table` link nowhere: the check then fails naming `table`.
+    static void KeyWaits(clsDatabase &db, const clsTable &related, const clsTable &table, std::function<bool()> make);
     /// Somebody hears OnBuildSQLCommand.
     static bool HasBuildSQLListeners(const clsDatabase &db);
     /// Raises OnBuildSQLCommand to the listeners; a failure of a library

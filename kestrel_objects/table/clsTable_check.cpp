@@ -55,6 +55,17 @@ bool useDirectSql(const clsTable &table, const clsConnection &connection)
         || connection.UseDirectSqlForDDL();
 }
 
+double Context::registryVersion() const
+{
+    return keysWaiting && *keysWaiting > 0 ? oldVersion : table.Version();
+}
+
+bool hasRegistryRow(const clsTable &table)
+{
+    const auto database = table.Database();
+    return !table.SystemTable() && database && !database->Tables()->MissingStructTableInfo();
+}
+
 bool Context::italian() const
 {
     const auto database = table.Database();
@@ -316,8 +327,8 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
                 nested(*crossReference, p_blnSetDefaultData, p_blnIgnoreStructValidation);
         }
 
-        const bool registry = !SystemTable() && database && !database->Tables()->MissingStructTableInfo();
-        if (registry && c.isNew) clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn);
+        const bool registry = kestrel::tablecheck::hasRegistryRow(*this);
+        if (registry && c.isNew) clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, c.registryVersion());
         const auto setData = DataNotificationObject();
         if (setData && p_blnSetDefaultData && (c.isNew || c.complete)) {
             // Handed over closed: a class that reads the rows opens them.
@@ -343,7 +354,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
 
         if (registry) {
             const com::Variant ownKey = clsTableLibrary::OwnRegistryKeyWritten(
-                *this, p_objConn, clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn));
+                *this, p_objConn, clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, c.registryVersion()));
             // Rows of references the table no longer declares go.
             const ado::RecordsetPtr rows = modGlobal::GetReferencesTableRows(p_objConn, ownKey);
             for (; !rows->EOF_(); rows->MoveNext()) {

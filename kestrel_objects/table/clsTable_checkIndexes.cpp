@@ -15,7 +15,9 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefRelations.h"
 #include "table/tableCheck_p.h"
+#include "table/table_p.h"
 #include "connection/modGlobal_catalog.h"
+#include "connection/modGlobal_connection.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_relations.h"
@@ -27,6 +29,7 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <functional>
 #include <optional>
 
 namespace kestrel::tablecheck {
@@ -287,13 +290,126 @@ bool keyMadeNow(const Context &c, const clsDefRelation &relation)
     return c.connection.ReduceRelationsIndexing() || mandatory;
 }
 
-void createRelation(Context &c, const clsDefRelation &relation, bool integrity)
+/// The table's rows whose link of the relation is set and points nowhere.
+qint64 orphanRows(clsConnection &connection, const clsTable &table, const clsDefRelation &relation)
 {
-    kestrel::SavedErrorScope scope;
-    if (scope.run([&] { clsDefRelationLibrary::DB_CreateRelation(relation, c.connection, c.directSql, c.isNew); }))
-        return;
+    const QString schema = connection.UserSchema();
+    const ado::RecordsetPtr rs = connection.GetRecordsetSys(modGlobal::GetOrphanRowsCountSQL(
+        table.GetSchemaQualifiedName(schema), relation.ColumnName(),
+        relation.RelatedTable()->GetSchemaQualifiedName(schema), relation.RelatedColumnName()));
+    const qint64 orphans = rs->Fields()->Item(0)->Value().toLong();
+    rs->Close();
+    return orphans;
+}
+
+/// Whether the relation's key waits for the table it refers to, which the
+/// database's check has not made yet; `step` then runs on a context of the
+/// table once that is there, a failure being the table's, and answers
+/// False when the table's rows link nowhere. Once the table's last waiting
+/// key is through, its registry row gets the table's Version.
+bool waitsForItsTable(Context &c, const clsDefRelation &relation, std::function<bool(Context &)> step)
+{
+    const auto database = c.table.Database();
+    const auto related = relation.RelatedTable();
+    if (!database || !related || !clsDatabaseLibrary::KeysMayWait(*database, c.connection)) return false;
+    if (c.connection.ExistTableEx(related->Name(), related->UserSchema())) return false;
+    if (!c.keysWaiting) c.keysWaiting = std::make_shared<int>(0);
+    ++*c.keysWaiting;
+    clsDatabaseLibrary::KeyWaits(
+        *database, *related, c.table,
+        [table = c.table.shared_from_this(), &connection = c.connection, directSql = c.directSql, isNew = c.isNew,
+         waiting = c.keysWaiting, step = std::move(step)] {
+            try {
+                Context later{*table, connection};
+                later.kind = modGlobal::GetConnectionDBType(connection);
+                later.directSql = directSql;
+                later.isNew = isNew;
+                // A key that waits again (its table still missing after the
+                // check of a table of that name) keeps the Version held.
+                later.keysWaiting = waiting;
+                if (!step(later)) return false;
+                if (--*waiting == 0 && hasRegistryRow(*table))
+                    clsTableLibrary::DB_UpdateMainProperties(*table, connection);
+                return true;
+            } catch (const com::ComError &e) {
+                modGlobal::RaiseLibraryError(QLatin1Char('[') + table->Name() + QLatin1Char(']'),
+                                             krxrTableCreationFailed, e.description(), e.number());
+            }
+        });
+    return true;
+}
+
+void keyFailed(Context &c, const clsDefRelation &relation, bool integrity, kestrel::SavedErrorScope &scope)
+{
     if (integrity && c.isNew) scope.raiseIfFailed();
     relationFailed(c, relation, scope.error()->description());
+}
+
+void createRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity, bool mayWait = true);
+
+/// A waiting key, once the table it refers to is there. A new table's
+/// first rows were written meanwhile: one linking nowhere stops the check
+/// (False), as the key would have refused it; where the table's integrity
+/// is off, and for the rows an existing table held, the key's own road
+/// decides.
+bool keyLater(Context &later, const std::shared_ptr<clsDefRelation> &relation, bool integrity)
+{
+    const auto related = relation->RelatedTable();
+    if (!later.connection.ExistTableEx(related->Name(), related->UserSchema())) {
+        // Still missing at the check's end: the key fails as it would have
+        // at once, a server in its own words; SQLite, which takes it, is
+        // told that its table is not there.
+        if (!modGlobal::ForeignKeysByRebuild(later.kind)) {
+            createRelation(later, relation, integrity, false);
+            return true;
+        }
+        kestrel::SavedErrorScope scope;
+        scope.run([&] {
+            modGlobal::RaiseLibraryError(QLatin1Char('[') + related->Name() + QLatin1Char(']'), krxrMissingTable);
+        });
+        keyFailed(later, *relation, integrity, scope);
+        return true;
+    }
+    if (integrity && later.isNew && orphanRows(later.connection, later.table, *relation) > 0) return false;
+    createRelation(later, relation, integrity, false);
+    return true;
+}
+
+void createRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity, bool mayWait)
+{
+    const auto later = [relation, integrity](Context &context) { return keyLater(context, relation, integrity); };
+    const bool byRebuild = modGlobal::ForeignKeysByRebuild(c.kind);
+    // With the keys on, SQLite takes a key to a table that is not there and
+    // then refuses every row of the table until that comes.
+    if (mayWait && c.isNew && byRebuild) {
+        const auto database = c.table.Database();
+        if (database && !clsDatabaseLibrary::KeysOffBatch(*database, c.connection) && waitsForItsTable(c, *relation, later))
+            return;
+    }
+    kestrel::SavedErrorScope scope;
+    if (scope.run([&] { clsDefRelationLibrary::DB_CreateRelation(*relation, c.connection, c.directSql, c.isNew); }))
+        return;
+    // A server takes no key to a table that is not there, an existing
+    // table's either (a table checked again after a stop).
+    if (mayWait && !byRebuild && waitsForItsTable(c, *relation, later)) return;
+    keyFailed(c, *relation, integrity, scope);
+}
+
+/// The key over a column this pass added to a table that held rows.
+void deferredRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation, bool integrity)
+{
+    // Rows the added column gave no link keep their values; the key is not
+    // made while they would break it.
+    const qint64 orphans = orphanRows(c.connection, c.table, *relation);
+    if (orphans > 0) {
+        relationFailed(c, *relation,
+                       c.italian() ? QString::number(orphans)
+                               + QStringLiteral(" righe esistenti non hanno un valore valido nel nuovo campo")
+                                   : QString::number(orphans)
+                               + QStringLiteral(" existing rows have no valid value in the new field"));
+        return;
+    }
+    createRelation(c, relation, integrity);
 }
 
 } // namespace
@@ -331,7 +447,7 @@ void relations(Context &c)
             c.deferredRelations.append(i);
             continue;
         }
-        createRelation(c, *relation, integrity);
+        createRelation(c, relation, integrity);
     }
 }
 
@@ -341,23 +457,14 @@ void deferredRelations(Context &c)
     const bool integrity = !c.table.Indexes()->DisableDBIndexesIntegrity();
     for (const int i : std::as_const(c.deferredRelations)) {
         const auto relation = relations.Item(i);
-        // Rows the added column gave no link keep their values; the key
-        // is not made while they would break it.
-        const ado::RecordsetPtr rs = c.connection.GetRecordsetSys(modGlobal::GetOrphanRowsCountSQL(
-            c.table.GetSchemaQualifiedName(c.connection.UserSchema()), relation->ColumnName(),
-            relation->RelatedTable()->GetSchemaQualifiedName(c.connection.UserSchema()),
-            relation->RelatedColumnName()));
-        const qint64 orphans = rs->Fields()->Item(0)->Value().toLong();
-        rs->Close();
-        if (orphans > 0) {
-            relationFailed(c, *relation,
-                           c.italian() ? QString::number(orphans)
-                                   + QStringLiteral(" righe esistenti non hanno un valore valido nel nuovo campo")
-                                       : QString::number(orphans)
-                                   + QStringLiteral(" existing rows have no valid value in the new field"));
+        // Its rows are counted against the table it refers to: a table the
+        // check makes later is waited for.
+        if (waitsForItsTable(c, *relation, [relation, integrity](Context &later) {
+                deferredRelation(later, relation, integrity);
+                return true;
+            }))
             continue;
-        }
-        createRelation(c, *relation, integrity);
+        deferredRelation(c, relation, integrity);
     }
     c.deferredRelations.clear();
 }

@@ -55,6 +55,11 @@ struct Context {
     QList<int> keysWithTable{};
     /// Long columns met so far, where the DBMS keeps one per table.
     int longColumns = 0;
+    /// The table's keys still waiting for a table the database's check
+    /// makes later, shared with them; none waited when null. While one
+    /// waits the registry keeps the table's old Version, so a check stopped
+    /// before the key is made leaves the table to be checked again.
+    std::shared_ptr<int> keysWaiting{};
 
     // The caller's switches.
     bool setDefaultData = true;
@@ -65,6 +70,9 @@ struct Context {
 
     /// The table's name qualified with the connection's user schema.
     QString qualifiedName() const;
+    /// The Version the registry row is written with now: the table's own,
+    /// or the old one while a key of the table waits.
+    double registryVersion() const;
     /// The database's texts are Italian.
     bool italian() const;
     /// Asks the database with cancel preset; True when confirmed.
@@ -76,6 +84,9 @@ QString tableSchemaFor(const clsTable &table, Kestrel_DatabaseType kind);
 /// The structure is read and changed by SQL statements (a user schema on
 /// the connection or the table, or the connection's choice).
 bool useDirectSql(const clsTable &table, const clsConnection &connection);
+
+/// The table keeps a row of the library's registry.
+bool hasRegistryRow(const clsTable &table);
 
 /// The column is the table's key made by the DBMS.
 bool isAutoincrement(const Context &c, const clsDefColumn &column);

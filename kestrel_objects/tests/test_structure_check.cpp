@@ -44,6 +44,7 @@ public:
     void DefineIdentity(clsDefTableIdentity &identity) override
     {
         identity.setTableName(name);
+        if (!objectName.isEmpty()) identity.setObjectName(objectName);
         identity.setDescription(name + QStringLiteral(" del negozio"));
         identity.setVersion(version);
         if (!presentation.isEmpty()) identity.AddLanguage(ollItalian, presentation);
@@ -68,6 +69,8 @@ public:
     }
 
     QString name;
+    /// The name the program knows the table by, where its physical name differs.
+    QString objectName;
     double version;
     /// The Italian caption shown in the check's messages; none by default.
     QString presentation;
@@ -130,6 +133,8 @@ protected:
         const Variant v = scalar(QStringLiteral("SELECT %1 FROM vy_Parameters WHERE Name='%2'").arg(column, name));
         return v.isNullish() ? QString() : v.toString();
     }
+    /// The referenced table and column of each of the table's foreign keys, as the engine lists them.
+    QStringList referencedColumnsOf(const QString &table) const;
     QStringList columnsOf(const QString &table) const
     {
         return column(kind() == krxtSQLite
@@ -531,44 +536,213 @@ TEST_P(StructureCheck, EachRelationIsAForeignKeyOnItsOwnMerits)
 namespace {
 
 /// Articoli's customer, a mandatory link to Clienti, which is made after it.
-void referToALaterTable(Shop &articoli)
+/// A reference's link is a key on a server only where relations are reduced.
+void referToALaterTable(Shop &articoli, clsConnection &cn)
 {
     constexpr auto level = krulUserMissingParam;
     articoli.references = [](clsDefReferences &ref) {
         ref.Add(QStringLiteral("Cliente"), QStringLiteral("Clienti"), false, false, {}, {}, level, level, level, {},
                 vybDefault, 1);
     };
+    cn.setReduceRelationsIndexing(true);
 }
 
-} // namespace
-
-// A new archive's table refers to a table made after it: its key is there
-// at the end, as the catalog and SQLite read it.
-TEST_P(StructureCheck, ANewArchivesKeyToATableMadeLaterIsThere)
+/// The table's foreign keys as the catalog reads them ("name->table").
+QStringList foreignKeysOf(clsConnection &cn, const QString &table)
 {
-    if (kind() != krxtSQLite) GTEST_SKIP() << "on the server a key to a table made later is not made (open)";
-    referToALaterTable(*articoli);
-
-    start()->DB_CheckUpdate(*cn);
-
     QStringList keys;
-    const auto physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(*cn).catalog(), QStringLiteral("Articoli"));
+    const auto physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(cn).catalog(), table);
     for (int i = 0; i < physical->Keys()->Count(); ++i) {
         const auto key = physical->Keys()->Item(Variant(int32_t(i)));
         if (key->Type() == ado::adKeyForeign) keys << key->Name() + QStringLiteral("->") + key->RelatedTable();
     }
-    EXPECT_EQ(keys, QStringList{QStringLiteral("rl_ArticoliCliente->Clienti")});
-    EXPECT_EQ(column(QStringLiteral("SELECT \"table\" || '.' || \"to\" FROM pragma_foreign_key_list('Articoli')")),
-              QStringList{QStringLiteral("Clienti.OID")});
+    return keys;
 }
 
-// A default row whose link points nowhere stops a new archive's check with
-// the table's name; on SQLite, where the keys wait for the end of the one
-// transaction, the whole archive goes with it.
+/// Clienti's version 2 links it to Zone, a table added after it.
+void giveClientiALinkToALaterTable(Shop &clienti, std::vector<std::shared_ptr<Shop>> &more)
+{
+    clienti.version = 2;
+    clienti.references = [](clsDefReferences &ref) {
+        constexpr auto level = krulUserMissingParam;
+        ref.Add(QStringLiteral("Zona"), QStringLiteral("Zone"), false, false, {}, {}, level, level, level, {},
+                vybDefault, 0);
+    };
+    more = {std::make_shared<Shop>(QStringLiteral("Zone"), 1)};
+}
+
+} // namespace
+
+QStringList StructureCheck::referencedColumnsOf(const QString &table) const
+{
+    return column(kind() == krxtSQLite
+                      ? QStringLiteral("SELECT \"table\" || '.' || \"to\" FROM pragma_foreign_key_list('%1')").arg(table)
+                      : QStringLiteral("SELECT CONCAT(referenced_table_name, '.', referenced_column_name) FROM "
+                                       "information_schema.key_column_usage WHERE table_schema=DATABASE() AND "
+                                       "table_name='%1' AND referenced_table_name IS NOT NULL")
+                            .arg(table));
+}
+
+// A new archive's table refers to a table made after it: its key is there
+// at the end, as the catalog and the engine read it.
+TEST_P(StructureCheck, ANewArchivesKeyToATableMadeLaterIsThere)
+{
+    referToALaterTable(*articoli, *cn);
+
+    start()->DB_CheckUpdate(*cn);
+
+    EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Articoli")), QStringList{QStringLiteral("rl_ArticoliCliente->Clienti")});
+    EXPECT_EQ(referencedColumnsOf(QStringLiteral("Articoli")), QStringList{QStringLiteral("Clienti.OID")});
+}
+
+// An upgrade adds a table whose key refers to a table that the same check
+// renames afterwards (its physical name changed): the key refers to the
+// new name, and the renamed table keeps its rows.
+TEST_P(StructureCheck, ANewTablesKeyToATableRenamedLaterIsThere)
+{
+    articoli->name = QStringLiteral("Listino");
+    start()->DB_CheckUpdate(*cn);
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C1')"));
+
+    articoli->name = QStringLiteral("Articoli");
+    referToALaterTable(*articoli, *cn);
+    articoli->defaultRows = [&] {
+        cn->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Articoli (Codice, OID_Cliente) VALUES ('A1', 1)"));
+    };
+    clienti->name = QStringLiteral("Anagrafiche");
+    clienti->objectName = QStringLiteral("Clienti");
+    start()->DB_CheckUpdate(*cn);
+
+    EXPECT_FALSE(tableExists(QStringLiteral("Clienti")));
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Anagrafiche")), QStringList{QStringLiteral("C1")});
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Articoli")), QStringList{QStringLiteral("A1")});
+    EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Articoli")),
+              QStringList{QStringLiteral("rl_ArticoliCliente->Anagrafiche")});
+    EXPECT_EQ(referencedColumnsOf(QStringLiteral("Articoli")), QStringList{QStringLiteral("Anagrafiche.OID")});
+}
+
+// An upgrade gives Clienti a link to Zone, a table it adds after Clienti:
+// Clienti, rebuilt for its new key where the engine takes keys only so,
+// keeps its rows and the key Articoli has to it; its new key is made once
+// Zone is there.
+TEST_P(StructureCheck, AKeyToATableRebuiltLaterStaysAndItsNewKeyToALaterTableIsMade)
+{
+    referToALaterTable(*articoli, *cn);
+    start()->DB_CheckUpdate(*cn);
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C1')"));
+    admin->execute(QStringLiteral("INSERT INTO Articoli (Codice, OID_Cliente) SELECT 'A1', OID FROM Clienti"));
+
+    giveClientiALinkToALaterTable(*clienti, more);
+    const auto db = start();
+    db->DB_CheckUpdate(*cn);
+
+    EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Articoli")), QStringList{QStringLiteral("rl_ArticoliCliente->Clienti")});
+    EXPECT_EQ(referencedColumnsOf(QStringLiteral("Articoli")), QStringList{QStringLiteral("Clienti.OID")});
+    EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Clienti")), QStringList{QStringLiteral("rl_ClientiZona->Zone")});
+    EXPECT_EQ(column(QStringLiteral("SELECT Articoli.Codice FROM Articoli JOIN Clienti ON "
+                                    "Clienti.OID = Articoli.OID_Cliente WHERE Clienti.Codice = 'C1'")),
+              QStringList{QStringLiteral("A1")});
+    EXPECT_EQ(db->DB_GetTablesStructID(*cn), db->GetTablesStructID());
+}
+
+// A check stopped while Clienti's new key waits for Zone leaves Clienti's
+// old Version in the registry: the next start checks Clienti again and
+// makes the key once Zone is there.
+TEST_P(StructureCheck, AKeyWaitingWhenTheCheckStoppedIsMadeByTheNextStart)
+{
+    start()->DB_CheckUpdate(*cn);
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C1')"));
+    giveClientiALinkToALaterTable(*clienti, more);
+    cn->setReduceRelationsIndexing(true);
+    const auto stopAtZone = std::make_shared<kotest::ScriptedProgress>(11);
+
+    EXPECT_EQ(raisedError([&] { start()->DB_CheckUpdate(*cn, true, false, false, false, stopAtZone); }).number(),
+              kCancelled);
+    ASSERT_FALSE(tableExists(QStringLiteral("Zone")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Clienti'")).toDouble(), 1);
+
+    const auto next = start();
+    next->DB_CheckUpdate(*cn);
+
+    EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Clienti")), QStringList{QStringLiteral("rl_ClientiZona->Zone")});
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList{QStringLiteral("C1")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Clienti'")).toDouble(), 2);
+    EXPECT_EQ(next->DB_GetTablesStructID(*cn), next->GetTablesStructID());
+}
+
+// A key to a table the check leaves out fails the check, naming the table
+// of the key, as it did on a server when it was made at once (SQLite, which
+// takes such a key, is told the table is missing); the marks stay unwritten
+// and nothing is left of the key. The table's registry row does not say it
+// is current, so the next start, which makes the missing table, makes the key.
+TEST_P(StructureCheck, ANewTablesKeyToATableTheCheckDoesNotMakeStopsItUntilTheTableComes)
+{
+    start()->DB_CheckUpdate(*cn);
+    admin->execute(QStringLiteral("DROP TABLE Clienti"));
+    more = {std::make_shared<Shop>(QStringLiteral("Fornitori"), 1)};
+    more.front()->references = [](clsDefReferences &ref) {
+        constexpr auto level = krulUserMissingParam;
+        ref.Add(QStringLiteral("Cliente"), QStringLiteral("Clienti"), false, false, {}, {}, level, level, level, {},
+                vybDefault, 1);
+    };
+    cn->setReduceRelationsIndexing(true);
+    const auto db = start();
+
+    const com::ComError e =
+        raisedError([&] { db->DB_CheckUpdateEx(*cn, true, false, false, {}, QStringLiteral("Clienti")); });
+
+    EXPECT_EQ(e.number(), kTableCreationFailed);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("[Fornitori]"))) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(kind() == krxtSQLite ? QStringLiteral("[Clienti]")
+                                                               : QStringLiteral("ADD CONSTRAINT rl_FornitoriCliente FOREIGN KEY")))
+        << e.description().toStdString();
+    EXPECT_FALSE(tableExists(QStringLiteral("Clienti")));
+    EXPECT_NE(db->DB_GetTablesStructID(*cn), db->GetTablesStructID());
+    EXPECT_TRUE(referencedColumnsOf(QStringLiteral("Fornitori")).isEmpty());
+
+    const auto next = start();
+    next->DB_CheckUpdate(*cn);
+
+    EXPECT_EQ(referencedColumnsOf(QStringLiteral("Fornitori")), QStringList{QStringLiteral("Clienti.OID")});
+    EXPECT_EQ(next->DB_GetTablesStructID(*cn), next->GetTablesStructID());
+}
+
+// An upgrade adds Fornitori, whose default row links to a Zone the same
+// check adds after it and that holds no such row: the key is not made and
+// the check stops naming Fornitori, its marks unwritten.
+TEST_P(StructureCheck, ANewTablesDefaultRowWithoutItsRowStopsAnUpgradeNamingItsTable)
+{
+    start()->DB_CheckUpdate(*cn);
+    more = {std::make_shared<Shop>(QStringLiteral("Fornitori"), 1), std::make_shared<Shop>(QStringLiteral("Zone"), 1)};
+    more.front()->references = [](clsDefReferences &ref) {
+        constexpr auto level = krulUserMissingParam;
+        ref.Add(QStringLiteral("Zona"), QStringLiteral("Zone"), false, false, {}, {}, level, level, level, {},
+                vybDefault, 1);
+    };
+    more.front()->defaultRows = [&] {
+        cn->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Fornitori (Codice, OID_Zona) VALUES ('F1', 7)"));
+    };
+    cn->setReduceRelationsIndexing(true);
+    const auto db = start();
+
+    const com::ComError e = raisedError([&] { db->DB_CheckUpdate(*cn); });
+
+    EXPECT_EQ(e.number(), kTableCreationFailed);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("[Fornitori]"))) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("Righe senza le righe a cui si riferiscono")))
+        << e.description().toStdString();
+    EXPECT_TRUE(referencedColumnsOf(QStringLiteral("Fornitori")).isEmpty());
+    EXPECT_NE(db->DB_GetTablesStructID(*cn), db->GetTablesStructID());
+}
+
+// A default row whose link points nowhere stops a new archive's check; on
+// SQLite, where the keys wait for the end of the one transaction, the whole
+// archive goes with it.
 TEST_P(StructureCheck, ANewArchivesDefaultRowWithoutItsRowStopsTheCheck)
 {
-    if (kind() != krxtSQLite) GTEST_SKIP() << "on the server a key to a table made later is not made (open)";
-    referToALaterTable(*articoli);
+    if (kind() != krxtSQLite)
+        GTEST_SKIP() << "on the server each table commits by itself: a failed first start leaves what it made";
+    referToALaterTable(*articoli, *cn);
     articoli->defaultRows = [&] {
         cn->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Articoli (Codice, OID_Cliente) VALUES ('A1', 7)"));
     };
