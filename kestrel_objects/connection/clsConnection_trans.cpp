@@ -34,13 +34,14 @@ QString counted(const char *word, int16_t count)
     return QString::fromLatin1(word) + QLatin1Char('(') + QString::number(count) + QStringLiteral("): ");
 }
 
-/// A named-lock statement of the dialect for the lock `name`, waiting at most
-/// `seconds`. The wait goes in first: a name is never read for place-holders.
-QString namedLockStatement(const char *pattern, const QString &name, Kestrel_DatabaseType dbType, int seconds = 0)
+/// A named-lock statement of the dialect for the lock of `name` in
+/// `schema`, waiting at most `seconds`.
+QString namedLockStatement(const char *pattern, const QString &schema, const QString &name,
+                           Kestrel_DatabaseType dbType, int seconds = 0)
 {
     return QString::fromLatin1(pattern)
         .replace(QLatin1String("{seconds}"), QString::number(seconds))
-        .replace(QLatin1String("{name}"), modGlobal::QuoteSQLText(name, dbType));
+        .replace(QLatin1String("{key}"), clsConnectionLibrary::NumberLockKey(dbType, schema, name));
 }
 
 // A transaction of the program's inside a row write's own. The statements
@@ -214,23 +215,39 @@ void clsConnectionInternal::endTransaction(clsConnection &cn, bool commit, bool 
     if (d->transCount <= 0) afterTransaction(cn, commit);
 }
 
-void clsConnectionLibrary::TakeNumberLock(clsConnection &cn, const QString &name)
+QString clsConnectionLibrary::NumberLockKey(Kestrel_DatabaseType dbType, const QString &schema, const QString &name)
+{
+    const char *key = kestrel::sqlDialect(dbType).namedLockKey;
+    if (!key) return {};
+    // The name goes in last: a schema's or name's text is never read for
+    // place-holders.
+    return QString::fromLatin1(key)
+        .replace(QLatin1String("{schema}"), modGlobal::QuoteSQLText(schema, dbType))
+        .replace(QLatin1String("{name}"), modGlobal::QuoteSQLText(name, dbType));
+}
+
+void clsConnectionLibrary::TakeNumberLock(clsConnection &cn, const QString &schema, const QString &name)
 {
     auto &d = cn.d;
     if (!d->adoMain || !d->adoMain->InTransaction()) return;
     d->adoMain->TakeWriteLock();
     const auto &dialect = kestrel::sqlDialect(d->providerType);
-    if (!dialect.namedLock || d->numberLocks.contains(name, Qt::CaseInsensitive)) return;
+    if (!dialect.namedLock) return;
+    for (const auto &[heldSchema, heldName] : d->numberLocks) {
+        if (heldSchema.compare(schema, Qt::CaseInsensitive) == 0 && heldName.compare(name, Qt::CaseInsensitive) == 0)
+            return;
+    }
     const int seconds = cn.CommandTimeout() > 0 ? cn.CommandTimeout() : 30;
-    const QString statement = namedLockStatement(dialect.namedLock, name, d->providerType, seconds);
+    const QString statement = namedLockStatement(dialect.namedLock, schema, name, d->providerType, seconds);
     const auto rs = d->adoMain->Execute(statement);
     const com::Variant taken = rs && !rs->EOF_() ? rs->Fields()->Item(0)->Value() : com::Variant::null();
     if (rs) rs->Close();
     if (taken.isNullish() || taken.toLong() != 1)
         modGlobal::RaiseLibraryError(&cn, krxrInvalidOperation,
-                                     QStringLiteral("Un'altra postazione sta assegnando i progressivi di [") + name
+                                     QStringLiteral("Un'altra postazione sta assegnando i progressivi di [")
+                                         + (schema.isEmpty() ? name : schema + QLatin1Char('.') + name)
                                          + QStringLiteral("]: riprovare"));
-    d->numberLocks << name;
+    d->numberLocks.push_back({schema, name});
 }
 
 void clsConnectionInternal::endProviderTransaction(clsConnection &cn, bool commit)
@@ -251,13 +268,13 @@ void clsConnectionInternal::endProviderTransaction(clsConnection &cn, bool commi
 void clsConnectionInternal::releaseNumberLocks(clsConnection &cn)
 {
     auto &d = cn.d;
-    const QStringList numberLocks = std::exchange(d->numberLocks, {});
+    const auto numberLocks = std::exchange(d->numberLocks, {});
     const char *unlock = kestrel::sqlDialect(d->providerType).namedUnlock;
-    for (const QString &name : numberLocks) {
+    for (const auto &[schema, name] : numberLocks) {
         if (!d->adoMain || !unlock) break;
         kestrel::SavedErrorScope releasing;
         if (!releasing.run([&] {
-                d->adoMain->Execute(namedLockStatement(unlock, name, d->providerType));
+                d->adoMain->Execute(namedLockStatement(unlock, schema, name, d->providerType));
             }))
             trace(&cn, QStringLiteral("Rilascio progressivi: ") + releasing.error()->description());
     }

@@ -339,7 +339,8 @@ public:
     double transID = 0;
     /// Named locks that keep other workstations from taking the same
     /// progressive numbers until the transaction ends.
-    QStringList numberLocks;
+    /// Each by its schema (empty: the connection's) and table.column.
+    QList<std::pair<QString, QString>> numberLocks;
     /// A row write is all or nothing in a provider transaction of its own,
     /// begun where none was open: no transaction of the program's (none
     /// counted), so its locks and signatures behave as outside one. A

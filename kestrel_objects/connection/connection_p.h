@@ -123,10 +123,14 @@ public:
     /// provider's failure, the write then rolled back.
     static void EndOwnWrite(clsConnection &cn, bool commit);
     /// Keeps what the open transaction reads next of the progressive numbers
-    /// named `name` (table and column) from other workstations until it ends:
-    /// the database's write lock, or the DBMS's named lock, waiting for the
-    /// workstation that holds it. Raises when the wait runs out.
-    static void TakeNumberLock(clsConnection &cn, const QString &name);
+    /// named `name` (table and column) of `schema` (empty: the connection's)
+    /// from other workstations until it ends: the database's write lock, or
+    /// the DBMS's named lock, waiting for the workstation that holds it.
+    /// Raises when the wait runs out.
+    static void TakeNumberLock(clsConnection &cn, const QString &schema, const QString &name);
+    /// The DBMS's key of that named lock, an SQL expression; empty where
+    /// the engine has none.
+    static QString NumberLockKey(Kestrel_DatabaseType dbType, const QString &schema, const QString &name);
 
     // ---- locks ------------------------------------------------------------------------
 

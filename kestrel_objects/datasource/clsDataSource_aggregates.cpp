@@ -125,22 +125,59 @@ std::shared_ptr<clsDataSource> highestSource(clsDataSource &ds, const QString &w
     return ds.Table()->GetDataSource(ds.Connection(), DataSourceQuery{.where = where, .maxRows = 1});
 }
 
-/// What a number is unique over, which names its lock: the physical table,
-/// in its schema, and the column. Every definition over that table (a
-/// narrower object, an inherited column, a field that only renames the
-/// column) then waits on the one lock; a computed field is named by its
+/// A data path's names without their delimiters, each part on its own
+/// (`[Articoli].[Prezzo]` is `Articoli.Prezzo`).
+QString withoutNameDelimiters(const QString &path)
+{
+    QStringList parts = path.split(QLatin1Char('.'));
+    for (QString &part : parts) {
+        part = modGlobal::RemoveNameDelimiters(part.trimmed());
+        if (part.size() >= 2 && part.startsWith(QLatin1Char('`')) && part.endsWith(QLatin1Char('`')))
+            part = part.mid(1, part.size() - 2);
+    }
+    return parts.join(QLatin1Char('.'));
+}
+
+/// A number's lock: the schema (empty: the connection's) and table.column.
+struct NumberLock {
+    QString schema;
+    QString name;
+};
+
+/// The physical column a number is unique over, which names its lock: the
+/// declaring table, in the schema the statements use, and the column.
+/// Every definition over that column (a narrower object, an inherited
+/// column, a field that only names or renames it, through a data path or
+/// not) then waits on the one lock; a computed field is named by its
 /// expression.
-QString numberLockName(clsDataSource &ds, const clsDefColumn &column)
+NumberLock numberLock(clsDataSource &ds, const clsDefColumn &column)
 {
     std::shared_ptr<clsTable> owner = clsDefColumnLibrary::Table(column);
     if (!owner) owner = ds.Table();
     QString field = column.Name();
-    if (column.QueryField()) {
-        field = modGlobal::RemoveNameDelimiters(column.CustomDefinition().trimmed());
-        if (const auto declaring = ds.Table()->SearchColInTableChain(field, false)) owner = declaring;
-        else owner = ds.Table();
+    const clsDefColumn *named = &column;
+    std::shared_ptr<clsDefColumn> found;
+    // A field named after another may itself only name a further one; the
+    // bound keeps a definition naming itself from looping.
+    for (int depth = 0; depth < 8 && (named->QueryField() || named->CustomField()); ++depth) {
+        const QString definition = withoutNameDelimiters(named->CustomDefinition().trimmed());
+        std::shared_ptr<clsDefColumn> next;
+        if (definition.isEmpty() || !ds.Table()->SearchColInTableChainEx(definition, false, next) || !next
+            || next.get() == named) {
+            if (named->QueryField()) {
+                owner = ds.Table();
+                field = modGlobal::RemoveNameDelimiters(named->CustomDefinition().trimmed());
+            }
+            break;
+        }
+        found = next;
+        named = found.get();
+        if (const auto declaring = clsDefColumnLibrary::Table(*found)) owner = declaring;
+        field = found->Name();
     }
-    return owner->GetSchemaQualifiedName(ds.UserSchema()) + QLatin1Char('.') + field;
+    QString schema = ds.UserSchema();
+    if (schema.isEmpty()) schema = owner->UserSchema();
+    return {schema, owner->Name() + QLatin1Char('.') + field};
 }
 
 /// Two workstations must never take the same number: while this data
@@ -160,7 +197,8 @@ void holdNumbers(clsDataSource &ds, const clsDefColumn &column)
         clsConnectionLibrary::BeginAllOrNothing(*cn);
         Access::d(ds).editor.setRowTransStarted(true);
     }
-    clsConnectionLibrary::TakeNumberLock(*cn, numberLockName(ds, column));
+    const NumberLock lock = numberLock(ds, column);
+    clsConnectionLibrary::TakeNumberLock(*cn, lock.schema, lock.name);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "multiuser_fixture.h"
 
+#include "connection/connection_p.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -29,6 +31,50 @@ public:
         col.Add(QStringLiteral("Codice"), krxdText, 20);
         col.Add(QStringLiteral("Prezzo"), krxdDouble, 0, {}, {}, krulUserMissingParam, krulUserMissingParam,
                 krulUserMissingParam, false);
+    }
+};
+
+/// The articles' prices seen through fields that only name the price
+/// column: a data path, a bracketed one, a renamed column.
+class tblPrezziArticoli final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Articoli"));
+        identity.setObjectName(QStringLiteral("PrezziArticoli"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 20);
+        col.Add(QStringLiteral("Prezzo"), krxdDouble, 0, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
+        col.Add(QStringLiteral("PrezzoPercorso"), krxdDouble, 0, QStringLiteral("PrezziArticoli.Prezzo"), {},
+                krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+        col.Add(QStringLiteral("PrezzoQuadre"), krxdDouble, 0, QStringLiteral("[PrezziArticoli].[Prezzo]"), {},
+                krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+        col.Add(QStringLiteral("Listino"), krxdDouble, 0, QStringLiteral("Prezzo"), {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, false);
+    }
+};
+
+/// The services, a child of the articles, with a data path to the price
+/// they inherit.
+class tblPrezziServizi final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Servizi"));
+        identity.setObjectName(QStringLiteral("PrezziServizi"));
+        identity.setParentTableName(QStringLiteral("Articoli"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Ore"), krxdDouble, 0, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
+        col.Add(QStringLiteral("PrezzoServizio"), krxdDouble, 0, QStringLiteral("PrezziServizi.Prezzo"), {},
+                krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
     }
 };
 
@@ -217,6 +263,51 @@ TEST_P(DataSourceNumbers, TwoObjectsOverOneTableTakeTheirNumbersInTurn)
     EXPECT_FALSE(mario->TransStarted());
     EXPECT_EQ(stored(QStringLiteral("Prezzo")), oneTo(2));
     luigi->send(QStringLiteral("exit"));
+}
+
+// Every road to one physical column holds the same lock: while mario holds
+// a number through each, the server names mario's session as the holder of
+// the lock of the articles' price column named the plain way, and the
+// lock is given back with the row.
+TEST_P(DataSourceNumbers, EveryRoadToOneColumnHoldsItsNumbersUnderOneLock)
+{
+    if (kind() == krxtSQLite) GTEST_SKIP() << "the local file's write lock holds every number";
+    clsDatabaseInternal::AddTable(*db, std::make_shared<tblArticoliInVendita>());
+    clsDatabaseInternal::AddTable(*db, std::make_shared<tblPrezziArticoli>());
+    clsDatabaseInternal::AddTable(*db, std::make_shared<tblPrezziServizi>());
+    const QString database = scalar(QStringLiteral("SELECT DATABASE()")).toString();
+    const QString holder = QStringLiteral("SELECT IS_USED_LOCK(")
+        + clsConnectionLibrary::NumberLockKey(kind(), {}, QStringLiteral("Articoli.Prezzo")) + QLatin1Char(')');
+    const auto session = mario->ExecuteQueryDirect(QStringLiteral("SELECT CONNECTION_ID()"));
+    const qint64 marios = session->Fields()->Item(0)->Value().toLong();
+    session->Close();
+
+    struct Road {
+        const char *what, *object, *field;
+        bool schemaGiven;
+    };
+    const Road roads[] = {
+        {"plain", "Articoli", "Prezzo", false},
+        {"narrower object", "ArticoliInVendita", "Prezzo", false},
+        {"inherited column", "Servizi", "Prezzo", false},
+        {"data path", "PrezziArticoli", "PrezzoPercorso", false},
+        {"bracketed data path", "PrezziArticoli", "PrezzoQuadre", false},
+        {"renamed column", "PrezziArticoli", "Listino", false},
+        {"data path to an inherited column", "PrezziServizi", "PrezzoServizio", false},
+        {"schema given, the connection's database", "Articoli", "Prezzo", true},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.what);
+        auto ds = table(QString::fromLatin1(road.object))->GetDataSource(mario, QStringLiteral("1 = 0"));
+        if (road.schemaGiven) ds->setUserSchema(database);
+        ds->NewRow();
+        EXPECT_EQ(ds->CalculateColNextProgressive(QString::fromLatin1(road.field), 0, {}).toDouble(), 1);
+        ASSERT_TRUE(ds->RowTransStarted());
+        const Variant held = scalar(holder);
+        EXPECT_EQ(held.isNull() ? -1 : held.toLong(), marios) << "the plain road's lock is mario's";
+        ds->CancelRow();
+        EXPECT_TRUE(scalar(holder).isNull()) << "given back with the row";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceNumbers, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -141,6 +141,7 @@ constexpr SqlDialect kMSSQL = {
     .resyncByQuery = false,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
+    .namedLockKey = nullptr,
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -242,6 +243,7 @@ constexpr SqlDialect kJet351 = {
     .resyncByQuery = false,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
+    .namedLockKey = nullptr,
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -382,8 +384,12 @@ constexpr SqlDialect kODBC = {
     // hold every row it was read over (a sale's stamp, the edit of an older
     // document) until the taker's transaction ends, and a taker would wait
     // for any other's open edit of such a row.
-    .namedLock = "SELECT GET_LOCK(SHA1(LOWER(CONCAT(DATABASE(),'.',{name}))),{seconds})",
-    .namedUnlock = "SELECT RELEASE_LOCK(SHA1(LOWER(CONCAT(DATABASE(),'.',{name}))))",
+    // A schema is a database here: the one given, else the connection's, so
+    // a workstation naming its own database shares the lock of one that
+    // names none.
+    .namedLock = "SELECT GET_LOCK({key},{seconds})",
+    .namedUnlock = "SELECT RELEASE_LOCK({key})",
+    .namedLockKey = "SHA1(LOWER(CONCAT(COALESCE(NULLIF({schema},''),DATABASE()),'.',{name})))",
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -488,6 +494,7 @@ constexpr SqlDialect kOracle = {
     .resyncByQuery = false,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
+    .namedLockKey = nullptr,
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -621,6 +628,7 @@ constexpr SqlDialect kSQLite = {
     // is read: no other workstation reads or writes a number until it ends.
     .namedLock = nullptr,
     .namedUnlock = nullptr,
+    .namedLockKey = nullptr,
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -712,6 +720,7 @@ constexpr SqlDialect kOther = {
     .resyncByQuery = false,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
+    .namedLockKey = nullptr,
 };
 
 // A custom connection's provider reads the SQL Server way of limiting rows.

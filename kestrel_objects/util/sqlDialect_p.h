@@ -263,6 +263,10 @@ struct SqlDialect {
     /// with a named lock): a snapshot taken before the lock would not.
     const char *namedLock;
     const char *namedUnlock;
+    /// The lock's key in namedLock and namedUnlock ({key}) for the column
+    /// {name} (table.column) of the schema {schema}, both text literals; an
+    /// empty schema is the connection's own.
+    const char *namedLockKey;
 };
 
 /// The record of a kind; kinds without a dialect of their own share one.
