@@ -380,8 +380,9 @@ void createRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation,
     const auto later = [relation, integrity](Context &context) { return keyLater(context, relation, integrity); };
     const bool byRebuild = modGlobal::ForeignKeysByRebuild(c.kind);
     // With the keys on, SQLite takes a key to a table that is not there and
-    // then refuses every row of the table until that comes.
-    if (mayWait && c.isNew && byRebuild) {
+    // then refuses every row of the table until that comes, an existing
+    // table's too (one checked again after a stop, its rows still to come).
+    if (mayWait && byRebuild) {
         const auto database = c.table.Database();
         if (database && !clsDatabaseLibrary::KeysOffBatch(*database, c.connection) && waitsForItsTable(c, *relation, later))
             return;
