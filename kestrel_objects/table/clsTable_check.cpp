@@ -57,7 +57,7 @@ bool useDirectSql(const clsTable &table, const clsConnection &connection)
 
 double Context::registryVersion() const
 {
-    return keysWaiting && *keysWaiting > 0 ? oldVersion : table.Version();
+    return keysWaiting && keysWaiting->count > 0 ? oldVersion : table.Version();
 }
 
 bool hasRegistryRow(const clsTable &table)
@@ -331,17 +331,22 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         if (registry && c.isNew) clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, c.registryVersion());
         const auto setData = DataNotificationObject();
         if (setData && p_blnSetDefaultData && (c.isNew || c.complete)) {
-            // Handed over closed: a class that reads the rows opens them.
-            const auto ds = GetDataSource(p_objConn.shared_from_this(), oqoSimple, false, {}, {}, {}, 0, {},
-                                          vybDefault, vybDefault, {}, true, false, {}, {}, false, false, true);
-            if (!SystemTable()) ds->setIgnoreMultiUserAccess(true);
-            if (SystemTable())
-                setData->OnUpdatedTableStruct(*ds, clsDatabase::GetStructVersion(),
-                                              database->DB_GetStructVersion(p_objConn), c.isNew);
-            else
-                setData->OnUpdatedTableStruct(*ds, Version(), c.oldVersion, c.oldVersion == 0 || c.isNew);
-            ds->CloseData(true);
-            p_objConn.ReleaseCache();
+            const auto table = shared_from_this();
+            auto defaultData = [table, setData, &p_objConn, isNew = c.isNew, oldVersion = c.oldVersion] {
+                // Handed over closed: a class that reads the rows opens them.
+                const auto ds = table->GetDataSource(p_objConn.shared_from_this(), oqoSimple, false, {}, {}, {}, 0, {},
+                                                     vybDefault, vybDefault, {}, true, false, {}, {}, false, false, true);
+                if (!table->SystemTable()) ds->setIgnoreMultiUserAccess(true);
+                if (table->SystemTable())
+                    setData->OnUpdatedTableStruct(*ds, clsDatabase::GetStructVersion(),
+                                                  table->Database()->DB_GetStructVersion(p_objConn), isNew);
+                else
+                    setData->OnUpdatedTableStruct(*ds, table->Version(), oldVersion, oldVersion == 0 || isNew);
+                ds->CloseData(true);
+                p_objConn.ReleaseCache();
+            };
+            if (c.isNew && c.keysWaiting && c.keysWaiting->count > 0) c.keysWaiting->beforeLastKey = std::move(defaultData);
+            else defaultData();
         }
 
         if (!p_blnCompleteCheck && !p_blnIgnoreStructValidation && !c.isSynonym) {

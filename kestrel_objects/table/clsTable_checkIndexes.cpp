@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace kestrel::tablecheck {
 
@@ -313,8 +314,8 @@ bool waitsForItsTable(Context &c, const clsDefRelation &relation, std::function<
     const auto related = relation.RelatedTable();
     if (!database || !related || !clsDatabaseLibrary::KeysMayWait(*database, c.connection)) return false;
     if (c.connection.ExistTableEx(related->Name(), related->UserSchema())) return false;
-    if (!c.keysWaiting) c.keysWaiting = std::make_shared<int>(0);
-    ++*c.keysWaiting;
+    if (!c.keysWaiting) c.keysWaiting = std::make_shared<KeysWaiting>();
+    ++c.keysWaiting->count;
     clsDatabaseLibrary::KeyWaits(
         *database, *related, c.table,
         [table = c.table.shared_from_this(), &connection = c.connection, directSql = c.directSql, isNew = c.isNew,
@@ -327,8 +328,9 @@ bool waitsForItsTable(Context &c, const clsDefRelation &relation, std::function<
                 // A key that waits again (its table still missing after the
                 // check of a table of that name) keeps the Version held.
                 later.keysWaiting = waiting;
+                if (waiting->count == 1 && waiting->beforeLastKey) std::exchange(waiting->beforeLastKey, {})();
                 if (!step(later)) return false;
-                if (--*waiting == 0 && hasRegistryRow(*table))
+                if (--waiting->count == 0 && hasRegistryRow(*table))
                     clsTableLibrary::DB_UpdateMainProperties(*table, connection);
                 return true;
             } catch (const com::ComError &e) {
@@ -380,8 +382,9 @@ void createRelation(Context &c, const std::shared_ptr<clsDefRelation> &relation,
     const auto later = [relation, integrity](Context &context) { return keyLater(context, relation, integrity); };
     const bool byRebuild = modGlobal::ForeignKeysByRebuild(c.kind);
     // With the keys on, SQLite takes a key to a table that is not there and
-    // then refuses every row of the table until that comes.
-    if (mayWait && c.isNew && byRebuild) {
+    // then refuses every row of the table until that comes, an existing
+    // table's too (one checked again after a stop, its rows still to come).
+    if (mayWait && byRebuild) {
         const auto database = c.table.Database();
         if (database && !clsDatabaseLibrary::KeysOffBatch(*database, c.connection) && waitsForItsTable(c, *relation, later))
             return;

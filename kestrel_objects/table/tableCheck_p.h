@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace ado {
@@ -23,6 +24,16 @@ class clsDefColumn;
 class clsTable;
 
 namespace kestrel::tablecheck {
+
+/// The keys of one table still waiting for a table the database's check
+/// makes later, shared with them.
+struct KeysWaiting {
+    int count = 0;
+    /// A new table's default rows, written once the last key's table is
+    /// there, just before that key: a check stopped earlier leaves the table
+    /// empty at Version 0, which the next start fills once.
+    std::function<void()> beforeLastKey{};
+};
 
 // Every member after the two references has an initialiser of its own, so
 // that `Context c{table, connection}` leaves none out.
@@ -55,11 +66,10 @@ struct Context {
     QList<int> keysWithTable{};
     /// Long columns met so far, where the DBMS keeps one per table.
     int longColumns = 0;
-    /// The table's keys still waiting for a table the database's check
-    /// makes later, shared with them; none waited when null. While one
+    /// The table's keys still waiting; none waited when null. While one
     /// waits the registry keeps the table's old Version, so a check stopped
     /// before the key is made leaves the table to be checked again.
-    std::shared_ptr<int> keysWaiting{};
+    std::shared_ptr<KeysWaiting> keysWaiting{};
 
     // The caller's switches.
     bool setDefaultData = true;

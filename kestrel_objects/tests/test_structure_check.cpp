@@ -135,6 +135,8 @@ protected:
     }
     /// The referenced table and column of each of the table's foreign keys, as the engine lists them.
     QStringList referencedColumnsOf(const QString &table) const;
+    /// A check of the shop as it starts now, cancelled at Zone's turn.
+    void checkStoppedAtZonesTurn();
     QStringList columnsOf(const QString &table) const
     {
         return column(kind() == krxtSQLite
@@ -559,19 +561,44 @@ QStringList foreignKeysOf(clsConnection &cn, const QString &table)
     return keys;
 }
 
+/// The table links to Zone, its link required when `minRequired` is 1.
+void linkToZone(Shop &table, int minRequired)
+{
+    table.references = [minRequired](clsDefReferences &ref) {
+        constexpr auto level = krulUserMissingParam;
+        ref.Add(QStringLiteral("Zona"), QStringLiteral("Zone"), false, false, {}, {}, level, level, level, {},
+                vybDefault, minRequired);
+    };
+}
+
 /// Clienti's version 2 links it to Zone, a table added after it.
 void giveClientiALinkToALaterTable(Shop &clienti, std::vector<std::shared_ptr<Shop>> &more)
 {
     clienti.version = 2;
-    clienti.references = [](clsDefReferences &ref) {
-        constexpr auto level = krulUserMissingParam;
-        ref.Add(QStringLiteral("Zona"), QStringLiteral("Zone"), false, false, {}, {}, level, level, level, {},
-                vybDefault, 0);
-    };
+    linkToZone(clienti, 0);
     more = {std::make_shared<Shop>(QStringLiteral("Zone"), 1)};
 }
 
+/// The progress position at which the database's check reaches the table.
+int32_t checkPositionOf(const clsDatabase &db, const QString &name)
+{
+    const auto tables = db.Tables();
+    for (int32_t i = 1; i <= tables->Count(); ++i)
+        if (tables->Item(Variant(i))->Name() == name) return i;
+    ADD_FAILURE() << name.toStdString() << " is not a table of the database";
+    return 0;
+}
+
 } // namespace
+
+void StructureCheck::checkStoppedAtZonesTurn()
+{
+    const auto stopped = start();
+    const auto stopAtZone = std::make_shared<kotest::ScriptedProgress>(checkPositionOf(*stopped, QStringLiteral("Zone")));
+    EXPECT_EQ(raisedError([&] { stopped->DB_CheckUpdate(*cn, true, false, false, false, stopAtZone); }).number(),
+              kCancelled);
+    ASSERT_FALSE(tableExists(QStringLiteral("Zone")));
+}
 
 QStringList StructureCheck::referencedColumnsOf(const QString &table) const
 {
@@ -654,11 +681,10 @@ TEST_P(StructureCheck, AKeyWaitingWhenTheCheckStoppedIsMadeByTheNextStart)
     admin->execute(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C1')"));
     giveClientiALinkToALaterTable(*clienti, more);
     cn->setReduceRelationsIndexing(true);
-    const auto stopAtZone = std::make_shared<kotest::ScriptedProgress>(11);
 
-    EXPECT_EQ(raisedError([&] { start()->DB_CheckUpdate(*cn, true, false, false, false, stopAtZone); }).number(),
-              kCancelled);
-    ASSERT_FALSE(tableExists(QStringLiteral("Zone")));
+    ASSERT_NO_FATAL_FAILURE(checkStoppedAtZonesTurn());
+    ASSERT_TRUE(columnsOf(QStringLiteral("Clienti")).contains(QStringLiteral("OID_Zona")));
+    ASSERT_TRUE(foreignKeysOf(*cn, QStringLiteral("Clienti")).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Clienti'")).toDouble(), 1);
 
     const auto next = start();
@@ -667,6 +693,36 @@ TEST_P(StructureCheck, AKeyWaitingWhenTheCheckStoppedIsMadeByTheNextStart)
     EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Clienti")), QStringList{QStringLiteral("rl_ClientiZona->Zone")});
     EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList{QStringLiteral("C1")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Clienti'")).toDouble(), 2);
+    EXPECT_EQ(next->DB_GetTablesStructID(*cn), next->GetTablesStructID());
+}
+
+// An upgrade adds Fornitori, whose default row is written by its class and
+// whose key waits for Zone, added after it; the check stops at Zone's turn.
+// Fornitori is left empty, so the next start writes its row once (a second
+// one would break its unique code) and makes the key.
+TEST_P(StructureCheck, ANewTablesDefaultRowsAreWrittenOnceWhenTheCheckStoppedBeforeItsKey)
+{
+    start()->DB_CheckUpdate(*cn);
+    const auto fornitori = std::make_shared<Shop>(QStringLiteral("Fornitori"), 1);
+    more = {fornitori, std::make_shared<Shop>(QStringLiteral("Zone"), 1)};
+    linkToZone(*fornitori, 0);
+    fornitori->defaultRows = [&] {
+        cn->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Fornitori (Codice) VALUES ('F1')"));
+    };
+    cn->setReduceRelationsIndexing(true);
+
+    ASSERT_NO_FATAL_FAILURE(checkStoppedAtZonesTurn());
+    ASSERT_TRUE(tableExists(QStringLiteral("Fornitori")));
+    EXPECT_TRUE(column(QStringLiteral("SELECT Codice FROM Fornitori")).isEmpty());
+    EXPECT_TRUE(fornitori->structure.isEmpty());
+
+    const auto next = start();
+    next->DB_CheckUpdate(*cn);
+
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Fornitori")), QStringList{QStringLiteral("F1")});
+    EXPECT_EQ(fornitori->structure, QStringList{QStringLiteral("1 0 created")});
+    EXPECT_EQ(foreignKeysOf(*cn, QStringLiteral("Fornitori")), QStringList{QStringLiteral("rl_FornitoriZona->Zone")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Fornitori'")).toDouble(), 1);
     EXPECT_EQ(next->DB_GetTablesStructID(*cn), next->GetTablesStructID());
 }
 
@@ -714,11 +770,7 @@ TEST_P(StructureCheck, ANewTablesDefaultRowWithoutItsRowStopsAnUpgradeNamingItsT
 {
     start()->DB_CheckUpdate(*cn);
     more = {std::make_shared<Shop>(QStringLiteral("Fornitori"), 1), std::make_shared<Shop>(QStringLiteral("Zone"), 1)};
-    more.front()->references = [](clsDefReferences &ref) {
-        constexpr auto level = krulUserMissingParam;
-        ref.Add(QStringLiteral("Zona"), QStringLiteral("Zone"), false, false, {}, {}, level, level, level, {},
-                vybDefault, 1);
-    };
+    linkToZone(*more.front(), 1);
     more.front()->defaultRows = [&] {
         cn->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Fornitori (Codice, OID_Zona) VALUES ('F1', 7)"));
     };
