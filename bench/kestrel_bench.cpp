@@ -19,8 +19,9 @@
 // own passes and reports its best time as a ratio of the best raw one
 // ("x_raw"), CPU time of the working thread on both sides.
 // The raw insert stores what the data source stores and hands SQLite the
-// values as the data layer does: the row's signature as well, texts as UTF-8
-// that SQLite need not translate nor copy, dates as their text written
+// values as the data layer does: the row's signature as well, texts (all
+// ASCII here, which the data layer binds as UTF-8) as UTF-8 that SQLite need
+// not translate nor copy, dates as their text written
 // digit by digit, True as 1. A baseline that translated UTF-16 or formatted
 // dates through printf would time work the data source does not do.
 // Target: at most 2.

@@ -219,11 +219,12 @@ QString clsConnectionLibrary::NumberLockKey(Kestrel_DatabaseType dbType, const Q
 {
     const char *key = kestrel::sqlDialect(dbType).namedLockKey;
     if (!key) return {};
-    // The name goes in last: a schema's or name's text is never read for
+    // Both in one pass: a schema's or name's text is never read for
     // place-holders.
     return QString::fromLatin1(key)
-        .replace(QLatin1String("{schema}"), modGlobal::QuoteSQLText(schema, dbType))
-        .replace(QLatin1String("{name}"), modGlobal::QuoteSQLText(name, dbType));
+        .replace(QLatin1String("{schema}"), QLatin1String("%1"))
+        .replace(QLatin1String("{name}"), QLatin1String("%2"))
+        .arg(modGlobal::QuoteSQLText(schema, dbType), modGlobal::QuoteSQLText(name, dbType));
 }
 
 void clsConnectionLibrary::TakeNumberLock(clsConnection &cn, const QString &schema, const QString &name)

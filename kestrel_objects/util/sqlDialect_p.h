@@ -256,7 +256,8 @@ struct SqlDialect {
     // --- progressive numbers -------------------------------------------------
     /// A lock that the workstations taking numbers of one column take in
     /// turn before reading the highest, held until the transaction ends:
-    /// {name} a text literal, {seconds} the wait; it answers 1 when taken.
+    /// {key} the lock's key (namedLockKey's expression), {seconds} the wait;
+    /// it answers 1 when taken.
     /// Null where the database's write lock suffices. Released by
     /// namedUnlock. The next taker sees the number written only if its
     /// session reads committed rows (the connection sets it on the engines

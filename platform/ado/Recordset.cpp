@@ -448,8 +448,8 @@ int Recordset::CurrentEditMode() const
 int Recordset::ChangeEditMode() const
 {
     const int mode = CurrentEditMode();
+    // BOF and EOF give no edit mode above, so a row stands here.
     if (mode == adEditNone || mode == adEditDelete || d->lockType != adLockBatchOptimistic) return mode;
-    if (d->isBof() || d->isEof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
     if (d->editMode != adEditNone) return d->editMode;
     const int status = Status();
     if (status & adRecNew) return adEditAdd;

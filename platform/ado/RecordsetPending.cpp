@@ -168,11 +168,14 @@ namespace {
 // Statements of a bounded number of markers.
 constexpr size_t kRowsAStatement = 200;
 
+// Past this many written rows a count by their keys is not made: the rest
+// is read instead.
+constexpr size_t kWrittenRowsCounted = 200;
+
 /// Of the rows the recordset wrote, those the database now orders after the
 /// last row met: the keyset read meets them there and skips them, as they
 /// are held. The database's order, not the recordset's, decides (texts
 /// beyond ASCII are ordered by the column's collation).
-
 int64_t writtenAfterLast(const PendingRead &p, engine::Connection &e)
 {
     std::vector<const RowValues *> rows;
@@ -205,7 +208,7 @@ int64_t pendingUnread(PendingRead &p, engine::Connection &e)
     if (p.counted < 0 || p.countedAt != now || p.countedAfterLast != afterTheLast) {
         // Asked after each write, a count by many written rows' keys would
         // grow with them: the rest is then read instead.
-        if (afterTheLast && p.written.size() > kRowsAStatement) return -1;
+        if (afterTheLast && p.written.size() > kWrittenRowsCounted) return -1;
         std::vector<Variant> params = p.params;
         QString sql;
         if (afterTheLast) {

@@ -115,16 +115,16 @@ private:
         } catch (...) {
             // Raised where a row's reads stand: after the stop's question
             // when inside a row, else before the next row's.
-            m_steps.push_back({Step::Error, m_inRow, 0, {}, {}, std::current_exception()});
+            m_steps.push_back({.kind = Step::Error, .asksStop = m_inRow, .error = std::current_exception()});
         }
     }
     void startRow() { m_inRow = true; }
     void addLine(ReceiptLine line)
     {
-        m_steps.push_back({Step::Line, true, 0, std::move(line), {}, {}});
+        m_steps.push_back({.kind = Step::Line, .asksStop = true, .line = std::move(line)});
         m_inRow = false;
     }
-    void refuse(QString message) { m_steps.push_back({Step::Refusal, true, 0, {}, std::move(message), {}}); }
+    void refuse(QString message) { m_steps.push_back({.kind = Step::Refusal, .asksStop = true, .message = std::move(message)}); }
 
     // A line's amounts are converted values when the register takes the
     // conversion currency.
@@ -150,7 +150,7 @@ private:
     void startProgress(clsDataSource &rows)
     {
         if (m_show && m_window.startProgress)
-            m_steps.push_back({Step::Progress, false, rows.RowCount(true), {}, {}, {}});
+            m_steps.push_back({.kind = Step::Progress, .count = rows.RowCount(true)});
     }
 
     // Where a row's register department is read: the row's reference to

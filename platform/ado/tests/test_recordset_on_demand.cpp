@@ -611,14 +611,14 @@ TEST_P(OnDemand, AJoinTheServerReadsOtherwiseThanItsTextShowsIsNotReadOnByItsKey
         cases << QStringLiteral("SELECT * FROM Articoli ORDER BY Codice");
     } else {
         // A comment to the line's end, and an XOR binding looser than AND
-        // (an article's line meets the article of Prezzo 2 as well).
+        // (an article's line meets the article of Prezzo 2 as well: the line
+        // of C020 meets C002, its two rows the first page's last and the
+        // next one's first).
         cases << QStringLiteral("SELECT a.OID, a.Codice FROM Articoli a INNER JOIN Righe r ON r.OID_Articolo = a.OID "
                                 "# AND r.OID = a.OID\nORDER BY a.Codice")
               << QStringLiteral("SELECT r.OID, a.Codice FROM Righe r INNER JOIN Articoli a ON a.OID = r.OID_Articolo AND a.Prezzo > 0 "
                                 "XOR a.Prezzo = 2 AND r.Qta = 1 AND r.OID_Articolo = (SELECT OID FROM Articoli WHERE "
                                 "Codice = 'C020') ORDER BY r.OID");
-        // The line of C020 meets C002 as well: its two rows are the first
-        // page's last and the next one's first.
     }
     for (const QString &sql : cases) {
         SCOPED_TRACE(sql.toStdString());

@@ -252,8 +252,9 @@ std::shared_ptr<clsDataSource> supplierRow(clsDataSource &row, const RowKey &row
         return kept;
     }
     found = false;
-    // While a document's charges are spread, its rows' loads wrote their
-    // supplier rows already: the rows read below answer alone, found or not.
+    // While a document's charges are spread the quick existence check is
+    // left out: the rows read below answer alone, found or not (a supplier
+    // changed after the rows has none yet).
     if (t_spreadingCharges == 0 && supplierRowStored(row, supplier) == false) {
         ChangeChain::keepDataSource(key, nullptr);
         return nullptr;

@@ -71,16 +71,23 @@ private:
     QChar *m_at;
 };
 
+// The digits of `n` written just before `end`; answers where they start.
+char *digitsBefore(char *end, uint64_t n)
+{
+    do {
+        *--end = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return end;
+}
+
 // The digits of `n` appended: a receipt writes two numbers a line.
 template <class Out> void appendWhole(Out &out, uint64_t n)
 {
     char digits[20];
-    int at = int(sizeof digits);
-    do {
-        digits[--at] = char('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    out += QLatin1StringView(digits + at, qsizetype(sizeof digits) - at);
+    char *const end = digits + sizeof digits;
+    const char *const start = digitsBefore(end, n);
+    out += QLatin1StringView(start, end - start);
 }
 
 template <class Out> void appendHundredths(Out &out, double amount)
@@ -247,17 +254,11 @@ QString BuildSaleCommand(int16_t department, double amount, double quantity, con
 {
     // "R" and the department's number, as QString::number writes it.
     char code[8];
-    qsizetype at = sizeof code;
-    int value = department;
-    const bool negative = value < 0;
-    if (negative) value = -value;
-    do {
-        code[--at] = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    if (negative) code[--at] = '-';
-    code[--at] = 'R';
-    return buildCommand(QLatin1StringView(code + at, qsizetype(sizeof code) - at), amount, quantity, description);
+    char *const end = code + sizeof code;
+    char *start = digitsBefore(end, uint64_t(std::abs(int(department))));
+    if (department < 0) *--start = '-';
+    *--start = 'R';
+    return buildCommand(QLatin1StringView(start, end - start), amount, quantity, description);
 }
 
 bool SendCommand(const QString &command, MSComm &comm, QString &answer, bool wait)
