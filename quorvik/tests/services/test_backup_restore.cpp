@@ -20,6 +20,15 @@ namespace {
 
 class WholeBackup : public BackupRun {
 protected:
+    /// A bill of materials' line of `assembly`: `quantity` of `part`, saved
+    /// as a form saves it; the refusal's text, empty when saved.
+    QString addBillLine(const com::Variant &assembly, const com::Variant &part, int quantity)
+    {
+        auto line = complete(u"Articoli"_s, u"OID="_s + assembly.toString())->NewReferenceRow(u"Componenti"_s);
+        line->SetParent(part);
+        line->setColValue(u"Quantita"_s, quantity);
+        return qvtest::saveAsAForm(*line);
+    }
     void SetUp() override
     {
         BackupRun::SetUp();
@@ -431,11 +440,7 @@ class TableByTable : public WholeBackup {};
 // no bill of materials of its own: the bill comes along all the same.
 TEST_P(TableByTable, AWholeBackupAndRestoreGiveBackEveryRow)
 {
-    auto article = complete(u"Articoli"_s, u"OID="_s + articles[0].toString());
-    auto line = article->NewReferenceRow(u"Componenti"_s);
-    line->SetParent(articles[1]);
-    line->setColValue(u"Quantita"_s, 3);
-    ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+    ASSERT_EQ(addBillLine(articles[0], articles[1], 3).toStdString(), "");
     const QStringList bill{u"A1: A2 x 3"_s};
     ASSERT_EQ(billsOfMaterials(*cn), bill);
 
@@ -489,11 +494,7 @@ TEST_P(WholeBackup, EveryLevelOfABillOfMaterialsIsSavedAndRestored)
         cn->ExecuteQueryDirect(u"UPDATE Articoli SET Quantità=0"_s);
         QStringList expected;
         for (const Line &l : c.lines) {
-            auto assembly = complete(u"Articoli"_s, u"OID="_s + key(l.assembly).toString());
-            auto line = assembly->NewReferenceRow(u"Componenti"_s);
-            line->SetParent(key(l.part));
-            line->setColValue(u"Quantita"_s, l.quantity);
-            ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+            ASSERT_EQ(addBillLine(key(l.assembly), key(l.part), l.quantity).toStdString(), "");
             expected << QString::fromUtf8(l.assembly) + u": "_s + QString::fromUtf8(l.part) + u" x "_s
                     + QString::number(l.quantity);
         }
@@ -538,11 +539,7 @@ TEST_P(WholeBackup, APartWithoutStockKeepsItsBillWhenOnlyArticlesWithStockAreCop
         int quantity;
     } lines[] = {{"A1", "A2", 3}, {"A2", "A4", 2}, {"A4", "A3", 7}, {"A5", "A3", 5}};
     for (const auto &l : lines) {
-        auto assembly = complete(u"Articoli"_s, u"OID="_s + key(l.assembly).toString());
-        auto line = assembly->NewReferenceRow(u"Componenti"_s);
-        line->SetParent(key(l.part));
-        line->setColValue(u"Quantita"_s, l.quantity);
-        ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+        ASSERT_EQ(addBillLine(key(l.assembly), key(l.part), l.quantity).toStdString(), "");
     }
     const QStringList kept{u"A1: A2 x 3"_s, u"A2: A4 x 2"_s, u"A4: A3 x 7"_s};
     auto onlyWithStock = whole(GetParam().kind == krxtSQLite);
