@@ -99,8 +99,11 @@ bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent,
     auto &d = Access::d(ds);
     bool canceled = false;
     const auto &ev = *d.listeners.events();
-    if (!d.records.externRecord() && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating()
-        && !ds.DataClosed() && !ds.RowTransitionState(ignoreParent) && ds.RowChanging(ignoreParent, false))
+    // A walk leaves a stored row at every move, which the first test tells
+    // cannot come to a cancel.
+    if (!datasource::storedRowUnchanged(ds, ignoreParent) && !d.records.externRecord() && !ev.RowCanceling()
+        && !ev.RowDeletingInternal() && !ev.RowUpdating() && !ds.DataClosed() && !ds.RowTransitionState(ignoreParent)
+        && ds.RowChanging(ignoreParent, false))
         canceled = ds.CancelRow();
     DSI::CloseTemporaryRecord(ds, leaveData);
     return canceled;

@@ -147,8 +147,22 @@ bool datasource::DataSourceRows::RowEditing(bool ignoreParent, bool seeAllAccess
     return false;
 }
 
+bool datasource::storedRowUnchanged(const clsDataSource &ds, bool ignoreParent)
+{
+    // What RowAdding and RowEditing come to at a stored row, which has no
+    // edit of its own: neither, unless a new row is being made, the parent's
+    // change counts, or a lock marks the row as edited.
+    const auto &d = Access::d(ds);
+    const auto &record = currentRecord(ds);
+    if (!record || !record->AtStoredRow()) return false;
+    if (d.editor.creating() || d.listeners.events()->RowCreating()) return false;
+    return d.options.multiUserDataLock() != oloLockEditRow && (ignoreParent || !d.links.parent());
+}
+
 bool datasource::DataSourceRows::RowChanging(bool ignoreParent, bool seeAllAccess) const
 {
+    // Every move asks this of the row it leaves.
+    if (!seeAllAccess && storedRowUnchanged(self(), ignoreParent)) return false;
     return !DataClosed() && (RowAdding() || RowEditing(ignoreParent, seeAllAccess));
 }
 

@@ -142,6 +142,10 @@ const FieldNameCache::Entry *recordsetKey(const clsDataSource &ds);
 /// The record of the current row without opening anything: a shared
 /// record, the temporary record or the recordset.
 const ado::RecordsetPtr &currentRecord(const clsDataSource &ds);
+/// Whether the current row is a stored row that RowChanging(ignoreParent,
+/// false) finds neither added nor edited, told without asking it: false
+/// when only RowChanging can tell.
+bool storedRowUnchanged(const clsDataSource &ds, bool ignoreParent);
 
 /// Runs a step that moves or changes a recordset. The data source's
 /// recordset handlers keep their failures instead of throwing them at the

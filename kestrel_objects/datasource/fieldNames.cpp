@@ -6,7 +6,6 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/definitions_p.h"
 #include "table/clsTable.h"
-#include "table/table_p.h"
 #include "util/hearing_p.h"
 
 #include <algorithm>
@@ -195,14 +194,16 @@ const FieldNameCache::Entry *FieldNameCache::resolve(ado::Recordset &record, cls
 
 const FieldNameCache::Entry *FieldNameCache::findKey(ado::Recordset &record, clsTable &table)
 {
-    if (m_record == &record && m_table == &table && m_keyAt < m_entries.size()) {
+    const uint64_t generation = kestrel::definitionsGeneration();
+    if (m_record == &record && m_table == &table && m_keyAt < m_entries.size() && m_keyGeneration == generation) {
         const auto &entry = m_entries[m_keyAt];
-        if (entry.field && entry.declared == kestrel::definitionsGeneration()
-            && clsTableLibrary::NamesOIDColumn(table, entry.name) && entry.field->attached())
-            return &entry;
+        if (entry.field && entry.declared == generation && entry.field->attached()) return &entry;
     }
     const auto *entry = find(record, table, table.OIDColumnName());
-    if (entry) m_keyAt = size_t(entry - m_entries.data());
+    if (entry) {
+        m_keyAt = size_t(entry - m_entries.data());
+        m_keyGeneration = generation;
+    }
     return entry;
 }
 

@@ -114,8 +114,10 @@ private:
     std::vector<Entry> m_entries;
     /// The entry a walk that reads the same names row after row asks for next.
     size_t m_next = 0;
-    /// The entry of the key column, once read.
+    /// The entry of the key column, once read, and the definitions it was
+    /// read under: the key is another column only once they move.
     size_t m_keyAt = SIZE_MAX;
+    uint64_t m_keyGeneration = 0;
     /// Entries by where their own name's characters lie: a name given by
     /// the very text an entry keeps (a literal, a column's own name, a copy
     /// of either) is that entry's, found without hashing or comparing it.

@@ -341,15 +341,6 @@ QString clsDefColumnsLibrary::LinkedFieldNames(const clsDefColumns &columns, con
     return {};
 }
 
-bool clsDefColumnsLibrary::NamesOIDColumn(const clsDefColumns &columns, const QString &name)
-{
-    const QString &custom = columns.d->customOIDColumnName;
-    const QString &key = custom.isEmpty() ? standardOIDColumnName() : custom;
-    // A name taken from the key's own text, as the name caches keep it, is
-    // the key without reading it.
-    return (name.constData() == key.constData() && name.size() == key.size()) || name == key;
-}
-
 QString clsDefColumns::SignatureColumnName() { return QStringLiteral("vy_Signature"); }
 
 std::shared_ptr<clsDefColumn> clsDefColumns::SignatureColumn() const { return d->columns.Find(SignatureColumnName()); }

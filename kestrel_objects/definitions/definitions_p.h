@@ -79,9 +79,6 @@ public:
     /// keeping none or no column of that name. Asked at every field
     /// notification, which nearly always has none to tell.
     static QString LinkedFieldNames(const clsDefColumns &columns, const QString &name);
-    /// Whether `name` is OIDColumnName() as written, without making that name:
-    /// asked at every read of a row's key.
-    static bool NamesOIDColumn(const clsDefColumns &columns, const QString &name);
     /// Each column applies its stored custom definition again, in order.
     static void ApplyDefinitions(clsDefColumns &columns) { return columns.ApplyDefinitions(); }
     /// The columns in declaration order, for walks.

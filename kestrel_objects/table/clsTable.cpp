@@ -130,8 +130,3 @@ QString clsTable::OIDColumnName(bool complete) const
     const QString name = d->columns->OIDColumnName();
     return complete ? ObjectName() + QLatin1Char('.') + name : name;
 }
-
-bool clsTableLibrary::NamesOIDColumn(const clsTable &table, const QString &name)
-{
-    return clsDefColumnsLibrary::NamesOIDColumn(*table.d->columns, name);
-}

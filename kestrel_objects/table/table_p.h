@@ -17,8 +17,6 @@ class clsTableLibrary {
 public:
     clsTableLibrary() = delete;
 
-    /// Whether `name` is OIDColumnName(false), without making that name.
-    static bool NamesOIDColumn(const clsTable &table, const QString &name);
     /// The table's link to its parent table as the table holds it, for
     /// asking after the parent without taking a share of it.
     static const std::weak_ptr<clsTable> &ParentLink(const clsTable &table);

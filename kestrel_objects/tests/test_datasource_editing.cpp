@@ -285,6 +285,33 @@ TEST_P(DataSourceEditing, AChildRowCountsAsEditedWhileItsParentRowIs)
     EXPECT_FALSE(services->RowEditing(false));
 }
 
+// A stored child row is in change while its parent row is: a move of the
+// child gives that change up, which the child hears as its own cancel.
+TEST_P(DataSourceEditing, AMoveOfAChildRowWhoseParentRowIsInChangeCancelsIt)
+{
+    auto services = source(servizi);
+    int cancels = 0;
+    const auto owner = std::make_shared<int>(0);
+    services->Events()->OnCancelRow.connect(owner, [&cancels](clsDataSource &) { ++cancels; });
+    ASSERT_TRUE(services->RowFirst());
+    ASSERT_TRUE(services->RowNext());
+    EXPECT_EQ(cancels, 0) << "a stored row without a change is left as it is";
+    auto parent = services->GetParent(true);
+    ASSERT_TRUE(parent);
+    EXPECT_FALSE(services->RowChanging());
+    const Variant stored = parent->ColValue(QStringLiteral("Descrizione"));
+    parent->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Servizio cambiato")));
+
+    EXPECT_TRUE(services->RowChanging());
+    EXPECT_FALSE(services->RowChanging(true));
+    ASSERT_TRUE(services->RowPrevious());
+
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(parent->RowEditing());
+    EXPECT_EQ(parent->ColValue(QStringLiteral("Descrizione")), stored);
+    services->Events()->OnCancelRow.disconnect(owner.get());
+}
+
 // Whether the edit has changed any value yet, as a column's change hears it
 // first: not at the first change of an edit (written, cancelled or refused
 // before), yes once another column changed in the same edit.

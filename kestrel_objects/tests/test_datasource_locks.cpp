@@ -218,6 +218,28 @@ TEST_P(DataSourceLocks, OneEventsObjectHoldsOneRowUnlessTheLocksAreManual)
     }
 }
 
+// Under locks for the edit a row held for it is in change before any of its
+// values is: a move gives that up, which the data source hears as a cancel.
+TEST_P(DataSourceLocks, ARowHeldForItsEditIsInChangeAndAMoveCancelsIt)
+{
+    addArticle(QStringLiteral("E1"));
+    addArticle(QStringLiteral("E2"));
+    auto ds = articoli->GetDataSource(mario, QStringLiteral("Codice LIKE 'E%'"), QStringLiteral("Codice"));
+    ds->setMultiUserDataLock(oloLockEditRow);
+    int cancels = 0;
+    const auto owner = std::make_shared<int>(0);
+    ds->Events()->OnCancelRow.connect(owner, [&cancels](clsDataSource &) { ++cancels; });
+    ASSERT_TRUE(ds->RowFirst());
+    EXPECT_FALSE(ds->RowChanging());
+    ds->LockRow(true);
+
+    EXPECT_TRUE(ds->RowChanging());
+    ASSERT_TRUE(ds->RowNext());
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(ds->RowChanging());
+    ds->Events()->OnCancelRow.disconnect(owner.get());
+}
+
 TEST_P(DataSourceLocks, ARowOfASystemTableIsNeverLocked)
 {
     auto ds = table(clsDatabase::GetSysTableName_LockedRows())->GetDataSource(mario);

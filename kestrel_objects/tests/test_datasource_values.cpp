@@ -298,6 +298,25 @@ TEST_P(DataSourceValues, ANameReadAgainFollowsItsColumnsDeclarationChangedMeanwh
     EXPECT_EQ(s1->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
 }
 
+TEST_P(DataSourceValues, TheRowsKeyReadAgainFollowsTheKeyColumnNamedMeanwhile)
+{
+    // The key's field is remembered for every move: a table whose key is
+    // given another column between two reads has the row read there.
+    auto s1 = card(QStringLiteral("S1"));
+    const Variant oid = s1->RowOID();
+    ASSERT_FALSE(oid.isNullish());
+    ASSERT_EQ(s1->RowOID(), oid);
+    const QString key = schede->OIDColumnName();
+    schede->Columns()->setCustomOIDColumnName(QStringLiteral("Codice"));
+    // The former key's field read by its name first, as a walk of every
+    // column would.
+    ASSERT_EQ(s1->ColValue(key), oid);
+
+    EXPECT_EQ(s1->RowOID(), Variant(QStringLiteral("S1")));
+    schede->Columns()->setCustomOIDColumnName(key);
+    EXPECT_EQ(s1->RowOID(), oid);
+}
+
 TEST_P(DataSourceValues, ARequiredTextReadsAsStoredWhileAndAfterItsDeclarationChanges)
 {
     // A required text is presented only where it is Null: its text and its
