@@ -155,6 +155,56 @@ bool heldAsRead(clsDataSource &ds, const clsTable &table, const com::Variant &ke
            && (cn->UnchangedSince(generation, table) || clsConnectionLibrary::RowUnwrittenSince(*cn, table, key, generation));
 }
 
+/// A key a probe found stored, with the connection's write mark taken just
+/// before the probe.
+struct FoundKey {
+    const clsConnection *connection = nullptr;
+    std::weak_ptr<clsTable> table;
+    QString sql;
+    com::Variant key;
+    uint64_t generation = 0;
+};
+
+/// The last keys found: an operation links many new rows to the same few
+/// rows (a document's party, a type), each link asking for the row again.
+std::vector<FoundKey> &foundKeys()
+{
+    static thread_local std::vector<FoundKey> found;
+    return found;
+}
+
+/// Whether the entry is of the same probe: connection, table (by owner, as a
+/// table made where a dropped one was is another), statement and key.
+bool sameProbe(const FoundKey &f, const clsConnection &cn, const std::shared_ptr<clsTable> &table, const QString &sql,
+               const com::Variant &key)
+{
+    return f.connection == &cn && !f.table.owner_before(table) && !table.owner_before(f.table) && f.sql == sql
+           && modGlobal::IsSameOID(f.key, key);
+}
+
+/// Whether a probe of the same statement found the key in the open snapshot,
+/// with nothing but the library's own writes of other rows of the table
+/// since: the row is still there, and asking again could tell nothing else.
+bool foundBefore(const clsConnection &cn, const std::shared_ptr<clsTable> &table, const QString &sql,
+                 const com::Variant &key)
+{
+    for (const FoundKey &f : foundKeys())
+        if (sameProbe(f, cn, table, sql, key))
+            return cn.UnchangedSince(f.generation, *table)
+                   || clsConnectionLibrary::RowUnwrittenSince(cn, *table, key, f.generation);
+    return false;
+}
+
+void noteFound(const clsConnection &cn, const std::shared_ptr<clsTable> &table, const QString &sql,
+               const com::Variant &key, uint64_t generation)
+{
+    constexpr size_t kept = 8;
+    auto &found = foundKeys();
+    std::erase_if(found, [&](const FoundKey &f) { return sameProbe(f, cn, table, sql, key); });
+    if (found.size() >= kept) found.erase(found.begin());
+    found.push_back(FoundKey{&cn, table, sql, key, generation});
+}
+
 } // namespace
 
 std::optional<bool> datasource::keyStored(clsDataSource &ds, const std::shared_ptr<clsTable> &table,
@@ -169,5 +219,10 @@ std::optional<bool> datasource::keyStored(clsDataSource &ds, const std::shared_p
     // links to them are not asked for one by one.
     if (clsConnectionLibrary::RowWrittenHere(*cn, *table, key)) return true;
     if (heldAsRead(ds, *table, key)) return true;
-    return anyRow(*cn, *table, sql, {key});
+    if (foundBefore(*cn, table, sql, key)) return true;
+    // Taken before the probe: a mark that moves meanwhile only asks again.
+    const uint64_t generation = cn->WriteGeneration();
+    const bool stored = anyRow(*cn, *table, sql, {key});
+    if (stored && generation != 0) noteFound(*cn, table, sql, key, generation);
+    return stored;
 }
