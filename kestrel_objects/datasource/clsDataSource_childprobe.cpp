@@ -42,6 +42,13 @@ struct KeptStatement {
     QString sql;
 };
 
+/// Whether a kept pointer is of the object: by owner, as one made where a
+/// dropped one was is another.
+template <class T> bool sameOwner(const std::weak_ptr<T> &kept, const std::shared_ptr<T> &object)
+{
+    return !kept.owner_before(object) && !object.owner_before(kept);
+}
+
 /// The column a table is asked by; empty when it is not asked so.
 QString probeColumn(const clsTable &table, ProbeBy by)
 {
@@ -83,8 +90,7 @@ const QString &datasource::keptTableStatement(const std::shared_ptr<clsTable> &t
     constexpr size_t kept = 16;
     thread_local std::vector<KeptStatement> known;
     for (const KeptStatement &k : known) {
-        // By owner, not by address: a table made where a dropped one was is another table.
-        if (!k.table.owner_before(table) && !table.owner_before(k.table) && k.kind == kind && k.type == type
+        if (sameOwner(k.table, table) && k.kind == kind && k.type == type
             && k.schema == schema)
             return k.sql;
     }
@@ -158,7 +164,7 @@ bool heldAsRead(clsDataSource &ds, const clsTable &table, const com::Variant &ke
 /// A key a probe found stored, with the connection's write mark taken just
 /// before the probe.
 struct FoundKey {
-    const clsConnection *connection = nullptr;
+    std::weak_ptr<clsConnection> connection;
     std::weak_ptr<clsTable> table;
     QString sql;
     com::Variant key;
@@ -173,36 +179,34 @@ std::vector<FoundKey> &foundKeys()
     return found;
 }
 
-/// Whether the entry is of the same probe: connection, table (by owner, as a
-/// table made where a dropped one was is another), statement and key.
-bool sameProbe(const FoundKey &f, const clsConnection &cn, const std::shared_ptr<clsTable> &table, const QString &sql,
-               const com::Variant &key)
+/// Whether the entry is of the same probe: connection, table, statement and key.
+bool sameProbe(const FoundKey &f, const std::shared_ptr<clsConnection> &cn, const std::shared_ptr<clsTable> &table,
+               const QString &sql, const com::Variant &key)
 {
-    return f.connection == &cn && !f.table.owner_before(table) && !table.owner_before(f.table) && f.sql == sql
-           && modGlobal::IsSameOID(f.key, key);
+    return sameOwner(f.connection, cn) && sameOwner(f.table, table) && f.sql == sql && modGlobal::IsSameOID(f.key, key);
 }
 
 /// Whether a probe of the same statement found the key in the open snapshot,
 /// with nothing but the library's own writes of other rows of the table
 /// since: the row is still there, and asking again could tell nothing else.
-bool foundBefore(const clsConnection &cn, const std::shared_ptr<clsTable> &table, const QString &sql,
+bool foundBefore(const std::shared_ptr<clsConnection> &cn, const std::shared_ptr<clsTable> &table, const QString &sql,
                  const com::Variant &key)
 {
     for (const FoundKey &f : foundKeys())
         if (sameProbe(f, cn, table, sql, key))
-            return cn.UnchangedSince(f.generation, *table)
-                   || clsConnectionLibrary::RowUnwrittenSince(cn, *table, key, f.generation);
+            return cn->UnchangedSince(f.generation, *table)
+                   || clsConnectionLibrary::RowUnwrittenSince(*cn, *table, key, f.generation);
     return false;
 }
 
-void noteFound(const clsConnection &cn, const std::shared_ptr<clsTable> &table, const QString &sql,
+void noteFound(const std::shared_ptr<clsConnection> &cn, const std::shared_ptr<clsTable> &table, const QString &sql,
                const com::Variant &key, uint64_t generation)
 {
     constexpr size_t kept = 8;
     auto &found = foundKeys();
     std::erase_if(found, [&](const FoundKey &f) { return sameProbe(f, cn, table, sql, key); });
     if (found.size() >= kept) found.erase(found.begin());
-    found.push_back(FoundKey{&cn, table, sql, key, generation});
+    found.push_back(FoundKey{cn, table, sql, key, generation});
 }
 
 } // namespace
@@ -219,10 +223,10 @@ std::optional<bool> datasource::keyStored(clsDataSource &ds, const std::shared_p
     // links to them are not asked for one by one.
     if (clsConnectionLibrary::RowWrittenHere(*cn, *table, key)) return true;
     if (heldAsRead(ds, *table, key)) return true;
-    if (foundBefore(*cn, table, sql, key)) return true;
+    if (foundBefore(cn, table, sql, key)) return true;
     // Taken before the probe: a mark that moves meanwhile only asks again.
     const uint64_t generation = cn->WriteGeneration();
     const bool stored = anyRow(*cn, *table, sql, {key});
-    if (stored && generation != 0) noteFound(*cn, table, sql, key, generation);
+    if (stored && generation != 0) noteFound(cn, table, sql, key, generation);
     return stored;
 }
