@@ -24,6 +24,7 @@
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
 
+#include <optional>
 #include <vector>
 
 using DSI = clsDataSourceInternal;
@@ -167,9 +168,18 @@ struct FoundKey {
     std::weak_ptr<clsConnection> connection;
     std::weak_ptr<clsTable> table;
     QString sql;
-    com::Variant key;
+    qint64 key = 0;
     uint64_t generation = 0;
 };
+
+/// A key kept only as the rows are numbered, a whole number compared
+/// exactly: a text or fraction equal to it by the library's loose compare
+/// (trailing blanks, 15 digits) may name no row the database would find.
+std::optional<qint64> wholeKey(const com::Variant &key)
+{
+    if (key.kind() != com::Variant::Kind::Long && key.kind() != com::Variant::Kind::Integer) return std::nullopt;
+    return qint64(key.toLong());
+}
 
 /// The last keys found: an operation links many new rows to the same few
 /// rows (a document's party, a type), each link asking for the row again.
@@ -181,9 +191,9 @@ std::vector<FoundKey> &foundKeys()
 
 /// Whether the entry is of the same probe: connection, table, statement and key.
 bool sameProbe(const FoundKey &f, const std::shared_ptr<clsConnection> &cn, const std::shared_ptr<clsTable> &table,
-               const QString &sql, const com::Variant &key)
+               const QString &sql, qint64 key)
 {
-    return sameOwner(f.connection, cn) && sameOwner(f.table, table) && f.sql == sql && modGlobal::IsSameOID(f.key, key);
+    return f.key == key && sameOwner(f.connection, cn) && sameOwner(f.table, table) && f.sql == sql;
 }
 
 /// Whether a probe of the same statement found the key in the open snapshot,
@@ -192,8 +202,10 @@ bool sameProbe(const FoundKey &f, const std::shared_ptr<clsConnection> &cn, cons
 bool foundBefore(const std::shared_ptr<clsConnection> &cn, const std::shared_ptr<clsTable> &table, const QString &sql,
                  const com::Variant &key)
 {
+    const auto whole = wholeKey(key);
+    if (!whole) return false;
     for (const FoundKey &f : foundKeys())
-        if (sameProbe(f, cn, table, sql, key))
+        if (sameProbe(f, cn, table, sql, *whole))
             return cn->UnchangedSince(f.generation, *table)
                    || clsConnectionLibrary::RowUnwrittenSince(*cn, *table, key, f.generation);
     return false;
@@ -203,10 +215,12 @@ void noteFound(const std::shared_ptr<clsConnection> &cn, const std::shared_ptr<c
                const com::Variant &key, uint64_t generation)
 {
     constexpr size_t kept = 8;
+    const auto whole = wholeKey(key);
+    if (!whole) return;
     auto &found = foundKeys();
-    std::erase_if(found, [&](const FoundKey &f) { return sameProbe(f, cn, table, sql, key); });
+    std::erase_if(found, [&](const FoundKey &f) { return sameProbe(f, cn, table, sql, *whole); });
     if (found.size() >= kept) found.erase(found.begin());
-    found.push_back(FoundKey{cn, table, sql, key, generation});
+    found.push_back(FoundKey{cn, table, sql, *whole, generation});
 }
 
 } // namespace
