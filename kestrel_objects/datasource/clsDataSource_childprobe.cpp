@@ -24,6 +24,7 @@
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
 
+#include <optional>
 #include <vector>
 
 using DSI = clsDataSourceInternal;
@@ -41,6 +42,13 @@ struct KeptStatement {
     QString schema;
     QString sql;
 };
+
+/// Whether a kept pointer is of the object: by owner, as one made where a
+/// dropped one was is another.
+template <class T> bool sameOwner(const std::weak_ptr<T> &kept, const std::shared_ptr<T> &object)
+{
+    return !kept.owner_before(object) && !object.owner_before(kept);
+}
 
 /// The column a table is asked by; empty when it is not asked so.
 QString probeColumn(const clsTable &table, ProbeBy by)
@@ -83,8 +91,7 @@ const QString &datasource::keptTableStatement(const std::shared_ptr<clsTable> &t
     constexpr size_t kept = 16;
     thread_local std::vector<KeptStatement> known;
     for (const KeptStatement &k : known) {
-        // By owner, not by address: a table made where a dropped one was is another table.
-        if (!k.table.owner_before(table) && !table.owner_before(k.table) && k.kind == kind && k.type == type
+        if (sameOwner(k.table, table) && k.kind == kind && k.type == type
             && k.schema == schema)
             return k.sql;
     }
@@ -155,6 +162,67 @@ bool heldAsRead(clsDataSource &ds, const clsTable &table, const com::Variant &ke
            && (cn->UnchangedSince(generation, table) || clsConnectionLibrary::RowUnwrittenSince(*cn, table, key, generation));
 }
 
+/// A key a probe found stored, with the connection's write mark taken just
+/// before the probe.
+struct FoundKey {
+    std::weak_ptr<clsConnection> connection;
+    std::weak_ptr<clsTable> table;
+    QString sql;
+    qint64 key = 0;
+    uint64_t generation = 0;
+};
+
+/// A key kept only as the rows are numbered, a whole number compared
+/// exactly: a text or fraction equal to it by the library's loose compare
+/// (trailing blanks, 15 digits) may name no row the database would find.
+std::optional<qint64> wholeKey(const com::Variant &key)
+{
+    if (key.kind() != com::Variant::Kind::Long && key.kind() != com::Variant::Kind::Integer) return std::nullopt;
+    return qint64(key.toLong());
+}
+
+/// The last keys found: an operation links many new rows to the same few
+/// rows (a document's party, a type), each link asking for the row again.
+std::vector<FoundKey> &foundKeys()
+{
+    static thread_local std::vector<FoundKey> found;
+    return found;
+}
+
+/// Whether the entry is of the same probe: connection, table, statement and key.
+bool sameProbe(const FoundKey &f, const std::shared_ptr<clsConnection> &cn, const std::shared_ptr<clsTable> &table,
+               const QString &sql, qint64 key)
+{
+    return f.key == key && sameOwner(f.connection, cn) && sameOwner(f.table, table) && f.sql == sql;
+}
+
+/// Whether a probe of the same statement found the key in the open snapshot,
+/// with nothing but the library's own writes of other rows of the table
+/// since: the row is still there, and asking again could tell nothing else.
+bool foundBefore(const std::shared_ptr<clsConnection> &cn, const std::shared_ptr<clsTable> &table, const QString &sql,
+                 const com::Variant &key)
+{
+    const auto whole = wholeKey(key);
+    if (!whole) return false;
+    for (const FoundKey &f : foundKeys())
+        if (sameProbe(f, cn, table, sql, *whole))
+            return cn->UnchangedSince(f.generation, *table)
+                   || clsConnectionLibrary::RowUnwrittenSince(*cn, *table, key, f.generation);
+    return false;
+}
+
+void noteFound(const std::shared_ptr<clsConnection> &cn, const std::shared_ptr<clsTable> &table, const QString &sql,
+               const com::Variant &key, uint64_t generation)
+{
+    constexpr size_t kept = 8;
+    const auto whole = wholeKey(key);
+    if (!whole) return;
+    auto &found = foundKeys();
+    std::erase_if(found, [&](const FoundKey &f) { return sameProbe(f, cn, table, sql, *whole); });
+    if (found.size() >= kept) found.erase(found.begin());
+    found.push_back(FoundKey{cn, table, sql, *whole, generation});
+}
+
 } // namespace
 
 std::optional<bool> datasource::keyStored(clsDataSource &ds, const std::shared_ptr<clsTable> &table,
@@ -169,5 +237,10 @@ std::optional<bool> datasource::keyStored(clsDataSource &ds, const std::shared_p
     // links to them are not asked for one by one.
     if (clsConnectionLibrary::RowWrittenHere(*cn, *table, key)) return true;
     if (heldAsRead(ds, *table, key)) return true;
-    return anyRow(*cn, *table, sql, {key});
+    if (foundBefore(cn, table, sql, key)) return true;
+    // Taken before the probe: a mark that moves meanwhile only asks again.
+    const uint64_t generation = cn->WriteGeneration();
+    const bool stored = anyRow(*cn, *table, sql, {key});
+    if (stored && generation != 0) noteFound(cn, table, sql, key, generation);
+    return stored;
 }

@@ -233,6 +233,52 @@ TEST_P(NewLinkRows, ARowAddedIntoAContainerRowReadInTheTransactionIsLinkedWithou
     }
 }
 
+// New rows linked by key to the same row in one transaction ask for it once
+// where the transaction reads one snapshot: while nothing but the library's
+// own writes of other rows has changed its table, the row found is there. A
+// statement that removed it meanwhile has it asked for again, and the link
+// is refused as before.
+TEST_P(NewLinkRows, RowsLinkedByKeyToTheSameRowAskForItOnceWhileNothingElseWritesItsTable)
+{
+    const QString probe = QStringLiteral("SELECT OID FROM Etichette WHERE");
+    const auto labelOf = [&](const char *code) {
+        return Variant(int32_t(scalar(QStringLiteral("SELECT OID FROM Etichette WHERE Codice = '%1'")
+                                          .arg(QLatin1String(code)))
+                                   .toLong()));
+    };
+    const Variant e1 = labelOf("E1"), e3 = labelOf("E3");
+    const bool snapshot = kind == krxtSQLite;
+    cn->BeginTrans(false);
+    int probes = 0;
+    {
+        const kotest::StatementLog log(*cn, kind);
+        for (const char *text : {"L1", "L2", "L3"}) {
+            auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+            shelf->NewRow({{QStringLiteral("Testo"), Variant(QString::fromLatin1(text))}});
+            shelf->SetReference(QStringLiteral("Etichetta"), e1);
+            shelf->UpdateRow();
+        }
+        auto first = source(scaffali, QStringLiteral("1 = 0"));
+        first->NewRow({{QStringLiteral("Testo"), Variant("L4")}});
+        first->SetReference(QStringLiteral("Etichetta"), e3);
+        first->CancelRow();
+        probes = log.count({probe});
+    }
+    if (snapshot) EXPECT_EQ(probes, 2);
+    cn->ExecuteQueryDirect(QStringLiteral("DELETE FROM Etichette WHERE Codice = 'E3'"));
+    auto second = source(scaffali, QStringLiteral("1 = 0"));
+    second->NewRow({{QStringLiteral("Testo"), Variant("L5")}});
+    const auto [number, description] = kotest::failureOf([&] { second->SetReference(QStringLiteral("Etichetta"), e3); });
+    EXPECT_NE(number, 0) << "a link to a row removed since it was found";
+    second->CancelRow();
+    cn->CommitTrans();
+
+    const QString link = scaffali->ReferenceOIDColumnName(QStringLiteral("Etichetta"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Testo, %1 FROM Scaffali WHERE Testo LIKE 'L%' ORDER BY Testo").arg(link)),
+              (QStringList{QStringLiteral("L1|") + e1.toString(), QStringLiteral("L2|") + e1.toString(),
+                           QStringLiteral("L3|") + e1.toString()}));
+}
+
 // A row the program gives its own key, added to the owned rows of a stored
 // container row, is stored and linked under that key on every engine.
 TEST_P(NewLinkRows, ARowGivenItsKeyByTheProgramIsLinkedIntoAStoredContainersRowsUnderThatKey)
