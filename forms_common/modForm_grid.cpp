@@ -363,11 +363,7 @@ void BindGridToDataSource(clsDataSource &ds, QWidget *grid, const kforms::clsGri
                         dataGrid->setProperty(kBoundColumns, QVariant());
                         if (wasVisible) grid->setVisible(false);
                         int old = dataGrid->columns().Count();
-                        struct Batch {
-                            ui::DataGrid &grid;
-                            explicit Batch(ui::DataGrid &g) : grid(g) { grid.beginColumnBatch(); }
-                            ~Batch() { grid.endColumnBatch(); }
-                        } batch(*dataGrid);
+                        const ui::DataGrid::ColumnBatch batch(*dataGrid);
                         for (const PlannedColumn &p : planned) addColumn(*dataGrid, p.fieldName, p.caption, p.plan);
                         while (dataGrid->columns().Count() > 1 && old > 0) {
                             dataGrid->columns().Remove(0);

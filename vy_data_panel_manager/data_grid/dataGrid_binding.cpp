@@ -118,20 +118,25 @@ void ctlVyDataGrid::Impl::BindGrid()
             if (showExtendedGrid) {
                 LoadExtendedGrid();
             } else {
-                int n = dgView->columns().Count();
-                const auto rs = ds->Recordset();
-                if (gridSetting && !gridSetting->CustomSequence().isEmpty()) {
-                    for (const QString &name : gridSetting->CustomSequence().split(QLatin1Char(',')))
-                        AddFieldColumn(com::Variant(name), false);
-                } else {
-                    const QString oidName = ds->Table()->OIDColumnName(false);
-                    for (int i = 0; i < rs->Fields()->Count(); ++i)
-                        if (rs->Fields()->Item(i)->Name() != oidName) AddFieldColumn(com::Variant(int32_t(i)), false);
-                    if (ds->ColExistOID()) AddFieldColumn(com::Variant(oidName), true);
-                }
-                while (dgView->columns().Count() >= 2 && n > 0) {
-                    dgView->columns().Remove(0);
-                    --n;
+                {
+                    // Each property a column takes re-applies every column
+                    // to the view: the grid takes them all once, at the end.
+                    const ui::DataGrid::ColumnBatch batch(*dgView);
+                    int n = dgView->columns().Count();
+                    const auto rs = ds->Recordset();
+                    if (gridSetting && !gridSetting->CustomSequence().isEmpty()) {
+                        for (const QString &name : gridSetting->CustomSequence().split(QLatin1Char(',')))
+                            AddFieldColumn(com::Variant(name), false);
+                    } else {
+                        const QString oidName = ds->Table()->OIDColumnName(false);
+                        for (int i = 0; i < rs->Fields()->Count(); ++i)
+                            if (rs->Fields()->Item(i)->Name() != oidName) AddFieldColumn(com::Variant(int32_t(i)), false);
+                        if (ds->ColExistOID()) AddFieldColumn(com::Variant(oidName), true);
+                    }
+                    while (dgView->columns().Count() >= 2 && n > 0) {
+                        dgView->columns().Remove(0);
+                        --n;
+                    }
                 }
                 dgView->setLeftCol(0);
                 dgView->HoldFields();
