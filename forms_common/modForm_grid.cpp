@@ -51,22 +51,6 @@ GridColumnFacts factsOf(const clsDataSource &ds, const clsDefColumn &column, con
     return facts;
 }
 
-// Puts the caption's room in the header font, in twips, as the old grid
-// measured it through its form.
-// The same captions are measured at every binding of a grid, and shaping
-// their text is the dearest step of it: each font and caption is measured
-// once.
-double captionTwips(const QFont *headFont, const QString &caption)
-{
-    if (!headFont) return 0;
-    static QHash<QString, double> measured;
-    const QString key = headFont->key() + QChar(0x1F) + caption;
-    const auto known = measured.constFind(key);
-    if (known != measured.cend()) return *known;
-    const double twips = ui::pixelsToTwipsX(QFontMetricsF(*headFont).horizontalAdvance(caption + QLatin1Char('#')));
-    measured.insert(key, twips);
-    return twips;
-}
 
 void addColumn(ui::DataGrid &grid, const QString &fieldName, const QString &caption, const GridColumnPlan &plan)
 {
@@ -180,6 +164,21 @@ GridColumnPlan PlanGridColumn(const GridColumnFacts &column, const QStringList &
     return plan;
 }
 
+// The same captions are measured at every binding of a grid, and shaping
+// their text is the dearest step of it: each font and caption is measured
+// once.
+double CaptionTwips(const QFont *headFont, const QString &caption)
+{
+    if (!headFont) return 0;
+    static QHash<QString, double> measured;
+    const QString key = headFont->key() + QChar(0x1F) + caption;
+    const auto known = measured.constFind(key);
+    if (known != measured.cend()) return *known;
+    const double twips = ui::pixelsToTwipsX(QFontMetricsF(*headFont).horizontalAdvance(caption + QLatin1Char('#')));
+    measured.insert(key, twips);
+    return twips;
+}
+
 void AddGridColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &fieldName, const clsDefColumn &column,
                    const QString &caption, int32_t width)
 {
@@ -239,7 +238,7 @@ std::optional<PlannedColumn> planValidColumn(clsDataSource &ds, const QString &f
         std::optional<int32_t> saved;
         if (gridSetting && gridSetting->ExistField(f->Name())) saved = gridSetting->FieldGridWidth(column->Name(false));
         const GridColumnPlan plan =
-            PlanGridColumn(factsOf(ds, *column, f->Name()), hideFields, saved, captionTwips(headFont, caption),
+            PlanGridColumn(factsOf(ds, *column, f->Name()), hideFields, saved, CaptionTwips(headFont, caption),
                            ds.Database()->LocaleLanguage());
         if (!plan.shown) return std::nullopt;
         return PlannedColumn{f->Name(), caption, plan};

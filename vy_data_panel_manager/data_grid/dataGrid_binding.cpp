@@ -27,7 +27,7 @@
 #include "com/ComError.h"
 
 #include <QAction>
-#include <QFontMetricsF>
+#include <QFont>
 
 #include <cmath>
 
@@ -74,8 +74,8 @@ void ctlVyDataGrid::Impl::AddFieldColumn(const com::Variant &field, bool force)
         if (gridSetting && gridSetting->ExistField(f->Name())) width = gridSetting->FieldGridWidth(column->Name(false));
         if (width <= 0) {
             width = gridlayout::ColumnWidthByType(column->dataType(), column->DataSize());
-            const double captionWidth =
-                ui::pixelsToTwipsX(QFontMetricsF(q->font()).horizontalAdvance(caption + QLatin1Char('#')));
+            const QFont font = q->font();
+            const double captionWidth = modForm::CaptionTwips(&font, caption);
             if (captionWidth > width) width = int32_t(std::nearbyint(captionWidth));
         }
         modForm::AddGridColumn(*ds, *dgView, f->Name(), *column, caption, width);
