@@ -255,7 +255,6 @@ void measureSection(benchmark::State &state, S &s, const char *directName, First
     state.counters[directName] = benchratio::median(directRatios);
     const auto &shown = s.window->dataView().m_objCurDataSource;
     state.counters["rows_pending"] = shown->Recordset()->RowsPending() ? 1 : 0;
-    state.counters["statements"] = double(sectionStatements);
     if (shown->RowCount(false) != s.articles) state.SkipWithError("the view does not count every article");
 }
 
@@ -264,6 +263,7 @@ void BM_SectionArticles(benchmark::State &state)
     Shop &s = shop(int(state.range(0)));
     sqlite3 *db = benchraw::openRaw(s.archive.path);
     measureSection(state, s, "x_sqlite", [&](const QString &sql) { return timeFirstPageDirectly(db, sql.toUtf8()); });
+    state.counters["statements"] = double(sectionStatements);
     sqlite3_close_v2(db);
 }
 
