@@ -166,12 +166,14 @@ GridColumnPlan PlanGridColumn(const GridColumnFacts &column, const QStringList &
 
 // The same captions are measured at every binding of a grid, and shaping
 // their text is the dearest step of it: each font and caption is measured
-// once.
+// once for the screen's resolution it is measured and turned into twips at
+// (a font's key leaves the resolution out).
 double CaptionTwips(const QFont *headFont, const QString &caption)
 {
     if (!headFont) return 0;
     static QHash<QString, double> measured;
-    const QString key = headFont->key() + QChar(0x1F) + caption;
+    const QString key = headFont->key() + QChar(0x1F) + QString::number(ui::screenDpiX()) + QChar(0x1F)
+        + QString::number(QFontMetricsF(*headFont).fontDpi()) + QChar(0x1F) + caption;
     const auto known = measured.constFind(key);
     if (known != measured.cend()) return *known;
     const double twips = ui::pixelsToTwipsX(QFontMetricsF(*headFont).horizontalAdvance(caption + QLatin1Char('#')));
