@@ -16,8 +16,10 @@
 // figure the section's paging aims at (at most 3). It also reports what
 // the process holds in resident memory with the section open beyond what it
 // holds with no section shown (rss_over_empty_mb; target at 1M: at most 50),
-// and whether the section's rows beyond its first page are still unread
-// when the window is drawn (rows_pending: 1).
+// whether the section's rows beyond its first page are still unread
+// when the window is drawn (rows_pending: 1), and how many statements the
+// last opening ran on SQLite (statements; QUORVIK_BENCH_STATEMENTS names a
+// file to write their texts to).
 //
 // BM_SectionArticlesMariaDB/N is the same on the test server's archive
 // (MARIADB_TEST_* as the tests take them): x_getdatasource against the data
@@ -49,6 +51,7 @@
 #include "ProgramArchive.h"
 #include "RawSqlite.h"
 #include "ServerNumbers.h"
+#include "StatementTrace.h"
 
 #include "testing/MariaDbTestServer.h"
 
@@ -158,6 +161,7 @@ struct Shop : SectionWindow {
 /// so that their rows do not add up in memory.
 Shop &shop(int articles)
 {
+    benchtrace::install();
     static std::map<int, Shop *> shops;
     for (auto &[count, other] : shops)
         if (count != articles) other->clear();
@@ -166,14 +170,20 @@ Shop &shop(int articles)
     return *s;
 }
 
+/// Statements the last section opened ran on SQLite.
+long sectionStatements = 0;
+
 template <class S>
 double timeSection(S &s)
 {
     s.clear();
+    const benchtrace::Recording recording;
     const double start = benchratio::threadSeconds();
     s.show(QStringLiteral("Articoli"));
     benchmark::DoNotOptimize(s.window->grab());
-    return benchratio::threadSeconds() - start;
+    const double seconds = benchratio::threadSeconds() - start;
+    sectionStatements = recording.statements();
+    return seconds;
 }
 
 template <class S>
@@ -253,6 +263,7 @@ void BM_SectionArticles(benchmark::State &state)
     Shop &s = shop(int(state.range(0)));
     sqlite3 *db = benchraw::openRaw(s.archive.path);
     measureSection(state, s, "x_sqlite", [&](const QString &sql) { return timeFirstPageDirectly(db, sql.toUtf8()); });
+    state.counters["statements"] = double(sectionStatements);
     sqlite3_close_v2(db);
 }
 

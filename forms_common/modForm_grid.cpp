@@ -51,22 +51,6 @@ GridColumnFacts factsOf(const clsDataSource &ds, const clsDefColumn &column, con
     return facts;
 }
 
-// Puts the caption's room in the header font, in twips, as the old grid
-// measured it through its form.
-// The same captions are measured at every binding of a grid, and shaping
-// their text is the dearest step of it: each font and caption is measured
-// once.
-double captionTwips(const QFont *headFont, const QString &caption)
-{
-    if (!headFont) return 0;
-    static QHash<QString, double> measured;
-    const QString key = headFont->key() + QChar(0x1F) + caption;
-    const auto known = measured.constFind(key);
-    if (known != measured.cend()) return *known;
-    const double twips = ui::pixelsToTwipsX(QFontMetricsF(*headFont).horizontalAdvance(caption + QLatin1Char('#')));
-    measured.insert(key, twips);
-    return twips;
-}
 
 void addColumn(ui::DataGrid &grid, const QString &fieldName, const QString &caption, const GridColumnPlan &plan)
 {
@@ -180,6 +164,23 @@ GridColumnPlan PlanGridColumn(const GridColumnFacts &column, const QStringList &
     return plan;
 }
 
+// The same captions are measured at every binding of a grid, and shaping
+// their text is the dearest step of it: each font and caption is measured
+// once for the screen's resolution it is measured and turned into twips at
+// (a font's key leaves the resolution out).
+double CaptionTwips(const QFont *headFont, const QString &caption)
+{
+    if (!headFont) return 0;
+    static QHash<QString, double> measured;
+    const QString key = headFont->key() + QChar(0x1F) + QString::number(ui::screenDpiX()) + QChar(0x1F)
+        + QString::number(QFontMetricsF(*headFont).fontDpi()) + QChar(0x1F) + caption;
+    const auto known = measured.constFind(key);
+    if (known != measured.cend()) return *known;
+    const double twips = ui::pixelsToTwipsX(QFontMetricsF(*headFont).horizontalAdvance(caption + QLatin1Char('#')));
+    measured.insert(key, twips);
+    return twips;
+}
+
 void AddGridColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &fieldName, const clsDefColumn &column,
                    const QString &caption, int32_t width)
 {
@@ -239,7 +240,7 @@ std::optional<PlannedColumn> planValidColumn(clsDataSource &ds, const QString &f
         std::optional<int32_t> saved;
         if (gridSetting && gridSetting->ExistField(f->Name())) saved = gridSetting->FieldGridWidth(column->Name(false));
         const GridColumnPlan plan =
-            PlanGridColumn(factsOf(ds, *column, f->Name()), hideFields, saved, captionTwips(headFont, caption),
+            PlanGridColumn(factsOf(ds, *column, f->Name()), hideFields, saved, CaptionTwips(headFont, caption),
                            ds.Database()->LocaleLanguage());
         if (!plan.shown) return std::nullopt;
         return PlannedColumn{f->Name(), caption, plan};
@@ -363,11 +364,7 @@ void BindGridToDataSource(clsDataSource &ds, QWidget *grid, const kforms::clsGri
                         dataGrid->setProperty(kBoundColumns, QVariant());
                         if (wasVisible) grid->setVisible(false);
                         int old = dataGrid->columns().Count();
-                        struct Batch {
-                            ui::DataGrid &grid;
-                            explicit Batch(ui::DataGrid &g) : grid(g) { grid.beginColumnBatch(); }
-                            ~Batch() { grid.endColumnBatch(); }
-                        } batch(*dataGrid);
+                        const ui::DataGrid::ColumnBatch batch(*dataGrid);
                         for (const PlannedColumn &p : planned) addColumn(*dataGrid, p.fieldName, p.caption, p.plan);
                         while (dataGrid->columns().Count() > 1 && old > 0) {
                             dataGrid->columns().Remove(0);

@@ -94,6 +94,10 @@ void BindGridToDataSource(clsDataSource &ds, QWidget *grid, const kforms::clsGri
 bool AddGridValidColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &field,
                         const kforms::clsGridSetting *gridSetting, const QStringList &hideFields,
                         const QFont *headFont);
+/// The room a caption takes in the header font, in twips, as the old grid
+/// measured it through its form (0 without a font); each font and caption
+/// is measured once.
+double CaptionTwips(const QFont *headFont, const QString &caption);
 /// Appends a visible column bound to the field by name, with the caption,
 /// the width (twips) and the format, alignment and wrapping the column's
 /// definition asks for, whatever the rules above say of showing it.

@@ -76,7 +76,34 @@ QString panelTypeName(const QObject *control)
 bool nameInList(const QString &name, const QString &list)
 {
     if (list.isEmpty()) return false;
-    return (QLatin1Char(',') + list.toUpper() + QLatin1Char(',')).contains(QLatin1Char(',') + name.toUpper() + QLatin1Char(','));
+    if (name.contains(QLatin1Char(',')))
+        return (QLatin1Char(',') + list.toUpper() + QLatin1Char(',')).contains(QLatin1Char(',') + name.toUpper() + QLatin1Char(','));
+    // A composition asks this of every field against lists that grow with
+    // the editors made: each item is compared in place, as its upper case
+    // is the same part of the list's upper case. Only an item with other
+    // letters than ASCII is put in upper case on its own ("ß" is "SS").
+    const QString wanted = name.toUpper();
+    const QStringView items(list);
+    for (qsizetype start = 0;;) {
+        qsizetype end = items.indexOf(QLatin1Char(','), start);
+        if (end < 0) end = items.size();
+        const QStringView item = items.sliced(start, end - start);
+        if (QtPrivate::isAscii(item)) {
+            if (item.size() == wanted.size()) {
+                qsizetype i = 0;
+                while (i < item.size()) {
+                    const char16_t c = item[i].unicode();
+                    if ((c >= u'a' && c <= u'z' ? c - 32 : c) != wanted[i].unicode()) break;
+                    ++i;
+                }
+                if (i == item.size()) return true;
+            }
+        } else if (item.toString().toUpper() == wanted) {
+            return true;
+        }
+        if (end == items.size()) return false;
+        start = end + 1;
+    }
 }
 
 void appendName(QString &list, const QString &name)

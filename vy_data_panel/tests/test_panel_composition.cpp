@@ -6,6 +6,8 @@
 
 #include "PanelFixture.h"
 
+#include "vy_data_panel/panel/panel_p.h"
+
 #include "com/Runtime.h"
 
 #include "os/modOSWinUtil_ini.h"
@@ -247,6 +249,29 @@ TEST_P(PanelPicture, TheComposedArticleIsKeptAsAPicture)
 {
     const QString picture = ui::testing::saveWindowArtifact(&form, u"ctlVyDataPanel-articolo.png"_s);
     EXPECT_TRUE(QFileInfo::exists(picture));
+}
+
+// The composition's lists of names (exclusions, groups, the fields made):
+// a name is in a list when one whole item is the same in upper case, the
+// upper case of letters beyond ASCII included.
+TEST(PanelNames, ANameIsInAListWhenAWholeItemIsTheSameInUpperCase)
+{
+    struct Case {
+        const char *name, *list;
+        bool in;
+    };
+    constexpr Case cases[] = {
+        {"cod_categoria", "Codice,Cod_Categoria", true}, {"Note", "NOTE,Prezzo", true},
+        {"note", "Prezzo,NOTE", true},                   {"Cod", "Codice", false},
+        {"Codice", "Cod", false},                        {"", "A,,B", true},
+        {"", "A", false},                                {"A", "", false},
+        {"OID_Città", "Codice,oid_CITTÀ,Note", true},    {"Città", "Citta", false},
+        {"STRASSE", "Straße", true},                     {"straße", "STRASSE,x", true},
+        {"ſ", "s,x", true},                              {"k", "\u212A", false},
+        {"A,B", "x,a,b,y", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(vy::nameInList(QString::fromUtf8(c.name), QString::fromUtf8(c.list)), c.in) << c.name << " in " << c.list;
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, PanelPicture, ::testing::Values(kftest::kEngines[0]), kftest::engineName);

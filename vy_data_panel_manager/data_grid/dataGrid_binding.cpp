@@ -27,7 +27,7 @@
 #include "com/ComError.h"
 
 #include <QAction>
-#include <QFontMetricsF>
+#include <QFont>
 
 #include <cmath>
 
@@ -74,8 +74,8 @@ void ctlVyDataGrid::Impl::AddFieldColumn(const com::Variant &field, bool force)
         if (gridSetting && gridSetting->ExistField(f->Name())) width = gridSetting->FieldGridWidth(column->Name(false));
         if (width <= 0) {
             width = gridlayout::ColumnWidthByType(column->dataType(), column->DataSize());
-            const double captionWidth =
-                ui::pixelsToTwipsX(QFontMetricsF(q->font()).horizontalAdvance(caption + QLatin1Char('#')));
+            const QFont font = q->font();
+            const double captionWidth = modForm::CaptionTwips(&font, caption);
             if (captionWidth > width) width = int32_t(std::nearbyint(captionWidth));
         }
         modForm::AddGridColumn(*ds, *dgView, f->Name(), *column, caption, width);
@@ -118,20 +118,25 @@ void ctlVyDataGrid::Impl::BindGrid()
             if (showExtendedGrid) {
                 LoadExtendedGrid();
             } else {
-                int n = dgView->columns().Count();
-                const auto rs = ds->Recordset();
-                if (gridSetting && !gridSetting->CustomSequence().isEmpty()) {
-                    for (const QString &name : gridSetting->CustomSequence().split(QLatin1Char(',')))
-                        AddFieldColumn(com::Variant(name), false);
-                } else {
-                    const QString oidName = ds->Table()->OIDColumnName(false);
-                    for (int i = 0; i < rs->Fields()->Count(); ++i)
-                        if (rs->Fields()->Item(i)->Name() != oidName) AddFieldColumn(com::Variant(int32_t(i)), false);
-                    if (ds->ColExistOID()) AddFieldColumn(com::Variant(oidName), true);
-                }
-                while (dgView->columns().Count() >= 2 && n > 0) {
-                    dgView->columns().Remove(0);
-                    --n;
+                {
+                    // Each property a column takes re-applies every column
+                    // to the view: the grid takes them all once, at the end.
+                    const ui::DataGrid::ColumnBatch batch(*dgView);
+                    int n = dgView->columns().Count();
+                    const auto rs = ds->Recordset();
+                    if (gridSetting && !gridSetting->CustomSequence().isEmpty()) {
+                        for (const QString &name : gridSetting->CustomSequence().split(QLatin1Char(',')))
+                            AddFieldColumn(com::Variant(name), false);
+                    } else {
+                        const QString oidName = ds->Table()->OIDColumnName(false);
+                        for (int i = 0; i < rs->Fields()->Count(); ++i)
+                            if (rs->Fields()->Item(i)->Name() != oidName) AddFieldColumn(com::Variant(int32_t(i)), false);
+                        if (ds->ColExistOID()) AddFieldColumn(com::Variant(oidName), true);
+                    }
+                    while (dgView->columns().Count() >= 2 && n > 0) {
+                        dgView->columns().Remove(0);
+                        --n;
+                    }
                 }
                 dgView->setLeftCol(0);
                 dgView->HoldFields();

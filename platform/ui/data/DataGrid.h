@@ -56,6 +56,17 @@ public:
     /// last batch ends, not once per column. Batches nest.
     void beginColumnBatch();
     void endColumnBatch();
+    /// A batch for the scope it lives in.
+    class ColumnBatch {
+    public:
+        explicit ColumnBatch(DataGrid &grid) : m_grid(grid) { m_grid.beginColumnBatch(); }
+        ~ColumnBatch() { m_grid.endColumnBatch(); }
+        ColumnBatch(const ColumnBatch &) = delete;
+        ColumnBatch &operator=(const ColumnBatch &) = delete;
+
+    private:
+        DataGrid &m_grid;
+    };
     /// Reads the recordset's rows again and repaints.
     void Refresh();
     Columns &columns() const;
