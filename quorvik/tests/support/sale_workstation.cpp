@@ -3,7 +3,7 @@
 // the computer named, logged in as the user named, and obeys one command
 // per line of its standard input, answering one line:
 //
-//     quorvik_sale_workstation <connection string> <computer> <user>
+//     quorvik_sale_workstation <connection string> <computer> <user> [<engine kind>]
 //     sale <article code> <quantity>   ->  "ok <document number>" or "error <description>"
 //     free <description> <quantity> <price>
 //                                      ->  the same, for a receipt of one free row
@@ -16,6 +16,10 @@
 //     request <article code> <quantity> <folder> [held]
 //                                      ->  "taken <document number>" or "withdrawn ..."
 //     rollback                         ->  "ok": the sale held after its request given up
+//     payment <customer code> <yyyy-mm-dd> <amount>
+//                                      ->  "ok <n1> <n2> ...": the yearly numbers of the
+//                                          instalments of a cash payment entered alone
+//                                          on that day
 //
 // A request is a receipt asked for over the network (a register of Type
 // 99) from inside the sale's transaction, as the sales form asks for it:
@@ -35,6 +39,7 @@
 #include "quorvik/fiscal/FiscalPrinterParam.h"
 #include "quorvik/fiscal/FiscalReceipt.h"
 #include "quorvik/schema/db.h"
+#include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
 
 #include "connection/clsConnection.h"
@@ -51,8 +56,10 @@
 #include "os/modOSWinUtil.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QStringList>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -87,7 +94,8 @@ int main(int argc, char **argv)
     try {
         modOSWinUtil::OverrideLocalComputerName(QString::fromUtf8(argv[2]));
         auto cn = std::make_shared<clsConnection>();
-        cn->ConnectEx(QString::fromUtf8(argv[1]), {}, {}, {}, krxtODBC, nullptr, 0, kratMultiUser, vybDefault,
+        const auto kind = argc > 4 ? Kestrel_DatabaseType(std::atoi(argv[4])) : krxtODBC;
+        cn->ConnectEx(QString::fromUtf8(argv[1]), {}, {}, {}, kind, nullptr, 0, kratMultiUser, vybDefault,
                       oloLockEditRow, mlmInfrastructure, {}, vybFalse);
         auto database = clsKestrel::DefineDatabase(std::make_shared<quorvik::db>(), QStringLiteral("Quorvik"));
         database->setEventNotificationObject(std::make_shared<Unattended>());
@@ -184,6 +192,28 @@ int main(int argc, char **argv)
                     else sale.confirm();
                     say((taken ? QStringLiteral("taken ") : QStringLiteral("withdrawn "))
                         + sale.document().ColValueStr(QStringLiteral("Numero")));
+                    continue;
+                }
+                if (words.size() == 4 && words[0] == u"payment") {
+                    quorvik::clock::fix(QDateTime(QDate::fromString(words[2], Qt::ISODate), QTime(9, 0)));
+                    auto payment = database->Tables()->Item(com::Variant(QStringLiteral("PagamentiCliente")))
+                                       ->GetDataSource(cn, oqoComplete, false, QStringLiteral("1=0"));
+                    payment->NewRow();
+                    payment->SetReference(QStringLiteral("Cliente"),
+                                          scalar(*cn, QStringLiteral("SELECT OID FROM Clienti WHERE Codice = '%1'")
+                                                          .arg(words[1])));
+                    payment->setColValue(QStringLiteral("DataDocumento"), quorvik::clock::now());
+                    payment->setColValue(QStringLiteral("Documento"), QStringLiteral("1"));
+                    payment->SetReference(QStringLiteral("TipoPagamento"),
+                                          scalar(*cn, QStringLiteral("SELECT OID FROM TipiPagamento"
+                                                                     " WHERE Descrizione = 'CONTANTI'")));
+                    payment->setColValue(QStringLiteral("Importo"), words[3].toDouble());
+                    payment->UpdateRow();
+                    QStringList numbers;
+                    auto rows = payment->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+                    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+                        numbers << rows->ColValueStr(QStringLiteral("Numero"));
+                    say(QStringLiteral("ok ") + numbers.join(QLatin1Char(' ')));
                     continue;
                 }
                 if (words.size() == 4 && words[0] == u"free") {
