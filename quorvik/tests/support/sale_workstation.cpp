@@ -20,6 +20,7 @@
 //                                      ->  "ok <n1> <n2> ...": the yearly numbers of the
 //                                          instalments of a cash payment entered alone
 //                                          on that day
+//     article <code>                   ->  "ok <quick code>" of a new article of that code
 //
 // A request is a receipt asked for over the network (a register of Type
 // 99) from inside the sale's transaction, as the sales form asks for it:
@@ -214,6 +215,19 @@ int main(int argc, char **argv)
                     for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
                         numbers << rows->ColValueStr(QStringLiteral("Numero"));
                     say(QStringLiteral("ok ") + numbers.join(QLatin1Char(' ')));
+                    continue;
+                }
+                if (words.size() == 2 && words[0] == u"article") {
+                    auto article = database->Tables()->Item(com::Variant(QStringLiteral("Articoli")))
+                                       ->GetDataSource(cn, oqoComplete, false, QStringLiteral("1=0"));
+                    article->NewRow();
+                    article->SetReference(QStringLiteral("Settore"),
+                                          scalar(*cn, QStringLiteral("SELECT OID FROM Settori WHERE Descrizione = ''")));
+                    article->setColValue(QStringLiteral("Codice"), words[1]);
+                    article->setColValue(QStringLiteral("Descrizione"), words[1]);
+                    article->setColValue(QStringLiteral("PrezzoVendita"), 10.0);
+                    article->UpdateRow();
+                    say(QStringLiteral("ok ") + article->ColValueStr(QStringLiteral("CodiceRapido")));
                     continue;
                 }
                 if (words.size() == 4 && words[0] == u"free") {
