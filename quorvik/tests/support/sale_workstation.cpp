@@ -21,6 +21,9 @@
 //                                          instalments of a cash payment entered alone
 //                                          on that day
 //     article <code>                   ->  "ok <quick code>" of a new article of that code
+//     code <length>                    ->  "ok <code>": a new article given the next
+//                                          progressive code of that length, held in edit
+//     write                            ->  "ok": that article written
 //
 // A request is a receipt asked for over the network (a register of Type
 // 99) from inside the sale's transaction, as the sales form asks for it:
@@ -118,6 +121,20 @@ int main(int argc, char **argv)
         });
         std::shared_ptr<clsDataSource> opened;
         std::unique_ptr<qvtest::SaleSequence> held;
+        std::shared_ptr<clsDataSource> coded;
+        // A new article of the code given (or none yet), described by its
+        // code, priced 10.00, not written.
+        const auto newArticle = [&](const com::Variant &code) {
+            auto article = database->Tables()->Item(com::Variant(QStringLiteral("Articoli")))
+                               ->GetDataSource(cn, oqoComplete, false, QStringLiteral("1=0"));
+            article->NewRow();
+            article->SetReference(QStringLiteral("Settore"),
+                                  scalar(*cn, QStringLiteral("SELECT OID FROM Settori WHERE Descrizione = ''")));
+            if (!code.isEmpty()) article->setColValue(QStringLiteral("Codice"), code);
+            article->setColValue(QStringLiteral("Descrizione"), code.isEmpty() ? com::Variant(QStringLiteral("-")) : code);
+            article->setColValue(QStringLiteral("PrezzoVendita"), 10.0);
+            return article;
+        };
 
         std::string line;
         while (std::getline(std::cin, line)) {
@@ -218,16 +235,22 @@ int main(int argc, char **argv)
                     continue;
                 }
                 if (words.size() == 2 && words[0] == u"article") {
-                    auto article = database->Tables()->Item(com::Variant(QStringLiteral("Articoli")))
-                                       ->GetDataSource(cn, oqoComplete, false, QStringLiteral("1=0"));
-                    article->NewRow();
-                    article->SetReference(QStringLiteral("Settore"),
-                                          scalar(*cn, QStringLiteral("SELECT OID FROM Settori WHERE Descrizione = ''")));
-                    article->setColValue(QStringLiteral("Codice"), words[1]);
-                    article->setColValue(QStringLiteral("Descrizione"), words[1]);
-                    article->setColValue(QStringLiteral("PrezzoVendita"), 10.0);
+                    auto article = newArticle(com::Variant(words[1]));
                     article->UpdateRow();
                     say(QStringLiteral("ok ") + article->ColValueStr(QStringLiteral("CodiceRapido")));
+                    continue;
+                }
+                if (words.size() == 2 && words[0] == u"code") {
+                    coded = newArticle({});
+                    coded->setColValue(QStringLiteral("Codice"), coded->CalculateColNextProgressive(
+                                                                     QStringLiteral("Codice"), int16_t(words[1].toInt())));
+                    say(QStringLiteral("ok ") + coded->ColValueStr(QStringLiteral("Codice")));
+                    continue;
+                }
+                if (words.size() == 1 && words[0] == u"write" && coded) {
+                    coded->UpdateRow();
+                    coded.reset();
+                    say(QStringLiteral("ok"));
                     continue;
                 }
                 if (words.size() == 4 && words[0] == u"free") {
@@ -258,6 +281,7 @@ int main(int argc, char **argv)
         }
         opened.reset();
         held.reset();
+        coded.reset();
         quorvik::program() = quorvik::ProgramState();
         cn->Disconnect(true);
     } catch (const com::ComError &e) {
