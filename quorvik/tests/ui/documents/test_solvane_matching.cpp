@@ -262,7 +262,7 @@ TEST_P(SolvaneMatching, ANewArticleIsMadeAtThePriceConfirmed)
 // The automatic code of a new article is taken as the article is written.
 // While another workstation holds the next code, 00001, for an article of
 // its own, this one's confirmation waits for it (a second here) and is
-// refused, nothing made; once the other has
+// refused with the numbers' message, nothing made; once the other has
 // written its article, confirmed again, the article is made with 00002.
 TEST_P(SolvaneMatching, AnAutomaticCodeAnotherWorkstationHoldsIsNotGivenTooToTheNewArticle)
 {
@@ -292,9 +292,9 @@ TEST_P(SolvaneMatching, AnAutomaticCodeAnotherWorkstationHoldsIsNotGivenTooToThe
     ASSERT_TRUE(frmResolve_CorrispondenzaArticoli::ShowSelections(&owner, description, solvanePrice, article, code,
                                                                   chosenSector, update));
 
-    // The wait ends with the lock's refusal or, as the statement's own
-    // timeout is the same second, the server's.
-    EXPECT_EQ(refusal.size(), 1) << "refused once while the code was held: " << refusal.join(u'|').toStdString();
+    ASSERT_EQ(refusal.size(), 1) << refusal.join(u'|').toStdString();
+    EXPECT_TRUE(refusal[0].contains(u"Un'altra postazione sta assegnando i progressivi di [Articoli.Codice]: riprovare"_s))
+        << refusal[0].toStdString();
     EXPECT_EQ(written.toStdString(), "ok");
     ASSERT_FALSE(article.isEmpty());
     EXPECT_EQ(stored("Articoli", article)->ColValueStr(u"Codice"_s), u"00002"_s);
