@@ -1,7 +1,5 @@
 #include "quorvik/documents/flows/modGlobal_codes.h"
 
-#include "database/clsDatabase.h"
-#include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
 
 #include "com/ComError.h"
@@ -19,17 +17,8 @@ void AssignNextCode(clsDataSource &ds, const QString &column, int16_t length)
 
 QString GetNextCodiceRapido(clsDataSource &anyDataSource)
 {
-    const QString name = QStringLiteral("Articoli"), column = QStringLiteral("CodiceRapido");
-    const QString next = anyDataSource.GetDataSource(name, oqoSimple)->CalculateColNextCode(column);
-    // A code proposed to a new article is asked again through its own row,
-    // which holds it till the row is written: another workstation's new
-    // article then waits and gets the next one (the highest is read over
-    // the whole table either way). Where the codes give none, nothing is
-    // held and no other new article waits.
-    if (next.isEmpty() || !anyDataSource.RowAdding()
-        || anyDataSource.Table() != anyDataSource.Database()->Tables()->Item(com::Variant(name)))
-        return next;
-    return anyDataSource.CalculateColNextCode(column);
+    const auto articles = anyDataSource.GetDataSource(QStringLiteral("Articoli"), oqoSimple);
+    return articles->CalculateColNextCode(QStringLiteral("CodiceRapido"));
 }
 
 std::shared_ptr<clsDataSource> GetListinoBase(clsDataSource &anyDataSource)

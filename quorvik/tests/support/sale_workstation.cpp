@@ -20,7 +20,6 @@
 //                                      ->  "ok <n1> <n2> ...": the yearly numbers of the
 //                                          instalments of a cash payment entered alone
 //                                          on that day
-//     article <code>                   ->  "ok <quick code>" of a new article of that code
 //     code <length>                    ->  "ok <code>": a new article given the next
 //                                          progressive code of that length, held in edit
 //     write                            ->  "ok": that article written
@@ -232,12 +231,6 @@ int main(int argc, char **argv)
                     for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
                         numbers << rows->ColValueStr(QStringLiteral("Numero"));
                     say(QStringLiteral("ok ") + numbers.join(QLatin1Char(' ')));
-                    continue;
-                }
-                if (words.size() == 2 && words[0] == u"article") {
-                    auto article = newArticle(com::Variant(words[1]));
-                    article->UpdateRow();
-                    say(QStringLiteral("ok ") + article->ColValueStr(QStringLiteral("CodiceRapido")));
                     continue;
                 }
                 if (words.size() == 2 && words[0] == u"code") {

@@ -82,40 +82,4 @@ TEST_P(SimultaneousNumbers, AnInstalmentsYearlyNumberHeldUncommittedIsNotTakenBy
     EXPECT_EQ(texts(QStringLiteral("DettagliPagamentiCliente"), QStringLiteral("Numero")), QStringList({"1", "2"}));
 }
 
-// A new article's quick code is proposed with the row. This workstation
-// types a new article after the stored quick code 7, proposed 8; the
-// other one's new article waits for it and gets 9.
-TEST_P(SimultaneousNumbers, ANewArticlesQuickCodeIsNotProposedToAnotherTillItIsWritten)
-{
-    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET CodiceRapido = '7' WHERE Codice = 'A1'"));
-    auto other = otherWorkstation();
-    auto mine = newArticle();
-    ASSERT_EQ(mine->ColValueStr(QStringLiteral("CodiceRapido")).toStdString(), "8");
-
-    other->post(QStringLiteral("article B1"));
-    EXPECT_TRUE(anotherWaitsForANumber()) << "the other waits for this workstation's new article";
-    mine->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
-    type(*mine, {{"Codice", "M1"}, {"Descrizione", "M1"}, {"PercentualeRicarico", 30.0}, {"PrezzoVendita", 10.0}});
-    ASSERT_EQ(qvtest::saveAsAForm(*mine).toStdString(), "");
-
-    EXPECT_EQ(other->answer().toStdString(), "ok 9");
-    EXPECT_EQ(texts(QStringLiteral("Articoli"), QStringLiteral("CodiceRapido"), QStringLiteral("Codice"),
-                    QStringLiteral("CodiceRapido <> ''")),
-              QStringList({"7", "9", "8"}));
-}
-
-// Where no stored quick code is numeric, none is proposed and nothing is
-// held: the other workstation's new article is written at once while this
-// one's is open.
-TEST_P(SimultaneousNumbers, ANewArticleWithoutAQuickCodeLeavesAnotherNewArticleFree)
-{
-    auto other = otherWorkstation();
-    auto mine = newArticle();
-    ASSERT_EQ(mine->ColValueStr(QStringLiteral("CodiceRapido")).toStdString(), "");
-
-    other->post(QStringLiteral("article B1"));
-    EXPECT_EQ(other->answer().toStdString(), "ok") << "written while this workstation's new article is open";
-    EXPECT_TRUE(mine->CancelRow());
-}
-
 INSTANTIATE_TEST_SUITE_P(Engines, SimultaneousNumbers, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
