@@ -194,13 +194,11 @@ void assignYearlyNumber(clsDataSource &ds)
     const int year = com::toQDateTime(ds.ColValue(kDataInserimento).toDate()).date().year();
     const com::Date first = com::fromQDateTime(QDateTime(QDate(year, 1, 1), QTime()));
     const com::Date next = com::fromQDateTime(QDateTime(QDate(year + 1, 1, 1), QTime()));
-    // Taken as every progressive is, held till the row's transaction ends:
-    // another workstation's instalment of the same year waits and gets the
-    // next number, where reading the highest alone gave it the same one.
-    const QString sameYear = ds.ColQueryString(kDataInserimento, true, first, omcMatchGreaterOrEqual)
-                             + QStringLiteral(" AND ") + ds.ColQueryString(kDataInserimento, true, next, omcMatchLess);
-    ds.setColValue(QStringLiteral("Numero"),
-                   int32_t(ds.CalculateColNextProgressive(QStringLiteral("Numero"), 0, sameYear).toDouble()));
+    auto sameYear = ds.GetDataSource(QString(), oqoSimple, false,
+                                     ds.ColQueryString(kDataInserimento, true, first, omcMatchGreaterOrEqual)
+                                         + QStringLiteral(" AND ")
+                                         + ds.ColQueryString(kDataInserimento, true, next, omcMatchLess));
+    ds.setColValue(QStringLiteral("Numero"), int32_t(sameYear->CalculateColValueNum(QStringLiteral("Numero"), krxcMax)) + 1);
 }
 
 QString reasonOfSupply(clsDataSource &supply)

@@ -16,10 +16,6 @@
 //     request <article code> <quantity> <folder> [held]
 //                                      ->  "taken <document number>" or "withdrawn ..."
 //     rollback                         ->  "ok": the sale held after its request given up
-//     payment <customer code> <yyyy-mm-dd> <amount>
-//                                      ->  "ok <n1> <n2> ...": the yearly numbers of the
-//                                          instalments of a cash payment entered alone
-//                                          on that day
 //     code <length>                    ->  "ok <code>": a new article given the next
 //                                          progressive code of that length, held in edit
 //     write                            ->  "ok": that article written
@@ -42,7 +38,6 @@
 #include "quorvik/fiscal/FiscalPrinterParam.h"
 #include "quorvik/fiscal/FiscalReceipt.h"
 #include "quorvik/schema/db.h"
-#include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
 
 #include "connection/clsConnection.h"
@@ -59,7 +54,6 @@
 #include "os/modOSWinUtil.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QStringList>
 
 #include <cstdlib>
@@ -209,28 +203,6 @@ int main(int argc, char **argv)
                     else sale.confirm();
                     say((taken ? QStringLiteral("taken ") : QStringLiteral("withdrawn "))
                         + sale.document().ColValueStr(QStringLiteral("Numero")));
-                    continue;
-                }
-                if (words.size() == 4 && words[0] == u"payment") {
-                    quorvik::clock::fix(QDateTime(QDate::fromString(words[2], Qt::ISODate), QTime(9, 0)));
-                    auto payment = database->Tables()->Item(com::Variant(QStringLiteral("PagamentiCliente")))
-                                       ->GetDataSource(cn, oqoComplete, false, QStringLiteral("1=0"));
-                    payment->NewRow();
-                    payment->SetReference(QStringLiteral("Cliente"),
-                                          scalar(*cn, QStringLiteral("SELECT OID FROM Clienti WHERE Codice = '%1'")
-                                                          .arg(words[1])));
-                    payment->setColValue(QStringLiteral("DataDocumento"), quorvik::clock::now());
-                    payment->setColValue(QStringLiteral("Documento"), QStringLiteral("1"));
-                    payment->SetReference(QStringLiteral("TipoPagamento"),
-                                          scalar(*cn, QStringLiteral("SELECT OID FROM TipiPagamento"
-                                                                     " WHERE Descrizione = 'CONTANTI'")));
-                    payment->setColValue(QStringLiteral("Importo"), words[3].toDouble());
-                    payment->UpdateRow();
-                    QStringList numbers;
-                    auto rows = payment->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
-                    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
-                        numbers << rows->ColValueStr(QStringLiteral("Numero"));
-                    say(QStringLiteral("ok ") + numbers.join(QLatin1Char(' ')));
                     continue;
                 }
                 if (words.size() == 2 && words[0] == u"code") {
