@@ -17,6 +17,8 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -240,6 +242,14 @@ void clsConnectionLibrary::TakeNumberLock(clsConnection &cn, const QString &sche
     }
     const int seconds = cn.CommandTimeout() > 0 ? cn.CommandTimeout() : 30;
     const QString statement = namedLockStatement(dialect.namedLock, schema, name, d->providerType, seconds);
+    // The statement may run a second past the lock's own wait: under the
+    // same deadline the data layer's statement timeout ended the wait
+    // first, and the user was told of a query timeout, not of the numbers.
+    const int timeout = d->adoMain->CommandTimeout();
+    if (timeout > 0) d->adoMain->setCommandTimeout(std::max(timeout, seconds + 1));
+    const auto restore = qScopeGuard([&] {
+        if (timeout > 0) d->adoMain->setCommandTimeout(timeout);
+    });
     const auto rs = d->adoMain->Execute(statement);
     const com::Variant taken = rs && !rs->EOF_() ? rs->Fields()->Item(0)->Value() : com::Variant::null();
     if (rs) rs->Close();

@@ -242,6 +242,34 @@ TEST_P(DataSourceNumbers, ANumberTakenInTheProgramsTransactionIsHeldUntilItEnds)
     luigi->send(QStringLiteral("exit"));
 }
 
+// A wait for a number another workstation holds that runs out is refused
+// in the program's words, not ended by the server's statement timeout;
+// once the other's transaction ends, the next number is taken.
+TEST_P(DataSourceNumbers, AWaitForAHeldNumberThatRunsOutIsRefusedInTheProgramsWords)
+{
+    if (kind() == krxtSQLite) GTEST_SKIP() << "the local file's write lock waits its busy time, not the number's lock";
+    auto luigi = loggedPeer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    EXPECT_EQ(luigi->send(QStringLiteral("begin")), QStringLiteral("ok"));
+    EXPECT_EQ(luigi->send(QStringLiteral("numbers 1 0")), QStringLiteral("ok 1")) << "held till luigi commits";
+    mario->setCommandTimeout(1);
+    auto ds = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
+    ds->NewRow();
+
+    QString refusal;
+    try {
+        ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {});
+    } catch (const com::ComError &e) {
+        refusal = e.description();
+    }
+
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Un'altra postazione sta assegnando i progressivi di [Articoli.Prezzo]: riprovare")))
+        << refusal.toStdString();
+    EXPECT_EQ(luigi->send(QStringLiteral("commit")), QStringLiteral("ok"));
+    EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}).toDouble(), 2);
+    ds->CancelRow();
+    luigi->send(QStringLiteral("exit"));
+}
+
 // A number is unique over its physical column, whichever definition it is
 // taken through: mario takes one through a narrower object over the
 // articles' table, luigi through the articles themselves; luigi waits for

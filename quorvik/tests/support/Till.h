@@ -5,16 +5,20 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace qvtest {
 
 /// A till in a process of its own (support/sale_workstation.cpp).
 class Till {
 public:
-    Till(const QString &connectionString, const QString &computer, const QString &user)
+    /// The archive is the server's unless `kind` names another engine.
+    Till(const QString &connectionString, const QString &computer, const QString &user, int kind = 0)
     {
         m_process.setProgram(QStringLiteral(QV_SALE_WORKSTATION));
-        m_process.setArguments({connectionString, computer, user});
+        QStringList arguments{connectionString, computer, user};
+        if (kind != 0) arguments << QString::number(kind);
+        m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
     }

@@ -3,7 +3,7 @@
 // the computer named, logged in as the user named, and obeys one command
 // per line of its standard input, answering one line:
 //
-//     quorvik_sale_workstation <connection string> <computer> <user>
+//     quorvik_sale_workstation <connection string> <computer> <user> [<engine kind>]
 //     sale <article code> <quantity>   ->  "ok <document number>" or "error <description>"
 //     free <description> <quantity> <price>
 //                                      ->  the same, for a receipt of one free row
@@ -16,6 +16,9 @@
 //     request <article code> <quantity> <folder> [held]
 //                                      ->  "taken <document number>" or "withdrawn ..."
 //     rollback                         ->  "ok": the sale held after its request given up
+//     code <length>                    ->  "ok <code>": a new article given the next
+//                                          progressive code of that length, held in edit
+//     write                            ->  "ok": that article written
 //
 // A request is a receipt asked for over the network (a register of Type
 // 99) from inside the sale's transaction, as the sales form asks for it:
@@ -53,6 +56,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -87,7 +91,8 @@ int main(int argc, char **argv)
     try {
         modOSWinUtil::OverrideLocalComputerName(QString::fromUtf8(argv[2]));
         auto cn = std::make_shared<clsConnection>();
-        cn->ConnectEx(QString::fromUtf8(argv[1]), {}, {}, {}, krxtODBC, nullptr, 0, kratMultiUser, vybDefault,
+        const auto kind = argc > 4 ? Kestrel_DatabaseType(std::atoi(argv[4])) : krxtODBC;
+        cn->ConnectEx(QString::fromUtf8(argv[1]), {}, {}, {}, kind, nullptr, 0, kratMultiUser, vybDefault,
                       oloLockEditRow, mlmInfrastructure, {}, vybFalse);
         auto database = clsKestrel::DefineDatabase(std::make_shared<quorvik::db>(), QStringLiteral("Quorvik"));
         database->setEventNotificationObject(std::make_shared<Unattended>());
@@ -109,6 +114,20 @@ int main(int argc, char **argv)
         });
         std::shared_ptr<clsDataSource> opened;
         std::unique_ptr<qvtest::SaleSequence> held;
+        std::shared_ptr<clsDataSource> coded;
+        // A new article of the code given (or none yet), described by its
+        // code, priced 10.00, not written.
+        const auto newArticle = [&](const com::Variant &code) {
+            auto article = database->Tables()->Item(com::Variant(QStringLiteral("Articoli")))
+                               ->GetDataSource(cn, oqoComplete, false, QStringLiteral("1=0"));
+            article->NewRow();
+            article->SetReference(QStringLiteral("Settore"),
+                                  scalar(*cn, QStringLiteral("SELECT OID FROM Settori WHERE Descrizione = ''")));
+            if (!code.isEmpty()) article->setColValue(QStringLiteral("Codice"), code);
+            article->setColValue(QStringLiteral("Descrizione"), code.isEmpty() ? com::Variant(QStringLiteral("-")) : code);
+            article->setColValue(QStringLiteral("PrezzoVendita"), 10.0);
+            return article;
+        };
 
         std::string line;
         while (std::getline(std::cin, line)) {
@@ -186,6 +205,19 @@ int main(int argc, char **argv)
                         + sale.document().ColValueStr(QStringLiteral("Numero")));
                     continue;
                 }
+                if (words.size() == 2 && words[0] == u"code") {
+                    coded = newArticle({});
+                    coded->setColValue(QStringLiteral("Codice"), coded->CalculateColNextProgressive(
+                                                                     QStringLiteral("Codice"), int16_t(words[1].toInt())));
+                    say(QStringLiteral("ok ") + coded->ColValueStr(QStringLiteral("Codice")));
+                    continue;
+                }
+                if (words.size() == 1 && words[0] == u"write" && coded) {
+                    coded->UpdateRow();
+                    coded.reset();
+                    say(QStringLiteral("ok"));
+                    continue;
+                }
                 if (words.size() == 4 && words[0] == u"free") {
                     qvtest::SaleSequence sale(cn, sales);
                     sale.header(QStringLiteral("C1"), QStringLiteral("SCONTRINO FISCALE"));
@@ -214,6 +246,7 @@ int main(int argc, char **argv)
         }
         opened.reset();
         held.reset();
+        coded.reset();
         quorvik::program() = quorvik::ProgramState();
         cn->Disconnect(true);
     } catch (const com::ComError &e) {

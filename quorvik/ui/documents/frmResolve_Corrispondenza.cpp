@@ -12,6 +12,7 @@
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"
 
+#include "connection/ScopedTransaction.h"
 #include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <optional>
 #include <span>
 
 namespace quorvik {
@@ -437,16 +439,24 @@ void frmResolve_CorrispondenzaArticoli::confirmArticle()
     auto articles = tableOf(kArticles.table)->GetDataSource(program().connection, oqoSimple, false, QStringLiteral("1=0"));
     if (m_oid.isEmpty()) {
         clsDataSource::FieldValues values;
-        if (!m_code.isEmpty())
+        // The code taken here and the article written with it share one
+        // transaction, which holds the code till the article is stored:
+        // another workstation's article waits and takes the next one.
+        std::optional<ScopedTransaction> numbering;
+        if (!m_code.isEmpty()) {
             values.emplace_back(QStringLiteral("Codice"), com::Variant(m_code));
-        else if (program().options.ProgrLen_Articoli == 0)
+        } else if (program().options.ProgrLen_Articoli == 0) {
+            numbering.emplace(*program().connection, true);
             values.emplace_back(QStringLiteral("Codice"), articles->CalculateColNextProgressive(QStringLiteral("Codice"), 5));
+        }
         // Otherwise the article table numbers the row as it writes it.
         values.emplace_back(QStringLiteral("Descrizione"), com::Variant(txtQuorvik->text()));
         if (!m_sector.isEmpty() && !m_sector.isNull())
             values.emplace_back(QStringLiteral("Settore"), com::Variant(QStringLiteral("OID:") + m_sector.toString()));
         values.emplace_back(QStringLiteral("PrezzoVendita"), com::Variant(price));
-        m_oid = articles->AddRow(values);
+        const com::Variant made = articles->AddRow(values);
+        if (numbering) numbering->commit();
+        m_oid = made;
     } else {
         if (!articles->FindRowOID(m_oid, true)) {
             ui::MsgBox(QStringLiteral("L'articolo non è stato correttamente identificato."), ui::vbExclamation);

@@ -6,6 +6,7 @@
 
 #include "../../tables/articles/ShopFixture.h"
 #include "../../support/SharedChecks.h"
+#include "../../support/Till.h"
 
 #include "quorvik/ui/documents/frmResolve_Corrispondenza.h"
 
@@ -15,6 +16,8 @@
 #include "kestrel_forms/entry/frmDataGrid.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 #include "vy_command/ctlVyCommand.h"
+
+#include "connection/clsConnection.h"
 
 #include "ado/Recordset.h"
 
@@ -254,6 +257,50 @@ TEST_P(SolvaneMatching, ANewArticleIsMadeAtThePriceConfirmed)
         EXPECT_EQ(code, QString::fromUtf8(c.code)) << "the caller's code comes back unchanged";
         EXPECT_EQ(setting("ChangeSolvane_Articolo"), u"1"_s);
     }
+}
+
+// The automatic code of a new article is taken as the article is written.
+// While another workstation holds the next code, 00001, for an article of
+// its own, this one's confirmation waits for it (a second here) and is
+// refused with the numbers' message, nothing made; once the other has
+// written its article, confirmed again, the article is made with 00002.
+TEST_P(SolvaneMatching, AnAutomaticCodeAnotherWorkstationHoldsIsNotGivenTooToTheNewArticle)
+{
+    if (GetParam().kind == krxtSQLite)
+        GTEST_SKIP() << "on the local file the other workstation's held write refuses this one's write either way";
+    quorvik::program().options.ProgrLen_Articoli = 0;
+    qvtest::Till other(connectionString, u"CASSA2"_s, u"bruno"_s, int(GetParam().kind));
+    ASSERT_EQ(other.answer().toStdString(), "ready");
+    other.post(u"code 5"_s);
+    ASSERT_EQ(other.answer().toStdString(), "ok 00001");
+    cn->setCommandTimeout(1);
+    QStringList refusal;
+    QString written;
+    inside<frmResolve_CorrispondenzaArticoli>([&](frmResolve_CorrispondenzaArticoli &d) {
+        control<ui::MaskEdBox>(d, "mskPrezzo")->setText(u"12,50"_s);
+        d.cmdOK_Click();
+        refusal = said();
+        other.post(u"write"_s);
+        written = other.answer();
+        d.cmdOK_Click();
+    });
+    QString description = u"Staffa zincata 40x40"_s, code;
+    com::Currency solvanePrice = com::Currency::fromDouble(11.00);
+    com::Variant article, chosenSector = sector;
+    bool update = false;
+
+    ASSERT_TRUE(frmResolve_CorrispondenzaArticoli::ShowSelections(&owner, description, solvanePrice, article, code,
+                                                                  chosenSector, update));
+
+    ASSERT_EQ(refusal.size(), 1) << refusal.join(u'|').toStdString();
+    EXPECT_TRUE(refusal[0].contains(u"Un'altra postazione sta assegnando i progressivi di [Articoli.Codice]: riprovare"_s))
+        << refusal[0].toStdString();
+    EXPECT_EQ(written.toStdString(), "ok");
+    ASSERT_FALSE(article.isEmpty());
+    EXPECT_EQ(stored("Articoli", article)->ColValueStr(u"Codice"_s), u"00002"_s);
+    EXPECT_EQ(texts(u"Articoli"_s, u"Codice"_s, u"Codice"_s, u"Codice IN ('00001', '00002')"_s),
+              (QStringList{u"00001"_s, u"00002"_s}))
+        << "each code once";
 }
 
 // A known article shows its own description and price, without "NUOVO";
