@@ -87,10 +87,15 @@ namespace {
 /// does without regard to case; nothing when only QString can tell. Outside ASCII only U+017F and U+212A fold into it (to
 /// "s" and "k"), so a text without them matches byte for byte, ASCII
 /// letters made lower case, and no other byte meets the needle's.
-std::optional<bool> holdsAsciiNoCase(std::string_view folded, std::string_view needle)
+/// Whether the text holds either of them, looked for once a text.
+bool foldsIntoAscii(std::string_view folded)
 {
-    if (folded.find("\xC5\xBF") != std::string_view::npos || folded.find("\xE2\x84\xAA") != std::string_view::npos)
-        return std::nullopt;
+    return folded.find("\xC5\xBF") != std::string_view::npos || folded.find("\xE2\x84\xAA") != std::string_view::npos;
+}
+
+std::optional<bool> holdsAsciiNoCase(std::string_view folded, bool foldsInto, std::string_view needle)
+{
+    if (foldsInto) return std::nullopt;
     return folded.find(needle) != std::string_view::npos;
 }
 
@@ -142,11 +147,12 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
     const auto ownerOf = [&](sqlite3_stmt *s, int column) {
         owners.insert(fromUtf8(sqlite3_column_text(s, column), sqlite3_column_bytes(s, column)).toLower());
     };
-    const auto holds = [&](std::string_view folded, std::string_view bytes, bool hasText) {
+    const auto holds = [&](const FoldedText &kept, bool hasText) {
         std::optional<bool> held;
-        if (ascii) held = holdsAsciiNoCase(folded, std::string_view(needle.constData(), size_t(needle.size())));
+        if (ascii)
+            held = holdsAsciiNoCase(kept.folded, kept.foldsIntoAscii, std::string_view(needle.constData(), size_t(needle.size())));
         if (held) return *held;
-        return hasText && QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).contains(index, Qt::CaseInsensitive);
+        return hasText && QString::fromUtf8(kept.text.data(), qsizetype(kept.text.size())).contains(index, Qt::CaseInsensitive);
     };
     std::vector<std::pair<std::string, TableInfo>> found;
     const auto take = [&](std::string_view nameBytes, std::string_view type, std::string_view bytes, bool hasText) {
@@ -176,7 +182,7 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
         for (const ReportScan::Row &row : m_reportScan.rows) {
             const std::string_view name = row.kept->first;
             const FoldedText &kept = row.kept->second;
-            if (reportsByOwner(name) || holds(kept.folded, kept.text, row.hasText))
+            if (reportsByOwner(name) || holds(kept, row.hasText))
                 take(name, row.view ? std::string_view("view") : std::string_view("table"), kept.text, row.hasText);
         }
     } else {
@@ -211,9 +217,10 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
                 if (kept.text != bytes) {
                     kept.text.assign(bytes);
                     kept.folded = foldedAscii(bytes);
+                    kept.foldsIntoAscii = foldsIntoAscii(kept.folded);
                 }
                 if (keep) scanned.push_back({&*entry, type == "view", text != nullptr});
-                if (reportsByOwner(nameBytes) || holds(kept.folded, bytes, text != nullptr))
+                if (reportsByOwner(nameBytes) || holds(kept, text != nullptr))
                     take(nameBytes, type, bytes, text != nullptr);
             }
             if (rc != SQLITE_DONE) fail(rc, sql);

@@ -239,6 +239,7 @@ private:
     struct FoldedText {
         std::string text;
         std::string folded;
+        bool foldsIntoAscii = false; // holds U+017F or U+212A (see holdsAsciiNoCase)
     };
     /// Found by the bytes SQLite hands over, without a copy of them.
     struct TextHash {
