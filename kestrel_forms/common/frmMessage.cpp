@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionFrame>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -198,6 +199,20 @@ frmMessage::frmMessage(QWidget *owner) : ui::Form(owner)
     tmHourglass->setInterval(200);
     tmHourglass->setEnabled(false);
     connect(tmHourglass, &ui::TimerControl::Timer, this, &frmMessage::tmHourglass_Timer);
+    // A step held from painting is shown once its interval has passed even
+    // when no further step comes (a long step, a question, an error box).
+    m_paintRelease = new QTimer(this);
+    m_paintRelease->setSingleShot(true);
+    m_paintRelease->setInterval(int(kPaintInterval * 1000));
+    connect(m_paintRelease, &QTimer::timeout, this, [this] {
+        const double at = now();
+        if (at - m_lastPaint < kPaintInterval) {
+            m_paintRelease->start();
+            return;
+        }
+        holdCountPainting(false);
+        m_lastPaint = at;
+    });
 }
 
 frmMessage::~frmMessage()
@@ -259,6 +274,10 @@ void frmMessage::holdCountPainting(bool held)
     if (pbNotify->updatesEnabled() != held) return;
     for (QWidget *shown : {static_cast<QWidget *>(pbNotify), static_cast<QWidget *>(lblCount), static_cast<QWidget *>(lblTime)})
         shown->setUpdatesEnabled(!held);
+    if (held)
+        m_paintRelease->start();
+    else
+        m_paintRelease->stop();
 }
 
 void frmMessage::ReleaseParentForm()

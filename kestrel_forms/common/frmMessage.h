@@ -35,6 +35,7 @@
 #include <memory>
 
 class QLabel;
+class QTimer;
 namespace ui {
 class ImageList;
 class ProgressBar;
@@ -129,6 +130,7 @@ private:
     bool m_closing = false;
     int16_t m_estimateInterval = 5;
     double m_lastPaint = 0; // when a counted step last let the window paint; 0: none since the start
+    QTimer *m_paintRelease = nullptr;
     QPointer<QWidget> m_objParentForm;
     bool m_placed = false; // centred on its parent once, when first shown
 };

@@ -20,6 +20,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -153,6 +154,34 @@ protected:
 private:
     int m_count = 0;
 };
+
+// A step held from painting is shown once its interval has passed, with no
+// further step to show it (a long step, or a question opened over the window).
+TEST_F(MessageWindow, AHeldStepIsPaintedOnceItsIntervalHasPassedWithoutAnotherStep)
+{
+    msg.ShowMsg(QStringLiteral("Controllo tabelle"), &parent);
+    ui::testing::settle();
+    msg.StartProgress(5, true);
+    QWidget *shown = ui::controlNamed(&msg, "lblCount");
+    PaintCount count(shown);
+    clock = 100;
+    msg.Progress();
+    count.take();
+    clock = 100.01;
+    msg.Progress();
+    EXPECT_EQ(label("lblCount"), "2 / 5");
+    EXPECT_FALSE(shown->updatesEnabled()) << "held within the interval";
+    clock = 100.2;
+    // The window's own timer shows it: nothing here but waiting for events.
+    QElapsedTimer waited;
+    waited.start();
+    while (!shown->updatesEnabled() && waited.elapsed() < 5000) QTest::qWait(5);
+    EXPECT_TRUE(shown->updatesEnabled()) << "painted once its interval has passed";
+    ui::testing::settle();
+    EXPECT_GT(count.take(), 0);
+    EXPECT_EQ(label("lblCount"), "2 / 5");
+    msg.EndProgress();
+}
 
 TEST_F(MessageWindow, CountedStepsPaintAtMostEveryFiftyMillisecondsAndTheLastStepAlways)
 {
