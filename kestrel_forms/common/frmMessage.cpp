@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionFrame>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -69,6 +70,10 @@ const ui::ControlDesign kControls[] = {
 constexpr int kHourglassFrames = 8;
 constexpr int kHourglassSize = 32;
 constexpr int kPercentAbove = 9999;
+// The least time between two paintings of the count: a check of hundreds of
+// tables steps far faster than anyone reads, and painting the window at each
+// step took longer than many of the steps.
+constexpr double kPaintInterval = 0.05;
 
 // One frame of the hourglass: the sand runs from the top bulb to the bottom
 // one over the frames, and the last frames turn the glass over.
@@ -194,6 +199,20 @@ frmMessage::frmMessage(QWidget *owner) : ui::Form(owner)
     tmHourglass->setInterval(200);
     tmHourglass->setEnabled(false);
     connect(tmHourglass, &ui::TimerControl::Timer, this, &frmMessage::tmHourglass_Timer);
+    // A step held from painting is shown once its interval has passed even
+    // when no further step comes (a long step, a question, an error box).
+    m_paintRelease = new QTimer(this);
+    m_paintRelease->setSingleShot(true);
+    m_paintRelease->setInterval(int(kPaintInterval * 1000));
+    connect(m_paintRelease, &QTimer::timeout, this, [this] {
+        const double at = now();
+        if (at - m_lastPaint < kPaintInterval) {
+            m_paintRelease->start();
+            return;
+        }
+        holdCountPainting(false);
+        m_lastPaint = at;
+    });
 }
 
 frmMessage::~frmMessage()
@@ -244,7 +263,22 @@ void frmMessage::Form_QueryUnload(bool &, int16_t)
     m_closing = true;
 }
 
-void frmMessage::Form_Unload(bool &) { tmHourglass->setEnabled(false); }
+void frmMessage::Form_Unload(bool &)
+{
+    tmHourglass->setEnabled(false);
+    holdCountPainting(false);
+}
+
+void frmMessage::holdCountPainting(bool held)
+{
+    if (pbNotify->updatesEnabled() != held) return;
+    for (QWidget *shown : {static_cast<QWidget *>(pbNotify), static_cast<QWidget *>(lblCount), static_cast<QWidget *>(lblTime)})
+        shown->setUpdatesEnabled(!held);
+    if (held)
+        m_paintRelease->start();
+    else
+        m_paintRelease->stop();
+}
 
 void frmMessage::ReleaseParentForm()
 {
@@ -292,6 +326,7 @@ void frmMessage::ShowMsg(const QString &text, QWidget *parent, double top, doubl
             connect(form, &ui::Form::unloaded, this, &frmMessage::parentUnloading, Qt::UniqueConnection);
     }
     lblMessage->setText(text);
+    holdCountPainting(false);
     if (isVisible()) {
         repaint();
         return;
@@ -348,6 +383,8 @@ void frmMessage::StartProgress(int32_t maximum, bool showStop)
     m_estimateInterval = 5;
     m_startTime = float(now());
     m_lastEstimateTime = m_startTime;
+    holdCountPainting(false);
+    m_lastPaint = 0;
 }
 
 bool frmMessage::Progress(int32_t count, bool noCount)
@@ -361,8 +398,15 @@ bool frmMessage::Progress(int32_t count, bool noCount)
         }
     }
     if (noCount) {
+        holdCountPainting(false);
         if (cmdStop->isHidden()) cmdStop->setVisible(true);
     } else {
+        // Between paintings the steps change the bar and the count unseen
+        // (the bar would paint itself at once); the step that ends the count
+        // is always painted.
+        const double stepTime = now();
+        const bool paintDue = m_lastPaint == 0 || stepTime - m_lastPaint >= kPaintInterval;
+        if (!paintDue) holdCountPainting(true);
         const int32_t maximum = pbNotify->Max();
         int32_t value = pbNotify->Value();
         if (count != 0) {
@@ -385,6 +429,10 @@ bool frmMessage::Progress(int32_t count, bool noCount)
             lblTime->setText(RemainingTimeText(remaining));
             m_estimateInterval = 1;
             m_lastEstimateTime = float(now());
+        }
+        if (paintDue || value >= maximum) {
+            holdCountPainting(false);
+            m_lastPaint = stepTime;
         }
     }
     ui::DoEvents();
@@ -412,6 +460,7 @@ int32_t frmMessage::MaxProgress() const { return pbNotify->isHidden() ? 0 : pbNo
 void frmMessage::EndProgress()
 {
     Load();
+    holdCountPainting(false);
     pbNotify->setVisible(false);
     shpNotify->setVisible(false);
     cmdStop->setVisible(false);

@@ -35,6 +35,7 @@
 #include <memory>
 
 class QLabel;
+class QTimer;
 namespace ui {
 class ImageList;
 class ProgressBar;
@@ -107,6 +108,9 @@ private:
     void askToStop();
     void tmHourglass_Timer();
     void cmdStop_Click();
+    /// Holds the bar, the count and the estimate from painting, or lets
+    /// them paint again (what they show then is painted at the next turn).
+    void holdCountPainting(bool held);
 
     QLabel *imgHourglass;
     ui::ImageList *imgMsg;
@@ -125,6 +129,8 @@ private:
     float m_lastEstimateTime = 0;
     bool m_closing = false;
     int16_t m_estimateInterval = 5;
+    double m_lastPaint = 0; // when a counted step last let the window paint; 0: none since the start
+    QTimer *m_paintRelease = nullptr;
     QPointer<QWidget> m_objParentForm;
     bool m_placed = false; // centred on its parent once, when first shown
 };

@@ -20,9 +20,12 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -133,6 +136,89 @@ TEST_F(MessageWindow, TheBarAndTheCountFollowTheSteps)
     }
     msg.EndProgress();
     EXPECT_EQ(msg.MaxProgress(), 0);
+}
+
+/// Counts the paintings a widget receives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget *watched) { watched->installEventFilter(this); }
+    int take() { return std::exchange(m_count, 0); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+// A step held from painting is shown once its interval has passed, with no
+// further step to show it (a long step, or a question opened over the window).
+TEST_F(MessageWindow, AHeldStepIsPaintedOnceItsIntervalHasPassedWithoutAnotherStep)
+{
+    msg.ShowMsg(QStringLiteral("Controllo tabelle"), &parent);
+    ui::testing::settle();
+    msg.StartProgress(5, true);
+    QWidget *shown = ui::controlNamed(&msg, "lblCount");
+    PaintCount count(shown);
+    clock = 100;
+    msg.Progress();
+    count.take();
+    clock = 100.01;
+    msg.Progress();
+    EXPECT_EQ(label("lblCount"), "2 / 5");
+    EXPECT_FALSE(shown->updatesEnabled()) << "held within the interval";
+    clock = 100.2;
+    // The window's own timer shows it: nothing here but waiting for events.
+    QElapsedTimer waited;
+    waited.start();
+    while (!shown->updatesEnabled() && waited.elapsed() < 5000) QTest::qWait(5);
+    EXPECT_TRUE(shown->updatesEnabled()) << "painted once its interval has passed";
+    ui::testing::settle();
+    EXPECT_GT(count.take(), 0);
+    EXPECT_EQ(label("lblCount"), "2 / 5");
+    msg.EndProgress();
+}
+
+TEST_F(MessageWindow, CountedStepsPaintAtMostEveryFiftyMillisecondsAndTheLastStepAlways)
+{
+    msg.ShowMsg(QStringLiteral("Controllo tabelle"), &parent);
+    ui::testing::settle();
+    msg.StartProgress(6, true);
+    PaintCount count(ui::controlNamed(&msg, "lblCount"));
+    struct Step {
+        double at;
+        bool painted;
+        const char *shown;
+    };
+    const Step steps[] = {
+        {0, true, "1 / 6"},      // the first step of a count
+        {0.01, false, "2 / 6"},  // within 50 ms of the last painting
+        {0.049, false, "3 / 6"},
+        {0.055, true, "4 / 6"},  // over 50 ms on: painted, with every value set meanwhile
+        {0.07, false, "5 / 6"},
+        {0.075, true, "6 / 6"},  // the step that ends the count
+    };
+    for (const Step &s : steps) {
+        clock = 100 + s.at;
+        EXPECT_TRUE(msg.Progress());
+        EXPECT_EQ(label("lblCount"), s.shown) << s.at;
+        EXPECT_EQ(count.take() > 0, s.painted) << s.at;
+    }
+    // A new count paints its first step however soon it comes.
+    msg.StartProgress(3, true);
+    msg.Progress();
+    EXPECT_GT(count.take(), 0);
+    clock += 0.001;
+    msg.Progress();
+    EXPECT_EQ(count.take(), 0);
+    msg.EndProgress();
+    msg.ShowMsg(QStringLiteral("Fine"), &parent);
+    ui::testing::settle();
+    EXPECT_TRUE(ui::controlNamed(&msg, "lblCount")->updatesEnabled()) << "the end of a count lets it paint again";
 }
 
 TEST_F(MessageWindow, TheEstimateWaitsFiveSecondsThenRefreshesAtMostOnceASecond)

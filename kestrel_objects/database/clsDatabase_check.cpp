@@ -302,6 +302,25 @@ void clsDatabaseLibrary::KeyWaits(clsDatabase &db, const clsTable &related, cons
     db.d->waitingKeys.push_back({related.UserSchema(), related.Name(), table.Name(), std::move(make)});
 }
 
+const com::Variant *clsDatabaseLibrary::CheckedRegistryKey(const clsDatabase &db, const clsConnection &connection,
+                                                          const clsTable &table)
+{
+    if (!KeysMayWait(db, connection)) return nullptr;
+    const auto found = db.d->checkedRegistryKeys.find(&table);
+    return found == db.d->checkedRegistryKeys.end() ? nullptr : &found->second;
+}
+
+void clsDatabaseLibrary::NoteRegistryKey(clsDatabase &db, const clsConnection &connection, const clsTable &table,
+                                         const com::Variant &key)
+{
+    if (KeysMayWait(db, connection)) db.d->checkedRegistryKeys[&table] = key;
+}
+
+void clsDatabaseLibrary::ForgetRegistryKey(clsDatabase &db, const clsTable &table)
+{
+    db.d->checkedRegistryKeys.erase(&table);
+}
+
 void clsDatabase::DB_CheckUpdateSysTables(clsConnection &p_objConn, bool p_blnCompleteCheck,
                                           bool p_blnDeleteInvalidRecords, bool p_blnIgnoreMultiUserLogged)
 {
@@ -383,6 +402,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
             d->keysOffBatch = &p_objConn;
         }
         d->keysWaitOn = &p_objConn;
+        d->checkedRegistryKeys.clear();
         if (p_blnCompleteCheck || system)
             DB_CheckUpdateSysTables(p_objConn, p_blnCompleteCheck, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged);
 
@@ -447,6 +467,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     });
     d->keysWaitOn = nullptr;
     d->waitingKeys.clear();
+    d->checkedRegistryKeys.clear();
     if (!scope.failed()) return;
     // The failure goes on once the connection and the states are as they were.
     // What was made before the failure stays, as when each table commits by

@@ -5,7 +5,10 @@
 
 #include "database/clsDatabase.h"
 
+#include "com/Variant.h"
+
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrel::database {
@@ -47,6 +50,8 @@ public:
     const clsConnection *keysWaitOn = nullptr;
     /// Those keys in the order they came.
     std::vector<kestrel::database::WaitingKey> waitingKeys;
+    /// The registry keys of the tables whose registry rows that check wrote.
+    std::unordered_map<const clsTable *, com::Variant> checkedRegistryKeys;
 };
 
 namespace kestrel::database {

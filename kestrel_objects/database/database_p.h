@@ -34,6 +34,16 @@ public:
     /// table still missing fails the check). It answers False when rows of
     /// `table` link nowhere: the check then fails naming `table`.
     static void KeyWaits(clsDatabase &db, const clsTable &related, const clsTable &table, std::function<bool()> make);
+    /// Under KeysMayWait: the key of the registry row the check wrote for
+    /// `table`, null when it wrote none. Each reference of a table asks the
+    /// key of the table it refers to, checked earlier in the same check.
+    static const com::Variant *CheckedRegistryKey(const clsDatabase &db, const clsConnection &connection,
+                                                  const clsTable &table);
+    /// Under KeysMayWait, the key of the registry row just written for `table`.
+    static void NoteRegistryKey(clsDatabase &db, const clsConnection &connection, const clsTable &table,
+                                const com::Variant &key);
+    /// The registry row of `table` is gone.
+    static void ForgetRegistryKey(clsDatabase &db, const clsTable &table);
     /// Somebody hears OnBuildSQLCommand.
     static bool HasBuildSQLListeners(const clsDatabase &db);
     /// Raises OnBuildSQLCommand to the listeners; a failure of a library

@@ -7,6 +7,7 @@
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
+#include "database/database_p.h"
 #include "definitions/definitions_p.h"
 #include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_connection.h"
@@ -56,6 +57,7 @@ com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnec
     const com::Variant oid = rs->Fields()->Item(QStringLiteral("OID"))->Value();
     modGlobal::CloseRecordset(rs);
     clsTableInternal::SetRegistryOID(table, oid);
+    if (const auto database = table.Database()) clsDatabaseLibrary::NoteRegistryKey(*database, connection, table, oid);
     return oid;
 }
 
@@ -79,6 +81,9 @@ com::Variant clsTableLibrary::OwnRegistryKeyWritten(clsTable &table, clsConnecti
 com::Variant clsTableLibrary::OwnRegistryKey(clsTable &table, clsConnection &connection)
 {
     if (keyedByConnection(table, connection)) return table.DB_OID(connection);
+    const auto database = table.Database();
+    if (const com::Variant *written = database ? clsDatabaseLibrary::CheckedRegistryKey(*database, connection, table) : nullptr)
+        return *written;
     const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
     if (!rs->EOF_()) {
         const com::Variant oid = rs->Fields()->Item(QStringLiteral("OID"))->Value();
@@ -94,6 +99,7 @@ void clsTableInternal::DB_DeleteMainProperties(clsTable &table, clsConnection &c
     const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
     if (!rs->EOF_()) rs->Delete();
     modGlobal::CloseRecordset(rs);
+    if (const auto database = table.Database()) clsDatabaseLibrary::ForgetRegistryKey(*database, table);
 }
 
 void clsTableInternal::DB_UpdateInheritances(clsTable &child, clsConnection &connection)

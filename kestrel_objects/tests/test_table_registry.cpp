@@ -1,7 +1,8 @@
 // A table's registry rows on each engine: its row of vy_MainProperties
 // rewritten by a later upgrade, its rows of vy_Inheritances following its
-// parent when the declaration changes, and the drop of one table with its
-// registry rows, refused for a name reserved to system tables.
+// parent when the declaration changes, its references' rows holding the keys
+// of the tables they refer to, and the drop of one table with its registry
+// rows, refused for a name reserved to system tables.
 
 #include "database_fixture.h"
 #include "declared_table.h"
@@ -27,6 +28,7 @@ class Registry final : public itfDefDatabase {
 public:
     QString customersParent = QStringLiteral("Soggetti");
     double customersVersion = 1;
+    bool agents = false; // customers refer to agents too, declared after them
     void Define(clsDefTables &list) override
     {
         for (const char *name : {"Zone", "Soggetti", "Aziende"}) {
@@ -42,10 +44,16 @@ public:
                 i.setChildDescription(QStringLiteral("Clienti di ") + customersParent);
                 i.setVersion(customersVersion);
             },
-            [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+            [this](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
                 col.Add(QStringLiteral("Fido"), krxdDouble);
                 ref.Add(QStringLiteral("Zona"), QStringLiteral("Zone"));
+                if (agents) ref.Add(QStringLiteral("Agente"), QStringLiteral("Agenti"));
             }));
+        if (!agents) return;
+        list.Add(declaredTable([](clsDefTableIdentity &i) { i.setTableName(QStringLiteral("Agenti")); },
+                               [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+                                   col.Add(QStringLiteral("Nome"), krxdText, 40);
+                               }));
     }
 };
 
@@ -137,6 +145,35 @@ TEST_P(TableRegistry, DroppingATableTakesItsRegistryRowsWithIt)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vy_Inheritances WHERE OID_ChildTable=") + soggetti).toLong(),
               1);
     EXPECT_TRUE(tableExists(QStringLiteral("Soggetti")));
+}
+
+TEST_P(TableRegistry, AReferenceRowHoldsTheRegistryKeyItsTableHasInThisCheck)
+{
+    definition->agents = true;
+    const auto db = start();
+    const auto referenced = [&](const char *reference) {
+        return scalar(QStringLiteral("SELECT r.OID_ReferencedTable FROM vy_References r, vy_MainProperties c WHERE "
+                                     "r.OID_ContainerTable=c.OID AND c.Name='Clienti' AND r.ReferenceName='%1'")
+                          .arg(QString::fromLatin1(reference)))
+            .toString();
+    };
+    // A table referred to before its own turn and one checked earlier.
+    EXPECT_EQ(referenced("Agente"), registryOID(QStringLiteral("Agenti")));
+    EXPECT_EQ(referenced("Zona"), registryOID(QStringLiteral("Zone")));
+    const QString before = registryOID(QStringLiteral("Agenti"));
+
+    // Its row gone between two checks, the next check gives it a new one and
+    // the reference follows: what the first check wrote is not taken again.
+    for (const char *rows : {"vy_References WHERE OID_ReferencedTable=%1 OR OID_ContainerTable=%1",
+                             "vy_Inheritances WHERE OID_ParentTable=%1 OR OID_ChildTable=%1", "vy_MainProperties WHERE OID=%1"})
+        admin->execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(rows).arg(before));
+    db->DB_CheckUpdate(*cn, true, true);
+
+    const QString after = registryOID(QStringLiteral("Agenti"));
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(referenced("Agente"), after);
+    EXPECT_EQ(referenced("Zona"), registryOID(QStringLiteral("Zone")));
 }
 
 TEST_P(TableRegistry, ANameReservedToSystemTablesIsNeverDropped)

@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -194,6 +195,7 @@ private:
     void forgetSchema()
     {
         m_rowidAlias.clear();
+        m_reportScan = {};
         ++m_schemaGeneration;
     }
     bool fileReplaced() const;
@@ -237,8 +239,25 @@ private:
     struct FoldedText {
         std::string text;
         std::string folded;
+        bool foldsIntoAscii = false; // holds U+017F or U+212A (see holdsAsciiNoCase)
     };
-    std::unordered_map<std::string, FoldedText> m_foldedTexts;
+    /// Found by the bytes SQLite hands over, without a copy of them.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, FoldedText, TextHash, std::equal_to<>> m_foldedTexts;
+    /// The tables and views tablesReporting last read, in the order read,
+    /// under the schema's version read before them (-1: none).
+    struct ReportScan {
+        struct Row {
+            const std::pair<const std::string, FoldedText> *kept; // its name and text in m_foldedTexts
+            bool view = false;
+            bool hasText = false;
+        };
+        int64_t version = -1;
+        std::vector<Row> rows;
+    } m_reportScan;
     /// What keysAsMarkers made of the texts queried lately: the same text
     /// comes again and again (a row read by its key), and taking it apart
     /// walks every character of it.

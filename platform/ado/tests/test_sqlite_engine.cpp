@@ -333,6 +333,47 @@ TEST_F(SqliteEngine, TheIndexesRowsetOfOneNameGivesWhatTheWholeRowsetGivesUnderI
     EXPECT_EQ(described(whole, QStringLiteral("Kilo")), QStringList({QStringLiteral("Scorte.\u212Ailo.Peso")}));
 }
 
+TEST_F(SqliteEngine, TheIndexesOfOneNameAskedAgainShowEveryChangeOfTheSchemaSince)
+{
+    // Names asked one after the other read the tables' texts once while the
+    // schema stands; each change, here or elsewhere, is seen at the next ask.
+    const auto reported = [&](const char *name) {
+        const Variant restrictions[] = {Variant(), Variant(), Variant(QString::fromUtf8(name)), Variant(), Variant()};
+        QStringList out;
+        for (const auto &row : cn->schema(SchemaKind::Indexes, restrictions))
+            out << row[2].toString() + QLatin1Char('.') + row[5].toString();
+        return out.join(QLatin1Char(','));
+    };
+    auto other = open();
+    cn->execute(QStringLiteral("CREATE TABLE Articoli (OID INTEGER PRIMARY KEY, Codice TEXT)"));
+    cn->execute(QStringLiteral("CREATE INDEX ix_Codice ON Articoli (Codice)"));
+    struct Step {
+        const char *what;
+        Connection *by; // null: nothing changes before the asks
+        const char *sql;
+        std::vector<std::pair<const char *, const char *>> asked; // name, what it reports
+    };
+    const std::vector<Step> steps = {
+        {"nothing made yet", nullptr, "", {{"UnicoNome", ""}, {"ix_codice", "Articoli.ix_Codice"}, {"Codice", ""}}},
+        {"a key named in a table made elsewhere", other.get(),
+         "CREATE TABLE Clienti (OID INTEGER PRIMARY KEY, Nome TEXT, CONSTRAINT UnicoNome UNIQUE (Nome))",
+         {{"UnicoNome", "Clienti.UnicoNome"}, {"UNICONOME", "Clienti.UnicoNome"}, {"ix_Codice", "Articoli.ix_Codice"}}},
+        {"an index of that name made here on another table", cn.get(), "CREATE INDEX ix_Nome ON Clienti (Nome)",
+         {{"ix_Nome", "Clienti.ix_Nome"}, {"UnicoNome", "Clienti.UnicoNome"}}},
+        {"the table made anew elsewhere under another key", other.get(),
+         "DROP TABLE Clienti; CREATE TABLE Clienti (OID INTEGER PRIMARY KEY, Nome TEXT, CONSTRAINT NomeUnico UNIQUE (Nome))",
+         {{"UnicoNome", ""}, {"NomeUnico", "Clienti.NomeUnico"}, {"ix_Nome", ""}}},
+        {"a view whose text names it", cn.get(), "CREATE VIEW Vista AS SELECT Nome AS NomeUnico FROM Clienti",
+         {{"NomeUnico", "Clienti.NomeUnico"}}},
+    };
+    for (const Step &step : steps) {
+        if (step.by)
+            for (const QString &statement : QString::fromUtf8(step.sql).split(QStringLiteral("; ")))
+                step.by->execute(statement);
+        for (const auto &[name, seen] : step.asked) EXPECT_EQ(reported(name), QString::fromUtf8(seen)) << step.what << ": " << name;
+    }
+}
+
 TEST_F(SqliteEngine, ATableAskedForByNameShowsEveryChangeOfTheSchema)
 {
     // The table as the rowsets of its name give it: listed or not, its
