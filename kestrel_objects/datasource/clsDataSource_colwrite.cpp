@@ -509,7 +509,8 @@ bool datasource::initialValue(const clsTable &table, const clsDefColumn &column,
 
 bool datasource::writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name,
                                    const std::shared_ptr<clsDefColumn> &column, const ado::FieldPtr &field,
-                                   const com::Variant &oldValue, const com::Variant &value, bool markChanging)
+                                   const com::Variant &oldValue, const com::Variant &value, bool markChanging,
+                                   const FieldWriteFacts *facts)
 {
     // Where nobody hears of the change, the recordset raises no field event
     // and the data source keeps its books itself.
@@ -520,7 +521,8 @@ bool datasource::writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &r
         return false;
     if (markChanging) DSI::SetColStatusOf(ds, *column, 1, false);
     try {
-        DSI::WriteFieldByType(ds, name, column, field, oldValue, value);
+        if (facts) writeFieldByFacts(ds, *facts, field, oldValue, value);
+        else DSI::WriteFieldByType(ds, name, column, field, oldValue, value);
     } catch (...) {
         record->unmuteFieldEvents();
         if (markChanging) DSI::SetColStatusOf(ds, *column, 1, true);

@@ -54,14 +54,16 @@ bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Vari
         return false;
     const auto record = addingInOwnRows ? d.rows.recordset() : ds.Record();
     if (!record) return false;
-    const auto &column = signatureFacts(ds, name).column;
+    const auto &kept = signatureFacts(ds, name);
+    const auto &column = kept.column;
     if (!column || !d.written.signaturePlain()) return false;
     const ado::FieldPtr field = d.written.signatureFieldIn(record, name);
     if (!field) return false;
+    const datasource::FieldWriteFacts facts = kept.facts;
     com::Variant old = field->Value();
     if (old.isEmpty()) old = com::Variant::null();
     try {
-        return datasource::writeFieldQuietly(ds, record, name, column, field, old, value, true);
+        return datasource::writeFieldQuietly(ds, record, name, column, field, old, value, true, &facts);
     } catch (const com::ComError &) {
         // The whole write tries again and reports a failure its own way.
         return false;

@@ -63,7 +63,10 @@ bool keyBlank(clsDataSource &ds)
     const auto key = ds.Table()->OIDColumn();
     if (!key || key->CustomField() || !key->Autoincrement()) return false;
     const auto record = ds.Record();
-    const auto field = record ? record->Fields()->find(key->Name()) : nullptr;
+    if (!record) return false;
+    // The own recordset's key field is remembered: asked for every row written.
+    const auto *known = record == datasource::Access::d(ds).rows.recordset() ? datasource::recordsetKey(ds) : nullptr;
+    const auto field = known && known->field ? known->field : record->Fields()->find(key->Name());
     if (!field) return false;
     const com::Variant value = field->Value();
     return modGlobal::IsBlankValue(value) || (modOSWinUtil::IsNumericValue(value) && value.toDouble() == 0.0);

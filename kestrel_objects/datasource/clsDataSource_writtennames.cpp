@@ -100,9 +100,10 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenName &entry, c
     try {
         field = &written.fieldIn(entry, record);
         // Refused where the row is not in edit yet: its first change is heard.
-        if (!record->muteNextFieldEvents(*d.listeners.recordSink())) return false;
+        const com::Variant *held = nullptr;
+        if (!record->muteNextFieldEvents(*d.listeners.recordSink(), **field, held)) return false;
         muted = true;
-        oldValue = (*field)->Value();
+        oldValue = held ? *held : (*field)->Value();
         const com::Variant empty;
         const bool heldEmpty = oldValue.isEmpty();
         if (heldEmpty) oldValue = com::Variant::null();

@@ -62,10 +62,12 @@ void countQuietFieldWrite(clsDataSource &ds, ado::Recordset &record, bool wasNot
 /// `column` and `record` is the data source's own. False, with nothing
 /// written, where the change must be heard. `markChanging`: the column's
 /// changing bit is set around the write. A failure of the write is raised
-/// as it comes, the mute lifted.
+/// as it comes, the mute lifted. `facts`, when given, are the field's and
+/// the column's as kept (else they are read for this write).
 bool writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name,
                        const std::shared_ptr<clsDefColumn> &column, const ado::FieldPtr &field,
-                       const com::Variant &oldValue, const com::Variant &value, bool markChanging);
+                       const com::Variant &oldValue, const com::Variant &value, bool markChanging,
+                       const FieldWriteFacts *facts = nullptr);
 
 /// The data source's listener of a connection.
 class ConnectionSink final : public ConnectionEventsListener {

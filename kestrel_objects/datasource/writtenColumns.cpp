@@ -114,13 +114,30 @@ const QString &WrittenColumns::referenceOf(const WrittenName &known, const clsTa
     return entry.referenceName;
 }
 
+namespace {
+
+/// The column's part of the facts decided again, the field's part kept.
+void renewColumnFacts(datasource::FieldWriteFacts &facts, const clsDefColumn &column)
+{
+    const int fieldType = facts.fieldType;
+    const double largest = facts.largest;
+    facts = datasource::FieldWriteFacts::of(&column, fieldType);
+    facts.largest = largest;
+}
+
+/// The field's part of the facts, read from the field found.
+void renewFieldFacts(datasource::FieldWriteFacts &facts, const ado::Field &field)
+{
+    facts.fieldType = field.Type();
+    facts.largest = datasource::fractionalFieldType(facts.fieldType) ? datasource::largestWithDecimals(field) : 0;
+}
+
+} // namespace
+
 bool WrittenColumns::decidePlain(WrittenName &entry)
 {
     return plainAsDecided(entry, [&](const clsDefColumn &column) {
-        const int fieldType = entry.facts.fieldType;
-        const double largest = entry.facts.largest;
-        entry.facts = FieldWriteFacts::of(&column, fieldType);
-        entry.facts.largest = largest;
+        renewColumnFacts(entry.facts, column);
         entry.number = column.Progressive();
         return entry.plainName && !entry.parentLink && datasource::storedAsWritten(column)
                && clsDataSourceEventsInternal::FieldNotificationsPlain(column) && entry.number > 0;
@@ -130,8 +147,7 @@ bool WrittenColumns::decidePlain(WrittenName &entry)
 const ado::FieldPtr &WrittenColumns::findField(WrittenName &entry, const ado::RecordsetPtr &record)
 {
     ado::FieldPtr field = record->Fields()->Item(entry.name);
-    entry.facts.fieldType = field->Type();
-    entry.facts.largest = fractionalFieldType(entry.facts.fieldType) ? largestWithDecimals(*field) : 0;
+    renewFieldFacts(entry.facts, *field);
     entry.field = std::move(field);
     entry.record = record;
     return entry.field;
@@ -150,11 +166,18 @@ const datasource::SignatureColumn &WrittenColumns::signature(const clsTable &tab
     return m_signature;
 }
 
-bool WrittenColumns::decideSignaturePlain() { return plainAsDecided(m_signature, datasource::storedAsWritten); }
+bool WrittenColumns::decideSignaturePlain()
+{
+    return plainAsDecided(m_signature, [&](const clsDefColumn &column) {
+        renewColumnFacts(m_signature.facts, column);
+        return datasource::storedAsWritten(column);
+    });
+}
 
 const ado::FieldPtr &WrittenColumns::findSignatureField(const ado::RecordsetPtr &record, const QString &name)
 {
     m_signature.field = record->Fields()->find(name);
+    if (m_signature.field) renewFieldFacts(m_signature.facts, *m_signature.field);
     m_signature.record = record;
     return m_signature.field;
 }

@@ -103,6 +103,9 @@ struct WrittenName : KeptColumnField {
 /// the column is stored as it is written.
 struct SignatureColumn : KeptColumnField {
     const clsTable *table = nullptr;
+    /// What writing the field asks, as WrittenName keeps it (the field's
+    /// type with the field, the column's with the plain decision).
+    FieldWriteFacts facts{};
     /// The table's database (a table stays in its database).
     std::weak_ptr<clsDatabase> database{};
 };

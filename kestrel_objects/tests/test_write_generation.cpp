@@ -285,6 +285,44 @@ TEST_P(WriteGeneration, ATablesReadStandsAcrossRowStatementsThatChangedOtherTabl
     }
 }
 
+// A table asked about again by the same name, row statement after row
+// statement, as a transaction adding rows asks: each answer is the one of
+// that moment, for the table written and for the one asked in turn.
+TEST_P(WriteGeneration, ATableAskedAgainIsAnsweredForTheStatementsRunSince)
+{
+    // SQLite names the tables a row statement changed; on the server every
+    // write may have changed every table.
+    const bool named = kind == krxtSQLite;
+    const auto ado = cn->ADOConnection();
+    const QString articles = QStringLiteral("Articoli"), categories = QStringLiteral("Categorie");
+    const auto update = [&](const QString &sql) { ado->Execute(sql); };
+    cn->BeginTrans();
+    priceRead(QStringLiteral("A010"));
+    uint64_t read = cn->WriteGeneration();
+    // Both names asked first, so that both are known when the rows come.
+    EXPECT_TRUE(ado->TableUnchangedSince(articles, read));
+    EXPECT_TRUE(ado->TableUnchangedSince(categories, read));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        update(QStringLiteral("UPDATE Articoli SET Prezzo = %1 WHERE Codice = 'A011'").arg(round));
+        EXPECT_FALSE(ado->TableUnchangedSince(articles, read)) << "written after the read";
+        EXPECT_FALSE(ado->TableUnchangedSince(QStringLiteral("ARTICOLI"), read)) << "the same table by another text";
+        if (named) EXPECT_TRUE(ado->TableUnchangedSince(categories, read));
+        const uint64_t after = cn->WriteGeneration();
+        if (named) EXPECT_TRUE(ado->TableUnchangedSince(articles, after)) << "written before this read";
+        read = after;
+    }
+    update(QStringLiteral("UPDATE Categorie SET Descrizione = 'z' WHERE Codice = 'C1'"));
+    EXPECT_FALSE(ado->TableUnchangedSince(categories, read));
+    if (named) EXPECT_TRUE(ado->TableUnchangedSince(articles, read));
+    // A third name takes the place of one of the two; both are still told right.
+    if (named) EXPECT_TRUE(ado->TableUnchangedSince(QStringLiteral("Documenti"), read));
+    EXPECT_FALSE(ado->TableUnchangedSince(categories, read));
+    if (named) EXPECT_TRUE(ado->TableUnchangedSince(articles, read));
+    cn->RollbackTrans();
+    EXPECT_FALSE(ado->TableUnchangedSince(articles, read)) << "the transaction ended";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, WriteGeneration, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
 
 // The connection's record of the rows written in a transaction answers for

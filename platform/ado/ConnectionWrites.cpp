@@ -121,6 +121,7 @@ void WriteMarks::reset()
 {
     const std::lock_guard<std::mutex> hold(tablesLock);
     tables.clear();
+    lastMarkKnown[0] = lastMarkKnown[1] = false;
     const uint64_t now = nextWriteGeneration();
     everyTable.store(now, std::memory_order_relaxed);
     generation.store(now, std::memory_order_relaxed);
@@ -137,7 +138,12 @@ void WriteMarks::moved(const std::vector<QString> &changed, uint64_t at)
 {
     if (changed.empty()) return;
     const std::lock_guard<std::mutex> hold(tablesLock);
-    for (const QString &table : changed) tables.insert(table, at);
+    for (const QString &table : changed) {
+        tables.insert(table, at);
+        for (int slot = 0; slot < 2; ++slot) {
+            if (lastMarkKnown[slot] && table == lastLowered[slot]) lastMark[slot] = at;
+        }
+    }
 }
 
 bool WriteMarks::tableUnchangedSince(const QString &table, uint64_t since) const
@@ -157,9 +163,14 @@ bool WriteMarks::tableUnchangedSince(const QString &table, uint64_t since) const
         slot = lastSlot = 1 - lastSlot;
         lastAsked[slot] = table;
         lastLowered[slot] = table.toLower();
+        lastMarkKnown[slot] = false;
     }
-    const auto found = tables.constFind(lastLowered[slot]);
-    return found == tables.constEnd() || *found <= since;
+    if (!lastMarkKnown[slot]) {
+        const auto found = tables.constFind(lastLowered[slot]);
+        lastMark[slot] = found == tables.constEnd() ? 0 : *found;
+        lastMarkKnown[slot] = true;
+    }
+    return lastMark[slot] <= since;
 }
 
 std::unique_ptr<engine::Connection> writesCounted(std::unique_ptr<engine::Connection> engine, WriteMarks &marks,

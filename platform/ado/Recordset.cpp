@@ -1,6 +1,7 @@
 #include "Recordset.h"
 
 #include "Command.h"
+#include "access_p.h"
 #include "connection_p.h"
 #include "recordset_p.h"
 
@@ -678,6 +679,20 @@ bool Recordset::muteNextFieldEvents(const RecordsetEvents &listener)
     if (heard.address != &listener || heard.sink.expired()) return false;
     if (c.store && c.store->users.size() > 1 && c.clonesListen()) return false;
     c.fieldEventsMuted = true;
+    return true;
+}
+
+bool Recordset::muteNextFieldEvents(const RecordsetEvents &listener, const Field &field, const com::Variant *&held)
+{
+    held = nullptr;
+    if (!muteNextFieldEvents(listener)) return false;
+    // The row being edited, open and not opening again, as Field::Value
+    // reads its buffer.
+    auto &c = *d;
+    const bool editing = c.editRow && c.at == RecordsetCore::At::Row && c.cur == c.editRow;
+    if (editing && c.state == adStateOpen && !c.async && c.store && detail::Access::coreOf(field) == &c
+        && size_t(field.index()) < c.editValues.size())
+        held = &c.editValues[size_t(field.index())];
     return true;
 }
 

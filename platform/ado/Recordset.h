@@ -419,6 +419,11 @@ public:
     /// field write made here raises no field event (a write a handler makes
     /// meanwhile raises them as usual). Returns whether the next write is so.
     bool muteNextFieldEvents(const RecordsetEvents &listener);
+    /// The same for a write to `field`, one of this recordset's, with what
+    /// the field holds before it: `held` points into the row's edit buffer
+    /// (the value Field::Value gives) until the write, or is null where that
+    /// value is not read so, nor muted.
+    bool muteNextFieldEvents(const RecordsetEvents &listener, const Field &field, const com::Variant *&held);
     /// Ends the mute; returns whether a value was written under it.
     bool unmuteFieldEvents();
 

@@ -42,6 +42,8 @@ public:
     /// Cuts the fields from a recordset that is going away.
     static void detach(Fields &fields) { fields.detach(); }
     static void detach(Field &field) { field.detach(); }
+    /// The core a field reads from; null once detached.
+    static const RecordsetCore *coreOf(const Field &field) { return field.m_core; }
     /// A field of a block kept from an earlier opening, made the core's again.
     static void reattach(Field &field, RecordsetCore *core)
     {

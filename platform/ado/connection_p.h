@@ -58,6 +58,11 @@ struct WriteMarks {
     /// it points at), under tablesLock.
     mutable QString lastAsked[2], lastLowered[2];
     mutable int lastSlot = 0;
+    /// What `tables` holds for each of the last two names (0: none), while
+    /// lastMarkKnown says so: kept by moved() for those names, so that a
+    /// table written row after row is not looked up again for each row.
+    mutable uint64_t lastMark[2] = {0, 0};
+    mutable bool lastMarkKnown[2] = {false, false};
 
     /// A new engine: nothing read before can stand.
     void reset();
