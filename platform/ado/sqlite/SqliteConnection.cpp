@@ -73,12 +73,18 @@ SqliteConnection::~SqliteConnection()
 
 Variant SqliteConnection::lastInsertId() { return integerVariant(sqlite3_last_insert_rowid(m_db)); }
 
-void SqliteConnection::beginTransaction() { runSimple(QStringLiteral("BEGIN")); }
+void SqliteConnection::beginTransaction()
+{
+    runSimple(QStringLiteral("BEGIN"));
+    m_schemaGenerationAtBegin = m_schemaGeneration;
+}
 void SqliteConnection::commit() { runSimple(QStringLiteral("COMMIT")); }
 
 void SqliteConnection::rollback()
 {
-    if (!sqlite3_get_autocommit(m_db)) runSimple(QStringLiteral("ROLLBACK"));
+    if (sqlite3_get_autocommit(m_db)) return;
+    runSimple(QStringLiteral("ROLLBACK"));
+    if (m_schemaGeneration != m_schemaGenerationAtBegin) forgetSchema();
 }
 
 bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }

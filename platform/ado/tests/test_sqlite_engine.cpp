@@ -374,6 +374,28 @@ TEST_F(SqliteEngine, TheIndexesOfOneNameAskedAgainShowEveryChangeOfTheSchemaSinc
     }
 }
 
+TEST_F(SqliteEngine, TheIndexesOfOneNameAfterARolledBackChangeShowWhatAnotherConnectionMadeSince)
+{
+    // A change rolled back here puts the schema's version back: another
+    // connection's as many changes then give the version the texts were
+    // read at, over other tables.
+    const auto reported = [&](const char *name) {
+        const Variant restrictions[] = {Variant(), Variant(), Variant(QString::fromUtf8(name)), Variant(), Variant()};
+        QStringList out;
+        for (const auto &row : cn->schema(SchemaKind::Indexes, restrictions))
+            out << row[2].toString() + QLatin1Char('.') + row[5].toString();
+        return out.join(QLatin1Char(','));
+    };
+    auto other = open();
+    cn->beginTransaction();
+    cn->execute(QStringLiteral("CREATE TABLE Bozze (OID INTEGER PRIMARY KEY, Nome TEXT, CONSTRAINT NomeBozza UNIQUE (Nome))"));
+    EXPECT_EQ(reported("NomeBozza"), QStringLiteral("Bozze.NomeBozza"));
+    cn->rollback();
+    other->execute(QStringLiteral("CREATE TABLE Clienti (OID INTEGER PRIMARY KEY, Nome TEXT, CONSTRAINT UnicoNome UNIQUE (Nome))"));
+    EXPECT_EQ(reported("UnicoNome"), QStringLiteral("Clienti.UnicoNome"));
+    EXPECT_EQ(reported("NomeBozza"), QString());
+}
+
 TEST_F(SqliteEngine, ATableAskedForByNameShowsEveryChangeOfTheSchema)
 {
     // The table as the rowsets of its name give it: listed or not, its
