@@ -279,6 +279,56 @@ TEST_P(NewLinkRows, RowsLinkedByKeyToTheSameRowAskForItOnceWhileNothingElseWrite
                            QStringLiteral("L3|") + e1.toString()}));
 }
 
+// Between two links to one row found stored, the library's own write of
+// another row of its table (its writes there noted since before the first
+// link) leaves it found; a write of that row itself, or
+// a statement over the table, has it asked for again.
+TEST_P(NewLinkRows, ALinkAfterAWriteOfItsTableAsksForTheRowAgainOnlyWhereTheWriteMayHaveTouchedIt)
+{
+    const QString probe = QStringLiteral("SELECT OID FROM Etichette WHERE");
+    const Variant e1(int32_t(scalar(QStringLiteral("SELECT OID FROM Etichette WHERE Codice = 'E1'")).toLong()));
+    const auto writeLabel = [&](const char *code) {
+        auto label = source(etichette, QStringLiteral("Codice = '%1'").arg(QLatin1String(code)));
+        ASSERT_TRUE(label->RowFirst());
+        label->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("%1w").arg(QLatin1String(code))));
+        label->UpdateRow();
+    };
+    const struct Case {
+        const char *what;
+        std::function<void()> between;
+        int probes;
+    } cases[] = {
+        {"another label written through a data source", [&] { writeLabel("E2"); }, 1},
+        {"the label linked written through a data source", [&] { writeLabel("E1"); }, 2},
+        {"another label changed by a statement",
+         [&] { cn->ExecuteQueryDirect(QStringLiteral("UPDATE Etichette SET Codice = 'E2s' WHERE Codice = 'E2'")); }, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        cn->BeginTrans(false);
+        int probes = 0;
+        {
+            const kotest::StatementLog log(*cn, kind);
+            const auto link = [&](const char *text) {
+                auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+                shelf->NewRow({{QStringLiteral("Testo"), Variant(QString::fromLatin1(text))}});
+                shelf->SetReference(QStringLiteral("Etichetta"), e1);
+                shelf->UpdateRow();
+            };
+            // The connection keeps the keys it writes in a table from its
+            // first write there on: a label written before the first link.
+            writeLabel("E3");
+            link("L1");
+            c.between();
+            link("L2");
+            probes = log.count({probe});
+        }
+        if (kind == krxtSQLite) EXPECT_EQ(probes, c.probes);
+        cn->RollbackTrans();
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM Scaffali WHERE Testo LIKE 'L%'")), QStringList{QStringLiteral("0")});
+}
+
 // A row the program gives its own key, added to the owned rows of a stored
 // container row, is stored and linked under that key on every engine.
 TEST_P(NewLinkRows, ARowGivenItsKeyByTheProgramIsLinkedIntoAStoredContainersRowsUnderThatKey)
