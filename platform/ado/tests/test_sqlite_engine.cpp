@@ -38,6 +38,15 @@ protected:
         return readRows(*cn->query(sql, params));
     }
     Variant scalar(const QString &sql, std::span<const Variant> params = {}) { return rows(sql, params).at(0).at(0); }
+    /// The indexes of that name the indexes rowset reports, as "table.index", comma-separated.
+    QString reported(const char *name)
+    {
+        const Variant restrictions[] = {Variant(), Variant(), Variant(QString::fromUtf8(name)), Variant(), Variant()};
+        QStringList out;
+        for (const auto &row : cn->schema(SchemaKind::Indexes, restrictions))
+            out << row[2].toString() + QLatin1Char('.') + row[5].toString();
+        return out.join(QLatin1Char(','));
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<Connection> cn;
@@ -337,13 +346,6 @@ TEST_F(SqliteEngine, TheIndexesOfOneNameAskedAgainShowEveryChangeOfTheSchemaSinc
 {
     // Names asked one after the other read the tables' texts once while the
     // schema stands; each change, here or elsewhere, is seen at the next ask.
-    const auto reported = [&](const char *name) {
-        const Variant restrictions[] = {Variant(), Variant(), Variant(QString::fromUtf8(name)), Variant(), Variant()};
-        QStringList out;
-        for (const auto &row : cn->schema(SchemaKind::Indexes, restrictions))
-            out << row[2].toString() + QLatin1Char('.') + row[5].toString();
-        return out.join(QLatin1Char(','));
-    };
     auto other = open();
     cn->execute(QStringLiteral("CREATE TABLE Articoli (OID INTEGER PRIMARY KEY, Codice TEXT)"));
     cn->execute(QStringLiteral("CREATE INDEX ix_Codice ON Articoli (Codice)"));
@@ -379,13 +381,6 @@ TEST_F(SqliteEngine, TheIndexesOfOneNameAfterARolledBackChangeShowWhatAnotherCon
     // A change rolled back here puts the schema's version back: another
     // connection's as many changes then give the version the texts were
     // read at, over other tables.
-    const auto reported = [&](const char *name) {
-        const Variant restrictions[] = {Variant(), Variant(), Variant(QString::fromUtf8(name)), Variant(), Variant()};
-        QStringList out;
-        for (const auto &row : cn->schema(SchemaKind::Indexes, restrictions))
-            out << row[2].toString() + QLatin1Char('.') + row[5].toString();
-        return out.join(QLatin1Char(','));
-    };
     auto other = open();
     cn->beginTransaction();
     cn->execute(QStringLiteral("CREATE TABLE Bozze (OID INTEGER PRIMARY KEY, Nome TEXT, CONSTRAINT NomeBozza UNIQUE (Nome))"));
