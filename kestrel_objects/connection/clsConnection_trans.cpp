@@ -374,12 +374,6 @@ ado::ConnectionPtr transactionOf(const clsConnection &cn, const clsTable &table)
     return ado && ado->InTransaction() ? ado : nullptr;
 }
 
-/// A key as the rows are numbered: a whole number.
-std::optional<qint64> wholeKey(const com::Variant &key)
-{
-    if (key.kind() != com::Variant::Kind::Long && key.kind() != com::Variant::Kind::Integer) return std::nullopt;
-    return qint64(key.toLong());
-}
 
 /// One long operation's worth: past it, the rows noted start again.
 constexpr qsizetype kWrittenKeysKept = 20000;
@@ -450,7 +444,7 @@ void clsConnectionLibrary::NoteWrittenRow(clsConnection &cn, const clsTable &tab
     auto &all = cn.d->writtenKeys;
     auto *written = const_cast<WrittenKeys *>(writtenKeysOf(all, table));
     const auto ado = transactionOf(cn, table);
-    const auto whole = wholeKey(key);
+    const auto whole = clsConnectionLibrary::WholeKey(key);
     if (!ado || !whole) {
         ForgetWrittenRows(cn, table);
         return;
@@ -479,9 +473,21 @@ void clsConnectionLibrary::ForgetWrittenRows(clsConnection &cn, const clsTable &
     if (const WrittenKeys *written = writtenKeysOf(all, table)) all.erase(all.begin() + (written - all.data()));
 }
 
+std::optional<qint64> clsConnectionLibrary::WholeKey(const com::Variant &key)
+{
+    if (key.kind() != com::Variant::Kind::Long && key.kind() != com::Variant::Kind::Integer) return std::nullopt;
+    return qint64(key.toLong());
+}
+
+bool clsConnectionLibrary::RowStandsSince(const clsConnection &cn, const clsTable &table, const com::Variant &key,
+                                          uint64_t generation)
+{
+    return generation != 0 && (cn.UnchangedSince(generation, table) || RowUnwrittenSince(cn, table, key, generation));
+}
+
 bool clsConnectionLibrary::RowWrittenHere(const clsConnection &cn, const clsTable &table, const com::Variant &key)
 {
-    const auto whole = wholeKey(key);
+    const auto whole = clsConnectionLibrary::WholeKey(key);
     if (!whole) return false;
     const WrittenKeys *written = writtenKeysOf(cn.d->writtenKeys, table);
     if (!written) return false;
@@ -492,7 +498,7 @@ bool clsConnectionLibrary::RowWrittenHere(const clsConnection &cn, const clsTabl
 bool clsConnectionLibrary::RowUnwrittenSince(const clsConnection &cn, const clsTable &table, const com::Variant &key,
                                              uint64_t generation)
 {
-    const auto whole = wholeKey(key);
+    const auto whole = clsConnectionLibrary::WholeKey(key);
     if (!whole || generation == 0 || !kestrel::sqlDialect(cn.d->providerType).snapshotTransactions) return false;
     const WrittenKeys *written = writtenKeysOf(cn.d->writtenKeys, table);
     if (!written || written->since > generation) return false;

@@ -107,6 +107,14 @@ public:
     /// that row is stored as a read made then found it.
     static bool RowUnwrittenSince(const clsConnection &cn, const clsTable &table, const com::Variant &key,
                                   uint64_t generation);
+    /// True when a read made at `generation` (0: no read) still tells of the
+    /// row with this key: the table unchanged since, or changed only as
+    /// RowUnwrittenSince allows.
+    static bool RowStandsSince(const clsConnection &cn, const clsTable &table, const com::Variant &key,
+                               uint64_t generation);
+    /// A key as the rows are numbered, a whole number; none for a key of
+    /// any other kind.
+    static std::optional<qint64> WholeKey(const com::Variant &key);
     /// Begins the transaction of an operation that is all or nothing (a row
     /// deleted with what depends on it, a selection deleted or copied): as
     /// BeginTrans, and forced where the connection keeps transactions off

@@ -156,14 +156,13 @@ bool heldAsRead(clsDataSource &ds, const clsTable &table, const com::Variant &ke
     const auto record = ds.Record();
     if (!record || record->BOF() || record->EOF_() || !modGlobal::IsSameOID(DSI::GetCurrentRowOID(ds), key))
         return false;
-    const uint64_t generation = record->ReadGeneration();
-    const auto cn = ds.Connection();
-    return generation != 0
-           && (cn->UnchangedSince(generation, table) || clsConnectionLibrary::RowUnwrittenSince(*cn, table, key, generation));
+    return clsConnectionLibrary::RowStandsSince(*ds.Connection(), table, key, record->ReadGeneration());
 }
 
 /// A key a probe found stored, with the connection's write mark taken just
-/// before the probe.
+/// before the probe. Kept only as the rows are numbered, a whole number
+/// compared exactly: a text or fraction equal to it by the library's loose
+/// compare (trailing blanks, 15 digits) may name no row the database finds.
 struct FoundKey {
     std::weak_ptr<clsConnection> connection;
     std::weak_ptr<clsTable> table;
@@ -172,14 +171,6 @@ struct FoundKey {
     uint64_t generation = 0;
 };
 
-/// A key kept only as the rows are numbered, a whole number compared
-/// exactly: a text or fraction equal to it by the library's loose compare
-/// (trailing blanks, 15 digits) may name no row the database would find.
-std::optional<qint64> wholeKey(const com::Variant &key)
-{
-    if (key.kind() != com::Variant::Kind::Long && key.kind() != com::Variant::Kind::Integer) return std::nullopt;
-    return qint64(key.toLong());
-}
 
 /// The last keys found: an operation links many new rows to the same few
 /// rows (a document's party, a type), each link asking for the row again.
@@ -202,12 +193,11 @@ bool sameProbe(const FoundKey &f, const std::shared_ptr<clsConnection> &cn, cons
 bool foundBefore(const std::shared_ptr<clsConnection> &cn, const std::shared_ptr<clsTable> &table, const QString &sql,
                  const com::Variant &key)
 {
-    const auto whole = wholeKey(key);
+    const auto whole = clsConnectionLibrary::WholeKey(key);
     if (!whole) return false;
     for (const FoundKey &f : foundKeys())
         if (sameProbe(f, cn, table, sql, *whole))
-            return cn->UnchangedSince(f.generation, *table)
-                   || clsConnectionLibrary::RowUnwrittenSince(*cn, *table, key, f.generation);
+            return clsConnectionLibrary::RowStandsSince(*cn, *table, key, f.generation);
     return false;
 }
 
@@ -215,7 +205,7 @@ void noteFound(const std::shared_ptr<clsConnection> &cn, const std::shared_ptr<c
                const com::Variant &key, uint64_t generation)
 {
     constexpr size_t kept = 8;
-    const auto whole = wholeKey(key);
+    const auto whole = clsConnectionLibrary::WholeKey(key);
     if (!whole) return;
     auto &found = foundKeys();
     std::erase_if(found, [&](const FoundKey &f) { return sameProbe(f, cn, table, sql, *whole); });

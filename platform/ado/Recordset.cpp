@@ -689,8 +689,7 @@ bool Recordset::muteNextFieldEvents(const RecordsetEvents &listener, const Field
     // The row being edited, open and not opening again, as Field::Value
     // reads its buffer.
     auto &c = *d;
-    const bool editing = c.editRow && c.at == RecordsetCore::At::Row && c.cur == c.editRow;
-    if (editing && c.state == adStateOpen && !c.async && c.store && detail::Access::coreOf(field) == &c
+    if (c.editRowInView() && c.state == adStateOpen && !c.async && c.store && detail::Access::coreOf(field) == &c
         && size_t(field.index()) < c.editValues.size())
         held = &c.editValues[size_t(field.index())];
     return true;

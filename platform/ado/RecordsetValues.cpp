@@ -130,7 +130,7 @@ Variant RecordsetCore::fieldValueElsewhere(int i)
 {
     // The row being edited, open and not opening again: the buffer, which
     // a program reads after each value it writes.
-    const bool editing = editMode != adEditNone && editRow && at == At::Row && cur == editRow;
+    const bool editing = editMode != adEditNone && editRowInView();
     if (editing && state == adStateOpen && !async && store) return editValues[size_t(i)];
     checkOpen();
     if (editing) return editValues[size_t(i)];

@@ -320,6 +320,9 @@ public:
         if (editMode == adEditNone && atVisibleRow()) return cur->values[size_t(i)];
         return fieldValueElsewhere(i);
     }
+    /// The row being edited is the one in view: the edit's buffer holds
+    /// what its fields read.
+    bool editRowInView() const { return editRow && at == At::Row && cur == editRow; }
     /// fieldValue away from a stored row in view: the edit's buffer, or the
     /// checks of the current row.
     [[gnu::noinline]] com::Variant fieldValueElsewhere(int i);
