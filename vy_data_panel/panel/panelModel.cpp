@@ -35,6 +35,8 @@
 #include <QScrollBar>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace vy {
 
 namespace {
@@ -88,7 +90,7 @@ bool nameInList(const QString &name, const QString &list)
         qsizetype end = items.indexOf(QLatin1Char(','), start);
         if (end < 0) end = items.size();
         const QStringView item = items.sliced(start, end - start);
-        if (QtPrivate::isAscii(item)) {
+        if (std::all_of(item.begin(), item.end(), [](QChar c) { return c.unicode() < 0x80; })) {
             if (item.size() == wanted.size()) {
                 qsizetype i = 0;
                 while (i < item.size()) {
