@@ -25,7 +25,7 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tables(const QString 
     // version moves with every change to it, by this connection or another.
     QString key;
     if (!onlyName.isEmpty()) {
-        const int64_t version = rows(QStringLiteral("PRAGMA schema_version")).at(0).at(0).toLong();
+        const int64_t version = schemaVersion();
         if (m_namedTables.version != version) {
             m_namedTables.byName.clear();
             m_namedTables.version = version;
@@ -169,7 +169,7 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
     // nothing made between them: while the schema's version stands, the
     // tables' texts read for the first are searched again, and only the
     // index entries of the name are asked.
-    const int64_t version = rows(QStringLiteral("PRAGMA schema_version")).at(0).at(0).toLong();
+    const int64_t version = schemaVersion();
     if (m_reportScan.version == version) {
         {
             const QString sql = QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE");
@@ -188,6 +188,7 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
     } else {
         m_reportScan = {};
         std::vector<ReportScan::Row> scanned;
+        int64_t lastRow = 0;
         // One pass over the schema for the common case, a name no index
         // holds yet: the index entries of that name come with the tables,
         // whose texts are searched as SQLite keeps them (turning every one
@@ -219,26 +220,97 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
                     kept.folded = foldedAscii(bytes);
                     kept.foldsIntoAscii = foldsIntoAscii(kept.folded);
                 }
-                if (keep) scanned.push_back({&*entry, type == "view", text != nullptr});
+                if (keep) {
+                    scanned.push_back({&*entry, type == "view", text != nullptr});
+                    lastRow = std::max(lastRow, int64_t(sqlite3_column_int64(s, 4)));
+                }
                 if (reportsByOwner(nameBytes) || holds(kept, text != nullptr))
                     take(nameBytes, type, bytes, text != nullptr);
             }
             if (rc != SQLITE_DONE) fail(rc, sql);
         };
         // Read unsorted: the few tables found are put in the name order after.
-        search(QStringLiteral("SELECT name, type, sql, tbl_name FROM sqlite_master WHERE type IN ('table','view') "
+        search(QStringLiteral("SELECT name, type, sql, tbl_name, rowid FROM sqlite_master WHERE type IN ('table','view') "
                               "OR (type = 'index' AND name = ? COLLATE NOCASE)"),
                std::vector<Variant>{Variant(index)}, true);
         if (!owners.isEmpty())
             search(QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table','view')"), {}, false);
         m_reportScan.version = version;
         m_reportScan.rows = std::move(scanned);
+        m_reportScan.lastRow = lastRow;
     }
     std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return beforeNoCase(a.first, b.first); });
     std::vector<TableInfo> out;
     out.reserve(found.size());
     for (auto &f : found) out.push_back(std::move(f.second));
     return out;
+}
+
+int64_t SqliteConnection::schemaVersion()
+{
+    // One text for every reader: after a change SQLite prepares it again once.
+    return rows(QStringLiteral("PRAGMA schema_version")).at(0).at(0).toLong();
+}
+
+bool SqliteConnection::mayFollow(int8_t change) const
+{
+    // Inside a transaction the version read before the statement is the one
+    // the statement changes: no other connection changes the schema between
+    // (this one reads it, so none commits; a connection that did would make
+    // this one's write fail). Outside one, a change elsewhere may come
+    // between, and the readings are read again. The tables a statement makes
+    // are found after the last row the tables' texts were read from.
+    if (!inTransaction()) return false;
+    if (change == TableCreation) return m_reportScan.version >= 0;
+    return change == IndexCreation && (m_reportScan.version >= 0 || m_namedTables.version >= 0);
+}
+
+void SqliteConnection::followOwnCreation(SchemaChange change, int64_t before)
+{
+    // A new database's creation asks, after each table or index it makes,
+    // for the tables and the index names again: reading the whole schema
+    // anew each time made it grow with its tables times its indexes.
+    m_rowidAlias.clear();
+    ++m_schemaGeneration;
+    const bool scanKept = m_reportScan.version == before;
+    const bool namesKept = m_namedTables.version == before && (scanKept || change == IndexCreation);
+    if (!scanKept) m_reportScan = {};
+    if (!namesKept) m_namedTables = {};
+    if (!scanKept && !namesKept) return;
+    const int64_t version = schemaVersion();
+    // An index leaves every table's text as it was; a table made adds rows
+    // numbered after the greatest one (save at the end of the numbers; the
+    // number read back is exact well before).
+    if (change == TableCreation) {
+        if (m_reportScan.lastRow >= (int64_t(1) << 52)) {
+            forgetSchema();
+            return;
+        }
+        const Variant newRows[] = {integerVariant(m_reportScan.lastRow)};
+        for (const auto &r : rows(QStringLiteral("SELECT name, type, sql, rowid FROM sqlite_master WHERE rowid > ? "
+                                                 "AND type IN ('table','view')"),
+                                  newRows)) {
+            const QString name = r[0].toString();
+            const bool hasText = !r[2].isNull();
+            TableInfo made = tableInfo(name, r[1].toString(), hasText ? r[2].toString() : QString());
+            const QByteArray nameBytes = name.toUtf8();
+            auto entry = m_foldedTexts.find(std::string_view(nameBytes.constData(), size_t(nameBytes.size())));
+            if (entry == m_foldedTexts.end()) entry = m_foldedTexts.emplace(nameBytes.toStdString(), FoldedText()).first;
+            FoldedText &kept = entry->second;
+            kept.text = made.sql.toUtf8().toStdString();
+            kept.folded = foldedAscii(kept.text);
+            kept.foldsIntoAscii = foldsIntoAscii(kept.folded);
+            m_reportScan.rows.push_back({&*entry, made.type == QLatin1String("VIEW"), hasText});
+            m_reportScan.lastRow = std::max(m_reportScan.lastRow, int64_t(r[3].toDouble()));
+            if (namesKept) {
+                // The name asked before the table was made found nothing.
+                if (m_namedTables.byName.size() >= 512) m_namedTables.byName.clear();
+                m_namedTables.byName.insert(name.toCaseFolded(), std::vector<TableInfo>{std::move(made)});
+            }
+        }
+    }
+    if (scanKept) m_reportScan.version = version;
+    if (namesKept) m_namedTables.version = version;
 }
 
 static QString restrictionText(std::span<const Variant> restrictions, size_t index)

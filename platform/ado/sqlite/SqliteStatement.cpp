@@ -92,6 +92,28 @@ bool isSchemaChange(const QString &sql)
         || head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive);
 }
 
+SchemaChange schemaChangeOf(const QString &sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace()) ++i;
+    const QStringView head = QStringView(sql).mid(i);
+    // A rollback, to a savepoint too, may take back this connection's
+    // changes and put the schema's version back.
+    if (head.startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive)) return OtherSchemaChange;
+    if (!isSchemaChange(sql)) return NoSchemaChange;
+    const auto word = [&](QStringView rest, QLatin1String w) {
+        while (!rest.isEmpty() && rest.front().isSpace()) rest = rest.mid(1);
+        if (!rest.startsWith(w, Qt::CaseInsensitive) || rest.size() == w.size() || !rest[w.size()].isSpace())
+            return QStringView();
+        return rest.mid(w.size());
+    };
+    QStringView rest = word(head, QLatin1String("CREATE"));
+    if (rest.isNull()) return OtherSchemaChange;
+    if (!word(rest, QLatin1String("TABLE")).isNull()) return TableCreation;
+    if (const QStringView unique = word(rest, QLatin1String("UNIQUE")); !unique.isNull()) rest = unique;
+    return word(rest, QLatin1String("INDEX")).isNull() ? OtherSchemaChange : IndexCreation;
+}
+
 int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> params)
 {
     // One text may hold several statements (the catalog's scripts); only a
@@ -122,21 +144,24 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
     }
     StatementLease st = prepare(sql, true);
     bindAll(st.holder(), params, false, sql);
+    // The text of a kept statement is looked at once (an insert runs per row).
+    auto &holder = st.holder();
+    if (holder.schemaChange < 0) holder.schemaChange = schemaChangeOf(sql);
+    const std::optional<int64_t> schemaBefore = mayFollow(holder.schemaChange) ? std::optional(schemaVersion()) : std::nullopt;
     const int64_t before = sqlite3_total_changes64(m_db);
     startStatement();
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) fail(rc, sql);
-    // The text of a kept statement is looked at once (an insert runs per row).
-    auto &holder = st.holder();
-    if (holder.schemaChange < 0) holder.schemaChange = isSchemaChange(sql) ? 1 : 0;
-    if (holder.schemaChange) forgetSchema();
     const int64_t changed = sqlite3_total_changes64(m_db) - before;
     // The total counts the rows of triggers and key actions as well; a row
     // the hook is not told of (a table without rowid, a table emptied whole)
     // leaves the two apart.
     m_changesNamed = changed == m_rowsNamed;
-    return changed != 0 ? sqlite3_changes64(m_db) : 0;
+    const int64_t result = changed != 0 ? sqlite3_changes64(m_db) : 0;
+    if (schemaBefore) followOwnCreation(SchemaChange(holder.schemaChange), *schemaBefore);
+    else if (holder.schemaChange != NoSchemaChange) forgetSchema();
+    return result;
 }
 
 namespace {

@@ -83,7 +83,8 @@ struct StatementHolder {
     /// The UTF-8 texts bound to the statement's markers, kept until it is
     /// bound again (finalized before they go).
     std::string boundText;
-    /// Whether running the text changes the schema: -1 until first asked.
+    /// What running the text does to the schema (a SchemaChange): -1 until
+    /// first asked.
     int8_t schemaChange = -1;
     /// The number of its markers: -1 until first asked.
     int parameters = -1;
@@ -115,6 +116,12 @@ private:
 
 /// Whether a statement changes the schema (CREATE, ALTER, DROP).
 bool isSchemaChange(const QString &sql);
+
+/// What a statement's text does to the schema, as far as the schema's kept
+/// readings care: a table or an index made leaves what was read of the
+/// others as it was; a rollback may take back changes of this connection.
+enum SchemaChange : int8_t { NoSchemaChange = 0, OtherSchemaChange = 1, TableCreation = 2, IndexCreation = 3 };
+SchemaChange schemaChangeOf(const QString &sql);
 
 /// Where the taking apart of a text stood at the bracket of its first key:
 /// any text that begins alike up to there stands the same.
@@ -196,8 +203,17 @@ private:
     {
         m_rowidAlias.clear();
         m_reportScan = {};
+        m_namedTables = {};
         ++m_schemaGeneration;
     }
+    /// The schema's version as this connection sees it.
+    int64_t schemaVersion();
+    /// Whether the schema's kept readings may follow a change this
+    /// connection is about to make instead of being read again.
+    bool mayFollow(int8_t change) const;
+    /// The schema's kept readings, read under version `before`, made to hold
+    /// the table or index this connection has just made inside a transaction.
+    void followOwnCreation(SchemaChange change, int64_t before);
     bool fileReplaced() const;
 
     static int progress(void *self);
@@ -226,7 +242,7 @@ private:
     QString m_path;
     QHash<QString, StatementPtr> m_cache;
     /// What tables() gave for names asked, under the schema's version they
-    /// were read at.
+    /// were read at (or followed to, see followOwnCreation).
     struct NamedTables {
         int64_t version = -1;
         QHash<QString, std::vector<TableInfo>> byName;
@@ -247,8 +263,9 @@ private:
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     std::unordered_map<std::string, FoldedText, TextHash, std::equal_to<>> m_foldedTexts;
-    /// The tables and views tablesReporting last read, in the order read,
-    /// under the schema's version read before them (-1: none).
+    /// The tables and views tablesReporting last read, in the order read
+    /// (then those this connection made), under the schema's version read
+    /// before them or followed to (-1: none).
     struct ReportScan {
         struct Row {
             const std::pair<const std::string, FoldedText> *kept; // its name and text in m_foldedTexts
@@ -257,6 +274,7 @@ private:
         };
         int64_t version = -1;
         std::vector<Row> rows;
+        int64_t lastRow = 0; // the greatest row number in sqlite_master of those rows
     } m_reportScan;
     /// What keysAsMarkers made of the texts queried lately: the same text
     /// comes again and again (a row read by its key), and taking it apart
