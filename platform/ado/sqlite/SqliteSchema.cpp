@@ -35,6 +35,13 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tables(const QString 
         if (const auto found = m_namedTables.byName.constFind(key); found != m_namedTables.byName.constEnd())
             return *found;
     }
+    if (!key.isEmpty() && m_reportScan.version == m_namedTables.version) {
+        if (auto fromScan = scannedTable(onlyName)) {
+            if (m_namedTables.byName.size() >= 512) m_namedTables.byName.clear();
+            m_namedTables.byName.insert(key, *fromScan);
+            return *std::move(fromScan);
+        }
+    }
     std::vector<TableInfo> out;
     // One table asked for is sought by SQLite: NOCASE on this handle
     // compares as the comparison below does.
@@ -52,6 +59,35 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tables(const QString 
     if (!key.isEmpty()) {
         if (m_namedTables.byName.size() >= 512) m_namedTables.byName.clear();
         m_namedTables.byName.insert(key, out);
+    }
+    return out;
+}
+
+std::optional<std::vector<SqliteConnection::TableInfo>> SqliteConnection::scannedTable(const QString &name) const
+{
+    // The tables' texts read for the index names hold every table and view:
+    // a table asked for by name before it is made is found missing there.
+    // NOCASE on this handle compares as QString does without regard to case,
+    // which only a name beyond ASCII takes further than ASCII letters.
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; })) return std::nullopt;
+    const QByteArray asked = name.toLatin1();
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    std::vector<TableInfo> out;
+    for (const ReportScan::Row &row : m_reportScan.rows) {
+        const std::string &bytes = row.kept->first;
+        bool same;
+        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x80; }))
+            same = std::equal(bytes.begin(), bytes.end(), asked.begin(), asked.end(),
+                              [&](char a, char b) { return lower(a) == lower(b); });
+        else
+            same = QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).compare(name, Qt::CaseInsensitive) == 0;
+        if (!same) continue;
+        // Two names alike only to QString: their order is SQLite's to give.
+        if (!out.empty()) return std::nullopt;
+        const std::string &text = row.kept->second.text;
+        out.push_back(tableInfo(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())),
+                                row.view ? QStringLiteral("view") : QStringLiteral("table"),
+                                row.hasText ? QString::fromUtf8(text.data(), qsizetype(text.size())) : QString()));
     }
     return out;
 }
@@ -303,9 +339,16 @@ void SqliteConnection::followOwnCreation(SchemaChange change, int64_t before)
             m_reportScan.rows.push_back({&*entry, made.type == QLatin1String("VIEW"), hasText});
             m_reportScan.lastRow = std::max(m_reportScan.lastRow, int64_t(r[3].toDouble()));
             if (namesKept) {
-                // The name asked before the table was made found nothing.
-                if (m_namedTables.byName.size() >= 512) m_namedTables.byName.clear();
-                m_namedTables.byName.insert(name.toCaseFolded(), std::vector<TableInfo>{std::move(made)});
+                // A name asked before the table was made found nothing; one
+                // that found another table alike to QString is asked again.
+                const QString key = name.toCaseFolded();
+                const auto asked = m_namedTables.byName.find(key);
+                if (asked != m_namedTables.byName.end() && !asked->empty()) {
+                    m_namedTables.byName.erase(asked);
+                } else {
+                    if (m_namedTables.byName.size() >= 512) m_namedTables.byName.clear();
+                    m_namedTables.byName.insert(key, std::vector<TableInfo>{std::move(made)});
+                }
             }
         }
     }

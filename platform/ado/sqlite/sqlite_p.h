@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -231,6 +232,9 @@ private:
     /// The tables whose index rowset may report an index named `index`.
     std::vector<TableInfo> tablesReporting(const QString &index);
     static TableInfo tableInfo(QString name, const QString &type, QString sql);
+    /// tables(name) as the tables' texts tablesReporting keeps give it;
+    /// nothing when only SQLite can tell.
+    std::optional<std::vector<TableInfo>> scannedTable(const QString &name) const;
     /// The table `sql` describes, parsed (null when it does not parse).
     std::shared_ptr<const ado::sqlite::TableDef> parsedTable(const QString &sql);
     std::vector<SchemaRow> columnsRowset(const std::vector<TableInfo> &tabs);

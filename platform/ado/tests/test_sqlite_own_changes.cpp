@@ -73,7 +73,7 @@ TEST_F(SqliteOwnChanges, InATransactionEveryTableAndIndexMadeHereIsSeenAtTheNext
 {
     cn->execute(QStringLiteral("CREATE TABLE Articoli (OID INTEGER PRIMARY KEY, Codice TEXT, CONSTRAINT UnicoCodice UNIQUE (Codice))"));
     const std::vector<const char *> tables = {"Articoli", "Clienti", "CLIENTI", "Righe", "Contatori", "sqlite_sequence",
-                                              "Provvisoria", "Vista", "Città"};
+                                              "Provvisoria", "Vista", "Città", "Scorte", "SCORTE", "\u017Fcorte"};
     const std::vector<const char *> indexes = {"UnicoCodice", "UnicoNome", "ix_Nome", "IX_NOME", "ix_Riga", "ChiaveRighe",
                                                "PrimaryKey", "Provvisoria", "ix_Città"};
     // Everything asked once before: what is kept must follow.
@@ -95,6 +95,9 @@ TEST_F(SqliteOwnChanges, InATransactionEveryTableAndIndexMadeHereIsSeenAtTheNext
         {"a view naming an index name", "CREATE VIEW Vista AS SELECT Nome AS ix_Riga FROM Clienti"},
         {"a column added", "ALTER TABLE Righe ADD COLUMN UnicoCodice TEXT"},
         {"a table of a non-ASCII name", "CREATE TABLE \"CITTÀ\" (OID INTEGER PRIMARY KEY, Nome TEXT)"},
+        // Beyond ASCII only U+017F and U+212A fold into it ("s" and "k").
+        {"a table whose name folds into an ASCII one", "CREATE TABLE \"\u017Fcorte\" (OID INTEGER PRIMARY KEY)"},
+        {"the ASCII one", "CREATE TABLE Scorte (OID INTEGER PRIMARY KEY, Nota TEXT)"},
         {"an index dropped", "DROP INDEX ix_Nome"},
         {"a table dropped", "DROP TABLE Contatori"},
         {"a table made after a drop", "CREATE TABLE Contatori (OID INTEGER PRIMARY KEY, PrimaryKey TEXT)"},
@@ -109,6 +112,7 @@ TEST_F(SqliteOwnChanges, InATransactionEveryTableAndIndexMadeHereIsSeenAtTheNext
     EXPECT_EQ(reporting("ix_Riga"), QStringLiteral("Righe"));
     EXPECT_EQ(reporting("ix_Nome"), QString());
     EXPECT_TRUE(listed("città"));
+    EXPECT_EQ(asked(SchemaKind::Tables, 2, QStringLiteral("SCORTE")).size(), 2);
 }
 
 TEST_F(SqliteOwnChanges, ATableMadeHereAndTakenBackIsNotSeenWhenAnotherConnectionBringsTheVersionBack)
