@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -268,8 +269,8 @@ private:
     };
     std::unordered_map<std::string, FoldedText, TextHash, std::equal_to<>> m_foldedTexts;
     /// The tables and views tablesReporting last read, in the order read
-    /// (then those this connection made), under the schema's version read
-    /// before them or followed to (-1: none).
+    /// (then those this connection made), and the indexes, under the
+    /// schema's version read before them or followed to (-1: none).
     struct ReportScan {
         struct Row {
             const std::pair<const std::string, FoldedText> *kept; // its name and text in m_foldedTexts
@@ -278,8 +279,22 @@ private:
         };
         int64_t version = -1;
         std::vector<Row> rows;
-        int64_t lastRow = 0; // the greatest row number in sqlite_master of those rows
+        /// Every index's table by the index's name: ASCII names with their
+        /// letters in lower case, the others as they are.
+        std::unordered_multimap<std::string, std::string> asciiIndexes;
+        std::vector<std::pair<std::string, std::string>> otherIndexes;
+        int64_t lastRow = 0; // the greatest row number in sqlite_master of those read
+        /// This connection has made tables or indexes under this version
+        /// that are not read yet (see catchUpOwnCreations).
+        bool behind = false;
     } m_reportScan;
+    /// Reads what this connection made since the rows kept were read, and
+    /// puts the tables made among those asked by name.
+    void catchUpOwnCreations();
+    /// Keeps the row of sqlite_master a statement stands on (its name, type,
+    /// sql, tbl_name and rowid), and those a statement gives.
+    void keepSchemaRow(sqlite3_stmt *s);
+    void keepSchemaRows(const QString &sql, std::span<const com::Variant> params = {});
     /// What keysAsMarkers made of the texts queried lately: the same text
     /// comes again and again (a row read by its key), and taking it apart
     /// walks every character of it.

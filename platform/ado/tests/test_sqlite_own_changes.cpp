@@ -73,9 +73,10 @@ TEST_F(SqliteOwnChanges, InATransactionEveryTableAndIndexMadeHereIsSeenAtTheNext
 {
     cn->execute(QStringLiteral("CREATE TABLE Articoli (OID INTEGER PRIMARY KEY, Codice TEXT, CONSTRAINT UnicoCodice UNIQUE (Codice))"));
     const std::vector<const char *> tables = {"Articoli", "Clienti", "CLIENTI", "Righe", "Contatori", "sqlite_sequence",
-                                              "Provvisoria", "Vista", "Città", "Scorte", "SCORTE", "\u017Fcorte"};
+                                              "Provvisoria", "Vista", "Città", "Scorte", "SCORTE", "\u017Fcorte",
+                                              "Agenti", "Zone"};
     const std::vector<const char *> indexes = {"UnicoCodice", "UnicoNome", "ix_Nome", "IX_NOME", "ix_Riga", "ChiaveRighe",
-                                               "PrimaryKey", "Provvisoria", "ix_Città"};
+                                               "PrimaryKey", "Provvisoria", "ix_Città", "ix_Agenti", "ux_Zona"};
     // Everything asked once before: what is kept must follow.
     expectAsWhole(tables, indexes, "before");
     cn->beginTransaction();
@@ -98,12 +99,15 @@ TEST_F(SqliteOwnChanges, InATransactionEveryTableAndIndexMadeHereIsSeenAtTheNext
         // Beyond ASCII only U+017F and U+212A fold into it ("s" and "k").
         {"a table whose name folds into an ASCII one", "CREATE TABLE \"\u017Fcorte\" (OID INTEGER PRIMARY KEY)"},
         {"the ASCII one", "CREATE TABLE Scorte (OID INTEGER PRIMARY KEY, Nota TEXT)"},
+        {"a table and its indexes made one after the other",
+         "CREATE TABLE Agenti (OID INTEGER PRIMARY KEY, Nome TEXT, Zona TEXT); CREATE INDEX ix_Agenti ON Agenti (Nome); "
+         "CREATE UNIQUE INDEX ux_Zona ON Agenti (Zona, OID); CREATE TABLE Zone (OID INTEGER PRIMARY KEY, ux_Zona TEXT)"},
         {"an index dropped", "DROP INDEX ix_Nome"},
         {"a table dropped", "DROP TABLE Contatori"},
         {"a table made after a drop", "CREATE TABLE Contatori (OID INTEGER PRIMARY KEY, PrimaryKey TEXT)"},
     };
     for (const Step &step : steps) {
-        cn->execute(QString::fromUtf8(step.sql));
+        for (const QString &statement : QString::fromUtf8(step.sql).split(QStringLiteral("; "))) cn->execute(statement);
         expectAsWhole(tables, indexes, step.what);
     }
     cn->commit();
@@ -112,6 +116,7 @@ TEST_F(SqliteOwnChanges, InATransactionEveryTableAndIndexMadeHereIsSeenAtTheNext
     EXPECT_EQ(reporting("ix_Riga"), QStringLiteral("Righe"));
     EXPECT_EQ(reporting("ix_Nome"), QString());
     EXPECT_TRUE(listed("città"));
+    EXPECT_EQ(reporting("ux_Zona"), QStringLiteral("Agenti"));
     EXPECT_EQ(asked(SchemaKind::Tables, 2, QStringLiteral("SCORTE")).size(), 2);
 }
 
