@@ -147,7 +147,8 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
     // The text of a kept statement is looked at once (an insert runs per row).
     auto &holder = st.holder();
     if (holder.schemaChange < 0) holder.schemaChange = schemaChangeOf(sql);
-    const std::optional<int64_t> schemaBefore = mayFollow(holder.schemaChange) ? std::optional(schemaVersion()) : std::nullopt;
+    const bool follow = mayFollow(holder.schemaChange);
+    const int64_t schemaBefore = follow ? schemaVersion() : -1;
     const int64_t before = sqlite3_total_changes64(m_db);
     startStatement();
     int rc;
@@ -159,7 +160,7 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
     // leaves the two apart.
     m_changesNamed = changed == m_rowsNamed;
     const int64_t result = changed != 0 ? sqlite3_changes64(m_db) : 0;
-    if (schemaBefore) followOwnCreation(SchemaChange(holder.schemaChange), *schemaBefore);
+    if (follow) followOwnCreation(SchemaChange(holder.schemaChange), schemaBefore);
     else if (holder.schemaChange != NoSchemaChange) forgetSchema();
     return result;
 }
