@@ -44,6 +44,27 @@ std::string foldedAscii(std::string_view text)
     return folded;
 }
 
+bool isWordByte(char c)
+{
+    const auto b = uint8_t(c);
+    return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_' || b >= 0x80;
+}
+
+std::unordered_set<std::string> wordsOf(std::string_view folded)
+{
+    std::unordered_set<std::string> words;
+    for (size_t i = 0; i < folded.size();) {
+        if (!isWordByte(folded[i])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < folded.size() && isWordByte(folded[i])) ++i;
+        words.emplace(folded.substr(start, i - start));
+    }
+    return words;
+}
+
 bool isAscii(std::string_view bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x80; });
@@ -120,6 +141,7 @@ void SqliteConnection::keepSchemaRow(sqlite3_stmt *s)
         kept.text.assign(bytes);
         kept.folded = foldedAscii(bytes);
         kept.foldsIntoAscii = foldsIntoAscii(kept.folded);
+        kept.words = wordsOf(kept.folded);
     }
     m_reportScan.rows.push_back({&*entry, type == "view", hasText});
 }
@@ -181,7 +203,13 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
     for (const auto &[name, table] : m_reportScan.otherIndexes)
         if (sameName(name, index, needle)) own(table);
 
+    // A table's text gives the name of an index only as a word of it (a
+    // constraint's name, bare or quoted): a name of such characters alone is
+    // looked up among the text's words, which only keeps tables out that the
+    // index rowset would report nothing of under it.
+    const bool wordOnly = ascii && !needle.empty() && std::all_of(needle.begin(), needle.end(), isWordByte);
     const auto holds = [&](const FoldedText &kept, bool hasText) {
+        if (wordOnly && !kept.foldsIntoAscii) return kept.words.count(needle) > 0;
         std::optional<bool> held;
         if (ascii) held = holdsAsciiNoCase(kept.folded, kept.foldsIntoAscii, needle);
         if (held) return *held;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <sys/types.h>
@@ -261,6 +262,9 @@ private:
         std::string text;
         std::string folded;
         bool foldsIntoAscii = false; // holds U+017F or U+212A (see holdsAsciiNoCase)
+        /// The words of `folded` (runs of letters, digits, "_" and bytes
+        /// beyond ASCII), each once.
+        std::unordered_set<std::string> words;
     };
     /// Found by the bytes SQLite hands over, without a copy of them.
     struct TextHash {

@@ -191,3 +191,19 @@ TEST_F(SqliteOwnChanges, AnotherConnectionsTableMadeBetweenTwoOfOursIsSeen)
     EXPECT_FALSE(listed("Agenti"));
     expectAsWhole({"Articoli", "Clienti", "Fornitori", "Agenti", "Zone"}, {"UnicoNome", "ix_Fornitori", "ix_Zone"}, "at the end");
 }
+
+TEST_F(SqliteOwnChanges, AnIndexNamedInATableTextIsFoundHoweverTheNameIsWritten)
+{
+    cn->execute(QStringLiteral("CREATE TABLE Listini (OID INTEGER PRIMARY KEY, Codice TEXT, Nome TEXT, Nota TEXT, Riga INT, "
+                               "CONSTRAINT [Chiave Doppia] UNIQUE (Codice, Nome), CONSTRAINT `Unico_Codice` UNIQUE (Codice), "
+                               "CONSTRAINT \"UnicoNome2\" UNIQUE (Nome), CONSTRAINT UnicoNota UNIQUE(Nota), "
+                               "CONSTRAINT\"UnicoRiga\"UNIQUE(Riga))"));
+    cn->execute(QStringLiteral("CREATE INDEX UnicoNome ON Listini (Nome, OID)"));
+    expectAsWhole({"Listini"}, {"Chiave Doppia", "CHIAVE DOPPIA", "Chiave", "Doppia", "Unico_Codice", "UNICO_CODICE", "Unico",
+                                "UnicoNome", "UnicoNome2", "unicoNOTA", "UnicoRiga", "UNIQUE", "Codice", "Nota"},
+                  "the names as written");
+    EXPECT_EQ(reporting("unico_codice"), QStringLiteral("Listini"));
+    EXPECT_EQ(reporting("UnicoRiga"), QStringLiteral("Listini"));
+    EXPECT_EQ(reporting("Chiave Doppia"), QStringLiteral("Listini"));
+    EXPECT_EQ(reporting("Unico"), QString());
+}
