@@ -78,7 +78,17 @@ void SqliteConnection::beginTransaction()
     runSimple(QStringLiteral("BEGIN"));
     m_schemaGenerationAtBegin = m_schemaGeneration;
 }
-void SqliteConnection::commit() { runSimple(QStringLiteral("COMMIT")); }
+void SqliteConnection::commit()
+{
+    try {
+        runSimple(QStringLiteral("COMMIT"));
+    } catch (const ComError &) {
+        // A commit the engine refused may have rolled the transaction back
+        // (a full disk): its changes of the schema with it.
+        if (m_schemaGeneration != m_schemaGenerationAtBegin) forgetSchema();
+        throw;
+    }
+}
 
 void SqliteConnection::rollback()
 {

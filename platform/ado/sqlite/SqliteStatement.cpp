@@ -392,7 +392,11 @@ std::unique_ptr<ResultSet> SqliteConnection::query(const QString &sql, std::span
     StatementLease st = prepare(sql, true);
     bindAll(st.holder(), params, true, sql);
     startStatement();
-    return std::make_unique<SqliteResultSet>(*this, std::move(st), sql);
+    // The result steps its first row: a change of the schema asked for here
+    // is made by then.
+    auto rs = std::make_unique<SqliteResultSet>(*this, std::move(st), sql);
+    if (schemaChangeOf(sql) != NoSchemaChange) forgetSchema();
+    return rs;
 }
 
 std::vector<std::vector<Variant>> SqliteConnection::rows(const QString &sql, std::span<const Variant> params)
