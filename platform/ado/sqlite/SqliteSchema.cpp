@@ -5,13 +5,10 @@
 
 #include "SqliteDdl.h"
 
-#include <QSet>
 #include <QStringList>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <optional>
-#include <string_view>
 
 namespace ado::engine::sqlite {
 
