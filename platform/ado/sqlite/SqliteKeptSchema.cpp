@@ -245,7 +245,10 @@ bool SqliteConnection::mayFollow(int8_t change) const
     // this one's write fail). Outside one, a change elsewhere may come
     // between, and the readings are read again. What a statement makes is
     // found after the last row the schema was read from.
-    if (!inTransaction()) return false;
+    // Only where the transaction has read already: a first read begun by
+    // the version's own PRAGMA could meet another's commit before the
+    // statement writes, which then fails where it would have waited.
+    if (!inTransaction() || sqlite3_txn_state(m_db, "main") < SQLITE_TXN_READ) return false;
     if (change == TableCreation) return m_reportScan.version >= 0;
     return change == IndexCreation && (m_reportScan.version >= 0 || m_namedTables.version >= 0);
 }
@@ -258,6 +261,7 @@ void SqliteConnection::followOwnCreation(SchemaChange change, int64_t before)
     // table and its indexes added is read at the next ask, once for them all.
     m_rowidAlias.clear();
     ++m_schemaGeneration;
+    m_followedOwnChanges = true;
     const bool scanKept = m_reportScan.version == before;
     const bool namesKept = m_namedTables.version == before && (scanKept || change == IndexCreation);
     if (!scanKept) m_reportScan = {};
@@ -269,6 +273,21 @@ void SqliteConnection::followOwnCreation(SchemaChange change, int64_t before)
         m_reportScan.behind = true;
     }
     if (namesKept) m_namedTables.version = version;
+}
+
+void SqliteConnection::forgetFollowedOnceEnded()
+{
+    if (!m_followedOwnChanges || inTransaction()) return;
+    m_followedOwnChanges = false;
+    forgetSchema();
+}
+
+void SqliteConnection::ownSchemaChange()
+{
+    // Read again after the change, the schema is read at a version a
+    // rollback takes back and another connection may then reach.
+    if (inTransaction()) m_followedOwnChanges = true;
+    forgetSchema();
 }
 
 void SqliteConnection::catchUpOwnCreations()
@@ -291,17 +310,22 @@ void SqliteConnection::catchUpOwnCreations()
         const QString name = fromBytes(row.kept->first);
         // A name asked before the table was made found nothing; one that
         // found another table alike to QString is asked again.
+        // A name never asked may be alike to an older table's: it is kept
+        // only where the texts read name this one table by it.
         const QString key = name.toCaseFolded();
         const auto asked = m_namedTables.byName.find(key);
-        if (asked != m_namedTables.byName.end() && !asked->empty()) {
+        const bool askedBefore = asked != m_namedTables.byName.end();
+        if (askedBefore && !asked->empty()) {
             m_namedTables.byName.erase(asked);
             continue;
         }
+        auto found = scannedTable(name);
+        if (!found || found->size() != 1) {
+            if (askedBefore) m_namedTables.byName.erase(asked);
+            continue;
+        }
         if (m_namedTables.byName.size() >= 512) m_namedTables.byName.clear();
-        const std::string &text = row.kept->second.text;
-        m_namedTables.byName.insert(key, std::vector<TableInfo>{tableInfo(
-                                             name, row.view ? QStringLiteral("view") : QStringLiteral("table"),
-                                             row.hasText ? fromBytes(text) : QString())});
+        m_namedTables.byName.insert(key, std::move(*found));
     }
 }
 

@@ -139,7 +139,10 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
             if (step != SQLITE_DONE) fail(step, sql);
             if (sqlite3_total_changes64(m_db) != before) changes += sqlite3_changes64(m_db);
         }
-        if (isSchemaChange(sql) || sql.contains(QLatin1String("CREATE"), Qt::CaseInsensitive)) forgetSchema();
+        if (isSchemaChange(sql) || sql.contains(QLatin1String("CREATE"), Qt::CaseInsensitive)
+            || sql.contains(QLatin1String("ROLLBACK"), Qt::CaseInsensitive))
+            ownSchemaChange();
+        forgetFollowedOnceEnded();
         return changes;
     }
     StatementLease st = prepare(sql, true);
@@ -161,7 +164,8 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
     m_changesNamed = changed == m_rowsNamed;
     const int64_t result = changed != 0 ? sqlite3_changes64(m_db) : 0;
     if (follow) followOwnCreation(SchemaChange(holder.schemaChange), schemaBefore);
-    else if (holder.schemaChange != NoSchemaChange) forgetSchema();
+    else if (holder.schemaChange != NoSchemaChange) ownSchemaChange();
+    forgetFollowedOnceEnded();
     return result;
 }
 
@@ -395,7 +399,8 @@ std::unique_ptr<ResultSet> SqliteConnection::query(const QString &sql, std::span
     // The result steps its first row: a change of the schema asked for here
     // is made by then.
     auto rs = std::make_unique<SqliteResultSet>(*this, std::move(st), sql);
-    if (schemaChangeOf(sql) != NoSchemaChange) forgetSchema();
+    if (schemaChangeOf(sql) != NoSchemaChange) ownSchemaChange();
+    forgetFollowedOnceEnded();
     return rs;
 }
 

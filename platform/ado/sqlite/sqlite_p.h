@@ -209,6 +209,14 @@ private:
         m_namedTables = {};
         ++m_schemaGeneration;
     }
+    /// Readings followed to this connection's own changes hold while its
+    /// transaction does: once it has ended, however it ended (a commit, a
+    /// rollback, one the engine made itself after a failing statement), they
+    /// are read again.
+    void forgetFollowedOnceEnded();
+    /// A change of the schema this connection made: what it had read is
+    /// forgotten, and what it reads till its transaction ends is too then.
+    void ownSchemaChange();
     /// The schema's version as this connection sees it.
     int64_t schemaVersion();
     /// Whether the schema's kept readings may follow a change this
@@ -337,6 +345,7 @@ private:
     /// few texts serve every column.
     QHash<QByteArray, ado::sqlite::DeclaredType> m_declaredTypes;
     uint64_t m_schemaGeneration = 0;
+    bool m_followedOwnChanges = false;
     // The schema's generation when the open transaction began: a rollback
     // after a change puts the schema's version back, which another
     // connection's changes can then reach again over another schema.

@@ -162,6 +162,66 @@ TEST_F(SqliteOwnChanges, ATableMadeHereAndTakenBackIsNotSeenWhenAnotherConnectio
     }
 }
 
+TEST_F(SqliteOwnChanges, ATableMadeHereAndTakenBackByAnyTextIsNotSeenWhenAnotherConnectionDropsOneMeanwhile)
+{
+    // Taken back by texts the statement road does not tell from others, or
+    // by the engine itself: what this connection read of the schema after
+    // its own change is read again once its transaction has ended, whatever
+    // another connection then changes.
+    struct Case {
+        const char *what;
+        const char *back; // nullptr: the engine rolls the transaction back itself
+        bool askBetween;
+    };
+    const Case cases[] = {
+        {"a savepoint taken back in a text of two statements", "ROLLBACK TO bozza; RELEASE bozza", false},
+        {"a savepoint taken back by a text beginning with a comment", "/* indietro */ ROLLBACK TO bozza", true},
+        {"a savepoint taken back, the draft asked between", "ROLLBACK TO bozza; RELEASE bozza", true},
+        {"the transaction rolled back by the engine on a statement's failure", nullptr, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString old = QStringLiteral("Vecchia%1").arg(n), draft = QStringLiteral("Bozze%1").arg(n++);
+        const QByteArray oldName = old.toUtf8(), draftName = draft.toUtf8();
+        cn->execute(QStringLiteral("CREATE TABLE %1 (a, CONSTRAINT ux_%1 UNIQUE (a))").arg(old));
+        EXPECT_TRUE(listed(oldName.constData())) << c.what;
+        cn->beginTransaction();
+        cn->execute(QStringLiteral("SAVEPOINT bozza"));
+        cn->execute(QStringLiteral("CREATE TABLE %1 (a)").arg(draft));
+        if (c.askBetween) EXPECT_TRUE(listed(draftName.constData())) << c.what;
+        if (c.back) {
+            cn->execute(QString::fromUtf8(c.back));
+            cn->commit();
+        } else {
+            // A full disk rolls the whole transaction back: a write past the
+            // page limit the file is held to stands for it.
+            cn->execute(QStringLiteral("CREATE TABLE Pieno%1 (t)").arg(n));
+            cn->execute(QStringLiteral("PRAGMA max_page_count = 1"));
+            EXPECT_THROW(cn->execute(QStringLiteral("INSERT INTO Pieno%1 VALUES (randomblob(100000))").arg(n)), com::ComError);
+            cn->execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+            if (cn->inTransaction()) cn->rollback();
+        }
+        open()->execute(QStringLiteral("DROP TABLE %1").arg(old));
+        EXPECT_FALSE(listed(oldName.constData())) << c.what;
+        EXPECT_FALSE(listed(draftName.constData())) << c.what;
+        const QByteArray key = ("ux_" + old).toUtf8();
+        expectAsWhole({oldName.constData(), draftName.constData()}, {key.constData()}, c.what);
+    }
+}
+
+TEST_F(SqliteOwnChanges, ATableMadeHereBesideAnOlderOneOfANameAlikeIsAskedWithIt)
+{
+    // "\u017Fcorte" and "Scorte" are one name to the handle's comparison
+    // without regard to case: asked by name, both are listed.
+    cn->execute(QString::fromUtf8("CREATE TABLE \"\u017Fcorte\" (a)"));
+    EXPECT_EQ(reporting("zz"), QString()) << "the tables' texts read for the index names";
+    cn->beginTransaction();
+    cn->execute(QStringLiteral("CREATE TABLE Scorte (a)"));
+    EXPECT_EQ(asked(SchemaKind::Tables, 2, QStringLiteral("Scorte")).size(), 2);
+    expectAsWhole({"Scorte"}, {}, "made beside a name alike");
+    cn->commit();
+}
+
 TEST_F(SqliteOwnChanges, AnotherConnectionsTableMadeBetweenTwoOfOursIsSeen)
 {
     // Outside a transaction another connection may change the schema
