@@ -230,13 +230,6 @@ void ctlVyDataReference::Impl::ReloadReferenceItem(const std::shared_ptr<clsData
             } else {
                 selectedItem = ds->GetReference(reference->Name(), {}, com::Variant::missing(), vybDefault, fields,
                                                 oqoSimple);
-                // A row about to be shown is read once, with the columns it
-                // shows, rather than probed for its key first and read again
-                // to show it. No key reads nothing, as before.
-                if (!clear && !modGlobal::IsBlankValue(ds->ColReferenceOID(com::Variant(reference->Name()), false))) {
-                    selectedItem->setQueryModeAsync(false);
-                    selectedItem->Recordset();
-                }
             }
             selectedOID = selectedItem->DataEmpty() ? com::Variant::null() : selectedItem->RowOID(false);
         }

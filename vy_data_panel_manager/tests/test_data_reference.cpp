@@ -7,8 +7,6 @@
 
 #include "ReferenceArchive.h"
 
-#include "kestrel_objects/tests/statement_log.h"
-
 #include "vy_data_panel_manager/KestrelForms.h"
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
 #include "vy_data_panel_manager/ctlVyDataReference.h"
@@ -408,45 +406,6 @@ TEST_P(DataReferenceBox, TheHelpGridAndTheHelpListAreKeptAsPictures)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataReferenceBox, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
-
-// The box reads the row it shows once: what it shows with a key and without
-// one (a probe that finds no row), and the statements that reached the
-// referenced table (counted on SQLite, whose trace sees every statement).
-class DataReferenceReads : public DataReferenceBox {
-protected:
-    void SetUp() override
-    {
-        kotest::StatementLog::install();
-        DataReferenceBox::SetUp();
-    }
-};
-
-TEST_P(DataReferenceReads, TheShownRowIsReadOnceWithTheColumnsItShows)
-{
-    struct Case {
-        const char *name;
-        const char *key; // the SQL value of the article's OID_IVA
-        QString shown;
-        int reads;
-    };
-    const Case cases[] = {
-        {"a key", nullptr, u" 22 | Aliquota 22%      "_s, 1},
-        {"no key", "NULL", QString(), 1},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.key) cn->ExecuteQueryDirect(u"UPDATE Articoli SET OID_IVA = "_s + QString::fromLatin1(c.key));
-        const kotest::StatementLog log(*cn, GetParam().kind);
-        showBound(article());
-
-        EXPECT_EQ(box->Text(), c.shown);
-        EXPECT_EQ(box->ValidSelection(), !c.shown.isEmpty());
-        if (sqlite()) EXPECT_EQ(log.count({u"FROM CodiciIva"_s}), c.reads) << log.texts().join(u'\n').toStdString();
-        box->ManageReference(nullptr, {});
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Engines, DataReferenceReads, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 // ---- rules without widgets ----------------------------------------------------------------
 
