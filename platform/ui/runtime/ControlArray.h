@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <type_traits>
@@ -98,7 +99,7 @@ private:
     static Creator creatorFor(Maker maker)
     {
         if (maker) return [m = std::move(maker)](QObject *t) -> QObject * { return m(static_cast<T *>(t)); };
-        if constexpr (requires(const T *t) { T::likeTemplate(t); }) {
+        if constexpr (requires(const T *t) { { T::likeTemplate(t) } -> std::same_as<T *>; }) {
             return [](QObject *t) -> QObject * { return T::likeTemplate(static_cast<const T *>(t)); };
         } else if constexpr (std::is_constructible_v<T, QWidget *>) {
             return [](QObject *t) -> QObject * { return new T(static_cast<QWidget *>(t)->parentWidget()); };
