@@ -120,7 +120,9 @@ public:
         /// The first `n` columns of the current row, one by one; the
         /// result holds at least `n` columns.
         void addColumns(const engine::ResultSet &rs, size_t n) { rs.readColumns(n, m_items); }
-        RowValues take();
+        /// The row collected, its block taken from `arena` when one is
+        /// given (the store's that keeps the row), else a block of its own.
+        RowValues take(RowArena *arena = nullptr);
 
     private:
         std::vector<engine::RowItem> m_items;
