@@ -135,12 +135,10 @@ namespace {
 // Chunks of arenas that ended, kept for the next ones: their pages are
 // already the process's, so that a store filled after another one ended
 // does not fault them in again (a data source opened and closed over and
-// over). As many as the rows read by a query of a hundred thousand rows
-// take (the rows' values are the arena's too), 64 MB at most, as malloc
-// would keep the blocks of those rows for the next ones; made once, never
-// destroyed, as arenas may end while the program exits.
+// over). A few megabytes at most; made once, never destroyed, as arenas
+// may end while the program exits.
 constexpr size_t kChunk = 64 * 1024;      // below the size malloc maps apart
-constexpr size_t kPooledChunks = 1024;
+constexpr size_t kPooledChunks = 128;
 struct ChunkPool {
     std::mutex mutex;
     std::vector<unsigned char *> chunks;
