@@ -61,10 +61,9 @@ FieldDef fieldOf(const engine::ColumnInfo &c)
     return f;
 }
 
-// Reads every row of a query (the client cursor keeps them all), their
-// blocks from `arena` when given: it must be the taker's alone meanwhile.
+// Reads every row of a query (the client cursor keeps them all).
 void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldList &defs, std::vector<RowValues> &rows,
-             const std::atomic<bool> *cancel, RowArena *arena = nullptr, RowValues::Builder *reused = nullptr)
+             const std::atomic<bool> *cancel, RowValues::Builder *reused = nullptr)
 {
     const auto &cols = rs.columns();
     defs = cn.fieldsFor(rs, [&] {
@@ -80,7 +79,7 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())
             throw RecordsetCore::canceledError();
-        rows.push_back(takeRow(rs, row, size_t(n), arena));
+        rows.push_back(takeRow(rs, row, size_t(n)));
     }
 }
 
@@ -88,7 +87,7 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
 
 std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const QString &sql,
                                                        const std::vector<Variant> &params, FieldList &defs,
-                                                       std::vector<RowValues> &rows, RowArena &arena)
+                                                       std::vector<RowValues> &rows)
 {
     // A Sort set before the opening orders every row.
     const bool onDemand = readOnDemand > 0 && maxRecords <= 0 && sort.isEmpty() && startsWithWord(sql, QLatin1String("SELECT"));
@@ -96,7 +95,7 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
     cn.run([&](engine::Connection &e) {
         if (!onDemand) {
             auto rs = e.query(sql, params);
-            readAll(cn, *rs, maxRecords, defs, rows, nullptr, &arena, &rowBuilder);
+            readAll(cn, *rs, maxRecords, defs, rows, nullptr, &rowBuilder);
             return;
         }
         // The fields first: they tell the query's key and the order the rest
@@ -112,7 +111,7 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
         if (!endsInOwnLimit(text)) {
             try {
                 auto probe = e.query(text + QStringLiteral(" LIMIT 0"), params);
-                readAll(cn, *probe, 0, defs, rows, nullptr, &arena);
+                readAll(cn, *probe, 0, defs, rows, nullptr);
                 probed = true;
             } catch (const ComError &) {
                 // A text that takes no LIMIT: it is read as it is.
@@ -127,15 +126,15 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
             if (!plan.order.empty() && !statementStays) first += QStringLiteral(" LIMIT ") + QString::number(readOnDemand);
         } else if (statementStays) {
             rs = e.query(sql, params);
-            readAll(cn, *rs, readOnDemand, defs, rows, nullptr, &arena);
+            readAll(cn, *rs, readOnDemand, defs, rows, nullptr);
             plan = planPending(text, defs, e, keysOf);
         }
         const bool pages = !plan.keyFields.empty() && (statementStays || !plan.order.empty());
         if (!rs) {
             rs = e.query(pages ? first : sql, params);
-            readAll(cn, *rs, pages ? readOnDemand : 0, defs, rows, nullptr, &arena);
+            readAll(cn, *rs, pages ? readOnDemand : 0, defs, rows, nullptr);
         } else if (!pages) {
-            readAll(cn, *rs, 0, defs, rows, nullptr, &arena);
+            readAll(cn, *rs, 0, defs, rows, nullptr);
         }
         if (!pages || int(rows.size()) < readOnDemand) return;
         rest = std::make_unique<PendingStart>();
@@ -207,13 +206,13 @@ void RecordsetCore::setStore(std::shared_ptr<RowStore> rows)
     if (store) store->users.push_back(this);
 }
 
-void RecordsetCore::install(FieldList defs, std::vector<RowValues> &&rows, std::shared_ptr<RowStore> into)
+void RecordsetCore::install(FieldList defs, std::vector<RowValues> &&rows)
 {
     // A Sort set before Open orders the rows from the start; one naming no
     // field of them fails the opening and leaves the recordset closed.
     const QString sortAtOpen = state == adStateOpen ? QString() : sort;
     std::vector<SortKey> keys = parseSort(sortAtOpen, defs);
-    auto s = into ? std::move(into) : storeToFill();
+    auto s = spareStore ? std::move(spareStore) : std::make_shared<RowStore>();
     s->fields = std::move(defs);
     s->rows.reserve(rows.size());
     for (auto &values : rows) s->append(std::move(values));
@@ -374,11 +373,8 @@ void RecordsetCore::openQuery(const QString &sql, std::vector<Variant> params, b
         // The room of the last reading of a few rows (a lookup by key).
         std::vector<RowValues> rows = std::move(rowsRead);
         rows.clear();
-        // The rows' blocks go where the store keeps its added rows: they
-        // then cost no allocation of their own, read or let go.
-        auto into = storeToFill();
-        auto rest = readQuery(*cn, sql, bound, defs, rows, *into->arena);
-        install(std::move(defs), std::move(rows), std::move(into));
+        auto rest = readQuery(*cn, sql, bound, defs, rows);
+        install(std::move(defs), std::move(rows));
         if (rows.capacity() <= 64) rowsRead = std::move(rows);
         keepPending(std::move(rest), *cn, bound, generation);
         readGeneration = generation;
@@ -592,9 +588,8 @@ void RecordsetCore::requery()
     }
     const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
     std::unique_ptr<PendingStart> rest;
-    auto into = storeToFill();
     try {
-        rest = readQuery(*cn, sql, params, defs, rows, *into->arena);
+        rest = readQuery(*cn, sql, params, defs, rows);
     } catch (const ComError &e) {
         moveComplete(adRsnRequery, &e);
         recordsetChangeComplete(adRsnRequery, &e);
@@ -603,7 +598,7 @@ void RecordsetCore::requery()
     // Clones keep the rows they had, as the original's clones did.
     const Variant keptFilter = filter;
     const QString keptSort = sort;
-    install(std::move(defs), std::move(rows), std::move(into));
+    install(std::move(defs), std::move(rows));
     keepPending(std::move(rest), *cn, params, generation);
     readGeneration = generation;
     try {

@@ -381,17 +381,14 @@ void RowValues::build(size_t count, At at, RowArena *arena)
     m_block = block;
 }
 
-RowValues RowValues::Builder::take(RowArena *arena)
+RowValues RowValues::Builder::take()
 {
     RowValues out;
-    out.build(
-        m_items.size(),
-        [this](size_t i) {
-            const engine::RowItem &item = m_items[i];
-            return std::pair<const Variant *, const QByteArrayView *>(item.isUtf8 ? nullptr : &item.value,
-                                                                      item.isUtf8 ? &item.utf8 : nullptr);
-        },
-        arena);
+    out.build(m_items.size(), [this](size_t i) {
+        const engine::RowItem &item = m_items[i];
+        return std::pair<const Variant *, const QByteArrayView *>(item.isUtf8 ? nullptr : &item.value,
+                                                                  item.isUtf8 ? &item.utf8 : nullptr);
+    });
     m_items.clear();
     return out;
 }

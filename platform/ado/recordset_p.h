@@ -384,22 +384,18 @@ public:
     RowValues::Builder rowBuilder;
     std::vector<RowValues> rowsRead;
     /// Reads a query's rows, all or (reading on demand) the first ones:
-    /// then the query is given back with the rest of its rows. The rows'
-    /// blocks come from `arena`, the memory of the store they go to.
+    /// then the query is given back with the rest of its rows.
     std::unique_ptr<PendingStart> readQuery(ConnectionCore &cn, const QString &sql,
                                             const std::vector<com::Variant> &params, FieldList &defs,
-                                            std::vector<RowValues> &rows, RowArena &arena);
-    /// The store the next rows go to: the spare one, else a new one.
-    std::shared_ptr<RowStore> storeToFill() { return spareStore ? std::move(spareStore) : std::make_shared<RowStore>(); }
+                                            std::vector<RowValues> &rows);
     /// Keeps the rest of a query for the rows just installed.
     void keepPending(std::unique_ptr<PendingStart> rest, ConnectionCore &cn, const std::vector<com::Variant> &params,
                      uint64_t generation);
     void openFabricated();
     void openPersisted(const QByteArray &data);
     /// Installs fields and rows read elsewhere (a query, a file).
-    /// `rows` are taken: the list is left empty. They go to `into` when
-    /// given (the store whose arena holds them), else to storeToFill().
-    void install(FieldList defs, std::vector<RowValues> &&rows, std::shared_ptr<RowStore> into = nullptr);
+    /// `rows` are taken: the list is left empty.
+    void install(FieldList defs, std::vector<RowValues> &&rows);
     void close();
     /// Closes the recordset and brings it back to what a new one is, when
     /// nothing set on it (listeners, properties, a cursor location, a

@@ -120,9 +120,7 @@ public:
         /// The first `n` columns of the current row, one by one; the
         /// result holds at least `n` columns.
         void addColumns(const engine::ResultSet &rs, size_t n) { rs.readColumns(n, m_items); }
-        /// The row collected, its block taken from `arena` when one is
-        /// given (the store's that keeps the row), else a block of its own.
-        RowValues take(RowArena *arena = nullptr);
+        RowValues take();
 
     private:
         std::vector<engine::RowItem> m_items;
