@@ -267,6 +267,8 @@ void frmMessage::Form_Unload(bool &)
 {
     tmHourglass->setEnabled(false);
     holdCountPainting(false);
+    // Shown again, the window has painted none of the count yet.
+    m_lastPaint = 0;
 }
 
 void frmMessage::holdCountPainting(bool held)

@@ -221,6 +221,22 @@ TEST_F(MessageWindow, CountedStepsPaintAtMostEveryFiftyMillisecondsAndTheLastSte
     EXPECT_TRUE(ui::controlNamed(&msg, "lblCount")->updatesEnabled()) << "the end of a count lets it paint again";
 }
 
+TEST_F(MessageWindow, AWindowUnloadedMidCountPaintsItsNextStepAtOnceWhenShownAgain)
+{
+    msg.ShowMsg(QStringLiteral("Controllo tabelle"), &parent);
+    ui::testing::settle();
+    msg.StartProgress(5, true);
+    clock = 100;
+    msg.Progress();
+    msg.Unload();
+    ui::testing::settle();
+    clock = 100.01;
+    EXPECT_TRUE(msg.Progress());
+    EXPECT_EQ(label("lblCount"), "2 / 5");
+    EXPECT_TRUE(ui::controlNamed(&msg, "lblCount")->updatesEnabled()) << "painted, not held behind the step before";
+    msg.EndProgress();
+}
+
 TEST_F(MessageWindow, TheEstimateWaitsFiveSecondsThenRefreshesAtMostOnceASecond)
 {
     msg.ShowMsg(QStringLiteral("Calcolo"), &parent);
