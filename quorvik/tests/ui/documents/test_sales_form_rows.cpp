@@ -253,6 +253,40 @@ TEST_P(SalesFormRows, ARowAddedByACodeIsShownAsARequeryShowsIt)
     EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
 }
 
+// A code's bill of materials whose free component becomes a free row of
+// the sale: the small grid under the rows shows it at once, and keeps
+// showing it after the next code. KIT is 4 x the free "Montaggio".
+TEST_P(SalesFormRows, AFreeComponentOfACodeShowsInTheSmallGridAtOnce)
+{
+    const com::Variant kit = storedArticle("KIT");
+    const com::Variant labour = add("ArticoliLiberi", {{"Descrizione", "Montaggio"}, {"PrezzoVendita", 5.0}});
+    auto owner = complete(u"Articoli"_s, u"OID="_s + kit.toString());
+    auto line = owner->NewReferenceRow(u"ComponentiLib"_s);
+    line->SetParent(labour);
+    line->setColValue(u"Quantita"_s, 4.0);
+    line->setColValue(u"MovimentaTotali"_s, 1);
+    ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+    prompts->clear();
+
+    auto *small = control<ui::DataGrid>("dgDettagli1");
+    const auto shown = [small, this] {
+        QStringList out;
+        const ado::RecordsetPtr rs = small->isVisible() ? small->DataSource() : nullptr;
+        if (!rs) return out;
+        auto clone = rs->Clone();
+        for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext())
+            out << clone->Fields()->Item(com::Variant(u"Descrizione"_s))->Value().toString() + u' '
+                       + clone->Fields()->Item(com::Variant(u"QuantitàScarico"_s))->Value().toString();
+        return out << text("lblArticoli1");
+    };
+    scan(u"A1"_s);
+    EXPECT_EQ(shown(), QStringList{}) << "no free rows yet";
+    scan(u"KIT"_s);
+    EXPECT_EQ(shown(), (QStringList{u"Montaggio 4"_s, u"> L I B E R I"_s}));
+    scan(u"A2"_s);
+    EXPECT_EQ(shown(), (QStringList{u"Montaggio 4"_s, u"> L I B E R I"_s}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
