@@ -141,7 +141,6 @@ ArticleRowOutcome AddArticleRow(QWidget *form, clsDataSource &header, const std:
         newRow = articles->GetReference(QStringLiteral("UnitaMisura"))->ColValueBool(QStringLiteral("Decimali"));
     }
     if (!newRow) newRow = needsNewRow(*rows, entry, article);
-    if (entry.closesArticles) articles->CloseData();
     out.written = true;
     out.newRow = newRow;
     if (!newRow) {

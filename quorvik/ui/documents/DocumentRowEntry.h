@@ -47,9 +47,6 @@ struct ArticleRowEntry {
     /// A new article's code goes into "CodiceAggiuntivo" whatever the
     /// numbering of the articles' codes.
     bool newCodeAdditional = false;
-    /// `articles` are closed once the article is told: open on its row they
-    /// would be read again as the row moves its stock.
-    bool closesArticles = false;
     /// The articles' columns read.
     QString articleFields = QStringLiteral("*,PrezzoVendita,Descrizione,Deposito");
     /// The data source codes are looked up in, kept by the form across adds

@@ -75,7 +75,6 @@ void frmVendite::addArticle()
     entry.keepsImportedRows = true;
     entry.newCodeAdditional = true;
     entry.articles = articles();
-    entry.closesArticles = true;
     entry.editQuantities = [this] { cmdEdit_Quantita_Click(); };
     const documentform::ArticleRowOutcome added =
         documentform::AddArticleRow(this, *m_objVendite, m_objDettagliVendite, entry, txtCode_Articolo->text());
