@@ -11,9 +11,11 @@
 
 #include <QBitmap>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QScreen>
 
 #include <climits>
 
@@ -98,6 +100,7 @@ void ctlVyCommand::Impl::resize()
             surfaceEnabled = maskedSurface;
             surfaceDisabled = QImage();
             surfaceRegionValid = false;
+            ++surfaceDrawings;
             if (!enabled) {
                 greyOut(maskedSurface);
                 surfaceDisabled = maskedSurface;
@@ -219,6 +222,23 @@ int ctlVyCommand::Impl::roomAcross(int textHeight) const
 }
 
 QSize ctlVyCommand::Impl::fitCaption(int w, int h)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    CaptionFit from{labelText, labelFont, w, h, q->height(), surfaceDrawings, maskedSurface.size(),
+                    screen ? screen->logicalDotsPerInchY() : 0};
+    if (from == fittedFrom) {
+        labelWrap = fitted.wrap;
+        labelText = fitted.text;
+        labelFont = fitted.font;
+        return fitted.size;
+    }
+    const QSize size = layOutCaption(w, h);
+    fittedFrom = std::move(from);
+    fitted = {size, labelWrap, labelText, labelFont};
+    return size;
+}
+
+QSize ctlVyCommand::Impl::layOutCaption(int w, int h)
 {
     // A caption as wide as the control or wider wraps within it, less a
     // pixel on each side. One that even so runs past the picture's ends or

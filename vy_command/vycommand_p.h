@@ -72,6 +72,10 @@ struct ctlVyCommand::Impl {
     QImage surfaceEnabled, surfaceDisabled;
     QRegion surfaceRegion;
     bool surfaceRegionValid = false;
+    /// Counts the surface's redrawings from its picture: a caption's room
+    /// across the picture changes only with them (greying keeps every
+    /// pixel's alpha).
+    int surfaceDrawings = 0;
 
     // The four border lines.
     bool borderShown = false;
@@ -84,6 +88,24 @@ struct ctlVyCommand::Impl {
     QFont labelFont;
     ui::OleColor labelColor = 0xFFFFFF;
     QRect labelRect;
+    /// The last caption fitted: what it was fitted from and what the fitting
+    /// made of it. A button enabled or disabled again (every button of a
+    /// window a notice disables) lays out the same caption in the same room.
+    struct CaptionFit {
+        QString text;
+        QFont font;
+        int width = -1, height = -1, controlHeight = -1, surfaceDrawings = -1;
+        QSize surfaceSize;
+        qreal dpi = 0;
+        bool operator==(const CaptionFit &) const = default;
+    };
+    CaptionFit fittedFrom;
+    struct {
+        QSize size;
+        bool wrap = false;
+        QString text;
+        QFont font;
+    } fitted;
 
     // Drawing (ctlVyCommand_draw.cpp).
     void resize();
@@ -95,6 +117,7 @@ struct ctlVyCommand::Impl {
     QSize labelSize(bool wrap, int wrapWidth) const;
     /// Lays the caption out to fit a control of w x h; returns its size.
     QSize fitCaption(int w, int h);
+    QSize layOutCaption(int w, int h);
     /// The room for a caption of that height across the picture.
     int roomAcross(int textHeight) const;
 

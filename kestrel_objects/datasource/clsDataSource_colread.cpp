@@ -15,6 +15,7 @@
 #include "table/clsTable.h"
 #include "table/table_p.h"
 #include "util/SavedErrorScope.h"
+#include "util/libraryState_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -729,7 +730,7 @@ namespace {
 
 com::Variant datasource::DataSourceValues::ColValue(const com::Variant &item) const
 {
-    if (modLibTools::IsTraceEnabled()) [[unlikely]] return tracedColValue(self(), item);
+    if (kestrel::traceEnabled()) [[unlikely]] return tracedColValue(self(), item);
     return read(self(), item, false, false);
 }
 

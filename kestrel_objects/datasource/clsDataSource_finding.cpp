@@ -9,6 +9,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
+#include "util/libraryState_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -67,7 +68,7 @@ com::Variant datasource::DataSourceReading::RowOID(bool formattedForQuery)
     try {
         // Asked at every move and write: the own recordset's key field is read
         // as ColValue reads it, without looking its name up (untraced).
-        if (com::Variant value; !modLibTools::IsTraceEnabled() && DSI::ReadStoredKey(self(), value)) return value;
+        if (com::Variant value; !kestrel::traceEnabled() && DSI::ReadStoredKey(self(), value)) return value;
         // Past either end of its own rows there is no key to read (a new
         // row about to be placed asks so): the read would fail and answer
         // nothing, unless it has a saved error to take.

@@ -69,7 +69,9 @@ ado::RecordsetPtr datasource::DataSourceReading::Record()
 }
 
 namespace {
-thread_local int t_rowWorkRunning = 0;
+// Counted twice at every move: a plain thread slot, without the dynamic
+// TLS lookup of a shared library.
+__attribute__((tls_model("initial-exec"))) thread_local int t_rowWorkRunning = 0;
 } // namespace
 
 datasource::RowWorkScope::RowWorkScope() { ++t_rowWorkRunning; }

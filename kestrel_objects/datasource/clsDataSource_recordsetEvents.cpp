@@ -15,6 +15,7 @@
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
+#include "util/libraryState_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -81,7 +82,7 @@ std::optional<com::Variant> placedNewRowKey(clsDataSource &ds)
     if (!d.editor.placing() || !d.selection.passThroughQuery().isEmpty() || !datasource::addingInOwnRows(ds)
         || d.locks.tableUntilWrite() || d.locks.holdsRow()
         || (d.options.multiUserDataLock() != oloLockManual && !EvI::LockedRowOID(*d.listeners.events()).isEmpty())
-        || modLibTools::IsTraceEnabled())
+        || kestrel::traceEnabled())
         return std::nullopt;
     // Read as GetCurrentRowOID reads the own rows' key: a declared column
     // the rows hold, else (or on a failure to read it) the whole handling.

@@ -100,10 +100,10 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenName &entry, c
     try {
         field = &written.fieldIn(entry, record);
         // Refused where the row is not in edit yet: its first change is heard.
-        const com::Variant *held = nullptr;
-        if (!record->muteNextFieldEvents(*d.listeners.recordSink(), **field, held)) return false;
+        bool heldRead = false;
+        if (!record->muteNextFieldEvents(*d.listeners.recordSink(), **field, oldValue, heldRead)) return false;
         muted = true;
-        oldValue = held ? *held : (*field)->Value();
+        if (!heldRead) oldValue = (*field)->Value();
         const com::Variant empty;
         const bool heldEmpty = oldValue.isEmpty();
         if (heldEmpty) oldValue = com::Variant::null();

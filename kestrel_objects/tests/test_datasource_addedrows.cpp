@@ -258,6 +258,34 @@ TEST_P(DataSourceAddedRows, ANewRowIsSignedAlikeWhoeverHearsItsFields)
         << "only the row written outside the library";
 }
 
+TEST_P(DataSourceAddedRows, OneDataSourceSignsEachNewRowInTheRecordItIsWrittenFrom)
+{
+    // The signature's field is the one of the record the row goes through:
+    // the own rows, then a record of its own for each row once the
+    // selection narrows, then the own rows again.
+    const QString signature = scadenze->SignatureColumnName(false);
+    auto ds = source(scadenze, QStringLiteral("1 = 0"));
+    int row = 0;
+    for (const bool ownRows : {true, false, false, true}) {
+        ds->setSelFields(ownRows ? QString() : QStringLiteral("Codice"));
+        ds->OpenData();
+        const QString code = QStringLiteral("R") + QString::number(++row);
+        SCOPED_TRACE(code.toStdString());
+        ds->NewRow();
+        ds->setColValue(Variant(QStringLiteral("Codice")), Variant(code));
+        EXPECT_EQ(ds->Record() == ds->Recordset(), ownRows);
+        const double before = cn->GetCurrentSignature();
+        ds->UpdateRow();
+        const Variant stored =
+            scalar(QStringLiteral("SELECT ") + signature + QStringLiteral(" FROM Scadenze WHERE Codice = '") + code
+                   + QLatin1Char('\''));
+        ASSERT_FALSE(stored.isNullish());
+        // The signature holds the time of day: past midnight it starts again.
+        if (cn->GetCurrentSignature() >= before) EXPECT_GE(stored.toDouble(), before - 1e-10);
+        EXPECT_DOUBLE_EQ(ds->RowSignature(false), stored.toDouble());
+    }
+}
+
 TEST_P(DataSourceAddedRows, ADataSourceOpenedHalfwayThroughABatchHearsTheChangeOfItsRow)
 {
     auto adder = source(schede, QStringLiteral("1 = 0"));

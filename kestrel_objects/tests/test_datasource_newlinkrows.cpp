@@ -126,6 +126,55 @@ TEST_P(NewLinkRows, APairStoredUnderTheNewRowsKeyIsFoundAndNotWrittenTwice)
     EXPECT_EQ(linksOf(Variant(next)), (QStringList{key + QStringLiteral("|1"), key + QStringLiteral("|2")}));
 }
 
+TEST_P(NewLinkRows, TheLinksOfAKeyTheProgramGaveAreLookedForWhateverRecordTheRowIsWrittenFrom)
+{
+    // Only a key left to the server lets the write skip looking for pairs:
+    // under a key the program gave one may be stored already, in the own
+    // rows as in the record of a data source reading some columns only.
+    admin->execute(kind == krxtSQLite ? QStringLiteral("PRAGMA foreign_keys = OFF")
+                                        : QStringLiteral("SET foreign_key_checks = 0"));
+    struct Case {
+        const char *rule;
+        QString fields;
+        int32_t key; // 0: left to the server
+    };
+    const Case cases[] = {
+        {"the own rows, a key given", QString(), 301},
+        {"a record of some columns, a key given", QStringLiteral("Codice"), 302},
+        {"the own rows, the key left to the server", QString(), 0},
+        {"a record of some columns, the key left to the server", QStringLiteral("Codice"), 0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        if (c.key != 0)
+            admin->execute(
+                QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, 1)").arg(crossTable, container, element).arg(c.key));
+        auto ds = source(pratiche, QStringLiteral("1 = 0"));
+        if (!c.fields.isEmpty()) ds->setSelFields(c.fields);
+        const Variant code(QStringLiteral("K%1").arg(++n));
+        if (c.key != 0)
+            ds->NewRow({{pratiche->OIDColumnName(), Variant(c.key)}, {QStringLiteral("Codice"), code}});
+        else
+            ds->NewRow({{QStringLiteral("Codice"), code}});
+        for (const int label : {1, 2}) ds->SetReference(QStringLiteral("Etichette"), Variant(int32_t(label)));
+        const auto queries = std::make_shared<kotest::QueryTexts>();
+        cn->Events()->addListener(queries);
+        const auto [number, description] = kotest::failureOf([&] { ds->UpdateRow(); });
+        cn->Events()->removeListener(queries.get());
+        EXPECT_EQ(number, 0) << description.toStdString();
+        const Variant oid = ds->RowOID();
+        ASSERT_FALSE(modGlobal::IsBlankValue(oid));
+        if (c.key != 0) EXPECT_EQ(oid.toLong(), c.key);
+        const QString key = oid.toString();
+        EXPECT_EQ(linksOf(oid), (QStringList{key + QStringLiteral("|1"), key + QStringLiteral("|2")}));
+        const bool lookedFor = std::any_of(queries->texts.begin(), queries->texts.end(), [&](const QString &q) {
+            return q.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && q.contains(crossTable);
+        });
+        EXPECT_EQ(lookedFor, c.key != 0);
+    }
+}
+
 TEST_P(NewLinkRows, AnElementGoneBeforeTheRowIsWrittenRefusesTheWriteAndLeavesNoLink)
 {
     auto ds = newFile(QStringLiteral("P6"), {1, 3});

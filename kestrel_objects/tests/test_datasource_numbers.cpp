@@ -7,6 +7,8 @@
 
 #include "connection/connection_p.h"
 
+#include "ado/Connection.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -264,9 +266,14 @@ TEST_P(DataSourceNumbers, AWaitForAHeldNumberThatRunsOutIsRefusedInTheProgramsWo
 
     EXPECT_TRUE(refusal.contains(QStringLiteral("Un'altra postazione sta assegnando i progressivi di [Articoli.Prezzo]: riprovare")))
         << refusal.toStdString();
+    EXPECT_EQ(mario->ADOConnection()->CommandTimeout(), 1) << "the longer wait was for the lock's statement only";
     EXPECT_EQ(luigi->send(QStringLiteral("commit")), QStringLiteral("ok"));
     EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}).toDouble(), 2);
     ds->CancelRow();
+    EXPECT_FALSE(mario->TransStarted());
+    EXPECT_EQ(luigi->send(QStringLiteral("numbers 1 0")), QStringLiteral("ok 2"))
+        << "a cancelled row lets its number go at once, unused";
+    EXPECT_EQ(stored(QStringLiteral("Prezzo")), oneTo(2));
     luigi->send(QStringLiteral("exit"));
 }
 

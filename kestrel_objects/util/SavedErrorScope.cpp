@@ -23,18 +23,18 @@ SavedErrorScope::SavedErrorScope(Earlier earlier) : m_state(libraryState()), m_p
         m_outerSaved = std::move(m_state.savedError);
         m_state.savedError.reset();
     }
-    if (!blank(m_pending)) m_outerPending = std::exchange(m_pending, com::ErrObject{});
+    if (!blank(m_pending)) m_outerPending.emplace(std::exchange(m_pending, com::ErrObject{}));
 }
 
 SavedErrorScope::~SavedErrorScope()
 {
     if (m_earlier == Earlier::Dropped) {
         m_outerSaved.reset();
-        m_outerPending = {};
+        m_outerPending.reset();
     }
     if (m_outerSaved || m_state.savedError) m_state.savedError = std::move(m_outerSaved);
-    if (blank(m_outerPending)) m_pending.clear();
-    else m_pending = std::move(m_outerPending);
+    if (!m_outerPending) m_pending.clear();
+    else m_pending = std::move(*m_outerPending);
 }
 
 void SavedErrorScope::keep(const com::ComError &e)

@@ -72,7 +72,9 @@ private:
     LibraryState &m_state;
     com::ErrObject &m_pending;
     std::optional<com::ComError> m_outerSaved;
-    com::ErrObject m_outerPending;
+    /// Made only when an error was pending as the scope opened (never a
+    /// blank one): scopes open around every move and every value written.
+    std::optional<com::ErrObject> m_outerPending;
     Earlier m_earlier;
 };
 

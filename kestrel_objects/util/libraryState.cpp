@@ -2,22 +2,12 @@
 
 namespace kestrel {
 
-namespace {
+constinit __attribute__((tls_model("initial-exec"))) thread_local LibraryState *t_libraryState = nullptr;
 
-// Every read of a value and every move asks for the state, often several
-// times: the thread's copy is reached through a plain pointer, which needs
-// neither the initialisation guard of the state itself nor the dynamic TLS
-// lookup of a shared library.
-__attribute__((tls_model("initial-exec"))) thread_local LibraryState *t_state = nullptr;
-
-} // namespace
-
-LibraryState &libraryState()
+LibraryState &makeLibraryState()
 {
-    if (t_state) [[likely]]
-        return *t_state;
     thread_local LibraryState state;
-    t_state = &state;
+    t_libraryState = &state;
     return state;
 }
 

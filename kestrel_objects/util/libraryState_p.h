@@ -56,6 +56,23 @@ struct LibraryState {
     std::shared_ptr<script::ScriptControl> scriptEngine;
 };
 
-LibraryState &libraryState();
+/// The thread's state once made, reached through a plain pointer: it needs
+/// neither the initialisation guard of the state itself nor the dynamic TLS
+/// lookup of a shared library, and the library's own hot roads (every read
+/// of a value, every move) find it without a call.
+extern constinit __attribute__((tls_model("initial-exec"))) thread_local LibraryState *t_libraryState;
+
+/// Makes the thread's state on its first use.
+LibraryState &makeLibraryState();
+
+inline LibraryState &libraryState()
+{
+    if (t_libraryState) [[likely]]
+        return *t_libraryState;
+    return makeLibraryState();
+}
+
+/// modLibTools::IsTraceEnabled() for the library's own callers.
+inline bool traceEnabled() { return libraryState().traceEnabled; }
 
 } // namespace kestrel

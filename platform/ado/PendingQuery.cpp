@@ -19,6 +19,20 @@ namespace {
 
 bool wordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
+/// Where a text or quoted name opened at `i` ends (its closing character,
+/// or the end of `sql`); `i` itself where none opens there. A bracket
+/// quotes a name only where `brackets` says so.
+qsizetype quotedEnd(const QString &sql, qsizetype i, bool brackets = true)
+{
+    const QChar c = sql[i];
+    QChar close;
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) close = c;
+    else if (brackets && c == QLatin1Char('[')) close = QLatin1Char(']');
+    else return i;
+    for (++i; i < sql.size() && sql[i] != close; ++i) {}
+    return i;
+}
+
 bool wordAt(const QString &sql, qsizetype i, QLatin1String word)
 {
     const auto boundary = [&](qsizetype at) { return at < 0 || at >= sql.size() || !wordChar(sql[at]); };
@@ -38,8 +52,7 @@ bool walkTopLevel(const QString &sql, Word &&word, Comma &&comma)
         const auto skipTo = [&](QChar close) {
             for (++i; i < sql.size() && sql[i] != close; ++i) {}
         };
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) skipTo(c);
-        else if (c == QLatin1Char('[')) skipTo(QLatin1Char(']'));
+        if (const qsizetype end = quotedEnd(sql, i); end != i) i = end;
         else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) skipTo(QLatin1Char('\n'));
         else if (c == QLatin1Char('/') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('*')) {
             const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
@@ -237,8 +250,7 @@ QString withoutComments(const QString &sql)
             for (++i; i < sql.size() && sql[i] != close; ++i) {}
         };
         qsizetype comment = -1;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) skipTo(c);
-        else if (c == QLatin1Char('[')) skipTo(QLatin1Char(']'));
+        if (const qsizetype end = quotedEnd(sql, i); end != i) i = end;
         else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
             comment = i;
             skipTo(QLatin1Char('\n'));
@@ -314,8 +326,8 @@ QString unwrapped(QString text)
         int depth = 0;
         for (qsizetype i = 0; i < text.size() && closes < 0; ++i) {
             const QChar c = text[i];
-            if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-                for (++i; i < text.size() && text[i] != c; ++i) {}
+            if (const qsizetype end = quotedEnd(text, i, false); end != i) {
+                i = end;
             } else if (c == QLatin1Char('(')) {
                 ++depth;
             } else if (c == QLatin1Char(')') && --depth == 0) {
@@ -436,11 +448,8 @@ bool fromItems(const QString &from, std::vector<FromItem> &items)
 bool hashOutsideQuotes(const QString &sql)
 {
     for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('['))
-            for (++i; i < sql.size() && sql[i] != close; ++i) {}
-        else if (c == QLatin1Char('#')) return true;
+        if (const qsizetype end = quotedEnd(sql, i); end != i) i = end;
+        else if (sql[i] == QLatin1Char('#')) return true;
     }
     return false;
 }

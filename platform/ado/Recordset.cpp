@@ -682,16 +682,17 @@ bool Recordset::muteNextFieldEvents(const RecordsetEvents &listener)
     return true;
 }
 
-bool Recordset::muteNextFieldEvents(const RecordsetEvents &listener, const Field &field, const com::Variant *&held)
+bool Recordset::muteNextFieldEvents(const RecordsetEvents &listener, const Field &field, Variant &held,
+                                    bool &heldRead)
 {
-    held = nullptr;
     if (!muteNextFieldEvents(listener)) return false;
-    // The row being edited, open and not opening again, as Field::Value
-    // reads its buffer.
     auto &c = *d;
-    if (c.editRowInView() && c.state == adStateOpen && !c.async && c.store && detail::Access::coreOf(field) == &c
-        && size_t(field.index()) < c.editValues.size())
-        held = &c.editValues[size_t(field.index())];
+    if (detail::Access::coreOf(field) == &c && size_t(field.index()) < c.editValues.size()) {
+        if (const Variant *buffered = c.bufferedFieldValue(field.index())) {
+            held = *buffered;
+            heldRead = true;
+        }
+    }
     return true;
 }
 

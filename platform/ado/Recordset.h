@@ -420,10 +420,10 @@ public:
     /// meanwhile raises them as usual). Returns whether the next write is so.
     bool muteNextFieldEvents(const RecordsetEvents &listener);
     /// The same for a write to `field`, one of this recordset's, with what
-    /// the field holds before it: `held` points into the row's edit buffer
-    /// (the value Field::Value gives) until the write, or is null where that
-    /// value is not read so, nor muted.
-    bool muteNextFieldEvents(const RecordsetEvents &listener, const Field &field, const com::Variant *&held);
+    /// the field holds before it: where the row's edit buffer holds the value
+    /// Field::Value gives, `held` takes it and `heldRead` is set; elsewhere,
+    /// or when nothing is muted, both are left as they are.
+    bool muteNextFieldEvents(const RecordsetEvents &listener, const Field &field, com::Variant &held, bool &heldRead);
     /// Ends the mute; returns whether a value was written under it.
     bool unmuteFieldEvents();
 

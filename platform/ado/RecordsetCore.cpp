@@ -91,14 +91,16 @@ void FieldList::keepTarget(const QString &table, const QString &schema, std::sha
     s.target = std::move(t);
 }
 
-RowPtr RowStore::append(RowValues values)
+const RowPtr &RowStore::append(RowValues values)
 {
     auto row = std::allocate_shared<Row>(ArenaAllocator<Row>(arena));
     row->values = std::move(values);
     row->id = nextId++;
-    rows.push_back(row);
+    // Moved in: the rows of a reading are put here one after another, and
+    // a share taken and let go again costs two atomic operations a row.
+    rows.push_back(std::move(row));
     ++version;
-    return row;
+    return rows.back();
 }
 
 void RowStore::remove(const RowPtr &row)

@@ -128,12 +128,10 @@ void RecordsetCore::coerce(const FieldDef &f, Variant &v, QString &reason, int32
 
 Variant RecordsetCore::fieldValueElsewhere(int i)
 {
-    // The row being edited, open and not opening again: the buffer, which
-    // a program reads after each value it writes.
-    const bool editing = editMode != adEditNone && editRowInView();
-    if (editing && state == adStateOpen && !async && store) return editValues[size_t(i)];
+    // The buffer, which a program reads after each value it writes.
+    if (const Variant *buffered = bufferedFieldValue(i)) return *buffered;
     checkOpen();
-    if (editing) return editValues[size_t(i)];
+    if (editMode != adEditNone && editRowInView()) return editValues[size_t(i)];
     return currentRow().values[size_t(i)];
 }
 

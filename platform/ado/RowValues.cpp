@@ -2,6 +2,10 @@
 
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -60,19 +64,45 @@ T fromBits(uint64_t bits)
     return v;
 }
 
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t eightBytes(const unsigned char *p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Eight ASCII bytes as eight UTF-16 units.
+void widenEight(const unsigned char *p, char16_t *out)
+{
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+    for (int k = 0; k < 8; ++k) out[k] = char16_t(p[k]);
+#endif
+}
+
 // UTF-8 into UTF-16 at `out`; the end of what was written. ASCII, the
-// usual case, is widened eight bytes at a time; from the first byte beyond
-// it the decoder takes the rest, as QString::fromUtf8 would.
+// usual case, is widened eight bytes at a time, a text's last bytes with
+// the eight that end it (again over some already written, with the same
+// units); from the first byte beyond ASCII the decoder takes the rest, as
+// QString::fromUtf8 would.
 char16_t *decodeUtf8(QByteArrayView in, char16_t *out)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(in.data());
     const qsizetype n = in.size();
     qsizetype i = 0;
     for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if (w & 0x8080808080808080ull) break;
-        for (int k = 0; k < 8; ++k) out[i + k] = char16_t(p[i + k]);
+        if (eightBytes(p + i) & kHighBits) break;
+        widenEight(p + i, out + i);
+    }
+    // Every byte before `i` is ASCII: when the last eight are too, so is
+    // the whole text.
+    if (i < n && n >= 8 && i + 8 > n && !(eightBytes(p + n - 8) & kHighBits)) {
+        widenEight(p + n - 8, out + n - 8);
+        return out + n;
     }
     for (; i < n && p[i] < 0x80; ++i) out[i] = char16_t(p[i]);
     if (i == n) return out + n;

@@ -323,6 +323,14 @@ public:
     /// The row being edited is the one in view: the edit's buffer holds
     /// what its fields read.
     bool editRowInView() const { return editRow && at == At::Row && cur == editRow; }
+    /// The row being edited, open and not opening again: its buffer holds
+    /// what field `i` reads, with no check to make. Null otherwise.
+    const com::Variant *bufferedFieldValue(int i) const
+    {
+        return editMode != adEditNone && editRowInView() && state == adStateOpen && !async && store
+                   ? &editValues[size_t(i)]
+                   : nullptr;
+    }
     /// fieldValue away from a stored row in view: the edit's buffer, or the
     /// checks of the current row.
     [[gnu::noinline]] com::Variant fieldValueElsewhere(int i);

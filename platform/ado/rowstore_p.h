@@ -232,7 +232,9 @@ struct RowStore : RowStoreContents {
     }
 
     int fieldIndex(const QString &name) const { return fields.indexOf(name); }
-    RowPtr append(RowValues values);
+    /// The row made of `values`, as the store now holds it (a caller that
+    /// keeps it copies it: the list may move as rows are added).
+    const RowPtr &append(RowValues values);
     void remove(const RowPtr &row);
     /// Position of a row in `rows`, or -1.
     int64_t find(uint64_t id) const;

@@ -475,4 +475,50 @@ TEST_F(CommandDrawing, AButtonDisabledAndEnabledAgainLooksAsOneDrawnFreshInThatS
     }
 }
 
+// A button's caption after a change shows as on a button made in that state:
+// a caption laid out once is not kept past a change of what it was fitted to.
+TEST_F(CommandDrawing, ACaptionFittedOnceIsFittedAgainAfterAChangeOfWhatItFits)
+{
+    struct Change {
+        const char *name;
+        int32_t look = ictSmallBase;
+        QSize size{90, 25};
+        const char *caption = "&Conferma la scelta";
+        double points = 9;
+        bool enabled = true;
+    };
+    const Change changes[] = {
+        {"enabled and disabled again"},
+        {"disabled", ictSmallBase, {90, 25}, "&Conferma la scelta", 9, false},
+        {"another look of the same size", ictBigBase},
+        {"another look disabled", ictSmallBaseShort, {90, 25}, "&Conferma la scelta", 9, false},
+        {"narrower", ictSmallBase, {60, 25}},
+        {"another caption", ictSmallBase, {90, 25}, "&Ok"},
+        {"a larger font", ictSmallBase, {90, 25}, "&Conferma la scelta", 11},
+    };
+    const auto shape = [](vy::ctlVyCommand &b, const Change &c) {
+        b.applyDesignLook(c.look);
+        b.resize(c.size);
+        b.setFont(std::make_shared<ui::StdFont>(QStringLiteral("Times New Roman"), c.points, true));
+        b.setCaption(QString::fromLatin1(c.caption));
+        b.setEnabled(c.enabled);
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        shape(*button, Change{"first"});
+        button->setEnabled(false);
+        button->setEnabled(true);
+        shape(*button, c);
+
+        vy::ctlVyCommand fresh(form.get());
+        fresh.show();
+        shape(fresh, c);
+        ui::testing::settle();
+        EXPECT_EQ(button->captionText(), fresh.captionText());
+        EXPECT_EQ(button->captionRect(), fresh.captionRect());
+        EXPECT_EQ(button->captionFont().pointSizeF(), fresh.captionFont().pointSizeF());
+        EXPECT_EQ(button->mask(), fresh.mask());
+    }
+}
+
 } // namespace

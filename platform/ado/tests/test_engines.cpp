@@ -511,6 +511,56 @@ TEST_P(OnEngine, RowsAddedKeepTheirValuesThroughEditsClonesAndTheCloseOfTheirRec
     clone->Close();
 }
 
+TEST_P(OnEngine, RowsReadKeepTheirValuesThroughEditsClonesAndTheCloseOfTheirRecordset)
+{
+    // A row read, changed, copied as its original, or read by a clone after
+    // the recordset that read it closed, keeps its own values; a long text
+    // reads back whole.
+    const QString longNote = QString(12000, QChar(0xE8)) + QStringLiteral("fine");
+    for (int i = 1; i <= 3; ++i) {
+        cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione, Prezzo, Note) VALUES ('L%1', %2, %3, '%4')")
+                        .arg(i)
+                        .arg(i == 2 ? QStringLiteral("NULL") : QStringLiteral("'letta %1 è vecchia'").arg(i))
+                        .arg(i * 2.5)
+                        .arg(i == 1 ? longNote : QStringLiteral("nota %1").arg(i)));
+    }
+    const auto describe = [this](Recordset &rs) {
+        QStringList seen;
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+            const Variant description = field(rs, "Descrizione");
+            seen << field(rs, "Codice").toString() + QLatin1Char('=')
+                        + (description.isNull() ? QStringLiteral("<null>") : description.toString()) + QLatin1Char('/')
+                        + QString::number(field(rs, "Prezzo").toDouble()) + QLatin1Char('/')
+                        + QString::number(field(rs, "Note").toString().size());
+        }
+        return seen;
+    };
+    const QString sql = QStringLiteral("SELECT * FROM Articoli WHERE Codice LIKE 'L%' ORDER BY Codice");
+    auto rs = open(sql);
+    auto clone = rs->Clone();
+    EXPECT_EQ(field(*rs, "Note").toString(), longNote);
+
+    rs->MoveNext();
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("cambiata"));
+    EXPECT_TRUE(rs->Fields()->Item(QStringLiteral("Descrizione"))->OriginalValue().isNull());
+    rs->Update();
+    rs->MoveNext();
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("annullata"));
+    rs->CancelUpdate();
+    rs->Close();
+
+    const QStringList expected{QStringLiteral("L1=letta 1 è vecchia/2.5/12004"), QStringLiteral("L2=cambiata/5/6"),
+                               QStringLiteral("L3=letta 3 è vecchia/7.5/6")};
+    EXPECT_EQ(describe(*clone), expected);
+    clone->Close();
+    // Opened again, the recordset reads the rows as they now stand.
+    rs->Open(sql, Variant(cn), adOpenStatic, adLockOptimistic);
+    EXPECT_EQ(describe(*rs), expected);
+    rs->MoveFirst();
+    EXPECT_EQ(field(*rs, "Note").toString(), longNote);
+    rs->Close();
+}
+
 TEST_P(OnEngine, CommandsBindTypedParametersToTheirMarkers)
 {
     cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Prezzo) VALUES ('A1', 1), ('A2', 2)"));

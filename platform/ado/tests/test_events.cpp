@@ -5,6 +5,8 @@
 
 #include "ado/Recordset.h"
 
+#include <optional>
+
 using namespace ado;
 using namespace adotest;
 using com::Variant;
@@ -442,6 +444,70 @@ TEST_P(Events, AMuteSilencesOnlyTheNextWriteOfItsOneListenerInAnEditAlreadyOpen)
         EXPECT_EQ(sink->log, c.told);
         EXPECT_EQ(r->Fields()->Item(QStringLiteral("Price"))->Value().toLong(), 22);
     }
+}
+
+TEST_P(Events, AMuteForAFieldHandsWhatTheEditBufferHoldsOfThatFieldOnly)
+{
+    // What a muted write replaces, handed only where the buffer of this
+    // recordset's row gives it: a value of another field, row or recordset
+    // would be taken for the one replaced.
+    using Pick = std::function<FieldPtr(Recordset &rs, Recordset &clone, Recordset &other)>;
+    struct Case {
+        const char *rule;
+        bool add;            // AddNew instead of editing the first row
+        Pick field;
+        bool muted;
+        std::optional<Variant> held;
+    };
+    const auto shown = [](const Variant &v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); };
+    const auto own = [](const char *name) {
+        return [name](Recordset &rs, Recordset &, Recordset &) { return rs.Fields()->Item(QString::fromLatin1(name)); };
+    };
+    const std::vector<Case> cases = {
+        {"a field written in the edit: the value written, not the row's", false, own("Name"), true,
+         Variant(QStringLiteral("X"))},
+        {"a field not written yet: the row's value", false, own("Price"), true, Variant(QStringLiteral("10"))},
+        {"a row being added: its field holds nothing yet", true, own("Price"), true, Variant::null()},
+        {"the same field of a clone over the rows: read as the clone reads it", false,
+         [](Recordset &, Recordset &clone, Recordset &) { return clone.Fields()->Item(QStringLiteral("Name")); }, true,
+         std::nullopt},
+        {"a field of another recordset", false,
+         [](Recordset &, Recordset &, Recordset &other) { return other.Fields()->Item(QStringLiteral("Name")); }, true,
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        auto r = fabricated(kThreeRows, GetParam().lockType);
+        auto other = fabricated(kThreeRows, GetParam().lockType);
+        other->Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("O"));
+        auto clone = r->Clone();
+        auto sink = std::make_shared<Recorder>();
+        r->addEventListener(sink);
+        if (c.add) r->AddNew();
+        else r->Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("X"));
+        const FieldPtr field = c.field(*r, *clone, *other);
+        Variant held(QStringLiteral("stale"));
+        bool heldRead = false;
+        EXPECT_EQ(r->muteNextFieldEvents(*sink, *field, held, heldRead), c.muted);
+        r->unmuteFieldEvents();
+        ASSERT_EQ(heldRead, c.held.has_value());
+        if (heldRead) {
+            EXPECT_EQ(shown(held), shown(*c.held));
+            EXPECT_EQ(held.kind(), field->Value().kind()) << "what the field reads";
+            EXPECT_EQ(shown(held), shown(field->Value())) << "what the field reads";
+        } else {
+            EXPECT_EQ(shown(held), QStringLiteral("stale")) << "left as it was";
+        }
+    }
+    // Nothing muted, nothing handed: the row is not in an edit.
+    auto r = fabricated(kThreeRows, GetParam().lockType);
+    auto sink = std::make_shared<Recorder>();
+    r->addEventListener(sink);
+    Variant held(1);
+    bool heldRead = false;
+    EXPECT_FALSE(r->muteNextFieldEvents(*sink, *r->Fields()->Item(QStringLiteral("Price")), held, heldRead));
+    EXPECT_FALSE(heldRead);
+    EXPECT_EQ(held.toLong(), 1);
 }
 
 TEST_P(Events, AClonesFieldEventsNameTheFieldsOfTheRowTheCloneStandsOnAndMayCancel)

@@ -63,9 +63,20 @@ protected:
         auto rs = cn->query(sql, params);
         return rs->next() ? rs->value(0) : Variant();
     }
+    /// The rows of `sql` read into a client cursor over the same file.
+    RecordsetPtr readIntoClientCursor(const QString &sql)
+    {
+        reader = Connection::create();
+        reader->Open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("fedelta.sqlite")));
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->Open(sql, Variant(reader), adOpenStatic, adLockReadOnly);
+        return rs;
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<engine::Connection> cn;
+    ConnectionPtr reader;
 };
 
 
@@ -339,4 +350,37 @@ TEST_F(ValueFidelity, TheRowsOfALongResultKeepTheirValuesWhileAnyOfThemIsHeld)
     EXPECT_TRUE(clone->EOF_());
     clone->Close();
     EXPECT_EQ(scalar(QStringLiteral("SELECT n FROM r WHERE id = 40")), Variant(QStringLiteral("quaranta")));
+}
+
+TEST_F(ValueFidelity, TextsOfEveryLengthReadBackWhereverTheirFirstByteBeyondAsciiStands)
+{
+    // ASCII is widened eight bytes at a time and a text's last bytes with
+    // the eight that end it: every length around those blocks, with a
+    // character beyond ASCII (or a byte order mark, or a byte that is no
+    // UTF-8) at the start, inside, or in the last bytes, reads back as
+    // QString::fromUtf8 reads its bytes.
+    std::vector<QByteArray> samples;
+    for (int length = 0; length <= 25; ++length) {
+        QByteArray ascii;
+        for (int k = 0; k < length; ++k) ascii.append(char('a' + k % 26));
+        samples.push_back(ascii);
+        for (int at : {0, 1, length / 2, length - 8, length - 2, length - 1}) {
+            if (at < 0 || at >= length) continue;
+            for (const QByteArray &other : {QByteArray("\xC3\xA0"), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF")}) {
+                QByteArray b = ascii;
+                b.replace(at, 1, other);
+                samples.push_back(b);
+            }
+        }
+    }
+    cn->execute(QStringLiteral("CREATE TABLE t (n VARCHAR(40))"));
+    for (const QByteArray &b : samples)
+        cn->execute(QStringLiteral("INSERT INTO t VALUES (CAST(? AS TEXT))"), std::vector<Variant>{Variant(com::SafeArray::fromBytes(b))});
+    const auto rs = readIntoClientCursor(QStringLiteral("SELECT n FROM t ORDER BY rowid"));
+    for (const QByteArray &b : samples) {
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(rs->Fields()->Item(0)->Value(), Variant(QString::fromUtf8(b))) << b.toHex().toStdString();
+        rs->MoveNext();
+    }
+    EXPECT_TRUE(rs->EOF_());
 }

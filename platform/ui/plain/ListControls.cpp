@@ -179,15 +179,19 @@ QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modif
 
 // ---------------------------------------------------------------- ComboBox
 
-ComboBox::ComboBox(QWidget *parent) : ListMembers<QComboBox>(parent)
+ComboBox::ComboBox(QWidget *parent) : ComboBox(parent, vbComboDropdown) {}
+
+ComboBox::ComboBox(QWidget *parent, int16_t style) : ListMembers<QComboBox>(parent)
 {
-    setStyle(vbComboDropdown);
+    setStyle(style);
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) emit Click();
     });
     connect(this, &QComboBox::editTextChanged, this, [this] { emit Change(); });
 }
+
+ComboBox *ComboBox::likeTemplate(const ComboBox *templ) { return new ComboBox(templ->parentWidget(), templ->Style()); }
 
 void ComboBox::setStyle(int16_t style)
 {

@@ -93,6 +93,10 @@ class ComboBox : public ListMembers<QComboBox> {
     Q_OBJECT
 public:
     explicit ComboBox(QWidget *parent = nullptr);
+    /// A control array's new element beside `templ`, of its style: a box
+    /// made a drop-down list from the start instead of made with a text box
+    /// that the copy of the template's properties then throws away.
+    static ComboBox *likeTemplate(const ComboBox *templ);
 
     int16_t Style() const { return m_style; }
     void setStyle(int16_t style);
@@ -107,6 +111,8 @@ signals:
     void Change();
 
 private:
+    ComboBox(QWidget *parent, int16_t style);
+
     int16_t m_style = vbComboDropdown;
 };
 

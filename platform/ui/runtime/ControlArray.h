@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <type_traits>
@@ -78,7 +79,8 @@ class ControlArray final : public ControlArrayBase {
 public:
     using Maker = std::function<T *(T *templateElement)>;
 
-    /// `maker` makes a bare element; without one, widgets are made with the
+    /// `maker` makes a bare element; without one, a type's own
+    /// `likeTemplate(templ)` makes it, else widgets are made with the
     /// template's parent as theirs.
     ControlArray(const QString &name, T *templateElement, Maker maker = {}, Template shown = Template::Hidden)
         : ControlArrayBase(name, templateElement, creatorFor(std::move(maker)), shown)
@@ -97,7 +99,9 @@ private:
     static Creator creatorFor(Maker maker)
     {
         if (maker) return [m = std::move(maker)](QObject *t) -> QObject * { return m(static_cast<T *>(t)); };
-        if constexpr (std::is_constructible_v<T, QWidget *>) {
+        if constexpr (requires(const T *t) { { T::likeTemplate(t) } -> std::same_as<T *>; }) {
+            return [](QObject *t) -> QObject * { return T::likeTemplate(static_cast<const T *>(t)); };
+        } else if constexpr (std::is_constructible_v<T, QWidget *>) {
             return [](QObject *t) -> QObject * { return new T(static_cast<QWidget *>(t)->parentWidget()); };
         } else {
             return {};

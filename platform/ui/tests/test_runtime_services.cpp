@@ -1,3 +1,4 @@
+#include "ui/plain/ListControls.h"
 #include "ui/runtime/ControlArray.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/DeferredCall.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 using namespace ui;
 
@@ -143,6 +146,48 @@ TEST_F(ControlArrays, ElementsTakeTheTemplatesOwnEnabledNotTheirFormsPassingStat
 
     templ->setEnabled(false);
     EXPECT_FALSE(array->Load(2)->isEnabled());
+}
+
+// A combo box element is of its template's style and meets its handlers as
+// one made plain and given the template's properties: a drop-down list takes
+// only its items' texts and has no text box, a drop-down takes any text.
+TEST(ControlArrayOfComboBoxes, ALoadedBoxIsOfItsTemplatesStyle)
+{
+    // What a box does and tells through a few uses, one line a step.
+    const auto use = [](ui::ComboBox *box) {
+        QStringList seen;
+        QObject::connect(box, &ui::ComboBox::Click, box, [&seen, box] { seen << u"Click "_s + box->Text(); });
+        QObject::connect(box, &ui::ComboBox::Change, box, [&seen, box] { seen << u"Change "_s + box->Text(); });
+        box->addItem(u"Pezzi"_s);
+        box->addItem(u"Litri"_s);
+        box->setText(u"Litri"_s);
+        try {
+            box->setText(u"Metri"_s);
+        } catch (const com::ComError &e) {
+            seen << u"error "_s + QString::number(e.number());
+        }
+        seen << u"shown "_s + box->Text() << u"editable "_s + QString::number(box->isEditable())
+             << u"text box "_s + QString::number(box->lineEdit() != nullptr);
+        QObject::disconnect(box, nullptr, box, nullptr);
+        return seen;
+    };
+    for (const int16_t style : {ui::vbComboDropdown, ui::vbComboDropdownList}) {
+        SCOPED_TRACE(style);
+        Form form;
+        auto *templ = new ui::ComboBox(&form);
+        templ->setStyle(style);
+        ControlArray<ui::ComboBox> boxes(QStringLiteral("acboSelection"), templ);
+        ui::ComboBox *loaded = boxes.Load(1);
+        auto *plain = new ui::ComboBox(&form);
+        copyElementProperties(templ, plain);
+
+        const QStringList seen = use(loaded);
+        EXPECT_EQ(seen, use(plain));
+        EXPECT_EQ(loaded->Style(), style);
+        const bool list = style == ui::vbComboDropdownList;
+        EXPECT_EQ(seen.contains(u"error 380"_s), list);
+        EXPECT_EQ(seen.contains(u"text box 0"_s), list);
+    }
 }
 
 TEST(ControlArrayOfLabels, ALoadedLabelKeepsNoMarginsWhenResized)

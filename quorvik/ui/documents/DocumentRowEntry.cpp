@@ -169,7 +169,11 @@ ArticleRowOutcome AddArticleRow(QWidget *form, clsDataSource &header, const std:
         dataForm(rows, form)->EditRow(true, {}, false);
         edited = true;
     }
-    if (entry.askQuantity && !edited && entry.editQuantities) entry.editQuantities();
+    if (entry.askQuantity && !edited && entry.editQuantities) {
+        entry.editQuantities();
+        edited = true;
+    }
+    out.edited = edited;
     // The rows as the form holds them now, standing on the new row.
     auto assembly = rows->GetParent(true, vybDefault, oqoMissingParam, QStringLiteral("Articoli"));
     out.freeRows = header.GetReference(QStringLiteral("DettagliLiberi"));

@@ -63,11 +63,13 @@ struct ArticleRowEntry {
 /// How an add ended: the row written (Empty when none was), whether it is
 /// a new row, the header's free rows when components may have gone there;
 /// without a row, whether the code box is to be emptied and whether the
-/// focus goes back to the entry.
+/// focus goes back to the entry; whether a form was opened on the rows
+/// after the add (the price's or the quantities').
 struct ArticleRowOutcome {
     com::Variant row;
     bool written = false;
     bool newRow = false;
+    bool edited = false;
     std::shared_ptr<clsDataSource> freeRows;
     bool clearCode = false;
     bool refocus = false;

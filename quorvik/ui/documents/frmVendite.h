@@ -214,6 +214,9 @@ private:
     /// Holds (or lets go) the rows grids' paint; holds nest.
     void holdGridsPaint(bool hold);
     void letPendingEventsRun();
+    /// Refresh_Articoli; with `freeRowsAsRead` the other rows (the free
+    /// ones, empty and hidden) are kept as they were read.
+    void refreshRows(const com::Variant &vntSelectOID, bool freeRowsAsRead);
     // touch panel (frmVendite_touch.cpp)
     void buildTouchPanel();
     /// The keys of the current level; `fromAbove` and `fromBelow` tell the

@@ -53,8 +53,10 @@ void frmVendite::dgDettagli_RowColChange()
     auto &rows = m_objDettagliVendite;
     bool stop = false;
     quietly([&] {
-        if (!rows || rows->RowCount(false) == 0 || rows->RowAdding() || rows->RowDeleting()
-            || dgDettagli->Bookmark().isNullish()) {
+        // A grid let go of its rows has no row to tell of: the rows are not
+        // counted (a closed data source would count them by a query).
+        if (!rows || dgDettagli->Bookmark().isNullish() || rows->RowCount(false) == 0 || rows->RowAdding()
+            || rows->RowDeleting()) {
             allOff();
             stop = true;
         }

@@ -79,7 +79,12 @@ void frmVendite::addArticle()
     const documentform::ArticleRowOutcome added =
         documentform::AddArticleRow(this, *m_objVendite, m_objDettagliVendite, entry, txtCode_Articolo->text());
     if (added.written) {
-        Refresh_Articoli(added.row);
+        // Empty free rows that nothing of the add reached read empty again.
+        const bool freeRowsAsRead = !added.edited && (!added.freeRows || added.freeRows->DataClosed())
+                                    && !m_liberoNoMagazzino && m_objDettagliVenditeAltri
+                                    && !m_objDettagliVenditeAltri->DataClosed() && m_objDettagliVenditeAltri->DataEmpty()
+                                    && dgDettagli1->isHidden();
+        refreshRows(added.row, freeRowsAsRead);
         txtCode_Articolo->clear();
         return;
     }
@@ -87,29 +92,39 @@ void frmVendite::addArticle()
     if (added.refocus) Set_FocusArticolo();
 }
 
-void frmVendite::Refresh_Articoli(const com::Variant &vntSelectOID)
+void frmVendite::Refresh_Articoli(const com::Variant &vntSelectOID) { refreshRows(vntSelectOID, false); }
+
+void frmVendite::refreshRows(const com::Variant &vntSelectOID, bool freeRowsAsRead)
 {
     if (!m_objVendite) return;
     holdRowsPaint();
-    auto warehouse = m_objVendite->GetReference(QStringLiteral("Dettagli"), {}, com::Variant::missing(), vybDefault,
-                                                kRowFields, oqoMissingParam, 0, false, true);
-    auto free = m_objVendite->GetReference(QStringLiteral("DettagliLiberi"), {}, com::Variant::missing(), vybDefault,
-                                           kRowFields, oqoMissingParam, 0, false, true);
-    modGlobal::AddReportTranslationField(*warehouse);
-    modGlobal::AddReportTranslationField(*free);
-    m_objDettagliVendite = m_liberoNoMagazzino ? free : warehouse;
-    m_objDettagliVenditeAltri = m_liberoNoMagazzino ? warehouse : free;
+    const auto rowsOf = [this](const QString &reference) {
+        auto rows = m_objVendite->GetReference(reference, {}, com::Variant::missing(), vybDefault, kRowFields,
+                                               oqoMissingParam, 0, false, true);
+        modGlobal::AddReportTranslationField(*rows);
+        return rows;
+    };
+    auto warehouse = rowsOf(QStringLiteral("Dettagli"));
+    if (freeRowsAsRead) {
+        m_objDettagliVendite = warehouse;
+    } else {
+        auto free = rowsOf(QStringLiteral("DettagliLiberi"));
+        m_objDettagliVendite = m_liberoNoMagazzino ? free : warehouse;
+        m_objDettagliVenditeAltri = m_liberoNoMagazzino ? warehouse : free;
+    }
 
     dgDettagli->setDataSource(nullptr);
-    dgDettagli1->setDataSource(nullptr);
+    if (!freeRowsAsRead) dgDettagli1->setDataSource(nullptr);
     listenToRows(m_objDettagliVendite);
     m_objDettagliVendite->Refresh(false, false, false);
-    m_objDettagliVenditeAltri->Refresh(false, false, false);
-    kforms::clsKestrelForm::Implicit()
-        ->GetDataForm(m_objDettagliVenditeAltri, this)
-        ->BindDataGridEx(dgDettagli1, m_objGridSetting, {QStringLiteral("OID"), QStringLiteral("Data")});
+    if (!freeRowsAsRead) {
+        m_objDettagliVenditeAltri->Refresh(false, false, false);
+        kforms::clsKestrelForm::Implicit()
+            ->GetDataForm(m_objDettagliVenditeAltri, this)
+            ->BindDataGridEx(dgDettagli1, m_objGridSetting, {QStringLiteral("OID"), QStringLiteral("Data")});
+    }
 
-    lblArticoli1->setText(m_objDettagliVenditeAltri->Table()->Name() == free->Table()->Name()
+    lblArticoli1->setText(m_objDettagliVenditeAltri->Table()->Name() != warehouse->Table()->Name()
                               ? QStringLiteral("> L I B E R I")
                               : QStringLiteral("> M A G A Z Z I N O"));
     const bool otherShown = !m_objDettagliVenditeAltri->DataEmpty();

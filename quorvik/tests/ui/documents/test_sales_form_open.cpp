@@ -8,6 +8,7 @@
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
+#include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 
 #include "os/modOSWinUtil.h"
@@ -213,6 +214,33 @@ TEST_P(SalesFormOpen, ASecondOpeningWhileADocumentIsOpenKeepsTheOpenOne)
     ui::testing::settle();
     EXPECT_EQ(complete(u"Vendite"_s)->RowCount(false), sales);
     EXPECT_EQ(rowsOf(second), QStringList{u"A2x1"_s});
+}
+
+// The customer taken from the defaults shows from the opening: its
+// discount in the discount box, its status on the warning picture, and
+// its price list on the rows. A1 costs 8.00 on "RIVENDITORI": at the
+// customer's 5 % the row is 7.60, 9.27 with 22 % VAT (9.272).
+TEST_P(SalesFormOpen, TheDefaultCustomersDiscountStatusAndPriceListShowFromTheOpening)
+{
+    const com::Variant list = resellersList();
+    auto customer = complete(u"Clienti"_s, u"Codice='C1'"_s);
+    customer->setColValue(u"PercentualeSconto"_s, 5.0);
+    customer->setColValue(u"Stato"_s, u"S"_s);
+    customer->SetReference(u"ListinoPredefinito"_s, list);
+    ASSERT_EQ(qvtest::saveAsAForm(*customer).toStdString(), "");
+    defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+    prompts->clear();
+    ASSERT_TRUE(newSale());
+
+    EXPECT_EQ(described("Listino"), u"RIVENDITORI"_s);
+    EXPECT_EQ(modOSWinUtil::ValInvariant(control<ui::MaskEdBox>("txtSconto")->Text().replace(u',', u'.')), 5.0);
+    QWidget *status = control<QWidget>("imgStatus");
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->toolTip(), u"STATO CLIENTE: \rSOLO CONTANTI"_s);
+    scan(u"A1"_s);
+    EXPECT_EQ(text("lblImponibile"), u"7,60"_s);
+    EXPECT_EQ(text("lblTotale"), u"9,27"_s);
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormOpen, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -9,6 +9,7 @@
 
 #include "ui/data/MaskEdBox.h"
 #include "ui/data/DataCombo.h"
+#include "ui/data/DataGridColumns.h"
 #include "ui/plain/Buttons.h"
 
 namespace {
@@ -177,6 +178,113 @@ TEST_P(SalesFormRows, AFreeArticleTypedWithItsFinalPriceIsStoredWithoutVat)
         EXPECT_EQ(focused ? focused->objectName() : QString(), QString::fromLatin1(b.focused));
         EXPECT_EQ(form().activeRows()->RowCount(false), 1);
     }
+}
+
+// A code's row is shown as a requery of the rows shows it: every cell in
+// the rows' order (a query without an order leaves it to the engine: on
+// MariaDB it follows the articles), the row the grid stands on, the
+// warnings lit and the high discount's tooltip, which a row priced above
+// its cost leaves as the last high row the grid stood on made it. A3 at
+// half price and A2 at 10 % sell under their gross purchase cost (8.00 x
+// 1.22 = 9.76 against 6.10; 9.50 x 1.22 = 11.59 against 10.98) and A2 is
+// under its minimum stock; A1 again at another discount is a second row
+// of the same article, whose stock every row of it shows.
+TEST_P(SalesFormRows, ARowAddedByACodeIsShownAsARequeryShowsIt)
+{
+    auto a3 = article(2);
+    a3->setColValue(u"PrezzoAcquistoMedio"_s, 8.0);
+    a3->setColValue(u"PrezzoVendita"_s, 10.0);  // the markup follows the price
+    ASSERT_EQ(qvtest::saveAsAForm(*a3).toStdString(), "");
+    auto a2 = article(1);
+    a2->setColValue(u"ScortaMinima"_s, 150.0);
+    a2->setColValue(u"PrezzoAcquistoMedio"_s, 9.5);
+    a2->setColValue(u"PrezzoVendita"_s, 10.0);
+    ASSERT_EQ(qvtest::saveAsAForm(*a2).toStdString(), "");
+    prompts->clear();
+
+    auto *grid = control<ui::DataGrid>("dgDettagli");
+    const auto shown = [&] {
+        QString out;
+        const ado::RecordsetPtr rs = grid->DataSource();
+        if (!rs) return out;
+        const ui::Columns &columns = grid->columns();
+        for (int c = 0; c < columns.Count(); ++c)
+            out += columns.Item(c).DataField() + u':' + columns.Item(c).Caption() + u'|';
+        auto clone = rs->Clone();
+        int index = 0;
+        for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext(), ++index) {
+            out += u'\n';
+            if (clone->Bookmark().toString() == grid->Bookmark().toString()) out += u"> "_s;
+            for (int c = 0; c < columns.Count(); ++c) out += columns.Item(c).CellText(clone->Bookmark()) + u'|';
+        }
+        for (const char *name : {"lblSottoScorta", "lblScontoElevato", "lblReso"}) {
+            QLabel *label = control<QLabel>(name);
+            out += u'\n' + QString::fromLatin1(name) + (label->isEnabled() ? u" lit "_s : u" off "_s)
+                   + label->toolTip();
+        }
+        out += u'\n' + text("lblImponibile") + u' ' + text("lblTotale");
+        out += control<ui::DataGrid>("dgDettagli1")->isVisible() ? u" small grid"_s : u""_s;
+        QWidget *focused = QApplication::focusWidget();
+        out += u" focus "_s + (focused ? focused->objectName() : QString());
+        return out;
+    };
+    struct Step {
+        const char *code, *discount;
+        const char *warning;  // the high discount's label when compared, else the next steps add to the rows as read
+    };
+    const Step steps[] = {{"A3", "50", "lit Prezzo di acquisto Lordo: 9,76"},
+                          {"A3", "50", nullptr},
+                          {"A2", "10", nullptr},
+                          {"A1", "0", "off Prezzo di acquisto Lordo: "},
+                          {"A1", "10", "off Prezzo di acquisto Lordo: "},
+                          {"A2", "10", "lit Prezzo di acquisto Lordo: 11,59"}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::string(s.code) + " at " + s.discount);
+        control<ui::MaskEdBox>("txtSconto")->setText(QString::fromLatin1(s.discount));
+        scan(QString::fromLatin1(s.code));
+        if (!s.warning) continue;
+        const QString added = shown();
+        EXPECT_TRUE(added.contains(u"lblScontoElevato "_s + QString::fromUtf8(s.warning)))
+            << added.toStdString();
+        form().Refresh_Articoli(form().activeRows()->RowOID());
+        ui::testing::settle();
+        EXPECT_EQ(added.toStdString(), shown().toStdString());
+    }
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+}
+
+// A code's bill of materials whose free component becomes a free row of
+// the sale: the small grid under the rows shows it at once, and keeps
+// showing it after the next code. KIT is 4 x the free "Montaggio".
+TEST_P(SalesFormRows, AFreeComponentOfACodeShowsInTheSmallGridAtOnce)
+{
+    const com::Variant kit = storedArticle("KIT");
+    const com::Variant labour = add("ArticoliLiberi", {{"Descrizione", "Montaggio"}, {"PrezzoVendita", 5.0}});
+    auto owner = complete(u"Articoli"_s, u"OID="_s + kit.toString());
+    auto line = owner->NewReferenceRow(u"ComponentiLib"_s);
+    line->SetParent(labour);
+    line->setColValue(u"Quantita"_s, 4.0);
+    line->setColValue(u"MovimentaTotali"_s, 1);
+    ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+    prompts->clear();
+
+    auto *small = control<ui::DataGrid>("dgDettagli1");
+    const auto shown = [small, this] {
+        QStringList out;
+        const ado::RecordsetPtr rs = small->isVisible() ? small->DataSource() : nullptr;
+        if (!rs) return out;
+        auto clone = rs->Clone();
+        for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext())
+            out << clone->Fields()->Item(com::Variant(u"Descrizione"_s))->Value().toString() + u' '
+                       + clone->Fields()->Item(com::Variant(u"QuantitàScarico"_s))->Value().toString();
+        return out << text("lblArticoli1");
+    };
+    scan(u"A1"_s);
+    EXPECT_EQ(shown(), QStringList{}) << "no free rows yet";
+    scan(u"KIT"_s);
+    EXPECT_EQ(shown(), (QStringList{u"Montaggio 4"_s, u"> L I B E R I"_s}));
+    scan(u"A2"_s);
+    EXPECT_EQ(shown(), (QStringList{u"Montaggio 4"_s, u"> L I B E R I"_s}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

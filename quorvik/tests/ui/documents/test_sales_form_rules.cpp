@@ -15,6 +15,8 @@
 
 #include "os/modOSWinUtil.h"
 
+#include <QDeadlineTimer>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -174,7 +176,21 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class SalesFormPicture : public qvtest::SalesFormWindow {};
+class SalesFormPicture : public qvtest::SalesFormWindow {
+protected:
+    /// While codes come the rows grids are painted at most every tenth of a
+    /// second: a picture waits for the paint held back.
+    void rowsPainted()
+    {
+        QDeadlineTimer deadline(2000);
+        for (const char *name : {"dgDettagli", "dgDettagli1"}) {
+            QWidget *grid = control<ui::DataGrid>(name);
+            while (!grid->updatesEnabled() && !deadline.hasExpired()) QTest::qWait(5);
+            EXPECT_TRUE(grid->updatesEnabled()) << name;
+        }
+        ui::testing::settle();
+    }
+};
 
 // The form with rows, then in free-article mode: laid out without faults,
 // kept as pictures for a person to look at.
@@ -186,6 +202,7 @@ TEST_P(SalesFormPicture, TheFormWithRowsAndTheFreeArticlePanelIsLaidOutWellAndKe
     for (const char *code : {"A1", "A2", "A1", "A3"}) scan(QString::fromUtf8(code));
     ui::testing::settle();
     QTest::qWait(50);
+    rowsPainted();
     EXPECT_TRUE(ui::testing::layoutFaults(&form()).isEmpty()) << ui::testing::layoutFaults(&form()).join(u'|').toStdString();
     ui::testing::saveWindowArtifact(&form(), u"frmVendite-rows.png"_s);
 
@@ -193,6 +210,7 @@ TEST_P(SalesFormPicture, TheFormWithRowsAndTheFreeArticlePanelIsLaidOutWellAndKe
     ui::testing::settle();
     ASSERT_TRUE(form().m_blnLiberoNoMagazzino()) << "F3 switches to free articles";
     QTest::qWait(50);
+    rowsPainted();
     ui::testing::saveWindowArtifact(&form(), u"frmVendite-free.png"_s);
 }
 
@@ -206,6 +224,7 @@ TEST_P(SalesFormPicture, TheToolsMenuOpensOnItsButtonAndIsKeptAsAPicture)
     scan(u"A1"_s);
     // The grid shows its row once its deferred layout has run.
     QTest::qWait(50);
+    rowsPainted();
     qvtest::openToolsMenuAndKeepPictures(form(), *control<vy::ctlVyCommand>("cmdCompleteData"), u"frmVendite"_s);
     EXPECT_TRUE(form().isVisible());
     EXPECT_EQ(form().activeRows()->RowCount(false), 1) << "opening the menu changes nothing";
