@@ -78,11 +78,33 @@ void SqliteConnection::runSimple(const QString &sql)
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(rc, sql);
 }
 
+namespace {
+
+/// Where a statement's first word stands, past blanks and comments.
+qsizetype headAt(const QString &sql)
+{
+    qsizetype i = 0;
+    for (;;) {
+        while (i < sql.size() && sql[i].isSpace()) ++i;
+        if (i + 1 >= sql.size()) return i;
+        if (sql[i] == QLatin1Char('-') && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i + 2);
+            i = end < 0 ? sql.size() : end + 1;
+        } else if (sql[i] == QLatin1Char('/') && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 2;
+        } else {
+            return i;
+        }
+    }
+}
+
+} // namespace
+
 bool isSchemaChange(const QString &sql)
 {
     // Called for every statement: no copies of the text.
-    qsizetype i = 0;
-    while (i < sql.size() && sql[i].isSpace()) ++i;
+    const qsizetype i = headAt(sql);
     if (i == sql.size()) return false;
     const char16_t first = sql[i].unicode() | 0x20;
     if (first != u'c' && first != u'a' && first != u'd') return false;
@@ -94,8 +116,7 @@ bool isSchemaChange(const QString &sql)
 
 SchemaChange schemaChangeOf(const QString &sql)
 {
-    qsizetype i = 0;
-    while (i < sql.size() && sql[i].isSpace()) ++i;
+    const qsizetype i = headAt(sql);
     const QStringView head = QStringView(sql).mid(i);
     // A rollback, to a savepoint too, may take back this connection's
     // changes and put the schema's version back.
@@ -137,6 +158,9 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
             int step;
             while ((step = sqlite3_step(raw)) == SQLITE_ROW) {}
             if (step != SQLITE_DONE) fail(step, sql);
+            // Each statement's change is heard before the next runs: a
+            // later one that fails must not leave it unheard.
+            if (schemaChangeOf(QString::fromUtf8(sqlite3_sql(raw))) != NoSchemaChange) ownSchemaChange();
             if (sqlite3_total_changes64(m_db) != before) changes += sqlite3_changes64(m_db);
         }
         if (isSchemaChange(sql) || sql.contains(QLatin1String("CREATE"), Qt::CaseInsensitive)

@@ -209,6 +209,43 @@ TEST_F(SqliteOwnChanges, ATableMadeHereAndTakenBackByAnyTextIsNotSeenWhenAnother
     }
 }
 
+TEST_F(SqliteOwnChanges, InsideTheTransactionATakingBackAndAChangeInAnyTextAreHeardAtOnce)
+{
+    // A savepoint taken back puts the version back, a change of this
+    // connection brings it forward again: neither may go unheard, whatever
+    // text it stands in, or the older readings would pass for current.
+    struct Case {
+        const char *what, *back, *change;
+        bool backFails;
+    };
+    const Case cases[] = {
+        {"in texts of several statements, the first failing after the taking back",
+         "ROLLBACK TO bozza; INSERT INTO Manca VALUES (1)", "INSERT INTO Righe%1 VALUES (1); DROP TABLE %2", true},
+        {"each after a comment", "/* indietro */ ROLLBACK TO bozza", "-- via Righe%1\n DROP TABLE %2", false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString old = QStringLiteral("Vecchia%1").arg(n), draft = QStringLiteral("Bozze%1").arg(n);
+        const QByteArray oldName = old.toUtf8(), draftName = draft.toUtf8();
+        cn->execute(QStringLiteral("CREATE TABLE %1 (a, CONSTRAINT ux_%1 UNIQUE (a))").arg(old));
+        cn->execute(QStringLiteral("CREATE TABLE Righe%1 (a)").arg(n));
+        cn->beginTransaction();
+        cn->execute(QStringLiteral("SAVEPOINT bozza"));
+        const QByteArray key = ("ux_" + old).toUtf8();
+        EXPECT_TRUE(listed(oldName.constData())) << c.what;
+        EXPECT_EQ(reporting(key.constData()), old) << c.what;
+        cn->execute(QStringLiteral("CREATE TABLE %1 (a)").arg(draft));
+        if (c.backFails) EXPECT_THROW(cn->execute(QString::fromUtf8(c.back)), com::ComError) << c.what;
+        else cn->execute(QString::fromUtf8(c.back));
+        cn->execute(QString::fromUtf8(c.change).arg(n).arg(old));
+        EXPECT_FALSE(listed(oldName.constData())) << c.what;
+        EXPECT_FALSE(listed(draftName.constData())) << c.what;
+        expectAsWhole({oldName.constData(), draftName.constData()}, {key.constData()}, c.what);
+        cn->rollback();
+        ++n;
+    }
+}
+
 TEST_F(SqliteOwnChanges, ATableMadeHereBesideAnOlderOneOfANameAlikeIsAskedWithIt)
 {
     // "\u017Fcorte" and "Scorte" are one name to the handle's comparison
