@@ -8,6 +8,8 @@
 
 #include "testing/MariaDbTestServer.h"
 
+#include "ado/Connection.h"
+
 #include <QFileInfo>
 
 using com::ComError;
@@ -25,6 +27,14 @@ const QString kManyArticles = QStringLiteral(
 class FailedCommitOnSqlite : public kotest::DatabaseFixture {
 protected:
     void SetUp() override { createDatabase(krxtSQLite); }
+    /// The error of committing the connection's transaction, which wrote
+    /// the articles, on a disk too full for it.
+    ComError commitOnAFullDisk(clsConnection &cn)
+    {
+        const qint64 written = std::max(QFileInfo(file()).size(), QFileInfo(file() + QStringLiteral("-wal")).size());
+        FileSizeLimit full(rlim_t(written + 16384));
+        return raisedError([&] { cn.CommitTrans(); });
+    }
 };
 
 } // namespace
@@ -34,12 +44,8 @@ TEST_F(FailedCommitOnSqlite, AFullDiskEndsTheTransactionAndTheNextOneIsReal)
     auto cn = connect(kratMultiUser, vybTrue);
     cn->BeginTrans();
     cn->ExecuteQueryDirect(kManyArticles);
-    const qint64 written = std::max(QFileInfo(file()).size(), QFileInfo(file() + QStringLiteral("-wal")).size());
 
-    const ComError e = [&] {
-        FileSizeLimit full(rlim_t(written + 16384));
-        return raisedError([&] { cn->CommitTrans(); });
-    }();
+    const ComError e = commitOnAFullDisk(*cn);
 
     EXPECT_NE(e.number(), 0);
     EXPECT_EQ(cn->TransStartedCount(), 0) << "the engine ended the transaction";
@@ -48,6 +54,37 @@ TEST_F(FailedCommitOnSqlite, AFullDiskEndsTheTransactionAndTheNextOneIsReal)
     cn->ExecuteQueryDirect(QStringLiteral("DELETE FROM Articoli"));
     cn->RollbackTrans();
     EXPECT_EQ(count(), 3) << "the next transaction rolls back for real";
+}
+
+TEST_F(FailedCommitOnSqlite, ATableOfATransactionAFullDiskEndedIsNotSeenOnceAnotherConnectionBringsTheVersionBack)
+{
+    // What the connection has read of the schema followed the table made in
+    // the transaction; the engine took it back with the transaction, and
+    // another connection's change then gives the schema the version it had.
+    auto cn = connect(kratMultiUser, vybTrue);
+    const auto asked = [&](int kind, int at, const QString &name, const QString &column) {
+        std::vector<com::Variant> restrictions(size_t(at + 1));
+        restrictions[size_t(at)] = com::Variant(name);
+        const ado::RecordsetPtr rs =
+            cn->ADOConnectionSys()->OpenSchema(kind, com::Variant(com::SafeArray::fromList(std::move(restrictions))));
+        QStringList found;
+        for (; !rs->EOF_(); rs->MoveNext()) found << rs->Fields()->Item(column)->Value().toString();
+        rs->Close();
+        return found.join(QLatin1Char(','));
+    };
+    const auto listed = [&](const QString &table) { return asked(ado::adSchemaTables, 2, table, QStringLiteral("TABLE_NAME")); };
+    const auto indexed = [&](const QString &index) { return asked(ado::adSchemaIndexes, 2, index, QStringLiteral("TABLE_NAME")); };
+    cn->BeginTrans();
+    EXPECT_EQ(indexed(QStringLiteral("NomeBozza")), QString());
+    EXPECT_EQ(listed(QStringLiteral("Bozze")), QString());
+    cn->ExecuteQueryDirect(QStringLiteral("CREATE TABLE Bozze (OID INTEGER PRIMARY KEY, Nome TEXT, CONSTRAINT NomeBozza UNIQUE (Nome))"));
+    EXPECT_EQ(listed(QStringLiteral("Bozze")), QStringLiteral("Bozze"));
+    EXPECT_EQ(indexed(QStringLiteral("NomeBozza")), QStringLiteral("Bozze"));
+    cn->ExecuteQueryDirect(kManyArticles);
+    EXPECT_NE(commitOnAFullDisk(*cn).number(), 0);
+    admin->execute(QStringLiteral("CREATE TABLE Altro (OID INTEGER PRIMARY KEY, Nome TEXT, CONSTRAINT NomeBozza UNIQUE (Nome))"));
+    EXPECT_EQ(listed(QStringLiteral("Bozze")), QString());
+    EXPECT_EQ(indexed(QStringLiteral("NomeBozza")), QStringLiteral("Altro"));
 }
 
 namespace {

@@ -78,13 +78,29 @@ void SqliteConnection::beginTransaction()
     runSimple(QStringLiteral("BEGIN"));
     m_schemaGenerationAtBegin = m_schemaGeneration;
 }
-void SqliteConnection::commit() { runSimple(QStringLiteral("COMMIT")); }
+void SqliteConnection::commit()
+{
+    try {
+        runSimple(QStringLiteral("COMMIT"));
+    } catch (const ComError &) {
+        // A commit the engine refused may have rolled the transaction back
+        // (a full disk): its changes of the schema with it.
+        if (m_schemaGeneration != m_schemaGenerationAtBegin) forgetSchema();
+        forgetFollowedOnceEnded();
+        throw;
+    }
+    forgetFollowedOnceEnded();
+}
 
 void SqliteConnection::rollback()
 {
+    // The engine may have rolled back by itself (a statement interrupted or
+    // failing on a full disk).
+    forgetFollowedOnceEnded();
     if (sqlite3_get_autocommit(m_db)) return;
     runSimple(QStringLiteral("ROLLBACK"));
     if (m_schemaGeneration != m_schemaGenerationAtBegin) forgetSchema();
+    forgetFollowedOnceEnded();
 }
 
 bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
@@ -125,6 +141,7 @@ QString SqliteConnection::quoteIdentifier(const QString &name) const { return ad
 
 void SqliteConnection::fail(int rc, const QString &sql)
 {
+    forgetFollowedOnceEnded();
     if (m_fileGone) {
         m_fileGone = false;
         ComError e(EngineErrors::kGeneric, kSource,

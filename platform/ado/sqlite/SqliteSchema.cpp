@@ -5,13 +5,10 @@
 
 #include "SqliteDdl.h"
 
-#include <QSet>
 #include <QStringList>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <optional>
-#include <string_view>
 
 namespace ado::engine::sqlite {
 
@@ -25,15 +22,23 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tables(const QString 
     // version moves with every change to it, by this connection or another.
     QString key;
     if (!onlyName.isEmpty()) {
-        const int64_t version = rows(QStringLiteral("PRAGMA schema_version")).at(0).at(0).toLong();
+        const int64_t version = schemaVersion();
         if (m_namedTables.version != version) {
             m_namedTables.byName.clear();
             m_namedTables.version = version;
         }
+        if (m_reportScan.behind && m_reportScan.version == version) catchUpOwnCreations();
         // Folded as the comparison below folds.
         key = onlyName.toCaseFolded();
         if (const auto found = m_namedTables.byName.constFind(key); found != m_namedTables.byName.constEnd())
             return *found;
+    }
+    if (!key.isEmpty() && m_reportScan.version == m_namedTables.version) {
+        if (auto fromScan = scannedTable(onlyName)) {
+            if (m_namedTables.byName.size() >= 512) m_namedTables.byName.clear();
+            m_namedTables.byName.insert(key, *fromScan);
+            return *std::move(fromScan);
+        }
     }
     std::vector<TableInfo> out;
     // One table asked for is sought by SQLite: NOCASE on this handle
@@ -78,167 +83,6 @@ SqliteConnection::TableInfo SqliteConnection::tableInfo(QString name, const QStr
     t.name = std::move(name);
     t.sql = std::move(sql);
     return t;
-}
-
-namespace {
-
-/// Whether a UTF-8 text, given with its ASCII letters in lower case
-/// (foldedAscii), holds `needle` (ASCII, lower case) as QString::contains
-/// does without regard to case; nothing when only QString can tell. Outside ASCII only U+017F and U+212A fold into it (to
-/// "s" and "k"), so a text without them matches byte for byte, ASCII
-/// letters made lower case, and no other byte meets the needle's.
-/// Whether the text holds either of them, looked for once a text.
-bool foldsIntoAscii(std::string_view folded)
-{
-    return folded.find("\xC5\xBF") != std::string_view::npos || folded.find("\xE2\x84\xAA") != std::string_view::npos;
-}
-
-std::optional<bool> holdsAsciiNoCase(std::string_view folded, bool foldsInto, std::string_view needle)
-{
-    if (foldsInto) return std::nullopt;
-    return folded.find(needle) != std::string_view::npos;
-}
-
-std::string foldedAscii(std::string_view text)
-{
-    std::string folded(text);
-    for (char &c : folded) {
-        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
-    }
-    return folded;
-}
-
-/// Whether `a` sorts before `b` as SQLite's NOCASE orders UTF-8 texts:
-/// bytes compared with ASCII letters folded.
-bool beforeNoCase(std::string_view a, std::string_view b)
-{
-    const auto fold = [](char c) { return uint8_t(c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c); };
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](char x, char y) { return fold(x) < fold(y); });
-}
-
-} // namespace
-
-std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const QString &index)
-{
-    // Naming a new index asks for one name across the schema: reading the
-    // index lists of every table for it made a database's creation grow
-    // with its tables times its indexes.
-    // A primary key without a name of its own is reported under the default
-    // one on any table; a quote in the name could be written differently
-    // in a table's text.
-    if (index.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0
-        || std::any_of(index.begin(), index.end(), [](QChar c) { return QStringView(u"\"'`[]").contains(c); }))
-        return tables();
-    // One pass over the schema for the common case, a name no index holds
-    // yet: the index entries of that name come with the tables, whose texts
-    // are searched as SQLite keeps them (turning every one into a QString
-    // for each new index cost a database's creation more than the rest of
-    // the search). When an index holds the name already its tables are
-    // found by a second pass.
-    const bool ascii = std::all_of(index.begin(), index.end(), [](QChar c) { return c.unicode() < 0x80; });
-    const QByteArray needle = ascii ? index.toLatin1().toLower() : QByteArray();
-    if (m_foldedTexts.size() > 4096) {
-        m_reportScan = {};
-        m_foldedTexts.clear();
-    }
-    // NOCASE on this handle compares as QString does without regard to case.
-    QSet<QString> owners;
-    const auto ownerOf = [&](sqlite3_stmt *s, int column) {
-        owners.insert(fromUtf8(sqlite3_column_text(s, column), sqlite3_column_bytes(s, column)).toLower());
-    };
-    const auto holds = [&](const FoldedText &kept, bool hasText) {
-        std::optional<bool> held;
-        if (ascii)
-            held = holdsAsciiNoCase(kept.folded, kept.foldsIntoAscii, std::string_view(needle.constData(), size_t(needle.size())));
-        if (held) return *held;
-        return hasText && QString::fromUtf8(kept.text.data(), qsizetype(kept.text.size())).contains(index, Qt::CaseInsensitive);
-    };
-    std::vector<std::pair<std::string, TableInfo>> found;
-    const auto take = [&](std::string_view nameBytes, std::string_view type, std::string_view bytes, bool hasText) {
-        found.emplace_back(std::string(nameBytes),
-                           tableInfo(QString::fromUtf8(nameBytes.data(), qsizetype(nameBytes.size())),
-                                     QString::fromUtf8(type.data(), qsizetype(type.size())),
-                                     hasText ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : QString()));
-    };
-    const auto reportsByOwner = [&](std::string_view nameBytes) {
-        return !owners.isEmpty()
-            && owners.contains(QString::fromUtf8(nameBytes.data(), qsizetype(nameBytes.size())).toLower());
-    };
-    // The indexes of one new table are named one after the other with
-    // nothing made between them: while the schema's version stands, the
-    // tables' texts read for the first are searched again, and only the
-    // index entries of the name are asked.
-    const int64_t version = rows(QStringLiteral("PRAGMA schema_version")).at(0).at(0).toLong();
-    if (m_reportScan.version == version) {
-        {
-            const QString sql = QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE");
-            StatementLease st = prepare(sql, true);
-            bindAll(st.holder(), std::vector<Variant>{Variant(index)}, true, sql);
-            int rc;
-            while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) ownerOf(st.get(), 0);
-            if (rc != SQLITE_DONE) fail(rc, sql);
-        }
-        for (const ReportScan::Row &row : m_reportScan.rows) {
-            const std::string_view name = row.kept->first;
-            const FoldedText &kept = row.kept->second;
-            if (reportsByOwner(name) || holds(kept, row.hasText))
-                take(name, row.view ? std::string_view("view") : std::string_view("table"), kept.text, row.hasText);
-        }
-    } else {
-        m_reportScan = {};
-        std::vector<ReportScan::Row> scanned;
-        // One pass over the schema for the common case, a name no index
-        // holds yet: the index entries of that name come with the tables,
-        // whose texts are searched as SQLite keeps them (turning every one
-        // into a QString for each new index cost a database's creation more
-        // than the rest of the search). When an index holds the name already
-        // its tables are found by a second pass.
-        const auto search = [&](const QString &sql, const std::vector<Variant> &params, bool keep) {
-            StatementLease st = prepare(sql, true);
-            bindAll(st.holder(), params, true, sql);
-            sqlite3_stmt *s = st.get();
-            found.clear();
-            int rc;
-            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-                const auto *nameText = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
-                const std::string_view nameBytes(nameText ? nameText : "", size_t(sqlite3_column_bytes(s, 0)));
-                const std::string_view type(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)),
-                                            size_t(sqlite3_column_bytes(s, 1)));
-                if (type == "index") {
-                    ownerOf(s, 3);
-                    continue;
-                }
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, 2));
-                const std::string_view bytes = text ? std::string_view(text, size_t(sqlite3_column_bytes(s, 2))) : std::string_view();
-                auto entry = m_foldedTexts.find(nameBytes);
-                if (entry == m_foldedTexts.end()) entry = m_foldedTexts.emplace(std::string(nameBytes), FoldedText()).first;
-                FoldedText &kept = entry->second;
-                if (kept.text != bytes) {
-                    kept.text.assign(bytes);
-                    kept.folded = foldedAscii(bytes);
-                    kept.foldsIntoAscii = foldsIntoAscii(kept.folded);
-                }
-                if (keep) scanned.push_back({&*entry, type == "view", text != nullptr});
-                if (reportsByOwner(nameBytes) || holds(kept, text != nullptr))
-                    take(nameBytes, type, bytes, text != nullptr);
-            }
-            if (rc != SQLITE_DONE) fail(rc, sql);
-        };
-        // Read unsorted: the few tables found are put in the name order after.
-        search(QStringLiteral("SELECT name, type, sql, tbl_name FROM sqlite_master WHERE type IN ('table','view') "
-                              "OR (type = 'index' AND name = ? COLLATE NOCASE)"),
-               std::vector<Variant>{Variant(index)}, true);
-        if (!owners.isEmpty())
-            search(QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table','view')"), {}, false);
-        m_reportScan.version = version;
-        m_reportScan.rows = std::move(scanned);
-    }
-    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return beforeNoCase(a.first, b.first); });
-    std::vector<TableInfo> out;
-    out.reserve(found.size());
-    for (auto &f : found) out.push_back(std::move(f.second));
-    return out;
 }
 
 static QString restrictionText(std::span<const Variant> restrictions, size_t index)

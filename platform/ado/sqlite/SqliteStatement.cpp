@@ -78,11 +78,33 @@ void SqliteConnection::runSimple(const QString &sql)
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(rc, sql);
 }
 
+namespace {
+
+/// Where a statement's first word stands, past blanks and comments.
+qsizetype headAt(const QString &sql)
+{
+    qsizetype i = 0;
+    for (;;) {
+        while (i < sql.size() && sql[i].isSpace()) ++i;
+        if (i + 1 >= sql.size()) return i;
+        if (sql[i] == QLatin1Char('-') && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i + 2);
+            i = end < 0 ? sql.size() : end + 1;
+        } else if (sql[i] == QLatin1Char('/') && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 2;
+        } else {
+            return i;
+        }
+    }
+}
+
+} // namespace
+
 bool isSchemaChange(const QString &sql)
 {
     // Called for every statement: no copies of the text.
-    qsizetype i = 0;
-    while (i < sql.size() && sql[i].isSpace()) ++i;
+    const qsizetype i = headAt(sql);
     if (i == sql.size()) return false;
     const char16_t first = sql[i].unicode() | 0x20;
     if (first != u'c' && first != u'a' && first != u'd') return false;
@@ -90,6 +112,27 @@ bool isSchemaChange(const QString &sql)
     return head.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
         || head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)
         || head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive);
+}
+
+SchemaChange schemaChangeOf(const QString &sql)
+{
+    const qsizetype i = headAt(sql);
+    const QStringView head = QStringView(sql).mid(i);
+    // A rollback, to a savepoint too, may take back this connection's
+    // changes and put the schema's version back.
+    if (head.startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive)) return OtherSchemaChange;
+    if (!isSchemaChange(sql)) return NoSchemaChange;
+    const auto word = [&](QStringView rest, QLatin1String w) {
+        while (!rest.isEmpty() && rest.front().isSpace()) rest = rest.mid(1);
+        if (!rest.startsWith(w, Qt::CaseInsensitive) || rest.size() == w.size() || !rest[w.size()].isSpace())
+            return QStringView();
+        return rest.mid(w.size());
+    };
+    QStringView rest = word(head, QLatin1String("CREATE"));
+    if (rest.isNull()) return OtherSchemaChange;
+    if (!word(rest, QLatin1String("TABLE")).isNull()) return TableCreation;
+    if (const QStringView unique = word(rest, QLatin1String("UNIQUE")); !unique.isNull()) rest = unique;
+    return word(rest, QLatin1String("INDEX")).isNull() ? OtherSchemaChange : IndexCreation;
 }
 
 int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> params)
@@ -115,28 +158,39 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
             int step;
             while ((step = sqlite3_step(raw)) == SQLITE_ROW) {}
             if (step != SQLITE_DONE) fail(step, sql);
+            // Each statement's change is heard before the next runs: a
+            // later one that fails must not leave it unheard.
+            if (schemaChangeOf(QString::fromUtf8(sqlite3_sql(raw))) != NoSchemaChange) ownSchemaChange();
             if (sqlite3_total_changes64(m_db) != before) changes += sqlite3_changes64(m_db);
         }
-        if (isSchemaChange(sql) || sql.contains(QLatin1String("CREATE"), Qt::CaseInsensitive)) forgetSchema();
+        if (isSchemaChange(sql) || sql.contains(QLatin1String("CREATE"), Qt::CaseInsensitive)
+            || sql.contains(QLatin1String("ROLLBACK"), Qt::CaseInsensitive))
+            ownSchemaChange();
+        forgetFollowedOnceEnded();
         return changes;
     }
     StatementLease st = prepare(sql, true);
     bindAll(st.holder(), params, false, sql);
+    // The text of a kept statement is looked at once (an insert runs per row).
+    auto &holder = st.holder();
+    if (holder.schemaChange < 0) holder.schemaChange = schemaChangeOf(sql);
+    const bool follow = mayFollow(holder.schemaChange);
+    const int64_t schemaBefore = follow ? schemaVersion() : -1;
     const int64_t before = sqlite3_total_changes64(m_db);
     startStatement();
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) fail(rc, sql);
-    // The text of a kept statement is looked at once (an insert runs per row).
-    auto &holder = st.holder();
-    if (holder.schemaChange < 0) holder.schemaChange = isSchemaChange(sql) ? 1 : 0;
-    if (holder.schemaChange) forgetSchema();
     const int64_t changed = sqlite3_total_changes64(m_db) - before;
     // The total counts the rows of triggers and key actions as well; a row
     // the hook is not told of (a table without rowid, a table emptied whole)
     // leaves the two apart.
     m_changesNamed = changed == m_rowsNamed;
-    return changed != 0 ? sqlite3_changes64(m_db) : 0;
+    const int64_t result = changed != 0 ? sqlite3_changes64(m_db) : 0;
+    if (follow) followOwnCreation(SchemaChange(holder.schemaChange), schemaBefore);
+    else if (holder.schemaChange != NoSchemaChange) ownSchemaChange();
+    forgetFollowedOnceEnded();
+    return result;
 }
 
 namespace {
@@ -366,7 +420,12 @@ std::unique_ptr<ResultSet> SqliteConnection::query(const QString &sql, std::span
     StatementLease st = prepare(sql, true);
     bindAll(st.holder(), params, true, sql);
     startStatement();
-    return std::make_unique<SqliteResultSet>(*this, std::move(st), sql);
+    // The result steps its first row: a change of the schema asked for here
+    // is made by then.
+    auto rs = std::make_unique<SqliteResultSet>(*this, std::move(st), sql);
+    if (schemaChangeOf(sql) != NoSchemaChange) ownSchemaChange();
+    forgetFollowedOnceEnded();
+    return rs;
 }
 
 std::vector<std::vector<Variant>> SqliteConnection::rows(const QString &sql, std::span<const Variant> params)

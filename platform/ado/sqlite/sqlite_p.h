@@ -13,9 +13,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <sys/types.h>
@@ -83,7 +86,8 @@ struct StatementHolder {
     /// The UTF-8 texts bound to the statement's markers, kept until it is
     /// bound again (finalized before they go).
     std::string boundText;
-    /// Whether running the text changes the schema: -1 until first asked.
+    /// What running the text does to the schema (a SchemaChange): -1 until
+    /// first asked.
     int8_t schemaChange = -1;
     /// The number of its markers: -1 until first asked.
     int parameters = -1;
@@ -115,6 +119,12 @@ private:
 
 /// Whether a statement changes the schema (CREATE, ALTER, DROP).
 bool isSchemaChange(const QString &sql);
+
+/// What a statement's text does to the schema, as far as the schema's kept
+/// readings care: a table or an index made leaves what was read of the
+/// others as it was; a rollback may take back changes of this connection.
+enum SchemaChange : int8_t { NoSchemaChange = 0, OtherSchemaChange = 1, TableCreation = 2, IndexCreation = 3 };
+SchemaChange schemaChangeOf(const QString &sql);
 
 /// Where the taking apart of a text stood at the bracket of its first key:
 /// any text that begins alike up to there stands the same.
@@ -196,8 +206,25 @@ private:
     {
         m_rowidAlias.clear();
         m_reportScan = {};
+        m_namedTables = {};
         ++m_schemaGeneration;
     }
+    /// Readings followed to this connection's own changes hold while its
+    /// transaction does: once it has ended, however it ended (a commit, a
+    /// rollback, one the engine made itself after a failing statement), they
+    /// are read again.
+    void forgetFollowedOnceEnded();
+    /// A change of the schema this connection made: what it had read is
+    /// forgotten, and what it reads till its transaction ends is too then.
+    void ownSchemaChange();
+    /// The schema's version as this connection sees it.
+    int64_t schemaVersion();
+    /// Whether the schema's kept readings may follow a change this
+    /// connection is about to make instead of being read again.
+    bool mayFollow(int8_t change) const;
+    /// The schema's kept readings, read under version `before`, made to hold
+    /// the table or index this connection has just made inside a transaction.
+    void followOwnCreation(SchemaChange change, int64_t before);
     bool fileReplaced() const;
 
     static int progress(void *self);
@@ -215,6 +242,9 @@ private:
     /// The tables whose index rowset may report an index named `index`.
     std::vector<TableInfo> tablesReporting(const QString &index);
     static TableInfo tableInfo(QString name, const QString &type, QString sql);
+    /// tables(name) as the tables' texts tablesReporting keeps give it;
+    /// nothing when only SQLite can tell.
+    std::optional<std::vector<TableInfo>> scannedTable(const QString &name) const;
     /// The table `sql` describes, parsed (null when it does not parse).
     std::shared_ptr<const ado::sqlite::TableDef> parsedTable(const QString &sql);
     std::vector<SchemaRow> columnsRowset(const std::vector<TableInfo> &tabs);
@@ -226,7 +256,7 @@ private:
     QString m_path;
     QHash<QString, StatementPtr> m_cache;
     /// What tables() gave for names asked, under the schema's version they
-    /// were read at.
+    /// were read at (or followed to, see followOwnCreation).
     struct NamedTables {
         int64_t version = -1;
         QHash<QString, std::vector<TableInfo>> byName;
@@ -240,6 +270,9 @@ private:
         std::string text;
         std::string folded;
         bool foldsIntoAscii = false; // holds U+017F or U+212A (see holdsAsciiNoCase)
+        /// The words of `folded` (runs of letters, digits, "_" and bytes
+        /// beyond ASCII), each once.
+        std::unordered_set<std::string> words;
     };
     /// Found by the bytes SQLite hands over, without a copy of them.
     struct TextHash {
@@ -247,8 +280,9 @@ private:
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     std::unordered_map<std::string, FoldedText, TextHash, std::equal_to<>> m_foldedTexts;
-    /// The tables and views tablesReporting last read, in the order read,
-    /// under the schema's version read before them (-1: none).
+    /// The tables and views tablesReporting last read, in the order read
+    /// (then those this connection made), and the indexes, under the
+    /// schema's version read before them or followed to (-1: none).
     struct ReportScan {
         struct Row {
             const std::pair<const std::string, FoldedText> *kept; // its name and text in m_foldedTexts
@@ -257,7 +291,22 @@ private:
         };
         int64_t version = -1;
         std::vector<Row> rows;
+        /// Every index's table by the index's name: ASCII names with their
+        /// letters in lower case, the others as they are.
+        std::unordered_multimap<std::string, std::string> asciiIndexes;
+        std::vector<std::pair<std::string, std::string>> otherIndexes;
+        int64_t lastRow = 0; // the greatest row number in sqlite_master of those read
+        /// This connection has made tables or indexes under this version
+        /// that are not read yet (see catchUpOwnCreations).
+        bool behind = false;
     } m_reportScan;
+    /// Reads what this connection made since the rows kept were read, and
+    /// puts the tables made among those asked by name.
+    void catchUpOwnCreations();
+    /// Keeps the row of sqlite_master a statement stands on (its name, type,
+    /// sql, tbl_name and rowid), and those a statement gives.
+    void keepSchemaRow(sqlite3_stmt *s);
+    void keepSchemaRows(const QString &sql, std::span<const com::Variant> params = {});
     /// What keysAsMarkers made of the texts queried lately: the same text
     /// comes again and again (a row read by its key), and taking it apart
     /// walks every character of it.
@@ -296,6 +345,7 @@ private:
     /// few texts serve every column.
     QHash<QByteArray, ado::sqlite::DeclaredType> m_declaredTypes;
     uint64_t m_schemaGeneration = 0;
+    bool m_followedOwnChanges = false;
     // The schema's generation when the open transaction began: a rollback
     // after a change puts the schema's version back, which another
     // connection's changes can then reach again over another schema.

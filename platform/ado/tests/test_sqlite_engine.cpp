@@ -2,6 +2,7 @@
 // case-insensitive text, errors, interruption.
 
 #include "AdoTestSupport.h"
+#include "SqliteFileTest.h"
 
 #include "ado/engine/Engine.h"
 #include "ado/sqlite/SqliteDdl.h"
@@ -18,21 +19,8 @@ using com::Variant;
 
 namespace {
 
-class SqliteEngine : public ::testing::Test {
+class SqliteEngine : public SqliteFileTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        cn = open();
-    }
-    std::unique_ptr<Connection> open(int busyMs = 5000)
-    {
-        OpenParams p;
-        p.database = dir.filePath(QStringLiteral("engine.sqlite"));
-        p.create = true;
-        p.busyTimeoutMs = busyMs;
-        return openSqlite(p);
-    }
     std::vector<std::vector<Variant>> rows(const QString &sql, std::span<const Variant> params = {})
     {
         return readRows(*cn->query(sql, params));
@@ -47,9 +35,6 @@ protected:
             out << row[2].toString() + QLatin1Char('.') + row[5].toString();
         return out.join(QLatin1Char(','));
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> cn;
 };
 
 } // namespace

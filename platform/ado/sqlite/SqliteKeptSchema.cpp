@@ -1,0 +1,332 @@
+// What the SQLite engine keeps of sqlite_master between schema rowsets: the
+// tables' texts and the indexes' names, read once while the schema's version
+// stands and followed across the tables and indexes this connection makes.
+
+#include "sqlite_p.h"
+
+#include <QSet>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace ado::engine::sqlite {
+
+using com::Variant;
+
+namespace {
+
+/// Whether a UTF-8 text, given with its ASCII letters in lower case
+/// (foldedAscii), holds `needle` (ASCII, lower case) as QString::contains
+/// does without regard to case; nothing when only QString can tell. Outside
+/// ASCII only U+017F and U+212A fold into it (to "s" and "k"), so a text
+/// without them matches byte for byte, ASCII letters made lower case, and no
+/// other byte meets the needle's.
+/// Whether the text holds either of them, looked for once a text.
+bool foldsIntoAscii(std::string_view folded)
+{
+    return folded.find("\xC5\xBF") != std::string_view::npos || folded.find("\xE2\x84\xAA") != std::string_view::npos;
+}
+
+std::optional<bool> holdsAsciiNoCase(std::string_view folded, bool foldsInto, std::string_view needle)
+{
+    if (foldsInto) return std::nullopt;
+    return folded.find(needle) != std::string_view::npos;
+}
+
+std::string foldedAscii(std::string_view text)
+{
+    std::string folded(text);
+    for (char &c : folded) {
+        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+    }
+    return folded;
+}
+
+bool isWordByte(char c)
+{
+    const auto b = uint8_t(c);
+    return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_' || b >= 0x80;
+}
+
+std::unordered_set<std::string> wordsOf(std::string_view folded)
+{
+    std::unordered_set<std::string> words;
+    for (size_t i = 0; i < folded.size();) {
+        if (!isWordByte(folded[i])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < folded.size() && isWordByte(folded[i])) ++i;
+        words.emplace(folded.substr(start, i - start));
+    }
+    return words;
+}
+
+bool isAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x80; });
+}
+
+QString fromBytes(std::string_view bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
+
+/// Whether a name as SQLite gives it is `name` as NOCASE on this handle
+/// compares them, which is QString's comparison without regard to case:
+/// between ASCII names that is their ASCII letters folded. `folded` is
+/// `name` with its ASCII letters in lower case when it is ASCII, else empty.
+bool sameName(std::string_view bytes, const QString &name, std::string_view folded)
+{
+    if (!folded.empty() && isAscii(bytes)) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+        return std::equal(bytes.begin(), bytes.end(), folded.begin(), folded.end(),
+                          [&](char a, char b) { return lower(a) == b; });
+    }
+    return fromBytes(bytes).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+/// Whether `a` sorts before `b` as SQLite's NOCASE orders UTF-8 texts:
+/// bytes compared with ASCII letters folded.
+bool beforeNoCase(std::string_view a, std::string_view b)
+{
+    const auto fold = [](char c) { return uint8_t(c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c); };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return fold(x) < fold(y); });
+}
+
+} // namespace
+
+std::optional<std::vector<SqliteConnection::TableInfo>> SqliteConnection::scannedTable(const QString &name) const
+{
+    // The tables' texts read for the index names hold every table and view:
+    // a table asked for by name before it is made is found missing there.
+    const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) return std::nullopt;
+    const std::string folded = foldedAscii(name.toLatin1().toStdString());
+    std::vector<TableInfo> out;
+    for (const ReportScan::Row &row : m_reportScan.rows) {
+        const std::string &bytes = row.kept->first;
+        if (!sameName(bytes, name, folded)) continue;
+        // Two names alike only to QString: their order is SQLite's to give.
+        if (!out.empty()) return std::nullopt;
+        const std::string &text = row.kept->second.text;
+        out.push_back(tableInfo(fromBytes(bytes), row.view ? QStringLiteral("view") : QStringLiteral("table"),
+                                row.hasText ? fromBytes(text) : QString()));
+    }
+    return out;
+}
+
+void SqliteConnection::keepSchemaRow(sqlite3_stmt *s)
+{
+    // The columns: name, type, sql, tbl_name, rowid.
+    const auto bytesOf = [&](int column) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
+        return std::string_view(text ? text : "", size_t(sqlite3_column_bytes(s, column)));
+    };
+    const std::string_view name = bytesOf(0), type = bytesOf(1);
+    m_reportScan.lastRow = std::max(m_reportScan.lastRow, int64_t(sqlite3_column_int64(s, 4)));
+    if (type == "index") {
+        const std::string_view table = bytesOf(3);
+        if (isAscii(name)) m_reportScan.asciiIndexes.emplace(foldedAscii(name), std::string(table));
+        else m_reportScan.otherIndexes.emplace_back(std::string(name), std::string(table));
+        return;
+    }
+    const bool hasText = sqlite3_column_type(s, 2) != SQLITE_NULL;
+    const std::string_view bytes = bytesOf(2);
+    auto entry = m_foldedTexts.find(name);
+    if (entry == m_foldedTexts.end()) entry = m_foldedTexts.emplace(std::string(name), FoldedText()).first;
+    FoldedText &kept = entry->second;
+    if (kept.text != bytes) {
+        kept.text.assign(bytes);
+        kept.folded = foldedAscii(bytes);
+        kept.foldsIntoAscii = foldsIntoAscii(kept.folded);
+        kept.words = wordsOf(kept.folded);
+    }
+    m_reportScan.rows.push_back({&*entry, type == "view", hasText});
+}
+
+void SqliteConnection::keepSchemaRows(const QString &sql, std::span<const Variant> params)
+{
+    StatementLease st = prepare(sql, true);
+    bindAll(st.holder(), params, true, sql);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) keepSchemaRow(st.get());
+    if (rc != SQLITE_DONE) fail(rc, sql);
+}
+
+std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const QString &index)
+{
+    // Naming a new index asks for one name across the schema: reading the
+    // index lists of every table for it made a database's creation grow
+    // with its tables times its indexes.
+    // A primary key without a name of its own is reported under the default
+    // one on any table; a quote in the name could be written differently
+    // in a table's text.
+    if (index.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0
+        || std::any_of(index.begin(), index.end(), [](QChar c) { return QStringView(u"\"'`[]").contains(c); }))
+        return tables();
+    if (m_foldedTexts.size() > 4096) {
+        // The tables named lately may wait for rows of the texts to go.
+        if (m_reportScan.behind) m_namedTables = {};
+        m_reportScan = {};
+        m_foldedTexts.clear();
+    }
+    // The tables' texts and the indexes' names are read once while the
+    // schema's version stands (or this connection follows its own changes),
+    // and searched as SQLite keeps them: turning every text into a QString
+    // for each new index cost a database's creation more than the rest of
+    // the search.
+    const int64_t version = schemaVersion();
+    if (m_reportScan.version != version) {
+        m_reportScan = {};
+        keepSchemaRows(QStringLiteral("SELECT name, type, sql, tbl_name, rowid FROM sqlite_master "
+                                      "WHERE type IN ('table','view','index')"));
+        m_reportScan.version = version;
+    } else if (m_reportScan.behind) {
+        catchUpOwnCreations();
+    }
+    const bool ascii = std::all_of(index.begin(), index.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const std::string needle = ascii ? index.toLatin1().toLower().toStdString() : std::string();
+
+    // The tables owning an index of that name, as NOCASE on this handle
+    // compares names (as QString does without regard to case).
+    QSet<QString> owners;
+    const auto own = [&](const std::string &table) { owners.insert(fromBytes(table).toLower()); };
+    if (ascii) {
+        const auto [from, to] = m_reportScan.asciiIndexes.equal_range(needle);
+        for (auto it = from; it != to; ++it) own(it->second);
+    } else {
+        for (const auto &[name, table] : m_reportScan.asciiIndexes)
+            if (sameName(name, index, needle)) own(table);
+    }
+    for (const auto &[name, table] : m_reportScan.otherIndexes)
+        if (sameName(name, index, needle)) own(table);
+
+    // A table's text gives the name of an index only as a word of it (a
+    // constraint's name, bare or quoted): a name of such characters alone is
+    // looked up among the text's words, which only keeps tables out that the
+    // index rowset would report nothing of under it.
+    const bool wordOnly = ascii && !needle.empty() && std::all_of(needle.begin(), needle.end(), isWordByte);
+    const auto holds = [&](const FoldedText &kept, bool hasText) {
+        if (wordOnly && !kept.foldsIntoAscii) return kept.words.count(needle) > 0;
+        std::optional<bool> held;
+        if (ascii) held = holdsAsciiNoCase(kept.folded, kept.foldsIntoAscii, needle);
+        if (held) return *held;
+        return hasText && fromBytes(kept.text).contains(index, Qt::CaseInsensitive);
+    };
+    std::vector<std::pair<std::string_view, TableInfo>> found;
+    for (const ReportScan::Row &row : m_reportScan.rows) {
+        const std::string_view name = row.kept->first;
+        const FoldedText &kept = row.kept->second;
+        if ((owners.isEmpty() || !owners.contains(fromBytes(name).toLower())) && !holds(kept, row.hasText)) continue;
+        found.emplace_back(name, tableInfo(fromBytes(name), row.view ? QStringLiteral("view") : QStringLiteral("table"),
+                                           row.hasText ? fromBytes(kept.text) : QString()));
+    }
+    // The few tables found are put in the name order.
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return beforeNoCase(a.first, b.first); });
+    std::vector<TableInfo> out;
+    out.reserve(found.size());
+    for (auto &f : found) out.push_back(std::move(f.second));
+    return out;
+}
+
+int64_t SqliteConnection::schemaVersion()
+{
+    // One text for every reader: after a change SQLite prepares it again once.
+    return rows(QStringLiteral("PRAGMA schema_version")).at(0).at(0).toLong();
+}
+
+bool SqliteConnection::mayFollow(int8_t change) const
+{
+    // Inside a transaction the version read before the statement is the one
+    // the statement changes: no other connection changes the schema between
+    // (this one reads it, so none commits; a connection that did would make
+    // this one's write fail). Outside one, a change elsewhere may come
+    // between, and the readings are read again. What a statement makes is
+    // found after the last row the schema was read from.
+    // Only where the transaction has read already: a first read begun by
+    // the version's own PRAGMA could meet another's commit before the
+    // statement writes, which then fails where it would have waited.
+    if (!inTransaction() || sqlite3_txn_state(m_db, "main") < SQLITE_TXN_READ) return false;
+    if (change == TableCreation) return m_reportScan.version >= 0;
+    return change == IndexCreation && (m_reportScan.version >= 0 || m_namedTables.version >= 0);
+}
+
+void SqliteConnection::followOwnCreation(SchemaChange change, int64_t before)
+{
+    // A new database's creation asks, after each table or index it makes,
+    // for the tables and the index names again: reading the whole schema
+    // anew each time made it grow with its tables times its indexes. What a
+    // table and its indexes added is read at the next ask, once for them all.
+    m_rowidAlias.clear();
+    ++m_schemaGeneration;
+    m_followedOwnChanges = true;
+    const bool scanKept = m_reportScan.version == before;
+    const bool namesKept = m_namedTables.version == before && (scanKept || change == IndexCreation);
+    if (!scanKept) m_reportScan = {};
+    if (!namesKept) m_namedTables = {};
+    if (!scanKept && !namesKept) return;
+    const int64_t version = schemaVersion();
+    if (scanKept) {
+        m_reportScan.version = version;
+        m_reportScan.behind = true;
+    }
+    if (namesKept) m_namedTables.version = version;
+}
+
+void SqliteConnection::forgetFollowedOnceEnded()
+{
+    if (!m_followedOwnChanges || inTransaction()) return;
+    m_followedOwnChanges = false;
+    forgetSchema();
+}
+
+void SqliteConnection::ownSchemaChange()
+{
+    // Read again after the change, the schema is read at a version a
+    // rollback takes back and another connection may then reach.
+    if (inTransaction()) m_followedOwnChanges = true;
+    forgetSchema();
+}
+
+void SqliteConnection::catchUpOwnCreations()
+{
+    m_reportScan.behind = false;
+    // The rows a statement adds are numbered after the greatest one (save at
+    // the end of the numbers).
+    if (m_reportScan.lastRow >= (int64_t(1) << 62)) {
+        forgetSchema();
+        return;
+    }
+    const bool names = m_namedTables.version == m_reportScan.version;
+    const size_t known = m_reportScan.rows.size();
+    const Variant newRows[] = {integerVariant(m_reportScan.lastRow)};
+    keepSchemaRows(QStringLiteral("SELECT name, type, sql, tbl_name, rowid FROM sqlite_master WHERE rowid > ? "
+                                  "AND type IN ('table','view','index')"),
+                   newRows);
+    for (size_t i = known; names && i < m_reportScan.rows.size(); ++i) {
+        const ReportScan::Row &row = m_reportScan.rows[i];
+        const QString name = fromBytes(row.kept->first);
+        // A name asked before the table was made found nothing; one that
+        // found another table alike to QString is asked again.
+        // A name never asked may be alike to an older table's: it is kept
+        // only where the texts read name this one table by it.
+        const QString key = name.toCaseFolded();
+        const auto asked = m_namedTables.byName.find(key);
+        const bool askedBefore = asked != m_namedTables.byName.end();
+        if (askedBefore && !asked->empty()) {
+            m_namedTables.byName.erase(asked);
+            continue;
+        }
+        auto found = scannedTable(name);
+        if (!found || found->size() != 1) {
+            if (askedBefore) m_namedTables.byName.erase(asked);
+            continue;
+        }
+        if (m_namedTables.byName.size() >= 512) m_namedTables.byName.clear();
+        m_namedTables.byName.insert(key, std::move(*found));
+    }
+}
+
+} // namespace ado::engine::sqlite
