@@ -2,7 +2,7 @@
 
 namespace kestrel {
 
-constinit __attribute__((tls_model("initial-exec"))) thread_local LibraryState *t_libraryState = nullptr;
+constinit __attribute__((tls_model("initial-exec"), visibility("hidden"))) thread_local LibraryState *t_libraryState = nullptr;
 
 LibraryState &makeLibraryState()
 {

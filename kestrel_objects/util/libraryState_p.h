@@ -60,7 +60,7 @@ struct LibraryState {
 /// neither the initialisation guard of the state itself nor the dynamic TLS
 /// lookup of a shared library, and the library's own hot roads (every read
 /// of a value, every move) find it without a call.
-extern constinit __attribute__((tls_model("initial-exec"))) thread_local LibraryState *t_libraryState;
+extern constinit __attribute__((tls_model("initial-exec"), visibility("hidden"))) thread_local LibraryState *t_libraryState;
 
 /// Makes the thread's state on its first use.
 LibraryState &makeLibraryState();

@@ -33,7 +33,7 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
     return (buttons & vbDefaultButton2) ? vbNo : vbYes;
 }
 
-bool IsTraceEnabled() { return kestrel::libraryState().traceEnabled; }
+bool IsTraceEnabled() { return kestrel::traceEnabled(); }
 
 void TraceClass(const kestrel::ObjectRef &objClass, const QString &details, bool terminate)
 {
