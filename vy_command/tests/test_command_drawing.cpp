@@ -486,6 +486,8 @@ TEST_F(CommandDrawing, ACaptionFittedOnceIsFittedAgainAfterAChangeOfWhatItFits)
         const char *caption = "&Conferma la scelta";
         double points = 9;
         bool enabled = true;
+        int inset = 0; // the custom look's picture: its frame this far inside the edge
+        ui::OleColor mask = ui::RGB(255, 0, 255);
     };
     const Change changes[] = {
         {"enabled and disabled again"},
@@ -495,9 +497,23 @@ TEST_F(CommandDrawing, ACaptionFittedOnceIsFittedAgainAfterAChangeOfWhatItFits)
         {"narrower", ictSmallBase, {60, 25}},
         {"another caption", ictSmallBase, {90, 25}, "&Ok"},
         {"a larger font", ictSmallBase, {90, 25}, "&Conferma la scelta", 11},
+        {"a picture of its own", ictCustom, {90, 25}, "&Conferma la scelta", 9, true, 4},
+        {"another picture of the same size", ictCustom, {90, 25}, "&Conferma la scelta", 9, true, 20},
+        {"the same picture with another colour seen through", ictCustom, {90, 25}, "&Conferma la scelta", 9, true, 20,
+         ui::RGB(255, 255, 255)},
     };
     const auto shape = [](vy::ctlVyCommand &b, const Change &c) {
         b.applyDesignLook(c.look);
+        if (c.look == ictCustom) {
+            // Magenta around a dark frame: what is seen through leaves the caption its room.
+            QImage picture(c.size, QImage::Format_RGB32);
+            picture.fill(QColor(255, 0, 255));
+            QPainter(&picture).fillRect(QRect(QPoint(c.inset, 2), QPoint(c.size.width() - 1 - c.inset, c.size.height() - 3)),
+                                        QColor(160, 0, 0));
+            b.setPicture(std::make_shared<ui::Picture>(picture));
+            b.setMaskColor(c.mask);
+            b.setCommandType(ictCustom);
+        }
         b.resize(c.size);
         b.setFont(std::make_shared<ui::StdFont>(QStringLiteral("Times New Roman"), c.points, true));
         b.setCaption(QString::fromLatin1(c.caption));
