@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <algorithm>
@@ -73,33 +74,21 @@ SqliteConnection::~SqliteConnection()
 
 Variant SqliteConnection::lastInsertId() { return integerVariant(sqlite3_last_insert_rowid(m_db)); }
 
-void SqliteConnection::beginTransaction()
-{
-    runSimple(QStringLiteral("BEGIN"));
-    m_schemaGenerationAtBegin = m_schemaGeneration;
-}
+void SqliteConnection::beginTransaction() { runSimple(QStringLiteral("BEGIN")); }
+
 void SqliteConnection::commit()
 {
-    try {
-        runSimple(QStringLiteral("COMMIT"));
-    } catch (const ComError &) {
-        // A commit the engine refused may have rolled the transaction back
-        // (a full disk): its changes of the schema with it.
-        if (m_schemaGeneration != m_schemaGenerationAtBegin) forgetSchema();
-        forgetFollowedOnceEnded();
-        throw;
-    }
-    forgetFollowedOnceEnded();
+    // A commit the engine refused may have rolled the transaction back (a
+    // full disk): its changes of the schema with it.
+    const auto ended = qScopeGuard([this] { forgetFollowedOnceEnded(); });
+    runSimple(QStringLiteral("COMMIT"));
 }
 
 void SqliteConnection::rollback()
 {
-    // The engine may have rolled back by itself (a statement interrupted or
-    // failing on a full disk).
-    forgetFollowedOnceEnded();
-    if (sqlite3_get_autocommit(m_db)) return;
-    runSimple(QStringLiteral("ROLLBACK"));
-    if (m_schemaGeneration != m_schemaGenerationAtBegin) forgetSchema();
+    // Without a transaction the engine rolled back by itself (a statement
+    // interrupted or failing on a full disk).
+    if (!sqlite3_get_autocommit(m_db)) runSimple(QStringLiteral("ROLLBACK"));
     forgetFollowedOnceEnded();
 }
 

@@ -17,30 +17,31 @@ using com::Variant;
 
 namespace {
 
-/// Whether a UTF-8 text, given with its ASCII letters in lower case
-/// (foldedAscii), holds `needle` (ASCII, lower case) as QString::contains
-/// does without regard to case; nothing when only QString can tell. Outside
-/// ASCII only U+017F and U+212A fold into it (to "s" and "k"), so a text
-/// without them matches byte for byte, ASCII letters made lower case, and no
-/// other byte meets the needle's.
-/// Whether the text holds either of them, looked for once a text.
+/// Whether a text holds U+017F or U+212A, the only characters beyond ASCII
+/// that QString's comparison without regard to case folds into it (to "s"
+/// and "k"); looked for once a text.
 bool foldsIntoAscii(std::string_view folded)
 {
     return folded.find("\xC5\xBF") != std::string_view::npos || folded.find("\xE2\x84\xAA") != std::string_view::npos;
 }
 
+/// Whether a UTF-8 text, given with its ASCII letters in lower case
+/// (foldedAscii), holds `needle` (ASCII, lower case) as QString::contains
+/// does without regard to case; nothing when only QString can tell. A text
+/// without the two folding characters matches byte for byte, ASCII letters
+/// made lower case, and no other byte meets the needle's.
 std::optional<bool> holdsAsciiNoCase(std::string_view folded, bool foldsInto, std::string_view needle)
 {
     if (foldsInto) return std::nullopt;
     return folded.find(needle) != std::string_view::npos;
 }
 
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
 std::string foldedAscii(std::string_view text)
 {
     std::string folded(text);
-    for (char &c : folded) {
-        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
-    }
+    for (char &c : folded) c = lowerAscii(c);
     return folded;
 }
 
@@ -70,6 +71,11 @@ bool isAscii(std::string_view bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x80; });
 }
 
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 QString fromBytes(std::string_view bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
 
 /// Whether a name as SQLite gives it is `name` as NOCASE on this handle
@@ -78,11 +84,9 @@ QString fromBytes(std::string_view bytes) { return QString::fromUtf8(bytes.data(
 /// `name` with its ASCII letters in lower case when it is ASCII, else empty.
 bool sameName(std::string_view bytes, const QString &name, std::string_view folded)
 {
-    if (!folded.empty() && isAscii(bytes)) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    if (!folded.empty() && isAscii(bytes))
         return std::equal(bytes.begin(), bytes.end(), folded.begin(), folded.end(),
-                          [&](char a, char b) { return lower(a) == b; });
-    }
+                          [](char a, char b) { return lowerAscii(a) == b; });
     return fromBytes(bytes).compare(name, Qt::CaseInsensitive) == 0;
 }
 
@@ -90,9 +94,9 @@ bool sameName(std::string_view bytes, const QString &name, std::string_view fold
 /// bytes compared with ASCII letters folded.
 bool beforeNoCase(std::string_view a, std::string_view b)
 {
-    const auto fold = [](char c) { return uint8_t(c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c); };
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](char x, char y) { return fold(x) < fold(y); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return uint8_t(lowerAscii(x)) < uint8_t(lowerAscii(y));
+    });
 }
 
 } // namespace
@@ -101,8 +105,7 @@ std::optional<std::vector<SqliteConnection::TableInfo>> SqliteConnection::scanne
 {
     // The tables' texts read for the index names hold every table and view:
     // a table asked for by name before it is made is found missing there.
-    const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii) return std::nullopt;
+    if (!isAscii(name)) return std::nullopt;
     const std::string folded = foldedAscii(name.toLatin1().toStdString());
     std::vector<TableInfo> out;
     for (const ReportScan::Row &row : m_reportScan.rows) {
@@ -186,7 +189,7 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
     } else if (m_reportScan.behind) {
         catchUpOwnCreations();
     }
-    const bool ascii = std::all_of(index.begin(), index.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const bool ascii = isAscii(index);
     const std::string needle = ascii ? index.toLatin1().toLower().toStdString() : std::string();
 
     // The tables owning an index of that name, as NOCASE on this handle

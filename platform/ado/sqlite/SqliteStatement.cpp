@@ -163,9 +163,6 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
             if (schemaChangeOf(QString::fromUtf8(sqlite3_sql(raw))) != NoSchemaChange) ownSchemaChange();
             if (sqlite3_total_changes64(m_db) != before) changes += sqlite3_changes64(m_db);
         }
-        if (isSchemaChange(sql) || sql.contains(QLatin1String("CREATE"), Qt::CaseInsensitive)
-            || sql.contains(QLatin1String("ROLLBACK"), Qt::CaseInsensitive))
-            ownSchemaChange();
         forgetFollowedOnceEnded();
         return changes;
     }

@@ -345,11 +345,10 @@ private:
     /// few texts serve every column.
     QHash<QByteArray, ado::sqlite::DeclaredType> m_declaredTypes;
     uint64_t m_schemaGeneration = 0;
+    // What this connection read of the schema after its own change inside
+    // the open transaction: a rollback puts the schema's version back, which
+    // another connection's changes can then reach again over another schema.
     bool m_followedOwnChanges = false;
-    // The schema's generation when the open transaction began: a rollback
-    // after a change puts the schema's version back, which another
-    // connection's changes can then reach again over another schema.
-    uint64_t m_schemaGenerationAtBegin = 0;
     bool m_walWhileOpen = false;
     // The file the path named when it was opened.
     bool m_fileKnown = false;
