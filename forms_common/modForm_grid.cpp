@@ -51,7 +51,6 @@ GridColumnFacts factsOf(const clsDataSource &ds, const clsDefColumn &column, con
     return facts;
 }
 
-
 void addColumn(ui::DataGrid &grid, const QString &fieldName, const QString &caption, const GridColumnPlan &plan)
 {
     ui::Column &c = grid.columns().Add(grid.columns().Count());
@@ -172,11 +171,12 @@ double CaptionTwips(const QFont *headFont, const QString &caption)
 {
     if (!headFont) return 0;
     static QHash<QString, double> measured;
+    const QFontMetricsF metrics(*headFont);
     const QString key = headFont->key() + QChar(0x1F) + QString::number(ui::screenDpiX()) + QChar(0x1F)
-        + QString::number(QFontMetricsF(*headFont).fontDpi()) + QChar(0x1F) + caption;
+        + QString::number(metrics.fontDpi()) + QChar(0x1F) + caption;
     const auto known = measured.constFind(key);
     if (known != measured.cend()) return *known;
-    const double twips = ui::pixelsToTwipsX(QFontMetricsF(*headFont).horizontalAdvance(caption + QLatin1Char('#')));
+    const double twips = ui::pixelsToTwipsX(metrics.horizontalAdvance(caption + QLatin1Char('#')));
     measured.insert(key, twips);
     return twips;
 }

@@ -11,11 +11,9 @@
 
 #include <QBitmap>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QScreen>
 
 #include <climits>
 
@@ -223,9 +221,7 @@ int ctlVyCommand::Impl::roomAcross(int textHeight) const
 
 QSize ctlVyCommand::Impl::fitCaption(int w, int h)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    CaptionFit from{labelText, labelFont, w, h, q->height(), surfaceDrawings, maskedSurface.size(),
-                    screen ? screen->logicalDotsPerInchY() : 0};
+    CaptionFit from{labelText, labelFont, w, h, q->height(), surfaceDrawings, maskedSurface.size(), ui::screenDpiY()};
     if (from == fittedFrom) {
         labelWrap = fitted.wrap;
         labelText = fitted.text;

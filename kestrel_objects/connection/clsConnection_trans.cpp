@@ -374,7 +374,6 @@ ado::ConnectionPtr transactionOf(const clsConnection &cn, const clsTable &table)
     return ado && ado->InTransaction() ? ado : nullptr;
 }
 
-
 /// One long operation's worth: past it, the rows noted start again.
 constexpr qsizetype kWrittenKeysKept = 20000;
 /// Tables a transaction adds rows to, noted at once.

@@ -171,7 +171,6 @@ struct FoundKey {
     uint64_t generation = 0;
 };
 
-
 /// The last keys found: an operation links many new rows to the same few
 /// rows (a document's party, a type), each link asking for the row again.
 std::vector<FoundKey> &foundKeys()
