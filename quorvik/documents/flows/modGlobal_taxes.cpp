@@ -5,6 +5,8 @@
 #include "com/Runtime.h"
 #include "quorvik/services/Clock.h"
 
+#include <optional>
+
 namespace quorvik::modGlobal {
 
 namespace {
@@ -27,12 +29,28 @@ double sumOfEnabled(clsDataSource &taxes)
     return taxes.CalculateColValueNum(QStringLiteral("Importo"), krxcSum);
 }
 
+/// The moment a write changes its prices, read from the clock at the first
+/// price found changing and shared by both: most writes change no price,
+/// and the local clock asks the system for its time zone at each read.
+class PriceChangeMoment {
+public:
+    const com::Variant &take()
+    {
+        if (!m_now) m_now = com::Variant(clock::now());
+        return *m_now;
+    }
+
+private:
+    std::optional<com::Variant> m_now;
+};
+
 // One price's history: the previous value, the lowest and highest above 0
 // with their dates, and the date of the change.
 void trackPrice(clsDataSource &row, const QString &price, const QString &previous, const QString &lowest,
-                const QString &highest, const com::Variant &now)
+                const QString &highest, PriceChangeMoment &moment)
 {
     if (!row.ColValueChanging(price) || row.ColValueIsNull(price)) return;
+    const com::Variant &now = moment.take();
     row.setColValue(previous, row.ColValueOriginal(price));
     row.setColValue(kDataModificaPrezzi, now);
     const double value = row.ColValueNum(price).toDouble();
@@ -75,11 +93,11 @@ void NotifyArticleStatus(clsDataSource *article)
 
 void TrackPriceHistory(clsDataSource &row)
 {
-    const com::Variant now = clock::now();
+    PriceChangeMoment moment;
     trackPrice(row, QStringLiteral("PrezzoVendita"), QStringLiteral("PrezzoVenditaPrecedente"),
-               QStringLiteral("PrezzoVenditaMinore"), QStringLiteral("PrezzoVenditaMaggiore"), now);
+               QStringLiteral("PrezzoVenditaMinore"), QStringLiteral("PrezzoVenditaMaggiore"), moment);
     trackPrice(row, QStringLiteral("PrezzoAcquisto"), QStringLiteral("PrezzoAcquistoPrecedente"),
-               QStringLiteral("PrezzoAcquistoMinore"), QStringLiteral("PrezzoAcquistoMaggiore"), now);
+               QStringLiteral("PrezzoAcquistoMinore"), QStringLiteral("PrezzoAcquistoMaggiore"), moment);
     // A price change stamps the date, so its former value moves along.
     if (row.ColValueChanging(kDataModificaPrezzi) && !row.ColValueIsNull(kDataModificaPrezzi))
         row.setColValue(QStringLiteral("DataPrezziPrecedenti"), row.ColValueOriginal(kDataModificaPrezzi));
