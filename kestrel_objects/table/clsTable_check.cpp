@@ -387,12 +387,14 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             // A table that had no rows there (a new one) gets each row added
             // without a read by the reference's name, which could only find
             // a row written just before under a name the DBMS takes for it.
+            const bool caseAlone = kestrel::sqlDialect(c.kind).textsEqualWithoutCaseAlone;
             QStringList written;
             bool unread = rowless;
             for (int i = 1; i <= references->Count(); ++i) {
                 const auto reference = references->Item(i);
                 const QString name = reference->Name();
-                unread = unread && namesApartEverywhere(name, written);
+                unread = unread
+                    && (caseAlone ? !written.contains(name, Qt::CaseInsensitive) : namesApartEverywhere(name, written));
                 written << name;
                 clsDefReferenceLibrary::DB_UpdateReferenceRow(*reference, p_objConn, this, ownKey,
                                                               unread ? rows : nullptr);
