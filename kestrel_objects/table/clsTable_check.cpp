@@ -384,17 +384,21 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             }
             if (!rowless) modGlobal::CloseRecordset(rows);
             clsTableInternal::DB_UpdateInheritances(*this, p_objConn);
-            // A table that had no rows there (a new one) gets each row added
-            // without a read by the reference's name, which could only find
-            // a row written just before under a name the DBMS takes for it.
+            // A table made by this check gets each row added without a read
+            // by the reference's name, which could only find a row written
+            // just before under a name the DBMS takes for it. An older table
+            // without rows reads by name: another workstation's check may be
+            // writing them at the same time. A name that is not whole UTF-16
+            // is stored with its broken half replaced, so it is read too.
             const bool caseAlone = kestrel::sqlDialect(c.kind).textsEqualWithoutCaseAlone;
             QStringList written;
-            bool unread = rowless;
+            bool unread = rowless && c.isNew;
             for (int i = 1; i <= references->Count(); ++i) {
                 const auto reference = references->Item(i);
                 const QString name = reference->Name();
                 unread = unread
-                    && (caseAlone ? !written.contains(name, Qt::CaseInsensitive) : namesApartEverywhere(name, written));
+                    && (caseAlone ? name.isValidUtf16() && !written.contains(name, Qt::CaseInsensitive)
+                                  : namesApartEverywhere(name, written));
                 written << name;
                 clsDefReferenceLibrary::DB_UpdateReferenceRow(*reference, p_objConn, this, ownKey,
                                                               unread ? rows : nullptr);
