@@ -29,6 +29,10 @@ class clsDefReferences;
 class clsDefRelation;
 class clsTable;
 
+namespace ado {
+class Recordset;
+}
+
 class clsDefReference final : public std::enable_shared_from_this<clsDefReference> {
 public:
     clsDefReference();
@@ -241,8 +245,12 @@ private:
     void CompleteDefinition();
     /// Writes the reference's row of vy_References; returns its OID. The
     /// registry key of `table`, when the reference is its own, is `tableKey`.
+    /// `addTo`, given for the reference of `table`, holds rows of vy_References
+    /// among which a read by the reference's name could find none: the new
+    /// row is added to them without that read.
     com::Variant DB_UpdateReferenceRow(clsConnection &connection, const clsTable *table = nullptr,
-                                       const com::Variant &tableKey = {}) const;
+                                       const com::Variant &tableKey = {},
+                                       const std::shared_ptr<ado::Recordset> &addTo = {}) const;
     void DB_DeleteReferenceRow(clsConnection &connection) const;
     void SetSystemReference(bool on);
     void SetInheritanceReference(bool on);

@@ -218,20 +218,26 @@ void clsDefReference::CompleteDefinition()
 // ------------------------------------------------------------------ the references row
 
 com::Variant clsDefReference::DB_UpdateReferenceRow(clsConnection &connection, const clsTable *known,
-                                                    const com::Variant &knownKey) const
+                                                    const com::Variant &knownKey,
+                                                    const ado::RecordsetPtr &addTo) const
 {
     const auto table = container();
     const QString registry = clsDatabase::GetSysTableName_References();
-    const com::Variant containerOID =
-        table.get() == known ? knownKey : clsTableLibrary::OwnRegistryKey(*table, connection);
-    const QString sql =
-        QStringLiteral("SELECT * FROM ") + connection.GetCompleteName(registry) + QStringLiteral(" WHERE ")
-        + modGlobal::GetRefOIDColumnName(kContainerTable) + QLatin1Char('=')
-        + modGlobal::FormatQueryParameter(containerOID, modGlobal::GetOIDDataType(), connection.ProviderType(), false)
-        + QStringLiteral(" AND ReferenceName=")
-        + modGlobal::FormatQueryParameter(com::Variant(d->name), krxdText, connection.ProviderType(), false);
-    const ado::RecordsetPtr rs = connection.GetRecordsetSys(sql, nullptr, registry, nullptr, vybFalse);
-    const bool isNew = rs->EOF_();
+    const bool own = table.get() == known;
+    const com::Variant containerOID = own ? knownKey : clsTableLibrary::OwnRegistryKey(*table, connection);
+    const bool unread = own && addTo;
+    ado::RecordsetPtr rs = addTo;
+    if (!unread) {
+        const QString sql =
+            QStringLiteral("SELECT * FROM ") + connection.GetCompleteName(registry) + QStringLiteral(" WHERE ")
+            + modGlobal::GetRefOIDColumnName(kContainerTable) + QLatin1Char('=')
+            + modGlobal::FormatQueryParameter(containerOID, modGlobal::GetOIDDataType(), connection.ProviderType(),
+                                              false)
+            + QStringLiteral(" AND ReferenceName=")
+            + modGlobal::FormatQueryParameter(com::Variant(d->name), krxdText, connection.ProviderType(), false);
+        rs = connection.GetRecordsetSys(sql, nullptr, registry, nullptr, vybFalse);
+    }
+    const bool isNew = unread || rs->EOF_();
     const auto fields = rs->Fields();
     if (isNew) {
         rs->AddNew();
@@ -252,7 +258,7 @@ com::Variant clsDefReference::DB_UpdateReferenceRow(clsConnection &connection, c
     fields->Item(clsDefColumns::SignatureColumnName())->setValue(com::Variant(connection.GetCurrentSignature()));
     modGlobal::UpdateRecordset(rs, connection, isNew);
     const com::Variant oid = fields->Item(QStringLiteral("OID"))->Value();
-    modGlobal::CloseRecordset(rs);
+    if (!unread) modGlobal::CloseRecordset(rs);
     return oid;
 }
 

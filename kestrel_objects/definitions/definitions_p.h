@@ -120,11 +120,13 @@ public:
     /// cross-reference table of a multiple one. Errors carry "[name], " in front.
     static void CompleteDefinition(clsDefReference &reference) { return reference.CompleteDefinition(); }
     /// Writes the reference's row of vy_References; returns its OID. The
-    /// registry key of `table`, when the reference is its own, is `tableKey`.
+    /// registry key of `table`, when the reference is its own, is `tableKey`;
+    /// `addTo` as clsDefReference::DB_UpdateReferenceRow says.
     static com::Variant DB_UpdateReferenceRow(const clsDefReference &reference, clsConnection &connection,
-                                              const clsTable *table = nullptr, const com::Variant &tableKey = {})
+                                              const clsTable *table = nullptr, const com::Variant &tableKey = {},
+                                              const std::shared_ptr<ado::Recordset> &addTo = {})
     {
-        return reference.DB_UpdateReferenceRow(connection, table, tableKey);
+        return reference.DB_UpdateReferenceRow(connection, table, tableKey, addTo);
     }
     static void DB_DeleteReferenceRow(const clsDefReference &reference, clsConnection &connection)
     {

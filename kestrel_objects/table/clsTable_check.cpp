@@ -149,6 +149,21 @@ void otherUsersGuard(Context &c, bool ignoreLoggedUsers)
     if (cancel) modGlobal::RaiseLibraryError(&table, krxrInternalCancelException, message);
 }
 
+/// A name of ASCII letters, digits and '_' that differs without regard to
+/// case from each of `others`, all such names too, differs from them under
+/// any comparison a DBMS makes of names (an accent, a width, a blank, a
+/// ligature may be equal to something else in one of them).
+bool namesApartEverywhere(const QString &name, const QStringList &others)
+{
+    if (name.isEmpty()) return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'))
+            return false;
+    }
+    return !others.contains(name, Qt::CaseInsensitive);
+}
+
 /// The cross-reference tables of the table's own multiple references
 /// (those of a custom cross-reference table excepted).
 std::vector<std::shared_ptr<clsTable>> ownCrossReferenceTables(const clsTable &table)
@@ -362,14 +377,33 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
                 *this, p_objConn, clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, c.registryVersion()));
             // Rows of references the table no longer declares go.
             const ado::RecordsetPtr rows = modGlobal::GetReferencesTableRows(p_objConn, ownKey);
+            const bool rowless = rows->EOF_();
             for (; !rows->EOF_(); rows->MoveNext()) {
                 if (!references->Exist(rows->Fields()->Item(QStringLiteral("ReferenceName"))->Value().toString()))
                     rows->Delete();
             }
-            modGlobal::CloseRecordset(rows);
+            if (!rowless) modGlobal::CloseRecordset(rows);
             clsTableInternal::DB_UpdateInheritances(*this, p_objConn);
-            for (int i = 1; i <= references->Count(); ++i)
-                clsDefReferenceLibrary::DB_UpdateReferenceRow(*references->Item(i), p_objConn, this, ownKey);
+            // A table made by this check gets each row added without a read
+            // by the reference's name, which could only find a row written
+            // just before under a name the DBMS takes for it. An older table
+            // without rows reads by name: another workstation's check may be
+            // writing them at the same time. A name that is not whole UTF-16
+            // is stored with its broken half replaced, so it is read too.
+            const bool caseAlone = kestrel::sqlDialect(c.kind).textsEqualWithoutCaseAlone;
+            QStringList written;
+            bool unread = rowless && c.isNew;
+            for (int i = 1; i <= references->Count(); ++i) {
+                const auto reference = references->Item(i);
+                const QString name = reference->Name();
+                unread = unread
+                    && (caseAlone ? name.isValidUtf16() && !written.contains(name, Qt::CaseInsensitive)
+                                  : namesApartEverywhere(name, written));
+                written << name;
+                clsDefReferenceLibrary::DB_UpdateReferenceRow(*reference, p_objConn, this, ownKey,
+                                                              unread ? rows : nullptr);
+            }
+            if (rowless) modGlobal::CloseRecordset(rows);
         }
         return true;
     } catch (const com::ComError &e) {

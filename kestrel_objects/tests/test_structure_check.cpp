@@ -385,4 +385,40 @@ TEST_P(StructureCheck, EachRelationIsAForeignKeyOnItsOwnMerits)
     EXPECT_EQ(keys, expected);
 }
 
+// A new table's references get one row each name the DBMS tells apart,
+// however they are written: SQLite's NOCASE tells "Città" from "Citta",
+// MariaDB's unicode_ci does not, and there the second reference's values go
+// to the row of the first, as a read by name has always found it. A second
+// check finds the rows and writes them again, none added.
+TEST_P(StructureCheck, ANewTablesReferenceRowsAreOneForEachNameTheDbmsTellsApart)
+{
+    articoli->references = [&](clsDefReferences &ref) {
+        ref.Add(QStringLiteral("Fornitore"), QStringLiteral("Clienti"));
+        ref.Add(QStringLiteral("Città"), QStringLiteral("Clienti"), true);
+        ref.Add(QStringLiteral("Citta"), QStringLiteral("Clienti"));
+        ref.Add(QStringLiteral("FORNITORE_2"), QStringLiteral("Clienti"));
+    };
+    const QString query = QStringLiteral(
+        "SELECT r.OID, r.ReferenceName, CASE WHEN r.MultipleReferences<>0 THEN 'multiple' ELSE 'single' END "
+        "FROM vy_References r, vy_MainProperties c WHERE r.OID_ContainerTable=c.OID AND c.Name='Articoli' "
+        "ORDER BY r.OID");
+    const auto named = [](const QStringList &rows) {
+        QStringList out;
+        for (const QString &row : rows) out << row.section(QLatin1Char('|'), 1);
+        return out;
+    };
+    start()->DB_CheckUpdate(*cn);
+    const QStringList made = rows(query);
+    const QStringList expected = kind() == krxtSQLite
+        ? QStringList{QStringLiteral("Fornitore|single"), QStringLiteral("Città|multiple"),
+                      QStringLiteral("Citta|single"), QStringLiteral("FORNITORE_2|single")}
+        : QStringList{QStringLiteral("Fornitore|single"), QStringLiteral("Città|single"),
+                      QStringLiteral("FORNITORE_2|single")};
+    EXPECT_EQ(named(made), expected);
+
+    start()->DB_CheckUpdate(*connect(), true, true);
+
+    EXPECT_EQ(rows(query), made);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StructureCheck, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

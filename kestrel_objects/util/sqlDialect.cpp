@@ -124,6 +124,7 @@ constexpr SqlDialect kMSSQL = {
     .plainTextLimit = 0,
     .tableSchemas = true,
     .indexNamesPerSchema = false,
+    .textsEqualWithoutCaseAlone = false,
     .rowLimit = SqlDialect::RowLimit::Top,
     .iifAsCase = true,
     .decode = SqlDialect::Decode::Case,
@@ -226,6 +227,7 @@ constexpr SqlDialect kJet351 = {
     // A Jet file has no schemas.
     .tableSchemas = false,
     .indexNamesPerSchema = false,
+    .textsEqualWithoutCaseAlone = false,
     .rowLimit = SqlDialect::RowLimit::Top,
     .iifAsCase = false,
     .decode = SqlDialect::Decode::NestedIif,
@@ -358,6 +360,7 @@ constexpr SqlDialect kODBC = {
     // A schema is a database of the same server.
     .tableSchemas = true,
     .indexNamesPerSchema = false,
+    .textsEqualWithoutCaseAlone = false,
     // MySQL knows neither TOP nor FIRST: the limit closes the statement.
     .rowLimit = SqlDialect::RowLimit::Limit,
     .iifAsCase = true,
@@ -477,6 +480,7 @@ constexpr SqlDialect kOracle = {
     .plainTextLimit = 4000,
     .tableSchemas = true,
     .indexNamesPerSchema = true,
+    .textsEqualWithoutCaseAlone = false,
     .rowLimit = SqlDialect::RowLimit::Rownum,
     .iifAsCase = true,
     .decode = SqlDialect::Decode::AsWritten,
@@ -601,6 +605,7 @@ constexpr SqlDialect kSQLite = {
     // library never attaches.
     .tableSchemas = false,
     .indexNamesPerSchema = true,
+    .textsEqualWithoutCaseAlone = true,
     .rowLimit = SqlDialect::RowLimit::Limit,
     // SQLite has iif() of its own.
     .iifAsCase = false,
@@ -704,6 +709,7 @@ constexpr SqlDialect kOther = {
     .plainTextLimit = 0,
     .tableSchemas = false,
     .indexNamesPerSchema = false,
+    .textsEqualWithoutCaseAlone = false,
     .rowLimit = SqlDialect::RowLimit::First,
     .iifAsCase = false,
     .decode = SqlDialect::Decode::AsWritten,

@@ -208,6 +208,11 @@ struct SqlDialect {
     bool tableSchemas;
     /// Index names are shared by every table of the schema, not kept per table.
     bool indexNamesPerSchema;
+    /// The library's text columns take two texts for one only when they are
+    /// equal without regard to case (QString's comparison), as SQLite's
+    /// NOCASE on the library's handle does; elsewhere a collation may also
+    /// take an accent, a width or a blank for another text.
+    bool textsEqualWithoutCaseAlone;
 
     // --- query composition ---------------------------------------------------
     /// How a row limit is written: "TOP n" or "FIRST n" after SELECT, a
