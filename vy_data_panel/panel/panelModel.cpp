@@ -203,12 +203,13 @@ int16_t ctlVyDataPanel::Impl::GetParentLevel(const clsDataSource &source) const
 bool ctlVyDataPanel::Impl::IsDataControl(const QWidget *control, bool enabledAndVisible) const
 {
     if (!control) return false;
-    const bool custom = IsCustomControl(control);
-    const QString type = panelTypeName(control);
-    const bool excluded = QString::fromLatin1(kNonEditorTypes).contains(QLatin1Char(',') + type + QLatin1Char(','));
+    // Asked of every control of the panel at each arrangement: the Tag decides
+    // most of them, the type and the label only those it lets through.
     const QString tag = ui::Tag(control);
     if (tag.isEmpty() || !isNumeric(tag)) return false;
-    if (excluded && !custom) return false;
+    const QString type = panelTypeName(control);
+    const bool excluded = QString::fromLatin1(kNonEditorTypes).contains(QLatin1Char(',') + type + QLatin1Char(','));
+    if (excluded && !IsCustomControl(control)) return false;
     if (enabledAndVisible) return control->isEnabled() && control->isVisibleTo(q);
     return true;
 }
