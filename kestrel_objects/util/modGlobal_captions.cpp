@@ -90,10 +90,15 @@ QString ConvertNameToCaption(const QString &name, bool abbreviate, Kestrel_Local
 
 QString AbbreviateCaption(QString &caption, Kestrel_LocaleLanguage language)
 {
+    // Asked of every column's caption: the words are tried in place, and the
+    // texts of the replacement made only for the one that leads the caption.
     const auto tryTable = [&caption](const auto &table) {
         for (const Abbreviation &a : table) {
+            const QStringView word(a.word);
+            if (word.size() >= caption.size() || !caption.startsWith(word, Qt::CaseInsensitive)) continue;
             const QString letters = QStringLiteral("(") + QString::fromUtf16(a.letters) + QStringLiteral(")");
-            if (ReplaceCaptionPrefix(caption, QString::fromUtf16(a.word), letters)) return;
+            ReplaceCaptionPrefix(caption, word.toString(), letters);
+            return;
         }
     };
     if (language == ollItalian) tryTable(kItalianAbbreviations);

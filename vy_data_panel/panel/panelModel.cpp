@@ -83,25 +83,30 @@ bool nameInList(const QString &name, const QString &list)
     // A composition asks this of every field against lists that grow with
     // the editors made: each item is compared in place, as its upper case
     // is the same part of the list's upper case. Only an item with other
-    // letters than ASCII is put in upper case on its own ("ß" is "SS").
-    const QString wanted = name.toUpper();
+    // letters than ASCII is put in upper case on its own ("ß" is "SS"), and
+    // the name only when it has such letters or meets such an item.
+    const auto ascii = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    const bool asciiName = ascii(name);
+    QString wanted;
+    if (!asciiName) wanted = name.toUpper();
     const QStringView items(list);
     for (qsizetype start = 0;;) {
         qsizetype end = items.indexOf(QLatin1Char(','), start);
         if (end < 0) end = items.size();
         const QStringView item = items.sliced(start, end - start);
-        if (std::all_of(item.begin(), item.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-            if (item.size() == wanted.size()) {
+        if (ascii(item)) {
+            const QStringView target = asciiName ? QStringView(name) : QStringView(wanted);
+            if (item.size() == target.size()) {
                 qsizetype i = 0;
-                while (i < item.size()) {
-                    const char16_t c = item[i].unicode();
-                    if ((c >= u'a' && c <= u'z' ? c - 32 : c) != wanted[i].unicode()) break;
-                    ++i;
-                }
+                while (i < item.size() && upper(item[i].unicode()) == upper(target[i].unicode())) ++i;
                 if (i == item.size()) return true;
             }
-        } else if (item.toString().toUpper() == wanted) {
-            return true;
+        } else {
+            if (asciiName && wanted.isNull()) wanted = name.toUpper();
+            if (item.toString().toUpper() == wanted) return true;
         }
         if (end == items.size()) return false;
         start = end + 1;
@@ -203,12 +208,13 @@ int16_t ctlVyDataPanel::Impl::GetParentLevel(const clsDataSource &source) const
 bool ctlVyDataPanel::Impl::IsDataControl(const QWidget *control, bool enabledAndVisible) const
 {
     if (!control) return false;
-    const bool custom = IsCustomControl(control);
-    const QString type = panelTypeName(control);
-    const bool excluded = QString::fromLatin1(kNonEditorTypes).contains(QLatin1Char(',') + type + QLatin1Char(','));
+    // Asked of every control of the panel at each arrangement: the Tag decides
+    // most of them, the type and the label only those it lets through.
     const QString tag = ui::Tag(control);
     if (tag.isEmpty() || !isNumeric(tag)) return false;
-    if (excluded && !custom) return false;
+    const QString type = panelTypeName(control);
+    const bool excluded = QString::fromLatin1(kNonEditorTypes).contains(QLatin1Char(',') + type + QLatin1Char(','));
+    if (excluded && !IsCustomControl(control)) return false;
     if (enabledAndVisible) return control->isEnabled() && control->isVisibleTo(q);
     return true;
 }

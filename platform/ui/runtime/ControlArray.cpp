@@ -7,6 +7,9 @@
 #include <QMetaProperty>
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -39,20 +42,59 @@ int controlIndex(const QObject *element)
     return v.isValid() ? v.toInt() : -1;
 }
 
+namespace {
+
+// Which of the element's properties take the template's, and where the
+// template holds each: the same for every element of two classes, worked out
+// once for them (an array loads element after element of one class).
+struct PropertyCopy {
+    int to = 0;
+    int from = 0;
+    bool pixmap = false;
+};
+
+struct CopyPlan {
+    bool made = false;
+    int toCount = 0;
+    int fromCount = 0;
+    std::vector<PropertyCopy> copies;
+};
+
+CopyPlan makeCopyPlan(const QMetaObject *fromMo, const QMetaObject *toMo)
+{
+    CopyPlan plan{true, toMo->propertyCount(), fromMo->propertyCount(), {}};
+    for (int i = 0; i < toMo->propertyCount(); ++i) {
+        const QMetaProperty p = toMo->property(i);
+        if (!p.isWritable() || !p.isStored() || isOwnProperty(p.name())) continue;
+        const int fromIndex = fromMo->indexOfProperty(p.name());
+        if (fromIndex < 0) continue;
+        plan.copies.push_back({i, fromIndex, qstrcmp(p.name(), "pixmap") == 0});
+    }
+    return plan;
+}
+
+const CopyPlan &copyPlan(const QMetaObject *fromMo, const QMetaObject *toMo)
+{
+    thread_local std::map<std::pair<const QMetaObject *, const QMetaObject *>, CopyPlan> plans;
+    CopyPlan &plan = plans[{fromMo, toMo}];
+    // A class whose properties are made while it runs counts them anew.
+    if (!plan.made || plan.toCount != toMo->propertyCount() || plan.fromCount != fromMo->propertyCount())
+        plan = makeCopyPlan(fromMo, toMo);
+    return plan;
+}
+
+} // namespace
+
 void copyElementProperties(const QObject *from, QObject *to)
 {
-    const QMetaObject *mo = to->metaObject();
-    for (int i = 0; i < mo->propertyCount(); ++i) {
-        const QMetaProperty p = mo->property(i);
-        if (!p.isWritable() || !p.isStored() || isOwnProperty(p.name())) continue;
+    const QMetaObject *toMo = to->metaObject();
+    const QMetaObject *fromMo = from->metaObject();
+    for (const PropertyCopy &c : copyPlan(fromMo, toMo).copies) {
         // A label's text and picture are one content: writing the template's
         // empty picture would erase the text just copied.
-        if (qstrcmp(p.name(), "pixmap") == 0 && qobject_cast<const QLabel *>(from) &&
-            static_cast<const QLabel *>(from)->pixmap().isNull())
+        if (c.pixmap && qobject_cast<const QLabel *>(from) && static_cast<const QLabel *>(from)->pixmap().isNull())
             continue;
-        const int fromIndex = from->metaObject()->indexOfProperty(p.name());
-        if (fromIndex < 0) continue;
-        p.write(to, from->metaObject()->property(fromIndex).read(from));
+        toMo->property(c.to).write(to, fromMo->property(c.from).read(from));
     }
     for (const QByteArray &name : from->dynamicPropertyNames()) {
         if (name.startsWith("_q_") || name == kIndexProperty) continue;

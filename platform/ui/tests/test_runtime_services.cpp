@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -187,6 +188,74 @@ TEST(ControlArrayOfComboBoxes, ALoadedBoxIsOfItsTemplatesStyle)
         const bool list = style == ui::vbComboDropdownList;
         EXPECT_EQ(seen.contains(u"error 380"_s), list);
         EXPECT_EQ(seen.contains(u"text box 0"_s), list);
+    }
+}
+
+// The copy takes each property from where the template's own class holds
+// it, whatever templates of other classes were copied before into elements
+// of the same class, and a label's empty picture stays out of it per template.
+TEST(ElementPropertyCopy, EachTemplateGivesItsOwnValuesWhateverWasCopiedBefore)
+{
+    Form form;
+    auto *labelTemplate = new QLabel(&form);
+    labelTemplate->setText(u"Descrizione"_s);
+    labelTemplate->setWordWrap(true);
+    auto *pictured = new QLabel(&form);
+    QPixmap picture(4, 4);
+    picture.fill(Qt::red);
+    pictured->setPixmap(picture);
+    auto *boxTemplate = new QLineEdit(&form);
+    boxTemplate->setText(u"Prezzo"_s);
+    boxTemplate->setMaxLength(12);
+    boxTemplate->setReadOnly(true);
+    auto *checkTemplate = new QCheckBox(&form);
+    checkTemplate->setText(u"Attivo"_s);
+    checkTemplate->setChecked(true);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto *label = new QLabel(&form);
+        copyElementProperties(labelTemplate, label);
+        EXPECT_EQ(label->text(), u"Descrizione"_s);
+        EXPECT_TRUE(label->wordWrap());
+
+        // A template of another class into the same class of element.
+        auto *fromBox = new QLabel(&form);
+        copyElementProperties(boxTemplate, fromBox);
+        EXPECT_EQ(fromBox->text(), u"Prezzo"_s);
+        EXPECT_FALSE(fromBox->wordWrap());
+
+        auto *fromCheck = new QLabel(&form);
+        copyElementProperties(checkTemplate, fromCheck);
+        EXPECT_EQ(fromCheck->text(), u"Attivo"_s);
+
+        // The same template class, now with a picture: it is copied.
+        auto *withPicture = new QLabel(&form);
+        withPicture->setText(u"Codice"_s);
+        copyElementProperties(pictured, withPicture);
+        EXPECT_FALSE(withPicture->pixmap().isNull());
+
+        auto *box = new QLineEdit(&form);
+        copyElementProperties(boxTemplate, box);
+        EXPECT_EQ(box->text(), u"Prezzo"_s);
+        EXPECT_EQ(box->maxLength(), 12);
+        EXPECT_TRUE(box->isReadOnly());
+
+        auto *boxFromCheck = new QLineEdit(&form);
+        copyElementProperties(checkTemplate, boxFromCheck);
+        EXPECT_EQ(boxFromCheck->text(), u"Attivo"_s);
+        EXPECT_EQ(boxFromCheck->maxLength(), 32767);
+        EXPECT_FALSE(boxFromCheck->isReadOnly());
+
+        // Templates change between loads: the values are those of the moment.
+        labelTemplate->setText(u"Note"_s);
+        labelTemplate->setWordWrap(false);
+        auto *later = new QLabel(&form);
+        copyElementProperties(labelTemplate, later);
+        EXPECT_EQ(later->text(), u"Note"_s);
+        EXPECT_FALSE(later->wordWrap());
+        labelTemplate->setText(u"Descrizione"_s);
+        labelTemplate->setWordWrap(true);
     }
 }
 
