@@ -143,13 +143,12 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
     if (wasClosed) ds.RefreshIfNeeded();
     const auto containerTable = reference->ContainerTable();
     const Kestrel_DatabaseType dbType = cn->ProviderType();
-    QString criteria;
     // A row not yet written has no containers in the database.
-    if (ds.RowInvalid()
-        || (ds.RowAdding() && reference->CustomCrossRefTableName().isEmpty()
-            && !reference->DisableDBReferentialIntegrity()))
-        criteria = containerTable->GetOIDQueryCriteriaEx(com::Variant::null(), true, omcMatchEqual, false, dbType);
-    else
+    const bool noneStored = ds.RowInvalid()
+                            || (ds.RowAdding() && reference->CustomCrossRefTableName().isEmpty()
+                                && !reference->DisableDBReferentialIntegrity());
+    QString criteria;
+    if (!noneStored)
         criteria = reference->GetContainerQuerySelectionEx(ds.ColValue(reference->LinkedReferenceOID()->Name()), true,
                                                            dbType, {}, {});
 
@@ -157,6 +156,10 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
     if (ds.RowAdding() && d.links.container() && d.links.containerReference()
         && d.links.containerReference()->Name() == reference->Name())
         result = d.links.container();
+    // A new row's own container serves without the selection of none, which
+    // each rule of the row asking for the document would compose again.
+    if (noneStored && !result)
+        criteria = containerTable->GetOIDQueryCriteriaEx(com::Variant::null(), true, omcMatchEqual, false, dbType);
     if (!result) {
         if (!where.isEmpty()) criteria = QLatin1Char('(') + criteria + QStringLiteral(") AND (") + where + QLatin1Char(')');
         if (boundContainerServes(ds, *reference, criteria, completeInfo, useCache, link, readOnly))

@@ -245,8 +245,18 @@ bool insertedRowHoldsStored(clsDataSource &ds, const ado::RecordsetPtr &record, 
     const QString keyName = table->OIDColumnName();
     // The fields are those the text names before its first FROM: a
     // subquery among them is a field of no column, which decides alone.
-    const qsizetype from = sql.indexOf(QStringLiteral(" FROM "), 0, Qt::CaseInsensitive);
-    const QString selected = from < 0 ? sql : sql.left(from);
+    // The text is looked through only once a field asks it: a joined
+    // query's first field, of another table, answers before.
+    QString selected;
+    bool cut = false;
+    const auto selectedText = [&]() -> const QString & {
+        if (!cut) {
+            const qsizetype from = sql.indexOf(QStringLiteral(" FROM "), 0, Qt::CaseInsensitive);
+            selected = from < 0 ? sql : sql.left(from);
+            cut = true;
+        }
+        return selected;
+    };
     const auto fields = record->Fields();
     const int n = fields->Count();
     std::shared_ptr<clsDefColumn> column;
@@ -261,7 +271,7 @@ bool insertedRowHoldsStored(clsDataSource &ds, const ado::RecordsetPtr &record, 
         // A field the query reads from another table or works out is not
         // updatable; a column it reads twice may be read under another name.
         if (!(field->Attributes() & ado::adFldUpdatable) || !columns->ExistEx(name, false, column) || !column
-            || column->Autoincrement() || !datasource::storedAsWritten(*column) || timesNamed(selected, name) > 1)
+            || column->Autoincrement() || !datasource::storedAsWritten(*column) || timesNamed(selectedText(), name) > 1)
             return false;
         if (value.isNullish()) {
             if (column->Required()) return false;

@@ -172,8 +172,11 @@ QString listPriceRoadKey(clsDataSource &row, clsDataSource &document, const com:
 
 // The article's prices the roads read, the selling price first; a road
 // reads the first of them: none, the selling price or all.
-constexpr const char *kArticlePrices[] = {"PrezzoVendita", "PrezzoAcquistoMedio", "PrezzoAcquisto",
-                                          "CostoOneriUnitario", "ImportoTasseUnitario"};
+// Kept texts: a column is found by the very text it was read by before,
+// and every ask of a price reads them.
+const QString kArticlePrices[] = {kPrezzoVendita, QStringLiteral("PrezzoAcquistoMedio"),
+                                  QStringLiteral("PrezzoAcquisto"), QStringLiteral("CostoOneriUnitario"),
+                                  QStringLiteral("ImportoTasseUnitario")};
 
 int pricesRead(PriceInputs inputs)
 {
@@ -184,7 +187,7 @@ QStringList articlePrices(const clsDataSource &row, int count)
 {
     QStringList prices;
     for (int i = 0; i < count; ++i)
-        prices << QString::number(amount(row, QString::fromLatin1(kArticlePrices[i])).scaled);
+        prices << QString::number(amount(row, kArticlePrices[i]).scaled);
     return prices;
 }
 

@@ -12,11 +12,19 @@ namespace quorvik::tables {
 
 void saleAmountsAfterField(clsDataSource &row, const QString &column, const QString &quantity, bool warehouse)
 {
-    const QString amount = QStringLiteral("Importo");
-    if (column == quantity || column == u"PrezzoUnitario" || column == u"PercentualeSconto"
-        || column == u"TipoArrotondamento") {
+    // Every field event of a row comes here: the names are compared as
+    // whole texts, without measuring a literal at each call.
+    static const QString amount = QStringLiteral("Importo");
+    static const QString unitPrice = QStringLiteral("PrezzoUnitario");
+    static const QString discount = QStringLiteral("PercentualeSconto");
+    static const QString rounding = QStringLiteral("TipoArrotondamento");
+    static const QString exempt = QStringLiteral("IVAEsente");
+    static const QString vat = QStringLiteral("ImportoIVA");
+    static const QString finalAmount = QStringLiteral("ImportoFinale");
+    static const QString finalPrice = QStringLiteral("PrezzoUnitarioFinale");
+    if (column == quantity || column == unitPrice || column == discount || column == rounding) {
         modGlobal::Calculate_ImportoVendita(row, quantity);
-    } else if ((column == u"IVAEsente" || column == amount)
+    } else if ((column == exempt || column == amount)
                && !modGlobal::anyHeld(row, {modGlobal::locks::VerifyRound_ImportoFinale,
                                             modGlobal::locks::Round_ImportoFinale})) {
         const com::Currency typed = row.ColValueNum(amount).toCurrency();
@@ -25,11 +33,11 @@ void saleAmountsAfterField(clsDataSource &row, const QString &column, const QStr
         modGlobal::Calculate_IVA(row, false, quantity);
     }
 
-    if (column == amount || column == u"ImportoIVA" || column == u"TipoArrotondamento")
+    if (column == amount || column == vat || column == rounding)
         modGlobal::Round_ImportoFinale(row, quantity);
-    else if (column == u"ImportoFinale")
+    else if (column == finalAmount)
         modGlobal::VerifyRound_ImportoFinale(row, quantity);
-    if (column == u"PrezzoUnitarioFinale") modGlobal::VerifyRound_PrezzoFinale(row, quantity);
+    if (column == finalPrice) modGlobal::VerifyRound_PrezzoFinale(row, quantity);
 }
 
 } // namespace quorvik::tables

@@ -33,6 +33,9 @@ const QString kStock = QStringLiteral("Quantità");
 const QString kUnloaded = QStringLiteral("QuantitàTotaleScarichi");
 const QString kSales = QStringLiteral("ImportoTotaleVendite");
 const QString kTipologia = QStringLiteral("Tipologia");
+const QString kPrezzoVendita = QStringLiteral("PrezzoVendita");
+const QString kIgnoraListini = QStringLiteral("IgnoraListiniPredefiniti");
+const QString kTipoRegolaPrezzo = QStringLiteral("TipoRegolaPrezzo");
 
 constexpr int32_t kStockedArticle = 0;
 
@@ -55,7 +58,7 @@ void moveStock(clsDataSource &ds, int sign)
 void listPrice(clsDataSource &ds, SaleRowKind kind)
 {
     if (kind == SaleRowKind::Free)
-        ds.setColValue(kPrezzoUnitario, ds.ColValueNum(QStringLiteral("PrezzoVendita")).toDouble());
+        ds.setColValue(kPrezzoUnitario, ds.ColValueNum(kPrezzoVendita).toDouble());
     else
         ds.setColValue(kPrezzoUnitario, modGlobal::GetPrezzoListino(ds, QStringLiteral("Vendite")));
 }
@@ -144,7 +147,7 @@ void afterSaleRowField(clsDataSource &ds, const QString &column, SaleRowKind kin
     if (warehouse && column == kPrezzoUnitario) refusePriceAboveMaximum(ds);
 
     const bool newRow = ds.RowAdding() || ds.RowAdded();
-    if (column == u"PrezzoVendita" || (warehouse && column == u"IgnoraListiniPredefiniti")
+    if (column == kPrezzoVendita || (warehouse && column == kIgnoraListini)
         || (column == kArrotondamento && ds.ColValueStr(kRiferimento).isEmpty() && newRow))
         listPrice(ds, kind);
 
@@ -152,7 +155,7 @@ void afterSaleRowField(clsDataSource &ds, const QString &column, SaleRowKind kin
     else if (column == kImporto) modGlobal::AddToTotal(ds, kSales, ds.ColValueNum(kImporto).toCurrency());
 
     saleAmountsAfterField(ds, column, kQuantita, warehouse);
-    if (column == u"TipoRegolaPrezzo") modGlobal::ApplyRegoleFascePrezzo(ds);
+    if (column == kTipoRegolaPrezzo) modGlobal::ApplyRegoleFascePrezzo(ds);
 }
 
 void takeBackSaleRow(clsDataSource &ds)
