@@ -306,6 +306,17 @@ bool rowUnwrittenSinceRead(clsDataSource &ds, const clsConnection &cn, const com
     return clsConnectionLibrary::RowUnwrittenSince(cn, *ds.Table(), oid, record->ReadGeneration());
 }
 
+/// The record holds what its own last write of the row read back, and in
+/// the same snapshot only the library's own writes of other rows of the
+/// table have changed it since: a document's header rewritten after each
+/// of its rows finds itself as it stored itself.
+bool rowUnwrittenSinceReadBack(clsDataSource &ds, const clsConnection &cn, const com::Variant &oid)
+{
+    uint64_t since = 0;
+    return Access::d(ds).rowChanges.readBackStands(oid, &since)
+           && clsConnectionLibrary::RowUnwrittenSince(cn, *ds.Table(), oid, since);
+}
+
 } // namespace
 
 void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
@@ -347,7 +358,8 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
     // transaction they were read in, on an engine whose transaction reads
     // one snapshot: the stored row is the row read, which the check would
     // find unchanged.
-    if (readRowStands(ds, *cn) || rowUnwrittenSinceRead(ds, *cn, oid)) return;
+    if (readRowStands(ds, *cn) || rowUnwrittenSinceRead(ds, *cn, oid) || rowUnwrittenSinceReadBack(ds, *cn, oid))
+        return;
     QString text;
     double stored = 0;
     if (!TestRowSignature(ds, text, stored)) return;

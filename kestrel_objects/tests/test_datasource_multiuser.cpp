@@ -5,6 +5,7 @@
 // same column, so that nothing is overwritten unseen.
 
 #include "multiuser_fixture.h"
+#include "statement_log.h"
 
 #include "util/modGlobal_errors.h"
 
@@ -307,6 +308,71 @@ TEST_P(DataSourceMultiUser, InsideATransactionARowChangedByAStatementSinceTheRea
     EXPECT_EQ(price(QStringLiteral("T2")), 8.0);
     EXPECT_EQ(price(QStringLiteral("T3")), 5.0);
     EXPECT_EQ(price(QStringLiteral("T4")), 4.0);
+}
+
+// Inside a transaction, a row its own data source wrote and read back,
+// written again after the library wrote another row of its table (as a
+// document's header is after each of its rows), is not asked for its
+// stored signature; a statement's change of it since the read-back is
+// refused, and so, after the commit, is another workstation's.
+TEST_P(DataSourceMultiUser, InsideATransactionARowWrittenAndReadBackIsWrittenAgainUnaskedUnlessChangedSince)
+{
+    kotest::StatementLog::install();
+    for (const char *code : {"T1", "T2"}) addArticle(QString::fromLatin1(code));
+    auto mine = workstation(oloLockNone, vybTrue);
+    login(*mine, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+    auto header = articoli->GetDataSource(mine, oqoComplete, false, QStringLiteral("Codice = 'T1'"));
+    ASSERT_TRUE(header->RowFirst());
+    auto other = articleRow(mine, "T2");
+    const auto write = [](const std::shared_ptr<clsDataSource> &ds, double price) {
+        ds->setColValue(QStringLiteral("Prezzo"), Variant(price));
+        ds->UpdateRow();
+    };
+    const auto refused = [&](const char *user, const char *what) {
+        try {
+            write(header, 9.0);
+            ADD_FAILURE() << what << ": a price written since the row was read back was overwritten";
+        } catch (const com::ComError &e) {
+            EXPECT_EQ(e.number(), modGlobal::kCancelledErrorNumber) << what << ": " << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("Ultima modifica dell'utente [%1]").arg(QLatin1String(user))))
+                << what << ": " << e.description().toStdString();
+        }
+        header->CancelRowIfNeeded();
+    };
+
+    mine->BeginTrans(false);
+    // Written as a document's header is at its opening and after its first row.
+    write(header, 1.0);
+    write(other, 1.2);
+    write(header, 1.5);
+    for (const double price : {2.0, 3.0}) {
+        write(other, price);
+        const kotest::StatementLog log(*mine, kind());
+        write(header, price + 0.5);
+        EXPECT_EQ(log.count({QStringLiteral("SELECT vy_Signature")}), 0) << price;
+    }
+    EXPECT_EQ(header->ColValueNum(QStringLiteral("Prezzo")).toDouble(), 3.5);
+    write(other, 4.0);
+    mine->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET Prezzo = 5, vy_Signature = %1 WHERE Codice = 'T1'")
+                                 .arg(mine->GetCurrentSignature(), 0, 'f', 11));
+    refused("mario", "changed by a statement");
+    mine->CommitTrans();
+    EXPECT_EQ(price(QStringLiteral("T1")), 5.0);
+    EXPECT_EQ(price(QStringLiteral("T2")), 4.0);
+
+    header->Refresh();
+    ASSERT_TRUE(header->RowFirst());
+    write(header, 6.0);
+    auto luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    ASSERT_EQ(luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
+    ASSERT_EQ(luigi->send(QStringLiteral("set T1 Prezzo 7")), QStringLiteral("ok"));
+    mine->BeginTrans(false);
+    write(other, 8.0);
+    refused("luigi", "changed by another workstation after the commit");
+    mine->CommitTrans();
+    EXPECT_EQ(price(QStringLiteral("T1")), 7.0);
+    EXPECT_EQ(price(QStringLiteral("T2")), 8.0);
+    luigi->send(QStringLiteral("exit"));
 }
 
 // The signature asked of the database is the edited row's own: its
