@@ -131,6 +131,10 @@ QString SqliteConnection::quoteIdentifier(const QString &name) const { return ad
 void SqliteConnection::fail(int rc, const QString &sql)
 {
     forgetFollowedOnceEnded();
+    // A statement the engine refused may leave the transaction open in name
+    // only, its writes rolled back with their changes of the schema (a
+    // RELEASE of the savepoint that began it, on a full disk).
+    if (m_followedOwnChanges && sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE) forgetSchema();
     if (m_fileGone) {
         m_fileGone = false;
         ComError e(EngineErrors::kGeneric, kSource,

@@ -182,6 +182,7 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
     // the search.
     const int64_t version = schemaVersion();
     if (m_reportScan.version != version) {
+        readingAnew();
         m_reportScan = {};
         keepSchemaRows(QStringLiteral("SELECT name, type, sql, tbl_name, rowid FROM sqlite_master "
                                       "WHERE type IN ('table','view','index')"));
@@ -283,6 +284,15 @@ void SqliteConnection::forgetFollowedOnceEnded()
     if (!m_followedOwnChanges || inTransaction()) return;
     m_followedOwnChanges = false;
     forgetSchema();
+}
+
+void SqliteConnection::readingAnew()
+{
+    // A new version while the transaction writes is one of its own making,
+    // by a text that may not tell it (statistics SQLite gathers into a table
+    // of its own, a change after a failing statement): a rollback puts it
+    // back. At a version already read the schema is what it was then.
+    if (sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE) m_followedOwnChanges = true;
 }
 
 void SqliteConnection::ownSchemaChange()

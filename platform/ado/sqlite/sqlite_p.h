@@ -217,6 +217,9 @@ private:
     /// A change of the schema this connection made: what it had read is
     /// forgotten, and what it reads till its transaction ends is too then.
     void ownSchemaChange();
+    /// The schema is read at a version other than the one kept: while the
+    /// transaction writes, what is read is read again once it has ended.
+    void readingAnew();
     /// The schema's version as this connection sees it.
     int64_t schemaVersion();
     /// Whether the schema's kept readings may follow a change this
@@ -346,8 +349,9 @@ private:
     QHash<QByteArray, ado::sqlite::DeclaredType> m_declaredTypes;
     uint64_t m_schemaGeneration = 0;
     // What this connection read of the schema after its own change inside
-    // the open transaction: a rollback puts the schema's version back, which
-    // another connection's changes can then reach again over another schema.
+    // the open transaction, or at a new version while it wrote: a rollback
+    // puts the schema's version back, which another connection's changes
+    // can then reach again over another schema.
     bool m_followedOwnChanges = false;
     bool m_walWhileOpen = false;
     // The file the path named when it was opened.
