@@ -329,8 +329,8 @@ void changeElsewhereUpTo(ado::engine::Connection &other, const QString &change, 
 
 TEST_F(SqliteOwnChanges, WhatIsReadAfterAnyChangeOfTheSchemaInATransactionIsReadAgainOnceItIsRolledBack)
 {
-    // Changes the statement road does not tell apart from other texts, or
-    // that SQLite makes of its own: the readings taken after them stand at a
+    // Changes inside texts of several statements, and one SQLite makes of
+    // its own that no text names: the readings taken after them stand at a
     // version the rollback takes back and another connection then reaches.
     struct Case {
         const char *what, *change; // naming <old>, the older table, and <draft>
