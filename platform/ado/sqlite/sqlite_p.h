@@ -217,9 +217,10 @@ private:
     /// A change of the schema this connection made: what it had read is
     /// forgotten, and what it reads till its transaction ends is too then.
     void ownSchemaChange();
-    /// The schema is read at a version other than the one kept: while the
-    /// transaction writes, what is read is read again once it has ended.
-    void readingAnew();
+    /// The schema is read at `version`, other than the one kept: while the
+    /// transaction writes, what is read at a version not seen committed is
+    /// read again once it has ended.
+    void readingAnew(int64_t version);
     /// The schema's version as this connection sees it.
     int64_t schemaVersion();
     /// Whether the schema's kept readings may follow a change this
@@ -353,6 +354,8 @@ private:
     // puts the schema's version back, which another connection's changes
     // can then reach again over another schema.
     bool m_followedOwnChanges = false;
+    // The schema's version last read outside a writing transaction.
+    int64_t m_versionCommitted = -1;
     bool m_walWhileOpen = false;
     // The file the path named when it was opened.
     bool m_fileKnown = false;
