@@ -242,6 +242,13 @@ void SqliteConnection::useWal(int waitMs)
 
 bool SqliteConnection::isRowidAlias(const QString &table, const QString &column)
 {
+    // Kept while the schema stands: another connection may make the table
+    // again with another key between two descriptions.
+    const int64_t version = schemaVersion();
+    if (version != m_rowidAliasVersion) {
+        m_rowidAlias.clear();
+        m_rowidAliasVersion = version;
+    }
     const QString key = table.toLower() + QLatin1Char('\x1f') + column.toLower();
     auto it = m_rowidAlias.constFind(key);
     if (it != m_rowidAlias.constEnd()) return *it;

@@ -345,6 +345,7 @@ private:
     int64_t m_startedMs = -1;  // the statement's start on the coarse clock, -1 before any
     bool m_timedOut = false;
     QHash<QString, bool> m_rowidAlias;
+    int64_t m_rowidAliasVersion = -1;   // the schema's version m_rowidAlias was read at
     /// What the declared type texts of the columns described stand for: a
     /// few texts serve every column.
     QHash<QByteArray, ado::sqlite::DeclaredType> m_declaredTypes;

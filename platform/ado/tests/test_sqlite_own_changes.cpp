@@ -423,3 +423,35 @@ TEST_F(SqliteOwnChanges, ATableOfATransactionWhoseEndingTextTheEngineRefusedIsNo
         ++n;
     }
 }
+
+TEST_F(SqliteOwnChanges, AKeyColumnAnotherConnectionMadeAgainIsDescribedAsItStandsNow)
+{
+    // Whether a key column is the row id (numbered by the engine, not written)
+    // follows the table as it stands, whoever made it again meanwhile.
+    struct Case {
+        const char *before, *after;
+        bool rowIdBefore, rowIdAfter;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE Zone (id INTEGER PRIMARY KEY, Nome TEXT)", "CREATE TABLE Zone (id TEXT PRIMARY KEY, Nome TEXT)",
+         true, false},
+        {"CREATE TABLE Zone (id TEXT PRIMARY KEY, Nome TEXT)", "CREATE TABLE Zone (id INTEGER PRIMARY KEY, Nome TEXT)",
+         false, true},
+    };
+    auto other = open();
+    int n = 0;
+    for (const Case &c : cases) {
+        cn->execute(QString::fromUtf8(c.before));
+        auto first = cn->query(QStringLiteral("SELECT id, Nome FROM Zone"));
+        EXPECT_EQ(first->columns()[0].autoIncrement, c.rowIdBefore) << c.before;
+        first.reset();
+        other->execute(QStringLiteral("DROP TABLE Zone"));
+        other->execute(QString::fromUtf8(c.after));
+        // A text this connection has not run before.
+        auto later = cn->query(QStringLiteral("SELECT id, Nome, %1 FROM Zone").arg(++n));
+        EXPECT_EQ(later->columns()[0].autoIncrement, c.rowIdAfter) << c.after;
+        EXPECT_EQ(later->columns()[0].writable, !c.rowIdAfter) << c.after;
+        later.reset();
+        cn->execute(QStringLiteral("DROP TABLE Zone"));
+    }
+}
