@@ -6,6 +6,7 @@
 
 #include "ado/engine/Engine.h"
 #include "com/ComError.h"
+#include "testing/FileSizeLimit.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -13,11 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <ostream>
 #include <utility>
-
-#include <sys/resource.h>
 
 inline void PrintTo(const QString &s, std::ostream *os)
 {
@@ -54,30 +52,7 @@ inline void writeFileBytes(const QString &path, const QByteArray &bytes)
 
 namespace kotest {
 
-/// Files of this process may not grow past `bytes` while it lives: a write
-/// past it fails as on a full disk (EFBIG) and raises no signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
-};
+using quorviktest::FileSizeLimit;
 
 /// Creates the empty SQLite file `path`; the library's connection string that names it.
 inline QString newSqliteFile(const QString &path)

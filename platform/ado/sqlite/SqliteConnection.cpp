@@ -131,6 +131,10 @@ QString SqliteConnection::quoteIdentifier(const QString &name) const { return ad
 void SqliteConnection::fail(int rc, const QString &sql)
 {
     forgetFollowedOnceEnded();
+    // A statement the engine refused may leave the transaction open in name
+    // only, its writes rolled back with their changes of the schema (a
+    // RELEASE of the savepoint that began it, on a full disk).
+    if (m_followedOwnChanges && sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE) forgetSchema();
     if (m_fileGone) {
         m_fileGone = false;
         ComError e(EngineErrors::kGeneric, kSource,
@@ -238,6 +242,13 @@ void SqliteConnection::useWal(int waitMs)
 
 bool SqliteConnection::isRowidAlias(const QString &table, const QString &column)
 {
+    // Kept while the schema stands: another connection may make the table
+    // again with another key between two descriptions.
+    const int64_t version = schemaVersion();
+    if (version != m_rowidAliasVersion) {
+        m_rowidAlias.clear();
+        m_rowidAliasVersion = version;
+    }
     const QString key = table.toLower() + QLatin1Char('\x1f') + column.toLower();
     auto it = m_rowidAlias.constFind(key);
     if (it != m_rowidAlias.constEnd()) return *it;

@@ -182,6 +182,7 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
     // the search.
     const int64_t version = schemaVersion();
     if (m_reportScan.version != version) {
+        readingAnew(version);
         m_reportScan = {};
         keepSchemaRows(QStringLiteral("SELECT name, type, sql, tbl_name, rowid FROM sqlite_master "
                                       "WHERE type IN ('table','view','index')"));
@@ -237,7 +238,9 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
 int64_t SqliteConnection::schemaVersion()
 {
     // One text for every reader: after a change SQLite prepares it again once.
-    return rows(QStringLiteral("PRAGMA schema_version")).at(0).at(0).toLong();
+    const int64_t version = rows(QStringLiteral("PRAGMA schema_version")).at(0).at(0).toLong();
+    if (sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE) m_versionCommitted = version;
+    return version;
 }
 
 bool SqliteConnection::mayFollow(int8_t change) const
@@ -283,6 +286,18 @@ void SqliteConnection::forgetFollowedOnceEnded()
     if (!m_followedOwnChanges || inTransaction()) return;
     m_followedOwnChanges = false;
     forgetSchema();
+}
+
+void SqliteConnection::readingAnew(int64_t version)
+{
+    // A version other than the last one seen committed, while the transaction
+    // writes, may be one of its own making, by a text that may not tell it
+    // (statistics SQLite gathers into a table of its own, a change after a
+    // failing statement): a rollback puts it back. While the transaction
+    // writes no other connection commits, so the last committed version it
+    // finds is the schema as it began, nothing of its own in it.
+    if (version != m_versionCommitted && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE)
+        m_followedOwnChanges = true;
 }
 
 void SqliteConnection::ownSchemaChange()

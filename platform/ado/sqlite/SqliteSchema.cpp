@@ -24,6 +24,7 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tables(const QString 
     if (!onlyName.isEmpty()) {
         const int64_t version = schemaVersion();
         if (m_namedTables.version != version) {
+            readingAnew(version);
             m_namedTables.byName.clear();
             m_namedTables.version = version;
         }

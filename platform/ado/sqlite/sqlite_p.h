@@ -217,6 +217,10 @@ private:
     /// A change of the schema this connection made: what it had read is
     /// forgotten, and what it reads till its transaction ends is too then.
     void ownSchemaChange();
+    /// The schema is read at `version`, other than the one kept: while the
+    /// transaction writes, what is read at a version not seen committed is
+    /// read again once it has ended.
+    void readingAnew(int64_t version);
     /// The schema's version as this connection sees it.
     int64_t schemaVersion();
     /// Whether the schema's kept readings may follow a change this
@@ -341,14 +345,18 @@ private:
     int64_t m_startedMs = -1;  // the statement's start on the coarse clock, -1 before any
     bool m_timedOut = false;
     QHash<QString, bool> m_rowidAlias;
+    int64_t m_rowidAliasVersion = -1;   // the schema's version m_rowidAlias was read at
     /// What the declared type texts of the columns described stand for: a
     /// few texts serve every column.
     QHash<QByteArray, ado::sqlite::DeclaredType> m_declaredTypes;
     uint64_t m_schemaGeneration = 0;
     // What this connection read of the schema after its own change inside
-    // the open transaction: a rollback puts the schema's version back, which
-    // another connection's changes can then reach again over another schema.
+    // the open transaction, or at a new version while it wrote: a rollback
+    // puts the schema's version back, which another connection's changes
+    // can then reach again over another schema.
     bool m_followedOwnChanges = false;
+    // The schema's version last read outside a writing transaction.
+    int64_t m_versionCommitted = -1;
     bool m_walWhileOpen = false;
     // The file the path named when it was opened.
     bool m_fileKnown = false;

@@ -5,7 +5,9 @@
 
 #include "AdoTestSupport.h"
 #include "SqliteFileTest.h"
+#include "testing/FileSizeLimit.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 using namespace ado::engine;
@@ -303,4 +305,153 @@ TEST_F(SqliteOwnChanges, AnIndexNamedInATableTextIsFoundHoweverTheNameIsWritten)
     EXPECT_EQ(reporting("UnicoRiga"), QStringLiteral("Listini"));
     EXPECT_EQ(reporting("Chiave Doppia"), QStringLiteral("Listini"));
     EXPECT_EQ(reporting("Unico"), QString());
+}
+
+namespace {
+
+/// The schema's version a connection sees.
+int64_t versionOf(ado::engine::Connection &c)
+{
+    auto rs = c.query(QStringLiteral("PRAGMA schema_version"), {});
+    return rs->next() ? rs->value(0).toLong() : -1;
+}
+
+/// Another connection's changes, padded with tables of its own until the
+/// schema's version is `version`: what was read at that version under the
+/// taken-back schema would then pass for current.
+void changeElsewhereUpTo(ado::engine::Connection &other, const QString &change, int64_t version, const QString &pad)
+{
+    if (!change.isEmpty()) other.execute(change);
+    for (int k = 0; versionOf(other) < version; ++k) other.execute(QStringLiteral("CREATE TABLE %1_%2 (a)").arg(pad).arg(k));
+}
+
+} // namespace
+
+TEST_F(SqliteOwnChanges, WhatIsReadAfterAnyChangeOfTheSchemaInATransactionIsReadAgainOnceItIsRolledBack)
+{
+    // Changes inside texts of several statements, and one SQLite makes of
+    // its own that no text names: the readings taken after them stand at a
+    // version the rollback takes back and another connection then reaches.
+    struct Case {
+        const char *what, *change; // naming <old>, the older table, and <draft>
+        bool changeFails;
+        const char *elsewhere;     // another connection's change afterwards
+    };
+    const Case cases[] = {
+        {"a table made by a text of several statements that then fails", "CREATE TABLE <draft> (a); SELECT * FROM Manca", true,
+         "DROP TABLE <old>"},
+        {"a table dropped, not at the head of a text", "SELECT 1; DROP TABLE <old>", false, "CREATE TABLE <zeta> (a)"},
+        {"statistics gathered, which makes SQLite's own table", "ANALYZE", false, "DROP TABLE <old>"},
+    };
+    auto other = open();
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString old = QStringLiteral("Vecchia%1").arg(n), draft = QStringLiteral("Bozze%1").arg(n);
+        const QByteArray oldName = old.toUtf8(), draftName = draft.toUtf8(), key = ("ux_" + old).toUtf8();
+        const QString zeta = QStringLiteral("Zeta%1").arg(n);
+        const QByteArray zetaName = zeta.toUtf8();
+        const auto named = [&](const char *sql) {
+            return QString::fromUtf8(sql).replace(QLatin1String("<old>"), old).replace(QLatin1String("<draft>"), draft)
+                .replace(QLatin1String("<zeta>"), zeta);
+        };
+        cn->execute(QStringLiteral("CREATE TABLE %1 (a, CONSTRAINT ux_%1 UNIQUE (a))").arg(old));
+        EXPECT_TRUE(listed(oldName.constData())) << c.what;
+        cn->beginTransaction();
+        const QString change = named(c.change);
+        if (c.changeFails) {
+            EXPECT_THROW(cn->execute(change), com::ComError) << c.what;
+        } else {
+            cn->execute(change);
+        }
+        // Its own reading of the version first: a text prepared again after
+        // a change makes the connection forget what it read.
+        const int64_t inside = versionOf(*cn);
+        expectAsWhole({oldName.constData(), draftName.constData(), "sqlite_stat1"}, {key.constData()}, c.what);
+        cn->rollback();
+        changeElsewhereUpTo(*other, named(c.elsewhere), inside, QStringLiteral("Altra%1").arg(n));
+        EXPECT_EQ(versionOf(*other), inside) << c.what << ": the version read inside is reached";
+        expectAsWhole({oldName.constData(), draftName.constData(), zetaName.constData(), "sqlite_stat1"}, {key.constData()},
+                      c.what);
+        ++n;
+    }
+}
+
+TEST_F(SqliteOwnChanges, ATableOfATransactionWhoseEndingTextTheEngineRefusedIsNotSeenAfterwards)
+{
+    // A full disk refuses the text that ends the transaction and rolls it
+    // back, the table this connection made and followed with it.
+    struct Case {
+        const char *what, *begin, *end;
+    };
+    const Case cases[] = {
+        {"COMMIT", "BEGIN", "COMMIT"},
+        {"END", "BEGIN", "END"},
+        {"RELEASE of the savepoint that began it", "SAVEPOINT bozza", "RELEASE bozza"},
+    };
+    auto other = open();
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString draft = QStringLiteral("Bozze%1").arg(n), key = QStringLiteral("ux_Bozze%1").arg(n);
+        const QString load = QStringLiteral("Carico%1").arg(n), elsewhere = QStringLiteral("Altro%1").arg(n);
+        const QByteArray draftName = draft.toUtf8(), keyName = key.toUtf8(), elsewhereName = elsewhere.toUtf8();
+        cn->execute(QStringLiteral("CREATE TABLE %1 (t)").arg(load));
+        cn->execute(QString::fromUtf8(c.begin));
+        EXPECT_FALSE(listed(draftName.constData())) << c.what;
+        EXPECT_EQ(reporting(keyName.constData()), QString()) << c.what;
+        cn->execute(QStringLiteral("CREATE TABLE %1 (a, CONSTRAINT %2 UNIQUE (a))").arg(draft, key));
+        const int64_t inside = versionOf(*cn);
+        EXPECT_TRUE(listed(draftName.constData())) << c.what;
+        EXPECT_EQ(reporting(keyName.constData()), draft) << c.what;
+        cn->execute(QStringLiteral("INSERT INTO %1 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                   "WHERE i < 1000) SELECT randomblob(1000) FROM n").arg(load));
+        {
+            const quorviktest::FileSizeLimit full(rlim_t(QFileInfo(dir.filePath(QStringLiteral("engine.sqlite"))).size() + 65536));
+            EXPECT_THROW(cn->execute(QString::fromUtf8(c.end)), com::ComError) << c.what;
+        }
+        // The engine ends the transaction, or leaves it open in name only
+        // (a refused RELEASE) till the caller rolls it back.
+        changeElsewhereUpTo(*other, QStringLiteral("CREATE TABLE %1 (a, CONSTRAINT %2 UNIQUE (a))").arg(elsewhere, key),
+                            inside, QStringLiteral("Altra%1").arg(n));
+        EXPECT_EQ(versionOf(*other), inside) << c.what << ": the version read inside is reached";
+        EXPECT_FALSE(listed(draftName.constData())) << c.what;
+        EXPECT_EQ(reporting(keyName.constData()), elsewhere) << c.what;
+        expectAsWhole({draftName.constData(), elsewhereName.constData()}, {keyName.constData()}, c.what);
+        if (cn->inTransaction()) {
+            cn->rollback();
+            expectAsWhole({draftName.constData(), elsewhereName.constData()}, {keyName.constData()}, c.what);
+        }
+        ++n;
+    }
+}
+
+TEST_F(SqliteOwnChanges, AKeyColumnAnotherConnectionMadeAgainIsDescribedAsItStandsNow)
+{
+    // Whether a key column is the row id (numbered by the engine, not written)
+    // follows the table as it stands, whoever made it again meanwhile.
+    struct Case {
+        const char *before, *after;
+        bool rowIdBefore, rowIdAfter;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE Zone (id INTEGER PRIMARY KEY, Nome TEXT)", "CREATE TABLE Zone (id TEXT PRIMARY KEY, Nome TEXT)",
+         true, false},
+        {"CREATE TABLE Zone (id TEXT PRIMARY KEY, Nome TEXT)", "CREATE TABLE Zone (id INTEGER PRIMARY KEY, Nome TEXT)",
+         false, true},
+    };
+    auto other = open();
+    int n = 0;
+    for (const Case &c : cases) {
+        cn->execute(QString::fromUtf8(c.before));
+        auto first = cn->query(QStringLiteral("SELECT id, Nome FROM Zone"));
+        EXPECT_EQ(first->columns()[0].autoIncrement, c.rowIdBefore) << c.before;
+        first.reset();
+        other->execute(QStringLiteral("DROP TABLE Zone"));
+        other->execute(QString::fromUtf8(c.after));
+        // A text this connection has not run before.
+        auto later = cn->query(QStringLiteral("SELECT id, Nome, %1 FROM Zone").arg(++n));
+        EXPECT_EQ(later->columns()[0].autoIncrement, c.rowIdAfter) << c.after;
+        EXPECT_EQ(later->columns()[0].writable, !c.rowIdAfter) << c.after;
+        later.reset();
+        cn->execute(QStringLiteral("DROP TABLE Zone"));
+    }
 }
