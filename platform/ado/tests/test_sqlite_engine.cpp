@@ -322,6 +322,25 @@ TEST_F(SqliteEngine, TextComparesByTheFirstByteApartFoldedWhereverItStands)
             pairs.emplace_back(x + "B", x.toUpper() + "b");
         }
     }
+    // Texts of up to forty characters, letters in either case, the bytes
+    // around them and accented letters anywhere, the second a few changes
+    // away from the first (a fixed sequence, the same on every run).
+    const char *const pieces[] = {"a", "A", "m", "M", "z", "Z", "[", "`", "@", "{", " ", "\xc3\xa9", "\xc3\x89"};
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    for (int k = 0; k < 1500; ++k) {
+        QByteArray x;
+        const uint32_t length = next(41);
+        const bool accented = next(4) == 0;
+        for (uint32_t c = 0; c < length; ++c) x += pieces[next(accented ? 13 : 11)];
+        QByteArray y = x;
+        for (uint32_t change = next(3) + 1; change > 0 && !y.isEmpty(); --change)
+            y.replace(qsizetype(next(uint32_t(y.size()))), 1, pieces[next(11)]);
+        pairs.emplace_back(x, y);
+    }
     pairs.emplace_back("", "");
     pairs.emplace_back("", "a");
     pairs.emplace_back("Articolo 12345 di prova", "ARTICOLO 1234 DI PROVA");
@@ -335,7 +354,9 @@ TEST_F(SqliteEngine, TextComparesByTheFirstByteApartFoldedWhereverItStands)
                                                   "WHEN ? < ? COLLATE NOCASE THEN -1 ELSE 1 END"),
                                    params)
                                 .toLong());
-        EXPECT_EQ(got, nocaseByBytes(x, y)) << x.toStdString() << " | " << y.toStdString();
+        // The bytes the engine holds: a character cut by a change is made whole again.
+        EXPECT_EQ(got, nocaseByBytes(QString::fromUtf8(x).toUtf8(), QString::fromUtf8(y).toUtf8()))
+            << x.toStdString() << " | " << y.toStdString();
         if (HasFailure()) break;
     }
 }
