@@ -74,8 +74,8 @@ static int compareNoCase(void *, int n1, const void *a, int n2, const void *b)
     // the folding of QString::compare; from the first byte beyond ASCII on
     // QString compares the rest. A sort calls this for every pair it weighs,
     // and the pairs of ASCII texts are told apart by their first byte apart
-    // here; whatever else goes on in compareNoCaseFrom, so that this keeps
-    // no registers of its own.
+    // here; whatever else goes on in compareNoCaseFrom, so that this saves
+    // few registers of its own.
     const auto *x = static_cast<const unsigned char *>(a);
     const auto *y = static_cast<const unsigned char *>(b);
     const int n = std::min(n1, n2);
