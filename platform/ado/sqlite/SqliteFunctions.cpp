@@ -5,8 +5,13 @@
 
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <sqlite3.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ado::engine::sqlite {
 
@@ -25,17 +30,23 @@ static uint64_t lowerAscii(uint64_t w)
     return w | (upper >> 2);
 }
 
-static int compareNoCase(void *, int n1, const void *a, int n2, const void *b)
+// From byte `i` on (the start of a character: what precedes is ASCII) the
+// rest of each text is compared by QString, as the whole of it was before.
+[[gnu::noinline]] static int compareRestByQString(const unsigned char *x, int n1, const unsigned char *y, int n2, int i)
 {
-    // ASCII letters fold to lower case byte by byte, with the same order as
-    // the folding of QString::compare; from the first byte beyond ASCII on
-    // (always the start of a character, as what precedes is ASCII) the rest
-    // of each text is compared by QString, as the whole of it was before.
-    const auto *x = static_cast<const unsigned char *>(a);
-    const auto *y = static_cast<const unsigned char *>(b);
+    const QString restX = QString::fromUtf8(reinterpret_cast<const char *>(x + i), n1 - i);
+    const QString restY = QString::fromUtf8(reinterpret_cast<const char *>(y + i), n2 - i);
+    const int c = restX.compare(restY, Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+static unsigned foldAscii(unsigned c) { return c - 'A' < 26u ? c + ('a' - 'A') : c; }
+
+// The comparison from byte `i` on, what precedes folding alike: eight bytes
+// folded at a time while both are ASCII, then byte by byte.
+[[gnu::noinline]] static int compareNoCaseFrom(const unsigned char *x, int n1, const unsigned char *y, int n2, int i)
+{
     const int n = std::min(n1, n2);
-    int i = 0;
-    // Eight bytes at a time while both are ASCII.
     for (; i + 8 <= n; i += 8) {
         uint64_t wx, wy;
         std::memcpy(&wx, x + i, 8);
@@ -49,18 +60,56 @@ static int compareNoCase(void *, int n1, const void *a, int n2, const void *b)
         return bx < by ? -1 : 1;
     }
     for (; i < n; ++i) {
-        unsigned char cx = x[i], cy = y[i];
-        if ((cx | cy) & 0x80) {
-            const QString restX = QString::fromUtf8(reinterpret_cast<const char *>(x + i), n1 - i);
-            const QString restY = QString::fromUtf8(reinterpret_cast<const char *>(y + i), n2 - i);
-            const int c = restX.compare(restY, Qt::CaseInsensitive);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        }
-        if (cx >= 'A' && cx <= 'Z') cx += 'a' - 'A';
-        if (cy >= 'A' && cy <= 'Z') cy += 'a' - 'A';
-        if (cx != cy) return cx < cy ? -1 : 1;
+        const unsigned cx = x[i], cy = y[i];
+        if ((cx | cy) & 0x80) return compareRestByQString(x, n1, y, n2, i);
+        const unsigned fx = foldAscii(cx), fy = foldAscii(cy);
+        if (fx != fy) return fx < fy ? -1 : 1;
     }
     return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+}
+
+static int compareNoCase(void *, int n1, const void *a, int n2, const void *b)
+{
+    // ASCII letters fold to lower case byte by byte, with the same order as
+    // the folding of QString::compare; from the first byte beyond ASCII on
+    // QString compares the rest. A sort calls this for every pair it weighs,
+    // and the pairs of ASCII texts are told apart by their first byte apart
+    // here; whatever else goes on in compareNoCaseFrom, so that this saves
+    // few registers of its own.
+    const auto *x = static_cast<const unsigned char *>(a);
+    const auto *y = static_cast<const unsigned char *>(b);
+    const int n = std::min(n1, n2);
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, the same way.
+    for (; i + 16 <= n; i += 16) {
+        const __m128i vx = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
+        const __m128i vy = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + i));
+        if (_mm_movemask_epi8(_mm_or_si128(vx, vy))) break;
+        const unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(vx, vy))) & 0xffffu;
+        if (!differ) continue;
+        const int at = i + __builtin_ctz(differ);
+        const unsigned cx = foldAscii(x[at]), cy = foldAscii(y[at]);
+        if (cx != cy) return cx < cy ? -1 : 1;
+        break;
+    }
+#endif
+    for (; i + 8 <= n; i += 8) {
+        uint64_t wx, wy;
+        std::memcpy(&wx, x + i, 8);
+        std::memcpy(&wy, y + i, 8);
+        const uint64_t differ = wx ^ wy;
+        if ((wx | wy) & 0x8080808080808080ull) break;
+        if (!differ) continue;
+        // The bytes before the first that differs are the same: that byte
+        // decides, folded, unless the two are one letter in either case.
+        static_assert(std::endian::native == std::endian::little);
+        const int shift = __builtin_ctzll(differ) & ~7;
+        const unsigned cx = foldAscii(unsigned(wx >> shift) & 0xffu), cy = foldAscii(unsigned(wy >> shift) & 0xffu);
+        if (cx != cy) return cx < cy ? -1 : 1;
+        break;
+    }
+    return compareNoCaseFrom(x, n1, y, n2, i);
 }
 
 static void caseFunction(sqlite3_context *ctx, int, sqlite3_value **argv, bool upper)

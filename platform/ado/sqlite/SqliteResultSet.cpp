@@ -172,40 +172,6 @@ bool SqliteResultSet::utf8Text(int column, QByteArrayView &out) const
     return true;
 }
 
-namespace {
-
-/// A column's value as readTyped or byStorageClass gives it, turned into
-/// the row's item where the item is made: no Variant is made beside it and
-/// moved in.
-struct TypedItem {
-    sqlite3_value *v;
-    bool byStorage;
-    int type;
-    operator RowItem() const { return {byStorage ? byStorageClass(v) : readTyped(v, type), {}, false}; }
-};
-
-} // namespace
-
-void SqliteResultSet::readRow(std::vector<RowItem> &out) const
-{
-    // What utf8Text and value() give each column, its value taken from
-    // SQLite once.
-    sqlite3_stmt *s = m_stmt.get();
-    const std::vector<ColumnInfo> &columns = *m_columns;
-    const std::vector<uint8_t> &textual = *m_textual;
-    const std::vector<uint8_t> &byStorage = *m_byStorage;
-    const size_t n = columns.size();
-    for (size_t i = 0; i < n; ++i) {
-        sqlite3_value *v = sqlite3_column_value(s, int(i));
-        if (textual[i] && sqlite3_value_type(v) == SQLITE_TEXT) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
-            out.push_back({{}, QByteArrayView(text, sqlite3_value_bytes(v)), true});
-        } else {
-            out.emplace_back(TypedItem{v, byStorage[i] != 0, columns[i].type});
-        }
-    }
-}
-
 Variant SqliteResultSet::value(int column) const
 {
     sqlite3_stmt *s = m_stmt.get();

@@ -146,13 +146,29 @@ static Variant readBoolean(sqlite3_value *v, int st)
     return Variant(sqlite3_value_double(v) != 0);
 }
 
-Variant readTyped(sqlite3_value *v, int adoType)
+// readTyped beyond the usual pairs of type and storage below.
+[[gnu::noinline]] static Variant readTypedRest(sqlite3_value *v, int st, int adoType)
 {
-    // The storage class is asked once: SQLite finds it anew on each call.
-    const int st = sqlite3_value_type(v);
+    if (isTextType(adoType) || adoType == adGUID) {
+        if (st == SQLITE_BLOB) return byStorageClass(v);
+        return Variant(fromUtf8(sqlite3_value_text(v), sqlite3_value_bytes(v)));
+    }
+    if (isDateType(adoType)) return readDate(v, st);
+    if (adoType == adBoolean) return readBoolean(v, st);
+    if (isNumericType(adoType)) return readNumber(v, adoType, st);
+    if (isBinaryType(adoType)) {
+        const auto *p = static_cast<const char *>(sqlite3_value_blob(v));
+        return Variant(com::SafeArray::fromBytes(QByteArray(p, sqlite3_value_bytes(v))));
+    }
+    return byStorageClass(v);
+}
+
+// readTyped of a value of storage class `st`: the usual pairs of type and
+// storage first, with the results the general reading gives them. Written
+// out where a row is read, which reads them column after column.
+[[gnu::always_inline]] static inline Variant readTypedOf(sqlite3_value *v, int st, int adoType)
+{
     if (st == SQLITE_NULL) return Variant::null();
-    // The usual pairs of type and storage first, with the results the
-    // general reading below gives them.
     if (st == SQLITE_INTEGER) {
         const int64_t n = sqlite3_value_int64(v);
         switch (adoType) {
@@ -172,18 +188,36 @@ Variant readTyped(sqlite3_value *v, int adoType)
         if (adoType == adDouble) return Variant(d);
         if (adoType == adCurrency && readWrittenCurrency(d, c)) return Variant(c);
     }
-    if (isTextType(adoType) || adoType == adGUID) {
-        if (st == SQLITE_BLOB) return byStorageClass(v);
-        return Variant(fromUtf8(sqlite3_value_text(v), sqlite3_value_bytes(v)));
+    return readTypedRest(v, st, adoType);
+}
+
+Variant readTyped(sqlite3_value *v, int adoType)
+{
+    // The storage class is asked once: SQLite finds it anew on each call.
+    return readTypedOf(v, sqlite3_value_type(v), adoType);
+}
+
+void SqliteResultSet::readRow(std::vector<RowItem> &out) const
+{
+    // What utf8Text and value() give each column, its value and its storage
+    // class taken from SQLite once.
+    sqlite3_stmt *s = m_stmt.get();
+    const std::vector<ColumnInfo> &columns = *m_columns;
+    const std::vector<uint8_t> &textual = *m_textual;
+    const std::vector<uint8_t> &byStorage = *m_byStorage;
+    const size_t n = columns.size();
+    for (size_t i = 0; i < n; ++i) {
+        sqlite3_value *v = sqlite3_column_value(s, int(i));
+        const int st = sqlite3_value_type(v);
+        if (textual[i] && st == SQLITE_TEXT) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            out.push_back({{}, QByteArrayView(text, sqlite3_value_bytes(v)), true});
+        } else if (byStorage[i]) {
+            out.push_back({byStorageClass(v), {}, false});
+        } else {
+            out.push_back({readTypedOf(v, st, columns[i].type), {}, false});
+        }
     }
-    if (isDateType(adoType)) return readDate(v, st);
-    if (adoType == adBoolean) return readBoolean(v, st);
-    if (isNumericType(adoType)) return readNumber(v, adoType, st);
-    if (isBinaryType(adoType)) {
-        const auto *p = static_cast<const char *>(sqlite3_value_blob(v));
-        return Variant(com::SafeArray::fromBytes(QByteArray(p, sqlite3_value_bytes(v))));
-    }
-    return byStorageClass(v);
 }
 
 // Each value is taken from SQLite once, and read through the value object:
