@@ -77,7 +77,8 @@ const CopyPlan &copyPlan(const QMetaObject *fromMo, const QMetaObject *toMo)
 {
     thread_local std::map<std::pair<const QMetaObject *, const QMetaObject *>, CopyPlan> plans;
     CopyPlan &plan = plans[{fromMo, toMo}];
-    // A class whose properties are made while it runs counts them anew.
+    // A safeguard only: no class of the program changes its properties
+    // while it runs, but one that did would be worked out anew.
     if (!plan.made || plan.toCount != toMo->propertyCount() || plan.fromCount != fromMo->propertyCount())
         plan = makeCopyPlan(fromMo, toMo);
     return plan;

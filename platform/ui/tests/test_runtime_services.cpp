@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QSpinBox>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -211,6 +213,15 @@ TEST(ElementPropertyCopy, EachTemplateGivesItsOwnValuesWhateverWasCopiedBefore)
     auto *checkTemplate = new QCheckBox(&form);
     checkTemplate->setText(u"Attivo"_s);
     checkTemplate->setChecked(true);
+    auto *wholeTemplate = new QSpinBox(&form);
+    wholeTemplate->setSuffix(u" pz"_s);
+    wholeTemplate->setRange(0, 500);
+    wholeTemplate->setValue(250);
+    auto *decimalTemplate = new QDoubleSpinBox(&form);
+    decimalTemplate->setSuffix(u" kg"_s);
+    decimalTemplate->setDecimals(3);
+    decimalTemplate->setRange(0.0, 10.0);
+    decimalTemplate->setValue(2.5);
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -256,6 +267,19 @@ TEST(ElementPropertyCopy, EachTemplateGivesItsOwnValuesWhateverWasCopiedBefore)
         EXPECT_FALSE(later->wordWrap());
         labelTemplate->setText(u"Descrizione"_s);
         labelTemplate->setWordWrap(true);
+
+        // Two template classes of as many properties, each laid out its own
+        // way, into elements of one class: each gives its own values.
+        auto *fromWhole = new QDoubleSpinBox(&form);
+        copyElementProperties(wholeTemplate, fromWhole);
+        EXPECT_EQ(fromWhole->suffix(), u" pz"_s);
+        EXPECT_EQ(fromWhole->decimals(), 2);
+        auto *fromDecimal = new QDoubleSpinBox(&form);
+        copyElementProperties(decimalTemplate, fromDecimal);
+        EXPECT_EQ(fromDecimal->suffix(), u" kg"_s);
+        EXPECT_EQ(fromDecimal->decimals(), 3);
+        EXPECT_EQ(fromDecimal->maximum(), 10.0);
+        EXPECT_EQ(fromDecimal->value(), 2.5);
     }
 }
 
