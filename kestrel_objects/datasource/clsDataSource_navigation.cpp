@@ -47,6 +47,24 @@ void movingOnce(Move &&move)
 
 // ------------------------------------------------------------------ record and recordset
 
+const ado::RecordsetPtr *datasource::ownRecord(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    if (!d.binding.connection() || (d.records.externRecord() && !d.records.unsharing()) || d.records.temporary()
+        || !d.open())
+        return nullptr;
+    return &d.rows.recordset();
+}
+
+const ado::RecordsetPtr *datasource::readyRecordset(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    // A requery's error left standing takes Recordset's whole road.
+    if (!d.binding.defined() || ds.DataClosed() || !d.refresh.requeryError().isEmpty() || d.refresh.testPending())
+        return nullptr;
+    return &d.rows.recordset();
+}
+
 ado::RecordsetPtr datasource::DataSourceReading::Record()
 {
     for (;;) {
