@@ -67,6 +67,8 @@ const ado::RecordsetPtr *datasource::readyRecordset(const clsDataSource &ds)
 
 ado::RecordsetPtr datasource::DataSourceReading::Record()
 {
+    // The road a move reads in place, one definition for both.
+    if (const auto *own = datasource::ownRecord(self())) return *own;
     for (;;) {
         if (!d->binding.connection()) datasource::raiseClosedObject(self());
         if (!d->records.externRecord() || d->records.unsharing()) {
@@ -115,6 +117,7 @@ void datasource::readRowsLeftUnread(clsDataSource &ds)
 
 ado::RecordsetPtr datasource::DataSourceReading::Recordset()
 {
+    if (const auto *ready = datasource::readyRecordset(self())) return *ready;
     if (!d->binding.defined()) datasource::raiseClosedObject(self());
     const bool needOpening = DataClosed() || (!d->refresh.requeryError().isEmpty() && !d->listeners.events()->RowUpdating());
     if (needOpening) {
