@@ -47,8 +47,28 @@ void movingOnce(Move &&move)
 
 // ------------------------------------------------------------------ record and recordset
 
+const ado::RecordsetPtr *datasource::ownRecord(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    if (!d.binding.connection() || (d.records.externRecord() && !d.records.unsharing()) || d.records.temporary()
+        || !d.open())
+        return nullptr;
+    return &d.rows.recordset();
+}
+
+const ado::RecordsetPtr *datasource::readyRecordset(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    // A requery's error left standing takes Recordset's whole road.
+    if (!d.binding.defined() || ds.DataClosed() || !d.refresh.requeryError().isEmpty() || d.refresh.testPending())
+        return nullptr;
+    return &d.rows.recordset();
+}
+
 ado::RecordsetPtr datasource::DataSourceReading::Record()
 {
+    // The road a move reads in place, one definition for both.
+    if (const auto *own = datasource::ownRecord(self())) return *own;
     for (;;) {
         if (!d->binding.connection()) datasource::raiseClosedObject(self());
         if (!d->records.externRecord() || d->records.unsharing()) {
@@ -97,6 +117,7 @@ void datasource::readRowsLeftUnread(clsDataSource &ds)
 
 ado::RecordsetPtr datasource::DataSourceReading::Recordset()
 {
+    if (const auto *ready = datasource::readyRecordset(self())) return *ready;
     if (!d->binding.defined()) datasource::raiseClosedObject(self());
     const bool needOpening = DataClosed() || (!d->refresh.requeryError().isEmpty() && !d->listeners.events()->RowUpdating());
     if (needOpening) {

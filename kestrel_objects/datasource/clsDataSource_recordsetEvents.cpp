@@ -183,6 +183,17 @@ void datasource::RecordsetSink::MoveComplete(EventReasonEnum reason, const com::
     }
 }
 
+namespace {
+
+/// Whether the data source's recordset is filtered, asked as Recordset() hands it.
+bool filtered(clsDataSource &ds)
+{
+    if (const auto *ready = datasource::readyRecordset(ds)) return DSI::HasFilterCriteria(*ready);
+    return DSI::HasFilterCriteria(ds.Recordset());
+}
+
+} // namespace
+
 void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
 {
     auto &d = *ds.d;
@@ -211,7 +222,8 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                 && LockedRowByThis(ds))
                 LockRow(ds, false);
             ReleaseTableLockIfHeld(ds);
-            if (!IsRecordInvalid(ds, ds.Record())) {
+            const auto *own = datasource::ownRecord(ds);
+            if (!(own ? IsRecordInvalid(ds, *own) : IsRecordInvalid(ds, ds.Record()))) {
                 const com::Variant current = GetCurrentRowOID(ds);
                 if (!modGlobal::IsSameOID(current, d.currentRow.previousOid())) {
                     moved = true;
@@ -263,7 +275,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
         // for its temporary record already.
         if (keyed && !(placedKey && d.records.temporaryChecked()) && !ds.RowInvalid() && !ds.ReadOnly()
             && !d.listeners.events()->RefreshInProgress() && !TryShareCurrentRecord(ds) && !d.records.externEvents()
-            && !d.shares.clone() && HasFilterCriteria(ds.Recordset()))
+            && !d.shares.clone() && filtered(ds))
             OpenTemporaryRecordIfNeeded(ds, false, false);
         if (moved) {
             if (d.currentRow.raisingMove()) {

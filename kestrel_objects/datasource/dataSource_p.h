@@ -142,6 +142,13 @@ const FieldNameCache::Entry *recordsetKey(const clsDataSource &ds);
 /// The record of the current row without opening anything: a shared
 /// record, the temporary record or the recordset.
 const ado::RecordsetPtr &currentRecord(const clsDataSource &ds);
+/// The own recordset where Record() (ownRecord) or Recordset()
+/// (readyRecordset) would hand it back with nothing else to do, read in
+/// place: a move asks for both, and a share of it taken and let go costs
+/// two atomic operations. Null where the call has more to do (opening,
+/// refreshing, unsharing, raising): the caller then makes it.
+const ado::RecordsetPtr *ownRecord(const clsDataSource &ds);
+const ado::RecordsetPtr *readyRecordset(const clsDataSource &ds);
 /// Whether the current row is a stored row that RowChanging(ignoreParent,
 /// false) finds neither added nor edited, told without asking it: false
 /// when only RowChanging can tell.
