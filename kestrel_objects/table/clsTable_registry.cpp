@@ -59,6 +59,11 @@ com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnec
     // A row found again is still the only one of its name when nothing but
     // its own writes came since its insert: asked before this write.
     const bool foundSole = database && !isNew && clsDatabaseLibrary::SoleRegistryKey(*database, connection, table);
+    // Nothing else wrote the registry between the read that found no row
+    // and the insert (without the unique index on the names another row of
+    // this one's could have come meanwhile).
+    const bool quietBeforeInsert = database && isNew
+        && clsConnectionLibrary::RegistryUnchangedSince(connection, beforeRead, clsDatabase::GetSysTableName_Tables());
     modGlobal::UpdateRecordset(rs, connection, isNew);
     const com::Variant oid = rs->Fields()->Item(QStringLiteral("OID"))->Value();
     modGlobal::CloseRecordset(rs);
@@ -69,7 +74,7 @@ com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnec
         // found none and the insert ran in one transaction: a begin or end
         // between moves the mark of every table, the one checked too (the
         // insert names the registry alone).
-        const bool inserted = isNew
+        const bool inserted = quietBeforeInsert
             && clsConnectionLibrary::RegistryUnchangedSince(connection, beforeRead, table.Name());
         clsDatabaseLibrary::NoteRegistryWrite(*database, connection, table, oid, inserted || foundSole);
     }
