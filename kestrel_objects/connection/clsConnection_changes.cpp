@@ -245,6 +245,15 @@ com::Variant clsConnection::GetTableOID(clsTable &p_objTable)
                                                           "progressivo."));
     }
 
+    // The registry row this check inserted, while it is the only one of the
+    // table's name in the transaction, is the row the read by name finds.
+    if (const auto database = p_objTable.Database()) {
+        if (const com::Variant *sole = clsDatabaseLibrary::SoleRegistryKey(*database, *this, p_objTable)) {
+            d->tableOIDs.replace(p_objTable.Name(), *sole);
+            return *sole;
+        }
+    }
+
     const QString registry = clsDatabase::GetSysTableName_Tables();
     const QString select = QStringLiteral("SELECT OID FROM ") + GetCompleteName(registry) + QStringLiteral(" WHERE ");
     const QString name = p_objTable.CompleteObjectName();

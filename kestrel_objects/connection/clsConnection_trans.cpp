@@ -349,6 +349,15 @@ bool clsConnectionLibrary::TableUnchangedSince(const clsConnection &cn, uint64_t
            && (!sys || sys == main || sys->TableUnchangedSince(name, generation));
 }
 
+bool clsConnectionLibrary::RegistryUnchangedSince(const clsConnection &cn, uint64_t generation, const QString &name)
+{
+    // Every table's mark moves with each begin and end of a transaction.
+    const auto &main = cn.d->adoMain;
+    const auto &sys = cn.d->adoSys;
+    return main && kestrel::sqlDialect(cn.d->providerType).snapshotTransactions && main->InTransaction()
+           && (!sys || sys == main || sys->InTransaction()) && TableUnchangedSince(cn, generation, name);
+}
+
 bool clsConnectionLibrary::TablesUnchangedSince(const clsConnection &cn, uint64_t generation, const clsTable &table)
 {
     if (!cn.d->adoMain) return false;

@@ -83,6 +83,12 @@ public:
     static bool TablesUnchangedSince(const clsConnection &cn, uint64_t generation, const clsTable &table);
     /// The same for one physical table by its name, its ancestors left out.
     static bool TableUnchangedSince(const clsConnection &cn, uint64_t generation, const QString &name);
+    /// Whether a read of the library's table `name` through the system
+    /// connection would give now what it gave at `generation`: both
+    /// data-layer connections in the one transaction that stood then, on
+    /// an engine whose transaction reads one snapshot, and nothing run
+    /// since that may have written that table.
+    static bool RegistryUnchangedSince(const clsConnection &cn, uint64_t generation, const QString &name);
     /// Whether the writes noted for the table still stand: nothing but the
     /// noted writes has changed the table in the open provider transaction
     /// since the first of them. Asked just before a row write of the table,

@@ -319,6 +319,26 @@ void clsDatabaseLibrary::NoteRegistryKey(clsDatabase &db, const clsConnection &c
 void clsDatabaseLibrary::ForgetRegistryKey(clsDatabase &db, const clsTable &table)
 {
     db.d->checkedRegistryKeys.erase(&table);
+    db.d->insertedRegistryRows.erase(&table);
+}
+
+const com::Variant *clsDatabaseLibrary::SoleRegistryKey(const clsDatabase &db, const clsConnection &connection,
+                                                        const clsTable &table)
+{
+    if (!KeysMayWait(db, connection)) return nullptr;
+    const auto found = db.d->insertedRegistryRows.find(&table);
+    if (found == db.d->insertedRegistryRows.end()) return nullptr;
+    return clsConnectionLibrary::RegistryUnchangedSince(connection, found->second.since, clsDatabase::GetSysTableName_Tables())
+               ? &found->second.key
+               : nullptr;
+}
+
+void clsDatabaseLibrary::NoteRegistryWrite(clsDatabase &db, const clsConnection &connection, const clsTable &table,
+                                           const com::Variant &key, bool sole)
+{
+    if (!KeysMayWait(db, connection)) return;
+    if (sole) db.d->insertedRegistryRows[&table] = {key, connection.WriteGeneration()};
+    else db.d->insertedRegistryRows.erase(&table);
 }
 
 void clsDatabase::DB_CheckUpdateSysTables(clsConnection &p_objConn, bool p_blnCompleteCheck,
@@ -403,6 +423,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         }
         d->keysWaitOn = &p_objConn;
         d->checkedRegistryKeys.clear();
+        d->insertedRegistryRows.clear();
         if (p_blnCompleteCheck || system)
             DB_CheckUpdateSysTables(p_objConn, p_blnCompleteCheck, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged);
 
@@ -468,6 +489,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     d->keysWaitOn = nullptr;
     d->waitingKeys.clear();
     d->checkedRegistryKeys.clear();
+    d->insertedRegistryRows.clear();
     if (!scope.failed()) return;
     // The failure goes on once the connection and the states are as they were.
     // What was made before the failure stays, as when each table commits by

@@ -52,6 +52,13 @@ public:
     std::vector<kestrel::database::WaitingKey> waitingKeys;
     /// The registry keys of the tables whose registry rows that check wrote.
     std::unordered_map<const clsTable *, com::Variant> checkedRegistryKeys;
+    /// The registry rows that check inserted, each with the write
+    /// generation after the check's last own write of the registry.
+    struct InsertedRegistryRow {
+        com::Variant key;
+        uint64_t since = 0;
+    };
+    std::unordered_map<const clsTable *, InsertedRegistryRow> insertedRegistryRows;
 };
 
 namespace kestrel::database {

@@ -44,6 +44,18 @@ public:
                                 const com::Variant &key);
     /// The registry row of `table` is gone.
     static void ForgetRegistryKey(clsDatabase &db, const clsTable &table);
+    /// Under KeysMayWait, after the check wrote `table`'s registry row:
+    /// `sole` when the row is the only one of the table's name (its read by
+    /// name found none and it was inserted, or SoleRegistryKey answered
+    /// before this write of it).
+    static void NoteRegistryWrite(clsDatabase &db, const clsConnection &connection, const clsTable &table,
+                                  const com::Variant &key, bool sole);
+    /// Under KeysMayWait: the key of the registry row the check inserted
+    /// for `table` while it is the only row of the table's name, the
+    /// registry written since by the check's own writes of that row alone,
+    /// in the transaction of the insert; null otherwise.
+    static const com::Variant *SoleRegistryKey(const clsDatabase &db, const clsConnection &connection,
+                                               const clsTable &table);
     /// Somebody hears OnBuildSQLCommand.
     static bool HasBuildSQLListeners(const clsDatabase &db);
     /// Raises OnBuildSQLCommand to the listeners; a failure of a library

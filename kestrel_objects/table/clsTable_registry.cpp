@@ -4,6 +4,7 @@
 #include "table/clsTableInternal_p.h"
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
@@ -38,6 +39,7 @@ QString childColumn() { return modGlobal::GetRefOIDColumnName(QStringLiteral("Ch
 
 com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version)
 {
+    const uint64_t beforeRead = connection.WriteGeneration();
     const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
     const com::Variant now = vb::Now();
     const bool isNew = rs->EOF_();
@@ -53,11 +55,29 @@ com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnec
     rs->Fields()->Item(QStringLiteral("DateModify"))->setValue(now);
     rs->Fields()->Item(QStringLiteral("Version"))->setValue(com::Variant(version == -1 ? table.Version() : version));
     rs->Fields()->Item(QStringLiteral("vy_Signature"))->setValue(com::Variant(connection.GetCurrentSignature()));
+    const auto database = table.Database();
+    // A row found again is still the only one of its name when nothing but
+    // its own writes came since its insert: asked before this write.
+    const bool foundSole = database && !isNew && clsDatabaseLibrary::SoleRegistryKey(*database, connection, table);
+    // Nothing else wrote the registry between the read that found no row
+    // and the insert (without the unique index on the names another row of
+    // this one's could have come meanwhile).
+    const bool quietBeforeInsert = database && isNew
+        && clsConnectionLibrary::RegistryUnchangedSince(connection, beforeRead, clsDatabase::GetSysTableName_Tables());
     modGlobal::UpdateRecordset(rs, connection, isNew);
     const com::Variant oid = rs->Fields()->Item(QStringLiteral("OID"))->Value();
     modGlobal::CloseRecordset(rs);
     clsTableInternal::SetRegistryOID(table, oid);
-    if (const auto database = table.Database()) clsDatabaseLibrary::NoteRegistryKey(*database, connection, table, oid);
+    if (database) {
+        clsDatabaseLibrary::NoteRegistryKey(*database, connection, table, oid);
+        // An inserted row is the only one of its name when the read that
+        // found none and the insert ran in one transaction: a begin or end
+        // between moves the mark of every table, the one checked too (the
+        // insert names the registry alone).
+        const bool inserted = quietBeforeInsert
+            && clsConnectionLibrary::RegistryUnchangedSince(connection, beforeRead, table.Name());
+        clsDatabaseLibrary::NoteRegistryWrite(*database, connection, table, oid, inserted || foundSole);
+    }
     return oid;
 }
 

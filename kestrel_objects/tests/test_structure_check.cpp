@@ -421,4 +421,43 @@ TEST_P(StructureCheck, ANewTablesReferenceRowsAreOneForEachNameTheDbmsTellsApart
     EXPECT_EQ(rows(query), made);
 }
 
+// A new table's key, on the checking connection and on another, is its
+// registry row's, as its read by name finds it.
+TEST_P(StructureCheck, ANewTablesKeyIsItsRegistryRows)
+{
+    const auto db = start();
+    db->DB_CheckUpdate(*cn);
+    const auto registered = [&](const char *name) {
+        return scalar(QStringLiteral("SELECT OID FROM vy_MainProperties WHERE Name='%1'").arg(QLatin1String(name))).toLong();
+    };
+    for (const char *name : {"Articoli", "Clienti"}) {
+        const auto table = db->Tables()->Item(com::Variant(QString::fromLatin1(name)));
+        EXPECT_EQ(cn->GetTableOID(*table).toLong(), registered(name)) << name;
+        EXPECT_EQ(connect()->GetTableOID(*table).toLong(), registered(name)) << name;
+    }
+
+}
+
+// A handler that puts another registry row in the place of a new table's
+// while the table is checked (its row deleted, one of its name inserted)
+// leaves the check and the connection with the new row's key, as the read
+// by name finds it.
+TEST_P(StructureCheck, ANewTablesRegistryRowReplacedByAHandlerGivesTheNewRowsKey)
+{
+    articoli->defaultRows = [&] {
+        cn->ExecuteQueryDirectSys(QStringLiteral("DELETE FROM vy_MainProperties WHERE Name='Articoli'"));
+        cn->ExecuteQueryDirectSys(QStringLiteral(
+            "INSERT INTO vy_MainProperties (Name, Description, DateCreate, DateModify, Version) "
+            "VALUES ('Articoli', '', '2024-01-01 00:00:00', '2024-01-01 00:00:00', 1)"));
+    };
+    const auto db = start();
+    db->DB_CheckUpdate(*cn);
+
+    const long replaced =
+        scalar(QStringLiteral("SELECT OID FROM vy_MainProperties WHERE Name='Articoli'")).toLong();
+    const auto table = db->Tables()->Item(com::Variant(QStringLiteral("Articoli")));
+    EXPECT_EQ(cn->GetTableOID(*table).toLong(), replaced);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Articoli'")).toDouble(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StructureCheck, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
