@@ -382,11 +382,12 @@ TEST_F(SqliteOwnChanges, ATableOfATransactionWhoseEndingTextTheEngineRefusedIsNo
     // back, the table this connection made and followed with it.
     struct Case {
         const char *what, *begin, *end;
+        bool leftOpen;   // the transaction stays open in name only
     };
     const Case cases[] = {
-        {"COMMIT", "BEGIN", "COMMIT"},
-        {"END", "BEGIN", "END"},
-        {"RELEASE of the savepoint that began it", "SAVEPOINT bozza", "RELEASE bozza"},
+        {"COMMIT", "BEGIN", "COMMIT", false},
+        {"END", "BEGIN", "END", false},
+        {"RELEASE of the savepoint that began it", "SAVEPOINT bozza", "RELEASE bozza", true},
     };
     auto other = open();
     int n = 0;
@@ -408,6 +409,7 @@ TEST_F(SqliteOwnChanges, ATableOfATransactionWhoseEndingTextTheEngineRefusedIsNo
             const quorviktest::FileSizeLimit full(rlim_t(QFileInfo(dir.filePath(QStringLiteral("engine.sqlite"))).size() + 65536));
             EXPECT_THROW(cn->execute(QString::fromUtf8(c.end)), com::ComError) << c.what;
         }
+        if (c.leftOpen) EXPECT_TRUE(cn->inTransaction()) << c.what;
         // The engine ends the transaction, or leaves it open in name only
         // (a refused RELEASE) till the caller rolls it back.
         changeElsewhereUpTo(*other, QStringLiteral("CREATE TABLE %1 (a, CONSTRAINT %2 UNIQUE (a))").arg(elsewhere, key),

@@ -25,12 +25,10 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "testing/FileSizeLimit.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -290,16 +288,11 @@ TEST_F(PasswordWindow, AChangeWhoseWriteFailsKeepsTheOldPassword)
         ui::control<ui::CheckBox>(&window, "chkNew")->setValue(ui::vbChecked);
         type(window, "txtNewPwd", QStringLiteral("Nuova1"));
         type(window, "txtConfirmNewPwd", QStringLiteral("Nuova1"));
-        // A disk that takes no more bytes: every write of the change fails.
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit none = saved;
-        none.rlim_cur = 0;
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &none);
-        click(window, "cmdConfirm");
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        {
+            // A disk that takes no more bytes: every write of the change fails.
+            const quorviktest::FileSizeLimit full(0);
+            click(window, "cmdConfirm");
+        }
         if (window.isVisible()) click(window, "cmdCancel");
     });
 
