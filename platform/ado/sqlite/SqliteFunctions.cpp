@@ -42,6 +42,13 @@ static uint64_t lowerAscii(uint64_t w)
 
 static unsigned foldAscii(unsigned c) { return c - 'A' < 26u ? c + ('a' - 'A') : c; }
 
+// The order of two ASCII bytes folded to lower case: 0 when one letter.
+static int foldedOrder(unsigned cx, unsigned cy)
+{
+    const unsigned fx = foldAscii(cx), fy = foldAscii(cy);
+    return fx == fy ? 0 : (fx < fy ? -1 : 1);
+}
+
 // The comparison from byte `i` on, what precedes folding alike: eight bytes
 // folded at a time while both are ASCII, then byte by byte.
 [[gnu::noinline]] static int compareNoCaseFrom(const unsigned char *x, int n1, const unsigned char *y, int n2, int i)
@@ -62,8 +69,7 @@ static unsigned foldAscii(unsigned c) { return c - 'A' < 26u ? c + ('a' - 'A') :
     for (; i < n; ++i) {
         const unsigned cx = x[i], cy = y[i];
         if ((cx | cy) & 0x80) return compareRestByQString(x, n1, y, n2, i);
-        const unsigned fx = foldAscii(cx), fy = foldAscii(cy);
-        if (fx != fy) return fx < fy ? -1 : 1;
+        if (const int c = foldedOrder(cx, cy)) return c;
     }
     return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
 }
@@ -89,8 +95,7 @@ static int compareNoCase(void *, int n1, const void *a, int n2, const void *b)
         const unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(vx, vy))) & 0xffffu;
         if (!differ) continue;
         const int at = i + __builtin_ctz(differ);
-        const unsigned cx = foldAscii(x[at]), cy = foldAscii(y[at]);
-        if (cx != cy) return cx < cy ? -1 : 1;
+        if (const int c = foldedOrder(x[at], y[at])) return c;
         break;
     }
 #endif
@@ -105,8 +110,7 @@ static int compareNoCase(void *, int n1, const void *a, int n2, const void *b)
         // decides, folded, unless the two are one letter in either case.
         static_assert(std::endian::native == std::endian::little);
         const int shift = __builtin_ctzll(differ) & ~7;
-        const unsigned cx = foldAscii(unsigned(wx >> shift) & 0xffu), cy = foldAscii(unsigned(wy >> shift) & 0xffu);
-        if (cx != cy) return cx < cy ? -1 : 1;
+        if (const int c = foldedOrder(unsigned(wx >> shift) & 0xffu, unsigned(wy >> shift) & 0xffu)) return c;
         break;
     }
     return compareNoCaseFrom(x, n1, y, n2, i);
