@@ -144,9 +144,9 @@ void ChangeChain::keepDataSource(const QString &key, std::shared_ptr<clsDataSour
     else t_kept.dataSources.remove(key);
 }
 
-void ChangeChain::nextRow()
+void ChangeChain::nextRow() const
 {
-    if (!open() || t_kept.token.creating) return;
+    if (!m_outermost || t_kept.token.creating) return;
     for (auto it = t_kept.dataSources.begin(); it != t_kept.dataSources.end();)
         it = it->wholeCall ? std::next(it) : t_kept.dataSources.erase(it);
     t_kept.reads.clear();

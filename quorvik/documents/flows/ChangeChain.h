@@ -76,8 +76,9 @@ public:
     /// as a call of each row on its own would have; the values and what is
     /// kept for the whole call stay. A row's data sources hold its article,
     /// which every write of an article would otherwise ask again, once per
-    /// row of the pass.
-    static void nextRow();
+    /// row of the pass. Only the outermost call lets go: a pass run inside
+    /// another call's row leaves what that row kept.
+    void nextRow() const;
 
     /// The data source `read()` gave under `key` earlier in such a call,
     /// while `cn` shows that nothing may have written since just before it

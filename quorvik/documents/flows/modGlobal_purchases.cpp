@@ -385,7 +385,7 @@ void CalcOneriParziali(clsDataSource &document)
     const auto lines = document.GetReference(QStringLiteral("Dettagli"));
     const QString column = QStringLiteral("ImportoParzialeOneri");
     for (bool more = lines->RowFirst(); more; more = lines->RowNext()) {
-        ChangeChain::nextRow();
+        chain.nextRow();
         const Currency share = chargesShare(amount(*lines, QStringLiteral("Importo")), total, charges, spread, rounding);
         // A row whose share stands is not changed, nor written unless it waits to be.
         if (lines->ColValueIsNull(column) || amount(*lines, column) != share) lines->setColValue(column, share);

@@ -375,7 +375,13 @@ TEST_P(PurchaseRows, APassMovingToItsNextRowLetsGoWhatTheRowsKeptAndKeepsWhatThe
         (void)ChangeChain::readDataSource(*cn, QStringLiteral("lists"), readLists);
         const int readsOfTheRow = reads;
 
-        ChangeChain::nextRow();
+        {
+            // A pass inside the row's call: what the row kept stays.
+            const ChangeChain inner(*supply);
+            inner.nextRow();
+            EXPECT_EQ(ChangeChain::dataSource(QStringLiteral("row")), rowKept.lock()) << "a nested pass keeps the row's";
+        }
+        chain.nextRow();
 
         EXPECT_EQ(ChangeChain::dataSource(QStringLiteral("row")), nullptr);
         EXPECT_TRUE(rowKept.expired()) << "the row's data source is let go";
@@ -387,7 +393,6 @@ TEST_P(PurchaseRows, APassMovingToItsNextRowLetsGoWhatTheRowsKeptAndKeepsWhatThe
         EXPECT_EQ(reads, readsOfTheRow + 1) << "the next row reads for itself";
     }
     EXPECT_TRUE(passKept.expired()) << "the chain's end lets go the rest";
-    ChangeChain::nextRow(); // outside a chain: nothing to let go
     cn->RollbackTrans();
 }
 
