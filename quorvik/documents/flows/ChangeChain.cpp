@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <initializer_list>
+#include <iterator>
 
 namespace quorvik::modGlobal {
 
@@ -27,12 +28,18 @@ struct ReadDataSource {
     uint64_t generation = 0;
 };
 
+/// A data source kept, for the call's row or for the whole call.
+struct KeptDataSource {
+    std::shared_ptr<clsDataSource> ds;
+    bool wholeCall = false;
+};
+
 struct Kept {
     int depth = 0;
     uint64_t calls = 0;
     Token token;
     QHash<QString, double> values;
-    QHash<QString, std::shared_ptr<clsDataSource>> dataSources;
+    QHash<QString, KeptDataSource> dataSources;
     QHash<QString, ReadDataSource> reads;
     void clear()
     {
@@ -127,14 +134,22 @@ double ChangeChain::value(const QString &key, const std::function<double()> &com
 std::shared_ptr<clsDataSource> ChangeChain::dataSource(const QString &key)
 {
     if (!open() || t_kept.token.creating) return nullptr;
-    return t_kept.dataSources.value(key);
+    return t_kept.dataSources.value(key).ds;
 }
 
-void ChangeChain::keepDataSource(const QString &key, std::shared_ptr<clsDataSource> ds)
+void ChangeChain::keepDataSource(const QString &key, std::shared_ptr<clsDataSource> ds, bool wholeCall)
 {
     if (!open() || t_kept.token.creating) return;
-    if (ds) t_kept.dataSources.insert(key, std::move(ds));
+    if (ds) t_kept.dataSources.insert(key, {std::move(ds), wholeCall});
     else t_kept.dataSources.remove(key);
+}
+
+void ChangeChain::nextRow() const
+{
+    if (!m_outermost || t_kept.token.creating) return;
+    for (auto it = t_kept.dataSources.begin(); it != t_kept.dataSources.end();)
+        it = it->wholeCall ? std::next(it) : t_kept.dataSources.erase(it);
+    t_kept.reads.clear();
 }
 
 std::shared_ptr<clsDataSource> ChangeChain::readDataSource(clsConnection &cn, const QString &key,

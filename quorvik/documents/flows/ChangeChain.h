@@ -68,7 +68,17 @@ public:
     /// call); null when none is kept.
     static std::shared_ptr<clsDataSource> dataSource(const QString &key);
     /// Keeps `ds` under `key` when such a call is open; null forgets the key.
-    static void keepDataSource(const QString &key, std::shared_ptr<clsDataSource> ds);
+    /// Kept for the row the call is on (see nextRow), or for the whole call
+    /// with `wholeCall` (what every row of the call reads, its document).
+    static void keepDataSource(const QString &key, std::shared_ptr<clsDataSource> ds, bool wholeCall = false);
+    /// A call that walks several rows (a pass over a document's rows) moves
+    /// on to the next: the data sources kept for the rows before are let go,
+    /// as a call of each row on its own would have; the values and what is
+    /// kept for the whole call stay. A row's data sources hold its article,
+    /// which every write of an article would otherwise ask again, once per
+    /// row of the pass. Only the outermost call lets go: a pass run inside
+    /// another call's row leaves what that row kept.
+    void nextRow() const;
 
     /// The data source `read()` gave under `key` earlier in such a call,
     /// while `cn` shows that nothing may have written since just before it

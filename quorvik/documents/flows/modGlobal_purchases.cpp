@@ -41,7 +41,7 @@ std::shared_ptr<clsDataSource> storedDocument(clsDataSource &row, const QString 
                             .arg(bound->RowOID().toString(), documentTable);
     if (auto kept = ChangeChain::dataSource(key)) return kept;
     auto document = row.GetContainer(com::Variant(documentTable));
-    ChangeChain::keepDataSource(key, document);
+    ChangeChain::keepDataSource(key, document, true);
     return document;
 }
 
@@ -385,6 +385,7 @@ void CalcOneriParziali(clsDataSource &document)
     const auto lines = document.GetReference(QStringLiteral("Dettagli"));
     const QString column = QStringLiteral("ImportoParzialeOneri");
     for (bool more = lines->RowFirst(); more; more = lines->RowNext()) {
+        chain.nextRow();
         const Currency share = chargesShare(amount(*lines, QStringLiteral("Importo")), total, charges, spread, rounding);
         // A row whose share stands is not changed, nor written unless it waits to be.
         if (lines->ColValueIsNull(column) || amount(*lines, column) != share) lines->setColValue(column, share);

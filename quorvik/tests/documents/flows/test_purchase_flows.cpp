@@ -347,6 +347,55 @@ TEST_P(PurchaseRows, TheChargesOfASupplyAreSpreadOverItsRowsByTheirAmounts)
     }
 }
 
+// A pass over a document's rows is one chain: moving to the next row lets
+// go the data sources kept for the rows before (each holds its article,
+// which every later write of an article would ask again), as a chain of
+// each row on its own would; what the whole pass reads stays, and so do
+// the values.
+TEST_P(PurchaseRows, APassMovingToItsNextRowLetsGoWhatTheRowsKeptAndKeepsWhatTheWholePassReads)
+{
+    using quorvik::modGlobal::ChangeChain;
+    std::weak_ptr<clsDataSource> rowKept, passKept, rowRead;
+    int reads = 0;
+    const auto readLists = [&] {
+        ++reads;
+        auto lists = rows(QStringLiteral("Articoli"), QStringLiteral("OID=") + article.toString());
+        rowRead = lists;
+        return lists;
+    };
+    // Inside a transaction, where a read may stand.
+    cn->BeginTrans(false);
+    {
+        const ChangeChain chain(*supply);
+        ChangeChain::keepDataSource(QStringLiteral("row"), rows(QStringLiteral("Articoli")));
+        ChangeChain::keepDataSource(QStringLiteral("pass"), rows(kSupply), true);
+        rowKept = ChangeChain::dataSource(QStringLiteral("row"));
+        passKept = ChangeChain::dataSource(QStringLiteral("pass"));
+        EXPECT_EQ(ChangeChain::value(QStringLiteral("rate"), [] { return 22.0; }), 22.0);
+        (void)ChangeChain::readDataSource(*cn, QStringLiteral("lists"), readLists);
+        const int readsOfTheRow = reads;
+
+        {
+            // A pass inside the row's call: what the row kept stays.
+            const ChangeChain inner(*supply);
+            inner.nextRow();
+            EXPECT_EQ(ChangeChain::dataSource(QStringLiteral("row")), rowKept.lock()) << "a nested pass keeps the row's";
+        }
+        chain.nextRow();
+
+        EXPECT_EQ(ChangeChain::dataSource(QStringLiteral("row")), nullptr);
+        EXPECT_TRUE(rowKept.expired()) << "the row's data source is let go";
+        EXPECT_TRUE(rowRead.expired()) << "and so is the row's read";
+        EXPECT_FALSE(passKept.expired());
+        EXPECT_EQ(ChangeChain::dataSource(QStringLiteral("pass")), passKept.lock()) << "the pass's stays";
+        EXPECT_EQ(ChangeChain::value(QStringLiteral("rate"), [] { return 10.0; }), 22.0) << "values stay";
+        (void)ChangeChain::readDataSource(*cn, QStringLiteral("lists"), readLists);
+        EXPECT_EQ(reads, readsOfTheRow + 1) << "the next row reads for itself";
+    }
+    EXPECT_TRUE(passKept.expired()) << "the chain's end lets go the rest";
+    cn->RollbackTrans();
+}
+
 TEST_P(PurchaseRows, AnImportedDocumentsChargesAndAdvanceComeAlongOnlyWhenTheUserAgrees)
 {
     const auto document = [&](double transport, double bank, double advance) {
