@@ -301,6 +301,13 @@ TEST_P(SalesFormRows, AFreeComponentOfACodeShowsInTheSmallGridAtOnce)
 TEST_P(SalesFormRows, EachTypedRowLeavesTheWindowAsAFullReadOfTheRowsMakesIt)
 {
     const bool shared = GetParam().kind != krxtSQLite;
+    // More rows than the grid shows, so that where the current row is shown
+    // depends on the scroll.
+    QStringList more;
+    for (int i = 1; i <= 15; ++i) {
+        more << u"B%1"_s.arg(i, 2, 10, QLatin1Char('0'));
+        storedArticle(more.last().toLatin1().constData());
+    }
     prompts->clear();
 
     auto *grid = control<ui::DataGrid>("dgDettagli");
@@ -384,7 +391,13 @@ TEST_P(SalesFormRows, EachTypedRowLeavesTheWindowAsAFullReadOfTheRowsMakesIt)
                                {"A3 after the free row", typed("A3", "0")},
                                {"A1 at 10 %, a second row of A1", typed("A1", "10")},
                                {"F10 on it", deleteCurrent, false},
-                               {"A2 after the delete", typed("A2", "0")}};
+                               {"A2 after the delete", typed("A2", "0")},
+                               {"fifteen more codes, the grid scrolled",
+                                [&] {
+                                    for (const QString &code : more) typed(code.toLatin1().constData(), "0")();
+                                }},
+                               {"A1 again, high in the rows", typed("A1", "0")},
+                               {"A3 at 10 % after them", typed("A3", "10")}};
     for (const Step &s : steps) {
         SCOPED_TRACE(s.what);
         s.act();
@@ -397,7 +410,8 @@ TEST_P(SalesFormRows, EachTypedRowLeavesTheWindowAsAFullReadOfTheRowsMakesIt)
         EXPECT_EQ(seen.toStdString(), window().toStdString());
     }
     EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
-    EXPECT_EQ(rowsOf(form().header()->RowOID()).size(), 4) << "A3, A1 and A2 at 10 % twice each, A2";
+    EXPECT_EQ(rowsOf(form().header()->RowOID()).size(), 20)
+        << "A3 x2, A1 x3, A2 at 10 % x2, A2, B01-B15, A3 at 10 %";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
