@@ -4,6 +4,7 @@
 // with a VAT-inclusive price.
 
 #include "SalesFormFixture.h"
+#include "SharedArchive.h"
 
 #include "datasource/clsDataSource.h"
 
@@ -285,6 +286,132 @@ TEST_P(SalesFormRows, AFreeComponentOfACodeShowsInTheSmallGridAtOnce)
     EXPECT_EQ(shown(), (QStringList{u"Montaggio 4"_s, u"> L I B E R I"_s}));
     scan(u"A2"_s);
     EXPECT_EQ(shown(), (QStringList{u"Montaggio 4"_s, u"> L I B E R I"_s}));
+}
+
+// After each typed row the window is what a full read of the rows makes
+// of it: every cell of both grids in their order, the row the grid stands
+// on and where it is shown, the warnings with the high discount's tooltip,
+// the totals, the header's totals, the stored rows and the focus. The
+// steps: new rows, the same code again (more of its row), a discounted
+// row and more of it, a free row typed in its panel, a second row of an
+// article (its stock on both), a row deleted with F10, with an article
+// (its minimum stock and cost: under minimum stock, sold under its gross
+// cost of 9.50 x 1.22 = 11.59) and the VAT code's name changed by another
+// workstation in between.
+TEST_P(SalesFormRows, EachTypedRowLeavesTheWindowAsAFullReadOfTheRowsMakesIt)
+{
+    const bool shared = GetParam().kind != krxtSQLite;
+    // More rows than the grid shows, so that where the current row is shown
+    // depends on the scroll.
+    QStringList more;
+    for (int i = 1; i <= 15; ++i) {
+        more << u"B%1"_s.arg(i, 2, 10, QLatin1Char('0'));
+        storedArticle(more.last().toLatin1().constData());
+    }
+    prompts->clear();
+
+    auto *grid = control<ui::DataGrid>("dgDettagli");
+    const auto cells = [](ui::DataGrid *g) {
+        QString out;
+        const ado::RecordsetPtr rs = g->isVisible() ? g->DataSource() : nullptr;
+        if (!rs) return out;
+        const ui::Columns &columns = g->columns();
+        for (int c = 0; c < columns.Count(); ++c) out += columns.Item(c).DataField() + u'|';
+        auto clone = rs->Clone();
+        for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext()) {
+            out += u'\n';
+            if (clone->Bookmark().toString() == g->Bookmark().toString()) out += u"> "_s;
+            for (int c = 0; c < columns.Count(); ++c) out += columns.Item(c).CellText(clone->Bookmark()) + u'|';
+        }
+        return out;
+    };
+    const auto window = [&] {
+        QString out = cells(grid) + u"\nshown at "_s + QString::number(grid->Row()) + u'\n'
+                      + cells(control<ui::DataGrid>("dgDettagli1")) + u'\n' + text("lblArticoli1");
+        for (const char *name : {"lblSottoScorta", "lblScontoElevato", "lblReso"}) {
+            QLabel *label = control<QLabel>(name);
+            out += u'\n' + QString::fromLatin1(name) + (label->isEnabled() ? u" lit "_s : u" off "_s)
+                   + label->toolTip();
+        }
+        for (const char *name : {"lblImponibile", "lblIva", "lblTotale", "lblTotQnt"}) out += u' ' + text(name);
+        auto header = form().header();
+        for (const char16_t *column : {u"ImportoTotale", u"ImportoTotaleIVA", u"QuantitàTotale"})
+            out += u' ' + header->ColValueStr(QString::fromUtf16(column));
+        out += u"\nstored "_s + rowsOf(header->RowOID()).join(u',') + u" / "_s
+               + rowsOf(header->RowOID(), "DettagliLiberi").join(u',');
+        QWidget *focused = QApplication::focusWidget();
+        return out + u" focus "_s + (focused ? focused->objectName() : QString());
+    };
+    const auto typed = [this](const char *code, const char *discount) {
+        return [=, this] {
+            control<ui::MaskEdBox>("txtSconto")->setText(QString::fromLatin1(discount));
+            scan(QString::fromLatin1(code));
+        };
+    };
+    const auto freeRow = [this] {
+        control<QLineEdit>("txtCode_Articolo")->setFocus();
+        key(Qt::Key_F3);
+        control<QLineEdit>("txtDescrizioneLib")->setText(u"Riparazione"_s);
+        control<ui::MaskEdBox>("mskPrezzoLib")->setText(u"5"_s);
+        control<vy::ctlVyCommand>("cmdAdd_ArticoloLib")->Click();
+        ui::testing::settle();
+        key(Qt::Key_F3);
+    };
+    const auto deleteCurrent = [this] {
+        control<QLineEdit>("txtCode_Articolo")->setFocus();
+        key(Qt::Key_F10);
+    };
+    // A2 and the VAT code, which the sale has not written, changed and
+    // committed by another workstation (on the local file, where no other
+    // workstation writes, by the program's own connection).
+    const auto elsewhere = [this, shared] {
+        auto other = shared ? qvtest::workstation(connectionString, GetParam().kind, database, u"CASSA2"_s, u"mario"_s)
+                            : cn;
+        modOSWinUtil::OverrideLocalComputerName({});
+        other->ExecuteQueryDirect(u"UPDATE Articoli SET ScortaMinima=150, PrezzoAcquistoMedio=9.5 WHERE OID="_s
+                                  + articles[1].toString());
+        other->ExecuteQueryDirect(u"UPDATE CodiciIva SET Descrizione='Ordinaria 22' WHERE OID="_s
+                                  + row(u"CodiciIva"_s, u"Percentuale"_s, u"22"_s)->RowOID().toString());
+        if (shared) other->Disconnect(true);
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        bool compared = true;
+        const char *shows = "";  // what the window holds then, worked out by hand
+    };
+    const Step steps[] = {{"A3, a new row", typed("A3", "0")},
+                               {"A1, a new row", typed("A1", "0")},
+                               {"A1 again, more of its row", typed("A1", "0")},
+                               {"another workstation changes A2 and the VAT code", elsewhere, false},
+                               {"A2 at 10 %, under its minimum stock", typed("A2", "10")},
+                               {"A2 at 10 % again", typed("A2", "10"), true,
+                           "lblSottoScorta lit \nlblScontoElevato lit Prezzo di acquisto Lordo: 11,59"},
+                               {"a free row", freeRow},
+                               {"A3 after the free row", typed("A3", "0")},
+                               {"A1 at 10 %, a second row of A1", typed("A1", "10")},
+                               {"F10 on it", deleteCurrent, false},
+                               {"A2 after the delete", typed("A2", "0")},
+                               {"fifteen more codes, the grid scrolled",
+                                [&] {
+                                    for (const QString &code : more) typed(code.toLatin1().constData(), "0")();
+                                }},
+                               {"A1 again, high in the rows", typed("A1", "0")},
+                               {"A3 at 10 % after them", typed("A3", "10")}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        // F10 leaves the deleted row where it was until the next read.
+        if (!s.compared) continue;
+        const QString seen = window();
+        EXPECT_TRUE(seen.contains(QString::fromUtf8(s.shows))) << seen.toStdString();
+        form().Refresh_Articoli(form().activeRows()->RowOID());
+        ui::testing::settle();
+        EXPECT_EQ(seen.toStdString(), window().toStdString());
+    }
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_EQ(rowsOf(form().header()->RowOID()).size(), 20)
+        << "A3 x2, A1 x3, A2 at 10 % x2, A2, B01-B15, A3 at 10 %";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
