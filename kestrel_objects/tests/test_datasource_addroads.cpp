@@ -122,11 +122,23 @@ const std::vector<std::vector<Write>> &addedRows()
         {{"Codice", Variant("P4")}, {"Nome", Variant("senza conta")}, {"Pezzi", Variant(int32_t(4))}},
         // The first row's code again: unique.
         {{"Codice", Variant("P1")}, {"Nome", Variant("doppione")}, {"Conta", Variant(int32_t(5))}},
-        // A row after the failures: the keys go on.
+        // A row after the failures: the keys go on. Empty texts are no
+        // number, date or Boolean.
         {{"Codice", Variant("P6")},
          {"Prezzo", Variant(com::Currency::fromScaled(-99))},
          {"Giorno", Variant(com::makeDate(2026, 2, 28, 0, 0, 0))},
+         {"Sconto", Variant(QString())},
+         {"Attivo", Variant(QString())},
+         {"Momento", Variant(QString())},
          {"Conta", Variant(int32_t(6))}},
+        // Values the columns refuse, each on its own, the row going on.
+        {{"Codice", Variant("P7")},
+         {"Pezzi", Variant(QStringLiteral("tre"))},
+         {"Taglia", Variant(int32_t(70000))},
+         {"Giorno", Variant(QStringLiteral("31/02/2026"))},
+         {"Pezzi", Variant(QStringLiteral("1,5"))},
+         {"Prezzo", Variant(QStringLiteral("4,25"))},
+         {"Conta", Variant(int32_t(7))}},
     };
     return all;
 }
@@ -212,7 +224,13 @@ protected:
             int w = 0;
             for (const Write &write : writes) {
                 if (r == road.fromRow && w == road.from) hear();
-                ds->setColValue(Variant(write.column), write.value);
+                // The column's name as a program writes it, the same text row after row.
+                const QString &column = kColumns.at(kColumns.indexOf(write.column));
+                const auto refused = kotest::failureOf([&] { ds->setColValue(Variant(column), write.value); });
+                if (refused.first != 0)
+                    out << row + QStringLiteral(" refused ") + write.column + QLatin1Char(' ')
+                               + QString::number(refused.first) + QLatin1Char(' ')
+                               + QString(refused.second).replace(name, QStringLiteral("T"));
                 ++w;
             }
             state(row + QStringLiteral(" written"));
@@ -281,7 +299,8 @@ TEST_P(AddRoadsTest, EveryRoadOfAnAddedRowLeavesTheSameRowsBooksStatementsAndErr
     for (const QString &line : expected)
         if (line.startsWith(QLatin1String("stored "))) stored << line.section(QLatin1Char('|'), 1, 1);
     EXPECT_EQ(stored, (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"),
-                                   QStringLiteral("P6")}));
+                                   QStringLiteral("P6"), QStringLiteral("P7")}));
+    EXPECT_EQ(expected.filter(QStringLiteral(" refused ")).size(), 4) << expected.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(expected.filter(QStringLiteral(" error ")).size(), 2) << expected.join(QLatin1Char('\n')).toStdString();
 
     const Road roads[] = {
