@@ -50,15 +50,6 @@ namespace {
 /// Empty, Null or Missing.
 bool nothing(const com::Variant &v) { return v.isNullish(); }
 
-/// Field types of numbers, Booleans, dates, GUIDs and binary data: an empty
-/// text is no value for them.
-bool nonTextType(int type)
-{
-    using namespace ado::engine;
-    return (isNumericType(type) && type != adError) || isDateType(type) || type == adFileTime || type == adGUID
-        || (isBinaryType(type) && type != adUserDefined);
-}
-
 /// Number and date types that a filler-padded table writes as text.
 bool fillerNumberType(int type)
 {
@@ -491,6 +482,13 @@ void DSI::WriteCustomColumn(DS &ds, const std::shared_ptr<clsDefColumn> &column,
 
 // ------------------------------------------------------------------ writing a field by its type
 
+bool datasource::nonTextFieldType(int type)
+{
+    using namespace ado::engine;
+    return (isNumericType(type) && type != ado::adError) || isDateType(type) || type == ado::adFileTime
+        || type == ado::adGUID || (isBinaryType(type) && type != ado::adUserDefined);
+}
+
 bool datasource::initialValue(const clsTable &table, const clsDefColumn &column, com::Variant &value)
 {
     if ((column.SystemField() && !column.SystemFieldCustom()) || (table.SystemTable() && !table.VirtualTable()))
@@ -566,7 +564,7 @@ void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &fac
         return;
     }
     if (newValue.isString() && newValue.rawString().isEmpty()) {
-        if (nonTextType(type)) {
+        if (datasource::nonTextFieldType(type)) {
             if (!nothing(oldValue)) field->setValue(com::Variant::null());
         } else if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, newValue)) {
             setTextField(ds, field, newValue, held);

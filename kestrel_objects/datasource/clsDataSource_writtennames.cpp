@@ -18,6 +18,7 @@
 #include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"
+#include "ado/engine/Engine.h"
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
@@ -72,6 +73,64 @@ bool quietAndWritable(clsDataSource &ds)
 
 } // namespace
 
+namespace {
+
+/// Whether what writeFieldByFacts makes of a column's first value in a
+/// row being added is told by the value and the column's facts alone: no
+/// text filler to pad with, no embedded file, no cancel under way (whose
+/// count of a value written as nothing differs).
+bool firstAddedValueRoad(const clsDataSource &ds, const datasource::WrittenName &entry)
+{
+    const auto &d = Access::d(ds);
+    const Kestrel_DataType type = entry.facts.dataTypeDB;
+    return entry.facts.column && type != krxdTextFileEmbedded && type != krxdImageFileEmbedded
+           && !d.listeners.events()->RowCanceling() && d.binding.table()->TextFillerChar().isEmpty();
+}
+
+/// The first value of a plain column in a row being added to the own rows,
+/// where the record takes it unheard: what the write by the field's type
+/// (writeFieldByFacts) puts over the Null the row was placed with, put
+/// straight into the row, and the books the muted write and its count keep
+/// for it. A value the check or the field refuses raises before anything
+/// changed, as on the muted road.
+void putFirstAddedValue(clsDataSource &ds, const datasource::WrittenName &entry, ado::Recordset &record,
+                        const ado::FieldPtr &field, const com::Variant &value)
+{
+    using namespace ado::engine;
+    auto &d = Access::d(ds);
+    const datasource::FieldWriteFacts &facts = entry.facts;
+    const int type = facts.fieldType;
+    const Kestrel_DataType dataType = facts.dataTypeDB;
+    bool made = true;
+    if (value.isString() && value.rawString().isEmpty()) {
+        // An empty text is no value of a number, a date or a Boolean.
+        if (datasource::nonTextFieldType(type)) made = false;
+        else record.putFirstAddedValue(*field, com::Variant(value));
+    } else if (value.isNullish()) {
+        made = false;
+    } else {
+        com::Variant checked = datasource::checkedFieldValue(facts, field, value);
+        if (datasource::fractionalFieldType(type) || isDateType(type)) {
+            record.putFirstAddedValue(*field, std::move(checked));
+        } else if (facts.column && facts.numericDB) {
+            record.putFirstAddedValue(*field, type == ado::adBoolean || dataType == krxdBoolean
+                                                  ? com::Variant(value.toBool())
+                                              : checked.isEmpty() ? com::Variant(value)
+                                                                  : std::move(checked));
+        } else if (dataType == krxdUCaseText) {
+            record.putFirstAddedValue(*field, com::Variant(value.toString().toUpper()));
+        } else {
+            record.putFirstAddedValue(*field, com::Variant(value));
+        }
+    }
+    // The muted write's count: nothing before the first value of a new row,
+    // one notice after it.
+    if (made) DSI::CountUnheardFieldEvents(ds, 1);
+    d.columns.noteQuietWrite(entry.number, made);
+}
+
+} // namespace
+
 bool datasource::writePlainColumn(clsDataSource &ds, const WrittenName &entry, const com::Variant &value)
 {
     auto &d = Access::d(ds);
@@ -99,6 +158,11 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenName &entry, c
     const ado::FieldPtr *field = nullptr;
     try {
         field = &written.fieldIn(entry, record);
+        if (!d.records.temporary() && firstAddedValueRoad(ds, entry)
+            && record->takesFirstAddedValue(*d.listeners.recordSink(), **field)) {
+            putFirstAddedValue(ds, entry, *record, *field, value);
+            return true;
+        }
         // Refused where the row is not in edit yet: its first change is heard.
         bool heldRead = false;
         if (!record->muteNextFieldEvents(*d.listeners.recordSink(), **field, oldValue, heldRead)) return false;

@@ -702,6 +702,28 @@ bool Recordset::unmuteFieldEvents()
     return std::exchange(d->mutedWriteMade, false);
 }
 
+bool Recordset::takesFirstAddedValue(const RecordsetEvents &listener, const Field &field) const
+{
+    const auto &c = *d;
+    if (c.editMode != adEditAdd || c.listeners.size() != 1) return false;
+    const auto &heard = c.listeners.front();
+    if (heard.address != &listener || heard.sink.expired()) return false;
+    if (c.store && c.store->users.size() > 1 && c.clonesListen()) return false;
+    if (detail::Access::coreOf(field) != &c) return false;
+    const auto i = size_t(field.index());
+    if (i >= c.editValues.size() || i >= c.editChanged.size() || c.editChanged[i]) return false;
+    const Variant *buffered = c.bufferedFieldValue(int(i));
+    return buffered && buffered->isNull();
+}
+
+void Recordset::putFirstAddedValue(const Field &field, Variant &&value)
+{
+    auto &c = *d;
+    c.fieldEventsMuted = true;
+    c.setFieldValue(field.index(), std::move(value));
+    c.mutedWriteMade = false;
+}
+
 void Recordset::removeEventListener(const RecordsetEvents *listener)
 {
     std::erase_if(d->listeners, [&](const RecordsetCore::Listener &l) {

@@ -426,6 +426,15 @@ public:
     bool muteNextFieldEvents(const RecordsetEvents &listener, const Field &field, com::Variant &held, bool &heldRead);
     /// Ends the mute; returns whether a value was written under it.
     bool unmuteFieldEvents();
+    /// For the same listener: whether it alone hears of this recordset's
+    /// field changes (as muteNextFieldEvents asks), the current row is being
+    /// added and `field`, one of this recordset's, still holds the Null the
+    /// row was placed with, unwritten since.
+    bool takesFirstAddedValue(const RecordsetEvents &listener, const Field &field) const;
+    /// Where takesFirstAddedValue said so: the field's first value in the
+    /// row being added, put as a muted Field::setValue puts it (converted to
+    /// the field's type, or refused as it refuses) with no mute left after.
+    void putFirstAddedValue(const Field &field, com::Variant &&value);
 
     // ---- late binding
     QString typeName() const override;
