@@ -12,6 +12,7 @@
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "util/modGlobal_errors.h"
 
+#include "ado/Recordset.h"
 #include "com/ComError.h"
 #include "com/TextValues.h"
 
@@ -152,19 +153,24 @@ QString shownValue(const Variant &v)
 }
 
 /// Who hears, from which written value on: none, or a handler of the field
-/// and row events that does nothing but is there.
+/// and row events that does nothing but is there, or a listener of the
+/// data source's recordset that does nothing either.
 struct Road {
     const char *name;
     /// The handler is connected before write `from` of row `fromRow` and let
     /// go before row `untilRow` (never when negative).
     int fromRow, from, untilRow;
+    bool recordsetListener = false;
 };
+
+/// A program's listener of a recordset that hears and does nothing.
+class SilentListener final : public ado::RecordsetEvents {};
 
 class AddRoadsArchive : public DataSourceArchive {
 protected:
     void addTables() override
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 5; ++i)
             tables.push_back(clsDatabaseInternal::AddTable(*db, std::make_shared<tblProve>(QStringLiteral("Prove%1").arg(i))));
     }
     void SetUp() override
@@ -184,15 +190,25 @@ protected:
         bool connected = false;
         auto ds = source(table, QStringLiteral("1 = 0"));
         ds->setOnlyForAddingRecords(true);
+        const auto listener = std::make_shared<SilentListener>();
         const auto hear = [&] {
             if (connected) return;
+            connected = true;
+            if (road.recordsetListener) {
+                ds->Recordset()->addEventListener(listener);
+                return;
+            }
             ds->Events()->OnUpdateField.connect(owner, [](clsDataSource &, QString &) {});
             ds->Events()->OnBeforeUpdateField.connect(owner, [](clsDataSource &, QString &) {});
             ds->Events()->OnUpdateRow.connect(owner, [](clsDataSource &) {});
-            connected = true;
         };
         const auto letGo = [&] {
             if (!connected) return;
+            if (road.recordsetListener) {
+                ds->Recordset()->removeEventListener(listener.get());
+                connected = false;
+                return;
+            }
             ds->Events()->OnUpdateField.disconnect(owner.get());
             ds->Events()->OnBeforeUpdateField.disconnect(owner.get());
             ds->Events()->OnUpdateRow.disconnect(owner.get());
@@ -221,6 +237,9 @@ protected:
             if (r == road.fromRow && road.from == 0) hear();
             ds->NewRow();
             state(row + QStringLiteral(" new"));
+            out << row + QStringLiteral(" new oid ") + shownValue(ds->RowOID()) + QStringLiteral(" rows ")
+                       + QString::number(ds->RowCount(false)) + QStringLiteral(" invalid ")
+                       + QString::number(ds->RowInvalid());
             int w = 0;
             for (const Write &write : writes) {
                 if (r == road.fromRow && w == road.from) hear();
@@ -306,6 +325,8 @@ TEST_P(AddRoadsTest, EveryRoadOfAnAddedRowLeavesTheSameRowsBooksStatementsAndErr
     const Road roads[] = {
         {"a handler hears every row", 0, 0, -1},
         {"a handler connected between two values of the third row and let go after the fifth", 2, 3, 5},
+        {"a listener of the recordset hears every row", 0, 0, -1, true},
+        {"a listener of the recordset from the second row to the fifth", 1, 0, 5, true},
     };
     int t = 1;
     for (const Road &road : roads) {
