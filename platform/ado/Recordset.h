@@ -403,6 +403,14 @@ public:
     /// the last row left.
     void Delete(int affectRecords = adAffectCurrent);
 
+    /// For a listener that does the work of its own events: AddNew where it
+    /// alone hears of this recordset (as muteNextFieldEvents asks) and no
+    /// edit is under way, telling it of the record's change to come
+    /// (WillChangeRecord, and what follows a refusal) and leaving it the
+    /// WillMove, RecordChangeComplete and MoveComplete of the row placed,
+    /// which the caller answers for. False, with nothing done, elsewhere.
+    bool AddNewTellingChangeOnly(const RecordsetEvents &listener);
+
     // ---- reading out
     QString GetString(int stringFormat = adClipString, int numRows = -1,
                       const QString &columnDelimiter = QStringLiteral("\t"),

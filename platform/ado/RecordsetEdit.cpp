@@ -367,11 +367,11 @@ void RecordsetCore::sendDelete(Row &row)
 
 // ------------------------------------------------------------------ AddNew, Update
 
-void RecordsetCore::addNew(const Variant &fieldList, const Variant &values)
+void RecordsetCore::addNew(const Variant &fieldList, const Variant &values, bool moves)
 {
     checkWritable();
     commitEditIfAny();
-    askMove(adRsnMove);
+    if (moves) askMove(adRsnMove);
     if (!willChangeRecord(adRsnAddNew, 1)) {
         const ComError told = cancelledInEvent();
         recordChangeComplete(adRsnAddNew, 1, &told);
@@ -401,8 +401,10 @@ void RecordsetCore::addNew(const Variant &fieldList, const Variant &values)
         if (!v.isNull()) putValue(v, Variant::null());
     }
     editChanged.assign(n, 0);
-    recordChangeComplete(adRsnAddNew, 1, nullptr);
-    moveComplete(adRsnMove, nullptr);
+    if (moves) {
+        recordChangeComplete(adRsnAddNew, 1, nullptr);
+        moveComplete(adRsnMove, nullptr);
+    }
     if (!fieldList.isMissing()) update(fieldList, values);
 }
 

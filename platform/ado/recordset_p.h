@@ -352,7 +352,9 @@ public:
     // ---- editing
     void beginEdit();
     void commitEditIfAny();               // implicit Update before a move
-    void addNew(const com::Variant &fieldList, const com::Variant &values);
+    /// `moves`: the row's move and its completed change are told (else the
+    /// caller answers for them, see Recordset::AddNewTellingChangeOnly).
+    void addNew(const com::Variant &fieldList, const com::Variant &values, bool moves = true);
     void update(const com::Variant &fieldList, const com::Variant &values);
     void cancelUpdate();
     void deleteRows(int affect);
