@@ -76,24 +76,28 @@ bool quietAndWritable(clsDataSource &ds)
 namespace {
 
 /// Whether what writeFieldByFacts makes of a column's first value in a
-/// row being added is told by the value and the column's facts alone: no
-/// text filler to pad with, no embedded file, no cancel under way (whose
-/// count of a value written as nothing differs).
+/// row being added is told by the value and the column's facts alone (a
+/// text also needs the table's filler to be none): no embedded file, no
+/// cancel under way (whose count of a value written as nothing differs).
 bool firstAddedValueRoad(const clsDataSource &ds, const datasource::WrittenName &entry)
 {
     const auto &d = Access::d(ds);
     const Kestrel_DataType type = entry.facts.dataTypeDB;
     return entry.facts.column && type != krxdTextFileEmbedded && type != krxdImageFileEmbedded
-           && !d.listeners.events()->RowCanceling() && d.binding.table()->TextFillerChar().isEmpty();
+           && !d.listeners.events()->RowCanceling();
 }
+
+/// A text written by writeFieldByFacts is padded where the table has a filler.
+bool noFiller(const clsDataSource &ds) { return Access::d(ds).binding.table()->TextFillerChar().isEmpty(); }
 
 /// The first value of a plain column in a row being added to the own rows,
 /// where the record takes it unheard: what the write by the field's type
 /// (writeFieldByFacts) puts over the Null the row was placed with, put
 /// straight into the row, and the books the muted write and its count keep
 /// for it. A value the check or the field refuses raises before anything
-/// changed, as on the muted road.
-void putFirstAddedValue(clsDataSource &ds, const datasource::WrittenName &entry, ado::Recordset &record,
+/// changed, as on the muted road; false, with nothing changed, for a text a
+/// filler would pad.
+bool putFirstAddedValue(clsDataSource &ds, const datasource::WrittenName &entry, ado::Recordset &record,
                         const ado::FieldPtr &field, const com::Variant &value)
 {
     using namespace ado::engine;
@@ -105,6 +109,7 @@ void putFirstAddedValue(clsDataSource &ds, const datasource::WrittenName &entry,
     if (value.isString() && value.rawString().isEmpty()) {
         // An empty text is no value of a number, a date or a Boolean.
         if (datasource::nonTextFieldType(type)) made = false;
+        else if (!noFiller(ds)) return false;
         else record.putFirstAddedValue(*field, com::Variant(value));
     } else if (value.isNullish()) {
         made = false;
@@ -117,6 +122,8 @@ void putFirstAddedValue(clsDataSource &ds, const datasource::WrittenName &entry,
                                                   ? com::Variant(value.toBool())
                                               : checked.isEmpty() ? com::Variant(value)
                                                                   : std::move(checked));
+        } else if (!noFiller(ds)) {
+            return false;
         } else if (dataType == krxdUCaseText) {
             record.putFirstAddedValue(*field, com::Variant(value.toString().toUpper()));
         } else {
@@ -127,6 +134,7 @@ void putFirstAddedValue(clsDataSource &ds, const datasource::WrittenName &entry,
     // one notice after it.
     if (made) DSI::CountUnheardFieldEvents(ds, 1);
     d.columns.noteQuietWrite(entry.number, made);
+    return true;
 }
 
 } // namespace
@@ -159,10 +167,9 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenName &entry, c
     try {
         field = &written.fieldIn(entry, record);
         if (!d.records.temporary() && firstAddedValueRoad(ds, entry)
-            && record->takesFirstAddedValue(*d.listeners.recordSink(), **field)) {
-            putFirstAddedValue(ds, entry, *record, *field, value);
+            && record->takesFirstAddedValue(*d.listeners.recordSink(), **field)
+            && putFirstAddedValue(ds, entry, *record, *field, value))
             return true;
-        }
         // Refused where the row is not in edit yet: its first change is heard.
         bool heldRead = false;
         if (!record->muteNextFieldEvents(*d.listeners.recordSink(), **field, oldValue, heldRead)) return false;
