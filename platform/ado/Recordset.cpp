@@ -739,6 +739,15 @@ bool Recordset::AddNewTellingChangeOnly(const RecordsetEvents &listener)
     return true;
 }
 
+bool Recordset::UpdateLeavingCompletion(const RecordsetEvents &listener, bool &completed)
+{
+    auto &c = *d;
+    completed = false;
+    if (!hearsAlone(c, listener)) return false;
+    c.update(Variant::missing(), Variant::missing(), &completed);
+    return true;
+}
+
 void Recordset::removeEventListener(const RecordsetEvents *listener)
 {
     std::erase_if(d->listeners, [&](const RecordsetCore::Listener &l) {

@@ -410,6 +410,12 @@ public:
     /// WillMove, RecordChangeComplete and MoveComplete of the row placed,
     /// which the caller answers for. False, with nothing done, elsewhere.
     bool AddNewTellingChangeOnly(const RecordsetEvents &listener);
+    /// For the same listener: Update where it alone hears of this
+    /// recordset, leaving it the RecordChangeComplete of a write that went
+    /// well, which the caller answers for; `completed` says whether there is
+    /// one (a failed write, or none to make, is told as ever). False, with
+    /// nothing done, elsewhere.
+    bool UpdateLeavingCompletion(const RecordsetEvents &listener, bool &completed);
 
     // ---- reading out
     QString GetString(int stringFormat = adClipString, int numRows = -1,

@@ -408,7 +408,7 @@ void RecordsetCore::addNew(const Variant &fieldList, const Variant &values, bool
     if (!fieldList.isMissing()) update(fieldList, values);
 }
 
-void RecordsetCore::update(const Variant &fieldList, const Variant &values)
+void RecordsetCore::update(const Variant &fieldList, const Variant &values, bool *untold)
 {
     checkOpen();
     if (!fieldList.isMissing()) {
@@ -460,7 +460,8 @@ void RecordsetCore::update(const Variant &fieldList, const Variant &values)
     }
     editMode = adEditNone;
     editRow.reset();
-    recordChangeComplete(adRsnUpdate, 1, nullptr);
+    if (untold) *untold = true;
+    else recordChangeComplete(adRsnUpdate, 1, nullptr);
 }
 
 void RecordsetCore::cancelUpdate()

@@ -355,7 +355,10 @@ public:
     /// `moves`: the row's move and its completed change are told (else the
     /// caller answers for them, see Recordset::AddNewTellingChangeOnly).
     void addNew(const com::Variant &fieldList, const com::Variant &values, bool moves = true);
-    void update(const com::Variant &fieldList, const com::Variant &values);
+    /// `untold`, when given: the completed change of the record is not told
+    /// and the flag says whether there was one (see
+    /// Recordset::UpdateLeavingCompletion).
+    void update(const com::Variant &fieldList, const com::Variant &values, bool *untold = nullptr);
     void cancelUpdate();
     void deleteRows(int affect);
     void updateBatch(int affect);
