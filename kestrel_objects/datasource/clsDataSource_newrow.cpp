@@ -65,19 +65,23 @@ bool atRestOnStoredRow(const clsDataSource &ds)
 /// nothing for a row being created with no record shared, no transition,
 /// delete or cancel under way; its RecordChangeComplete of a row added
 /// nothing at all; its MoveComplete is answered at once, as the recordset
-/// would have told it last. False, with nothing done, where the recordset
-/// tells the sink itself.
+/// would have told it last (unless a handler of the change brought another
+/// listener: the recordset then tells both to all). False, with nothing
+/// done, where the recordset tells the sink itself.
 bool placeNewRowUnheard(clsDataSource &ds, const ado::RecordsetPtr &record)
 {
     const auto &d = Access::d(ds);
     const auto &sink = d.listeners.recordSink();
     const auto &ev = *d.listeners.events();
+    bool left = false;
     if (!sink || !record || record != d.rows.recordset() || d.records.externRecord() || !ev.RowCreating()
         || ev.RowDeletingInternal() || ev.RowCanceling() || ds.RowTransitionState(true)
-        || !record->AddNewTellingChangeOnly(*sink))
+        || !record->AddNewTellingChangeOnly(*sink, left))
         return false;
-    ado::EventStatusEnum status = ado::adStatusOK;
-    sink->MoveComplete(ado::adRsnMove, nullptr, status, *record);
+    if (left) {
+        ado::EventStatusEnum status = ado::adStatusOK;
+        sink->MoveComplete(ado::adRsnMove, nullptr, status, *record);
+    }
     return true;
 }
 

@@ -669,26 +669,12 @@ void Recordset::addEventListener(const std::shared_ptr<RecordsetEvents> &listene
     if (listener) d->listeners.push_back({listener, 0, {}, listener.get(), listener->keepsItselfAlive()});
 }
 
-namespace {
-
-/// Whether `listener` alone hears of the recordset's changes: no other
-/// listener, no clone that listens.
-bool hearsAlone(const detail::RecordsetCore &c, const RecordsetEvents &listener)
-{
-    if (c.listeners.size() != 1) return false;
-    const auto &heard = c.listeners.front();
-    if (heard.address != &listener || heard.sink.expired()) return false;
-    return !(c.store && c.store->users.size() > 1 && c.clonesListen());
-}
-
-} // namespace
-
 bool Recordset::muteNextFieldEvents(const RecordsetEvents &listener)
 {
     auto &c = *d;
     c.fieldEventsMuted = false;
     c.mutedWriteMade = false;
-    if (c.editMode == adEditNone || !hearsAlone(c, listener)) return false;
+    if (c.editMode == adEditNone || !c.hearsAlone(listener)) return false;
     c.fieldEventsMuted = true;
     return true;
 }
@@ -716,7 +702,7 @@ bool Recordset::unmuteFieldEvents()
 bool Recordset::takesFirstAddedValue(const RecordsetEvents &listener, const Field &field) const
 {
     const auto &c = *d;
-    if (c.editMode != adEditAdd || !hearsAlone(c, listener) || detail::Access::coreOf(field) != &c) return false;
+    if (c.editMode != adEditAdd || !c.hearsAlone(listener) || detail::Access::coreOf(field) != &c) return false;
     const auto i = size_t(field.index());
     if (i >= c.editValues.size() || i >= c.editChanged.size() || c.editChanged[i]) return false;
     const Variant *buffered = c.bufferedFieldValue(int(i));
@@ -731,11 +717,12 @@ void Recordset::putFirstAddedValue(const Field &field, Variant &&value)
     c.mutedWriteMade = false;
 }
 
-bool Recordset::AddNewTellingChangeOnly(const RecordsetEvents &listener)
+bool Recordset::AddNewTellingChangeOnly(const RecordsetEvents &listener, bool &left)
 {
     auto &c = *d;
-    if (c.editMode != adEditNone || !hearsAlone(c, listener)) return false;
-    c.addNew(Variant::missing(), Variant::missing(), false);
+    left = false;
+    if (c.editMode != adEditNone || !c.hearsAlone(listener)) return false;
+    left = c.addNew(Variant::missing(), Variant::missing(), &listener);
     return true;
 }
 
@@ -743,8 +730,8 @@ bool Recordset::UpdateLeavingCompletion(const RecordsetEvents &listener, bool &c
 {
     auto &c = *d;
     completed = false;
-    if (!hearsAlone(c, listener)) return false;
-    c.update(Variant::missing(), Variant::missing(), &completed);
+    if (!c.hearsAlone(listener)) return false;
+    c.update(Variant::missing(), Variant::missing(), &listener, &completed);
     return true;
 }
 

@@ -406,15 +406,17 @@ public:
     /// For a listener that does the work of its own events: AddNew where it
     /// alone hears of this recordset (as muteNextFieldEvents asks) and no
     /// edit is under way, telling it of the record's change to come
-    /// (WillChangeRecord, and what follows a refusal) and leaving it the
-    /// WillMove, RecordChangeComplete and MoveComplete of the row placed,
-    /// which the caller answers for. False, with nothing done, elsewhere.
-    bool AddNewTellingChangeOnly(const RecordsetEvents &listener);
+    /// (WillChangeRecord, and what follows a refusal) but not the WillMove
+    /// of the row placed. Its RecordChangeComplete and MoveComplete are
+    /// left to the caller (`left`) where the listener still hears alone
+    /// after the change's handlers; else they are told to all, as AddNew
+    /// tells them. False, with nothing done, elsewhere.
+    bool AddNewTellingChangeOnly(const RecordsetEvents &listener, bool &left);
     /// For the same listener: Update where it alone hears of this
     /// recordset, leaving it the RecordChangeComplete of a write that went
-    /// well, which the caller answers for; `completed` says whether there is
-    /// one (a failed write, or none to make, is told as ever). False, with
-    /// nothing done, elsewhere.
+    /// well, which the caller answers for; `completed` says whether it was
+    /// left so (a failed write, none to make, or a listener brought by the
+    /// write's handlers: told as ever). False, with nothing done, elsewhere.
     bool UpdateLeavingCompletion(const RecordsetEvents &listener, bool &completed);
 
     // ---- reading out
