@@ -286,8 +286,9 @@ protected:
             out << QStringLiteral("at ") + shownValue(mark) + QStringLiteral(" oid ") + shownValue(ds->RowOID());
         }
         out << QStringLiteral("rows ") + QString::number(ds->RowCount(true));
-        // The row's signature is the moment it was written.
-        static const QRegularExpression stamp(QStringLiteral("\\b\\d+\\.\\d{7,}\\b"));
+        // The row's signature is the moment it was written: a long fraction,
+        // or the last value an insert sends, however few its digits.
+        static const QRegularExpression stamp(QStringLiteral("\\b\\d+\\.\\d{7,}\\b|(?<=,)\\d+(\\.\\d+)?(?=\\)$)"));
         for (QString text : log.texts())
             out << QStringLiteral("sent ") + text.replace(name, QStringLiteral("T")).replace(stamp, QStringLiteral("<stamp>"));
         const QString oid = table->OIDColumnName();
