@@ -3,6 +3,7 @@
 // column, the reference it links and its field in the record last written
 // are the ones datasource::WrittenColumns kept.
 
+#include "datasource/writeByFacts_p.h"
 #include "datasource/writtenNames_p.h"
 
 #include "datasource/clsDataSourceEventsInternal_p.h"
@@ -87,53 +88,44 @@ bool firstAddedValueRoad(const clsDataSource &ds, const datasource::WrittenName 
            && !d.listeners.events()->RowCanceling();
 }
 
-/// A text written by writeFieldByFacts is padded where the table has a filler.
-bool noFiller(const clsDataSource &ds) { return Access::d(ds).binding.table()->TextFillerChar().isEmpty(); }
-
 /// The first value of a plain column in a row being added to the own rows,
 /// where the record takes it unheard: what the write by the field's type
-/// (writeFieldByFacts) puts over the Null the row was placed with, put
-/// straight into the row, and the books the muted write and its count keep
-/// for it. A value the check or the field refuses raises before anything
-/// changed, as on the muted road; false, with nothing changed, for a text a
-/// filler would pad.
+/// puts over the Null the row was placed with, put straight into the row,
+/// and the books the muted write and its count keep for it. A value the
+/// check or the field refuses raises before anything changed, as on the
+/// muted road; false, with nothing changed, for a text a filler would pad.
 bool putFirstAddedValue(clsDataSource &ds, const datasource::WrittenName &entry, ado::Recordset &record,
                         const ado::FieldPtr &field, const com::Variant &value)
 {
-    using namespace ado::engine;
-    auto &d = Access::d(ds);
-    const datasource::FieldWriteFacts &facts = entry.facts;
-    const int type = facts.fieldType;
-    const Kestrel_DataType dataType = facts.dataTypeDB;
-    bool made = true;
-    if (value.isString() && value.rawString().isEmpty()) {
-        // An empty text is no value of a number, a date or a Boolean.
-        if (datasource::nonTextFieldType(type)) made = false;
-        else if (!noFiller(ds)) return false;
-        else record.putFirstAddedValue(*field, com::Variant(value));
-    } else if (value.isNullish()) {
-        made = false;
-    } else {
-        com::Variant checked = datasource::checkedFieldValue(facts, field, value);
-        if (datasource::fractionalFieldType(type) || isDateType(type)) {
-            record.putFirstAddedValue(*field, std::move(checked));
-        } else if (facts.column && facts.numericDB) {
-            record.putFirstAddedValue(*field, type == ado::adBoolean || dataType == krxdBoolean
-                                                  ? com::Variant(value.toBool())
-                                              : checked.isEmpty() ? com::Variant(value)
-                                                                  : std::move(checked));
-        } else if (!noFiller(ds)) {
-            return false;
-        } else if (dataType == krxdUCaseText) {
-            record.putFirstAddedValue(*field, com::Variant(value.toString().toUpper()));
-        } else {
-            record.putFirstAddedValue(*field, com::Variant(value));
+    // Into the row, as a muted write of the field puts it; a text only
+    // where no filler pads it.
+    struct IntoRow {
+        const clsDataSource &ds;
+        ado::Recordset &record;
+        const ado::Field &field;
+        bool made = false;
+        void value(com::Variant &&v)
+        {
+            record.putFirstAddedValue(field, std::move(v));
+            made = true;
         }
-    }
+        void value(const com::Variant &v) { value(com::Variant(v)); }
+        bool text(const com::Variant &v)
+        {
+            if (!Access::d(ds).binding.table()->TextFillerChar().isEmpty()) return false;
+            value(v);
+            return true;
+        }
+        void nothing() { value(com::Variant::null()); }
+    };
+    auto &d = Access::d(ds);
+    IntoRow to{ds, record, *field};
+    static const com::Variant held = com::Variant::null();
+    if (!datasource::writeByFacts(entry.facts, field, held, value, to)) return false;
     // The muted write's count: nothing before the first value of a new row,
     // one notice after it.
-    if (made) DSI::CountUnheardFieldEvents(ds, 1);
-    d.columns.noteQuietWrite(entry.number, made);
+    if (to.made) DSI::CountUnheardFieldEvents(ds, 1);
+    d.columns.noteQuietWrite(entry.number, to.made);
     return true;
 }
 
