@@ -11,6 +11,7 @@
 #include "database/clsKestrel.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
+#include "datasource/writeByFacts_p.h"
 #include "datasource/writtenNames_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -49,15 +50,6 @@ namespace {
 
 /// Empty, Null or Missing.
 bool nothing(const com::Variant &v) { return v.isNullish(); }
-
-/// Field types of numbers, Booleans, dates, GUIDs and binary data: an empty
-/// text is no value for them.
-bool nonTextType(int type)
-{
-    using namespace ado::engine;
-    return (isNumericType(type) && type != adError) || isDateType(type) || type == adFileTime || type == adGUID
-        || (isBinaryType(type) && type != adUserDefined);
-}
 
 /// Number and date types that a filler-padded table writes as text.
 bool fillerNumberType(int type)
@@ -491,6 +483,13 @@ void DSI::WriteCustomColumn(DS &ds, const std::shared_ptr<clsDefColumn> &column,
 
 // ------------------------------------------------------------------ writing a field by its type
 
+bool datasource::nonTextFieldType(int type)
+{
+    using namespace ado::engine;
+    return (isNumericType(type) && type != ado::adError) || isDateType(type) || type == ado::adFileTime
+        || type == ado::adGUID || (isBinaryType(type) && type != ado::adUserDefined);
+}
+
 bool datasource::initialValue(const clsTable &table, const clsDefColumn &column, com::Variant &value)
 {
     if ((column.SystemField() && !column.SystemFieldCustom()) || (table.SystemTable() && !table.VirtualTable()))
@@ -558,78 +557,31 @@ datasource::FieldWriteFacts datasource::FieldWriteFacts::of(const clsDefColumn *
 void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &facts, const ado::FieldPtr &field,
                                    const com::Variant &oldValue, const com::Variant &newValue, const com::Variant *held)
 {
-    const int type = facts.fieldType;
-    const bool column = facts.column;
-    const Kestrel_DataType dataType = facts.dataTypeDB;
-    if (column && (dataType == krxdTextFileEmbedded || dataType == krxdImageFileEmbedded)) {
-        if (!modGlobal::IsSameValue(oldValue, newValue)) setTextField(ds, field, newValue, held);
-        return;
-    }
-    if (newValue.isString() && newValue.rawString().isEmpty()) {
-        if (nonTextType(type)) {
-            if (!nothing(oldValue)) field->setValue(com::Variant::null());
-        } else if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, newValue)) {
-            setTextField(ds, field, newValue, held);
+    // Through the field, heard as any write of it.
+    struct ToField {
+        clsDataSource &ds;
+        const ado::FieldPtr &field;
+        const com::Variant *held;
+        void value(const com::Variant &v) { field->setValue(v); }
+        bool text(const com::Variant &v)
+        {
+            setTextField(ds, field, v, held);
+            return true;
         }
-        return;
-    }
-    if (nothing(newValue)) {
-        if (nothing(oldValue)) return;
-        try {
-            field->setValue(com::Variant::null());
-        } catch (const com::ComError &first) {
+        void nothing()
+        {
             try {
-                field->setValue(com::Variant());
-            } catch (const com::ComError &) {
-                throw first;
+                field->setValue(com::Variant::null());
+            } catch (const com::ComError &first) {
+                try {
+                    field->setValue(com::Variant());
+                } catch (const com::ComError &) {
+                    throw first;
+                }
             }
         }
-        return;
-    }
-    const com::Variant checked = datasource::checkedFieldValue(facts, field, newValue);
-    if (datasource::fractionalFieldType(type)) {
-        const double number = checked.toDouble();
-        if (nothing(oldValue) || oldValue.toDouble() != number) field->setValue(checked);
-        return;
-    }
-    if (ado::engine::isDateType(type)) {
-        if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, checked)) field->setValue(checked);
-        return;
-    }
-    if (column && facts.numericDB) {
-        if (nothing(oldValue)) {
-            field->setValue(type == ado::adBoolean || dataType == krxdBoolean ? com::Variant(newValue.toBool())
-                            : checked.isEmpty()                                ? newValue
-                                                                               : checked);
-            return;
-        }
-        if (type == ado::adBoolean || dataType == krxdBoolean) {
-            if (oldValue.toBool() != newValue.toBool()) field->setValue(com::Variant(newValue.toBool()));
-            return;
-        }
-        if (modGlobal::IsSameValue(oldValue, newValue)) return;
-        if (newValue.isString() && !checked.isEmpty()) {
-            // The text's whole number, so that the same text gives the same
-            // number whatever the field held.
-            if (field->Value().isNullish() || field->Value().toDouble() != checked.toDouble()) field->setValue(checked);
-            return;
-        }
-        field->setValue(newValue);
-        return;
-    }
-    if (dataType == krxdUCaseText) {
-        setTextField(ds, field, com::Variant(newValue.toString().toUpper()), held);
-        return;
-    }
-    if (!column || facts.stringDB) {
-        if (!column && !newValue.isString()) {
-            if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, newValue)) field->setValue(newValue);
-            return;
-        }
-        setTextField(ds, field, newValue, held);
-        return;
-    }
-    field->setValue(newValue);
+    } to{ds, field, held};
+    writeByFacts(facts, field, oldValue, newValue, to);
 }
 
 void DSI::SetTextFieldValue(DS &ds, const ado::FieldPtr &field, const com::Variant &value)

@@ -60,13 +60,40 @@ bool atRestOnStoredRow(const clsDataSource &ds)
            && rs->AtStoredRow() && !rs->BOF() && !rs->EOF_();
 }
 
+/// Places the new row in the own rows that the data source's sink alone
+/// hears of, with what the sink's events of it come to: its WillMove does
+/// nothing for a row being created with no record shared, no transition,
+/// delete or cancel under way; its RecordChangeComplete of a row added
+/// nothing at all; its MoveComplete is answered at once, as the recordset
+/// would have told it last (unless a handler of the change brought another
+/// listener: the recordset then tells both to all). False, with nothing
+/// done, where the recordset tells the sink itself.
+bool placeNewRowUnheard(clsDataSource &ds, const ado::RecordsetPtr &record)
+{
+    const auto &d = Access::d(ds);
+    const auto &sink = d.listeners.recordSink();
+    const auto &ev = *d.listeners.events();
+    bool left = false;
+    if (!sink || !record || record != d.rows.recordset() || d.records.externRecord() || !ev.RowCreating()
+        || ev.RowDeletingInternal() || ev.RowCanceling() || ds.RowTransitionState(true)
+        || !record->AddNewTellingChangeOnly(*sink, left))
+        return false;
+    if (left) {
+        ado::EventStatusEnum status = ado::adStatusOK;
+        sink->MoveComplete(ado::adRsnMove, nullptr, status, *record);
+    }
+    return true;
+}
+
 /// Places the new row; its move is told apart from any other.
 void placeNewRow(clsDataSource &ds, const ado::RecordsetPtr &record)
 {
     auto &editor = Access::d(ds).editor;
     editor.setPlacing(true);
     try {
-        datasource::eventFrame([&] { record->AddNew(); });
+        datasource::eventFrame([&] {
+            if (!placeNewRowUnheard(ds, record)) record->AddNew();
+        });
     } catch (...) {
         editor.setPlacing(false);
         throw;

@@ -40,6 +40,24 @@ using EvI = clsDataSourceEventsInternal;
 
 namespace {
 
+/// Writes the new row of the own rows that the data source's sink alone
+/// hears of, answering the sink's RecordChangeComplete of the write at
+/// once, as the recordset would have told it last. False, with nothing
+/// done, where the recordset tells the sink itself.
+bool updateUnheard(clsDataSource &ds, const ado::RecordsetPtr &record)
+{
+    const auto &d = datasource::Access::d(ds);
+    const auto &sink = d.listeners.recordSink();
+    if (!sink || !record || record != d.rows.recordset() || d.records.externRecord()) return false;
+    bool completed = false;
+    if (!record->UpdateLeavingCompletion(*sink, completed)) return false;
+    if (completed) {
+        ado::EventStatusEnum status = ado::adStatusOK;
+        sink->RecordChangeComplete(ado::adRsnUpdate, 1, nullptr, status, *record);
+    }
+    return true;
+}
+
 constexpr int kSupportsUpdate = 0x1008000;
 constexpr int kAffectCurrent = 1;
 constexpr int kAffectAll = 3;
@@ -378,7 +396,9 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
         if (!useSql) {
             try {
                 writtenStanding = clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
-                kestrel::raiseFailureOf([&] { record->Update(); });
+                kestrel::raiseFailureOf([&] {
+                    if (!inserting || !updateUnheard(ds, record)) record->Update();
+                });
                 rowStored = true;
             } catch (const com::ComError &e) {
                 failure = datasource::takeFailure(e);

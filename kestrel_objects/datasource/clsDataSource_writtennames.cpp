@@ -3,6 +3,7 @@
 // column, the reference it links and its field in the record last written
 // are the ones datasource::WrittenColumns kept.
 
+#include "datasource/writeByFacts_p.h"
 #include "datasource/writtenNames_p.h"
 
 #include "datasource/clsDataSourceEventsInternal_p.h"
@@ -18,6 +19,7 @@
 #include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"
+#include "ado/engine/Engine.h"
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
@@ -72,6 +74,63 @@ bool quietAndWritable(clsDataSource &ds)
 
 } // namespace
 
+namespace {
+
+/// Whether what writeFieldByFacts makes of a column's first value in a
+/// row being added is told by the value and the column's facts alone (a
+/// text also needs the table's filler to be none): no embedded file, no
+/// cancel under way (whose count of a value written as nothing differs).
+bool firstAddedValueRoad(const clsDataSource &ds, const datasource::WrittenName &entry)
+{
+    const auto &d = Access::d(ds);
+    const Kestrel_DataType type = entry.facts.dataTypeDB;
+    return entry.facts.column && type != krxdTextFileEmbedded && type != krxdImageFileEmbedded
+           && !d.listeners.events()->RowCanceling();
+}
+
+/// The first value of a plain column in a row being added to the own rows,
+/// where the record takes it unheard: what the write by the field's type
+/// puts over the Null the row was placed with, put straight into the row,
+/// and the books the muted write and its count keep for it. A value the
+/// check or the field refuses raises before anything changed, as on the
+/// muted road; false, with nothing changed, for a text a filler would pad.
+bool putFirstAddedValue(clsDataSource &ds, const datasource::WrittenName &entry, ado::Recordset &record,
+                        const ado::FieldPtr &field, const com::Variant &value)
+{
+    // Into the row, as a muted write of the field puts it; a text only
+    // where no filler pads it.
+    struct IntoRow {
+        const clsDataSource &ds;
+        ado::Recordset &record;
+        const ado::Field &field;
+        bool made = false;
+        void value(com::Variant &&v)
+        {
+            record.putFirstAddedValue(field, std::move(v));
+            made = true;
+        }
+        void value(const com::Variant &v) { value(com::Variant(v)); }
+        bool text(const com::Variant &v)
+        {
+            if (!Access::d(ds).binding.table()->TextFillerChar().isEmpty()) return false;
+            value(v);
+            return true;
+        }
+        void nothing() { value(com::Variant::null()); }
+    };
+    auto &d = Access::d(ds);
+    IntoRow to{ds, record, *field};
+    static const com::Variant held = com::Variant::null();
+    if (!datasource::writeByFacts(entry.facts, field, held, value, to)) return false;
+    // The muted write's count: nothing before the first value of a new row,
+    // one notice after it.
+    if (to.made) DSI::CountUnheardFieldEvents(ds, 1);
+    d.columns.noteQuietWrite(entry.number, to.made);
+    return true;
+}
+
+} // namespace
+
 bool datasource::writePlainColumn(clsDataSource &ds, const WrittenName &entry, const com::Variant &value)
 {
     auto &d = Access::d(ds);
@@ -99,6 +158,10 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenName &entry, c
     const ado::FieldPtr *field = nullptr;
     try {
         field = &written.fieldIn(entry, record);
+        if (!d.records.temporary() && firstAddedValueRoad(ds, entry)
+            && record->takesFirstAddedValue(*d.listeners.recordSink(), **field)
+            && putFirstAddedValue(ds, entry, *record, *field, value))
+            return true;
         // Refused where the row is not in edit yet: its first change is heard.
         bool heldRead = false;
         if (!record->muteNextFieldEvents(*d.listeners.recordSink(), **field, oldValue, heldRead)) return false;

@@ -54,6 +54,10 @@ inline bool fractionalFieldType(int type)
         || type == ado::adNumeric || type == ado::adVarNumeric;
 }
 
+/// Field types of numbers, Booleans, dates, GUIDs and binary data: an empty
+/// text is no value for them. Defined in clsDataSource_colwrite.cpp.
+bool nonTextFieldType(int type);
+
 /// A value for a number or date field as that field will hold it, or a
 /// refusal (type mismatch, overflow) before anything sees it; Empty when the
 /// field is of another type. Defined in clsDataSource_colcheck.cpp.

@@ -55,16 +55,20 @@ class DataSourceRowListeners : public CardArchive {};
 TEST_P(DataSourceRowListeners, ListenersOfTheRowsJoiningMidBatchHearEveryEventOfEachRowInOrder)
 {
     // A program's listener of the data source's recordset and one of a clone
-    // of it join halfway through a batch (before a row, or between NewRow
-    // and the row's values): from then on they hear, for each row, what
-    // they hear when they listen from the start, in the same order, with
-    // the same reasons and statuses. The clone hears no moves.
+    // of it join halfway through a batch (before a row, between NewRow and
+    // the row's values, or from a handler of the row's coming change while
+    // NewRow runs): from then on they hear, for each row, what they hear
+    // when they listen from the start, in the same order, with the same
+    // reasons and statuses. The clone hears no moves.
+    enum Join { BeforeRow, AfterNewRow, InNewRow };
     struct Case {
         const char *prefix;
-        int joinAt;    // the row the listeners join at
-        bool midRow;   // after that row's NewRow
+        int joinAt;  // the row the listeners join at
+        Join when;
     };
-    const Case cases[] = {{"EA", 0, false}, {"EB", 2, false}, {"EC", 2, true}, {"ED", 0, true}};
+    const Case cases[] = {{"EA", 0, BeforeRow}, {"EB", 2, BeforeRow}, {"EC", 2, AfterNewRow},
+                          {"ED", 0, AfterNewRow}, {"EE", 2, InNewRow},   {"EF", 0, InNewRow}};
+    const auto owner = std::make_shared<int>(0);
     constexpr int kBatch = 4;
     std::vector<QStringList> reference;  // per row, as heard from the start
     for (const Case &c : cases) {
@@ -84,13 +88,19 @@ TEST_P(DataSourceRowListeners, ListenersOfTheRowsJoiningMidBatchHearEveryEventOf
             clone = ds->Recordset()->Clone();
             clone->addEventListener(ofClone);
         };
+        bool joinInHandler = false;
+        ds->Events()->OnExChangeRowNotifyChild.connect(owner, [&](clsDataSource &, bool end, const QString &) {
+            if (!end && std::exchange(joinInHandler, false)) join();
+        });
         std::vector<QStringList> rows(kBatch);
         cn->BeginTrans();
         for (int i = 0; i < kBatch; ++i) {
-            if (i == c.joinAt && !c.midRow) join();
+            if (i == c.joinAt && c.when == BeforeRow) join();
             log.clear();
+            joinInHandler = i == c.joinAt && c.when == InNewRow;
             ds->NewRow();
-            if (i == c.joinAt && c.midRow) join();
+            EXPECT_FALSE(joinInHandler) << "row " << i << ": the change's handler was not called";
+            if (i == c.joinAt && c.when == AfterNewRow) join();
             ds->setColValue(QStringLiteral("Codice"), Variant(prefix + QString::number(i)));
             ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(i)));
             ds->setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("s%1").arg(i)));
@@ -103,7 +113,7 @@ TEST_P(DataSourceRowListeners, ListenersOfTheRowsJoiningMidBatchHearEveryEventOf
         if (reference.empty()) {
             // Heard from the first NewRow: the add, its move, the values, the write.
             ASSERT_EQ(c.joinAt, 0);
-            ASSERT_FALSE(c.midRow);
+            ASSERT_EQ(c.when, BeforeRow);
             reference = rows;
             const QStringList &row = reference.front();
             ASSERT_GE(row.size(), 8);
@@ -125,8 +135,14 @@ TEST_P(DataSourceRowListeners, ListenersOfTheRowsJoiningMidBatchHearEveryEventOf
         }
         for (int i = c.joinAt; i < kBatch; ++i) {
             QStringList expected = reference[size_t(i)];
-            // Joined after NewRow: the row's values and write only.
-            if (i == c.joinAt && c.midRow) expected = expected.mid(6);
+            // Joined after NewRow: the row's values and write only. Joined
+            // while the change is asked: all but the move asked before and
+            // the own listener's part of that question.
+            if (i == c.joinAt && c.when == AfterNewRow) expected = expected.mid(6);
+            if (i == c.joinAt && c.when == InNewRow) {
+                expected.removeOne(QStringLiteral("rows WillMove 10 1"));
+                expected.removeOne(QStringLiteral("rows WillChangeRecord 1 1"));
+            }
             EXPECT_EQ(rows[size_t(i)], expected) << "row " << i;
         }
     }

@@ -674,10 +674,7 @@ bool Recordset::muteNextFieldEvents(const RecordsetEvents &listener)
     auto &c = *d;
     c.fieldEventsMuted = false;
     c.mutedWriteMade = false;
-    if (c.editMode == adEditNone || c.listeners.size() != 1) return false;
-    const auto &heard = c.listeners.front();
-    if (heard.address != &listener || heard.sink.expired()) return false;
-    if (c.store && c.store->users.size() > 1 && c.clonesListen()) return false;
+    if (c.editMode == adEditNone || !c.hearsAlone(listener)) return false;
     c.fieldEventsMuted = true;
     return true;
 }
@@ -700,6 +697,42 @@ bool Recordset::unmuteFieldEvents()
 {
     d->fieldEventsMuted = false;
     return std::exchange(d->mutedWriteMade, false);
+}
+
+bool Recordset::takesFirstAddedValue(const RecordsetEvents &listener, const Field &field) const
+{
+    const auto &c = *d;
+    if (c.editMode != adEditAdd || !c.hearsAlone(listener) || detail::Access::coreOf(field) != &c) return false;
+    const auto i = size_t(field.index());
+    if (i >= c.editValues.size() || i >= c.editChanged.size() || c.editChanged[i]) return false;
+    const Variant *buffered = c.bufferedFieldValue(int(i));
+    return buffered && buffered->isNull();
+}
+
+void Recordset::putFirstAddedValue(const Field &field, Variant &&value)
+{
+    auto &c = *d;
+    c.fieldEventsMuted = true;
+    c.setFieldValue(field.index(), std::move(value));
+    c.mutedWriteMade = false;
+}
+
+bool Recordset::AddNewTellingChangeOnly(const RecordsetEvents &listener, bool &left)
+{
+    auto &c = *d;
+    left = false;
+    if (c.editMode != adEditNone || !c.hearsAlone(listener)) return false;
+    left = c.addNew(Variant::missing(), Variant::missing(), &listener);
+    return true;
+}
+
+bool Recordset::UpdateLeavingCompletion(const RecordsetEvents &listener, bool &completed)
+{
+    auto &c = *d;
+    completed = false;
+    if (!c.hearsAlone(listener)) return false;
+    c.update(Variant::missing(), Variant::missing(), &listener, &completed);
+    return true;
 }
 
 void Recordset::removeEventListener(const RecordsetEvents *listener)

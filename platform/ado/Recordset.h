@@ -403,6 +403,22 @@ public:
     /// the last row left.
     void Delete(int affectRecords = adAffectCurrent);
 
+    /// For a listener that does the work of its own events: AddNew where it
+    /// alone hears of this recordset (as muteNextFieldEvents asks) and no
+    /// edit is under way, telling it of the record's change to come
+    /// (WillChangeRecord, and what follows a refusal) but not the WillMove
+    /// of the row placed. Its RecordChangeComplete and MoveComplete are
+    /// left to the caller (`left`) where the listener still hears alone
+    /// after the change's handlers; else they are told to all, as AddNew
+    /// tells them. False, with nothing done, elsewhere.
+    bool AddNewTellingChangeOnly(const RecordsetEvents &listener, bool &left);
+    /// For the same listener: Update where it alone hears of this
+    /// recordset, leaving it the RecordChangeComplete of a write that went
+    /// well, which the caller answers for; `completed` says whether it was
+    /// left so (a failed write, none to make, or a listener brought by the
+    /// write's handlers: told as ever). False, with nothing done, elsewhere.
+    bool UpdateLeavingCompletion(const RecordsetEvents &listener, bool &completed);
+
     // ---- reading out
     QString GetString(int stringFormat = adClipString, int numRows = -1,
                       const QString &columnDelimiter = QStringLiteral("\t"),
@@ -426,6 +442,15 @@ public:
     bool muteNextFieldEvents(const RecordsetEvents &listener, const Field &field, com::Variant &held, bool &heldRead);
     /// Ends the mute; returns whether a value was written under it.
     bool unmuteFieldEvents();
+    /// For the same listener: whether it alone hears of this recordset's
+    /// field changes (as muteNextFieldEvents asks), the current row is being
+    /// added and `field`, one of this recordset's, still holds the Null the
+    /// row was placed with, unwritten since.
+    bool takesFirstAddedValue(const RecordsetEvents &listener, const Field &field) const;
+    /// Where takesFirstAddedValue said so: the field's first value in the
+    /// row being added, put as a muted Field::setValue puts it (converted to
+    /// the field's type, or refused as it refuses) with no mute left after.
+    void putFirstAddedValue(const Field &field, com::Variant &&value);
 
     // ---- late binding
     QString typeName() const override;

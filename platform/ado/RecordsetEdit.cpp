@@ -367,11 +367,11 @@ void RecordsetCore::sendDelete(Row &row)
 
 // ------------------------------------------------------------------ AddNew, Update
 
-void RecordsetCore::addNew(const Variant &fieldList, const Variant &values)
+bool RecordsetCore::addNew(const Variant &fieldList, const Variant &values, const RecordsetEvents *alone)
 {
     checkWritable();
     commitEditIfAny();
-    askMove(adRsnMove);
+    if (!alone) askMove(adRsnMove);
     if (!willChangeRecord(adRsnAddNew, 1)) {
         const ComError told = cancelledInEvent();
         recordChangeComplete(adRsnAddNew, 1, &told);
@@ -401,12 +401,19 @@ void RecordsetCore::addNew(const Variant &fieldList, const Variant &values)
         if (!v.isNull()) putValue(v, Variant::null());
     }
     editChanged.assign(n, 0);
-    recordChangeComplete(adRsnAddNew, 1, nullptr);
-    moveComplete(adRsnMove, nullptr);
+    // The change's handlers may have brought another listener: it hears
+    // the rest of the add.
+    const bool left = alone && hearsAlone(*alone);
+    if (!left) {
+        recordChangeComplete(adRsnAddNew, 1, nullptr);
+        moveComplete(adRsnMove, nullptr);
+    }
     if (!fieldList.isMissing()) update(fieldList, values);
+    return left;
 }
 
-void RecordsetCore::update(const Variant &fieldList, const Variant &values)
+void RecordsetCore::update(const Variant &fieldList, const Variant &values, const RecordsetEvents *alone,
+                           bool *untold)
 {
     checkOpen();
     if (!fieldList.isMissing()) {
@@ -458,7 +465,8 @@ void RecordsetCore::update(const Variant &fieldList, const Variant &values)
     }
     editMode = adEditNone;
     editRow.reset();
-    recordChangeComplete(adRsnUpdate, 1, nullptr);
+    if (untold && alone && hearsAlone(*alone)) *untold = true;
+    else recordChangeComplete(adRsnUpdate, 1, nullptr);
 }
 
 void RecordsetCore::cancelUpdate()

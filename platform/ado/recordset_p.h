@@ -287,6 +287,15 @@ public:
         return store && store->users.size() > 1 && clonesListen();
     }
     bool clonesListen() const;
+    /// Whether `listener` alone hears of these rows' changes: no other
+    /// listener, no clone that listens.
+    bool hearsAlone(const RecordsetEvents &listener) const
+    {
+        if (listeners.size() != 1) return false;
+        const Listener &heard = listeners.front();
+        if (heard.address != &listener || heard.sink.expired()) return false;
+        return !(store && store->users.size() > 1 && clonesListen());
+    }
     /// Calls every live listener; returns false when one asked to cancel.
     /// `reason` is the event's reason, 0 for the field events that have none.
     bool fire(EventId id, int reason, CallRef<void(RecordsetEvents &, EventStatusEnum &)> call);
@@ -352,8 +361,18 @@ public:
     // ---- editing
     void beginEdit();
     void commitEditIfAny();               // implicit Update before a move
-    void addNew(const com::Variant &fieldList, const com::Variant &values);
-    void update(const com::Variant &fieldList, const com::Variant &values);
+    /// `alone`, when given: the row's move is not asked, and its completed
+    /// change and move are left to the caller as long as `alone` still
+    /// hears alone once the change was agreed (a handler may have brought
+    /// a listener meanwhile); returns whether they were left (see
+    /// Recordset::AddNewTellingChangeOnly).
+    bool addNew(const com::Variant &fieldList, const com::Variant &values, const RecordsetEvents *alone = nullptr);
+    /// `untold`, when given with `alone`: the completed change of the
+    /// record is not told where `alone` still hears alone at the end, and
+    /// the flag says whether it was left so (see
+    /// Recordset::UpdateLeavingCompletion).
+    void update(const com::Variant &fieldList, const com::Variant &values, const RecordsetEvents *alone = nullptr,
+                bool *untold = nullptr);
     void cancelUpdate();
     void deleteRows(int affect);
     void updateBatch(int affect);

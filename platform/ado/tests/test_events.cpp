@@ -446,6 +446,62 @@ TEST_P(Events, AMuteSilencesOnlyTheNextWriteOfItsOneListenerInAnEditAlreadyOpen)
     }
 }
 
+TEST_P(Events, AnAddOrWriteLeftToItsOneListenerIsToldToAllOnceAHandlerOfTheChangeBringsAnother)
+{
+    // The one listener answers the rest of the add or write itself only
+    // while it still hears alone after the change's handlers ran: a listener
+    // or listening clone they brought hears what the ordinary road tells.
+    enum Brought { Nobody, Listener, ListeningClone };
+    struct Case {
+        const char *rule;
+        bool add;            // AddNewTellingChangeOnly, else UpdateLeavingCompletion of an edit
+        Brought brought;     // joins from the one listener's WillChangeRecord
+        bool left;           // the rest was left to the caller
+        QStringList sink;    // what the one listener hears
+        QStringList joined;  // what the one brought hears
+    };
+    const QStringList addTold = {"RecordChangeComplete 1 ok", "MoveComplete 10 ok"};
+    const std::vector<Case> cases = {
+        {"an add heard alone", true, Nobody, true, {"WillChangeRecord 1"}, {}},
+        {"a listener brought hears the add's change and move", true, Listener, false,
+         QStringList{"WillChangeRecord 1"} + addTold, addTold},
+        {"a clone brought hears the add's change, not its move", true, ListeningClone, false,
+         QStringList{"WillChangeRecord 1"} + addTold, {"WillChangeRecord 1", "RecordChangeComplete 1 ok"}},
+        {"a write heard alone", false, Nobody, true, {"WillChangeRecord 3"}, {}},
+        {"a listener brought hears the write's completion", false, Listener, false,
+         {"WillChangeRecord 3", "RecordChangeComplete 3 ok"}, {"RecordChangeComplete 3 ok"}},
+        {"a clone brought hears the write's change", false, ListeningClone, false,
+         {"WillChangeRecord 3", "RecordChangeComplete 3 ok"}, {"WillChangeRecord 3", "RecordChangeComplete 3 ok"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        auto r = fabricated(kThreeRows, GetParam().lockType);
+        auto sink = std::make_shared<Recorder>();
+        auto joined = std::make_shared<Recorder>();
+        r->addEventListener(sink);
+        if (!c.add) r->Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("X"));
+        sink->log.clear();
+        RecordsetPtr clone;
+        sink->hook = [&](const QString &entry, EventStatusEnum &, Recordset &rs) {
+            if (!entry.startsWith(QLatin1String("WillChangeRecord")) || c.brought == Nobody || joined->hook) return;
+            joined->hook = [](const QString &, EventStatusEnum &, Recordset &) {};
+            if (c.brought == Listener) {
+                rs.addEventListener(joined);
+            } else {
+                clone = rs.Clone();
+                clone->addEventListener(joined);
+            }
+        };
+        bool left = !c.left;
+        EXPECT_TRUE(c.add ? r->AddNewTellingChangeOnly(*sink, left) : r->UpdateLeavingCompletion(*sink, left));
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(sink->log, c.sink);
+        EXPECT_EQ(joined->log, c.joined);
+        if (c.add) EXPECT_EQ(r->EditMode(), adEditAdd);
+        else EXPECT_EQ(r->Fields()->Item(QStringLiteral("Name"))->Value().toString(), QStringLiteral("X"));
+    }
+}
+
 TEST_P(Events, AMuteForAFieldHandsWhatTheEditBufferHoldsOfThatFieldOnly)
 {
     // What a muted write replaces, handed only where the buffer of this
