@@ -65,6 +65,13 @@ const ado::RecordsetPtr *datasource::readyRecordset(const clsDataSource &ds)
     return &d.rows.recordset();
 }
 
+datasource::RecordsetSink *datasource::ownRowsSink(const clsDataSource &ds, const ado::RecordsetPtr &record)
+{
+    const auto &d = Access::d(ds);
+    if (!record || record != d.rows.recordset() || d.records.externRecord()) return nullptr;
+    return d.listeners.recordSink().get();
+}
+
 ado::RecordsetPtr datasource::DataSourceReading::Record()
 {
     // The road a move reads in place, one definition for both.

@@ -70,12 +70,10 @@ bool atRestOnStoredRow(const clsDataSource &ds)
 /// done, where the recordset tells the sink itself.
 bool placeNewRowUnheard(clsDataSource &ds, const ado::RecordsetPtr &record)
 {
-    const auto &d = Access::d(ds);
-    const auto &sink = d.listeners.recordSink();
-    const auto &ev = *d.listeners.events();
+    const auto &ev = *Access::d(ds).listeners.events();
+    datasource::RecordsetSink *sink = datasource::ownRowsSink(ds, record);
     bool left = false;
-    if (!sink || !record || record != d.rows.recordset() || d.records.externRecord() || !ev.RowCreating()
-        || ev.RowDeletingInternal() || ev.RowCanceling() || ds.RowTransitionState(true)
+    if (!sink || !ev.RowCreating() || ev.RowDeletingInternal() || ev.RowCanceling() || ds.RowTransitionState(true)
         || !record->AddNewTellingChangeOnly(*sink, left))
         return false;
     if (left) {

@@ -46,9 +46,8 @@ namespace {
 /// done, where the recordset tells the sink itself.
 bool updateUnheard(clsDataSource &ds, const ado::RecordsetPtr &record)
 {
-    const auto &d = datasource::Access::d(ds);
-    const auto &sink = d.listeners.recordSink();
-    if (!sink || !record || record != d.rows.recordset() || d.records.externRecord()) return false;
+    datasource::RecordsetSink *sink = datasource::ownRowsSink(ds, record);
+    if (!sink) return false;
     bool completed = false;
     if (!record->UpdateLeavingCompletion(*sink, completed)) return false;
     if (completed) {

@@ -149,6 +149,10 @@ const ado::RecordsetPtr &currentRecord(const clsDataSource &ds);
 /// refreshing, unsharing, raising): the caller then makes it.
 const ado::RecordsetPtr *ownRecord(const clsDataSource &ds);
 const ado::RecordsetPtr *readyRecordset(const clsDataSource &ds);
+/// The data source's own sink where `record` is its own rows' recordset and
+/// no shared record stands in for them: the listener whose events a new
+/// row's compact road may answer for. Null elsewhere.
+RecordsetSink *ownRowsSink(const clsDataSource &ds, const ado::RecordsetPtr &record);
 /// Whether the current row is a stored row that RowChanging(ignoreParent,
 /// false) finds neither added nor edited, told without asking it: false
 /// when only RowChanging can tell.

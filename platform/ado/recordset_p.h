@@ -281,20 +281,17 @@ public:
     };
     /// Whether anyone hears of a change of these rows: this recordset's
     /// listeners or those of a clone.
-    bool hasListeners() const
-    {
-        if (!listeners.empty()) return true;
-        return store && store->users.size() > 1 && clonesListen();
-    }
+    bool hasListeners() const { return !listeners.empty() || sharedClonesListen(); }
     bool clonesListen() const;
+    /// Whether another recordset sharing these rows listens.
+    bool sharedClonesListen() const { return store && store->users.size() > 1 && clonesListen(); }
     /// Whether `listener` alone hears of these rows' changes: no other
     /// listener, no clone that listens.
     bool hearsAlone(const RecordsetEvents &listener) const
     {
         if (listeners.size() != 1) return false;
         const Listener &heard = listeners.front();
-        if (heard.address != &listener || heard.sink.expired()) return false;
-        return !(store && store->users.size() > 1 && clonesListen());
+        return heard.address == &listener && !heard.sink.expired() && !sharedClonesListen();
     }
     /// Calls every live listener; returns false when one asked to cancel.
     /// `reason` is the event's reason, 0 for the field events that have none.
