@@ -152,15 +152,25 @@ QString shownValue(const Variant &v)
     return v.typeName() + QLatin1Char(':') + v.toString();
 }
 
+/// What a program does to the data source before write `at` of row `row`,
+/// or before its NewRow for `at` -1 (its failure, if any, is part of what
+/// the road leaves).
+struct Step {
+    int row, at;
+    std::function<void(clsDataSource &, const std::shared_ptr<clsTable> &)> run;
+};
+
 /// Who hears, from which written value on: none, or a handler of the field
 /// and row events that does nothing but is there, or a listener of the
-/// data source's recordset that does nothing either.
+/// data source's recordset that does nothing either; and what the program
+/// does to the data source between two values.
 struct Road {
     const char *name;
     /// The handler is connected before write `from` of row `fromRow` and let
     /// go before row `untilRow` (never when negative).
     int fromRow, from, untilRow;
     bool recordsetListener = false;
+    std::vector<Step> steps{};
 };
 
 /// A program's listener of a recordset that hears and does nothing.
@@ -170,7 +180,7 @@ class AddRoadsArchive : public DataSourceArchive {
 protected:
     void addTables() override
     {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 29; ++i)
             tables.push_back(clsDatabaseInternal::AddTable(*db, std::make_shared<tblProve>(QStringLiteral("Prove%1").arg(i))));
     }
     void SetUp() override
@@ -214,6 +224,18 @@ protected:
             ds->Events()->OnUpdateRow.disconnect(owner.get());
             connected = false;
         };
+        const auto runSteps = [&](int r, int w) {
+            const QString row = QStringLiteral("row %1").arg(r);
+            bool ran = false;
+            for (const Step &step : road.steps) {
+                if (step.row != r || step.at != w) continue;
+                const auto failed = kotest::failureOf([&] { step.run(*ds, table); });
+                out << row + QStringLiteral(" step ") + QString::number(failed.first) + QLatin1Char(' ')
+                           + QString(failed.second).replace(name, QStringLiteral("T"));
+                ran = true;
+            }
+            return ran;
+        };
         const auto state = [&](const QString &when) {
             QStringList states;
             for (const QString &c : kColumns) states << QString::number(ds->ColStatus(Variant(c)));
@@ -224,7 +246,10 @@ protected:
         };
         const auto held = [&](const QString &when) {
             QStringList values;
-            for (const QString &c : kColumns) values << shownValue(ds->ColValue(Variant(c)));
+            for (const QString &c : kColumns) {
+                const auto failed = kotest::failureOf([&] { values << shownValue(ds->ColValue(Variant(c))); });
+                if (failed.first != 0) values << QStringLiteral("<error %1>").arg(failed.first);
+            }
             out << when + QStringLiteral(": ") + values.join(QLatin1Char('|'));
         };
 
@@ -235,6 +260,7 @@ protected:
             const QString row = QStringLiteral("row %1").arg(r);
             if (r == road.untilRow) letGo();
             if (r == road.fromRow && road.from == 0) hear();
+            runSteps(r, -1);
             ds->NewRow();
             state(row + QStringLiteral(" new"));
             out << row + QStringLiteral(" new oid ") + shownValue(ds->RowOID()) + QStringLiteral(" rows ")
@@ -243,6 +269,7 @@ protected:
             int w = 0;
             for (const Write &write : writes) {
                 if (r == road.fromRow && w == road.from) hear();
+                if (runSteps(r, w)) state(row + QStringLiteral(" before ") + QString::number(w));
                 // The column's name as a program writes it, the same text row after row.
                 const QString &column = kColumns.at(kColumns.indexOf(write.column));
                 const auto refused = kotest::failureOf([&] { ds->setColValue(Variant(column), write.value); });
@@ -262,15 +289,19 @@ protected:
                 out << row + QStringLiteral(" error ") + QString::number(number);
                 state(row + QStringLiteral(" after the error"));
                 held(row + QStringLiteral(" after the error"));
-                ds->CancelRow();
+                const auto cancel = kotest::failureOf([&] { ds->CancelRow(); });
+                if (cancel.first != 0) out << row + QStringLiteral(" cancel error ") + QString::number(cancel.first);
                 state(row + QStringLiteral(" cancelled"));
             } else {
                 state(row + QStringLiteral(" stored"));
                 held(row + QStringLiteral(" stored"));
             }
-            out << row + QStringLiteral(" oid ") + shownValue(ds->RowOID()) + QStringLiteral(" rows ")
-                       + QString::number(ds->RowCount(false)) + QStringLiteral(" bookmark ")
-                       + shownValue(ds->Bookmark());
+            const auto where = kotest::failureOf([&] {
+                out << row + QStringLiteral(" oid ") + shownValue(ds->RowOID()) + QStringLiteral(" rows ")
+                           + QString::number(ds->RowCount(false)) + QStringLiteral(" bookmark ")
+                           + shownValue(ds->Bookmark());
+            });
+            if (where.first != 0) out << row + QStringLiteral(" at no row ") + QString::number(where.first);
             ++r;
         }
         cn->CommitTrans();
@@ -335,6 +366,87 @@ TEST_P(AddRoadsTest, EveryRoadOfAnAddedRowLeavesTheSameRowsBooksStatementsAndErr
         const QStringList heard = addOn(t++, road);
         ASSERT_EQ(heard.size(), expected.size()) << heard.join(QLatin1Char('\n')).toStdString();
         for (qsizetype i = 0; i < expected.size(); ++i) EXPECT_EQ(heard[i], expected[i]);
+    }
+}
+
+TEST_P(AddRoadsTest, WhatAProgramDoesBetweenTwoValuesOfANewRowLeavesTheSameOnTheShortRoadAsOnTheWholeOne)
+{
+    using addroads::Road;
+    using addroads::Step;
+    // Each program's steps run once while nobody hears (the short road, from
+    // the first value that may take it again) and once while a handler hears
+    // every row (the whole road); both leave the same lines.
+    std::vector<std::shared_ptr<clsDataSource>> kept;
+    // What the handler a handler connects hears, on each road.
+    int fieldsHeard = 0;
+    const auto otherSource = [&](const std::shared_ptr<clsTable> &table) {
+        auto other = source(table, QStringLiteral("1 = 0"));
+        kept.push_back(other);
+        return other;
+    };
+    const struct {
+        const char *name;
+        std::vector<Step> steps;
+    } programs[] = {
+        {"made read-only between two values and writable again two values later",
+         {{2, 3, [](clsDataSource &ds, const std::shared_ptr<clsTable> &) { ds.setReadOnly(true); }},
+          {2, 5, [](clsDataSource &ds, const std::shared_ptr<clsTable> &) { ds.setReadOnly(false); }}}},
+        {"read-only from the first value of a row to its fourth",
+         {{1, 0, [](clsDataSource &ds, const std::shared_ptr<clsTable> &) { ds.setReadOnly(true); }},
+          {1, 3, [](clsDataSource &ds, const std::shared_ptr<clsTable> &) { ds.setReadOnly(false); }}}},
+        {"a filter and a sort set between two rows, taken away two rows later",
+         {{2, -1, [](clsDataSource &ds, const std::shared_ptr<clsTable> &) { ds.setFilter(QStringLiteral("Codice <> 'P2'")); }},
+          {2, -1, [](clsDataSource &ds, const std::shared_ptr<clsTable> &) { ds.setSortOrder(QStringLiteral("Nome DESC")); }},
+          {4, -1,
+           [](clsDataSource &ds, const std::shared_ptr<clsTable> &) {
+               ds.setFilter(QString());
+               ds.setSortOrder(QString());
+           }}}},
+        {"the table's texts padded from a value of the second row to the fourth row",
+         {{1, 1, [](clsDataSource &, const std::shared_ptr<clsTable> &t) { t->SetTextFillerChar(QStringLiteral("*")); }},
+          {3, 0, [](clsDataSource &, const std::shared_ptr<clsTable> &t) { t->SetTextFillerChar(QString()); }}}},
+        {"the rows read again between two values",
+         {{2, 3, [](clsDataSource &ds, const std::shared_ptr<clsTable> &) { ds.Refresh(); }}}},
+        {"the row cancelled between two values, the values going on",
+         {{2, 3, [](clsDataSource &ds, const std::shared_ptr<clsTable> &) { ds.CancelRow(); }}}},
+        {"a clone of the data source taken between two values and kept",
+         {{2, 3, [&](clsDataSource &ds, const std::shared_ptr<clsTable> &) { kept.push_back(ds.Clone()); }}}},
+        {"a handler of the fields connected between two values",
+         {{2, 3,
+           [&](clsDataSource &ds, const std::shared_ptr<clsTable> &) {
+               const auto owner = std::make_shared<int>(0);
+               ds.Events()->OnUpdateField.connect(owner, [&, owner](clsDataSource &, QString &) { ++fieldsHeard; });
+           }}}},
+        {"a handler of the fields connected by a handler of the third new row",
+         {{0, 0,
+           [&](clsDataSource &ds, const std::shared_ptr<clsTable> &) {
+               const auto owner = std::make_shared<int>(0);
+               auto events = ds.Events();
+               events->OnNewRow.connect(owner, [&, owner, events, rows = 0](clsDataSource &) mutable {
+                   if (++rows == 3)
+                       events->OnUpdateField.connect(owner, [&](clsDataSource &, QString &) { ++fieldsHeard; });
+               });
+           }}}},
+        {"another data source of the table adds a row of its own between two values",
+         {{2, 3, [&](clsDataSource &, const std::shared_ptr<clsTable> &t) {
+               auto other = otherSource(t);
+               other->NewRow();
+               other->setColValue(Variant(QStringLiteral("Codice")), Variant("Q1"));
+               other->setColValue(Variant(QStringLiteral("Conta")), Variant(int32_t(9)));
+               other->UpdateRow();
+           }}}},
+    };
+    int t = 5;
+    for (const auto &program : programs) {
+        SCOPED_TRACE(program.name);
+        fieldsHeard = 0;
+        const QStringList whole = addOn(t++, Road{"a handler hears every row", 0, 0, -1, false, program.steps});
+        const int heardOnWhole = std::exchange(fieldsHeard, 0);
+        const QStringList shorter = addOn(t++, Road{"nobody hears", -1, -1, -1, false, program.steps});
+        EXPECT_EQ(fieldsHeard, heardOnWhole);
+        ASSERT_EQ(shorter.size(), whole.size()) << shorter.join(QLatin1Char('\n')).toStdString() << "\n---\n"
+                                                << whole.join(QLatin1Char('\n')).toStdString();
+        for (qsizetype i = 0; i < whole.size(); ++i) EXPECT_EQ(shorter[i], whole[i]);
     }
 }
 

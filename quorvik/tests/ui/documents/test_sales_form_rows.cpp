@@ -410,6 +410,7 @@ TEST_P(SalesFormRows, EachTypedRowLeavesTheWindowAsAFullReadOfTheRowsMakesIt)
         EXPECT_EQ(seen.toStdString(), window().toStdString());
     }
     EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_LT(grid->VisibleRows(), 20) << "the grid must have scrolled for the steps after the fifteen codes";
     EXPECT_EQ(rowsOf(form().header()->RowOID()).size(), 20)
         << "A3 x2, A1 x3, A2 at 10 % x2, A2, B01-B15, A3 at 10 %";
 }
