@@ -205,6 +205,16 @@ std::optional<bool> keyIndexOf(std::string_view folded, const std::unordered_set
 
 } // namespace
 
+SqliteConnection::FoldedText SqliteConnection::FoldedText::of(std::string_view text)
+{
+    FoldedText made;
+    made.text.assign(text);
+    made.folded = foldedAscii(text);
+    made.foldsIntoAscii = sqlite::foldsIntoAscii(made.folded);
+    made.words = wordsOf(made.folded);
+    return made;
+}
+
 std::optional<std::vector<SqliteConnection::TableInfo>> SqliteConnection::scannedTable(const QString &name) const
 {
     // The tables' texts read for the index names hold every table and view:
@@ -249,10 +259,7 @@ void SqliteConnection::keepSchemaRow(std::string_view name, std::string_view typ
     if (made && kept.text != bytes) {
         kept = std::move(*made);
     } else if (kept.text != bytes) {
-        kept.text.assign(bytes);
-        kept.folded = foldedAscii(bytes);
-        kept.foldsIntoAscii = foldsIntoAscii(kept.folded);
-        kept.words = wordsOf(kept.folded);
+        kept = FoldedText::of(bytes);
     }
     m_reportScan.rows.push_back({&*entry, type == "view", hasText});
 }
@@ -405,6 +412,8 @@ bool SqliteConnection::keepOwnCreation(SchemaChange change, const QString &sql)
     // options, comments where the names stand) is read instead.
     const QByteArray utf8 = sql.toUtf8();
     const std::string_view text(utf8.constData(), size_t(utf8.size()));
+    // SQLite stops reading at a NUL: what it made is not the whole text.
+    if (text.find('\0') != std::string_view::npos) return false;
     size_t end = 0;
     if (change == TableCreation) {
         constexpr std::string_view head = "CREATE TABLE ";
@@ -413,11 +422,7 @@ bool SqliteConnection::keepOwnCreation(SchemaChange change, const QString &sql)
         const size_t open = skipBlanks(text, end);
         if (!name || open >= text.size() || text[open] != '(') return false;
         if (holdsComment(text)) return false;
-        FoldedText made;
-        made.text.assign(text);
-        made.folded = foldedAscii(text);
-        made.foldsIntoAscii = foldsIntoAscii(made.folded);
-        made.words = wordsOf(made.folded);
+        FoldedText made = FoldedText::of(text);
         // The indexes SQLite makes for a table of its own: one for a key
         // that is not the row id; those of UNIQUE constraints, and the
         // numbering table a first AUTOINCREMENT makes, are read.

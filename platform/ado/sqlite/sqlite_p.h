@@ -281,6 +281,7 @@ private:
         /// The words of `folded` (runs of letters, digits, "_" and bytes
         /// beyond ASCII), each once.
         std::unordered_set<std::string> words;
+        static FoldedText of(std::string_view text);
     };
     /// Found by the bytes SQLite hands over, without a copy of them.
     struct TextHash {

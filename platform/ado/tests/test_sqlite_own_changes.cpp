@@ -132,7 +132,7 @@ TEST_F(SqliteOwnChanges, EveryTableAndIndexMadeHereIsAskedAsTheSchemaHoldsItHowe
     cn->execute(QStringLiteral("CREATE TEMP TABLE Ombra (N INTEGER PRIMARY KEY)"));
     const std::vector<const char *> tables = {"Ordini \"Speciali\"", "Righe", "RIGHE", "Codici", "Numeri", "Città",
                                               "Contatori", "sqlite_sequence", "Listini", "Altro", "Ultima", "Ombra",
-                                              "Unici", "Pagamenti", "Grande", "Note"};
+                                              "Unici", "Pagamenti", "Grande", "Note", "Nul"};
     const std::vector<const char *> indexes = {"ix_Righe", "ix Codici", "PrimaryKey", "sqlite_autoindex_Righe_1",
                                                "sqlite_autoindex_Codici_1", "ix_Ultima", "ux_Listini",
                                                "sqlite_autoindex_Unici_1", "ix_Numeri", "PK_Pagamenti", "ix_Grande"};
@@ -178,6 +178,10 @@ TEST_F(SqliteOwnChanges, EveryTableAndIndexMadeHereIsAskedAsTheSchemaHoldsItHowe
         // (the whole rowset reads the temporary table under the name).
         if (step.unreported) EXPECT_EQ(reporting(step.unreported), QString()) << step.what;
     }
+    // SQLite reads a statement up to a NUL and leaves the rest unread: the
+    // table is what it read, with no key.
+    cn->execute(QStringLiteral("CREATE TABLE Nul (a TEXT)") + QChar(0) + QStringLiteral(", PRIMARY KEY (a))"));
+    expectAsWhole(tables, indexes, "a text with a NUL in it");
     EXPECT_EQ(reporting("ix_Ombra"), QString());
     EXPECT_EQ(reporting("ix Codici"), QStringLiteral("Codici"));
     EXPECT_EQ(reporting("ix_Righe"), QStringLiteral("Righe"));
