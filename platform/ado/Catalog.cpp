@@ -323,6 +323,7 @@ void Tables::Append(const Variant &item)
     Access::core(*cat).context->ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { made = dl.createTable(e, spec); });
     Access::attach(*t, cat, QStringLiteral("TABLE"));
     Access::core(*cat).items.push_back(t);
+    Access::core(*cat).knownThere(t);
     // What the dialect just applied is what the database reports: reading
     // each new table back cost a new archive a third of its making.
     if (made) Access::fill(*t, *made);
@@ -336,6 +337,7 @@ void Tables::Delete(const Variant &index)
     const QString name = t->Name();
     Access::core(*cat).context->ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.dropTable(e, name); });
     std::erase(Access::core(*cat).items, t);
+    Access::core(*cat).forget(t);
 }
 
 void Tables::Refresh()
@@ -362,6 +364,7 @@ void Catalog::setActiveConnection(const Variant &v)
 {
     ConnectionPtr cn = detail::connectionFrom(v);
     d->items.clear();
+    d->forgetAll();
     d->loaded = false;
     d->context.reset();
     if (cn) {

@@ -182,6 +182,7 @@ void CatalogCore::load()
         fresh.push_back(t);
     }
     items = std::move(fresh);
+    forgetAll();
     loaded = true;
 }
 
@@ -189,6 +190,11 @@ TablePtr CatalogCore::findOne(const QString &name)
 {
     if (loaded) return findByName(items, name);
     if (!context) raiseCatalog(AdoErrors::kInvalidConnection);
+    // A table this catalog holds is the one the database's reading would
+    // give while it is known to be there still: a new table's check asked
+    // the database for it again at each of its indexes and keys.
+    TablePtr held = findByName(items, name);
+    if (held && stillThere(*held)) return held;
     // One table sought in a catalog not read yet is read alone: a catalog
     // made to find one table read every table's row for it.
     ConnectionCore &cn = context->connectionCore();
@@ -197,12 +203,48 @@ TablePtr CatalogCore::findOne(const QString &name)
     if (rows.empty()) return nullptr;
     const QString found = text(cell(engine::SchemaKind::Tables, rows.front(), "TABLE_NAME"));
     // A table already held (appended, or found before) stays the same object.
-    if (TablePtr held = findByName(items, found)) return held;
-    TablePtr t = Table::create();
-    t->setName(found);
-    Access::attach(*t, self.lock(), text(cell(engine::SchemaKind::Tables, rows.front(), "TABLE_TYPE")));
-    items.push_back(t);
-    return t;
+    held = findByName(items, found);
+    if (!held) {
+        held = Table::create();
+        held->setName(found);
+        Access::attach(*held, self.lock(), text(cell(engine::SchemaKind::Tables, rows.front(), "TABLE_TYPE")));
+        items.push_back(held);
+    }
+    knownThere(held);
+    return held;
+}
+
+uint64_t CatalogCore::markHoldingTables() const
+{
+    if (!context || !context->dialect || !context->dialect->schemaHeldByTransaction()) return 0;
+    ConnectionCore &cn = context->connectionCore();
+    if (!cn.run([](engine::Connection &e) { return e.inTransaction(); })) return 0;
+    return cn.writes.everyTable.load(std::memory_order_relaxed);
+}
+
+void CatalogCore::knownThere(const TablePtr &table)
+{
+    const uint64_t mark = markHoldingTables();
+    std::erase_if(m_knownAt, [](const auto &known) { return known.first.expired(); });
+    for (auto &[known, at] : m_knownAt) {
+        if (known.lock() != table) continue;
+        at = mark;
+        return;
+    }
+    if (mark != 0) m_knownAt.emplace_back(table, mark);
+}
+
+void CatalogCore::forget(const TablePtr &table)
+{
+    std::erase_if(m_knownAt, [&](const auto &known) { return known.first.lock() == table || known.first.expired(); });
+}
+
+bool CatalogCore::stillThere(const Table &table) const
+{
+    for (const auto &[known, at] : m_knownAt) {
+        if (known.lock().get() == &table) return at != 0 && markHoldingTables() == at;
+    }
+    return false;
 }
 
 } // namespace ado::detail

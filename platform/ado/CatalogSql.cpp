@@ -80,6 +80,10 @@ public:
         return std::nullopt;
     }
 
+    // A server's DDL commits by itself, and other sessions change tables
+    // whatever this one's transaction holds.
+    bool schemaHeldByTransaction() const override { return false; }
+
     void dropTable(engine::Connection &e, const QString &table) override
     {
         e.execute(QStringLiteral("DROP TABLE ") + e.quoteIdentifier(table));

@@ -83,6 +83,10 @@ public:
     /// The next value of an autoincrement column, and setting it.
     virtual int64_t seed(engine::Connection &e, const QString &table, const QString &column) = 0;
     virtual void setSeed(engine::Connection &e, const QString &table, const QString &column, int64_t seed) = 0;
+    /// Whether, while this connection keeps a transaction open, the tables
+    /// it sees change only by its own statements (the engine locks the
+    /// schema, or reads it as the transaction began, for everyone else).
+    virtual bool schemaHeldByTransaction() const = 0;
 };
 
 std::unique_ptr<CatalogDialect> sqliteCatalogDialect();
@@ -113,6 +117,26 @@ public:
     /// The table of that name (without regard to case), or null: from the
     /// tables read when they are, else read alone.
     TablePtr findOne(const QString &name);
+    /// Notes that `table`, held in `items`, is there now: made by this
+    /// catalog or found by the database.
+    void knownThere(const TablePtr &table);
+    void forget(const TablePtr &table);
+    /// Nothing is known of any table any more (a new connection, a list read anew).
+    void forgetAll() { m_knownAt.clear(); }
+
+private:
+    /// The connection's every-table write mark at which each held table was
+    /// last known to be there, inside a transaction of an engine whose
+    /// transactions hold the schema (see schemaHeldByTransaction).
+    std::vector<std::pair<std::weak_ptr<Table>, uint64_t>> m_knownAt;
+    /// Whether `table` is still there as it was when last known, without
+    /// asking the database: the transaction it was known in still stands and
+    /// nothing but a SELECT or a row statement whose tables the engine named
+    /// has run on the connection since.
+    bool stillThere(const Table &table) const;
+    /// The connection's mark when a table known there now stays known while
+    /// it does; 0 when none would.
+    uint64_t markHoldingTables() const;
 };
 
 /// The source named by the catalog objects' errors.

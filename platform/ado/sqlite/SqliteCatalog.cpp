@@ -328,6 +328,11 @@ public:
         else e.execute(QStringLiteral("INSERT INTO sqlite_sequence (seq, name) VALUES (?, ?)"), params);
     }
 
+    // While a transaction is open no other connection commits a change of
+    // the schema: it waits for the file's lock, or reads the transaction's
+    // own snapshot.
+    bool schemaHeldByTransaction() const override { return true; }
+
 private:
     static void addKeyTo(TableDef &def, const KeySpec &k)
     {

@@ -99,7 +99,121 @@ bool beforeNoCase(std::string_view a, std::string_view b)
     });
 }
 
+
+bool isBlank(char c);
+
+size_t skipBlanks(std::string_view text, size_t at)
+{
+    while (at < text.size() && isBlank(text[at])) ++at;
+    return at;
+}
+
+/// The name a statement's text gives at `at`, as SQLite keeps it: a bare
+/// word, or one in double quotes with doubled quotes inside; `end`
+/// receives where it ends. Nothing for any other spelling.
+std::optional<std::string> nameAt(std::string_view text, size_t at, size_t &end)
+{
+    if (at >= text.size()) return std::nullopt;
+    if (text[at] == '"') {
+        std::string name;
+        for (size_t i = at + 1; i < text.size(); ++i) {
+            if (text[i] != '"') {
+                name += text[i];
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                name += '"';
+                ++i;
+            } else {
+                end = i + 1;
+                if (name.empty()) return std::nullopt;
+                return name;
+            }
+        }
+        return std::nullopt;
+    }
+    if ((text[at] >= '0' && text[at] <= '9') || !isWordByte(text[at])) return std::nullopt;
+    size_t i = at;
+    while (i < text.size() && (isWordByte(text[i]) || text[i] == '$')) ++i;
+    end = i;
+    return std::string(text.substr(at, i - at));
+}
+
+/// Whether two names are one to SQLite's own comparison of names (ASCII
+/// letters folded).
+bool sameToSqlite(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+/// Whether a text holds a comment, whose words SQLite passes over.
+bool holdsComment(std::string_view text)
+{
+    return text.find("/*") != std::string_view::npos || text.find("--") != std::string_view::npos;
+}
+
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+/// The token of a folded text that ends where `before` stands (blanks
+/// passed over): a word, a name in double quotes without quotes inside, or
+/// one other character; empty when none can be told.
+std::string_view tokenBefore(std::string_view folded, size_t before)
+{
+    while (before > 0 && isBlank(folded[before - 1])) --before;
+    if (before == 0) return {};
+    size_t start = before - 1;
+    if (folded[start] == '"') {
+        const size_t quote = start == 0 ? std::string_view::npos : folded.rfind('"', start - 1);
+        if (quote == std::string_view::npos || quote + 1 == start || (quote > 0 && folded[quote - 1] == '"')) return {};
+        start = quote;
+    } else if (isWordByte(folded[start])) {
+        while (start > 0 && isWordByte(folded[start - 1])) --start;
+    }
+    return folded.substr(start, before - start);
+}
+
+size_t startOf(std::string_view folded, std::string_view token) { return size_t(token.data() - folded.data()); }
+
+bool isName(std::string_view token) { return !token.empty() && (token.front() == '"' || isWordByte(token.front())); }
+
+/// Whether SQLite keeps an index of its own for the key of a table whose
+/// text (ASCII letters in lower case, `words` its words) holds no comment,
+/// no UNIQUE and no DESC: not without a key, nor for a key of one INTEGER
+/// column declared in the column's own clause ("x INTEGER [CONSTRAINT n]
+/// PRIMARY KEY"), which is the row id. Nothing where only the table's parse
+/// can tell.
+std::optional<bool> keyIndexOf(std::string_view folded, const std::unordered_set<std::string> &words)
+{
+    if (!words.count("primary")) return false;
+    const size_t at = folded.find("primary");
+    if (folded.find("primary", at + 1) != std::string_view::npos) return std::nullopt;
+    const size_t key = skipBlanks(folded, at + 7);
+    if (key == at + 7 || folded.substr(key, 3) != "key" || (key + 3 < folded.size() && isWordByte(folded[key + 3])))
+        return std::nullopt;
+    if (at > 0 && isWordByte(folded[at - 1])) return std::nullopt;
+    std::string_view type = tokenBefore(folded, at);
+    if (isName(type)) {
+        const std::string_view constraint = tokenBefore(folded, startOf(folded, type));
+        if (constraint == "constraint") type = tokenBefore(folded, startOf(folded, constraint));
+    }
+    if (type != "integer") return std::nullopt;
+    const std::string_view column = tokenBefore(folded, startOf(folded, type));
+    if (!isName(column) || column == "constraint") return std::nullopt;
+    const std::string_view open = tokenBefore(folded, startOf(folded, column));
+    if (open != "(" && open != ",") return std::nullopt;
+    return false;
+}
+
 } // namespace
+
+SqliteConnection::FoldedText SqliteConnection::FoldedText::of(std::string_view text)
+{
+    FoldedText made;
+    made.text.assign(text);
+    made.folded = foldedAscii(text);
+    made.foldsIntoAscii = sqlite::foldsIntoAscii(made.folded);
+    made.words = wordsOf(made.folded);
+    return made;
+}
 
 std::optional<std::vector<SqliteConnection::TableInfo>> SqliteConnection::scannedTable(const QString &name) const
 {
@@ -127,24 +241,25 @@ void SqliteConnection::keepSchemaRow(sqlite3_stmt *s)
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
         return std::string_view(text ? text : "", size_t(sqlite3_column_bytes(s, column)));
     };
-    const std::string_view name = bytesOf(0), type = bytesOf(1);
     m_reportScan.lastRow = std::max(m_reportScan.lastRow, int64_t(sqlite3_column_int64(s, 4)));
+    keepSchemaRow(bytesOf(0), bytesOf(1), sqlite3_column_type(s, 2) != SQLITE_NULL, bytesOf(2), bytesOf(3));
+}
+
+void SqliteConnection::keepSchemaRow(std::string_view name, std::string_view type, bool hasText, std::string_view bytes,
+                                     std::string_view table, FoldedText *made)
+{
     if (type == "index") {
-        const std::string_view table = bytesOf(3);
         if (isAscii(name)) m_reportScan.asciiIndexes.emplace(foldedAscii(name), std::string(table));
         else m_reportScan.otherIndexes.emplace_back(std::string(name), std::string(table));
         return;
     }
-    const bool hasText = sqlite3_column_type(s, 2) != SQLITE_NULL;
-    const std::string_view bytes = bytesOf(2);
     auto entry = m_foldedTexts.find(name);
     if (entry == m_foldedTexts.end()) entry = m_foldedTexts.emplace(std::string(name), FoldedText()).first;
     FoldedText &kept = entry->second;
-    if (kept.text != bytes) {
-        kept.text.assign(bytes);
-        kept.folded = foldedAscii(bytes);
-        kept.foldsIntoAscii = foldsIntoAscii(kept.folded);
-        kept.words = wordsOf(kept.folded);
+    if (made && kept.text != bytes) {
+        kept = std::move(*made);
+    } else if (kept.text != bytes) {
+        kept = FoldedText::of(bytes);
     }
     m_reportScan.rows.push_back({&*entry, type == "view", hasText});
 }
@@ -259,16 +374,23 @@ bool SqliteConnection::mayFollow(int8_t change) const
     return change == IndexCreation && (m_reportScan.version >= 0 || m_namedTables.version >= 0);
 }
 
-void SqliteConnection::followOwnCreation(SchemaChange change, int64_t before)
+void SqliteConnection::followOwnCreation(SchemaChange change, int64_t before, const QString &sql)
 {
     // A new database's creation asks, after each table or index it makes,
     // for the tables and the index names again: reading the whole schema
     // anew each time made it grow with its tables times its indexes. What a
-    // table and its indexes added is read at the next ask, once for them all.
+    // table and its indexes added is worked out from the text that made it
+    // where SQLite keeps that text as given, else read at the next ask, once
+    // for them all.
     m_rowidAlias.clear();
     ++m_schemaGeneration;
     m_followedOwnChanges = true;
-    const bool scanKept = m_reportScan.version == before;
+    bool scanKept = m_reportScan.version == before;
+    const size_t known = m_reportScan.rows.size();
+    const bool workedOut = scanKept && !m_reportScan.behind && keepOwnCreation(change, sql);
+    // Rows worked out carry no row number: what comes after them cannot be
+    // read after the last number known.
+    if (scanKept && !workedOut && m_reportScan.workedOut) scanKept = false;
     const bool namesKept = m_namedTables.version == before && (scanKept || change == IndexCreation);
     if (!scanKept) m_reportScan = {};
     if (!namesKept) m_namedTables = {};
@@ -276,9 +398,79 @@ void SqliteConnection::followOwnCreation(SchemaChange change, int64_t before)
     const int64_t version = schemaVersion();
     if (scanKept) {
         m_reportScan.version = version;
-        m_reportScan.behind = true;
+        m_reportScan.behind = !workedOut;
     }
     if (namesKept) m_namedTables.version = version;
+    if (workedOut) nameNewTables(known);
+}
+
+bool SqliteConnection::keepOwnCreation(SchemaChange change, const QString &sql)
+{
+    // SQLite keeps "CREATE TABLE " and the text from the table's name to
+    // its closing bracket; an index's text is not kept here. Anything
+    // spelt otherwise (a qualified or temporary name, IF NOT EXISTS, table
+    // options, comments where the names stand) is read instead.
+    const QByteArray utf8 = sql.toUtf8();
+    const std::string_view text(utf8.constData(), size_t(utf8.size()));
+    // SQLite stops reading at a NUL: what it made is not the whole text.
+    if (text.find('\0') != std::string_view::npos) return false;
+    size_t end = 0;
+    if (change == TableCreation) {
+        constexpr std::string_view head = "CREATE TABLE ";
+        if (!text.starts_with(head) || !text.ends_with(')')) return false;
+        const auto name = nameAt(text, head.size(), end);
+        const size_t open = skipBlanks(text, end);
+        if (!name || open >= text.size() || text[open] != '(') return false;
+        if (holdsComment(text)) return false;
+        FoldedText made = FoldedText::of(text);
+        // The indexes SQLite makes for a table of its own: one for a key
+        // that is not the row id; those of UNIQUE constraints, and the
+        // numbering table a first AUTOINCREMENT makes, are read.
+        if (made.words.count("unique") || made.words.count("desc")) return false;
+        if (made.words.count("autoincrement")
+            && std::none_of(m_reportScan.rows.begin(), m_reportScan.rows.end(),
+                            [](const ReportScan::Row &row) { return sameToSqlite(row.kept->first, "sqlite_sequence"); }))
+            return false;
+        std::optional<bool> keyIndex = keyIndexOf(made.folded, made.words);
+        if (!keyIndex) {
+            const auto def = parsedTable(sql);
+            if (!def || !def->options.isEmpty()) return false;
+            const QStringList key = def->primaryKey();
+            for (const QString &column : key)
+                if (def->columnIndex(column) < 0) return false;
+            keyIndex = !key.isEmpty()
+                && !(key.size() == 1
+                     && def->columns[size_t(def->columnIndex(key.front()))].type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0);
+        }
+        keepSchemaRow(*name, "table", true, text, *name, &made);
+        if (*keyIndex) keepSchemaRow("sqlite_autoindex_" + *name + "_1", "index", false, {}, *name);
+        m_reportScan.workedOut = true;
+        return true;
+    }
+    if (change != IndexCreation) return false;
+    size_t at = text.starts_with("CREATE INDEX ") ? 13 : text.starts_with("CREATE UNIQUE INDEX ") ? 20 : 0;
+    if (at == 0) return false;
+    const auto name = nameAt(text, at, end);
+    at = skipBlanks(text, end);
+    if (!name || !text.substr(at).starts_with("ON") || at + 2 >= text.size() || isWordByte(text[at + 2])) return false;
+    const auto table = nameAt(text, skipBlanks(text, at + 2), end);
+    at = skipBlanks(text, end);
+    if (!table || at >= text.size() || text[at] != '(') return false;
+    // The index belongs to the table SQLite finds by that name: a temporary
+    // one first, else the one this connection read, under its own spelling.
+    const std::string *stored = nullptr;
+    for (const ReportScan::Row &row : m_reportScan.rows) {
+        if (row.view || !sameToSqlite(row.kept->first, *table)) continue;
+        if (stored) return false;
+        stored = &row.kept->first;
+    }
+    if (!stored
+        || sqlite3_table_column_metadata(m_db, "temp", table->c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+            == SQLITE_OK)
+        return false;
+    keepSchemaRow(*name, "index", false, {}, *stored);
+    m_reportScan.workedOut = true;
+    return true;
 }
 
 void SqliteConnection::forgetFollowedOnceEnded()
@@ -317,12 +509,17 @@ void SqliteConnection::catchUpOwnCreations()
         forgetSchema();
         return;
     }
-    const bool names = m_namedTables.version == m_reportScan.version;
     const size_t known = m_reportScan.rows.size();
     const Variant newRows[] = {integerVariant(m_reportScan.lastRow)};
     keepSchemaRows(QStringLiteral("SELECT name, type, sql, tbl_name, rowid FROM sqlite_master WHERE rowid > ? "
                                   "AND type IN ('table','view','index')"),
                    newRows);
+    nameNewTables(known);
+}
+
+void SqliteConnection::nameNewTables(size_t known)
+{
+    const bool names = m_namedTables.version == m_reportScan.version;
     for (size_t i = known; names && i < m_reportScan.rows.size(); ++i) {
         const ReportScan::Row &row = m_reportScan.rows[i];
         const QString name = fromBytes(row.kept->first);

@@ -184,7 +184,7 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
     // leaves the two apart.
     m_changesNamed = changed == m_rowsNamed;
     const int64_t result = changed != 0 ? sqlite3_changes64(m_db) : 0;
-    if (follow) followOwnCreation(SchemaChange(holder.schemaChange), schemaBefore);
+    if (follow) followOwnCreation(SchemaChange(holder.schemaChange), schemaBefore, sql);
     else if (holder.schemaChange != NoSchemaChange) ownSchemaChange();
     forgetFollowedOnceEnded();
     return result;

@@ -228,7 +228,11 @@ private:
     bool mayFollow(int8_t change) const;
     /// The schema's kept readings, read under version `before`, made to hold
     /// the table or index this connection has just made inside a transaction.
-    void followOwnCreation(SchemaChange change, int64_t before);
+    void followOwnCreation(SchemaChange change, int64_t before, const QString &sql);
+    /// The rows of sqlite_master the statement `sql` just added, worked out
+    /// from its text and kept as if read; false, and nothing kept, where
+    /// only a reading can tell them.
+    bool keepOwnCreation(SchemaChange change, const QString &sql);
     bool fileReplaced() const;
 
     static int progress(void *self);
@@ -277,6 +281,7 @@ private:
         /// The words of `folded` (runs of letters, digits, "_" and bytes
         /// beyond ASCII), each once.
         std::unordered_set<std::string> words;
+        static FoldedText of(std::string_view text);
     };
     /// Found by the bytes SQLite hands over, without a copy of them.
     struct TextHash {
@@ -303,13 +308,21 @@ private:
         /// This connection has made tables or indexes under this version
         /// that are not read yet (see catchUpOwnCreations).
         bool behind = false;
+        /// Rows are kept that were worked out from the texts that made
+        /// them, not read: lastRow does not count them.
+        bool workedOut = false;
     } m_reportScan;
     /// Reads what this connection made since the rows kept were read, and
     /// puts the tables made among those asked by name.
     void catchUpOwnCreations();
+    /// Puts the tables of the rows kept from `known` on among those asked by name.
+    void nameNewTables(size_t known);
     /// Keeps the row of sqlite_master a statement stands on (its name, type,
     /// sql, tbl_name and rowid), and those a statement gives.
     void keepSchemaRow(sqlite3_stmt *s);
+    /// The same from its cells; a table's text folded already is taken from `made`.
+    void keepSchemaRow(std::string_view name, std::string_view type, bool hasText, std::string_view sql,
+                       std::string_view table, FoldedText *made = nullptr);
     void keepSchemaRows(const QString &sql, std::span<const com::Variant> params = {});
     /// What keysAsMarkers made of the texts queried lately: the same text
     /// comes again and again (a row read by its key), and taking it apart

@@ -355,6 +355,90 @@ TEST_P(CatalogOnEngine, ATableJustMadeIsHeldAsTheDatabaseReadsIt)
     }
 }
 
+// A table the catalog has made or found is found again as the database
+// has it whatever ran between: the same object while it is there, nothing
+// once a statement of this connection, a rollback or another connection
+// took it away.
+TEST_P(CatalogOnEngine, ATableHeldIsFoundAgainOnlyWhileTheDatabaseHasIt)
+{
+    const ConnectionPtr other = db->connect();
+    struct Case {
+        const char *name;
+        bool inTransaction;
+        std::function<void()> meanwhile;
+        /// Whether the table is made before the transaction begins and found
+        /// by name in it, instead of being made in it.
+        bool foundNotMade = false;
+    };
+    const Case cases[] = {
+        {"nothing", true, [] {}},
+        {"rows of another table written and read", true,
+         [&] {
+             cn->Execute(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C9')"));
+             scalar(QStringLiteral("SELECT count(*) FROM Ordini"));
+         }},
+        {"a statement that fails", true,
+         [&] { errorOf([&] { cn->Execute(QStringLiteral("INSERT INTO Assente (X) VALUES (1)")); }); }},
+        {"dropped by a statement of the same connection", true, [&] { cn->Execute(QStringLiteral("DROP TABLE Zone")); }},
+        {"dropped by another catalog of the same connection", true,
+         [&] {
+             auto c = Catalog::create();
+             c->setActiveConnection(Variant(cn));
+             c->Tables()->Delete(Variant("Zone"));
+         }},
+        {"the transaction rolled back", true, [&] { cn->RollbackTrans(); }},
+        {"rolled back by a text", true, [&] { cn->Execute(QStringLiteral("ROLLBACK")); }},
+        {"committed, then dropped by another connection", true,
+         [&] {
+             cn->CommitTrans();
+             other->Execute(QStringLiteral("DROP TABLE Zone"));
+         }},
+        {"made outside a transaction, dropped by another connection", false,
+         [&] { other->Execute(QStringLiteral("DROP TABLE Zone")); }},
+        {"found in a transaction, dropped by the same connection", true,
+         [&] { cn->Execute(QStringLiteral("DROP TABLE Zone")); }, true},
+        {"found in a transaction, nothing", true, [] {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto held = Catalog::create();
+        held->setActiveConnection(Variant(cn));
+        auto zone = Table::create();
+        zone->setName(QStringLiteral("Zone"));
+        zone->Columns()->Append(Variant(column(QStringLiteral("OID"), adInteger, 0, false, true)));
+        zone->Columns()->Append(Variant(column(QStringLiteral("Nome"), adVarWChar, 20, true)));
+        zone->Indexes()->Append(Variant(index(QStringLiteral("Zone_Nome"), {"Nome"}, false)));
+        TablePtr made;
+        if (c.foundNotMade) {
+            auto maker = Catalog::create();
+            maker->setActiveConnection(Variant(cn));
+            maker->Tables()->Append(Variant(zone));
+            cn->BeginTrans();
+            made = held->Tables()->find(QStringLiteral("zone"));
+        } else {
+            if (c.inTransaction) cn->BeginTrans();
+            held->Tables()->Append(Variant(zone));
+            made = zone;
+        }
+        ASSERT_TRUE(made);
+        ASSERT_EQ(held->Tables()->find(QStringLiteral("ZONE")), made);
+        c.meanwhile();
+        const TablePtr found = held->Tables()->find(QStringLiteral("Zone"));
+        auto reading = Catalog::create();
+        reading->setActiveConnection(Variant(cn));
+        const TablePtr there = reading->Tables()->find(QStringLiteral("Zone"));
+        EXPECT_EQ(bool(found), bool(there));
+        if (found) {
+            EXPECT_EQ(found, made);
+            EXPECT_EQ(described(found).toStdString(), described(there).toStdString());
+        }
+        if (cn->InTransaction()) cn->RollbackTrans();
+        auto after = Catalog::create();
+        after->setActiveConnection(Variant(cn));
+        if (after->Tables()->find(QStringLiteral("Zone"))) cn->Execute(QStringLiteral("DROP TABLE Zone"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CatalogOnEngine, ::testing::ValuesIn(allEngines()));
 
 // ------------------------------------------------------------------ SQLite's rebuild

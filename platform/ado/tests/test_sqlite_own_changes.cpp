@@ -122,6 +122,95 @@ TEST_F(SqliteOwnChanges, InATransactionEveryTableAndIndexMadeHereIsSeenAtTheNext
     EXPECT_EQ(asked(SchemaKind::Tables, 2, QStringLiteral("SCORTE")).size(), 2);
 }
 
+// What a table or an index made here adds is worked out from its text
+// where SQLite keeps that as given, and read where it does not: either way
+// each ask gives what the whole rowsets give, inside the transaction and
+// on another connection once it is committed.
+TEST_F(SqliteOwnChanges, EveryTableAndIndexMadeHereIsAskedAsTheSchemaHoldsItHoweverItsTextIsWritten)
+{
+    cn->execute(QStringLiteral("CREATE TABLE Ombra (N INTEGER PRIMARY KEY, Nota TEXT)"));
+    cn->execute(QStringLiteral("CREATE TEMP TABLE Ombra (N INTEGER PRIMARY KEY)"));
+    const std::vector<const char *> tables = {"Ordini \"Speciali\"", "Righe", "RIGHE", "Codici", "Numeri", "Città",
+                                              "Contatori", "sqlite_sequence", "Listini", "Altro", "Ultima", "Ombra",
+                                              "Unici", "Pagamenti", "Grande", "Note", "Nul"};
+    const std::vector<const char *> indexes = {"ix_Righe", "ix Codici", "PrimaryKey", "sqlite_autoindex_Righe_1",
+                                               "sqlite_autoindex_Codici_1", "ix_Ultima", "ux_Listini",
+                                               "sqlite_autoindex_Unici_1", "ix_Numeri", "PK_Pagamenti", "ix_Grande"};
+    expectAsWhole(tables, indexes, "before");
+    cn->beginTransaction();
+    // Read in the transaction: its own changes can be followed from the first.
+    expectAsWhole(tables, indexes, "begun");
+    struct Step {
+        const char *what;
+        const char *sql;
+        /// An index no table of sqlite_master reports after the step.
+        const char *unreported = nullptr;
+    };
+    const Step steps[] = {
+        {"a quoted name with quotes in it, a column whose name holds a keyword",
+         "CREATE TABLE \"Ordini \"\"Speciali\"\"\" (OID INTEGER PRIMARY KEY, Descrizione TEXT COLLATE NOCASE DEFAULT 'a, b')"},
+        {"a key of two columns", "CREATE TABLE Righe (Documento TEXT NOT NULL, Riga INTEGER, PRIMARY KEY (Documento, Riga))"},
+        {"a key of text", "CREATE TABLE Codici (Codice VARCHAR(10) PRIMARY KEY, Nota TEXT)"},
+        {"the row id declared in lower case", "CREATE TABLE Numeri (N integer PRIMARY KEY, Testo TEXT)"},
+        {"a name beyond ASCII", "CREATE TABLE Città (OID INTEGER PRIMARY KEY, Nome TEXT)"},
+        {"an index on its table named in other letters", "CREATE INDEX ix_Righe ON righe (Riga)"},
+        {"a quoted index name", "CREATE UNIQUE INDEX \"ix Codici\" ON \"Codici\" (Nota, Codice)"},
+        {"an index on a table a temporary one hides", "CREATE INDEX ix_Ombra ON Ombra (N)", "ix_Ombra"},
+        {"the first numbering table, which makes SQLite's own", "CREATE TABLE Contatori (OID INTEGER PRIMARY KEY AUTOINCREMENT)"},
+        {"a numbering table", "CREATE TABLE Listini (OID INTEGER PRIMARY KEY AUTOINCREMENT, Codice TEXT)"},
+        {"a unique index after it", "CREATE UNIQUE INDEX ux_Listini ON Listini (Codice)"},
+        {"a table with a unique constraint", "CREATE TABLE Unici (OID INTEGER PRIMARY KEY, Codice TEXT UNIQUE)"},
+        {"a key in descending order", "CREATE TABLE Altro (N INTEGER PRIMARY KEY DESC)"},
+        {"a table with a comment", "CREATE TABLE Ultima (OID INTEGER PRIMARY KEY /* PRIMARY KEY (Nota) */, Nota TEXT)"},
+        {"an index with a space before its columns", "CREATE INDEX ix_Ultima ON Ultima  (Nota)"},
+        {"an index on a row id", "CREATE INDEX ix_Numeri ON NUMERI (N, Testo)"},
+        {"a numbering key named in its column's clause, as the catalog writes it",
+         "CREATE TABLE \"Pagamenti\" (\"OID\" INTEGER CONSTRAINT \"PK_Pagamenti\" PRIMARY KEY AUTOINCREMENT, "
+         "\"Descrizione\" VARCHAR(50) COLLATE NOCASE DEFAULT 'Contanti')"},
+        {"a key's words in a text only", "CREATE TABLE Note (Testo TEXT DEFAULT '(a INTEGER PRIMARY KEY')"},
+        {"a key of a type that ends in INTEGER", "CREATE TABLE Grande (N BIG INTEGER PRIMARY KEY, T TEXT)"},
+        {"an index on it", "CREATE INDEX \"ix_Grande\" ON \"GRANDE\" (T)"},
+    };
+    for (const Step &step : steps) {
+        cn->execute(QString::fromUtf8(step.sql));
+        expectAsWhole(tables, indexes, step.what);
+        // Only the temporary table has it: sqlite_master holds no row of it
+        // (the whole rowset reads the temporary table under the name).
+        if (step.unreported) EXPECT_EQ(reporting(step.unreported), QString()) << step.what;
+    }
+    // SQLite reads a statement up to a NUL and leaves the rest unread: the
+    // table is what it read, with no key.
+    cn->execute(QStringLiteral("CREATE TABLE Nul (a TEXT)") + QChar(0) + QStringLiteral(", PRIMARY KEY (a))"));
+    expectAsWhole(tables, indexes, "a text with a NUL in it");
+    EXPECT_EQ(reporting("ix_Ombra"), QString());
+    EXPECT_EQ(reporting("ix Codici"), QStringLiteral("Codici"));
+    EXPECT_EQ(reporting("ix_Righe"), QStringLiteral("Righe"));
+    cn->commit();
+    const auto other = open();
+    for (const char *t : tables) {
+        const QString name = QString::fromUtf8(t);
+        const Variant restrictions[] = {Variant(), Variant(), Variant(name)};
+        const Variant byTable[] = {Variant(), Variant(), Variant(), Variant(), Variant(name)};
+        for (const auto &[kind, asked] : {std::pair{SchemaKind::Tables, std::span<const Variant>(restrictions)},
+                                          std::pair{SchemaKind::Columns, std::span<const Variant>(restrictions)},
+                                          std::pair{SchemaKind::Indexes, std::span<const Variant>(byTable)}}) {
+            QStringList here, there;
+            for (const auto &row : cn->schema(kind, asked)) here << text(row);
+            for (const auto &row : other->schema(kind, asked)) there << text(row);
+            // The temporary table is this connection's alone.
+            if (name == QLatin1String("Ombra")) continue;
+            EXPECT_EQ(here, there) << t << " " << int(kind);
+        }
+    }
+    for (const char *i : indexes) {
+        const Variant restrictions[] = {Variant(), Variant(), Variant(QString::fromUtf8(i))};
+        QStringList here, there;
+        for (const auto &row : cn->schema(SchemaKind::Indexes, restrictions)) here << text(row);
+        for (const auto &row : other->schema(SchemaKind::Indexes, restrictions)) there << text(row);
+        EXPECT_EQ(here, there) << i;
+    }
+}
+
 TEST_F(SqliteOwnChanges, ATableMadeHereAndTakenBackIsNotSeenWhenAnotherConnectionBringsTheVersionBack)
 {
     // A rollback puts the schema's version back; another connection's as
