@@ -384,3 +384,34 @@ TEST_F(ValueFidelity, TextsOfEveryLengthReadBackWhereverTheirFirstByteBeyondAsci
     }
     EXPECT_TRUE(rs->EOF_());
 }
+
+TEST_F(ValueFidelity, ATextColumnHoldingNumbersReadsThemAsTextBesideTheOtherTextsOfItsRow)
+{
+    // A text column whose declared type gives it numeric affinity (STRING,
+    // MEMO) keeps a text that looks like a number as a number; it reads back
+    // as text all the same, whatever texts of the row stand before and
+    // after it, and however long.
+    cn->execute(QStringLiteral("CREATE TABLE u (id INTEGER PRIMARY KEY, t VARCHAR(20), s STRING, m MEMO, z VARCHAR(20))"));
+    const QString longText = QString(400, QChar(0xE0)) + QStringLiteral("fine");
+    const std::vector<std::pair<QString, QString>> rows = {
+        {QStringLiteral("123"), QStringLiteral("4.5")},
+        {QStringLiteral("testo è"), QStringLiteral("3.25")},
+        {longText, QStringLiteral("-7")},
+        {QStringLiteral("0"), longText},
+    };
+    for (size_t i = 0; i < rows.size(); ++i)
+        cn->execute(QStringLiteral("INSERT INTO u VALUES (?, ?, ?, ?, ?)"),
+                    std::vector<Variant>{Variant(int32_t(i)), Variant(QStringLiteral("prima %1 ò").arg(i)),
+                                         Variant(rows[i].first), Variant(rows[i].second),
+                                         Variant(QStringLiteral("dopo %1").arg(i))});
+    ASSERT_EQ(scalar(QStringLiteral("SELECT typeof(s) || typeof(m) FROM u WHERE id = 0")), Variant(QStringLiteral("integerreal")));
+    const auto rs = readIntoClientCursor(QStringLiteral("SELECT t, s, m, z FROM u ORDER BY id"));
+    for (size_t i = 0; i < rows.size(); ++i, rs->MoveNext()) {
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(rs->Fields()->Item(0)->Value(), Variant(QStringLiteral("prima %1 ò").arg(i))) << i;
+        EXPECT_EQ(rs->Fields()->Item(1)->Value().toString(), rows[i].first) << i;
+        EXPECT_EQ(rs->Fields()->Item(2)->Value().toString(), rows[i].second) << i;
+        EXPECT_EQ(rs->Fields()->Item(3)->Value(), Variant(QStringLiteral("dopo %1").arg(i))) << i;
+    }
+    EXPECT_TRUE(rs->EOF_());
+}
