@@ -15,6 +15,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -62,6 +63,11 @@ bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Vari
     const datasource::FieldWriteFacts facts = kept.facts;
     com::Variant old = field->Value();
     if (old.isEmpty()) old = com::Variant::null();
+    // The whole write sets aside a failure saved before it (a refused sort
+    // leaves one) and keeps its books as if none were saved; so does this
+    // one. With none saved nothing it does reads or moves either error.
+    std::optional<kestrel::SavedErrorScope> scope;
+    if (modGlobal::HasSavedError()) scope.emplace();
     try {
         return datasource::writeFieldQuietly(ds, record, name, column, field, old, value, true, &facts);
     } catch (const com::ComError &) {

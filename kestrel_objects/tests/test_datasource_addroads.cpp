@@ -402,6 +402,14 @@ TEST_P(AddRoadsTest, WhatAProgramDoesBetweenTwoValuesOfANewRowLeavesTheSameOnThe
                ds.setFilter(QString());
                ds.setSortOrder(QString());
            }}}},
+        {"a filter set between two values of a new row, taken away two rows later",
+         {{2, 3, [](clsDataSource &ds, const std::shared_ptr<clsTable> &) { ds.setFilter(QStringLiteral("Codice <> 'P2'")); }},
+          {4, -1, [](clsDataSource &ds, const std::shared_ptr<clsTable> &) { ds.setFilter(QString()); }}}},
+        // Refused while the row is being added; its failure stays saved up to
+        // the next failed write.
+        {"a sort asked for between two values of a new row, taken away two rows later",
+         {{2, 3, [](clsDataSource &ds, const std::shared_ptr<clsTable> &) { ds.setSortOrder(QStringLiteral("Nome DESC")); }},
+          {4, -1, [](clsDataSource &ds, const std::shared_ptr<clsTable> &) { ds.setSortOrder(QString()); }}}},
         {"the table's texts padded from a value of the second row to the fourth row",
          {{1, 1, [](clsDataSource &, const std::shared_ptr<clsTable> &t) { t->SetTextFillerChar(QStringLiteral("*")); }},
           {3, 0, [](clsDataSource &, const std::shared_ptr<clsTable> &t) { t->SetTextFillerChar(QString()); }}}},
