@@ -72,10 +72,6 @@ bool quietAndWritable(clsDataSource &ds)
     return true;
 }
 
-} // namespace
-
-namespace {
-
 /// Whether what writeFieldByFacts makes of a column's first value in a
 /// row being added is told by the value and the column's facts alone (a
 /// text also needs the table's filler to be none): no embedded file, no

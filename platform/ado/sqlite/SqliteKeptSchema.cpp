@@ -99,8 +99,7 @@ bool beforeNoCase(std::string_view a, std::string_view b)
     });
 }
 
-
-bool isBlank(char c);
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 size_t skipBlanks(std::string_view text, size_t at)
 {
@@ -149,9 +148,6 @@ bool holdsComment(std::string_view text)
 {
     return text.find("/*") != std::string_view::npos || text.find("--") != std::string_view::npos;
 }
-
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 /// The token of a folded text that ends where `before` stands (blanks
 /// passed over): a word, a name in double quotes without quotes inside, or

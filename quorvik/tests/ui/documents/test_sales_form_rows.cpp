@@ -380,24 +380,26 @@ TEST_P(SalesFormRows, EachTypedRowLeavesTheWindowAsAFullReadOfTheRowsMakesIt)
         bool compared = true;
         const char *shows = "";  // what the window holds then, worked out by hand
     };
-    const Step steps[] = {{"A3, a new row", typed("A3", "0")},
-                               {"A1, a new row", typed("A1", "0")},
-                               {"A1 again, more of its row", typed("A1", "0")},
-                               {"another workstation changes A2 and the VAT code", elsewhere, false},
-                               {"A2 at 10 %, under its minimum stock", typed("A2", "10")},
-                               {"A2 at 10 % again", typed("A2", "10"), true,
-                           "lblSottoScorta lit \nlblScontoElevato lit Prezzo di acquisto Lordo: 11,59"},
-                               {"a free row", freeRow},
-                               {"A3 after the free row", typed("A3", "0")},
-                               {"A1 at 10 %, a second row of A1", typed("A1", "10")},
-                               {"F10 on it", deleteCurrent, false},
-                               {"A2 after the delete", typed("A2", "0")},
-                               {"fifteen more codes, the grid scrolled",
-                                [&] {
-                                    for (const QString &code : more) typed(code.toLatin1().constData(), "0")();
-                                }},
-                               {"A1 again, high in the rows", typed("A1", "0")},
-                               {"A3 at 10 % after them", typed("A3", "10")}};
+    const Step steps[] = {
+        {"A3, a new row", typed("A3", "0")},
+        {"A1, a new row", typed("A1", "0")},
+        {"A1 again, more of its row", typed("A1", "0")},
+        {"another workstation changes A2 and the VAT code", elsewhere, false},
+        {"A2 at 10 %, under its minimum stock", typed("A2", "10")},
+        {"A2 at 10 % again", typed("A2", "10"), true,
+         "lblSottoScorta lit \nlblScontoElevato lit Prezzo di acquisto Lordo: 11,59"},
+        {"a free row", freeRow},
+        {"A3 after the free row", typed("A3", "0")},
+        {"A1 at 10 %, a second row of A1", typed("A1", "10")},
+        {"F10 on it", deleteCurrent, false},
+        {"A2 after the delete", typed("A2", "0")},
+        {"fifteen more codes, the grid scrolled",
+         [&] {
+             for (const QString &code : more) typed(code.toLatin1().constData(), "0")();
+         }},
+        {"A1 again, high in the rows", typed("A1", "0")},
+        {"A3 at 10 % after them", typed("A3", "10")},
+    };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.what);
         s.act();
