@@ -1,0 +1,158 @@
+// A row's reference asked again and again, as the table rules ask it: every
+// event heard, every value read and every query sent at each ask, along a
+// walk that changes the key, keeps it, names no row or none at all, changes
+// the referenced row in this and in another session, holds the data source
+// across the next ask, and adds and cancels a row.
+
+#include "datasource_recorder.h"
+#include "datasource_refelements_fixture.h"
+
+using com::Variant;
+
+namespace {
+
+class ReferenceAsks : public kotest::ElementsArchive {
+protected:
+    void SetUp() override
+    {
+        ElementsArchive::SetUp();
+        if (HasFatalFailure()) return;
+        const QString category = link(QStringLiteral("Categoria"));
+        // A stale link, as another session's delete leaves one.
+        const bool server = kind != krxtSQLite;
+        admin->execute(server ? QStringLiteral("SET FOREIGN_KEY_CHECKS = 0") : QStringLiteral("PRAGMA foreign_keys = OFF"));
+        admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice, %1) VALUES ('P3', 987654)").arg(category));
+        admin->execute(server ? QStringLiteral("SET FOREIGN_KEY_CHECKS = 1") : QStringLiteral("PRAGMA foreign_keys = ON"));
+        admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice) VALUES ('P4')"));
+        queries = std::make_shared<kotest::QueryCounter>();
+        cn->Events()->addListener(queries);
+        files = source(pratiche, {}, QStringLiteral("Codice"));
+        heard.log = &log;
+        heard.listen(*files->Events());
+    }
+    void TearDown() override
+    {
+        if (cn && queries) cn->Events()->removeListener(queries.get());
+        ElementsArchive::TearDown();
+    }
+
+    /// One ask of the current row's category: what was heard while asking,
+    /// then what the rows read give and the queries both sent.
+    QString ask(const QString &label, std::shared_ptr<clsDataSource> *keep = nullptr)
+    {
+        log.clear();
+        const int sent = queries->count;
+        auto referenced = files->GetReference(QStringLiteral("Categoria"));
+        const QString events = log.join(QLatin1Char(','));
+        log.clear();
+        QStringList rows;
+        if (referenced->DataEmpty()) {
+            rows << QStringLiteral("empty");
+        } else {
+            const auto row = [&] {
+                rows << referenced->RowOID().toString() + QLatin1Char('=')
+                            + referenced->ColValue(QStringLiteral("Descrizione")).toString();
+            };
+            // A shared data source stays fixed on its row.
+            if (referenced->RecordFixed())
+                row();
+            else
+                for (bool more = referenced->RowFirst(); more; more = referenced->RowNext()) row();
+        }
+        const QString read = log.join(QLatin1Char(','));
+        const bool held = keep && *keep && keep->get() == referenced.get();
+        QString line = label + QStringLiteral(" | asked: ") + events + QStringLiteral(" | rows: ")
+            + rows.join(QLatin1Char(',')) + QStringLiteral(" | read: ") + read
+            + QStringLiteral(" | queries: ") + QString::number(queries->count - sent)
+            + QStringLiteral(" | bound: ") + (referenced->ContainerDataSource().get() == files.get() ? "yes" : "no")
+            + QStringLiteral(" | fixed: ") + (referenced->RecordFixed() ? "yes" : "no");
+        if (keep) {
+            line += QStringLiteral(" | held one: ") + (held ? "same" : "other");
+            *keep = referenced;
+        }
+        return line;
+    }
+
+    bool moveTo(const QString &code)
+    {
+        for (bool more = files->RowFirst(); more; more = files->RowNext())
+            if (files->ColValue(QStringLiteral("Codice")).toString() == code) return true;
+        return false;
+    }
+
+    std::shared_ptr<kotest::QueryCounter> queries;
+    std::shared_ptr<clsDataSource> files;
+    QStringList log;
+    kotest::RecordingListener heard;
+};
+
+} // namespace
+
+TEST_P(ReferenceAsks, EveryAskOfARowsReferenceIsHeardAndReadAsAFreshDataSourceWouldBe)
+{
+    // The categories are "Categoria N" for N = 1..5 (the archive's own rows).
+    QStringList trail;
+    ASSERT_TRUE(moveTo(QStringLiteral("P1")));
+    trail << ask(QStringLiteral("P1"));
+    trail << ask(QStringLiteral("P1 again"));
+    ASSERT_TRUE(moveTo(QStringLiteral("P2")));
+    trail << ask(QStringLiteral("P2"));
+    ASSERT_TRUE(moveTo(QStringLiteral("P3")));
+    trail << ask(QStringLiteral("P3 names no row"));
+    ASSERT_TRUE(moveTo(QStringLiteral("P4")));
+    trail << ask(QStringLiteral("P4 names none"));
+    ASSERT_TRUE(moveTo(QStringLiteral("P1")));
+    trail << ask(QStringLiteral("P1 back"));
+    {
+        auto category = source(categorie, QStringLiteral("Codice = 'C1'"));
+        ASSERT_TRUE(category->RowFirst());
+        category->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Prima"));
+        category->UpdateRow();
+    }
+    trail << ask(QStringLiteral("P1 changed here"));
+    admin->execute(QStringLiteral("UPDATE Categorie SET Descrizione = 'Altrove' WHERE Codice = 'C1'"));
+    trail << ask(QStringLiteral("P1 changed elsewhere"));
+
+    std::shared_ptr<clsDataSource> held;
+    trail << ask(QStringLiteral("P1 held"), &held);
+    trail << ask(QStringLiteral("P1 while held"), &held);
+    ASSERT_TRUE(moveTo(QStringLiteral("P2")));
+    trail << ask(QStringLiteral("P2 while held"), &held);
+    EXPECT_EQ(held->ContainerDataSource().get(), files.get());
+    held.reset();
+    trail << ask(QStringLiteral("P2 let go"));
+
+    files->NewRow();
+    files->setColValue(QStringLiteral("Codice"), QStringLiteral("P9"));
+    trail << ask(QStringLiteral("new row"));
+    files->SetReference(QStringLiteral("Categoria"), Variant(QStringLiteral("OID:3")));
+    trail << ask(QStringLiteral("new row set"));
+    files->CancelRow();
+    trail << ask(QStringLiteral("cancelled"));
+
+    // Every ask is heard by the row's listeners as the binding of a new
+    // data source; a row's category is read by its count and its row (two
+    // queries), a stale link by the count alone, no link by nothing; a held
+    // data source open on the same row is shared, fixed on it.
+    const QStringList expected = {
+        QStringLiteral("P1 | asked: OnBindReference | rows: 1=Categoria 1 | read:  | queries: 2 | bound: yes | fixed: no"),
+        QStringLiteral("P1 again | asked: OnBindReference | rows: 1=Categoria 1 | read:  | queries: 2 | bound: yes | fixed: no"),
+        QStringLiteral("P2 | asked: OnBindReference | rows: 2=Categoria 2 | read:  | queries: 2 | bound: yes | fixed: no"),
+        QStringLiteral("P3 names no row | asked: OnBindReference | rows: empty | read:  | queries: 1 | bound: yes | fixed: no"),
+        QStringLiteral("P4 names none | asked: OnBindReference | rows: empty | read:  | queries: 0 | bound: yes | fixed: no"),
+        QStringLiteral("P1 back | asked: OnBindReference | rows: 1=Categoria 1 | read:  | queries: 2 | bound: yes | fixed: no"),
+        QStringLiteral("P1 changed here | asked: OnBindReference | rows: 1=Prima | read:  | queries: 2 | bound: yes | fixed: no"),
+        QStringLiteral("P1 changed elsewhere | asked: OnBindReference | rows: 1=Altrove | read:  | queries: 2 | bound: yes | fixed: no"),
+        QStringLiteral("P1 held | asked: OnBindReference | rows: 1=Altrove | read:  | queries: 2 | bound: yes | fixed: no | held one: other"),
+        QStringLiteral("P1 while held | asked: OnBindReference | rows: 1=Altrove | read:  | queries: 0 | bound: yes | fixed: yes | held one: same"),
+        QStringLiteral("P2 while held | asked: OnBindReference | rows: 2=Categoria 2 | read:  | queries: 2 | bound: yes | fixed: no | held one: other"),
+        QStringLiteral("P2 let go | asked: OnBindReference | rows: 2=Categoria 2 | read:  | queries: 2 | bound: yes | fixed: no"),
+        QStringLiteral("new row | asked: OnBindReference | rows: empty | read:  | queries: 0 | bound: yes | fixed: no"),
+        QStringLiteral("new row set | asked: OnBindReference | rows: 3=Categoria 3 | read:  | queries: 2 | bound: yes | fixed: no"),
+        QStringLiteral("cancelled | asked: OnBindReference | rows: 2=Categoria 2 | read:  | queries: 2 | bound: yes | fixed: no"),
+    };
+    ASSERT_EQ(trail.size(), expected.size());
+    for (qsizetype i = 0; i < trail.size(); ++i) EXPECT_EQ(trail[i], expected[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReferenceAsks, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
