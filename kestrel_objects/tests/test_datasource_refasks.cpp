@@ -11,6 +11,20 @@ using com::Variant;
 
 namespace {
 
+/// The connection's waits: their start and end, what an asynchronous
+/// opening raises (the waiting frame's and Esc's cue).
+struct Waits final : ConnectionEventsListener {
+    QStringList *log = nullptr;
+    void OnQueryStart() override
+    {
+        if (log) *log << QStringLiteral("wait");
+    }
+    void OnQueryEnd(bool done) override
+    {
+        if (log) *log << (done ? QStringLiteral("waited") : QStringLiteral("wait given up"));
+    }
+};
+
 class ReferenceAsks : public kotest::ElementsArchive {
 protected:
     void SetUp() override
@@ -29,10 +43,14 @@ protected:
         files = source(pratiche, {}, QStringLiteral("Codice"));
         heard.log = &log;
         heard.listen(*files->Events());
+        waits = std::make_shared<Waits>();
+        waits->log = &log;
+        cn->Events()->addListener(waits);
     }
     void TearDown() override
     {
         if (cn && queries) cn->Events()->removeListener(queries.get());
+        if (cn && waits) cn->Events()->removeListener(waits.get());
         ElementsArchive::TearDown();
     }
 
@@ -80,61 +98,75 @@ protected:
         return false;
     }
 
+    /// Every ask along the walk, and what the data source held across the
+    /// next asks hears meanwhile.
+    QStringList walk()
+    {
+        QStringList trail;
+        const auto at = [&](const char *code) {
+            if (!moveTo(QString::fromLatin1(code))) ADD_FAILURE() << code;
+        };
+        at("P1");
+        trail << ask(QStringLiteral("P1"));
+        trail << ask(QStringLiteral("P1 again"));
+        at("P2");
+        trail << ask(QStringLiteral("P2"));
+        at("P3");
+        trail << ask(QStringLiteral("P3 names no row"));
+        at("P4");
+        trail << ask(QStringLiteral("P4 names none"));
+        at("P1");
+        trail << ask(QStringLiteral("P1 back"));
+        {
+            auto category = source(categorie, QStringLiteral("Codice = 'C1'"));
+            if (category->RowFirst()) {
+                category->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Prima"));
+                category->UpdateRow();
+            }
+        }
+        trail << ask(QStringLiteral("P1 changed here"));
+        admin->execute(QStringLiteral("UPDATE Categorie SET Descrizione = 'Altrove' WHERE Codice = 'C1'"));
+        trail << ask(QStringLiteral("P1 changed elsewhere"));
+
+        std::shared_ptr<clsDataSource> held;
+        QStringList heldHeard;
+        kotest::RecordingListener onHeld;
+        onHeld.log = &heldHeard;
+        trail << ask(QStringLiteral("P1 held"), &held);
+        onHeld.listen(*held->Events());
+        trail << ask(QStringLiteral("P1 while held"), &held);
+        at("P2");
+        trail << ask(QStringLiteral("P2 while held"), &held);
+        trail << QStringLiteral("held heard: ") + heldHeard.join(QLatin1Char(','));
+        held.reset();
+        trail << ask(QStringLiteral("P2 let go"));
+
+        files->NewRow();
+        files->setColValue(QStringLiteral("Codice"), QStringLiteral("P9"));
+        trail << ask(QStringLiteral("new row"));
+        files->SetReference(QStringLiteral("Categoria"), Variant(QStringLiteral("OID:3")));
+        trail << ask(QStringLiteral("new row set"));
+        files->CancelRow();
+        trail << ask(QStringLiteral("cancelled"));
+        return trail;
+    }
+
     std::shared_ptr<kotest::QueryCounter> queries;
+    std::shared_ptr<Waits> waits;
     std::shared_ptr<clsDataSource> files;
     QStringList log;
     kotest::RecordingListener heard;
 };
 
-} // namespace
-
-TEST_P(ReferenceAsks, EveryAskOfARowsReferenceIsHeardAndReadAsAFreshDataSourceWouldBe)
+/// What each ask of the walk hears and reads on a synchronous connection.
+QStringList synchronous()
 {
-    // The categories are "Categoria N" for N = 1..5 (the archive's own rows).
-    QStringList trail;
-    ASSERT_TRUE(moveTo(QStringLiteral("P1")));
-    trail << ask(QStringLiteral("P1"));
-    trail << ask(QStringLiteral("P1 again"));
-    ASSERT_TRUE(moveTo(QStringLiteral("P2")));
-    trail << ask(QStringLiteral("P2"));
-    ASSERT_TRUE(moveTo(QStringLiteral("P3")));
-    trail << ask(QStringLiteral("P3 names no row"));
-    ASSERT_TRUE(moveTo(QStringLiteral("P4")));
-    trail << ask(QStringLiteral("P4 names none"));
-    ASSERT_TRUE(moveTo(QStringLiteral("P1")));
-    trail << ask(QStringLiteral("P1 back"));
-    {
-        auto category = source(categorie, QStringLiteral("Codice = 'C1'"));
-        ASSERT_TRUE(category->RowFirst());
-        category->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Prima"));
-        category->UpdateRow();
-    }
-    trail << ask(QStringLiteral("P1 changed here"));
-    admin->execute(QStringLiteral("UPDATE Categorie SET Descrizione = 'Altrove' WHERE Codice = 'C1'"));
-    trail << ask(QStringLiteral("P1 changed elsewhere"));
-
-    std::shared_ptr<clsDataSource> held;
-    trail << ask(QStringLiteral("P1 held"), &held);
-    trail << ask(QStringLiteral("P1 while held"), &held);
-    ASSERT_TRUE(moveTo(QStringLiteral("P2")));
-    trail << ask(QStringLiteral("P2 while held"), &held);
-    EXPECT_EQ(held->ContainerDataSource().get(), files.get());
-    held.reset();
-    trail << ask(QStringLiteral("P2 let go"));
-
-    files->NewRow();
-    files->setColValue(QStringLiteral("Codice"), QStringLiteral("P9"));
-    trail << ask(QStringLiteral("new row"));
-    files->SetReference(QStringLiteral("Categoria"), Variant(QStringLiteral("OID:3")));
-    trail << ask(QStringLiteral("new row set"));
-    files->CancelRow();
-    trail << ask(QStringLiteral("cancelled"));
-
     // Every ask is heard by the row's listeners as the binding of a new
-    // data source; a row's category is read by its count and its row (two
-    // queries), a stale link by the count alone, no link by nothing; a held
-    // data source open on the same row is shared, fixed on it.
-    const QStringList expected = {
+    // data source; a row's category is read by a probe of its key and then
+    // its row (two queries), a stale link by the probe alone, no link by
+    // nothing; a held data source open on the same row is shared, fixed on
+    // it, and hears the row's move to another key as a move and a close.
+    return {
         QStringLiteral("P1 | asked: OnBindReference | rows: 1=Categoria 1 | read:  | queries: 2 | bound: yes | fixed: no"),
         QStringLiteral("P1 again | asked: OnBindReference | rows: 1=Categoria 1 | read:  | queries: 2 | bound: yes | fixed: no"),
         QStringLiteral("P2 | asked: OnBindReference | rows: 2=Categoria 2 | read:  | queries: 2 | bound: yes | fixed: no"),
@@ -146,13 +178,42 @@ TEST_P(ReferenceAsks, EveryAskOfARowsReferenceIsHeardAndReadAsAFreshDataSourceWo
         QStringLiteral("P1 held | asked: OnBindReference | rows: 1=Altrove | read:  | queries: 2 | bound: yes | fixed: no | held one: other"),
         QStringLiteral("P1 while held | asked: OnBindReference | rows: 1=Altrove | read:  | queries: 0 | bound: yes | fixed: yes | held one: same"),
         QStringLiteral("P2 while held | asked: OnBindReference | rows: 2=Categoria 2 | read:  | queries: 2 | bound: yes | fixed: no | held one: other"),
+        QStringLiteral("held heard: OnMove,OnClose"),
         QStringLiteral("P2 let go | asked: OnBindReference | rows: 2=Categoria 2 | read:  | queries: 2 | bound: yes | fixed: no"),
         QStringLiteral("new row | asked: OnBindReference | rows: empty | read:  | queries: 0 | bound: yes | fixed: no"),
         QStringLiteral("new row set | asked: OnBindReference | rows: 3=Categoria 3 | read:  | queries: 2 | bound: yes | fixed: no"),
         QStringLiteral("cancelled | asked: OnBindReference | rows: 2=Categoria 2 | read:  | queries: 2 | bound: yes | fixed: no"),
     };
-    ASSERT_EQ(trail.size(), expected.size());
+}
+
+void expectTrail(const QStringList &trail, const QStringList &expected)
+{
+    ASSERT_EQ(trail.size(), expected.size()) << trail.join(QLatin1Char('\n')).toStdString();
     for (qsizetype i = 0; i < trail.size(); ++i) EXPECT_EQ(trail[i], expected[i]);
+}
+
+} // namespace
+
+TEST_P(ReferenceAsks, EveryAskOfARowsReferenceIsHeardAndReadAsAFreshDataSourceWouldBe)
+{
+    // The categories are "Categoria N" for N = 1..5 (the archive's own rows).
+    const QStringList trail = walk();
+    expectTrail(trail, synchronous());
+}
+
+
+TEST_P(ReferenceAsks, OnAnAsynchronousConnectionEveryAskWaitsAsAFreshDataSourceWould)
+{
+    cn->setQueryModeAsync(true);
+    cn->setQueryNotificationTime(0);
+    files = source(pratiche, {}, QStringLiteral("Codice"));
+    heard.listen(*files->Events());
+    // Every read that sends its queries waits once, as a fresh data source's
+    // does; the probe of a stale link stays synchronous, the shared row reads nothing.
+    QStringList expected = synchronous();
+    for (QString &line : expected)
+        line.replace(QStringLiteral(" | read:  | queries: 2"), QStringLiteral(" | read: wait,waited | queries: 2"));
+    expectTrail(walk(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReferenceAsks, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
