@@ -144,8 +144,15 @@ protected:
         files->NewRow();
         files->setColValue(QStringLiteral("Codice"), QStringLiteral("P9"));
         trail << ask(QStringLiteral("new row"));
+        // The reference's events, with the element their handler reads.
+        log.clear();
+        events->log.clear();
         files->SetReference(QStringLiteral("Categoria"), Variant(QStringLiteral("OID:3")));
+        trail << QStringLiteral("set heard: ") + log.join(QLatin1Char(',')) + QStringLiteral(" | table: ")
+                + events->log.join(QLatin1Char(','));
         trail << ask(QStringLiteral("new row set"));
+        files->SetReference(QStringLiteral("Categoria"), Variant(QStringLiteral("OID:4")));
+        trail << ask(QStringLiteral("new row set again"));
         files->CancelRow();
         trail << ask(QStringLiteral("cancelled"));
         return trail;
@@ -181,7 +188,10 @@ QStringList synchronous()
         QStringLiteral("held heard: OnMove,OnClose"),
         QStringLiteral("P2 let go | asked: OnBindReference | rows: 2=Categoria 2 | read:  | queries: 2 | bound: yes | fixed: no"),
         QStringLiteral("new row | asked: OnBindReference | rows: empty | read:  | queries: 0 | bound: yes | fixed: no"),
+        QStringLiteral("set heard: OnUpdateField OID_Categoria,OnUpdateField vy_Signature,OnUpdateReference Categoria,"
+                       "OnUpdateReferenceComplete Categoria | table: update Categoria 3"),
         QStringLiteral("new row set | asked: OnBindReference | rows: 3=Categoria 3 | read:  | queries: 2 | bound: yes | fixed: no"),
+        QStringLiteral("new row set again | asked: OnBindReference | rows: 4=Categoria 4 | read:  | queries: 2 | bound: yes | fixed: no"),
         QStringLiteral("cancelled | asked: OnBindReference | rows: 2=Categoria 2 | read:  | queries: 2 | bound: yes | fixed: no"),
     };
 }
@@ -209,10 +219,13 @@ TEST_P(ReferenceAsks, OnAnAsynchronousConnectionEveryAskWaitsAsAFreshDataSourceW
     files = source(pratiche, {}, QStringLiteral("Codice"));
     heard.listen(*files->Events());
     // Every read that sends its queries waits once, as a fresh data source's
-    // does; the probe of a stale link stays synchronous, the shared row reads nothing.
+    // does, and so does setting the reference (it reads its element); the
+    // probe of a stale link stays synchronous, the shared row reads nothing.
     QStringList expected = synchronous();
-    for (QString &line : expected)
+    for (QString &line : expected) {
         line.replace(QStringLiteral(" | read:  | queries: 2"), QStringLiteral(" | read: wait,waited | queries: 2"));
+        line.replace(QStringLiteral("set heard: "), QStringLiteral("set heard: wait,waited,"));
+    }
     expectTrail(walk(), expected);
 }
 
