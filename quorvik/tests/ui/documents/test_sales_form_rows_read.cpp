@@ -20,6 +20,7 @@
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -189,7 +190,9 @@ TEST_P(SalesFormRowsRead, AfterEachChangeTheRowsGridsShowWhatAReadOfTheRowsShows
                 EXPECT_EQ(cells(*small, fieldsOf(*small), false).toStdString(),
                           cells(freeRead, fieldsOf(*small), false).toStdString());
             }
-            EXPECT_GE(grid->Row(), 0) << "the current row is in view";
+            // Rows bound anew show from the first, unless the current row lies
+            // past the first page: then it is shown at the foot.
+            EXPECT_EQ(grid->Row(), std::min(current, grid->VisibleRows() - 1)) << "where the current row is shown";
 
             // The warnings of the current row, from the read's values.
             ASSERT_TRUE(rows->RowFirst());
