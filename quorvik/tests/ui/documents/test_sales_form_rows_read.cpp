@@ -3,9 +3,9 @@
 // program's connection, its rows asked for as the form asks for them and
 // bound to a grid of its own. The form may bring its grids up to date by
 // any road; what they show must be what that read shows, cell by cell and
-// in its order, with the current row where the change left it, the
-// warnings the current row's values light, and the totals worked out by
-// hand.
+// in its order, with the current row where the change left it and where
+// the grid shows it, the warnings the current row's values light, and the
+// totals worked out by hand.
 
 #include "SalesFormFixture.h"
 #include "SharedArchive.h"
