@@ -38,4 +38,20 @@ inline std::shared_ptr<clsConnection> workstation(const QString &connectionStrin
     return ws;
 }
 
+/// The statements run and committed by another workstation, CASSA2 as
+/// "mario", on a shared archive; on a local file, where no other
+/// workstation writes, by the connection given.
+inline void committedElsewhere(const std::shared_ptr<clsConnection> &own, const QString &connectionString,
+                               Kestrel_DatabaseType kind, std::shared_ptr<clsDatabase> database,
+                               const QStringList &statements)
+{
+    const bool shared = kind != krxtSQLite;
+    auto other = shared ? workstation(connectionString, kind, std::move(database), QStringLiteral("CASSA2"),
+                                      QStringLiteral("mario"))
+                        : own;
+    modOSWinUtil::OverrideLocalComputerName({});
+    for (const QString &statement : statements) other->ExecuteQueryDirect(statement);
+    if (shared) other->Disconnect(true);
+}
+
 } // namespace qvtest

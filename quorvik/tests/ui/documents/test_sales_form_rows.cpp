@@ -300,7 +300,6 @@ TEST_P(SalesFormRows, AFreeComponentOfACodeShowsInTheSmallGridAtOnce)
 // workstation in between.
 TEST_P(SalesFormRows, EachTypedRowLeavesTheWindowAsAFullReadOfTheRowsMakesIt)
 {
-    const bool shared = GetParam().kind != krxtSQLite;
     // More rows than the grid shows, so that where the current row is shown
     // depends on the scroll.
     QStringList more;
@@ -364,15 +363,12 @@ TEST_P(SalesFormRows, EachTypedRowLeavesTheWindowAsAFullReadOfTheRowsMakesIt)
     // A2 and the VAT code, which the sale has not written, changed and
     // committed by another workstation (on the local file, where no other
     // workstation writes, by the program's own connection).
-    const auto elsewhere = [this, shared] {
-        auto other = shared ? qvtest::workstation(connectionString, GetParam().kind, database, u"CASSA2"_s, u"mario"_s)
-                            : cn;
-        modOSWinUtil::OverrideLocalComputerName({});
-        other->ExecuteQueryDirect(u"UPDATE Articoli SET ScortaMinima=150, PrezzoAcquistoMedio=9.5 WHERE OID="_s
-                                  + articles[1].toString());
-        other->ExecuteQueryDirect(u"UPDATE CodiciIva SET Descrizione='Ordinaria 22' WHERE OID="_s
-                                  + row(u"CodiciIva"_s, u"Percentuale"_s, u"22"_s)->RowOID().toString());
-        if (shared) other->Disconnect(true);
+    const auto elsewhere = [this] {
+        qvtest::committedElsewhere(
+            cn, connectionString, GetParam().kind, database,
+            {u"UPDATE Articoli SET ScortaMinima=150, PrezzoAcquistoMedio=9.5 WHERE OID="_s + articles[1].toString(),
+             u"UPDATE CodiciIva SET Descrizione='Ordinaria 22' WHERE OID="_s
+                 + row(u"CodiciIva"_s, u"Percentuale"_s, u"22"_s)->RowOID().toString()});
     };
     struct Step {
         const char *what;

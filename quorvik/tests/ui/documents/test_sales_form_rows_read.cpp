@@ -1,0 +1,230 @@
+// The rows grids of a sale after each change of its rows, against a read of
+// the same rows made outside the form: a new header data source on the
+// program's connection, its rows asked for as the form asks for them and
+// bound to a grid of its own. The form may bring its grids up to date by
+// any road; what they show must be what that read shows, cell by cell and
+// in its order, with the current row where the change left it and where
+// the grid shows it, the warnings the current row's values light, and the
+// totals worked out by hand.
+
+#include "SalesFormFixture.h"
+#include "SharedArchive.h"
+
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
+
+#include "forms_common/modForm_grid.h"
+
+#include "datasource/clsDataSource.h"
+
+#include "ui/data/DataGridColumns.h"
+#include "ui/data/MaskEdBox.h"
+#include "ui/plain/Buttons.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString kRowFields = u"*,Importo,QuantitàScarico,Descrizione"_s;
+
+class SalesFormRowsRead : public qvtest::SalesFormWindow {
+protected:
+    void SetUp() override
+    {
+        SalesFormWindow::SetUp();
+        for (int i = 1; i <= 15; ++i) storedArticle(u"B%1"_s.arg(i, 2, 10, QLatin1Char('0')).toLatin1().constData());
+        defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+        ASSERT_TRUE(newSale());
+        prompts->clear();
+    }
+
+    /// Every cell of a grid, row by row, with its columns' fields first;
+    /// the current row marked.
+    static QString cells(ui::DataGrid &grid, const QStringList &fields, bool markCurrent = true)
+    {
+        QString out = fields.join(u'|');
+        const ado::RecordsetPtr rs = grid.DataSource();
+        if (!rs) return out + u" (unbound)"_s;
+        const ui::Columns &columns = grid.columns();
+        std::vector<int> at;
+        for (const QString &field : fields) {
+            int found = -1;
+            for (int c = 0; c < columns.Count() && found < 0; ++c)
+                if (columns.Item(c).DataField() == field) found = c;
+            at.push_back(found);
+        }
+        auto clone = rs->Clone();
+        for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext()) {
+            out += u'\n';
+            if (markCurrent && !grid.Bookmark().isNullish() && clone->Bookmark().toString() == grid.Bookmark().toString())
+                out += u"> "_s;
+            for (int c : at) out += (c < 0 ? u"?"_s : columns.Item(c).CellText(clone->Bookmark())) + u'|';
+        }
+        return out;
+    }
+    static QStringList fieldsOf(ui::DataGrid &grid)
+    {
+        QStringList out;
+        for (int c = 0; c < grid.columns().Count(); ++c) out << grid.columns().Item(c).DataField();
+        return out;
+    }
+
+    /// The rows of the open sale as a requery shows them, bound to `grid`.
+    std::shared_ptr<clsDataSource> readRows(const char *reference, ui::DataGrid &grid)
+    {
+        auto header = complete(u"Vendite"_s, u"OID="_s + form().header()->RowOID().toString());
+        auto rows = header->GetReference(QString::fromLatin1(reference), {}, com::Variant::missing(), vybDefault,
+                                         kRowFields, oqoMissingParam, 0, false, true);
+        quorvik::modGlobal::AddReportTranslationField(*rows);
+        rows->Refresh(false, false, false);
+        modForm::BindGridToDataSource(*rows, &grid, nullptr, {u"OID"_s, u"Data"_s});
+        return rows;
+    }
+
+    QWidget holder;
+};
+
+// A1..A3 and B01..B15 at 10.00 before VAT at 22 %, 100 in stock; a row at
+// 10 % is 9.00. The free row is 5.00 before VAT. After each step: both
+// grids against the read, the current row (the row the step made or
+// changed, else the last), the warnings its values light, the totals.
+TEST_P(SalesFormRowsRead, AfterEachChangeTheRowsGridsShowWhatAReadOfTheRowsShows)
+{
+    auto *grid = control<ui::DataGrid>("dgDettagli");
+    auto *small = control<ui::DataGrid>("dgDettagli1");
+    QLineEdit *code = control<QLineEdit>("txtCode_Articolo");
+
+    const auto typed = [this](const QString &article, const char *discount) {
+        control<ui::MaskEdBox>("txtSconto")->setText(QString::fromLatin1(discount));
+        scan(article);
+    };
+    const auto key = [this, code](int k) {
+        code->setFocus();
+        QTest::keyClick(code, Qt::Key(k));
+        ui::testing::settle();
+    };
+    const auto freeRow = [this, key] {
+        key(Qt::Key_F3);
+        control<ui::CheckBox>("chkPrzLibFinale")->setValue(ui::vbUnchecked);
+        control<QLineEdit>("txtDescrizioneLib")->setText(u"Riparazione"_s);
+        control<ui::MaskEdBox>("mskPrezzoLib")->setText(u"5"_s);
+        control<vy::ctlVyCommand>("cmdAdd_ArticoloLib")->Click();
+        ui::testing::settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        ui::testing::settle();
+    };
+    // A3's minimum stock and cost (not in the rows yet) and the name of
+    // the VAT code every row shows, changed elsewhere; the rows' own
+    // articles are locked by the sale on a server.
+    bool renamed = false;
+    const auto elsewhere = [this, &renamed] {
+        qvtest::committedElsewhere(
+            cn, connectionString, GetParam().kind, database,
+            {u"UPDATE Articoli SET ScortaMinima=150, PrezzoAcquistoMedio=9.5 WHERE OID="_s + articles[2].toString(),
+             u"UPDATE CodiciIva SET Descrizione='Ordinaria 22' WHERE OID="_s
+                 + row(u"CodiciIva"_s, u"Percentuale"_s, u"22"_s)->RowOID().toString()});
+        renamed = true;
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        const char *current;  // Codice and PercentualeSconto of the current row; null: the last row
+        const char *totals;   // taxable, VAT, total, quantity
+        bool compared = true; // false: the grids keep what they showed until the next read
+    };
+    const Step steps[] = {
+        {"A1", [&] { typed(u"A1"_s, "0"); }, "A1 0", "10,00 2,20 12,20 1"},
+        {"A1 again, more of its row", [&] { typed(u"A1"_s, "0"); }, "A1 0", "20,00 4,40 24,40 2"},
+        {"A2 at 10 %", [&] { typed(u"A2"_s, "10"); }, "A2 10", "29,00 6,38 35,38 3"},
+        {"+ on A2", [&] { key('+'); }, "A2 10", "38,00 8,36 46,36 4"},
+        {"- on A2", [&] { key('-'); }, "A2 10", "29,00 6,38 35,38 3"},
+        {"A1 at 10 %, a second row of A1: both show its stock", [&] { typed(u"A1"_s, "10"); }, "A1 10",
+         "38,00 8,36 46,36 4"},
+        {"another workstation changes A3 and the VAT code", elsewhere, "A1 10", "38,00 8,36 46,36 4", false},
+        {"A3, under its minimum stock", [&] { typed(u"A3"_s, "0"); }, "A3 0", "48,00 10,56 58,56 5"},
+        {"fifteen more codes, the grid scrolled",
+         [&] {
+             for (int i = 1; i <= 15; ++i) typed(u"B%1"_s.arg(i, 2, 10, QLatin1Char('0')), "0");
+         },
+         "B15 0", "198,00 43,56 241,56 20"},
+        {"A1 again, high in the rows", [&] { typed(u"A1"_s, "0"); }, "A1 0", "208,00 45,76 253,76 21"},
+        {"- on A1", [&] { key('-'); }, "A1 0", "198,00 43,56 241,56 20"},
+        {"F10 on A1", [&] { key(Qt::Key_F10); }, nullptr, "178,00 39,16 217,16 18", false},
+        {"A3 again after the delete", [&] { typed(u"A3"_s, "0"); }, "A3 0", "188,00 41,36 229,36 19"},
+        {"a free row", freeRow, nullptr, "193,00 42,46 235,46 20"},
+        {"A3 again after the free row", [&] { typed(u"A3"_s, "0"); }, "A3 0", "203,00 44,66 247,66 21"},
+    };
+
+    ui::DataGrid rowsRead(&holder), freeRead(&holder);
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+        prompts->clear();
+
+        auto rows = readRows("Dettagli", rowsRead);
+        auto freeRows = readRows("DettagliLiberi", freeRead);
+        if (s.compared) {
+            const QStringList fields = fieldsOf(*grid);
+            QString want = cells(rowsRead, fields, false);
+            // The read stands nowhere: the current row is the one the step names.
+            int index = 0, current = -1;
+            for (bool row = rows->RowFirst(); row; row = rows->RowNext(), ++index)
+                if (s.current && rows->ColValueStr(u"Codice"_s) + u' ' + rows->ColValueStr(u"PercentualeSconto"_s)
+                                     == QString::fromLatin1(s.current))
+                    current = index;
+            if (!s.current) current = index - 1;
+            QStringList lines = want.split(u'\n');
+            ASSERT_GT(lines.size(), current + 1);
+            lines[current + 1] = u"> "_s + lines[current + 1];
+            EXPECT_EQ(cells(*grid, fields).toStdString(), lines.join(u'\n').toStdString());
+            EXPECT_EQ(fields, fieldsOf(rowsRead)) << "the form's grid shows the fields a grid bound to the read shows";
+
+            if (freeRows->DataEmpty()) {
+                EXPECT_FALSE(small->isVisible());
+            } else {
+                EXPECT_TRUE(small->isVisible());
+                EXPECT_EQ(cells(*small, fieldsOf(*small), false).toStdString(),
+                          cells(freeRead, fieldsOf(*small), false).toStdString());
+            }
+            // Rows bound anew show from the first, unless the current row lies
+            // past the first page: then it is shown at the foot.
+            EXPECT_EQ(grid->Row(), std::min(current, grid->VisibleRows() - 1)) << "where the current row is shown";
+
+            // The warnings of the current row, from the read's values.
+            ASSERT_TRUE(rows->RowFirst());
+            for (int i = 0; i < current; ++i) rows->RowNext();
+            const double quantity = rows->ColValueNum(u"QuantitàScarico"_s).toDouble();
+            const double stock = rows->ColValueNum(u"Quantità"_s).toDouble();
+            const double minimum = rows->ColValueNum(u"ScortaMinima"_s).toDouble();
+            const double cost = rows->ColValueNum(u"PrezzoAcquistoMedio"_s).toDouble() * 1.22;
+            const double price = rows->ColValueNum(u"PrezzoUnitarioFinale"_s).toDouble();
+            EXPECT_EQ(control<QLabel>("lblReso")->isEnabled(), quantity < 0);
+            EXPECT_EQ(control<QLabel>("lblSottoScorta")->isEnabled(), stock <= minimum);
+            EXPECT_EQ(control<QLabel>("lblScontoElevato")->isEnabled(), cost >= price);
+            // A3 after the change elsewhere: 99 left against 150; a gross
+            // cost of 9.50 x 1.22 = 11.59 under its final 12.20.
+            if (minimum == 150) {
+                EXPECT_TRUE(control<QLabel>("lblSottoScorta")->isEnabled());
+                EXPECT_FALSE(control<QLabel>("lblScontoElevato")->isEnabled());
+            }
+            EXPECT_EQ(rows->ColValueStr(u"IVA"_s) == u"Ordinaria 22"_s, renamed) << "the read sees the change elsewhere";
+        }
+        const QString totals = text("lblImponibile") + u' ' + text("lblIva") + u' ' + text("lblTotale") + u' '
+                               + text("lblTotQnt");
+        EXPECT_EQ(totals.toStdString(), s.totals);
+    }
+    QStringList stored = rowsOf(form().header()->RowOID());
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{u"A1x1"_s, u"A2x1"_s, u"A3x3"_s, u"B01x1"_s, u"B02x1"_s, u"B03x1"_s, u"B04x1"_s,
+                                   u"B05x1"_s, u"B06x1"_s, u"B07x1"_s, u"B08x1"_s, u"B09x1"_s, u"B10x1"_s, u"B11x1"_s,
+                                   u"B12x1"_s, u"B13x1"_s, u"B14x1"_s, u"B15x1"_s}));
+    EXPECT_LT(grid->VisibleRows(), 20) << "the grid must have scrolled for the last steps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SalesFormRowsRead, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
