@@ -24,6 +24,7 @@
 #include "util/sqlDialect_p.h"
 #include "util/SavedErrorScope.h"
 
+#include "ado/Recordset.h"
 #include "com/ComError.h"
 
 #include <QHash>

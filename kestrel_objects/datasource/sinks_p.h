@@ -5,6 +5,7 @@
 // the lender of a shared record, and its recordsets).
 
 #include "connection/clsConnectionEvents.h"
+#include "datasource/writtenColumns_p.h"
 #include "table/clsTable.h"
 
 #include "ado/Recordset.h"

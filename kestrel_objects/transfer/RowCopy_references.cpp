@@ -12,6 +12,7 @@
 
 #include "connection/clsConnection.h"
 #include "connection/connection_p.h"
+#include "database/clsTables.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
