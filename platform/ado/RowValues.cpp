@@ -164,6 +164,7 @@ void RowArena::release() noexcept
         }
     }
     for (unsigned char *piece : m_large) std::free(piece);
+    for (unsigned char *chunk : m_readChunks) std::free(chunk);
 }
 
 bool RowArena::rewind() noexcept
@@ -172,6 +173,8 @@ bool RowArena::rewind() noexcept
     release();
     m_chunks.clear();
     m_large.clear();
+    m_readChunks.clear();
+    m_readNext = m_readEnd = nullptr;
     m_next = m_inline;
     m_end = m_inline + sizeof(m_inline);
     return true;
@@ -206,6 +209,28 @@ void *RowArena::take(size_t bytes)
         out = m_next;
         m_next += bytes;
     }
+    m_holders.fetch_add(1, std::memory_order_relaxed);
+    return out;
+}
+
+void *RowArena::takeRead(size_t bytes)
+{
+    bytes = (bytes + 15) & ~size_t(15);
+    // A row of long texts: a piece of its own.
+    if (bytes > kChunk / 4) return take(bytes);
+    if (size_t(m_readEnd - m_readNext) < bytes) {
+        // A few rows (a lookup by key) take a few kilobytes; a long result
+        // the common size, which malloc keeps in its heap.
+        const size_t grown = m_readChunks.empty() ? kChunk / 16 : std::min(kChunk, 2 * size_t(m_readEnd - m_readChunks.back()));
+        const size_t size = std::max(grown, bytes);
+        auto *chunk = static_cast<unsigned char *>(std::malloc(size));
+        if (!chunk) throw std::bad_alloc();
+        m_readChunks.push_back(chunk);
+        m_readNext = chunk;
+        m_readEnd = chunk + size;
+    }
+    void *out = m_readNext;
+    m_readNext += bytes;
     m_holders.fetch_add(1, std::memory_order_relaxed);
     return out;
 }
@@ -304,7 +329,7 @@ void RowValues::release() noexcept
 }
 
 template <class At>
-void RowValues::build(size_t count, At at, RowArena *arena)
+void RowValues::build(size_t count, At at, RowArena *arena, bool read)
 {
     // Texts in UTF-8 are decoded as QString::fromUtf8 decodes them.
     size_t chars = 0;
@@ -320,7 +345,7 @@ void RowValues::build(size_t count, At at, RowArena *arena)
     const size_t bytes = cellsOffset(count) + 8 * count + 2 * chars;
     unsigned char *block;
     if (arena) {
-        auto *piece = static_cast<unsigned char *>(arena->take(sizeof arena + bytes));
+        auto *piece = static_cast<unsigned char *>(read ? arena->takeRead(sizeof arena + bytes) : arena->take(sizeof arena + bytes));
         std::memcpy(piece, &arena, sizeof arena);
         block = piece + sizeof arena;
     } else {
@@ -381,14 +406,17 @@ void RowValues::build(size_t count, At at, RowArena *arena)
     m_block = block;
 }
 
-RowValues RowValues::Builder::take()
+RowValues RowValues::Builder::take(RowArena *arena)
 {
     RowValues out;
-    out.build(m_items.size(), [this](size_t i) {
-        const engine::RowItem &item = m_items[i];
-        return std::pair<const Variant *, const QByteArrayView *>(item.isUtf8 ? nullptr : &item.value,
-                                                                  item.isUtf8 ? &item.utf8 : nullptr);
-    });
+    out.build(
+        m_items.size(),
+        [this](size_t i) {
+            const engine::RowItem &item = m_items[i];
+            return std::pair<const Variant *, const QByteArrayView *>(item.isUtf8 ? nullptr : &item.value,
+                                                                      item.isUtf8 ? &item.utf8 : nullptr);
+        },
+        arena, true);
     m_items.clear();
     return out;
 }

@@ -24,17 +24,23 @@
 
 namespace ado::detail {
 
-/// Memory for the rows of one store and for the first values of the rows
-/// added to it: taken in chunks and given out in order, never reused, so
-/// that a row costs no allocation of its own. Each piece given out holds
-/// the arena, as its maker does: the chunks go with the last holder (a row
-/// may outlive its store while a recordset still points at it).
+/// Memory for the rows of one store, the values of the rows it read and
+/// the first values of the rows added to it: taken in chunks and given out
+/// in order, never reused, so that a row costs no allocation of its own.
+/// Each piece given out holds the arena, as its maker does: the chunks go
+/// with the last holder (a row may outlive its store while a recordset
+/// still points at it).
 class RowArena {
 public:
     /// A new arena, held by its maker.
     static RowArena *make() { return new RowArena; }
     /// `bytes` aligned for any value; the piece holds the arena until given back.
     void *take(size_t bytes);
+    /// The same for the values of a row read: from chunks of their own,
+    /// which go back to the heap with the arena or its rewind, never to the
+    /// chunks kept for the next arenas (a hundred thousand rows read would
+    /// otherwise stay with the process).
+    void *takeRead(size_t bytes);
     /// Drops one holder; the last frees the chunks and the arena.
     void give() noexcept
     {
@@ -54,6 +60,9 @@ private:
     std::atomic<size_t> m_holders{1};
     std::vector<unsigned char *> m_chunks;   // of the common size, given out in order
     std::vector<unsigned char *> m_large;    // one piece each
+    std::vector<unsigned char *> m_readChunks;   // growing to the common size
+    unsigned char *m_readNext = nullptr;
+    unsigned char *m_readEnd = nullptr;
     /// The first pieces: a store of a row or two (a lookup by key) takes no
     /// chunk.
     alignas(16) unsigned char m_inline[512];
@@ -120,7 +129,9 @@ public:
         /// The first `n` columns of the current row, one by one; the
         /// result holds at least `n` columns.
         void addColumns(const engine::ResultSet &rs, size_t n) { rs.readColumns(n, m_items); }
-        RowValues take();
+        /// The row collected, its block taken from `arena` when one is
+        /// given (the store's that keeps the row), else a block of its own.
+        RowValues take(RowArena *arena = nullptr);
 
     private:
         std::vector<engine::RowItem> m_items;
@@ -128,9 +139,10 @@ public:
 
 private:
     /// Makes the block from `count` values, `at(i)` giving the Variant or
-    /// the UTF-8 text of each.
+    /// the UTF-8 text of each; from `arena` when given, as a row read when
+    /// `read`.
     template <class At>
-    void build(size_t count, At at, RowArena *arena = nullptr);
+    void build(size_t count, At at, RowArena *arena = nullptr, bool read = false);
     void release() noexcept;
     const uint8_t *kinds() const noexcept;
     const uint64_t *cells() const noexcept;
