@@ -208,7 +208,7 @@ void RowArena::release() noexcept
 
 bool RowArena::rewind() noexcept
 {
-    if (m_holders.load(std::memory_order_acquire) != 1) return false;
+    if (m_holders.load(std::memory_order_acquire) != 1 + m_ahead) return false;
     release();
     m_chunks.clear();
     m_large.clear();
@@ -248,7 +248,7 @@ void *RowArena::take(size_t bytes)
         out = m_next;
         m_next += bytes;
     }
-    m_holders.fetch_add(1, std::memory_order_relaxed);
+    hold();
     return out;
 }
 
@@ -270,7 +270,7 @@ void *RowArena::takeRead(size_t bytes)
     }
     void *out = m_readNext;
     m_readNext += bytes;
-    m_holders.fetch_add(1, std::memory_order_relaxed);
+    hold();
     return out;
 }
 

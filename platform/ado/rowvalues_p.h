@@ -47,6 +47,14 @@ public:
     {
         if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
+    /// Drops its maker's hold, with the holds it counted ahead for pieces
+    /// it gave out no more.
+    void giveMaker() noexcept
+    {
+        const size_t held = 1 + m_ahead;
+        m_ahead = 0;
+        if (m_holders.fetch_sub(held, std::memory_order_acq_rel) == held) delete this;
+    }
     /// Gives the arena back to its first state, when its maker alone holds
     /// it (every piece was given back); false, leaving it as it is, else.
     bool rewind() noexcept;
@@ -55,10 +63,26 @@ private:
     RowArena() = default;
     ~RowArena();
     void release() noexcept;
+    /// Counts the hold of a piece given out, from holds counted ahead in
+    /// one atomic operation for many pieces: a row read takes no atomic
+    /// operation of its own.
+    void hold()
+    {
+        if (!m_ahead) {
+            m_holders.fetch_add(kHoldsAhead, std::memory_order_relaxed);
+            m_ahead = kHoldsAhead;
+        }
+        --m_ahead;
+    }
+    static constexpr size_t kHoldsAhead = 1024;
     RowArena(const RowArena &) = delete;
     RowArena &operator=(const RowArena &) = delete;
 
+    /// The maker, the pieces given out and m_ahead.
     std::atomic<size_t> m_holders{1};
+    /// Holds counted in m_holders for pieces not given out yet; the maker's
+    /// alone, as the pieces are.
+    size_t m_ahead = 0;
     std::vector<unsigned char *> m_chunks;   // of the common size, given out in order
     std::vector<unsigned char *> m_large;    // one piece each
     std::vector<unsigned char *> m_readChunks;   // growing to the common size
