@@ -254,9 +254,19 @@ void *RowArena::take(size_t bytes)
 
 void *RowArena::takeRead(size_t bytes)
 {
-    bytes = (bytes + 15) & ~size_t(15);
-    // A row of long texts: a piece of its own.
-    if (bytes > kChunk / 4) return take(bytes);
+    bytes = (bytes + 7) & ~size_t(7);
+    if (bytes > kChunk / 4) {
+        // A row of long texts: a piece of its own.
+        auto *piece = static_cast<unsigned char *>(std::malloc(bytes));
+        if (!piece) throw std::bad_alloc();
+        try {
+            m_large.push_back(piece);
+        } catch (...) {
+            std::free(piece);
+            throw;
+        }
+        return piece;
+    }
     if (size_t(m_readEnd - m_readNext) < bytes) {
         // A few rows (a lookup by key) take a few kilobytes; a long result
         // the common size, which malloc keeps in its heap.
@@ -264,13 +274,17 @@ void *RowArena::takeRead(size_t bytes)
         const size_t size = std::max(grown, bytes);
         auto *chunk = static_cast<unsigned char *>(std::malloc(size));
         if (!chunk) throw std::bad_alloc();
-        m_readChunks.push_back(chunk);
+        try {
+            m_readChunks.push_back(chunk);
+        } catch (...) {
+            std::free(chunk);
+            throw;
+        }
         m_readNext = chunk;
         m_readEnd = chunk + size;
     }
     void *out = m_readNext;
     m_readNext += bytes;
-    hold();
     return out;
 }
 
@@ -307,15 +321,15 @@ RowValues RowValues::nulls(size_t count)
 RowValues::RowValues(const RowValues &o)
 {
     if (!o.m_block) return;
-    if (reinterpret_cast<const Header *>(o.m_block)->chars & kSharedBlock) {
+    if (!o.storeRead() && reinterpret_cast<const Header *>(o.m_block)->chars & kSharedBlock) {
         m_block = o.m_block;
         return;
     }
-    const auto *h = reinterpret_cast<const Header *>(o.m_block);
+    const auto *h = reinterpret_cast<const Header *>(o.block());
     const size_t bytes = cellsOffset(h->count) + 8 * size_t(h->count) + 2 * size_t(h->chars & kCharsMask);
     m_block = static_cast<unsigned char *>(std::malloc(bytes));
     if (!m_block) throw std::bad_alloc();
-    std::memcpy(m_block, o.m_block, bytes);
+    std::memcpy(m_block, o.block(), bytes);
     // The copy is a block of its own, whatever the original's memory.
     reinterpret_cast<Header *>(m_block)->chars &= ~(kSharedBlock | kArenaBlock);
     if (!(h->chars & kOwnsVariants)) return;
@@ -345,8 +359,9 @@ RowValues::~RowValues() { release(); }
 
 void RowValues::release() noexcept
 {
-    if (!m_block) return;
-    if (reinterpret_cast<const Header *>(m_block)->chars & kSharedBlock) {
+    // A block of the store's read rows, or one shared: nothing to let go
+    // (the first without a look at its memory, which may be gone).
+    if (!m_block || storeRead() || reinterpret_cast<const Header *>(m_block)->chars & kSharedBlock) {
         m_block = nullptr;
         return;
     }
@@ -370,16 +385,15 @@ void RowValues::release() noexcept
 namespace {
 
 // A block of `bytes`: from `arena` when given, its address in the eight
-// bytes before the block (a row read takes the arena's chunks for read
-// rows), else of its own.
-unsigned char *newBlock(size_t bytes, RowArena *arena, bool read)
+// bytes before the block, else of its own.
+unsigned char *newBlock(size_t bytes, RowArena *arena)
 {
     if (!arena) {
         auto *block = static_cast<unsigned char *>(std::malloc(bytes));
         if (!block) throw std::bad_alloc();
         return block;
     }
-    auto *piece = static_cast<unsigned char *>(read ? arena->takeRead(sizeof arena + bytes) : arena->take(sizeof arena + bytes));
+    auto *piece = static_cast<unsigned char *>(arena->take(sizeof arena + bytes));
     std::memcpy(piece, &arena, sizeof arena);
     return piece + sizeof arena;
 }
@@ -398,7 +412,7 @@ void RowValues::build(size_t count, At at, RowArena *arena)
     // than that are memory no row gets, as a failed allocation.
     if (chars > kCharsMask) throw std::bad_alloc();
     const size_t bytes = cellsOffset(count) + 8 * count + 2 * chars;
-    unsigned char *block = newBlock(bytes, arena, false);
+    unsigned char *block = newBlock(bytes, arena);
     auto *h = reinterpret_cast<Header *>(block);
     h->count = uint32_t(count);
     h->chars = uint32_t(chars);
@@ -481,10 +495,15 @@ RowValues RowValues::Builder::take(RowArena *arena)
 {
     const size_t count = m_count;
     const size_t bytes = cellsOffset(count) + 8 * count + 2 * size_t(m_used);
-    unsigned char *block = newBlock(bytes, arena, true);
+    // A row holding no Variant of its own goes to its store's blocks for
+    // read rows, where letting it go is nothing (see kStoreRead); one that
+    // holds some is a block of its own, looked through when let go.
+    const bool stored = arena && !m_owns;
+    auto *block = static_cast<unsigned char *>(stored ? arena->takeRead(bytes) : std::malloc(bytes));
+    if (!block) throw std::bad_alloc();
     auto *h = reinterpret_cast<Header *>(block);
     h->count = uint32_t(count);
-    h->chars = m_used | m_owns | (arena ? kArenaBlock : 0);
+    h->chars = m_used | m_owns;
     if (count) {
         std::memcpy(block + sizeof(Header), m_kinds.data(), count);
         std::memcpy(block + cellsOffset(count), m_cells.data(), 8 * count);
@@ -500,17 +519,17 @@ RowValues RowValues::Builder::take(RowArena *arena)
         m_textRoom = 0;
     }
     RowValues out;
-    out.m_block = block;
+    out.m_block = stored ? reinterpret_cast<unsigned char *>(reinterpret_cast<uintptr_t>(block) | kStoreRead) : block;
     return out;
 }
 
-size_t RowValues::size() const noexcept { return m_block ? reinterpret_cast<const Header *>(m_block)->count : 0; }
+size_t RowValues::size() const noexcept { return m_block ? reinterpret_cast<const Header *>(block())->count : 0; }
 
-const uint8_t *RowValues::kinds() const noexcept { return m_block + sizeof(Header); }
+const uint8_t *RowValues::kinds() const noexcept { return block() + sizeof(Header); }
 
 const uint64_t *RowValues::cells() const noexcept
 {
-    return reinterpret_cast<const uint64_t *>(m_block + cellsOffset(size()));
+    return reinterpret_cast<const uint64_t *>(block() + cellsOffset(size()));
 }
 
 const char16_t *RowValues::texts() const noexcept { return reinterpret_cast<const char16_t *>(cells() + size()); }

@@ -37,10 +37,11 @@ public:
     static RowArena *make() { return new RowArena; }
     /// `bytes` aligned for any value; the piece holds the arena until given back.
     void *take(size_t bytes);
-    /// The same for the values of a row read: from chunks of their own,
-    /// which go back to the heap with the arena or its rewind, never to the
-    /// chunks kept for the next arenas (a hundred thousand rows read would
-    /// otherwise stay with the process).
+    /// `bytes` aligned to eight for the values of a row read, from chunks of
+    /// their own, which go back to the heap with the arena or its rewind,
+    /// never to the chunks kept for the next arenas (a hundred thousand rows
+    /// read would otherwise stay with the process). The piece holds nothing:
+    /// it lasts as long as the arena.
     void *takeRead(size_t bytes);
     /// Drops one holder; the last frees the chunks and the arena.
     void give() noexcept
@@ -197,6 +198,19 @@ private:
     const uint8_t *kinds() const noexcept;
     const uint64_t *cells() const noexcept;
     const char16_t *texts() const noexcept;
+
+    /// A block of the read rows of a store (RowArena::takeRead) is marked
+    /// in the pointer's lowest bit (blocks are aligned to eight bytes). It
+    /// holds no Variant of its own and does not hold its arena: it lives as
+    /// long as the arena, which the store and each of its rows hold, and a
+    /// read row's values stay in their row (or go there straight from the
+    /// reading). Letting it go touches none of its memory.
+    static constexpr uintptr_t kStoreRead = 1;
+    bool storeRead() const noexcept { return reinterpret_cast<uintptr_t>(m_block) & kStoreRead; }
+    const unsigned char *block() const noexcept
+    {
+        return reinterpret_cast<const unsigned char *>(reinterpret_cast<uintptr_t>(m_block) & ~kStoreRead);
+    }
 
     unsigned char *m_block = nullptr;
 };
