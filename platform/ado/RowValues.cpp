@@ -252,34 +252,35 @@ void *RowArena::take(size_t bytes)
     return out;
 }
 
+namespace {
+
+// `bytes` of the heap, listed in `pieces` (which the arena frees).
+unsigned char *listedPiece(std::vector<unsigned char *> &pieces, size_t bytes)
+{
+    auto *piece = static_cast<unsigned char *>(std::malloc(bytes));
+    if (!piece) throw std::bad_alloc();
+    try {
+        pieces.push_back(piece);
+    } catch (...) {
+        std::free(piece);
+        throw;
+    }
+    return piece;
+}
+
+} // namespace
+
 void *RowArena::takeRead(size_t bytes)
 {
     bytes = (bytes + 7) & ~size_t(7);
-    if (bytes > kChunk / 4) {
-        // A row of long texts: a piece of its own.
-        auto *piece = static_cast<unsigned char *>(std::malloc(bytes));
-        if (!piece) throw std::bad_alloc();
-        try {
-            m_large.push_back(piece);
-        } catch (...) {
-            std::free(piece);
-            throw;
-        }
-        return piece;
-    }
+    // A row of long texts: a piece of its own.
+    if (bytes > kChunk / 4) return listedPiece(m_large, bytes);
     if (size_t(m_readEnd - m_readNext) < bytes) {
         // A few rows (a lookup by key) take a few kilobytes; a long result
         // the common size, which malloc keeps in its heap.
         const size_t grown = m_readChunks.empty() ? kChunk / 16 : std::min(kChunk, 2 * size_t(m_readEnd - m_readChunks.back()));
         const size_t size = std::max(grown, bytes);
-        auto *chunk = static_cast<unsigned char *>(std::malloc(size));
-        if (!chunk) throw std::bad_alloc();
-        try {
-            m_readChunks.push_back(chunk);
-        } catch (...) {
-            std::free(chunk);
-            throw;
-        }
+        unsigned char *chunk = listedPiece(m_readChunks, size);
         m_readNext = chunk;
         m_readEnd = chunk + size;
     }
@@ -489,7 +490,6 @@ void RowValues::Builder::putValue(const Variant &value)
     ++m_count;
 }
 
-void RowValues::Builder::putDouble(double value) { put(Kind::Double, bitsOf(value)); }
 
 RowValues RowValues::Builder::take(RowArena *arena)
 {
@@ -519,7 +519,7 @@ RowValues RowValues::Builder::take(RowArena *arena)
         m_textRoom = 0;
     }
     RowValues out;
-    out.m_block = stored ? reinterpret_cast<unsigned char *>(reinterpret_cast<uintptr_t>(block) | kStoreRead) : block;
+    out.m_block = stored ? reinterpret_cast<unsigned char *>(reinterpret_cast<uintptr_t>(block) | RowValues::kStoreRead) : block;
     return out;
 }
 

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -110,6 +111,8 @@ struct ArenaAllocator {
     bool operator==(const ArenaAllocator<U> &o) const noexcept { return arena == o.arena; }
 };
 
+class RowBuilder;
+
 class RowValues {
 public:
     RowValues() noexcept = default;
@@ -136,59 +139,9 @@ public:
     void set(size_t i, const com::Variant &v);
     std::vector<com::Variant> toVector() const;
 
-    /// Collects a row's values as a reader gets them, Variants or UTF-8
-    /// text, laid out as the block lays them out, and makes the block of
-    /// the exact size once; its room reused from row to row.
-    class Builder final : public engine::RowWriter {
-    public:
-        Builder() = default;
-        explicit Builder(size_t columns) { prepare(columns); }
-        Builder(const Builder &) = delete;
-        Builder &operator=(const Builder &) = delete;
-        ~Builder() { dropRow(); }
-        /// Ready for rows of `columns` values (a row left half collected goes).
-        void prepare(size_t columns);
-        /// The current row of a result, every column of it; its texts in
-        /// UTF-8 are decoded as QString::fromUtf8 would.
-        void addRow(const engine::ResultSet &rs) { rs.readRow(*this); }
-        /// The first `n` columns of the current row, one by one; the
-        /// result holds at least `n` columns.
-        void addColumns(const engine::ResultSet &rs, size_t n) { rs.readColumns(n, *this); }
-        /// The row collected, its block taken from `arena` when one is
-        /// given (the store's that keeps the row), else a block of its own.
-        RowValues take(RowArena *arena = nullptr);
-
-        void putText(QByteArrayView utf8) override;
-        void putValue(const com::Variant &value) override;
-        void putNull() override { put(com::Variant::Kind::Null, 0); }
-        void putInteger(int16_t value) override { put(com::Variant::Kind::Integer, uint64_t(int64_t(value))); }
-        void putLong(int32_t value) override { put(com::Variant::Kind::Long, uint64_t(int64_t(value))); }
-        void putDouble(double value) override;
-        void putCurrency(com::Currency value) override { put(com::Variant::Kind::Currency, uint64_t(value.scaled)); }
-        void putBoolean(bool value) override { put(com::Variant::Kind::Boolean, value ? 1 : 0); }
-
-    private:
-        void put(com::Variant::Kind kind, uint64_t cell)
-        {
-            if (m_count == m_kinds.size()) grow();
-            m_kinds[m_count] = uint8_t(kind);
-            m_cells[m_count++] = cell;
-        }
-        void grow();
-        /// Room for `units` more UTF-16 units of text; where they go.
-        char16_t *textRoom(size_t units);
-        void dropRow() noexcept;
-
-        // Sized to the widest row so far; the first m_count hold the row.
-        std::vector<uint8_t> m_kinds;
-        std::vector<uint64_t> m_cells;
-        size_t m_count = 0;
-        std::unique_ptr<char16_t[]> m_texts;
-        size_t m_textRoom = 0;
-        uint32_t m_used = 0;    // text units written
-        size_t m_bound = 0;     // the units the texts may take, as the header counts them
-        uint32_t m_owns = 0;    // kOwnsVariants when a cell holds a Variant of its own
-    };
+    /// Collects a row's values as a reader gets them (see RowBuilder).
+    using Builder = RowBuilder;
+    friend class RowBuilder;
 private:
     /// Makes the block from `count` values, `at(i)` giving each; from
     /// `arena` when given.
@@ -213,6 +166,68 @@ private:
     }
 
     unsigned char *m_block = nullptr;
+};
+
+/// Collects a row's values as a reader gets them, Variants or UTF-8
+/// text, laid out as the block lays them out, and makes the block of
+/// the exact size once; its room reused from row to row.
+class RowBuilder final : public engine::RowWriter {
+public:
+    RowBuilder() = default;
+    explicit RowBuilder(size_t columns) { prepare(columns); }
+    RowBuilder(const RowBuilder &) = delete;
+    RowBuilder &operator=(const RowBuilder &) = delete;
+    ~RowBuilder() { dropRow(); }
+    /// Ready for rows of `columns` values (a row left half collected goes).
+    void prepare(size_t columns);
+    /// The current row of a result, every column of it; its texts in
+    /// UTF-8 are decoded as QString::fromUtf8 would.
+    void addRow(const engine::ResultSet &rs)
+    {
+        if (!rs.readRowInto(*this)) rs.readRow(*this);
+    }
+    /// The first `n` columns of the current row, one by one; the
+    /// result holds at least `n` columns.
+    void addColumns(const engine::ResultSet &rs, size_t n) { rs.readColumns(n, *this); }
+    /// The row collected, its block taken from `arena` when one is
+    /// given (the store's that keeps the row), else a block of its own.
+    RowValues take(RowArena *arena = nullptr);
+
+    void putText(QByteArrayView utf8) override;
+    void putValue(const com::Variant &value) override;
+    void putNull() override { put(com::Variant::Kind::Null, 0); }
+    void putInteger(int16_t value) override { put(com::Variant::Kind::Integer, uint64_t(int64_t(value))); }
+    void putLong(int32_t value) override { put(com::Variant::Kind::Long, uint64_t(int64_t(value))); }
+    void putDouble(double value) override
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        put(com::Variant::Kind::Double, bits);
+    }
+    void putCurrency(com::Currency value) override { put(com::Variant::Kind::Currency, uint64_t(value.scaled)); }
+    void putBoolean(bool value) override { put(com::Variant::Kind::Boolean, value ? 1 : 0); }
+
+private:
+    void put(com::Variant::Kind kind, uint64_t cell)
+    {
+        if (m_count == m_kinds.size()) grow();
+        m_kinds[m_count] = uint8_t(kind);
+        m_cells[m_count++] = cell;
+    }
+    void grow();
+    /// Room for `units` more UTF-16 units of text; where they go.
+    char16_t *textRoom(size_t units);
+    void dropRow() noexcept;
+
+    // Sized to the widest row so far; the first m_count hold the row.
+    std::vector<uint8_t> m_kinds;
+    std::vector<uint64_t> m_cells;
+    size_t m_count = 0;
+    std::unique_ptr<char16_t[]> m_texts;
+    size_t m_textRoom = 0;
+    uint32_t m_used = 0;    // text units written
+    size_t m_bound = 0;     // the units the texts may take, as the header counts them
+    uint32_t m_owns = 0;    // kOwnsVariants when a cell holds a Variant of its own
 };
 
 } // namespace ado::detail

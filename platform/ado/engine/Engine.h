@@ -104,6 +104,14 @@ struct ColumnInfo {
     QString baseSchema;
 };
 
+} // namespace ado::engine
+
+namespace ado::detail {
+class RowBuilder;
+}
+
+namespace ado::engine {
+
 /// Takes the values of one row as an engine reads them, column after
 /// column: a text as the UTF-8 bytes the engine holds (see
 /// ResultSet::utf8Text; valid until the next call on the result set), or
@@ -149,6 +157,14 @@ public:
     /// utf8Text where it gives one, else its value(). An engine may take
     /// them all at once.
     virtual void readRow(RowWriter &out) const { readColumns(columns().size(), out); }
+    /// The same into the client cursor's row builder, for an engine that
+    /// writes it straight, without a call per value; false, having read
+    /// nothing, for one that has no such road (readRow then).
+    virtual bool readRowInto(detail::RowBuilder &out) const
+    {
+        (void)out;
+        return false;
+    }
     /// The first `n` columns of the current row (the result holds at least
     /// as many), one by one, as readRow takes them.
     void readColumns(size_t n, RowWriter &out) const

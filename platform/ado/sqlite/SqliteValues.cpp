@@ -3,6 +3,7 @@
 
 #include "sqlite_p.h"
 
+#include "ado/rowvalues_p.h"
 #include "com/TextValues.h"
 
 #include <cmath>
@@ -211,13 +212,41 @@ Variant asVariant(T v)
     return Variant(v);
 }
 
-void putInto(RowWriter &out, NullValue) { out.putNull(); }
-void putInto(RowWriter &out, int16_t v) { out.putInteger(v); }
-void putInto(RowWriter &out, int32_t v) { out.putLong(v); }
-void putInto(RowWriter &out, double v) { out.putDouble(v); }
-void putInto(RowWriter &out, com::Currency v) { out.putCurrency(v); }
-void putInto(RowWriter &out, bool v) { out.putBoolean(v); }
-void putInto(RowWriter &out, const Variant &v) { out.putValue(v); }
+template <class Writer>
+void putInto(Writer &out, NullValue)
+{
+    out.putNull();
+}
+template <class Writer>
+void putInto(Writer &out, int16_t v)
+{
+    out.putInteger(v);
+}
+template <class Writer>
+void putInto(Writer &out, int32_t v)
+{
+    out.putLong(v);
+}
+template <class Writer>
+void putInto(Writer &out, double v)
+{
+    out.putDouble(v);
+}
+template <class Writer>
+void putInto(Writer &out, com::Currency v)
+{
+    out.putCurrency(v);
+}
+template <class Writer>
+void putInto(Writer &out, bool v)
+{
+    out.putBoolean(v);
+}
+template <class Writer>
+void putInto(Writer &out, const Variant &v)
+{
+    out.putValue(v);
+}
 
 } // namespace
 
@@ -229,7 +258,17 @@ Variant readTyped(sqlite3_value *v, int adoType)
     return out;
 }
 
-void SqliteResultSet::readRow(RowWriter &out) const
+void SqliteResultSet::readRow(RowWriter &out) const { readRowOf(out); }
+
+// The engine's own road: the builder is known, so its puts are inline.
+bool SqliteResultSet::readRowInto(detail::RowBuilder &out) const
+{
+    readRowOf(out);
+    return true;
+}
+
+template <class Writer>
+void SqliteResultSet::readRowOf(Writer &out) const
 {
     // What utf8Text and value() give each column, its value and its storage
     // class taken from SQLite once.
