@@ -456,21 +456,24 @@ void RowValues::Builder::dropRow() noexcept
     m_owns = 0;
 }
 
-char16_t *RowValues::Builder::textRoom(size_t units)
+[[gnu::always_inline]] inline char16_t *RowValues::Builder::textRoom(size_t units)
 {
     // The header's flags take the length's top bits: a row's texts longer
     // than that are memory no row gets, as a failed allocation.
     m_bound += units;
     if (m_bound > kCharsMask) throw std::bad_alloc();
     const size_t need = size_t(m_used) + units;
-    if (need > m_textRoom) {
-        const size_t room = std::max({need, 2 * m_textRoom, size_t(256)});
-        auto grown = std::make_unique_for_overwrite<char16_t[]>(room);
-        if (m_used) std::memcpy(grown.get(), m_texts.get(), 2 * size_t(m_used));
-        m_texts = std::move(grown);
-        m_textRoom = room;
-    }
+    if (need > m_textRoom) growTextRoom(need);
     return m_texts.get() + m_used;
+}
+
+void RowValues::Builder::growTextRoom(size_t need)
+{
+    const size_t room = std::max({need, 2 * m_textRoom, size_t(256)});
+    auto grown = std::make_unique_for_overwrite<char16_t[]>(room);
+    if (m_used) std::memcpy(grown.get(), m_texts.get(), 2 * size_t(m_used));
+    m_texts = std::move(grown);
+    m_textRoom = room;
 }
 
 void RowValues::Builder::putText(QByteArrayView utf8)
@@ -544,8 +547,12 @@ QStringView RowValues::text(size_t i) const noexcept
 
 Variant RowValues::operator[](size_t i) const
 {
-    const uint8_t k = kinds()[i];
-    const uint64_t cell = cells()[i];
+    // The block's layout worked out once for the value.
+    const unsigned char *b = block();
+    const size_t count = reinterpret_cast<const Header *>(b)->count;
+    const uint8_t k = b[sizeof(Header) + i];
+    const auto *cellsAt = reinterpret_cast<const uint64_t *>(b + cellsOffset(count));
+    const uint64_t cell = cellsAt[i];
     switch (Kind(k & kKindMask)) {
     case Kind::Empty: return Variant();
     case Kind::Null: return Variant::null();
@@ -560,7 +567,9 @@ Variant RowValues::operator[](size_t i) const
     case Kind::Byte: return Variant(uint8_t(cell));
     case Kind::String:
         if (k & kNullText) return Variant(QString());
-        return Variant(text(i).toString());
+        return Variant(QStringView(reinterpret_cast<const char16_t *>(cellsAt + count) + (cell >> 32),
+                                   qsizetype(cell & 0xffffffffu))
+                           .toString());
     case Kind::Object:
     case Kind::Array: return *reinterpret_cast<const Variant *>(cell);
     }

@@ -206,6 +206,12 @@ public:
     }
     void putCurrency(com::Currency value) override { put(com::Variant::Kind::Currency, uint64_t(value.scaled)); }
     void putBoolean(bool value) override { put(com::Variant::Kind::Boolean, value ? 1 : 0); }
+    void putDate(com::Date value) override
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &value.serial, sizeof bits);
+        put(com::Variant::Kind::Date, bits);
+    }
 
 private:
     void put(com::Variant::Kind kind, uint64_t cell)
@@ -217,6 +223,7 @@ private:
     void grow();
     /// Room for `units` more UTF-16 units of text; where they go.
     char16_t *textRoom(size_t units);
+    void growTextRoom(size_t need);
     void dropRow() noexcept;
 
     // Sized to the widest row so far; the first m_count hold the row.

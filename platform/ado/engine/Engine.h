@@ -128,6 +128,7 @@ public:
     virtual void putDouble(double value) = 0;
     virtual void putCurrency(com::Currency value) = 0;
     virtual void putBoolean(bool value) = 0;
+    virtual void putDate(com::Date value) = 0;
 
 protected:
     ~RowWriter() = default;

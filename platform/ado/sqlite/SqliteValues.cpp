@@ -170,7 +170,7 @@ namespace {
 struct NullValue {};
 
 // readTyped of a value of storage class `st`, handed to `put` as the
-// value's own type (NullValue, int16_t, int32_t, double, com::Currency,
+// value's own type (NullValue, int16_t, int32_t, double, com::Currency, com::Date,
 // bool) or as a Variant: the usual pairs of type and storage first, with
 // the results the general reading gives them. Written out where a row is
 // read, which reads them column after column.
@@ -200,6 +200,10 @@ template <class Put>
         com::Currency c;
         if (adoType == adDouble) return put(d);
         if (adoType == adCurrency && readWrittenCurrency(d, c)) return put(c);
+    } else if (st == SQLITE_TEXT && isDateType(adoType)) {
+        // A date as the engine writes it; any other text as readDate takes it.
+        com::Date date;
+        if (readCanonicalDate(sqlite3_value_text(v), sqlite3_value_bytes(v), date)) return put(date);
     }
     return put(readTypedRest(v, st, adoType));
 }
@@ -241,6 +245,11 @@ template <class Writer>
 void putInto(Writer &out, bool v)
 {
     out.putBoolean(v);
+}
+template <class Writer>
+void putInto(Writer &out, com::Date v)
+{
+    out.putDate(v);
 }
 template <class Writer>
 void putInto(Writer &out, const Variant &v)
