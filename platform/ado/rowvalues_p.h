@@ -29,9 +29,9 @@ namespace ado::detail {
 /// Memory for the rows of one store, the values of the rows it read and
 /// the first values of the rows added to it: taken in chunks and given out
 /// in order, never reused, so that a row costs no allocation of its own.
-/// Each piece given out holds the arena, as its maker does: the chunks go
-/// with the last holder (a row may outlive its store while a recordset
-/// still points at it).
+/// Each piece take() gives out holds the arena, as its maker does: the
+/// chunks go with the last holder (a row may outlive its store while a
+/// recordset still points at it).
 class RowArena {
 public:
     /// A new arena, held by its maker.
@@ -66,7 +66,7 @@ private:
     ~RowArena();
     void release() noexcept;
     /// Counts the hold of a piece given out, from holds counted ahead in
-    /// one atomic operation for many pieces: a row read takes no atomic
+    /// one atomic operation for many pieces: a row made takes no atomic
     /// operation of its own.
     void hold()
     {
