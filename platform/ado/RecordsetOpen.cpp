@@ -228,6 +228,7 @@ void RecordsetCore::install(FieldList defs, std::vector<RowValues> &&rows, std::
     resetView();
     editMode = adEditNone;
     editRow.reset();
+    addReturnRow.reset();
     state = adStateOpen;
     cursorType = adOpenStatic;
     Access::rebuild(*fields);
@@ -477,6 +478,9 @@ void RecordsetCore::close()
     state = adStateClosed;
     batchEditMode = adEditNone;
     setStore(nullptr);
+    // The row an add came from holds the block its values were read into,
+    // and so every row read with it.
+    addReturnRow.reset();
     resetView();
     target.reset();
     Access::rebuild(*fields);

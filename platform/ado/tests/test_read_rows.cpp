@@ -8,6 +8,8 @@
 #include "ado/Recordset.h"
 #include "com/TextValues.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <map>
 
@@ -295,6 +297,56 @@ TEST_P(ReadRows, ManyRowsAndARowLongerThanABlockKeepTheirValuesThroughEditsDelet
     EXPECT_EQ(expectRowsAsWritten(*rs, "opened again"), ids);
     rs->Requery();
     EXPECT_EQ(expectRowsAsWritten(*rs, "requeried"), ids);
+}
+
+/// The process's heap in use, in bytes.
+static size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+TEST_P(ReadRows, AClosedOrRequeriedRecordsetKeepsNoneOfTheRowsItReadAlsoAfterAnAdd)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its heap out of malloc's figures";
+#endif
+    // About 16 MB of read values: what a closed recordset still held would
+    // stand far above the heap's own noise.
+    constexpr int kRows = 4000;
+    const QString memo = QString(2000, QLatin1Char('m'));
+    for (int from = 0; from < kRows; from += 100) {
+        QString sql = QStringLiteral("INSERT INTO Letti (id, t, m) VALUES ");
+        for (int k = from; k < from + 100; ++k)
+            sql += QStringLiteral("%1(%2, 'riga %2', '%3')").arg(k == from ? QString() : QStringLiteral(", ")).arg(10000 + k).arg(memo);
+        cn->Execute(sql);
+    }
+    const QString sql = QStringLiteral("SELECT id, t, m FROM Letti WHERE id >= 10000 ORDER BY id");
+    const auto addOne = [](Recordset &rs, int id) {
+        rs.MoveFirst();
+        rs.AddNew();
+        rs.Fields()->Item(QStringLiteral("id"))->setValue(Variant(int32_t(id)));
+        rs.Fields()->Item(QStringLiteral("t"))->setValue(Variant(QStringLiteral("aggiunta")));
+        rs.Update();
+    };
+    constexpr size_t kSlack = 4u << 20;
+
+    auto rs = Recordset::create();
+    rs->setCursorLocation(adUseClient);
+    const size_t before = heapInUse();
+    rs->Open(sql, Variant(cn), adOpenStatic, adLockOptimistic);
+    ASSERT_GT(heapInUse(), before + 8 * kSlack / 4) << "the rows read take room of their own";
+    addOne(*rs, 20000);
+    rs->Close();
+    EXPECT_LT(heapInUse(), before + kSlack) << "closed after an add";
+
+    rs->Open(sql, Variant(cn), adOpenStatic, adLockOptimistic);
+    const size_t open = heapInUse();
+    addOne(*rs, 20001);
+    rs->Requery();
+    EXPECT_LT(heapInUse(), open + kSlack) << "requeried after an add";
+    EXPECT_EQ(rs->RecordCount(), kRows + 2);
+    rs->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReadRows, ::testing::ValuesIn(allEngines()));
