@@ -42,8 +42,9 @@ constexpr uint32_t kOwnsVariants = 0x20000000u;
 constexpr uint32_t kCharsMask = ~(kSharedBlock | kArenaBlock | kOwnsVariants);
 constexpr size_t kSharedWidths = 256;
 constexpr uint8_t kKindMask = 0x7f;
-// The text room a row builder keeps from one row to the next, in units.
-constexpr size_t kKeptTextRoom = 16 * 1024;
+// The text room a row builder keeps from one row to the next, in units:
+// the rows of most tables fit, and a recordset kept closed holds no more.
+constexpr size_t kKeptTextRoom = 4 * 1024;
 
 constexpr size_t roundUp8(size_t n) { return (n + 7) & ~size_t(7); }
 
