@@ -61,9 +61,10 @@ FieldDef fieldOf(const engine::ColumnInfo &c)
     return f;
 }
 
-// Reads every row of a query (the client cursor keeps them all).
+// Reads every row of a query (the client cursor keeps them all), their
+// blocks from `arena` when given: the store's that is to hold them.
 void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldList &defs, std::vector<RowValues> &rows,
-             const std::atomic<bool> *cancel, RowValues::Builder *reused = nullptr)
+             const std::atomic<bool> *cancel, RowArena *arena = nullptr, RowValues::Builder *reused = nullptr)
 {
     const auto &cols = rs.columns();
     defs = cn.fieldsFor(rs, [&] {
@@ -79,7 +80,7 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())
             throw RecordsetCore::canceledError();
-        rows.push_back(takeRow(rs, row, size_t(n)));
+        rows.push_back(takeRow(rs, row, size_t(n), arena));
     }
 }
 
@@ -87,7 +88,7 @@ void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldLis
 
 std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const QString &sql,
                                                        const std::vector<Variant> &params, FieldList &defs,
-                                                       std::vector<RowValues> &rows)
+                                                       std::vector<RowValues> &rows, RowArena &arena)
 {
     // A Sort set before the opening orders every row.
     const bool onDemand = readOnDemand > 0 && maxRecords <= 0 && sort.isEmpty() && startsWithWord(sql, QLatin1String("SELECT"));
@@ -95,7 +96,7 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
     cn.run([&](engine::Connection &e) {
         if (!onDemand) {
             auto rs = e.query(sql, params);
-            readAll(cn, *rs, maxRecords, defs, rows, nullptr, &rowBuilder);
+            readAll(cn, *rs, maxRecords, defs, rows, nullptr, &arena, &rowBuilder);
             return;
         }
         // The fields first: they tell the query's key and the order the rest
@@ -111,7 +112,7 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
         if (!endsInOwnLimit(text)) {
             try {
                 auto probe = e.query(text + QStringLiteral(" LIMIT 0"), params);
-                readAll(cn, *probe, 0, defs, rows, nullptr);
+                readAll(cn, *probe, 0, defs, rows, nullptr, &arena);
                 probed = true;
             } catch (const ComError &) {
                 // A text that takes no LIMIT: it is read as it is.
@@ -126,15 +127,15 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
             if (!plan.order.empty() && !statementStays) first += QStringLiteral(" LIMIT ") + QString::number(readOnDemand);
         } else if (statementStays) {
             rs = e.query(sql, params);
-            readAll(cn, *rs, readOnDemand, defs, rows, nullptr);
+            readAll(cn, *rs, readOnDemand, defs, rows, nullptr, &arena);
             plan = planPending(text, defs, e, keysOf);
         }
         const bool pages = !plan.keyFields.empty() && (statementStays || !plan.order.empty());
         if (!rs) {
             rs = e.query(pages ? first : sql, params);
-            readAll(cn, *rs, pages ? readOnDemand : 0, defs, rows, nullptr);
+            readAll(cn, *rs, pages ? readOnDemand : 0, defs, rows, nullptr, &arena);
         } else if (!pages) {
-            readAll(cn, *rs, 0, defs, rows, nullptr);
+            readAll(cn, *rs, 0, defs, rows, nullptr, &arena);
         }
         if (!pages || int(rows.size()) < readOnDemand) return;
         rest = std::make_unique<PendingStart>();
@@ -206,13 +207,13 @@ void RecordsetCore::setStore(std::shared_ptr<RowStore> rows)
     if (store) store->users.push_back(this);
 }
 
-void RecordsetCore::install(FieldList defs, std::vector<RowValues> &&rows)
+void RecordsetCore::install(FieldList defs, std::vector<RowValues> &&rows, std::shared_ptr<RowStore> into)
 {
     // A Sort set before Open orders the rows from the start; one naming no
     // field of them fails the opening and leaves the recordset closed.
     const QString sortAtOpen = state == adStateOpen ? QString() : sort;
     std::vector<SortKey> keys = parseSort(sortAtOpen, defs);
-    auto s = spareStore ? std::move(spareStore) : std::make_shared<RowStore>();
+    auto s = into ? std::move(into) : storeToFill();
     s->fields = std::move(defs);
     s->rows.reserve(rows.size());
     for (auto &values : rows) s->append(std::move(values));
@@ -227,6 +228,7 @@ void RecordsetCore::install(FieldList defs, std::vector<RowValues> &&rows)
     resetView();
     editMode = adEditNone;
     editRow.reset();
+    addReturnRow.reset();
     state = adStateOpen;
     cursorType = adOpenStatic;
     Access::rebuild(*fields);
@@ -373,8 +375,18 @@ void RecordsetCore::openQuery(const QString &sql, std::vector<Variant> params, b
         // The room of the last reading of a few rows (a lookup by key).
         std::vector<RowValues> rows = std::move(rowsRead);
         rows.clear();
-        auto rest = readQuery(*cn, sql, bound, defs, rows);
-        install(std::move(defs), std::move(rows));
+        // The rows' blocks go to the memory of the store that keeps them.
+        const bool wasSpare = spareStore != nullptr;
+        auto into = storeToFill();
+        std::unique_ptr<PendingStart> rest;
+        try {
+            rest = readQuery(*cn, sql, bound, defs, rows, *into->arena);
+        } catch (...) {
+            rows.clear();
+            keepUnfilled(std::move(into), wasSpare);
+            throw;
+        }
+        install(std::move(defs), std::move(rows), std::move(into));
         if (rows.capacity() <= 64) rowsRead = std::move(rows);
         keepPending(std::move(rest), *cn, bound, generation);
         readGeneration = generation;
@@ -466,6 +478,9 @@ void RecordsetCore::close()
     state = adStateClosed;
     batchEditMode = adEditNone;
     setStore(nullptr);
+    // The row an add came from holds the block its values were read into,
+    // and so every row read with it.
+    addReturnRow.reset();
     resetView();
     target.reset();
     Access::rebuild(*fields);
@@ -588,9 +603,13 @@ void RecordsetCore::requery()
     }
     const uint64_t generation = cn->writes.generation.load(std::memory_order_relaxed);
     std::unique_ptr<PendingStart> rest;
+    const bool wasSpare = spareStore != nullptr;
+    auto into = storeToFill();
     try {
-        rest = readQuery(*cn, sql, params, defs, rows);
+        rest = readQuery(*cn, sql, params, defs, rows, *into->arena);
     } catch (const ComError &e) {
+        rows.clear();
+        keepUnfilled(std::move(into), wasSpare);
         moveComplete(adRsnRequery, &e);
         recordsetChangeComplete(adRsnRequery, &e);
         throw;
@@ -598,7 +617,7 @@ void RecordsetCore::requery()
     // Clones keep the rows they had, as the original's clones did.
     const Variant keptFilter = filter;
     const QString keptSort = sort;
-    install(std::move(defs), std::move(rows));
+    install(std::move(defs), std::move(rows), std::move(into));
     keepPending(std::move(rest), *cn, params, generation);
     readGeneration = generation;
     try {

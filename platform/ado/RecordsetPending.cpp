@@ -152,7 +152,7 @@ void readPending(RowStore &store, size_t upTo, engine::Connection &e)
                 }
                 ++(*p->keys)[key];
             }
-            RowValues values = takeRow(rs, row, n);
+            RowValues values = takeRow(rs, row, n, store.arena);
             noteLast([&](int f) { return values[size_t(f)]; });
             ++p->consumed;
             store.append(std::move(values));

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -41,6 +42,9 @@ constexpr uint32_t kOwnsVariants = 0x20000000u;
 constexpr uint32_t kCharsMask = ~(kSharedBlock | kArenaBlock | kOwnsVariants);
 constexpr size_t kSharedWidths = 256;
 constexpr uint8_t kKindMask = 0x7f;
+// The text room a row builder keeps from one row to the next, in units:
+// the rows of most tables fit, and a recordset kept closed holds no more.
+constexpr size_t kKeptTextRoom = 4 * 1024;
 
 constexpr size_t roundUp8(size_t n) { return (n + 7) & ~size_t(7); }
 
@@ -116,18 +120,54 @@ char16_t *decodeUtf8(QByteArrayView in, char16_t *out)
     return reinterpret_cast<char16_t *>(rest.appendToBuffer(reinterpret_cast<QChar *>(out + i), in.sliced(i)));
 }
 
+// One value's kind and cell, its text (of `value.rawString().size()`
+// units) written at `texts + used`, `used` moved past it; an array or an
+// object becomes a Variant of its own, `owns` then telling so.
+void encodeValue(const Variant &v, uint8_t &kindOut, uint64_t &cellOut, char16_t *texts, uint32_t &used, uint32_t &owns)
+{
+    uint8_t kind = uint8_t(v.kind());
+    uint64_t cell = 0;
+    switch (v.kind()) {
+    case Kind::Empty:
+    case Kind::Null:
+    case Kind::Missing: break;
+    case Kind::Integer: cell = uint64_t(int64_t(v.rawInteger())); break;
+    case Kind::Long: cell = uint64_t(int64_t(v.rawLong())); break;
+    case Kind::Single: cell = bitsOf(v.rawSingle()); break;
+    case Kind::Double: cell = bitsOf(v.rawDouble()); break;
+    case Kind::Currency: cell = uint64_t(v.rawCurrency().scaled); break;
+    case Kind::Date: cell = bitsOf(v.rawDate().serial); break;
+    case Kind::Boolean: cell = v.rawBool() ? 1 : 0; break;
+    case Kind::Byte: cell = v.rawByte(); break;
+    case Kind::String: {
+        const QString &s = v.rawString();
+        if (s.isNull()) kind |= kNullText;
+        const auto length = uint32_t(s.size());
+        if (length) std::memcpy(texts + used, s.utf16(), 2 * size_t(length));
+        cell = (uint64_t(used) << 32) | length;
+        used += length;
+        break;
+    }
+    case Kind::Object:
+    case Kind::Array:
+        cell = reinterpret_cast<uint64_t>(new Variant(v));
+        owns = kOwnsVariants;
+        break;
+    }
+    kindOut = kind;
+    cellOut = cell;
+}
+
 } // namespace
 
 RowValues::RowValues(std::span<const Variant> values)
 {
-    build(values.size(), [&](size_t i) { return std::pair<const Variant *, const QByteArrayView *>(&values[i], nullptr); });
+    build(values.size(), [&](size_t i) -> const Variant & { return values[i]; });
 }
 
 RowValues::RowValues(std::span<const Variant> values, RowArena &arena)
 {
-    build(
-        values.size(), [&](size_t i) { return std::pair<const Variant *, const QByteArrayView *>(&values[i], nullptr); },
-        &arena);
+    build(values.size(), [&](size_t i) -> const Variant & { return values[i]; }, &arena);
 }
 
 namespace {
@@ -164,14 +204,17 @@ void RowArena::release() noexcept
         }
     }
     for (unsigned char *piece : m_large) std::free(piece);
+    for (unsigned char *chunk : m_readChunks) std::free(chunk);
 }
 
 bool RowArena::rewind() noexcept
 {
-    if (m_holders.load(std::memory_order_acquire) != 1) return false;
+    if (m_holders.load(std::memory_order_acquire) != 1 + m_ahead) return false;
     release();
     m_chunks.clear();
     m_large.clear();
+    m_readChunks.clear();
+    m_readNext = m_readEnd = nullptr;
     m_next = m_inline;
     m_end = m_inline + sizeof(m_inline);
     return true;
@@ -206,7 +249,44 @@ void *RowArena::take(size_t bytes)
         out = m_next;
         m_next += bytes;
     }
-    m_holders.fetch_add(1, std::memory_order_relaxed);
+    hold();
+    return out;
+}
+
+namespace {
+
+// `bytes` of the heap, listed in `pieces` (which the arena frees).
+unsigned char *listedPiece(std::vector<unsigned char *> &pieces, size_t bytes)
+{
+    auto *piece = static_cast<unsigned char *>(std::malloc(bytes));
+    if (!piece) throw std::bad_alloc();
+    try {
+        pieces.push_back(piece);
+    } catch (...) {
+        std::free(piece);
+        throw;
+    }
+    return piece;
+}
+
+} // namespace
+
+void *RowArena::takeRead(size_t bytes)
+{
+    bytes = (bytes + 7) & ~size_t(7);
+    // A row of long texts: a piece of its own.
+    if (bytes > kChunk / 4) return listedPiece(m_large, bytes);
+    if (size_t(m_readEnd - m_readNext) < bytes) {
+        // A few rows (a lookup by key) take a few kilobytes; a long result
+        // the common size, which malloc keeps in its heap.
+        const size_t grown = m_readChunks.empty() ? kChunk / 16 : std::min(kChunk, 2 * size_t(m_readEnd - m_readChunks.back()));
+        const size_t size = std::max(grown, bytes);
+        unsigned char *chunk = listedPiece(m_readChunks, size);
+        m_readNext = chunk;
+        m_readEnd = chunk + size;
+    }
+    void *out = m_readNext;
+    m_readNext += bytes;
     return out;
 }
 
@@ -214,9 +294,9 @@ RowValues RowValues::nulls(size_t count)
 {
     RowValues out;
     const auto make = [&out, count] {
-        out.build(count, [](size_t) {
+        out.build(count, [](size_t) -> const Variant & {
             static const Variant null = Variant::null();
-            return std::pair<const Variant *, const QByteArrayView *>(&null, nullptr);
+            return null;
         });
     };
     if (count >= kSharedWidths) {
@@ -243,15 +323,15 @@ RowValues RowValues::nulls(size_t count)
 RowValues::RowValues(const RowValues &o)
 {
     if (!o.m_block) return;
-    if (reinterpret_cast<const Header *>(o.m_block)->chars & kSharedBlock) {
+    if (!o.storeRead() && reinterpret_cast<const Header *>(o.m_block)->chars & kSharedBlock) {
         m_block = o.m_block;
         return;
     }
-    const auto *h = reinterpret_cast<const Header *>(o.m_block);
+    const auto *h = reinterpret_cast<const Header *>(o.block());
     const size_t bytes = cellsOffset(h->count) + 8 * size_t(h->count) + 2 * size_t(h->chars & kCharsMask);
     m_block = static_cast<unsigned char *>(std::malloc(bytes));
     if (!m_block) throw std::bad_alloc();
-    std::memcpy(m_block, o.m_block, bytes);
+    std::memcpy(m_block, o.block(), bytes);
     // The copy is a block of its own, whatever the original's memory.
     reinterpret_cast<Header *>(m_block)->chars &= ~(kSharedBlock | kArenaBlock);
     if (!(h->chars & kOwnsVariants)) return;
@@ -281,8 +361,9 @@ RowValues::~RowValues() { release(); }
 
 void RowValues::release() noexcept
 {
-    if (!m_block) return;
-    if (reinterpret_cast<const Header *>(m_block)->chars & kSharedBlock) {
+    // A block of the store's read rows, or one shared: nothing to let go
+    // (the first without a look at its memory, which may be gone).
+    if (!m_block || storeRead() || reinterpret_cast<const Header *>(m_block)->chars & kSharedBlock) {
         m_block = nullptr;
         return;
     }
@@ -303,30 +384,37 @@ void RowValues::release() noexcept
     m_block = nullptr;
 }
 
+namespace {
+
+// A block of `bytes`: from `arena` when given, its address in the eight
+// bytes before the block, else of its own.
+unsigned char *newBlock(size_t bytes, RowArena *arena)
+{
+    if (!arena) {
+        auto *block = static_cast<unsigned char *>(std::malloc(bytes));
+        if (!block) throw std::bad_alloc();
+        return block;
+    }
+    auto *piece = static_cast<unsigned char *>(arena->take(sizeof arena + bytes));
+    std::memcpy(piece, &arena, sizeof arena);
+    return piece + sizeof arena;
+}
+
+} // namespace
+
 template <class At>
 void RowValues::build(size_t count, At at, RowArena *arena)
 {
-    // Texts in UTF-8 are decoded as QString::fromUtf8 decodes them.
     size_t chars = 0;
     for (size_t i = 0; i < count; ++i) {
-        const auto [value, utf8] = at(i);
-        // UTF-8 never gives more UTF-16 units than it has bytes.
-        if (utf8) chars += size_t(utf8->size());
-        else if (value->isString()) chars += size_t(value->rawString().size());
+        const Variant &value = at(i);
+        if (value.isString()) chars += size_t(value.rawString().size());
     }
     // The header's flags take the length's top bits: a row's texts longer
     // than that are memory no row gets, as a failed allocation.
     if (chars > kCharsMask) throw std::bad_alloc();
     const size_t bytes = cellsOffset(count) + 8 * count + 2 * chars;
-    unsigned char *block;
-    if (arena) {
-        auto *piece = static_cast<unsigned char *>(arena->take(sizeof arena + bytes));
-        std::memcpy(piece, &arena, sizeof arena);
-        block = piece + sizeof arena;
-    } else {
-        block = static_cast<unsigned char *>(std::malloc(bytes));
-        if (!block) throw std::bad_alloc();
-    }
+    unsigned char *block = newBlock(bytes, arena);
     auto *h = reinterpret_cast<Header *>(block);
     h->count = uint32_t(count);
     h->chars = uint32_t(chars);
@@ -334,72 +422,118 @@ void RowValues::build(size_t count, At at, RowArena *arena)
     auto *cells = reinterpret_cast<uint64_t *>(block + cellsOffset(count));
     auto *texts = reinterpret_cast<char16_t *>(cells + count);
     uint32_t used = 0, owns = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const auto [value, utf8] = at(i);
-        if (utf8) {
-            const auto length = uint32_t(decodeUtf8(*utf8, texts + used) - (texts + used));
-            kinds[i] = uint8_t(Kind::String);
-            cells[i] = (uint64_t(used) << 32) | length;
-            used += length;
-            continue;
-        }
-        const Variant &v = *value;
-        uint8_t kind = uint8_t(v.kind());
-        uint64_t cell = 0;
-        switch (v.kind()) {
-        case Kind::Empty:
-        case Kind::Null:
-        case Kind::Missing: break;
-        case Kind::Integer: cell = uint64_t(int64_t(v.rawInteger())); break;
-        case Kind::Long: cell = uint64_t(int64_t(v.rawLong())); break;
-        case Kind::Single: cell = bitsOf(v.rawSingle()); break;
-        case Kind::Double: cell = bitsOf(v.rawDouble()); break;
-        case Kind::Currency: cell = uint64_t(v.rawCurrency().scaled); break;
-        case Kind::Date: cell = bitsOf(v.rawDate().serial); break;
-        case Kind::Boolean: cell = v.rawBool() ? 1 : 0; break;
-        case Kind::Byte: cell = v.rawByte(); break;
-        case Kind::String: {
-            const QString &s = v.rawString();
-            if (s.isNull()) kind |= kNullText;
-            const auto length = uint32_t(s.size());
-            if (length) std::memcpy(texts + used, s.utf16(), 2 * size_t(length));
-            cell = (uint64_t(used) << 32) | length;
-            used += length;
-            break;
-        }
-        case Kind::Object:
-        case Kind::Array:
-            cell = reinterpret_cast<uint64_t>(new Variant(v));
-            owns = kOwnsVariants;
-            break;
-        }
-        kinds[i] = kind;
-        cells[i] = cell;
-    }
+    for (size_t i = 0; i < count; ++i) encodeValue(at(i), kinds[i], cells[i], texts, used, owns);
     h->chars = used | owns | (arena ? kArenaBlock : 0);
     release();
     m_block = block;
 }
 
-RowValues RowValues::Builder::take()
+void RowValues::Builder::prepare(size_t columns)
 {
+    dropRow();
+    if (m_kinds.size() < columns) {
+        m_kinds.resize(columns);
+        m_cells.resize(columns);
+    }
+}
+
+void RowValues::Builder::grow()
+{
+    const size_t wider = std::max<size_t>(16, 2 * m_kinds.size());
+    m_kinds.resize(wider);
+    m_cells.resize(wider);
+}
+
+void RowValues::Builder::dropRow() noexcept
+{
+    if (m_owns) {
+        for (size_t i = 0; i < m_count; ++i) {
+            if (ownsVariant(m_kinds[i])) delete reinterpret_cast<Variant *>(m_cells[i]);
+        }
+    }
+    m_count = 0;
+    m_used = 0;
+    m_bound = 0;
+    m_owns = 0;
+}
+
+[[gnu::always_inline]] inline char16_t *RowValues::Builder::textRoom(size_t units)
+{
+    // The header's flags take the length's top bits: a row's texts longer
+    // than that are memory no row gets, as a failed allocation.
+    m_bound += units;
+    if (m_bound > kCharsMask) throw std::bad_alloc();
+    const size_t need = size_t(m_used) + units;
+    if (need > m_textRoom) growTextRoom(need);
+    return m_texts.get() + m_used;
+}
+
+void RowValues::Builder::growTextRoom(size_t need)
+{
+    const size_t room = std::max({need, 2 * m_textRoom, size_t(256)});
+    auto grown = std::make_unique_for_overwrite<char16_t[]>(room);
+    if (m_used) std::memcpy(grown.get(), m_texts.get(), 2 * size_t(m_used));
+    m_texts = std::move(grown);
+    m_textRoom = room;
+}
+
+void RowValues::Builder::putText(QByteArrayView utf8)
+{
+    // UTF-8 never gives more UTF-16 units than it has bytes.
+    char16_t *at = textRoom(size_t(utf8.size()));
+    const auto length = uint32_t(decodeUtf8(utf8, at) - at);
+    put(Kind::String, (uint64_t(m_used) << 32) | length);
+    m_used += length;
+}
+
+void RowValues::Builder::putValue(const Variant &value)
+{
+    if (value.isString()) textRoom(size_t(value.rawString().size()));
+    if (m_count == m_kinds.size()) grow();
+    encodeValue(value, m_kinds[m_count], m_cells[m_count], m_texts.get(), m_used, m_owns);
+    ++m_count;
+}
+
+
+RowValues RowValues::Builder::take(RowArena *arena)
+{
+    const size_t count = m_count;
+    const size_t bytes = cellsOffset(count) + 8 * count + 2 * size_t(m_used);
+    // A row holding no Variant of its own goes to its store's blocks for
+    // read rows, where letting it go is nothing (see kStoreRead); one that
+    // holds some is a block of its own, looked through when let go.
+    const bool stored = arena && !m_owns;
+    auto *block = static_cast<unsigned char *>(stored ? arena->takeRead(bytes) : std::malloc(bytes));
+    if (!block) throw std::bad_alloc();
+    auto *h = reinterpret_cast<Header *>(block);
+    h->count = uint32_t(count);
+    h->chars = m_used | m_owns;
+    if (count) {
+        std::memcpy(block + sizeof(Header), m_kinds.data(), count);
+        std::memcpy(block + cellsOffset(count), m_cells.data(), 8 * count);
+    }
+    if (m_used) std::memcpy(block + cellsOffset(count) + 8 * count, m_texts.get(), 2 * size_t(m_used));
+    // The Variants of its own the row held are the block's now.
+    m_owns = 0;
+    dropRow();
+    // The room a row of long texts needed goes with it: the builder lasts
+    // as long as its recordset.
+    if (m_textRoom > kKeptTextRoom) {
+        m_texts.reset();
+        m_textRoom = 0;
+    }
     RowValues out;
-    out.build(m_items.size(), [this](size_t i) {
-        const engine::RowItem &item = m_items[i];
-        return std::pair<const Variant *, const QByteArrayView *>(item.isUtf8 ? nullptr : &item.value,
-                                                                  item.isUtf8 ? &item.utf8 : nullptr);
-    });
-    m_items.clear();
+    out.m_block = stored ? reinterpret_cast<unsigned char *>(reinterpret_cast<uintptr_t>(block) | RowValues::kStoreRead) : block;
     return out;
 }
 
-size_t RowValues::size() const noexcept { return m_block ? reinterpret_cast<const Header *>(m_block)->count : 0; }
+size_t RowValues::size() const noexcept { return m_block ? reinterpret_cast<const Header *>(block())->count : 0; }
 
-const uint8_t *RowValues::kinds() const noexcept { return m_block + sizeof(Header); }
+const uint8_t *RowValues::kinds() const noexcept { return block() + sizeof(Header); }
 
 const uint64_t *RowValues::cells() const noexcept
 {
-    return reinterpret_cast<const uint64_t *>(m_block + cellsOffset(size()));
+    return reinterpret_cast<const uint64_t *>(block() + cellsOffset(size()));
 }
 
 const char16_t *RowValues::texts() const noexcept { return reinterpret_cast<const char16_t *>(cells() + size()); }
@@ -414,8 +548,12 @@ QStringView RowValues::text(size_t i) const noexcept
 
 Variant RowValues::operator[](size_t i) const
 {
-    const uint8_t k = kinds()[i];
-    const uint64_t cell = cells()[i];
+    // The block's layout worked out once for the value.
+    const unsigned char *b = block();
+    const size_t count = reinterpret_cast<const Header *>(b)->count;
+    const uint8_t k = b[sizeof(Header) + i];
+    const auto *cellsAt = reinterpret_cast<const uint64_t *>(b + cellsOffset(count));
+    const uint64_t cell = cellsAt[i];
     switch (Kind(k & kKindMask)) {
     case Kind::Empty: return Variant();
     case Kind::Null: return Variant::null();
@@ -430,7 +568,9 @@ Variant RowValues::operator[](size_t i) const
     case Kind::Byte: return Variant(uint8_t(cell));
     case Kind::String:
         if (k & kNullText) return Variant(QString());
-        return Variant(text(i).toString());
+        return Variant(QStringView(reinterpret_cast<const char16_t *>(cellsAt + count) + (cell >> 32),
+                                   qsizetype(cell & 0xffffffffu))
+                           .toString());
     case Kind::Object:
     case Kind::Array: return *reinterpret_cast<const Variant *>(cell);
     }

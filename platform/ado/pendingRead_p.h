@@ -140,8 +140,9 @@ struct PendingRead {
 /// from the engine's bytes at once; for the opening's reading and the
 /// reading on demand alike. A later page's result may not have the width
 /// the rows were opened with (its table altered meanwhile): a wider one
-/// gives its first `n` columns, a narrower one is refused.
-inline RowValues takeRow(engine::ResultSet &rs, RowValues::Builder &row, size_t n)
+/// gives its first `n` columns, a narrower one is refused. The block comes
+/// from `arena` when one is given (the store's the row goes to).
+inline RowValues takeRow(engine::ResultSet &rs, RowValues::Builder &row, size_t n, RowArena *arena = nullptr)
 {
     const size_t width = rs.columns().size();
     if (width == n) {
@@ -152,7 +153,7 @@ inline RowValues takeRow(engine::ResultSet &rs, RowValues::Builder &row, size_t 
                                 QStringLiteral("No column %1 in the rows read").arg(width));
         row.addColumns(rs, n);
     }
-    return row.take();
+    return row.take(arena);
 }
 
 /// Reads rows of the store's pending query until the store holds `upTo`

@@ -411,7 +411,15 @@ public:
     /// then the query is given back with the rest of its rows.
     std::unique_ptr<PendingStart> readQuery(ConnectionCore &cn, const QString &sql,
                                             const std::vector<com::Variant> &params, FieldList &defs,
-                                            std::vector<RowValues> &rows);
+                                            std::vector<RowValues> &rows, RowArena &arena);
+    /// The store the next rows go to: the spare one, else a new one.
+    std::shared_ptr<RowStore> storeToFill() { return spareStore ? std::move(spareStore) : std::make_shared<RowStore>(); }
+    /// Gives back the spare store that storeToFill() gave for a reading
+    /// that failed: it stays for the next opening, as it was.
+    void keepUnfilled(std::shared_ptr<RowStore> s, bool wasSpare)
+    {
+        if (wasSpare && !spareStore && s.use_count() == 1 && s->makeNew()) spareStore = std::move(s);
+    }
     /// Keeps the rest of a query for the rows just installed.
     void keepPending(std::unique_ptr<PendingStart> rest, ConnectionCore &cn, const std::vector<com::Variant> &params,
                      uint64_t generation);
@@ -419,7 +427,9 @@ public:
     void openPersisted(const QByteArray &data);
     /// Installs fields and rows read elsewhere (a query, a file).
     /// `rows` are taken: the list is left empty.
-    void install(FieldList defs, std::vector<RowValues> &&rows);
+    /// `into` is the store to fill (its memory holds the rows' blocks),
+    /// else storeToFill()'s.
+    void install(FieldList defs, std::vector<RowValues> &&rows, std::shared_ptr<RowStore> into = nullptr);
     void close();
     /// Closes the recordset and brings it back to what a new one is, when
     /// nothing set on it (listeners, properties, a cursor location, a

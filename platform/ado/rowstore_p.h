@@ -189,7 +189,7 @@ struct RowStoreContents {
 /// a row is found by binary search on its id. Clones share one store.
 struct RowStore : RowStoreContents {
     RowStore() = default;
-    ~RowStore() { arena->give(); }
+    ~RowStore() { arena->giveMaker(); }
     RowStore(const RowStore &) = delete;
     RowStore &operator=(const RowStore &) = delete;
 

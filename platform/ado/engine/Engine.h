@@ -104,12 +104,34 @@ struct ColumnInfo {
     QString baseSchema;
 };
 
-/// One value of a row as a reader collects it: a text as the UTF-8 bytes
-/// the engine holds (see ResultSet::utf8Text), or the value itself.
-struct RowItem {
-    com::Variant value;
-    QByteArrayView utf8;
-    bool isUtf8 = false;
+} // namespace ado::engine
+
+namespace ado::detail {
+class RowBuilder;
+}
+
+namespace ado::engine {
+
+/// Takes the values of one row as an engine reads them, column after
+/// column: a text as the UTF-8 bytes the engine holds (see
+/// ResultSet::utf8Text; valid until the next call on the result set), or
+/// the value itself.
+class RowWriter {
+public:
+    virtual void putText(QByteArrayView utf8) = 0;
+    virtual void putValue(const com::Variant &value) = 0;
+    /// The same as putValue of a Variant of that kind, without making one
+    /// (an engine's usual values).
+    virtual void putNull() = 0;
+    virtual void putInteger(int16_t value) = 0;
+    virtual void putLong(int32_t value) = 0;
+    virtual void putDouble(double value) = 0;
+    virtual void putCurrency(com::Currency value) = 0;
+    virtual void putBoolean(bool value) = 0;
+    virtual void putDate(com::Date value) = 0;
+
+protected:
+    ~RowWriter() = default;
 };
 
 /// Rows of one query, read forward once.
@@ -132,18 +154,26 @@ public:
         (void)out;
         return false;
     }
-    /// The current row, column after column, appended to `out`: each
-    /// column's utf8Text where it gives one, else its value(). An engine
-    /// may take them all at once.
-    virtual void readRow(std::vector<RowItem> &out) const { readColumns(columns().size(), out); }
+    /// The current row, column after column, given to `out`: each column's
+    /// utf8Text where it gives one, else its value(). An engine may take
+    /// them all at once.
+    virtual void readRow(RowWriter &out) const { readColumns(columns().size(), out); }
+    /// The same into the client cursor's row builder, for an engine that
+    /// writes it straight, without a call per value; false, having read
+    /// nothing, for one that has no such road (readRow then).
+    virtual bool readRowInto(detail::RowBuilder &out) const
+    {
+        (void)out;
+        return false;
+    }
     /// The first `n` columns of the current row (the result holds at least
     /// as many), one by one, as readRow takes them.
-    void readColumns(size_t n, std::vector<RowItem> &out) const
+    void readColumns(size_t n, RowWriter &out) const
     {
         QByteArrayView text;
         for (size_t i = 0; i < n; ++i) {
-            if (utf8Text(int(i), text)) out.push_back({{}, text, true});
-            else out.push_back({value(int(i)), {}, false});
+            if (utf8Text(int(i), text)) out.putText(text);
+            else out.putValue(value(int(i)));
         }
     }
     /// A place that lasts as long as results of the statement have these

@@ -3,6 +3,7 @@
 
 #include "sqlite_p.h"
 
+#include "ado/rowvalues_p.h"
 #include "com/TextValues.h"
 
 #include <cmath>
@@ -163,41 +164,120 @@ static Variant readBoolean(sqlite3_value *v, int st)
     return byStorageClass(v);
 }
 
-// readTyped of a value of storage class `st`: the usual pairs of type and
-// storage first, with the results the general reading gives them. Written
-// out where a row is read, which reads them column after column.
-[[gnu::always_inline]] static inline Variant readTypedOf(sqlite3_value *v, int st, int adoType)
+namespace {
+
+/// A value read as SQL NULL.
+struct NullValue {};
+
+// readTyped of a value of storage class `st`, handed to `put` as the
+// value's own type (NullValue, int16_t, int32_t, double, com::Currency, com::Date,
+// bool) or as a Variant: the usual pairs of type and storage first, with
+// the results the general reading gives them. Written out where a row is
+// read, which reads them column after column.
+template <class Put>
+[[gnu::always_inline]] inline void readTypedInto(sqlite3_value *v, int st, int adoType, Put &&put)
 {
-    if (st == SQLITE_NULL) return Variant::null();
+    if (st == SQLITE_NULL) return put(NullValue{});
     if (st == SQLITE_INTEGER) {
         const int64_t n = sqlite3_value_int64(v);
         switch (adoType) {
         case adInteger:
         case adUnsignedSmallInt:
-        case adError: return fitsInt32(n) ? Variant(int32_t(n)) : Variant(double(n));
+        case adError:
+            if (fitsInt32(n)) return put(int32_t(n));
+            return put(double(n));
         case adSmallInt:
-        case adTinyInt: return n >= INT16_MIN && n <= INT16_MAX ? Variant(int16_t(n)) : integerVariant(n);
-        case adBoolean: return Variant(n != 0);
+        case adTinyInt:
+            if (n >= INT16_MIN && n <= INT16_MAX) return put(int16_t(n));
+            return put(integerVariant(n));
+        case adBoolean: return put(n != 0);
         case adDouble:
-        case adBigInt: return Variant(double(n));
+        case adBigInt: return put(double(n));
         default: break;
         }
     } else if (st == SQLITE_FLOAT) {
         const double d = sqlite3_value_double(v);
         com::Currency c;
-        if (adoType == adDouble) return Variant(d);
-        if (adoType == adCurrency && readWrittenCurrency(d, c)) return Variant(c);
+        if (adoType == adDouble) return put(d);
+        if (adoType == adCurrency && readWrittenCurrency(d, c)) return put(c);
+    } else if (st == SQLITE_TEXT && isDateType(adoType)) {
+        // A date as the engine writes it; any other text as readDate takes it.
+        com::Date date;
+        if (readCanonicalDate(sqlite3_value_text(v), sqlite3_value_bytes(v), date)) return put(date);
     }
-    return readTypedRest(v, st, adoType);
+    return put(readTypedRest(v, st, adoType));
 }
+
+Variant asVariant(NullValue) { return Variant::null(); }
+Variant asVariant(Variant &&v) { return std::move(v); }
+template <class T>
+Variant asVariant(T v)
+{
+    return Variant(v);
+}
+
+template <class Writer>
+void putInto(Writer &out, NullValue)
+{
+    out.putNull();
+}
+template <class Writer>
+void putInto(Writer &out, int16_t v)
+{
+    out.putInteger(v);
+}
+template <class Writer>
+void putInto(Writer &out, int32_t v)
+{
+    out.putLong(v);
+}
+template <class Writer>
+void putInto(Writer &out, double v)
+{
+    out.putDouble(v);
+}
+template <class Writer>
+void putInto(Writer &out, com::Currency v)
+{
+    out.putCurrency(v);
+}
+template <class Writer>
+void putInto(Writer &out, bool v)
+{
+    out.putBoolean(v);
+}
+template <class Writer>
+void putInto(Writer &out, com::Date v)
+{
+    out.putDate(v);
+}
+template <class Writer>
+void putInto(Writer &out, const Variant &v)
+{
+    out.putValue(v);
+}
+
+} // namespace
 
 Variant readTyped(sqlite3_value *v, int adoType)
 {
     // The storage class is asked once: SQLite finds it anew on each call.
-    return readTypedOf(v, sqlite3_value_type(v), adoType);
+    Variant out;
+    readTypedInto(v, sqlite3_value_type(v), adoType, [&out](auto &&read) { out = asVariant(std::forward<decltype(read)>(read)); });
+    return out;
 }
 
-void SqliteResultSet::readRow(std::vector<RowItem> &out) const
+void SqliteResultSet::readRow(RowWriter &out) const { readRowOf(out); }
+
+// The engine's own road: the builder is known, so its puts are inline.
+bool SqliteResultSet::readRowInto(detail::RowBuilder &out) const
+{
+    readRowOf(out);
+    return true;
+}
+
+template <class Writer>
+void SqliteResultSet::readRowOf(Writer &out) const
 {
     // What utf8Text and value() give each column, its value and its storage
     // class taken from SQLite once.
@@ -211,11 +291,11 @@ void SqliteResultSet::readRow(std::vector<RowItem> &out) const
         const int st = sqlite3_value_type(v);
         if (textual[i] && st == SQLITE_TEXT) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
-            out.push_back({{}, QByteArrayView(text, sqlite3_value_bytes(v)), true});
+            out.putText(QByteArrayView(text, sqlite3_value_bytes(v)));
         } else if (byStorage[i]) {
-            out.push_back({byStorageClass(v), {}, false});
+            out.putValue(byStorageClass(v));
         } else {
-            out.push_back({readTypedOf(v, st, columns[i].type), {}, false});
+            readTypedInto(v, st, columns[i].type, [&out](auto &&read) { putInto(out, read); });
         }
     }
 }

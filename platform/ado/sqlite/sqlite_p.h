@@ -398,7 +398,8 @@ public:
     bool next() override;
     com::Variant value(int column) const override;
     bool utf8Text(int column, QByteArrayView &out) const override;
-    void readRow(std::vector<RowItem> &out) const override;
+    void readRow(RowWriter &out) const override;
+    bool readRowInto(detail::RowBuilder &out) const override;
     /// Kept with the statement's description, unless expressions took their
     /// types from this result's first row.
     std::shared_ptr<const void> *columnsMemo() const override
@@ -409,6 +410,9 @@ public:
 
 private:
     void typeByFirstRow();
+    /// readRow into any writer (SqliteValues.cpp).
+    template <class Writer>
+    void readRowOf(Writer &out) const;
 
     SqliteConnection &m_cn;
     StatementLease m_stmt;

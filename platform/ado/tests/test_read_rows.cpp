@@ -8,6 +8,9 @@
 #include "ado/Recordset.h"
 #include "com/TextValues.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <map>
 
 using namespace ado;
@@ -169,6 +172,181 @@ TEST_P(ReadRows, EveryKindOfValueReadsBackAsWrittenWhateverRoadReachesItsRow)
     // Opened again, with the columns in another order, one of them twice.
     auto again = open(QStringLiteral("SELECT x, r, q, b, d, c, m, t, id, t AS t2 FROM Letti ORDER BY id DESC"), adLockReadOnly);
     EXPECT_EQ(expectRowsAsWritten(*again, "opened again"), std::vector<int>({6, 5, 4, 3, 2, 1}));
+}
+
+/// Rows enough for their values to fill many blocks of memory, texts of
+/// lengths that change from row to row; their ids from 1000.
+std::vector<Written> manyRows(int count)
+{
+    std::vector<Written> out;
+    out.reserve(size_t(count));
+    const Variant null = Variant::null();
+    for (int i = 0; i < count; ++i) {
+        const QString t = QStringLiteral("riga %1 ").arg(i) + QString(i % 37, QChar(0xE0 + i % 5));
+        const Variant m = i % 4 == 0 ? null : Variant(QString(i % 200, QLatin1Char('m')) + QString::number(i));
+        out.push_back({1000 + i, {Variant(t), m, null, null, null, Variant(int32_t(i)), Variant(i * 0.5), null}});
+    }
+    return out;
+}
+
+TEST_P(ReadRows, ManyRowsAndARowLongerThanABlockKeepTheirValuesThroughEditsDeletesResyncAndTheCloseOfTheirReader)
+{
+    // Written through SQL a hundred at a time; through a recordset, a row
+    // read first whose texts outgrow a first block of rows and one whose
+    // memo is longer than any block.
+    const std::vector<Written> many = manyRows(1500);
+    for (size_t from = 0; from < many.size(); from += 100) {
+        QString sql = QStringLiteral("INSERT INTO Letti (id, t, m, q, r) VALUES ");
+        for (size_t k = from; k < std::min(many.size(), from + 100); ++k) {
+            const Written &w = many[k];
+            const QString m = w.values[1].isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + w.values[1].toString() + QLatin1Char('\'');
+            sql += QStringLiteral("%1(%2, '%3', %4, %5, %6)")
+                       .arg(k == from ? QString() : QStringLiteral(", "))
+                       .arg(w.id)
+                       .arg(w.values[0].toString(), m)
+                       .arg(w.values[5].toLong())
+                       .arg(w.values[6].toDouble());
+        }
+        cn->Execute(sql);
+    }
+    const QString medium = QString(6000, QLatin1Char('o'));
+    const QString huge = QString(40000, QChar(0xE9)) + QStringLiteral("fine");
+    const Variant null = Variant::null();
+    rows = {{998, {Variant(QStringLiteral("media")), Variant(medium), null, null, null, null, null, null}},
+            {999, {Variant(QStringLiteral("lunga")), Variant(huge), null, null, null, null, null, null}}};
+    {
+        auto rs = open(QStringLiteral("SELECT * FROM Letti WHERE id = 0"));
+        for (const Written &w : rows) {
+            rs->AddNew();
+            rs->Fields()->Item(QStringLiteral("id"))->setValue(Variant(int32_t(w.id)));
+            rs->Fields()->Item(QStringLiteral("t"))->setValue(w.values[0]);
+            rs->Fields()->Item(QStringLiteral("m"))->setValue(w.values[1]);
+            rs->Update();
+        }
+        rs->Close();
+    }
+    rows.insert(rows.end(), many.begin(), many.end());
+    const auto reindex = [this] {
+        byId.clear();
+        for (const Written &w : rows) byId[w.id] = &w;
+    };
+    reindex();
+    std::vector<int> ids;
+    for (const Written &w : rows) ids.push_back(w.id);
+    std::sort(ids.begin(), ids.end());
+
+    const QString sql = QStringLiteral("SELECT id, t, m, c, d, b, q, r, x FROM Letti WHERE id >= 998 ORDER BY id");
+    auto rs = open(sql);
+    EXPECT_EQ(expectRowsAsWritten(*rs, "read"), ids);
+    auto clone = rs->Clone();
+
+    const auto moveTo = [](Recordset &r, int id) {
+        for (r.MoveFirst(); !r.EOF_(); r.MoveNext())
+            if (r.Fields()->Item(QStringLiteral("id"))->Value().toLong() == id) return true;
+        ADD_FAILURE() << "no row " << id;
+        return false;
+    };
+    const auto written = [this](int id) -> Written & {
+        return *std::find_if(rows.begin(), rows.end(), [id](const Written &w) { return w.id == id; });
+    };
+    // Deleted: gone for the clone too.
+    if (moveTo(*rs, 1200)) rs->Delete();
+    std::erase(ids, 1200);
+    // Edited with longer texts, the long row's memo with a short one.
+    const QString longer = QString(290, QChar(0x20AC));
+    if (moveTo(*rs, 1001)) {
+        rs->Fields()->Item(QStringLiteral("t"))->setValue(Variant(longer));
+        rs->Fields()->Item(QStringLiteral("m"))->setValue(Variant(QString(5000, QLatin1Char('n'))));
+        rs->Update();
+    }
+    written(1001).values[0] = Variant(longer);
+    written(1001).values[1] = Variant(QString(5000, QLatin1Char('n')));
+    if (moveTo(*rs, 999)) {
+        rs->Fields()->Item(QStringLiteral("m"))->setValue(Variant(QStringLiteral("corta")));
+        rs->Update();
+    }
+    written(999).values[1] = Variant(QStringLiteral("corta"));
+    // Changed by another writer, then resynced.
+    cn->Execute(QStringLiteral("UPDATE Letti SET t = 'cambiata altrove', q = -5 WHERE id = 1400"));
+    if (moveTo(*rs, 1400)) rs->Resync(adAffectCurrent);
+    written(1400).values[0] = Variant(QStringLiteral("cambiata altrove"));
+    written(1400).values[5] = Variant(int32_t(-5));
+    // Added beside the rows read.
+    rs->AddNew();
+    rs->Fields()->Item(QStringLiteral("id"))->setValue(Variant(int32_t(5000)));
+    rs->Fields()->Item(QStringLiteral("t"))->setValue(Variant(QStringLiteral("aggiunta è")));
+    rs->Fields()->Item(QStringLiteral("q"))->setValue(Variant(int32_t(42)));
+    rs->Update();
+    rows.push_back({5000, {Variant(QStringLiteral("aggiunta è")), null, null, null, null, Variant(int32_t(42)), null, null}});
+    reindex();
+    ids.push_back(5000);
+
+    // The clone sees every change, also once the recordset that read the
+    // rows has closed.
+    clone->MoveFirst();
+    EXPECT_EQ(expectRowsAsWritten(*clone, "clone"), ids);
+    rs->Close();
+    clone->MoveFirst();
+    EXPECT_EQ(expectRowsAsWritten(*clone, "clone after the close"), ids);
+    clone->Close();
+
+    // The recordset opened again after a failed opening reads the rows as
+    // they stand.
+    EXPECT_ANY_THROW(rs->Open(QStringLiteral("SELECT nessuna FROM Letti"), Variant(cn), adOpenStatic, adLockOptimistic));
+    rs->Open(sql, Variant(cn), adOpenStatic, adLockOptimistic);
+    EXPECT_EQ(expectRowsAsWritten(*rs, "opened again"), ids);
+    rs->Requery();
+    EXPECT_EQ(expectRowsAsWritten(*rs, "requeried"), ids);
+}
+
+/// The process's heap in use, in bytes.
+static size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+TEST_P(ReadRows, AClosedOrRequeriedRecordsetKeepsNoneOfTheRowsItReadAlsoAfterAnAdd)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its heap out of malloc's figures";
+#endif
+    // About 16 MB of read values: what a closed recordset still held would
+    // stand far above the heap's own noise.
+    constexpr int kRows = 4000;
+    const QString memo = QString(2000, QLatin1Char('m'));
+    for (int from = 0; from < kRows; from += 100) {
+        QString sql = QStringLiteral("INSERT INTO Letti (id, t, m) VALUES ");
+        for (int k = from; k < from + 100; ++k)
+            sql += QStringLiteral("%1(%2, 'riga %2', '%3')").arg(k == from ? QString() : QStringLiteral(", ")).arg(10000 + k).arg(memo);
+        cn->Execute(sql);
+    }
+    const QString sql = QStringLiteral("SELECT id, t, m FROM Letti WHERE id >= 10000 ORDER BY id");
+    const auto addOne = [](Recordset &rs, int id) {
+        rs.MoveFirst();
+        rs.AddNew();
+        rs.Fields()->Item(QStringLiteral("id"))->setValue(Variant(int32_t(id)));
+        rs.Fields()->Item(QStringLiteral("t"))->setValue(Variant(QStringLiteral("aggiunta")));
+        rs.Update();
+    };
+    constexpr size_t kSlack = 4u << 20;
+
+    auto rs = Recordset::create();
+    rs->setCursorLocation(adUseClient);
+    const size_t before = heapInUse();
+    rs->Open(sql, Variant(cn), adOpenStatic, adLockOptimistic);
+    ASSERT_GT(heapInUse(), before + 8 * kSlack / 4) << "the rows read take room of their own";
+    addOne(*rs, 20000);
+    rs->Close();
+    EXPECT_LT(heapInUse(), before + kSlack) << "closed after an add";
+
+    rs->Open(sql, Variant(cn), adOpenStatic, adLockOptimistic);
+    const size_t open = heapInUse();
+    addOne(*rs, 20001);
+    rs->Requery();
+    EXPECT_LT(heapInUse(), open + kSlack) << "requeried after an add";
+    EXPECT_EQ(rs->RecordCount(), kRows + 2);
+    rs->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReadRows, ::testing::ValuesIn(allEngines()));
