@@ -273,7 +273,7 @@ unsigned char *listedPiece(std::vector<unsigned char *> &pieces, size_t bytes)
 
 void *RowArena::takeRead(size_t bytes)
 {
-    bytes = (bytes + 7) & ~size_t(7);
+    bytes = roundUp8(bytes);
     // A row of long texts: a piece of its own.
     if (bytes > kChunk / 4) return listedPiece(m_large, bytes);
     if (size_t(m_readEnd - m_readNext) < bytes) {
@@ -493,7 +493,6 @@ void RowValues::Builder::putValue(const Variant &value)
     encodeValue(value, m_kinds[m_count], m_cells[m_count], m_texts.get(), m_used, m_owns);
     ++m_count;
 }
-
 
 RowValues RowValues::Builder::take(RowArena *arena)
 {

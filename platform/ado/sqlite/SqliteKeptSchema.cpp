@@ -252,11 +252,7 @@ void SqliteConnection::keepSchemaRow(std::string_view name, std::string_view typ
     auto entry = m_foldedTexts.find(name);
     if (entry == m_foldedTexts.end()) entry = m_foldedTexts.emplace(std::string(name), FoldedText()).first;
     FoldedText &kept = entry->second;
-    if (made && kept.text != bytes) {
-        kept = std::move(*made);
-    } else if (kept.text != bytes) {
-        kept = FoldedText::of(bytes);
-    }
+    if (kept.text != bytes) kept = made ? std::move(*made) : FoldedText::of(bytes);
     m_reportScan.rows.push_back({&*entry, type == "view", hasText});
 }
 

@@ -7,6 +7,7 @@
 #include "com/TextValues.h"
 
 #include <cmath>
+#include <type_traits>
 #include <sqlite3.h>
 
 namespace ado::engine::sqlite {
@@ -216,45 +217,21 @@ Variant asVariant(T v)
     return Variant(v);
 }
 
-template <class Writer>
-void putInto(Writer &out, NullValue)
+/// A value readTypedInto hands over, given to the writer's put of its kind.
+template <class Writer, class T>
+void putInto(Writer &out, const T &v)
 {
-    out.putNull();
-}
-template <class Writer>
-void putInto(Writer &out, int16_t v)
-{
-    out.putInteger(v);
-}
-template <class Writer>
-void putInto(Writer &out, int32_t v)
-{
-    out.putLong(v);
-}
-template <class Writer>
-void putInto(Writer &out, double v)
-{
-    out.putDouble(v);
-}
-template <class Writer>
-void putInto(Writer &out, com::Currency v)
-{
-    out.putCurrency(v);
-}
-template <class Writer>
-void putInto(Writer &out, bool v)
-{
-    out.putBoolean(v);
-}
-template <class Writer>
-void putInto(Writer &out, com::Date v)
-{
-    out.putDate(v);
-}
-template <class Writer>
-void putInto(Writer &out, const Variant &v)
-{
-    out.putValue(v);
+    if constexpr (std::is_same_v<T, NullValue>) out.putNull();
+    else if constexpr (std::is_same_v<T, int16_t>) out.putInteger(v);
+    else if constexpr (std::is_same_v<T, int32_t>) out.putLong(v);
+    else if constexpr (std::is_same_v<T, double>) out.putDouble(v);
+    else if constexpr (std::is_same_v<T, com::Currency>) out.putCurrency(v);
+    else if constexpr (std::is_same_v<T, bool>) out.putBoolean(v);
+    else if constexpr (std::is_same_v<T, com::Date>) out.putDate(v);
+    else {
+        static_assert(std::is_same_v<T, Variant>, "a kind of value the writer has no put for");
+        out.putValue(v);
+    }
 }
 
 } // namespace

@@ -300,7 +300,7 @@ TEST_P(ReadRows, ManyRowsAndARowLongerThanABlockKeepTheirValuesThroughEditsDelet
 }
 
 /// The process's heap in use, in bytes.
-static size_t heapInUse()
+size_t heapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
@@ -335,7 +335,7 @@ TEST_P(ReadRows, AClosedOrRequeriedRecordsetKeepsNoneOfTheRowsItReadAlsoAfterAnA
     rs->setCursorLocation(adUseClient);
     const size_t before = heapInUse();
     rs->Open(sql, Variant(cn), adOpenStatic, adLockOptimistic);
-    ASSERT_GT(heapInUse(), before + 8 * kSlack / 4) << "the rows read take room of their own";
+    ASSERT_GT(heapInUse(), before + 2 * kSlack) << "the rows read take room of their own";
     addOne(*rs, 20000);
     rs->Close();
     EXPECT_LT(heapInUse(), before + kSlack) << "closed after an add";

@@ -411,6 +411,9 @@ TEST_F(ValueFidelity, ATextColumnHoldingNumbersReadsThemAsTextBesideTheOtherText
         EXPECT_EQ(rs->Fields()->Item(0)->Value(), Variant(QStringLiteral("prima %1 ò").arg(i))) << i;
         EXPECT_EQ(rs->Fields()->Item(1)->Value().toString(), rows[i].first) << i;
         EXPECT_EQ(rs->Fields()->Item(2)->Value().toString(), rows[i].second) << i;
+        // Text, not the number SQLite stored: its printing alone would not tell.
+        EXPECT_EQ(rs->Fields()->Item(1)->Value().kind(), Variant::Kind::String) << i;
+        EXPECT_EQ(rs->Fields()->Item(2)->Value().kind(), Variant::Kind::String) << i;
         EXPECT_EQ(rs->Fields()->Item(3)->Value(), Variant(QStringLiteral("dopo %1").arg(i))) << i;
     }
     EXPECT_TRUE(rs->EOF_());

@@ -19,6 +19,7 @@
 #include "ado/Recordset.h"
 
 #include "ui/data/DataGrid.h"
+#include "ui/data/DataGridColumns.h"
 #include "ui/design/FormDesign.h"
 #include "ui/testing/UiTestSupport.h"
 
@@ -27,7 +28,45 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <vector>
+
 namespace qvtest {
+
+/// The fields of a grid's columns, in their order.
+inline QStringList gridFields(ui::DataGrid &grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid.columns().Count(); ++c) out << grid.columns().Item(c).DataField();
+    return out;
+}
+
+/// Every row of a grid as a clone of its rows reads them, a line each
+/// (each beginning with a new line), the cells of `fields` in their order
+/// ("?" for a field no column shows), each followed by "|"; the grid's
+/// current row marked "> " where `markCurrent`. Nothing for a grid bound
+/// to no rows.
+inline QString gridRows(ui::DataGrid &grid, const QStringList &fields, bool markCurrent = true)
+{
+    QString out;
+    const ado::RecordsetPtr rs = grid.DataSource();
+    if (!rs) return out;
+    const ui::Columns &columns = grid.columns();
+    std::vector<int> at;
+    for (const QString &field : fields) {
+        int found = -1;
+        for (int c = 0; c < columns.Count() && found < 0; ++c)
+            if (columns.Item(c).DataField() == field) found = c;
+        at.push_back(found);
+    }
+    auto clone = rs->Clone();
+    for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext()) {
+        out += u'\n';
+        if (markCurrent && !grid.Bookmark().isNullish() && clone->Bookmark().toString() == grid.Bookmark().toString())
+            out += QStringLiteral("> ");
+        for (int c : at) out += (c < 0 ? QStringLiteral("?") : columns.Item(c).CellText(clone->Bookmark())) + u'|';
+    }
+    return out;
+}
 
 class SalesFormWindow : public DataViewWindow {
 protected:

@@ -206,18 +206,11 @@ TEST_P(SalesFormRows, ARowAddedByACodeIsShownAsARequeryShowsIt)
     auto *grid = control<ui::DataGrid>("dgDettagli");
     const auto shown = [&] {
         QString out;
-        const ado::RecordsetPtr rs = grid->DataSource();
-        if (!rs) return out;
+        if (!grid->DataSource()) return out;
         const ui::Columns &columns = grid->columns();
         for (int c = 0; c < columns.Count(); ++c)
             out += columns.Item(c).DataField() + u':' + columns.Item(c).Caption() + u'|';
-        auto clone = rs->Clone();
-        int index = 0;
-        for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext(), ++index) {
-            out += u'\n';
-            if (clone->Bookmark().toString() == grid->Bookmark().toString()) out += u"> "_s;
-            for (int c = 0; c < columns.Count(); ++c) out += columns.Item(c).CellText(clone->Bookmark()) + u'|';
-        }
+        out += qvtest::gridRows(*grid, qvtest::gridFields(*grid));
         for (const char *name : {"lblSottoScorta", "lblScontoElevato", "lblReso"}) {
             QLabel *label = control<QLabel>(name);
             out += u'\n' + QString::fromLatin1(name) + (label->isEnabled() ? u" lit "_s : u" off "_s)
@@ -312,17 +305,10 @@ TEST_P(SalesFormRows, EachTypedRowLeavesTheWindowAsAFullReadOfTheRowsMakesIt)
     auto *grid = control<ui::DataGrid>("dgDettagli");
     const auto cells = [](ui::DataGrid *g) {
         QString out;
-        const ado::RecordsetPtr rs = g->isVisible() ? g->DataSource() : nullptr;
-        if (!rs) return out;
-        const ui::Columns &columns = g->columns();
-        for (int c = 0; c < columns.Count(); ++c) out += columns.Item(c).DataField() + u'|';
-        auto clone = rs->Clone();
-        for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext()) {
-            out += u'\n';
-            if (clone->Bookmark().toString() == g->Bookmark().toString()) out += u"> "_s;
-            for (int c = 0; c < columns.Count(); ++c) out += columns.Item(c).CellText(clone->Bookmark()) + u'|';
-        }
-        return out;
+        if (!g->isVisible() || !g->DataSource()) return out;
+        const QStringList fields = qvtest::gridFields(*g);
+        for (const QString &field : fields) out += field + u'|';
+        return out + qvtest::gridRows(*g, fields);
     };
     const auto window = [&] {
         QString out = cells(grid) + u"\nshown at "_s + QString::number(grid->Row()) + u'\n'

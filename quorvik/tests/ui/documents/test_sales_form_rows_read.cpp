@@ -45,32 +45,11 @@ protected:
     /// the current row marked.
     static QString cells(ui::DataGrid &grid, const QStringList &fields, bool markCurrent = true)
     {
-        QString out = fields.join(u'|');
-        const ado::RecordsetPtr rs = grid.DataSource();
-        if (!rs) return out + u" (unbound)"_s;
-        const ui::Columns &columns = grid.columns();
-        std::vector<int> at;
-        for (const QString &field : fields) {
-            int found = -1;
-            for (int c = 0; c < columns.Count() && found < 0; ++c)
-                if (columns.Item(c).DataField() == field) found = c;
-            at.push_back(found);
-        }
-        auto clone = rs->Clone();
-        for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext()) {
-            out += u'\n';
-            if (markCurrent && !grid.Bookmark().isNullish() && clone->Bookmark().toString() == grid.Bookmark().toString())
-                out += u"> "_s;
-            for (int c : at) out += (c < 0 ? u"?"_s : columns.Item(c).CellText(clone->Bookmark())) + u'|';
-        }
-        return out;
+        const QString head = fields.join(u'|');
+        if (!grid.DataSource()) return head + u" (unbound)"_s;
+        return head + qvtest::gridRows(grid, fields, markCurrent);
     }
-    static QStringList fieldsOf(ui::DataGrid &grid)
-    {
-        QStringList out;
-        for (int c = 0; c < grid.columns().Count(); ++c) out << grid.columns().Item(c).DataField();
-        return out;
-    }
+    static QStringList fieldsOf(ui::DataGrid &grid) { return qvtest::gridFields(grid); }
 
     /// The rows of the open sale as a requery shows them, bound to `grid`.
     std::shared_ptr<clsDataSource> readRows(const char *reference, ui::DataGrid &grid)
