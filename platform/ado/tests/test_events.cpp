@@ -2,6 +2,7 @@
 // handlers that call back into the recordset they are told about.
 
 #include "AdoTestSupport.h"
+#include "EventRecorder.h"
 
 #include "ado/Recordset.h"
 
@@ -12,58 +13,6 @@ using namespace adotest;
 using com::Variant;
 
 namespace {
-
-class Recorder : public RecordsetEvents {
-public:
-    QStringList log;
-    /// Called after each entry is logged; may set the status or re-enter.
-    std::function<void(const QString &, EventStatusEnum &, Recordset &)> hook;
-
-    void WillMove(EventReasonEnum r, EventStatusEnum &s, Recordset &rs) override
-    {
-        note(QStringLiteral("WillMove %1").arg(r), s, rs);
-    }
-    void MoveComplete(EventReasonEnum r, const com::ComError *e, EventStatusEnum &s, Recordset &rs) override
-    {
-        note(QStringLiteral("MoveComplete %1 %2").arg(r).arg(outcome(e, s)), s, rs);
-    }
-    void WillChangeRecord(EventReasonEnum r, int n, EventStatusEnum &s, Recordset &rs) override
-    {
-        note(QStringLiteral("WillChangeRecord %1").arg(r) + (n != 1 ? QStringLiteral(" x%1").arg(n) : QString()), s, rs);
-    }
-    void RecordChangeComplete(EventReasonEnum r, int, const com::ComError *e, EventStatusEnum &s, Recordset &rs) override
-    {
-        note(QStringLiteral("RecordChangeComplete %1 %2").arg(r).arg(outcome(e, s)), s, rs);
-    }
-    void WillChangeField(int, const std::vector<FieldPtr> &f, EventStatusEnum &s, Recordset &rs) override
-    {
-        note(QStringLiteral("WillChangeField ") + f.front()->Name(), s, rs);
-    }
-    void FieldChangeComplete(int, const std::vector<FieldPtr> &f, const com::ComError *e, EventStatusEnum &s,
-                             Recordset &rs) override
-    {
-        note(QStringLiteral("FieldChangeComplete %1 %2").arg(f.front()->Name(), outcome(e, s)), s, rs);
-    }
-
-private:
-    static QString outcome(const com::ComError *e, EventStatusEnum s)
-    {
-        if (e && s == adStatusErrorsOccurred) return QStringLiteral("err");
-        return s == adStatusOK && !e ? QStringLiteral("ok") : QStringLiteral("?");
-    }
-    void note(const QString &entry, EventStatusEnum &s, Recordset &rs)
-    {
-        log << entry;
-        if (hook) hook(entry, s, rs);
-    }
-};
-
-// The two write paths: each change sent at once, or kept for UpdateBatch.
-struct LockCase {
-    const char *name;
-    LockTypeEnum lockType;
-};
-void PrintTo(const LockCase &c, std::ostream *os) { *os << c.name; }
 
 class Events : public ::testing::TestWithParam<LockCase> {
 protected:
@@ -719,80 +668,6 @@ TEST_P(Events, AListenerKeptAliveByItsOwnerHearsInItsPlaceDeclinesCancelsAndMayG
             expected << QStringLiteral("3 ") + e;
         }
         EXPECT_EQ(heard, expected);
-    }
-}
-
-TEST_P(Events, AFirstAddedValueIsPutAsAMutedWriteOfTheFieldPutsIt)
-{
-    // Each value goes into a field of a row just added, once by the one
-    // listener's put and once by a muted write of the field: the same value
-    // held, the same status, refusal and events, nothing muted after.
-    const struct {
-        const char *field;
-        Variant value;
-    } cases[] = {
-        {"Id", Variant(int32_t(5))},          {"Id", Variant(5.0)},
-        {"Id", Variant(int16_t(6))},          {"Id", Variant::null()},
-        {"Id", Variant(QStringLiteral("x"))}, {"Name", Variant(QStringLiteral("Delta"))},
-        {"Name", Variant(QString(20, QLatin1Char('n')))}, {"Name", Variant(QString(21, QLatin1Char('n')))},
-        {"Name", Variant(int32_t(7))},        {"Name", Variant()},
-        {"Price", Variant(com::Currency::fromScaled(25000))}, {"Price", Variant(2.5)},
-        {"Day", Variant(com::makeDate(2024, 5, 6))}, {"Day", Variant(45000.25)},
-        {"Flag", Variant(true)},              {"Flag", Variant(int32_t(1))},
-    };
-    const auto seen = [](const Variant &v) {
-        return v.isNull() ? QStringLiteral("<null>") : v.typeName() + QLatin1Char(':') + v.toString();
-    };
-    // A value the field refuses leaves it as it was, its status told: the
-    // next value is still the field's first.
-    const Variant refusedBefore = Variant(QString(21, QLatin1Char('z')));
-    for (const auto &c : cases) {
-        for (const bool afterRefusal : {false, true}) {
-            const QString name = QString::fromLatin1(c.field);
-            SCOPED_TRACE(name.toStdString() + " <- " + seen(c.value).toStdString()
-                         + (afterRefusal ? " after a refusal" : ""));
-            QStringList outcome[2];
-            for (int road = 0; road < 2; ++road) {
-                auto r = fabricated(kThreeRows, GetParam().lockType);
-                auto sink = std::make_shared<Recorder>();
-                r->addEventListener(sink);
-                r->AddNew();
-                sink->log.clear();
-                const FieldPtr field = r->Fields()->Item(name);
-                QString refused;
-                const auto write = [&](const Variant &value) {
-                    ASSERT_TRUE(r->takesFirstAddedValue(*sink, *field));
-                    refused.clear();
-                    try {
-                        if (road == 0) {
-                            r->putFirstAddedValue(*field, Variant(value));
-                        } else {
-                            r->muteNextFieldEvents(*sink);
-                            field->setValue(value);
-                        }
-                    } catch (const com::ComError &e) {
-                        refused = QString::number(e.number()) + QLatin1Char(' ') + e.description();
-                    }
-                };
-                if (afterRefusal) {
-                    write(refusedBefore);
-                    outcome[road] << refused << QString::number(field->Status());
-                    r->unmuteFieldEvents();
-                }
-                write(c.value);
-                // The put leaves no mute: the muted write's is ended here.
-                const bool made = r->unmuteFieldEvents();
-                outcome[road] << refused << seen(field->Value()) << QString::number(field->Status())
-                              << QString::number(r->EditMode()) << sink->log.join(QLatin1Char(','));
-                if (road == 0) EXPECT_FALSE(made);
-                // The value written afterwards is heard as a field's second write.
-                sink->log.clear();
-                if (name != QLatin1String("Id")) r->Fields()->Item(QStringLiteral("Id"))->setValue(int32_t(9));
-                field->setValue(name == QLatin1String("Name") ? Variant(QStringLiteral("Eco")) : Variant(int32_t(1)));
-                outcome[road] << sink->log.join(QLatin1Char(',')) << seen(field->Value());
-            }
-            EXPECT_EQ(outcome[0], outcome[1]);
-        }
     }
 }
 
