@@ -144,6 +144,36 @@ const std::vector<std::vector<Write>> &addedRows()
     return all;
 }
 
+/// Rows of values of another kind than their field's, which the field
+/// converts (a whole number into a double or a smaller one, a double into
+/// an amount or a moment, an amount into a Boolean, a number into a text),
+/// and texts longer than their column, which it refuses.
+const std::vector<std::vector<Write>> &convertedRows()
+{
+    static const std::vector<std::vector<Write>> all = {
+        {{"Codice", Variant("C1")},
+         {"Nome", Variant(QString(41, QLatin1Char('n')))},
+         {"Sconto", Variant(int32_t(4))},
+         {"Prezzo", Variant(2.75)},
+         {"Pezzi", Variant(int16_t(9))},
+         {"Taglia", Variant(int32_t(5))},
+         {"Attivo", Variant(com::Currency::fromScaled(10000))},
+         {"Momento", Variant(46000.5)},
+         {"Note", Variant(int32_t(12))},
+         {"Nome", Variant(QString(40, QLatin1Char('m')))},
+         {"Conta", Variant(int16_t(8))}},
+        {{"Codice", Variant("C2")},
+         {"Giorno", Variant(int32_t(46001))},
+         {"Sconto", Variant(com::Currency::fromScaled(-5))},
+         {"Pezzi", Variant(7.0)},
+         {"Sigla", Variant(true)},
+         {"Codice", Variant(QStringLiteral("C2-oltre-10"))},
+         {"Dati", Variant(2.5)},
+         {"Conta", Variant(uint8_t(3))}},
+    };
+    return all;
+}
+
 /// A value as the data source holds it: its kind and its text.
 QString shownValue(const Variant &v)
 {
@@ -180,7 +210,7 @@ class AddRoadsArchive : public DataSourceArchive {
 protected:
     void addTables() override
     {
-        for (int i = 0; i < 29; ++i)
+        for (int i = 0; i < 32; ++i)
             tables.push_back(clsDatabaseInternal::AddTable(*db, std::make_shared<tblProve>(QStringLiteral("Prove%1").arg(i))));
     }
     void SetUp() override
@@ -191,7 +221,7 @@ protected:
 
     /// What adding the rows into table `t` on `road` leaves, line by line,
     /// with the table's name written as "T".
-    QStringList addOn(int t, const Road &road)
+    QStringList addOn(int t, const Road &road, const std::vector<std::vector<Write>> &added = addedRows())
     {
         const auto table = tables[size_t(t)];
         const QString name = table->Name();
@@ -256,7 +286,7 @@ protected:
         kotest::StatementLog log(*cn, kind);
         cn->BeginTrans();
         int r = 0;
-        for (const auto &writes : addedRows()) {
+        for (const auto &writes : added) {
             const QString row = QStringLiteral("row %1").arg(r);
             if (r == road.untilRow) letGo();
             if (r == road.fromRow && road.from == 0) hear();
@@ -364,6 +394,26 @@ TEST_P(AddRoadsTest, EveryRoadOfAnAddedRowLeavesTheSameRowsBooksStatementsAndErr
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);
         const QStringList heard = addOn(t++, road);
+        ASSERT_EQ(heard.size(), expected.size()) << heard.join(QLatin1Char('\n')).toStdString();
+        for (qsizetype i = 0; i < expected.size(); ++i) EXPECT_EQ(heard[i], expected[i]);
+    }
+}
+
+TEST_P(AddRoadsTest, AValueOfAnotherKindThanItsFieldIsConvertedOrRefusedAlikeOnEveryRoad)
+{
+    using addroads::Road;
+    const QStringList expected = addOn(29, Road{"nobody hears", -1, -1, -1}, addroads::convertedRows());
+    // Both rows are stored, each with the values the field took.
+    EXPECT_EQ(expected.filter(QStringLiteral("stored ")).size(), 2) << expected.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(expected.filter(QStringLiteral(" refused ")).size(), 2) << expected.join(QLatin1Char('\n')).toStdString();
+    const Road roads[] = {
+        {"a handler hears every row", 0, 0, -1},
+        {"a listener of the recordset hears every row", 0, 0, -1, true},
+    };
+    int t = 30;
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        const QStringList heard = addOn(t++, road, addroads::convertedRows());
         ASSERT_EQ(heard.size(), expected.size()) << heard.join(QLatin1Char('\n')).toStdString();
         for (qsizetype i = 0; i < expected.size(); ++i) EXPECT_EQ(heard[i], expected[i]);
     }

@@ -711,10 +711,7 @@ bool Recordset::takesFirstAddedValue(const RecordsetEvents &listener, const Fiel
 
 void Recordset::putFirstAddedValue(const Field &field, Variant &&value)
 {
-    auto &c = *d;
-    c.fieldEventsMuted = true;
-    c.setFieldValue(field.index(), std::move(value));
-    c.mutedWriteMade = false;
+    d->putFirstAddedValue(field.index(), std::move(value));
 }
 
 bool Recordset::AddNewTellingChangeOnly(const RecordsetEvents &listener, bool &left)

@@ -26,6 +26,20 @@ bool isLong(const FieldDef &f)
     return engine::isLongType(f.type) || (f.attributes != adFldUnspecified && (f.attributes & adFldLong));
 }
 
+/// A text longer than the field holds.
+bool textOverflows(const FieldDef &f, const Variant &v)
+{
+    return v.isString() && f.definedSize > 0 && v.rawString().size() > f.definedSize && engine::isTextType(f.type)
+        && !isLong(f);
+}
+
+/// A value that coerce leaves as it is, with nothing to refuse: of the
+/// field's own kind (no object, Empty or Null) and, a text, within its size.
+bool keptAsIs(const FieldDef &f, const Variant &v)
+{
+    return !v.isObject() && !v.isNullish() && hasFieldType(f.type, v) && !textOverflows(f, v);
+}
+
 } // namespace
 
 bool hasFieldType(int type, const Variant &v)
@@ -120,7 +134,7 @@ void RecordsetCore::coerce(const FieldDef &f, Variant &v, QString &reason, int32
             return;
         }
     }
-    if (v.isString() && f.definedSize > 0 && v.rawString().size() > f.definedSize && engine::isTextType(f.type) && !isLong(f)) {
+    if (textOverflows(f, v)) {
         reason = QStringLiteral("the text is longer than %1 characters").arg(f.definedSize);
         status = adFieldDataOverflow;
     }
@@ -153,14 +167,31 @@ void RecordsetCore::beginEdit()
     editChanged.assign(editValues.size(), 0);
 }
 
+void RecordsetCore::putFirstAddedValue(int i, Variant &&value)
+{
+    // What the muted setFieldValue comes to for a value coerce would leave
+    // alone, a field of the row being added and the one listener doing the
+    // field events' work: its status, the buffer, the field written.
+    if (editMode != adEditNone && !listeners.empty() && writesPlainly() && size_t(i) < editValues.size()
+        && size_t(i) < editChanged.size() && keptAsIs(store->fields[size_t(i)], value)) {
+        fieldEventsMuted = false;
+        if (size_t(i) < fieldStatus.size()) fieldStatus[size_t(i)] = adFieldOK;
+        putValue(editValues[size_t(i)], std::move(value));
+        editChanged[size_t(i)] = 1;
+        mutedWriteMade = false;
+        return;
+    }
+    fieldEventsMuted = true;
+    setFieldValue(i, std::move(value));
+    mutedWriteMade = false;
+}
+
 void RecordsetCore::setFieldValue(int i, Variant &&value)
 {
     // A mute is for the write it was asked for, not for one a handler makes.
     const bool muted = std::exchange(fieldEventsMuted, false);
     // The usual case in one test; the checks that raise only when it fails.
-    const bool plain = !async && state == adStateOpen && store && lockType != adLockReadOnly && at == At::Row && cur
-        && (!(cur->flags & (Row::Removed | Row::Deleted | Row::DBDeleted)) || cur == editRow);
-    if (!plain) {
+    if (!writesPlainly()) {
         checkWritable();
         currentRow();
     }

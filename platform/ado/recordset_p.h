@@ -351,6 +351,18 @@ public:
             && editChanged[size_t(i)] != 0;
     }
     void setFieldValue(int i, com::Variant &&v);
+    /// The first value of a field in the row being added, which its one
+    /// listener takes for the field events (Recordset::takesFirstAddedValue
+    /// said so): a value the field keeps as it is goes straight into the
+    /// edit buffer, anything else as a muted setFieldValue puts it.
+    void putFirstAddedValue(int i, com::Variant &&v);
+    /// Whether a field may be written with no check that raises: the rows
+    /// open and at a row that is not gone (or is the one being edited).
+    bool writesPlainly() const
+    {
+        return !async && state == adStateOpen && store && lockType != adLockReadOnly && at == At::Row && cur
+            && (!(cur->flags & (Row::Removed | Row::Deleted | Row::DBDeleted)) || cur == editRow);
+    }
     /// Converts the value for the field in place; on refusal `status` is
     /// not adFieldOK and `reason` tells why.
     void coerce(const FieldDef &f, com::Variant &v, QString &reason, int32_t &status) const;

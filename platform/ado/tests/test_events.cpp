@@ -2,6 +2,7 @@
 // handlers that call back into the recordset they are told about.
 
 #include "AdoTestSupport.h"
+#include "EventRecorder.h"
 
 #include "ado/Recordset.h"
 
@@ -12,58 +13,6 @@ using namespace adotest;
 using com::Variant;
 
 namespace {
-
-class Recorder : public RecordsetEvents {
-public:
-    QStringList log;
-    /// Called after each entry is logged; may set the status or re-enter.
-    std::function<void(const QString &, EventStatusEnum &, Recordset &)> hook;
-
-    void WillMove(EventReasonEnum r, EventStatusEnum &s, Recordset &rs) override
-    {
-        note(QStringLiteral("WillMove %1").arg(r), s, rs);
-    }
-    void MoveComplete(EventReasonEnum r, const com::ComError *e, EventStatusEnum &s, Recordset &rs) override
-    {
-        note(QStringLiteral("MoveComplete %1 %2").arg(r).arg(outcome(e, s)), s, rs);
-    }
-    void WillChangeRecord(EventReasonEnum r, int n, EventStatusEnum &s, Recordset &rs) override
-    {
-        note(QStringLiteral("WillChangeRecord %1").arg(r) + (n != 1 ? QStringLiteral(" x%1").arg(n) : QString()), s, rs);
-    }
-    void RecordChangeComplete(EventReasonEnum r, int, const com::ComError *e, EventStatusEnum &s, Recordset &rs) override
-    {
-        note(QStringLiteral("RecordChangeComplete %1 %2").arg(r).arg(outcome(e, s)), s, rs);
-    }
-    void WillChangeField(int, const std::vector<FieldPtr> &f, EventStatusEnum &s, Recordset &rs) override
-    {
-        note(QStringLiteral("WillChangeField ") + f.front()->Name(), s, rs);
-    }
-    void FieldChangeComplete(int, const std::vector<FieldPtr> &f, const com::ComError *e, EventStatusEnum &s,
-                             Recordset &rs) override
-    {
-        note(QStringLiteral("FieldChangeComplete %1 %2").arg(f.front()->Name(), outcome(e, s)), s, rs);
-    }
-
-private:
-    static QString outcome(const com::ComError *e, EventStatusEnum s)
-    {
-        if (e && s == adStatusErrorsOccurred) return QStringLiteral("err");
-        return s == adStatusOK && !e ? QStringLiteral("ok") : QStringLiteral("?");
-    }
-    void note(const QString &entry, EventStatusEnum &s, Recordset &rs)
-    {
-        log << entry;
-        if (hook) hook(entry, s, rs);
-    }
-};
-
-// The two write paths: each change sent at once, or kept for UpdateBatch.
-struct LockCase {
-    const char *name;
-    LockTypeEnum lockType;
-};
-void PrintTo(const LockCase &c, std::ostream *os) { *os << c.name; }
 
 class Events : public ::testing::TestWithParam<LockCase> {
 protected:
