@@ -235,6 +235,9 @@ bool datasource::DataSourceReading::RowNext()
         scope.run([&] { rereadCurrent(d->rows.recordset()); });
     }
     scope.raiseIfFailed();
+    // A handler of the move may have closed the data: then, as EOF_ tells,
+    // closed data with rows have their first row to come.
+    if (!d->rows.recordset()) return !EOF_();
     return !d->rows.recordset()->EOF_();
 }
 
