@@ -39,6 +39,8 @@ TEST_P(MoveHandlers, AWalkGoesOnWhateverAMoveHandlerDoesToTheRowsItMovesOver)
     const Case cases[] = {
         {"closes the data", [](clsDataSource &ds) { ds.CloseData(); }, true},
         {"closes the data and its recordset", [](clsDataSource &ds) { ds.CloseData(true); }, true},
+        // Told whether it is at the end, the data source reads its rows again.
+        {"closes the recordset itself", [](clsDataSource &ds) { ds.Recordset()->Close(); }, false},
         {"reads the rows again", [](clsDataSource &ds) { ds.Refresh(); }, false},
         {"runs the query again", [](clsDataSource &ds) { ds.Refresh(false, true); }, false},
         {"moves on itself", [](clsDataSource &ds) { ds.RowNext(); }, false},
@@ -64,7 +66,8 @@ TEST_P(MoveHandlers, AWalkGoesOnWhateverAMoveHandlerDoesToTheRowsItMovesOver)
         EXPECT_TRUE(acted) << "the move onto the fifth row was heard";
         EXPECT_EQ(ds->DataClosed(), c.closes);
         if (c.closes) {
-            // Closed data stand on their first row, to be read again.
+            // Closed data with rows stand on their first row, to be read again.
+            EXPECT_TRUE(more);
             EXPECT_EQ(code(*ds), code(1));
         } else {
             EXPECT_TRUE(more);
@@ -84,7 +87,7 @@ TEST_P(MoveHandlers, AWalkGoesOnWhateverAMoveHandlerDoesToTheRowsItMovesOver)
 TEST_P(MoveHandlers, AHandlerOfTheProgramsOwnMoveOfTheRecordsetMayLetGoOfTheDataSource)
 {
     // First a walk of the data source's own, one of whose handlers moves
-    // again: what it set for its own moves is over when it returns.
+    // again: the walk goes on from where the handler left it.
     auto ds = walked();
     const auto owner = std::make_shared<int>();
     std::shared_ptr<clsDataSource> holder = ds;
