@@ -232,9 +232,16 @@ bool datasource::DataSourceReading::RowNext()
             });
             if (connection) scope.run([&] { rs->setActiveConnection(com::Variant(connection)); });
         }
-        scope.run([&] { rereadCurrent(d->rows.recordset()); });
+        // The moves above may have closed the data (a handler, a failed read).
+        scope.run([&] {
+            if (d->open()) rereadCurrent(d->rows.recordset());
+        });
     }
     scope.raiseIfFailed();
+    // A handler of the move may have closed the rows: then, as EOF_ tells,
+    // closed data with rows have their first row to come. (A closed
+    // connection alone leaves the rows read, and the walk on them.)
+    if (!d->open()) return !EOF_();
     return !d->rows.recordset()->EOF_();
 }
 

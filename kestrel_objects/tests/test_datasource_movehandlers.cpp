@@ -1,0 +1,117 @@
+// A data source moved while a handler of that very move ends what the move
+// stands on: it closes the data, reads them again or lets go of the data
+// source. Every such case leaves a usable data source with the values of the
+// archive, and (under the address sanitizer) reaches no object let go.
+
+#include "datasource_fixture.h"
+
+#include "ado/Recordset.h"
+
+using com::Variant;
+using kotest::DataSourceArchive;
+
+namespace {
+
+class MoveHandlers : public DataSourceArchive {
+protected:
+    /// The articles by code, read by this data source alone: no cache or
+    /// other holder keeps its rows alive for it.
+    std::shared_ptr<clsDataSource> walked()
+    {
+        auto ds = source(articoli, {}, QStringLiteral("Codice"));
+        ds->setDataCacheable(false);
+        ds->OpenData();
+        return ds;
+    }
+    static QString code(clsDataSource &ds) { return ds.ColValue(QStringLiteral("Codice")).toString(); }
+    static QString code(int n) { return QStringLiteral("A%1").arg(n, 3, 10, QLatin1Char('0')); }
+};
+
+} // namespace
+
+TEST_P(MoveHandlers, AWalkGoesOnWhateverAMoveHandlerDoesToTheRowsItMovesOver)
+{
+    struct Case {
+        const char *name;
+        std::function<void(clsDataSource &)> act;  // run once, on reaching the fifth row
+        bool closes;  // the data are closed when the move ends
+    };
+    const Case cases[] = {
+        {"closes the data", [](clsDataSource &ds) { ds.CloseData(); }, true},
+        {"closes the data and its recordset", [](clsDataSource &ds) { ds.CloseData(true); }, true},
+        // Told whether it is at the end, the data source reads its rows again.
+        {"closes the recordset itself", [](clsDataSource &ds) { ds.Recordset()->Close(); }, false},
+        {"reads the rows again", [](clsDataSource &ds) { ds.Refresh(); }, false},
+        {"runs the query again", [](clsDataSource &ds) { ds.Refresh(false, true); }, false},
+        {"moves on itself", [](clsDataSource &ds) { ds.RowNext(); }, false},
+        {"moves back itself", [](clsDataSource &ds) { ds.RowPrevious(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ds = walked();
+        const auto owner = std::make_shared<int>();
+        bool acted = false;
+        ds->Events()->OnMove.connect(owner, [&](clsDataSource &moved) {
+            if (acted || code(moved) != code(5)) return;
+            acted = true;
+            c.act(moved);
+        });
+        ASSERT_EQ(code(*ds), code(1));
+        for (int n = 2; n < 5; ++n) {
+            ASSERT_TRUE(ds->RowNext());
+            EXPECT_EQ(code(*ds), code(n));
+        }
+        bool more = false;
+        ASSERT_NO_THROW(more = ds->RowNext());
+        EXPECT_TRUE(acted) << "the move onto the fifth row was heard";
+        EXPECT_EQ(ds->DataClosed(), c.closes);
+        if (c.closes) {
+            // Closed data with rows stand on their first row, to be read again.
+            EXPECT_TRUE(more);
+            EXPECT_EQ(code(*ds), code(1));
+        } else {
+            EXPECT_TRUE(more);
+            const QString standing = code(*ds);
+            ASSERT_FALSE(standing.isEmpty());
+            // The walk goes on from where the handler left it, to the end.
+            int n = standing.mid(1).toInt();
+            while (ds->RowNext()) EXPECT_EQ(code(*ds), code(++n));
+            EXPECT_EQ(n, kArticles);
+        }
+        ds->Events()->OnMove.disconnect(owner.get());
+        EXPECT_TRUE(ds->RowFirst());
+        EXPECT_EQ(code(*ds), code(1));
+    }
+}
+
+TEST_P(MoveHandlers, AHandlerOfTheProgramsOwnMoveOfTheRecordsetMayLetGoOfTheDataSource)
+{
+    // First a walk of the data source's own, one of whose handlers moves
+    // again: the walk goes on from where the handler left it.
+    auto ds = walked();
+    const auto owner = std::make_shared<int>();
+    std::shared_ptr<clsDataSource> holder = ds;
+    ds->Events()->OnMove.connect(owner, [&](clsDataSource &moved) {
+        if (code(moved) == code(3)) moved.RowNext();
+        else if (code(moved) == code(7)) holder.reset();
+    });
+    ASSERT_TRUE(ds->RowNext());
+    ASSERT_TRUE(ds->RowNext());
+    EXPECT_EQ(code(*ds), code(4)) << "the handler moved on from the third row";
+
+    // Then the program moves the recordset itself, holding it and not the
+    // data source: the handler lets go of the last share of the data source.
+    const ado::RecordsetPtr rs = ds->Recordset();
+    ds.reset();
+    ASSERT_TRUE(holder);
+    rs->MoveNext();
+    rs->MoveNext();
+    rs->MoveNext();
+    EXPECT_FALSE(holder) << "the handler let go of the data source";
+    // Ending, the data source closed the rows it held alone; the recordset
+    // itself outlives it, and nobody hears of it any more.
+    EXPECT_EQ(rs->State() & ado::adStateOpen, 0);
+    EXPECT_THROW(rs->MoveNext(), com::ComError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MoveHandlers, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
