@@ -54,6 +54,26 @@ struct clsTable::QuerySide {
         }
         return tables;
     }
+    /// How many children are still alive: what counting `childTables()`
+    /// gives, without copying them (the delete and integrity checks ask it
+    /// at every step of their walk over the children).
+    size_t liveChildCount() const
+    {
+        size_t count = 0;
+        for (const auto &c : children) count += c.expired() ? 0 : 1;
+        return count;
+    }
+    /// The child still alive at `position` (from 1) in registration order,
+    /// as `childTables()` lists it; none outside.
+    std::shared_ptr<clsTable> liveChildAt(size_t position) const
+    {
+        if (position == 0) return nullptr;
+        for (const auto &c : children) {
+            auto t = c.lock();
+            if (t && --position == 0) return t;
+        }
+        return nullptr;
+    }
     /// How many container references are still alive: what counting
     /// `containerReferences()` gives, without copying them (the integrity
     /// check asks it once per container it walks).
