@@ -122,7 +122,8 @@ TEST(EventSignal, ARaiseCallsTheHandlersListedWhenItBeganHoweverManyTheyAre)
             signal.disconnect(owners.back().get());
             signal.connect(late, [&](int m) { calls << QStringLiteral("late:%1").arg(m); });
         });
-        for (int i = 1; i < count; ++i) signal.connect(owners[size_t(i)], [&, i](int n) { calls << QStringLiteral("%1:%2").arg(i).arg(n); });
+        for (int i = 1; i < count; ++i)
+            signal.connect(owners[size_t(i)], [&, i](int n) { calls << QStringLiteral("%1:%2").arg(i).arg(n); });
 
         signal.raise(1);
         signal.raise(2);

@@ -1,4 +1,5 @@
 #include "quorvik/documents/flows/ChangeChain.h"
+
 #include "quorvik/documents/flows/keyText_p.h"
 
 #include "connection/clsConnection.h"

@@ -130,7 +130,8 @@ bool isBaseList(clsDataSource &document, const com::Variant &listOID)
     const auto cn = document.Connection();
     if (!definition || !cn) return read();
     const auto lists = definition->ReferencedTable();
-    const QString key = (KeyText(QLatin1StringView("baselist")) << quintptr(cn.get()) << lists->Name() << listOID).take();
+    const QString key =
+        (KeyText(QLatin1StringView("baselist")) << quintptr(cn.get()) << lists->Name() << listOID).take();
     const auto kept = ChangeChain::lastingRead(*cn, *lists, key, [&]() -> std::optional<double> { return read() ? 1 : 0; });
     return kept && *kept != 0;
 }
@@ -193,7 +194,8 @@ struct ArticlePrices {
 ArticlePrices articlePrices(const clsDataSource &row, int count)
 {
     ArticlePrices prices;
-    for (; prices.count < count; ++prices.count) prices.scaled[size_t(prices.count)] = amount(row, kArticlePrices[prices.count]).scaled;
+    for (; prices.count < count; ++prices.count)
+        prices.scaled[size_t(prices.count)] = amount(row, kArticlePrices[prices.count]).scaled;
     return prices;
 }
 
