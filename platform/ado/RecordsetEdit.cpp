@@ -167,8 +167,7 @@ const Text &keepText(std::vector<Text> &kept, Text text)
     return kept.back();
 }
 
-// The WHERE text for the given fields, with IS NULL where `nulls` says the
-// original is Null (no marker then).
+// The WHERE text for the given fields, with IS NULL where `nulls` says the original is Null (no marker then).
 template <class Fields, class Flags>
 QString whereText(engine::Connection &e, const WriteTarget &t, const Fields &fields, const Flags &nulls)
 {
@@ -181,14 +180,12 @@ QString whereText(engine::Connection &e, const WriteTarget &t, const Fields &fie
     return sql;
 }
 
-// An update's fields, flags and values: a row's columns fit on the stack, so
-// a write makes no list of its own.
+// An update's fields, flags and values: a row's columns fit on the stack, so a write makes no list of its own.
 using WriteFields = QVarLengthArray<int, 64>;
 using WriteFlags = QVarLengthArray<uint8_t, 64>;
 using WriteValues = QVarLengthArray<Variant, 64>;
 
-// Which of the fields are Null in the original, and the values of the others
-// for the markers.
+// Which of the fields are Null in the original, and the values of the others for the markers.
 template <class Fields, class Values>
 void nullsOf(const Fields &fields, const RowValues &original, Values &params, WriteFlags &nulls)
 {
