@@ -14,6 +14,8 @@
 
 #include "com/ComError.h"
 
+#include <QVarLengthArray>
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -39,6 +41,9 @@ public:
         // Owners that died since the last raise go first: an event that is
         // seldom raised would otherwise keep every handler ever connected.
         std::erase_if(m_slots, [](const Slot &s) { return s.owner.expired(); });
+        // Room for a few at the first: most signals get one to a few
+        // handlers, and each data source made connects a dozen.
+        if (m_slots.capacity() == 0) m_slots.reserve(kCopiedInPlace / 2);
         m_slots.push_back(Slot{std::weak_ptr<const void>(std::shared_ptr<const void>(owner, owner.get())),
                                static_cast<const void *>(owner.get()),
                                std::make_shared<const Handler>(std::move(handler))});
@@ -107,13 +112,15 @@ public:
             const Slot only = m_slots.front();
             call(only);
         } else {
-            const std::vector<Slot> snapshot = m_slots;
+            // The usual few are copied onto the stack: no allocation a raise.
+            const QVarLengthArray<Slot, kCopiedInPlace> snapshot(m_slots.begin(), m_slots.end());
             for (const Slot &s : snapshot) call(s);
         }
         if (expired) std::erase_if(m_slots, [](const Slot &s) { return s.owner.expired(); });
     }
 
 private:
+    static constexpr size_t kCopiedInPlace = 8;
     struct Slot {
         std::weak_ptr<const void> owner;
         const void *key;

@@ -103,18 +103,24 @@ std::shared_ptr<clsTable> clsTable::SearchChild(const QString &p_strObjectName, 
     return nullptr;
 }
 
-int16_t clsTable::ChildCount() const { return int16_t(query().childTables().size()); }
+int16_t clsTable::ChildCount() const { return int16_t(query().liveChildCount()); }
 
 std::shared_ptr<clsTable> clsTable::Child(const com::Variant &p_vntItem) const
 {
-    const auto children = query().childTables();
+    const QuerySide &side = query();
     if (p_vntItem.isNumericType() || (p_vntItem.isString() && vb::IsNumeric(p_vntItem))) {
         const int position = int(p_vntItem.toLong());
-        if (position < 1 || size_t(position) > children.size()) com::raiseError(com::vbErrSubscript);
-        return children[size_t(position - 1)];
+        auto child = position < 1 ? nullptr : side.liveChildAt(size_t(position));
+        if (!child) com::raiseError(com::vbErrSubscript);
+        return child;
     }
-    for (const auto &c : children) {
-        if (c->ObjectName().compare(p_vntItem.toString(), Qt::CaseInsensitive) == 0) return c;
+    // The name is read once a child is there to compare it with, as before.
+    std::optional<QString> name;
+    for (const auto &c : side.children) {
+        auto t = c.lock();
+        if (!t) continue;
+        if (!name) name = p_vntItem.toString();
+        if (t->ObjectName().compare(*name, Qt::CaseInsensitive) == 0) return t;
     }
     com::raiseError(com::vbErrInvalidCall);
 }

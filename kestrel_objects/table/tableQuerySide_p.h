@@ -54,23 +54,47 @@ struct clsTable::QuerySide {
         }
         return tables;
     }
+    /// How many children are still alive: what counting `childTables()`
+    /// gives, without copying them (the delete and integrity checks ask it
+    /// at every step of their walk over the children).
+    size_t liveChildCount() const { return countAlive(children, [](const auto &c) -> const auto & { return c; }); }
+    /// The child still alive at `position` (from 1) in registration order,
+    /// as `childTables()` lists it; none outside.
+    std::shared_ptr<clsTable> liveChildAt(size_t position) const
+    {
+        return aliveAt(children, position, [](const auto &c) -> const auto & { return c; });
+    }
     /// How many container references are still alive: what counting
     /// `containerReferences()` gives, without copying them (the integrity
     /// check asks it once per container it walks).
     size_t liveContainerCount() const
     {
-        size_t count = 0;
-        for (const auto &c : containers) count += c.reference.expired() ? 0 : 1;
-        return count;
+        return countAlive(containers, [](const Container &c) -> const auto & { return c.reference; });
     }
     /// The container reference still alive at `position` (from 1) in
     /// registration order, as `containerReferences()` lists it; none outside.
     std::shared_ptr<clsDefReference> liveContainerAt(size_t position) const
     {
+        return aliveAt(containers, position, [](const Container &c) -> const auto & { return c.reference; });
+    }
+
+    /// How many entries of `list` hold a weak pointer (`weak(entry)`) still alive.
+    template <class List, class Weak>
+    static size_t countAlive(const List &list, Weak weak)
+    {
+        size_t count = 0;
+        for (const auto &entry : list) count += weak(entry).expired() ? 0 : 1;
+        return count;
+    }
+    /// The object of the entry still alive at `position` (from 1), in the
+    /// list's order; none outside.
+    template <class List, class Weak>
+    static auto aliveAt(const List &list, size_t position, Weak weak) -> decltype(weak(*list.begin()).lock())
+    {
         if (position == 0) return nullptr;
-        for (const auto &c : containers) {
-            auto r = c.reference.lock();
-            if (r && --position == 0) return r;
+        for (const auto &entry : list) {
+            auto alive = weak(entry).lock();
+            if (alive && --position == 0) return alive;
         }
         return nullptr;
     }

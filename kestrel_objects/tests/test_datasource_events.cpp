@@ -104,6 +104,38 @@ TEST(EventSignal, AnOwnerLetGoWhileItsHandlerRunsLivesUntilTheHandlerEnds)
     }
 }
 
+TEST(EventSignal, ARaiseCallsTheHandlersListedWhenItBeganHoweverManyTheyAre)
+{
+    // The first handler drops the last one and connects another: the raise
+    // under way still calls the one dropped, the next calls the new one.
+    // Counts on both sides of the lists copied onto the stack.
+    for (const int count : {2, 8, 9, 12}) {
+        SCOPED_TRACE(count);
+        kestrel::EventSignal<int> signal;
+        QStringList calls;
+        std::vector<std::shared_ptr<int>> owners;
+        for (int i = 0; i < count; ++i) owners.push_back(std::make_shared<int>(i));
+        const auto late = std::make_shared<int>(-1);
+        signal.connect(owners[0], [&](int n) {
+            calls << QStringLiteral("0:%1").arg(n);
+            if (n != 1) return;
+            signal.disconnect(owners.back().get());
+            signal.connect(late, [&](int m) { calls << QStringLiteral("late:%1").arg(m); });
+        });
+        for (int i = 1; i < count; ++i)
+            signal.connect(owners[size_t(i)], [&, i](int n) { calls << QStringLiteral("%1:%2").arg(i).arg(n); });
+
+        signal.raise(1);
+        signal.raise(2);
+
+        QStringList expected;
+        for (int i = 0; i < count; ++i) expected << QStringLiteral("%1:1").arg(i);
+        for (int i = 0; i < count - 1; ++i) expected << QStringLiteral("%1:2").arg(i);
+        expected << QStringLiteral("late:2");
+        EXPECT_EQ(calls, expected);
+    }
+}
+
 TEST_P(DataSourceEvents, EachOperationTellsItsEventsInTheirOrder)
 {
     auto ds = recorded();

@@ -194,3 +194,30 @@ TEST_F(TableChain, AParentIsKnownByItsDeclaredNameAndSettingTheInheritanceValida
         if (c.sharesTable) EXPECT_EQ(clienti->Columns()->CustomParentOIDColumnName(), soggetti->OIDColumnName()) << c.what;
     }
 }
+
+TEST_F(TableChain, ChildrenAreCountedAndFoundAmongThoseStillAlive)
+{
+    // Soggetti's children: Clienti, then a table of a second database that
+    // goes away, then one of a third that stays.
+    const auto soggetti = table("Soggetti");
+    auto gone = queryDatabase();
+    const auto kept = queryDatabase();
+    clsTableInternal::AddChild(*soggetti, gone->Tables()->Item(com::Variant(QStringLiteral("Nazioni"))));
+    clsTableInternal::AddChild(*soggetti, kept->Tables()->Item(com::Variant(QStringLiteral("Articoli"))));
+    ASSERT_EQ(soggetti->ChildCount(), 3);
+    gone.reset();
+
+    EXPECT_EQ(soggetti->ChildCount(), 2);
+    EXPECT_EQ(soggetti->Child(com::Variant(1)), table("Clienti"));
+    EXPECT_EQ(soggetti->Child(com::Variant(QStringLiteral("2")))->ObjectName(), QStringLiteral("Articoli"));
+    EXPECT_EQ(soggetti->Child(com::Variant(QStringLiteral("articoli")))->ObjectName(), QStringLiteral("Articoli"));
+    struct Refused {
+        com::Variant item;
+        int error;
+    };
+    const Refused refused[] = {{com::Variant(0), com::vbErrSubscript},
+                               {com::Variant(3), com::vbErrSubscript},
+                               {com::Variant(QStringLiteral("Nazioni")), com::vbErrInvalidCall}};
+    for (const Refused &r : refused)
+        EXPECT_EQ(raisedError([&] { soggetti->Child(r.item); }).number(), r.error) << r.item.toString().toStdString();
+}

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
@@ -570,8 +571,10 @@ bool RecordsetCore::fire(EventId id, int reason, CallRef<void(RecordsetEvents &,
         if (declined(listeners.front())) return true;
         tell(listeners.front());
     } else {
-        // Handlers may add or remove listeners: walk a copy.
-        const std::vector<Listener> copy = listeners;
+        // Handlers may add or remove listeners: walk a copy, made on the
+        // stack for the usual few (an event a field writes is told twice
+        // when a clone listens).
+        const QVarLengthArray<Listener, 8> copy(listeners.begin(), listeners.end());
         for (const Listener &l : copy) tell(l);
     }
     std::erase_if(listeners, [](const Listener &l) { return l.sink.expired(); });
@@ -602,7 +605,7 @@ bool RecordsetCore::fireShared(EventId id, int reason,
     if (!store || store->users.size() < 2) return go;
     // Handlers may close or open clones: walk a copy and skip those gone.
     const std::shared_ptr<RowStore> rows = store;
-    const std::vector<RecordsetCore *> others = rows->users;
+    const QVarLengthArray<RecordsetCore *, 8> others(rows->users.begin(), rows->users.end());
     for (RecordsetCore *c : others) {
         if (c == this || std::find(rows->users.begin(), rows->users.end(), c) == rows->users.end()) continue;
         go = tell(*c) && go;

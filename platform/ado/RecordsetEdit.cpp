@@ -5,6 +5,8 @@
 #include "pendingRead_p.h"
 #include "recordset_p.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <atomic>
 
@@ -165,13 +167,12 @@ const Text &keepText(std::vector<Text> &kept, Text text)
     return kept.back();
 }
 
-// The WHERE text for the given fields, with IS NULL where `nulls` says the
-// original is Null (no marker then).
-QString whereText(engine::Connection &e, const WriteTarget &t, const std::vector<int> &fields,
-                  const std::vector<uint8_t> &nulls)
+// The WHERE text for the given fields, with IS NULL where `nulls` says the original is Null (no marker then).
+template <class Fields, class Flags>
+QString whereText(engine::Connection &e, const WriteTarget &t, const Fields &fields, const Flags &nulls)
 {
     QString sql;
-    for (size_t k = 0; k < fields.size(); ++k) {
+    for (size_t k = 0; k < size_t(fields.size()); ++k) {
         if (!sql.isEmpty()) sql += QStringLiteral(" AND ");
         sql += e.quoteIdentifier(t.columnOf[size_t(fields[k])]);
         sql += nulls[k] ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?");
@@ -179,18 +180,21 @@ QString whereText(engine::Connection &e, const WriteTarget &t, const std::vector
     return sql;
 }
 
-// Which of the fields are Null in the original, and the values of the others
-// for the markers.
-std::vector<uint8_t> nullsOf(const std::vector<int> &fields, const RowValues &original, std::vector<Variant> &params)
+// An update's fields, flags and values: a row's columns fit on the stack, so a write makes no list of its own.
+using WriteFields = QVarLengthArray<int, 64>;
+using WriteFlags = QVarLengthArray<uint8_t, 64>;
+using WriteValues = QVarLengthArray<Variant, 64>;
+
+// Which of the fields are Null in the original, and the values of the others for the markers.
+template <class Fields, class Values>
+void nullsOf(const Fields &fields, const RowValues &original, Values &params, WriteFlags &nulls)
 {
-    std::vector<uint8_t> nulls;
-    nulls.reserve(fields.size());
+    nulls.reserve(qsizetype(fields.size()));
     for (int f : fields) {
         const bool null = original.isNullish(size_t(f));
         nulls.push_back(null);
         if (!null) params.push_back(original[size_t(f)]);
     }
-    return nulls;
 }
 
 // The WHERE text for the given fields, with IS NULL where the original is
@@ -198,16 +202,20 @@ std::vector<uint8_t> nullsOf(const std::vector<int> &fields, const RowValues &or
 QString whereClause(engine::Connection &e, const WriteTarget &t, const std::vector<int> &fields,
                     const RowValues &original, std::vector<Variant> &params)
 {
-    return whereText(e, t, fields, nullsOf(fields, original, params));
+    WriteFlags nulls;
+    nullsOf(fields, original, params, nulls);
+    return whereText(e, t, fields, nulls);
 }
 
 // The UPDATE text of a shape, written once for the target's openings.
-const QString &updateText(engine::Connection &e, const WriteTarget &t, const std::vector<int> &set,
-                          const std::vector<int> &where, const std::vector<uint8_t> &nulls)
+const QString &updateText(engine::Connection &e, const WriteTarget &t, const WriteFields &set, const WriteFields &where,
+                          const WriteFlags &nulls)
 {
     const QString quoting = e.quoteIdentifier(QString());
     for (const WriteTarget::UpdateText &u : t.updates) {
-        if (u.set == set && u.where == where && u.nulls == nulls && u.quoting == quoting) return u.sql;
+        if (std::ranges::equal(u.set, set) && std::ranges::equal(u.where, where) && std::ranges::equal(u.nulls, nulls)
+            && u.quoting == quoting)
+            return u.sql;
     }
     QString sets;
     for (int f : set) {
@@ -216,7 +224,9 @@ const QString &updateText(engine::Connection &e, const WriteTarget &t, const std
     }
     QString sql = QStringLiteral("UPDATE ") + qualifiedTable(e, t) + QStringLiteral(" SET ") + sets
         + QStringLiteral(" WHERE ") + whereText(e, t, where, nulls);
-    return keepText(t.updates, {set, where, nulls, quoting, std::move(sql)}).sql;
+    return keepText(t.updates, {std::vector<int>(set.begin(), set.end()), std::vector<int>(where.begin(), where.end()),
+                                std::vector<uint8_t>(nulls.begin(), nulls.end()), quoting, std::move(sql)})
+        .sql;
 }
 
 // The INSERT text of the fields assigned, written once for the target's openings.
@@ -315,12 +325,14 @@ void RecordsetCore::sendUpdate(Row &row, const std::vector<Variant> &newValues, 
 {
     const WriteTarget &t = writeTarget();
     ConnectionCore *cn = connectionCore();
-    std::vector<int> setFields;
+    WriteFields setFields;
     for (size_t i = 0; i < newValues.size(); ++i) {
         if (changed[i] && !t.columnOf[i].isEmpty()) setFields.push_back(int(i));
     }
     if (setFields.empty()) return;
-    std::vector<int> whereFields = updateCriteria == adCriteriaAllCols ? comparableFields(t, store->fields) : t.keyFields;
+    const bool allColumns = updateCriteria == adCriteriaAllCols;
+    const std::vector<int> all = allColumns ? comparableFields(t, store->fields) : std::vector<int>();
+    WriteFields whereFields(allColumns ? all.begin() : t.keyFields.begin(), allColumns ? all.end() : t.keyFields.end());
     if (updateCriteria == adCriteriaUpdCols) {
         for (int f : setFields) {
             if (std::find(whereFields.begin(), whereFields.end(), f) == whereFields.end()
@@ -329,14 +341,15 @@ void RecordsetCore::sendUpdate(Row &row, const std::vector<Variant> &newValues, 
         }
     }
     const RowValues &original = row.underlyingValues();
-    std::vector<Variant> params;
+    WriteValues params;
     for (int f : setFields) params.push_back(newValues[size_t(f)]);
-    const std::vector<uint8_t> nulls = nullsOf(whereFields, original, params);
+    WriteFlags nulls;
+    nullsOf(whereFields, original, params, nulls);
     const int64_t n = cn->run([&](engine::Connection &e) {
         // A copy: the statement's run may lead a handler to write through the
         // same target, which may drop the kept text.
         const QString sql = updateText(e, t, setFields, whereFields, nulls);
-        return e.execute(sql, params);
+        return e.execute(sql, std::span<const Variant>(params.data(), size_t(params.size())));
     });
     if (n == 0) {
         throw ComError(AdoErrors::kRowGone, kSource,

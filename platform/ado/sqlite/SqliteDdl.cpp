@@ -210,7 +210,9 @@ QString declaredTypeFor(int adoType, int64_t definedSize, uint8_t precision, uin
 QString quoteName(const QString &name)
 {
     // Every written column goes through here, each time a row is written:
-    // one allocation, the name copied in runs between its own quotes.
+    // one allocation, the name copied in runs between its own quotes. The
+    // quoted empty name tells the way of quoting at every write: no text.
+    if (name.isEmpty()) return QStringLiteral("\"\"");
     QString q;
     q.reserve(name.size() + 2);
     q += QLatin1Char('"');

@@ -1,5 +1,7 @@
 #include "quorvik/documents/flows/ChangeChain.h"
 
+#include "quorvik/documents/flows/keyText_p.h"
+
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/rowCreations.h"
@@ -95,9 +97,11 @@ std::optional<double> lastingValue(const clsConnection &cn, std::initializer_lis
 QString vatKey(clsDataSource &row, const QString &reference, const std::shared_ptr<clsDefReference> &definition)
 {
     const com::Variant code = row.ColReferenceOID(com::Variant(reference));
-    return QStringLiteral("rate|%1|%2|%3")
-        .arg(quintptr(row.Connection().get()))
-        .arg(definition ? definition->ReferencedObjectName() : reference, code.isNullish() ? QString() : code.toString());
+    KeyText key(QLatin1StringView("rate"));
+    key << quintptr(row.Connection().get()) << (definition ? definition->ReferencedObjectName() : reference);
+    if (code.isNullish()) key << QLatin1StringView();
+    else key << code;
+    return key.take();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "quorvik/documents/arith/modGlobal_prices.h"
 #include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/SupplierRowsStatement.h"
+#include "quorvik/documents/flows/keyText_p.h"
 #include "quorvik/documents/flows/rowValues_p.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
@@ -11,6 +12,9 @@
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
+
+#include <algorithm>
+#include <array>
 
 namespace quorvik::modGlobal {
 
@@ -126,9 +130,8 @@ bool isBaseList(clsDataSource &document, const com::Variant &listOID)
     const auto cn = document.Connection();
     if (!definition || !cn) return read();
     const auto lists = definition->ReferencedTable();
-    const QString key = QStringLiteral("baselist|%1|%2|%3")
-                            .arg(quintptr(cn.get()))
-                            .arg(lists->Name(), listOID.toString());
+    const QString key =
+        (KeyText(QLatin1StringView("baselist")) << quintptr(cn.get()) << lists->Name() << listOID).take();
     const auto kept = ChangeChain::lastingRead(*cn, *lists, key, [&]() -> std::optional<double> { return read() ? 1 : 0; });
     return kept && *kept != 0;
 }
@@ -161,13 +164,12 @@ double listPriceOf(clsDataSource &row, clsDataSource &document, const com::Varia
 // list, the article, whether it ignores the lists, its sector.
 QString listPriceRoadKey(clsDataSource &row, clsDataSource &document, const com::Variant &listOID)
 {
-    const QStringList key{
-        QStringLiteral("price"), QString::number(quintptr(&row)), QString::number(quintptr(&document)),
-        listOID.toString(), row.ColValue(row.Table()->ParentOIDColumnName()).toString(),
-        row.ColValueBool(QStringLiteral("IgnoraListiniPredefiniti")) ? QStringLiteral("1") : QStringLiteral("0"),
-        row.ReferenceEmpty(QStringLiteral("Settore")) ? QString()
-                                                      : row.ColReferenceOID(QStringLiteral("Settore")).toString()};
-    return key.join(QLatin1Char('|'));
+    KeyText key(QLatin1StringView("price"));
+    key << quintptr(&row) << quintptr(&document) << listOID << row.ColValue(row.Table()->ParentOIDColumnName())
+        << QLatin1StringView(row.ColValueBool(QStringLiteral("IgnoraListiniPredefiniti")) ? "1" : "0");
+    if (row.ReferenceEmpty(QStringLiteral("Settore"))) key << QLatin1StringView();
+    else key << row.ColReferenceOID(QStringLiteral("Settore"));
+    return key.take();
 }
 
 // The article's prices the roads read, the selling price first; a road
@@ -183,19 +185,29 @@ int pricesRead(PriceInputs inputs)
     return inputs == PriceInputs::None ? 0 : inputs == PriceInputs::SellingPrice ? 1 : int(std::size(kArticlePrices));
 }
 
-QStringList articlePrices(const clsDataSource &row, int count)
+/// The first prices of kArticlePrices as a row holds them (scaled), read in that order.
+struct ArticlePrices {
+    std::array<int64_t, std::size(kArticlePrices)> scaled{};
+    int count = 0;
+};
+
+ArticlePrices articlePrices(const clsDataSource &row, int count)
 {
-    QStringList prices;
-    for (int i = 0; i < count; ++i)
-        prices << QString::number(amount(row, kArticlePrices[i]).scaled);
+    ArticlePrices prices;
+    for (; prices.count < count; ++prices.count)
+        prices.scaled[size_t(prices.count)] = amount(row, kArticlePrices[prices.count]).scaled;
     return prices;
 }
 
 // The road's key and the prices that road reads.
-QString listPriceKey(const QString &roadKey, PriceInputs inputs, const QStringList &prices)
+QString listPriceKey(const QString &roadKey, PriceInputs inputs, const ArticlePrices &prices)
 {
-    return roadKey + QLatin1Char('|') + QString::number(int(inputs)) + QLatin1Char('|')
-           + prices.mid(0, pricesRead(inputs)).join(QLatin1Char('|'));
+    KeyText key(roadKey, 24 + 20 * qsizetype(std::size(kArticlePrices)));
+    key << int(inputs);
+    const int read = std::min(pricesRead(inputs), prices.count);
+    if (read == 0) key << QLatin1StringView();
+    for (int i = 0; i < read; ++i) key << prices.scaled[size_t(i)];
+    return key.take();
 }
 
 } // namespace
@@ -212,7 +224,7 @@ double GetPrezzoListino(clsDataSource &row, const QString &documentTable)
     // price kept already costs the reads of its own road only. A price
     // worked out anew is kept under the prices as they were before it.
     const QString roadKey = listPriceRoadKey(row, *document, listOID);
-    QStringList prices;
+    ArticlePrices prices;
     double computed = 0;
     bool fresh = false;
     inputs = PriceInputs(int(ChangeChain::value(roadKey, [&] {

@@ -64,8 +64,10 @@ void yearFollowsDate(clsDataSource &ds)
 
 bool isChargeColumn(const QString &column)
 {
+    // Asked for every field a document hears: the names are plain ASCII,
+    // compared where they lie.
     for (const char *c : kCharges)
-        if (column == QString::fromUtf8(c)) return true;
+        if (column == QLatin1String(c)) return true;
     return false;
 }
 
