@@ -185,6 +185,8 @@ bool datasource::DataSourceReading::RowFirst()
     const auto rs = Recordset();
     if (!self().RowDeleted() && rs->AbsolutePosition() == 1) return true;
     movingOnce([&] { rs->MoveFirst(); });
+    // A handler of the move may have closed the rows: closed data answer.
+    if (!d->open()) return !EOF_();
     return !rs->EOF_();
 }
 
@@ -255,9 +257,13 @@ bool datasource::DataSourceReading::RowPrevious()
     scope.run([&] { rs->MovePrevious(); });
     if (scope.failed() && changedElsewhere(*scope.error())) {
         scope.forget();
-        scope.run([&] { rereadCurrent(rs); });
+        scope.run([&] {
+            if (d->open()) rereadCurrent(rs);
+        });
     }
     scope.raiseIfFailed();
+    // A handler of the move may have closed the rows: closed data answer.
+    if (!d->open()) return !BOF();
     return !rs->BOF();
 }
 

@@ -84,6 +84,49 @@ TEST_P(MoveHandlers, AWalkGoesOnWhateverAMoveHandlerDoesToTheRowsItMovesOver)
     }
 }
 
+TEST_P(MoveHandlers, AStepBackOrToTheFirstRowWhoseHandlerClosesTheRowsAnswersAsClosedDataDo)
+{
+    const struct {
+        const char *name;
+        std::function<void(clsDataSource &)> close;
+    } closings[] = {
+        {"closes the data", [](clsDataSource &ds) { ds.CloseData(); }},
+        {"closes the data and its recordset", [](clsDataSource &ds) { ds.CloseData(true); }},
+        {"closes the recordset itself", [](clsDataSource &ds) { ds.Recordset()->Close(); }},
+    };
+    const struct {
+        const char *name;
+        int reaches;  // the row the move lands on, whose handler closes
+        std::function<bool(clsDataSource &)> move;
+    } moves[] = {
+        {"a step back", 5, [](clsDataSource &ds) { return ds.RowPrevious(); }},
+        {"to the first row", 1, [](clsDataSource &ds) { return ds.RowFirst(); }},
+    };
+    for (const auto &m : moves) {
+        for (const auto &c : closings) {
+            SCOPED_TRACE(std::string(m.name) + ", the handler " + c.name);
+            auto ds = walked();
+            for (int n = 2; n <= 6; ++n) ASSERT_TRUE(ds->RowNext());
+            ASSERT_EQ(code(*ds), code(6));
+            const auto owner = std::make_shared<int>();
+            bool acted = false;
+            ds->Events()->OnMove.connect(owner, [&](clsDataSource &moved) {
+                if (acted || code(moved) != code(m.reaches)) return;
+                acted = true;
+                c.close(moved);
+            });
+            bool answer = false;
+            ASSERT_NO_THROW(answer = m.move(*ds));
+            EXPECT_TRUE(acted);
+            // The data have rows: neither before the first nor past the last.
+            EXPECT_TRUE(answer);
+            ds->Events()->OnMove.disconnect(owner.get());
+            EXPECT_TRUE(ds->RowFirst());
+            EXPECT_EQ(code(*ds), code(1));
+        }
+    }
+}
+
 TEST_P(MoveHandlers, AHandlerOfTheProgramsOwnMoveOfTheRecordsetMayLetGoOfTheDataSource)
 {
     // First a walk of the data source's own, one of whose handlers moves
