@@ -205,6 +205,8 @@ std::pair<int32_t, QString> failureOf(Call &&call)
 class DataSourceArchive : public ::testing::TestWithParam<EngineCase>, public ScratchArchive {
 protected:
     static constexpr int kArticles = 300;
+    /// The code of the n-th article ("A001").
+    static QString articleCode(int n) { return QStringLiteral("A%1").arg(n, 3, 10, QLatin1Char('0')); }
 
     void SetUp() override
     {
@@ -241,8 +243,8 @@ protected:
                                .arg(c));
         QStringList values;
         for (int i = 1; i <= kArticles; ++i) {
-            values << QStringLiteral("('A%1', 'Articolo %2', %3, %4, %5)")
-                          .arg(i, 3, 10, QLatin1Char('0'))
+            values << QStringLiteral("('%1', 'Articolo %2', %3, %4, %5)")
+                          .arg(articleCode(i))
                           .arg(kArticles + 1 - i)
                           .arg(i)
                           .arg(i % 7)

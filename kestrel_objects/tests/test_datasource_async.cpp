@@ -76,7 +76,7 @@ protected:
     static QStringList codesFrom(std::initializer_list<int> numbers)
     {
         QStringList out;
-        for (int n : numbers) out << QStringLiteral("A%1").arg(n, 3, 10, QLatin1Char('0'));
+        for (int n : numbers) out << articleCode(n);
         return out;
     }
 

@@ -29,7 +29,7 @@ protected:
     {
         QStringList codes;
         for (int i = 10; i <= 200; i += 10) {
-            const QString code = QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0'));
+            const QString code = articleCode(i);
             if (!gone.contains(code)) codes << code;
         }
         return codes;

@@ -24,7 +24,6 @@ protected:
         return ds;
     }
     static QString code(clsDataSource &ds) { return ds.ColValue(QStringLiteral("Codice")).toString(); }
-    static QString code(int n) { return QStringLiteral("A%1").arg(n, 3, 10, QLatin1Char('0')); }
 };
 
 } // namespace
@@ -52,14 +51,14 @@ TEST_P(MoveHandlers, AWalkGoesOnWhateverAMoveHandlerDoesToTheRowsItMovesOver)
         const auto owner = std::make_shared<int>();
         bool acted = false;
         ds->Events()->OnMove.connect(owner, [&](clsDataSource &moved) {
-            if (acted || code(moved) != code(5)) return;
+            if (acted || code(moved) != articleCode(5)) return;
             acted = true;
             c.act(moved);
         });
-        ASSERT_EQ(code(*ds), code(1));
+        ASSERT_EQ(code(*ds), articleCode(1));
         for (int n = 2; n < 5; ++n) {
             ASSERT_TRUE(ds->RowNext());
-            EXPECT_EQ(code(*ds), code(n));
+            EXPECT_EQ(code(*ds), articleCode(n));
         }
         bool more = false;
         ASSERT_NO_THROW(more = ds->RowNext());
@@ -68,19 +67,19 @@ TEST_P(MoveHandlers, AWalkGoesOnWhateverAMoveHandlerDoesToTheRowsItMovesOver)
         if (c.closes) {
             // Closed data with rows stand on their first row, to be read again.
             EXPECT_TRUE(more);
-            EXPECT_EQ(code(*ds), code(1));
+            EXPECT_EQ(code(*ds), articleCode(1));
         } else {
             EXPECT_TRUE(more);
             const QString standing = code(*ds);
             ASSERT_FALSE(standing.isEmpty());
             // The walk goes on from where the handler left it, to the end.
             int n = standing.mid(1).toInt();
-            while (ds->RowNext()) EXPECT_EQ(code(*ds), code(++n));
+            while (ds->RowNext()) EXPECT_EQ(code(*ds), articleCode(++n));
             EXPECT_EQ(n, kArticles);
         }
         ds->Events()->OnMove.disconnect(owner.get());
         EXPECT_TRUE(ds->RowFirst());
-        EXPECT_EQ(code(*ds), code(1));
+        EXPECT_EQ(code(*ds), articleCode(1));
     }
 }
 
@@ -107,11 +106,11 @@ TEST_P(MoveHandlers, AStepBackOrToTheFirstRowWhoseHandlerClosesTheRowsAnswersAsC
             SCOPED_TRACE(std::string(m.name) + ", the handler " + c.name);
             auto ds = walked();
             for (int n = 2; n <= 6; ++n) ASSERT_TRUE(ds->RowNext());
-            ASSERT_EQ(code(*ds), code(6));
+            ASSERT_EQ(code(*ds), articleCode(6));
             const auto owner = std::make_shared<int>();
             bool acted = false;
             ds->Events()->OnMove.connect(owner, [&](clsDataSource &moved) {
-                if (acted || code(moved) != code(m.reaches)) return;
+                if (acted || code(moved) != articleCode(m.reaches)) return;
                 acted = true;
                 c.close(moved);
             });
@@ -122,7 +121,7 @@ TEST_P(MoveHandlers, AStepBackOrToTheFirstRowWhoseHandlerClosesTheRowsAnswersAsC
             EXPECT_TRUE(answer);
             ds->Events()->OnMove.disconnect(owner.get());
             EXPECT_TRUE(ds->RowFirst());
-            EXPECT_EQ(code(*ds), code(1));
+            EXPECT_EQ(code(*ds), articleCode(1));
         }
     }
 }
@@ -135,12 +134,12 @@ TEST_P(MoveHandlers, AHandlerOfTheProgramsOwnMoveOfTheRecordsetMayLetGoOfTheData
     const auto owner = std::make_shared<int>();
     std::shared_ptr<clsDataSource> holder = ds;
     ds->Events()->OnMove.connect(owner, [&](clsDataSource &moved) {
-        if (code(moved) == code(3)) moved.RowNext();
-        else if (code(moved) == code(7)) holder.reset();
+        if (code(moved) == articleCode(3)) moved.RowNext();
+        else if (code(moved) == articleCode(7)) holder.reset();
     });
     ASSERT_TRUE(ds->RowNext());
     ASSERT_TRUE(ds->RowNext());
-    EXPECT_EQ(code(*ds), code(4)) << "the handler moved on from the third row";
+    EXPECT_EQ(code(*ds), articleCode(4)) << "the handler moved on from the third row";
 
     // Then the program moves the recordset itself, holding it and not the
     // data source: the handler lets go of the last share of the data source.

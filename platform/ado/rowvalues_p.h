@@ -17,8 +17,8 @@
 #include <QStringView>
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -198,20 +198,10 @@ public:
     void putNull() override { put(com::Variant::Kind::Null, 0); }
     void putInteger(int16_t value) override { put(com::Variant::Kind::Integer, uint64_t(int64_t(value))); }
     void putLong(int32_t value) override { put(com::Variant::Kind::Long, uint64_t(int64_t(value))); }
-    void putDouble(double value) override
-    {
-        uint64_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        put(com::Variant::Kind::Double, bits);
-    }
+    void putDouble(double value) override { put(com::Variant::Kind::Double, std::bit_cast<uint64_t>(value)); }
     void putCurrency(com::Currency value) override { put(com::Variant::Kind::Currency, uint64_t(value.scaled)); }
     void putBoolean(bool value) override { put(com::Variant::Kind::Boolean, value ? 1 : 0); }
-    void putDate(com::Date value) override
-    {
-        uint64_t bits;
-        std::memcpy(&bits, &value.serial, sizeof bits);
-        put(com::Variant::Kind::Date, bits);
-    }
+    void putDate(com::Date value) override { put(com::Variant::Kind::Date, std::bit_cast<uint64_t>(value.serial)); }
 
 private:
     void put(com::Variant::Kind kind, uint64_t cell)
