@@ -489,11 +489,7 @@ TEST_P(SaleRows, ANewRowsAmountsFollowTheValuesItIsPresetWith)
 TEST_P(SaleRows, ARowMadeWithAnotherSectorIsPricedByThatSectorsMarkupOnTheList)
 {
     const com::Variant list = resellersList();
-    const com::Variant oils = add("Settori", {{"Descrizione", "Oli"}});
-    complete(QStringLiteral("Settori"), QStringLiteral("OID=") + oils.toString())
-        ->AddReferenceRow(QStringLiteral("ListiniPredefiniti"),
-                          {{QStringLiteral("Listino"), QStringLiteral("OID:") + list.toString()},
-                           {QStringLiteral("PercentualeRicarico"), 25.0}});
+    const com::Variant oils = sectorWithMarkup("Oli", list, 25.0);
     auto sale = receipt();
     clsDataSource &doc = sale->document();
     doc.SetReference(QStringLiteral("Listino"), QStringLiteral("RIVENDITORI"));
