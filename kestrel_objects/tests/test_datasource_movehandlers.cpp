@@ -1,11 +1,14 @@
 // A data source moved while a handler of that very move ends what the move
 // stands on: it closes the data, reads them again or lets go of the data
-// source. Every such case leaves a usable data source with the values of the
+// source, also on a move refused over a row another workstation deleted.
+// Every such case leaves a usable data source with the values of the
 // archive, and (under the address sanitizer) reaches no object let go.
 
 #include "datasource_fixture.h"
 
 #include "ado/Recordset.h"
+
+#include <set>
 
 using com::Variant;
 using kotest::DataSourceArchive;
@@ -154,6 +157,69 @@ TEST_P(MoveHandlers, AHandlerOfTheProgramsOwnMoveOfTheRecordsetMayLetGoOfTheData
     // itself outlives it, and nobody hears of it any more.
     EXPECT_EQ(rs->State() & ado::adStateOpen, 0);
     EXPECT_THROW(rs->MoveNext(), com::ComError);
+}
+
+// A row another workstation deleted, met by a move whose handlers read it
+// again: a control bound to the recordset reads the row it is shown anew,
+// finds it gone and so refuses the move; the form, told the row is gone,
+// closes the rows to read them afresh. The retry of the refused move must
+// leave alone the rows the handler closed: no failure reaches the caller,
+// the move answers as closed data do, and the rows read next are the
+// archive's, without the deleted row.
+TEST_P(MoveHandlers, AMoveRefusedOverARowDeletedElsewhereLeavesTheRowsItsHandlerClosed)
+{
+    const struct {
+        const char *name;
+        std::function<void(clsDataSource &)> close;
+        bool closes;  // the data are closed when the move ends
+    } closings[] = {
+        {"closes the data", [](clsDataSource &ds) { ds.CloseData(); }, true},
+        {"closes the data and its recordset", [](clsDataSource &ds) { ds.CloseData(true); }, true},
+        // Told whether it is at the end, the data source reads its rows again.
+        {"closes the recordset itself", [](clsDataSource &ds) { ds.Recordset()->Close(); }, false},
+    };
+    // Each case another row, deleted just before the move onto it.
+    std::set<int> gone;
+    for (const auto &c : closings) {
+        SCOPED_TRACE(c.name);
+        const int next = 5 + 10 * int(gone.size());
+        auto ds = walked();
+        while (code(*ds) != articleCode(next - 1)) ASSERT_TRUE(ds->RowNext());
+        admin->execute(QStringLiteral("DELETE FROM Articoli WHERE Codice = '") + articleCode(next) + QLatin1Char('\''));
+        gone.insert(next);
+        const auto owner = std::make_shared<int>();
+        int32_t refusedWith = 0;
+        ds->Events()->OnMove.connect(owner, [&](clsDataSource &moved) {
+            try {
+                moved.Recordset()->Resync(ado::adAffectCurrent, ado::adResyncAllValues);
+            } catch (const com::ComError &e) {
+                refusedWith = e.number();
+                throw;
+            }
+        });
+        bool closed = false;
+        ds->Events()->OnMove.connect(owner, [&](clsDataSource &moved) {
+            if (closed || !moved.RowDeleted()) return;
+            closed = true;
+            c.close(moved);
+        });
+        bool more = false;
+        ASSERT_NO_THROW(more = ds->RowNext());
+        EXPECT_EQ(refusedWith, ado::AdoErrors::kRowDeleted) << "the control met the deleted row";
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(ds->DataClosed(), c.closes);
+        // Closed data with rows have their first row to come, and stand on
+        // it when read again.
+        EXPECT_TRUE(more);
+        ds->Events()->OnMove.disconnect(owner.get());
+        EXPECT_EQ(code(*ds), articleCode(1));
+        int n = 1;
+        while (ds->RowNext()) {
+            while (gone.count(++n)) {}
+            ASSERT_EQ(code(*ds), articleCode(n));
+        }
+        EXPECT_EQ(n, kArticles);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MoveHandlers, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -44,6 +44,16 @@ protected:
     {
         return complete(QString::fromUtf8(name), QStringLiteral("1=0"))->AddRow(fieldsOf(values));
     }
+    /// A new sector of that description with its own markup for the list.
+    com::Variant sectorWithMarkup(const char *description, const com::Variant &list, double markup)
+    {
+        const com::Variant sector = add("Settori", {{"Descrizione", description}});
+        stored("Settori", sector)
+            ->AddReferenceRow(QStringLiteral("ListiniPredefiniti"),
+                              {{QStringLiteral("Listino"), QStringLiteral("OID:") + list.toString()},
+                               {QStringLiteral("PercentualeRicarico"), markup}});
+        return sector;
+    }
     /// A new article being typed, not yet saved.
     std::shared_ptr<clsDataSource> newArticle()
     {

@@ -319,11 +319,7 @@ TEST_P(ArticlePrices, CustomisedListRowsFollowTheirCalculationMethod)
 {
     open();
     const com::Variant wholesale = add("Listini", {{"Descrizione", "Ingrosso"}, {"PercentualeRicaricoPredefinito", 10.0}});
-    const com::Variant sector = add("Settori", {{"Descrizione", "Oli"}});
-    complete(QStringLiteral("Settori"), QStringLiteral("OID=") + sector.toString())
-        ->AddReferenceRow(QStringLiteral("ListiniPredefiniti"),
-                          {{QStringLiteral("Listino"), QStringLiteral("OID:") + wholesale.toString()},
-                           {QStringLiteral("PercentualeRicarico"), 25.0}});
+    const com::Variant sector = sectorWithMarkup("Oli", wholesale, 25.0);
     auto article = articleAt22();
     type(*article, {{"Descrizione", "Olio"}, {"PrezzoVendita", 10.0}});
     article->SetReference(QStringLiteral("Settore"), QStringLiteral("OID:") + sector.toString());

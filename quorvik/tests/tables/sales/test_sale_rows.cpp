@@ -2,8 +2,9 @@
 // per document, a row moved to another article taking its quantity along,
 // the article's last sale date moving only forward, the price limit's
 // bounds, a quantity worked out from an amount typed on a row without one,
-// which rows move the totals, an article deleted under an open row, and a
-// customised list price linked while the sale is open.
+// which rows move the totals, an article deleted under an open row, a
+// customised list price linked while the sale is open, and a row made with
+// another sector priced by that sector's markup.
 
 #include "SalesFixture.h"
 
@@ -475,6 +476,36 @@ TEST_P(SaleRows, ANewRowsAmountsFollowTheValuesItIsPresetWith)
         rows->CancelRow();
         sale->cancel();
     }
+}
+
+// A row made with its article and a sector in the same values: its price
+// is worked out as soon as the article is in, from the article's sector,
+// and again when the sector given follows, all within the one creation.
+// The price on the list must be the new sector's, not the one worked out a
+// moment before for the old. A2 costs 10.00 / 1.3 = 7.6923 (its 30 %
+// markup). Its own sector has no markup for the list, which puts its 10 %:
+// 7.6923 x 1.1 = 8.46153, 8.4615 to the ten-thousandth; the sector "Oli"
+// puts 25 %: 7.6923 x 1.25 = 9.615375, 9.6154.
+TEST_P(SaleRows, ARowMadeWithAnotherSectorIsPricedByThatSectorsMarkupOnTheList)
+{
+    const com::Variant list = resellersList();
+    const com::Variant oils = sectorWithMarkup("Oli", list, 25.0);
+    auto sale = receipt();
+    clsDataSource &doc = sale->document();
+    doc.SetReference(QStringLiteral("Listino"), QStringLiteral("RIVENDITORI"));
+    auto line = doc.GetReference(QStringLiteral("Dettagli"));
+    const std::pair<QString, com::Variant> article{QStringLiteral("OID_vyParent_Articoli"), articles[1]};
+
+    line->NewRow({article});
+    EXPECT_EQ(amountOf(*line, "PrezzoUnitario"), qvtest::money(8.4615));
+    line->CancelRow();
+
+    line->NewRow({article, {QStringLiteral("Settore"), QStringLiteral("OID:") + oils.toString()}});
+    ASSERT_EQ(line->ColReferenceOID(QStringLiteral("Settore")).toString(), oils.toString());
+    EXPECT_EQ(amountOf(*line, "PrezzoUnitario"), qvtest::money(9.6154)) << "the price worked out for the article's own sector was kept";
+    EXPECT_EQ(quorvik::modGlobal::GetPrezzoListino(*line, QStringLiteral("Vendite")), 9.6154);
+    line->CancelRow();
+    sale->cancel();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
