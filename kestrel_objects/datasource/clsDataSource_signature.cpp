@@ -95,14 +95,6 @@ constexpr double kSameSignature = 5e-12;
 /// The smallest step of a signature: its eleventh decimal.
 constexpr double kSignatureStep = 1e-11;
 
-/// Two signatures as read: the same one, or both missing.
-bool sameSignature(const com::Variant &a, const com::Variant &b)
-{
-    const bool noA = modOSWinUtil::IsNullOrEmpty(a), noB = modOSWinUtil::IsNullOrEmpty(b);
-    if (noA || noB) return noA == noB;
-    return std::abs(a.toDouble() - b.toDouble()) < kSameSignature;
-}
-
 /// The clock's step in a signature: one millisecond of the day.
 constexpr double kClockStep = 1.0 / 86400000.0;
 
@@ -139,6 +131,13 @@ double cutTo(double value, int decimals)
 }
 
 } // namespace
+
+bool datasource::sameStamp(const com::Variant &a, const com::Variant &b)
+{
+    const bool noA = modOSWinUtil::IsNullOrEmpty(a), noB = modOSWinUtil::IsNullOrEmpty(b);
+    if (noA || noB) return noA == noB;
+    return std::abs(a.toDouble() - b.toDouble()) < kSameSignature;
+}
 
 double datasource::DataSourceCore::RowSignature(bool formattedForQuery)
 {
@@ -496,8 +495,9 @@ void settleSignature(clsDataSource &ds, const com::Variant &signature, const com
 {
     if (ds.DataClosed() || DSI::IsRecordChanging(ds, true)) return;
     const auto field = signatureFieldOf(ds);
-    if (!field || !sameSignature(field->OriginalValue(), replaced)) return;
-    if (sameSignature(field->Value(), signature) && sameSignature(field->OriginalValue(), signature)) return;
+    if (!field || !datasource::sameStamp(field->OriginalValue(), replaced)) return;
+    if (datasource::sameStamp(field->Value(), signature) && datasource::sameStamp(field->OriginalValue(), signature))
+        return;
     const auto record = ds.Record();
     // Disconnected and unheard, the record takes the value as it stands.
     auto &ev = *Access::d(ds).listeners.events();
@@ -538,7 +538,7 @@ com::Variant DSI::SignatureStoredByParent(DS &ds, DS &parent, bool adding)
     // row, with the parent's part written.
     const auto own = signatureFieldOf(ds);
     const auto &replaced = parent.d->written.signatureReplaced();
-    if (!own || replaced.isEmpty() || !sameSignature(own->OriginalValue(), replaced)) return {};
+    if (!own || replaced.isEmpty() || !datasource::sameStamp(own->OriginalValue(), replaced)) return {};
     return heldSignature(parent);
 }
 
@@ -580,7 +580,7 @@ void DSI::RefuseSharedRowReadApart(DS &ds, DS &parent)
 {
     const auto own = signatureFieldOf(ds);
     const auto theirs = signatureFieldOf(parent);
-    if (!own || !theirs || sameSignature(own->OriginalValue(), theirs->OriginalValue())) return;
+    if (!own || !theirs || datasource::sameStamp(own->OriginalValue(), theirs->OriginalValue())) return;
     // One part was read before a change made elsewhere: when it is this
     // one, it is refused here; the parent's own write refuses the other.
     QString text;

@@ -239,6 +239,12 @@ const QString &keptTableStatement(const std::shared_ptr<clsTable> &table, TableS
 bool anyRow(clsConnection &cn, const clsTable &table, const QString &sql, const std::vector<com::Variant> &values,
             std::shared_ptr<ado::Command> *kept = nullptr);
 
+/// Whether two row signatures as read are one stamp, or both missing. A
+/// stamp is the millisecond of one workstation's write: two of them are
+/// never taken for one because they agree to fewer decimals, as numbers
+/// read back short of their last digits are.
+bool sameStamp(const com::Variant &a, const com::Variant &b);
+
 /// The database speaks Italian (or there is no database to ask).
 bool italian(const clsDataSource &ds);
 /// Tells the program's notification object, if any, what the data source does.

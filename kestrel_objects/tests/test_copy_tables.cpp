@@ -17,6 +17,8 @@
 #include "definitions/clsDefTableIdentity.h"
 #include "table/clsTable.h"
 
+#include <cmath>
+
 using com::Variant;
 
 namespace {
@@ -174,6 +176,55 @@ TEST_P(CopyTables, ExistingRowsAreKeptOverwrittenOrSparedByTheirSignatures)
     db->DB_CopyTables(*source, *destination, vybTrue);
     EXPECT_EQ(categoryName(QStringLiteral("ALI")), QStringLiteral("Alimentari"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie")).toLong(), 3) << "rows are matched, never doubled";
+}
+
+// Two stamps 66 ms apart, one of them ending at its sixth decimal as a
+// stamp does once in 432 milliseconds: two writes, though a number read
+// back short of its last decimals would agree with the other. The later
+// one is no copy of the earlier, and the copy carries the source's own.
+TEST_P(CopyTables, ARowKeepsNoStampOfItsOwnThatOnlyAgreesWithTheSourcesToSixDecimals)
+{
+    db->DB_CopyTables(*source, *destination);
+    struct Case {
+        const char *name, *sourceStamp, *destinationStamp;
+    } const cases[] = {
+        {"the destination's stamp ends at the sixth decimal", "0.68421576388", "0.684215"},
+        {"the source's stamp ends at the sixth decimal", "0.684215", "0.68421576388"},
+    };
+    const auto stamp = [&] {
+        const Variant stored = scalar(QStringLiteral("SELECT vy_Signature FROM Categorie WHERE Codice='ALI'"));
+        return QString::number(stored.toDouble(), 'f', 11);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString expected = QString::number(QString::fromLatin1(c.sourceStamp).toDouble(), 'f', 11);
+        source->ExecuteQueryDirectSys(
+            QStringLiteral("UPDATE Categorie SET Nome='Nuovo', vy_Signature=%1 WHERE Codice='ALI'")
+                .arg(QString::fromLatin1(c.sourceStamp)));
+        const auto older = [&] {
+            admin->execute(QStringLiteral("UPDATE Categorie SET Nome='Vecchio', vy_Signature=%1 WHERE Codice='ALI'")
+                               .arg(QString::fromLatin1(c.destinationStamp)));
+        };
+        older();
+        db->DB_CopyTables(*source, *destination, vybDefault);
+        EXPECT_EQ(categoryName(QStringLiteral("ALI")), QStringLiteral("Nuovo")) << "spared by the signature test";
+        EXPECT_EQ(stamp(), expected);
+
+        older();
+        db->DB_CopyTables(*source, *destination, vybTrue);
+        EXPECT_EQ(categoryName(QStringLiteral("ALI")), QStringLiteral("Nuovo"));
+        EXPECT_EQ(stamp(), expected) << "overwritten outright";
+    }
+
+    // A row the copy adds under its parent holds a stamp of the copy's own
+    // before its columns come: a source's stamp at the sixth decimal nearest
+    // to the clock agrees with that one for the next few tens of milliseconds.
+    admin->execute(QStringLiteral("DELETE FROM Fatture"));
+    const QString nearby = QString::number(std::round(destination->GetCurrentSignature() * 1e6) / 1e6, 'f', 6);
+    source->ExecuteQueryDirectSys(QStringLiteral("UPDATE Fatture SET vy_Signature=%1").arg(nearby));
+    db->DB_CopyTables(*source, *destination);
+    const Variant invoice = scalar(QStringLiteral("SELECT vy_Signature FROM Fatture"));
+    EXPECT_EQ(QString::number(invoice.toDouble(), 'f', 11), nearby + QStringLiteral("00000")) << "added by the copy";
 }
 
 TEST_P(CopyTables, TheLinksOfAMultipleReferenceLeadToTheCopiesOfTheirElements)

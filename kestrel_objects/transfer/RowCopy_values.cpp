@@ -59,12 +59,6 @@ void forEachColumn(const clsTable &table, Visit &&visit)
     for (int i = 1, count = collection.Count(); i <= count; ++i) visit(collection.Item(i));
 }
 
-bool sameNumber(const Variant &a, const Variant &b)
-{
-    int16_t decimals = -1;
-    return modGlobal::IsSameNumber(a.toDouble(), b.toDouble(), decimals);
-}
-
 /// The save met a row with the same unique data.
 bool duplicateData(const com::ComError &e)
 {
@@ -96,7 +90,10 @@ void RowCopy::signatureTest()
     if (!FieldsOf(m_source).has(signature) || !FieldsOf(m_destination).has(signature)) return;
     const Variant a = m_source.ColValue(signature);
     const Variant b = m_destination.ColValue(signature);
-    if (absent(a) || absent(b) || !sameNumber(a, b)) return;
+    // A stamp one write after the other's agrees with it to six decimals
+    // whenever one of them happens to end there: only the same stamp is
+    // the row copied already.
+    if (absent(a) || absent(b) || !datasource::sameStamp(a, b)) return;
     m_signaturesEqual = true;
     if (!m_options.speedBySignature) return;
     // The row is copied already: nothing of it is written. Into another
@@ -169,7 +166,9 @@ void RowCopy::writeColumns()
                 if (!sourceFields.has(name) || !destinationFields.has(name)) return;
                 const Variant value = m_source.ColValue(name);
                 const Variant current = m_destination.ColValue(name);
-                if (!absent(value) && (absent(current) || !sameNumber(value, current)))
+                // A row being added may hold a new stamp of the copy's own by
+                // now, moments from the source's.
+                if (!absent(value) && (absent(current) || !datasource::sameStamp(value, current)))
                     m_destination.setColValue(name, value);
                 return;
             } else {
