@@ -226,7 +226,15 @@ void ctlVyDataPanel::Impl::focusChanged(QWidget *old, QWidget *now)
     }
 }
 
-ctlVyDataPanel::~ctlVyDataPanel() { d->Terminate(); }
+ctlVyDataPanel::~ctlVyDataPanel()
+{
+    // The panel's state goes before its controls: a control deleted with the
+    // focus would tell the panel of the focus leaving after that state is
+    // gone. The focus leaves now, while the panel and its controls are whole.
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    d->Terminate();
+}
 
 // ---- composition ------------------------------------------------------------------------
 

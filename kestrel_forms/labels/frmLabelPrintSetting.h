@@ -22,6 +22,7 @@ class QLabel;
 class clsConnection;
 class clsDatabase;
 class clsDataSource;
+class clsTable;
 
 namespace ui {
 class CheckBox;
@@ -110,7 +111,7 @@ private:
     void chooseFont();
     void chooseColor();
     std::vector<HelpEntry> tableFields(bool references) const;
-    std::vector<HelpEntry> fieldsOf(std::shared_ptr<class clsTable> table, bool references) const;
+    std::vector<HelpEntry> fieldsOf(std::shared_ptr<clsTable> table, bool references) const;
     void typeReference(const QString &name, bool fromFieldMenu);
     QString textBeforeCaret() const;
     std::shared_ptr<clsDataSource> profiles(const QString &where) const;

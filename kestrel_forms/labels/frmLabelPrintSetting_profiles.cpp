@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace kforms {
 
@@ -349,11 +350,14 @@ void frmLabelPrintSettingForm::cmdPreview_Click()
         QString error;
         int32_t line = 0;
         const int columns = vb::CLng(com::Variant(txtColumns->ClipText())).toLong();
-        auto *window = new frmLabelPreview();
+        // Closed by the user, the window deletes itself; a preview that
+        // raises leaves it unshown, and it goes all the same.
+        QPointer<frmLabelPreview> window = new frmLabelPreview();
+        const auto dropWindow = qScopeGuard([&] { delete window.data(); });
         window->setAttribute(Qt::WA_DeleteOnClose);
         const bool drawn = preview(com::Variant(com::DispatchPtr(window->page())), rows, true, columns, error, line);
         if (drawn || !error.isEmpty()) window->Show(ui::vbModal, this);
-        if (window) delete window;
+        delete window.data();
         lblErrorMsg->setText(drawn ? QString() : error);
         if (chkAutoPreview->isChecked()) {
             m_objPreviewDS = rows;

@@ -9,6 +9,7 @@
 #include "ui/runtime/ObjectHost.h"
 #include "ui/runtime/Prompts.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -245,11 +246,21 @@ public:
 private:
     frmObjectView &window()
     {
-        if (!m_window) m_window = new frmObjectView();
+        if (!m_window) {
+            m_window = new frmObjectView();
+            // The window has no owner and outlives every print: it goes
+            // when the application does, while widgets can still be deleted.
+            qAddPostRoutine(deleteWindow);
+        }
         return *m_window;
     }
-    QPointer<frmObjectView> m_window;
+    static void deleteWindow();
+    static QPointer<frmObjectView> m_window;
 };
+
+QPointer<frmObjectView> ObjectViewSlot::m_window;
+
+void ObjectViewSlot::deleteWindow() { delete m_window.data(); }
 
 const bool registeredObjectView = [] {
     printing::setObjectView(std::make_shared<ObjectViewSlot>());

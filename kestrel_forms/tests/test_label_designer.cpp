@@ -23,10 +23,13 @@
 
 #include "com/Runtime.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QTextCursor>
+
+#include <algorithm>
 
 namespace {
 
@@ -216,6 +219,10 @@ TEST_P(LabelDesigner, AProfileMadeFromTheKeyboardComesBackAndTravelsAsAScriptFil
     ASSERT_EQ(prompts->msgBoxes().size(), boxesBefore + 1);
     EXPECT_TRUE(prompts->msgBoxes().back().prompt.contains(QStringLiteral("Visualizzare dettagli")));
     EXPECT_TRUE(the<QWidget>(again, "txtVBScript")->isEnabled());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_FALSE(std::any_of(windows.begin(), windows.end(),
+                             [](QWidget *w) { return qobject_cast<kforms::frmLabelPreview *>(w); }))
+        << "the preview window that was never shown is gone";
     the<ui::MaskEdBox>(again, "txtLabelHeight")->setText(QStringLiteral("37"));
 
     // &Test / Stampa: the chosen row's line of labels on the printer.

@@ -479,7 +479,9 @@ TEST_P(AddRoadsTest, WhatAProgramDoesBetweenTwoValuesOfANewRowLeavesTheSameOnThe
          {{0, 0,
            [&](clsDataSource &ds, const std::shared_ptr<clsTable> &) {
                const auto owner = std::make_shared<int>(0);
-               auto events = ds.Events();
+               // By address: the events object keeps the handler, and a
+               // handler holding the object would keep it alive for ever.
+               clsDataSourceEvents *events = ds.Events().get();
                events->OnNewRow.connect(owner, [&, owner, events, rows = 0](clsDataSource &) mutable {
                    if (++rows == 3)
                        events->OnUpdateField.connect(owner, [&](clsDataSource &, QString &) { ++fieldsHeard; });

@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvik::testing {
@@ -82,6 +83,22 @@ void write(const QString &path, const QByteArray &text)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
         throw std::runtime_error(("cannot write " + path).toStdString());
+}
+
+// Under root, Dovecot reads its password file and mailbox as its own users,
+// who must be able to enter every folder above the server's: a private
+// temporary folder (mode 0700) above it otherwise shows only as every
+// login refused.
+void requireReachableByOthers(const QString &folder)
+{
+    for (QString f = QFileInfo(folder).absolutePath(); ; f = QFileInfo(f).absolutePath()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(f).constData(), &st) == 0 && !(st.st_mode & S_IXOTH))
+            throw std::runtime_error(("the mail test server's folder is inside " + f
+                                      + ", which Dovecot's users cannot enter: give it o+x or set TMPDIR elsewhere")
+                                         .toStdString());
+        if (f == QLatin1String("/")) return;
+    }
 }
 
 } // namespace
@@ -206,6 +223,7 @@ MailTestServer::MailTestServer() : d(std::make_unique<Impl>())
         d->dir.setAutoRemove(false);
         fprintf(stderr, "mail test server in %s\n", qPrintable(d->dir.path()));
     }
+    if (::getuid() == 0) requireReachableByOthers(d->dir.path());
     d->makeCertificates();
     // A port taken meanwhile by another program makes a server fail to
     // start: it is tried again on other ports.

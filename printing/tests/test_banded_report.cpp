@@ -10,6 +10,7 @@
 #include "com/ComError.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 

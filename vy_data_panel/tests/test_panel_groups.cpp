@@ -24,6 +24,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -294,6 +296,25 @@ TEST_P(PanelGroups, AFieldKeptThroughAGroupSwitchIsMarkedAgainAndAWaitingRebuild
     QTest::qWaitFor([&] { return asked.size() == before + 1; }, 5000);
     EXPECT_EQ(asked.size(), before + 1) << "rebuilt on the blinking marker's tick";
     EXPECT_EQ(panel->LastActiveFieldName(), u"Prezzo"_s) << "the focus back on the field";
+}
+
+// Deleted from a window that stays, with the focus on its tabs (a control
+// that outlives the panel's fields), the panel lets the focus go while it
+// can still hear of it: its controls go after its own state.
+TEST_P(PanelGroups, APanelDeletedWithTheFocusOnItsTabsLeavesTheWindowWithoutIt)
+{
+    bind();
+    auto *strip = panel->findChild<ui::TabStrip *>(u"tsFieldGroups"_s);
+    ASSERT_TRUE(strip->isVisible());
+    strip->setFocus();
+    ui::testing::settle();
+    ASSERT_TRUE(strip->hasFocus());
+
+    delete std::exchange(panel, nullptr);
+    ui::testing::settle();
+
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(form.isVisible());
 }
 
 using PanelGroupsPicture = PanelGroups;

@@ -164,7 +164,10 @@ TEST_F(Startup, TheLibrarysBoxesAreTheProgramsOwnOnceStarted)
 {
     answerANewArchive();
     answerLogin(u"Amministratore"_s);
-    ASSERT_NE(quorvik::Main(), nullptr);
+    // Deleted at the end: a main window kept would go on with its session's
+    // timers through the tests after this one.
+    const std::unique_ptr<quorvik::frmMain> main(quorvik::Main());
+    ASSERT_NE(main, nullptr);
     prompts->clear();
     prompts->answerMsgBox(ui::vbCancel);
 

@@ -11,6 +11,8 @@
 //
 //     modGlobal::CopyMoveRowToBackup(mainWindow, ds, false, true, conflicts, true, false);
 
+#include <QString>
+
 #include <memory>
 
 class QWidget;

@@ -154,6 +154,10 @@ void frmMemo::Form_QueryUnload(bool &cancel, int16_t unloadMode)
     modZentoFormUtility::SaveFormPosition(this, true, false);
 }
 
+// The passes run while the window is loaded: an unloaded one that is kept
+// would otherwise go on reading whatever archive the program has open.
+void frmMemo::Form_Unload(bool &) { tmrMemo->stop(); }
+
 void frmMemo::Form_Resize()
 {
     if (isMinimized()) return;

@@ -53,6 +53,7 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_QueryUnload(bool &cancel, int16_t unloadMode) override;
+    void Form_Unload(bool &cancel) override;
     void Form_Resize() override;
 
 private:

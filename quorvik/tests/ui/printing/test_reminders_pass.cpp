@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QTimer>
 
 namespace {
 
@@ -131,6 +132,7 @@ TEST_P(ReminderPass, TheWindowListsPostponesAndClosesAndAsksToShowNewOnes)
     rule(1, 7, u"Auguri <%RagioneSociale%>"_s);
     quorvik::frmMemo memo;
     memo.Load();
+    EXPECT_TRUE(memo.timer()->isActive());
     prompts->answerMsgBox(ui::vbNo);
     memo.tmrMemo_Timer();
     ASSERT_FALSE(prompts->msgBoxes().empty());
@@ -170,6 +172,7 @@ TEST_P(ReminderPass, TheWindowListsPostponesAndClosesAndAsksToShowNewOnes)
     memo.Show();
     ui::testing::saveWindowArtifact(&memo, u"frmMemo.png"_s);
     memo.Unload();
+    EXPECT_FALSE(memo.timer()->isActive()) << "no pass once the window is unloaded";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReminderPass, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
