@@ -11,6 +11,7 @@
 #include "testing/ScopedEnvironment.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -23,13 +24,19 @@
 
 namespace kftest {
 
+/// How long a window may take to come on screen. The wait ends as soon as
+/// it shows; the limit is only reached by a window that never does, and a
+/// slow run (a sanitized build, a busy machine) may spend seconds making an
+/// archive before the window it is asked for.
+constexpr int kShowLimitMs = 30000;
+
 /// Runs `act` once a visible top-level window of class T is on screen (a
 /// modal window shows from inside the call that the test makes next). A
 /// window still open after `act` fails the test and is closed.
 template <class T>
-void whenShown(std::function<void(T &)> act, int attemptsLeft = 200)
+void whenShown(std::function<void(T &)> act, QDeadlineTimer limit = QDeadlineTimer(kShowLimitMs), int delay = 0)
 {
-    QTimer::singleShot(attemptsLeft == 200 ? 0 : 10, [act = std::move(act), attemptsLeft]() mutable {
+    QTimer::singleShot(delay, [act = std::move(act), limit]() mutable {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *window = qobject_cast<T *>(w);
             if (!window || !window->isVisible()) continue;
@@ -41,20 +48,21 @@ void whenShown(std::function<void(T &)> act, int attemptsLeft = 200)
             }
             return;
         }
-        if (attemptsLeft > 0) whenShown<T>(std::move(act), attemptsLeft - 1);
+        if (!limit.hasExpired()) whenShown<T>(std::move(act), limit, 10);
         else ADD_FAILURE() << "the window did not show";
     });
 }
 
 /// Runs `act` once `window` is on screen; the window still open after it
 /// fails the test and is closed.
-inline void whenVisible(QWidget &window, std::function<void()> act, int attemptsLeft = 200)
+inline void whenVisible(QWidget &window, std::function<void()> act, QDeadlineTimer limit = QDeadlineTimer(kShowLimitMs),
+                        int delay = 0)
 {
     QPointer<QWidget> target(&window);
-    QTimer::singleShot(attemptsLeft == 200 ? 0 : 10, [target, act = std::move(act), attemptsLeft]() mutable {
+    QTimer::singleShot(delay, [target, act = std::move(act), limit]() mutable {
         if (!target) return;
         if (!target->isVisible()) {
-            if (attemptsLeft > 0) whenVisible(*target, std::move(act), attemptsLeft - 1);
+            if (!limit.hasExpired()) whenVisible(*target, std::move(act), limit, 10);
             else ADD_FAILURE() << "the window did not show";
             return;
         }
