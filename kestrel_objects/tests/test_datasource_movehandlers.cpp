@@ -8,7 +8,9 @@
 
 #include "ado/Recordset.h"
 
+#include <functional>
 #include <set>
+#include <vector>
 
 using com::Variant;
 using kotest::DataSourceArchive;
@@ -27,28 +29,38 @@ protected:
         return ds;
     }
     static QString code(clsDataSource &ds) { return ds.ColValue(QStringLiteral("Codice")).toString(); }
+
+    /// What a handler does to the data source it moves.
+    struct Act {
+        const char *name;
+        std::function<void(clsDataSource &)> act;
+        bool closes;  // the data are closed when the move ends
+    };
+    /// The three ways a handler closes the rows.
+    static std::vector<Act> closings()
+    {
+        return {
+            {"closes the data", [](clsDataSource &ds) { ds.CloseData(); }, true},
+            {"closes the data and its recordset", [](clsDataSource &ds) { ds.CloseData(true); }, true},
+            // Told whether it is at the end, the data source reads its rows again.
+            {"closes the recordset itself", [](clsDataSource &ds) { ds.Recordset()->Close(); }, false},
+        };
+    }
 };
 
 } // namespace
 
 TEST_P(MoveHandlers, AWalkGoesOnWhateverAMoveHandlerDoesToTheRowsItMovesOver)
 {
-    struct Case {
-        const char *name;
-        std::function<void(clsDataSource &)> act;  // run once, on reaching the fifth row
-        bool closes;  // the data are closed when the move ends
-    };
-    const Case cases[] = {
-        {"closes the data", [](clsDataSource &ds) { ds.CloseData(); }, true},
-        {"closes the data and its recordset", [](clsDataSource &ds) { ds.CloseData(true); }, true},
-        // Told whether it is at the end, the data source reads its rows again.
-        {"closes the recordset itself", [](clsDataSource &ds) { ds.Recordset()->Close(); }, false},
-        {"reads the rows again", [](clsDataSource &ds) { ds.Refresh(); }, false},
-        {"runs the query again", [](clsDataSource &ds) { ds.Refresh(false, true); }, false},
-        {"moves on itself", [](clsDataSource &ds) { ds.RowNext(); }, false},
-        {"moves back itself", [](clsDataSource &ds) { ds.RowPrevious(); }, false},
-    };
-    for (const Case &c : cases) {
+    // Each run once, on reaching the fifth row.
+    std::vector<Act> cases = closings();
+    cases.insert(cases.end(), {
+                                  {"reads the rows again", [](clsDataSource &ds) { ds.Refresh(); }, false},
+                                  {"runs the query again", [](clsDataSource &ds) { ds.Refresh(false, true); }, false},
+                                  {"moves on itself", [](clsDataSource &ds) { ds.RowNext(); }, false},
+                                  {"moves back itself", [](clsDataSource &ds) { ds.RowPrevious(); }, false},
+                              });
+    for (const Act &c : cases) {
         SCOPED_TRACE(c.name);
         auto ds = walked();
         const auto owner = std::make_shared<int>();
@@ -90,14 +102,6 @@ TEST_P(MoveHandlers, AStepBackOrToTheFirstRowWhoseHandlerClosesTheRowsAnswersAsC
 {
     const struct {
         const char *name;
-        std::function<void(clsDataSource &)> close;
-    } closings[] = {
-        {"closes the data", [](clsDataSource &ds) { ds.CloseData(); }},
-        {"closes the data and its recordset", [](clsDataSource &ds) { ds.CloseData(true); }},
-        {"closes the recordset itself", [](clsDataSource &ds) { ds.Recordset()->Close(); }},
-    };
-    const struct {
-        const char *name;
         int reaches;  // the row the move lands on, whose handler closes
         std::function<bool(clsDataSource &)> move;
     } moves[] = {
@@ -105,7 +109,7 @@ TEST_P(MoveHandlers, AStepBackOrToTheFirstRowWhoseHandlerClosesTheRowsAnswersAsC
         {"to the first row", 1, [](clsDataSource &ds) { return ds.RowFirst(); }},
     };
     for (const auto &m : moves) {
-        for (const auto &c : closings) {
+        for (const Act &c : closings()) {
             SCOPED_TRACE(std::string(m.name) + ", the handler " + c.name);
             auto ds = walked();
             for (int n = 2; n <= 6; ++n) ASSERT_TRUE(ds->RowNext());
@@ -115,7 +119,7 @@ TEST_P(MoveHandlers, AStepBackOrToTheFirstRowWhoseHandlerClosesTheRowsAnswersAsC
             ds->Events()->OnMove.connect(owner, [&](clsDataSource &moved) {
                 if (acted || code(moved) != articleCode(m.reaches)) return;
                 acted = true;
-                c.close(moved);
+                c.act(moved);
             });
             bool answer = false;
             ASSERT_NO_THROW(answer = m.move(*ds));
@@ -168,19 +172,9 @@ TEST_P(MoveHandlers, AHandlerOfTheProgramsOwnMoveOfTheRecordsetMayLetGoOfTheData
 // archive's, without the deleted row.
 TEST_P(MoveHandlers, AMoveRefusedOverARowDeletedElsewhereLeavesTheRowsItsHandlerClosed)
 {
-    const struct {
-        const char *name;
-        std::function<void(clsDataSource &)> close;
-        bool closes;  // the data are closed when the move ends
-    } closings[] = {
-        {"closes the data", [](clsDataSource &ds) { ds.CloseData(); }, true},
-        {"closes the data and its recordset", [](clsDataSource &ds) { ds.CloseData(true); }, true},
-        // Told whether it is at the end, the data source reads its rows again.
-        {"closes the recordset itself", [](clsDataSource &ds) { ds.Recordset()->Close(); }, false},
-    };
     // Each case another row, deleted just before the move onto it.
     std::set<int> gone;
-    for (const auto &c : closings) {
+    for (const Act &c : closings()) {
         SCOPED_TRACE(c.name);
         const int next = 5 + 10 * int(gone.size());
         auto ds = walked();
@@ -201,7 +195,7 @@ TEST_P(MoveHandlers, AMoveRefusedOverARowDeletedElsewhereLeavesTheRowsItsHandler
         ds->Events()->OnMove.connect(owner, [&](clsDataSource &moved) {
             if (closed || !moved.RowDeleted()) return;
             closed = true;
-            c.close(moved);
+            c.act(moved);
         });
         bool more = false;
         ASSERT_NO_THROW(more = ds->RowNext());
