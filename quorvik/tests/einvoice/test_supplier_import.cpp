@@ -190,12 +190,14 @@ TEST_P(SupplierImport, TheAgencysExamplesBecomeSupplyDocumentsOfANewSupplierFoun
         const char *header; ///< number/date/progressive
         QStringList rows;
         const char *payment; ///< amount/instalments
+        const char *held;    ///< the supply's total with VAT: the file's summary, so no question is asked
     };
     const Case cases[] = {
         {"IT01234567890_FPR01.xml", 0, "123/18/12/2014/00001",
-         {"1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/0.00/1.00/5.00/22.00"}, "6.10/1"},
+         {"1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/0.00/1.00/5.00/22.00"}, "6.10/1", "6.10"},
+        {"IT01234567890_FPR02.xml", 0, "123/18/12/2014/00001", {}, "30.50/1", "30.50"},
         {"IT01234567890_FPR03.xml", 1, "456/20/12/2014/00001",
-         {}, "2440.00/1"},
+         {}, "2440.00/1", "2440.00"},
     };
     qvtest::AnsweredBoxes boxes;
     for (const Case &c : cases) {
@@ -217,6 +219,9 @@ TEST_P(SupplierImport, TheAgencysExamplesBecomeSupplyDocumentsOfANewSupplierFoun
         EXPECT_EQ(fixed2(payment->ColValueNum(QStringLiteral("Importo"))) + u'/'
                       + payment->ColValueStr(QStringLiteral("NumeroRate")),
                   QString::fromUtf8(c.payment));
+        EXPECT_EQ(fixed2(com::Variant(supply->ColValueNum(QStringLiteral("ImportoTotale")).toDouble()
+                                      + supply->ColValueNum(QStringLiteral("ImportoTotaleIVA")).toDouble())),
+                  QString::fromUtf8(c.held));
         supply->CancelRow();
     }
     EXPECT_EQ(count("Fornitori", "Codice='IT01234567890'"), 1);
