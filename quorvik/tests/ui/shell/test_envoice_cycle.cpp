@@ -91,6 +91,12 @@ TEST_P(EnvoiceCycle, TheAlertCountsThePendingInvoicesAndHidesWithNone)
     const com::Variant a = confirmedInvoice(QStringLiteral("StatoInvio=3, DettagliEsitoInvio='00404: duplicata'"));
     const com::Variant b = confirmedInvoice(QStringLiteral("StatoInvio=3, DettagliEsitoInvio='00404: duplicata'"));
     const com::Variant c = confirmedInvoice();
+    // A receipt is no invoice to send, nor is an invoice not yet confirmed.
+    auto receipt = sale("ALFA", "SCONTRINO FISCALE");
+    receipt->add({articles[0], 1, 10});
+    receipt->pay(QStringLiteral("CONTANTI"));
+    receipt->confirm();
+    confirmedInvoice(QStringLiteral("Archiviato=0"));
     int32_t waiting = -1, errors = -1, toSend = -1;
 
     EXPECT_EQ(ev::GetPendingEnvoiceSummary(waiting, errors, toSend, false),
