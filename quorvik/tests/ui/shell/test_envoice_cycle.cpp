@@ -27,6 +27,7 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using qvtest::kYes;
 using quorvik::testing::MailTestServer;
 namespace ev = quorvik::envoice;
@@ -156,6 +157,40 @@ TEST_P(EnvoiceCycle, TheSendCommandOutsideTheInvoicesAsksToChooseOneFirst)
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("Seleziona prima la fattura da inviare")});
     EXPECT_FALSE(ev::EventRunning());
     EXPECT_TRUE(mail->messages().isEmpty());
+}
+
+// "Esporta Fattura Elettronica..." writes the current invoice's file
+// without sending it, says where, and refuses a receipt.
+TEST_P(EnvoiceCycle, TheExportCommandWritesTheCurrentInvoicesFileWithoutSendingIt)
+{
+    setDetails("SYS_AutoEnvoice", QStringLiteral("True")); // the PDF copy taken, not asked
+    const com::Variant oid = confirmedInvoice();
+    current = complete(QStringLiteral("Vendite"), QStringLiteral("OID=") + oid.toString());
+    ASSERT_TRUE(current->FindRowOID(oid));
+
+    ev::mnuSave_FatturaElettronica_Click(host);
+
+    const QString file = invoice(oid)->ColValueFileName(QStringLiteral("FileXML"));
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    xml::DomDocument written;
+    ASSERT_TRUE(written.load(file));
+    EXPECT_EQ(qvtest::schemaProblems(written), QString());
+    EXPECT_EQ(state(oid), u"0") << "written, not sent";
+    EXPECT_TRUE(mail->messages().isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0], u"La fattura elettronica è stata generata.\r\rFILE XML:\r"_s + file);
+    EXPECT_FALSE(ev::EventRunning());
+
+    auto receipt = sale("ALFA", "SCONTRINO FISCALE");
+    receipt->add({articles[0], 1, 10});
+    receipt->pay(QStringLiteral("CONTANTI"));
+    const com::Variant receiptOID = receipt->confirm();
+    current = complete(QStringLiteral("Vendite"), QStringLiteral("OID=") + receiptOID.toString());
+    ASSERT_TRUE(current->FindRowOID(receiptOID));
+    ev::mnuSave_FatturaElettronica_Click(host);
+    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes().back(), u"Seleziona prima la fattura da esportare"_s);
+    EXPECT_TRUE(invoice(receiptOID)->ColValueStr(QStringLiteral("FileXML")).isEmpty());
 }
 
 TEST_P(EnvoiceCycle, TheSchedulerRunsTheAutomaticCycleOnceItsIntervalHasGoneBy)
