@@ -41,12 +41,12 @@ protected:
         tearDownPdf();
         CustomerShop::TearDown();
     }
-    /// A sale to C1 of A1 twice at 22 % and, when `twoRates`, A2 once at 10 %.
-    com::Variant sold(const char *table, const char *type, bool twoRates)
+    /// A sale to C1 of A1 `quantity` times at 22 % and, when `twoRates`, A2 once at 10 %.
+    com::Variant sold(const char *table, const char *type, bool twoRates, double quantity = 2)
     {
         auto s = std::make_unique<qvtest::SaleSequence>(cn, this->table(QString::fromLatin1(table)));
         s->header(u"C1"_s, QString::fromLatin1(type));
-        s->add({articles[0], 2});
+        s->add({articles[0], quantity});
         if (twoRates) {
             auto row = s->add({articles[1], 1});
             row->SetReference(u"IVA"_s, u"IVA10"_s);
@@ -59,7 +59,7 @@ protected:
     /// the words of the file, its first page kept as `picture`.
     QString printed(const char *tableName, const com::Variant &oid, const QString &picture)
     {
-        auto ds = table(QString::fromLatin1(tableName))->GetDataSource(cn, oqoComplete, false, u"1=1"_s);
+        auto ds = table(QString::fromLatin1(tableName))->GetDataSource(cn, oqoComplete, false, u"OID="_s + oid.toString());
         EXPECT_TRUE(ds->FindRowOID(oid));
         QString path;
         EXPECT_TRUE(global::PrintDocumentsToPDF(ds, nullptr, false, {}, true, path, false, {}));
@@ -106,21 +106,25 @@ TEST_P(StarterProfiles, AnInvoiceShowsItsRowsTheVatOfEachRateAndItsTotals)
 TEST_P(StarterProfiles, AReceiptAndAnAccompanyingInvoicePrintThroughTheSalesProfile)
 {
     const com::Variant receipt = sold("Vendite", "SCONTRINO FISCALE", false);
-    const com::Variant accompanying = sold("VenditeAccompagnatorie", "FATTURA", false);
+    const com::Variant accompanying = sold("VenditeAccompagnatorie", "FATTURA", false, 3);
 
     const QString receiptText = printed("Vendite", receipt, u"StarterProfileReceipt"_s);
     const QString accompanyingText = printed("VenditeAccompagnatorie", accompanying, u"StarterProfileAccompanying"_s);
 
-    // A1 twice: 20,00 + 22 % (4,40) = 24,40.
-    for (const QString &text : {receiptText, accompanyingText}) {
-        expectHeading(text);
-        EXPECT_TRUE(text.contains(u"A1 A1 2 10,00 20,00 22"_s)) << text.toStdString();
-        EXPECT_TRUE(text.contains(u"22 % 20,00 4,40"_s)) << text.toStdString();
-        EXPECT_TRUE(text.contains(u"TOTALE EURO 24,40"_s)) << text.toStdString();
-    }
+    expectHeading(receiptText);
     EXPECT_TRUE(receiptText.contains(u"SCONTRINO FISCALE N. "_s)) << receiptText.toStdString();
+    // A1 twice: 20,00 + 22 % (4,40) = 24,40.
+    EXPECT_TRUE(receiptText.contains(u"A1 A1 2 10,00 20,00 22"_s)) << receiptText.toStdString();
+    EXPECT_TRUE(receiptText.contains(u"22 % 20,00 4,40"_s)) << receiptText.toStdString();
+    EXPECT_TRUE(receiptText.contains(u"TOTALE EURO 24,40"_s)) << receiptText.toStdString();
     EXPECT_FALSE(receiptText.contains(u"DATI DI TRASPORTO"_s));
+
+    expectHeading(accompanyingText);
     EXPECT_TRUE(accompanyingText.contains(u"FATTURA N. "_s)) << accompanyingText.toStdString();
+    // A1 three times: 30,00 + 22 % (6,60) = 36,60.
+    EXPECT_TRUE(accompanyingText.contains(u"A1 A1 3 10,00 30,00 22"_s)) << accompanyingText.toStdString();
+    EXPECT_TRUE(accompanyingText.contains(u"22 % 30,00 6,60"_s)) << accompanyingText.toStdString();
+    EXPECT_TRUE(accompanyingText.contains(u"TOTALE EURO 36,60"_s)) << accompanyingText.toStdString();
     EXPECT_TRUE(accompanyingText.contains(u"DATI DI TRASPORTO"_s)) << accompanyingText.toStdString();
 }
 
