@@ -70,7 +70,7 @@ TEST(UiTestEnvironment, QtsOwnTextsAreItalian)
     QStringList shown;
     for (const QAction *action : menu->actions())
         if (!action->isSeparator()) shown << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Annulla"), QStringLiteral("Ripeti"), QStringLiteral("Taglia"),
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Annulla"), QStringLiteral("Rifai"), QStringLiteral("Taglia"),
                                   QStringLiteral("Copia"), QStringLiteral("Incolla"), QStringLiteral("Elimina"),
                                   QStringLiteral("Seleziona tutto")}));
 
