@@ -45,6 +45,9 @@ protected:
         quorvik::pdfgen::Install(folder.filePath(QStringLiteral("spool")));
         quorvik::pdfgen::setJobWaitLimitForTests(50);
         database->DB_SetParam(*cn, QStringLiteral("eEnvoiceStartDate"), QStringLiteral("01/01/2026"));
+        // No report profile for the invoices, so no PDF copy is printed:
+        // this generator's queue makes no file.
+        cn->ExecuteQueryDirect(QStringLiteral("DELETE FROM TabProspettiStampa"));
         toolbar = new ui::Toolbar(&window);
         toolbar->Buttons().Add({}, QStringLiteral("EnvoiceAlert"), QStringLiteral("Fatture"))->setVisible(false);
         host.window = &window;
@@ -94,7 +97,7 @@ TEST_P(EnvoiceCycle, TheAlertCountsThePendingInvoicesAndHidesWithNone)
     const com::Variant c = confirmedInvoice();
     // A receipt is no invoice to send, nor is an invoice not yet confirmed.
     auto receipt = sale("ALFA", "SCONTRINO FISCALE");
-    receipt->add({articles[0], 1, 10});
+    receipt->add({articles[0], 2, 10});
     receipt->pay(QStringLiteral("CONTANTI"));
     receipt->confirm();
     confirmedInvoice(QStringLiteral("Archiviato=0"));
@@ -163,10 +166,11 @@ TEST_P(EnvoiceCycle, TheSendCommandOutsideTheInvoicesAsksToChooseOneFirst)
 // without sending it, says where, and refuses a receipt.
 TEST_P(EnvoiceCycle, TheExportCommandWritesTheCurrentInvoicesFileWithoutSendingIt)
 {
-    setDetails("SYS_AutoEnvoice", QStringLiteral("True")); // the PDF copy taken, not asked
     const com::Variant oid = confirmedInvoice();
     current = complete(QStringLiteral("Vendite"), QStringLiteral("OID=") + oid.toString());
     ASSERT_TRUE(current->FindRowOID(oid));
+    qvtest::AnsweredBoxes writing;
+    writing.answers = {int(modLibTools::vbNo)}; // no PDF copy attached
 
     ev::mnuSave_FatturaElettronica_Click(host);
 
@@ -177,12 +181,13 @@ TEST_P(EnvoiceCycle, TheExportCommandWritesTheCurrentInvoicesFileWithoutSendingI
     EXPECT_EQ(qvtest::schemaProblems(written), QString());
     EXPECT_EQ(state(oid), u"0") << "written, not sent";
     EXPECT_TRUE(mail->messages().isEmpty());
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes()[0], u"La fattura elettronica è stata generata.\r\rFILE XML:\r"_s + file);
+    ASSERT_EQ(writing.prompts.size(), 1);
+    EXPECT_TRUE(writing.prompts[0].startsWith(u"<ALLEGATO PDF>"_s)) << writing.prompts[0].toStdString();
+    EXPECT_EQ(boxes(), QStringList{u"La fattura elettronica è stata generata.\r\rFILE XML:\r"_s + file});
     EXPECT_FALSE(ev::EventRunning());
 
     auto receipt = sale("ALFA", "SCONTRINO FISCALE");
-    receipt->add({articles[0], 1, 10});
+    receipt->add({articles[0], 2, 10});
     receipt->pay(QStringLiteral("CONTANTI"));
     const com::Variant receiptOID = receipt->confirm();
     current = complete(QStringLiteral("Vendite"), QStringLiteral("OID=") + receiptOID.toString());
