@@ -321,6 +321,7 @@ TEST_F(OpeningTheArchive, ArchivesOfTheOldLayoutHaveTheirSalesTablesRenamed)
     for (const char *old : {"Ricevute", "RicevuteAccompagnatorie", "RigheRicevute", "RigheRicevuteLib", "Trasporti",
                             "DettagliTrasporti", "DettagliTrasportiLib"})
         cn.ExecuteQueryDirect(QStringLiteral("CREATE TABLE %1 (OID INTEGER PRIMARY KEY, Nota TEXT)").arg(QString::fromUtf8(old)));
+    cn.ExecuteQueryDirect(QStringLiteral("DELETE FROM TabProspettiStampa")); // the old archive's profile alone
     cn.ExecuteQueryDirect(QStringLiteral("INSERT INTO TabProspettiStampa (NomeTabellaOrigine, NomeReference, "
                                          "NomeProspetto, NomeGruppo, NomeStampante, RichiediSelezioneStampante, "
                                          "NumeroColonne, AltezzaModulo, LarghezzaModulo, MargineSuperiore, "
