@@ -265,7 +265,9 @@ TEST_P(Places, AProvinceOtherThanTwoLettersIsRefusedWhenTheTownIsStored)
                           [] { return std::make_shared<ComuniAtVersion>(1.8, 0); }};
     OtherArchive other = openOther(definition);
     other.rows(QStringLiteral("Comuni"), QStringLiteral("1=0"))
-        ->AddRow({{QStringLiteral("Descrizione"), com::Variant("Bologna")}, {QStringLiteral("Provincia"), com::Variant("BOLO")}});
+        ->AddRow({{QStringLiteral("Descrizione"), com::Variant("Bologna")},
+                  {QStringLiteral("CAP"), com::Variant("40100")},
+                  {QStringLiteral("Provincia"), com::Variant("BOLO")}});
     auto source = other.rows(QStringLiteral("Comuni"));
     ASSERT_TRUE(source->RowFirst());
     source->CopyRow(*rows(QStringLiteral("Comuni")));
