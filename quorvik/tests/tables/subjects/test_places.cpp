@@ -107,6 +107,22 @@ protected:
                                {QStringLiteral("Città"), com::Variant(QStringLiteral("OID:") + oid.toString())}});
         }
     }
+    /// The town (name, postal code, province) of another archive, whose towns
+    /// have no nation, copied into this one.
+    void copyTownOfAnotherArchive(const char *town, const char *cap, const char *province)
+    {
+        auto definition = std::make_shared<qvtest::ListedTables>();
+        definition->tables = {[] { return std::make_shared<quorvik::Nazioni>(); },
+                              [] { return std::make_shared<ComuniAtVersion>(1.8, 0); }};
+        OtherArchive other = openOther(definition);
+        other.rows(QStringLiteral("Comuni"), QStringLiteral("1=0"))
+            ->AddRow({{QStringLiteral("Descrizione"), com::Variant(town)},
+                      {QStringLiteral("CAP"), com::Variant(cap)},
+                      {QStringLiteral("Provincia"), com::Variant(province)}});
+        auto source = other.rows(QStringLiteral("Comuni"));
+        ASSERT_TRUE(source->RowFirst());
+        source->CopyRow(*rows(QStringLiteral("Comuni")));
+    }
     /// Each address with the town it points at: "street=town/province".
     QStringList addresses() const
     {
@@ -210,19 +226,8 @@ TEST_P(Places, TheBlankTownTakesAPostalCodeInTheFieldButIsNotStoredAgain)
 TEST_P(Places, ATownCopiedFromAnArchiveThatGaveItNoNationArrivesInItaly)
 {
     open();
-    auto definition = std::make_shared<qvtest::ListedTables>();
-    definition->tables = {[] { return std::make_shared<quorvik::Nazioni>(); },
-                          [] { return std::make_shared<ComuniAtVersion>(1.8, 0); }};
-    OtherArchive other = openOther(definition);
-    other.rows(QStringLiteral("Comuni"), QStringLiteral("1=0"))
-        ->AddRow({{QStringLiteral("Descrizione"), com::Variant("Zurigo")},
-                  {QStringLiteral("CAP"), com::Variant("8000")},
-                  {QStringLiteral("Provincia"), com::Variant("ZH")}});
-    auto source = other.rows(QStringLiteral("Comuni"));
-    ASSERT_TRUE(source->RowFirst());
-    auto destination = rows(QStringLiteral("Comuni"));
 
-    source->CopyRow(*destination);
+    copyTownOfAnotherArchive("Zurigo", "8000", "ZH");
 
     EXPECT_EQ(row(QStringLiteral("Comuni"), QStringLiteral("Descrizione"), QStringLiteral("Zurigo"))
                   ->ColValueStr(QStringLiteral("Nazione.Descrizione")),
@@ -260,17 +265,7 @@ TEST_P(Places, AProvinceOtherThanTwoLettersIsRefusedWhenTheTownIsStored)
                   !c.stored);
     }
 
-    auto definition = std::make_shared<qvtest::ListedTables>();
-    definition->tables = {[] { return std::make_shared<quorvik::Nazioni>(); },
-                          [] { return std::make_shared<ComuniAtVersion>(1.8, 0); }};
-    OtherArchive other = openOther(definition);
-    other.rows(QStringLiteral("Comuni"), QStringLiteral("1=0"))
-        ->AddRow({{QStringLiteral("Descrizione"), com::Variant("Bologna")},
-                  {QStringLiteral("CAP"), com::Variant("40100")},
-                  {QStringLiteral("Provincia"), com::Variant("BOLO")}});
-    auto source = other.rows(QStringLiteral("Comuni"));
-    ASSERT_TRUE(source->RowFirst());
-    source->CopyRow(*rows(QStringLiteral("Comuni")));
+    copyTownOfAnotherArchive("Bologna", "40100", "BOLO");
     EXPECT_EQ(row(QStringLiteral("Comuni"), QStringLiteral("Descrizione"), QStringLiteral("Bologna"))
                   ->ColValueStr(QStringLiteral("Provincia")),
               QStringLiteral("BOLO"));
