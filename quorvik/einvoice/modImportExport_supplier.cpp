@@ -12,7 +12,9 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
 
+#include "connection/clsConnection.h"
 #include "database/itfNotifyEvent.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
 
@@ -247,6 +249,89 @@ void cleanUp(const std::shared_ptr<clsDataSource> &supplies)
     }
 }
 
+/// The import's one unit of work, from the file's reading to the row
+/// offered: begun before the first write (where the archive keeps its
+/// transactions off too: a run given up leaves nothing of it behind), it
+/// ends with that row. Written, it is committed once the write has written
+/// all that goes with the row; cancelled, deleted, or left behind by its
+/// data source, it is rolled back. Inside a transaction of the caller's
+/// the import is part of it, and the caller ends it.
+class RunTransaction final : public std::enable_shared_from_this<RunTransaction> {
+public:
+    /// Null when the caller's transaction holds the run.
+    static std::shared_ptr<RunTransaction> begin(const std::shared_ptr<clsConnection> &cn)
+    {
+        if (cn->TransStarted()) return nullptr;
+        cn->BeginTrans(true);
+        return std::shared_ptr<RunTransaction>(new RunTransaction(cn));
+    }
+    /// The run ended without a row to offer.
+    void giveUp() { end(false); }
+    /// The run offered `row`: its write or its end ends the transaction.
+    void endWithRow(const std::shared_ptr<clsDataSource> &rows)
+    {
+        m_rows = rows.get();
+        m_events = rows->Events();
+        const auto self = shared_from_this();
+        m_events->OnExAfterUpdateRow.connect(self, [self](clsDataSource &ds, bool, bool, bool) {
+            if (&ds == self->m_rows) self->m_written = true;
+        });
+        // The write's last steps (the totals of the rows it changed) come
+        // before the end of its edit: the commit waits for that end.
+        m_events->OnStateChange.connect(self, [self](clsDataSource &ds, bool &ended, QString &) {
+            if (&ds == self->m_rows && ended && self->m_written) self->end(true);
+        });
+        m_events->OnExAfterCancelRow.connect(self, [self](clsDataSource &ds, bool, bool, bool) {
+            if (&ds == self->m_rows) self->end(false);
+        });
+        m_events->OnExAfterDeleteRow.connect(self, [self](clsDataSource &ds, com::Variant &, bool, bool) {
+            if (&ds == self->m_rows) self->end(false);
+        });
+        m_events->OnClose.connect(self, [self](clsDataSource &ds) {
+            if (&ds == self->m_rows) self->end(false);
+        });
+    }
+
+private:
+    explicit RunTransaction(std::shared_ptr<clsConnection> cn) : m_cn(std::move(cn)) {}
+    void end(bool commit)
+    {
+        if (!m_open) return;
+        m_open = false;
+        if (m_events) {
+            // The handlers hold this object: letting them go may end it.
+            const auto keep = shared_from_this();
+            m_events->OnExAfterUpdateRow.disconnect(this);
+            m_events->OnStateChange.disconnect(this);
+            m_events->OnExAfterCancelRow.disconnect(this);
+            m_events->OnExAfterDeleteRow.disconnect(this);
+            m_events->OnClose.disconnect(this);
+            m_events.reset();
+        }
+        if (!m_cn->TransStarted()) return;
+        if (!commit) {
+            m_cn->RollbackTrans(false);
+            return;
+        }
+        try {
+            m_cn->CommitTrans(false);
+        } catch (const com::ComError &) {
+            // A commit refused leaves nothing half written behind; the
+            // refusal is what the write reports.
+            try {
+                if (m_cn->TransStarted()) m_cn->RollbackTrans(false);
+            } catch (const com::ComError &) {
+            }
+            throw;
+        }
+    }
+
+    std::shared_ptr<clsConnection> m_cn;
+    std::shared_ptr<clsDataSourceEvents> m_events;
+    const clsDataSource *m_rows = nullptr;
+    bool m_open = true, m_written = false;
+};
+
 bool walk(SupplierImport &run, const xml::DomDocument &doc, const QString &fileName, bool silent, int body)
 {
     const xml::DomNode invoice = doc.documentElement();
@@ -377,6 +462,11 @@ bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const 
     }
     SupplierImport run;
     run.progress = progress;
+    std::shared_ptr<RunTransaction> transaction;
+    const auto giveUp = [&] {
+        cleanUp(supplies);
+        if (transaction) transaction->giveUp();
+    };
     try {
         if (!supplies)
             supplies = modZentoFormUtility::GetTable(com::Variant(QStringLiteral("Forniture")))
@@ -386,21 +476,25 @@ bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const 
         run.freeArticles = supplies->GetDataSource(QStringLiteral("ArticoliLiberi"), oqoComplete);
         run.related = supplies->GetDataSource(QStringLiteral("CodiciCorrelati"), oqoComplete);
         supplies->NewRow();
+        // Begun once the new row stands: starting it may have ended a row
+        // of an earlier run still pending on the data source.
+        transaction = RunTransaction::begin(supplies->Connection());
         supplies->LockFunctionStart(kImporting);
         run.rows = supplies->GetReference(QStringLiteral("Dettagli"));
         run.freeRows = supplies->GetReference(QStringLiteral("DettagliLiberi"));
         supplies->SetValues({{QStringLiteral("Data"), com::Variant(clock::today())}});
         if (!walk(run, doc, fileName, silent, body)) {
-            cleanUp(supplies);
+            giveUp();
             return false;
         }
         confirmTotals(run);
         supplies->LockFunctionEnd(kImporting);
+        if (transaction) transaction->endWithRow(supplies);
         return true;
     } catch (const com::ComError &e) {
         if (auto *w = einvoice::supplierWindows()) w->ShowError(e);
         else box(e.description(), 16);
-        cleanUp(supplies);
+        giveUp();
         return false;
     }
 }

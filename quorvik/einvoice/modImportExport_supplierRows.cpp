@@ -85,8 +85,8 @@ int askNewArticle(SupplierImport &run, const GoodsLine &l, const QString &articl
         }
     } else {
         answer = modXMLSDIUtility::MsgBox(text, 3 | 32, QStringLiteral("NUOVO ARTICOLO"));
-        if (answer == 2) run.supplies->RaiseCancel();
     }
+    if (answer == 2) run.supplies->RaiseCancel();
     return answer;
 }
 

@@ -152,7 +152,8 @@ protected:
             out << QString::fromLatin1(table) + u' ' + QString::number(count(table, "1=1"));
         return out;
     }
-    /// "position/code or description/quantity/list price/discount/net/amount/VAT" of each row.
+    /// "position/code or description/quantity/list price/discount/net/amount/VAT" of each row,
+    /// in the order of their positions (of one digit).
     static QStringList rowsOf(clsDataSource &supply)
     {
         QStringList out;
@@ -171,6 +172,7 @@ protected:
                                                                                     : fixed2(rows->ColValueNum(QStringLiteral("AliquotaIVA")))}
                            .join(u'/');
         }
+        out.sort();
         return out;
     }
     bool import(std::shared_ptr<clsDataSource> &supply, const QString &path, bool silent = false, int body = 0)
@@ -182,26 +184,37 @@ protected:
     QTemporaryDir temp;
 };
 
-TEST_P(SupplierImport, TheAgencysExamplesBecomeSupplyDocumentsOfANewSupplierFoundAgainByCode)
+// Each example imported and cancelled in turn in one process: the supplier
+// is made anew each time (a cancelled import leaves nothing behind). The
+// first body of FPR03 holds rows of 5.00 and 20.00 at 22 %: 25.00 + 5.50 =
+// 30.50, against the 27.00 + 5.95 = 32.95 of its own summary, which is
+// asked about (Yes goes on).
+TEST_P(SupplierImport, TheAgencysExamplesBecomeSupplyDocumentsOfANewSupplier)
 {
     struct Case {
         const char *file;
         int body;
         const char *header; ///< number/date/progressive
         QStringList rows;
-        const char *payment; ///< amount/instalments
-        const char *held;    ///< the supply's total with VAT: the file's summary, so no question is asked
+        const char *payment;  ///< amount/instalments
+        const char *held;     ///< the supply's total with VAT
+        const char *question; ///< the amounts of the totals question; none when the summary is what the supply holds
     };
     const Case cases[] = {
         {"IT01234567890_FPR01.xml", 0, "123/18/12/2014/00001",
-         {"1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/0.00/1.00/5.00/22.00"}, "6.10/1", "6.10"},
-        {"IT01234567890_FPR02.xml", 0, "123/18/12/2014/00001", {}, "30.50/1", "30.50"},
-        {"IT01234567890_FPR03.xml", 1, "456/20/12/2014/00001",
-         {}, "2440.00/1", "2440.00"},
+         {"1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/0.00/1.00/5.00/22.00"}, "6.10/1", "6.10", nullptr},
+        {"IT01234567890_FPR02.xml", 0, "123/18/12/2014/00001", {}, "30.50/1", "30.50", nullptr},
+        {"IT01234567890_FPR03.xml", 0, "123/18/12/2014/00001",
+         {"1/LA DESCRIZIONE DELLA FORNITURA PUO' SUPERARE I CENTO CARATTERI CHE RAPPRESENTAVANO IL PRECEDENTE LIMITE "
+          "DIMENSIONALE. TALE LIMITE NELLA NUOVA VERSIONE E' STATO PORTATO A MILLE CARATTERI/5.00/1.00/0.00/1.00/5.00/22.00",
+          "2/FORNITURE VARIE PER UFFICIO/10.00/2.00/0.00/2.00/20.00/22.00"},
+         "32.95/1", "30.50", "\rTotale del riepilogo IVA nel file: 32,95\rTotale della fornitura: 30,50"},
+        {"IT01234567890_FPR03.xml", 1, "456/20/12/2014/00001", {}, "2440.00/1", "2440.00", nullptr},
     };
-    qvtest::AnsweredBoxes boxes;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.file + std::to_string(c.body));
+        qvtest::AnsweredBoxes boxes;
+        boxes.answers = {kYes};
         std::shared_ptr<clsDataSource> supply;
         answers->answers = {true, true, true, true}; // the examples' VAT number fails its check digit: kept all the same
 
@@ -222,9 +235,16 @@ TEST_P(SupplierImport, TheAgencysExamplesBecomeSupplyDocumentsOfANewSupplierFoun
         EXPECT_EQ(fixed2(com::Variant(supply->ColValueNum(QStringLiteral("ImportoTotale")).toDouble()
                                       + supply->ColValueNum(QStringLiteral("ImportoTotaleIVA")).toDouble())),
                   QString::fromUtf8(c.held));
+        const QStringList asked = boxes.prompts.filter(QStringLiteral("Gli importi della fattura differiscono"));
+        if (c.question) {
+            ASSERT_EQ(asked.size(), 1) << boxes.prompts.join(u'\n').toStdString();
+            EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.question))) << asked[0].toStdString();
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+        }
         supply->CancelRow();
+        EXPECT_EQ(count("Fornitori", "1=1"), 0);
     }
-    EXPECT_EQ(count("Fornitori", "Codice='IT01234567890'"), 1);
     EXPECT_EQ(count("Forniture", "1=1"), 0);
 }
 
@@ -475,6 +495,47 @@ TEST_P(SupplierImport, ASurchargeRaisesThePriceAndTotalsThatDifferAreAQuestion)
             }
         }
     }
+}
+
+
+// The import is all or nothing, counted table by table: an offered supply
+// cancelled, a run the user stops at the new-article question (after its
+// new supplier, town and free article were written), and the agency's
+// examples imported and cancelled in turn, after which the first imports
+// again.
+TEST_P(SupplierImport, ACancelledOrStoppedImportLeavesEveryTableAsItWas)
+{
+    const QString invoice = file("IT05555555555_A0001.xml", kInvoice122);
+    add("TipiDocumento", {{"Descrizione", "FATTURA DIFFERITA"}, {"CodiceSDI", "TD24"}});
+    qvtest::AnsweredBoxes boxes;
+    boxes.answers = std::deque<int>(40, kYes);
+    answers->answers = std::deque<bool>(40, true);
+    const QStringList before = archiveCounts();
+
+    std::shared_ptr<clsDataSource> supply;
+    windows->newArticleAnswers = {kNo};
+    ASSERT_TRUE(import(supply, invoice)) << windows->asked.join(u'\n').toStdString();
+    EXPECT_NE(archiveCounts(), before) << "the run wrote its supplier, town, free article and payment";
+    supply->CancelRow();
+    EXPECT_EQ(archiveCounts(), before);
+
+    supply.reset();
+    windows->newArticleAnswers = {2}; // Cancel
+    EXPECT_FALSE(import(supply, invoice));
+    EXPECT_EQ(archiveCounts(), before);
+
+    for (const char *name : {"IT01234567890_FPR01.xml", "IT01234567890_FPR01.xml", "IT01234567890_FPR02.xml"}) {
+        SCOPED_TRACE(name);
+        supply.reset();
+        ASSERT_TRUE(import(supply, example(name))) << windows->asked.join(u'\n').toStdString();
+        supply->CancelRow();
+        EXPECT_EQ(archiveCounts(), before);
+    }
+    supply.reset();
+    windows->asked.clear();
+    EXPECT_TRUE(import(supply, example("IT01234567890_FPR01.xml"))) << windows->asked.join(u'\n').toStdString();
+    supply->CancelRow();
+    EXPECT_EQ(archiveCounts(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
