@@ -323,12 +323,19 @@ void readPayment(SupplierImport &run, const xml::DomNode &section)
             type = com::Variant(modeDescription);
         }
     }
+    // The payment names its document, as the supply form's confirmation
+    // does: without the number, two supplies of one supplier, date and
+    // amount would share the payments' unique key, and the second payment
+    // written would take the place of the first supply's.
     auto payment = run.supplies->NewReferenceRow(
-        QStringLiteral("Pagamento"), {{QStringLiteral("TipoPagamento"), type},
-                                      {QStringLiteral("Importo"), total},
-                                      {QStringLiteral("DataDocumento"), run.documentDate},
-                                      {QStringLiteral("Fornitore"), run.supplies->ColReferenceOID(QStringLiteral("Fornitore"))},
-                                      {QStringLiteral("Note"), note}});
+        QStringLiteral("Pagamento"),
+        {{QStringLiteral("TipoPagamento"), type},
+         {QStringLiteral("Importo"), total},
+         {QStringLiteral("DataDocumento"), run.documentDate},
+         {QStringLiteral("Documento"), run.documentNumber},
+         {QStringLiteral("TipoDocumento"), run.supplies->ColReferenceOID(QStringLiteral("TipoDocumento"))},
+         {QStringLiteral("Fornitore"), run.supplies->ColReferenceOID(QStringLiteral("Fornitore"))},
+         {QStringLiteral("Note"), note}});
     payment->SetValues({{QStringLiteral("NumeroRate"), int16_t(instalments.size())}});
     auto paymentType = payment->GetReference(QStringLiteral("TipoPagamento"));
     if (paymentType && !paymentType->RowInvalid()) modGlobal::Calc_DettPagamento(*payment, *paymentType);

@@ -538,6 +538,44 @@ TEST_P(SupplierImport, ACancelledOrStoppedImportLeavesEveryTableAsItWas)
     EXPECT_EQ(archiveCounts(), before);
 }
 
+// The same invoice stored under two numbers, on one supplies data source:
+// two supplies, each with its own payment that names its document, and the
+// supplier's purchases the sum of its payments (6.10 + 6.10 = 12.20).
+TEST_P(SupplierImport, TwoStoredImportsKeepTheirOwnPaymentsAndTheSuppliersTotal)
+{
+    QByteArray text = exampleText("IT01234567890_FPR01.xml");
+    text.replace("<Numero>123</Numero>", "<Numero>SEQ-1</Numero>");
+    const QString first = file("first.xml", text);
+    text.replace("<Numero>SEQ-1</Numero>", "<Numero>SEQ-2</Numero>");
+    const QString second = file("second.xml", text);
+    qvtest::AnsweredBoxes boxes;
+    boxes.answers = std::deque<int>(8, kYes);
+    answers->answers = std::deque<bool>(16, true);
+    std::shared_ptr<clsDataSource> supply;
+    for (const QString &path : {first, second}) {
+        ASSERT_TRUE(import(supply, path)) << windows->asked.join(u'\n').toStdString();
+        supply->UpdateRow();
+    }
+
+    QStringList supplies;
+    auto stored = rows(QStringLiteral("Forniture"), QStringLiteral("1=1"), QStringLiteral("Documento"));
+    for (bool more = stored->RowFirst(); more; more = stored->RowNext()) {
+        auto payment = stored->GetReference(QStringLiteral("Pagamento"));
+        supplies << stored->ColValueStr(QStringLiteral("Documento")) + u' '
+                        + (payment->RowInvalid() ? QStringLiteral("-")
+                                                 : payment->ColValueStr(QStringLiteral("Documento")) + u' '
+                                                       + fixed2(payment->ColValueNum(QStringLiteral("Importo"))));
+    }
+    EXPECT_EQ(supplies, (QStringList{QStringLiteral("SEQ-1 SEQ-1 6.10"), QStringLiteral("SEQ-2 SEQ-2 6.10")}));
+    EXPECT_EQ(count("AcquistoFornitori", "1=1"), 2);
+    EXPECT_EQ(fixed2(com::Variant(texts(QStringLiteral("Fornitori"), QStringLiteral("TotaleAcquistato"), QStringLiteral("OID"),
+                                        QStringLiteral("Codice='IT01234567890'"))
+                                      .value(0)
+                                      .replace(u',', u'.')
+                                      .toDouble())),
+              u"12.20");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
