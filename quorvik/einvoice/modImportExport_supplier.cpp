@@ -17,7 +17,10 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
+#include "util/KestrelTypes.h"
+#include "util/modGlobal_errors.h"
 
+#include "ado/Connection.h"
 #include "com/ComError.h"
 
 namespace quorvik {
@@ -108,22 +111,31 @@ void supplierStep(SupplierImport &run)
     run.suppliers = run.supplies->GetReferenceSelection(QStringLiteral("Fornitore"));
     clsDataSource &s = *run.suppliers;
     const QString name = run.companyName.left(sizeOf(s, "RagioneSociale"));
-    if (s.FindQuery(eq(s, "Codice", code)) > 0) {
-        s.RowFirst();
-    } else if (!findByName(s, vatId, run.fiscalCode, name)) {
-        s.NewRow({{QStringLiteral("Codice"), code}});
-    }
-    clsDataSource::FieldValues values{{QStringLiteral("RagioneSociale"), name},
-                                      {QStringLiteral("Indirizzo"), run.address.left(sizeOf(s, "Indirizzo"))},
-                                      {QStringLiteral("PartitaIva"), vatId}};
-    if (!rtrim(run.email).isEmpty()) values.emplace_back(QStringLiteral("EMail"), run.email);
-    if (!rtrim(run.fiscalCode).isEmpty()) values.emplace_back(QStringLiteral("CodiceFiscale"), run.fiscalCode);
-    if (!rtrim(run.taxRegime).isEmpty()) values.emplace_back(QStringLiteral("RegimeFiscaleSDI"), run.taxRegime);
-    s.SetValues(values);
-    setTown(run);
-    if (einvoice::checkRow(s, run.suppliers, QStringLiteral("del fornitore"), name)) {
+    const auto byCode = [&] { return s.FindQuery(eq(s, "Codice", code)) > 0 && s.RowFirst(); };
+    for (bool again = true; again;) {
+        again = false;
+        bool isNew = false;
+        if (!byCode() && !findByName(s, vatId, run.fiscalCode, name)) {
+            s.NewRow({{QStringLiteral("Codice"), code}});
+            isNew = true;
+        }
+        clsDataSource::FieldValues values{{QStringLiteral("RagioneSociale"), name},
+                                          {QStringLiteral("Indirizzo"), run.address.left(sizeOf(s, "Indirizzo"))},
+                                          {QStringLiteral("PartitaIva"), vatId}};
+        if (!rtrim(run.email).isEmpty()) values.emplace_back(QStringLiteral("EMail"), run.email);
+        if (!rtrim(run.fiscalCode).isEmpty()) values.emplace_back(QStringLiteral("CodiceFiscale"), run.fiscalCode);
+        if (!rtrim(run.taxRegime).isEmpty()) values.emplace_back(QStringLiteral("RegimeFiscaleSDI"), run.taxRegime);
+        s.SetValues(values);
+        setTown(run);
+        if (!einvoice::checkRow(s, run.suppliers, QStringLiteral("del fornitore"), name)) break;
         if (s.ParentRowAdding()) s.SetUniqueParentIdentifyFinal();
-        s.UpdateRow();
+        try {
+            s.UpdateRow();
+        } catch (const com::ComError &e) {
+            // Stored meanwhile by another workstation: the step again, on it.
+            if (!isNew || !einvoice::storedMeanwhile(e, s, byCode)) throw;
+            again = true;
+        }
     }
     run.supplies->SetReference(QStringLiteral("Fornitore"), run.suppliers);
 }
@@ -263,7 +275,13 @@ public:
     {
         if (cn->TransStarted()) return nullptr;
         cn->BeginTrans(true);
-        return std::shared_ptr<RunTransaction>(new RunTransaction(cn));
+        std::shared_ptr<RunTransaction> run(new RunTransaction(cn));
+        // An engine that locks the whole archive for a write takes its
+        // lock now, before the run reads: another workstation's run waits
+        // for this one's end and then reads what it stored, instead of
+        // meeting a refusal for what it had read before.
+        if (const auto ado = cn->ADOConnection()) ado->TakeWriteLock();
+        return run;
     }
     /// The run ended without a row to offer.
     void giveUp() { end(false); }
@@ -406,6 +424,13 @@ bool named(const xml::DomNode &node, const char *part)
     return !node.isNull() && node.nodeName().contains(QString::fromLatin1(part), Qt::CaseInsensitive);
 }
 
+bool storedMeanwhile(const com::ComError &failure, clsDataSource &ds, const std::function<bool()> &findStored)
+{
+    if (failure.number() != ::modGlobal::kErrorBase + krxrUpdateDuplicateError) return false;
+    ds.CancelRowIfNeeded();
+    return findStored();
+}
+
 bool checkRow(clsDataSource &ds, const std::shared_ptr<clsDataSource> &form, const QString &what, const QString &heading)
 {
     QString column, message;
@@ -433,15 +458,28 @@ com::Variant TownOf(clsDataSource &subjects, const QString &town, const QString 
     towns->SelWhereAnd(eq(*towns, "CAP", postalCode));
     towns->SelWhereAnd(eq(*towns, "Provincia", province));
     towns->SelWhereAnd(towns->ColQueryString(QStringLiteral("Nazione.Codice"), true, com::Variant(nation)));
-    towns->Refresh();
-    if (towns->RowCount() > 0 && towns->RowFirst()) return towns->RowOID();
+    const auto stored = [&] {
+        towns->Refresh();
+        return towns->RowCount() > 0 && towns->RowFirst();
+    };
+    if (stored()) return towns->RowOID();
     towns->NewRow({{QStringLiteral("Descrizione"), town}, {QStringLiteral("CAP"), postalCode},
                    {QStringLiteral("Provincia"), province}});
     auto nations = towns->GetReferenceSelection(QStringLiteral("Nazione"));
-    if (nations->FindQuery(eq(*nations, "Codice", nation)) <= 0)
-        nations->AddRow({{QStringLiteral("Codice"), nation}, {QStringLiteral("Descrizione"), nation}});
+    const auto nationStored = [&] { return nations->FindQuery(eq(*nations, "Codice", nation)) > 0; };
+    if (!nationStored()) {
+        try {
+            nations->AddRow({{QStringLiteral("Codice"), nation}, {QStringLiteral("Descrizione"), nation}});
+        } catch (const com::ComError &e) {
+            if (!einvoice::storedMeanwhile(e, *nations, nationStored)) throw;
+        }
+    }
     towns->SetValues({{QStringLiteral("Nazione"), nation}});
-    towns->UpdateRow();
+    try {
+        towns->UpdateRow();
+    } catch (const com::ComError &e) {
+        if (!einvoice::storedMeanwhile(e, *towns, stored)) throw;
+    }
     return towns->RowOID();
 }
 

@@ -9,6 +9,7 @@
 
 #include "../support/AnsweredBoxes.h"
 #include "../support/FatturaPA.h"
+#include "../support/Till.h"
 
 #include "quorvik/einvoice/modImportExport.h"
 
@@ -574,6 +575,54 @@ TEST_P(SupplierImport, TwoStoredImportsKeepTheirOwnPaymentsAndTheSuppliersTotal)
                                       .replace(u',', u'.')
                                       .toDouble())),
               u"12.20");
+}
+
+// Two workstations import invoices of one supplier new to the archive at the
+// same moment, each storing its supply at once; three rounds, a new supplier
+// each (the first also new to its town and its row's free article): each
+// supplier is stored once, with both supplies and both payments, its
+// purchases 6.10 + 6.10 = 12.20.
+TEST_P(SupplierImport, TwoWorkstationsImportingInvoicesOfOneNewSupplierAtOnceBothImport)
+{
+    qvtest::Till first(connectionString, QStringLiteral("CASSA1"), QStringLiteral("anna"), int(GetParam().kind));
+    ASSERT_EQ(first.answer().toStdString(), "ready");
+    qvtest::Till second(connectionString, QStringLiteral("CASSA2"), QStringLiteral("bruno"), int(GetParam().kind));
+    ASSERT_EQ(second.answer().toStdString(), "ready");
+    // VAT numbers whose check digit holds.
+    const QByteArray codes[] = {"01234567897", "05555555555", "11111111115"};
+    for (const QByteArray &code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        const auto invoice = [&](const QByteArray &number) {
+            QByteArray text = exampleText("IT01234567890_FPR01.xml");
+            text.replace("<IdCodice>01234567890</IdCodice>", "<IdCodice>" + code + "</IdCodice>");
+            text.replace("<Numero>123</Numero>", "<Numero>" + number + "</Numero>");
+            return file((number + ".xml").constData(), text);
+        };
+        first.post(QStringLiteral("import ") + invoice(code + "-1"));
+        second.post(QStringLiteral("import ") + invoice(code + "-2"));
+        EXPECT_EQ(first.answer().toStdString(), "ok " + code.toStdString() + "-1");
+        EXPECT_EQ(second.answer().toStdString(), "ok " + code.toStdString() + "-2");
+    }
+
+    for (const QByteArray &code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        const QString supplier = QStringLiteral("Codice='IT") + QString::fromLatin1(code) + u'\'';
+        ASSERT_EQ(count("Fornitori", supplier.toLatin1().constData()), 1);
+        const QString of = QStringLiteral("OID_Fornitore IN (SELECT OID FROM Fornitori WHERE ") + supplier + u')';
+        EXPECT_EQ(texts(QStringLiteral("Forniture"), QStringLiteral("Documento"), QStringLiteral("Documento"), of),
+                  (QStringList{QString::fromLatin1(code + "-1"), QString::fromLatin1(code + "-2")}));
+        EXPECT_EQ(texts(QStringLiteral("AcquistoFornitori"), QStringLiteral("Documento"), QStringLiteral("Documento"), of),
+                  (QStringList{QString::fromLatin1(code + "-1"), QString::fromLatin1(code + "-2")}));
+        EXPECT_EQ(fixed2(com::Variant(texts(QStringLiteral("Fornitori"), QStringLiteral("TotaleAcquistato"), QStringLiteral("OID"),
+                                            supplier)
+                                          .value(0)
+                                          .replace(u',', u'.')
+                                          .toDouble())),
+                  u"12.20");
+    }
+    EXPECT_EQ(texts(QStringLiteral("Comuni"), QStringLiteral("CAP"), QStringLiteral("OID"), QStringLiteral("Descrizione='SASSARI'")),
+              QStringList{QStringLiteral("07100")});
+    EXPECT_EQ(count("ArticoliLiberi", "Descrizione='DESCRIZIONE DELLA FORNITURA'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
