@@ -143,6 +143,13 @@ protected:
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
+    /// The agency's FPR01 with each text of `changes` replaced by its other.
+    static QByteArray fpr01(std::initializer_list<std::pair<QByteArray, QByteArray>> changes)
+    {
+        QByteArray text = exampleText("IT01234567890_FPR01.xml");
+        for (const auto &[from, to] : changes) text.replace(from, to);
+        return text;
+    }
     /// The rows of the tables an import may write, table by table.
     QStringList archiveCounts()
     {
@@ -175,6 +182,16 @@ protected:
         }
         out.sort();
         return out;
+    }
+    /// Why the file was refused before any row was started: what its one
+    /// box says after "FILE XML NON CARICATO:" and the path (the test fails
+    /// when the box is not that one).
+    static QString refusalOf(const qvtest::AnsweredBoxes &boxes, const QString &path)
+    {
+        const QString head = QStringLiteral("FILE XML NON CARICATO:\r") + path + QStringLiteral("\r\r");
+        if (boxes.prompts.size() == 1 && boxes.prompts[0].startsWith(head)) return boxes.prompts[0].mid(head.size());
+        ADD_FAILURE() << "not the refusal of " << path.toStdString() << ": " << boxes.prompts.join(u'\n').toStdString();
+        return {};
     }
     bool import(std::shared_ptr<clsDataSource> &supply, const QString &path, bool silent = false, int body = 0)
     {
@@ -328,11 +345,7 @@ TEST_P(SupplierImport, AnInvoiceOfVersion122GivesRowsOfKnownNewAndFreeArticlesIt
 
 TEST_P(SupplierImport, TheSameInvoiceStoredIsRefusedSilentlyFromTheMailboxAndWithItsTextFromTheMenu)
 {
-    const QString path = file("IT01234567890_FPR01.xml", [] {
-        QFile f(example("IT01234567890_FPR01.xml"));
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }());
+    const QString path = file("IT01234567890_FPR01.xml", exampleText("IT01234567890_FPR01.xml"));
     answers->answers = std::deque<bool>(12, true);
     std::shared_ptr<clsDataSource> supply;
     ASSERT_TRUE(import(supply, path));
@@ -362,9 +375,7 @@ TEST_P(SupplierImport, FilesThatDoNotLoadOrHoldABadDateLeaveNoSupplyBehind)
     std::shared_ptr<clsDataSource> supply;
 
     EXPECT_FALSE(import(supply, broken));
-    ASSERT_EQ(boxes.prompts.size(), 1);
-    EXPECT_TRUE(boxes.prompts[0].startsWith(QStringLiteral("FILE XML NON CARICATO:\r") + broken + QStringLiteral("\r\r")))
-        << boxes.prompts[0].toStdString();
+    EXPECT_FALSE(refusalOf(boxes, broken).isEmpty());
     EXPECT_EQ(supply, nullptr); // no row was started
     EXPECT_FALSE(import(supply, dated));
     ASSERT_EQ(windows->asked.size(), 1);
@@ -384,12 +395,9 @@ TEST_P(SupplierImport, FilesThatAreNoInvoiceAreRefusedWithTheirReason)
     QByteArray headerOnly = exampleText("IT01234567890_FPR01.xml");
     headerOnly.remove(headerOnly.indexOf("<FatturaElettronicaBody>"),
                       headerOnly.indexOf("</p:FatturaElettronica>") - headerOnly.indexOf("<FatturaElettronicaBody>"));
-    QByteArray wrongRoot = exampleText("IT01234567890_FPR01.xml");
-    wrongRoot.replace("p:FatturaElettronica", "p:NonFatturaElettronicaX");
-    QByteArray noNamespace = exampleText("IT01234567890_FPR01.xml");
-    noNamespace.replace("p:FatturaElettronica", "FatturaElettronica").replace("xmlns:p=", "xmlns:q=");
-    QByteArray latin1 = exampleText("IT01234567890_FPR01.xml");
-    latin1.replace("DESCRIZIONE DELLA FORNITURA", "CAFF\xc8 IN GRANI");
+    const QByteArray wrongRoot = fpr01({{"p:FatturaElettronica", "p:NonFatturaElettronicaX"}});
+    const QByteArray noNamespace = fpr01({{"p:FatturaElettronica", "FatturaElettronica"}, {"xmlns:p=", "xmlns:q="}});
+    const QByteArray latin1 = fpr01({{"DESCRIZIONE DELLA FORNITURA", "CAFF\xc8 IN GRANI"}});
     struct Case {
         const char *name;
         QByteArray content;
@@ -414,11 +422,8 @@ TEST_P(SupplierImport, FilesThatAreNoInvoiceAreRefusedWithTheirReason)
 
         EXPECT_FALSE(import(supply, path));
 
-        ASSERT_EQ(boxes.prompts.size(), 1);
-        EXPECT_TRUE(boxes.prompts[0].startsWith(QStringLiteral("FILE XML NON CARICATO:\r") + path + QStringLiteral("\r\r")))
-            << boxes.prompts[0].toStdString();
-        EXPECT_TRUE(boxes.prompts[0].contains(QString::fromUtf8(c.reason))) << boxes.prompts[0].toStdString();
-        EXPECT_GT(boxes.prompts[0].size(), (QStringLiteral("FILE XML NON CARICATO:\r") + path + QStringLiteral("\r\r")).size());
+        const QString reason = refusalOf(boxes, path);
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
         EXPECT_EQ(supply, nullptr);
     }
     EXPECT_EQ(archiveCounts(), before);
@@ -428,9 +433,8 @@ TEST_P(SupplierImport, FilesThatAreNoInvoiceAreRefusedWithTheirReason)
 // schemas): the instalment of 6.10 falls due on the document's date.
 TEST_P(SupplierImport, AnInstalmentWithoutItsDueDateFallsDueOnTheDocumentsDate)
 {
-    QByteArray text = exampleText("IT01234567890_FPR01.xml");
-    text.replace("<DataScadenzaPagamento>2015-01-30</DataScadenzaPagamento>", "");
-    const QString path = file("IT01234567890_FPR01.xml", text);
+    const QString path =
+        file("IT01234567890_FPR01.xml", fpr01({{"<DataScadenzaPagamento>2015-01-30</DataScadenzaPagamento>", ""}}));
     xml::DomDocument check;
     ASSERT_TRUE(check.load(path));
     ASSERT_EQ(qvtest::schemaProblems(check).toStdString(), "");
@@ -456,12 +460,12 @@ TEST_P(SupplierImport, AnInstalmentWithoutItsDueDateFallsDueOnTheDocumentsDate)
 // Yes offers it.
 TEST_P(SupplierImport, ASurchargeRaisesThePriceAndTotalsThatDifferAreAQuestion)
 {
-    QByteArray surcharged = exampleText("IT01234567890_FPR01.xml");
-    surcharged.replace("<PrezzoTotale>5.00</PrezzoTotale>",
-                       "<ScontoMaggiorazione><Tipo>MG</Tipo><Percentuale>10.00</Percentuale></ScontoMaggiorazione>"
-                       "<PrezzoTotale>5.50</PrezzoTotale>");
-    QByteArray stated = exampleText("IT01234567890_FPR01.xml");
-    stated.replace("<Numero>123</Numero>", "<Numero>123</Numero><ImportoTotaleDocumento>5.00</ImportoTotaleDocumento>");
+    const QByteArray surcharged =
+        fpr01({{"<PrezzoTotale>5.00</PrezzoTotale>",
+                "<ScontoMaggiorazione><Tipo>MG</Tipo><Percentuale>10.00</Percentuale></ScontoMaggiorazione>"
+                "<PrezzoTotale>5.50</PrezzoTotale>"}});
+    const QByteArray stated =
+        fpr01({{"<Numero>123</Numero>", "<Numero>123</Numero><ImportoTotaleDocumento>5.00</ImportoTotaleDocumento>"}});
     struct Case {
         const char *name;
         QByteArray content;
@@ -544,11 +548,8 @@ TEST_P(SupplierImport, ACancelledOrStoppedImportLeavesEveryTableAsItWas)
 // supplier's purchases the sum of its payments (6.10 + 6.10 = 12.20).
 TEST_P(SupplierImport, TwoStoredImportsKeepTheirOwnPaymentsAndTheSuppliersTotal)
 {
-    QByteArray text = exampleText("IT01234567890_FPR01.xml");
-    text.replace("<Numero>123</Numero>", "<Numero>SEQ-1</Numero>");
-    const QString first = file("first.xml", text);
-    text.replace("<Numero>SEQ-1</Numero>", "<Numero>SEQ-2</Numero>");
-    const QString second = file("second.xml", text);
+    const QString first = file("first.xml", fpr01({{"<Numero>123</Numero>", "<Numero>SEQ-1</Numero>"}}));
+    const QString second = file("second.xml", fpr01({{"<Numero>123</Numero>", "<Numero>SEQ-2</Numero>"}}));
     qvtest::AnsweredBoxes boxes;
     boxes.answers = std::deque<int>(8, kYes);
     answers->answers = std::deque<bool>(16, true);
@@ -593,10 +594,9 @@ TEST_P(SupplierImport, TwoWorkstationsImportingInvoicesOfOneNewSupplierAtOnceBot
     for (const QByteArray &code : codes) {
         SCOPED_TRACE(code.toStdString());
         const auto invoice = [&](const QByteArray &number) {
-            QByteArray text = exampleText("IT01234567890_FPR01.xml");
-            text.replace("<IdCodice>01234567890</IdCodice>", "<IdCodice>" + code + "</IdCodice>");
-            text.replace("<Numero>123</Numero>", "<Numero>" + number + "</Numero>");
-            return file((number + ".xml").constData(), text);
+            return file((number + ".xml").constData(),
+                        fpr01({{"<IdCodice>01234567890</IdCodice>", "<IdCodice>" + code + "</IdCodice>"},
+                               {"<Numero>123</Numero>", "<Numero>" + number + "</Numero>"}}));
         };
         first.post(QStringLiteral("import ") + invoice(code + "-1"));
         second.post(QStringLiteral("import ") + invoice(code + "-2"));
