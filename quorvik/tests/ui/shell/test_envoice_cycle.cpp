@@ -239,7 +239,7 @@ TEST_P(EnvoiceCycle, TheSchedulerRunsTheAutomaticCycleOnceItsIntervalHasGoneBy)
                                     kNoInvoiceReport}));
 }
 
-TEST_P(EnvoiceCycle, TheImportCommandReadsAChosenFileIntoASupplyAndReleasesItsLock)
+TEST_P(EnvoiceCycle, TheImportCommandReadsAChosenFileIntoASupplyAndReleasesItsLockWithTheSupply)
 {
     current = complete(QStringLiteral("Forniture"), QStringLiteral("1=0"));
     ui::FileDialogResult chosen;
@@ -255,9 +255,13 @@ TEST_P(EnvoiceCycle, TheImportCommandReadsAChosenFileIntoASupplyAndReleasesItsLo
     EXPECT_EQ(current->ColValueStr(QStringLiteral("Documento")), u"123");
     EXPECT_EQ(current->GetReference(QStringLiteral("Fornitore"))->ColValueStr(QStringLiteral("Codice")), u"IT01234567890");
     EXPECT_FALSE(ev::EventRunning());
+    // The lock, given back inside the import's transaction, goes with it:
+    // while the supply is offered another workstation's import waits.
     auto supplies = modZentoFormUtility::GetTable(com::Variant(QStringLiteral("Forniture")));
     QString computer, user;
     com::Date since{};
+    EXPECT_TRUE(cn->LockedTable(supplies, computer, user, since, true)) << "the lock is kept while the supply is offered";
+    current->CancelRow();
     EXPECT_FALSE(cn->LockedTable(supplies, computer, user, since, true)) << "the lock is released";
 }
 
