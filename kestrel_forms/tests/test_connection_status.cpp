@@ -236,15 +236,25 @@ TEST_F(ConnectionStatus, TheWindowIsLaidOutWellAndKeptAsAPicture)
 {
     QStringList faults;
     QString picture;
+    Shown shown;
 
     run(source->connection, [&](frmConnectionStatus &w) {
         faults = ui::testing::layoutFaults(&w);
         picture = ui::testing::saveWindowArtifact(&w, QStringLiteral("frmConnectionStatus.png"));
+        shown = shownBy(w);
         press(w, Qt::Key_Escape);
     });
 
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(picture));
+    // A ready connection with nothing running, as the picture shows it.
+    EXPECT_EQ(shown.status, "Connesso");
+    EXPECT_EQ(shown.operation, "Nessuna Operazione in Corso");
+    EXPECT_EQ(shown.transaction, "Non Avviata");
+    EXPECT_EQ(shown.transactionCaption, "AVVIA");
+    EXPECT_TRUE(shown.transactionButton);
+    EXPECT_TRUE(shown.reconnect);
+    EXPECT_FALSE(shown.cancelOperation);
 }
 
 } // namespace
