@@ -6,7 +6,7 @@
 
 #include "datasource_fixture.h"
 
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "definitions/clsDefColumn.h"
 
 #include "ado/AdoEnums.h"
