@@ -1,4 +1,4 @@
-#include "vy_data_panel/grid_print/gridPrint_p.h"
+#include "grid_print/gridPrint_p.h"
 
 #include "forms_common/itfKestrelForms.h"
 

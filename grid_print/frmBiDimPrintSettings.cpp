@@ -1,4 +1,4 @@
-#include "vy_data_panel/grid_print/frmBiDimPrintSettings.h"
+#include "grid_print/frmBiDimPrintSettings.h"
 
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"

@@ -11,7 +11,7 @@
 // "&Conferma" writes the four slider values back (the other four come back
 // as they were); closing it in any other way changes nothing.
 
-#include "vy_data_panel/grid_print/modCustomReport_grid.h"
+#include "grid_print/modCustomReport_grid.h"
 
 #include "ui/runtime/Form.h"
 

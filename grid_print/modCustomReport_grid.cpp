@@ -1,5 +1,5 @@
-#include "vy_data_panel/grid_print/modCustomReport_grid.h"
-#include "vy_data_panel/grid_print/gridPrint_p.h"
+#include "grid_print/modCustomReport_grid.h"
+#include "grid_print/gridPrint_p.h"
 
 #include "printing/clsCustomReport.h"
 #include "printing/frmCustomReportPreview.h"
