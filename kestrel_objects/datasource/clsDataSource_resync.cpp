@@ -17,7 +17,7 @@
 #include "table/table_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/hearing_p.h"
-#include "util/keptCompositions_p.h"
+#include "table/keptCompositions_p.h"
 #include "util/libraryState_p.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
