@@ -12,7 +12,6 @@
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
-#include "table/tableCriteria_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"

@@ -33,10 +33,6 @@ public:
     /// and children.
     static void DB_UpdateInheritances(clsTable &table, clsConnection &connection);
     static void DB_DeleteInheritances(clsTable &table, clsConnection &connection);
-    static void RaiseOnQueryEditingDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
-                                              com::Variant &oid, std::shared_ptr<clsDataSource> &returnDS,
-                                              const std::shared_ptr<clsDataSource> &exclude,
-                                              bool ignoreParentTransitionState);
 
     /// Children, container references and virtual query columns (tableQuerySide_p.h).
     static clsTable::QuerySide &QuerySide(const clsTable &table) { return table.query(); }

@@ -120,6 +120,10 @@ public:
     static void RaiseOnQueryShareDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &newDS,
                                             std::shared_ptr<clsDataSource> &returnDS, bool cachedOnly,
                                             bool includeChangingData);
+    static void RaiseOnQueryEditingDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                              com::Variant &oid, std::shared_ptr<clsDataSource> &returnDS,
+                                              const std::shared_ptr<clsDataSource> &exclude,
+                                              bool ignoreParentTransitionState);
     static void RaiseOnRowAdded(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
     static void RaiseOnRowUpdated(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
     static void RaiseOnRowDeleted(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
@@ -205,3 +209,19 @@ public:
     /// only then may a composition be kept for the next request alike.
     static bool CompositionsUnheard(const clsTable &table);
 };
+
+namespace kestrel::criteria {
+
+// The value pairs that the criteria builders share (clsTable_criteria.cpp,
+// the data source's clsTable_rowCriteria.cpp and clsTable_indexCriteria.cpp,
+// its parent settings).
+
+/// The pairs of names and values a builder works on: an array whose first
+/// element is itself an array stands for that inner array; anything but a
+/// one-dimensional array with elements is an empty array.
+com::Variant normalizePairs(const com::Variant &pairs);
+/// The value after the first even item equal to the name.
+bool pairValue(const com::Variant &pairs, const QString &name, com::Variant &value);
+bool hasPairs(const com::Variant &pairs);
+
+} // namespace kestrel::criteria

@@ -7,12 +7,12 @@
 #include "table/clsTable.h"
 
 #include "datasource/clsDataSource.h"
+#include "datasource/query/rowCriteria_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
-#include "table/clsTableInternal_p.h"
-#include "table/tableCriteria_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/sqlDialect_p.h"
 

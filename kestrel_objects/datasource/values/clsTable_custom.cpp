@@ -6,7 +6,7 @@
 
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
 #include "definitions/modGlobal_segments.h"

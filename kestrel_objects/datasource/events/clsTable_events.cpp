@@ -8,7 +8,7 @@
 #include "database/clsItemCount.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/datasource_p.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 
@@ -95,7 +95,7 @@ void clsTableLibrary::RaiseOnQueryShareDataSource(clsTable &table, const std::sh
     });
 }
 
-void clsTableInternal::RaiseOnQueryEditingDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+void clsTableLibrary::RaiseOnQueryEditingDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
                                                      com::Variant &oid, std::shared_ptr<clsDataSource> &returnDS,
                                                      const std::shared_ptr<clsDataSource> &exclude,
                                                      bool ignoreParentTransitionState)
@@ -110,7 +110,7 @@ bool clsTable::QueryEditingDataSource(const std::shared_ptr<clsDataSource> &ds, 
                                       const std::shared_ptr<clsDataSource> &exclude, bool ignoreParentTransitionState)
 {
     com::Variant key = oid;
-    clsTableInternal::RaiseOnQueryEditingDataSource(*this, ds, key, returnDS, exclude, ignoreParentTransitionState);
+    clsTableLibrary::RaiseOnQueryEditingDataSource(*this, ds, key, returnDS, exclude, ignoreParentTransitionState);
     return returnDS != nullptr;
 }
 
