@@ -3,7 +3,7 @@
 # none of them. Run by the build with -DUTIL_DIR=<util folder> -DSTAMP=<file
 # written when the check passes>.
 
-set(above "connection|database|definitions|table|datasource|transfer")
+set(above "connection|database|definitions|table|datasource|transfer|upgrade|multiuser")
 file(GLOB files "${UTIL_DIR}/*")
 set(found "")
 foreach(file IN LISTS files)

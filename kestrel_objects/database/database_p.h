@@ -8,6 +8,9 @@
 
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
+// The database's state, for the files of the folders above that define the
+// database's own members (the structure check of upgrade/).
+#include "database/databaseState_p.h"
 
 #include <functional>
 
@@ -16,6 +19,11 @@ public:
     clsDatabaseLibrary() = delete;
 
     static void SetVersion(clsDatabase &db, double value);
+    /// Writes "DBStructVersion" (the library's 3.1) and logs it.
+    static void DB_SetStructVersion(clsDatabase &db, clsConnection &connection);
+    /// Writes the tables-structure record: the stored list of table names,
+    /// new tables appended, with the current version of each.
+    static void DB_SetTablesStructID(clsDatabase &db, clsConnection &connection);
     /// The next number of the database's counters; past 32767 the overflow error.
     static int16_t NextReferenceProgressiveID(clsDatabase &db);
     static int16_t NextTableProgressiveID(clsDatabase &db);

@@ -29,9 +29,6 @@ public:
     static void SetUserSchema(clsTable &table, const QString &schema);
     static void SetRegistryOID(clsTable &table, const com::Variant &oid);
     static void DB_DeleteMainProperties(clsTable &table, clsConnection &connection);
-    /// Brings the table's rows of vy_Inheritances in step with its parent
-    /// and children.
-    static void DB_UpdateInheritances(clsTable &table, clsConnection &connection);
     static void DB_DeleteInheritances(clsTable &table, clsConnection &connection);
 
     /// Children, container references and virtual query columns (tableQuerySide_p.h).

@@ -90,6 +90,9 @@ public:
     /// OwnRegistryKey right after DB_UpdateMainProperties wrote the row
     /// keyed `written`: the same row, not read again.
     static com::Variant OwnRegistryKeyWritten(clsTable &table, clsConnection &connection, const com::Variant &written);
+    /// Brings the table's rows of vy_Inheritances in step with its parent
+    /// and children.
+    static void DB_UpdateInheritances(clsTable &table, clsConnection &connection);
     /// Rebuilds the table from what the database holds and adds it to the
     /// collection (before anything else is loaded): in registry mode from
     /// its registry rows (a missing row raises

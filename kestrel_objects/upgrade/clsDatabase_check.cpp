@@ -9,9 +9,7 @@
 
 #include "connection/connection_p.h"
 #include "connection/defaultProgressLoan_p.h"
-#include "database/clsDatabaseInternal_p.h"
-#include "database/clsTablesInternal_p.h"
-#include "database/databaseState_p.h"
+#include "database/database_p.h"
 #include "database/itfNotifyEvent.h"
 #include "connection/itfProgress.h"
 #include "definitions/clsDefReferences.h"
@@ -126,7 +124,7 @@ QString clsDatabase::DB_GetTablesStructID(clsConnection &p_objConn)
     return result;
 }
 
-void clsDatabaseInternal::DB_SetStructVersion(clsDatabase &db, clsConnection &connection)
+void clsDatabaseLibrary::DB_SetStructVersion(clsDatabase &db, clsConnection &connection)
 {
     const QString text = modGlobal::FormatParameter(com::Variant(clsDatabase::GetStructVersion()), krxdDouble);
     db.DB_SetParam(connection, kStructVersionParam, text);
@@ -134,7 +132,7 @@ void clsDatabaseInternal::DB_SetStructVersion(clsDatabase &db, clsConnection &co
                                    true);
 }
 
-void clsDatabaseInternal::DB_SetTablesStructID(clsDatabase &db, clsConnection &connection)
+void clsDatabaseLibrary::DB_SetTablesStructID(clsDatabase &db, clsConnection &connection)
 {
     const auto &tables = clsTablesLibrary::GetCollection(*db.d->tables);
     QString listText = db.DB_GetParamDetails(connection, kTablesListParam, com::Variant(QString())).toString();
@@ -176,8 +174,8 @@ void clsDatabaseInternal::DB_SetTablesStructID(clsDatabase &db, clsConnection &c
 
 void clsDatabase::DB_SetStructUpdated(clsConnection &p_objConn)
 {
-    clsDatabaseInternal::DB_SetStructVersion(*this, p_objConn);
-    clsDatabaseInternal::DB_SetTablesStructID(*this, p_objConn);
+    clsDatabaseLibrary::DB_SetStructVersion(*this, p_objConn);
+    clsDatabaseLibrary::DB_SetTablesStructID(*this, p_objConn);
 }
 
 // ------------------------------------------------------------------ change detection
@@ -470,8 +468,8 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         if (const QString unlinked = makeWaitingKeys(d->waitingKeys, nullptr); !unlinked.isEmpty())
             unlinkedRows(unlinked);
 
-        if (p_blnCompleteCheck || system) clsDatabaseInternal::DB_SetStructVersion(*this, p_objConn);
-        if (p_blnCompleteCheck || application || checkedOne) clsDatabaseInternal::DB_SetTablesStructID(*this, p_objConn);
+        if (p_blnCompleteCheck || system) clsDatabaseLibrary::DB_SetStructVersion(*this, p_objConn);
+        if (p_blnCompleteCheck || application || checkedOne) clsDatabaseLibrary::DB_SetTablesStructID(*this, p_objConn);
         if (batch) {
             if (keysLeftOpen()) unlinkedRows({});
             endBatch(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Private to kestrel_objects/table: the context of one structure check of a
+// Private to kestrel_objects/upgrade: the context of one structure check of a
 // table and the phases that share it (columns, indexes and keys, data).
 
 #include "util/KestrelTypes.h"

@@ -15,7 +15,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/itfDefTable.h"
-#include "table/tableCheck_p.h"
+#include "upgrade/tableCheck_p.h"
 #include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_connection.h"
 #include "util/modGlobal_errors.h"

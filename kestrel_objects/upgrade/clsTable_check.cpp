@@ -5,7 +5,7 @@
 // table class's notification, the data phases and the final registry update.
 // Every failure inside the pass is raised again as one library error.
 
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 
 #include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
@@ -19,7 +19,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/definitions_p.h"
 #include "definitions/itfDefTable.h"
-#include "table/tableCheck_p.h"
+#include "upgrade/tableCheck_p.h"
 #include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_connection.h"
 #include "util/modGlobal_errors.h"
@@ -383,7 +383,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
                     rows->Delete();
             }
             if (!rowless) modGlobal::CloseRecordset(rows);
-            clsTableInternal::DB_UpdateInheritances(*this, p_objConn);
+            clsTableLibrary::DB_UpdateInheritances(*this, p_objConn);
             // A table made by this check gets each row added without a read
             // by the reference's name, which could only find a row written
             // just before under a name the DBMS takes for it. An older table

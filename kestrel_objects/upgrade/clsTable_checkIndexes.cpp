@@ -14,7 +14,7 @@
 #include "definitions/definitions_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefRelations.h"
-#include "table/tableCheck_p.h"
+#include "upgrade/tableCheck_p.h"
 #include "table/table_p.h"
 #include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_connection.h"
