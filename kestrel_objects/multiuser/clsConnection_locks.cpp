@@ -4,8 +4,7 @@
 
 #include "connection/clsConnection.h"
 
-#include "connection/clsConnectionInternal_p.h"
-#include "connection/connectionState_p.h"
+#include "connection/connection_p.h"
 #include "connection/itfProgress.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
@@ -63,12 +62,12 @@ QString lockFilter(const clsDataSource &locks, const com::Variant &tableOID, con
 
 } // namespace
 
-std::shared_ptr<clsDataSource> clsConnectionInternal::ownLockSource(const clsConnection &cn, const clsTable &table)
+std::shared_ptr<clsDataSource> clsConnectionLibrary::ownLockSource(const clsConnection &cn, const clsTable &table)
 {
     return customKey(table) ? cn.d->ownCustomLocks : cn.d->ownLocks;
 }
 
-QString clsConnectionInternal::lockKey(clsConnection &cn, clsTable &table, const com::Variant &oid)
+QString clsConnectionLibrary::lockKey(clsConnection &cn, clsTable &table, const com::Variant &oid)
 {
     return cn.GetTableOID(table).toString() + QLatin1Char('*') + oid.toString();
 }
@@ -78,7 +77,7 @@ bool clsConnectionLibrary::HoldsRowLocks(const clsConnection &cn)
     return cn.d->heldLocks && cn.d->heldLocks->size() > 0;
 }
 
-using Internal = clsConnectionInternal;
+using Library = clsConnectionLibrary;
 
 // ------------------------------------------------------------------ taking and releasing
 
@@ -94,27 +93,27 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
     const bool jetIdle = d->accessType == kratMultiUser && kestrel::sqlDialect(d->providerType).idleReleasesReadLocks;
     if (!p_blnLock) {
         if (modOSWinUtil::IsNullOrEmpty(p_vntOID) || !d->heldLocks) return;
-        const QString key = Internal::lockKey(*this, *p_objTable, p_vntOID);
+        const QString key = Library::lockKey(*this, *p_objTable, p_vntOID);
         if (TransStarted() && UseTransaction()) {
             // A lock taken inside the transaction protects its rows until it ends.
             const com::Variant *taken = d->heldLocks->find(key);
             if (taken && !(taken->toDate().serial < d->transStartedDate.serial)) return;
         }
-        const auto locks = Internal::ownLockSource(*this, *p_objTable);
+        const auto locks = Library::ownLockSource(*this, *p_objTable);
         if (d->multiUserDataLockMethod != mlmDBMSNative && locks) {
             locks->setFilter(lockFilter(*locks, GetTableOID(*p_objTable), p_vntOID));
             if (!locks->DataEmpty()) clsDataSourceLibrary::DeleteRecordsetRows(*locks);
             locks->setFilter({});
         }
         d->heldLocks->remove(key);
-        if (jetIdle) Internal::JetEngineIdle(*this);
+        if (jetIdle) Library::JetEngineIdle(*this);
         return;
     }
 
     if (modOSWinUtil::IsNullOrEmpty(p_vntOID)) return;
     const int16_t maxWait = p_nMaxUnlockWaitSeconds == -1 ? d->lockTimeout : p_nMaxUnlockWaitSeconds;
     if (!d->heldLocks) d->heldLocks.emplace();
-    const auto locks = Internal::ownLockSource(*this, *p_objTable);
+    const auto locks = Library::ownLockSource(*this, *p_objTable);
     if (d->multiUserDataLockMethod != mlmDBMSNative && locks) {
         const com::Variant tableOID = GetTableOID(*p_objTable);
         float start = modOSWinUtil::GetTimer();
@@ -165,12 +164,12 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
                     LockOIDValidateEx1(p_objTable, p_vntOID, false, computer, user, date, false, 0);
                 start = modOSWinUtil::GetTimer();
             }
-            if (jetIdle) Internal::JetEngineIdle(*this);
+            if (jetIdle) Library::JetEngineIdle(*this);
         }
     }
     // A lock taken again keeps the date it was first taken.
-    d->heldLocks->add(Internal::lockKey(*this, *p_objTable, p_vntOID), vb::Now());
-    if (jetIdle) Internal::JetEngineIdle(*this);
+    d->heldLocks->add(Library::lockKey(*this, *p_objTable, p_vntOID), vb::Now());
+    if (jetIdle) Library::JetEngineIdle(*this);
 }
 
 // ------------------------------------------------------------------ testing
@@ -189,7 +188,7 @@ bool clsConnection::LockedOID(std::shared_ptr<clsTable> &p_objTable, const com::
 {
     if (d->heldLocks) {
         try {
-            if (const com::Variant *taken = d->heldLocks->find(Internal::lockKey(*this, *p_objTable, p_vntOID))) {
+            if (const com::Variant *taken = d->heldLocks->find(Library::lockKey(*this, *p_objTable, p_vntOID))) {
                 p_strRetLockComputer = modOSWinUtil::GetLocalComputerName();
                 p_strRetLockUser = d->userName;
                 p_dtRetLockDate = taken->toDate();
@@ -242,7 +241,7 @@ bool clsConnection::LockedOID(std::shared_ptr<clsTable> &p_objTable, const com::
 
 // ------------------------------------------------------------------ validating
 
-QString clsConnectionInternal::lockMessage(const clsTable &table, const QString &title, const QString &user,
+QString clsConnectionLibrary::lockMessage(const clsTable &table, const QString &title, const QString &user,
                                            const QString &computer, const com::Date &date, bool english)
 {
     const auto database = table.Database();
@@ -284,7 +283,7 @@ bool clsConnection::LockOIDValidateEx1(std::shared_ptr<clsTable> &p_objTable, co
         if (p_blnWithoutTryExceptionOnFail) return false;
         const auto database = p_objTable->Database();
         const bool english = database && database->LocaleLanguage() != ollItalian;
-        QString message = Internal::lockMessage(
+        QString message = Library::lockMessage(
             *p_objTable, english ? QStringLiteral("< LOCKED DATA >") : QStringLiteral("< DATI BLOCCATI >"),
             p_strRetLockUser, p_strRetLockComputer, p_dtRetLockDate, english);
         if (attempts > 0)
@@ -320,7 +319,7 @@ bool clsConnection::LockTableValidate(std::shared_ptr<clsTable> &p_objTable, boo
     while (LockedOID(p_objTable, com::Variant(int16_t(0)), p_strRetLockComputer, p_strRetLockUser, p_dtRetLockDate,
                      true, p_blnTransactional, p_nMaxUnlockWaitSeconds)) {
         if (p_blnWithoutTryExceptionOnFail) return false;
-        const QString message = Internal::lockMessage(*p_objTable, QStringLiteral("< TABELLA BLOCCATA >"),
+        const QString message = Library::lockMessage(*p_objTable, QStringLiteral("< TABELLA BLOCCATA >"),
                                                       p_strRetLockUser, p_strRetLockComputer, p_dtRetLockDate, false);
         const auto database = p_objTable->Database();
         if (const auto notify = database ? database->EventNotificationObject() : nullptr) {
@@ -356,9 +355,9 @@ QString clsConnectionLibrary::GetLockInfoText(clsConnection &cn, std::shared_ptr
 
 // ------------------------------------------------------------------ releasing many
 
-void clsConnection::LockReleaseAll() { Internal::ReleaseUserLocks(*this, nullptr); }
+void clsConnection::LockReleaseAll() { Library::ReleaseUserLocks(*this, nullptr); }
 
-void clsConnectionInternal::ReleaseTransactionLocks(clsConnection &cn, bool recordDataChanges)
+void clsConnectionLibrary::ReleaseTransactionLocks(clsConnection &cn, bool recordDataChanges)
 {
     auto &d = cn.d;
     if (!d->heldLocks) return;
@@ -379,7 +378,7 @@ void clsConnectionInternal::ReleaseTransactionLocks(clsConnection &cn, bool reco
     }
 }
 
-void clsConnectionInternal::JetEngineIdle(clsConnection &cn)
+void clsConnectionLibrary::JetEngineIdle(clsConnection &cn)
 {
     auto &d = cn.d;
     // The Jet engine is an outside component; where it is not installed

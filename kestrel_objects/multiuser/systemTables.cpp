@@ -2,7 +2,7 @@
 // data changes. The structure check creates and upgrades them like any
 // application table, from these declarations.
 
-#include "database/systemTables_p.h"
+#include "database/database_p.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"

@@ -5,8 +5,7 @@
 
 #include "connection/clsConnection.h"
 
-#include "connection/clsConnectionInternal_p.h"
-#include "connection/connectionState_p.h"
+#include "connection/connection_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
@@ -58,7 +57,7 @@ double clsConnection::GetTimeFromSignature(double p_dblSignature) { return p_dbl
 
 // ------------------------------------------------------------------ recording and comparing
 
-std::shared_ptr<clsDataSource> clsConnectionInternal::GetDataChangesDS(clsConnection &cn)
+std::shared_ptr<clsDataSource> clsConnectionLibrary::GetDataChangesDS(clsConnection &cn)
 {
     auto &d = cn.d;
     if (!d->dataChangesSource) {
@@ -74,10 +73,10 @@ std::shared_ptr<clsDataSource> clsConnectionInternal::GetDataChangesDS(clsConnec
 void clsConnectionLibrary::SetTableDataChanged(clsConnection &cn, clsTable &table)
 {
     if (table.SystemTable() || !cn.d->loginRow) return;
-    clsConnectionInternal::RecordTableDataChange(cn, table.DB_OID(cn), 0);
+    clsConnectionLibrary::RecordTableDataChange(cn, table.DB_OID(cn), 0);
 }
 
-void clsConnectionInternal::RecordTableDataChange(clsConnection &cn, const com::Variant &tableOID, double signature)
+void clsConnectionLibrary::RecordTableDataChange(clsConnection &cn, const com::Variant &tableOID, double signature)
 {
     auto &d = cn.d;
     if (!d->dataChanges) d->dataChanges.emplace();
@@ -144,7 +143,7 @@ bool clsConnectionLibrary::CheckTableDataChanges(clsConnection &cn, clsTable &ta
         if (!withParents || !t->HaveParent()) break;
         t = t->ParentTable().get();
     }
-    const auto ds = clsConnectionInternal::GetDataChangesDS(cn);
+    const auto ds = clsConnectionLibrary::GetDataChangesDS(cn);
     QString criteria;
     for (Link &link : chain) {
         if (const double *known = d->dataChanges->find(link.oid.toString())) link.remembered = com::Variant(*known);
@@ -175,7 +174,7 @@ bool clsConnectionLibrary::CheckTableDataChanges(clsConnection &cn, clsTable &ta
     return changed;
 }
 
-void clsConnectionInternal::ResetTransactionDataChanges(clsConnection &cn, clsDataSource &lockRows)
+void clsConnectionLibrary::ResetTransactionDataChanges(clsConnection &cn, clsDataSource &lockRows)
 {
     auto &d = cn.d;
     if (!d->dataChanges) return;

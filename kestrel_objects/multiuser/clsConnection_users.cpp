@@ -5,8 +5,7 @@
 
 #include "connection/clsConnection.h"
 
-#include "connection/clsConnectionInternal_p.h"
-#include "connection/connectionState_p.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
@@ -38,7 +37,7 @@ std::shared_ptr<clsTable> loggedUsersTable(const std::shared_ptr<clsDatabase> &d
 
 } // namespace
 
-QString clsConnectionInternal::loggedUserCriterion(const clsConnection &cn, const clsTable &table,
+QString clsConnectionLibrary::loggedUserCriterion(const clsConnection &cn, const clsTable &table,
                                                    const QString &column, const QString &value)
 {
     // The connection's own dialect, so that a name holding quotes or
@@ -48,7 +47,7 @@ QString clsConnectionInternal::loggedUserCriterion(const clsConnection &cn, cons
                                                         cn.d->providerType);
 }
 
-QString clsConnectionInternal::loggedUsersWhere(const clsConnection &cn, const clsTable &table, QStringList criteria,
+QString clsConnectionLibrary::loggedUsersWhere(const clsConnection &cn, const clsTable &table, QStringList criteria,
                                                 const QString &user, const QString &computer)
 {
     if (!user.isEmpty()) criteria.append(loggedUserCriterion(cn, table, QStringLiteral("UserName"), user));
@@ -56,22 +55,22 @@ QString clsConnectionInternal::loggedUsersWhere(const clsConnection &cn, const c
     return criteria.join(QStringLiteral(" AND "));
 }
 
-std::shared_ptr<clsDataSource> clsConnectionInternal::loggedUsersSource(clsConnection &cn,
+std::shared_ptr<clsDataSource> clsConnectionLibrary::loggedUsersSource(clsConnection &cn,
                                                                         const std::shared_ptr<clsDatabase> &database,
                                                                         const QString &where)
 {
     return loggedUsersTable(database)->GetDataSource(cn.shared_from_this(), where);
 }
 
-std::shared_ptr<clsDataSource> clsConnectionInternal::LoginRow(const clsConnection &cn) { return cn.d->loginRow; }
+std::shared_ptr<clsDataSource> clsConnectionLibrary::LoginRow(const clsConnection &cn) { return cn.d->loginRow; }
 
-void clsConnectionInternal::forgetLoginRow(clsConnection &cn)
+void clsConnectionLibrary::forgetLoginRow(clsConnection &cn)
 {
     cn.d->loginRow.reset();
     cn.d->lockLookup.reset();
 }
 
-using Internal = clsConnectionInternal;
+using Library = clsConnectionLibrary;
 
 // ------------------------------------------------------------------ public members
 
@@ -92,11 +91,11 @@ void clsConnection::ChangeUser(const QString &p_sUserName, std::shared_ptr<clsDa
                                          QStringLiteral("Nessun accesso precedente o informazioni sul database mancanti."));
         p_objDatabase = d->loginRow->Database();
     }
-    Internal::ReleaseUserResources(*this, p_objDatabase);
+    Library::ReleaseUserResources(*this, p_objDatabase);
     d->userName = p_sUserName;
     d->temporaryUser = p_blnTemporaryUser;
     if (d->userName.isEmpty()) d->userName = modOSWinUtil::GetLocalUserName();
-    Internal::RegisterUserLogin(*this, p_objDatabase);
+    Library::RegisterUserLogin(*this, p_objDatabase);
 }
 
 void clsConnection::UserLogout(bool p_bDeleteData)
@@ -107,8 +106,8 @@ void clsConnection::UserLogout(bool p_bDeleteData)
 
 void clsConnection::ReleaseResources()
 {
-    Internal::ReleaseUserResources(*this, nullptr);
-    Internal::ResetConnectionCaches(*this);
+    Library::ReleaseUserResources(*this, nullptr);
+    Library::ResetConnectionCaches(*this);
 }
 
 void clsConnection::UserLogoutOther(const std::shared_ptr<clsDatabase> &p_objDatabase, const QString &p_sUserName,
@@ -116,12 +115,12 @@ void clsConnection::UserLogoutOther(const std::shared_ptr<clsDatabase> &p_objDat
 {
     const auto table = loggedUsersTable(p_objDatabase);
     const auto ds =
-        table->GetDataSource(shared_from_this(), Internal::loggedUsersWhere(*this, *table, {}, p_sUserName, p_sComputerName));
+        table->GetDataSource(shared_from_this(), Library::loggedUsersWhere(*this, *table, {}, p_sUserName, p_sComputerName));
     for (bool more = ds->RowFirst(); more; more = ds->RowNext()) {
         ds->setColValue(QStringLiteral("EndLoggedLast"), vb::Now());
         ds->setColValue(QStringLiteral("Logged"), com::Variant(false));
         ds->UpdateRow(false);
-        Internal::DeleteUserLockRows(*ds);
+        Library::DeleteUserLockRows(*ds);
     }
     if (p_bDeleteData) clsDataSourceLibrary::DeleteRecordsetRows(*ds);
     ds->CloseData(true);
@@ -132,7 +131,7 @@ bool clsConnection::UserLogged(const std::shared_ptr<clsDatabase> &p_objDatabase
 {
     const auto table = loggedUsersTable(p_objDatabase);
     const auto ds = table->GetDataSource(
-        shared_from_this(), Internal::loggedUsersWhere(*this, *table, {QStringLiteral("Logged")}, p_sUserName, p_sComputerName));
+        shared_from_this(), Library::loggedUsersWhere(*this, *table, {QStringLiteral("Logged")}, p_sUserName, p_sComputerName));
     const bool logged = !ds->DataEmpty();
     ds->CloseData(true);
     return logged;
@@ -141,7 +140,7 @@ bool clsConnection::UserLogged(const std::shared_ptr<clsDatabase> &p_objDatabase
 std::shared_ptr<clsDataSource> clsConnection::GetUsersDS(const std::shared_ptr<clsDatabase> &p_objDatabase,
                                                          bool p_blnAll)
 {
-    return Internal::loggedUsersSource(*this, p_objDatabase, p_blnAll ? QString() : QStringLiteral("Logged"));
+    return Library::loggedUsersSource(*this, p_objDatabase, p_blnAll ? QString() : QStringLiteral("Logged"));
 }
 
 int32_t clsConnection::GetLoggedUsersCount(const std::shared_ptr<clsDatabase> &p_objDatabase, bool p_blnIgnoreCurrent)
@@ -157,7 +156,7 @@ int32_t clsConnection::GetLoggedUsersCount(const std::shared_ptr<clsDatabase> &p
 
 // ------------------------------------------------------------------ login and logout
 
-void clsConnectionInternal::RegisterUserLogin(clsConnection &cn, std::shared_ptr<clsDatabase> &p_objDatabase)
+void clsConnectionLibrary::RegisterUserLogin(clsConnection &cn, std::shared_ptr<clsDatabase> &p_objDatabase)
 {
     auto &d = cn.d;
     if (d->userName.isEmpty()) return;
@@ -218,7 +217,7 @@ void clsConnectionInternal::RegisterUserLogin(clsConnection &cn, std::shared_ptr
     }
 }
 
-void clsConnectionInternal::ReleaseUserResources(clsConnection &cn, const std::shared_ptr<clsDatabase> &p_objDatabase)
+void clsConnectionLibrary::ReleaseUserResources(clsConnection &cn, const std::shared_ptr<clsDatabase> &p_objDatabase)
 {
     auto &d = cn.d;
     cn.ReleaseCache();
@@ -253,7 +252,7 @@ void clsConnectionInternal::ReleaseUserResources(clsConnection &cn, const std::s
     d->dataChanges.reset();
 }
 
-void clsConnectionInternal::ReleaseUserLocks(clsConnection &cn, const std::shared_ptr<clsDatabase> &p_objDatabase)
+void clsConnectionLibrary::ReleaseUserLocks(clsConnection &cn, const std::shared_ptr<clsDatabase> &p_objDatabase)
 {
     auto &d = cn.d;
     for (auto *source : {&d->ownLocks, &d->ownCustomLocks}) {
@@ -270,7 +269,7 @@ void clsConnectionInternal::ReleaseUserLocks(clsConnection &cn, const std::share
     d->heldLocks.reset();
 }
 
-void clsConnectionInternal::DeleteUserLockRows(clsDataSource &loginRow)
+void clsConnectionLibrary::DeleteUserLockRows(clsDataSource &loginRow)
 {
     clsDataSourceLibrary::DeleteRecordsetRows(
         *loginRow.GetContainer(clsDatabase::GetSysTableName_LockedRows() + QStringLiteral(".LoggedUser")));

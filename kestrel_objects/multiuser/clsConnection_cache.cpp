@@ -5,8 +5,7 @@
 
 #include "connection/clsConnection.h"
 
-#include "connection/clsConnectionInternal_p.h"
-#include "connection/connectionState_p.h"
+#include "connection/connection_p.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefReferences.h"
@@ -31,7 +30,7 @@ std::shared_ptr<const void> clsConnectionLibrary::LifeToken(const clsConnection 
 
 // ------------------------------------------------------------------ data-source cache
 
-using Internal = clsConnectionInternal;
+using Library = clsConnectionLibrary;
 
 namespace {
 
@@ -47,7 +46,7 @@ void forgetGone(std::optional<kestrel::connection::KeyedList<CacheEntry>> &cache
 void forgetGoneSlots(kestrel::connection::KeyedList<CacheEntry> &cache, const QString &name, int16_t slotCount)
 {
     for (int16_t slot = 0; slot < slotCount; ++slot) {
-        const QString key = clsConnectionInternal::CacheSlotKey(name, slot);
+        const QString key = clsConnectionLibrary::CacheSlotKey(name, slot);
         if (const CacheEntry *entry = cache.find(key); entry && entry->gone()) cache.remove(key);
     }
 }
@@ -57,8 +56,8 @@ QString slotHolding(const clsConnection &cn, const kestrel::connection::KeyedLis
                     const clsDataSource &ds)
 {
     const QString name = ds.Table()->ObjectName();
-    for (int16_t slot = 0; slot < clsConnectionInternal::TableCacheSlots(cn); ++slot) {
-        const QString key = clsConnectionInternal::CacheSlotKey(name, slot);
+    for (int16_t slot = 0; slot < clsConnectionLibrary::TableCacheSlots(cn); ++slot) {
+        const QString key = clsConnectionLibrary::CacheSlotKey(name, slot);
         if (const CacheEntry *entry = cache.find(key); entry && entry->dataSource.lock().get() == &ds) return key;
     }
     return {};
@@ -66,7 +65,7 @@ QString slotHolding(const clsConnection &cn, const kestrel::connection::KeyedLis
 
 } // namespace
 
-int16_t clsConnectionInternal::TableCacheSlots(const clsConnection &cn)
+int16_t clsConnectionLibrary::TableCacheSlots(const clsConnection &cn)
 {
     const auto &d = cn.d;
     // One user, or transactions that keep rows of their own: one slot is all
@@ -74,7 +73,7 @@ int16_t clsConnectionInternal::TableCacheSlots(const clsConnection &cn)
     return d->accessType == kratSingleUser || d->useTransaction ? int16_t(1) : d->tableCacheSize;
 }
 
-QString clsConnectionInternal::CacheSlotKey(const QString &name, int16_t slot)
+QString clsConnectionLibrary::CacheSlotKey(const QString &name, int16_t slot)
 {
     return slot == 0 ? name : QString::number(slot) + name;
 }
@@ -90,25 +89,25 @@ void clsConnectionLibrary::CacheDataSource(clsConnection &cn, const QString &key
     }
     if (!d->dataSourceCache) d->dataSourceCache.emplace();
     auto &cache = *d->dataSourceCache;
-    const int16_t slotCount = Internal::TableCacheSlots(cn);
+    const int16_t slotCount = Library::TableCacheSlots(cn);
 
     if (!ds) {
         cache.remove(key);
         if (!modOSWinUtil::IsNumericValue(com::Variant(key))) {
-            for (int16_t slot = 1; slot < slotCount; ++slot) cache.remove(Internal::CacheSlotKey(key, slot));
+            for (int16_t slot = 1; slot < slotCount; ++slot) cache.remove(Library::CacheSlotKey(key, slot));
         }
     } else {
         forgetGoneSlots(cache, key, slotCount);
         int16_t slot = 0;
-        if (!modOSWinUtil::IsNumericValue(com::Variant(key)) && cache.find(Internal::CacheSlotKey(key, 0))) {
+        if (!modOSWinUtil::IsNumericValue(com::Variant(key)) && cache.find(Library::CacheSlotKey(key, 0))) {
             if (slotCount >= 2) {
-                const CacheEntry *entry = cache.find(Internal::CacheSlotKey(key, 1));
+                const CacheEntry *entry = cache.find(Library::CacheSlotKey(key, 1));
                 if (entry && entry->dataSource.lock() == ds) return;
                 slot = 1;
             }
         }
-        cache.replace(Internal::CacheSlotKey(key, slotCount), CacheEntry{{}, slot, true});
-        cache.replace(Internal::CacheSlotKey(key, slot), CacheEntry{ds, 0, false});
+        cache.replace(Library::CacheSlotKey(key, slotCount), CacheEntry{{}, slot, true});
+        cache.replace(Library::CacheSlotKey(key, slot), CacheEntry{ds, 0, false});
     }
 }
 
@@ -117,17 +116,17 @@ bool clsConnectionLibrary::UncacheDataSource(clsConnection &cn, const std::share
     if (!ds || !cn.d->dataSourceCache) return false;
     const QString slotKey = slotHolding(cn, *cn.d->dataSourceCache, *ds);
     if (slotKey.isEmpty()) return false;
-    clsConnectionInternal::RemoveCacheEntry(cn, com::Variant(slotKey));
+    clsConnectionLibrary::RemoveCacheEntry(cn, com::Variant(slotKey));
     return true;
 }
 
-int32_t clsConnectionInternal::CachedDataSourceCount(const clsConnection &cn)
+int32_t clsConnectionLibrary::CachedDataSourceCount(const clsConnection &cn)
 {
     forgetGone(cn.d->dataSourceCache);
     return cn.d->dataSourceCache ? cn.d->dataSourceCache->size() : 0;
 }
 
-std::shared_ptr<clsDataSource> clsConnectionInternal::CachedDataSource(const clsConnection &cn, const QString &key)
+std::shared_ptr<clsDataSource> clsConnectionLibrary::CachedDataSource(const clsConnection &cn, const QString &key)
 {
     const auto &d = cn.d;
     if (!d->dataSourceCache) return nullptr;
@@ -135,7 +134,7 @@ std::shared_ptr<clsDataSource> clsConnectionInternal::CachedDataSource(const cls
     return entry ? entry->dataSource.lock() : nullptr;
 }
 
-com::Variant clsConnectionInternal::CacheCounter(const clsConnection &cn, const QString &name)
+com::Variant clsConnectionLibrary::CacheCounter(const clsConnection &cn, const QString &name)
 {
     const auto &d = cn.d;
     if (!d->dataSourceCache) return {};
@@ -143,7 +142,7 @@ com::Variant clsConnectionInternal::CacheCounter(const clsConnection &cn, const 
     return entry && entry->counterEntry ? com::Variant(entry->counter) : com::Variant();
 }
 
-void clsConnectionInternal::RemoveCacheEntry(clsConnection &cn, const com::Variant &keyOrPosition)
+void clsConnectionLibrary::RemoveCacheEntry(clsConnection &cn, const com::Variant &keyOrPosition)
 {
     auto &d = cn.d;
     if (d->dataSourceCache) {
@@ -161,7 +160,7 @@ void clsConnection::ReleaseCache()
 {
     if (!d->dataSourceCache) return;
     while (d->dataSourceCache->size() > 0)
-        Internal::RemoveCacheEntry(*this, com::Variant(int32_t(d->dataSourceCache->size())));
+        Library::RemoveCacheEntry(*this, com::Variant(int32_t(d->dataSourceCache->size())));
     d->dataSourceCache.reset();
 }
 
@@ -172,13 +171,13 @@ bool clsConnection::TestCachedDataSource(const std::shared_ptr<clsDataSource> &o
     // to share: the entries are told apart by whose they are, without making
     // the slots' keys, and only an entry of this one is looked at further.
     using Cache = kestrel::connection::KeyedList<CacheEntry>;
-    const int16_t slotCount = Internal::TableCacheSlots(*this);
+    const int16_t slotCount = Library::TableCacheSlots(*this);
     for (const auto &[key, entry] : d->dataSourceCache->items()) {
         if (entry.dataSource.owner_before(objDS) || objDS.owner_before(entry.dataSource)) continue;
         if (entry.dataSource.lock() != objDS) continue;
         const QString name = objDS->Table()->ObjectName();
         for (int16_t slot = 0; slot < slotCount; ++slot)
-            if (Cache::sameKey(key, Internal::CacheSlotKey(name, slot))) return true;
+            if (Cache::sameKey(key, Library::CacheSlotKey(name, slot))) return true;
     }
     return false;
 }
@@ -187,8 +186,8 @@ bool clsConnection::TestCachedRecordset(const std::shared_ptr<clsDataSource> &ob
 {
     if (!objDS || objDS->DataClosed() || !d->dataSourceCache) return false;
     const QString name = objDS->Table()->ObjectName();
-    for (int16_t slot = 0; slot < Internal::TableCacheSlots(*this); ++slot) {
-        const CacheEntry *entry = d->dataSourceCache->find(Internal::CacheSlotKey(name, slot));
+    for (int16_t slot = 0; slot < Library::TableCacheSlots(*this); ++slot) {
+        const CacheEntry *entry = d->dataSourceCache->find(Library::CacheSlotKey(name, slot));
         const auto cached = entry ? entry->dataSource.lock() : nullptr;
         if (!cached || cached->DataClosed()) continue;
         if (clsDataSourceLibrary::GetRecordsetNoRefresh(*cached)
@@ -218,12 +217,12 @@ void clsConnection::MultipleOperationCacheStart()
 
 void clsConnection::MultipleOperationCacheStartEx(const std::shared_ptr<clsConnection> &p_objForConnection)
 {
-    Internal::SetMultipleOperationCache(*this, false, p_objForConnection);
+    Library::SetMultipleOperationCache(*this, false, p_objForConnection);
 }
 
 void clsConnection::MultipleOperationCacheStop()
 {
-    if (d->multipleOperationCache) Internal::SetMultipleOperationCache(*this, true, nullptr);
+    if (d->multipleOperationCache) Library::SetMultipleOperationCache(*this, true, nullptr);
 }
 
 bool clsConnection::MultipleOperationCacheStarted() const { return d->multipleOperationCache.has_value(); }
@@ -519,7 +518,7 @@ void clsConnectionLibrary::MultipleOperationCacheForget(clsConnection &cn, const
         copies->claims.remove(copies->key(table.Name()));
 }
 
-void clsConnectionInternal::ResetConnectionCaches(clsConnection &cn)
+void clsConnectionLibrary::ResetConnectionCaches(clsConnection &cn)
 {
     cn.d->tableOIDs = {};
     SetMultipleOperationCache(cn, true, nullptr);
