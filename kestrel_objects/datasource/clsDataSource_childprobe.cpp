@@ -17,7 +17,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
-#include "table/queryText_p.h"
+#include "util/lib/queryText.h"
 #include "util/modGlobal_sql.h"
 
 #include "ado/Command.h"

@@ -13,7 +13,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTableInternal_p.h"
-#include "table/queryText_p.h"
+#include "util/lib/queryText.h"
 #include "table/tableCompose_p.h"
 #include "definitions/modGlobal_criteria.h"
 #include "definitions/modGlobal_segments.h"

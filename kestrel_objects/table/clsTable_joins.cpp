@@ -10,7 +10,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefRelations.h"
 #include "table/clsTableInternal_p.h"
-#include "table/queryText_p.h"
+#include "util/lib/queryText.h"
 #include "util/libraryState_p.h"
 #include "definitions/modGlobal_joins.h"
 #include "util/modGlobal_sql.h"

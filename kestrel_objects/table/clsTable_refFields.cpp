@@ -9,7 +9,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTableInternal_p.h"
-#include "table/queryText_p.h"
+#include "util/lib/queryText.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"

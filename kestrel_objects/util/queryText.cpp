@@ -1,4 +1,4 @@
-#include "table/queryText_p.h"
+#include "util/lib/queryText.h"
 
 #include "util/modGlobal_sql.h"
 #include "util/sqlDialect_p.h"

@@ -1,8 +1,9 @@
 #pragma once
 
-// Library-private: the small text rules of query composition that need no
-// table: joining a table into a FROM text, the row limit of each DBMS, and
-// whether a selection is DISTINCT or aggregates its rows.
+// Library-private, for every folder: the small text rules of query
+// composition that need no table, only the dialect record: delimited names
+// and aliases, joining a table into a FROM text, the row limit of each DBMS,
+// and whether a selection is DISTINCT or aggregates its rows.
 
 #include "util/KestrelTypes.h"
 
