@@ -19,7 +19,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"

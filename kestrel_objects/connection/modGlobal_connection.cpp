@@ -2,11 +2,11 @@
 
 #include "connection/clsConnection.h"
 #include "connection/modGlobal_recordset.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
-#include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
 #include "ado/Recordset.h"

@@ -8,7 +8,7 @@
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/events_p.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"

@@ -14,10 +14,10 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/definitions_p.h"
 #include "table/clsTable.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
-#include "util/sqlDialect_p.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"

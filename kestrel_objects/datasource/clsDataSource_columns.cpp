@@ -17,7 +17,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"

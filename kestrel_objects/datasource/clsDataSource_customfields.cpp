@@ -9,7 +9,7 @@
 #include "definitions/modGlobal_segments.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
-#include "util/blankTrim_p.h"
+#include "util/lib/blankTrim.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 

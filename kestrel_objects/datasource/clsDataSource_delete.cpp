@@ -9,7 +9,6 @@
 
 #include "connection/clsConnection.h"
 #include "connection/connection_p.h"
-#include "connection/defaultProgressLoan_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "connection/itfProgress.h"
 #include "datasource/clsDataSourceEvents.h"
@@ -27,7 +26,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 #include "util/SavedErrorScope.h"
 
 #include "ado/Recordset.h"

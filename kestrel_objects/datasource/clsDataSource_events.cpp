@@ -13,10 +13,10 @@
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
+#include "util/lib/nameList.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
-#include "util/nameList_p.h"
 
 #include "com/ComError.h"
 

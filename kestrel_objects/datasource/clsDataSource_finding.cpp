@@ -9,7 +9,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
-#include "util/libraryState_p.h"
+#include "util/lib/libraryState.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"

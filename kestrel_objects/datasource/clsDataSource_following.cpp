@@ -10,7 +10,7 @@
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 

@@ -14,7 +14,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 #include "util/modGlobal_sql.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"

@@ -9,7 +9,7 @@
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"

@@ -3,7 +3,7 @@
 // data were read, one by one with the progress object told of each.
 
 #include "connection/clsConnection.h"
-#include "connection/defaultProgressLoan_p.h"
+#include "connection/connection_p.h"
 #include "connection/itfProgress.h"
 #include "datasource/dataSource_p.h"
 #include "table/clsTable.h"

@@ -11,10 +11,10 @@
 #include "definitions/clsDefRelations.h"
 #include "definitions/modGlobal_criteria.h"
 #include "table/clsTable.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
+#include "util/lib/nameList.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_sql.h"
-#include "util/nameList_p.h"
-#include "util/sqlDialect_p.h"
 
 #include "com/ComError.h"
 

@@ -19,11 +19,11 @@
 #include "table/clsTable.h"
 #include "table/table_p.h"
 #include "util/SavedErrorScope.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
-#include "util/sqlDialect_p.h"
 
 #include "ado/Command.h"
 #include "ado/Connection.h"

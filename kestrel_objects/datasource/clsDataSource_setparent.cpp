@@ -13,9 +13,9 @@
 #include "table/clsTable.h"
 #include "table/table_p.h"
 #include "util/SavedErrorScope.h"
+#include "util/lib/nameList.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
-#include "util/nameList_p.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"

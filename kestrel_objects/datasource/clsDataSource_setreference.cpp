@@ -15,8 +15,8 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
-#include "util/blankTrim_p.h"
-#include "util/nameList_p.h"
+#include "util/lib/blankTrim.h"
+#include "util/lib/nameList.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"

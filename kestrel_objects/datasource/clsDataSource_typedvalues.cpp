@@ -16,7 +16,7 @@
 #include "util/modLibTools.h"
 #include "util/SavedErrorScope.h"
 #include "util/modOSWinUtil.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 
 #include "com/ComError.h"
 #include "com/Operators.h"

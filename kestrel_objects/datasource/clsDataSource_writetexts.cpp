@@ -8,10 +8,10 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
-#include "util/sqlDialect_p.h"
 
 #include "ado/Command.h"
 #include "ado/Recordset.h"

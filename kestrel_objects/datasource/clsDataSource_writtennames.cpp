@@ -15,7 +15,7 @@
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"

@@ -10,10 +10,10 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/modGlobal_criteria.h"
 #include "table/clsTable.h"
+#include "util/lib/nameList.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
-#include "util/nameList_p.h"
 
 #include "com/ComError.h"
 

@@ -6,7 +6,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/definitions_p.h"
 #include "table/clsTable.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 #include <algorithm>
 #include <utility>

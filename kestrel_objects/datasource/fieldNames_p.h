@@ -3,7 +3,7 @@
 // Private to the data source's files: what the names read from the data
 // source's own rows stand for.
 
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 #include "ado/Recordset.h"
 

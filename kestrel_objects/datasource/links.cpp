@@ -1,7 +1,7 @@
 #include "datasource/links_p.h"
 
 #include "datasource/clsDataSource.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 namespace datasource {
 

@@ -4,7 +4,7 @@
 // source reads, locks and writes its rows.
 
 #include "connection/KestrelConnectionTypes.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 #include <QString>
 

@@ -11,8 +11,8 @@
 #include "table/clsTable.h"
 #include "table/table_p.h"
 
-#include "util/hearing_p.h"
-#include "util/libraryState_p.h"
+#include "util/lib/hearing.h"
+#include "util/lib/libraryState.h"
 #include "util/modLibTools.h"
 
 #include "com/ComError.h"

@@ -3,7 +3,7 @@
 // Private to the data source: the one place where a selection becomes the
 // query text of the table's composer.
 
-#include "table/tableQuery_p.h"
+#include "table/table_p.h"
 #include "util/KestrelTypes.h"
 
 #include <QString>

@@ -5,7 +5,7 @@
 // the signature column a new row's signature is written into.
 
 #include "util/KestrelTypes.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 #include "ado/Recordset.h"
 #include "com/Variant.h"

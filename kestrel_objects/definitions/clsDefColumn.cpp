@@ -16,7 +16,7 @@
 #include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 clsDefColumn::clsDefColumn() : d(std::make_unique<Impl>()) {}
 clsDefColumn::~clsDefColumn() = default;

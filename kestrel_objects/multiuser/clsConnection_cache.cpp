@@ -10,9 +10,9 @@
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "util/lib/plainNumber.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
-#include "util/plainNumber_p.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"

@@ -16,12 +16,12 @@
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_runtime.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"
-#include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
 #include "com/ComError.h"

@@ -15,7 +15,7 @@
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
-#include "util/blankTrim_p.h"
+#include "util/lib/blankTrim.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"

@@ -7,7 +7,6 @@
 
 #include "table/clsTable.h"
 #include "table/table_p.h"
-#include "table/tableQuery_p.h"
 
 #include <vector>
 

@@ -20,8 +20,8 @@
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
-#include "util/nameList_p.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/nameList.h"
+#include "util/lib/sqlDialect.h"
 
 #include <set>
 

@@ -18,7 +18,7 @@
 #include "util/lib/queryText.h"
 #include "table/tableCompose_p.h"
 #include "util/modGlobal_sql.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 
 namespace kestrel::query {
 

@@ -8,9 +8,9 @@
 #include "connection/clsConnection.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
-#include "util/sqlDialect_p.h"
 
 #include "ado/Catalog.h"
 #include "ado/Connection.h"

@@ -6,14 +6,13 @@
 
 #include "connection/clsConnection.h"
 #include "connection/connection_p.h"
-#include "connection/defaultProgressLoan_p.h"
 #include "connection/itfProgress.h"
 #include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
+#include "util/lib/nameList.h"
 #include "util/modGlobal_errors.h"
-#include "util/nameList_p.h"
 
 #include "com/ComError.h"
 

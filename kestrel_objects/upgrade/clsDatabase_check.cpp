@@ -8,7 +8,6 @@
 #include "database/clsDatabase.h"
 
 #include "connection/connection_p.h"
-#include "connection/defaultProgressLoan_p.h"
 #include "database/database_p.h"
 #include "database/itfNotifyEvent.h"
 #include "connection/itfProgress.h"
@@ -18,8 +17,8 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
-#include "util/nameList_p.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/nameList.h"
+#include "util/lib/sqlDialect.h"
 #include "util/SavedErrorScope.h"
 
 #include "ado/Recordset.h"

@@ -27,7 +27,7 @@
 #include "connection/modGlobal_references.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 
 #include "ado/Catalog.h"
 #include "ado/Recordset.h"

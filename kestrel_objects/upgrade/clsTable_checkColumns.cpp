@@ -25,7 +25,7 @@
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 #include "util/SavedErrorScope.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 
 #include "ado/Catalog.h"
 #include "com/ComError.h"

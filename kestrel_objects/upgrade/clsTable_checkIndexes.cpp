@@ -22,7 +22,7 @@
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_relations.h"
 #include "util/SavedErrorScope.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 
 #include "ado/Catalog.h"
 #include "ado/Connection.h"

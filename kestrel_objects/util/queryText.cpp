@@ -1,7 +1,7 @@
 #include "util/lib/queryText.h"
 
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_sql.h"
-#include "util/sqlDialect_p.h"
 
 namespace kestrel::query {
 

@@ -13,8 +13,8 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/table_p.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
-#include "util/sqlDialect_p.h"
 
 using namespace kestrel::criteria;
 

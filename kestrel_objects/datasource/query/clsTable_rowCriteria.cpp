@@ -20,7 +20,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
-#include "util/nameList_p.h"
+#include "util/lib/nameList.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"

@@ -7,7 +7,7 @@
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 #include "table/table_p.h"
-#include "util/blankTrim_p.h"
+#include "util/lib/blankTrim.h"
 #include "util/modGlobal_errors.h"
 #include "definitions/modGlobal_segments.h"
 #include "util/modOSWinUtil.h"
