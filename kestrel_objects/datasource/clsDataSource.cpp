@@ -12,7 +12,7 @@
 #include "database/clsTables.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/datasource_p.h"
-#include "datasource/sinks_p.h"
+#include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReference.h"
