@@ -21,9 +21,6 @@
 // the public ones they serve.
 
 #include "connection/clsConnection.h"
-// The connection's state, for the files of the folders above that define the
-// connection's own members (the multi-user services of multiuser/).
-#include "connection/connectionState_p.h"
 
 #include <QStringList>
 

@@ -8,9 +8,6 @@
 
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
-// The database's state, for the files of the folders above that define the
-// database's own members (the structure check of upgrade/).
-#include "database/databaseState_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 

@@ -5,6 +5,7 @@
 
 #include "connection/clsConnection.h"
 
+#include "connection/connectionState_p.h"
 #include "connection/connection_p.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/datasource_p.h"

@@ -4,6 +4,7 @@
 
 #include "connection/clsConnection.h"
 
+#include "connection/connectionState_p.h"
 #include "connection/connection_p.h"
 #include "connection/itfProgress.h"
 #include "database/clsDatabase.h"

@@ -4,6 +4,7 @@
 
 #include "connection/clsConnection.h"
 
+#include "connection/connectionState_p.h"
 #include "connection/connection_p.h"
 #include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_recordset.h"

@@ -9,6 +9,7 @@
 
 #include "connection/connection_p.h"
 #include "database/database_p.h"
+#include "database/databaseState_p.h"
 #include "database/itfNotifyEvent.h"
 #include "connection/itfProgress.h"
 #include "definitions/clsDefReferences.h"
