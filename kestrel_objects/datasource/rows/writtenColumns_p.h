@@ -75,7 +75,7 @@ struct KeptColumnField {
     bool decided = false;
     bool plain = false;
     uint32_t columnChanges = 0;
-    /// The hearing generation (util/hearing_p.h) the decision was last made
+    /// The hearing generation (util/lib/hearing.h) the decision was last made
     /// sure of at.
     uint64_t decidedAt = 0;
 };
@@ -97,7 +97,7 @@ struct WrittenName : KeptColumnField {
     /// as found while the table had `referenceCount` references.
     QString referenceName{};
     int referenceCount = -1;
-    /// The hearing generation (util/hearing_p.h) the reference was last
+    /// The hearing generation (util/lib/hearing.h) the reference was last
     /// made sure of at: a reference declared moves it on.
     uint64_t referenceAt = 0;
 };

@@ -48,7 +48,7 @@ inline const QString &referenceOfLink(clsDataSource &ds, const WrittenName &know
 ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name);
 
 /// DSI::FieldEventsUnheard(ds): asked again only once the hearing generation
-/// (util/hearing_p.h) moved on.
+/// (util/lib/hearing.h) moved on.
 bool fieldChangesUnheard(clsDataSource &ds);
 
 /// Whether a value of the column is stored as it is written: no custom,

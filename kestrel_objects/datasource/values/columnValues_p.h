@@ -13,7 +13,7 @@ namespace datasource {
 /// column of the table (bits 1 and 2: a change of the value under way, by
 /// the data source's own write and as the recordset tells of it; 4: the
 /// value changed since the row was read or last written), and the hearing generations
-/// (util/hearing_p.h) at which nobody heard of a column's change, alone or
+/// (util/lib/hearing.h) at which nobody heard of a column's change, alone or
 /// together with whatever else stops a quiet write (0 while not found so).
 class ColumnValues {
 public:
