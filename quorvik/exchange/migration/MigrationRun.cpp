@@ -46,11 +46,7 @@ public:
     /// The general failure path: the end of the run's own steps is skipped.
     void fail(const com::ComError &e)
     {
-        const script::ScriptControl *engine = m_scripts ? m_scripts->engine() : nullptr;
-        log(u"MIGRAZIONE NON COMPLETATA: "_s + e.description()
-                + (engine && engine->error().number != 0 ? u", Linea VB: "_s + QString::number(engine->error().line)
-                                                          : QString()),
-            2);
+        log(u"MIGRAZIONE NON COMPLETATA: "_s + e.description() + LinePart(m_scripts ? m_scripts->engine() : nullptr), 2);
         m_host.closeMessage();
     }
 
@@ -221,7 +217,7 @@ bool Run::run()
                                      u"Profilo,IndiceSequenza"_s);
     if (steps->DataEmpty()) {
         log(u"Nessuna tabella risulta configurata per la migrazione selezionata "_s + u"(PROFILO = "_s
-                + (m_r.profileSelector == 99 ? u"TUTTI"_s : QString::number(std::abs(m_r.profileSelector))) + u")"_s,
+                + ProfileShown(m_r.profileSelector) + u")"_s,
             0);
         return false;
     }
@@ -266,6 +262,11 @@ QString WithProfileCriterion(const QString &criterion, int16_t profileSelector)
     else if (profileSelector < 0) profile = u"Profilo=%1"_s.arg(-int(profileSelector));
     if (profile.isEmpty()) return criterion;
     return criterion.isEmpty() ? profile : criterion + u" AND "_s + profile;
+}
+
+QString ProfileShown(int16_t profileSelector)
+{
+    return profileSelector == 99 ? u"TUTTI"_s : QString::number(std::abs(profileSelector));
 }
 
 bool RunMigration(RunHost &host, const MigrationRequest &request)

@@ -52,5 +52,8 @@ bool RunMigration(RunHost &host, const MigrationRequest &request);
 
 /// The criterion of a run's profile selector, joined to `criterion` by " AND ".
 QString WithProfileCriterion(const QString &criterion, int16_t profileSelector);
+/// The selector as a run that finds no step tells it: "TUTTI" for 99, else
+/// the profile without sign.
+QString ProfileShown(int16_t profileSelector);
 
 } // namespace quorvik::migration

@@ -38,6 +38,12 @@ bool AnsweredTrue(const com::Variant &answer)
     return com::compare(answer, com::Variant(true)) == com::CmpResult::Equal;
 }
 
+QString LinePart(const script::ScriptControl *engine, int offset)
+{
+    if (!engine || engine->error().number == 0) return {};
+    return QStringLiteral(", Linea VB: ") + QString::number(engine->error().line - offset);
+}
+
 QString QuotedPairText(const Pairs &pairs)
 {
     QString text;
@@ -61,12 +67,6 @@ StepScripts::StepScripts(RunHost &host, QString destination) : m_host(host), m_d
 
 StepScripts::~StepScripts() = default;
 
-QString StepScripts::linePart(const script::ScriptControl &engine, int offset)
-{
-    if (engine.error().number == 0) return {};
-    return QStringLiteral(", Linea VB: ") + QString::number(engine.error().line - offset);
-}
-
 void StepScripts::logFailure(const QString &text, int level) { m_host.log(text, level); }
 
 bool StepScripts::restartDate(const QString &body, const com::Variant &runDate, com::Variant &stepDate)
@@ -81,7 +81,7 @@ bool StepScripts::restartDate(const QString &body, const com::Variant &runDate, 
         modZentoFormUtility::SaveError(e);
         // The body's first line is the function's second.
         logFailure(QStringLiteral("Errore Script di impostazione data ripartenza (ScriptDataRipartenzaVB): ")
-                       + e.description() + linePart(*engine, 1),
+                       + e.description() + LinePart(engine.get(), 1),
                    2);
         return false;
     }
@@ -98,7 +98,7 @@ bool StepScripts::prepareFilter(const QString &body)
         modZentoFormUtility::SaveError(e);
         // The filter's lines are told as the engine counts them: its body
         // starts on line 2.
-        logFailure(QStringLiteral("Errore Script di filtro (ScriptFiltroVB): ") + e.description() + linePart(*m_engine, 0),
+        logFailure(QStringLiteral("Errore Script di filtro (ScriptFiltroVB): ") + e.description() + LinePart(m_engine.get()),
                    2);
         return false;
     }
@@ -124,7 +124,7 @@ bool StepScripts::prepareValues(clsDataSource &fields)
             modZentoFormUtility::SaveError(e);
             logFailure(QStringLiteral("Errore Script campo '") + m_destination + QLatin1Char('.')
                            + m_mappings[size_t(n - 1)].destination + QStringLiteral("' ") + e.description()
-                           + linePart(*m_engine, 1),
+                           + LinePart(m_engine.get(), 1),
                        2);
             return false;
         }
@@ -147,7 +147,7 @@ StepScripts::Verdict StepScripts::filter(com::Variant &ignore)
     } catch (const com::ComError &e) {
         modZentoFormUtility::SaveError(e);
         logFailure(QStringLiteral("Errore Script di filtro (ScriptFiltroVB, Tabella ") + m_destination
-                       + QStringLiteral("): ") + e.description() + linePart(*m_engine, 0),
+                       + QStringLiteral("): ") + e.description() + LinePart(m_engine.get()),
                    2);
         return Verdict::Stop;
     }
@@ -178,7 +178,7 @@ bool StepScripts::values(const ado::Recordset &origin, Pairs &pairs)
             modZentoFormUtility::SaveError(e);
             logFailure(QStringLiteral("Errore Script campo '") + m_destination + QLatin1Char('.') + m.destination
                            + QStringLiteral("', Campo Origine [") + m.origin + QStringLiteral("]: ") + e.description()
-                           + linePart(*m_engine, 1),
+                           + LinePart(m_engine.get(), 1),
                        2);
             logFailure(m.destination + QStringLiteral(", valori origine: ") + QuotedPairText(pairs), 3);
             return false;

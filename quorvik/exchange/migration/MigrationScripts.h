@@ -36,6 +36,9 @@ using Pairs = std::vector<std::pair<QString, com::Variant>>;
 
 /// A script's answer is True (-1 and True alike; Null is not).
 bool AnsweredTrue(const com::Variant &answer);
+/// ", Linea VB: " and the engine's line less `offset`, when there is an
+/// engine and it reports an error of its own; else nothing.
+QString LinePart(const script::ScriptControl *engine, int offset = 0);
 
 /// Name=Null, Name='text', Name=12, ... (each piece ends with ", ").
 QString QuotedPairText(const Pairs &pairs);
@@ -75,9 +78,6 @@ private:
         QString destination;
         QString origin;
     };
-    /// ", Linea VB: " and the engine's line less `offset`, when the engine
-    /// reports an error of its own; else nothing.
-    static QString linePart(const script::ScriptControl &engine, int offset);
     void logFailure(const QString &text, int level);
 
     RunHost &m_host;
