@@ -7,7 +7,7 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/connectionState_p.h"
 #include "connection/itfCustomConnection.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "table/clsTable.h"
 #include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"

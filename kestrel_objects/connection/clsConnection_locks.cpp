@@ -6,10 +6,10 @@
 
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/connectionState_p.h"
+#include "connection/itfProgress.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
-#include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"

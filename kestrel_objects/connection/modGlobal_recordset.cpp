@@ -3,7 +3,7 @@
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionEvents.h"
 #include "connection/connectionState_p.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_runtime.h"

@@ -13,7 +13,7 @@
 #include "database/clsTablesInternal_p.h"
 #include "database/databaseState_p.h"
 #include "database/itfNotifyEvent.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_config.h"

@@ -11,7 +11,7 @@
 #include "connection/connection_p.h"
 #include "connection/defaultProgressLoan_p.h"
 #include "connection/modGlobal_recordset.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"

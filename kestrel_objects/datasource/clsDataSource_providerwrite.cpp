@@ -4,7 +4,7 @@
 
 #include "connection/clsConnection.h"
 #include "connection/defaultProgressLoan_p.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "datasource/dataSource_p.h"
 #include "table/clsTable.h"
 

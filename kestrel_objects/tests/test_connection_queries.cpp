@@ -6,8 +6,8 @@
 
 #include "connection/clsConnectionEvents.h"
 #include "connection/defaultProgressLoan_p.h"
+#include "connection/itfProgress.h"
 #include "connection/modGlobal_recordset.h"
-#include "database/itfProgress.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 

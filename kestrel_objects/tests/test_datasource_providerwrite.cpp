@@ -7,7 +7,7 @@
 
 #include "connection/defaultProgressLoan_p.h"
 #include "connection/itfCustomConnection.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "util/modGlobal_errors.h"
 
 #include "ado/Recordset.h"

@@ -1,4 +1,4 @@
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 
 // The library's own members do nothing and answer False, so that a program
 // implements only what it needs.
