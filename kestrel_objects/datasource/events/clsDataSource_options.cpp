@@ -5,12 +5,14 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/events/eventsRoad_p.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceEventsRoad;
 using EvI = clsDataSourceEventsInternal;
 
 bool datasource::DataSourceCore::DisableAutoReferesh() const { return d->refresh.autoRefreshDisabled(); }
@@ -136,7 +138,7 @@ void datasource::DataSourceCore::setQueryUniqueIndexRelateFields(bool value)
     d->options.setQueryUniqueIndexRelateFields(value);
 }
 float datasource::DataSourceCore::LastAccessTimer() const { return d->refresh.lastAccess(); }
-void DSI::setLastAccessTimer(DS &ds, float value) { ds.d->refresh.setLastAccess(value); }
+void Road::setLastAccessTimer(DS &ds, float value) { ds.d->refresh.setLastAccess(value); }
 bool datasource::DataSourceCore::RecordFixed() const { return d->rows.fixed(); }
 void DSI::setRecordFixed(DS &ds, bool value) { ds.d->rows.setFixed(value); }
 com::Variant datasource::DataSourceCore::TransID() const { return d->refresh.transID(); }

@@ -9,6 +9,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/events/eventsRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -27,6 +28,7 @@
 #include <optional>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceEventsRoad;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
 using datasource::italian;
@@ -279,11 +281,11 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             OpenTemporaryRecordIfNeeded(ds, false, false);
         if (moved) {
             if (d.currentRow.raisingMove()) {
-                RaiseOnMove(ds);
+                Road::RaiseOnMove(ds);
             } else {
                 d.currentRow.setRaisingMove(true);
                 try {
-                    RaiseOnMove(ds);
+                    Road::RaiseOnMove(ds);
                 } catch (...) {
                     d.currentRow.setRaisingMove(false);
                     throw;
@@ -635,7 +637,7 @@ const std::shared_ptr<clsEventLevelNotifyData> &DSI::EventLevelNotifyData(DS &ds
 }
 
 DSI::LevelPtr DSI::ReferenceEventNotifyData(const DS &ds) { return ds.d->listeners.referenceLevel(); }
-void DSI::setReferenceEventNotifyData(DS &ds, const LevelPtr &level) { ds.d->listeners.setReferenceLevel(level); }
+void Road::setReferenceEventNotifyData(DS &ds, const LevelPtr &level) { ds.d->listeners.setReferenceLevel(level); }
 
 void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
 {
@@ -643,7 +645,7 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
     auto &ev = *d.listeners.events();
     if (ev.RowChangeEventInProgress()) {
         RaiseOnExChangeRowNotifyChild(ds, end, originTable);
-        RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
+        Road::RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
         return;
     }
     EvI::setRowChangeEventInProgress(ev, true);
@@ -663,7 +665,7 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
         }
         if (!IsRecordChanging(ds, true) || force) {
             RaiseOnExChangeRowNotifyChild(ds, end, originTable);
-            if (containerNoticeHeard(ds)) RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
+            if (containerNoticeHeard(ds)) Road::RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
         }
         if (end) d.currentRow.setChangeNotified(false);
     } catch (...) {

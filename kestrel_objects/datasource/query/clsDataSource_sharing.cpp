@@ -6,6 +6,7 @@
 #include "connection/connection_p.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/query/queryRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
@@ -16,6 +17,7 @@
 #include "ado/Recordset.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceQueryRoad;
 
 std::shared_ptr<clsItemCount> clsDataSourceLibrary::RecordsetRefCounter(DS &ds)
 {
@@ -67,7 +69,7 @@ void takeChangeRecords(clsDataSource &ds, const DSI::SharedDataArgs &a)
 
 void DSI::ShareDataByReference(DS &ds, const SharedDataArgs &a)
 {
-    SetRecordset(ds, a.recordset);
+    Road::SetRecordset(ds, a.recordset);
     ds.d->shares.takeByReference(a.refCounter);
     ds.d->shares.setHoldsByReference(false);
     UpdateShareCounter(ds, false);
@@ -82,7 +84,7 @@ void DSI::ShareDataByClone(DS &ds, const SharedDataArgs &a)
     ds.d->shares.takeByReference(a.refCounter);
     takeChangeRecords(ds, a);
     const auto clone = a.recordset->Clone(ado::adLockUnspecified);
-    SetRecordset(ds, clone);
+    Road::SetRecordset(ds, clone);
     clone->setFilter(a.recordset->Filter());
     clone->setSort(a.recordset->Sort());
 }
@@ -101,7 +103,7 @@ void ownRecordset(clsDataSource &ds)
 
 } // namespace
 
-void DSI::AttachOwnRecordset(DS &ds, const ado::RecordsetPtr &rs)
+void Road::AttachOwnRecordset(DS &ds, const ado::RecordsetPtr &rs)
 {
     SetRecordset(ds, rs);
     ownRecordset(ds);

@@ -7,6 +7,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -21,6 +22,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using datasource::recordOpen;
 
 namespace {
@@ -261,7 +263,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
     }
 }
 
-void DSI::CancelPendingBatch(DS &ds)
+void Road::CancelPendingBatch(DS &ds)
 {
     const auto parent = GetLinkedParent(ds);
     if (ds.d->binding.table()->HaveParent() && parent) CancelPendingBatch(*parent);

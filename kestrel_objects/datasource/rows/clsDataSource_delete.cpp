@@ -14,6 +14,7 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/rows/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumn.h"
@@ -35,6 +36,7 @@
 #include <vector>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using EvI = clsDataSourceEventsInternal;
 using DSPtr = std::shared_ptr<clsDataSource>;
 using datasource::Access;
@@ -367,7 +369,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
                 ds.CancelRow();
             } else {
                 if (!ds.DataClosed() && ds.Record() && datasource::editMode(*ds.Record()) != ado::adEditNone)
-                    DSI::CancelPendingBatch(ds);
+                    Road::CancelPendingBatch(ds);
                 if (!ds.RowInvalid()) {
                     if (cn->IsCustom()) {
                         const auto clone = ds.Clone(false);

@@ -6,6 +6,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
@@ -15,6 +16,7 @@
 
 using com::Variant;
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using datasource::Access;
 
 namespace {
@@ -83,7 +85,7 @@ bool datasource::DataSourceRows::EditRowEx(bool /*ignoreResyncOperations: the pr
     // waits in the program's batch is added no more: it is edited again.
     if (datasource::addingInOwnRows(self()) && datasource::rowEditMode(*d->rows.recordset()) == ado::adEditAdd
         && !d->rows.recordset()->BOF() && !d->rows.recordset()->EOF_()) {
-        DSI::RefreshRowSignatureOf(self(), false, true);
+        Road::RefreshRowSignatureOf(self(), false, true);
         return false;
     }
     if (!Record() || RowInvalid()) return false;

@@ -9,6 +9,7 @@
 #include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "datasource/rows/writtenNames_p.h"
 #include "definitions/clsDefColumn.h"
@@ -36,6 +37,7 @@
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using EvI = clsDataSourceEventsInternal;
 
 namespace {
@@ -334,7 +336,7 @@ bool changesOnlyPlainColumns(clsDataSource &ds, const ado::RecordsetPtr &record,
 
 } // namespace
 
-bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByParent)
+bool Road::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByParent)
 {
     auto &d = *ds.d;
     auto &ev = *d.listeners.events();
@@ -551,7 +553,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     return oidStillRight;
 }
 
-bool DSI::CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com::Variant &newOID, bool adding,
+bool Road::CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com::Variant &newOID, bool adding,
                              modGlobal::ErrorInfo &failure)
 {
     auto &d = *ds.d;
@@ -588,7 +590,7 @@ bool DSI::CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com:
     return resynced;
 }
 
-void DSI::RecoverFailedUpdate(DS &ds, QString &description, bool wasAdding, bool inAfterUpdate)
+void Road::RecoverFailedUpdate(DS &ds, QString &description, bool wasAdding, bool inAfterUpdate)
 {
     if (IsRecordChanging(ds, false) || ds.Connection()->IsCustom()) return;
     auto &d = *ds.d;
