@@ -434,7 +434,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
         ResetChangedRows(ds);
         ResetRowState(ds, true);
     }
-    d.currentRow.forgetOid();
+    d.currentRow.keyUnknown();
 }
 
 void DSI::ResetRowState(DS &ds, bool keepEventLevels)

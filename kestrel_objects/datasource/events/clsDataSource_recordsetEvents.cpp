@@ -180,7 +180,7 @@ void datasource::RecordsetSink::MoveComplete(EventReasonEnum reason, const com::
     try {
         DSI::MoveCompleteInternal(*ds, false);
     } catch (const com::ComError &e) {
-        d.currentRow.setRaisingMove(false);
+        d.currentRow.moveNoticeEnds();
         report(*ds, e, status);
     }
 }
@@ -200,19 +200,18 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
 {
     auto &d = *ds.d;
     try {
-        d.currentRow.forgetOid();
         // A key read after a write names the written row only while the cursor stays there.
-        d.currentRow.setOidReadAfterWrite(false);
+        d.currentRow.cursorMoved();
         bool moved = false, keyed = false;
         const auto placedKey = afterDelete ? std::nullopt : placedNewRowKey(ds);
         if (placedKey) {
             // The new row: its key is kept as GetCurrentRowOID keeps it.
             keyed = true;
-            d.currentRow.setOid(*placedKey);
+            d.currentRow.keyKnown(*placedKey);
             const com::Variant current = placedKey->isEmpty() ? com::Variant::null() : *placedKey;
             if (!modGlobal::IsSameOID(current, d.currentRow.previousOid())) {
                 moved = true;
-                d.currentRow.setPreviousOid(current);
+                d.currentRow.moveToldOf(current);
                 if (d.options.multiUserDataLock() == oloLockReadRow) LockRowIfNeeded(ds);
             }
         } else if (!d.selection.passThroughQuery().isEmpty()) {
@@ -229,14 +228,14 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                 const com::Variant current = GetCurrentRowOID(ds);
                 if (!modGlobal::IsSameOID(current, d.currentRow.previousOid())) {
                     moved = true;
-                    d.currentRow.setPreviousOid(current);
+                    d.currentRow.moveToldOf(current);
                     if (d.options.multiUserDataLock() == oloLockReadRow) LockRowIfNeeded(ds);
                 }
             } else if (d.currentRow.previousOid().isEmpty()) {
-                d.currentRow.setPreviousOid(com::Variant::null());
+                d.currentRow.moveToldOf(com::Variant::null());
             } else {
                 moved = !d.currentRow.previousOid().isNull();
-                d.currentRow.setPreviousOid(com::Variant::null());
+                d.currentRow.moveToldOf(com::Variant::null());
             }
         }
         if (moved) {
@@ -244,7 +243,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             if (EvI::HierarchyIntegrityStarted(*d.listeners.events()) && !d.records.externRecord())
                 EndDataHierarchyIntegrity(ds, false);
             if (!keyed) {
-                d.currentRow.setPreviousOid(com::Variant::null());
+                d.currentRow.moveToldOf(com::Variant::null());
             } else {
                 if (d.links.parent() && !StandsUnderLinkedParent(ds)) SetParentDataSource(ds, nullptr);
                 if (d.links.container() && !ds.RowInvalid() && !d.links.containerForSelection() && !ds.RowAdding()) {
@@ -264,7 +263,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                     ds.SetContainerReference(nullptr, nullptr, false);
             }
             d.editor.setRemarkableField({});
-            d.currentRow.setChangeNotified(false);
+            d.currentRow.changeNoticeEnds();
             d.links.setIgnoreContainerRowOID(com::Variant());
             d.links.setBoundWhileChanging(false);
             if (!d.listeners.events()->RefreshInProgress()) ResetRowState(ds, false);
@@ -283,18 +282,18 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             if (d.currentRow.raisingMove()) {
                 Road::RaiseOnMove(ds);
             } else {
-                d.currentRow.setRaisingMove(true);
+                d.currentRow.moveNoticeBegins();
                 try {
                     Road::RaiseOnMove(ds);
                 } catch (...) {
-                    d.currentRow.setRaisingMove(false);
+                    d.currentRow.moveNoticeEnds();
                     throw;
                 }
-                d.currentRow.setRaisingMove(false);
+                d.currentRow.moveNoticeEnds();
             }
         }
     } catch (const com::ComError &e) {
-        d.currentRow.setRaisingMove(false);
+        d.currentRow.moveNoticeEnds();
         throw modGlobal::ErrorWithDescription(e, (italian(ds) ? QStringLiteral("Operazioni di spostamento non completate, ")
                                                                : QStringLiteral("Move operation fail, "))
                                                      + e.description());
@@ -318,7 +317,7 @@ void writeThroughHandler(clsDataSource &ds, clsConnection &cn, std::optional<boo
     cn.CustomSetRecordset(ds.Recordset(), DSI::GetUpdateKeyFields(ds), d.binding.table()->Name(), true);
     EvI::setResyncInProgress(*d.listeners.events(), *resyncWas);
     resyncWas.reset();
-    d.currentRow.forgetOid();
+    d.currentRow.keyUnknown();
     if (ds.ColExistOID() && !d.binding.table()->SystemTable() && modGlobal::IsBlankValue(DSI::GetCurrentRowOID(ds)))
         modGlobal::RaiseLibraryError(&ds, krxrCustomError,
                                      QStringLiteral("Il gestore di dati (Custom) non supporta la generazione dei "
@@ -422,7 +421,7 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
             if (reason == adRsnUpdate) {
                 // A row just added has no OID kept yet: asked first, it spares the lookup.
                 if (modGlobal::IsBlankValue(d.currentRow.oid()) || !ds->RowAdded()) {
-                    d.currentRow.forgetOid();
+                    d.currentRow.keyUnknown();
                     // The own recordset in view (so open) on a connection not
                     // closed: the data are open, and the row's validity is the record's.
                     const auto &record = datasource::currentRecord(*ds);
@@ -431,8 +430,8 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
                                                  && (!cn || cn->State() != krcsClosed)
                                              ? DSI::IsRecordInvalid(*ds, record)
                                              : ds->RowInvalid();
-                    d.currentRow.setPreviousOid(invalid ? com::Variant::null() : DSI::GetCurrentRowOID(*ds));
-                    d.currentRow.setOidReadAfterWrite(!invalid);
+                    d.currentRow.moveToldOf(invalid ? com::Variant::null() : DSI::GetCurrentRowOID(*ds));
+                    d.currentRow.keyReadAfterWrite(!invalid);
                 }
             } else if (reason == adRsnDelete) {
                 DSI::MoveCompleteInternal(*ds, true);
@@ -650,7 +649,7 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
     }
     EvI::setRowChangeEventInProgress(ev, true);
     try {
-        if (!end) d.currentRow.setChangeNotified(true);
+        if (!end) d.currentRow.changeNoticeBegins();
         // The table hears of the start only (when another than this data
         // source listens to it); the row writer, the cancel and the delete
         // engine tell it of the end. The key is read, and so kept for the
@@ -667,7 +666,7 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
             RaiseOnExChangeRowNotifyChild(ds, end, originTable);
             if (containerNoticeHeard(ds)) Road::RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
         }
-        if (end) d.currentRow.setChangeNotified(false);
+        if (end) d.currentRow.changeNoticeEnds();
     } catch (...) {
         EvI::setRowChangeEventInProgress(ev, false);
         throw;

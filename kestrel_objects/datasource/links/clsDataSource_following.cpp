@@ -169,14 +169,14 @@ void datasource::checkKeptRowOID(clsDataSource &ds)
     // The cached OID is kept only while it still names the row.
     if (modGlobal::IsBlankValue(d.currentRow.oid())) return;
     if (!ds.ColExistOID()) {
-        d.currentRow.forgetOid();
+        d.currentRow.keyUnknown();
         return;
     }
     const com::Variant original = ds.ColValueOriginal(d.binding.table()->OIDColumnName());
     if (!modGlobal::IsBlankValue(original)
         && (!original.isNumericType()
             || (original.toDouble() != 0 && !modGlobal::IsSameOID(original, d.currentRow.oid()))))
-        d.currentRow.forgetOid();
+        d.currentRow.keyUnknown();
 }
 
 namespace {

@@ -186,8 +186,8 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
                 datasource::eventFrame([&] { record->CancelBatch(ado::adAffectCurrent); });
             if (ds.RowEditing(false, false)) datasource::eventFrame([&] { record->CancelUpdate(); });
             changed = true;
-            d.currentRow.setChangeNotified(false);
-            d.currentRow.setRaisingMove(false);
+            d.currentRow.changeNoticeEnds();
+            d.currentRow.moveNoticeEnds();
             d.question.forgetRow();
         } else if (d.currentRow.changeNotified()) {
             // A first change refused before it reached the record has told
@@ -195,9 +195,9 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             // it the change ended: the cancel does, so that what the
             // container took out of its totals for the row comes back.
             changed = true;
-            d.currentRow.setChangeNotified(false);
+            d.currentRow.changeNoticeEnds();
         }
-        d.currentRow.forgetOid();
+        d.currentRow.keyUnknown();
         d.editor.resetUpdateSections();
         // Owned elements recorded during the edit that the row no longer
         // names go, while the cancel still runs: their deletions are part of it.

@@ -312,10 +312,10 @@ void Road::LockRowRelease(DS &ds, const com::Variant &oid)
     if (!key.isEmpty() && modGlobal::IsSameOID(key, EvI::LockedRowOID(ev))) {
         EvI::setLockedRowOID(ev, com::Variant());
         d.locks.rowReleased();
-        d.currentRow.forgetOid();
+        d.currentRow.keyUnknown();
     } else if (!key.isEmpty() && modGlobal::IsSameOID(key, d.locks.row())) {
         d.locks.rowReleased();
-        d.currentRow.forgetOid();
+        d.currentRow.keyUnknown();
     }
 }
 
