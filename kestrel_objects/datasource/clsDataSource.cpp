@@ -488,3 +488,16 @@ clsDataSource::~clsDataSource()
                                           + QLatin1Char(']'),
                                 true);
 }
+
+// The read-only switch of the binding.
+
+bool datasource::DataSourceCore::ReadOnly() const
+{
+    // A read-only connection makes every application table read-only.
+    // Asked at every value written: the connection is looked at without a share.
+    const clsConnection *cn = d->binding.connection().get();
+    if (cn && cn->AccessType() == kratReadOnly && d->binding.table() && !d->binding.table()->SystemTable()) return true;
+    return d->binding.readOnly();
+}
+
+void datasource::DataSourceCore::setReadOnly(bool value) { d->binding.setReadOnly(value); }

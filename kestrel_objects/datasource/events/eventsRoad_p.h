@@ -17,9 +17,6 @@ public:
                                        bool &inMemory);
     static void RaiseOnMove(DS &ds);
 
-    // ---- options and guards --------------------------------------------------------
-    static void setLastAccessTimer(DS &ds, float value);
-
     // ---- recordset events and row changes ----------------------------------------------
     static void setReferenceEventNotifyData(DS &ds, const LevelPtr &level);
 };

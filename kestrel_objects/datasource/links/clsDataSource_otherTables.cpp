@@ -64,8 +64,6 @@ void Road::PassConfirmationsAndAccess(DS &from, DS &to)
     }
 }
 
-void DSL::SetOnlyForAddingRecords(DS &ds, bool value) { ds.d->selection.setOnlyForAdding(value); }
-
 // ------------------------------------------------------------------ integrity-collected data sources
 
 namespace {

@@ -584,3 +584,18 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReading::RefreshIfNeeded()
     }
     return shared_from_this();
 }
+
+// The switches of the automatic refresh and resync, and the marks of the last
+// access and the transaction, which the query road keeps.
+
+bool datasource::DataSourceCore::DisableAutoReferesh() const { return d->refresh.autoRefreshDisabled(); }
+
+void datasource::DataSourceCore::setDisableAutoReferesh(bool value) { d->refresh.setAutoRefreshDisabled(value); }
+
+bool datasource::DataSourceCore::DisableAutoResync() const { return d->refresh.autoResyncDisabled(); }
+
+void datasource::DataSourceCore::setDisableAutoResync(bool value) { d->refresh.setAutoResyncDisabled(value); }
+
+void Road::setLastAccessTimer(DS &ds, float value) { ds.d->refresh.setLastAccess(value); }
+
+void DSI::setTransID(DS &ds, const com::Variant &value) { ds.d->refresh.setTransID(value); }

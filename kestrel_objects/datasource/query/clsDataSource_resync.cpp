@@ -432,12 +432,6 @@ bool datasource::DataSourceReading::ResyncCurrentRow(bool onlyIfNeeded)
     return false;
 }
 
-QString datasource::DataSourceReading::ForceCopyFileFieldNames() const { return d->options.forceCopyFileFieldNames(); }
-void datasource::DataSourceReading::setForceCopyFileFieldNames(const QString &value)
-{
-    d->options.setForceCopyFileFieldNames(value);
-}
-
 // ------------------------------------------------------------------ a container row told of a change
 
 bool DSI::NotifyBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,

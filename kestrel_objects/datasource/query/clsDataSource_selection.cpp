@@ -415,3 +415,23 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
         if (rs->AbsolutePosition() != 1) datasource::eventFrame([&] { rs->MoveFirst(); });
     }
 }
+
+// The selection's switches: the join of child tables and the user's schema.
+
+bool datasource::DataSourceCore::JoinChildTableSupport() const { return d->selection.joinChildTables(); }
+
+void datasource::DataSourceCore::setJoinChildTableSupport(bool value) { d->selection.setJoinChildTables(value); }
+
+QString datasource::DataSourceCore::UserSchema() const
+{
+    if (!d->selection.userSchema().isEmpty()) {
+        QString schema = d->selection.userSchema();
+        while (schema.endsWith(QLatin1Char(' '))) schema.chop(1);
+        return schema;
+    }
+    return d->binding.connection() ? d->binding.connection()->UserSchema() : QString();
+}
+
+void datasource::DataSourceCore::setUserSchema(const QString &value) { d->selection.setUserSchema(value); }
+
+void DSL::SetOnlyForAddingRecords(DS &ds, bool value) { ds.d->selection.setOnlyForAdding(value); }

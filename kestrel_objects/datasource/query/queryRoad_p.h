@@ -65,4 +65,7 @@ public:
                                       const QString &extra);
     /// True when every differing value was copied; a blocking failure is saved.
     static bool CopyRecordValues(DS &ds, const ado::RecordsetPtr &local, const ado::RecordsetPtr &source);
+
+    // ---- options and guards --------------------------------------------------------
+    static void setLastAccessTimer(DS &ds, float value);
 };

@@ -117,3 +117,40 @@ bool datasource::DataSourceRows::EditRowEx(bool /*ignoreResyncOperations: the pr
     if (wasIdle && record == Record() && datasource::rowEditMode(*record) == ado::adEditNone) touch();
     return result;
 }
+
+// The field a row's edit names as remarkable, and the row transaction.
+
+QString datasource::DataSourceCore::RemarkableFieldName() const
+{
+    if (!d->editor.remarkableField().isEmpty()) return d->editor.remarkableField();
+    return d->links.parent() ? d->links.parent()->RemarkableFieldName() : QString();
+}
+
+void datasource::DataSourceCore::setRemarkableFieldName(const QString &value)
+{
+    d->editor.setRemarkableField(value);
+    if (value.isEmpty() && d->links.parent()) d->links.parent()->setRemarkableFieldName({});
+}
+
+bool datasource::DataSourceCore::RowTransStarted() const { return d->editor.rowTransStarted(); }
+
+bool datasource::DataSourceCore::RowTransStart()
+{
+    const auto cn = Connection();
+    if (cn->TransStarted()) return false;
+    // A connection that keeps its transactions off keeps them off for its
+    // rows too; the numbers taken for a row force one of their own.
+    cn->BeginTrans(false);
+    d->editor.setRowTransStarted(true);
+    return true;
+}
+
+bool datasource::DataSourceCore::RowTransEnd(bool rollback)
+{
+    if (!d->editor.rowTransStarted()) return false;
+    const auto cn = Connection();
+    if (rollback) cn->RollbackTrans(false);
+    else cn->CommitTrans(false);
+    d->editor.setRowTransStarted(false);
+    return true;
+}

@@ -231,11 +231,6 @@ QString datasource::DataSourceRows::UseIndexForCustomConnection() const
     return index ? index->Name() : QString();
 }
 
-void DSL::setUseIndexForCustomConnection(DS &ds, const QString &value)
-{
-    ds.d->options.setUseIndexForCustomConnection(value);
-}
-
 // ------------------------------------------------------------------ rows added and updated here
 
 namespace {
