@@ -87,6 +87,10 @@ public:
     static void setTransID(DS &ds, const com::Variant &value);
 
     // ---- lifetime ------------------------------------------------------------------
+    /// The events road's part of Define: the options the connection and the
+    /// table give, the database's notification object, an events object.
+    static void DefineOptionsAndEvents(DS &ds, const std::shared_ptr<clsConnection> &connection,
+                                       const std::shared_ptr<clsTable> &table);
     static void CloseDataInternal(DS &ds, bool force, bool fromDestruction);
     /// Per-row working state back to its start.
     static void ResetRowState(DS &ds, bool keepEventLevels);

@@ -2,10 +2,14 @@
 // update sections and the function locks of its events object.
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/events/eventsRoad_p.h"
+#include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
+#include "util/lib/hearing.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 
 #include "com/ComError.h"
@@ -176,4 +180,40 @@ void datasource::DataSourceReading::setForceCopyFileFieldNames(const QString &va
 void DSL::setUseIndexForCustomConnection(DS &ds, const QString &value)
 {
     ds.d->options.setUseIndexForCustomConnection(value);
+}
+
+// The events road's part of a data source's definition: the options its
+// connection and its table give, the database's notification object, and an
+// events object of its own.
+void DSI::DefineOptionsAndEvents(DS &ds, const std::shared_ptr<clsConnection> &connection,
+                                 const std::shared_ptr<clsTable> &table)
+{
+    auto &d = *ds.d;
+    d.options.setMultiUserPessimisticAccess(connection->MultiUserPessimisticAccess());
+    d.options.setUseSystemAccess(clsConnectionLibrary::UseSystemConnection(*connection, *table));
+    d.options.setIgnoreEmbeddedFilesCopy(connection->IgnoreEmbeddedFilesCopy());
+    if (kestrel::sqlDialect(connection->ProviderType()).writesRowsBySql) d.options.setUseDirectSqlForUpdate(true);
+    if (table->SystemTable()) {
+        d.options.setIgnoreMultiUserAccess(true);
+        d.options.setDataCacheable(false);
+        d.options.setMultiUserDataLock(oloLockNone);
+        d.options.setQueryModeAsync(false);
+    } else {
+        d.options.setMultiUserDataLock(connection->MultiUserDataLock() == oloLockDefault ? oloLockNone
+                                                                                : connection->MultiUserDataLock());
+        if (const auto database = table->Database())
+            d.listeners.setGlobalNotification(database->EventNotificationObject());
+        d.options.setDataCacheable(true);
+        d.options.setQueryModeAsync(connection->QueryModeAsync());
+    }
+
+    d.listeners.setEvents(EvI::Create());
+    EvI::SetTable(*d.listeners.events(), table);
+    kestrel::noteHearingChanged();
+
+    const auto indexes = table->Indexes();
+    if (connection->CustomConnection() && indexes && indexes->UniqueIndexCount() > 0) {
+        if (const auto first = indexes->GetFirstUniqueIndex())
+            d.options.setQueryUniqueIndexRelateFields(first->HaveReference());
+    }
 }

@@ -262,10 +262,9 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                 if (d.links.container() && d.links.containerBoundForIntegrity())
                     ds.SetContainerReference(nullptr, nullptr, false);
             }
-            d.editor.setRemarkableField({});
+            d.editor.remarkableFieldForgotten();
             d.currentRow.changeNoticeEnds();
-            d.links.setIgnoreContainerRowOID(com::Variant());
-            d.links.setBoundWhileChanging(false);
+            d.links.cursorMoved();
             if (!d.listeners.events()->RefreshInProgress()) ResetRowState(ds, false);
         }
         (void)afterDelete;
@@ -367,7 +366,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
             // read before another workstation's write would be written over it.
             bool unlocked = false;
             if (!ds->RowChangeEventInProgress(false)) {
-                d.refresh.setTestPending(false);
+                d.refresh.tested();
                 unlocked = ds->Connection()->AccessType() == kratMultiUser && !d.options.ignoreMultiUserAccess()
                            && !DSI::LockedRowByConnection(*ds);
                 integrityCheck = true;
@@ -549,7 +548,7 @@ void datasource::RecordsetSink::WillChangeField(int count, const std::vector<Fie
         }
     } catch (const com::ComError &e) {
         EvI::setRowChangeEventInProgress(ev, false);
-        d.editor.setRemarkableField(current);
+        d.editor.remarkableFieldIs(current);
         if (!current.isEmpty()) DSI::SetColStatus(*ds, current, 3, true);
         EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
         report(*ds, e, status);
@@ -586,7 +585,7 @@ void datasource::RecordsetSink::FieldChangeComplete(int count, const std::vector
             }
         }
     } catch (const com::ComError &e) {
-        d.editor.setRemarkableField(current);
+        d.editor.remarkableFieldIs(current);
         if (!current.isEmpty()) DSI::SetColStatus(*ds, current, 3, true);
         ev.setColExceptionCanceling(exceptionCanceling);
         EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
@@ -719,7 +718,7 @@ void DSI::NotifyContainerRowChange(DS &ds, bool end)
                         auto &hears = container->Events()->UseExternEvents() ? *container->Events()->UseExternEvents()
                                                                              : *container->Events();
                         EvI::setLastUpdatedReferenceName(hears, name);
-                        d.links.setOpenedContainerEdit(true);
+                        d.links.containerEditOpened();
                     }
                 } else {
                     bool deleting = false;

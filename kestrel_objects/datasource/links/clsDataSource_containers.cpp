@@ -187,7 +187,7 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
             DSPtr returned;
             clsTableLibrary::RaiseOnQueryShareDataSource(*containerTable, built, returned, false, true);
             if (returned && returned != built && returned->RowCount(false) == 1) {
-                returned->d->refresh.setTestPending(true);
+                returned->d->refresh.testAtNextUse();
                 setRecordFixed(*returned, true);
                 if (link == vylLink) passContainerSwitches(ds, *returned);
                 result = returned;

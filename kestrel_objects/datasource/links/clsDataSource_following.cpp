@@ -595,9 +595,9 @@ void datasource::bindExtern(clsDataSource &ds, const std::shared_ptr<clsDataSour
         ev.OnUnbindRequest.disconnect(&ds);
     }
     if (d.records.externRecord()) d.listeners.stopListeningToExternRecord(*d.records.externRecord());
-    d.records.setExtern(events, record);
+    d.records.takeExtern(events, record);
     kestrel::noteHearingChanged();
-    d.listeners.forgetExternRecordSink();
+    d.listeners.externRecordSinkDropped();
     EvI::setUseExternEvents(*d.listeners.events(), events);
     if (!events) return;
     const auto self = ds.shared_from_this();

@@ -349,7 +349,7 @@ DSPtr sharedParent(clsDataSource &ds, const DSPtr &built)
         || returned->RowCount(false) != 1)
         return built;
     if (returned->RowInvalid()) returned->RowFirst();
-    Access::d(*returned).refresh.setTestPending(true);
+    Access::d(*returned).refresh.testAtNextUse();
     DSI::setRecordFixed(*returned, true);
     return returned;
 }

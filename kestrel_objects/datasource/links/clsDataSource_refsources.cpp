@@ -206,7 +206,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReference(co
         if (shared != result) {
             result = shared;
             result->SetContainerReference(reference, shared_from_this(), false);
-            datasource::Access::d(*result).refresh.setTestPending(true);
+            datasource::Access::d(*result).refresh.testAtNextUse();
             takeEventSwitches(self(), *result);
         }
     }

@@ -197,7 +197,7 @@ void holdNumbers(clsDataSource &ds, const clsDefColumn &column)
         // The row's transaction, begun at the provider also where the
         // connection keeps its transactions off: without one nothing holds.
         clsConnectionLibrary::BeginAllOrNothing(*cn);
-        Access::d(ds).editor.setRowTransStarted(true);
+        Access::d(ds).editor.rowTransactionBegun();
     }
     const NumberLock lock = numberLock(ds, column);
     clsConnectionLibrary::TakeNumberLock(*cn, lock.schema, lock.name);

@@ -339,7 +339,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                             // Its own write read it back, and nothing may have changed it since.
                             // Once only: another workstation's later change is read by the next refresh.
                             rememberedRead = modGlobal::IsSameOID(GetCurrentRowOID(ds), remembered);
-                            d.rowChanges.forgetReadBack();
+                            d.rowChanges.readBackTaken();
                         } else if (!ResyncRecordKept(ds, rs)) {
                             requery = true;
                             d.refresh.setResyncMethod(3);

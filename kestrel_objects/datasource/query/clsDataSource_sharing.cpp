@@ -62,7 +62,7 @@ void takeChangeRecords(clsDataSource &ds, const DSI::SharedDataArgs &a)
     d.rowChanges.take(a.changes);
     d.selection.takeLastQuery(a.lastQueryWhere, a.lastQuery);
     d.selection.setPassThroughQuery(a.passThroughQuery);
-    d.options.setReleaseRecordsetWithoutClose(a.releaseRecordsetWithoutClose);
+    d.options.recordsetLent(a.releaseRecordsetWithoutClose);
 }
 
 } // namespace
@@ -98,7 +98,7 @@ void ownRecordset(clsDataSource &ds)
     d.shares.dropByReference();
     DSI::UpdateShareCounter(ds, false);
     d.shares.dropClones();
-    d.options.setReleaseRecordsetWithoutClose(false);
+    d.options.recordsetOwned();
 }
 
 } // namespace

@@ -188,7 +188,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             changed = true;
             d.currentRow.changeNoticeEnds();
             d.currentRow.moveNoticeEnds();
-            d.question.forgetRow();
+            d.question.rowDone();
         } else if (d.currentRow.changeNotified()) {
             // A first change refused before it reached the record has told
             // the container that the row began to change, and nothing told

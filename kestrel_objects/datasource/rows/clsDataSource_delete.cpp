@@ -223,7 +223,7 @@ void deleteReread(clsDataSource &ds, const com::Variant &oid, const modGlobal::E
     try {
         DSI::ResyncRecord(ds, nullptr);
     } catch (const com::ComError &e) {
-        d.refresh.setRequeryError(datasource::takeFailure(e).Description);
+        d.refresh.requeryFailed(datasource::takeFailure(e).Description);
     }
 }
 
@@ -434,7 +434,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         kestrel::SavedErrorScope cleanup;
         if (ignoring && d.links.ignoreContainerRowOID().isNullish() == false
             && modGlobal::IsSameValue(d.links.ignoreContainerRowOID(), oid))
-            d.links.setIgnoreContainerRowOID(com::Variant());
+            d.links.stopIgnoringContainerRow();
         progressLoan.giveBack();
         switches.restore();
         ev.setRowDeleting(false);
@@ -446,7 +446,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
                                                       : QStringLiteral("TRY TO RESTORE DATA:"))
                                        + QLatin1Char('\r') + cancel.error()->description();
         }
-        d.refresh.forgetRequeryError();
+        d.refresh.requeryFailureHandled();
         // The rows read may show what the rollback put back: they are read again.
         ds.setSelParamChanged(true);
         if (d.options.multiUserDataLock() != oloLockManual)

@@ -175,7 +175,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         auto failure = datasource::takeFailure(e);
         ev.setRowUpdating(false);
         Road::RecoverFailedUpdate(ds, failure.Description, adding, afterUpdateRunning);
-        d.question.forgetRow();
+        d.question.rowDone();
         if (passUnchanged) throw com::ComError(failure.Number, failure.Source, failure.Description);
         const QString source = d.binding.table()->PresentationName(false);
         if (datasource::cancelLikeNumber(failure.Number))

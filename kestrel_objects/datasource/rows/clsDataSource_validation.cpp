@@ -323,11 +323,7 @@ QString datasource::DataSourceRows::AddQueryReferenceSelectionEx(const QString &
                                      QStringLiteral("Reference [") + referenceName
                                          + QStringLiteral("] non trovata nella tabella o nelle Parent"));
     const QString criterion = reference->GetContainerQuerySelectionEx(referencedOID, true, dbType, {}, {});
-    // Straight into the selection: the next RefreshIfNeeded reads it. An
-    // empty selection gives the criterion alone ("() AND" is no SQL).
-    d->selection.setWhere(d->selection.where().isEmpty()
-                              ? criterion
-                              : QLatin1Char('(') + d->selection.where() + QStringLiteral(") AND ") + criterion);
-    d->selection.setParamChanged(true);
+    // Straight into the selection: the next RefreshIfNeeded reads it.
+    d->selection.narrowTo(criterion);
     return {};
 }

@@ -442,7 +442,7 @@ void Road::FailWrite(DS &ds, const QString &name, const std::shared_ptr<clsDefCo
     if ((oldValue.isEmpty() || wasNotEditing) && !ev.RowCanceling() && ev.ChangingColValueEventPending() == 0
         && !ds.RowAdding())
         CancelRowOnError(ds, description);
-    d.editor.setRemarkableField(name);
+    d.editor.remarkableFieldIs(name);
     if (field && column && field->DefinedSize() > 0 && column->StringFieldTypeDB(false) && !newValue.isEmpty()
         && !newValue.isNull() && newValue.toString().size() > field->DefinedSize())
         description += QStringLiteral("\rLa dimensione del campo (") + QString::number(field->DefinedSize())
