@@ -5,11 +5,11 @@
 #include "connection/connectionState_p.h"
 #include "connection/itfProgress.h"
 #include "util/SavedErrorScope.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_runtime.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
-#include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
 #include "ado/Recordset.h"

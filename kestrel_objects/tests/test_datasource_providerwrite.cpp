@@ -5,7 +5,7 @@
 
 #include "datasource_fixture.h"
 
-#include "connection/defaultProgressLoan_p.h"
+#include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
 #include "connection/itfProgress.h"
 #include "util/modGlobal_errors.h"

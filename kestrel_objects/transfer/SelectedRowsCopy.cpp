@@ -11,7 +11,6 @@
 
 #include "connection/clsConnection.h"
 #include "connection/connection_p.h"
-#include "connection/defaultProgressLoan_p.h"
 #include "connection/itfProgress.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/datasource_p.h"

@@ -6,7 +6,6 @@
 
 #include "connection/clsConnection.h"
 #include "connection/connection_p.h"
-#include "connection/defaultProgressLoan_p.h"
 #include "connection/itfProgress.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/datasource_p.h"
