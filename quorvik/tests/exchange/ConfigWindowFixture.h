@@ -12,8 +12,10 @@
 
 #include "kestrel_forms/common/frmMessage.h"
 #include "vy_command/ctlVyCommand.h"
+#include "vy_db_data_tree/VyDBTree.h"
 
 #include "testing/ScopedEnvironment.h"
+#include "ui/controls/TreeView.h"
 #include "ui/plain/ListControls.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/testing/UiTestSupport.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
 
 namespace qvtest {
 
@@ -56,6 +59,21 @@ protected:
     {
         ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
         ui::testing::personClicks(button, button->rect().center());
+    }
+    /// A person's double click on the node of that data path, the tree
+    /// walked to it first.
+    void doubleClickNode(QWidget *window, const char *tree, const QString &path)
+    {
+        auto *control = find<vy::VyDBTree>(window, tree);
+        control->setDataPath(path);
+        auto *view = control->findChild<ui::TreeView *>(QStringLiteral("tvColumns"));
+        const ui::NodePtr node = view->Nodes().find(com::Variant(path));
+        ASSERT_TRUE(node) << path.toStdString();
+        node->EnsureVisible();
+        const QPoint at = view->nodeRect(node).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        ui::testing::settle();
     }
     QStringList asked() const
     {

@@ -5,6 +5,7 @@
 #include "ConfigWindowFixture.h"
 
 #include "ui/controls/Clipboard.h"
+#include "ui/controls/StatusBar.h"
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
@@ -39,7 +40,11 @@ TEST_P(ExportWindow, APersonAddsAStepFromTheTreeAndTestsItOnItsFirstRows)
     auto &w = open();
     EXPECT_EQ(w.windowTitle(), u"Configurazione Script di Esportazione Dati"_s);
     EXPECT_EQ(find<QLineEdit>(&w, "txtConnection")->text(), origin.connectionString());
-    w.TreeChosen(u"Clienti.Codice"_s, table(u"Clienti"_s), table(u"Clienti"_s)->ColField(u"Codice"_s));
+    // The tree's click, raised by the tree itself (the data panel writes
+    // its own notices into the same status panel when it likes).
+    emit find<vy::VyDBTree>(&w, "odbtDBTree")->OnClick(u"Clienti.Codice"_s);
+    EXPECT_EQ(find<ui::StatusBar>(&w, "sbStatusBar")->Panels().Item(com::Variant(1))->Text(), u"Struttura del database"_s);
+    doubleClickNode(&w, "odbtDBTree", u"Clienti.Codice"_s);
     EXPECT_EQ(asked(), QStringList{u"Posizionati sull'elemento da impostare"_s});
 
     find<ui::ComboBox>(&w, "cboSelGroup")->setListIndex(2);  // PROFILO 1
@@ -50,13 +55,14 @@ TEST_P(ExportWindow, APersonAddsAStepFromTheTreeAndTestsItOnItsFirstRows)
     EXPECT_EQ(rows->ColValueStr(u"Profilo"_s), u"1"_s);
     EXPECT_TRUE(rows->ColValueStr(u"ScriptVB"_s).startsWith(u"' <dsRow> Elemento dati da esportare (DataSource)"_s));
     prompts->clear();
-    w.TreeChosen(u"Clienti.RagioneSociale"_s, table(u"Clienti"_s), nullptr);
-    EXPECT_EQ(rows->ColValueStr(u"NomeTabella"_s), u"Clienti"_s);
-    EXPECT_EQ(ui::Clipboard::GetText(), QString());
-    w.TreeChosen(u"Clienti.Codice"_s, table(u"Soggetti"_s), table(u"Clienti"_s)->ColField(u"Codice"_s));
+    doubleClickNode(&w, "odbtDBTree", u"Clienti.Città"_s);
+    EXPECT_EQ(rows->ColValueStr(u"NomeTabella"_s), u"Soggetti"_s) << "the table holding the reference";
+    EXPECT_EQ(ui::Clipboard::GetText(), QString()) << "a reference is no field";
+    rows->setColValue(u"NomeTabella"_s, u"Clienti"_s);
+    doubleClickNode(&w, "odbtDBTree", u"Comuni.CAP"_s);
     EXPECT_EQ(rows->ColValueStr(u"NomeTabella"_s), u"Clienti"_s) << "a table already named stays";
-    EXPECT_EQ(ui::Clipboard::GetText(), u"Codice"_s);
-    EXPECT_EQ(asked(), QStringList{u"Il campo <Codice> è stato copiato negli appunti"_s});
+    EXPECT_EQ(ui::Clipboard::GetText(), u"CAP"_s);
+    EXPECT_EQ(asked(), QStringList{u"Il campo <CAP> è stato copiato negli appunti"_s});
     const QString file = folder.filePath(u"clienti.txt"_s);
     rows->setColValue(u"FileDestinazione"_s, file);
     rows->setColValue(u"FiltroDati"_s, u"Codice LIKE 'E%'"_s);

@@ -124,7 +124,7 @@ TEST_P(MigrationWindow, APersonConfiguresAStepFromTheOriginsStructureAndTestsIt)
     doubleClick(fields, 0);
     EXPECT_EQ(rows->ColValueStr(u"QueryOrigine"_s), u"anag_clienti"_s);
     EXPECT_EQ(ui::Clipboard::GetText(), u"codice"_s);
-    w.DestinationChosen(u"Clienti.Codice"_s, table(u"Clienti"_s), table(u"Clienti"_s)->ColField(u"Codice"_s));
+    doubleClickNode(&w, "odbtDestinationTree", u"Clienti.Codice"_s);
     EXPECT_EQ(rows->ColValueStr(u"NomeDestinazione"_s), u"Clienti"_s);
     EXPECT_EQ(ui::Clipboard::GetText(), u"Codice"_s);
     EXPECT_EQ(asked(), (QStringList{u"Il campo di origine <codice> è stato copiato negli appunti"_s,

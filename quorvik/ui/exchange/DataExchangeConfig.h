@@ -32,6 +32,10 @@ class ListBox;
 class MaskEdBox;
 }
 
+namespace vy {
+class VyDBTree;
+}
+
 namespace quorvik {
 
 class frmDataMigrationConfig final : public ExchangeConfigWindow {
@@ -44,7 +48,7 @@ public:
 
     /// What a double click on a node of the destination tree does, with the
     /// table holding the node's field and the field (none for a table or
-    /// a reference).
+    /// a reference): the tree's OnDblClick.
     void DestinationChosen(const QString &dataPath, const std::shared_ptr<clsTable> &fieldTable,
                            const std::shared_ptr<clsDefColumn> &column);
 
@@ -78,7 +82,7 @@ private:
     ui::ComboBox *cboOriginTables = nullptr;
     vy::ctlVyCommand *cmdViewData = nullptr;
     ui::ListBox *lstOriginFields = nullptr;
-    QWidget *odbtDestinationTree = nullptr;
+    vy::VyDBTree *odbtDestinationTree = nullptr;
     ui::MaskEdBox *mskUltimaDataMigrazione = nullptr;
     ui::MaskEdBox *mskVerUltimaMigrazione = nullptr;
     vy::ctlVyCommand *cmdDBManager = nullptr;
@@ -98,7 +102,8 @@ public:
     static void Show(int16_t modal, QWidget *owner);
     static frmDataExportConfig &Instance();
 
-    /// What a click and a double click on a node of the database tree do.
+    /// What a click and a double click on a node of the database tree do
+    /// (the tree's OnClick and OnDblClick).
     void TreeClicked(const QString &dataPath);
     void TreeChosen(const QString &dataPath, const std::shared_ptr<clsTable> &fieldTable,
                     const std::shared_ptr<clsDefColumn> &column);
@@ -111,7 +116,7 @@ protected:
 private:
     frmDataExportConfig();
 
-    QWidget *odbtDBTree = nullptr;
+    vy::VyDBTree *odbtDBTree = nullptr;
 };
 
 } // namespace quorvik

@@ -1,5 +1,6 @@
 #include "quorvik/ui/exchange/DataExchangeConfig.h"
 
+#include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/exchange/modMigrateExport.h"
 
@@ -7,6 +8,8 @@
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
+#include "vy_db_data_tree/VyDBTree.h"
+#include "vy_db_data_tree/VyDBTreeDesign.h"
 
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
@@ -48,21 +51,21 @@ const ui::ControlDesign kExportControls[] = {
     {"lblConnection", Label, {120, 165, 1080, 255}, {.Caption = "Destinazione:"}},
     {"txtConnection", TextBox, {1200, 120, 10290, 315}, {.TabIndex = 0}},
     {"cmdConnectionConfig", ctlVyCommand, {11490, 120, 420, 315}, {.Caption = "...", .TabIndex = 1, .Look = vy::ictSmallBase}},
-    {"lblDBTree", Label, {120, 570, 3720, 255}, {.Caption = "Struttura Archivio:"}},
-    {"odbtDBTree", Frame, {120, 840, 3720, 5520}, {.TabIndex = 2, .BorderStyle = 0}},
-    {"dgTables", DataGrid, {3960, 540, 7950, 2400}, {.TabIndex = 3}},
-    {"cmdAdd", ctlVyCommand, {3960, 3000, 1320, 375},
+    {"lblDBTree", Label, {120, 570, 4305, 255}, {.Caption = "Struttura Archivio:"}},
+    {"odbtDBTree", vy::kind::VyDBTree, {120, 840, 4305, 5520}, {.TabIndex = 2}},
+    {"dgTables", DataGrid, {4545, 540, 7365, 2400}, {.TabIndex = 3}},
+    {"cmdAdd", ctlVyCommand, {4545, 3000, 1200, 375},
      {.Caption = "&Aggiungi", .ToolTipText = "Aggiunge importazione tabella", .TabIndex = 4, .Look = vy::ictSmallComboLeft}},
-    {"cmdConfirm", ctlVyCommand, {5280, 3000, 1320, 375},
+    {"cmdConfirm", ctlVyCommand, {5745, 3000, 1200, 375},
      {.Caption = "&Salva", .ToolTipText = "Conferma importazione tabella", .TabIndex = 5, .Look = vy::ictSmallComboRight}},
-    {"cboSelGroup", ComboBox, {6720, 3030, 2520, 315},
+    {"cboSelGroup", ComboBox, {7065, 3030, 2325, 315},
      {.ToolTipText = "Filtra solo le configurazioni relative al gruppo di profili selezionato", .TabIndex = 6, .Style = 2}},
-    {"cmdDelete", ctlVyCommand, {9270, 3000, 1320, 375},
+    {"cmdDelete", ctlVyCommand, {9510, 3000, 1200, 375},
      {.Caption = "&Elimina", .ToolTipText = "Elimina importazione tabella", .TabIndex = 7, .Look = vy::ictSmallComboLeft}},
-    {"cmdCancelRow", ctlVyCommand, {10590, 3000, 1320, 375},
+    {"cmdCancelRow", ctlVyCommand, {10710, 3000, 1200, 375},
      {.Caption = "&Annulla", .ToolTipText = "Annulla le modifiche alle impostazioni correnti", .TabIndex = 8,
       .Look = vy::ictSmallComboRight}},
-    {"dpConfig", kExportPanel, {3960, 3480, 7950, 2880}, {.TabIndex = 9}},
+    {"dpConfig", kExportPanel, {4545, 3480, 7365, 2880}, {.TabIndex = 9}},
     {"DataPnlManager", kExportPanelManager, {11400, 6480, 480, 420}, {.Visible = false}},
     {"cmdTest", ctlVyCommand, {120, 6480, 2160, 420},
      {.Caption = "&Test (5 Records)", .ToolTipText = "Effettua il test di esportazione su 5 Records", .TabIndex = 10,
@@ -80,7 +83,14 @@ frmDataExportConfig::frmDataExportConfig() : ExchangeConfigWindow(nullptr, {"Esp
     setObjectName(u"frmDataExportConfig"_s);
     ui::buildForm(this, kExportForm, kExportControls);
     setUpSharedControls();
-    odbtDBTree = ui::controlNamed(this, "odbtDBTree");
+    odbtDBTree = ui::control<vy::VyDBTree>(this, "odbtDBTree");
+    odbtDBTree->setInfoTypeSelection(vy::itInternalName);
+    odbtDBTree->setHideSystemInfo(true);
+    odbtDBTree->setHidePropertiesInfo(false);
+    connect(odbtDBTree, &vy::VyDBTree::OnClick, this, &frmDataExportConfig::TreeClicked);
+    connect(odbtDBTree, &vy::VyDBTree::OnDblClick, this, [this](const QString &path) {
+        TreeChosen(path, odbtDBTree->SelectedFieldTable(), odbtDBTree->SelectedColumn());
+    });
     dpConfig->setPanelBorder(true);
     connect(cmdConnectionConfig, &vy::ctlVyCommand::Click, this, [this] {
         try {
@@ -96,6 +106,7 @@ void frmDataExportConfig::Form_Load()
     try {
         modZentoFormUtility::ApplyProgramFormFont(this);
         cboSelGroup->setListIndex(0);
+        odbtDBTree->setDatabase(program().database);
         LoadConfigurationList();
         showConnection(param(kDestinationConnection));
     } catch (const com::ComError &e) {

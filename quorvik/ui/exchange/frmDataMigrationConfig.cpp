@@ -8,6 +8,8 @@
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
+#include "vy_db_data_tree/VyDBTree.h"
+#include "vy_db_data_tree/VyDBTreeDesign.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
@@ -26,6 +28,7 @@
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 namespace quorvik {
@@ -75,7 +78,7 @@ const ui::ControlDesign kMigrationControls[] = {
       .TabIndex = 2, .Enabled = false, .Container = kFrame, .Look = vy::ictSmallComboRight}},
     {"lstOriginFields", ListBox, {120, 915, 3720, 2325}, {.TabIndex = 3, .Container = kFrame}},
     {"lblDestination", Label, {120, 3330, 3720, 255}, {.Caption = "Archivio Destinazione:", .Container = kFrame}},
-    {"odbtDestinationTree", Frame, {120, 3600, 3720, 3060}, {.TabIndex = 4, .Container = kFrame, .BorderStyle = 0}},
+    {"odbtDestinationTree", vy::kind::VyDBTree, {120, 3600, 3720, 3060}, {.TabIndex = 4, .Container = kFrame}},
     {"dgTables", DataGrid, {4200, 540, 8160, 2700}, {.TabIndex = 4}},
     {"cmdAdd", ctlVyCommand, {4200, 3300, 1320, 375},
      {.Caption = "&Aggiungi", .ToolTipText = "Aggiunge importazione tabella", .TabIndex = 5, .Look = vy::ictSmallComboLeft}},
@@ -120,7 +123,10 @@ frmDataMigrationConfig::frmDataMigrationConfig()
     cboOriginTables = ui::control<ui::ComboBox>(this, "cboOriginTables");
     cmdViewData = ui::control<vy::ctlVyCommand>(this, "cmdViewData");
     lstOriginFields = ui::control<ui::ListBox>(this, "lstOriginFields");
-    odbtDestinationTree = ui::controlNamed(this, "odbtDestinationTree");
+    odbtDestinationTree = ui::control<vy::VyDBTree>(this, "odbtDestinationTree");
+    odbtDestinationTree->setInfoTypeSelection(vy::itInternalName);
+    odbtDestinationTree->setHideSystemInfo(true);
+    odbtDestinationTree->setHidePropertiesInfo(true);
     mskUltimaDataMigrazione = ui::control<ui::MaskEdBox>(this, "mskUltimaDataMigrazione");
     mskVerUltimaMigrazione = ui::control<ui::MaskEdBox>(this, "mskVerUltimaMigrazione");
     cmdDBManager = ui::control<vy::ctlVyCommand>(this, "cmdDBManager");
@@ -136,8 +142,15 @@ frmDataMigrationConfig::frmDataMigrationConfig()
     // Leaving the schema or the prefix with nothing listed lists again.
     for (QLineEdit *box : {txtUserSchema, txtOriginTableFilter}) box->installEventFilter(this);
     for (QWidget *w : {static_cast<QWidget *>(txtConnection), static_cast<QWidget *>(cboOriginTables),
-                       static_cast<QWidget *>(lstOriginFields), odbtDestinationTree})
+                       static_cast<QWidget *>(lstOriginFields)})
         w->installEventFilter(this);
+    // The focus goes to the tree's own parts.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && odbtDestinationTree->isAncestorOf(now)) SetStatusMsg(u"Struttura del database di destinazione"_s);
+    });
+    connect(odbtDestinationTree, &vy::VyDBTree::OnDblClick, this, [this](const QString &path) {
+        DestinationChosen(path, odbtDestinationTree->SelectedFieldTable(), odbtDestinationTree->SelectedColumn());
+    });
     dbgOriginData->installEventFilter(this);
 
     connect(cmdConnectionConfig, &vy::ctlVyCommand::Click, this, &frmDataMigrationConfig::cmdConnectionConfig_Click);
@@ -164,6 +177,7 @@ void frmDataMigrationConfig::Form_Load()
             vb::CStr(vb::CDate(com::Variant(param(u"UltimaDataMigrazione"_s, u"01/01/2002"_s)))).toString());
         mskVerUltimaMigrazione->setText(param(u"VersioneProssimoAggiornamento"_s, u"0"_s));
         cboSelGroup->setListIndex(0);
+        odbtDestinationTree->setDatabase(program().database);
         LoadConfigurationList();
     } catch (const com::ComError &e) {
         showCaught(e);

@@ -236,7 +236,6 @@ bool frmDataMigrationConfig::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         if (watched == cboOriginTables) SetStatusMsg(u"Selezione tabella di origine"_s);
         else if (watched == lstOriginFields) SetStatusMsg(u"Campi contenuti nella tabella di origine"_s);
-        else if (watched == odbtDestinationTree) SetStatusMsg(u"Struttura del database di destinazione"_s);
         else if (watched == txtConnection) SetStatusMsg(u"Imposta la stringa di connessione al database di origine"_s);
     } else if (event->type() == QEvent::FocusOut) {
         if ((watched == txtUserSchema || watched == txtOriginTableFilter) && cboOriginTables->ListCount() == 0
