@@ -155,7 +155,11 @@ ctlVyDataPanel::DataSourcePtr ctlVyDataPanel::AddNew(const com::Variant &p_vntFi
     try {
         BusyScope busy(*d);
         try {
-            return d->ds->NewRow(pairs);
+            auto row = d->ds->NewRow(pairs);
+            // The editors took the new row's values when it began (OnNewRow),
+            // before the values given here replaced its defaults.
+            if (!pairs.empty()) d->RefreshDataBinding(d->ds);
+            return row;
         } catch (const com::ComError &) {
             busy.failed();
             throw;
