@@ -87,7 +87,9 @@ TEST_F(Engines, BothEnginesWriteTheTextsZlibStreamOneCharacterPerByte)
 
             EXPECT_EQ(inflated(compressed), vb::toAnsi(text));
             EXPECT_EQ(vb::fromAnsi(vb::toAnsi(compressed)), compressed) << "every character stands for one byte";
-            if (!text.isEmpty()) EXPECT_EQ(compressed.left(1), vb::fromAnsi("\x78")) << "a zlib header";
+            if (!text.isEmpty()) {
+                EXPECT_EQ(compressed.left(1), vb::fromAnsi("\x78")) << "a zlib header";
+            }
         }
     }
 }
