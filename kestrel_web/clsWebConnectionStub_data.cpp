@@ -63,13 +63,6 @@ bool hasOwnPages(const QString &list, const QString &table)
     return (QLatin1Char(',') + list.toUpper() + QLatin1Char(',')).contains(QLatin1Char(',') + table.toUpper() + QLatin1Char(','));
 }
 
-bool noFilter(const com::Variant &filter)
-{
-    if (filter.isNullish()) return true;
-    if (filter.isString()) return filter.rawString().isEmpty();
-    return filter.isNumericType() && filter.toLong() == ado::adFilterNone;
-}
-
 // The leading number of a text, 0 when it has none.
 double leadingNumber(const QString &text)
 {
@@ -80,6 +73,39 @@ double leadingNumber(const QString &text)
     bool ok = false;
     const double v = t.left(end).toDouble(&ok);
     return ok ? v : 0;
+}
+
+// The current row alone, in a recordset of its own, with the change it
+// carries: a row being added as a new row, a changed row as a change of its
+// stored values. The data layer's clones show a row's stored values only,
+// and a row is handed over while it is being written.
+ado::RecordsetPtr currentRowCopy(ado::Recordset &rs)
+{
+    auto copy = ado::Recordset::create();
+    const auto &fields = rs.Fields();
+    for (int i = 0; i < fields->Count(); ++i) {
+        const auto &f = fields->Item(i);
+        copy->Fields()->Append(f->Name(), f->Type(), f->DefinedSize(),
+                               ado::adFldIsNullable | ado::adFldMayBeNull | ado::adFldUpdatable);
+    }
+    copy->Open();
+    const bool adding = rs.ChangeEditMode() == ado::adEditAdd;
+    copy->AddNew();
+    for (int i = 0; i < fields->Count(); ++i)
+        copy->Fields()->Item(i)->setValue(adding ? fields->Item(i)->Value() : fields->Item(i)->OriginalValue());
+    copy->Update();
+    if (!adding) {
+        copy->UpdateBatch(ado::adAffectAll);
+        bool changed = false;
+        for (int i = 0; i < fields->Count(); ++i) {
+            const com::Variant now = fields->Item(i)->Value();
+            if (now == fields->Item(i)->OriginalValue()) continue;
+            copy->Fields()->Item(i)->setValue(now);
+            changed = true;
+        }
+        if (changed) copy->Update();
+    }
+    return copy;
 }
 
 } // namespace
@@ -183,22 +209,8 @@ void clsWebConnectionStub::OnSetRecordset(const ado::RecordsetPtr &p_rstData, co
         .add(QStringLiteral("Table"), p_strTableName)
         .add(QStringLiteral("IndexFields"), p_strIndexFields);
 
-    ado::RecordsetPtr rows = p_rstData;
-    if (p_blnOnlyCurrent) {
-        if (p_rstData->RecordCount() == 1 && noFilter(p_rstData->Filter())) {
-            rows = p_rstData->Clone();
-        } else {
-            const auto table = d->m_objDatabase->Tables()->Item(com::Variant(p_strTableName));
-            QStringList criteria;
-            for (const QString &key : p_strIndexFields.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                criteria << table->ColField(key)->QueryString(p_rstData->Fields()->Item(key)->Value(), false,
-                                                               omcMatchEqual, com::Variant::missing(),
-                                                               QStringLiteral("%"), true);
-            }
-            rows = p_rstData->Clone();
-            rows->setFilter(com::Variant(criteria.join(QStringLiteral(" AND "))));
-        }
-    }
+    // Only the current row: as it stands, the values being written included.
+    ado::RecordsetPtr rows = p_blnOnlyCurrent ? currentRowCopy(*p_rstData) : p_rstData;
     const QString document = rowDocument(*d, rows, p_strTableName);
     const bool singleRow = p_blnOnlyCurrent || p_rstData->RecordCount() == 1;
 
