@@ -51,8 +51,10 @@ clsKestrelWeb::~clsKestrelWeb() { modWeb::UnloadSupportForm(); }
 
 clsKestrelWeb &clsKestrelWeb::Default()
 {
-    static const std::shared_ptr<clsKestrelWeb> instance = std::make_shared<clsKestrelWeb>();
-    return *instance;
+    // Never destroyed: at the process's end the thread's state it would let
+    // go of (the support object) is gone already.
+    static const auto *const instance = new std::shared_ptr<clsKestrelWeb>(std::make_shared<clsKestrelWeb>());
+    return **instance;
 }
 
 std::shared_ptr<clsConnection> clsKestrelWeb::GetWebConnection(const QString &p_strAppName,

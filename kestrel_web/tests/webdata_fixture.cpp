@@ -5,9 +5,31 @@
 #include <QJsonDocument>
 #include <QTcpSocket>
 
+#include "util/modLibTools.h"
+#include "ui/runtime/Prompts.h"
+
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace kwtest {
+
+namespace {
+
+// The library's questions go to the program's message box, whose test
+// double records them and gives the answers a test queued.
+class LibraryQuestions final : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        modLibTools::SetMessageBoxHandler(
+            [](const QString &prompt, int buttons, const QString &title) { return int(ui::MsgBox(prompt, buttons, title)); });
+    }
+    void TearDown() override { modLibTools::SetMessageBoxHandler({}); }
+};
+[[maybe_unused]] ::testing::Environment *const kQuestions = ::testing::AddGlobalTestEnvironment(new LibraryQuestions);
+
+} // namespace
 
 WebDataServer::WebDataServer(Options options) : m_options(std::move(options))
 {
@@ -39,18 +61,28 @@ WebDataServer::~WebDataServer()
 
 QString WebDataServer::url() const { return QStringLiteral("http://127.0.0.1:%1/dati").arg(m_port); }
 
-void WebDataServer::fault(const QString &kind, const QString &page, int count)
+namespace {
+
+void control(int port, const QByteArray &path, const QByteArray &body)
 {
     QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_port));
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
     if (!socket.waitForConnected(5000)) throw std::runtime_error("webdata_server does not answer");
-    const QByteArray body = QStringLiteral("fault=%1&page=%2&count=%3").arg(kind, page).arg(count).toLatin1();
-    socket.write("POST /_control/fault HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size())
+    socket.write("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size())
                  + "\r\n\r\n" + body);
     QByteArray reply;
     while (!reply.endsWith("OK") && socket.waitForReadyRead(5000)) reply += socket.readAll();
-    if (!reply.endsWith("OK")) throw std::runtime_error("webdata_server refused the fault");
+    if (!reply.endsWith("OK")) throw std::runtime_error("webdata_server refused " + path.toStdString());
 }
+
+} // namespace
+
+void WebDataServer::fault(const QString &kind, const QString &page, int count)
+{
+    control(m_port, "/_control/fault", QStringLiteral("fault=%1&page=%2&count=%3").arg(kind, page).arg(count).toLatin1());
+}
+
+void WebDataServer::clearFaults() { control(m_port, "/_control/clear", {}); }
 
 QList<WebDataServer::Received> WebDataServer::received() const
 {
@@ -60,7 +92,7 @@ QList<WebDataServer::Received> WebDataServer::received() const
     for (const QByteArray &line : log.readAll().split('\n')) {
         if (line.trimmed().isEmpty()) continue;
         const QJsonObject o = QJsonDocument::fromJson(line).object();
-        out.push_back({o.value(QStringLiteral("page")).toString(), o.value(QStringLiteral("extension")).toString(),
+        out.push_back({o.value(QStringLiteral("path")).toString(), o.value(QStringLiteral("page")).toString(), o.value(QStringLiteral("extension")).toString(),
                        o.value(QStringLiteral("body")).toString(), o.value(QStringLiteral("fault")).toString(),
                        o.value(QStringLiteral("reply")).toString(), o.value(QStringLiteral("compressed")).toBool()});
     }

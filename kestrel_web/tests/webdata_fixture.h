@@ -22,7 +22,7 @@ public:
     };
     /// One request as the server logged it.
     struct Received {
-        QString page, extension, body, fault, reply;
+        QString path, page, extension, body, fault, reply;
         bool compressed = false;
     };
 
@@ -34,8 +34,10 @@ public:
     /// The folder of the pages: "http://127.0.0.1:<port>/dati".
     QString url() const;
     int port() const { return m_port; }
-    /// The next `count` requests of `page` (empty: any page) meet the fault.
+    /// The next `count` requests of `page` (empty: any page) meet the fault;
+    /// -1: every one until clearFaults.
     void fault(const QString &kind, const QString &page = {}, int count = 1);
+    void clearFaults();
     QList<Received> received() const;
     void clearReceived();
     /// Where the pages keep embedded files ("files") and messages ("messages").

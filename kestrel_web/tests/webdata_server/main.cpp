@@ -9,7 +9,7 @@
 // JSON line each, to <folder>/requests.log (page, extension, whether the body
 // came deflated, the body's text). Tests switch faults on for the next
 // requests of a page by posting to /_control/fault the text
-// "fault=<kind>&page=<page or empty for any>&count=<n>": stall (answer
+// "fault=<kind>&page=<page or empty for any>&count=<n, or -1 until /_control/clear>": stall (answer
 // nothing, keep the connection), close (close it at once), html (a page in
 // HTML), short (announce more bytes than sent), chunked (the reply in chunked
 // coding), deflate (deflate the reply though the request was clear), err (a
@@ -105,6 +105,11 @@ private:
     bool answer(QTcpSocket *socket, const QString &target, const QByteArray &body)
     {
         const QString path = target.section(QLatin1Char('?'), 0, 0);
+        if (path == QLatin1String("/_control/clear")) {
+            m_faults.clear();
+            socket->write(head(200, "text/plain") + "Content-Length: 2\r\n\r\nOK");
+            return true;
+        }
         if (path == QLatin1String("/_control/fault")) {
             Fault f;
             for (const QString &pair : QString::fromLatin1(body).split(QLatin1Char('&'))) {
@@ -124,8 +129,8 @@ private:
 
         QString fault;
         for (Fault &f : m_faults) {
-            if (f.count <= 0 || (!f.page.isEmpty() && f.page.compare(page, Qt::CaseInsensitive) != 0)) continue;
-            --f.count;
+            if (f.count == 0 || (!f.page.isEmpty() && f.page.compare(page, Qt::CaseInsensitive) != 0)) continue;
+            if (f.count > 0) --f.count;
             fault = f.kind;
             break;
         }
@@ -138,19 +143,19 @@ private:
         } else {
             reply = m_pages->answer(page, extension, body, decoded, compressed);
         }
-        log(page, extension, compressed, decoded, fault, vb::fromAnsi(reply.body));
+        log(path, page, extension, compressed, decoded, fault, vb::fromAnsi(reply.body));
         if (fault == QLatin1String("stall")) return false;
         if (fault == QLatin1String("close")) {
             socket->abort();
             return false;
         }
         if (fault == QLatin1String("html")) {
+            // The web server's own page: never deflated.
             reply = PageReply();
             reply.contentType = "text/html";
             reply.body = "<html><body>Errore interno del server</body></html>";
         } else if (fault == QLatin1String("err")) {
             reply.body = "ERR:Errore simulato dal server";
-            reply.contentType = "text/html";
         } else if (fault == QLatin1String("reject")) {
             reply.body = "ERR:Scrittura rifiutata dal server";
         }
@@ -177,10 +182,11 @@ private:
         return true;
     }
 
-    void log(const QString &page, const QString &extension, bool compressed, const QString &body, const QString &fault,
-             const QString &reply)
+    void log(const QString &path, const QString &page, const QString &extension, bool compressed, const QString &body,
+             const QString &fault, const QString &reply)
     {
-        QJsonObject line{{QStringLiteral("page"), page},
+        QJsonObject line{{QStringLiteral("path"), path},
+                         {QStringLiteral("page"), page},
                          {QStringLiteral("extension"), extension},
                          {QStringLiteral("compressed"), compressed},
                          {QStringLiteral("fault"), fault},

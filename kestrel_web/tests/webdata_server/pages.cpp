@@ -313,12 +313,12 @@ PageReply Pages::answer(const QString &page, const QString &extension, const QBy
                         bool &compressed)
 {
     const bool aspx = extension.compare(QLatin1String(".ASPX"), Qt::CaseInsensitive) == 0;
-    if (aspx && !d->options.aspxPages)
-        return PageReply{.status = 404, .contentType = "text/html", .body = "<html><body>404 - Pagina non trovata</body></html>"};
     // A body in clear begins with its first parameter; any other is deflated.
     compressed = !body.startsWith("AppName=");
     bool ok = true;
     decoded = vb::fromAnsi(compressed ? inflateBody(body, ok) : body);
+    if (aspx && !d->options.aspxPages)
+        return PageReply{.status = 404, .contentType = "text/html", .body = "<html><body>404 - Pagina non trovata</body></html>"};
     if (!ok) return text(QStringLiteral("Richiesta non leggibile (compressione non valida)"));
     const Request r = parse(decoded);
     PageReply reply;
