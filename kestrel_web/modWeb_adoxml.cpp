@@ -108,8 +108,11 @@ com::DispatchPtr GetXMLFromRecordset(const ado::RecordsetPtr &rs, bool useShared
         } else if (mode == ado::adEditInProgress && rows.size() >= 2) {
             xml::DomNode complete = rows[0];
             const xml::DomNode changed = rows[1];
+            // A value given to a field that had none is carried too: its
+            // change would be lost with the wrapper otherwise.
             for (const QString &name : changed.attributeNames()) {
-                if (complete.hasAttribute(name)) complete.setAttribute(name, changed.getAttribute(name));
+                if (name.startsWith(QLatin1String("xmlns"))) continue;
+                complete.setAttribute(name, changed.getAttribute(name));
             }
             complete.removeAttribute(QStringLiteral("xmlns:z"));
             const xml::DomNode update = data.getElementsByTagName(QStringLiteral("rs:update")).value(0);

@@ -65,7 +65,8 @@ public:
         optional(QStringLiteral("Attivo"), krxdBoolean);
         optional(QStringLiteral("Note"), krxdLargeText);
         if (m_version >= 2) optional(QStringLiteral("Scaffale"), krxdText, 10);
-        ref.Add(QStringLiteral("Categoria"), QStringLiteral("Categorie"));
+        ref.Add(QStringLiteral("Categoria"), QStringLiteral("Categorie"), false, false, QStringLiteral("Codice"),
+                QStringLiteral("Descrizione"));
         inx.Add(QStringLiteral("Codice"), true);
     }
 

@@ -137,9 +137,13 @@ private:
         QString decoded;
         bool compressed = false;
         PageReply reply;
-        if (fault == QLatin1String("stall") || fault == QLatin1String("close")) {
+        // A page that fails or refuses does nothing of what it was asked.
+        const bool pageActs = fault != QLatin1String("stall") && fault != QLatin1String("close") && fault != QLatin1String("html")
+                              && fault != QLatin1String("err") && fault != QLatin1String("reject");
+        if (!pageActs) {
             compressed = !body.startsWith("AppName=");
             decoded = compressed ? QString() : vb::fromAnsi(body);
+            reply.compress = compressed;
         } else {
             reply = m_pages->answer(page, extension, body, decoded, compressed);
         }
