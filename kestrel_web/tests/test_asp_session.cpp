@@ -137,35 +137,6 @@ TEST_P(AspSession, AValueThatWouldBreakTheFramingIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(prompts().msgBoxes().empty()) << "no retry question for a refused value";
 }
 
-TEST_P(AspSession, TimeOutsEndStalledRequestsWithTheirLimit)
-{
-    if (GetParam().aspOnly || !compression) GTEST_SKIP() << "one kind of pages is enough for the clock";
-    const auto cn = connect();
-    const auto stub = stubOf(cn);
-    inet.setRequestTimeout(1);
-    const auto articoli = webDb->Tables()->Item(com::Variant("Articoli"));
-
-    server->fault(QStringLiteral("stall"), QStringLiteral("TableCheckUpdate"));
-    QElapsedTimer clock;
-    clock.start();
-    const com::ComError stalled = raisedBy([&] { stub->OnTableCheckUpdate(articoli); });
-    EXPECT_EQ(stalled.number(), kweb::kCustomErrorNumber);
-    EXPECT_EQ(stalled.description(), QStringLiteral("[") + server->url() + QStringLiteral("/TableCheckUpdate.ASPX]\rTimeout! (max 10 sec.)"));
-    EXPECT_GE(clock.elapsed(), 10000) << "the control gave up after a second, the reply had ten more";
-
-    // The release waits five seconds and lets go; the session stays in use.
-    cn->GetRecordset(QStringLiteral("SELECT * FROM Categorie"));
-    inet.setRequestTimeout(0);
-    server->clearReceived();
-    server->fault(QStringLiteral("stall"), QStringLiteral("ValidateService"));
-    clock.restart();
-    stub->OnStopProgress();
-    EXPECT_GE(clock.elapsed(), 5000);
-    EXPECT_LT(clock.elapsed(), 9000);
-    stub->OnStopProgress();
-    EXPECT_EQ(requestsOf(QStringLiteral("ValidateService")).size(), 2) << "the next stop releases again";
-}
-
 TEST_P(AspSession, AReadFailsTwiceSilentlyThenAsksAndDisableUserRetryRaisesAtOnce)
 {
     const auto cn = connect();
@@ -270,6 +241,40 @@ TEST_P(AspSession, AStopThroughTheProgressObjectCancelsTheRequest)
 
 INSTANTIATE_TEST_SUITE_P(Pages, AspSession, ::testing::ValuesIn(kPages),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// One kind of pages is enough for the clock.
+class AspStall : public ::testing::Test, public WebArchiveBase {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startArchive({"Stall", krxtSQLite, false, true}, 5)); }
+};
+
+TEST_F(AspStall, TimeOutsEndStalledRequestsWithTheirLimit)
+{
+    const auto cn = connect();
+    const auto stub = stubOf(cn);
+    inet.setRequestTimeout(1);
+    const auto articoli = webDb->Tables()->Item(com::Variant("Articoli"));
+
+    server->fault(QStringLiteral("stall"), QStringLiteral("TableCheckUpdate"));
+    QElapsedTimer clock;
+    clock.start();
+    const com::ComError stalled = raisedBy([&] { stub->OnTableCheckUpdate(articoli); });
+    EXPECT_EQ(stalled.number(), kweb::kCustomErrorNumber);
+    EXPECT_EQ(stalled.description(), QStringLiteral("[") + server->url() + QStringLiteral("/TableCheckUpdate.ASPX]\rTimeout! (max 10 sec.)"));
+    EXPECT_GE(clock.elapsed(), 10000) << "the control gave up after a second, the reply had ten more";
+
+    // The release waits five seconds and lets go; the session stays in use.
+    cn->GetRecordset(QStringLiteral("SELECT * FROM Categorie"));
+    inet.setRequestTimeout(0);
+    server->clearReceived();
+    server->fault(QStringLiteral("stall"), QStringLiteral("ValidateService"));
+    clock.restart();
+    stub->OnStopProgress();
+    EXPECT_GE(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 9000);
+    stub->OnStopProgress();
+    EXPECT_EQ(requestsOf(QStringLiteral("ValidateService")).size(), 2) << "the next stop releases again";
+}
 
 // ---------------------------------------------------------------- connections that cannot be made
 
