@@ -17,6 +17,9 @@ QUORVIK_PACKAGES=(
   libcurl4-openssl-dev libgmime-3.0-dev libqpdf-dev qpdf libssl-dev libqrencode-dev xdg-utils openssl
   dovecot-imapd python3-aiosmtpd
 )
+# What only the tests need, installed by scripts/test: PHP's built-in server
+# and its SQLite driver run the web library's PHP pages.
+QUORVIK_TEST_PACKAGES=(php-cli php-sqlite3)
 # What scripts/screenshots adds: a virtual X server for pictures of windows
 # as a person sees them.
 QUORVIK_SCREENSHOT_PACKAGES=(xvfb xauth openbox xdotool)
