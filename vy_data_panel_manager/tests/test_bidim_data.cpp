@@ -196,6 +196,32 @@ TEST_P(BidimDataControl, TotalsOnOneAxisOrNone)
     }
 }
 
+// Amounts of cents add up as written: 88 sales of 0,35 make 30,80 in their
+// row's and their column's totals, where adding the binary fractions one by
+// one left 30,8000000000001.
+TEST_P(BidimDataControl, AmountsOfCentsAddUpToTheCent)
+{
+    auto ds = table("Movimenti")->GetDataSource(cn, u"1=0"_s);
+    for (int i = 0; i < 88; ++i)
+        ds->AddRow({{u"Anno"_s, com::Variant(int16_t(2025))},
+                    {u"Importo"_s, com::Variant(com::Currency::fromDouble(0.35))},
+                    {u"OID_Prodotto"_s, products[u"Chiodi"_s]},
+                    {u"OID_Zona"_s, zones[u"Est"_s]}});
+
+    bind(sales(), u"Importo"_s, u"Zona"_s, u"Prodotto"_s);
+
+    // The earlier sales: Viti 12,50 + 7,25 in the north and 8,00 in the
+    // south, Dadi 3,10 in the south, Bulloni -1,40 in the centre; all with
+    // the 30,80 of Chiodi: 60,25.
+    EXPECT_EQ(texts(), "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ TOT ]\n"
+                       "Bulloni|-1,4||||-1,4\n"
+                       "Chiodi||30,8|||30,8\n"
+                       "Dadi||||3,1|3,1\n"
+                       "Viti|||19,75|8|27,75\n"
+                       "[ TOT ]|-1,4|30,8|19,75|11,1|60,25")
+        << messages();
+}
+
 TEST_P(BidimDataControl, ABindingWhileHiddenWaitsForTheControlToBeShown)
 {
     grid->hide();
