@@ -6,6 +6,7 @@
 #include "BidimArchive.h"
 
 #include "connection/clsConnection.h"
+#include "connection/clsConnectionEvents.h"
 #include "datasource/clsDataSource.h"
 
 #include "ui/controls/KeyboardState.h"
@@ -68,6 +69,31 @@ TEST_P(BidimDataControl, APlainFieldListsTheDistinctValuesOfTheBaseRows)
                        "Chiodi|||\n"
                        "Dadi||3,1|3,1\n"
                        "Viti|19,75|8|27,75")
+        << messages();
+}
+
+// The elements of a field of grouped base rows come from those rows: the
+// grouping is queried once, not again for each axis.
+TEST_P(BidimDataControl, AGroupedBaseIsQueriedOnceForItsElementsAndItsCells)
+{
+    struct Counter final : ConnectionEventsListener {
+        void OnQueryComplete(const QString &, const QString &query, float) override { queries << query; }
+        QStringList queries;
+    };
+    auto base = table("Movimenti")->GetDataSource(cn, oqoSimple, false, u"1=1"_s, {}, u"Anno,Reparto"_s, 0,
+                                                  u"Anno,Reparto,SUM(Importo) AS Importo"_s);
+    const auto counter = std::make_shared<Counter>();
+    cn->Events()->addListener(counter);
+
+    bind(base, u"Importo"_s, u"Reparto"_s, u"Anno"_s);
+
+    cn->Events()->removeListener(counter.get());
+    EXPECT_EQ(counter->queries.filter(u"GROUP BY"_s).size(), 1) << counter->queries.join(u'\n').toStdString();
+    // 2025: V 12,50 + 7,25 - 1,40, A 3,10; 2024: A 8,00; in the grouping's order.
+    EXPECT_EQ(texts(), "ANNO / REPARTO|A|V|[ TOT ]\n"
+                       "2024|8||8\n"
+                       "2025|3,1|18,35|21,45\n"
+                       "[ TOT ]|11,1|18,35|29,45")
         << messages();
 }
 
