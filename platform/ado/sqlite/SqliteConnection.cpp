@@ -74,7 +74,16 @@ SqliteConnection::~SqliteConnection()
 
 Variant SqliteConnection::lastInsertId() { return integerVariant(sqlite3_last_insert_rowid(m_db)); }
 
-void SqliteConnection::beginTransaction() { runSimple(QStringLiteral("BEGIN")); }
+void SqliteConnection::beginTransaction()
+{
+    // A transaction takes the write lock as it begins, waiting for it up to
+    // the busy time-out: two deferred ones that both come to write deadlock
+    // (the second is refused at once, its reads being older than the
+    // first's write), so that two tills with transactions on could not sell
+    // together. A read-only file has no lock to give.
+    if (sqlite3_db_readonly(m_db, "main") > 0) runSimple(QStringLiteral("BEGIN"));
+    else runSimple(QStringLiteral("BEGIN IMMEDIATE"));
+}
 
 void SqliteConnection::commit()
 {
