@@ -369,6 +369,24 @@ void compactSqliteDatabase(const QString &source, const QString &target, int bus
     cn->execute(QStringLiteral("VACUUM INTO ?"), std::span<const com::Variant>(&into, 1));
 }
 
+int32_t sqliteApplicationId(const QString &file)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    const auto cn = sqlite::openHandle(path, QFile::encodeName(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, {});
+    auto id = cn->query(QStringLiteral("PRAGMA application_id"), {});
+    return id->next() ? int32_t(id->value(0).toLong()) : 0;
+}
+
+void setSqliteApplicationId(const QString &file, int32_t id)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    const auto cn = sqlite::openHandle(path, QFile::encodeName(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, {});
+    // Written to the file itself, its whole content synchronised with it.
+    cn->execute(QStringLiteral("PRAGMA journal_mode=DELETE"), {});
+    cn->execute(QStringLiteral("PRAGMA synchronous=FULL"), {});
+    cn->execute(QStringLiteral("PRAGMA application_id = ") + QString::number(id), {});
+}
+
 std::unique_ptr<Connection> openSqlite(const OpenParams &params)
 {
     using com::ComError;
