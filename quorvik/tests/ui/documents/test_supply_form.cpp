@@ -149,6 +149,30 @@ TEST_P(SupplyForm, ASupplierListClosedEmptyLeavesNothingBehind)
     EXPECT_EQ(count("AcquistoFornitori"), payments);
 }
 
+// A new supply's payment and header are one write, also on a connection
+// that keeps its transactions off: a header the archive refuses (a rule of
+// the archive stands in for a full disk or a stop) leaves no payment, and
+// no cash-book movement, without a supply pointing at it.
+TEST_P(SupplyForm, AHeaderThatCannotBeWrittenLeavesNoPaymentBehind)
+{
+    const auto cn = quorvik::program().connection;
+    cn->setUseTransaction(false);
+    const int64_t supplies = count("Forniture"), payments = count("AcquistoFornitori"), cash = count("PrimaNota");
+    const bool sqlite = GetParam().kind == krxtSQLite;
+    cn->ExecuteQueryDirect(sqlite ? u"CREATE TRIGGER rifiuta BEFORE INSERT ON Forniture BEGIN "
+                                      "SELECT RAISE(ABORT, 'rifiutata'); END"_s
+                                    : u"CREATE TRIGGER rifiuta BEFORE INSERT ON Forniture FOR EACH ROW "
+                                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rifiutata'"_s);
+    prompts->answerMsgBox(ui::vbNo);   // to the error's details
+    EXPECT_FALSE(newSupply());
+    cn->ExecuteQueryDirect(u"DROP TRIGGER rifiuta"_s);
+
+    EXPECT_EQ(count("Forniture"), supplies);
+    EXPECT_EQ(count("AcquistoFornitori"), payments);
+    EXPECT_EQ(count("PrimaNota"), cash);
+    EXPECT_EQ(cn->TransStartedCount(), 0);
+}
+
 // The rows grid reaches down to the bottom panel, and the form laid out
 // again when the second grid appears gives it the rest below 60 %.
 TEST_P(SupplyForm, TheGridsEndAtTheBottomPanel)
