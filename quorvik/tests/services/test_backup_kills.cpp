@@ -9,6 +9,8 @@
 
 #include "BackupRunFixture.h"
 
+#include "../support/SeededRandom.h"
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +32,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qvtest::SeededRandom;
 
 class KilledBackup : public qvtest::BackupRun {
 protected:
@@ -101,10 +104,7 @@ protected:
         int saved = salesInBackup();
         ASSERT_EQ(saved, 2);
 
-        std::random_device seeds;
-        const unsigned seed = seeds();
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 random(seed);
+        SeededRandom random;
         Clock::duration runLength{};
         int whole = 0;
         for (int round = 0; round <= kills; ++round) {
@@ -125,7 +125,7 @@ protected:
                 // A few kills come once the run has ended: both ends are seen.
                 const auto us = std::chrono::duration_cast<std::chrono::microseconds>(runLength).count() * 5 / 4;
                 std::this_thread::sleep_for(
-                    std::chrono::microseconds(std::uniform_int_distribution<long long>(0, us)(random)));
+                    std::chrono::microseconds(std::uniform_int_distribution<long long>(0, us)(random.engine)));
             }
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);

@@ -15,6 +15,8 @@
 
 #include "../support/PurchaseSequence.h"
 #include "../support/SaleSequence.h"
+#include "../support/SeededRandom.h"
+#include "../support/SharedChecks.h"
 
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
@@ -49,6 +51,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qvtest::SeededRandom;
 
 /// What the archive holds after a workstation stopped.
 struct Count {
@@ -258,10 +261,7 @@ protected:
     /// after each.
     void killAtRandomMoments(const Road &road, bool sales, int kills)
     {
-        std::random_device seeds;
-        const unsigned seed = seeds();
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 random(seed);
+        SeededRandom random;
         Clock::duration documentLength{};
         int beforeDone = 0;
         for (int round = 0; round < kills; ++round) {
@@ -281,7 +281,7 @@ protected:
             } else {
                 const auto us = std::chrono::duration_cast<std::chrono::microseconds>(documentLength).count();
                 std::this_thread::sleep_for(std::chrono::microseconds(
-                    std::uniform_int_distribution<long long>(0, us)(random)));
+                    std::uniform_int_distribution<long long>(0, us)(random.engine)));
             }
             kill(pid, SIGKILL);
             int status = 0;
@@ -309,10 +309,7 @@ protected:
     /// of their document: each write refused leaves the archive in step.
     void fillTheDiskAtRandomPoints(const Road &road, bool sales, int times)
     {
-        std::random_device seeds;
-        const unsigned seed = seeds();
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 random(seed);
+        SeededRandom random;
         int refused = 0;
         long documentBytes = 0;
         for (int round = 0; round < times; ++round) {
@@ -322,7 +319,7 @@ protected:
             ASSERT_EQ(pipe(pipeFds), 0);
             // The first workstation has the disk to itself and measures
             // what a document writes; the others run out of it within that.
-            const long left = round == 0 ? 1L << 40 : std::uniform_int_distribution<long>(0, documentBytes)(random);
+            const long left = round == 0 ? 1L << 40 : std::uniform_int_distribution<long>(0, documentBytes)(random.engine);
             const pid_t pid = startWorkstation(road, pipeFds[1], left);
             close(pipeFds[1]);
             EXPECT_EQ(heard(pipeFds[0], 60000), 'c');
@@ -465,14 +462,11 @@ TEST_P(LockNotReleased, ARowGivenUpWhoseLockCannotGoLeavesTheNextLoginFree)
     articles->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Olio nuovo"));
     const auto locks = [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM vy_LockedRows")); };
     ASSERT_EQ(locks(), 1);
-    const bool sqlite = GetParam().kind == krxtSQLite;
-    cn->ExecuteQueryDirect(sqlite ? QStringLiteral("CREATE TRIGGER trattieni BEFORE DELETE ON vy_LockedRows BEGIN "
-                                                   "SELECT RAISE(ABORT, 'disco pieno'); END")
-                                  : QStringLiteral("CREATE TRIGGER trattieni BEFORE DELETE ON vy_LockedRows FOR EACH ROW "
-                                                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disco pieno'"));
-    answers->answers.clear();
-    articles.reset();
-    cn->ExecuteQueryDirect(QStringLiteral("DROP TRIGGER trattieni"));
+    {
+        const qvtest::RefusedWrite refused(*cn, QStringLiteral("DELETE ON vy_LockedRows"));
+        answers->answers.clear();
+        articles.reset();
+    }
     EXPECT_EQ(locks(), 1) << "the lock stayed";
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Descrizione = 'Olio nuovo'")), 0);
 
@@ -595,10 +589,7 @@ TEST_P(WorkstationOnASmallDisk, ASupplyOnAFullDiskLeavesTheStockEqualToItsRowsAn
 {
     // A workstation gone early leaves its pipe unread: no signal for that.
     std::signal(SIGPIPE, SIG_IGN);
-    std::random_device seeds;
-    const unsigned seed = seeds();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
+    SeededRandom random;
     qint64 documentBytes = 0;
     int refused = 0;
     constexpr int kRounds = 25;  // the first measures
@@ -615,7 +606,7 @@ TEST_P(WorkstationOnASmallDisk, ASupplyOnAFullDiskLeavesTheStockEqualToItsRowsAn
         const qint64 before = diskLeft();
         // Up to twice what a supply takes: the disk fills at any point of it
         // (the log of changes grows in steps), or not at all.
-        if (round > 0) fillTheDiskBut(std::uniform_int_distribution<qint64>(0, 2 * documentBytes)(random));
+        if (round > 0) fillTheDiskBut(std::uniform_int_distribution<qint64>(0, 2 * documentBytes)(random.engine));
         (void)!write(goOn[1], "f", 1);
         const char end = heard(said[0], 60000);
         EXPECT_TRUE(end == 'd' || end == 'e') << int(end);

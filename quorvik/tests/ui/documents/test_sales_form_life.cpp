@@ -165,14 +165,11 @@ TEST_P(SalesFormLife, AHeaderThatCannotBeWrittenLeavesNoPaymentBehind)
         return complete(QString::fromUtf8(table), u"1=1"_s)->RowCount(true);
     };
     const auto sales = count("Vendite"), payments = count("PagamentiCliente"), cash = count("PrimaNota");
-    cn->ExecuteQueryDirect(GetParam().kind == krxtSQLite
-                               ? u"CREATE TRIGGER rifiuta BEFORE INSERT ON Vendite BEGIN "
-                                 "SELECT RAISE(ABORT, 'rifiutata'); END"_s
-                               : u"CREATE TRIGGER rifiuta BEFORE INSERT ON Vendite FOR EACH ROW "
-                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rifiutata'"_s);
-    prompts->answerMsgBox(ui::vbNo);   // to the error's details
-    EXPECT_FALSE(newSale());
-    cn->ExecuteQueryDirect(u"DROP TRIGGER rifiuta"_s);
+    {
+        const qvtest::RefusedWrite refused(*cn, u"INSERT ON Vendite"_s);
+        prompts->answerMsgBox(ui::vbNo);   // to the error's details
+        EXPECT_FALSE(newSale());
+    }
 
     EXPECT_EQ(count("Vendite"), sales);
     EXPECT_EQ(count("PagamentiCliente"), payments);

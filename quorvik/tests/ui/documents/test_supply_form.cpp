@@ -7,6 +7,8 @@
 #include "SupplyFormFixture.h"
 #include "ToolsMenuPicture.h"
 
+#include "../../support/SharedChecks.h"
+
 #include "ui/data/MaskEdBox.h"
 
 #include <QTimer>
@@ -158,14 +160,11 @@ TEST_P(SupplyForm, AHeaderThatCannotBeWrittenLeavesNoPaymentBehind)
     const auto cn = quorvik::program().connection;
     cn->setUseTransaction(false);
     const int64_t supplies = count("Forniture"), payments = count("AcquistoFornitori"), cash = count("PrimaNota");
-    const bool sqlite = GetParam().kind == krxtSQLite;
-    cn->ExecuteQueryDirect(sqlite ? u"CREATE TRIGGER rifiuta BEFORE INSERT ON Forniture BEGIN "
-                                      "SELECT RAISE(ABORT, 'rifiutata'); END"_s
-                                    : u"CREATE TRIGGER rifiuta BEFORE INSERT ON Forniture FOR EACH ROW "
-                                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rifiutata'"_s);
-    prompts->answerMsgBox(ui::vbNo);   // to the error's details
-    EXPECT_FALSE(newSupply());
-    cn->ExecuteQueryDirect(u"DROP TRIGGER rifiuta"_s);
+    {
+        const qvtest::RefusedWrite refused(*cn, u"INSERT ON Forniture"_s);
+        prompts->answerMsgBox(ui::vbNo);   // to the error's details
+        EXPECT_FALSE(newSupply());
+    }
 
     EXPECT_EQ(count("Forniture"), supplies);
     EXPECT_EQ(count("AcquistoFornitori"), payments);
