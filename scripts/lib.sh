@@ -14,7 +14,7 @@ QUORVIK_PACKAGES=(
   libsqlite3-dev libxml2-dev libxslt1-dev libxlsxwriter-dev zlib1g-dev
   unixodbc-dev odbcinst odbc-mariadb mariadb-server
   poppler-utils libzbar-dev socat cabextract gcab
-  libcurl4-openssl-dev libssl-dev libqrencode-dev xdg-utils openssl
+  libcurl4-openssl-dev libgmime-3.0-dev libqpdf-dev qpdf libssl-dev libqrencode-dev xdg-utils openssl
   dovecot-imapd python3-aiosmtpd
 )
 # What scripts/screenshots adds: a virtual X server for pictures of windows

@@ -49,11 +49,14 @@ clsConnection::~clsConnection()
         for (auto *held : {&d->loginRow, &d->ownLocks, &d->ownCustomLocks, &d->lockLookup, &d->dataChangesSource})
             held->reset();
     } catch (...) {
+        // A destructor has nobody to report to: a data source that fails to
+        // let go of its rows goes with the connection all the same.
     }
     d->lifeToken.reset();
     try {
         if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this, {}, true);
     } catch (...) {
+        // A trace file that cannot be written loses its last line only.
     }
 }
 

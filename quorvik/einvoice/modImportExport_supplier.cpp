@@ -181,6 +181,10 @@ bool generalStep(SupplierImport &run, const xml::DomNode &node, bool silent)
             else if (n == u"Data") run.documentDate = child.text();
             else if (n == u"Numero") run.documentNumber = child.text();
             else if (n == u"Causale") run.causale = child.text();
+            else if (n == u"ImportoTotaleDocumento") {
+                run.documentTotal = modXMLSDIUtility::ParseSDINumber(child.text());
+                run.documentTotalRead = true;
+            }
         }
     }
     chooseDocumentType(run);
@@ -204,6 +208,31 @@ void closingWrites(SupplierImport &run, const QString &fileName)
         values.emplace_back(QStringLiteral("Note"), run.supplies->ColValueStr(QStringLiteral("Note"))
                                                         + QStringLiteral("|RIF.NORM.:") + run.normativeReference);
     run.supplies->SetValues(values);
+}
+
+/// Where the file's own total or its VAT summary differs from what the
+/// supply holds (withholdings, funds, stamps and discounts of the whole
+/// document are not read into it), the user is told both and decides
+/// whether the supply is offered; No stops the run as cancelled.
+void confirmTotals(SupplierImport &run)
+{
+    auto money = [](double v) { return QString::number(v, 'f', 2).replace(u'.', u','); };
+    const double held = run.supplies->ColValueNum(QStringLiteral("ImportoTotale")).toDouble()
+                        + run.supplies->ColValueNum(QStringLiteral("ImportoTotaleIVA")).toDouble();
+    const auto differs = [&](double stated) { return money(stated * run.sign) != money(held); };
+    QString lines;
+    if (run.documentTotalRead && differs(run.documentTotal))
+        lines += QStringLiteral("\rTotale documento nel file: ") + money(run.documentTotal);
+    if (run.summaryRead && differs(run.summaryTotal))
+        lines += QStringLiteral("\rTotale del riepilogo IVA nel file: ") + money(run.summaryTotal);
+    if (lines.isEmpty()) return;
+    if (box(QStringLiteral("Gli importi della fattura differiscono da quelli della fornitura...\r") + lines
+                + QStringLiteral("\rTotale della fornitura: ") + money(held)
+                + QStringLiteral("\r\r(ritenute, cassa previdenziale, bollo e sconti sul totale non sono caricati)"
+                                 "\r\rContinuare comunque ?"),
+            4 | 32 | 256)
+        != 6)
+        run.supplies->RaiseCancel();
 }
 
 void cleanUp(const std::shared_ptr<clsDataSource> &supplies)
@@ -249,6 +278,19 @@ bool walk(SupplierImport &run, const xml::DomDocument &doc, const QString &fileN
         }
     }
     return true;
+}
+
+/// Why the document is no FatturaPA invoice; empty when it is one: its root
+/// is FatturaElettronica in the format's namespace, with at least one body.
+QString notAnInvoice(const xml::DomDocument &doc)
+{
+    const xml::DomNode root = doc.documentElement();
+    if (root.baseName() != u"FatturaElettronica" || root.namespaceURI() != einvoice::fatturaPANamespace())
+        return QStringLiteral("Il file non è una fattura elettronica (elemento principale: ") + root.nodeName()
+               + (root.namespaceURI().isEmpty() ? QString() : QStringLiteral(" in ") + root.namespaceURI()) + u')';
+    for (const xml::DomNode &part : root.childElements())
+        if (part.baseName() == u"FatturaElettronicaBody") return {};
+    return QStringLiteral("La fattura non contiene alcun documento (FatturaElettronicaBody mancante)");
 }
 
 int bodiesOf(const xml::DomDocument &doc)
@@ -328,8 +370,9 @@ bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const 
                                 const std::shared_ptr<itfProgress> &progress, bool silent, int body)
 {
     xml::DomDocument doc;
-    if (!doc.load(fileName)) {
-        box(QStringLiteral("FILE XML NON CARICATO:\r") + fileName, 48);
+    const QString refusal = doc.load(fileName) ? notAnInvoice(doc) : doc.parseError();
+    if (!refusal.isEmpty()) {
+        box(QStringLiteral("FILE XML NON CARICATO:\r") + fileName + QStringLiteral("\r\r") + refusal, 48);
         return false;
     }
     SupplierImport run;
@@ -351,6 +394,7 @@ bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const 
             cleanUp(supplies);
             return false;
         }
+        confirmTotals(run);
         supplies->LockFunctionEnd(kImporting);
         return true;
     } catch (const com::ComError &e) {

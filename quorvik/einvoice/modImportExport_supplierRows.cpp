@@ -50,8 +50,10 @@ GoodsLine readLine(const xml::DomNode &node)
             l.codeType = childText(c, QStringLiteral("CodiceTipo"));
             l.code = childText(c, QStringLiteral("CodiceValore"));
         } else if (n == u"ScontoMaggiorazione") {
-            l.discountPercent = number(childText(c, QStringLiteral("Percentuale")));
-            l.discountAmount = number(childText(c, QStringLiteral("Importo")));
+            // A surcharge (MG) is a discount the other way: it raises the price.
+            const double way = childText(c, QStringLiteral("Tipo")).trimmed() == u"MG" ? -1 : 1;
+            l.discountPercent = way * number(childText(c, QStringLiteral("Percentuale")));
+            l.discountAmount = way * number(childText(c, QStringLiteral("Importo")));
         } else if (n == u"Descrizione") l.description = c.text();
         else if (n == u"Quantita") l.quantity = number(c.text());
         else if (n == u"UnitaMisura") l.unit = c.text();
@@ -260,6 +262,9 @@ void readGoods(SupplierImport &run, const xml::DomNode &section)
         else if (named(child, "DatiRiepilogo")) {
             const xml::DomNode ref = child.firstChildElement(QStringLiteral("RiferimentoNormativo"));
             if (!ref.isNull()) run.normativeReference = ref.text();
+            run.summaryTotal += number(childText(child, QStringLiteral("ImponibileImporto")))
+                                + number(childText(child, QStringLiteral("Imposta")));
+            run.summaryRead = true;
         }
     }
 }
@@ -271,7 +276,8 @@ void readPayment(SupplierImport &run, const xml::DomNode &section)
     QString mode;
     for (const xml::DomNode &detail : section.childElements()) {
         if (detail.nodeName() != u"DettaglioPagamento") continue;
-        XMLSDI_DatiRate rate{};
+        // An instalment without its own due date falls due on the document's date.
+        XMLSDI_DatiRate rate{modXMLSDIUtility::ParseSDIDate(run.documentDate), 0};
         for (const xml::DomNode &c : detail.childElements()) {
             if (c.nodeName() == u"ModalitaPagamento" && mode.isEmpty()) mode = rtrim(c.text());
             else if (c.nodeName() == u"DataScadenzaPagamento") rate.DataScadenzaPagamento = modXMLSDIUtility::ParseSDIDate(c.text());

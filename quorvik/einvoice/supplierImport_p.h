@@ -29,6 +29,10 @@ struct SupplierImport {
     bool repeatNewArticle = false;
     int newArticleAnswer = 0;
     QString normativeReference;
+    /// The amounts the file states: ImportoTotaleDocumento, and its VAT
+    /// summary's taxable amounts and taxes added up.
+    double documentTotal = 0, summaryTotal = 0;
+    bool documentTotalRead = false, summaryRead = false;
 };
 
 /// The supplier's data form, the list of document types and the

@@ -136,6 +136,22 @@ protected:
     {
         return qvtest::fatturaPAFolder() + QStringLiteral("/examples/") + QString::fromUtf8(name);
     }
+    static QByteArray exampleText(const char *name)
+    {
+        QFile f(example(name));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    /// The rows of the tables an import may write, table by table.
+    QStringList archiveCounts()
+    {
+        QStringList out;
+        for (const char *table : {"Fornitori", "Comuni", "Nazioni", "Articoli", "ArticoliLiberi", "AcquistoFornitori",
+                                  "DettagliAcquistoFornitori", "PrimaNota", "Forniture", "DettagliForniture",
+                                  "DettagliFornitureLib"})
+            out << QString::fromLatin1(table) + u' ' + QString::number(count(table, "1=1"));
+        return out;
+    }
     /// "position/code or description/quantity/list price/discount/net/amount/VAT" of each row.
     static QStringList rowsOf(clsDataSource &supply)
     {
@@ -174,12 +190,14 @@ TEST_P(SupplierImport, TheAgencysExamplesBecomeSupplyDocumentsOfANewSupplierFoun
         const char *header; ///< number/date/progressive
         QStringList rows;
         const char *payment; ///< amount/instalments
+        const char *held;    ///< the supply's total with VAT: the file's summary, so no question is asked
     };
     const Case cases[] = {
         {"IT01234567890_FPR01.xml", 0, "123/18/12/2014/00001",
-         {"1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/0.00/1.00/5.00/22.00"}, "6.10/1"},
+         {"1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/0.00/1.00/5.00/22.00"}, "6.10/1", "6.10"},
+        {"IT01234567890_FPR02.xml", 0, "123/18/12/2014/00001", {}, "30.50/1", "30.50"},
         {"IT01234567890_FPR03.xml", 1, "456/20/12/2014/00001",
-         {}, "2440.00/1"},
+         {}, "2440.00/1", "2440.00"},
     };
     qvtest::AnsweredBoxes boxes;
     for (const Case &c : cases) {
@@ -201,6 +219,9 @@ TEST_P(SupplierImport, TheAgencysExamplesBecomeSupplyDocumentsOfANewSupplierFoun
         EXPECT_EQ(fixed2(payment->ColValueNum(QStringLiteral("Importo"))) + u'/'
                       + payment->ColValueStr(QStringLiteral("NumeroRate")),
                   QString::fromUtf8(c.payment));
+        EXPECT_EQ(fixed2(com::Variant(supply->ColValueNum(QStringLiteral("ImportoTotale")).toDouble()
+                                      + supply->ColValueNum(QStringLiteral("ImportoTotaleIVA")).toDouble())),
+                  QString::fromUtf8(c.held));
         supply->CancelRow();
     }
     EXPECT_EQ(count("Fornitori", "Codice='IT01234567890'"), 1);
@@ -320,7 +341,9 @@ TEST_P(SupplierImport, FilesThatDoNotLoadOrHoldABadDateLeaveNoSupplyBehind)
     std::shared_ptr<clsDataSource> supply;
 
     EXPECT_FALSE(import(supply, broken));
-    EXPECT_EQ(boxes.prompts, QStringList{QStringLiteral("FILE XML NON CARICATO:\r") + broken});
+    ASSERT_EQ(boxes.prompts.size(), 1);
+    EXPECT_TRUE(boxes.prompts[0].startsWith(QStringLiteral("FILE XML NON CARICATO:\r") + broken + QStringLiteral("\r\r")))
+        << boxes.prompts[0].toStdString();
     EXPECT_EQ(supply, nullptr); // no row was started
     EXPECT_FALSE(import(supply, dated));
     ASSERT_EQ(windows->asked.size(), 1);
@@ -328,6 +351,130 @@ TEST_P(SupplierImport, FilesThatDoNotLoadOrHoldABadDateLeaveNoSupplyBehind)
     EXPECT_FALSE(supply->RowAdding());
     EXPECT_EQ(count("Forniture", "1=1"), 0);
     EXPECT_EQ(count("DettagliForniture", "1=1"), 0);
+}
+
+// What is no FatturaPA invoice is refused with the path and the reason,
+// before any row is started: a file with only its header (schema-invalid),
+// a web page, a root that only contains the name, the right name outside
+// the format's namespace, a truncated file and one whose bytes are not the
+// UTF-8 it declares.
+TEST_P(SupplierImport, FilesThatAreNoInvoiceAreRefusedWithTheirReason)
+{
+    QByteArray headerOnly = exampleText("IT01234567890_FPR01.xml");
+    headerOnly.remove(headerOnly.indexOf("<FatturaElettronicaBody>"),
+                      headerOnly.indexOf("</p:FatturaElettronica>") - headerOnly.indexOf("<FatturaElettronicaBody>"));
+    QByteArray wrongRoot = exampleText("IT01234567890_FPR01.xml");
+    wrongRoot.replace("p:FatturaElettronica", "p:NonFatturaElettronicaX");
+    QByteArray noNamespace = exampleText("IT01234567890_FPR01.xml");
+    noNamespace.replace("p:FatturaElettronica", "FatturaElettronica").replace("xmlns:p=", "xmlns:q=");
+    QByteArray latin1 = exampleText("IT01234567890_FPR01.xml");
+    latin1.replace("DESCRIZIONE DELLA FORNITURA", "CAFF\xc8 IN GRANI");
+    struct Case {
+        const char *name;
+        QByteArray content;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"header.xml", headerOnly, "La fattura non contiene alcun documento (FatturaElettronicaBody mancante)"},
+        {"page.xml", "<html><body><p>Fattura</p></body></html>", "Il file non è una fattura elettronica (elemento principale: html)"},
+        {"root.xml", wrongRoot,
+         "Il file non è una fattura elettronica (elemento principale: p:NonFatturaElettronicaX in "
+         "http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2)"},
+        {"plain.xml", noNamespace, "Il file non è una fattura elettronica (elemento principale: FatturaElettronica)"},
+        {"cut.xml", exampleText("IT01234567890_FPR01.xml").left(900), "(riga "},
+        {"latin1.xml", latin1, "(riga "},
+    };
+    const QStringList before = archiveCounts();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(c.name, c.content);
+        qvtest::AnsweredBoxes boxes;
+        std::shared_ptr<clsDataSource> supply;
+
+        EXPECT_FALSE(import(supply, path));
+
+        ASSERT_EQ(boxes.prompts.size(), 1);
+        EXPECT_TRUE(boxes.prompts[0].startsWith(QStringLiteral("FILE XML NON CARICATO:\r") + path + QStringLiteral("\r\r")))
+            << boxes.prompts[0].toStdString();
+        EXPECT_TRUE(boxes.prompts[0].contains(QString::fromUtf8(c.reason))) << boxes.prompts[0].toStdString();
+        EXPECT_GT(boxes.prompts[0].size(), (QStringLiteral("FILE XML NON CARICATO:\r") + path + QStringLiteral("\r\r")).size());
+        EXPECT_EQ(supply, nullptr);
+    }
+    EXPECT_EQ(archiveCounts(), before);
+}
+
+// FPR01 without the due date of its instalment (still valid by both
+// schemas): the instalment of 6.10 falls due on the document's date.
+TEST_P(SupplierImport, AnInstalmentWithoutItsDueDateFallsDueOnTheDocumentsDate)
+{
+    QByteArray text = exampleText("IT01234567890_FPR01.xml");
+    text.replace("<DataScadenzaPagamento>2015-01-30</DataScadenzaPagamento>", "");
+    const QString path = file("IT01234567890_FPR01.xml", text);
+    xml::DomDocument check;
+    ASSERT_TRUE(check.load(path));
+    ASSERT_EQ(qvtest::schemaProblems(check).toStdString(), "");
+    qvtest::AnsweredBoxes boxes;
+    boxes.answers = std::deque<int>(8, kYes);
+    answers->answers = std::deque<bool>(8, true);
+    std::shared_ptr<clsDataSource> supply;
+
+    ASSERT_TRUE(import(supply, path)) << windows->asked.join(u'\n').toStdString() << boxes.prompts.join(u'\n').toStdString();
+
+    auto due = supply->GetReference(QStringLiteral("Pagamento"))->GetReference(QStringLiteral("Dettagli"));
+    QStringList instalments;
+    for (bool more = due->RowFirst(); more && !due->EOF_(); more = due->RowNext())
+        instalments << fixed2(due->ColValueNum(QStringLiteral("Importo"))) + u' ' + due->FormattedColValue(QStringLiteral("DataScadenza"));
+    EXPECT_EQ(instalments, QStringList{QStringLiteral("6.10 18/12/2014")});
+    supply->CancelRow();
+}
+
+// A surcharge raises the price: 1.00 with MG 10 % is 1.10, five of them
+// 5.50, VAT at 22 % 1.21, 6.71 in the supply against the 6.10 of the file's
+// summary (5.00 + 1.10). A stated total of 5.00 (a withholding not read)
+// differs too. Each difference is a question: No gives the supply up;
+// Yes offers it.
+TEST_P(SupplierImport, ASurchargeRaisesThePriceAndTotalsThatDifferAreAQuestion)
+{
+    QByteArray surcharged = exampleText("IT01234567890_FPR01.xml");
+    surcharged.replace("<PrezzoTotale>5.00</PrezzoTotale>",
+                       "<ScontoMaggiorazione><Tipo>MG</Tipo><Percentuale>10.00</Percentuale></ScontoMaggiorazione>"
+                       "<PrezzoTotale>5.50</PrezzoTotale>");
+    QByteArray stated = exampleText("IT01234567890_FPR01.xml");
+    stated.replace("<Numero>123</Numero>", "<Numero>123</Numero><ImportoTotaleDocumento>5.00</ImportoTotaleDocumento>");
+    struct Case {
+        const char *name;
+        QByteArray content;
+        const char *row;
+        const char *lines; ///< the question's lines of amounts
+    };
+    const Case cases[] = {
+        {"surcharge.xml", surcharged, "1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/-10.00/1.10/5.50/22.00",
+         "\rTotale del riepilogo IVA nel file: 6,10\rTotale della fornitura: 6,71"},
+        {"stated.xml", stated, "1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/0.00/1.00/5.00/22.00",
+         "\rTotale documento nel file: 5,00\rTotale della fornitura: 6,10"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(c.name, c.content);
+        for (int answer : {kNo, kYes}) {
+            qvtest::AnsweredBoxes boxes;
+            answers->answers = std::deque<bool>(8, true);
+            boxes.answers = {answer};
+            std::shared_ptr<clsDataSource> supply;
+
+            EXPECT_EQ(import(supply, path), answer == kYes) << windows->asked.join(u'\n').toStdString();
+
+            const QStringList asked = boxes.prompts.filter(QStringLiteral("Gli importi della fattura differiscono"));
+            ASSERT_EQ(asked.size(), 1) << boxes.prompts.join(u'\n').toStdString();
+            EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.lines))) << asked[0].toStdString();
+            if (answer == kYes) {
+                EXPECT_EQ(rowsOf(*supply), QStringList{QString::fromUtf8(c.row)});
+                supply->CancelRow();
+            } else {
+                EXPECT_FALSE(supply->RowAdding());
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
