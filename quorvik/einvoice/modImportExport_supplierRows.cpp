@@ -85,8 +85,8 @@ int askNewArticle(SupplierImport &run, const GoodsLine &l, const QString &articl
         }
     } else {
         answer = modXMLSDIUtility::MsgBox(text, 3 | 32, QStringLiteral("NUOVO ARTICOLO"));
-        if (answer == 2) run.supplies->RaiseCancel();
     }
+    if (answer == 2) run.supplies->RaiseCancel();
     return answer;
 }
 
@@ -117,6 +117,17 @@ void setRateAndUnit(clsDataSource &a, const GoodsLine &l)
         setReferenceBy(a, "UnitaMisura", "SimboloMisura", {l.unit, QString(), QStringLiteral("Pz")});
 }
 
+/// Writes the new article; one of its unique values that another
+/// workstation stored meanwhile is taken instead.
+void writeOrTakeStored(clsDataSource &a, const QString &criteria)
+{
+    try {
+        a.UpdateRow();
+    } catch (const com::ComError &e) {
+        if (!storedMeanwhile(e, a, [&] { return a.FindQuery(criteria) > 0 && a.RowFirst(); })) throw;
+    }
+}
+
 com::Variant createArticle(SupplierImport &run, const GoodsLine &l, const QString &description)
 {
     clsDataSource &a = *run.articles;
@@ -131,7 +142,8 @@ com::Variant createArticle(SupplierImport &run, const GoodsLine &l, const QStrin
     a.SetValues({{QStringLiteral("Note"), a.ColValueStr(QStringLiteral("Note")) + QStringLiteral("|COD.TIPO:") + l.codeType
                                               + QStringLiteral("|UM:") + l.unit + QStringLiteral("|IVA:")
                                               + QString::number(l.rate)}});
-    if (checkRow(a, run.articles, QStringLiteral("dell'articolo"), l.code + u' ' + description)) a.UpdateRow();
+    if (checkRow(a, run.articles, QStringLiteral("dell'articolo"), l.code + u' ' + description))
+        writeOrTakeStored(a, eqText(a, "Codice", l.code));
     const com::Variant oid = a.RowOID();
     a.LockFunctionEnd(kImportingArticles);
     return oid;
@@ -147,7 +159,8 @@ com::Variant createFreeArticle(SupplierImport &run, const GoodsLine &l, const QS
               {QStringLiteral("UnitaMisura"), l.unit},
               {QStringLiteral("Tipologia"), int16_t(1)}});
     setRateAndUnit(a, l);
-    if (checkRow(a, run.freeArticles, QStringLiteral("dell'articolo"), u' ' + description)) a.UpdateRow();
+    if (checkRow(a, run.freeArticles, QStringLiteral("dell'articolo"), u' ' + description))
+        writeOrTakeStored(a, eqText(a, "Descrizione", description));
     const com::Variant oid = a.RowOID();
     a.LockFunctionEnd(kImportingArticles);
     return oid;
@@ -323,12 +336,19 @@ void readPayment(SupplierImport &run, const xml::DomNode &section)
             type = com::Variant(modeDescription);
         }
     }
+    // The payment names its document, as the supply form's confirmation
+    // does: without the number, two supplies of one supplier, date and
+    // amount would share the payments' unique key, and the second payment
+    // written would take the place of the first supply's.
     auto payment = run.supplies->NewReferenceRow(
-        QStringLiteral("Pagamento"), {{QStringLiteral("TipoPagamento"), type},
-                                      {QStringLiteral("Importo"), total},
-                                      {QStringLiteral("DataDocumento"), run.documentDate},
-                                      {QStringLiteral("Fornitore"), run.supplies->ColReferenceOID(QStringLiteral("Fornitore"))},
-                                      {QStringLiteral("Note"), note}});
+        QStringLiteral("Pagamento"),
+        {{QStringLiteral("TipoPagamento"), type},
+         {QStringLiteral("Importo"), total},
+         {QStringLiteral("DataDocumento"), run.documentDate},
+         {QStringLiteral("Documento"), run.documentNumber},
+         {QStringLiteral("TipoDocumento"), run.supplies->ColReferenceOID(QStringLiteral("TipoDocumento"))},
+         {QStringLiteral("Fornitore"), run.supplies->ColReferenceOID(QStringLiteral("Fornitore"))},
+         {QStringLiteral("Note"), note}});
     payment->SetValues({{QStringLiteral("NumeroRate"), int16_t(instalments.size())}});
     auto paymentType = payment->GetReference(QStringLiteral("TipoPagamento"));
     if (paymentType && !paymentType->RowInvalid()) modGlobal::Calc_DettPagamento(*payment, *paymentType);

@@ -14,8 +14,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+namespace com {
+class ComError;
+}
 
 namespace quorvik::einvoice {
 
@@ -50,6 +55,13 @@ bool named(const xml::DomNode &node, const char *part);
 /// confirmed, the row stands as the form left it and false comes back.
 /// True when the row passed the check (the caller writes it).
 bool checkRow(clsDataSource &ds, const std::shared_ptr<clsDataSource> &form, const QString &what, const QString &heading);
+
+/// After the write of the new row `ds` stood on failed with `failure`:
+/// when it was refused for a row of the same unique values that another
+/// workstation stored since this run looked (two imports of one new
+/// supplier at once), the new row is given up and true comes back once
+/// `findStored` has put `ds` on the stored row. False for any other failure.
+bool storedMeanwhile(const com::ComError &failure, clsDataSource &ds, const std::function<bool()> &findStored);
 
 void readGoods(SupplierImport &run, const xml::DomNode &section);
 void readPayment(SupplierImport &run, const xml::DomNode &section);

@@ -10,6 +10,7 @@
 #include "com/ComError.h"
 #include "os/modOSWinUtil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -61,6 +62,14 @@ bool BackupRunFolderIsWorkingFolder(const QString &folder)
                   == 0;
 }
 
+QString WorkingFolderRefusal(const QString &folder)
+{
+    return QStringLiteral("L'indirizzario di backup <") + folder
+           + QStringLiteral("> non puo' corrispondere a quello dell'archivio di lavoro")
+           + QStringLiteral("\r\rImpostare un altro \"Indirizzario appoggio:\" in CONFIGURA > Parametri Generali..., ")
+           + QStringLiteral("\"Parametri salvataggio / ripristino (backup):\"");
+}
+
 namespace {
 
 /// "QVBK": the application id of a whole backup archive.
@@ -71,6 +80,13 @@ const QString kLogs[] = {QStringLiteral("-wal"), QStringLiteral("-shm"), QString
 [[noreturn]] void fileError(const QString &what, const QString &file)
 {
     throw com::ComError(75, QStringLiteral("BackupArchive"), what + QStringLiteral(" [") + file + QStringLiteral("]"));
+}
+
+/// A new, empty archive `file`, with its folder.
+void create(const QString &file)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    clsConnection().CreateDatabase(krxtSQLite, file);
 }
 
 std::shared_ptr<clsConnection> connect(const QString &file, Kestrel_AccessType access, bool transactions)
@@ -100,7 +116,7 @@ std::shared_ptr<clsConnection> OpenBackupArchive(const QString &file, Kestrel_Ac
 {
     if (!QFileInfo::exists(file)) {
         // An empty archive is a whole one: the copies into it are each written whole.
-        clsConnection().CreateDatabase(krxtSQLite, file);
+        create(file);
         MarkBackupArchiveWhole(file, true);
     }
     return connect(file, access, transactions);
@@ -116,7 +132,7 @@ void RefuseUnfinishedBackup(const QString &file)
 
 std::shared_ptr<clsConnection> OpenBackupUnderConstruction(const QString &file)
 {
-    if (!QFileInfo::exists(file)) clsConnection().CreateDatabase(krxtSQLite, file);
+    if (!QFileInfo::exists(file)) create(file);
     return connect(file, kratSingleUser, true);
 }
 

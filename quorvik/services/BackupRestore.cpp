@@ -22,6 +22,7 @@
 #include "os/modOSWinUtil.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -583,6 +584,7 @@ bool openBackup(const BackupRestoreChoices &c, const QString &path, const QStrin
     run.building = path + u".partial"_s;
     run.target = path;
     run.keepPrevious = c.AllData;
+    QDir().mkpath(QFileInfo(path).absolutePath());
     RemoveUnfinished(run.building);
     const QString file = state.connection->GetConnectionFile();
     if (c.AllData && modGlobal::IsLocalFileDatabase(state.connection->ProviderType()) && !file.isEmpty()) {
@@ -614,8 +616,7 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
         if (folder.isEmpty()) return;
     }
     if (BackupRunFolderIsWorkingFolder(folder)) {
-        host.msgBox(u"L'indirizzario di backup <"_s + folder + u"> non puo' corrispondere a quello dell'archivio di lavoro"_s,
-                    vbExclamation, {});
+        host.msgBox(WorkingFolderRefusal(folder), vbExclamation, {});
         return;
     }
     host.closeBackupLink();

@@ -17,6 +17,7 @@ BREACHES = [
     ('upward', 'kestrel_objects/transfer/madeUp.cpp', '#include "multiuser/madeUp.h"'),  # a neighbour on the top floor
     ('back-link', 'kestrel_objects/definitions/madeUp.cpp', '#include "table/clsTable.h"'),
     ('private', 'kestrel_objects/table/madeUp.cpp', '#include "connection/madeUp_p.h"'),
+    ('private', 'kestrel_objects/transfer/madeUp.cpp', '#include "connection/connectionState_p.h"'),  # multiuser's alone
     ('public-header', 'kestrel_objects/definitions/madeUp.h', '#include "definitions/madeUp_p.h"'),
     ('public-header', 'kestrel_objects/definitions/madeUp.h', '#include "database/clsDatabase.h"'),
     ('public-header', 'kestrel_objects/table/madeUp.h', '#include "util/lib/madeUp.h"'),
@@ -32,6 +33,7 @@ ALLOWED = [
     ('kestrel_objects/table/madeUp.cpp', '#include "connection/connection_p.h"'),  # a lower folder's face
     ('kestrel_objects/datasource/madeUp.cpp', '#include "util/lib/madeUp.h"'),  # util's library-wide helpers
     ('kestrel_objects/connection/madeUp.cpp', '#include "connection/madeUp_p.h"'),  # its own folder
+    ('kestrel_objects/multiuser/madeUp.cpp', '#include "connection/connectionState_p.h"'),  # the class it extends
     ('kestrel_objects/datasource/query/madeUp.cpp', '    d.currentRow.setOid(oid);'),  # the owning road
     ('kestrel_objects/datasource/rows/madeUp.cpp', '#include "datasource/events/madeUp_p.h"'),  # a lower road
     ('vy_made_up/madeUp.cpp', '#include "table/clsTable.h"'),  # a public header
