@@ -163,7 +163,15 @@ void xdotool(const QStringList &arguments)
 void personClicks(QWidget *widget, const QPoint &at)
 {
     if (!personIsOnX()) {
-        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+        // The hand presses what lies under it: a control made of others
+        // (a button inside its frame) gets the click in the inner one.
+        QWidget *target = widget;
+        QPoint point = at;
+        if (QWidget *inner = widget->childAt(at)) {
+            point = inner->mapFrom(widget, at);
+            target = inner;
+        }
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
         settle();
         return;
     }
