@@ -112,7 +112,8 @@ void SetSendWindows(SendWindows windows);
 /// nothing opens and the answer is False.
 void SetMailProgram(std::function<bool(const QString &to, const QString &subject, const QString &body,
                                        const QString &attachment)> program);
-/// The user's mail program through xdg-email; true when it started.
+/// The user's mail program through xdg-email; true when it opened the
+/// message, else false after a box that says why.
 bool OpenMailProgram(const QString &to, const QString &subject, const QString &body, const QString &attachment);
 
 /// The destination: the stored SYS_DestEmailSDI, or (empty, or `firstSend`)
