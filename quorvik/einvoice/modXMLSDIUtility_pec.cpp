@@ -222,7 +222,10 @@ bool SendEnvoicePECAutomatic(clsDataSource &source, const QString &sender, const
         const QString password =
             ::modGlobal::ScramblePassword(source.GetSysParamDetails(QStringLiteral("SYS_PEC_Password"), QString()), true);
         const QString recipient = storedDestination(source);
-        return modMailKitTools::SMTPSend(recipient, subject, messageBody(source, sender, xmlPath), sender, sender, server,
+        // The message carries the shop's name as its sender's name.
+        const QString shop = source.GetSysParamDetails(QStringLiteral("SYS_Name"), QString()).trimmed();
+        return modMailKitTools::SMTPSend(recipient, subject, messageBody(source, sender, xmlPath), sender,
+                                         shop.isEmpty() ? sender : shop, server,
                                          user, password, xmlPath, false, QString(), QString(),
                                          int16_t(std::nearbyint(port)));
     } catch (const com::ComError &e) {
