@@ -19,6 +19,7 @@
 #include "ui/data/DataGrid.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
