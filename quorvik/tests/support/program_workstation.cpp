@@ -16,6 +16,7 @@
 //                 confirmed as the sales form confirms it (SaleSequence.h), or
 //                 "error <description>"
 //     quit    ->  the window closed as its menu closes it, and the process ends
+//     close   ->  the window closed with its title bar's close button
 //
 // A connection string makes it the default profile before the start, with
 // the root folder given (the archive's shared folder) or the default. Lines
@@ -172,6 +173,7 @@ int main(int argc, char **argv)
         return 0;
     }
     QObject::connect(main, &ui::Form::unloaded, &app, &QCoreApplication::quit);
+    quorvik::CloseOnTerminationRequest(main);
     // Where a window manager activates the window, the session opens (and
     // the operator logs in) a moment after the window shows.
     const auto loggedIn = [&operatorName] {
@@ -191,6 +193,7 @@ int main(int argc, char **argv)
             return;
         }
         if (line == "users") say(u"users "_s + quorviktest::ShownUsers(*main).join(u','));
+        else if (line == "close") main->close();
         else if (line.rfind("status ", 0) == 0) sayStatusWhen(main, QString::fromStdString(line.substr(7)), 2400);
         else if (line.rfind("sale ", 0) == 0) {
             const QStringList words = QString::fromStdString(line).split(u' ', Qt::SkipEmptyParts);

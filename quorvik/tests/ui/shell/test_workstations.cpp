@@ -32,6 +32,8 @@
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 
+#include "ado/Recordset.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,6 +246,37 @@ TEST_F(Workstations, AProfileConfirmedAtTheFirstStartIsTheArchiveOfTheProgramAnd
     for (bool more = receipts->RowFirst(); more; more = receipts->RowNext()) numbers << receipts->ColValueStr(u"Numero"_s);
     numbers.sort();
     EXPECT_EQ(numbers, (QStringList{u"1"_s, u"2"_s}));
+}
+
+// A workstation of the program on the shop's archive ends within seconds
+// when its main window is closed with the title bar's close button (this
+// desktop has no notification area to hide it in), and when the system
+// asks it to end (SIGTERM, as a shutdown does): its session is closed
+// cleanly either way, its operator no longer logged in on the archive.
+TEST_F(Workstations, TheProgramEndsWhenItsWindowIsClosedOrTheSystemAsksAndClosesItsSession)
+{
+    auto cn = std::make_shared<clsConnection>();
+    const auto logged = [this, &cn] {
+        if (!cn->Connected()) cn->ConnectEx(server.adoConnectionString(), {}, {}, {}, krxtODBC);
+        return cn->ExecuteQueryDirect(u"SELECT COUNT(*) FROM vy_LoggedUsers WHERE ComputerName='PC2' AND Logged<>0"_s)
+            ->Fields()->Item(0)->Value().toLong();
+    };
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "the close button");
+        ProgramProcess till(otherWorkstation(), {u"PC2"_s, u"Amministratore"_s, server.adoConnectionString()});
+        const QStringList started = till.untilReady();
+        ASSERT_FALSE(started.isEmpty());
+        ASSERT_EQ(started.back(), u"ready Quorvik  (Amministratore su PC2)"_s) << started.join(u'\n').toStdString();
+        EXPECT_EQ(logged(), 1);
+
+        if (bySignal) till.terminate();
+        else till.send(u"close"_s);
+
+        EXPECT_TRUE(till.ended(10000)) << "the program ends within seconds";
+        EXPECT_TRUE(till.exitedNormally());
+        EXPECT_EQ(till.exitCode(), 0);
+        EXPECT_EQ(logged(), 0) << "its session closed";
+    }
 }
 
 } // namespace
