@@ -51,6 +51,8 @@ const com::DispatchTable<DataSourceDispatch> &DataSourceDispatch::dispatchTable(
             .property(QStringLiteral("TableDescription"), &D::TableDescription)
             .method(QStringLiteral("GetReference"), &D::GetReference)
             .property(QStringLiteral("ContainerReferenceName"), &D::ContainerReferenceName)
+            .method(QStringLiteral("GetSysParam"), &D::GetSysParam)
+            .method(QStringLiteral("GetSysParamDetails"), &D::GetSysParamDetails)
             .defaultMember(QStringLiteral("ColValue"));
     return t;
 }
@@ -134,6 +136,16 @@ std::shared_ptr<DataSourceDispatch> DataSourceDispatch::GetReference(const QStri
                                                                      const Variant &oid)
 {
     return wrap(m_ds->GetReference(referenceName, orderBy.value_or(QString()), oid));
+}
+
+QString DataSourceDispatch::GetSysParam(const QString &name, std::optional<QString> defaultValue)
+{
+    return m_ds->GetSysParam(name, defaultValue.value_or(QString()));
+}
+
+QString DataSourceDispatch::GetSysParamDetails(const QString &name, std::optional<QString> defaultValue)
+{
+    return m_ds->GetSysParamDetails(name, defaultValue.value_or(QString()));
 }
 
 QString DataSourceDispatch::ContainerReferenceName() const

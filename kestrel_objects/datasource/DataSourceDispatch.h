@@ -9,7 +9,8 @@
 //     engine.run(u"PrintReportRow"_s, args);     // dsRow.ColValue("Codice") ...
 //
 // The script's view: reading and writing column values, moving through the
-// rows, the selection's filter and order, and the references. Errors of the
+// rows, the selection's filter and order, the references, and the
+// database's parameters. Errors of the
 // data source reach the script as they are.
 
 #include "com/Dispatchable.h"
@@ -86,6 +87,10 @@ public:
     std::shared_ptr<DataSourceDispatch> GetReference(const QString &referenceName, std::optional<QString> orderBy,
                                                      const com::Variant &oid);
     QString ContainerReferenceName() const;
+
+    // The database's parameters (a report's heading reads the activity's data there).
+    QString GetSysParam(const QString &name, std::optional<QString> defaultValue);
+    QString GetSysParamDetails(const QString &name, std::optional<QString> defaultValue);
 
 private:
     std::shared_ptr<clsDataSource> m_ds;
