@@ -22,6 +22,7 @@ const com::DispatchTable<DataSourceDispatch> &DataSourceDispatch::dispatchTable(
             .property(QStringLiteral("ColValueOriginal"), &D::ColValueOriginal)
             .property(QStringLiteral("FormattedColValue"), &D::FormattedColValue)
             .method(QStringLiteral("ColExist"), &D::ColExist)
+            .property(QStringLiteral("MemoVars"), &D::MemoVars, &D::setMemoVars)
             .method(QStringLiteral("RowFirst"), &D::RowFirst)
             .method(QStringLiteral("RowLast"), &D::RowLast)
             .method(QStringLiteral("RowNext"), &D::RowNext)
@@ -153,3 +154,7 @@ QString DataSourceDispatch::ContainerReferenceName() const
     const auto reference = m_ds->ContainerReference();
     return reference ? reference->Name() : QString();
 }
+
+Variant DataSourceDispatch::MemoVars(const Variant &item) const { return m_ds->MemoVars(item); }
+
+void DataSourceDispatch::setMemoVars(const Variant &item, const Variant &value) { m_ds->setMemoVars(item, value); }

@@ -456,7 +456,7 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
             eng = engine::openOdbc(params);
         } else {
             detail::raiseAdo(AdoErrors::kProviderNotFound, QStringLiteral("ADODB.Connection"),
-                             QStringLiteral("provider \"%1\"").arg(provider));
+                             QStringLiteral("provider not available: \"%1\"").arg(provider));
         }
     } catch (const ComError &e) {
         Access::add(*d->errors, e);
