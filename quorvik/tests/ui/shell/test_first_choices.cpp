@@ -141,4 +141,28 @@ TEST_F(FirstChoices, ANewSupplysTypesListStandsOnThePlainInvoice)
     EXPECT_EQ(shown[1].cut, QStringList());
 }
 
+// A new customer order asks for the customer and then the reason: the
+// reasons' list stands on the sale a new order holds, not on the first
+// name in order (a repair's); Enter takes it.
+TEST_F(FirstChoices, ANewOrdersReasonsListStandsOnTheSale)
+{
+    quorvik::frmMain *main = started();
+    ASSERT_NE(main, nullptr);
+    std::vector<Shown> shown;
+    answerLists({{u"RagioneSociale"_s, Qt::Key_Return}, {u"Descrizione"_s, Qt::Key_Return}}, shown,
+                u"FirstChoices-order"_s);
+    ASSERT_TRUE(main->frame().runCommand(u"mnuNewOrdineCliente"_s));
+    QTest::qWaitFor([&] { return shown.size() >= 2; }, 10000);
+    ui::testing::settle();
+
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].caption, u"SELEZIONE CLIENTE PER NUOVO ORDINE"_s);
+    EXPECT_EQ(shown[1].current, u"VENDITA"_s);
+    EXPECT_EQ(shown[1].cut, QStringList());
+    auto orders = program().database->Tables()->Item(com::Variant(u"OrdiniClienti"_s))
+                      ->GetDataSource(program().connection, oqoComplete, false, {});
+    ASSERT_EQ(orders->RowCount(true), 1);
+    EXPECT_EQ(orders->GetReference(u"Causale"_s)->ColValueStr(u"Descrizione"_s), u"VENDITA"_s);
+}
+
 } // namespace
