@@ -447,7 +447,8 @@ TEST_F(ConnectionConfig, BothWindowsAreLaidOutWellAndKeptAsPictures)
     // The string's parts in their boxes: the provider's kind, the base
     // string without the user, who has a box of his own.
     EXPECT_EQ(editorShows, QStringList({"MariaDB Unicode", "db", "negozio"}));
-    EXPECT_EQ(dialogShows, QStringList({"Microsoft ODBC", "Provider=MSDASQL;Driver={MariaDB Unicode};Server=db;Database=negozio",
+    // A MariaDB driver's string is shown under the MariaDB entry.
+    EXPECT_EQ(dialogShows, QStringList({"MariaDB", "Provider=MSDASQL;Driver={MariaDB Unicode};Server=db;Database=negozio",
                                         "cassa"}));
 }
 

@@ -92,7 +92,8 @@ TEST_P(EnvoiceSend, AQuietAutomaticSendReachesTheServerWithAValidFileAndRecordsS
     const net::MimeMessage m = net::MimeMessage::parse(box[0]);
     EXPECT_EQ(m.header(QStringLiteral("Subject")), u"IT01234567897_00001");
     EXPECT_EQ(m.header(QStringLiteral("To")), qvtest::kSdiAddress);
-    EXPECT_EQ(m.header(QStringLiteral("From")), u"BOTTEGA VERDI S.R.L. <bottega@pec.it>") << "the shop's name as the sender's";
+    EXPECT_EQ(m.header(QStringLiteral("From")), u"\"BOTTEGA VERDI S.R.L.\" <bottega@pec.it>")
+        << "the shop's name as the sender's, quoted for its full stops";
     ASSERT_EQ(m.attachments().size(), 1u);
     EXPECT_EQ(m.attachments()[0].fileName, u"IT01234567897_00001.xml");
     xml::DomDocument sent;

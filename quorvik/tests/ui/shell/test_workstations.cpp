@@ -167,7 +167,6 @@ TEST_F(Workstations, AProfileConfirmedAtTheFirstStartIsTheArchiveOfTheProgramAnd
             });
             click(ui::control<ui::CheckBox>(&profiles, "chkConnectionString"));
             ui::testing::saveWindowArtifact(&profiles, u"frmArchiveConfig-MariaDB.png"_s);
-            prompts->answerMsgBox(ui::vbYes);  // the same folder for the documents
             click(ui::control<vy::ctlVyCommand>(&profiles, "cmdConfirm"));
         });
         click(ui::control<ui::CommandButton>(&options, "cmdArchive"));
