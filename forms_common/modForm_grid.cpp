@@ -35,6 +35,8 @@ const QString kMark = QString::fromLatin1(kBindingMark);
 
 bool isTextType(Kestrel_DataType type) { return type >= krxdText && type <= krxdPassword; }
 
+constexpr int32_t kLongTextWidth = 3000;
+
 GridColumnFacts factsOf(const clsDataSource &ds, const clsDefColumn &column, const QString &fieldName)
 {
     GridColumnFacts facts;
@@ -117,7 +119,7 @@ int32_t GetColumnDisplayLength(const clsDefColumn &column, bool &multiLine)
 
 int32_t DefaultGridColumnWidth(Kestrel_DataType dataTypeDB, int32_t dataSize)
 {
-    if (isTextType(dataTypeDB) && dataSize >= 64) return 3000;
+    if (isTextType(dataTypeDB) && dataSize >= 64) return kLongTextWidth;
     switch (dataTypeDB) {
     case krxdTinyInt:
     case krxdSmallInt:
@@ -135,7 +137,7 @@ int32_t DefaultGridColumnWidth(Kestrel_DataType dataTypeDB, int32_t dataSize)
 
 GridColumnPlan PlanGridColumn(const GridColumnFacts &column, const QStringList &hideFields,
                               std::optional<int32_t> savedWidth, double captionWidth,
-                              Kestrel_LocaleLanguage language)
+                              Kestrel_LocaleLanguage language, double fullTextWidth)
 {
     GridColumnPlan plan;
     plan.shown = column.dataType != krxdPassword && column.canUserView && !column.hiddenSystemField
@@ -146,6 +148,10 @@ GridColumnPlan PlanGridColumn(const GridColumnFacts &column, const QStringList &
     plan.width = savedWidth.value_or(0) > 0 ? *savedWidth : 0;
     if (plan.width == 0) {
         plan.width = DefaultGridColumnWidth(column.dataTypeDB, column.dataSize);
+        // The standard widths were measured for a smaller screen font than
+        // ours: a short text shows whole up to the long texts' width.
+        if (isTextType(column.dataTypeDB) && fullTextWidth > plan.width)
+            plan.width = std::min<int32_t>(int32_t(fullTextWidth + 0.5), kLongTextWidth);
         plan.width = std::max<int32_t>(plan.width, int32_t(captionWidth + 0.5));
     }
     if (column.dataTypeDB == krxdBoolean) {
@@ -179,6 +185,15 @@ double CaptionTwips(const QFont *headFont, const QString &caption)
     const double twips = ui::pixelsToTwipsX(metrics.horizontalAdvance(caption + QLatin1Char('#')));
     measured.insert(key, twips);
     return twips;
+}
+
+double FullTextTwips(const QFont *font, int32_t dataSize)
+{
+    // Capital letters, as codes and names are mostly written; past the long
+    // texts' width the measure changes nothing.
+    constexpr int32_t kLongest = 64;
+    if (!font || dataSize <= 0) return 0;
+    return CaptionTwips(font, QString(std::min(dataSize, kLongest), QLatin1Char('N')));
 }
 
 void AddGridColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &fieldName, const clsDefColumn &column,
@@ -239,9 +254,10 @@ std::optional<PlannedColumn> planValidColumn(clsDataSource &ds, const QString &f
         const QString caption = column->PresentationName(true);
         std::optional<int32_t> saved;
         if (gridSetting && gridSetting->ExistField(f->Name())) saved = gridSetting->FieldGridWidth(column->Name(false));
+        const GridColumnFacts facts = factsOf(ds, *column, f->Name());
         const GridColumnPlan plan =
-            PlanGridColumn(factsOf(ds, *column, f->Name()), hideFields, saved, CaptionTwips(headFont, caption),
-                           ds.Database()->LocaleLanguage());
+            PlanGridColumn(facts, hideFields, saved, CaptionTwips(headFont, caption), ds.Database()->LocaleLanguage(),
+                           FullTextTwips(headFont, facts.dataSize));
         if (!plan.shown) return std::nullopt;
         return PlannedColumn{f->Name(), caption, plan};
     } catch (const com::ComError &e) {

@@ -74,13 +74,14 @@ int32_t GetColumnDisplayLength(const clsDefColumn &column, bool &multiLine);
 int32_t DefaultGridColumnWidth(Kestrel_DataType dataTypeDB, int32_t dataSize);
 /// The column rules: hidden for passwords, fields the user may not see,
 /// system fields other than the OID and the names of `hideFields` (any
-/// case); the saved width when above 0, else the width by type, at least
+/// case); the saved width when above 0, else the width by type, a text
+/// widened to `fullTextWidth` up to a long text's width, at least
 /// `captionWidth` (twips of the caption and "#" in the header font);
 /// Booleans centred with "Si" (Italian) or "Yes", currency right-aligned
 /// when its definition asks, wrapping for long texts.
 GridColumnPlan PlanGridColumn(const GridColumnFacts &column, const QStringList &hideFields,
                               std::optional<int32_t> savedWidth, double captionWidth,
-                              Kestrel_LocaleLanguage language);
+                              Kestrel_LocaleLanguage language, double fullTextWidth = 0);
 
 /// Binds a DataGrid (its columns built here) or an MSHFlexGrid (which
 /// builds its own) to the data source's recordset, the columns in the
@@ -98,6 +99,10 @@ bool AddGridValidColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &fi
 /// measured it through its form (0 without a font); each font and caption
 /// is measured once.
 double CaptionTwips(const QFont *headFont, const QString &caption);
+/// The room a text column's longest value takes in `font`, in twips: its
+/// size in capital letters (0 without a font). A text column without a
+/// saved width is at least so wide, up to the long texts' width.
+double FullTextTwips(const QFont *font, int32_t dataSize);
 /// Appends a visible column bound to the field by name, with the caption,
 /// the width (twips) and the format, alignment and wrapping the column's
 /// definition asks for, whatever the rules above say of showing it.

@@ -87,11 +87,20 @@ const DatabaseTypeItem kDatabaseTypes[] = {
     {"Microsoft Jet 4.0", krxtMSJet},
     {"Microsoft Jet 3.51", krxtMSJet351},
     {"ORACLE", krxtOracle},
+    {"MariaDB", krxtODBC},
     {"Microsoft ODBC", krxtODBC},
     {"SQLite", krxtSQLite},
     {"Personalizzato / Internet", krxtCustom},
     {"Automatico / Indefinito", krxtUnknown},
 };
+
+// The string a MariaDB archive starts from, through the MariaDB ODBC
+// driver; its server address is selected, so that typing replaces it.
+const QString kMariaDbTemplate =
+    QStringLiteral("Provider=MSDASQL;Driver={MariaDB Unicode};Server=127.0.0.1;Port=3306;Database=");
+constexpr int kMariaDbServerStart = 49;
+constexpr int kMariaDbServerLength = 9;
+const QString kMariaDbItem = QStringLiteral("MariaDB");
 
 // The address a custom connection starts from; its host is a placeholder of
 // seven characters that the dialog selects, so that typing replaces it.
@@ -131,6 +140,8 @@ frmDataConnectionConfig::frmDataConnectionConfig(QWidget *owner) : ui::Form(owne
     connect(cmdConnectionConfig, &vy::ctlVyCommand::Click, this, &frmDataConnectionConfig::cmdConnectionConfig_Click);
     connect(cboDatabaseType, &ui::ComboBox::Click, this, &frmDataConnectionConfig::cboDatabaseType_Click);
     onDoubleClick(txtConnection, [this] { cmdConnectionConfig_Click(); });
+    // A login typed into the provider's string goes to its own boxes.
+    connect(txtConnection, &QLineEdit::editingFinished, this, &frmDataConnectionConfig::takeLoginFromConnection);
 }
 
 frmDataConnectionConfig::~frmDataConnectionConfig() = default;
@@ -153,7 +164,9 @@ QString frmDataConnectionConfig::EditConnectionString(QWidget *parent, const QSt
     txtPassword->setText(password);
     txtUserSchema->setText(schema);
     txtDatabasePassword->setText(databasePassword);
-    chkPlainPassword->setValue(scrambled == 0 ? ui::vbChecked : ui::vbUnchecked);
+    // The password is kept in its stored form unless the string given kept
+    // it in clear: a new string never shows it.
+    chkPlainPassword->setValue(scrambled == 0 && !password.isEmpty() ? ui::vbChecked : ui::vbUnchecked);
     modForm::ShowFormSafe(this, parent, false);
     return m_confirmed ? m_connectionString : QString();
 }
@@ -174,6 +187,23 @@ Kestrel_DatabaseType frmDataConnectionConfig::selectedType() const
 {
     const int index = cboDatabaseType->ListIndex();
     return index < 0 ? krxtUnknown : Kestrel_DatabaseType(cboDatabaseType->ItemData(index));
+}
+
+void frmDataConnectionConfig::takeLoginFromConnection()
+{
+    QString base, user, password, schema, databasePassword, file;
+    Kestrel_DatabaseType type = krxtUnknown;
+    int16_t scrambled = 0;
+    ::modGlobal::ParseConnectionString(txtConnection->text(), base, user, password, schema, type, databasePassword,
+                                       scrambled, file);
+    if (user.isEmpty() && password.isEmpty()) return;
+    if (!user.isEmpty()) txtUser->setText(user);
+    if (!password.isEmpty()) txtPassword->setText(password);
+    // The provider's string without the login, which the composed string
+    // carries in its own keys (the password in its stored form unless the
+    // user asks for it in clear).
+    txtConnection->setText(::modGlobal::ComposeConnectionString(txtConnection->text(), {}, {}, {}, false, krxtUnknown,
+                                                                {}));
 }
 
 QString frmDataConnectionConfig::ComposeFromFields() const
@@ -213,6 +243,10 @@ void frmDataConnectionConfig::cboDatabaseType_Click()
         txtConnection->setText(kCustomTemplate);
         txtConnection->setFocus();
         txtConnection->setSelection(kPlaceholderStart, kPlaceholderLength);
+    } else if (txtConnection->text().isEmpty() && cboDatabaseType->Text() == kMariaDbItem) {
+        txtConnection->setText(kMariaDbTemplate);
+        txtConnection->setFocus();
+        txtConnection->setSelection(kMariaDbServerStart, kMariaDbServerLength);
     }
 }
 
@@ -248,6 +282,7 @@ void frmDataConnectionConfig::cmdConnectionConfig_Click()
 void frmDataConnectionConfig::cmdTest_Click()
 {
     try {
+        takeLoginFromConnection();
         const QString text = ComposeFromFields();
         auto connection = std::make_shared<clsConnection>();
         connection->Connect(selectedType(), text, {}, {}, nullptr, 5, kratSingleUser, true, oloLockDefault, {},
@@ -262,6 +297,7 @@ void frmDataConnectionConfig::cmdTest_Click()
 void frmDataConnectionConfig::cmdCreate_Click()
 {
     try {
+        takeLoginFromConnection();
         const QString text = ComposeFromFields();
         auto connection = std::make_shared<clsConnection>();
         connection->CreateDatabase(selectedType(), text);
@@ -274,6 +310,7 @@ void frmDataConnectionConfig::cmdCreate_Click()
 
 void frmDataConnectionConfig::cmdConfirm_Click()
 {
+    takeLoginFromConnection();
     m_connectionString = ComposeFromFields();
     m_confirmed = true;
     Unload();

@@ -56,6 +56,9 @@ protected:
 
 private:
     Kestrel_DatabaseType selectedType() const;
+    /// Moves a user and a password typed into the provider's string into
+    /// their own boxes.
+    void takeLoginFromConnection();
 
     // Events.
     void cmdConfirm_Click();

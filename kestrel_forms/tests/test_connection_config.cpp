@@ -109,18 +109,22 @@ TEST_F(ConnectionConfig, OpeningFillsTheBoxesFromTheStringAndConfirmingKeepsItsM
         const char *password;
         bool plain;
     };
+    // A new string keeps a password in its stored form; one given in clear
+    // stays so, as its user chose.
     const OpenCase cases[] = {
-        {{}, krxtSQLite, "SQLite", "", "", "", true},
-        {{}, krxtMSJet, "Microsoft Jet 4.0", "", "", "", true},
+        {{}, krxtSQLite, "SQLite", "", "", "", false},
+        {{}, krxtMSJet, "Microsoft Jet 4.0", "", "", "", false},
+        {{}, krxtODBC, "MariaDB", "", "", "", false},
         {QStringLiteral("Provider=MSDASQL;Driver={MariaDB Unicode};Server=db;User ID=cassa;vyEncryptedPwd=") + secret,
-         krxtSQLite, "Microsoft ODBC", "Provider=MSDASQL;Driver={MariaDB Unicode};Server=db", "cassa", "segreta",
-         false},
+         krxtSQLite, "MariaDB", "Provider=MSDASQL;Driver={MariaDB Unicode};Server=db", "cassa", "segreta", false},
+        {QStringLiteral("Provider=MSDASQL;Driver={MariaDB Unicode};Server=db;User ID=cassa;Password=segreta"),
+         krxtSQLite, "MariaDB", "Provider=MSDASQL;Driver={MariaDB Unicode};Server=db", "cassa", "segreta", true},
         // A database password alone is one stored key: the user's password
         // is not plain either.
         {QStringLiteral("Data Source=/dati/negozio.sqlite;vyEncryptedDatabasePwd=") + secret, krxtMSJet, "SQLite",
          "Data Source=/dati/negozio.sqlite", "", "", false},
         {QStringLiteral("Data Source=x;vyDatabaseType=77"), krxtSQLite, "Automatico / Indefinito", "Data Source=x", "",
-         "", true},
+         "", false},
     };
     for (const OpenCase &c : cases) {
         frmDataConnectionConfig one;
@@ -213,7 +217,7 @@ TEST_F(ConnectionConfig, AMariaDbStringIsTestedAndARefusedLoginShowsTheErrorAndK
     EXPECT_FALSE(refusal.prompt.contains(QLatin1String("sbagliata"))) << "no password is shown";
     EXPECT_EQ(userKept, parse(start).user);
     EXPECT_EQ(connectionKept, parse(start).base);
-    EXPECT_EQ(kindKept, "Microsoft ODBC");
+    EXPECT_EQ(kindKept, "MariaDB");
     EXPECT_TRUE(result.isEmpty()) << "Esc cancels";
 }
 
@@ -272,8 +276,11 @@ TEST_F(ConnectionConfig, ChoosingAnotherKindClearsTheBoxesOfAnotherProvider)
          "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a.mdb", "u"},
         // SQLite to ODBC: cleared; the box names SQLite only.
         {"Provider=SQLite;Data Source=/a.sqlite;User ID=u", Qt::Key_Up, "Microsoft ODBC", "", ""},
-        // ODBC to ODBC's neighbour SQLite: the text names MSDASQL only.
-        {"Provider=MSDASQL;Driver={MariaDB Unicode};Server=db;User ID=u", Qt::Key_Down, "SQLite", "", ""},
+        // MariaDB to SQLite: the text names MSDASQL only.
+        {"Provider=MSDASQL;Driver={MariaDB Unicode};Server=db;User ID=u", Qt::Key_S, "SQLite", "", ""},
+        // MariaDB to the other ODBC kind: the same provider.
+        {"Provider=MSDASQL;Driver={MariaDB Unicode};Server=db;User ID=u", Qt::Key_Down, "Microsoft ODBC",
+         "Provider=MSDASQL;Driver={MariaDB Unicode};Server=db", "u"},
     };
     for (const KindCase &c : cases) {
         frmDataConnectionConfig one;
@@ -296,24 +303,74 @@ TEST_F(ConnectionConfig, ChoosingAnotherKindClearsTheBoxesOfAnotherProvider)
     }
 }
 
-TEST_F(ConnectionConfig, TheCustomKindProposesAnAddressWithItsHostSelected)
+TEST_F(ConnectionConfig, TheCustomAndMariaDbKindsProposeAStringWithItsHostSelected)
 {
-    QString proposed, selected;
+    struct ProposalCase {
+        std::function<void(QWidget &)> choose;
+        const char *proposed, *selected, *typed;
+    };
+    const ProposalCase cases[] = {
+        {[](QWidget &d) {
+             press(d, Qt::Key_End);
+             press(d, Qt::Key_Up); // "Personalizzato / Internet"
+         },
+         "http://0.0.0.0/VyLib", "0.0.0.0", "http://1.2.3.4/VyLib"},
+        {[](QWidget &d) { type(d, QStringLiteral("Ma")); }, // "MariaDB"
+         "Provider=MSDASQL;Driver={MariaDB Unicode};Server=127.0.0.1;Port=3306;Database=", "127.0.0.1",
+         "Provider=MSDASQL;Driver={MariaDB Unicode};Server=1.2.3.4;Port=3306;Database="},
+    };
+    for (const ProposalCase &c : cases) {
+        frmDataConnectionConfig one;
+        QString proposed, selected, typed;
+        kftest::whenShown<frmDataConnectionConfig>([&](frmDataConnectionConfig &d) {
+            QTest::qWaitForWindowActive(&d);
+            press(d, Qt::Key_D, Qt::AltModifier);
+            c.choose(d);
+            auto *box = ui::control<QLineEdit>(&d, "txtConnection");
+            proposed = box->text();
+            selected = box->selectedText();
+            type(d, QStringLiteral("1.2.3.4"));
+            typed = box->text();
+            press(d, Qt::Key_Escape);
+        });
 
-    run({}, krxtSQLite, [&] {
-        press(*shown, Qt::Key_D, Qt::AltModifier);
-        press(*shown, Qt::Key_End);
-        press(*shown, Qt::Key_Up); // "Personalizzato / Internet"
-        auto *box = ui::control<QLineEdit>(shown, "txtConnection");
-        proposed = box->text();
-        selected = box->selectedText();
-        type(*shown, QStringLiteral("1.2.3.4"));
-        proposed += QLatin1Char('|') + box->text();
-        press(*shown, Qt::Key_Escape);
+        one.EditConnectionString(nullptr, {}, krxtSQLite);
+
+        EXPECT_EQ(proposed, QString::fromUtf8(c.proposed));
+        EXPECT_EQ(selected, QString::fromUtf8(c.selected));
+        EXPECT_EQ(typed, QString::fromUtf8(c.typed));
+    }
+}
+
+// A shopkeeper types the server's string whole, login included: the login
+// goes to its boxes, the password masked, and the string confirmed keeps it
+// in its stored form.
+TEST_F(ConnectionConfig, ALoginTypedIntoTheProvidersStringGoesToItsBoxesAndIsKeptInItsStoredForm)
+{
+    QString user, password, connection;
+    bool masked = false;
+
+    const QString result = run({}, krxtODBC, [&] {
+        press(*shown, Qt::Key_C, Qt::AltModifier); // "Stringa di &Connessione:"
+        type(*shown, QStringLiteral("Provider=MSDASQL;Driver={MariaDB Unicode};Server=db;User ID=cassa;Password=segreta"));
+        press(*shown, Qt::Key_U, Qt::AltModifier); // "&Utente:"
+        user = box("txtUser");
+        password = box("txtPassword");
+        masked = ui::control<QLineEdit>(shown, "txtPassword")->echoMode() == QLineEdit::Password;
+        connection = box("txtConnection");
+        press(*shown, Qt::Key_Return);
     });
 
-    EXPECT_EQ(proposed, "http://0.0.0.0/VyLib|http://1.2.3.4/VyLib");
-    EXPECT_EQ(selected, "0.0.0.0");
+    EXPECT_EQ(connection, "Provider=MSDASQL;Driver={MariaDB Unicode};Server=db");
+    EXPECT_EQ(user, "cassa");
+    EXPECT_EQ(password, "segreta");
+    EXPECT_TRUE(masked);
+    const Parsed confirmed = parse(result);
+    EXPECT_EQ(confirmed.user, "cassa") << result.toStdString();
+    EXPECT_EQ(confirmed.password, "segreta") << result.toStdString();
+    EXPECT_EQ(confirmed.scrambled, 1) << result.toStdString();
+    EXPECT_FALSE(result.contains(QLatin1String("segreta"))) << result.toStdString();
+    EXPECT_EQ(confirmed.type, krxtODBC);
 }
 
 TEST_F(ConnectionConfig, CancellingAfterComposingGivesNothing)
@@ -390,7 +447,8 @@ TEST_F(ConnectionConfig, BothWindowsAreLaidOutWellAndKeptAsPictures)
     // The string's parts in their boxes: the provider's kind, the base
     // string without the user, who has a box of his own.
     EXPECT_EQ(editorShows, QStringList({"MariaDB Unicode", "db", "negozio"}));
-    EXPECT_EQ(dialogShows, QStringList({"Microsoft ODBC", "Provider=MSDASQL;Driver={MariaDB Unicode};Server=db;Database=negozio",
+    // A MariaDB driver's string is shown under the MariaDB entry.
+    EXPECT_EQ(dialogShows, QStringList({"MariaDB", "Provider=MSDASQL;Driver={MariaDB Unicode};Server=db;Database=negozio",
                                         "cassa"}));
 }
 

@@ -37,6 +37,7 @@ TEST(GridColumnRules, WhichColumnsShowAndHow)
         double captionWidth;
         Kestrel_LocaleLanguage language;
         GridColumnPlan expected;
+        double fullTextWidth = 0;
     };
     const auto text = [](int32_t size) {
         GridColumnFacts f;
@@ -77,6 +78,14 @@ TEST(GridColumnRules, WhichColumnsShowAndHow)
         {"currency left-aligned otherwise", plainCurrency, {}, {}, 0, ollItalian, {.shown = true, .width = 1050}},
         {"a saved width wins", text(20), {}, 2222, 5000, ollItalian, {.shown = true, .width = 2222}},
         {"a saved width below 0 is none", text(20), {}, -40, 0, ollItalian, {.shown = true, .width = 1500}},
+        // The screen font's room for a short text's whole value.
+        {"a short text as wide as its whole value", text(20), {}, {}, 900, ollItalian,
+         {.shown = true, .width = 2100}, 2100.4},
+        {"up to a long text's width", text(40), {}, {}, 0, ollItalian, {.shown = true, .width = 3000}, 4100},
+        {"never narrower than the standard", text(2), {}, {}, 0, ollItalian, {.shown = true, .width = 1500}, 300},
+        {"nor than its caption", text(20), {}, {}, 2400, ollItalian, {.shown = true, .width = 2400}, 2100},
+        {"a saved width still wins", text(20), {}, 1200, 0, ollItalian, {.shown = true, .width = 1200}, 2100},
+        {"numbers keep their widths", typed(krxdInteger), {}, {}, 0, ollItalian, {.shown = true, .width = 450}, 2100},
         {"Booleans centred, Si on an Italian database", typed(krxdBoolean), {}, {}, 0, ollItalian,
          {.shown = true, .width = 1500, .alignment = ui::dbgCenter, .boolean = true, .trueText = "Si"}},
         {"Yes on an English one", typed(krxdBoolean), {}, {}, 0, ollEnglish,
@@ -85,7 +94,8 @@ TEST(GridColumnRules, WhichColumnsShowAndHow)
         {"large texts wrap", typed(krxdLargeText), {}, {}, 0, ollItalian, {.shown = true, .width = 1500, .wrap = true}},
     };
     for (const Case &c : cases) {
-        const GridColumnPlan plan = modForm::PlanGridColumn(c.column, c.hide, c.saved, c.captionWidth, c.language);
+        const GridColumnPlan plan = modForm::PlanGridColumn(c.column, c.hide, c.saved, c.captionWidth, c.language,
+                                                            c.fullTextWidth);
 
         EXPECT_EQ(plan.shown, c.expected.shown) << c.what;
         if (!plan.shown) continue;

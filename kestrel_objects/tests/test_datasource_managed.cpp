@@ -123,6 +123,26 @@ TEST_P(ManagedContainers, ACollectedLineHearsItsArticlesChangeAndIsWrittenWithIt
               QStringLiteral("Rinominato"));
 }
 
+// The reference engine writes the article itself once a reference set
+// brought it into its edit, telling no bound container: the line heard the
+// change start, so it hears it end and is written with it.
+TEST_P(ManagedContainers, ALineHearsTheEndOfAChangeThatTheReferenceEngineWrites)
+{
+    std::shared_ptr<clsDataSource> collected;
+    QStringList heard;
+    auto article = articleFollowedByLine(collected, heard);
+    auto category = source(categorie, QStringLiteral("Codice = 'C3'"));
+    ASSERT_TRUE(category->RowFirst());
+
+    article->SetReference(QStringLiteral("Categoria"), category->RowOID());
+
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("before Articolo A011"), QStringLiteral("update Articolo A011"),
+                                  QStringLiteral("written")}))
+        << heard.join(u',').toStdString();
+    EXPECT_FALSE(article->RowEditing()) << "the engine wrote the article";
+    EXPECT_FALSE(collected->RowEditing()) << "and the line after it";
+}
+
 TEST_P(ManagedContainers, ClosingTheDataOfAChangingArticleCancelsItsChangeAndTheLineFollowsTheCancel)
 {
     std::shared_ptr<clsDataSource> collected;

@@ -34,11 +34,14 @@ struct SlistDeleter {
 };
 using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 
+// The user's words first, the library's technical text after them.
 [[noreturn]] void raise(CURLcode code, const char *errorBuffer, const QString &context)
 {
     QString text = QString::fromUtf8(errorBuffer).trimmed();
     if (text.isEmpty()) text = QString::fromUtf8(curl_easy_strerror(code));
-    throw com::ComError(kMailErrorBase + int32_t(code), QStringLiteral("Mail"), context + QStringLiteral(": ") + text)
+    throw com::ComError(kMailErrorBase + int32_t(code), QStringLiteral("Mail"),
+                        context + QStringLiteral(": ") + MailFailureText(kMailErrorBase + int32_t(code))
+                            + QStringLiteral("\r\rDettagli tecnici: ") + text)
         .withNative(int(code));
 }
 
@@ -233,6 +236,28 @@ MimePtr composeMail(CURL *c, const OutgoingMail &mail, SlistPtr &headers)
 }
 
 } // namespace
+
+QString MailFailureText(int32_t number)
+{
+    switch (CURLcode(number - kMailErrorBase)) {
+    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("il server di posta non ha risposto nel tempo previsto");
+    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("server di posta non trovato, verificarne il nome");
+    case CURLE_COULDNT_CONNECT: return QStringLiteral("collegamento al server di posta non riuscito, verificarne il nome e la porta");
+    case CURLE_LOGIN_DENIED: return QStringLiteral("accesso rifiutato dal server di posta, verificare utente e password");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("il server di posta non offre la connessione protetta (STARTTLS) su questa porta");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("connessione protetta (TLS) con il server di posta non riuscita");
+    case CURLE_SEND_ERROR: return QStringLiteral("il server di posta ha rifiutato il messaggio o il destinatario");
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING: return QStringLiteral("comunicazione con il server di posta interrotta");
+    case CURLE_REMOTE_ACCESS_DENIED: return QStringLiteral("operazione rifiutata dal server di posta");
+    case CURLE_READ_ERROR: return QStringLiteral("lettura del file da allegare non riuscita");
+    default: return QStringLiteral("errore nello scambio con il server di posta");
+    }
+}
 
 void SetTrustedCAFile(const QString &pemPath) { caFile() = pemPath; }
 QString TrustedCAFile() { return caFile(); }

@@ -16,8 +16,9 @@
 //
 // Errors: com::ComError with the source "Mail", the number kMailErrorBase +
 // libcurl's code (67 login denied, 55 a recipient or the data refused, 7 no
-// server, 60 an untrusted certificate ...) also given as its native code, and
-// the server's own answer in the description where it gave one.
+// server, 60 an untrusted certificate ...) also given as its native code;
+// the description says it in Italian (MailFailureText), then the library's
+// technical text with the server's own answer where it gave one.
 
 #include "com/ComError.h"
 
@@ -90,5 +91,10 @@ private:
 /// The number of a mail failure less libcurl's code: the base of
 /// application-defined error numbers.
 inline constexpr int32_t kMailErrorBase = int32_t(0x80040000u);
+
+/// What a mail failure's number means, in the user's words (lower case,
+/// to follow a context); the description of the error adds the library's
+/// technical text after them.
+QString MailFailureText(int32_t number);
 
 } // namespace net

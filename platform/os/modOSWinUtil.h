@@ -21,6 +21,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -202,6 +203,14 @@ void WaitSeconds(float seconds);
 /// processing events meanwhile; without, 0 at once. A program that cannot be
 /// started answers 0 (nothing ran).
 int32_t ShellAndWait(const QString &commandLine, bool wait);
+/// A new message in the desktop's mail program (through xdg-email), with
+/// the recipients, subject, body and files given, each passed as it is.
+/// True once the program is open with it: xdg-email ended well, or is still
+/// running it after a short wait (events run meanwhile). False when no mail
+/// program could be started, with the reason (xdg-email's own words where
+/// it gave some) in `failure`.
+bool OpenMailMessage(const QStringList &recipients, const QString &subject, const QString &body,
+                     const QStringList &attachments, QString &failure);
 /// The exit code of process `processId`, once it ended. Blocking: without
 /// processing events. A process that is not a child of this one, or does not
 /// exist, answers 0.

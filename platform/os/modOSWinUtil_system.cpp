@@ -152,6 +152,44 @@ int32_t ShellAndWait(const QString &commandLine, bool wait)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+bool OpenMailMessage(const QStringList &recipients, const QString &subject, const QString &body,
+                     const QStringList &attachments, QString &failure)
+{
+    QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), subject};
+    if (!body.isEmpty()) args << QStringLiteral("--body") << body;
+    for (const QString &file : attachments) args << QStringLiteral("--attach") << file;
+    for (const QString &to : recipients)
+        if (!to.trimmed().isEmpty()) args << to.trimmed();
+    // Kept by the application: a mail program that xdg-email runs in the
+    // foreground goes on after this call returns.
+    auto *mailer = new QProcess(QCoreApplication::instance());
+    mailer->start(QStringLiteral("xdg-email"), args);
+    if (!mailer->waitForStarted(5000)) {
+        failure = QStringLiteral("Programma di posta (xdg-email) non disponibile");
+        delete mailer;
+        return false;
+    }
+    // xdg-email ends at once when it finds no mail program; one it opened
+    // may go on running: a while without an end counts as open.
+    QElapsedTimer waited;
+    waited.start();
+    while (mailer->state() != QProcess::NotRunning && waited.elapsed() < 10000) {
+        mailer->waitForFinished(20);
+        processPendingEvents();
+    }
+    if (mailer->state() != QProcess::NotRunning) {
+        QObject::connect(mailer, &QProcess::finished, mailer, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = mailer->exitStatus() == QProcess::NormalExit && mailer->exitCode() == 0;
+    const QString said = QString::fromLocal8Bit(mailer->readAllStandardError()).trimmed();
+    if (!opened)
+        failure = said.isEmpty() ? QStringLiteral("xdg-email terminato con codice ") + QString::number(mailer->exitCode())
+                                 : said.section(QLatin1Char('\n'), -1).trimmed();
+    delete mailer;
+    return opened;
+}
+
 int32_t WaitForProcess(int64_t processId, bool blocking)
 {
     if (processId <= 0 || (kill(pid_t(processId), 0) != 0 && errno == ESRCH)) return 0;

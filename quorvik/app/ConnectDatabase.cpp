@@ -84,6 +84,18 @@ bool confirmOptions()
     return options.m_bConfirmed;
 }
 
+/// Whether the options just confirmed put in use a profile of another
+/// connection than `connectionString`, which then becomes that profile's:
+/// the archive opened is the one the profile names, never the local file
+/// of the profile shown before.
+bool takeProfileInUse(QString &connectionString)
+{
+    const quorvik::ProgramState &state = program();
+    if (state.BackupMode || state.profile.ConnectionString == connectionString) return false;
+    connectionString = state.profile.ConnectionString;
+    return true;
+}
+
 /// A copy of the archive that the system's per-user file redirection left
 /// for a user without administrator rights; empty when there is none.
 QString redirectedCopy(const QString &file)
@@ -145,6 +157,12 @@ bool ConnectDatabase(QString &connectionString, Kestrel_DatabaseType &databaseTy
     quorvik::ProgramState &state = program();
     const auto forms = kforms::clsKestrelForm::Implicit();
     showMessage(showMessages, messageWindow, QStringLiteral("Inizializzazione..."));
+    // The connection of the profile the options put in use, from the start.
+    const auto openProfileInUse = [&] {
+        return ConnectDatabase(connectionString, databaseType, rootDir, noRepairDialog, completeCheck,
+                               lookForLocalUpdate, showMessages, false, databasePassword, created, enableShape,
+                               messageWindow, setDefaultData, imageFolder);
+    };
 
     SplitConnection s = split(connectionString, databasePassword);
     databaseType = s.type;
@@ -171,6 +189,7 @@ bool ConnectDatabase(QString &connectionString, Kestrel_DatabaseType &databaseTy
                                             "maschera seguente..."),
                        ui::vbInformation);
             if (!confirmOptions()) return false;
+            if (takeProfileInUse(connectionString)) return openProfileInUse();
             skipStructureCheck = false;
         }
     }
@@ -179,6 +198,7 @@ bool ConnectDatabase(QString &connectionString, Kestrel_DatabaseType &databaseTy
             ui::MsgBox(QStringLiteral("I parametri di connessione non sono corretti"), ui::vbOKOnly);
             if (!noRepairDialog) {
                 if (!confirmOptions()) return false;
+                if (takeProfileInUse(connectionString)) return openProfileInUse();
                 skipStructureCheck = false;
             }
         } else {

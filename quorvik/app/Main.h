@@ -30,4 +30,9 @@ bool RequestRunningWindowToFront();
 /// (EndProgram was called: a test's handler makes it return).
 frmMain *Main();
 
+/// From now on the system's request to end (SIGTERM, as a shutdown sends
+/// it) closes `window` as its close command does, so that the archive's
+/// session ends cleanly and the program with it.
+void CloseOnTerminationRequest(frmMain *window);
+
 } // namespace quorvik

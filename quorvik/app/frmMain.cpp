@@ -365,20 +365,22 @@ void frmMain::RefreshPeriodSelection() { m_view->RefreshPeriodSelection(); }
 
 void frmMain::Form_QueryUnload(bool &cancel, int16_t unloadMode)
 {
-    if (unloadMode != ui::vbFormControlMenu) {
-        // The program ends with this unload and its windows are never
-        // destroyed: the grid's layout is written now or never.
-        try {
-            m_view->dgView->SaveSettings(false);
-        } catch (const com::ComError &) {
-            // An unwritable file keeps the layout stored before; closing goes on.
-        }
+    // The close button puts the window away in the notification area, where
+    // the program keeps running. Without one a hidden window could not be
+    // found again, nor a minimised one on a desktop without a task bar: the
+    // button then closes the program, as its menu does.
+    if (unloadMode == ui::vbFormControlMenu && clsOSTNA::DesktopHasTray() && trayIcon().IconShown()) {
+        cancel = true;
+        Hide();
         return;
     }
-    cancel = true;
-    // Without a notification area a hidden window could not be found again.
-    if (clsOSTNA::DesktopHasTray() && trayIcon().IconShown()) Hide();
-    else setWindowState(ui::vbMinimized);
+    // The program ends with this unload and its windows are never
+    // destroyed: the grid's layout is written now or never.
+    try {
+        m_view->dgView->SaveSettings(false);
+    } catch (const com::ComError &) {
+        // An unwritable file keeps the layout stored before; closing goes on.
+    }
 }
 
 void frmMain::Form_Unload(bool &)

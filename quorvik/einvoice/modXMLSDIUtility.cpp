@@ -106,9 +106,26 @@ void SetMessageBox(std::function<int(const QString &, int, const QString &)> box
 
 void SetAddressOpener(std::function<bool(const QString &)> opener) { addressOpener() = std::move(opener); }
 
+bool IsEnvoiceDocument(clsDataSource &document)
+{
+    // As the e-invoicing sections select them: a type booked in the
+    // accounts, and no receipt.
+    return document.ColValueNum(QStringLiteral("TipoDocumento.Ambito")).toLong() != 3
+           && document.ColValueBool(QStringLiteral("TipoDocumento.Contabilizza"));
+}
+
 bool CanSendEnvoice(clsDataSource &document)
 {
     if (document.RowInvalid()) return false;
+    if (!IsEnvoiceDocument(document)) {
+        const bool receipt = document.ColValueNum(QStringLiteral("TipoDocumento.Ambito")).toLong() == 3;
+        MsgBox(QStringLiteral("Il documento selezionato (")
+                   + (receipt ? QStringLiteral("scontrino") : str(document, "TipoDocumento.Descrizione"))
+                   + QStringLiteral(") non risulta idoneo per la Fatturazione Elettronica.\r\rSelezionarne una "
+                                    "fattura valida e riprovare..."),
+               kInformation, QString());
+        return false;
+    }
     const int state = int(document.ColValueNum(kStato).toLong());
     const QString progressive = QStringLiteral("Progressivo invio: ") + str(document, "ProgressivoInvio");
     const QString sent = QStringLiteral("Data invio: ") + formatted(document, "DataInvio");

@@ -56,10 +56,14 @@ void UpdateSendStateDates(clsDataSource &document);
 /// Before NumeroFattura, StatoInvio or DataFattura of an invoice sent with
 /// a positive outcome change, the user confirms; a refusal aborts.
 void ConfirmSentEnvoiceChange(clsDataSource &document, const QString &column);
+/// Whether the document is one of the e-invoices (not a receipt, a type
+/// booked in the accounts), as the e-invoicing sections list them.
+bool IsEnvoiceDocument(clsDataSource &document);
 /// Whether the invoice may be generated and sent now: False silently
-/// without a valid row; by state, a box ("FATTURAZIONE ELETTRONICA") that
-/// says why not, or asks to send again an invoice sent with errors (3), or
-/// offers the agency's portal (1).
+/// without a valid row; a document that is no e-invoice (a receipt) is
+/// refused with a box that says so; by state, a box ("FATTURAZIONE
+/// ELETTRONICA") that says why not, or asks to send again an invoice sent
+/// with errors (3), or offers the agency's portal (1).
 bool CanSendEnvoice(clsDataSource &document);
 /// The setting (key of section "Configuration" of the program's settings)
 /// of the agency's portal address, used when the database parameter
@@ -109,7 +113,8 @@ void SetSendWindows(SendWindows windows);
 /// nothing opens and the answer is False.
 void SetMailProgram(std::function<bool(const QString &to, const QString &subject, const QString &body,
                                        const QString &attachment)> program);
-/// The user's mail program through xdg-email; true when it started.
+/// The user's mail program through xdg-email; true when it opened the
+/// message, else false after a box that says why.
 bool OpenMailProgram(const QString &to, const QString &subject, const QString &body, const QString &attachment);
 
 /// The destination: the stored SYS_DestEmailSDI, or (empty, or `firstSend`)

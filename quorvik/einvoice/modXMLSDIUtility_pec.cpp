@@ -16,9 +16,9 @@
 #include "com/ComError.h"
 #include "com/Runtime.h"
 #include "com/TextValues.h"
+#include "os/modOSWinUtil.h"
 
 #include <QLocale>
-#include <QProcess>
 
 #include <cmath>
 
@@ -27,7 +27,7 @@ namespace quorvik::modXMLSDIUtility {
 namespace {
 
 const QString kPecTitle = QStringLiteral("FATTURAZIONE ELETTRONICA");
-constexpr int kPecYesNo = 4, kPecInformation = 64, kPecQuestion = 32, kPecDefaultSecond = 256;
+constexpr int kPecYesNo = 4, kPecInformation = 64, kPecQuestion = 32, kPecExclamation = 48, kPecDefaultSecond = 256;
 constexpr int kPecYes = 6;
 
 SendWindows &windows()
@@ -104,10 +104,13 @@ void SetMailProgram(MailProgram program) { mailProgram() = std::move(program); }
 
 bool OpenMailProgram(const QString &to, const QString &subject, const QString &body, const QString &attachment)
 {
-    QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--body"), body};
-    if (!attachment.isEmpty()) args << QStringLiteral("--attach") << attachment;
-    args << to;
-    return QProcess::startDetached(QStringLiteral("xdg-email"), args);
+    QString failure;
+    if (modOSWinUtil::OpenMailMessage({to}, subject, body, attachment.isEmpty() ? QStringList() : QStringList{attachment},
+                                      failure))
+        return true;
+    MsgBox(QStringLiteral("<INVIO NON EFFETTUATO>\rIl programma di posta non è stato avviato:\r") + failure,
+           kPecExclamation, kPecTitle);
+    return false;
 }
 
 QString GetSDIDestinationEmail(clsDataSource &source, int16_t index, bool firstSend)
@@ -186,7 +189,7 @@ bool SendEnvoicePECManual(clsDataSource &source, const QString &sender, QString 
                         QString(),
                         QStringLiteral("I dati verranno riportati nella prossima email."),
                         QStringLiteral("Per modificare l'email di destinazione oppure se si intende"),
-                        QStringLiteral("annullare l'operazione premere [Esci].")}
+                        QStringLiteral("annullare l'operazione premere [Annulla].")}
                 .join(QStringLiteral("\r\n"));
         const bool confirmed =
             windows().showText && windows().showText(preview, kPecTitle + QStringLiteral(" - ANTEPRIMA DI INVIO"));
@@ -219,7 +222,10 @@ bool SendEnvoicePECAutomatic(clsDataSource &source, const QString &sender, const
         const QString password =
             ::modGlobal::ScramblePassword(source.GetSysParamDetails(QStringLiteral("SYS_PEC_Password"), QString()), true);
         const QString recipient = storedDestination(source);
-        return modMailKitTools::SMTPSend(recipient, subject, messageBody(source, sender, xmlPath), sender, sender, server,
+        // The message carries the shop's name as its sender's name.
+        const QString shop = source.GetSysParamDetails(QStringLiteral("SYS_Name"), QString()).trimmed();
+        return modMailKitTools::SMTPSend(recipient, subject, messageBody(source, sender, xmlPath), sender,
+                                         shop.isEmpty() ? sender : shop, server,
                                          user, password, xmlPath, false, QString(), QString(),
                                          int16_t(std::nearbyint(port)));
     } catch (const com::ComError &e) {

@@ -30,6 +30,12 @@ constexpr int32_t kCritical = 16;
 constexpr int32_t kOKCancel = 1;
 constexpr int32_t kOK = 1;
 
+// Where a receipt refused for a department without a register code sends
+// the user.
+const QString kWhereToSetDepartments =
+    QStringLiteral("\r\rImpostare il Codice Cassa del reparto (ARTICOLI / MAGAZZINO > Reparti) oppure il Reparto "
+                   "predefinito del registratore di cassa (CONFIGURA > Registratore di Cassa...).");
+
 bool isWhole(double q) { return q == std::floor(q); }
 
 QString quantityText(double q)
@@ -60,10 +66,11 @@ void readSale(const SaleAccess &access, const std::function<void()> &read)
 // the register refuses shows.
 class ReceiptAttempt {
 public:
+    /// `linesSent` becomes true once a line went to the register.
     ReceiptAttempt(clsDataSource &sale, itfFiscalPrinter &printer, bool showMessage, const ReceiptWindow &window,
-                   const SaleAccess &access)
+                   const SaleAccess &access, bool &linesSent)
         : m_sale(sale), m_printer(printer), m_show(showMessage), m_window(window),
-          m_settings(fiscalPrinterParam()), m_database(sale.Database()), m_access(access)
+          m_settings(fiscalPrinterParam()), m_database(sale.Database()), m_access(access), m_linesSent(linesSent)
     {
     }
 
@@ -77,6 +84,7 @@ public:
             switch (step.kind) {
             case Step::Progress: m_window.startProgress(step.count); break;
             case Step::Line:
+                m_linesSent = true;
                 m_printer.SendData(step.line.price, step.line.count, step.line.description, step.line.department,
                                    step.line.discount, step.line.originalPrice);
                 ++sent;
@@ -119,6 +127,13 @@ private:
         }
     }
     void startRow() { m_inRow = true; }
+    // A line whose department or VAT code names no register department
+    // goes to the register's own default department, when it has one: a
+    // new archive's departments and VAT codes name none.
+    int16_t orDefault(int16_t department) const
+    {
+        return department > 0 ? department : DefaultRegisterDepartment(m_settings);
+    }
     void addLine(ReceiptLine line)
     {
         m_steps.push_back({.kind = Step::Line, .asksStop = true, .line = std::move(line)});
@@ -237,11 +252,11 @@ private:
                                               QStringLiteral("CodiceCassa")};
         for (bool more = !rows->EOF_(); more; more = rows->RowNext()) {
             startRow();
-            const int16_t department = departmentOf(*rows, sectorDepartment);
+            const int16_t department = orDefault(departmentOf(*rows, sectorDepartment));
             if (department <= 0) {
                 refuse(QStringLiteral("Il Codice Cassa per il Reparto <")
                        + rows->ColValueStr(QStringLiteral("Settore.Reparto.Descrizione"))
-                       + QStringLiteral("> non e' valido"));
+                       + QStringLiteral("> non e' valido") + kWhereToSetDepartments);
                 return false;
             }
             ArticleRowValues values;
@@ -271,10 +286,11 @@ private:
                                            QStringLiteral("CodiceCassaPredefinito")};
         for (bool more = !rows->EOF_(); more; more = rows->RowNext()) {
             startRow();
-            const int16_t department = departmentOf(*rows, vatDepartment);
+            const int16_t department = orDefault(departmentOf(*rows, vatDepartment));
             if (department <= 0) {
                 refuse(QStringLiteral("Il Codice Cassa Predefinito per l'Iva <")
-                       + rows->ColValueStr(QStringLiteral("Iva.Descrizione")) + QStringLiteral("> non e' valido"));
+                       + rows->ColValueStr(QStringLiteral("Iva.Descrizione")) + QStringLiteral("> non e' valido")
+                       + kWhereToSetDepartments);
                 return false;
             }
             FreeRowValues values;
@@ -294,6 +310,7 @@ private:
     const FiscalPrinterParam &m_settings;
     std::shared_ptr<clsDatabase> m_database;
     const SaleAccess &m_access;
+    bool &m_linesSent;
     std::map<QString, int16_t> m_departments;
     struct LastDepartment {
         QString reference;
@@ -306,6 +323,31 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+const QString kReceiptMayBeOpen =
+    QStringLiteral("\r\rATTENZIONE: il registratore di cassa potrebbe avere ancora aperto questo scontrino; "
+                   "annullarlo dal registratore (tasto di annullo dello scontrino) prima della vendita successiva.");
+
+/// The driver's cancel of the open receipt: false when it failed too.
+bool cancelled(itfFiscalPrinter &printer)
+{
+    try {
+        printer.CancelSession();
+        return true;
+    } catch (const com::ComError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+int16_t DefaultRegisterDepartment(const FiscalPrinterParam &settings)
+{
+    return settings.DefaultDepartment > 0 && settings.DefaultDepartment <= INT16_MAX ? int16_t(settings.DefaultDepartment)
+                                                                                     : int16_t(0);
+}
 
 ReceiptLine ArticleReceiptLine(const ArticleRowValues &row, const FiscalPrinterParam &settings,
                                const ReceiptRounding &round)
@@ -376,6 +418,9 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
         ReceiptInProgress() = false;
     };
     bool printed = false;
+    // The driver of the receipt being sent, and whether a line went to it.
+    std::shared_ptr<itfFiscalPrinter> sending;
+    bool linesSent = false;
     try {
         if (showMessage) window.showText(QStringLiteral("Emissione scontrino in corso..."));
         if (fiscalPrinterParam().Type == 99) {
@@ -393,13 +438,16 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
             window.tellStatus(QStringLiteral("Emissione scontrino in ") + printer->FiscalPrinterDescription()
                                     + QStringLiteral("..."));
             const int16_t decimals = modGlobal::GetCurrencyDecimals();
+            sending = printer;
             for (;;) {
-                ReceiptAttempt attempt(*sale, *printer, showMessage, window, access);
+                linesSent = false;
+                ReceiptAttempt attempt(*sale, *printer, showMessage, window, access, linesSent);
                 if (attempt.run(decimals)) {
                     printer->EndSession(0, QString());
                     printed = true;
                     break;
                 }
+                linesSent = false;
                 printer->CancelSession();
                 if (FiscalMsgBox(QStringLiteral("Lo scontrino non e' stato stampato correttamente...\r\rVuoi riprovare ?"),
                                  kWarning + kOKCancel)
@@ -417,8 +465,12 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
             }
         }
     } catch (const com::ComError &e) {
+        // Lines already on the register would make the next sale's receipt
+        // part of this one: the open receipt is cancelled, or the user told
+        // that it may still be open.
+        const bool leftOpen = linesSent && sending && !cancelled(*sending);
         FiscalMsgBox(QStringLiteral("Si e' verificato un errore durante l'emissione dello scontrino:\r\r")
-                         + e.description(),
+                         + e.description() + (leftOpen ? kReceiptMayBeOpen : QString()),
                      kCritical);
         closeWindow();
         return false;

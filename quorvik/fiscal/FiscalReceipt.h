@@ -75,6 +75,10 @@ struct FreeRowValues {
 using ReceiptRounding = std::function<double(double)>;
 /// The line of an article row: count and unit price when they give the
 /// amount exactly, else the whole amount with "Nx " before a whole quantity.
+/// The register's default department, for a line whose department or VAT
+/// code names none; 0 when the register has none.
+int16_t DefaultRegisterDepartment(const FiscalPrinterParam &settings);
+
 ReceiptLine ArticleReceiptLine(const ArticleRowValues &row, const FiscalPrinterParam &settings,
                                const ReceiptRounding &round);
 ReceiptLine FreeReceiptLine(const FreeRowValues &row, const FiscalPrinterParam &settings, const ReceiptRounding &round);

@@ -166,6 +166,11 @@ bool VerifyFiscalPrinter()
         const std::shared_ptr<itfFiscalPrinter> driver = currentDriver();
         int16_t decimals = 0;
         driver->NewSession(decimals);
+        // An empty receipt reaches nothing on several registers: a text on
+        // the customer's display is one command the register must answer,
+        // and it prints nothing.
+        QString display = QStringLiteral("VERIFICA COMUNICAZIONE");
+        driver->SendDisplay(display);
         driver->EndSession(0, QString());
     } catch (const com::ComError &e) {
         com::Err().set(e);

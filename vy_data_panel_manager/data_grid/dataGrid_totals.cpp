@@ -14,6 +14,8 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 
+#include "ui/data/DataGrid.h"
+#include "ui/data/DataGridColumns.h"
 #include "ui/data/FlexGrid.h"
 #include "ui/runtime/Prompts.h"
 
@@ -29,6 +31,47 @@
 #include <vector>
 
 namespace vy {
+
+namespace {
+
+/// The decimals a money column's cells show: those of a probe written as
+/// the grid's column writes its values (or, for a column it does not show,
+/// as the data source does).
+int shownDecimals(clsDataSource &ds, ui::DataGrid *grid, const QString &field)
+{
+    const com::Variant probe(0.123456789);
+    QString text;
+    bool inGrid = false;
+    if (grid) {
+        const ui::Columns &columns = grid->columns();
+        for (int i = 0; i < columns.Count() && !inGrid; ++i) {
+            if (columns.Item(i).DataField().compare(field, Qt::CaseInsensitive) != 0) continue;
+            text = columns.Item(i).textOf(probe);
+            inGrid = true;
+        }
+    }
+    if (!inGrid) text = ds.FormattedColValue(com::Variant(field), false, false, probe, false, false);
+    // The probe's digits start with its first 1, after the decimal sign.
+    const qsizetype first = text.indexOf(QLatin1Char('1'));
+    if (first <= 0 || text.at(first - 1).isDigit()) return 0;
+    int digits = 0;
+    while (first + digits < text.size() && text.at(first + digits).isDigit()) ++digits;
+    return digits;
+}
+
+/// The amount as a cell showing `decimals` decimals reads, rounded half away
+/// from zero as the cells' formatting rounds.
+com::Currency shownAmount(const com::Variant &value, int decimals)
+{
+    const com::Currency amount = value.toCurrency();
+    if (decimals >= 4) return amount;
+    int64_t unit = 1;
+    for (int i = decimals; i < 4; ++i) unit *= 10;
+    const int64_t half = amount.scaled < 0 ? -unit / 2 : unit / 2;
+    return com::Currency::fromScaled((amount.scaled + half) / unit * unit);
+}
+
+} // namespace
 
 void ctlVyDataGrid::Impl::ResetTotals()
 {
@@ -78,6 +121,14 @@ void ctlVyDataGrid::Impl::RefreshTotals()
                 if (!::modOSWinUtil::IsNullOrEmpty(totals[k]) && ::modOSWinUtil::IsNumericValue(totals[k]))
                     sums[k] = totals[k].toDouble();
         } else {
+            // Rows all held: a money column's total is the sum of the amounts its rows show,
+            // each as rounded there: summed before rounding it could differ
+            // from them by a cent.
+            std::vector<int> moneyDecimals(fields.size(), -1);
+            std::vector<com::Currency> money(fields.size());
+            for (size_t k = 0; k < fields.size(); ++k)
+                if (ds->ColField(com::Variant(fields[k]))->dataType() == krxdCurrency)
+                    moneyDecimals[k] = shownDecimals(*ds, dgView, fields[k]);
             const auto clone = rs->Clone();
             clone->setFilter(rs->Filter());
             if (!clone->EOF_()) clone->MoveFirst();
@@ -86,10 +137,14 @@ void ctlVyDataGrid::Impl::RefreshTotals()
             while (!clone->EOF_()) {
                 for (size_t k = 0; k < columns.size(); ++k) {
                     const com::Variant v = columns[k]->Value();
-                    if (!::modOSWinUtil::IsNullOrEmpty(v)) sums[k] += v.toDouble();
+                    if (::modOSWinUtil::IsNullOrEmpty(v)) continue;
+                    if (moneyDecimals[k] >= 0) money[k] = money[k] + shownAmount(v, moneyDecimals[k]);
+                    else sums[k] += v.toDouble();
                 }
                 clone->MoveNext();
             }
+            for (size_t k = 0; k < fields.size(); ++k)
+                if (moneyDecimals[k] >= 0) sums[k] = money[k].toDouble();
         }
         for (size_t k = 0; k < fields.size(); ++k) {
             const int col = int(k) + 1;

@@ -229,14 +229,21 @@ void ownAfterCancelRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
     }
 }
 
-void ownAfterUpdateRow(clsDataSource &ds, clsDataSource &raiser, bool notifyContainer)
+void ownAfterUpdateRow(clsDataSource &ds, clsDataSource &raiser, bool rowWritten, bool notifyContainer)
 {
     auto &d = Access::d(ds);
     d.links.setOpenedContainerEdit(false);
     if (idle()) return;
     datasource::checkKeptRowOID(ds);
-    if (!notifyContainer || raiser.Events()->RowDelByContainer()) return;
-    followManagedContainers(ds, raiser);
+    if (raiser.Events()->RowDelByContainer()) return;
+    // The rows an integrity check collected heard the change start: they
+    // hear it end at every write of the row, the reference engine's own
+    // included, which tells no bound container. A container told only of
+    // the start would keep the half of a change (an order that gave back
+    // what a delivery note delivered, and never took it again).
+    if (notifyContainer || (rowWritten && !d.listeners.events()->RowDeletingInternal()))
+        followManagedContainers(ds, raiser);
+    if (!notifyContainer) return;
     const DSPtr container = d.links.containerForSelection() ? nullptr : d.links.container();
     if (!container || container->RowInvalid()) return;
     const auto &reference = d.links.containerReference();
@@ -635,8 +642,8 @@ void datasource::connectSinks(clsDataSource &ds)
     follow(ev.OnExAfterCancelRow, self, [](clsDataSource &me, clsDataSource &raiser, bool, bool container, bool) {
         ownAfterCancelRow(me, raiser, container);
     });
-    follow(ev.OnExAfterUpdateRow, self, [](clsDataSource &me, clsDataSource &raiser, bool, bool container, bool) {
-        ownAfterUpdateRow(me, raiser, container);
+    follow(ev.OnExAfterUpdateRow, self, [](clsDataSource &me, clsDataSource &raiser, bool written, bool container, bool) {
+        ownAfterUpdateRow(me, raiser, written, container);
     });
     follow(ev.OnExChangeRowNotifyContainer, self, [](clsDataSource &me, clsDataSource &, bool end, const QString &) {
         if (!idle()) DSI::NotifyContainerRowChange(me, end);

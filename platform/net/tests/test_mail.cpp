@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -144,6 +145,44 @@ TEST_F(MailExchange, RefusalsAndFailuresCarryTheirCode)
     EXPECT_EQ(failure([&] { net::sendMail(smtp(), mail); }), 60);
     EXPECT_EQ(failure([&] { net::ImapMailbox box(imap()); }), 60);
     EXPECT_TRUE(server->messages().isEmpty());
+}
+
+// A failure says what went wrong in the user's words after what was being
+// done, then the library's technical text.
+TEST_F(MailExchange, AFailureIsSaidInWordsWithTheTechnicalTextAfter)
+{
+    net::OutgoingMail mail{u"bottega@pec.test"_s, {}, u"sdi@pec.test"_s, u"prova"_s, u"corpo"_s, {}};
+    net::MailServer wrongPassword = smtp();
+    wrongPassword.password = u"sbagliata"_s;
+    net::MailServer noServer = smtp();
+    noServer.port = server->imapPort() == 1 ? 2 : 1;
+    net::OutgoingMail refused = mail;
+    refused.to = u"refused@pec.test"_s;
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+        QString words;
+    };
+    const Case cases[] = {
+        {"a refused login", [&] { net::sendMail(wrongPassword, mail); },
+         u"Invio SMTP a "_s + server->smtpsHost() + u": accesso rifiutato dal server di posta, verificare utente e password"_s},
+        {"nobody listens", [&] { net::sendMail(noServer, mail); },
+         u"Invio SMTP a "_s + server->smtpsHost()
+             + u": collegamento al server di posta non riuscito, verificarne il nome e la porta"_s},
+        {"a refused recipient", [&] { net::sendMail(smtp(), refused); },
+         u"Invio SMTP a "_s + server->smtpsHost() + u": il server di posta ha rifiutato il messaggio o il destinatario"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString description;
+        try {
+            c.run();
+        } catch (const com::ComError &e) {
+            description = e.description();
+        }
+        EXPECT_EQ(description.section(u"\r\r"_s, 0, 0), c.words);
+        EXPECT_TRUE(description.section(u"\r\r"_s, 1).startsWith(u"Dettagli tecnici: "_s)) << description.toStdString();
+    }
 }
 
 TEST_F(MailExchange, TheMailboxFindsMessagesBySenderAndDayAndFetchesThem)

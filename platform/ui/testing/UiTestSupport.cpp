@@ -1,9 +1,11 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QEvent>
 #include <QImage>
+#include <QKeySequence>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -163,13 +165,69 @@ void xdotool(const QStringList &arguments)
 void personClicks(QWidget *widget, const QPoint &at)
 {
     if (!personIsOnX()) {
-        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+        // The hand presses what lies under it: a control made of others
+        // (a button inside its frame) gets the click in the inner one.
+        QWidget *target = widget;
+        QPoint point = at;
+        if (QWidget *inner = widget->childAt(at)) {
+            point = inner->mapFrom(widget, at);
+            target = inner;
+        }
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
         settle();
         return;
     }
     const QPoint onScreen = widget->mapToGlobal(at);
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onScreen.x()),
-             QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("1")});
+    // xdotool's --sync waits for the pointer to move: where it already is,
+    // it would wait for its own time limit.
+    QStringList move = {QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y())};
+    if (QCursor::pos() != onScreen) move.insert(1, QStringLiteral("--sync"));
+    xdotool(move + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+}
+
+namespace {
+
+/// The X server's name of a key, as xdotool takes it.
+QString keyName(Qt::Key key)
+{
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return u'F' + QString::number(key - Qt::Key_F1 + 1);
+    switch (key) {
+    case Qt::Key_Return: return QStringLiteral("Return");
+    case Qt::Key_Enter: return QStringLiteral("KP_Enter");
+    case Qt::Key_Tab: return QStringLiteral("Tab");
+    case Qt::Key_Backtab: return QStringLiteral("shift+Tab");
+    case Qt::Key_Escape: return QStringLiteral("Escape");
+    case Qt::Key_Backspace: return QStringLiteral("BackSpace");
+    case Qt::Key_Delete: return QStringLiteral("Delete");
+    case Qt::Key_Up: return QStringLiteral("Up");
+    case Qt::Key_Down: return QStringLiteral("Down");
+    case Qt::Key_Left: return QStringLiteral("Left");
+    case Qt::Key_Right: return QStringLiteral("Right");
+    case Qt::Key_Home: return QStringLiteral("Home");
+    case Qt::Key_End: return QStringLiteral("End");
+    case Qt::Key_PageUp: return QStringLiteral("Prior");
+    case Qt::Key_PageDown: return QStringLiteral("Next");
+    case Qt::Key_Space: return QStringLiteral("space");
+    case Qt::Key_Plus: return QStringLiteral("plus");
+    case Qt::Key_Minus: return QStringLiteral("minus");
+    default: return QKeySequence(key).toString().toLower();
+    }
+}
+
+} // namespace
+
+void personPresses(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (!personIsOnX()) {
+        if (QWindow *focused = QGuiApplication::focusWindow()) QTest::keyClick(focused, key, modifiers);
+        settle();
+        return;
+    }
+    QString name = keyName(key);
+    if (modifiers & Qt::ShiftModifier) name.prepend(QStringLiteral("shift+"));
+    if (modifiers & Qt::ControlModifier) name.prepend(QStringLiteral("ctrl+"));
+    if (modifiers & Qt::AltModifier) name.prepend(QStringLiteral("alt+"));
+    xdotool({QStringLiteral("key"), name});
 }
 
 void personTypes(const QString &text)

@@ -111,8 +111,15 @@ void clsRCHPrintf::SendData(double p_dblPrice, double p_dblCount, QString p_strD
             p_dblCount = std::fabs(p_dblCount);
             waitProcessingEvents(kReturnPauseMs);
         }
-        send(modRCHPrintf::BuildSaleCommand(p_intDepartment, p_dblPrice, p_dblCount, description),
-             3, QStringLiteral("Errore di comunicazione in invio dei dati"));
+        try {
+            send(modRCHPrintf::BuildSaleCommand(p_intDepartment, p_dblPrice, p_dblCount, description), 3,
+                 QStringLiteral("Errore di comunicazione in invio dei dati"));
+        } catch (const com::ComError &) {
+            // A line the register never answered may have been printed: its
+            // receipt counts as open, so that a cancel reaches the register.
+            if (!modRCHPrintf::LastCommandAnswered()) m_receiptEmpty = false;
+            throw;
+        }
     }
     m_receiptEmpty = false;
 }

@@ -18,6 +18,8 @@ namespace quorvik::modRCHPrintf {
 namespace {
 
 int16_t g_sequence = 0;
+// Whether the register answered the last command at all.
+bool g_answered = false;
 
 // The silence after which an answer is complete, or given up.
 constexpr qint64 kSilenceMs = 100;
@@ -271,6 +273,7 @@ bool SendCommand(const QString &command, MSComm &comm, QString &answer, bool wai
 bool ReadAnswer(MSComm &comm, QString &answer, bool wait)
 {
     answer.clear();
+    g_answered = false;
     QElapsedTimer clock;
     clock.start();
     const qint64 timeout = fiscalPrinterParam().Timout;
@@ -297,6 +300,7 @@ bool ReadAnswer(MSComm &comm, QString &answer, bool wait)
         }
     }
 
+    g_answered = true;
     qint64 lastReception = clock.elapsed();
     // An answer that opens with ACK or NAK is judged by that character
     // alone, whatever follows it: waiting out the silence after it would
@@ -342,6 +346,8 @@ bool ReadAnswer(MSComm &comm, QString &answer, bool wait)
 }
 
 void ClearInput(MSComm &comm) { quorvik::ClearInput(comm); }
+
+bool LastCommandAnswered() { return g_answered; }
 
 QString GetErrorCode(const QString &answer)
 {

@@ -51,6 +51,9 @@ bool SendCommand(const QString &command, MSComm &comm, QString &answer, bool wai
 bool ReadAnswer(MSComm &comm, QString &answer, bool wait);
 /// Discards what waits in the receive buffer.
 void ClearInput(MSComm &comm);
+/// Whether the register answered the last command sent at all (accepting
+/// or refusing it), as opposed to staying silent.
+bool LastCommandAnswered();
 /// "E" and the register's error code of an error answer, else empty.
 QString GetErrorCode(const QString &answer);
 /// The register's display text of an error code, and its explanation.

@@ -145,12 +145,22 @@ bool enteredNow(const clsDataSource &ds, const QString &column)
     return !trimmedEnd(ds.ColValueStr(column)).isEmpty() && ds.ColValueChanging(column);
 }
 
+/// The question names the number and whose it is: asked where no form shows
+/// the row (an e-invoice read from a file), it would say neither.
+QString questionAbout(const clsDataSource &ds, const QString &what, const QString &column)
+{
+    QString text = what + QStringLiteral(" [") + trimmedEnd(ds.ColValueStr(column)) + QStringLiteral("]");
+    const QString name = trimmedEnd(ds.ColValueStr(QStringLiteral("RagioneSociale")));
+    if (!name.isEmpty()) text += QStringLiteral(" di ") + name;
+    return text + QStringLiteral(" non è conforme");
+}
+
 void questionVATNumber(clsDataSource &ds)
 {
     const QString column = QStringLiteral("PartitaIVA");
     if (!enteredNow(ds, column) || modZentoFormUtility::IsValidPartitaIVA(ds.ColValueStr(column))) return;
     ds.setRemarkableFieldName(column);
-    ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("La Partita IVA non è conforme"), true);
+    ds.RaiseConfirmation(oqmtGeneric, questionAbout(ds, QStringLiteral("La Partita IVA"), column), true);
 }
 
 // A company's tax code is its VAT number.
@@ -161,7 +171,7 @@ void questionTaxCode(clsDataSource &ds)
     const QString code = ds.ColValueStr(column);
     if (modZentoFormUtility::IsValidCodiceFiscale(code) || modZentoFormUtility::IsValidPartitaIVA(code)) return;
     ds.setRemarkableFieldName(column);
-    ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Il Codice Fiscale non è conforme"), true);
+    ds.RaiseConfirmation(oqmtGeneric, questionAbout(ds, QStringLiteral("Il Codice Fiscale"), column), true);
 }
 
 // A subject without a regime takes its activity's.

@@ -10,6 +10,7 @@
 #include "../support/SharedChecks.h"
 
 #include "quorvik/services/AppUpdate.h"
+#include "quorvik/services/Clock.h"
 #include "quorvik/ui/configuration/SoftwareUpdate.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/MainMenus.h"
@@ -643,6 +644,68 @@ TEST_F(Splash, ShowsTheProductAndVersionAndAMissingLogoCostsNoWait)
     EXPECT_TRUE(ui::testing::layoutFaults(&splash).isEmpty()) << ui::testing::layoutFaults(&splash).join(u'|').toStdString();
     ui::testing::saveWindowArtifact(&splash, u"frmSplash.png"_s);
     splash.Unload();
+}
+
+// A supplier's e-invoice imported from a file through the main window's
+// menu, its questions in the program's own boxes: the mailbox is offered
+// first, saying no check was made yet and from when it would search (a
+// month back); No takes the file. The agency's example names a VAT number
+// whose check digit fails: the question says which number and whose.
+// Confirmed, the supply opens with the new supplier; refused, nothing is
+// left behind, no subject either.
+TEST_F(Session, AnInvoiceImportedFromAFileNamesTheNumberItQuestionsAndOpensItsSupply)
+{
+    // The program's own boxes answer the library's questions.
+    program().eventReceiver.reset();
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_NE(main, nullptr);
+    program().database->DB_SetParam(*program().connection, u"SYS_AutoEnvoice"_s, u"SYS_AutoEnvoice"_s,
+                                    com::Variant(u"True"_s));
+    const auto subjects = [] {
+        auto ds = program().database->Tables()->Item(com::Variant(u"Soggetti"_s))->GetDataSource(program().connection, u"1=1"_s);
+        return ds->RowCount(true);
+    };
+    const QString question = u"La Partita IVA [IT01234567890] di SOCIETA' ALPHA SRL non è conforme"_s;
+    struct Case {
+        const char *name;
+        ui::VbMsgBoxResult answer;
+        bool opened;
+        int newSubjects;
+    };
+    const Case cases[] = {{"refused", ui::vbCancel, false, 0}, {"confirmed", ui::vbOK, true, 1}};
+    quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+    bool first = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = subjects();
+        ui::FileDialogResult chosen;
+        chosen.accepted = true;
+        chosen.fileNames << QStringLiteral(QV_FATTURAPA_DIR) + u"/examples/IT01234567890_FPR01.xml"_s;
+        prompts->clear();
+        if (first) prompts->answerMsgBox(ui::vbOK);  // the notice of e-invoicing, once
+        prompts->answerMsgBox(ui::vbNo);             // not from the mailbox
+        prompts->answerFileDialog(chosen);
+        for (int i = 0; i < 4; ++i) prompts->answerMsgBox(c.answer);
+
+        ASSERT_TRUE(main->frame().runCommand(u"mnuImportFatturaElettronicaPA"_s));
+        ui::testing::settle();
+
+        QStringList boxes = qvtest::promptTexts(*prompts);
+        if (first) boxes.removeFirst();
+        first = false;
+        ASSERT_GE(boxes.size(), 2);
+        EXPECT_EQ(boxes[0], u"Importare le nuove fatture ricevute tramite PEC ?\r\rNessun controllo/email effettuato "
+                            "finora: verranno cercate le fatture ricevute dal 14/02/2026\r\r([No] Per importare un file "
+                            "specifico)"_s);
+        EXPECT_EQ(boxes[1], question);
+        QWidget *supply = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"frmForniture" && w->isVisible()) supply = w;
+        EXPECT_EQ(supply != nullptr, c.opened);
+        EXPECT_EQ(subjects() - before, c.newSubjects);
+        if (supply) static_cast<ui::Form *>(supply)->Unload();
+    }
+    quorvik::clock::release();
 }
 
 } // namespace

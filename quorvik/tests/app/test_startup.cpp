@@ -233,17 +233,13 @@ TEST_F(Startup, AFirstStartOpensTheArchiveLogsTheAdministratorInAndACloseKeepsTh
     EXPECT_EQ(program().database, database);
     EXPECT_EQ(prompts->msgBoxes().size(), asked);
 
-    // The close button hides (or, without a notification area, minimises).
-    main->close();
-    EXPECT_TRUE(main->isLoaded());
-    EXPECT_EQ(settingOf("MainState"), u"(none)"_s) << "nothing is saved by the close button";
-
-    main->setWindowState(ui::vbNormal);
-    main->Show();
+    // Without a notification area (none here) the close button closes the
+    // program as its menu does, the placement kept.
+    EXPECT_EQ(settingOf("MainState"), u"(none)"_s);
     main->Move(1500, 1200, 9000, 7000);
     main->setWindowState(ui::vbMaximized);
     QCoreApplication::processEvents();
-    main->mnuClose_Click();
+    main->close();
     EXPECT_FALSE(main->isLoaded());
     EXPECT_FALSE(program().connection) << "the session is released";
     EXPECT_EQ(settingOf("MainState"), u"2"_s);

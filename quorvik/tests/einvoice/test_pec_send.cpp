@@ -90,7 +90,8 @@ TEST_P(PecSend, TheAutomaticSendDeliversTheFileToTheStoredDestinationOverSMTPS)
     ASSERT_EQ(box.size(), 1);
     const net::MimeMessage m = net::MimeMessage::parse(box[0]);
     EXPECT_EQ(m.header(QStringLiteral("To")), qvtest::kSdiAddress);
-    EXPECT_EQ(m.header(QStringLiteral("From")), u"bottega@pec.test");
+    // The shop's name before the address, quoted for its full stops.
+    EXPECT_EQ(m.header(QStringLiteral("From")), u"\"BOTTEGA VERDI S.R.L.\" <bottega@pec.test>");
     EXPECT_EQ(m.header(QStringLiteral("Subject")), u"IT01234567897_0000A");
     const QString number = ds->ColValueStr(QStringLiteral("Numero"));
     EXPECT_EQ(QString::fromUtf8(m.parts()[0].body()),

@@ -193,15 +193,23 @@ TEST_P(PrintfDriver, NonFiscalModePrintsFreeLinesUntilTheReceiptCloses)
                              }));
 }
 
-TEST_P(PrintfDriver, TheCommunicationCheckSendsAnEmptyReceipt)
+// The check reaches the register with a text on its display, which prints
+// nothing; a register that does not answer fails it.
+TEST_P(PrintfDriver, TheCommunicationCheckShowsATextOnTheDisplayThatTheRegisterMustAnswer)
 {
+    const QString shown = QStringLiteral("=D/(VERIFICA COMUNICAZIONE)");
     EXPECT_TRUE(VerifyFiscalPrinter());
     EXPECT_EQ(CurrentFiscalPrinter(), printer);  // made before: kept
-    EXPECT_TRUE(peer.commands.isEmpty());
+    EXPECT_EQ(peer.commands, QStringList{shown});
 
     CreateFiscalPrinter(true);
     EXPECT_TRUE(VerifyFiscalPrinter());
     EXPECT_EQ(CurrentFiscalPrinter(), nullptr);  // made for the check: released
+    EXPECT_EQ(peer.commands, (QStringList{shown, shown}));
+
+    if (GetParam() == 14) return;  // the Onda driver does not wait for answers
+    peer.queue(PrintfPeer::silence());
+    EXPECT_FALSE(VerifyFiscalPrinter());
 }
 
 TEST(PrintfDriverPort, AMissingPortReachesTheFactorysCallerWithTheDriverCurrent)

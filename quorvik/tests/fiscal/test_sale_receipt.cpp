@@ -37,6 +37,9 @@ protected:
         fiscalPrinterParam() = FiscalPrinterParam();
         fiscalPrinterParam().Type = 13;
         fiscalPrinterParam().Timout = 400;
+        // No default department: a department without a register code is
+        // refused unless a test gives the register one.
+        fiscalPrinterParam().DefaultDepartment = 0;
         fiscalPromptsHooks().msgBox = [this](const QString &prompt, int32_t style, const QString &) {
             boxes.append(prompt);
             styles.append(style);
@@ -148,6 +151,11 @@ QString SaleReceipt::printedAt(const com::Variant &sale)
 // 36.599999999999994 in double precision, not 36.60, so it goes as one
 // line of 36.60 with "3x "; A2's 12.20 times 2 is 24.40 exactly; A3's half
 // unit is one line of 6.10; the free row is 6.10 once on department 1.
+// What a refusal for a department without a register code adds: where to give it one.
+const QString kWhereToSet =
+    QStringLiteral("\r\rImpostare il Codice Cassa del reparto (ARTICOLI / MAGAZZINO > Reparti) oppure il Reparto "
+                   "predefinito del registratore di cassa (CONFIGURA > Registratore di Cassa...).");
+
 const QStringList kLines = {QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=R2/$1220/*2/(A2)"),
                             QStringLiteral("=R2/$610/*1/(A3)"), QStringLiteral("=R1/$610/*1/(SERVIZIO)"),
                             QStringLiteral("=T1")};
@@ -319,6 +327,26 @@ TEST_P(SaleReceipt, EveryVendorsRegisterPrintsTheSaleAsItsLines)
     EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
 }
 
+// A department (SENZA CASSA) or a VAT code (the free row's) that names no
+// register department prints on the register's default department (5);
+// the others keep their own (2).
+TEST_P(SaleReceipt, LinesWithoutARegisterDepartmentGoToTheRegistersDefaultOne)
+{
+    departments(0);
+    // The VAT code as a new archive has it; its departments keep theirs.
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE CodiciIva SET CodiceCassaPredefinito=0"));
+    fiscalPrinterParam().DefaultDepartment = 5;
+    auto s = shopping();
+
+    EXPECT_TRUE(send(*s));
+
+    EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=R5/$1220/*2/(A2)"),
+                                          QStringLiteral("=R2/$610/*1/(A3)"), QStringLiteral("=R5/$610/*1/(SERVIZIO)"),
+                                          QStringLiteral("=T1")}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+    s->confirm();
+}
+
 TEST_P(SaleReceipt, ABadDepartmentCancelsAndARetryAfterTheFixPrints)
 {
     departments(0);
@@ -335,7 +363,7 @@ TEST_P(SaleReceipt, ABadDepartmentCancelsAndARetryAfterTheFixPrints)
     EXPECT_TRUE(send(*s));
     const com::Variant oid = s->confirm();
 
-    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Il Codice Cassa per il Reparto <SENZA CASSA> non e' valido"),
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Il Codice Cassa per il Reparto <SENZA CASSA> non e' valido") + kWhereToSet,
                                   QStringLiteral("Lo scontrino non e' stato stampato correttamente...\r\rVuoi riprovare ?")}));
     EXPECT_EQ(styles, (QList<int32_t>{48, 49}));
     QStringList expected = {QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=a")};
@@ -378,8 +406,8 @@ TEST_P(SaleReceipt, CancellingTheRetryLeavesTheSaleStoredAndUnstamped)
 
 // A register refusing a line ends the receipt there: the lines before it
 // printed, nothing after it, neither the later rows' lines nor their own
-// refusal (A2's department has no register code), no cancel (the error
-// path leaves the receipt open), no stamp. A1's halves are whole-amount
+// refusal (A2's department has no register code); the receipt left open
+// with its lines is cancelled ("=a"), and nothing is stamped. A1's halves are whole-amount
 // lines of 12.20 a unit: 6.5 x = 79.30 ... 1.5 x = 18.30; A3 0.5 x = 6.10 is
 // the seventh, A2 0.25 x = 3.05 the eighth, the free row 6.10 after them.
 TEST_P(SaleReceipt, ALineTheRegisterRefusesEndsTheReceiptBeforeAnyLaterRowShows)
@@ -400,7 +428,7 @@ TEST_P(SaleReceipt, ALineTheRegisterRefusesEndsTheReceiptBeforeAnyLaterRowShows)
     EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$7930/*1/(A1)"), QStringLiteral("=R2/$6710/*1/(A1)"),
                                           QStringLiteral("=R2/$5490/*1/(A1)"), QStringLiteral("=R2/$4270/*1/(A1)"),
                                           QStringLiteral("=R2/$3050/*1/(A1)"), QStringLiteral("=R2/$1830/*1/(A1)"),
-                                          QStringLiteral("=R2/$610/*1/(A3)")}));
+                                          QStringLiteral("=R2/$610/*1/(A3)"), QStringLiteral("=a")}));
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Si e' verificato un errore durante l'emissione dello scontrino:\r\r"
                                                 "Codice: 3\r\rErrore di comunicazione in invio dei dati")});
     EXPECT_EQ(printedAt(oid), QString());
@@ -461,21 +489,45 @@ TEST_P(SaleReceipt, RefusalsBeforeAnyDriverCall)
     EXPECT_TRUE(peer.commands.isEmpty());
 }
 
-TEST_P(SaleReceipt, ASilentRegisterGivesTheDriverErrorAndNoStamp)
+// A register silent after the first line may have printed it: the receipt
+// it may hold open is cancelled ("=a") before the driver's error is shown;
+// a register silent to the cancel too is said to perhaps hold it still,
+// with the way to clear it. Either way nothing is stamped.
+TEST_P(SaleReceipt, ASilentRegisterHasItsOpenReceiptCancelledOrTheUserToldSo)
 {
+    const QString error = QStringLiteral("Si e' verificato un errore durante l'emissione dello scontrino:\r\r"
+                                         "Codice: 3\r\rErrore di comunicazione in invio dei dati");
+    const QString mayBeOpen =
+        QStringLiteral("\r\rATTENZIONE: il registratore di cassa potrebbe avere ancora aperto questo scontrino; "
+                       "annullarlo dal registratore (tasto di annullo dello scontrino) prima della vendita successiva.");
+    struct Case {
+        const char *name;
+        bool cancelAnswered;
+        QString box;
+    };
+    const Case cases[] = {
+        {"the cancel is answered", true, error},
+        {"the register stays silent", false, error + mayBeOpen},
+    };
     departments(2);
-    auto s = shopping();
-    peer.queue(PrintfPeer::silence());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        styles.clear();
+        peer.commands.clear();
+        auto s = shopping();
+        peer.queue(PrintfPeer::silence());
+        if (!c.cancelAnswered) peer.queue(PrintfPeer::silence());
 
-    EXPECT_FALSE(send(*s));
-    const com::Variant oid = s->confirm();
+        EXPECT_FALSE(send(*s));
+        const com::Variant oid = s->confirm();
 
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("Si e' verificato un errore durante l'emissione dello scontrino:\r\r"
-                                                "Codice: 3\r\rErrore di comunicazione in invio dei dati")});
-    EXPECT_EQ(styles, QList<int32_t>{16});
-    EXPECT_EQ(peer.commands, QStringList{QStringLiteral("=R2/$3660/*1/(3X A1)")});
-    EXPECT_EQ(printedAt(oid), QString());
-    EXPECT_FALSE(ReceiptInProgress());
+        EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=a")}));
+        EXPECT_EQ(boxes, QStringList{c.box});
+        EXPECT_EQ(styles, QList<int32_t>{16});
+        EXPECT_EQ(printedAt(oid), QString());
+        EXPECT_FALSE(ReceiptInProgress());
+    }
 }
 
 TEST_P(SaleReceipt, WithoutADriverNothingIsSentAndNothingAsked)

@@ -63,6 +63,10 @@ public:
         return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(waitMilliseconds);
     }
     int exitCode() const { return m_process.exitCode(); }
+    /// Whether it ended by itself (not killed by a signal).
+    bool exitedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
+    /// Sends SIGTERM, as a shutdown or `kill` does.
+    void terminate() { m_process.terminate(); }
 
 private:
     QProcess m_process;

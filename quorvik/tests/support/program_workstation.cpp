@@ -11,7 +11,12 @@
 //     status <beginning>
 //             ->  "status <the status bar's message>" once the message begins so, or as it
 //                 is after two minutes (the window's own work, its timers, goes on meanwhile)
+//     sale <article code> <quantity>
+//             ->  "sale <number>": a receipt of the generic customer for that article,
+//                 confirmed as the sales form confirms it (SaleSequence.h), or
+//                 "error <description>"
 //     quit    ->  the window closed as its menu closes it, and the process ends
+//     close   ->  the window closed with its title bar's close button
 //
 // A connection string makes it the default profile before the start, with
 // the root folder given (the archive's shared folder) or the default. Lines
@@ -19,6 +24,7 @@
 // "ready <window caption>" once the main window is up, "ended" when the
 // start ended without a window.
 
+#include "SaleSequence.h"
 #include "ShownUsers.h"
 
 #include "quorvik/app/Main.h"
@@ -33,10 +39,13 @@
 
 #include "vy_command/ctlVyCommand.h"
 
+#include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
 
+#include "com/ComError.h"
 #include "os/UserSettings.h"
 #include "os/modOSWinUtil.h"
 #include "ui/controls/TreeView.h"
@@ -46,6 +55,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -111,6 +121,22 @@ void sayStatusWhen(quorvik::frmMain *main, const QString &beginning, int attempt
     QTimer::singleShot(50, main, [=] { sayStatusWhen(main, beginning, attemptsLeft - 1); });
 }
 
+/// A receipt of the generic customer for `quantity` of the article of
+/// `code`, on the program's own connection: its number.
+QString sell(const QString &code, double quantity)
+{
+    const quorvik::ProgramState &state = quorvik::program();
+    const auto table = [&](const char *name) { return state.database->Tables()->Item(com::Variant(QString::fromUtf8(name))); };
+    auto articles = table("Articoli")->GetDataSource(state.connection, u"Codice='"_s + code + u"'"_s);
+    if (articles->DataEmpty()) return u"error no article "_s + code;
+    qvtest::SaleSequence sale(state.connection, table("Vendite"));
+    sale.header(u"CLIENTE GENERICO"_s, u"SCONTRINO FISCALE"_s);
+    sale.add({articles->RowOID(), quantity});
+    sale.pay(u"CONTANTI"_s);
+    sale.confirm();
+    return u"sale "_s + sale.document().ColValueStr(u"Numero"_s);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,6 +173,15 @@ int main(int argc, char **argv)
         return 0;
     }
     QObject::connect(main, &ui::Form::unloaded, &app, &QCoreApplication::quit);
+    quorvik::CloseOnTerminationRequest(main);
+    // Where a window manager activates the window, the session opens (and
+    // the operator logs in) a moment after the window shows.
+    const auto loggedIn = [&operatorName] {
+        const auto &cn = quorvik::program().connection;
+        return quorvik::program().database && cn && cn->UserName() == operatorName;
+    };
+    for (QDeadlineTimer limit(60000); !loggedIn() && main->isLoaded() && !limit.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     say(u"ready "_s + main->Caption());
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -158,7 +193,16 @@ int main(int argc, char **argv)
             return;
         }
         if (line == "users") say(u"users "_s + quorviktest::ShownUsers(*main).join(u','));
+        else if (line == "close") main->close();
         else if (line.rfind("status ", 0) == 0) sayStatusWhen(main, QString::fromStdString(line.substr(7)), 2400);
+        else if (line.rfind("sale ", 0) == 0) {
+            const QStringList words = QString::fromStdString(line).split(u' ', Qt::SkipEmptyParts);
+            try {
+                say(words.size() == 3 ? sell(words[1], words[2].toDouble()) : u"error usage"_s);
+            } catch (const com::ComError &e) {
+                say(u"error "_s + e.description().simplified());
+            }
+        }
         else say(u"unknown "_s + QString::fromStdString(line));
     });
     const int code = app.exec();

@@ -438,8 +438,10 @@ void frmArchiveConfig::chkConnectionString_Click()
 
 void frmArchiveConfig::cmdSelConnStr_Click()
 {
+    // Without the box ticked the archive is the local file: a connection
+    // string names the shop's shared archive, a MariaDB database.
     const QString chosen =
-        kforms::clsKestrelForm::Implicit()->ShowConnectionConfig(txtConnStr->text(), krxtMSJet, this);
+        kforms::clsKestrelForm::Implicit()->ShowConnectionConfig(txtConnStr->text(), krxtODBC, this);
     if (!chosen.isEmpty()) txtConnStr->setText(chosen);
     boxLostFocus();
 }

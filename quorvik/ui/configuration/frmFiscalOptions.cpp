@@ -1,5 +1,7 @@
 #include "quorvik/ui/configuration/frmFiscalOptions.h"
 
+#include "quorvik/fiscal/FiscalReceipt.h"
+
 #include "quorvik/fiscal/FiscalPrinterParam.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/printf/modRCHPrintf.h"
@@ -381,7 +383,10 @@ void frmFiscalOptions::runOnNewDriver(const QString &question, const std::functi
 void frmFiscalOptions::cmdVerify_Click()
 {
     runOnNewDriver(u"Continuare con la verifica della comunicazione ?"_s, [] {
-        if (!VerifyFiscalPrinter())
+        if (VerifyFiscalPrinter())
+            ui::MsgBox(u"< VERIFICA RIUSCITA >\r\rIl registratore di cassa ha risposto correttamente."_s,
+                       ui::vbInformation);
+        else
             ui::MsgBox(u"< VERIFICA NON RIUSCITA >\r\rControllare che i parametri di comunicazione siano corretti e che "
                        u"gli eventuali componenti software del produttore siano installati correttamente, assicurarsi "
                        u"inoltre che il dispositivo sia correttamente collegato e accesso (vedere anche le informazioni "
@@ -404,8 +409,11 @@ void frmFiscalOptions::cmdTest_Click()
         } else {
             const FiscalPrinterParam &p = fiscalPrinterParam();
             const bool discount = chkSendDiscReg->Value() == ui::vbChecked;
+            // The test line goes where the sales go when nothing else names
+            // a department: the register's default one, else the first.
+            const int16_t department = DefaultRegisterDepartment(p) > 0 ? DefaultRegisterDepartment(p) : int16_t(1);
             printer->SendData(com::Variant(maskImpScontrini->text()).toDouble(), 1,
-                              p.SendDescription ? u"ARTICOLO PROVA"_s : QString(), 1,
+                              p.SendDescription ? u"ARTICOLO PROVA"_s : QString(), department,
                               discount ? int16_t(50) : int16_t(0), discount ? 2.0 / std::pow(10.0, decimals) : 0.0);
             QString message = kExecutableName;
             printer->SendMessage(message);

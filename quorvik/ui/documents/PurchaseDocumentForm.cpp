@@ -48,6 +48,10 @@ using salesform::CR;
 
 namespace {
 
+/// The e-invoice code of the document types, and that of a plain invoice.
+const QString kSdiCode = QStringLiteral("CodiceSDI");
+const com::Variant kPlainInvoice(QStringLiteral("TD01"));
+
 /// Joins the operation condition to a list's selection.
 void applyFilter(clsDataSource &rows, const com::Variant &filter)
 {
@@ -246,7 +250,11 @@ bool PurchaseDocumentForm::chooseTypeAndReason(const QString &typeReference, int
     applyFilter(*types, filter);
     types->Refresh();
     const QString typeDefault = stored.text(QStringLiteral("TipoDocDefault"));
-    if (!typeDefault.isEmpty()) types->FindRowOID(com::Variant(modOSWinUtil::ValInvariant(typeDefault)));
+    const bool onDefault =
+        !typeDefault.isEmpty() && types->FindRowOID(com::Variant(modOSWinUtil::ValInvariant(typeDefault)));
+    // Without a type of its own yet a purchase is most often a plain
+    // invoice: the list opens on it, not on the first name in order.
+    if (!onDefault && types->ColExist(kSdiCode)) types->FindRowColValue(kSdiCode, kPlainInvoice);
     if (types->RowCount(true) == 1) {
         types->RowFirst();
         type = types->RowOID();

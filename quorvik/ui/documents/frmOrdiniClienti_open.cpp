@@ -92,6 +92,13 @@ com::Variant frmOrdiniClienti::proposedCausale()
         reasons->RowFirst();
         return reasons->RowOID();
     }
+    // The list stands on the reason the table gives a new order, so that
+    // Enter keeps it, rather than on the first name in order.
+    auto probe = m_objOrdini->Table()->GetDataSource(program().connection, oqoComplete, false, QStringLiteral("1=0"));
+    probe->NewRow();
+    const com::Variant held = probe->ColReferenceOID(QStringLiteral("Causale"));
+    probe->CancelRow();
+    if (held.isNullish() || !reasons->FindRowOID(held, false)) reasons->RowFirst();
     return chooseFrom(reasons);
 }
 

@@ -129,13 +129,27 @@ const ui::ControlDesign kControls[] = {
     {"lblPortalSDI", Label, {0, 1845, 2100, 255}, {.Caption = "URL Portale SDI:", .Container = kTab1}},
     {"txtPortalSDI", TextBox, {2160, 1800, 5940, 315}, {.TabIndex = 27, .Container = kTab1}},
     {"lblPECSMTP", Label, {0, 2325, 2100, 255}, {.Caption = "SMTP Server (PEC):", .Container = kTab1}},
-    {"txtPECSMTP", TextBox, {2160, 2280, 3300, 315}, {.TabIndex = 28, .Container = kTab1}},
+    {"txtPECSMTP", TextBox, {2160, 2280, 3300, 315},
+     {.ToolTipText = "Server di invio della PEC. Con la porta 465 la connessione è protetta (TLS) dall'inizio, con le "
+                     "altre passa a TLS (STARTTLS); per la protezione dall'inizio su un'altra porta scrivere smtps:// "
+                     "davanti al nome del server",
+      .TabIndex = 28, .Container = kTab1}},
     {"lblPECSMTPPort", Label, {5580, 2325, 1620, 255}, {.Caption = "SMTP Service Port:", .Container = kTab1}},
-    {"txtPECSMTPPort", TextBox, {7260, 2280, 840, 315}, {.TabIndex = 29, .Container = kTab1}},
+    {"txtPECSMTPPort", TextBox, {7260, 2280, 840, 315},
+     {.ToolTipText = "Porta del server di invio: 465 connessione protetta dall'inizio, altre porte STARTTLS (o smtps:// "
+                     "davanti al nome del server)",
+      .TabIndex = 29, .Container = kTab1}},
     {"lblPECIMAP", Label, {0, 2745, 2100, 255}, {.Caption = "IMAP Server (PEC):", .Container = kTab1}},
-    {"txtPECIMAP", TextBox, {2160, 2700, 3300, 315}, {.TabIndex = 30, .Container = kTab1}},
+    {"txtPECIMAP", TextBox, {2160, 2700, 3300, 315},
+     {.ToolTipText = "Server di ricezione della PEC. Con la porta 993 la connessione è protetta (TLS) dall'inizio, con "
+                     "le altre passa a TLS (STARTTLS); per la protezione dall'inizio su un'altra porta scrivere "
+                     "imaps:// davanti al nome del server",
+      .TabIndex = 30, .Container = kTab1}},
     {"lblPECIMAPPort", Label, {5580, 2745, 1620, 255}, {.Caption = "IMAP Service Port:", .Container = kTab1}},
-    {"txtPECIMAPPort", TextBox, {7260, 2700, 840, 315}, {.TabIndex = 31, .Container = kTab1}},
+    {"txtPECIMAPPort", TextBox, {7260, 2700, 840, 315},
+     {.ToolTipText = "Porta del server di ricezione: 993 connessione protetta dall'inizio, altre porte STARTTLS (o "
+                     "imaps:// davanti al nome del server)",
+      .TabIndex = 31, .Container = kTab1}},
     {"lblPECUser", Label, {0, 3165, 2100, 255}, {.Caption = "Utente Server (PEC):", .Container = kTab1}},
     {"txtPECUser", TextBox, {2160, 3120, 3300, 315}, {.TabIndex = 32, .Container = kTab1}},
     {"lblPECPassword", Label, {0, 3585, 2100, 255}, {.Caption = "Password Server (PEC):", .Container = kTab1}},

@@ -21,6 +21,7 @@
 #include "table/clsTable.h"
 
 #include "ui/runtime/Prompts.h"
+#include "ui/runtime/Screen.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
@@ -42,7 +43,8 @@ using com::Variant;
 
 int16_t portOf(const QLineEdit *box) { return int16_t(vb::Val(Variant(box->text()))); }
 
-/// The progress window over the dialog, closed however the try ends.
+/// The progress window over the dialog and the busy pointer while a try
+/// waits for the server, both gone however the try ends.
 class ProgressNote {
 public:
     ProgressNote(QWidget *owner, const QString &text) : m_window(kforms::frmMessage::Default())
@@ -54,12 +56,20 @@ public:
 
 private:
     kforms::frmMessage &m_window;
+    ui::BusyCursor m_busy;
 };
 
+/// The common error box: `message` with, for a failure of the mail
+/// exchange, what it means in the user's words; the technical text stays
+/// in the details.
 void showError(const com::ComError &e, const QString &message)
 {
     com::Err().set(e);
-    modZentoFormUtility::ShowError(message, QString());
+    // The mail layer's description says it first in words, then after a
+    // blank line the technical text.
+    const QString reason =
+        e.source() == u"Mail" ? QStringLiteral("\r") + e.description().section(QStringLiteral("\r\r"), 0, 0) : QString();
+    modZentoFormUtility::ShowError(message + reason, QString());
 }
 
 } // namespace
@@ -78,7 +88,8 @@ void frmDataIdentity::cmdTestSMTP_Click()
         const bool sent = mk::SMTPSend(
             to, QStringLiteral("EMAIL TEST: ") + kProductName,
             QStringLiteral("MESSAGGIO DI TEST INVIATO DA ") + kProductName + QStringLiteral(" MEDIANTE LE IMPOSTAZIONI SMTP DELLA PEC"),
-            txtPEC->text(), txtSender->text(), txtPECSMTP->text(), txtPECUser->text(), txtPECPassword->text(), QString(),
+            // The shop's name as typed is the sender's name the message carries.
+            txtPEC->text(), txtName->text(), txtPECSMTP->text(), txtPECUser->text(), txtPECPassword->text(), QString(),
             false, QString(), QString(), portOf(txtPECSMTPPort));
         if (sent)
             ui::MsgBox(QStringLiteral("Messaggio inviato, verificare la ricezione nella casella di posta:\r") + to,

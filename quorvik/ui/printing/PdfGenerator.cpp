@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QHash>
 #include <QPrinter>
-#include <QProcess>
 
 namespace quorvik::pdfgen {
 
@@ -98,16 +97,13 @@ void writeJob(const Job &job, const QString &path)
     if (!QFile::copy(job.file, path)) fail(u"Impossibile scrivere il file ["_s + path + u"]"_s);
 }
 
-/// The desktop's mail program with the file attached; it runs while events
-/// are served.
+/// The desktop's mail program with the file attached; a failure to open it
+/// is the generator's error.
 void mail(const QString &subject, const QString &file, const QString &recipients)
 {
-    QStringList args{u"--utf8"_s, u"--subject"_s, subject, u"--attach"_s, file};
-    for (const QString &to : recipients.split(u';', Qt::SkipEmptyParts)) args << to.trimmed();
-    QProcess p;
-    p.start(u"xdg-email"_s, args);
-    if (!p.waitForStarted(5000)) fail(u"Programma di posta (xdg-email) non disponibile"_s);
-    while (!p.waitForFinished(20)) QCoreApplication::processEvents();
+    QString failure;
+    if (!modOSWinUtil::OpenMailMessage(recipients.split(u';', Qt::SkipEmptyParts), subject, {}, {file}, failure))
+        fail(u"Il programma di posta non è stato avviato: "_s + failure);
 }
 
 /// Type 0 saves a combined queue as soon as events are served while its

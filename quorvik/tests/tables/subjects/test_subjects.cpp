@@ -16,8 +16,15 @@ using qvtest::ProgramTables;
 namespace {
 
 const QString kRagioneSociale = QStringLiteral("RagioneSociale");
-const QString kVATQuestion = QStringLiteral("La Partita IVA non è conforme");
-const QString kTaxCodeQuestion = QStringLiteral("Il Codice Fiscale non è conforme");
+// The questions name the number and whose it is.
+QString vatQuestion(const QString &number, const QString &name)
+{
+    return QStringLiteral("La Partita IVA [") + number + QStringLiteral("] di ") + name + QStringLiteral(" non è conforme");
+}
+QString taxCodeQuestion(const QString &code, const QString &name)
+{
+    return QStringLiteral("Il Codice Fiscale [") + code + QStringLiteral("] di ") + name + QStringLiteral(" non è conforme");
+}
 
 class Subjects : public ProgramTables {
 protected:
@@ -77,29 +84,32 @@ TEST_P(Subjects, AVATNumberOrTaxCodeThatIsNotWellFormedIsAskedAbout)
     struct Case {
         const char *vat;
         const char *taxCode;
-        QStringList asked;
+        bool vatAsked, taxCodeAsked;
     };
     const Case cases[] = {
-        {"IT01234567897", "", {}},
-        {"01234567897", "", {}},
-        {"01234567890", "", {kVATQuestion}},
-        {"", "01234567897", {}},
-        {"", "RSSMRA80A01H501U", {}},
-        {"", "rssmra80a01h501u", {kTaxCodeQuestion}},
-        {"01234567890", "XYZ", {kVATQuestion, kTaxCodeQuestion}},
-        {"   ", "  ", {}},
+        {"IT01234567897", "", false, false},
+        {"01234567897", "", false, false},
+        {"01234567890", "", true, false},
+        {"", "01234567897", false, false},
+        {"", "RSSMRA80A01H501U", false, false},
+        {"", "rssmra80a01h501u", false, true},
+        {"01234567890", "XYZ", true, true},
+        {"   ", "  ", false, false},
     };
     int n = 0;
     for (const Case &c : cases) {
         answers->questions.clear();
         answers->answers = {true, true};
+        const QString name = QStringLiteral("Soggetto %1").arg(++n);
 
-        const QString refusal = storeSubject(QStringLiteral("Soggetto %1").arg(++n),
-                                             {{QStringLiteral("PartitaIva"), com::Variant(c.vat)},
-                                              {QStringLiteral("CodiceFiscale"), com::Variant(c.taxCode)}});
+        const QString refusal = storeSubject(name, {{QStringLiteral("PartitaIva"), com::Variant(c.vat)},
+                                                    {QStringLiteral("CodiceFiscale"), com::Variant(c.taxCode)}});
 
         EXPECT_EQ(refusal.toStdString(), "") << "confirmed";
-        EXPECT_EQ(answers->questions, c.asked) << c.vat << " " << c.taxCode;
+        QStringList asked;
+        if (c.vatAsked) asked << vatQuestion(QString::fromUtf8(c.vat), name);
+        if (c.taxCodeAsked) asked << taxCodeQuestion(QString::fromUtf8(c.taxCode), name);
+        EXPECT_EQ(answers->questions, asked) << c.vat << " " << c.taxCode;
     }
 }
 
@@ -112,7 +122,7 @@ TEST_P(Subjects, ARefusedQuestionKeepsTheRowAndNamesTheColumn)
 
     const QString refusal = qvtest::refusalOf([&] { ds->UpdateRow(); });
 
-    EXPECT_TRUE(refusal.contains(kVATQuestion)) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(vatQuestion(QStringLiteral("123"), QStringLiteral("Bianchi")))) << refusal.toStdString();
     EXPECT_EQ(ds->RemarkableFieldName(), QStringLiteral("PartitaIVA"));
     ds->CancelRowIfNeeded();
     EXPECT_FALSE(texts(QStringLiteral("Soggetti"), kRagioneSociale).contains(QStringLiteral("Bianchi")));

@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(peer.open());
         quorvik::fiscalPrinterParam() = quorvik::FiscalPrinterParam();
         quorvik::program().options.FiscalPrinterEnabled = true;
-        departments();
+        if (m_departments) departments();
         defaults("C1", "SCONTRINO FISCALE", "VENDITA");
     }
     void TearDown() override
@@ -97,6 +97,8 @@ protected:
     qvtest::SerialLink link;
     PrintfPeer peer{link};
     com::Variant m_drinks;
+    /// The shop's own register departments; without them the archive's are a new archive's.
+    bool m_departments = true;
 };
 
 /// The register on this workstation.
@@ -110,6 +112,13 @@ protected:
         quorvik::fiscalPrinterParam().Timout = 400;
         ASSERT_TRUE(quorvik::CreateFiscalPrinter(false));
     }
+};
+
+/// The register on this workstation, over the departments and VAT codes of a
+/// new archive, which name no register department.
+class SalesFormNewArchiveReceipt : public SalesFormReceipt {
+protected:
+    SalesFormNewArchiveReceipt() { m_departments = false; }
 };
 
 /// The register on another workstation: CASSA.2, this one, has a network
@@ -255,41 +264,75 @@ TEST_P(SalesFormReceipt, AConfirmedSalePrintsItsReceiptOnTheRegisterBeforeItsCom
     EXPECT_FALSE(quorvik::ReceiptInProgress());
 }
 
+// A new archive's sector belongs to the department with the empty name,
+// whose register code is 0, as every VAT code's: the sale prints on the
+// register's own default department, 4 unless the shop sets another. A1
+// 3 x 12.20 = 36.60 as one line "3X A1", A2 2 x 12.20 = 24.40 as 12.20 twice.
+TEST_P(SalesFormNewArchiveReceipt, ASaleOnANewArchivePrintsOnTheRegistersDefaultDepartment)
+{
+    EXPECT_EQ(quorvik::fiscalPrinterParam().DefaultDepartment, 4);
+    auto sector = row(u"Settori"_s, u"Descrizione"_s, QString());
+    EXPECT_EQ(sector->ColValueNum(u"Reparto.CodiceCassa"_s).toLong(), 0);
+    const com::Variant sale = enterSale();
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
+    confirm();
+
+    EXPECT_EQ(peer.commands, (QStringList{u"=R4/$3660/*1/(3X A1)"_s, u"=R4/$1220/*2/(A2)"_s, u"=T1"_s}));
+    EXPECT_EQ(asked(), QStringList{u"Confermi la vendita con scontrino ?"_s});
+    if (form().isLoaded()) form().Unload();
+    EXPECT_EQ(printedAt(sale), u"14/03/2026 10:00:00"_s);
+}
+
 // The register's refusals: an error answer to the first line ends the
-// receipt with the driver's error; a department without a register code
-// cancels the receipt and asks whether to try again (Cancel). Either way
-// the form says the sale is kept without its receipt, commits it unstamped
-// and closes.
+// receipt with the driver's error; a register silent after the first line
+// has the receipt it may hold open cancelled, or, silent to the cancel too,
+// the cashier is told that it may still hold it and how to clear it; a
+// department without a register code, on a register without a default
+// department, cancels the receipt and asks whether to try again (Cancel).
+// Each way the form says the sale is kept without its receipt, commits it
+// unstamped and closes.
 TEST_P(SalesFormReceipt, AReceiptTheRegisterRefusesLeavesTheSaleCommittedUnstampedWithTheFormsNotice)
 {
     const QString kept = u"La vendita e' stata registrata senza l'emissione dello scontrino...\r\rN.B.: E' possibile "
                          "usare l'apposita funzione di ristampa scontrino nella maschera principale"_s;
+    const QString lost = u"Si e' verificato un errore durante l'emissione dello scontrino:\r\rCodice: 3\r\rErrore di "
+                         "comunicazione in invio dei dati"_s;
+    enum Fault { PaperOut, SilentAfterTheLine, SilentForGood, NoRegisterCode };
     struct Case {
         const char *name;
-        bool paperOut;          // else the drinks' department has no register code
+        Fault fault;
         QStringList frames;
         QStringList middle;     // what the receipt asked between the confirmation and the form's notice
     };
     const Case cases[] = {
-        {"the register answers an error", true, {u"=R2/$3660/*1/(3X A1)"_s},
-         {u"Si e' verificato un errore durante l'emissione dello scontrino:\r\rCodice: 3\r\rErrore di comunicazione "
-          "in invio dei dati\r\rCodice cassa E60\rFINE CARTA Premere [CL]\rIndica che il rotolo di carta è terminato; "
-          "sostituire il rotolo di carta come spiegato nel cap. 2.1 del manuale operativo"_s}},
-        {"a department without a register code", false, {u"=R2/$3660/*1/(3X A1)"_s, u"=a"_s},
-         {u"Il Codice Cassa per il Reparto <SENZA CASSA> non e' valido"_s,
+        {"the register answers an error", PaperOut, {u"=R2/$3660/*1/(3X A1)"_s},
+         {lost + u"\r\rCodice cassa E60\rFINE CARTA Premere [CL]\rIndica che il rotolo di carta è terminato; "
+                  "sostituire il rotolo di carta come spiegato nel cap. 2.1 del manuale operativo"_s}},
+        {"the register falls silent after the line", SilentAfterTheLine, {u"=R2/$3660/*1/(3X A1)"_s, u"=a"_s}, {lost}},
+        {"the register falls silent for good", SilentForGood, {u"=R2/$3660/*1/(3X A1)"_s, u"=a"_s},
+         {lost + u"\r\rATTENZIONE: il registratore di cassa potrebbe avere ancora aperto questo scontrino; annullarlo "
+                  "dal registratore (tasto di annullo dello scontrino) prima della vendita successiva."_s}},
+        {"a department without a register code", NoRegisterCode, {u"=R2/$3660/*1/(3X A1)"_s, u"=a"_s},
+         {u"Il Codice Cassa per il Reparto <SENZA CASSA> non e' valido\r\rImpostare il Codice Cassa del reparto "
+          "(ARTICOLI / MAGAZZINO > Reparti) oppure il Reparto predefinito del registratore di cassa (CONFIGURA > "
+          "Registratore di Cassa...)."_s,
           u"Lo scontrino non e' stato stampato correttamente...\r\rVuoi riprovare ?"_s}},
     };
     int sold = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         peer.commands.clear();
-        setDrinksCode(c.paperOut ? 3 : 0);
-        if (c.paperOut) peer.queue(PrintfPeer::raw(PrintfPeer::frame("E 60")));
+        setDrinksCode(c.fault == NoRegisterCode ? 0 : 3);
+        quorvik::fiscalPrinterParam().DefaultDepartment = 0;
+        if (c.fault == PaperOut) peer.queue(PrintfPeer::raw(PrintfPeer::frame("E 60")));
+        if (c.fault == SilentAfterTheLine || c.fault == SilentForGood) peer.queue(PrintfPeer::silence());
+        if (c.fault == SilentForGood) peer.queue(PrintfPeer::silence());
         const com::Variant sale = enterSale();
         sold += 3;
         prompts->clear();
         prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
-        if (!c.paperOut) {
+        if (c.fault == NoRegisterCode) {
             prompts->answerMsgBox(ui::vbOK);      // the department's warning
             prompts->answerMsgBox(ui::vbCancel);  // Vuoi riprovare ?
         }
@@ -377,6 +420,7 @@ TEST_P(SalesFormNetworkReceipt, AStoredSaleEditedInTheFormIsPrintedAndStampedAsE
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormReceipt, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, SalesFormNewArchiveReceipt, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 INSTANTIATE_TEST_SUITE_P(Server, SalesFormNetworkReceipt, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
 
 } // namespace

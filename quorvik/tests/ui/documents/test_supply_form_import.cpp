@@ -171,6 +171,56 @@ TEST_P(SupplyFormImport, EveryUnfulfilledNoteComesAtOnceWithItsReferenceAndIsLin
     }
 }
 
+// A supplier order of 5 A1 and 10 A2, delivered 5 and 6 by a supplier's
+// note linked to it (0 and 4 still to come); a supply made from that note
+// links it, and what the note delivered of the order stays delivered: the
+// order's rows keep 5 and 6 loaded, the articles 0 and 4 on suppliers' orders.
+TEST_P(SupplyFormImport, ASupplyFromANoteLeavesWhatTheNoteDeliveredOfItsOrder)
+{
+    const com::Variant order = source("OrdiniFornitori", "QuantitàOrdine", {{0, 5, 5, 0}, {1, 10, 5, 0}});
+    const com::Variant note =
+        source("TrasportiFornitori", "QuantitàTrasporto", {{0, 5, 5, 0}, {1, 6, 5, 0}}, QDate(2026, 3, 10), "B-1");
+    // As the note's confirmation links the order it was imported from.
+    cn->BeginTrans(false);
+    auto o = complete(u"OrdiniFornitori"_s, u"OID="_s + order.toString());
+    o->SetReference(u"TrasportiAssociati"_s, note);
+    o->UpdateRow();
+    cn->CommitTrans();
+    const auto loaded = [this, order] {
+        QStringList out;
+        auto r = complete(u"OrdiniFornitori"_s, u"OID="_s + order.toString())->GetReference(u"Dettagli"_s);
+        for (bool more = r->RowFirst(); more; more = r->RowNext())
+            out << r->ColValueStr(u"QuantitàOrdine"_s) + u"/"_s + r->ColValueStr(u"QuantitàCaricata"_s);
+        return out;
+    };
+    const auto onOrder = [this] {
+        QStringList out;
+        for (int i = 0; i < 2; ++i) out << article(i)->ColValueStr(u"QuantitàInOrdineFornitori"_s);
+        return out;
+    };
+    ASSERT_EQ(loaded(), (QStringList{u"5/5"_s, u"10/6"_s}));
+    ASSERT_EQ(onOrder(), (QStringList{u"0"_s, u"4"_s}));
+    ASSERT_TRUE(newSupply());
+    answerLists({{u"OID"_s, note.toString()}}, shown);
+    kftest::whenShown<quorvik::frmSelect_Righe>([&](quorvik::frmSelect_Righe &dialog) {
+        dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s)->Click();
+    });
+    prompts->clear();
+    import("mnuLoadFrom_Trasporto");
+
+    QStringList imported = rows();
+    for (QString &line : imported) line = line.section(u' ', 0, 1);
+    EXPECT_EQ(imported, (QStringList{u"A1 5"_s, u"A2 6"_s}));
+    prompts->answerMsgBox(ui::vbNo);  // Sono presenti ulteriori Ordini non completamente evasi...
+    confirm();
+
+    EXPECT_FALSE(supplyForm().isLoaded());
+    EXPECT_EQ(column("TrasportiFornitori", note, "Evaso"), u"True"_s);
+    EXPECT_EQ(loaded(), (QStringList{u"5/5"_s, u"10/6"_s})) << "the order keeps what the note delivered";
+    EXPECT_EQ(onOrder(), (QStringList{u"0"_s, u"4"_s}));
+    EXPECT_EQ(column("OrdiniFornitori", order, "Evaso"), u"False"_s);
+}
+
 // Nothing to import: the supplier has no open order, the order list closed
 // empty adds nothing.
 TEST_P(SupplyFormImport, WithoutOpenDocumentsTheImportsSaySoAndAddNothing)

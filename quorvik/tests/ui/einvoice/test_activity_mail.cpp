@@ -61,25 +61,42 @@ protected:
     std::shared_ptr<ui::RecordingPrompts> prompts;
 };
 
+// The SMTP try: a short address refused, a message that reaches the server
+// with the shop's name (as typed) as its sender's name, a refused login said
+// in words with the technical text kept for the details; the window tells
+// how the protected connection is chosen.
 TEST_P(ActivityMail, TheSmtpTryDeliversATestMessageAndRefusesAShortAddress)
 {
     prompts->answerInputBox(QStringLiteral("a@"));
     prompts->answerInputBox(QStringLiteral("cliente@pec.test"));
+    prompts->answerInputBox(QStringLiteral("cliente@pec.test"));
+    QString hint;
 
     withWindow([&](frmDataIdentity &f) {
         box(f, "txtPEC")->setText(QStringLiteral("bottega@pec.test"));
+        box(f, "txtName")->setText(QStringLiteral("Bottega Verdi"));
+        hint = box(f, "txtPECSMTP")->toolTip();
         click(f, "cmdTestSMTP");
+        click(f, "cmdTestSMTP");
+        box(f, "txtPECPassword")->setText(QStringLiteral("sbagliata"));
         click(f, "cmdTestSMTP");
     });
 
-    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("Indirizzo email di destinazione non valido"),
-                                    QStringLiteral("Messaggio inviato, verificare la ricezione nella casella di posta:\r"
-                                                   "cliente@pec.test")}));
+    ASSERT_EQ(boxes().size(), 3);
+    EXPECT_EQ(boxes().mid(0, 2), (QStringList{QStringLiteral("Indirizzo email di destinazione non valido"),
+                                              QStringLiteral("Messaggio inviato, verificare la ricezione nella casella "
+                                                             "di posta:\rcliente@pec.test")}));
+    EXPECT_EQ(boxes()[2], QStringLiteral("Invio dell'email di test tramite SMTP fallito\rInvio SMTP a ") + mail->smtpsHost()
+                              + QStringLiteral(": accesso rifiutato dal server di posta, verificare utente e password ..."
+                                               "\r\rVisualizzare dettagli ?"));
+    EXPECT_TRUE(hint.contains(QStringLiteral("porta 465"))) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("smtps://"))) << hint.toStdString();
     const QList<QByteArray> sent = mail->messages();
     ASSERT_EQ(sent.size(), 1);
     const net::MimeMessage m = net::MimeMessage::parse(sent[0]);
     EXPECT_EQ(m.header(QStringLiteral("Subject")), u"EMAIL TEST: Quorvik");
     EXPECT_EQ(m.header(QStringLiteral("To")), u"cliente@pec.test");
+    EXPECT_EQ(m.header(QStringLiteral("From")), u"Bottega Verdi <bottega@pec.test>");
     EXPECT_EQ(QString::fromUtf8(m.parts()[0].body()), u"MESSAGGIO DI TEST INVIATO DA Quorvik MEDIANTE LE IMPOSTAZIONI SMTP DELLA PEC");
 }
 

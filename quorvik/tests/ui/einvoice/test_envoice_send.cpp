@@ -14,10 +14,12 @@
 #include "ui/runtime/Prompts.h"
 
 #include "net/MimeMessage.h"
+#include "testing/ScopedEnvironment.h"
 
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -90,7 +92,8 @@ TEST_P(EnvoiceSend, AQuietAutomaticSendReachesTheServerWithAValidFileAndRecordsS
     const net::MimeMessage m = net::MimeMessage::parse(box[0]);
     EXPECT_EQ(m.header(QStringLiteral("Subject")), u"IT01234567897_00001");
     EXPECT_EQ(m.header(QStringLiteral("To")), qvtest::kSdiAddress);
-    EXPECT_EQ(m.header(QStringLiteral("From")), u"bottega@pec.it");
+    EXPECT_EQ(m.header(QStringLiteral("From")), u"\"BOTTEGA VERDI S.R.L.\" <bottega@pec.it>")
+        << "the shop's name as the sender's, quoted for its full stops";
     ASSERT_EQ(m.attachments().size(), 1u);
     EXPECT_EQ(m.attachments()[0].fileName, u"IT01234567897_00001.xml");
     xml::DomDocument sent;
@@ -228,6 +231,71 @@ TEST_P(EnvoiceSend, TheInvoiceSentIsShownAsAPageOfItsStyleSheetAndAMissingSheetI
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"File XLS non trovato oppure non configurato correttamente (vedi parametro di "
                                              u"sistema 'SYS_DefaultEnvoiceXLS')\r\r/manca/stile.xsl");
     ui::setPrompts(nullptr);
+}
+
+// The manual send through the desktop's mail program (xdg-email, here a
+// program of the test's own on the path): one that finds no mail program
+// is said to have failed, with its words, before the portal is offered; one
+// that opens the message is handed the destination, the subject and the
+// file. The preview names the button that cancels as it reads.
+TEST_P(EnvoiceSend, AMailProgramThatDoesNotStartIsSaidSoAndOneThatStartsGetsTheMessage)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString args = bin.filePath(QStringLiteral("args.txt"));
+    const QString noMethod = QStringLiteral("xdg-email: no method available for opening 'mailto:") + qvtest::kSdiAddress
+                             + QStringLiteral("'");
+    struct Case {
+        const char *name;
+        bool starts;
+        std::deque<int> answers;  // the PDF, the manual send, then what follows
+        QStringList asked;        // the first line of each box
+    };
+    const Case cases[] = {
+        {"no mail program", false, {kNo, kYes, kNo, kNo, kNo},
+         {QStringLiteral("<ALLEGATO PDF>"), QStringLiteral("<INVIO MANUALE DELL'XML GENERATO>"),
+          QStringLiteral("<INVIO NON EFFETTUATO>"), QStringLiteral("Puoi inviare il file dal portale dell'Agenzia delle "
+                                                                   "Entrate..."),
+          QStringLiteral("La fattura [IT01234567897_00001] è stata inviata ?"), QStringLiteral("<INFORMAZIONI>")}},
+        {"a mail program", true, {kNo, kYes, kYes},
+         {QStringLiteral("<ALLEGATO PDF>"), QStringLiteral("<INVIO MANUALE DELL'XML GENERATO>"),
+          QStringLiteral("La fattura [IT01234567897_00002] è stata inviata ?"), QStringLiteral("<INFORMAZIONI>")}},
+    };
+    quorviktest::ScopedEnv path("PATH", (bin.path() + u':' + qEnvironmentVariable("PATH")).toLocal8Bit());
+    quorvik::modXMLSDIUtility::SetMailProgram(quorvik::modXMLSDIUtility::OpenMailProgram);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile program(bin.filePath(QStringLiteral("xdg-email")));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        program.write(c.starts ? "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\nexit 0\n"
+                               : "#!/bin/sh\nfor to; do :; done\necho \"xdg-email: no method available for opening 'mailto:$to'\" >&2\n"
+                                 "exit 3\n");
+        program.close();
+        program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        previews.clear();
+        const com::Variant oid = confirmedInvoice();
+        qvtest::AnsweredBoxes boxes;
+        boxes.answers = c.answers;
+        confirmations = {true};
+        auto ds = invoice(oid);
+
+        EXPECT_EQ(quorvik::modGlobal::SendElectronicEnvoice(ds, false), c.starts);
+
+        EXPECT_EQ(heads(boxes.prompts), c.asked);
+        ASSERT_EQ(previews.size(), 1);
+        EXPECT_TRUE(previews[0].endsWith(QStringLiteral("annullare l'operazione premere [Annulla]."))) << previews[0].toStdString();
+        if (!c.starts) {
+            EXPECT_EQ(boxes.prompts[2], QStringLiteral("<INVIO NON EFFETTUATO>\rIl programma di posta non è stato "
+                                                       "avviato:\r") + noMethod);
+            continue;
+        }
+        QFile handedOver(program.fileName() + QStringLiteral(".args"));
+        ASSERT_TRUE(handedOver.open(QIODevice::ReadOnly));
+        const QStringList words = QString::fromUtf8(handedOver.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(words.value(2), QStringLiteral("IT01234567897_00002")) << words.join(u'|').toStdString();
+        EXPECT_TRUE(words.contains(savedFile(oid))) << words.join(u'|').toStdString();
+        EXPECT_EQ(words.last(), qvtest::kSdiAddress);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EnvoiceSend, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

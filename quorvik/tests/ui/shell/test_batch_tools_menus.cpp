@@ -63,6 +63,28 @@ protected:
         return path;
     }
     QStringList asked() { return qvtest::promptTexts(*prompts); }
+    /// "Genera Fatture / Vendite da D.D.T." from the menu, FATTURA and
+    /// VENDITA chosen in its dialog, every customer, the first number
+    /// `number`: the date the dialog proposed.
+    QString invoiceNotesAsFatture(const QString &number)
+    {
+        QString proposed;
+        kftest::whenShown<quorvik::frmParam_Fatturazione>([&](quorvik::frmParam_Fatturazione &dialog) {
+            ui::testing::settle();
+            proposed = dialog.findChild<QLineEdit *>(u"txtData"_s)->text();
+            dialog.findChild<ui::DataCombo *>(u"cmbTipiRicevuta"_s)->setText(u"FATTURA"_s);
+            dialog.findChild<ui::DataCombo *>(u"cmbCausale"_s)->setText(u"VENDITA"_s);
+            dialog.cmdOK_Click();
+        });
+        window->SetTreeViewNodes();
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);  // Verranno generate le fatture / vendite ...
+        prompts->answerInputBox(number);
+        prompts->answerMsgBox(ui::vbOK);
+        EXPECT_TRUE(window->frame().runCommand(u"mnuTool_FatturaTrasporti"_s));
+        ui::testing::settle();
+        return proposed;
+    }
 };
 
 // Two customers with a note each in March, the second already invoiced in
@@ -104,21 +126,7 @@ TEST_P(BatchToolsMenus, InvoicingFromTheMenuReportsAndShowsTheNotesNotFulfilled)
 TEST_P(BatchToolsMenus, InvoicingTakesTheChoicesOfItsDialog)
 {
     noteOf("C1");
-    QString proposed;
-    kftest::whenShown<quorvik::frmParam_Fatturazione>([&](quorvik::frmParam_Fatturazione &dialog) {
-        ui::testing::settle();
-        proposed = dialog.findChild<QLineEdit *>(u"txtData"_s)->text();
-        dialog.findChild<ui::DataCombo *>(u"cmbTipiRicevuta"_s)->setText(u"FATTURA"_s);
-        dialog.findChild<ui::DataCombo *>(u"cmbCausale"_s)->setText(u"VENDITA"_s);
-        dialog.cmdOK_Click();
-    });
-    window->SetTreeViewNodes();
-    prompts->clear();
-    prompts->answerMsgBox(ui::vbYes);  // Verranno generate le fatture / vendite ...
-    prompts->answerInputBox(u"2"_s);
-    prompts->answerMsgBox(ui::vbOK);
-    ASSERT_TRUE(window->frame().runCommand(u"mnuTool_FatturaTrasporti"_s));
-    ui::testing::settle();
+    const QString proposed = invoiceNotesAsFatture(u"2"_s);
 
     EXPECT_EQ(proposed, u"31/03/2026"_s) << "the month's last day";
     ASSERT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
@@ -126,6 +134,61 @@ TEST_P(BatchToolsMenus, InvoicingTakesTheChoicesOfItsDialog)
     auto invoices = complete(u"Vendite"_s, u"1=1"_s);
     ASSERT_EQ(invoices->RowCount(true), 1);
     EXPECT_EQ(invoices->ColValueStr(u"TipoDocumento.Descrizione"_s), u"FATTURA"_s);
+}
+
+// An order of 5 A1 and 10 A2, delivered 5 and 6 by a note imported from
+// it (0 and 4 still to deliver); invoicing the note links it to the
+// invoice, and what the note delivered of the order stays delivered: the
+// order's rows keep 5 and 6, the articles 0 and 4 on customers' orders.
+TEST_P(BatchToolsMenus, InvoicingANoteLeavesWhatItDeliveredOfItsOrder)
+{
+    const auto orderRows = [this](const com::Variant &order) {
+        QStringList out;
+        auto rows = complete(u"OrdiniClienti"_s, u"OID="_s + order.toString())->GetReference(u"Dettagli"_s);
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+            out << rows->ColValueStr(u"QuantitàOrdine"_s) + u"/"_s + rows->ColValueStr(u"QuantitàScaricata"_s);
+        return out;
+    };
+    const auto onOrder = [this] {
+        QStringList out;
+        for (size_t i = 0; i < 2; ++i) out << article(int(i))->ColValueStr(u"QuantitàInOrdineClienti"_s);
+        return out;
+    };
+    com::Variant order;
+    {
+        qvtest::PurchaseSequence entry(cn, table(u"OrdiniClienti"_s));
+        entry.document().SetReference(u"Cliente"_s, u"C1"_s);
+        entry.add(articles[0], "QuantitàOrdine", 5, 10);
+        entry.add(articles[1], "QuantitàOrdine", 10, 10);
+        order = entry.confirm();
+    }
+    com::Variant note;
+    {
+        qvtest::PurchaseSequence entry(cn, table(u"TrasportiClienti"_s));
+        entry.document().SetReference(u"Cliente"_s, u"C1"_s);
+        entry.document().SetReference(u"TipoTrasporto"_s, u"D.d.T."_s);
+        entry.document().SetReference(u"Causale"_s, u"VENDITA"_s);
+        entry.add(articles[0], "QuantitàTrasporto", 5, 10);
+        entry.add(articles[1], "QuantitàTrasporto", 6, 10);
+        note = entry.confirm();
+    }
+    // As the note's confirmation links the order it was imported from.
+    cn->BeginTrans(false);
+    auto o = complete(u"OrdiniClienti"_s, u"OID="_s + order.toString());
+    o->SetReference(u"TrasportiAssociati"_s, note);
+    o->UpdateRow();
+    cn->CommitTrans();
+    ASSERT_EQ(orderRows(order), (QStringList{u"5/5"_s, u"10/6"_s}));
+    ASSERT_EQ(onOrder(), (QStringList{u"0"_s, u"4"_s}));
+
+    invoiceNotesAsFatture(u"1"_s);
+
+    ASSERT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
+    EXPECT_TRUE(asked()[1].startsWith(u"OPERAZIONE COMPLETATA.\r1 aggiunte."_s)) << asked()[1].toStdString();
+    EXPECT_TRUE(complete(u"TrasportiClienti"_s, u"OID="_s + note.toString())->ColValueBool(u"Evaso"_s));
+    EXPECT_EQ(orderRows(order), (QStringList{u"5/5"_s, u"10/6"_s})) << "the order keeps what the note delivered";
+    EXPECT_EQ(onOrder(), (QStringList{u"0"_s, u"4"_s}));
+    EXPECT_FALSE(complete(u"OrdiniClienti"_s, u"OID="_s + order.toString())->ColValueBool(u"Evaso"_s));
 }
 
 // "Ricalcolo delle Quantità Articoli..." refused changes nothing; accepted,

@@ -19,6 +19,7 @@
 #include "ui/data/DataGrid.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -114,6 +115,41 @@ TEST_P(EnvoiceView, TheMainWindowRunsTheSendCommandAndTheSchedulerTimer)
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 5000);
+}
+
+// "Invia Fattura Elettronica..." with a receipt, or a document the accounts
+// do not book, as the current row of the sales: it is no e-invoice, so it
+// is refused at once, and nothing is written for it nor asked of its
+// customer.
+TEST_P(EnvoiceView, OnlyAnInvoiceIsOfferedForSending)
+{
+    struct Case {
+        const char *type;
+        double price;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"SCONTRINO FISCALE", 10, u"Il documento selezionato (scontrino) non risulta idoneo per la Fatturazione "
+                              "Elettronica.\r\rSelezionarne una fattura valida e riprovare..."_s},
+        {"RICEVUTA NON FISCALE", 11, u"Il documento selezionato (RICEVUTA NON FISCALE) non risulta idoneo per la "
+                                 "Fatturazione Elettronica.\r\rSelezionarne una fattura valida e riprovare..."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        auto s = sale("C1", c.type);
+        s->add({articles[0], 1, c.price});
+        s->pay(u"CONTANTI"_s);
+        const com::Variant oid = s->confirm();
+        show(u"Vendite"_s);
+        ASSERT_TRUE(view().m_objCurDataSource->FindRowOID(oid));
+        prompts->clear();
+
+        ASSERT_TRUE(window->frame().runCommand(u"mnuExportFatturaElettronicaPA"_s));
+
+        EXPECT_EQ(qvtest::promptTexts(*prompts), QStringList{c.refusal});
+        EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbInformation);
+        EXPECT_EQ(complete(u"Vendite"_s, u"OID="_s + oid.toString())->ColValueStr(u"FileXML"_s), QString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EnvoiceView, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -134,10 +134,10 @@ TEST_F(MainFiscal, TheDialogChecksTestsAndSendsRawCommandsThroughThePeer)
     prompts->clear();
     // The check, the test receipt, then the raw command "=C86" and an empty
     // command that ends the typing; the closing question: no activation.
-    // Every box in order: the check's and the test's questions, the debug
-    // switch's notice, the test's question again, the raw command's answer,
-    // the switch's notice; then the closing question.
-    for (int i = 0; i < 6; ++i) prompts->answerMsgBox(ui::vbOK);
+    // Every box in order: the check's question and its outcome, the test's
+    // question, the debug switch's notice, the test's question again, the
+    // raw command's answer, the switch's notice; then the closing question.
+    for (int i = 0; i < 7; ++i) prompts->answerMsgBox(ui::vbOK);
     prompts->answerInputBox(QStringLiteral("C86"));
     prompts->answerInputBox(QString());
     bool shown = false;
@@ -150,10 +150,15 @@ TEST_F(MainFiscal, TheDialogChecksTestsAndSendsRawCommandsThroughThePeer)
         EXPECT_FALSE(ui::control<QLineEdit>(&dialog, "mebTmCmdReg")->isEnabled());
         ui::testing::saveWindowArtifact(&dialog, QStringLiteral("frmFiscalOptions.png"));
 
-        ui::control<vy::ctlVyCommand>(&dialog, "cmdVerify")->Click();
-        EXPECT_TRUE(peer.commands.isEmpty());      // an empty receipt sends nothing to a Print!F
-        ui::control<vy::ctlVyCommand>(&dialog, "cmdTest")->Click();
-        EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R1/$1/*1/(ARTICOLO PROVA)"),
+        // A person's clicks: the check reaches the register (a text on its
+        // display, nothing printed) and says it answered.
+        const auto click = [](QWidget *w) { ui::testing::personClicks(w, w->rect().center()); };
+        click(ui::control<vy::ctlVyCommand>(&dialog, "cmdVerify"));
+        EXPECT_EQ(peer.commands, QStringList{QStringLiteral("=D/(VERIFICA COMUNICAZIONE)")});
+        peer.commands.clear();
+        // The test line goes to the register's default department (4).
+        click(ui::control<vy::ctlVyCommand>(&dialog, "cmdTest"));
+        EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R4/$1/*1/(ARTICOLO PROVA)"),
                                               QStringLiteral("=\"/(Quorvik)"), QStringLiteral("=D/(ARTICOLO PROVA)"),
                                               QStringLiteral("=T1")}));
         peer.commands.clear();
@@ -176,10 +181,11 @@ TEST_F(MainFiscal, TheDialogChecksTestsAndSendsRawCommandsThroughThePeer)
     EXPECT_TRUE(shown);
     EXPECT_EQ(vb::GetSetting(kProgramApp, QStringLiteral("FiscalPrinterParam"), QStringLiteral("Type")), QStringLiteral("99"));
     const QStringList texts = boxTexts();
-    ASSERT_EQ(texts.size(), 7);
-    EXPECT_EQ(texts[2], QStringLiteral("Debug per RCH Print!F ATTIVATO\r\rEseguire il test per inviare i comandi alla stampante fiscale"));
-    EXPECT_EQ(texts[4], QString()) << "the raw command's answer: an ACK carries no text";
-    EXPECT_EQ(prompts->msgBoxes()[4].title, QStringLiteral("ESITO POSITIVO"));
+    ASSERT_EQ(texts.size(), 8);
+    EXPECT_EQ(texts[1], QStringLiteral("< VERIFICA RIUSCITA >\r\rIl registratore di cassa ha risposto correttamente."));
+    EXPECT_EQ(texts[3], QStringLiteral("Debug per RCH Print!F ATTIVATO\r\rEseguire il test per inviare i comandi alla stampante fiscale"));
+    EXPECT_EQ(texts[5], QString()) << "the raw command's answer: an ACK carries no text";
+    EXPECT_EQ(prompts->msgBoxes()[5].title, QStringLiteral("ESITO POSITIVO"));
     EXPECT_EQ(prompts->msgBoxes()[texts.size() - 1].prompt,
               QStringLiteral("<INFORMAZIONI>\r\rE' possibile Attivare / Disattivare il registratore di cassa mediante "
                              "l'apposita voce da menù <Strumenti>\r\rVuoi attivarlo adesso ?"));

@@ -103,11 +103,9 @@ TEST_F(MainItems, TheIconsMenuIsTheWindowsPopUpWhoseItemsShowTheWindowAndCloseTh
     EXPECT_EQ(show->text(), u"&Visualizza"_s);
     EXPECT_EQ(close->text(), u"&Chiudi"_s);
 
-    // "&Visualizza" brings back a window that the close button put away
-    // (minimised here: offscreen there is no notification area) or hid.
-    main->close();
+    // "&Visualizza" brings back a window that was minimised or hidden.
+    main->setWindowState(ui::vbMinimized);
     ui::testing::settle();
-    EXPECT_TRUE(main->isLoaded());
     show->trigger();
     ui::testing::settle();
     EXPECT_TRUE(main->isVisible());

@@ -416,8 +416,16 @@ void mnuImportFatturaElettronicaPA_Click(MainWindowHost &host)
         if (IsAutoEnvoiceEnabled()) {
             auto anySource = OpenPendingEnvoices(false);
             const QDateTime last = GetLastPECImportDate(*anySource);
-            if (ui::MsgBox(QStringLiteral("Importare le nuove fatture ricevute tramite PEC ?\r\rUltimo controllo/email del ")
-                               + last.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
+            // A date as the language writes one: no time at midnight. Before
+            // the first check there is no last one to name.
+            const QString since = Variant(com::fromQDateTime(last)).toString();
+            const bool checkedBefore =
+                !anySource->GetSysParam(QStringLiteral("SYS_PEC_LAST_IMPORT"), QString()).trimmed().isEmpty();
+            if (ui::MsgBox(QStringLiteral("Importare le nuove fatture ricevute tramite PEC ?\r\r")
+                               + (checkedBefore ? QStringLiteral("Ultimo controllo/email del ") + since
+                                                : QStringLiteral("Nessun controllo/email effettuato finora: verranno "
+                                                                 "cercate le fatture ricevute dal ")
+                                                      + since)
                                + QStringLiteral("\r\r([No] Per importare un file specifico)"),
                            ui::vbQuestion | ui::vbYesNo, kCommandsTitle)
                 == ui::vbYes) {

@@ -17,7 +17,9 @@
 #include "table/clsTable.h"
 
 #include "com/TextValues.h"
+#include "ui/controls/Timer.h"
 #include "ui/data/DataGrid.h"
+#include "ui/data/FlexGrid.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/testing/UiTestSupport.h"
 
@@ -257,5 +259,51 @@ TEST_P(DataViewWindow, SectionsSwitchedOverAndOverKeepNothingOfTheSectionsLeft)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataViewWindow, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Four invoices of 91,90, 22,30, 22,30 and 12,50, VAT at 22 %:
+// taxable 75,3279, 18,2787, 18,2787 and 10,2459, VAT 16,5721, 4,0213,
+// 4,0213 and 2,2541 as stored. The rows show 75,33 + 18,28 + 18,28 + 10,25
+// = 122,14 and 16,57 + 4,02 + 4,02 + 2,25 = 26,86; summed as stored they
+// would read 122,13 and 26,87. Every money column's total is the sum of the
+// amounts its rows show.
+TEST_P(DataViewWindow, TheTotalsOfMoneyColumnsAreTheSumsOfTheAmountsTheRowsShow)
+{
+    for (double taxable : {75.3279, 18.2787, 18.2787, 10.2459}) {
+        auto s = sale("C1", "FATTURA");
+        s->add({articles[0], 1, taxable});
+        s->pay(u"CONTANTI"_s);
+        s->confirm();
+    }
+    show(u"Vendite"_s);
+    auto *timer = view().dgView->findChild<ui::TimerControl *>(u"tmRefresh"_s);
+    ASSERT_TRUE(timer && timer->Enabled());
+    emit timer->Timer();
+
+    ui::DataGrid &g = *view().dgView->grid();
+    const auto cells = [&g](const QString &field) {
+        QStringList out;
+        for (int i = 0; i < g.columns().Count(); ++i) {
+            if (g.columns().Item(i).DataField() != field) continue;
+            for (int row = 0; row < g.ApproxCount(); ++row) out << g.columns().Item(i).CellText(g.RowBookmark(row));
+        }
+        return out;
+    };
+    const auto *strip = view().dgView->TotalsGrid();
+    const auto total = [strip](const QString &heading) {
+        for (int c = 1; c < strip->Cols(); ++c)
+            if (strip->TextMatrix(0, c) == heading) return strip->TextMatrix(1, c);
+        return QString();
+    };
+    EXPECT_EQ(cells(u"ImportoTotale"_s), (QStringList{u"75,33"_s, u"18,28"_s, u"18,28"_s, u"10,25"_s}));
+    EXPECT_EQ(cells(u"ImportoTotaleIVA"_s), (QStringList{u"16,57"_s, u"4,02"_s, u"4,02"_s, u"2,25"_s}));
+    EXPECT_EQ(total(u"Totale (€)"_s), u"122,14"_s);
+    EXPECT_EQ(total(u"IVA (€)"_s), u"26,86"_s);
+}
 
 } // namespace
