@@ -31,11 +31,12 @@ std::shared_ptr<clsConnection> ConnectPendrix(const QString &profileName)
     if (rootDir.isEmpty()) return nullptr;
     const QString file = PendrixArchiveFile(rootDir);
     const bool library = file.endsWith(QStringLiteral(".sqlite"));
-    // Quorvik only reads the other program's file: opened for reading, it
-    // is left byte for byte as it was (a writer's opening would switch its
-    // journal back and forth).
+    // Quorvik only reads the other program's file: opened for reading and
+    // without locks (which would sign this workstation in), it is left byte
+    // for byte as it was; a writer's opening would switch its journal back
+    // and forth.
     cn->Connect(library ? krxtSQLite : krxtMSJet, QStringLiteral("Data Source=") + file, {}, {}, nullptr, 5,
-                kratReadOnly, true, oloLockManual, {}, vybDefault);
+                kratReadOnly, true, oloLockNone, {}, vybDefault);
     return cn;
 }
 

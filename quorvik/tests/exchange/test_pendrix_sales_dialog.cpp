@@ -6,9 +6,9 @@
 // from Pendrix's own rows, an archive that cannot be opened, and the
 // caller's values left alone unless the user confirms.
 
+#include "PendrixDialogFixture.h"
 #include "PendrixFixture.h"
 
-#include "../tables/articles/ShopFixture.h"
 #include "../support/RowLists.h"
 #include "../support/SharedChecks.h"
 
@@ -42,22 +42,8 @@ namespace {
 using namespace Qt::StringLiterals;
 using quorvik::frmParamImportPendrixCli;
 
-class PendrixSalesDialog : public qvtest::Shop {
+class PendrixSalesDialog : public qvtest::PendrixDialogTest<frmParamImportPendrixCli> {
 protected:
-    void SetUp() override
-    {
-        Shop::SetUp();
-        ui::setPrompts(prompts);
-        open();
-        quorvik::clock::fix(QDateTime(QDate(2026, 2, 10), QTime(9, 30)));
-    }
-    void TearDown() override
-    {
-        quorvik::clock::release();
-        ui::setPrompts(nullptr);
-        Shop::TearDown();
-    }
-
     struct Values {
         QString profile;
         com::Variant date, from, to, asNotes, asInvoices, asReturns;
@@ -67,24 +53,12 @@ protected:
     };
     bool ask(Values &v, std::function<void(frmParamImportPendrixCli &)> act)
     {
-        kftest::whenShown<frmParamImportPendrixCli>([act](frmParamImportPendrixCli &dialog) {
-            ui::testing::settle();
-            try {
-                act(dialog);
-            } catch (const com::ComError &e) {
-                ADD_FAILURE() << e.description().toStdString();
-            }
-            if (dialog.isVisible()) dialog.cmdCancel_Click();
+        return showing(act, [&] {
+            return frmParamImportPendrixCli::ShowSelections(&owner, v.profile, v.date, v.from, v.to, v.asNotes,
+                                                            v.asInvoices, v.asReturns, v.noteType, v.invoiceType,
+                                                            v.returnType, v.reason, v.returnReason, v.customer, v.sale,
+                                                            v.passThrough, v.notify, v.update, v.receiptsOnly);
         });
-        return frmParamImportPendrixCli::ShowSelections(&owner, v.profile, v.date, v.from, v.to, v.asNotes,
-                                                        v.asInvoices, v.asReturns, v.noteType, v.invoiceType,
-                                                        v.returnType, v.reason, v.returnReason, v.customer, v.sale,
-                                                        v.passThrough, v.notify, v.update, v.receiptsOnly);
-    }
-    template <class T>
-    static T *control(frmParamImportPendrixCli &d, const char *name)
-    {
-        return ui::control<T>(&d, name);
     }
     static ui::CheckBox *box(frmParamImportPendrixCli &d, const char *name) { return control<ui::CheckBox>(d, name); }
     static bool ticked(frmParamImportPendrixCli &d, const char *name)
@@ -103,22 +77,6 @@ protected:
         QTest::keyClick(&d, Qt::Key(key));
         ui::testing::settle();
     }
-    com::Variant oidOf(const char *table, const char *description)
-    {
-        return row(QString::fromUtf8(table), u"Descrizione"_s, QString::fromUtf8(description))->RowOID();
-    }
-    static QString saved(const char *key)
-    {
-        return vb::GetSetting(u"Quorvik"_s, u"Configuration"_s, QString::fromUtf8(key), u"<missing>"_s);
-    }
-    static void save(const char *key, const QString &value)
-    {
-        vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, QString::fromUtf8(key), value);
-    }
-    QStringList said() const { return qvtest::promptTexts(*prompts); }
-    quorviktest::ScopedUserFolders folders;
-    std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();
-    QWidget owner;
 };
 
 // Opened with nothing: the month up to today and the month's last day; the
@@ -266,8 +224,7 @@ TEST_P(PendrixSalesDialog, OkRefusesWhatCannotBeAcquired)
             c.make(d);
             d.cmdOK_Click();
             stillOpen = d.isVisible();
-            // The named control that holds the focus (a list's own box inside it).
-            for (QWidget *f = d.focusWidget(); f && focused.isEmpty(); f = f->parentWidget()) focused = f->objectName();
+            focused = focusedName(d);
         }));
         EXPECT_EQ(said(), QStringList{c.warning});
         EXPECT_TRUE(stillOpen);

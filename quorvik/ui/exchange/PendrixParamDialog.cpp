@@ -25,6 +25,7 @@
 #include "database/clsTables.h"
 
 #include "ui/data/DataCombo.h"
+#include "ui/design/ControlKinds.h"
 #include "ui/plain/Buttons.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/KeyCodes.h"
@@ -69,6 +70,43 @@ QString descriptionIs(clsDataSource &rows, const QString &text, Kestrel_MatchCri
 }
 
 } // namespace
+
+ui::FormDesign PendrixParamDialog::dialogForm(const char *caption, double width, double height)
+{
+    return {.Caption = caption,
+            .Width = width,
+            .Height = height,
+            .Font = {"MS Sans Serif", 8.25},
+            .BorderStyle = ui::vbFixedDialog,
+            .StartUpPosition = ui::vbStartUpOwner,
+            .KeyPreview = true,
+            .MinButton = false,
+            .MaxButton = false,
+            .ShowInTaskbar = false};
+}
+
+std::vector<ui::ControlDesign> PendrixParamDialog::profileAndPeriodRows(const char *frame, double labelWidth,
+                                                                        double fieldLeft, double right)
+{
+    using namespace ui::kind;
+    const double x = fieldLeft;
+    return {
+        {"lblProfile", Label, {120, 285, labelWidth, 255}, {.Caption = "Profilo Pendrix:", .Container = frame}},
+        {"txtWorkProfile", TextBox, {x, 240, right - 495 - x, 315}, {.TabStop = false, .Container = frame}},
+        {"cmdSelProfile", CommandButton, {right - 435, 240, 435, 315},
+         {.Caption = "...", .ToolTipText = "Seleziona il profilo di Pendrix", .TabIndex = 0, .Container = frame}},
+        {"lblDataDa", Label, {120, 705, labelWidth, 255}, {.Caption = "Periodo Forniture:", .Container = frame}},
+        {"txtDataDa", TextBox, {x, 660, 1155, 315}, {.TabIndex = 1, .Container = frame}},
+        {"cmdSel_DataDa", CommandButton, {x + 1170, 660, 315, 315}, {.Caption = "...", .TabIndex = 2, .Container = frame}},
+        {"lblDataA", Label, {x + 1590, 705, 300, 255}, {.Caption = "Al:", .Container = frame}},
+        {"txtDataA", TextBox, {x + 1905, 660, 1155, 315}, {.TabIndex = 3, .Container = frame}},
+        {"cmdSel_DataA", CommandButton, {x + 3075, 660, 315, 315}, {.Caption = "...", .TabIndex = 4, .Container = frame}},
+        // The issue date is kept for the caller and shown nowhere.
+        {"lblData", Label, {120, 705, labelWidth, 255}, {.Caption = "Data Emissione:", .Visible = false, .Container = frame}},
+        {"txtData", TextBox, {x, 660, 1155, 315}, {.Visible = false, .Container = frame}},
+        {"cmdSel_Data", CommandButton, {x + 1170, 660, 315, 315}, {.Caption = "...", .Visible = false, .Container = frame}},
+    };
+}
 
 PendrixParamDialog::PendrixParamDialog(const Design &design, QWidget *owner) : ui::Form(owner), m_design(design)
 {
@@ -325,6 +363,7 @@ void PendrixParamDialog::OpenArchive()
 
 void PendrixParamDialog::CloseArchive()
 {
+    archiveClosing();
     m_pendrixDatabase.reset();
     if (const auto connection = std::exchange(m_pendrixConnection, nullptr)) {
         try {

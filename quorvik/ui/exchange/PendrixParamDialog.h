@@ -63,6 +63,13 @@ public:
         std::span<const char *const> selections;
     };
 
+    /// The window both dialogs are drawn in.
+    static ui::FormDesign dialogForm(const char *caption, double width, double height);
+    /// Their rows of the profile and the period (with the hidden issue date)
+    /// inside `frame`: labels `labelWidth` wide, fields from `fieldLeft` to `right`.
+    static std::vector<ui::ControlDesign> profileAndPeriodRows(const char *frame, double labelWidth, double fieldLeft,
+                                                               double right);
+
     /// The dialog's Pendrix connection; null while no archive is open.
     const std::shared_ptr<clsConnection> &PendrixConnection() const { return m_pendrixConnection; }
 
@@ -90,6 +97,8 @@ protected:
     virtual void refreshAfter() {}
     /// Once the Pendrix database is loaded, before the selections are enabled.
     virtual void archiveOpened() {}
+    /// Before the Pendrix connection goes: the lists on it let it go.
+    virtual void archiveClosing() {}
     /// The kinds asked for: delivery notes, invoices (sales documents), returns.
     virtual bool wantsNotes() const = 0;
     virtual bool wantsInvoices() const = 0;

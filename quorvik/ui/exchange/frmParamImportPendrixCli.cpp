@@ -25,36 +25,12 @@ using namespace Qt::StringLiterals;
 using namespace ui::kind;
 using vy::kind::ctlVyCommand;
 
-const ui::FormDesign kSalesForm = {
-    .Caption = "Importazione Vendite da Pendrix",
-    .Width = 6555,
-    .Height = 6180,
-    .Font = {"MS Sans Serif", 8.25},
-    .BorderStyle = ui::vbFixedDialog,
-    .StartUpPosition = ui::vbStartUpOwner,
-    .KeyPreview = true,
-    .MinButton = false,
-    .MaxButton = false,
-    .ShowInTaskbar = false,
-};
+const ui::FormDesign kSalesForm = PendrixParamDialog::dialogForm("Importazione Vendite da Pendrix", 6555, 6180);
 
 constexpr const char *kSalesFrame = "fraParam";
 
-const ui::ControlDesign kSalesControls[] = {
+const ui::ControlDesign kSalesControlsOwn[] = {
     {kSalesFrame, Frame, {120, 60, 6315, 5220}},
-    {"lblProfile", Label, {120, 285, 2160, 255}, {.Caption = "Profilo Pendrix:", .Container = kSalesFrame}},
-    {"txtWorkProfile", TextBox, {2700, 240, 2880, 315}, {.TabStop = false, .Container = kSalesFrame}},
-    {"cmdSelProfile", CommandButton, {5640, 240, 435, 315},
-     {.Caption = "...", .ToolTipText = "Seleziona il profilo di Pendrix", .TabIndex = 0, .Container = kSalesFrame}},
-    {"lblDataDa", Label, {120, 705, 2160, 255}, {.Caption = "Periodo Forniture:", .Container = kSalesFrame}},
-    {"txtDataDa", TextBox, {2700, 660, 1155, 315}, {.TabIndex = 1, .Container = kSalesFrame}},
-    {"cmdSel_DataDa", CommandButton, {3870, 660, 315, 315}, {.Caption = "...", .TabIndex = 2, .Container = kSalesFrame}},
-    {"lblDataA", Label, {4290, 705, 300, 255}, {.Caption = "Al:", .Container = kSalesFrame}},
-    {"txtDataA", TextBox, {4605, 660, 1155, 315}, {.TabIndex = 3, .Container = kSalesFrame}},
-    {"cmdSel_DataA", CommandButton, {5775, 660, 315, 315}, {.Caption = "...", .TabIndex = 4, .Container = kSalesFrame}},
-    {"lblData", Label, {120, 705, 2160, 255}, {.Caption = "Data Emissione:", .Visible = false, .Container = kSalesFrame}},
-    {"txtData", TextBox, {2700, 660, 1155, 315}, {.Visible = false, .Container = kSalesFrame}},
-    {"cmdSel_Data", CommandButton, {3870, 660, 315, 315}, {.Caption = "...", .Visible = false, .Container = kSalesFrame}},
     {"chkSoloDDT", CheckBox, {120, 1125, 225, 255},
      {.ToolTipText = "I documenti vengono importati come DDT", .TabIndex = 5, .Container = kSalesFrame}},
     {"lblSoloDDT", Label, {375, 1125, 2265, 255}, {.Caption = "Tipo Doc. D.D.T.:", .Container = kSalesFrame}},
@@ -93,6 +69,14 @@ const ui::ControlDesign kSalesControls[] = {
     {"cmdCancel", ctlVyCommand, {4920, 5400, 0, 0},
      {.Caption = "&Esci", .TabIndex = 24, .Cancel = true, .Look = vy::ictBigCancel}},
 };
+
+const std::vector<ui::ControlDesign> kSalesControls = [] {
+    // The frame first: the rows inside it name it.
+    std::vector<ui::ControlDesign> rows{kSalesControlsOwn[0]};
+    for (const auto &row : PendrixParamDialog::profileAndPeriodRows(kSalesFrame, 2160, 2700, 6075)) rows.push_back(row);
+    for (auto row = std::begin(kSalesControlsOwn) + 1; row != std::end(kSalesControlsOwn); ++row) rows.push_back(*row);
+    return rows;
+}();
 
 // Customers' types and reasons that neither return nor load; for returns
 // those that do not only unload.
