@@ -24,6 +24,8 @@
 
 #include "ado/engine/Engine.h"
 #include "os/UserSettings.h"
+#include "quorvik/services/ArchiveProfiles.h"
+#include "testing/MariaDbTestServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +37,11 @@ namespace qvtest {
 
 class PendrixDefinition final : public itfDefDatabase {
     static QString S(const char *text) { return QString::fromUtf8(text); }
+    /// Pendrix's columns may stay empty: the tests fill what they read.
+    static void optional(clsDefColumns &col, const QString &name, Kestrel_DataType type, int16_t size)
+    {
+        col.Add(name, type, size, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+    }
 
 public:
     void Define(clsDefTables &list) override
@@ -44,34 +51,68 @@ public:
                                            std::move(structure)));
         };
         const auto party = [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
-            col.Add(S("Codice"), krxdText, 16);
-            col.Add(S("Descrizione"), krxdText, 80);
+            optional(col, S("Codice"), krxdText, 16);
+            optional(col, S("Descrizione"), krxdText, 80);
+            for (const char *text : {"Intestazione", "Indirizzo", "Città", "CAP", "Provincia", "Telefono", "Cellulare",
+                                     "EMail", "Fax", "SitoInternet"})
+                optional(col, S(text), krxdText, 80);
+            optional(col, S("Note"), krxdText, 255);
         };
         table("Clienti", party);
         table("Fornitori", party);
         table("TipiDocumento", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
-            col.Add(S("Descrizione"), krxdText, 60);
+            optional(col, S("Descrizione"), krxdText, 60);
         });
         table("Vendite", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
-            col.Add(S("Documento"), krxdText, 20);
-            col.Add(S("DataVendita"), krxdDateTime);
-            col.Add(S("ImportoVendita"), krxdCurrency);
-            col.Add(S("QuantitàTotale"), krxdDouble);
-            col.Add(S("Completato"), krxdBoolean);
+            optional(col, S("Documento"), krxdText, 20);
+            optional(col, S("DataVendita"), krxdDateTime, 0);
+            optional(col, S("ImportoVendita"), krxdCurrency, 0);
+            optional(col, S("QuantitàTotale"), krxdDouble, 0);
+            optional(col, S("Completato"), krxdBoolean, 0);
             ref.Add(S("Cliente"), S("Clienti"), false, false, S("Codice"), S("Descrizione"));
         });
         table("Ricevute", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
-            col.Add(S("Numero"), krxdInteger);
-            col.Add(S("Data"), krxdDateTime);
+            optional(col, S("Numero"), krxdInteger, 0);
+            optional(col, S("Data"), krxdDateTime, 0);
             ref.Add(S("Vendita"), S("Vendite"));
         });
         table("Forniture", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
-            col.Add(S("Documento"), krxdText, 20);
-            col.Add(S("DataFornitura"), krxdDateTime);
-            col.Add(S("ImportoTotale"), krxdCurrency);
-            col.Add(S("QuantitàTotale"), krxdDouble);
+            optional(col, S("Documento"), krxdText, 40);
+            optional(col, S("DataFornitura"), krxdDateTime, 0);
+            optional(col, S("ImportoTotale"), krxdCurrency, 0);
+            optional(col, S("QuantitàTotale"), krxdDouble, 0);
+            optional(col, S("Completato"), krxdBoolean, 0);
+            optional(col, S("ImportoAcquisto"), krxdCurrency, 0);
+            optional(col, S("PercentualeSconto"), krxdDouble, 0);
             ref.Add(S("Fornitore"), S("Fornitori"), false, false, S("Codice"), S("Descrizione"));
             ref.Add(S("TipoDocumento"), S("TipiDocumento"), false, false, {}, S("Descrizione"));
+            ref.Add(S("Articoli"), S("RigheForniture"), true, true);
+        });
+        table("Reparti", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+            optional(col, S("Descrizione"), krxdText, 40);
+            optional(col, S("CodiceCassa"), krxdInteger, 0);
+        });
+        table("Settori", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+            optional(col, S("Descrizione"), krxdText, 40);
+            optional(col, S("Codice"), krxdText, 10);
+        });
+        table("CodiciIva", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+            optional(col, S("Codice"), krxdText, 10);
+            optional(col, S("Descrizione"), krxdText, 40);
+            optional(col, S("Percentuale"), krxdDouble, 0);
+        });
+        // A supply's rows, each with its article's data as Pendrix keeps them.
+        table("RigheForniture", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+            optional(col, S("Codice"), krxdText, 20);
+            optional(col, S("Descrizione"), krxdText, 80);
+            optional(col, S("CodiceAggiuntivo"), krxdText, 20);
+            for (const char *number : {"ScortaMinima", "Quantità", "QuantitàCarico"}) optional(col, S(number), krxdDouble, 0);
+            for (const char *money : {"PrezzoAcquisto", "PrezzoVendita", "ImportoCarico", "ImportoIva"})
+                optional(col, S(money), krxdCurrency, 0);
+            optional(col, S("Progressivo"), krxdInteger, 0);
+            ref.Add(S("Settore"), S("Settori"), false, false, S("Codice"), S("Descrizione"));
+            ref.Add(S("Reparto"), S("Reparti"), false, false, {}, S("Descrizione"));
+            ref.Add(S("IVA"), S("CodiciIva"), false, false, S("Codice"), S("Descrizione"));
         });
     }
 };
@@ -94,6 +135,20 @@ public:
         db->DB_CheckUpdate(*cn);
         vb::SaveSetting(quorvik::siblings::kPendrixApplication, QStringLiteral("Configuration"),
                         QStringLiteral("RootDir"), root);
+    }
+    /// Pendrix's archive in a database of its own on the MariaDB test
+    /// server, reached by the connection string of Pendrix's profile `profile`.
+    struct OnServer {
+        QString profile;
+    };
+    explicit PendrixArchive(const OnServer &where) : m_server(std::make_unique<quorvik::testing::ScopedMariaDbDatabase>())
+    {
+        const QString connection = m_server->adoConnectionString();
+        cn = clsKestrel::DefineConnection(connection);
+        db = clsKestrel::DefineDatabase(std::make_shared<PendrixDefinition>(), QStringLiteral("Pendrix"));
+        db->DB_CheckUpdate(*cn);
+        QString profile = where.profile;
+        quorvik::SaveArchiveProfile(profile, connection, {}, where.profile, quorvik::siblings::kPendrixApplication, {});
     }
     ~PendrixArchive() { close(); }
 
@@ -118,6 +173,7 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> m_server;
     QString root, file;
     std::shared_ptr<clsConnection> cn;
     std::shared_ptr<clsDatabase> db;

@@ -345,6 +345,29 @@ TEST_P(PendrixSalesDialog, AnArchiveThatCannotBeOpenedLeavesTheRestUsable)
     EXPECT_EQ(v.customer, com::Variant(QString())) << "a customer's text without its box is dropped";
 }
 
+// A profile of Pendrix's that names a connection string reaches an archive
+// on a server; an empty profile takes the one chosen last, and Ok keeps it.
+TEST_P(PendrixSalesDialog, ANamedProfileReachesItsArchiveByItsConnectionString)
+{
+    qvtest::PendrixArchive pendrix{qvtest::PendrixArchive::OnServer{u"Negozio2"_s}};
+    pendrix.add("Clienti", {{"Codice", "C9"}, {"Descrizione", "Neri Anna"}});
+    save("PendrixProfile", u"Negozio2"_s);
+    Values v;
+    QString shown, customer;
+    ASSERT_TRUE(ask(v, [&](frmParamImportPendrixCli &d) {
+        shown = control<QLineEdit>(d, "txtWorkProfile")->text();
+        qvtest::answerRowList(u"Codice"_s, u"C9"_s);
+        press(d, Qt::Key_F6);
+        customer = control<QLineEdit>(d, "txtCliente")->text();
+        d.cmdOK_Click();
+    })) << said().join(u'|').toStdString();
+    EXPECT_EQ(shown, u"Negozio2"_s);
+    EXPECT_EQ(customer, u"Neri Anna"_s);
+    EXPECT_EQ(v.profile, u"Negozio2"_s);
+    EXPECT_EQ(v.customer, com::Variant(u"Neri Anna"_s));
+    EXPECT_EQ(saved("PendrixProfile"), u"Negozio2"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PendrixSalesDialog, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
