@@ -292,6 +292,9 @@ void clsConnectionLibrary::LoginAtFirstQuery(clsConnection &cn, const std::share
                                              const QString &tableName)
 {
     const auto &d = cn.d;
+    // A reader writes nothing: signing in would be its first write, and on
+    // an archive opened for reading the first query would fail with it.
+    if (d->accessType == kratReadOnly) return;
     if (!d->customConnection && !d->userName.isEmpty() && !d->loginRow && database && !tableName.isEmpty()
         && database->Tables()->Exist(tableName) && !database->Tables()->Item(tableName)->SystemTable()) {
         std::shared_ptr<clsDatabase> loginDatabase = database;

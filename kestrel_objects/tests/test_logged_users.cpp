@@ -242,6 +242,19 @@ TEST_P(LoggedUsers, FirstQueryOnAnApplicationTableLogsTheUserIn)
     EXPECT_FALSE(logged(QStringLiteral("mario"), QStringLiteral("CASSA1"))) << "disconnecting logs out";
 }
 
+TEST_P(LoggedUsers, AConnectionForReadingReadsWithoutLoggingIn)
+{
+    auto cn = std::make_shared<clsConnection>();
+    cn->ConnectEx(connectionString(), {}, {}, {}, kind(), nullptr, 0, kratReadOnly, vybDefault, oloLockNone,
+                  mlmInfrastructure, QStringLiteral("mario"), vybFalse);
+
+    table(QStringLiteral("Articoli"))->GetDataSource(cn)->OpenData();
+
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(clsConnectionInternal::LoginRow(*cn));
+    cn->Disconnect(false);
+}
+
 TEST_P(LoggedUsers, ConnectionWithoutAUserNameNeverWritesARow)
 {
     auto cn = std::make_shared<clsConnection>();

@@ -4,6 +4,7 @@
 // of OK, and the caller's values left alone unless the user confirms.
 
 #include "../../tables/articles/ShopFixture.h"
+#include "../../support/RowLists.h"
 #include "../../support/SharedChecks.h"
 
 #include "quorvik/ui/documents/frmParam_Fatturazione.h"
@@ -103,22 +104,7 @@ protected:
     QStringList said() const { return qvtest::promptTexts(*prompts); }
     /// Answers the next row list: the row whose RagioneSociale reads
     /// `name` (the first of them) is chosen, none when it is empty.
-    void answerCustomerList(const QString &name)
-    {
-        kftest::whenShown<kforms::frmDataGrid>([name](kforms::frmDataGrid &list) {
-            ui::testing::settle();
-            auto ds = list.DataSource();
-            com::Variant mark;
-            for (bool more = ds->RowFirst(); more && mark.isEmpty(); more = ds->RowNext())
-                if (!name.isEmpty() && ds->ColValueStr(u"RagioneSociale"_s) == name) mark = ds->Recordset()->Bookmark();
-            if (mark.isEmpty()) {
-                list.Unload();
-                return;
-            }
-            list.findChild<ui::DataGrid *>(u"dgView"_s)->setBookmark(mark);
-            list.findChild<vy::ctlVyCommand *>(u"cmdSelect"_s)->Click();
-        });
-    }
+    static void answerCustomerList(const QString &name) { qvtest::answerRowList(u"RagioneSociale"_s, name); }
 
     quorviktest::ScopedUserFolders folders;
     std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();
