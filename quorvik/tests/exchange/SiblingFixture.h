@@ -21,12 +21,22 @@
 
 namespace qvtest {
 
+/// A file's bytes; empty when it cannot be read.
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class SiblingHost final : public quorvik::BatchHost {
 public:
     QStringList asked, told, texts;
     /// Each error box as "context|description".
     QStringList errors;
     std::deque<bool> answers;
+    /// The texts typed into the input boxes, in turn; empty (Cancel) once they run out.
+    std::deque<QString> inputs;
+    QStringList proposals;
     /// Stop is pressed at this step of the bar (1 the first); 0 never.
     int stopAt = 0;
     int steps = 0;
@@ -43,10 +53,14 @@ public:
         answers.pop_front();
         return a;
     }
-    QString input(const QString &prompt, const QString &, const QString &) override
+    QString input(const QString &prompt, const QString &, const QString &proposal) override
     {
         asked << prompt;
-        return {};
+        proposals << proposal;
+        if (inputs.empty()) return {};
+        const QString typed = inputs.front();
+        inputs.pop_front();
+        return typed;
     }
     void tell(const QString &text, Icon) override { told << text; }
     void showText(const QString &text) override
@@ -88,11 +102,7 @@ protected:
         for (const QString &line : lines) file.write(vb::toAnsi(line) + "\r\n");
         return path;
     }
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray bytesOf(const QString &path) { return fileBytes(path); }
     static bool flagsDown()
     {
         const auto &state = quorvik::program();
