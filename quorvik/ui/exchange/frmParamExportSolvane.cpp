@@ -28,7 +28,7 @@ using vy::kind::ctlVyCommand;
 const ui::FormDesign kExportForm = {
     .Caption = "Esportazione Ordine in Solvane",
     .Width = 6615,
-    .Height = 1860,
+    .Height = 1980,
     .Font = {"MS Sans Serif", 8.25},
     .BorderStyle = ui::vbFixedDialog,
     .StartUpPosition = ui::vbStartUpScreen,
