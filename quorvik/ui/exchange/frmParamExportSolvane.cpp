@@ -25,7 +25,7 @@ namespace {
 using namespace ui::kind;
 using vy::kind::ctlVyCommand;
 
-const ui::FormDesign kExportForm = {
+const ui::FormDesign kSolvaneExportForm = {
     .Caption = "Esportazione Ordine in Solvane",
     .Width = 6615,
     .Height = 1980,
@@ -37,7 +37,7 @@ const ui::FormDesign kExportForm = {
     .ShowInTaskbar = false,
 };
 
-const ui::ControlDesign kExportControls[] = {
+const ui::ControlDesign kSolvaneExportControls[] = {
     {"lblWorkDir", Label, {120, 240, 1620, 255}, {.Caption = "Indirizzario archivio:"}},
     {"txtWorkDir", TextBox, {1800, 195, 4095, 315}, {.TabIndex = 0}},
     {"cmdSelWorkDir", CommandButton, {5940, 195, 375, 315}, {.Caption = "...", .TabIndex = 1}},
@@ -61,7 +61,7 @@ bool frmParamExportSolvane::ShowSelections(QWidget *parent, QString &workDir)
 frmParamExportSolvane::frmParamExportSolvane(QWidget *owner) : ui::Form(owner)
 {
     setObjectName(u"frmParamExportSolvane"_s);
-    ui::buildForm(this, kExportForm, kExportControls);
+    ui::buildForm(this, kSolvaneExportForm, kSolvaneExportControls);
     txtWorkDir = ui::control<QLineEdit>(this, "txtWorkDir");
     txtWorkDir->setReadOnly(true);
     cmdOK = ui::control<vy::ctlVyCommand>(this, "cmdOK");

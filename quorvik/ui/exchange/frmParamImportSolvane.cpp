@@ -43,7 +43,7 @@ namespace {
 using namespace ui::kind;
 using vy::kind::ctlVyCommand;
 
-const ui::FormDesign kImportForm = {
+const ui::FormDesign kSolvaneImportForm = {
     .Caption = "Importazione D.D.T. / Fatture da Commesse Clienti (Solvane)",
     .Width = 6615,
     .Height = 5685,
@@ -56,50 +56,50 @@ const ui::FormDesign kImportForm = {
     .ShowInTaskbar = false,
 };
 
-constexpr const char *kImportFrame = "fraParam";
+constexpr const char *kSolvaneImportFrame = "fraParam";
 
-const ui::ControlDesign kImportControls[] = {
-    {kImportFrame, Frame, {120, 60, 6375, 4560}},
-    {"lblWorkDir", Label, {120, 240, 1620, 255}, {.Caption = "Indirizzario archivio:", .Container = kImportFrame}},
-    {"txtWorkDir", TextBox, {1800, 195, 3975, 315}, {.TabIndex = 0, .Container = kImportFrame}},
-    {"cmdSelWorkDir", CommandButton, {5820, 195, 375, 315}, {.Caption = "...", .TabIndex = 1, .Container = kImportFrame}},
-    {"lblDataDaCommessa", Label, {120, 660, 1620, 255}, {.Caption = "Commesse chiuse:", .Container = kImportFrame}},
-    {"txtDataDaCommessa", TextBox, {1800, 615, 1335, 315}, {.TabIndex = 2, .Container = kImportFrame}},
-    {"cmdSel_DataDaCommessa", CommandButton, {3180, 615, 375, 315}, {.Caption = "...", .TabIndex = 3, .Container = kImportFrame}},
-    {"lblDataACommessa", Label, {3660, 660, 375, 255}, {.Caption = "Al:", .Container = kImportFrame}},
-    {"txtDataACommessa", TextBox, {4080, 615, 1335, 315}, {.TabIndex = 4, .Container = kImportFrame}},
-    {"cmdSel_DataACommessa", CommandButton, {5460, 615, 375, 315}, {.Caption = "...", .TabIndex = 5, .Container = kImportFrame}},
-    {"lblData", Label, {120, 1080, 1620, 255}, {.Caption = "Data Emissione:", .Container = kImportFrame}},
-    {"txtData", TextBox, {1800, 1035, 1335, 315}, {.TabIndex = 6, .Container = kImportFrame}},
+const ui::ControlDesign kSolvaneImportControls[] = {
+    {kSolvaneImportFrame, Frame, {120, 60, 6375, 4560}},
+    {"lblWorkDir", Label, {120, 240, 1620, 255}, {.Caption = "Indirizzario archivio:", .Container = kSolvaneImportFrame}},
+    {"txtWorkDir", TextBox, {1800, 195, 3975, 315}, {.TabIndex = 0, .Container = kSolvaneImportFrame}},
+    {"cmdSelWorkDir", CommandButton, {5820, 195, 375, 315}, {.Caption = "...", .TabIndex = 1, .Container = kSolvaneImportFrame}},
+    {"lblDataDaCommessa", Label, {120, 660, 1620, 255}, {.Caption = "Commesse chiuse:", .Container = kSolvaneImportFrame}},
+    {"txtDataDaCommessa", TextBox, {1800, 615, 1335, 315}, {.TabIndex = 2, .Container = kSolvaneImportFrame}},
+    {"cmdSel_DataDaCommessa", CommandButton, {3180, 615, 375, 315}, {.Caption = "...", .TabIndex = 3, .Container = kSolvaneImportFrame}},
+    {"lblDataACommessa", Label, {3660, 660, 375, 255}, {.Caption = "Al:", .Container = kSolvaneImportFrame}},
+    {"txtDataACommessa", TextBox, {4080, 615, 1335, 315}, {.TabIndex = 4, .Container = kSolvaneImportFrame}},
+    {"cmdSel_DataACommessa", CommandButton, {5460, 615, 375, 315}, {.Caption = "...", .TabIndex = 5, .Container = kSolvaneImportFrame}},
+    {"lblData", Label, {120, 1080, 1620, 255}, {.Caption = "Data Emissione:", .Container = kSolvaneImportFrame}},
+    {"txtData", TextBox, {1800, 1035, 1335, 315}, {.TabIndex = 6, .Container = kSolvaneImportFrame}},
     {"cmdSel_Data", CommandButton, {3180, 1035, 375, 315},
-     {.Caption = "...", .ToolTipText = "Imposta la Data di emissione", .TabIndex = 7, .Container = kImportFrame}},
+     {.Caption = "...", .ToolTipText = "Imposta la Data di emissione", .TabIndex = 7, .Container = kSolvaneImportFrame}},
     {"optDDT", OptionButton, {1800, 1470, 1500, 315},
-     {.Caption = "D.D.T.", .ToolTipText = "Genera D.D.T. / Bolle", .TabIndex = 8, .Container = kImportFrame}},
+     {.Caption = "D.D.T.", .ToolTipText = "Genera D.D.T. / Bolle", .TabIndex = 8, .Container = kSolvaneImportFrame}},
     {"optFatture", OptionButton, {3480, 1470, 1500, 315},
-     {.Caption = "Fatture", .ToolTipText = "Genera Fatture / Ricevute", .TabIndex = 9, .Container = kImportFrame}},
-    {"lblTipo", Label, {120, 1920, 1620, 255}, {.Caption = "Tipo documento:", .Container = kImportFrame}},
+     {.Caption = "Fatture", .ToolTipText = "Genera Fatture / Ricevute", .TabIndex = 9, .Container = kSolvaneImportFrame}},
+    {"lblTipo", Label, {120, 1920, 1620, 255}, {.Caption = "Tipo documento:", .Container = kSolvaneImportFrame}},
     {"cmbTipo", DataCombo, {1800, 1875, 4395, 315},
-     {.ToolTipText = "Tipo di documenti da generare", .TabIndex = 10, .Container = kImportFrame}},
-    {"lblCausale", Label, {120, 2340, 1620, 255}, {.Caption = "Causale:", .Container = kImportFrame}},
+     {.ToolTipText = "Tipo di documenti da generare", .TabIndex = 10, .Container = kSolvaneImportFrame}},
+    {"lblCausale", Label, {120, 2340, 1620, 255}, {.Caption = "Causale:", .Container = kSolvaneImportFrame}},
     {"cmbCausale", DataCombo, {1800, 2295, 4395, 315},
-     {.ToolTipText = "Tipo di emissione Ricevute / Fature", .TabIndex = 11, .Container = kImportFrame}},
-    {"lblSettoreAttrezzature", Label, {120, 2760, 1620, 255}, {.Caption = "Settore Attrezzature:", .Container = kImportFrame}},
-    {"txtSettoreAttrezzature", TextBox, {1800, 2715, 3975, 315}, {.TabIndex = 12, .Container = kImportFrame}},
+     {.ToolTipText = "Tipo di emissione Ricevute / Fature", .TabIndex = 11, .Container = kSolvaneImportFrame}},
+    {"lblSettoreAttrezzature", Label, {120, 2760, 1620, 255}, {.Caption = "Settore Attrezzature:", .Container = kSolvaneImportFrame}},
+    {"txtSettoreAttrezzature", TextBox, {1800, 2715, 3975, 315}, {.TabIndex = 12, .Container = kSolvaneImportFrame}},
     {"cmdSel_SettoreAttrezzature", CommandButton, {5820, 2715, 375, 315},
-     {.Caption = "...", .TabIndex = 13, .Container = kImportFrame}},
-    {"lblSettoreMacchine", Label, {120, 3180, 1620, 255}, {.Caption = "Settore Macchine:", .Container = kImportFrame}},
-    {"txtSettoreMacchine", TextBox, {1800, 3135, 3975, 315}, {.TabIndex = 14, .Container = kImportFrame}},
+     {.Caption = "...", .TabIndex = 13, .Container = kSolvaneImportFrame}},
+    {"lblSettoreMacchine", Label, {120, 3180, 1620, 255}, {.Caption = "Settore Macchine:", .Container = kSolvaneImportFrame}},
+    {"txtSettoreMacchine", TextBox, {1800, 3135, 3975, 315}, {.TabIndex = 14, .Container = kSolvaneImportFrame}},
     {"cmdSel_SettoreMacchine", CommandButton, {5820, 3135, 375, 315},
-     {.Caption = "...", .TabIndex = 15, .Container = kImportFrame}},
-    {"chkSel_Cliente", CheckBox, {120, 3600, 225, 255}, {.TabIndex = 16, .Container = kImportFrame}},
-    {"lblSel_Cliente", Label, {375, 3600, 1365, 255}, {.Caption = "Solo &Cliente:", .Container = kImportFrame}},
-    {"txtCliente", TextBox, {1800, 3555, 3915, 315}, {.TabIndex = 17, .Container = kImportFrame}},
+     {.Caption = "...", .TabIndex = 15, .Container = kSolvaneImportFrame}},
+    {"chkSel_Cliente", CheckBox, {120, 3600, 225, 255}, {.TabIndex = 16, .Container = kSolvaneImportFrame}},
+    {"lblSel_Cliente", Label, {375, 3600, 1365, 255}, {.Caption = "Solo &Cliente:", .Container = kSolvaneImportFrame}},
+    {"txtCliente", TextBox, {1800, 3555, 3915, 315}, {.TabIndex = 17, .Container = kSolvaneImportFrame}},
     {"cmdSel_Cliente", CommandButton, {5760, 3555, 435, 315},
-     {.Caption = "F6", .ToolTipText = "Seleziona il Cliente", .TabIndex = 18, .Container = kImportFrame}},
+     {.Caption = "F6", .ToolTipText = "Seleziona il Cliente", .TabIndex = 18, .Container = kSolvaneImportFrame}},
     {"chkIgnore_DocEsistenti", CheckBox, {120, 4020, 6075, 315},
      {.Caption = "Ignora eventuali documenti già presenti",
       .ToolTipText = "Genera eventuali nuovi documenti senza eliminare o modificare quelli esistenti",
-      .TabIndex = 19, .Container = kImportFrame}},
+      .TabIndex = 19, .Container = kSolvaneImportFrame}},
     {"cmdOK", ctlVyCommand, {3300, 4740, 0, 0}, {.Caption = "&Ok", .TabIndex = 20, .Look = vy::ictBigConfirm}},
     {"cmdCancel", ctlVyCommand, {4920, 4740, 0, 0},
      {.Caption = "&Esci", .TabIndex = 21, .Cancel = true, .Look = vy::ictBigCancel}},
@@ -173,7 +173,7 @@ bool frmParamImportSolvane::ShowSelections(QWidget *parent, QString &workDir, co
 frmParamImportSolvane::frmParamImportSolvane(QWidget *owner) : ui::Form(owner)
 {
     setObjectName(u"frmParamImportSolvane"_s);
-    ui::buildForm(this, kImportForm, kImportControls);
+    ui::buildForm(this, kSolvaneImportForm, kSolvaneImportControls);
     txtWorkDir = ui::control<QLineEdit>(this, "txtWorkDir");
     txtData = ui::control<QLineEdit>(this, "txtData");
     txtDataDaCommessa = ui::control<QLineEdit>(this, "txtDataDaCommessa");
