@@ -19,7 +19,7 @@ namespace quorvik {
 
 class BatchHost {
 public:
-    enum Icon { Information, Question, Exclamation };
+    enum Icon { Information, Question, Exclamation, NoIcon };
 
     virtual ~BatchHost() = default;
 
@@ -40,6 +40,13 @@ public:
     virtual void startProgress(int32_t maximum) = 0;
     /// One step on; false once the user has asked to stop.
     virtual bool advance() = 0;
+    /// The bar moved to `count` (0: one step on); false once the user has
+    /// asked to stop. A host without a bar of positions steps it.
+    virtual bool advanceTo(int32_t count)
+    {
+        (void)count;
+        return advance();
+    }
     virtual void closeProgress() = 0;
 
     /// The pending error (com::Err) in the common error box.

@@ -4,6 +4,7 @@
 #include "quorvik/documents/cashbook/modGlobal_cashBook.h"
 #include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/payments/modGlobal_instalments.h"
+#include "quorvik/services/ProgramState.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 
 #include "database/clsDatabase.h"
@@ -120,6 +121,9 @@ void instalmentsOfPaymentType(clsDataSource &ds, clsDataSource &type)
 
 void bookInstalments(clsDataSource &rows, bool book)
 {
+    // Nothing a file of another program brings is posted while it is read:
+    // its instalments stay out of the books whatever their type says.
+    book = book && !program().ExportFileImportInProgress;
     for (bool more = !rows.DataEmpty() && rows.RowFirst(); more; more = rows.RowNext()) {
         rows.setColValue(kContabilizza, book);
         rows.UpdateRow();

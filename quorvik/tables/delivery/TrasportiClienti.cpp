@@ -174,7 +174,9 @@ void TrasportiClienti::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsD
 
 void TrasportiClienti::OnUpdateRow(clsDataSource &ds)
 {
-    if (ds.RowAdding()) number(ds);
+    // Notes generated in a batch keep the numbers the batch gave them: it
+    // numbers them in its own order, from a start the user confirmed.
+    if (ds.RowAdding() && !program().BatchOperationInProgress) number(ds);
     checkNoteNumberingOnSave(ds, modGlobal::kCustomerSide);
 }
 

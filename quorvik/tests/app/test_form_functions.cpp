@@ -10,10 +10,12 @@
 
 #include "quorvik/app/FormFunctions.h"
 #include "quorvik/ui/documents/frmListini.h"
+#include "quorvik/ui/exchange/frmParamExportSolvane.h"
 #include "quorvik/ui/shell/ShellPictures.h"
 
 #include "kestrel_forms/entry/clsCustomizePanel.h"
 #include "kestrel_forms/entry/clsDefFormFunctions.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
 #include "kestrel_objects/tests/declared_table.h"
 
 #include "database/clsDatabase.h"
@@ -387,7 +389,6 @@ TEST_P(ProgramFormFunctions, ACommandWhoseWindowIsNotThereYetSaysSoAndAnAnalysis
         bool onSales;
         const char *message;
     } const cases[] = {
-        {"ExportSolvane_Cliente", false, "L'esportazione dei clienti verso Solvane non è ancora disponibile."},
         // A sale whose e-invoice was never written: no file to show.
         {"ViewElectronicEnvoiceHML", true, "File XML non trovato oppure non generato\r\r"},
         {"ViewElectronicEnvoiceXML", true, "File XML non trovato oppure non generato\r\r"},
@@ -404,6 +405,24 @@ TEST_P(ProgramFormFunctions, ACommandWhoseWindowIsNotThereYetSaysSoAndAnAnalysis
         run(QString::fromUtf8(c.name), c.onSales ? sales : customers);
         EXPECT_EQ(messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
     }
+}
+
+// The customer's export to Solvane asks for Solvane's folder first: left
+// with Esci, nothing else is said.
+TEST_P(ProgramFormFunctions, TheSolvaneExportOfACustomerAsksItsFolderFirst)
+{
+    open();
+    bool asked = false;
+    kftest::whenShown<quorvik::frmParamExportSolvane>([&asked](quorvik::frmParamExportSolvane &dialog) {
+        ui::testing::settle();
+        asked = true;
+        dialog.cmdCancel_Click();
+    });
+
+    run(u"ExportSolvane_Cliente"_s, rows(u"Clienti"_s, u"1=0"_s));
+
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(messages(), QStringList());
 }
 
 // The article form's "Listini Predefiniti" opens the price lists' window

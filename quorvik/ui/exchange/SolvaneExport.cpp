@@ -1,13 +1,19 @@
 #include "quorvik/ui/exchange/SolvaneExport.h"
 
-#include "ui/runtime/Prompts.h"
+#include "quorvik/exchange/siblings/SolvaneCustomerExport.h"
+#include "quorvik/ui/exchange/frmParamExportSolvane.h"
+#include "quorvik/ui/shell/tools/BatchHostWindow.h"
+
+#include "quorvik/services/ProgramState.h"
 
 namespace quorvik {
 
-void ExportCustomerToSolvane(QWidget *&, std::shared_ptr<clsDataSource> &)
+void ExportCustomerToSolvane(QWidget *&owner, std::shared_ptr<clsDataSource> &customers)
 {
-    ui::MsgBox(QStringLiteral("L'esportazione dei clienti verso Solvane non è ancora disponibile."),
-               ui::vbInformation);
+    QString folder;
+    if (!frmParamExportSolvane::ShowSelections(owner, folder)) return;
+    BatchHostWindow host(owner);
+    siblings::ExportCustomerToSolvane(host, *customers, folder, program().eventReceiver);
 }
 
 } // namespace quorvik

@@ -1,7 +1,8 @@
 #pragma once
 
-// The exchange of customers with the sibling commission program Solvane.
-// Not available yet: the export says so and writes nothing.
+// The exchange of customers with the sibling commission program Solvane:
+// the customer a data form stands on copied into Solvane's archive, in the
+// folder the user confirms.
 
 #include <memory>
 

@@ -15,6 +15,7 @@ int iconOf(BatchHost::Icon icon)
     switch (icon) {
     case BatchHost::Question: return ui::vbQuestion;
     case BatchHost::Exclamation: return ui::vbExclamation;
+    case BatchHost::NoIcon: return 0;
     case BatchHost::Information: break;
     }
     return ui::vbInformation;
@@ -54,6 +55,8 @@ void BatchHostWindow::showText(const QString &text)
 void BatchHostWindow::startProgress(int32_t maximum) { kforms::frmMessage::Default().StartProgress(maximum, true); }
 
 bool BatchHostWindow::advance() { return kforms::frmMessage::Default().Progress(); }
+
+bool BatchHostWindow::advanceTo(int32_t count) { return kforms::frmMessage::Default().Progress(count); }
 
 void BatchHostWindow::closeProgress()
 {

@@ -25,6 +25,7 @@ public:
     void showText(const QString &text) override;
     void startProgress(int32_t maximum) override;
     bool advance() override;
+    bool advanceTo(int32_t count) override;
     void closeProgress() override;
     void showError(const QString &context) override;
 
