@@ -99,6 +99,9 @@ ctlVyCodeEditor::ctlVyCodeEditor(QWidget *parent) : ui::UserControl(parent), d(s
     d->lblLine = ui::control<QLabel>(this, "lblLine");
     d->cmdSearch = ui::control<ctlVyCommand>(this, "cmdSearch");
     d->txtContent = ui::control<ui::MultiLineTextBox>(this, "txtContent");
+    // The button's access key stays inside the control, as a constituent's
+    // does: the host window has its own ("&Esporta" in the code dialog).
+    d->cmdSearch->setAccessKeys(QString());
     d->lblLine->setAlignment(Qt::AlignCenter);
     d->lblLine->setWordWrap(false);
     d->lblLine->adjustSize();
@@ -271,6 +274,7 @@ void ctlVyCodeEditor::fillClasses()
         names.sort(Qt::CaseInsensitive);
         d->cboClasses->clear();
         d->cboClasses->addItems(names);
+        d->cboClasses->setCurrentIndex(-1);  // a reference list: nothing chosen
         d->cboClasses->setEnabled(true);
     } catch (const com::ComError &e) {
         ui::MsgBox(modGlobal::ExtractPlainMessage(e.description()), ui::vbOKOnly);

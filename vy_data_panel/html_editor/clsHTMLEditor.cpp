@@ -2,6 +2,7 @@
 
 #include "vy_data_panel/html_editor/HtmlBrowser.h"
 #include "vy_data_panel/html_editor/HtmlFormats.h"
+#include "vy_data_panel/html_editor/frmSelectColor.h"
 
 #include "com/ComError.h"
 #include "os/modOSWinUtil.h"
@@ -62,16 +63,6 @@ private:
 };
 
 QString toText(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
-
-/// The colour the user picks in the system's colour dialog, as an HTML
-/// colour text; empty when cancelled.
-QString pickColor()
-{
-    const ui::ColorDialogResult answer = ui::prompts().colorDialog(0);
-    if (!answer.accepted) return {};
-    const uint32_t c = answer.color;
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)).name();
-}
 
 } // namespace
 
@@ -239,7 +230,7 @@ QVariant clsHTMLEditor::ExecuteCommand(int id, bool showUI, const QVariant &valu
         }
     }
     QVariant arg = value;
-    if ((id == 79 || id == 80) && (!value.isValid() || showUI)) arg = pickColor();
+    if ((id == 79 || id == 80) && (!value.isValid() || showUI)) arg = GetColor();
     if (!view.execCommand(name, showUI, arg)) return {};
     try {
         return toText(view.queryCommandValue(name));

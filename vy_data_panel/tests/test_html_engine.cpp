@@ -5,7 +5,13 @@
 
 #include "HtmlEngineFixture.h"
 
+#include "vy_data_panel/html_editor/frmSelectColor.h"
+
 #include "com/ComError.h"
+#include "ui/design/FormDesign.h"
+
+#include <QLineEdit>
+#include <QTimer>
 
 #include <QRegularExpression>
 #include <QSet>
@@ -22,6 +28,22 @@ protected:
         type(u"Hello world"_s);
         press(Qt::Key_Left, Qt::ShiftModifier, 5);
         ASSERT_EQ(view->textCursor().selectedText(), u"world"_s);
+    }
+    /// The colour picker, when it opens, driven by `drive`.
+    void answerPicker(std::function<void(vy::frmSelectColor &)> drive)
+    {
+        QTimer::singleShot(0, [drive] {
+            auto *picker = qobject_cast<vy::frmSelectColor *>(QApplication::activeModalWidget());
+            if (!picker) {
+                ADD_FAILURE() << "the colour picker did not open";
+                return;
+            }
+            drive(*picker);
+            if (picker->isVisible()) {
+                ADD_FAILURE() << "the colour picker is still open";
+                picker->Unload();
+            }
+        });
     }
 };
 
@@ -189,13 +211,15 @@ TEST_F(HtmlEngine, SharedNamesRunTheSameCommandButOnlyTheLaterColoursOpenThePick
     // even when a colour is given.
     engine.ExecuteCommand(7, true, u"#102030"_s);
     EXPECT_TRUE(body().contains(u"color=\"#102030\""_s)) << body().toStdString();
-    ui::ColorDialogResult picked;
-    picked.accepted = true;
-    picked.color = 0x0000FF;  // red, as the platform gives colours (BBGGRR)
-    prompts->answerColorDialog(picked);
+    answerPicker([](vy::frmSelectColor &picker) {
+        auto *box = ui::control<QLineEdit>(&picker, "txtColor");
+        QTest::keyClicks(box, u"#FF0000"_s);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
     engine.ExecuteCommand(80, true, u"#102030"_s);
     EXPECT_TRUE(body().contains(u"color=\"#ff0000\""_s)) << body().toStdString();
     // A cancelled picker sends an empty colour, which changes nothing.
+    answerPicker([](vy::frmSelectColor &picker) { QTest::keyClick(&picker, Qt::Key_Escape); });
     engine.ExecuteCommand(79, true);
     EXPECT_FALSE(body().contains(u"background-color"_s)) << body().toStdString();
     // 73 and 74 are one command: the second one switches the list off.
