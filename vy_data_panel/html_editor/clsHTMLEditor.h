@@ -30,6 +30,7 @@
 #include <optional>
 
 class QTextCursor;
+class QWidget;
 class clsDataSource;
 
 namespace vy {
@@ -77,6 +78,11 @@ public:
     void ShowEditorError(const QString &operation, const QString &text, bool silent);
 
     // ------------------------------------------------ paragraph status and selection
+    /// The three selectors follow the caret: the paragraph format, the font
+    /// name and the font size, each enabled when its command is and showing
+    /// the value at the caret (no entry when the value is none of them).
+    /// Nothing changes while the engine is busy.
+    void RefreshParagraphStatus(QWidget *toolbar, QWidget *paragraph, QWidget *fontName, QWidget *fontSize);
     QStringList BlockFormatList() const;
     static QStringList BlockFormatListEN();
     static QStringList BlockFormatListIT();

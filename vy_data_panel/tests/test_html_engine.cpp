@@ -10,6 +10,7 @@
 #include "com/ComError.h"
 #include "ui/design/FormDesign.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -301,6 +302,58 @@ TEST_F(HtmlEngine, AMixedSelectionIsIndeterminateAndAFullOneLatched)
     // Bold over a mixed selection makes it all bold.
     engine.ExecuteCommand(1, false);
     EXPECT_EQ(body(), u"<p><b>Hello world</b></p>"_s);
+}
+
+TEST_F(HtmlEngine, TheSelectorsFollowTheCaretAndStayStillWhileACommandRuns)
+{
+    QComboBox paragraph, fontName, fontSize;
+    const QStringList formats = engine.BlockFormatList();
+    for (int k = 0; k < 16; ++k) paragraph.addItem(formats[2 * k + 1]);
+    fontName.addItems({u"Arial"_s, u"Times New Roman"_s});
+    fontSize.addItems({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s});
+    auto refresh = [&] { engine.RefreshParagraphStatus(nullptr, &paragraph, &fontName, &fontSize); };
+
+    type(u"Titolo"_s);
+    engine.ChangeFormat(u"h2"_s);
+    refresh();
+    EXPECT_EQ(paragraph.currentIndex(), 5);
+    // A font the list does not have: enabled, nothing chosen.
+    EXPECT_TRUE(fontName.isEnabled());
+    EXPECT_EQ(fontName.currentIndex(), -1);
+    press(Qt::Key_Return);
+    engine.ChangeFormat(u"Normal"_s);
+    engine.ExecuteCommand(72, false);
+    type(u"voce"_s);
+    engine.ChangeFontName(u"Times New Roman"_s);
+    engine.ChangeFontSize(u"5"_s);
+    type(u"x"_s);
+    refresh();
+    EXPECT_EQ(paragraph.currentIndex(), 10) << "a list item shows its list";
+    EXPECT_EQ(fontName.currentText(), u"Times New Roman"_s);
+    EXPECT_EQ(fontSize.currentText(), u"5"_s);
+    press(Qt::Key_Return);
+    engine.ExecuteCommand(72, false);
+    refresh();
+    EXPECT_EQ(paragraph.currentIndex(), 0) << "a plain paragraph is Normal, entry 0 and never 1";
+
+    // Shown only: the selectors are disabled and keep what they showed.
+    engine.setEditMode(false);
+    paragraph.setCurrentIndex(4);
+    refresh();
+    EXPECT_FALSE(paragraph.isEnabled());
+    EXPECT_EQ(paragraph.currentIndex(), 4);
+    engine.setEditMode(true);
+
+    // While a command waits for the user the tick changes nothing.
+    answerPicker([&](vy::frmSelectColor &picker) {
+        paragraph.setCurrentIndex(7);
+        refresh();
+        EXPECT_EQ(paragraph.currentIndex(), 7);
+        QTest::keyClick(&picker, Qt::Key_Escape);
+    });
+    engine.ExecuteCommand(80, true);
+    refresh();
+    EXPECT_EQ(paragraph.currentIndex(), 0);
 }
 
 } // namespace
