@@ -5,7 +5,7 @@
 
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"
-#include "vy_data_panel/ctlVyCodeEditor.h"
+#include "vy_data_panel/code_editor/ctlVyCodeEditor.h"
 
 #include "ui/controls/CommonDialog.h"
 #include "ui/design/ControlKinds.h"

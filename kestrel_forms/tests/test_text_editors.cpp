@@ -8,7 +8,7 @@
 
 #include "DialogDriver.h"
 
-#include "vy_data_panel/ctlVyCodeEditor.h"
+#include "vy_data_panel/code_editor/ctlVyCodeEditor.h"
 
 #include "util/KestrelTypes.h"
 
@@ -17,6 +17,7 @@
 #include "ui/runtime/Prompts.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -277,6 +278,26 @@ TEST_F(CodeEdit, ThePersonEditsTheScriptAndConfirms)
     EXPECT_EQ(caption, "Codice");
     EXPECT_TRUE(confirmed);
     EXPECT_EQ(script, "Sub Main()\r\n'fine\r\nEnd Sub");
+}
+
+TEST_F(CodeEdit, TheEditorShowsTheCaretsLineAndTheClassesAndIsLaidOutWellAndKeptAsAPicture)
+{
+    QString script = QStringLiteral("Sub Main()\r\n  Dim db\r\nEnd Sub");
+    QString line;
+    int classes = 0;
+    QStringList faults;
+    run(script, [&] {
+        auto *editor = ui::control<vy::ctlVyCodeEditor>(&dlg, "cedText");
+        press(&dlg, Qt::Key_Down);
+        line = ui::control<QLabel>(editor, "lblLine")->text();
+        classes = ui::control<QComboBox>(editor, "cboClasses")->count();
+        faults = ui::testing::layoutFaults(&dlg);
+        ui::testing::saveWindowArtifact(&dlg, QStringLiteral("CodeEditWindow.png"));
+        key(Qt::Key_Escape);
+    });
+    EXPECT_EQ(line, "2 / 3");
+    EXPECT_GT(classes, 0);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(CodeEdit, ReadOnlyAndCancel)

@@ -13,6 +13,7 @@
 #include "util/modOSWinUtil.h"
 
 #include "com/ComError.h"
+#include "com/TypeInfo.h"
 
 namespace {
 
@@ -178,7 +179,38 @@ QString clsKestrel::GetWindowsUserName() { return modOSWinUtil::GetLocalUserName
 
 QString clsKestrel::GetWindowsComputerName() { return modOSWinUtil::GetLocalComputerName(); }
 
-QString clsKestrel::GetModuleFileName() { return modOSWinUtil::GetModuleFilePath(); }
+namespace {
+
+/// The library's public classes, as a script writer meets them.
+com::tli::TypeLibInfoPtr objectLibrary()
+{
+    static const char *const kClasses[] = {
+        "clsConnection", "clsDataInfo", "clsDataLink", "clsDataSource", "clsDatabase", "clsDefColumn",
+        "clsDefColumns", "clsDefIndex", "clsDefIndexes", "clsDefReference", "clsDefReferences", "clsDefRelation",
+        "clsDefRelations", "clsDefTableIdentity", "clsDefTables", "clsEventLevelNotifyData", "clsItemCount",
+        "clsItemPresentation", "clsKestrel", "clsSearch", "clsSearchItem", "clsTable", "clsTables"};
+    auto library = std::make_shared<com::tli::TypeLibInfo>();
+    library->Name = QStringLiteral("KestrelObjects");
+    library->Guid = com::tli::guidOfName(QStringLiteral("library"), library->Name);
+    for (const char *name : kClasses) {
+        com::tli::CoClassInfo cls;
+        cls.Name = QLatin1String(name);
+        cls.Guid = com::tli::guidOfName(QStringLiteral("class"), cls.Name);
+        library->CoClasses.push_back(std::move(cls));
+    }
+    return library;
+}
+
+} // namespace
+
+QString clsKestrel::GetModuleFileName()
+{
+    const QString path = modOSWinUtil::GetModuleFilePath();
+    // The module's file describes the library's classes, as a type library would.
+    static const bool described = (com::tli::registerModuleLibrary(path, objectLibrary), true);
+    (void)described;
+    return path;
+}
 
 bool clsKestrel::EnableDebug() { return modOSWinUtil::IsDebugMode(); }
 

@@ -3,6 +3,9 @@
 #include "com/ComError.h"
 
 #include <QFileInfo>
+
+#include <functional>
+#include <map>
 #include <QUuid>
 
 namespace com::tli {
@@ -89,9 +92,29 @@ QStringList TypeLibInfo::Entries(const QString &prefix, bool withMembers) const
     return out;
 }
 
+namespace {
+std::map<QString, std::function<TypeLibInfoPtr()>> &moduleLibraries()
+{
+    static std::map<QString, std::function<TypeLibInfoPtr()>> libraries;
+    return libraries;
+}
+QString moduleKey(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+} // namespace
+
+void registerModuleLibrary(const QString &modulePath, std::function<TypeLibInfoPtr()> make)
+{
+    moduleLibraries()[moduleKey(modulePath)] = std::move(make);
+}
+
 TypeLibInfoPtr TLIApplication::TypeLibInfoFromFile(const QString &path)
 {
     if (!QFileInfo::exists(path)) raiseError(vbErrFileNotFound);
+    const auto described = moduleLibraries().find(moduleKey(path));
+    if (described != moduleLibraries().end()) return described->second();
     throw ComError(48, QStringLiteral("TLI"),
                    QStringLiteral("Su questo sistema i file di libreria non contengono informazioni sui tipi: "
                                   "le descrivono gli oggetti stessi"));

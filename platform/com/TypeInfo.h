@@ -11,7 +11,8 @@
 //
 // The objects describe themselves (IDispatchable::members); type libraries
 // stored in files do not exist on this system, so TypeLibInfoFromFile
-// always raises 48 with a text that says so. A library is made of objects
+// raises 48 with a text that says so, except for a module of the program
+// that describes its classes (registerModuleLibrary). A library is made of objects
 // (TypeLibInfo::fromObjects). Identifiers (GUIDs) are derived from the class
 // and interface names, so they stay the same from run to run.
 //
@@ -25,6 +26,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -116,8 +118,8 @@ public:
 /// The component's application object.
 class TLIApplication {
 public:
-    /// The type library stored in a file: there is none on this system;
-    /// raises 48 (a missing file 53).
+    /// The type library of a module that describes its classes; any other
+    /// file has none on this system: raises 48 (a missing file 53).
     TypeLibInfoPtr TypeLibInfoFromFile(const QString &path);
     /// The interface of a live object ("_" and its class name), from the
     /// members it declares.
@@ -126,6 +128,10 @@ public:
     /// with `args` in source order, as `invokeKind` says.
     Variant InvokeHook(const Variant &object, const Variant &nameOrId, int16_t invokeKind, std::span<Variant> args);
 };
+
+/// The library of a module of the program: TypeLibInfoFromFile of that
+/// module's path gives what `make` makes.
+void registerModuleLibrary(const QString &modulePath, std::function<TypeLibInfoPtr()> make);
 
 /// The identifier derived from a name: the same name gives the same GUID.
 QString guidOfName(const QString &kind, const QString &name);

@@ -1,0 +1,87 @@
+#pragma once
+
+// The view the HTML editor edits a page in: a QTextEdit over the page model
+// (HtmlPage) with the face of a browser in design mode that the editing
+// engine talks to: Navigate and LocationURL, the design mode switch, and the
+// document's command interface (queryCommandSupported, queryCommandEnabled,
+// queryCommandState, queryCommandIndeterm, queryCommandValue, execCommand)
+// by command name, without regard to letter case. Text ranges are cursors:
+// the selection's, the body's, findText and select.
+//
+// Commands a text document cannot represent (absolute positions, element
+// locks, the grid, marquees, inline frames) are not supported; the form
+// inputs are opaque elements of the page drawn where they stand.
+
+#include "vy_data_panel/html_editor/HtmlPage.h"
+
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVariant>
+
+namespace vy::html {
+
+class HtmlBrowser : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit HtmlBrowser(QWidget *parent = nullptr);
+    ~HtmlBrowser() override;
+
+    HtmlPage &page() { return m_page; }
+    const HtmlPage &page() const { return m_page; }
+
+    // ------------------------------------------------ the browser
+    /// "about:blank", a local path or a "file:" address: the page is read
+    /// and shown. Any other address, or a file that cannot be read, leaves
+    /// the page as it was and answers false.
+    bool Navigate(const QString &address);
+    QString LocationURL() const { return m_location; }
+    /// Pages are read whole before Navigate returns: never busy.
+    bool Busy() const { return false; }
+    /// The browser's own save (3) and save as (4): the file dialog, then the
+    /// page's text written to the file chosen. False when cancelled.
+    bool ExecWB(int command, int option);
+
+    // ------------------------------------------------ the document
+    /// Clear and Write of the document: the page replaced by `html`.
+    void writePage(const QString &html);
+    /// The whole page's HTML text.
+    QString outerHtml() const { return m_page.write(document()); }
+    QString designMode() const { return m_design ? QStringLiteral("On") : QStringLiteral("Off"); }
+    void setDesignMode(const QString &mode);
+
+    bool queryCommandSupported(const QString &name) const;
+    bool queryCommandEnabled(const QString &name) const;
+    bool queryCommandState(const QString &name) const;
+    bool queryCommandIndeterm(const QString &name) const;
+    /// A null value when the selection mixes values.
+    QVariant queryCommandValue(const QString &name) const;
+    /// False when the command did nothing (not supported, disabled, a value
+    /// it cannot use).
+    bool execCommand(const QString &name, bool showUI, const QVariant &value = {});
+
+    // ------------------------------------------------ ranges
+    /// "None" (a caret), "Text" or "Control" (one object selected).
+    QString selectionType() const;
+    QTextCursor selectionRange() const { return textCursor(); }
+    QTextCursor bodyRange() const;
+    /// Moves the range onto the first occurrence of `text` inside it,
+    /// ignoring letter case.
+    bool findText(QTextCursor &range, const QString &text) const;
+    void select(const QTextCursor &range);
+    /// The fragment pasted over the range.
+    void pasteHtml(QTextCursor &range, const QString &html);
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+
+private:
+    struct Command;
+    static const Command *command(const QString &name);
+    bool runCommand(int id, bool showUI, const QVariant &value);
+
+    HtmlPage m_page;
+    QString m_location = QStringLiteral("about:blank");
+    bool m_design = false;
+};
+
+} // namespace vy::html
