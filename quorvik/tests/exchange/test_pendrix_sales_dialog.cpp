@@ -27,6 +27,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include "com/ComError.h"
+#include "com/Runtime.h"
 #include "com/TextValues.h"
 #include "os/UserSettings.h"
 
