@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QImage>
+#include <QKeySequence>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -170,6 +171,68 @@ void personClicks(QWidget *widget, const QPoint &at)
     const QPoint onScreen = widget->mapToGlobal(at);
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onScreen.x()),
              QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void personDoubleClicks(QWidget *widget, const QPoint &at)
+{
+    if (!personIsOnX()) {
+        // Through the window, as the platform delivers it: press, release,
+        // a second press that is the double click, and its release, each to
+        // the widget under the pointer.
+        QWidget *window = widget->window();
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, at));
+        settle();
+        return;
+    }
+    const QPoint onScreen = widget->mapToGlobal(at);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onScreen.x()),
+             QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+}
+
+namespace {
+
+/// The X server's name of a key, as xdotool takes it.
+QString keyName(Qt::Key key)
+{
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return u'F' + QString::number(key - Qt::Key_F1 + 1);
+    switch (key) {
+    case Qt::Key_Return: return QStringLiteral("Return");
+    case Qt::Key_Enter: return QStringLiteral("KP_Enter");
+    case Qt::Key_Tab: return QStringLiteral("Tab");
+    case Qt::Key_Backtab: return QStringLiteral("shift+Tab");
+    case Qt::Key_Escape: return QStringLiteral("Escape");
+    case Qt::Key_Backspace: return QStringLiteral("BackSpace");
+    case Qt::Key_Delete: return QStringLiteral("Delete");
+    case Qt::Key_Up: return QStringLiteral("Up");
+    case Qt::Key_Down: return QStringLiteral("Down");
+    case Qt::Key_Left: return QStringLiteral("Left");
+    case Qt::Key_Right: return QStringLiteral("Right");
+    case Qt::Key_Home: return QStringLiteral("Home");
+    case Qt::Key_End: return QStringLiteral("End");
+    case Qt::Key_PageUp: return QStringLiteral("Prior");
+    case Qt::Key_PageDown: return QStringLiteral("Next");
+    case Qt::Key_Space: return QStringLiteral("space");
+    case Qt::Key_Plus: return QStringLiteral("plus");
+    case Qt::Key_Minus: return QStringLiteral("minus");
+    default: return QKeySequence(key).toString().toLower();
+    }
+}
+
+} // namespace
+
+void personPresses(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (!personIsOnX()) {
+        if (QWindow *focused = QGuiApplication::focusWindow()) QTest::keyClick(focused, key, modifiers);
+        settle();
+        return;
+    }
+    QString name = keyName(key);
+    if (modifiers & Qt::ShiftModifier) name.prepend(QStringLiteral("shift+"));
+    if (modifiers & Qt::ControlModifier) name.prepend(QStringLiteral("ctrl+"));
+    if (modifiers & Qt::AltModifier) name.prepend(QStringLiteral("alt+"));
+    xdotool({QStringLiteral("key"), name});
 }
 
 void personTypes(const QString &text)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 #include <ostream>
 
@@ -45,7 +46,11 @@ void settle();
 /// that has the keyboard. `at` is in `widget`'s coordinates; `text` holds
 /// letters and digits. Both let the events that follow run.
 void personClicks(QWidget *widget, const QPoint &at);
+void personDoubleClicks(QWidget *widget, const QPoint &at);
 void personTypes(const QString &text);
+/// A key that is not a letter or digit (F9, Return, Tab, arrows, Esc ...),
+/// with the modifiers held, to the window that has the keyboard.
+void personPresses(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// Whether personClicks and personTypes go through an X server.
 bool personIsOnX();
 

@@ -157,6 +157,34 @@ protected:
             list.findChild<vy::ctlVyCommand *>(QStringLiteral("cmdSelect"))->Click();
         });
     }
+    /// What a list showed a person: its caption, and its rows' `column` in
+    /// the order shown, the highlighted one marked "> ".
+    struct ListSeen {
+        QString caption;
+        QStringList rows;
+    };
+    /// The next lists, as a person answers them: what each shows is
+    /// appended to `seen`, then its keys are pressed (Return takes the
+    /// highlighted row, Esc closes the list). The first list is kept as a
+    /// picture named `picture`, when given.
+    void personAnswersLists(const QString &column, std::vector<std::vector<Qt::Key>> keys, std::vector<ListSeen> &seen,
+                            const QString &picture = {})
+    {
+        if (keys.empty()) return;
+        kftest::whenShown<kforms::frmDataGrid>([this, column, keys, &seen, picture](kforms::frmDataGrid &list) mutable {
+            ui::testing::settle();
+            if (!picture.isEmpty()) ui::testing::saveWindowArtifact(&list, picture);
+            auto *grid = list.findChild<ui::DataGrid *>(QStringLiteral("dgView"));
+            ListSeen s{list.Caption(), gridRows(*grid, {column}).split(u'\n', Qt::SkipEmptyParts)};
+            for (QString &row : s.rows) row.chop(1);  // the cell's "|"
+            seen.push_back(s);
+            const std::vector<Qt::Key> now = keys.front();
+            keys.erase(keys.begin());
+            for (Qt::Key key : now) ui::testing::personPresses(key);
+            // The next list shows once this one has closed.
+            personAnswersLists(column, keys, seen);
+        });
+    }
     /// What the prompts asked since the last clear.
     QStringList asked() { return qvtest::promptTexts(*prompts); }
     /// The rows of a stored sale: article code (or free description) and quantity.
