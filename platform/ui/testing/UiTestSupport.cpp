@@ -164,7 +164,10 @@ void xdotool(const QStringList &arguments)
 void personClicks(QWidget *widget, const QPoint &at)
 {
     if (!personIsOnX()) {
-        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+        // Through the window, to whatever widget is under the point, as
+        // the platform delivers a click.
+        QWidget *window = widget->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, at));
         settle();
         return;
     }
