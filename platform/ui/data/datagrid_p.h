@@ -169,6 +169,9 @@ public:
     /// Writes a value into the current row's column; on the new-row line a
     /// row is added first. False when the recordset refused it.
     bool writeCell(int column, const com::Variant &v);
+    /// True, with the field's message told, when the cell's field cannot
+    /// hold the text typed into it whole (com::typedTextFits).
+    bool refusesTyped(int column, const QString &text);
     /// Adds a row for the new-row line the grid stands on.
     bool addRowAtNewRowLine();
     /// The recordset is about to write its current row: what the cell editor

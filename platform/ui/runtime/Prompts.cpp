@@ -144,6 +144,18 @@ QString appTitle()
 
 void setAppTitle(const QString &title) { programTitle() = title; }
 
+QString TypedTextRefusal(const QString &text, const QString &label)
+{
+    QString name;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        // "&&" is an ampersand; a single one marks the access key.
+        if (label[i] == QLatin1Char('&') && ++i >= label.size()) break;
+        name += label[i];
+    }
+    return QStringLiteral("Contenuto del campo <") + text + QStringLiteral("> non validato per il tipo impostato <") + name
+           + QLatin1Char('>');
+}
+
 VbMsgBoxResult MsgBox(const QString &prompt, int32_t style, const QString &title)
 {
     return prompts().msgBox(prompt, style, title);

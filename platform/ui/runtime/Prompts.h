@@ -153,6 +153,11 @@ void setPrompts(std::shared_ptr<Prompts> p);
 
 /// The old runtime's MsgBox, InputBox and Beep, through `prompts()`.
 VbMsgBoxResult MsgBox(const QString &prompt, int32_t style = vbOKOnly, const QString &title = QString());
+/// The field's message for a typed text it cannot hold (see
+/// com::typedTextFits), `label` the field's caption: "Contenuto del campo
+/// <text> non validato per il tipo impostato <label>", the caption's
+/// access-key marks left out.
+QString TypedTextRefusal(const QString &text, const QString &label);
 QString InputBox(const QString &prompt, const QString &title = QString(), const QString &defaultText = QString(),
                  double x = -1, double y = -1);
 void Beep();

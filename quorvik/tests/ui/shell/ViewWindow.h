@@ -166,6 +166,21 @@ inline void whenExtendedFormShown(std::function<void(kforms::frmDataFormEx &)> d
     });
 }
 
+/// Waits, as a person does, until `w` shows where it lies and takes a
+/// click: a panel lays out its editors a moment after it is resized, and
+/// until then what lies under them is the panel's ground.
+inline void waitUntilClickable(QWidget *w)
+{
+    QWidget *window = w->window();
+    const auto under = [&] {
+        QWidget *hit = window->childAt(w->mapTo(window, QPoint(4, w->height() / 2)));
+        return hit && (hit == w || w->isAncestorOf(hit));
+    };
+    QDeadlineTimer limit(5000);
+    while (!under() && !limit.hasExpired()) QTest::qWait(10);
+    if (!under()) ADD_FAILURE() << w->objectName().toStdString() << " never took a click";
+}
+
 /// The same in the extended form: the field's editor focused on its panel.
 inline void retype(kforms::frmDataFormEx &form, const char *field, const QString &text)
 {

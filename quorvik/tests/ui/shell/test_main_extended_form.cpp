@@ -22,6 +22,8 @@
 
 #include "ui/testing/UiTestSupport.h"
 
+#include <QApplication>
+
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -111,6 +113,72 @@ TEST_P(MainExtendedForm, LeavingAfterAChangeAsksAndYesLeavesTheArticleAsItWas)
     EXPECT_EQ(stored("Articoli", "Descrizione", "A2"), before);
     EXPECT_TRUE(shown("Descrizione").contains(before));
     EXPECT_FALSE(shown("Descrizione").contains(u"Descrizione cambiata"_s));
+}
+
+// A number or a date typed into the row form as a person types it, then
+// Tab and "OK": read whole, or refused with the field's message, the
+// focus kept in the field and the old value stored. The amount box turns
+// the first "." of "1.234,567" into its decimal comma and drops the second
+// comma: "1,234567" has six decimals, which an amount's four cannot hold.
+TEST_P(MainExtendedForm, ANumberOrDateTypedInTheRowFormIsReadWholeOrRefusedWithTheFieldsMessage)
+{
+    add("Clienti", {{"RagioneSociale", "Bianchi Anna"}, {"Codice", "C2"}, {"PEC", "b@pec.it"}});
+    cn->ExecuteQueryDirect(u"UPDATE Clienti SET DataNascita = '1980-05-20' WHERE Codice = 'C2'"_s);
+    QTemporaryDir base;
+    const struct Case {
+        const char *what, *section, *code, *field, *typed;
+        const char *refused;  ///< the message; null: taken
+        const char *stored;   ///< what the archive holds afterwards
+    } cases[] = {
+        {"an amount with thousands", "Articoli", "A2", "PrezzoVendita", "1.234,567",
+         "Contenuto del campo <1,234567> non validato per il tipo impostato <Prezzo V.>", "10"},
+        {"an amount", "Articoli", "A2", "PrezzoVendita", "12,5", nullptr, "12,5"},
+        // The date's box types its blank before the time.
+        {"an impossible day", "Clienti", "C2", "DataNascita", "31/02/2024",
+         "Contenuto del campo <31/02/2024 > non validato per il tipo impostato <Data Nascita>", "20/05/1980"},
+        {"a real day", "Clienti", "C2", "DataNascita", "29/02/2024", nullptr, "29/02/2024"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        show(QString::fromUtf8(c.section));
+        goTo("Codice", c.code);
+        view().m_objCurDataSource->setRelativeBaseFilePath(base.path());
+        prompts->clear();
+        QString focused;
+        qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+            vy::ctlVyDataPanel *panel = form.impl().cdpControls;
+            QDeadlineTimer limit(5000);
+            while (!panel->ExistFieldControl(QString::fromUtf8(c.field)) && !limit.hasExpired()) QTest::qWait(10);
+            QWidget *editor = panel->GetFieldControl(QString::fromUtf8(c.field));
+            qvtest::waitUntilClickable(editor);
+            ui::testing::personClicks(editor, QPoint(4, editor->height() / 2));
+            ui::testing::personPresses(Qt::Key_End);
+            ui::testing::personPresses(Qt::Key_Home, Qt::ShiftModifier);
+            ui::testing::personTypes(QString::fromUtf8(c.typed));
+            ui::testing::personPresses(Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            focused = now == editor || editor->isAncestorOf(now) ? QString::fromUtf8(c.field) : QString();
+            form.impl().cmdOk_Click();
+            if (form.isVisible()) {
+                // Kept open by a refusal: left without saving.
+                prompts->answerMsgBox(ui::vbYes);
+                form.impl().cmdCancel_Click();
+            }
+        });
+        emit view().dgView->DblClick();
+        ui::testing::settle();
+
+        const QString table = QString::fromUtf8(c.section);
+        const QString stored = row(table, u"Codice"_s, QString::fromUtf8(c.code))->ColValueStr(QString::fromUtf8(c.field));
+        EXPECT_EQ(stored, QString::fromUtf8(c.stored));
+        if (c.refused) {
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_EQ(messages()[0], QString::fromUtf8(c.refused)) << messages().join(u'|').toStdString();
+            EXPECT_EQ(focused, QString::fromUtf8(c.field)) << "the focus stays in the field";
+        } else {
+            EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainExtendedForm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
