@@ -363,6 +363,20 @@ void DataGrid::Impl::emitMouse(QEvent::Type type, QWidget *from, QMouseEvent *e)
 bool DataGrid::Impl::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
+    // An editor a click on the current cell opened that only shows its text
+    // (a cell that takes no typing): the second click of a double click,
+    // which the window system hands it as a double click or, the editor
+    // being new, as a press, is the grid's double click.
+    if ((t == QEvent::MouseButtonDblClick || t == QEvent::MouseButtonPress) && editor && watched == editor.data()
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && qobject_cast<QLineEdit *>(editor.data())
+        && static_cast<QLineEdit *>(editor.data())->isReadOnly()
+        && (t == QEvent::MouseButtonDblClick
+            || (editorOpenedByClick.isValid()
+                && editorOpenedByClick.elapsed() <= QApplication::doubleClickInterval()))) {
+        editorOpenedByClick.invalidate();
+        emit q->DblClick();
+        return true;
+    }
     if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseMove) return false;
     auto *w = static_cast<QWidget *>(watched);
     auto *e = static_cast<QMouseEvent *>(event);

@@ -243,7 +243,10 @@ void GridView::mouseReleaseEvent(QMouseEvent *e)
     const bool openEditor = m_pressedOnCurrent.isValid() && at == m_pressedOnCurrent && !editing();
     m_pressedOnCurrent = QModelIndex();
     m_grid->cellClicked();
-    if (openEditor && at == currentIndex()) edit(at);
+    if (openEditor && at == currentIndex()) {
+        edit(at);
+        m_grid->editorOpenedByClick.start();
+    }
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent *e)

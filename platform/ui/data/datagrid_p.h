@@ -7,6 +7,7 @@
 #include "ui/data/DataGrid.h"
 #include "recordsetmodel_p.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
@@ -172,6 +173,8 @@ public:
     /// True, with the field's message told, when the cell's field cannot
     /// hold the text typed into it whole (com::typedTextFits).
     bool refusesTyped(int column, const QString &text);
+    /// Since a click on the current cell opened the cell's editor.
+    QElapsedTimer editorOpenedByClick;
     /// Adds a row for the new-row line the grid stands on.
     bool addRowAtNewRowLine();
     /// The recordset is about to write its current row: what the cell editor

@@ -1,5 +1,6 @@
 #include "ui/testing/UiTestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -8,9 +9,11 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <QScreen>
 #include <QFontMetrics>
@@ -149,6 +152,19 @@ bool personIsOnX()
 
 namespace {
 
+/// A press through the window, to whatever widget is under the point, as
+/// the platform delivers it, and its release already on its way: a handler
+/// of the press that waits for the button to come up, letting events
+/// through, sees it come up.
+void pressAndRelease(QWindow *window, const QPoint &at)
+{
+    QPointer<QWindow> target(window);
+    QTimer::singleShot(0, [target, at] {
+        if (target) QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+    });
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+}
+
 void xdotool(const QStringList &arguments)
 {
     QProcess::execute(QStringLiteral("xdotool"), arguments);
@@ -164,10 +180,8 @@ void xdotool(const QStringList &arguments)
 void personClicks(QWidget *widget, const QPoint &at)
 {
     if (!personIsOnX()) {
-        // Through the window, to whatever widget is under the point, as
-        // the platform delivers a click.
         QWidget *window = widget->window();
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, at));
+        pressAndRelease(window->windowHandle(), widget->mapTo(window, at));
         settle();
         return;
     }
@@ -179,11 +193,17 @@ void personClicks(QWidget *widget, const QPoint &at)
 void personDoubleClicks(QWidget *widget, const QPoint &at)
 {
     if (!personIsOnX()) {
-        // Through the window, as the platform delivers it: press, release,
-        // a second press that is the double click, and its release, each to
-        // the widget under the pointer.
         QWidget *window = widget->window();
-        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, at));
+        const QPoint global = widget->mapToGlobal(at);
+        pressAndRelease(window->windowHandle(), window->mapFromGlobal(global));
+        // The second press within the double-click time (the click left the
+        // clock a double-click time ahead to keep clicks apart), to the
+        // window now under the point: the first may have closed a pop-up.
+        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+        if (QWidget *under = QApplication::widgetAt(global)) {
+            QWidget *now = under->window();
+            pressAndRelease(now->windowHandle(), now->mapFromGlobal(global));
+        }
         settle();
         return;
     }

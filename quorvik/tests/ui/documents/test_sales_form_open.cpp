@@ -253,7 +253,7 @@ TEST_P(SalesFormOpen, TheDefaultCustomersDiscountStatusAndPriceListShowFromTheOp
 // A receipt begun with F9 and an invoice with "Nuovo" on the sales section,
 // as a person begins them with no stored reason: the list offers the
 // reasons of sales that the document type allows, with the new document's
-// own reason highlighted; Enter takes it, and the article scanned next
+// own reason highlighted; Enter or a double click takes it, and the article scanned next
 // comes in sold: 10,00 + 22 % VAT = 12,20, not a return of -12,20.
 TEST_P(SalesFormOpen, EnterOnTheReasonsListTakesTheSalesOwnReasonAndTheArticleComesInSold)
 {
@@ -261,10 +261,16 @@ TEST_P(SalesFormOpen, EnterOnTheReasonsListTakesTheSalesOwnReasonAndTheArticleCo
         const char *what, *type;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
+        ListAct take;
         QStringList offered;
     } cases[] = {
-        {"a receipt with F9", "SCONTRINO FISCALE", Qt::Key_F9, Qt::NoModifier, {u"CONTO VISIONE"_s, u"> VENDITA"_s}},
-        {"an invoice with Nuovo", "FATTURA", Qt::Key_I, Qt::ControlModifier,
+        {"a receipt with F9", "SCONTRINO FISCALE", Qt::Key_F9, Qt::NoModifier, pressing({Qt::Key_Return}),
+         {u"CONTO VISIONE"_s, u"> VENDITA"_s}},
+        // A double click on the highlighted row is a choice too, not a cell
+        // to edit.
+        {"a receipt with F9, the list double-clicked", "SCONTRINO FISCALE", Qt::Key_F9, Qt::NoModifier,
+         doubleClickingTheHighlightedRow(), {u"CONTO VISIONE"_s, u"> VENDITA"_s}},
+        {"an invoice with Nuovo", "FATTURA", Qt::Key_I, Qt::ControlModifier, pressing({Qt::Key_Return}),
          {u"CONTO RIPARAZIONE"_s, u"CONTO VISIONE"_s, u"NOTA DI CREDITO"_s, u"RESO / CONTO RIPARAZIONE"_s,
           u"RESO / CONTO VISIONE"_s, u"RESO RIPARAZIONE / GARANZIA"_s, u"> VENDITA"_s}},
     };
@@ -275,7 +281,7 @@ TEST_P(SalesFormOpen, EnterOnTheReasonsListTakesTheSalesOwnReasonAndTheArticleCo
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         std::vector<ListSeen> seen;
-        personAnswersLists(u"Descrizione"_s, {{Qt::Key_Return}}, seen,
+        personAnswersLists(u"Descrizione"_s, {c.take}, seen,
                            u"SalesReasons-"_s + QString::fromUtf8(c.type).replace(u' ', u'_') + u".png"_s);
 
         ui::testing::personPresses(c.key, c.modifiers);
@@ -296,6 +302,54 @@ TEST_P(SalesFormOpen, EnterOnTheReasonsListTakesTheSalesOwnReasonAndTheArticleCo
     }
 }
 
+// "Annulla" as a person presses it, with the mouse: with a row, the
+// question, No keeping the sale and Yes removing it (then No to another
+// one closes the window); without rows the window just closes.
+TEST_P(SalesFormOpen, AClickOnAnnullaAsksForASaleWithRowsAndClosesAnEmptyOne)
+{
+    const auto annulla = [this] {
+        // The window's own button: the header panel holds one of that name.
+        for (auto *b : form().findChildren<vy::ctlVyCommand *>(u"cmdCancel"_s))
+            if (b->isVisible()) return static_cast<QWidget *>(b);
+        return static_cast<QWidget *>(nullptr);
+    };
+    defaults("C1", "FATTURA", "VENDITA");
+    const int before = complete(u"Vendite"_s)->RowCount(false);
+    ASSERT_TRUE(newSale(0));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    ui::testing::personTypes(u"A1"_s);
+    ui::testing::personPresses(Qt::Key_Return);
+    ASSERT_EQ(form().activeRows()->RowCount(false), 1);
+
+    QWidget *button = annulla();
+    ASSERT_NE(button, nullptr);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    ui::testing::personClicks(button, button->rect().center());
+    EXPECT_EQ(asked(), QStringList{u"Confermi l'annullamento della vendita ?"_s});
+    ASSERT_TRUE(form().isLoaded());
+    EXPECT_EQ(form().activeRows()->RowCount(false), 1) << "No keeps the sale";
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);  // Vuoi effettuarne un'altra ?
+    ui::testing::personClicks(button, button->rect().center());
+    EXPECT_EQ(asked(), (QStringList{u"Confermi l'annullamento della vendita ?"_s,
+                                    u"OPERAZIONE ANNULLATA.\r\rVuoi effettuarne un'altra ?"_s}));
+    EXPECT_FALSE(form().isLoaded());
+    EXPECT_EQ(complete(u"Vendite"_s)->RowCount(false), before);
+
+    ASSERT_TRUE(newSale(0));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    prompts->clear();
+    button = annulla();
+    ui::testing::personClicks(button, button->rect().center());
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_FALSE(form().isLoaded());
+    EXPECT_EQ(complete(u"Vendite"_s)->RowCount(false), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormOpen, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
+

@@ -16,6 +16,9 @@
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "ui/data/FlexGrid.h"
+#include "ui/runtime/Twips.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 
 #include "datasource/clsDataSource.h"
@@ -23,6 +26,8 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -181,6 +186,84 @@ TEST_P(MainExtendedForm, ANumberOrDateTypedInTheRowFormIsReadWholeOrRefusedWithT
     }
 }
 
+// An article's reference fields as a person reaches them: a click in the
+// yellow box of IVA, Settore or Deposito puts the typing there, Shift+Tab
+// after a Tab out of IVA goes back into it, and a double click on a row
+// of the list its arrow opens takes that row, the rest of the double click
+// reaching nothing beneath the list.
+TEST_P(MainExtendedForm, TheReferenceFieldsTakeClicksAndShiftTabAndTheirListTheRowDoubleClicked)
+{
+    show(u"Articoli"_s);
+    goTo("Codice", "A2");
+    QTemporaryDir base;
+    view().m_objCurDataSource->setRelativeBaseFilePath(base.path());
+    QStringList reached;
+    QString chosen, focusedAfterList;
+    qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+        vy::ctlVyDataPanel *panel = form.impl().cdpControls;
+        const auto editor = [&](const char *field) {
+            QDeadlineTimer limit(5000);
+            while (!panel->ExistFieldControl(QString::fromUtf8(field)) && !limit.hasExpired()) QTest::qWait(10);
+            QWidget *w = panel->GetFieldControl(QString::fromUtf8(field));
+            qvtest::waitUntilClickable(w);
+            return w;
+        };
+        const auto focusedField = [&]() -> QString {
+            QWidget *now = QApplication::focusWidget();
+            for (const char *f : {"IVA", "Settore", "Deposito", "PrezzoAcquisto", "Descrizione"}) {
+                QWidget *w = panel->GetFieldControl(QString::fromUtf8(f));
+                if (now && (now == w || w->isAncestorOf(now))) return QString::fromUtf8(f);
+            }
+            return now ? now->objectName() : QString();
+        };
+        for (const char *f : {"Descrizione", "IVA", "Settore", "Deposito"}) {
+            QWidget *w = editor(f);
+            ui::testing::personClicks(w, QPoint(8, w->height() / 2));
+            reached << focusedField();
+        }
+        // Out of IVA with Tab and back with Shift+Tab.
+        QWidget *vatBox = editor("IVA");
+        ui::testing::personClicks(vatBox, QPoint(8, vatBox->height() / 2));
+        ui::testing::personPresses(Qt::Key_Tab);
+        ui::testing::personPresses(Qt::Key_Backtab);
+        reached << focusedField();
+
+        // The controls' own copy of the help window: found by its name.
+        qvtest::whenWindowShown(u"frmFieldHelp"_s, [&](QWidget &help) {
+            ui::testing::saveWindowArtifact(&help, u"ReferenceList-IVA.png"_s);
+            auto *grid = help.findChild<ui::MSFlexGrid *>(u"grdFieldHelp"_s);
+            ASSERT_NE(grid, nullptr);
+            int row = -1;
+            for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 0) == u"IVA10"_s) row = r;
+            ASSERT_GT(row, 0) << "IVA10 offered";
+            // The heading, then the rows from the first one shown.
+            double top = 0;
+            for (int r = 0; r < grid->FixedRows(); ++r) top += grid->RowHeight(r);
+            for (int r = std::max(grid->TopRow(), grid->FixedRows()); r < row; ++r) top += grid->RowHeight(r);
+            const int y = ui::twipsToPixelsY(top + grid->RowHeight(row) / 2);
+            ui::testing::personDoubleClicks(grid->viewport(), QPoint(grid->viewport()->width() / 2, y));
+        });
+        QWidget *vat = editor("IVA");
+        QWidget *arrow = vat->findChild<QWidget *>(u"cmdRefSel"_s);
+        ui::testing::personClicks(arrow, arrow->rect().center());
+        for (int i = 0; i < 50 && !panel->GetFieldValue(u"IVA"_s).toString().trimmed().startsWith(u"IVA10"_s); ++i)
+            QTest::qWait(10);
+        ui::testing::settle();
+        chosen = panel->GetFieldValue(u"IVA"_s).toString().trimmed();
+        focusedAfterList = focusedField();
+        prompts->answerMsgBox(ui::vbYes);
+        form.impl().cmdCancel_Click();
+    });
+    emit view().dgView->DblClick();
+    ui::testing::settle();
+
+    EXPECT_EQ(reached, (QStringList{u"Descrizione"_s, u"IVA"_s, u"Settore"_s, u"Deposito"_s, u"IVA"_s}));
+    EXPECT_TRUE(chosen.startsWith(u"IVA10"_s)) << chosen.toStdString();
+    EXPECT_EQ(focusedAfterList, u"IVA"_s) << "the double click's second press stayed on the list";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MainExtendedForm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
+
