@@ -11,7 +11,7 @@
 #include "BenchRatio.h"
 #include "OffscreenMain.h"
 
-#include "vy_data_panel/grid_print/modCustomReport_grid.h"
+#include "grid_print/modCustomReport_grid.h"
 
 #include "ui/controls/Printing.h"
 #include "ui/data/FlexGrid.h"

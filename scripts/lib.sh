@@ -9,12 +9,12 @@ QUORVIK_BUILD=${QUORVIK_BUILD:-$QUORVIK_ROOT/build}
 QUORVIK_PACKAGES=(
   g++ cmake ninja-build ccache
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
-  qt6-base-dev qt6-svg-dev qt6-serialport-dev
+  qt6-base-dev qt6-svg-dev qt6-serialport-dev qt6-translations-l10n
   fonts-liberation2 fonts-dejavu-core
   libsqlite3-dev libxml2-dev libxslt1-dev libxlsxwriter-dev zlib1g-dev
   unixodbc-dev odbcinst odbc-mariadb mariadb-server
   poppler-utils libzbar-dev socat cabextract gcab
-  libcurl4-openssl-dev libssl-dev libqrencode-dev xdg-utils openssl
+  libcurl4-openssl-dev libgmime-3.0-dev libqpdf-dev qpdf libssl-dev libqrencode-dev xdg-utils openssl
   dovecot-imapd python3-aiosmtpd
 )
 # What scripts/screenshots adds: a virtual X server for pictures of windows

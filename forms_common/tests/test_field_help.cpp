@@ -189,6 +189,15 @@ TEST_F(FieldHelp, ThePopUpIsKeptAsAPicture)
 
     EXPECT_TRUE(QFile::exists(picture));
     EXPECT_TRUE(ui::testing::layoutFaults(help).isEmpty());
+    // Where its owner put it, the second code marked and in sight.
+    EXPECT_EQ(help->Left(), 1800);
+    EXPECT_EQ(help->Top(), 3000);
+    ui::ListBox *list = help->lstFieldHelp;
+    EXPECT_EQ(list->Text(), QStringLiteral("IVA10"));
+    EXPECT_TRUE(list->currentItem()->isSelected());
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->currentItem())));
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(help->grdFieldHelp->isVisible()) << "the grid stays hidden behind a list";
 }
 
 } // namespace

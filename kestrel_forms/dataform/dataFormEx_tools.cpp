@@ -269,7 +269,7 @@ void frmDataFormEx::Impl::analyzeQuery()
     QString path = m_objDS->Table()->ObjectName(), fields = m_objDS->SelFields(), order = m_objDS->SelOrderBy(),
             group = m_objDS->SelGroupBy(), having = m_objDS->SelHaving();
     int32_t maxRows = m_objDS->SelMaxRows();
-    frmDataAnalyzer().ShowAnalyzer(q, database, connection, path, fields, where, order, group, having, maxRows);
+    frmDataAnalyzer().ShowAnalyzer(q, database, connection, path, fields, where, order, group, having, &maxRows);
 }
 
 void frmDataFormEx::Impl::switchTrace()

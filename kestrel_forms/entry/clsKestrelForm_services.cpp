@@ -129,10 +129,9 @@ void clsKestrelForm::ShowAnalyzer(QObject *p_objParentForm, std::shared_ptr<clsD
                                   std::shared_ptr<clsConnection> &p_objConnection)
 {
     QString dataPath, fields, where, orderBy, groupBy, having;
-    int32_t noMaximum = 0;
     frmDataAnalyzer analyzer;
     analyzer.ShowAnalyzer(parentWindow(p_objParentForm), p_objDatabase, p_objConnection, dataPath, fields, where,
-                          orderBy, groupBy, having, noMaximum);
+                          orderBy, groupBy, having, nullptr);
 }
 
 QString clsKestrelForm::ShowAnalyzerEx(QObject *p_objParentForm, std::shared_ptr<clsDatabase> &p_objDatabase,
@@ -147,7 +146,7 @@ QString clsKestrelForm::ShowAnalyzerEx(QObject *p_objParentForm, std::shared_ptr
                                  p_strDataPath ? *p_strDataPath : dataPath, p_strSelFields ? *p_strSelFields : fields,
                                  p_strSelWhere ? *p_strSelWhere : where, p_strSelOrderBy ? *p_strSelOrderBy : orderBy,
                                  p_strSelGroupBy ? *p_strSelGroupBy : groupBy,
-                                 p_strSelHaving ? *p_strSelHaving : having, p_strSelMax ? *p_strSelMax : maximum);
+                                 p_strSelHaving ? *p_strSelHaving : having, p_strSelMax ? p_strSelMax : &maximum);
 }
 
 bool clsKestrelForm::ShowImageManager(QObject *p_objParentForm, QString p_strFilePath, bool p_blnReadOnly)

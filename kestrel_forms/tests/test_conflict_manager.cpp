@@ -171,16 +171,30 @@ TEST_F(ConflictWindow, TheWindowIsLaidOutWellAndKeptAsAPicture)
 {
     bool useForAll = false;
     QStringList faults;
-    QString picture;
+    QString picture, heading;
+    int originRowsShown = 0, clashingRowsShown = 0;
+    bool changeEnabled = true, allTicked = true;
 
     run(useForAll, [&](frmConflictManager &w) {
         faults = ui::testing::layoutFaults(&w);
         picture = ui::testing::saveWindowArtifact(&w, QStringLiteral("frmConflictManager.png"));
+        heading = ui::controlNamed(&w, "lblTableDescription")->property("text").toString();
+        originRowsShown = ui::control<ui::DataGrid>(&w, "dgOrigin")->ApproxCount();
+        clashingRowsShown = ui::control<ui::DataGrid>(&w, "dgSelections")->ApproxCount();
+        changeEnabled = ui::controlNamed(&w, "cmdChangeData")->isEnabled();
+        allTicked = ui::control<ui::CheckBox>(&w, "chkAllSameConflit")->isChecked();
         press(w, Qt::Key_Escape);
     });
 
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(picture));
+    // The clash as the window opens on it: the origin's A0002 above, the
+    // destination's P0001 holding its bar code below, nothing chosen yet.
+    EXPECT_EQ(heading, "Conflitto in Articoli");
+    EXPECT_EQ(originRowsShown, 1);
+    EXPECT_EQ(clashingRowsShown, 1);
+    EXPECT_FALSE(changeEnabled);
+    EXPECT_FALSE(allTicked);
 }
 
 } // namespace

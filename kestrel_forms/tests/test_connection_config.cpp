@@ -363,7 +363,7 @@ TEST_F(ConnectionConfig, TheEditorKeepsTheEntriesItHasNoFieldFor)
 
 TEST_F(ConnectionConfig, BothWindowsAreLaidOutWellAndKeptAsPictures)
 {
-    QStringList faults;
+    QStringList faults, editorShows, dialogShows;
     QString picture, editorPicture;
 
     run(QStringLiteral("Provider=MSDASQL;Driver={MariaDB Unicode};Server=db;Database=negozio;User ID=cassa"),
@@ -371,10 +371,14 @@ TEST_F(ConnectionConfig, BothWindowsAreLaidOutWellAndKeptAsPictures)
             inEditor([&](frmDataLink &link) {
                 faults << ui::testing::layoutFaults(&link);
                 editorPicture = ui::testing::saveWindowArtifact(&link, QStringLiteral("frmDataLink.png"));
+                for (const char *name : {"txtDriver", "txtServer", "txtDatabase"})
+                    editorShows << ui::control<QLineEdit>(&link, name)->text();
                 press(link, Qt::Key_Escape);
             });
             faults << ui::testing::layoutFaults(shown);
             picture = ui::testing::saveWindowArtifact(shown, QStringLiteral("frmDataConnectionConfig.png"));
+            dialogShows << ui::control<ui::ComboBox>(shown, "cboDatabaseType")->Text() << box("txtConnection")
+                        << box("txtUser");
             ui::controlNamed(shown, "cmdConnectionConfig")->setFocus();
             press(*shown, Qt::Key_Space);
             press(*shown, Qt::Key_Escape);
@@ -383,6 +387,11 @@ TEST_F(ConnectionConfig, BothWindowsAreLaidOutWellAndKeptAsPictures)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(picture));
     EXPECT_TRUE(QFile::exists(editorPicture));
+    // The string's parts in their boxes: the provider's kind, the base
+    // string without the user, who has a box of his own.
+    EXPECT_EQ(editorShows, QStringList({"MariaDB Unicode", "db", "negozio"}));
+    EXPECT_EQ(dialogShows, QStringList({"Microsoft ODBC", "Provider=MSDASQL;Driver={MariaDB Unicode};Server=db;Database=negozio",
+                                        "cassa"}));
 }
 
 } // namespace

@@ -92,6 +92,19 @@ Shown shownBy(const frmConnectionStatus &w)
             button("cmdTansaction")->Caption()};
 }
 
+/// A ready connection with nothing running and no transaction.
+void expectReadyAndIdle(const Shown &shown)
+{
+    EXPECT_EQ(shown.status, "Connesso");
+    EXPECT_EQ(shown.operation, "Nessuna Operazione in Corso");
+    EXPECT_EQ(shown.command, "");
+    EXPECT_EQ(shown.source, "");
+    EXPECT_EQ(shown.transaction, "Non Avviata");
+    EXPECT_EQ(shown.transactionCaption, "AVVIA");
+    EXPECT_TRUE(shown.reconnect);
+    EXPECT_FALSE(shown.cancelOperation);
+}
+
 class ConnectionStatus : public kftest::ShopTest {
 protected:
     int articlesAtStart() const override { return 3; }
@@ -129,15 +142,8 @@ TEST_F(ConnectionStatus, AReadyConnectionWithoutQueriesShowsItselfAndItsTransact
         press(w, Qt::Key_Escape);
     });
 
-    EXPECT_EQ(atStart.status, "Connesso");
-    EXPECT_EQ(atStart.operation, "Nessuna Operazione in Corso");
-    EXPECT_EQ(atStart.command, "");
-    EXPECT_EQ(atStart.source, "");
+    expectReadyAndIdle(atStart);
     EXPECT_EQ(atStart.schema, "negozio");
-    EXPECT_EQ(atStart.transaction, "Non Avviata");
-    EXPECT_EQ(atStart.transactionCaption, "AVVIA");
-    EXPECT_TRUE(atStart.reconnect);
-    EXPECT_FALSE(atStart.cancelOperation);
     EXPECT_EQ(afterBegin.transaction, "Avviata");
     EXPECT_EQ(afterBegin.transactionCaption, "COMMETTI");
     EXPECT_EQ(afterCommit.transaction, "Non Avviata");
@@ -236,15 +242,19 @@ TEST_F(ConnectionStatus, TheWindowIsLaidOutWellAndKeptAsAPicture)
 {
     QStringList faults;
     QString picture;
+    Shown shown;
 
     run(source->connection, [&](frmConnectionStatus &w) {
         faults = ui::testing::layoutFaults(&w);
         picture = ui::testing::saveWindowArtifact(&w, QStringLiteral("frmConnectionStatus.png"));
+        shown = shownBy(w);
         press(w, Qt::Key_Escape);
     });
 
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(picture));
+    expectReadyAndIdle(shown);
+    EXPECT_TRUE(shown.transactionButton);
 }
 
 } // namespace

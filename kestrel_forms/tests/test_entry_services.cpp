@@ -156,15 +156,12 @@ TEST(ParamFormTypes, TheListStartsAndEndsAsItsOptionsSay)
 TEST_F(EntryServices, ToolsNotAvailableYetSayWhichAndLeaveTheCallersVariablesAlone)
 {
     std::shared_ptr<clsDataSource> noRows;
-    std::shared_ptr<clsDatabase> noDatabase;
-    std::shared_ptr<clsConnection> noConnection;
     QString emptyPath, reportName = QStringLiteral("Listino"), url = QStringLiteral("pagina.htm");
     struct Case {
         const char *member;
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"ShowAnalyzer", [&] { forms->ShowAnalyzer(nullptr, noDatabase, noConnection); }},
         {"ShowGrid", [&] { forms->EditBiDimDataGrid(noRows); }},
         {"ImageManager", [&] { forms->ShowImageManagerEx(nullptr, emptyPath); }},
         {"Edit", [&] { forms->ShowHtmlEdit(url, QStringLiteral("Pagina")); }},

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 namespace {
 
@@ -217,10 +218,17 @@ TEST_F(ErrorDisplay, TheViewerIsLaidOutWellAndKeptAsAPicture)
 {
     prompts->answerMsgBox(ui::vbYes);
     QStringList faults;
-    QString picture;
+    QString picture, code, message;
+    bool scrolls = false;
+    int firstShown = -1;
     kftest::whenShown<frmShowException>([&](frmShowException &viewer) {
         faults = ui::testing::layoutFaults(&viewer);
         picture = ui::testing::saveWindowArtifact(&viewer, QStringLiteral("frmShowException.png"));
+        code = ui::control<QLabel>(&viewer, "lblCode")->text();
+        auto *box = ui::control<QPlainTextEdit>(&viewer, "txtMsg");
+        message = box->toPlainText();
+        scrolls = box->verticalScrollBar()->isVisible();
+        firstShown = box->verticalScrollBar()->value();
         viewer.cmdEsc_Click();
     });
     QString lines;
@@ -230,6 +238,13 @@ TEST_F(ErrorDisplay, TheViewerIsLaidOutWellAndKeptAsAPicture)
 
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(picture));
+    // The code beside its caption; the long message from its first line,
+    // the rest behind the scroll bar.
+    EXPECT_EQ(code, "105 (69)");
+    EXPECT_TRUE(message.startsWith("CODICE: -2147221399 (80040069)\n")) << message.toStdString();
+    EXPECT_TRUE(message.contains("Riga 30 del messaggio di errore")) << message.toStdString();
+    EXPECT_TRUE(scrolls);
+    EXPECT_EQ(firstShown, 0);
 }
 
 } // namespace

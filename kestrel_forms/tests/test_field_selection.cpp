@@ -368,8 +368,9 @@ TEST_F(FieldSelection, AnOpenDataSourceOffersItsOwnColumns)
 TEST_F(FieldSelection, TheDialogIsLaidOutWellAndKeptAsAPicture)
 {
     QString fields = QStringLiteral("Codice,Prezzo DESC");
-    QStringList faults;
-    QString picture;
+    QStringList faults, shown;
+    QString picture, focus, current;
+    bool descending = false, descendingShown = false;
 
     run(table("Articoli"), fields, true, [&] {
         press(Qt::Key_Down);
@@ -377,11 +378,22 @@ TEST_F(FieldSelection, TheDialogIsLaidOutWellAndKeptAsAPicture)
         press(Qt::Key_End); // the marked field chosen, the check box ticked
         faults = ui::testing::layoutFaults(&dlg);
         picture = ui::testing::saveWindowArtifact(&dlg, QStringLiteral("frmFieldSelection.png"));
+        shown = items("lstUnselected") + QStringList{"|"} + items("lstSelected");
+        focus = focusedName();
+        current = ui::control<ui::ListBox>(&dlg, "lstSelected")->Text();
+        auto *order = ui::control<ui::CheckBox>(&dlg, "chkOrderDESC");
+        descending = order->isChecked();
+        descendingShown = order->isVisible();
         press(Qt::Key_Escape);
     });
 
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(picture));
+    EXPECT_EQ(shown, QStringList({"Descrizione", "Categoria", "|", "Codice articolo", "Prezzo di vendita  <<"}));
+    EXPECT_EQ(focus, "lstSelected");
+    EXPECT_EQ(current, "Prezzo di vendita  <<") << "the last field marked";
+    EXPECT_TRUE(descendingShown);
+    EXPECT_TRUE(descending) << "ticked for the field ordered downwards";
 }
 
 } // namespace

@@ -58,10 +58,13 @@ TEST_F(FileSearchTest, SubfoldersFirstDepthFirstAndNeverFolders)
     // Within one folder the platform's order holds; across folders, depth first.
     const QString root = dir.path() + QLatin1Char('/');
     ASSERT_EQ(found.size(), 4) << found.join(QLatin1Char(';')).toStdString();
-    EXPECT_EQ(found.indexOf(root + QStringLiteral("sub/deeper/d.jpg")) < found.indexOf(root + QStringLiteral("sub/c.jpg")), true);
-    EXPECT_EQ(found.indexOf(root + QStringLiteral("sub/c.jpg")) < found.indexOf(root + QStringLiteral("a.jpg")), true);
-    EXPECT_TRUE(found.contains(root + QStringLiteral("b.JPG"))) << "names match without regard to case";
-    EXPECT_FALSE(found.contains(root + QStringLiteral("only.jpg"))) << "a folder matching the pattern is not a file";
+    // The deepest folder's file, then its parent's; the root's own two last,
+    // b.JPG among them since names match without regard to case, and the
+    // folder only.jpg never.
+    EXPECT_EQ(found.mid(0, 2), QStringList({root + QStringLiteral("sub/deeper/d.jpg"), root + QStringLiteral("sub/c.jpg")}));
+    QStringList rootFiles = found.mid(2);
+    rootFiles.sort();
+    EXPECT_EQ(rootFiles, QStringList({root + QStringLiteral("a.jpg"), root + QStringLiteral("b.JPG")}));
 }
 
 TEST_F(FileSearchTest, FieldsOfAFileAndSearchesAddingUp)
@@ -76,7 +79,7 @@ TEST_F(FileSearchTest, FieldsOfAFileAndSearchesAddingUp)
     const kforms::FilePtr big = files.Item(1);
     EXPECT_EQ(big->FileName(), QStringLiteral("big.bin"));
     EXPECT_EQ(big->FilePath(), dir.path() + QLatin1Char('/'));
-    EXPECT_EQ(big->FileNameFull(), big->FilePath() + big->FileName());
+    EXPECT_EQ(big->FileNameFull(), dir.path() + QStringLiteral("/big.bin"));
     EXPECT_EQ(big->FileSize(), 1234.0);
     EXPECT_EQ(big->FileAttributes() & kforms::FILE_ATTRIBUTE_ARCHIVE, kforms::FILE_ATTRIBUTE_ARCHIVE);
     const QDateTime modified = QFileInfo(dir.filePath(QStringLiteral("big.bin"))).lastModified().toUTC();

@@ -40,7 +40,7 @@ const QString kScript = QStringLiteral(
     "  prn.SetFont 10, True\r\n"
     "  prn.TxtOut 2, 2, ds.ColValue(\"Codice\")\r\n"
     "  prn.TxtOut 7, 2, \"Euro \" & ds.FormattedColValue(\"Prezzo\")\r\n"
-    "  prn.BarcodeEANOut 12, 2, 12, 0.33, \"8001234567897\"\r\n"
+    "  prn.BarcodeEANOut 12, 2, 12, 0.5, \"8001234567897\"\r\n"
     "  PrintLabel = True\r\n"
     "End Function");
 
@@ -86,18 +86,48 @@ protected:
     }
 };
 
-TEST_P(LabelDesigner, AProfileMadeFromTheKeyboardComesBackAndTravelsAsAScriptFile)
+TEST_P(LabelDesigner, ANewProfileStartsFromItsDefaultsAndTheBuiltInTemplate)
 {
-    fillArticles(2);
+    // The template's 18 lines, as the designer's specification quotes them.
+    const QStringList template_ = {
+        QStringLiteral("' =======================================================================") ,
+        QStringLiteral("' Composizione del codice per la stampa dell'etichetta"),
+        QStringLiteral("Function PrintLabel(ds, prn)"),
+        QString(),
+        QStringLiteral("  ' Sono supportati i seguenti metodi aggiuntivi:"),
+        QStringLiteral("  ' prn.Vars([NomeVar]), prn.Nums([NomeVar]), prn.Strs([NomeVar]) per leggere / impostare le variabili"),
+        QStringLiteral("  ' prn.VarsCount e prn.ResetVars per contare e annullare le variabili"),
+        QStringLiteral("  ' prn.CopyCount riporta il numero di copia corrente"),
+        QString(),
+        QString(),
+        QStringLiteral("  prn.SetFont 13, True, False, \"MS San Serif\""),
+        QStringLiteral("  'prn.TxtOut 0, 0, ds.FormattedColValue(\"[NomeCampo]\")"),
+        QString(),
+        QStringLiteral("  ' Impostare False per annullare la stampa"),
+        QStringLiteral("  ' Impostare prn.IgnoreLabel per ignorare l'etichetta corrente"),
+        QStringLiteral("  PrintLabel = True"),
+        QString(),
+        QStringLiteral("End Function"),
+    };
     auto &w = open();
     EXPECT_FALSE(the<QWidget>(w, "txtVBScript")->isEnabled()) << "nothing but the table list until a table is chosen";
+
     choose(w, "Articoli di magazzino");
-    auto *name = the<ui::ComboBox>(w, "cbReportName");
-    EXPECT_TRUE(name->hasFocus());
+
+    EXPECT_TRUE(the<ui::ComboBox>(w, "cbReportName")->hasFocus());
     EXPECT_EQ(the<ui::MaskEdBox>(w, "txtLabelWidth")->Text(), "88") << "a new profile's values";
     EXPECT_EQ(the<ui::MaskEdBox>(w, "txtLabelHeight")->Text(), "32,5");
-    EXPECT_EQ(the<ui::MultiLineTextBox>(w, "txtVBScript")->Text(), kforms::DefaultLabelScript());
-    EXPECT_EQ(kforms::DefaultLabelScript().size(), 700);
+    const QString script = the<ui::MultiLineTextBox>(w, "txtVBScript")->Text();
+    EXPECT_EQ(script, template_.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(script.size(), 700) << "700 characters in all, no line end after the last line";
+}
+
+TEST_P(LabelDesigner, AProfileMadeFromTheKeyboardComesBackAfterClosing)
+{
+    auto &w = open();
+    choose(w, "Articoli di magazzino");
+    auto *name = the<ui::ComboBox>(w, "cbReportName");
+    ASSERT_TRUE(name->hasFocus());
 
     kftest::typeText(QStringLiteral("Scaffale"));
     kftest::press(w, Qt::Key_Tab);                         // the printer
@@ -128,39 +158,57 @@ TEST_P(LabelDesigner, AProfileMadeFromTheKeyboardComesBackAndTravelsAsAScriptFil
     choose(again, "Articoli di magazzino");
     EXPECT_EQ(the<ui::ComboBox>(again, "cbReportName")->currentText(), "Scaffale") << "the only profile is loaded";
     EXPECT_EQ(the<ui::MaskEdBox>(again, "txtLabelHeight")->Text(), "37");
+    EXPECT_EQ(the<ui::MaskEdBox>(again, "txtLabelWidth")->Text(), "70");
     EXPECT_EQ(the<ui::MaskEdBox>(again, "txtLabelTop")->Text(), "10");
+    EXPECT_EQ(the<ui::MaskEdBox>(again, "txtLabelLeft")->Text(), "10");
     EXPECT_EQ(the<ui::MaskEdBox>(again, "txtColumns")->ClipText().trimmed(), "3");
     EXPECT_EQ(the<ui::ComboBox>(again, "cboPrinter")->currentText(), "Ufficio");
     EXPECT_EQ(the<ui::MultiLineTextBox>(again, "txtVBScript")->Text(), kScript);
     EXPECT_FALSE(again.Modified());
+}
+
+TEST_P(LabelDesigner, AProfileTravelsAsAScriptFileByteForByte)
+{
+    kftest::LabelSheet sheet;
+    sheet.askSkip = true;
+    addProfile(kScript, sheet);
+    auto &w = open();
+    choose(w, "Articoli di magazzino");
+    ASSERT_EQ(the<ui::ComboBox>(w, "cbReportName")->currentText(), "Scaffale");
 
     // &Esporta then &Importa: the file holds the header lines and the script.
     const QString file = folder.filePath(QStringLiteral("Scaffale.vbs"));
     prompts->answerFileDialog({true, {file}, 1});
-    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(again, "cmdSave"), "Click");
+    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(w, "cmdSave"), "Click");
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
-    EXPECT_TRUE(bytes.startsWith("'#ReportName=Scaffale\r\n'#Columns=3\r\n'#LabelHeight=37\r\n'#LabelWidth=70\r\n"
-                                 "'#LabelTop=10\r\n'#LabelLeft=10\r\n'#ModuleHeight=0\r\n'#HorizontalOrientation=0\r\n"
-                                 "'#EnableLabelAlignment=1\r\n'#CopyNumber=1\r\nFunction PrintLabel"))
-        << bytes.left(300).toStdString();
-    EXPECT_TRUE(bytes.endsWith("End Function"));
-    the<ui::MultiLineTextBox>(again, "txtVBScript")->setText(QStringLiteral("' altro"));
+    EXPECT_EQ(bytes, "'#ReportName=Scaffale\r\n'#Columns=3\r\n'#LabelHeight=37\r\n'#LabelWidth=70\r\n"
+                     "'#LabelTop=10\r\n'#LabelLeft=10\r\n'#ModuleHeight=0\r\n'#HorizontalOrientation=0\r\n"
+                     "'#EnableLabelAlignment=1\r\n'#CopyNumber=1\r\n" + kScript.toUtf8());
+    the<ui::MultiLineTextBox>(w, "txtVBScript")->setText(QStringLiteral("' altro"));
     prompts->answerFileDialog({true, {file}, 1});
-    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(again, "cmdLoad"), "Click");
-    EXPECT_EQ(the<ui::MultiLineTextBox>(again, "txtVBScript")->Text(), kScript + QStringLiteral("\r\n"))
+    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(w, "cmdLoad"), "Click");
+    EXPECT_EQ(the<ui::MultiLineTextBox>(w, "txtVBScript")->Text(), kScript + QStringLiteral("\r\n"))
         << "the last line gains its line end";
     const QString second = folder.filePath(QStringLiteral("Di nuovo.vbs"));
     prompts->answerFileDialog({true, {second}, 1});
-    the<ui::MultiLineTextBox>(again, "txtVBScript")->setText(kScript);
-    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(again, "cmdSave"), "Click");
+    the<ui::MultiLineTextBox>(w, "txtVBScript")->setText(kScript);
+    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(w, "cmdSave"), "Click");
     QFile rewritten(second);
     ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
     EXPECT_EQ(rewritten.readAll(), bytes) << "byte for byte";
+}
+
+TEST_P(LabelDesigner, ThePreviewShowsTheChosenRowsLineOfLabels)
+{
+    fillArticles(2);
+    addProfile(kScript);
+    auto &w = open();
+    choose(w, "Articoli di magazzino");
+    QImage shown;
 
     // &Anteprima: the row chosen in the list, one line of labels.
-    QImage shown;
     kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &) {
         ui::testing::settle();
         kftest::whenShown<kforms::frmLabelPreview>([&](kforms::frmLabelPreview &p) {
@@ -171,59 +219,85 @@ TEST_P(LabelDesigner, AProfileMadeFromTheKeyboardComesBackAndTravelsAsAScriptFil
         ui::SendKeys(QStringLiteral("{ENTER}"));
         ui::testing::settle();
     });
-    kftest::press(again, Qt::Key_A, Qt::AltModifier);
-    ASSERT_FALSE(shown.isNull());
-    EXPECT_TRUE(the<QLabel>(again, "lblErrorMsg")->text().isEmpty());
-    int dark = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width() / 3; ++x) dark += qGray(shown.pixel(x, y)) < 100;
-    EXPECT_GT(dark, 100) << "the first label drawn";
+    kftest::press(w, Qt::Key_A, Qt::AltModifier);
 
-    // The automatic preview: after a preview, one label beside the script,
-    // redrawn by the refresh timer from the row remembered.
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(the<QLabel>(w, "lblErrorMsg")->text().isEmpty());
+    // Three columns of the script's label, each with its barcode in its third.
+    for (int column = 0; column < 3; ++column) {
+        const QImage third = shown.copy(column * shown.width() / 3, 0, shown.width() / 3, shown.height());
+        EXPECT_EQ(kftest::decodeBars(third), QStringList{QStringLiteral("EAN-13:8001234567897")}) << column;
+    }
+}
+
+TEST_P(LabelDesigner, TheAutomaticPreviewRedrawsOneLabelBesideTheScriptAndShowsItsErrors)
+{
+    fillArticles(2);
+    addProfile(kScript);
+    auto &w = open();
+    choose(w, "Articoli di magazzino");
+    // Turned on, it previews first, the row chosen in the list; then one
+    // label beside the script, redrawn by the refresh timer from that row.
     kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &) {
         ui::testing::settle();
-        kftest::whenShown<kforms::frmLabelPreview>([&](kforms::frmLabelPreview &p) { kftest::press(p, Qt::Key_Escape); });
+        kftest::whenShown<kforms::frmLabelPreview>([&](kforms::frmLabelPreview &p) {
+            QTest::qWaitForWindowExposed(&p);
+            kftest::press(p, Qt::Key_Escape);
+        });
         ui::SendKeys(QStringLiteral("{ENTER}"));
         ui::testing::settle();
     });
-    auto *autoPreview = the<ui::CheckBox>(again, "chkAutoPreview");
+    auto *autoPreview = the<ui::CheckBox>(w, "chkAutoPreview");
+
     autoPreview->click();
     ui::testing::settle();
-    QWidget *picture = the<QWidget>(again, "picPreview");
+
+    QWidget *picture = the<QWidget>(w, "picPreview");
     ASSERT_TRUE(picture->isVisible());
-    EXPECT_NEAR(picture->width(), (again.width() - 2 * the<QWidget>(again, "txtVBScript")->x()) * 0.45, 2);
-    again.activateWindow();
+    EXPECT_NEAR(picture->width(), (w.width() - 2 * the<QWidget>(w, "txtVBScript")->x()) * 0.45, 2);
+    w.activateWindow();
     ui::testing::settle();
-    the<ui::MultiLineTextBox>(again, "txtVBScript")->setText(kScript + QStringLiteral("\r\nSub Rotto("));
-    QMetaObject::invokeMethod(again.findChild<ui::TimerControl *>(), "Timer");
-    EXPECT_TRUE(the<QLabel>(again, "lblErrorMsg")->text().contains(QStringLiteral("(Linea VB: 8)")))
-        << the<QLabel>(again, "lblErrorMsg")->text().toStdString();
-    the<ui::MultiLineTextBox>(again, "txtVBScript")->setText(kScript);
-    QMetaObject::invokeMethod(again.findChild<ui::TimerControl *>(), "Timer");
-    EXPECT_TRUE(the<QLabel>(again, "lblErrorMsg")->text().isEmpty()) << "the next good drawing clears the error";
-    const QImage label = picture->grab().toImage();
-    int inked = 0;
-    for (int y = 0; y < label.height(); ++y)
-        for (int x = 0; x < label.width(); ++x) inked += qGray(label.pixel(x, y)) < 100;
-    EXPECT_GT(inked, 100) << "one label drawn beside the script";
-    ui::testing::saveWindowArtifact(&again, QStringLiteral("labels-frmLabelPrintSetting-preview.png"));
+    the<ui::MultiLineTextBox>(w, "txtVBScript")->setText(kScript + QStringLiteral("\r\nSub Rotto("));
+    QMetaObject::invokeMethod(w.findChild<ui::TimerControl *>(), "Timer");
+    EXPECT_TRUE(the<QLabel>(w, "lblErrorMsg")->text().contains(QStringLiteral("(Linea VB: 8)")))
+        << the<QLabel>(w, "lblErrorMsg")->text().toStdString();
+    the<ui::MultiLineTextBox>(w, "txtVBScript")->setText(kScript);
+    QMetaObject::invokeMethod(w.findChild<ui::TimerControl *>(), "Timer");
+    EXPECT_TRUE(the<QLabel>(w, "lblErrorMsg")->text().isEmpty()) << "the next good drawing clears the error";
+    EXPECT_EQ(kftest::decodeBars(picture->grab().toImage()), QStringList{QStringLiteral("EAN-13:8001234567897")})
+        << "one label drawn beside the script";
+    ui::testing::saveWindowArtifact(&w, QStringLiteral("labels-frmLabelPrintSetting-preview.png"));
     autoPreview->click();
     ui::testing::settle();
     EXPECT_FALSE(picture->isVisible());
+}
 
-    // A size that is no number: the preview says why and the window stays usable.
+TEST_P(LabelDesigner, ALabelSizeThatIsNoNumberIsExplainedAndTheWindowStaysUsable)
+{
+    fillArticles(2);
+    addProfile(kScript);
+    auto &w = open();
+    choose(w, "Articoli di magazzino");
     const size_t boxesBefore = prompts->msgBoxes().size();
-    the<ui::MaskEdBox>(again, "txtLabelHeight")->setText(QStringLiteral("alta"));
-    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(again, "cmdPreview"), "Click");
+
+    the<ui::MaskEdBox>(w, "txtLabelHeight")->setText(QStringLiteral("alta"));
+    QMetaObject::invokeMethod(the<vy::ctlVyCommand>(w, "cmdPreview"), "Click");
+
     ASSERT_EQ(prompts->msgBoxes().size(), boxesBefore + 1);
     EXPECT_TRUE(prompts->msgBoxes().back().prompt.contains(QStringLiteral("Visualizzare dettagli")));
-    EXPECT_TRUE(the<QWidget>(again, "txtVBScript")->isEnabled());
+    EXPECT_TRUE(the<QWidget>(w, "txtVBScript")->isEnabled());
     const QWidgetList windows = QApplication::topLevelWidgets();
     EXPECT_FALSE(std::any_of(windows.begin(), windows.end(),
-                             [](QWidget *w) { return qobject_cast<kforms::frmLabelPreview *>(w); }))
+                             [](QWidget *top) { return qobject_cast<kforms::frmLabelPreview *>(top); }))
         << "the preview window that was never shown is gone";
-    the<ui::MaskEdBox>(again, "txtLabelHeight")->setText(QStringLiteral("37"));
+}
+
+TEST_P(LabelDesigner, TheTestPrintPutsTheChosenRowsLineOfLabelsOnThePrinter)
+{
+    fillArticles(2);
+    addProfile(kScript);
+    auto &w = open();
+    choose(w, "Articoli di magazzino");
 
     // &Test / Stampa: the chosen row's line of labels on the printer.
     kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &) {
@@ -231,12 +305,14 @@ TEST_P(LabelDesigner, AProfileMadeFromTheKeyboardComesBackAndTravelsAsAScriptFil
         ui::SendKeys(QStringLiteral("{ENTER}"));
         ui::testing::settle();
     });
-    kftest::press(again, Qt::Key_T, Qt::AltModifier);
+    kftest::press(w, Qt::Key_T, Qt::AltModifier);
+
     ASSERT_FALSE(printers->jobs().empty());
-    EXPECT_EQ(kftest::printedLines(printers->jobs().back()).filter(QStringLiteral("ART")).size(), 3)
-        << "three columns of one row";
-    ui::testing::saveWindowArtifact(&again, QStringLiteral("labels-frmLabelPrintSetting.png"));
-    EXPECT_TRUE(ui::testing::layoutFaults(&again).isEmpty()) << ui::testing::layoutFaults(&again).join('\n').toStdString();
+    EXPECT_EQ(kftest::printedLines(printers->jobs().back()).filter(QStringLiteral("ART")),
+              QStringList(3, QStringLiteral("ART000001")))
+        << "three columns of the first row";
+    ui::testing::saveWindowArtifact(&w, QStringLiteral("labels-frmLabelPrintSetting.png"));
+    EXPECT_TRUE(ui::testing::layoutFaults(&w).isEmpty()) << ui::testing::layoutFaults(&w).join('\n').toStdString();
 }
 
 TEST_P(LabelDesigner, TheHelpMenusTypeInstructionsAndFieldsAtTheCaret)

@@ -9,6 +9,7 @@
 
 #include "database/clsKestrel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -141,11 +142,31 @@ TEST(HelpPages, TheNameCarriesEachPartOrAllAndTheFileTakesTheExtension)
 
 TEST(FormsWindowsUtilities, TheLibrarysOwnShare)
 {
+    // No build of the library sets its debug switch, and this is no Windows XP.
     EXPECT_FALSE(kforms::modOSWinUtil::IsDebugMode());
     EXPECT_FALSE(kforms::modOSWinUtil::IsWindowsXP());
-    EXPECT_TRUE(QFileInfo(kforms::modOSWinUtil::GetModuleFilePath()).isFile());
+    const QFileInfo module(kforms::modOSWinUtil::GetModuleFilePath());
+    EXPECT_TRUE(module.isFile());
+    EXPECT_EQ(module.fileName(), QStringLiteral("libKestrelForms.so")) << "the library's file, not the program's";
     EXPECT_EQ(kforms::modOSWinUtil::GetLongFileName(QStringLiteral("/no/such/file.txt")), QString());
+    EXPECT_EQ(kforms::modOSWinUtil::GetLongFileName(module.filePath()), module.filePath());
+}
+
+TEST(FormsWindowsUtilities, AWindowIsActivatedByItsExactTitle)
+{
+    QWidget shown, other;
+    shown.setWindowTitle(QStringLiteral("Listino Prezzi"));
+    other.setWindowTitle(QStringLiteral("Altra finestra"));
+    other.show();
+    shown.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &other);
+
     EXPECT_FALSE(kforms::modOSWinUtil::ActivateWindowByTitle(QStringLiteral("Nessuna finestra con questo titolo")));
+    EXPECT_FALSE(kforms::modOSWinUtil::ActivateWindowByTitle(QStringLiteral("listino prezzi")));
+    EXPECT_TRUE(kforms::modOSWinUtil::ActivateWindowByTitle(QStringLiteral("Listino Prezzi")));
+    EXPECT_EQ(QApplication::activeWindow(), &shown);
 }
 
 } // namespace

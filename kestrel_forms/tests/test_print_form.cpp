@@ -97,14 +97,17 @@ TEST_F(PrintFormTest, TheFormsPictureIsPrintedAndTheWindowShowsNowhereBeforeItHa
 
 TEST_F(PrintFormTest, WithoutAPrinterTheErrorIsShownAndTheWindowCloses)
 {
-    ui::setPrinterCatalog(std::make_shared<ui::PdfFilePrinters>(dir.path(), QStringList{}));
+    const auto none = std::make_shared<ui::PdfFilePrinters>(dir.path(), QStringList{});
+    ui::setPrinterCatalog(none);
     kforms::frmPrintForm printer;
 
     printer.PrintFormImage(&form);
 
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbOKOnly);
-    EXPECT_FALSE(prompts->msgBoxes()[0].prompt.isEmpty());
+    // The platform's printer error (482): no printer to print on.
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, QStringLiteral("Errore della stampante"));
+    EXPECT_TRUE(none->jobs().empty());
     EXPECT_FALSE(printer.isVisible());
 }
 

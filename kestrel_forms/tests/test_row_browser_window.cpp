@@ -69,24 +69,25 @@ TEST_P(BrowserWindow, TheCaptionSaysTheModeAndTheTable)
 
 TEST_P(BrowserWindow, ItsPlaceComesFromTheSettingsCutToTheScreenOrCentredWhenItWouldLeaveIt)
 {
-    const double screenWidth = ui::Screen::Width();
-    const double screenHeight = ui::Screen::Height();
+    // The test screen: 1024 x 768 pixels of 15 twips, 15360 x 11520 twips.
+    // The window's design is 8985 x 4785, which the platform gives its
+    // inside; -1 below: the size it has, that inside with its frame.
+    ASSERT_EQ(ui::Screen::Width(), 15360);
+    ASSERT_EQ(ui::Screen::Height(), 11520);
     struct Case {
         const char *what;
         int posX, posY, dimX, dimY;   // stored; -1 none
         int x, y;                     // given by the caller
         double left, top, width, height;
     };
-    const double centredLeft = std::round((screenWidth - 9000) / 2);
-    const double centredTop = std::round((screenHeight - 6000) / 2);
     const Case cases[] = {
         {"stored place and size", 600, 450, 9000, 6000, 3000, 3000, 600, 450, 9000, 6000},
         {"caller's place without a stored one", -1, -1, 9000, 6000, 750, 300, 750, 300, 9000, 6000},
-        {"no place at all: centred", -1, -1, 9000, 6000, -1, -1, centredLeft, centredTop, 9000, 6000},
-        {"past the right edge: centred across", int(screenWidth) - 3000, 450, 9000, 6000, -1, -1, centredLeft, 450,
-         9000, 6000},
-        {"wider and taller than the screen: cut", 0, 0, int(screenWidth) + 5000, int(screenHeight) + 5000, -1, -1, 0,
-         0, screenWidth, screenHeight},
+        // (15360 - 9000) / 2 and (11520 - 6000) / 2
+        {"no place at all: centred", -1, -1, 9000, 6000, -1, -1, 3180, 2760, 9000, 6000},
+        // 12360 + 9000 passes 15360
+        {"past the right edge: centred across", 12360, 450, 9000, 6000, -1, -1, 3180, 450, 9000, 6000},
+        {"wider and taller than the screen: cut", 0, 0, 20360, 16520, -1, -1, 0, 0, 15360, 11520},
         {"a size that is no size counts as none", 600, 450, -300, 0, -1, -1, 600, 450, -1, -1},
     };
     for (const Case &c : cases) {
@@ -94,21 +95,26 @@ TEST_P(BrowserWindow, ItsPlaceComesFromTheSettingsCutToTheScreenOrCentredWhenItW
         store("PosY", c.posY);
         store("DimX", c.dimX);
         store("DimY", c.dimY);
-        double left = 0, top = 0, width = 0, height = 0;
+        double left = 0, top = 0, width = 0, height = 0, inside = 0, insideHeight = 0;
 
         open([&](frmDataGrid &w) {
             left = w.Left();
             top = w.Top();
             width = w.Width();
             height = w.Height();
+            inside = w.ScaleWidth();
+            insideHeight = w.ScaleHeight();
         }, true, false, c.y, c.x);
 
         EXPECT_EQ(left, c.left) << c.what;
         EXPECT_EQ(top, c.top) << c.what;
-        if (c.width > 0) EXPECT_EQ(width, c.width) << c.what;
-        else EXPECT_GT(width, 8000) << c.what << ": the designed size";
-        if (c.height > 0) EXPECT_EQ(height, c.height) << c.what;
-        else EXPECT_GT(height, 4000) << c.what;
+        if (c.width > 0) {
+            EXPECT_EQ(width, c.width) << c.what;
+            EXPECT_EQ(height, c.height) << c.what;
+        } else {
+            EXPECT_EQ(inside, 8985) << c.what << ": the design's";
+            EXPECT_EQ(insideHeight, 4785) << c.what;
+        }
     }
 }
 
@@ -123,8 +129,8 @@ TEST_P(BrowserWindow, ResizingBelowTheMinimumSnapsBack)
         height = w.ScaleHeight();
     });
 
-    EXPECT_GE(width, 90 + 4470 + 1005) << "the grid's left and the delete button's right edge";
-    EXPECT_GE(height, 570 + 2 * 945) << "the grid's top and twice the command panel";
+    EXPECT_EQ(width, 90 + 4470 + 1005) << "the grid's left and the delete button's right edge";
+    EXPECT_EQ(height, 570 + 2 * 945) << "the grid's top and twice the command panel";
 }
 
 TEST_P(BrowserWindow, AReadOnlySelectionListOpensWithoutTheCommandPanelAndTheSplitterRevealsIt)

@@ -9,6 +9,8 @@
 #include "ui/plain/Buttons.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QLabel>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 
@@ -161,15 +163,31 @@ TEST_F(SearchText, TheDialogIsLaidOutWellAndKeptAsAPicture)
     dlg.sLastName = QStringLiteral("Descrizione articolo");
     dlg.sLastValue = QStringLiteral("vite");
     QStringList faults;
-    QString picture;
+    QString picture, field, offered, selected;
+    bool internalShown = false, internalTicked = false, nextShown = false;
     run(QStringLiteral("Descrizione articolo"), true, true, [&] {
         faults = ui::testing::layoutFaults(&dlg);
         picture = ui::testing::saveWindowArtifact(&dlg, QStringLiteral("frmSearchText.png"));
+        field = ui::control<QLabel>(&dlg, "lblFieldName")->text();
+        offered = boxText();
+        selected = ui::control<QLineEdit>(&dlg, "txtSearch")->selectedText();
+        auto *internal = ui::control<QCheckBox>(&dlg, "chkInternal");
+        internalShown = internal->isVisible();
+        internalTicked = internal->isChecked();
+        nextShown = ui::controlNamed(&dlg, "cmdNext")->isVisible();
         key(Qt::Key_Escape);
     });
 
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(picture));
+    // The column searched, the last text offered marked, the switch ticked
+    // and the next button beside it.
+    EXPECT_EQ(field, "Descrizione articolo");
+    EXPECT_EQ(offered, "vite");
+    EXPECT_EQ(selected, "vite");
+    EXPECT_TRUE(internalShown);
+    EXPECT_TRUE(internalTicked);
+    EXPECT_TRUE(nextShown);
 }
 
 } // namespace

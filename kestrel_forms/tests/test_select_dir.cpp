@@ -206,15 +206,25 @@ TEST_F(SelectDir, ChoosingDisksWithNoDriveChosenTakesTheSystemsVolume)
 TEST_F(SelectDir, TheDialogIsLaidOutWellAndKeptAsAPicture)
 {
     QStringList faults;
-    QString picture;
+    QString picture, drive, folder;
+    bool disks = false, drivesEnabled = false;
     run(root + "/archivio", [&] {
         faults = ui::testing::layoutFaults(&dlg);
         picture = ui::testing::saveWindowArtifact(&dlg, QStringLiteral("frmSelectDir.png"));
+        disks = disksChosen();
+        drivesEnabled = drives()->isEnabled();
+        drive = drives()->Drive();
+        folder = folders()->Path();
         key(Qt::Key_Escape);
     });
 
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(picture));
+    // The starting folder on its volume, the disks chosen.
+    EXPECT_TRUE(disks);
+    EXPECT_TRUE(drivesEnabled);
+    EXPECT_EQ(drive, root);
+    EXPECT_EQ(folder, root + "/archivio");
 }
 
 } // namespace

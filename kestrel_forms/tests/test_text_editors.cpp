@@ -221,16 +221,23 @@ TEST_F(TextEdit, TheDialogIsLaidOutWellAndKeptAsAPicture)
 {
     QString text = QStringLiteral("Consegna al piano terra\r\nSuonare due volte\r\nCane in giardino");
     QStringList faults;
-    QString picture;
+    QString picture, caption, shown, lineShown;
     run(text, QStringLiteral("Impostazione <Note>"), [&] {
         key(Qt::Key_Down);
         faults = ui::testing::layoutFaults(&dlg);
         picture = ui::testing::saveWindowArtifact(&dlg, QStringLiteral("frmTextEdit.png"));
+        caption = dlg.windowTitle();
+        shown = box()->toPlainText();
+        lineShown = line();
         key(Qt::Key_Escape);
     });
 
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(picture));
+    // The title asked for, the three lines, the caret on the second.
+    EXPECT_EQ(caption, "Impostazione <Note>");
+    EXPECT_EQ(shown, "Consegna al piano terra\nSuonare due volte\nCane in giardino");
+    EXPECT_EQ(lineShown, "2 / 3");
 }
 
 // ---------------------------------------------------------------- the script editor
@@ -408,15 +415,19 @@ TEST_F(CodeEdit, TheDialogIsLaidOutWellAndKeptAsAPicture)
 {
     QString script = QStringLiteral("Sub Main()\r\n  Stampa \"Etichetta\"\r\nEnd Sub");
     QStringList faults;
-    QString picture;
+    QString picture, caption, shown;
     run(script, [&] {
         faults = ui::testing::layoutFaults(&dlg);
         picture = ui::testing::saveWindowArtifact(&dlg, QStringLiteral("frmCodeEdit.png"));
+        caption = dlg.windowTitle();
+        shown = editorText();
         key(Qt::Key_Escape);
     });
 
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(picture));
+    EXPECT_EQ(caption, "Codice") << "the default caption for an empty title";
+    EXPECT_EQ(shown, script);
 }
 
 } // namespace

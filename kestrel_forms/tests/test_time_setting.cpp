@@ -244,15 +244,28 @@ TEST_F(TimeSetting, TheDialogOpensWhereTheCallerWishedKeptOnScreen)
 TEST_F(TimeSetting, TheDialogIsLaidOutWellAndKeptAsAPicture)
 {
     QStringList faults;
-    QString picture;
+    QString picture, caption, time;
+    QDate day;
+    bool timeVisible = false, cyclerVisible = false;
     run(at(2024, 3, 18, 18, 0, 0), krxdDateTime, [&] {
         faults = ui::testing::layoutFaults(&dlg);
         picture = ui::testing::saveWindowArtifact(&dlg, QStringLiteral("frmTimeSetting.png"));
+        caption = dlg.windowTitle();
+        day = dayShown();
+        time = timeShown();
+        timeVisible = shown("mskTime") && shown("lblTime");
+        cyclerVisible = shown("cmTimeSel");
         key(Qt::Key_Escape);
     });
 
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(picture));
+    // A date and time field: the day on the calendar, the time in its box.
+    EXPECT_EQ(caption, "Data documento");
+    EXPECT_EQ(day, QDate(2024, 3, 18));
+    EXPECT_EQ(time, "18.00.00");
+    EXPECT_TRUE(timeVisible);
+    EXPECT_TRUE(cyclerVisible);
 }
 
 } // namespace

@@ -3,13 +3,13 @@
 # none of them. Run by the build with -DUTIL_DIR=<util folder> -DSTAMP=<file
 # written when the check passes>.
 
-set(above "connection|database|definitions|table|datasource|transfer")
-file(GLOB files "${UTIL_DIR}/*")
+set(above "connection|database|definitions|table|datasource|transfer|upgrade|multiuser")
+file(GLOB_RECURSE files "${UTIL_DIR}/*")
 set(found "")
 foreach(file IN LISTS files)
   file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](\\.\\./)?(${above})/")
   foreach(line IN LISTS lines)
-    get_filename_component(name "${file}" NAME)
+    file(RELATIVE_PATH name "${UTIL_DIR}" "${file}")
     string(STRIP "${line}" line)
     string(APPEND found "\n  util/${name}: ${line}")
   endforeach()

@@ -1,7 +1,7 @@
 #include "connection/ScopedUncommittedReads.h"
 
 #include "connection/clsConnection.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 
 #include "com/ComError.h"
 

@@ -7,14 +7,14 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/connectionState_p.h"
 #include "connection/itfCustomConnection.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "table/clsTable.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modLibTools.h"
-#include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
 #include "com/ComError.h"
@@ -49,11 +49,14 @@ clsConnection::~clsConnection()
         for (auto *held : {&d->loginRow, &d->ownLocks, &d->ownCustomLocks, &d->lockLookup, &d->dataChangesSource})
             held->reset();
     } catch (...) {
+        // A destructor has nobody to report to: a data source that fails to
+        // let go of its rows goes with the connection all the same.
     }
     d->lifeToken.reset();
     try {
         if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this, {}, true);
     } catch (...) {
+        // A trace file that cannot be written loses its last line only.
     }
 }
 

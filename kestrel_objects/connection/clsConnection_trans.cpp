@@ -11,7 +11,7 @@
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
 #include "table/clsTable.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 
 #include "ado/Connection.h"
 #include "ado/Recordset.h"

@@ -25,6 +25,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -233,4 +234,116 @@ public:
     static void MultipleOperationUnwritten(clsConnection &cn, const std::function<void()> &step);
     /// Whatever happens to the table from now on is no copy the map knows.
     static void MultipleOperationCacheForget(clsConnection &cn, const clsTable &table);
+
+    // The multi-user services, defined in multiuser/ with the members of
+    // clsConnection they serve.
+
+    // ---- logged users ---------------------------------------------------------------
+
+    /// The data source on the connection's own row of vy_LoggedUsers; null
+    /// while no user is logged in.
+    static std::shared_ptr<clsDataSource> LoginRow(const clsConnection &cn);
+    /// The login: takes over or adds the row of the user on this computer and
+    /// deletes the locks an earlier login of that row left.
+    static void RegisterUserLogin(clsConnection &cn, std::shared_ptr<clsDatabase> &database);
+    /// The logout: releases the cache and the locks and marks (or, for a
+    /// temporary user, deletes) the login row; over a lost connection nothing
+    /// is written.
+    static void ReleaseUserResources(clsConnection &cn, const std::shared_ptr<clsDatabase> &database);
+    static void ReleaseUserLocks(clsConnection &cn, const std::shared_ptr<clsDatabase> &database);
+    /// Deletes the lock rows that refer to the vy_LoggedUsers row of `loginRow`.
+    static void DeleteUserLockRows(clsDataSource &loginRow);
+
+    // ---- locks ------------------------------------------------------------------------
+
+    /// After the outermost commit or rollback: frees the locks taken since
+    /// the transaction began.
+    static void ReleaseTransactionLocks(clsConnection &cn, bool recordDataChanges);
+    /// Lets the Jet engine release its read locks; nothing without one.
+    static void JetEngineIdle(clsConnection &cn);
+
+    // ---- data changes -------------------------------------------------------------------
+
+    /// Writes the table's change row (signature 0: the current one); inside
+    /// a database transaction the change is only remembered.
+    static void RecordTableDataChange(clsConnection &cn, const com::Variant &tableOID, double signature);
+    /// The data source over vy_DataChanges, opened once.
+    static std::shared_ptr<clsDataSource> GetDataChangesDS(clsConnection &cn);
+    /// After a rollback: the tables locked in the transaction will be seen
+    /// as changed at their next check.
+    static void ResetTransactionDataChanges(clsConnection &cn, clsDataSource &lockRows);
+
+    // ---- caches ----------------------------------------------------------------------------
+
+    /// Entries of the data-source cache, counter entries included.
+    static int32_t CachedDataSourceCount(const clsConnection &cn);
+    /// The data source under a key; null when there is none.
+    static std::shared_ptr<clsDataSource> CachedDataSource(const clsConnection &cn, const QString &key);
+    /// The slot a name's last add filled; Empty when there is none.
+    static com::Variant CacheCounter(const clsConnection &cn, const QString &name);
+    static int16_t TableCacheSlots(const clsConnection &cn);
+    /// The name for slot 0, else the slot number followed by the name.
+    static QString CacheSlotKey(const QString &name, int16_t slot);
+    /// Removes one entry by key or position from 1; a missing one is no error.
+    static void RemoveCacheEntry(clsConnection &cn, const com::Variant &keyOrPosition);
+    /// New table-OID cache, multiple-operation cache stopped, data-changes
+    /// source forgotten.
+    static void ResetConnectionCaches(clsConnection &cn);
+
+private:
+    friend class clsConnection;
+    friend class clsConnectionInternal;
+
+    static std::shared_ptr<clsDataSource> loggedUsersSource(clsConnection &cn,
+                                                            const std::shared_ptr<clsDatabase> &database,
+                                                            const QString &where);
+    static QString loggedUserCriterion(const clsConnection &cn, const clsTable &table, const QString &column,
+                                       const QString &value);
+    /// The criteria given, with the user's and the computer's names when
+    /// not empty, joined by AND.
+    static QString loggedUsersWhere(const clsConnection &cn, const clsTable &table, QStringList criteria,
+                                    const QString &user, const QString &computer);
+    static void forgetLoginRow(clsConnection &cn);
+    static std::shared_ptr<clsDataSource> ownLockSource(const clsConnection &cn, const clsTable &table);
+    static QString lockKey(clsConnection &cn, clsTable &table, const com::Variant &oid);
+    static QString lockMessage(const clsTable &table, const QString &title, const QString &user,
+                               const QString &computer, const com::Date &date, bool english);
 };
+
+// A progress object lent to a connection as its default for as long as a
+// long operation runs.
+
+class itfProgress;
+
+namespace kestrel {
+
+/// Makes a progress object the connection's default while it lives, unless
+/// the connection has one of its own; the default goes back to none at its
+/// end or at giveBack(). Lending none changes nothing lasting. A connection
+/// owned by shares is kept alive until the loan ends, so that a program
+/// dropping its last share from inside a progress callback cannot leave the
+/// giving back on a destroyed connection. The default is none again even
+/// when the custom provider, told of it, fails; at the loan's end that
+/// failure is dropped (it would otherwise end the process), giveBack()
+/// raises it.
+class DefaultProgressLoan final {
+public:
+    DefaultProgressLoan() = default;
+    DefaultProgressLoan(clsConnection &cn, const std::shared_ptr<itfProgress> &progress) { lend(cn, progress); }
+    ~DefaultProgressLoan();
+    DefaultProgressLoan(const DefaultProgressLoan &) = delete;
+    DefaultProgressLoan &operator=(const DefaultProgressLoan &) = delete;
+
+    /// Lends `progress` (when there is one) when nothing is lent yet and the
+    /// connection has no default. A provider failing when told of it fails the lending, and
+    /// the default is none again.
+    void lend(clsConnection &cn, const std::shared_ptr<itfProgress> &progress);
+    /// Gives the connection's default back (to none) when this lent it.
+    void giveBack();
+
+private:
+    clsConnection *m_cn = nullptr;
+    std::shared_ptr<clsConnection> m_keep;
+};
+
+} // namespace kestrel

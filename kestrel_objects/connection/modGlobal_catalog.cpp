@@ -1,11 +1,11 @@
 #include "connection/modGlobal_catalog.h"
 
 #include "connection/clsConnection.h"
-#include "util/blankTrim_p.h"
+#include "util/lib/blankTrim.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_runtime.h"
-#include "util/sqlDialect_p.h"
 
 #include "ado/Catalog.h"
 #include "ado/Connection.h"

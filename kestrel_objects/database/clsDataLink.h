@@ -6,7 +6,7 @@
 //     auto link = clsKestrel::DefineDataLink(db, cn);
 //     auto clienti = link->GetDataSource(QStringLiteral("Clienti"), {.where = QStringLiteral("Citta='Roma'")});
 
-#include "datasource/DataSourceQuery.h"
+#include "database/DataSourceQuery.h"
 #include "definitions/itfDefTable.h"
 #include "util/KestrelTypes.h"
 

@@ -38,10 +38,5 @@ public:
     /// tools' shortcut to a one-table definition).
     static std::shared_ptr<clsTable> AddTable(clsDatabase &db, const std::shared_ptr<itfDefTable> &definition);
     static void SetState(clsDatabase &db, Kestrel_DatabaseState state);
-    /// Writes "DBStructVersion" (the library's 3.1) and logs it.
-    static void DB_SetStructVersion(clsDatabase &db, clsConnection &connection);
-    /// Writes the tables-structure record: the stored list of table names,
-    /// new tables appended, with the current version of each.
-    static void DB_SetTablesStructID(clsDatabase &db, clsConnection &connection);
     static void SetCompressLongNames(clsDatabase &db, bool value);
 };

@@ -11,7 +11,7 @@
 #include "database/databaseState_p.h"
 #include "database/itfDefCurrency.h"
 #include "database/itfDefDatabase.h"
-#include "database/systemTables_p.h"
+#include "database/database_p.h"
 #include "definitions/clsDefReferences.h"
 #include "table/table_p.h"
 #include "util/modGlobal_errors.h"

@@ -9,7 +9,7 @@
 #include "util/modGlobal_sql.h"
 
 #include "com/Runtime.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 QString clsDatabase::FormatStringForQuery(const QString &p_strValue) { return modGlobal::QuoteSQLString(p_strValue); }
 QString clsDatabase::FormatNumberForQuery(double p_dblValue) { return modGlobal::FormatNumberForSQL(p_dblValue); }

@@ -11,9 +11,9 @@
 #include "database/clsTablesInternal_p.h"
 #include "database/databaseState_p.h"
 #include "database/itfNotifyEvent.h"
-#include "util/blankTrim_p.h"
+#include "util/lib/blankTrim.h"
+#include "util/lib/nameList.h"
 #include "util/modGlobal_errors.h"
-#include "util/nameList_p.h"
 
 #include "ado/Connection.h"
 #include "ado/Recordset.h"

@@ -1,6 +1,6 @@
 #include "database/clsDefTables.h"
 
-#include "database/defaultValues_p.h"
+#include "database/database_p.h"
 
 #include "com/ComError.h"
 

@@ -2,8 +2,8 @@
 
 #include "connection/clsConnection.h"
 #include "database/modGlobal_connectionAppID.h"
-#include "util/libraryState_p.h"
-#include "util/messageTable_p.h"
+#include "util/lib/libraryState.h"
+#include "util/lib/messageTable.h"
 #include "util/modGlobal_captions.h"
 #include "util/modGlobal_config.h"
 #include "util/modGlobal_connstring.h"

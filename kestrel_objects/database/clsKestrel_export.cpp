@@ -2,7 +2,7 @@
 
 #include "database/clsKestrel.h"
 
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"

@@ -5,7 +5,7 @@
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsDatabaseInternal_p.h"
-#include "database/defaultValues_p.h"
+#include "database/database_p.h"
 #include "database/itfNotifyEvent.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -24,7 +24,7 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 #include "util/CaseFoldedKey.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 #include <QHash>
 

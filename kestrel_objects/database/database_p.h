@@ -8,14 +8,27 @@
 
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
+#include "util/modGlobal_errors.h"
+#include "util/modOSWinUtil.h"
+
+#include "com/Variant.h"
+
+#include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class clsDatabaseLibrary {
 public:
     clsDatabaseLibrary() = delete;
 
     static void SetVersion(clsDatabase &db, double value);
+    /// Writes "DBStructVersion" (the library's 3.1) and logs it.
+    static void DB_SetStructVersion(clsDatabase &db, clsConnection &connection);
+    /// Writes the tables-structure record: the stored list of table names,
+    /// new tables appended, with the current version of each.
+    static void DB_SetTablesStructID(clsDatabase &db, clsConnection &connection);
     /// The next number of the database's counters; past 32767 the overflow error.
     static int16_t NextReferenceProgressiveID(clsDatabase &db);
     static int16_t NextTableProgressiveID(clsDatabase &db);
@@ -105,3 +118,53 @@ public:
     /// raises krxrMissingTableMainProperties.
     static QString DB_GetTableNameFromOID(const clsTables &tables, clsConnection &connection, const com::Variant &oid);
 };
+
+// The table classes of the library's system tables, in the order the
+// database registers them (multiuser/systemTables*.cpp).
+
+class clsDefTableIdentity;
+class itfDefTable;
+
+namespace kestrel::database {
+
+/// The structure version of the library's system tables.
+constexpr double kSystemTablesVersion = 3.1;
+
+/// A system table's identity: its physical name (none for an empty one),
+/// version 3.1 and the level needed to add and edit its rows.
+void setSystemIdentity(clsDefTableIdentity &identity, const QString &name, Kestrel_UserAccessLevel level);
+
+/// New instances of every system table class, in registration order:
+/// vy_Parameters, vy_MainProperties, vy_LoggedUsers, vy_LockedRows,
+/// vy_LockedCustomRows, vy_DataChanges, vy_References, vy_Inheritances.
+std::vector<std::shared_ptr<itfDefTable>> librarySystemTables();
+/// The multi-user services' four: logged users, locked rows, locked custom
+/// rows, data changes.
+std::vector<std::shared_ptr<itfDefTable>> multiUserSystemTables();
+
+} // namespace kestrel::database
+
+// The rules shared by every holder of the database-wide fill values (the
+// declaration list, the table collection, a table and its identity).
+
+namespace kestrel {
+
+/// Raises krxrInvalidArgument for `source` when `filler` has more than one
+/// character; the caller then keeps its old value.
+inline void checkTextFillerChar(const ErrorSource &source, const QString &filler)
+{
+    if (filler.size() > 1) {
+        modGlobal::RaiseLibraryError(source, krxrInvalidArgument,
+                                     QStringLiteral("Il carattere predefinito di riempimento dei campi testo non è "
+                                                    "valido (max 1 car.)"));
+    }
+}
+
+/// The value an initial-value setting stores: Empty for a missing, Null or
+/// Empty value, the value itself otherwise.
+inline com::Variant storedInitialValue(const com::Variant &value)
+{
+    return modOSWinUtil::IsNullOrEmpty(value) ? com::Variant() : value;
+}
+
+} // namespace kestrel

@@ -22,7 +22,7 @@
 #include "table/clsTable.h"
 #include "table/table_p.h"
 #include "util/ObjectRef.h"
-#include "util/blankTrim_p.h"
+#include "util/lib/blankTrim.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 

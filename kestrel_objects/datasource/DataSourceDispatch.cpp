@@ -22,6 +22,7 @@ const com::DispatchTable<DataSourceDispatch> &DataSourceDispatch::dispatchTable(
             .property(QStringLiteral("ColValueOriginal"), &D::ColValueOriginal)
             .property(QStringLiteral("FormattedColValue"), &D::FormattedColValue)
             .method(QStringLiteral("ColExist"), &D::ColExist)
+            .property(QStringLiteral("MemoVars"), &D::MemoVars, &D::setMemoVars)
             .method(QStringLiteral("RowFirst"), &D::RowFirst)
             .method(QStringLiteral("RowLast"), &D::RowLast)
             .method(QStringLiteral("RowNext"), &D::RowNext)
@@ -51,6 +52,8 @@ const com::DispatchTable<DataSourceDispatch> &DataSourceDispatch::dispatchTable(
             .property(QStringLiteral("TableDescription"), &D::TableDescription)
             .method(QStringLiteral("GetReference"), &D::GetReference)
             .property(QStringLiteral("ContainerReferenceName"), &D::ContainerReferenceName)
+            .method(QStringLiteral("GetSysParam"), &D::GetSysParam)
+            .method(QStringLiteral("GetSysParamDetails"), &D::GetSysParamDetails)
             .defaultMember(QStringLiteral("ColValue"));
     return t;
 }
@@ -136,8 +139,22 @@ std::shared_ptr<DataSourceDispatch> DataSourceDispatch::GetReference(const QStri
     return wrap(m_ds->GetReference(referenceName, orderBy.value_or(QString()), oid));
 }
 
+QString DataSourceDispatch::GetSysParam(const QString &name, std::optional<QString> defaultValue)
+{
+    return m_ds->GetSysParam(name, defaultValue.value_or(QString()));
+}
+
+QString DataSourceDispatch::GetSysParamDetails(const QString &name, std::optional<QString> defaultValue)
+{
+    return m_ds->GetSysParamDetails(name, defaultValue.value_or(QString()));
+}
+
 QString DataSourceDispatch::ContainerReferenceName() const
 {
     const auto reference = m_ds->ContainerReference();
     return reference ? reference->Name() : QString();
 }
+
+Variant DataSourceDispatch::MemoVars(const Variant &item) const { return m_ds->MemoVars(item); }
+
+void DataSourceDispatch::setMemoVars(const Variant &item, const Variant &value) { m_ds->setMemoVars(item, value); }

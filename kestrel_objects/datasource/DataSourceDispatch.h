@@ -8,9 +8,10 @@
 //     com::Variant ds(com::DispatchPtr(DataSourceDispatch::wrap(rows)));
 //     engine.run(u"PrintReportRow"_s, args);     // dsRow.ColValue("Codice") ...
 //
-// The script's view: reading and writing column values, moving through the
-// rows, the selection's filter and order, and the references. Errors of the
-// data source reach the script as they are.
+// The script's view: reading and writing column values and the memo
+// values, moving through the rows, the selection's filter and order, the
+// references, and the database's parameters. Errors of the data source
+// reach the script as they are.
 
 #include "com/Dispatchable.h"
 
@@ -44,6 +45,9 @@ public:
     QString FormattedColValue(const com::Variant &item, std::optional<bool> convertValue,
                               std::optional<bool> forQuery) const;
     bool ColExist(const QString &name) const;
+    /// The values its user keeps with the data source, by key (Empty for a key never set).
+    com::Variant MemoVars(const com::Variant &item) const;
+    void setMemoVars(const com::Variant &item, const com::Variant &value);
 
     // Rows.
     bool RowFirst();
@@ -86,6 +90,10 @@ public:
     std::shared_ptr<DataSourceDispatch> GetReference(const QString &referenceName, std::optional<QString> orderBy,
                                                      const com::Variant &oid);
     QString ContainerReferenceName() const;
+
+    // The database's parameters (a report's heading reads the activity's data there).
+    QString GetSysParam(const QString &name, std::optional<QString> defaultValue);
+    QString GetSysParamDetails(const QString &name, std::optional<QString> defaultValue);
 
 private:
     std::shared_ptr<clsDataSource> m_ds;

@@ -1,20 +1,7 @@
 #pragma once
 
-// The selection a data source is made with, for the headers that hand one on
-// (the table, the data link) without needing the data source itself.
+// The selection a data source is made with belongs to the database's folder,
+// the lowest that hands one on (the data link, then the table); programs that
+// take it from the data source's folder find it here.
 
-#include <QString>
-
-#include <cstdint>
-
-/// What a data source reads of its table: the selected fields (all when
-/// empty) and the clauses of its SELECT, each without its keyword.
-struct DataSourceQuery {
-    QString fields{};
-    QString where{};
-    QString orderBy{};
-    QString groupBy{};
-    QString having{};
-    int32_t maxRows = 0;
-    bool readOnly = false;
-};
+#include "database/DataSourceQuery.h"

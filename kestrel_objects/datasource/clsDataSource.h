@@ -15,7 +15,7 @@
 // read; RefreshIfNeeded reads them again only when they changed.
 
 #include "connection/KestrelConnectionTypes.h"
-#include "datasource/DataSourceQuery.h"
+#include "database/DataSourceQuery.h"
 #include "datasource/DataSourceReferences.h"
 #include "database/itfNotifyEvent.h"
 #include "definitions/itfDefTable.h"

@@ -8,7 +8,7 @@
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/datasource_p.h"
-#include "datasource/rowChanges_p.h"
+#include "datasource/rows/rowChanges_p.h"
 #include "util/modGlobal_errors.h"
 
 class clsEventLevelNotifyData;

@@ -12,11 +12,11 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefRelations.h"
 #include "table/clsTable.h"
-#include "table/queryText_p.h"
+#include "util/lib/queryText.h"
 #include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 clsDefColumn::clsDefColumn() : d(std::make_unique<Impl>()) {}
 clsDefColumn::~clsDefColumn() = default;

@@ -5,7 +5,7 @@
 
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsItemPresentation.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 #include <QString>
 

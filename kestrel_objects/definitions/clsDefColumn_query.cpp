@@ -10,7 +10,7 @@
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
-#include "table/queryText_p.h"
+#include "util/lib/queryText.h"
 #include "definitions/modGlobal_criteria.h"
 #include "definitions/modGlobal_segments.h"
 #include "util/modGlobal_errors.h"

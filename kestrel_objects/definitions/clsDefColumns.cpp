@@ -9,7 +9,7 @@
 #include "util/modGlobal_sql.h"
 
 #include "com/ComError.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 class clsDefColumns::Impl {
 public:

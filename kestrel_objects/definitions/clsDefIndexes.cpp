@@ -10,7 +10,7 @@
 #include "util/modGlobal_sql.h"
 
 #include "com/ComError.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 // ------------------------------------------------------------------ clsDefIndex
 

@@ -18,9 +18,9 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_types.h"
-#include "util/nameList_p.h"
-#include "util/numberedName_p.h"
-#include "util/hearing_p.h"
+#include "util/lib/nameList.h"
+#include "util/lib/numberedName.h"
+#include "util/lib/hearing.h"
 
 #include <QStringList>
 

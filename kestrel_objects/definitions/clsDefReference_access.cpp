@@ -16,7 +16,7 @@
 #include "table/clsTable.h"
 #include "table/table_p.h"
 #include "util/modGlobal_errors.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 bool clsDefReference::CanUserAdd() const
 {

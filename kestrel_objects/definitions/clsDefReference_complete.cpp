@@ -30,7 +30,7 @@
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefRelations.h"
 #include "table/clsTable.h"
-#include "table/queryText_p.h"
+#include "util/lib/queryText.h"
 #include "util/modGlobal_errors.h"
 #include "definitions/modGlobal_joins.h"
 #include "util/modGlobal_sql.h"

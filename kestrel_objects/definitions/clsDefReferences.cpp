@@ -4,7 +4,7 @@
 #include "definitions/clsDefReferencesInternal_p.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 #include "util/modGlobal_errors.h"
 
 #include <set>

@@ -16,7 +16,7 @@
 
 #include "ado/Catalog.h"
 #include "com/ComError.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 // ------------------------------------------------------------------ clsDefRelations
 

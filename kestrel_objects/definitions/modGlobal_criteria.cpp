@@ -6,7 +6,7 @@
 #include "definitions/modGlobal_joins.h"
 #include "definitions/modGlobal_segments.h"
 #include "table/clsTable.h"
-#include "util/blankTrim_p.h"
+#include "util/lib/blankTrim.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"

@@ -5,11 +5,11 @@
 #include "definitions/modGlobal_criteria.h"
 #include "definitions/modGlobal_segments.h"
 #include "table/clsTable.h"
-#include "util/blankTrim_p.h"
+#include "util/lib/blankTrim.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
-#include "util/sqlDialect_p.h"
 
 #include <QStringList>
 

@@ -2,12 +2,12 @@
 
 #include "definitions/clsDefColumnInternal_p.h"
 #include "table/clsTable.h"
-#include "util/blankTrim_p.h"
+#include "util/lib/blankTrim.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"
-#include "util/sqlDialect_p.h"
 
 #include "com/ComError.h"
 

@@ -1,17 +1,17 @@
 #include "table/clsTable.h"
 
-#include "database/defaultValues_p.h"
+#include "database/database_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/definitions_p.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/modGlobal_segments.h"
 #include "table/clsTableInternal_p.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
-#include "util/numberedName_p.h"
+#include "util/lib/numberedName.h"
 
 class clsTable::Impl {
 public:

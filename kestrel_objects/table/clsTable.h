@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -266,6 +267,9 @@ public:
 
     /// Listeners are held weakly.
     void addEventListener(const std::shared_ptr<TableEventsListener> &listener);
+    /// How many listeners the table keeps: those gone count until the next
+    /// one added drops them.
+    std::size_t EventListenerCount() const;
     /// Asks the data sources of the table which of them edits the row; True
     /// with that data source in `returnDS`.
     bool QueryEditingDataSource(const std::shared_ptr<clsDataSource> &ds, const com::Variant &oid,

@@ -7,7 +7,6 @@
 
 #include "table/clsTable.h"
 #include "table/table_p.h"
-#include "table/tableQuery_p.h"
 
 #include <vector>
 
@@ -29,14 +28,7 @@ public:
     static void SetUserSchema(clsTable &table, const QString &schema);
     static void SetRegistryOID(clsTable &table, const com::Variant &oid);
     static void DB_DeleteMainProperties(clsTable &table, clsConnection &connection);
-    /// Brings the table's rows of vy_Inheritances in step with its parent
-    /// and children.
-    static void DB_UpdateInheritances(clsTable &table, clsConnection &connection);
     static void DB_DeleteInheritances(clsTable &table, clsConnection &connection);
-    static void RaiseOnQueryEditingDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
-                                              com::Variant &oid, std::shared_ptr<clsDataSource> &returnDS,
-                                              const std::shared_ptr<clsDataSource> &exclude,
-                                              bool ignoreParentTransitionState);
 
     /// Children, container references and virtual query columns (tableQuerySide_p.h).
     static clsTable::QuerySide &QuerySide(const clsTable &table) { return table.query(); }

@@ -10,7 +10,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/tableQuerySide_p.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 #include "com/ComError.h"
 

@@ -18,7 +18,7 @@
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 #include <QStringList>
 

@@ -13,15 +13,15 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTableInternal_p.h"
-#include "table/queryText_p.h"
+#include "util/lib/queryText.h"
 #include "table/tableCompose_p.h"
 #include "definitions/modGlobal_criteria.h"
 #include "definitions/modGlobal_segments.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
-#include "util/nameList_p.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/nameList.h"
+#include "util/lib/sqlDialect.h"
 
 #include <set>
 

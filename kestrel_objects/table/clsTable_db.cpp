@@ -18,7 +18,7 @@
 #include "definitions/clsItemPresentation.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTableInternal_p.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
@@ -233,3 +233,5 @@ std::vector<std::weak_ptr<TableEventsListener>> &clsTableLibrary::Listeners(clsT
 {
     return table.db().listeners;
 }
+
+std::size_t clsTable::EventListenerCount() const { return db().listeners.size(); }

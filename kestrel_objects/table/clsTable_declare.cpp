@@ -16,7 +16,7 @@
 #include "definitions/clsItemPresentation.h"
 #include "table/clsTableInternal_p.h"
 #include "util/modGlobal_sql.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 #include <QStringList>
 

@@ -18,7 +18,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_types.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 #include <QStringList>
 

@@ -15,10 +15,10 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefRelations.h"
 #include "table/clsTableInternal_p.h"
-#include "table/queryText_p.h"
+#include "util/lib/queryText.h"
 #include "table/tableCompose_p.h"
 #include "util/modGlobal_sql.h"
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 
 namespace kestrel::query {
 

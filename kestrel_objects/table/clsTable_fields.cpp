@@ -9,7 +9,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTableInternal_p.h"
-#include "table/queryText_p.h"
+#include "util/lib/queryText.h"
 #include "table/queryTranslator_p.h"
 #include "table/tableCompose_p.h"
 #include "util/modGlobal_errors.h"

@@ -14,7 +14,7 @@
 #include "definitions/clsDefReferences.h"
 #include "table/clsTableInternal_p.h"
 #include "table/tableQuerySide_p.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 #include "util/modGlobal_sql.h"
 
 namespace {

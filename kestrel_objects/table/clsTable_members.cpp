@@ -13,7 +13,6 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTableInternal_p.h"
-#include "table/tableCriteria_p.h"
 #include "util/modGlobal_errors.h"
 
 #include "com/ComError.h"

@@ -122,7 +122,7 @@ void clsTableInternal::DB_DeleteMainProperties(clsTable &table, clsConnection &c
     if (const auto database = table.Database()) clsDatabaseLibrary::ForgetRegistryKey(*database, table);
 }
 
-void clsTableInternal::DB_UpdateInheritances(clsTable &child, clsConnection &connection)
+void clsTableLibrary::DB_UpdateInheritances(clsTable &child, clsConnection &connection)
 {
     const QString table = connection.GetCompleteName(clsDatabase::GetSysTableName_Inheritances());
     const com::Variant ownOID = child.DB_OID(connection);

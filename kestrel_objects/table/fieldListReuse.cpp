@@ -14,9 +14,8 @@
 #include "definitions/modGlobal_criteria.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
-#include "util/hearing_p.h"
-#include "util/keptCompositions_p.h"
-#include "util/libraryState_p.h"
+#include "util/lib/hearing.h"
+#include "util/lib/libraryState.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 

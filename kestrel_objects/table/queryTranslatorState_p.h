@@ -6,7 +6,7 @@
 
 #include "table/queryTranslator_p.h"
 
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // query, shared by the composer (clsTable_compose.cpp) and the field list
 // (clsTable_fieldList.cpp).
 
-#include "table/tableQuery_p.h"
+#include "table/table_p.h"
 
 #include <QStringList>
 

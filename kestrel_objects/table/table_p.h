@@ -6,10 +6,110 @@
 // other folder includes.
 
 #include "table/clsTable.h"
-#include "table/tableQuery_p.h"
+#include "definitions/itfDefTable.h"
+#include "util/KestrelTypes.h"
 
+#include "com/Variant.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class clsDefColumn;
+class clsDefReference;
+class clsTable;
+
+// What the query builders of a table hand each other. A field conversion
+// carries the join texts of the query being composed, its dialect and its
+// switches through every step of a data path; a query command carries the
+// options of one SELECT.
+
+namespace kestrel::query {
+
+/// The arguments of one field conversion (a data path made a field of the
+/// query), shared by its steps. The join texts and the lists belong to the
+/// query being composed.
+struct FieldRequest {
+    QString *joinFrom = nullptr;
+    QString *joinWhere = nullptr;
+    QString rename;
+    /// The explicit items of the selection; null when there are none.
+    QStringList *fieldList = nullptr;
+    bool disableAsRename = false;
+    bool joinChildTableSupport = false;
+    QString tablePrefix;
+    bool disableNestedQuery = false;
+    Kestrel_DatabaseType dbType = krxtMSJet;
+    QString userSchema;
+    com::Variant originalCriteria = com::Variant::missing();
+    bool adjustForCompare = false;
+    int subQueryLevel = 0;
+    Kestrel_QueryElements element = oqeUndefined;
+    /// 0: no multiple reference met; -1: one lies ahead on the path; 1 or
+    /// more: multiple references crossed. Shared by the steps of one field.
+    int16_t *nestedReferences = nullptr;
+    /// The step continues a path through a reference, a container or a
+    /// table: naming nothing there is an error.
+    bool withinPath = false;
+    /// The whole path being converted, for the error that names it.
+    QString fullPath;
+};
+
+/// A field of the query and what its path reached.
+struct FieldResult {
+    QString text;
+    Kestrel_DataPathNodeType nodeType = dpntUnknown;
+    DataPathObject object;
+};
+
+/// The options of one composed SELECT (or SHAPE) command.
+struct QueryCommand {
+    QString selFields;
+    /// Tables of the parent chain that give columns, this one counted; 0
+    /// and 1 this table only, negative all.
+    int32_t includeParents = 0;
+    Kestrel_QueryOptions completeInfo = oqoComplete;
+    Kestrel_OptionBoolean excludeAllSysFields = vybDefault;
+    Kestrel_OptionBoolean excludeMultipleReferenceCountFields = vybDefault;
+    bool includeCurrencyConversionFields = false;
+    bool shapeHierarchy = false;
+    /// Reference or referenced-table names that get SHAPE chapters, or
+    /// "PREFIX:" and a prefix for every table alias.
+    QString shapeTableList;
+    QString where;
+    QString orderBy;
+    QString groupBy;
+    int32_t maxRows = 0;
+    QString having;
+    bool joinChildTableSupport = false;
+    bool ignoreWhereAnalysis = false;
+    bool disableDefaultOrderBy = false;
+    bool includeFirstUniqueIndexRelateFields = false;
+    Kestrel_DatabaseType dbType = krxtMSJet;
+    QString userSchema;
+    bool excludeExternalPathFields = false;
+    bool disableNestedQuery = false;
+    bool excludeInvisibleFields = true;
+    bool excludeSegmentedFields = false;
+    int nestingLevel = 0;
+
+    bool operator==(const QueryCommand &) const = default;
+};
+
+/// The three texts of a row limit.
+struct RowLimit {
+    QString prefix;
+    QString condition;
+    QString suffix;
+};
+
+} // namespace kestrel::query
 
 class clsDefTableIdentity;
 
@@ -90,6 +190,9 @@ public:
     /// OwnRegistryKey right after DB_UpdateMainProperties wrote the row
     /// keyed `written`: the same row, not read again.
     static com::Variant OwnRegistryKeyWritten(clsTable &table, clsConnection &connection, const com::Variant &written);
+    /// Brings the table's rows of vy_Inheritances in step with its parent
+    /// and children.
+    static void DB_UpdateInheritances(clsTable &table, clsConnection &connection);
     /// Rebuilds the table from what the database holds and adds it to the
     /// collection (before anything else is loaded): in registry mode from
     /// its registry rows (a missing row raises
@@ -120,6 +223,10 @@ public:
     static void RaiseOnQueryShareDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &newDS,
                                             std::shared_ptr<clsDataSource> &returnDS, bool cachedOnly,
                                             bool includeChangingData);
+    static void RaiseOnQueryEditingDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                              com::Variant &oid, std::shared_ptr<clsDataSource> &returnDS,
+                                              const std::shared_ptr<clsDataSource> &exclude,
+                                              bool ignoreParentTransitionState);
     static void RaiseOnRowAdded(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
     static void RaiseOnRowUpdated(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
     static void RaiseOnRowDeleted(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
@@ -205,3 +312,62 @@ public:
     /// only then may a composition be kept for the next request alike.
     static bool CompositionsUnheard(const clsTable &table);
 };
+
+namespace kestrel::criteria {
+
+// The value pairs that the criteria builders share (clsTable_criteria.cpp,
+// the data source's clsTable_rowCriteria.cpp and clsTable_indexCriteria.cpp,
+// its parent settings).
+
+/// The pairs of names and values a builder works on: an array whose first
+/// element is itself an array stands for that inner array; anything but a
+/// one-dimensional array with elements is an empty array.
+com::Variant normalizePairs(const com::Variant &pairs);
+/// The value after the first even item equal to the name.
+bool pairValue(const com::Variant &pairs, const QString &name, com::Variant &value);
+bool hasPairs(const com::Variant &pairs);
+
+} // namespace kestrel::criteria
+
+// Compositions kept for the next request alike (field lists, the command
+// that reads a row again by key): the small store of the last ones met.
+// Whether one may be kept at all is the table's to say (CompositionsUnheard).
+
+namespace kestrel {
+
+/// The last `Capacity` entries met; a new one takes the place of the one
+/// met longest ago.
+template <class Entry, std::size_t Capacity> class KeptStore {
+public:
+    /// The first entry `match` accepts, now the one met last; null if none.
+    template <class Match> Entry *find(Match &&match)
+    {
+        for (Slot &slot : m_slots) {
+            if (!match(slot.entry)) continue;
+            slot.used = ++m_clock;
+            return &slot.entry;
+        }
+        return nullptr;
+    }
+
+    void keep(Entry entry)
+    {
+        Slot made{std::move(entry), ++m_clock};
+        if (m_slots.size() < Capacity) {
+            m_slots.push_back(std::move(made));
+            return;
+        }
+        *std::min_element(m_slots.begin(), m_slots.end(),
+                          [](const Slot &a, const Slot &b) { return a.used < b.used; }) = std::move(made);
+    }
+
+private:
+    struct Slot {
+        Entry entry;
+        uint64_t used = 0;
+    };
+    std::vector<Slot> m_slots;
+    uint64_t m_clock = 0;
+};
+
+} // namespace kestrel

@@ -6,9 +6,9 @@
 // asks, and the user's answers to the library's own message boxes.
 
 #include "connection/clsConnection.h"
+#include "connection/itfProgress.h"
 #include "database/clsDatabase.h"
 #include "database/itfNotifyEvent.h"
-#include "database/itfProgress.h"
 #include "util/modLibTools.h"
 
 #include "ado/engine/Engine.h"

@@ -9,7 +9,7 @@
 #include "datasource_fixture.h"
 
 #include "connection/clsConnectionEvents.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "definitions/clsDefReference.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"

@@ -6,7 +6,7 @@
 
 #include "datasource_fixture.h"
 
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "definitions/clsDefColumn.h"
 
 #include "ado/AdoEnums.h"
@@ -172,7 +172,7 @@ protected:
         const QString oid = voci->OIDColumnName();
         const std::map<QString, std::map<QString, QString>> values = {
             {QStringLiteral("V1"),
-             {{oid, "1"}, {"Codice", "V1"}, {"Descrizione", "Caffè \"Arabica\" <100g> & più"}, {"Attivo", "Yes"},
+             {{oid, "1"}, {"Codice", "V1"}, {"Descrizione", "Caffè \"Arabica\" <100g> & più"}, {"Attivo", "S\u00EC"},
               {"Giorno", "05/03/2026"}, {"Importo", "1.234,50"}, {"Peso", "12,5"}, {"Quantita", "3"}}},
             {QStringLiteral("V2"),
              {{oid, "2"}, {"Codice", "V2"}, {"Descrizione", "Ωmega;tè"}, {"Attivo", "No"}, {"Giorno", ""},

@@ -7,7 +7,7 @@
 
 #include "datasource_files_archive.h"
 
-#include "datasource/clsDataSourceEventsInternal_p.h"
+#include "datasource/events/clsDataSourceEventsInternal_p.h"
 
 namespace kotest {
 namespace elementsarchive {

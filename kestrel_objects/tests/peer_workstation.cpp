@@ -11,9 +11,9 @@
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
+#include "connection/itfProgress.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
-#include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
 #include "util/modOSWinUtil.h"
 

@@ -24,6 +24,17 @@ const QString kManyArticles = QStringLiteral(
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
     "SELECT 'X' || i, substr(hex(randomblob(40)), 1, 50), i FROM n");
 
+/// The provider's error of a write past the process's file size limit, as
+/// the caller receives it: SQLite's SQLITE_IOERR_WRITE (10 + 3 x 256, the
+/// system's EFBIG is not ENOSPC) under the data layer's generic failure.
+void expectFailedWrite(const ComError &e)
+{
+    EXPECT_EQ(e.number(), int32_t(0x80004005));
+    EXPECT_EQ(e.source(), QStringLiteral("SQLite"));
+    EXPECT_EQ(e.description(), QStringLiteral("[SQLite] disk I/O error"));
+    EXPECT_EQ(e.nativeError(), 778);
+}
+
 class FailedCommitOnSqlite : public kotest::DatabaseFixture {
 protected:
     void SetUp() override { createDatabase(krxtSQLite); }
@@ -47,7 +58,7 @@ TEST_F(FailedCommitOnSqlite, AFullDiskEndsTheTransactionAndTheNextOneIsReal)
 
     const ComError e = commitOnAFullDisk(*cn);
 
-    EXPECT_NE(e.number(), 0);
+    expectFailedWrite(e);
     EXPECT_EQ(cn->TransStartedCount(), 0) << "the engine ended the transaction";
     EXPECT_EQ(count(), 3) << "nothing of it was stored";
     cn->BeginTrans();
@@ -81,7 +92,7 @@ TEST_F(FailedCommitOnSqlite, ATableOfATransactionAFullDiskEndedIsNotSeenOnceAnot
     EXPECT_EQ(listed(QStringLiteral("Bozze")), QStringLiteral("Bozze"));
     EXPECT_EQ(indexed(QStringLiteral("NomeBozza")), QStringLiteral("Bozze"));
     cn->ExecuteQueryDirect(kManyArticles);
-    EXPECT_NE(commitOnAFullDisk(*cn).number(), 0);
+    expectFailedWrite(commitOnAFullDisk(*cn));
     admin->execute(QStringLiteral("CREATE TABLE Altro (OID INTEGER PRIMARY KEY, Nome TEXT, CONSTRAINT NomeBozza UNIQUE (Nome))"));
     EXPECT_EQ(listed(QStringLiteral("Bozze")), QString());
     EXPECT_EQ(indexed(QStringLiteral("NomeBozza")), QStringLiteral("Altro"));

@@ -5,9 +5,9 @@
 #include "test_connection_fixture.h"
 
 #include "connection/clsConnectionEvents.h"
-#include "connection/defaultProgressLoan_p.h"
+#include "connection/connection_p.h"
+#include "connection/itfProgress.h"
 #include "connection/modGlobal_recordset.h"
-#include "database/itfProgress.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 

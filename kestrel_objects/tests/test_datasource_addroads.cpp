@@ -9,7 +9,7 @@
 #include "datasource_fixture.h"
 #include "statement_log.h"
 
-#include "datasource/clsDataSourceEventsInternal_p.h"
+#include "datasource/events/clsDataSourceEventsInternal_p.h"
 #include "util/modGlobal_errors.h"
 
 #include "ado/Recordset.h"

@@ -6,8 +6,8 @@
 #include "datasource_recorder.h"
 
 #include "datasource/EventSignal.h"
-#include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/events/clsDataSourceEventsInternal_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 

@@ -21,7 +21,7 @@ TEST_P(DataSourceExport, TheHtmlTableHasHeadingRowsAlternatingAndTotals)
         + QStringLiteral("<TR CLASS=\"DataRow\">\r\n"
                          "<TD ALIGN=RIGHT CLASS=\"%1\">1&nbsp;</TD><TD CLASS=\"Codice\">V1&nbsp;</TD>"
                          "<TD CLASS=\"Descrizione\">Caffè \"Arabica\" &lt;100g&gt; &amp; più&nbsp;</TD>"
-                         "<TD ALIGN=CENTER CLASS=\"Attivo\">Yes&nbsp;</TD><TD ALIGN=RIGHT CLASS=\"Importo\">1.234,50&nbsp;</TD>"
+                         "<TD ALIGN=CENTER CLASS=\"Attivo\">S\u00EC&nbsp;</TD><TD ALIGN=RIGHT CLASS=\"Importo\">1.234,50&nbsp;</TD>"
                          "<TD ALIGN=RIGHT CLASS=\"Quantita\">3&nbsp;</TD></TR>\r\n"
                          "<TR CLASS=\"AltDataRow\">\r\n"
                          "<TD ALIGN=RIGHT CLASS=\"%1\">2&nbsp;</TD><TD CLASS=\"Codice\">V2&nbsp;</TD>"
@@ -304,14 +304,14 @@ TEST_P(DataSourceExport, TheRowToAFileWalksTheInheritedTablesAndReferences)
     item->ExportRow(krxyHtmExt, path("voce.htm"));
     const QString oid = voci->OIDColumnName();
     EXPECT_EQ(text("voce.txt"),
-              QStringLiteral("Codice: V1\r\nDescrizione: Caffè \"Arabica\" <100g> & più\r\nAttivo: Yes\r\n"
+              QStringLiteral("Codice: V1\r\nDescrizione: Caffè \"Arabica\" <100g> & più\r\nAttivo: S\u00EC\r\n"
                              "Giorno: 05/03/2026\r\nImporto: 1.234,50\r\nPeso: 12,5\r\nQuantita: 3\r\n%1: 1\r\n\r\n"
                              "Categoria: C1 - Categoria 1\r\nEtichette\r\nC1\tCategoria 1\r\nC2\tCategoria 2\r\n\r\n")
                   .arg(oid));
     EXPECT_EQ(text("voce.htm"),
               QStringLiteral("<TABLE ID=\"Voci_1\" BORDER=1>\r\n<TR><TD>Codice</TD><TD>V1</TD></TR>"
                              "<TR><TD>Descrizione</TD><TD>Caffè \"Arabica\" &lt;100g&gt; &amp; più</TD></TR>"
-                             "<TR><TD>Attivo</TD><TD>Yes</TD></TR><TR><TD>Giorno</TD><TD>05/03/2026</TD></TR>"
+                             "<TR><TD>Attivo</TD><TD>S\u00EC</TD></TR><TR><TD>Giorno</TD><TD>05/03/2026</TD></TR>"
                              "<TR><TD>Importo</TD><TD>1.234,50</TD></TR><TR><TD>Peso</TD><TD>12,5</TD></TR>"
                              "<TR><TD>Quantita</TD><TD>3</TD></TR><TR><TD>%1</TD><TD>1</TD></TR></TABLE><BR>\r\n"
                              "<TABLE ID=\"Categoria\" BORDER=1>\r\n<TR><TD>Categoria</TD><TD>C1 - Categoria 1</TD></TR></TABLE>\r\n"

@@ -3,7 +3,7 @@
 // back, a folder reached through a link, links to nothing, parent steps,
 // parts that do not exist yet.
 
-#include "datasource/fileChecks_p.h"
+#include "datasource/values/fileChecks_p.h"
 
 #include <QDir>
 #include <QFile>

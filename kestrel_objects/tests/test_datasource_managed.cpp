@@ -8,7 +8,7 @@
 #include "datasource_fixture.h"
 
 #include "database/itfNotifyEvent.h"
-#include "datasource/clsDataSourceEventsInternal_p.h"
+#include "datasource/events/clsDataSourceEventsInternal_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferencesInternal_p.h"
 

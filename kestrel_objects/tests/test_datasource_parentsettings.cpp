@@ -7,7 +7,7 @@
 #include "datasource_container_fixture.h"
 
 #include "datasource/clsDataSourceEvents.h"
-#include "datasource/clsDataSourceEventsInternal_p.h"
+#include "datasource/events/clsDataSourceEventsInternal_p.h"
 
 #include <functional>
 

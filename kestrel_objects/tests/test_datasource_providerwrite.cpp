@@ -5,9 +5,9 @@
 
 #include "datasource_fixture.h"
 
-#include "connection/defaultProgressLoan_p.h"
+#include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "util/modGlobal_errors.h"
 
 #include "ado/Recordset.h"

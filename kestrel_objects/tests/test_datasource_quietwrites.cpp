@@ -7,7 +7,7 @@
 #include "datasource_fixture.h"
 #include "datasource_recorder.h"
 
-#include "datasource/clsDataSourceEventsInternal_p.h"
+#include "datasource/events/clsDataSourceEventsInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "util/modGlobal_errors.h"

@@ -7,7 +7,7 @@
 #include "datasource_fixture.h"
 
 #include "database/clsKestrel.h"
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 #include <functional>
 

@@ -8,11 +8,11 @@
 #include "database_fixture.h"
 
 #include "connection/clsConnectionInternal_p.h"
+#include "connection/itfProgress.h"
 #include "database/clsDefTables.h"
 #include "database/clsKestrel.h"
 #include "database/clsTables.h"
 #include "database/itfDefDatabase.h"
-#include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefColumns.h"

@@ -8,8 +8,8 @@
 #include "datasource_recorder.h"
 #include "datasource_references_fixture.h"
 
-#include "datasource/clsDataSourceEventsInternal_p.h"
-#include "datasource/dataSourceRefs_p.h"
+#include "datasource/events/clsDataSourceEventsInternal_p.h"
+#include "datasource/links/dataSourceRefs_p.h"
 
 #include <functional>
 

@@ -16,7 +16,7 @@
 #include "definitions_support.h"
 
 #include "connection/clsConnection.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"

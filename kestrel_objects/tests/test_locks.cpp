@@ -6,7 +6,7 @@
 #include "multiuser_fixture.h"
 
 #include "connection/clsConnectionInternal_p.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"

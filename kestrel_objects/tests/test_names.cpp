@@ -1,6 +1,6 @@
 #include "util/modGlobal_names.h"
 #include "util/KeyedCollection.h"
-#include "util/nameList_p.h"
+#include "util/lib/nameList.h"
 
 #include "TestSupport.h"
 

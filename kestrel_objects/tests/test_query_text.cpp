@@ -1,7 +1,7 @@
 // The text rules of query composition that need no table: joins written
 // into a FROM text per DBMS, row limits, DISTINCT and aggregate selections.
 
-#include "table/queryText_p.h"
+#include "util/lib/queryText.h"
 
 #include "TestSupport.h"
 

@@ -17,7 +17,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "table/clsTable.h"
-#include "table/tableCheck_p.h"
+#include "upgrade/tableCheck_p.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Catalog.h"

@@ -7,7 +7,7 @@
 #include "transfer/transfer_p.h"
 #include "transfer/export_p.h"
 
-#include "connection/defaultProgressLoan_p.h"
+#include "connection/connection_p.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 #include "util/modLocale.h"

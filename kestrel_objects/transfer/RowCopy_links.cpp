@@ -17,8 +17,8 @@
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
+#include "util/lib/plainNumber.h"
 #include "util/modLibTools.h"
-#include "util/plainNumber_p.h"
 
 #include "ado/Command.h"
 #include "ado/Connection.h"

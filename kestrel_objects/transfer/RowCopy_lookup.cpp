@@ -22,10 +22,10 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modLibTools.h"
-#include "util/sqlDialect_p.h"
 
 #include "ado/Command.h"
 #include "ado/Connection.h"

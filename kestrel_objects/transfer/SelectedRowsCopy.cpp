@@ -11,8 +11,7 @@
 
 #include "connection/clsConnection.h"
 #include "connection/connection_p.h"
-#include "connection/defaultProgressLoan_p.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"

@@ -6,8 +6,7 @@
 
 #include "connection/clsConnection.h"
 #include "connection/connection_p.h"
-#include "connection/defaultProgressLoan_p.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/datasource_p.h"
 #include "table/clsTable.h"

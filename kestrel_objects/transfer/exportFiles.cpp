@@ -4,7 +4,7 @@
 #include "transfer/export_p.h"
 
 #include "connection/clsConnection.h"
-#include "database/itfProgress.h"
+#include "connection/itfProgress.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"

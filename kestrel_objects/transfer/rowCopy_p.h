@@ -7,7 +7,7 @@
 
 #include "datasource/clsDataSource.h"
 #include "datasource/datasource_p.h"
-#include "util/nameList_p.h"
+#include "util/lib/nameList.h"
 
 #include "com/ComError.h"
 #include "com/Variant.h"

@@ -1,6 +1,6 @@
 #include "util/SavedErrorScope.h"
 
-#include "util/libraryState_p.h"
+#include "util/lib/libraryState.h"
 #include "util/modGlobal_errors.h"
 
 namespace kestrel {

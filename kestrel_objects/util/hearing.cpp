@@ -1,4 +1,4 @@
-#include "util/hearing_p.h"
+#include "util/lib/hearing.h"
 
 namespace kestrel {
 

@@ -1,4 +1,4 @@
-#include "util/libraryState_p.h"
+#include "util/lib/libraryState.h"
 
 namespace kestrel {
 

@@ -1,4 +1,4 @@
-#include "util/messageTable_p.h"
+#include "util/lib/messageTable.h"
 
 #include "util/modGlobal_errors.h"
 

@@ -1,6 +1,6 @@
 #include "util/modGlobal_captions.h"
 
-#include "util/blankTrim_p.h"
+#include "util/lib/blankTrim.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "util/modGlobal_connstring.h"
 
-#include "util/blankTrim_p.h"
+#include "util/lib/blankTrim.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"

@@ -1,7 +1,7 @@
 #include "util/modGlobal_errors.h"
 
-#include "util/libraryState_p.h"
-#include "util/messageTable_p.h"
+#include "util/lib/libraryState.h"
+#include "util/lib/messageTable.h"
 #include "util/modLibTools.h"
 
 #include "com/ComError.h"

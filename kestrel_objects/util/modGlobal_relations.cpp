@@ -1,6 +1,6 @@
 #include "util/modGlobal_relations.h"
 
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 
 namespace modGlobal {
 

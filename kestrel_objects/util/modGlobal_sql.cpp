@@ -1,9 +1,9 @@
 #include "util/modGlobal_sql.h"
 
-#include "util/blankTrim_p.h"
+#include "util/lib/blankTrim.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
-#include "util/sqlDialect_p.h"
 
 #include "com/ComError.h"
 #include "com/Operators.h"

@@ -1,8 +1,8 @@
 #include "util/modGlobal_types.h"
 
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
-#include "util/sqlDialect_p.h"
 
 namespace modGlobal {
 

@@ -1,7 +1,7 @@
 #include "util/modLibTools.h"
 
-#include "util/hearing_p.h"
-#include "util/libraryState_p.h"
+#include "util/lib/hearing.h"
+#include "util/lib/libraryState.h"
 #include "util/modOSWinUtil.h"
 
 #include "com/ComError.h"

@@ -1,6 +1,6 @@
 #include "util/modOSWinUtil.h"
 
-#include "util/libraryState_p.h"
+#include "util/lib/libraryState.h"
 #include "util/modGlobal_errors.h"
 
 #include "com/TextValues.h"

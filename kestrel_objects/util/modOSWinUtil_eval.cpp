@@ -1,6 +1,6 @@
 #include "util/modOSWinUtil.h"
 
-#include "util/libraryState_p.h"
+#include "util/lib/libraryState.h"
 
 #include "com/ComError.h"
 #include "script/ScriptControl.h"

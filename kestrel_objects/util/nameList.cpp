@@ -1,4 +1,4 @@
-#include "util/nameList_p.h"
+#include "util/lib/nameList.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "util/sqlDialect_p.h"
+#include "util/lib/sqlDialect.h"
 
 namespace kestrel {
 

@@ -315,21 +315,6 @@ void Errors::add(const ComError &e)
 
 namespace detail {
 
-std::vector<ConnectionEntry> splitConnectionString(const QString &text)
-{
-    std::vector<ConnectionEntry> out;
-    for (const QString &part : text.split(QLatin1Char(';'))) {
-        if (part.trimmed().isEmpty()) continue;
-        const int eq = part.indexOf(QLatin1Char('='));
-        ConnectionEntry e;
-        e.key = (eq < 0 ? part : part.left(eq)).trimmed();
-        e.value = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
-        e.bare = eq < 0;
-        out.push_back(e);
-    }
-    return out;
-}
-
 QString takeEntry(std::vector<ConnectionEntry> &entries, std::initializer_list<const char *> keys)
 {
     QString value;
@@ -457,22 +442,21 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
             eng = engine::openSqlite(params);
         } else if (provider.compare(QLatin1String("MSDASQL"), Qt::CaseInsensitive) == 0
                    || provider.startsWith(QLatin1String("MSDASQL."), Qt::CaseInsensitive)) {
-            // Everything else is the driver's; "Data Source" names a DSN here.
-            QStringList parts;
-            for (const detail::ConnectionEntry &e : entries) {
-                const QString key = e.key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DSN") : e.key;
-                parts << (e.bare ? key : key + QLatin1Char('=') + e.value);
+            // Everything else is the driver's, written back with its braces;
+            // "Data Source" names a DSN here.
+            for (detail::ConnectionEntry &e : entries) {
+                if (e.key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0) e.key = QStringLiteral("DSN");
             }
-            if (!user.isEmpty()) parts << QStringLiteral("UID=") + user;
-            if (!pwd.isEmpty()) parts << QStringLiteral("PWD=") + pwd;
-            params.odbcConnectionString = parts.join(QLatin1Char(';'));
+            if (!user.isEmpty()) entries.push_back({QStringLiteral("UID"), user});
+            if (!pwd.isEmpty()) entries.push_back({QStringLiteral("PWD"), pwd});
+            params.odbcConnectionString = engine::composeConnectionString(entries);
             for (const detail::ConnectionEntry &e : entries) {
                 if (e.key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0) d->defaultDatabase = e.value;
             }
             eng = engine::openOdbc(params);
         } else {
             detail::raiseAdo(AdoErrors::kProviderNotFound, QStringLiteral("ADODB.Connection"),
-                             QStringLiteral("provider \"%1\"").arg(provider));
+                             QStringLiteral("provider not available: \"%1\"").arg(provider));
         }
     } catch (const ComError &e) {
         Access::add(*d->errors, e);

@@ -4,6 +4,8 @@
 #include "dispatch_p.h"
 #include "recordset_p.h"
 
+#include "com/Runtime.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,11 +17,6 @@ using com::Variant;
 namespace {
 
 const QString kSource = QStringLiteral("ADODB.Stream");
-
-// Windows-1252 in 0x80..0x9F; the rest of the page is Latin-1.
-constexpr char16_t kCp1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                  0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                  0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 enum class CharsetKind { Utf16, Utf8, Cp1252, Latin1, Ascii };
 
@@ -122,23 +119,8 @@ QByteArray Stream::encode(const QString &text) const
         }
         return out;
     }
-    case CharsetKind::Cp1252: {
-        QByteArray out;
-        out.reserve(text.size());
-        for (const QChar ch : text) {
-            const char16_t u = ch.unicode();
-            if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-                out += char(u);
-                continue;
-            }
-            char code = '?';
-            for (int i = 0; i < 32; ++i) {
-                if (kCp1252[i] == u && u != 0xFFFD) code = char(0x80 + i);
-            }
-            out += code;
-        }
-        return out;
-    }
+    // The runtime's code page: every byte comes back as it was read.
+    case CharsetKind::Cp1252: return vb::toAnsi(text);
     }
     return {};
 }
@@ -150,15 +132,7 @@ QString Stream::decode(const QByteArray &bytes) const
     case CharsetKind::Utf8: return QString::fromUtf8(bytes);
     case CharsetKind::Latin1:
     case CharsetKind::Ascii: return QString::fromLatin1(bytes);
-    case CharsetKind::Cp1252: {
-        QString out;
-        out.reserve(bytes.size());
-        for (const char c : bytes) {
-            const auto b = static_cast<unsigned char>(c);
-            out += b >= 0x80 && b < 0xA0 ? QChar(kCp1252[b - 0x80]) : QChar(b);
-        }
-        return out;
-    }
+    case CharsetKind::Cp1252: return vb::fromAnsi(bytes);
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include "access_p.h"
 
 #include "com/ComError.h"
+#include "engine/ConnectionString.h"
 #include "engine/Engine.h"
 #include "rowstore_p.h"
 
@@ -182,14 +183,13 @@ private:
 /// string opened into a new one. Nothing and Missing give null.
 ConnectionPtr connectionFrom(const com::Variant &v);
 
-/// One "key=value" entry of a connection string; an entry without "=" has
-/// its whole text as key.
-struct ConnectionEntry {
-    QString key;
-    QString value;
-    bool bare = false;
-};
-std::vector<ConnectionEntry> splitConnectionString(const QString &text);
+/// One "key=value" entry of a connection string, split with ODBC's rules
+/// (a value in braces is taken whole).
+using ConnectionEntry = engine::ConnectionEntry;
+inline std::vector<ConnectionEntry> splitConnectionString(const QString &text)
+{
+    return engine::parseConnectionString(text);
+}
 /// The value of the last entry named by one of `keys` (any case); every
 /// entry so named is removed from `entries`.
 QString takeEntry(std::vector<ConnectionEntry> &entries, std::initializer_list<const char *> keys);

@@ -640,6 +640,22 @@ QString formatDateNamed(com::Date d, Named named)
     }
 }
 
+// A Boolean through a named format reads in the user's language, as the old
+// runtime showed it on an Italian desktop; English elsewhere.
+QString booleanWord(Named named, bool value)
+{
+    const bool italian = userLocale().qlocale.language() == QLocale::Italian;
+    switch (named) {
+    case Named::YesNo: return value ? (italian ? QStringLiteral("S\u00EC") : QStringLiteral("Yes")) : QStringLiteral("No");
+    case Named::TrueFalse:
+        if (italian) return value ? QStringLiteral("Vero") : QStringLiteral("Falso");
+        return value ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        if (italian) return value ? QStringLiteral("Attivato") : QStringLiteral("Disattivato");
+        return value ? QStringLiteral("On") : QStringLiteral("Off");
+    }
+}
+
 Variant formatNamed(const Variant &v, Named named)
 {
     if (v.isNull()) return Variant::null();
@@ -650,9 +666,7 @@ Variant formatNamed(const Variant &v, Named named)
         if (!dateOf(v, d)) return v;
         return formatDateNamed(d, named);
     }
-    case Named::YesNo: return isZeroValue(v) ? QStringLiteral("No") : QStringLiteral("Yes");
-    case Named::TrueFalse: return isZeroValue(v) ? QStringLiteral("False") : QStringLiteral("True");
-    case Named::OnOff: return isZeroValue(v) ? QStringLiteral("Off") : QStringLiteral("On");
+    case Named::YesNo: case Named::TrueFalse: case Named::OnOff: return booleanWord(named, !isZeroValue(v));
     default: break;
     }
     Decimal value;

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMutex>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <curl/curl.h>
@@ -87,34 +86,96 @@ size_t appendTo(char *data, size_t size, size_t count, void *target)
     return size * count;
 }
 
-struct Upload {
-    QByteArray data;
-    qsizetype pos = 0;
+struct MimeDeleter {
+    void operator()(curl_mime *m) const { curl_mime_free(m); }
 };
+using MimePtr = std::unique_ptr<curl_mime, MimeDeleter>;
 
-size_t readFrom(char *buffer, size_t size, size_t count, void *source)
+bool plainAscii(const QString &text)
 {
-    auto *u = static_cast<Upload *>(source);
-    const qsizetype n = qMin(qsizetype(size * count), u->data.size() - u->pos);
-    memcpy(buffer, u->data.constData() + u->pos, size_t(n));
-    u->pos += n;
-    return size_t(n);
+    for (QChar ch : text)
+        if (ch.unicode() < 32 || ch.unicode() >= 127) return false;
+    return true;
 }
 
-// RFC 2047 for a header text that is not plain ASCII.
+// RFC 2047 encoded words, one per line, each holding whole characters (a
+// reader decodes each word alone) and short enough that a line with its
+// header's name stays within the 76 characters the encoding allows. Each
+// word but the last holds a multiple of three bytes where whole characters
+// allow it, so that its Base64 has no padding: some readers join the words
+// of one charset before decoding, and padding would end the text there.
+QByteArray encodedWords(const QString &text)
+{
+    constexpr qsizetype kMaxBytes = 39; // 52 Base64 digits + "=?UTF-8?B?" + "?=" = 64
+    QList<QByteArray> characters;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        characters << text.mid(i, length).toUtf8();
+        i += length - 1;
+    }
+    QByteArray out;
+    for (qsizetype first = 0; first < characters.size();) {
+        QByteArray word, unpadded;
+        qsizetype next = first, unpaddedNext = first;
+        while (next < characters.size() && word.size() + characters[next].size() <= kMaxBytes) {
+            word += characters[next++];
+            if (word.size() % 3 == 0) {
+                unpadded = word;
+                unpaddedNext = next;
+            }
+        }
+        if (next < characters.size() && !unpadded.isEmpty()) {
+            word = unpadded;
+            next = unpaddedNext;
+        }
+        out += (out.isEmpty() ? "" : "\r\n ") + ("=?UTF-8?B?" + word.toBase64() + "?=");
+        first = next;
+    }
+    return out;
+}
+
+// An unstructured header text (the subject): as it is when it is printable
+// ASCII, else encoded words; a line break in it never starts a header.
 QByteArray headerText(const QString &text)
 {
-    bool ascii = true;
-    for (QChar ch : text) ascii = ascii && ch.unicode() >= 32 && ch.unicode() < 127;
-    if (ascii) return text.toLatin1();
-    return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+    return plainAscii(text) && text.size() < 900 ? text.toLatin1() : encodedWords(text);
 }
 
-QByteArray base64Lines(const QByteArray &data)
+// The display name of an address: as it is when made of words only, a
+// quoted string when printable ASCII holding address syntax ("," ";" "<"
+// "." ...), which would otherwise be read as such, else encoded words.
+QByteArray displayName(const QString &name)
 {
-    const QByteArray b64 = data.toBase64();
+    if (!plainAscii(name)) return encodedWords(name);
+    static const QRegularExpression words(QStringLiteral("^[A-Za-z0-9!#$%&'*+/=?^_`{|}~ -]+$"));
+    if (words.match(name).hasMatch() && name.trimmed() == name) return name.toLatin1();
+    QByteArray quoted = name.toLatin1();
+    quoted.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + quoted + '"';
+}
+
+// A parameter of a MIME header ("filename", "name"): a quoted string when
+// the value is short printable ASCII; else RFC 2231's UTF-8 percent form,
+// in continued pieces that keep each line short, never cutting a "%XX".
+QByteArray headerParameter(const char *name, const QString &value)
+{
+    constexpr qsizetype kPiece = 60;
+    if (plainAscii(value) && value.size() <= kPiece) {
+        QByteArray quoted = value.toLatin1();
+        quoted.replace('\\', "\\\\").replace('"', "\\\"");
+        return QByteArray(name) + "=\"" + quoted + '"';
+    }
+    const QByteArray encoded = "UTF-8''" + value.toUtf8().toPercentEncoding("!#$&+^`|");
+    if (encoded.size() <= kPiece) return QByteArray(name) + "*=" + encoded;
     QByteArray out;
-    for (qsizetype i = 0; i < b64.size(); i += 76) out += b64.mid(i, 76) + "\r\n";
+    int n = 0;
+    for (qsizetype at = 0; at < encoded.size(); ++n) {
+        qsizetype end = std::min(at + kPiece, encoded.size());
+        if (end < encoded.size() && encoded[end - 1] == '%') end -= 1;
+        else if (end < encoded.size() && end >= 2 && encoded[end - 2] == '%') end -= 2;
+        out += (n ? ";\r\n " : "") + QByteArray(name) + '*' + QByteArray::number(n) + "*=" + encoded.mid(at, end - at);
+        at = end;
+    }
     return out;
 }
 
@@ -125,55 +186,73 @@ QByteArray bareAddress(const QString &address)
     return (m.hasMatch() ? m.captured(1) : address).trimmed().toUtf8();
 }
 
+void append(SlistPtr &list, const QByteArray &line)
+{
+    // The list's head changes only when it was empty; on failure the list
+    // is left as it was.
+    curl_slist *head = curl_slist_append(list.get(), line.constData());
+    if (!head) throw std::bad_alloc();
+    if (head != list.get()) list.reset(head);
+}
+
+/// The message as libcurl's MIME parts on `c`: the text, then each file,
+/// read from its file as it is sent. `headers` keeps the message's own
+/// headers alive until the exchange ends.
+MimePtr composeMail(CURL *c, const OutgoingMail &mail, SlistPtr &headers)
+{
+    QByteArray from = bareAddress(mail.from);
+    if (!mail.fromName.isEmpty()) from = displayName(mail.fromName) + " <" + from + '>';
+    append(headers, "From: " + from);
+    append(headers, "To: " + bareAddress(mail.to));
+    append(headers, "Subject: " + headerText(mail.subject));
+    append(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+
+    MimePtr mime(curl_mime_init(c));
+    curl_mimepart *text = curl_mime_addpart(mime.get());
+    const QByteArray body = mail.body.toUtf8();
+    curl_mime_data(text, body.constData(), size_t(body.size()));
+    curl_mime_type(text, "text/plain; charset=UTF-8");
+    curl_mime_encoder(text, "base64");
+    for (const QString &path : mail.attachments) {
+        curl_mimepart *file = curl_mime_addpart(mime.get());
+        if (!QFile(path).open(QIODevice::ReadOnly)
+            || curl_mime_filedata(file, QFile::encodeName(path).constData()) != CURLE_OK)
+            throw com::ComError(com::vbErrFileNotFound, QStringLiteral("Mail"),
+                                QStringLiteral("Allegato non leggibile: ") + path);
+        // The name goes in headers of our own: libcurl would write it as it
+        // is, accents and line breaks too.
+        curl_mime_filename(file, nullptr);
+        const QString name = QFileInfo(path).fileName();
+        SlistPtr partHeaders;
+        append(partHeaders, "Content-Type: application/octet-stream;\r\n " + headerParameter("name", name));
+        append(partHeaders, "Content-Disposition: attachment;\r\n " + headerParameter("filename", name));
+        curl_mime_headers(file, partHeaders.release(), 1);
+        curl_mime_encoder(file, "base64");
+    }
+    return mime;
+}
+
 } // namespace
 
 void SetTrustedCAFile(const QString &pemPath) { caFile() = pemPath; }
 QString TrustedCAFile() { return caFile(); }
 
-QByteArray composeMail(const OutgoingMail &mail)
-{
-    const QByteArray boundary = "=_qv_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    QByteArray out;
-    QByteArray from = bareAddress(mail.from);
-    if (!mail.fromName.isEmpty()) from = headerText(mail.fromName) + " <" + from + '>';
-    out += "From: " + from + "\r\n";
-    out += "To: " + bareAddress(mail.to) + "\r\n";
-    out += "Subject: " + headerText(mail.subject) + "\r\n";
-    out += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1()
-           + "\r\n";
-    out += "MIME-Version: 1.0\r\n";
-    out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
-    out += "--" + boundary + "\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
-    out += base64Lines(mail.body.toUtf8());
-    for (const QString &path : mail.attachments) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw com::ComError(com::vbErrFileNotFound, QStringLiteral("Mail"),
-                                QStringLiteral("Allegato non leggibile: ") + path);
-        const QByteArray name = headerText(QFileInfo(path).fileName());
-        out += "--" + boundary + "\r\nContent-Type: application/octet-stream; name=\"" + name + "\"\r\n";
-        out += "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"" + name
-               + "\"\r\n\r\n";
-        out += base64Lines(f.readAll());
-    }
-    out += "--" + boundary + "--\r\n";
-    return out;
-}
-
 void sendMail(const MailServer &server, const OutgoingMail &mail)
 {
     globalInit();
-    Upload upload{composeMail(mail)};
     CurlPtr c(curl_easy_init());
+    SlistPtr headers;
+    const MimePtr mime = composeMail(c.get(), mail, headers);
     char errors[CURL_ERROR_SIZE] = {};
     setCommon(c.get(), server, errors);
     curl_easy_setopt(c.get(), CURLOPT_URL, url("smtp", "smtps", server).constData());
     const QByteArray from = '<' + bareAddress(mail.from) + '>';
     curl_easy_setopt(c.get(), CURLOPT_MAIL_FROM, from.constData());
-    SlistPtr rcpt(curl_slist_append(nullptr, ('<' + bareAddress(mail.to) + '>').constData()));
+    SlistPtr rcpt;
+    append(rcpt, '<' + bareAddress(mail.to) + '>');
     curl_easy_setopt(c.get(), CURLOPT_MAIL_RCPT, rcpt.get());
-    curl_easy_setopt(c.get(), CURLOPT_READFUNCTION, readFrom);
-    curl_easy_setopt(c.get(), CURLOPT_READDATA, &upload);
+    curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c.get(), CURLOPT_MIMEPOST, mime.get());
     curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 1L);
     const CURLcode rc = curl_easy_perform(c.get());
     if (rc != CURLE_OK) raise(rc, errors, QStringLiteral("Invio SMTP a ") + server.host);

@@ -47,7 +47,11 @@ struct MailServer {
 void SetTrustedCAFile(const QString &pemPath);
 QString TrustedCAFile();
 
-/// A message to send: plain text body and files attached as they are.
+/// A message to send: plain text body and files attached as they are. The
+/// message is composed by libcurl's MIME API: the text and the files in
+/// Base64, each file read while it is sent; the subject and names that are
+/// not plain ASCII in their encoded forms (RFC 2047 words, RFC 2231 file
+/// names), so that no text of the message can write a header.
 struct OutgoingMail {
     QString from;
     QString fromName;
@@ -57,10 +61,8 @@ struct OutgoingMail {
     QStringList attachments;
 };
 
-/// The message as RFC 5322 text with MIME parts (attachments in Base64);
-/// a file that cannot be read raises.
-QByteArray composeMail(const OutgoingMail &mail);
-/// Sends the message; throws when the server refuses it.
+/// Sends the message; throws when the server refuses it, and before any
+/// exchange when a file to attach cannot be read (vbErrFileNotFound).
 void sendMail(const MailServer &server, const OutgoingMail &mail);
 
 /// A logged-in IMAP session on one server; the connection is kept between

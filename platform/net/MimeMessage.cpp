@@ -1,208 +1,163 @@
 #include "net/MimeMessage.h"
 
-#include <QRegularExpression>
-#include <QStringDecoder>
-#include <QUrl>
+#include <QTimeZone>
+
+// GLib names a member "signals", which Qt's headers define as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gmime/gmime.h>
+#pragma pop_macro("signals")
 
 namespace net {
 
 namespace {
 
-QString decodeCharset(const QByteArray &bytes, const QByteArray &charset)
+void initGMime()
 {
-    QStringDecoder decoder(charset.isEmpty() ? QByteArray("UTF-8").constData() : charset.constData());
-    if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Latin1);
-    return decoder.decode(bytes);
+    static const bool done = [] {
+        g_mime_init();
+        return true;
+    }();
+    (void)done;
 }
 
-QByteArray decodeQuotedPrintable(const QByteArray &in, bool headerForm)
-{
-    QByteArray out;
-    out.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        const char ch = in[i];
-        if (ch == '=' ) {
-            if (i + 1 < in.size() && (in[i + 1] == '\n' || in[i + 1] == '\r')) { // soft line break
-                ++i;
-                if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ++i;
-                continue;
-            }
-            bool ok = false;
-            const int v = in.mid(i + 1, 2).toInt(&ok, 16);
-            if (ok && i + 2 < in.size()) {
-                out += char(v);
-                i += 2;
-                continue;
-            }
-        }
-        out += (headerForm && ch == '_') ? ' ' : ch;
+/// Owns a GObject reference (messages, streams, parsers).
+template <class T> struct Ref {
+    explicit Ref(T *o) : p(o) {}
+    ~Ref()
+    {
+        if (p) g_object_unref(p);
     }
+    Ref(const Ref &) = delete;
+    Ref &operator=(const Ref &) = delete;
+    T *p;
+};
+
+/// A text GLib allocated, released with g_free.
+QString takeText(char *text)
+{
+    const QString out = QString::fromUtf8(text);
+    g_free(text);
     return out;
 }
 
-// Splits the header block at its end; the body follows the first empty line.
-void splitHead(const QByteArray &raw, QByteArray &head, QByteArray &body)
+QByteArray written(GMimeObject *object)
 {
-    qsizetype at = raw.indexOf("\r\n\r\n");
-    qsizetype skip = 4;
-    const qsizetype lf = raw.indexOf("\n\n");
-    if (lf >= 0 && (at < 0 || lf < at)) {
-        at = lf;
-        skip = 2;
-    }
-    if (raw.startsWith("\r\n") || raw.startsWith('\n')) { // no headers at all
-        head.clear();
-        body = raw.mid(raw.startsWith("\r\n") ? 2 : 1);
-        return;
-    }
-    if (at < 0) {
-        head = raw;
-        body.clear();
-        return;
-    }
-    head = raw.left(at);
-    body = raw.mid(at + skip);
+    Ref<GMimeStream> mem(g_mime_stream_mem_new());
+    g_mime_object_write_to_stream(object, nullptr, mem.p);
+    const GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(mem.p));
+    return QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
 }
 
-QByteArray attributeValue(const QByteArray &value, const QByteArray &name, bool &extended)
+QByteArray decodedContent(GMimePart *part)
 {
-    // name="value", name=value, name*=charset''percent-encoded, or the
-    // continuations name*0=..., name*1*=...
-    extended = false;
-    QByteArray joined;
-    bool found = false;
-    const QList<QByteArray> items = value.split(';');
-    for (int i = 1; i < items.size(); ++i) {
-        const QByteArray item = items[i].trimmed();
-        const qsizetype eq = item.indexOf('=');
-        if (eq <= 0) continue;
-        QByteArray key = item.left(eq).trimmed().toLower();
-        QByteArray v = item.mid(eq + 1).trimmed();
-        if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"')) v = v.mid(1, v.size() - 2);
-        bool star = key.endsWith('*');
-        if (star) key.chop(1);
-        const qsizetype section = key.indexOf('*');
-        if (section >= 0) key = key.left(section);
-        if (key != name) continue;
-        found = true;
-        extended = extended || star;
-        joined += v;
-    }
-    return found ? joined : QByteArray();
+    GMimeDataWrapper *content = g_mime_part_get_content(part);
+    if (!content) return {};
+    Ref<GMimeStream> mem(g_mime_stream_mem_new());
+    g_mime_data_wrapper_write_to_stream(content, mem.p);
+    const GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(mem.p));
+    return QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
+}
+
+QDateTime dateOf(const QString &text)
+{
+    if (text.isEmpty()) return {};
+    GDateTime *when = g_mime_utils_header_decode_date(text.toUtf8().constData());
+    if (!when) return {};
+    const QDateTime out = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(when),
+                                                        QTimeZone(int(g_date_time_get_utc_offset(when) / G_TIME_SPAN_SECOND)));
+    g_date_time_unref(when);
+    return out.toLocalTime();
 }
 
 } // namespace
 
-QString decodeHeaderText(const QByteArray &value)
-{
-    static const QRegularExpression word(QStringLiteral(R"(=\?([^?]+)\?([bBqQ])\?([^?]*)\?=)"));
-    const QString text = QString::fromLatin1(value);
-    QString out;
-    qsizetype last = 0;
-    bool previousWasWord = false;
-    auto it = word.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        const QString between = text.mid(last, m.capturedStart() - last);
-        // Blanks between two encoded words are not part of the text.
-        if (!(previousWasWord && between.trimmed().isEmpty())) out += decodeCharset(between.toLatin1(), "UTF-8");
-        const QByteArray charset = m.captured(1).toLatin1();
-        const QByteArray payload = m.captured(3).toLatin1();
-        const QByteArray bytes = m.captured(2).compare(u"b", Qt::CaseInsensitive) == 0
-                                     ? QByteArray::fromBase64(payload)
-                                     : decodeQuotedPrintable(payload, true);
-        out += decodeCharset(bytes, charset);
-        last = m.capturedEnd();
-        previousWasWord = true;
-    }
-    out += decodeCharset(text.mid(last).toLatin1(), "UTF-8");
-    return out;
-}
-
-MimeMessage MimeMessage::parse(const QByteArray &raw)
-{
-    MimeMessage m;
-    QByteArray head, body;
-    splitHead(raw, head, body);
-    for (const QByteArray &line : head.split('\n')) {
-        QByteArray l = line;
-        if (l.endsWith('\r')) l.chop(1);
-        if (l.isEmpty()) continue;
-        if ((l[0] == ' ' || l[0] == '\t') && !m.m_headers.empty()) {
-            m.m_headers.back().second += ' ' + l.trimmed();
-            continue;
+/// Builds the value tree of the public class from GMime's objects, which
+/// live only while the message is parsed.
+class MimeMessage::Reader {
+public:
+    static void headers(GMimeObject *object, MimeMessage &m)
+    {
+        GMimeHeaderList *list = g_mime_object_get_header_list(object);
+        for (int i = 0; i < g_mime_header_list_get_count(list); ++i) {
+            GMimeHeader *h = g_mime_header_list_get_header_at(list, i);
+            m.m_headers.emplace_back(QString::fromUtf8(g_mime_header_get_name(h)).toLower(),
+                                     QString::fromUtf8(g_mime_header_get_value(h)));
         }
-        const qsizetype colon = l.indexOf(':');
-        if (colon <= 0) continue;
-        m.m_headers.emplace_back(l.left(colon).trimmed().toLower(), l.mid(colon + 1).trimmed());
     }
 
-    const QString type = m.contentType();
-    if (type.startsWith(u"multipart/")) {
-        const QByteArray boundary = m.parameter(QStringLiteral("content-type"), QStringLiteral("boundary")).toLatin1();
-        if (!boundary.isEmpty()) {
-            const QByteArray dash = "--" + boundary;
-            qsizetype pos = body.indexOf(dash);
-            while (pos >= 0) {
-                qsizetype start = body.indexOf('\n', pos);
-                if (start < 0 || body.mid(pos + dash.size(), 2) == "--") break;
-                ++start;
-                qsizetype next = body.indexOf("\n" + dash, start);
-                if (next < 0) next = body.size();
-                QByteArray part = body.mid(start, next - start);
-                if (part.endsWith('\r')) part.chop(1);
-                m.m_parts.push_back(parse(part));
-                pos = next < body.size() ? next + 1 : -1;
+    static void parameters(const char *header, GMimeParamList *list, MimeMessage &m)
+    {
+        for (int i = 0; list && i < g_mime_param_list_length(list); ++i) {
+            GMimeParam *p = g_mime_param_list_get_parameter_at(list, i);
+            m.m_parameters.push_back({QString::fromLatin1(header), QString::fromUtf8(g_mime_param_get_name(p)).toLower(),
+                                      QString::fromUtf8(g_mime_param_get_value(p))});
+        }
+    }
+
+    /// One entity: its headers are `headersOf`'s (a message's are all its
+    /// own, its body's only the content headers), its content `object`'s.
+    static MimeMessage entity(GMimeObject *headersOf, GMimeObject *object)
+    {
+        MimeMessage m;
+        headers(headersOf, m);
+        m.m_date = dateOf(m.header(QStringLiteral("date")));
+        if (!object) return m;
+        GMimeContentType *type = g_mime_object_get_content_type(object);
+        m.m_contentType = takeText(g_mime_content_type_get_mime_type(type)).toLower();
+        parameters("content-type", g_mime_content_type_get_parameters(type), m);
+        if (GMimeContentDisposition *d = g_mime_object_get_content_disposition(object))
+            parameters("content-disposition", g_mime_content_disposition_get_parameters(d), m);
+
+        if (GMIME_IS_MULTIPART(object)) {
+            GMimeMultipart *multipart = GMIME_MULTIPART(object);
+            for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i) {
+                GMimeObject *child = g_mime_multipart_get_part(multipart, i);
+                m.m_parts.push_back(entity(child, child));
             }
+        } else if (GMIME_IS_MESSAGE_PART(object)) {
+            if (GMimeMessage *inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object))) {
+                m.m_body = written(GMIME_OBJECT(inner));
+                m.m_parts.push_back(message(inner));
+            }
+        } else if (GMIME_IS_PART(object)) {
+            m.m_body = decodedContent(GMIME_PART(object));
+            m.m_fileName = QString::fromUtf8(g_mime_part_get_filename(GMIME_PART(object)));
         }
         return m;
     }
-    const QByteArray encoding = m.header(QStringLiteral("content-transfer-encoding")).trimmed().toLower().toLatin1();
-    if (encoding == "base64") m.m_body = QByteArray::fromBase64(body);
-    else if (encoding == "quoted-printable") m.m_body = decodeQuotedPrintable(body, false);
-    else m.m_body = body;
-    if (type == u"message/rfc822") m.m_parts.push_back(parse(m.m_body));
-    return m;
+
+    static MimeMessage message(GMimeMessage *message)
+    {
+        return entity(GMIME_OBJECT(message), g_mime_message_get_mime_part(message));
+    }
+};
+
+MimeMessage MimeMessage::parse(const QByteArray &raw)
+{
+    initGMime();
+    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size())));
+    Ref<GMimeParser> parser(g_mime_parser_new_with_stream(stream.p));
+    Ref<GMimeMessage> message(g_mime_parser_construct_message(parser.p, nullptr));
+    if (!message.p) return {};
+    return Reader::message(message.p);
 }
 
 QString MimeMessage::header(const QString &name) const
 {
-    const QByteArray key = name.toLower().toLatin1();
+    const QString key = name.toLower();
     for (const auto &[n, v] : m_headers)
-        if (n == key) return decodeHeaderText(v);
+        if (n == key) return v;
     return {};
 }
 
-QDateTime MimeMessage::date() const
-{
-    QString text = header(QStringLiteral("date")).trimmed();
-    // A comment after the zone, "(CET)", is not part of the date.
-    const qsizetype comment = text.indexOf(u'(');
-    if (comment > 0) text = text.left(comment).trimmed();
-    QDateTime dt = QDateTime::fromString(text, Qt::RFC2822Date);
-    return dt.isValid() ? dt.toLocalTime() : QDateTime();
-}
-
-QString MimeMessage::contentType() const
-{
-    const QString value = header(QStringLiteral("content-type"));
-    const QString type = value.section(u';', 0, 0).trimmed().toLower();
-    return type.isEmpty() ? QStringLiteral("text/plain") : type;
-}
+QString MimeMessage::contentType() const { return m_contentType.isEmpty() ? QStringLiteral("text/plain") : m_contentType; }
 
 QString MimeMessage::parameter(const QString &headerName, const QString &name) const
 {
-    const QByteArray key = headerName.toLower().toLatin1();
-    for (const auto &[n, v] : m_headers) {
-        if (n != key) continue;
-        bool extended = false;
-        const QByteArray value = attributeValue(v, name.toLower().toLatin1(), extended);
-        if (!extended) return decodeHeaderText(value);
-        // charset'language'percent-encoded
-        const qsizetype q1 = value.indexOf('\''), q2 = q1 >= 0 ? value.indexOf('\'', q1 + 1) : -1;
-        if (q2 < 0) return QString::fromUtf8(QByteArray::fromPercentEncoding(value));
-        return decodeCharset(QByteArray::fromPercentEncoding(value.mid(q2 + 1)), value.left(q1));
-    }
+    const QString header = headerName.toLower(), key = name.toLower();
+    for (const Parameter &p : m_parameters)
+        if (p.header == header && p.name == key) return p.value;
     return {};
 }
 
@@ -219,10 +174,13 @@ void MimeMessage::collect(std::vector<MimeAttachment> &out) const
         for (const MimeMessage &p : m_parts) p.collect(out);
         return;
     }
-    QString name = parameter(QStringLiteral("content-disposition"), QStringLiteral("filename"));
-    if (name.isEmpty()) name = parameter(QStringLiteral("content-type"), QStringLiteral("name"));
-    if (name.isEmpty()) return;
-    out.push_back({name, contentType(), m_body});
+    if (!m_fileName.isEmpty()) out.push_back({m_fileName, contentType(), m_body});
+}
+
+QString decodeHeaderText(const QByteArray &value)
+{
+    initGMime();
+    return takeText(g_mime_utils_header_decode_text(nullptr, value.constData()));
 }
 
 } // namespace net

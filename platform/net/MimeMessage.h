@@ -1,10 +1,12 @@
 #pragma once
 
-// Reading a mail message (RFC 5322 with MIME): its headers, its parts and
-// the files attached, also those of a message carried inside it
-// (message/rfc822, as a certified-mail envelope carries the original).
-// Bodies are decoded from Base64 and quoted-printable; header texts and
-// file names from their encoded forms (RFC 2047, RFC 2231).
+// Reading a mail message (RFC 5322 with MIME) through GMime: its headers,
+// its parts and the files attached, also those of a message carried inside
+// it (message/rfc822, as a certified-mail envelope carries the original)
+// and of signed parts (multipart/signed). Bodies are decoded from their
+// transfer encodings; header texts and file names from their encoded forms
+// (RFC 2047, RFC 2231). The message is read whole into values: nothing of
+// the parser outlives parse().
 //
 //     net::MimeMessage m = net::MimeMessage::parse(raw);
 //     QDateTime when = m.date();
@@ -36,8 +38,9 @@ public:
 
     /// The decoded text of the first header of that name (any case).
     QString header(const QString &name) const;
-    /// The Date header as a local date and time (invalid when missing).
-    QDateTime date() const;
+    /// The Date header as a local date and time (invalid when missing or
+    /// not a date).
+    QDateTime date() const { return m_date; }
     /// Lower-case type and subtype, "text/plain" when not given.
     QString contentType() const;
     /// A parameter of the Content-Type or Content-Disposition header.
@@ -48,14 +51,23 @@ public:
     std::vector<MimeAttachment> attachments() const;
 
 private:
+    class Reader;
+    struct Parameter {
+        QString header, name, value; // header and name in lower case
+    };
     void collect(std::vector<MimeAttachment> &out) const;
 
-    std::vector<std::pair<QByteArray, QByteArray>> m_headers; // name, raw value (unfolded)
+    std::vector<std::pair<QString, QString>> m_headers; // name in lower case, decoded value
+    std::vector<Parameter> m_parameters;
+    QString m_contentType;
+    QString m_fileName;
+    QDateTime m_date;
     QByteArray m_body;
     std::vector<MimeMessage> m_parts;
 };
 
-/// RFC 2047 encoded words of a header value decoded.
+/// RFC 2047 encoded words of a header value decoded; 8-bit text is read as
+/// UTF-8, else Latin-1.
 QString decodeHeaderText(const QByteArray &value);
 
 } // namespace net

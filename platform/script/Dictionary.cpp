@@ -67,7 +67,8 @@ public:
                 try {
                     k.blocks.push_back(p);
                     return;
-                } catch (...) {
+                } catch (const std::bad_alloc &) {
+                    // No room to keep it: the block goes back to the system.
                 }
             }
         }

@@ -90,6 +90,8 @@ ScriptControl::~ScriptControl()
     try {
         d->engine->reset();
     } catch (...) {
+        // A Class_Terminate that fails as the control ends has nobody to
+        // report to: the objects are released all the same.
     }
 }
 

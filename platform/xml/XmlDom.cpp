@@ -77,6 +77,12 @@ QString DomNode::nodeName() const
 
 QString DomNode::baseName() const { return m_node ? fromXml(nodeOf(m_node)->name) : QString(); }
 
+QString DomNode::namespaceURI() const
+{
+    if (!m_node || nodeOf(m_node)->type != XML_ELEMENT_NODE || !nodeOf(m_node)->ns) return QString();
+    return fromXml(nodeOf(m_node)->ns->href);
+}
+
 QString DomNode::text() const
 {
     if (!m_node) return QString();

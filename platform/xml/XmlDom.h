@@ -30,6 +30,8 @@ public:
     QString nodeName() const;
     /// The name without its prefix.
     QString baseName() const;
+    /// The namespace the element's name is in; empty when none.
+    QString namespaceURI() const;
     /// All the text inside the node.
     QString text() const;
     /// Replaces the node's content by a text.

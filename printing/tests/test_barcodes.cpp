@@ -119,14 +119,26 @@ TEST(Barcodes, DrawnSymbolsDecodeToTheirCodes)
         bool ean;
         QString code, decoded;
     };
+    // Check digits worked out by hand: weights 1 and 3 from the left for
+    // EAN-13, 3 and 1 for EAN-8; the digit brings the sum to a multiple of 10.
     const Case cases[] = {
-        {true, QStringLiteral("4006381333931"), QStringLiteral("EAN-13:4006381333931")},
+        {true, QStringLiteral("4006381333931"), QStringLiteral("EAN-13:4006381333931")},  // 89 + 1
+        {true, QStringLiteral("8001234567897"), QStringLiteral("EAN-13:8001234567897")},  // 103 + 7
+        {true, QStringLiteral("8711253001202"), QStringLiteral("EAN-13:8711253001202")},  // 58 + 2
+        {true, QStringLiteral("5901234123457"), QStringLiteral("EAN-13:5901234123457")},  // 83 + 7
+        {true, QStringLiteral(" 96385074 "), QStringLiteral("EAN-8:96385074")},           // 86 + 4
+        {true, QStringLiteral("40170725"), QStringLiteral("EAN-8:40170725")},             // 35 + 5
         {false, QStringLiteral("ART-0042"), QStringLiteral("CODE-128:ART-0042")},
+        {false, QStringLiteral("abc xyz"), QStringLiteral("CODE-128:abc xyz")},
+        {false, QStringLiteral("Prezzo: 12,50 EUR"), QStringLiteral("CODE-128:Prezzo: 12,50 EUR")},
+        {false, QStringLiteral("~{|}`^_"), QStringLiteral("CODE-128:~{|}`^_")},
+        {false, QStringLiteral("citt\u00e0 2"), QStringLiteral("CODE-128:citt 2")},       // à is not in set B
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
         printing::PictureSurface page(300);
-        page.setPhysicalSize(60, 25);
-        page.setScale(60, 25);
+        page.setPhysicalSize(100, 25);
+        page.setScale(100, 25);
         if (c.ean) modBarcodeGenerator::DrawBarcodeEAN(page, c.code, 5, 10, 15, 0.33f);
         else modBarcodeGenerator::DrawBarcode128B(page, c.code, 5, 5, 15, 0.33f);
         EXPECT_EQ(decode(page.image()), QStringList{c.decoded});

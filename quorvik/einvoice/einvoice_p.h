@@ -1,7 +1,7 @@
 #pragma once
 
-// What the files of the e-invoice module share: right-trimmed texts and
-// dates of a row's values.
+// What the files of the e-invoice module share: trimmed texts and dates of
+// a row's values.
 
 #include "datasource/clsDataSource.h"
 
@@ -15,6 +15,9 @@
 #include <QString>
 
 namespace quorvik::einvoice {
+
+/// The namespace of the FatturaPA format (versions 1.2 to 1.2.2).
+inline QString fatturaPANamespace() { return QStringLiteral("http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2"); }
 
 /// The text without its trailing blanks.
 inline QString rtrim(const QString &text)
@@ -33,8 +36,9 @@ inline QString withoutPrefix(const QString &text, const QString &prefix)
     return text;
 }
 
-/// The right-trimmed text of a column or data path; empty when Null.
-inline QString text(const clsDataSource &ds, const QString &column) { return rtrim(ds.ColValueStr(column)); }
+/// The text of a column or data path without blanks at either end (a VAT
+/// number typed after a blank is still the number); empty when Null.
+inline QString text(const clsDataSource &ds, const QString &column) { return ds.ColValueStr(column).trimmed(); }
 
 /// The date of a value; a null date for Null or Empty.
 inline QDate dateOf(const com::Variant &value)

@@ -22,6 +22,8 @@ std::shared_ptr<itfInvoiceCorrection> &correctionWindows()
 
 const QString kTitle = QStringLiteral("FATTURAZIONE ELETTRONICA");
 constexpr int kInformation = 64;
+/// The error of a written document that its schema refuses.
+constexpr int32_t kSchemaRefusal = 513;
 
 using einvoice::dateOf;
 using einvoice::text;
@@ -50,6 +52,8 @@ public:
         }
     }
 
+    /// The document, checked against the format's schema; the progressive
+    /// is drawn only for a document that passed, so a refused one spends none.
     xml::DomDocument write(const QString &attachmentPath, QString &progressive)
     {
         namespace u = modXMLSDIUtility;
@@ -57,10 +61,10 @@ public:
         xml::DomNode header = u::AddElement(root, QStringLiteral("FatturaElettronicaHeader"));
         xml::DomNode transmission = u::AddElement(header, QStringLiteral("DatiTrasmissione"));
         u::AddIdTrasmittente(m_record, transmission);
-        progressive = u::GetProgressivoInvio(*m_invoice, QStringLiteral("ProgressivoInvio"),
-                                             QStringLiteral("SYS_SDI_ProgressivoInvio"), 5);
-        m_progressive = progressive;
-        u::AddElement(transmission, QStringLiteral("ProgressivoInvio"), progressive);
+        // Until the check, a stand-in of the drawn value's form.
+        const QString own = text(*m_invoice, QStringLiteral("ProgressivoInvio"));
+        xml::DomNode progressiveNode =
+            u::AddElement(transmission, QStringLiteral("ProgressivoInvio"), own.isEmpty() ? QStringLiteral("00000") : own);
         u::AddElement(transmission, QStringLiteral("FormatoTrasmissione"), u::GetFormatoTrasmissione(*m_invoice));
         u::AddElement(transmission, QStringLiteral("CodiceDestinatario"), m_record.CodiceDestinatario);
         u::AddContattiTrasmittente(*m_invoice, transmission);
@@ -87,17 +91,45 @@ public:
         u::AddElement(document, QStringLiteral("Divisa"), m_record.Divisa);
         u::AddElement(document, QStringLiteral("Data"), u::FormatSDIDate(m_record.Data));
         u::AddElement(document, QStringLiteral("Numero"), m_record.Numero);
-        if (m_record.ImportoTotaleDocumento != 0)
-            u::AddElement(document, QStringLiteral("ImportoTotaleDocumento"),
-                          u::FormatSDINumber(m_record.ImportoTotaleDocumento));
+        xml::DomNode total = m_record.ImportoTotaleDocumento != 0
+                                 ? u::AddElement(document, QStringLiteral("ImportoTotaleDocumento"))
+                                 : xml::DomNode();
         u::AddElement(document, QStringLiteral("Causale"), m_record.Causale.trimmed(), false);
 
         xml::DomNode goods = u::AddElement(body, QStringLiteral("DatiBeniServizi"));
         RiepilogoCollection summary;
         u::AddDatiBeniServizi(*m_invoice, m_factor, goods, summary);
+        // The document's total is what its summary says, to the cent, and so
+        // is a single payment of the whole document.
+        double written = 0;
+        for (const auto &[key, entry] : summary.entries())
+            written += u::FormatSDINumber(entry.ImponibileImporto).toDouble() + u::FormatSDINumber(entry.Imposta).toDouble();
+        const QString stored = u::FormatSDINumber(m_record.ImportoTotaleDocumento);
+        if (u::FormatSDINumber(m_record.ImportoPagamento) == stored) m_record.ImportoPagamento = written;
+        if (m_instalments && !m_instalments->empty()) {
+            // Instalments that pay the whole document pay what the file
+            // says: the last one takes the cents of the rounding.
+            double paid = 0;
+            for (const XMLSDI_DatiRate &rate : *m_instalments) paid += u::FormatSDINumber(rate.ImportoPagamento).toDouble();
+            if (u::FormatSDINumber(paid) == stored)
+                m_instalments->back().ImportoPagamento += written - paid;
+        }
+        m_record.ImportoTotaleDocumento = written;
+        if (!total.isNull()) total.setText(u::FormatSDINumber(written));
         u::AddDatiPagamento(m_record, summary, body, m_instalments ? &*m_instalments : nullptr);
         if (!attachmentPath.isEmpty()) u::AddAllegati(attachmentPath, body);
-        return root.ownerDocument();
+
+        xml::DomDocument result = root.ownerDocument();
+        const QStringList problems = u::SchemaProblems(result);
+        if (!problems.isEmpty())
+            throw com::ComError(kSchemaRefusal, QStringLiteral("modImportExport"),
+                                QStringLiteral("Il file non rispetta lo schema della fattura elettronica:\r")
+                                    + problems.join(u'\r'));
+        progressive = u::GetProgressivoInvio(*m_invoice, QStringLiteral("ProgressivoInvio"),
+                                             QStringLiteral("SYS_SDI_ProgressivoInvio"), 5);
+        m_progressive = progressive;
+        progressiveNode.setText(progressive);
+        return result;
     }
 
     QString fileName() const { return m_transmitter + u'_' + m_progressive; }

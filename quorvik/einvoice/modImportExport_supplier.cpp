@@ -12,10 +12,15 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
 
+#include "connection/clsConnection.h"
 #include "database/itfNotifyEvent.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
+#include "util/KestrelTypes.h"
+#include "util/modGlobal_errors.h"
 
+#include "ado/Connection.h"
 #include "com/ComError.h"
 
 namespace quorvik {
@@ -106,22 +111,31 @@ void supplierStep(SupplierImport &run)
     run.suppliers = run.supplies->GetReferenceSelection(QStringLiteral("Fornitore"));
     clsDataSource &s = *run.suppliers;
     const QString name = run.companyName.left(sizeOf(s, "RagioneSociale"));
-    if (s.FindQuery(eq(s, "Codice", code)) > 0) {
-        s.RowFirst();
-    } else if (!findByName(s, vatId, run.fiscalCode, name)) {
-        s.NewRow({{QStringLiteral("Codice"), code}});
-    }
-    clsDataSource::FieldValues values{{QStringLiteral("RagioneSociale"), name},
-                                      {QStringLiteral("Indirizzo"), run.address.left(sizeOf(s, "Indirizzo"))},
-                                      {QStringLiteral("PartitaIva"), vatId}};
-    if (!rtrim(run.email).isEmpty()) values.emplace_back(QStringLiteral("EMail"), run.email);
-    if (!rtrim(run.fiscalCode).isEmpty()) values.emplace_back(QStringLiteral("CodiceFiscale"), run.fiscalCode);
-    if (!rtrim(run.taxRegime).isEmpty()) values.emplace_back(QStringLiteral("RegimeFiscaleSDI"), run.taxRegime);
-    s.SetValues(values);
-    setTown(run);
-    if (einvoice::checkRow(s, run.suppliers, QStringLiteral("del fornitore"), name)) {
+    const auto byCode = [&] { return s.FindQuery(eq(s, "Codice", code)) > 0 && s.RowFirst(); };
+    for (bool again = true; again;) {
+        again = false;
+        bool isNew = false;
+        if (!byCode() && !findByName(s, vatId, run.fiscalCode, name)) {
+            s.NewRow({{QStringLiteral("Codice"), code}});
+            isNew = true;
+        }
+        clsDataSource::FieldValues values{{QStringLiteral("RagioneSociale"), name},
+                                          {QStringLiteral("Indirizzo"), run.address.left(sizeOf(s, "Indirizzo"))},
+                                          {QStringLiteral("PartitaIva"), vatId}};
+        if (!rtrim(run.email).isEmpty()) values.emplace_back(QStringLiteral("EMail"), run.email);
+        if (!rtrim(run.fiscalCode).isEmpty()) values.emplace_back(QStringLiteral("CodiceFiscale"), run.fiscalCode);
+        if (!rtrim(run.taxRegime).isEmpty()) values.emplace_back(QStringLiteral("RegimeFiscaleSDI"), run.taxRegime);
+        s.SetValues(values);
+        setTown(run);
+        if (!einvoice::checkRow(s, run.suppliers, QStringLiteral("del fornitore"), name)) break;
         if (s.ParentRowAdding()) s.SetUniqueParentIdentifyFinal();
-        s.UpdateRow();
+        try {
+            s.UpdateRow();
+        } catch (const com::ComError &e) {
+            // Stored meanwhile by another workstation: the step again, on it.
+            if (!isNew || !einvoice::storedMeanwhile(e, s, byCode)) throw;
+            again = true;
+        }
     }
     run.supplies->SetReference(QStringLiteral("Fornitore"), run.suppliers);
 }
@@ -181,6 +195,10 @@ bool generalStep(SupplierImport &run, const xml::DomNode &node, bool silent)
             else if (n == u"Data") run.documentDate = child.text();
             else if (n == u"Numero") run.documentNumber = child.text();
             else if (n == u"Causale") run.causale = child.text();
+            else if (n == u"ImportoTotaleDocumento") {
+                run.documentTotal = modXMLSDIUtility::ParseSDINumber(child.text());
+                run.documentTotalRead = true;
+            }
         }
     }
     chooseDocumentType(run);
@@ -206,6 +224,31 @@ void closingWrites(SupplierImport &run, const QString &fileName)
     run.supplies->SetValues(values);
 }
 
+/// Where the file's own total or its VAT summary differs from what the
+/// supply holds (withholdings, funds, stamps and discounts of the whole
+/// document are not read into it), the user is told both and decides
+/// whether the supply is offered; No stops the run as cancelled.
+void confirmTotals(SupplierImport &run)
+{
+    auto money = [](double v) { return QString::number(v, 'f', 2).replace(u'.', u','); };
+    const double held = run.supplies->ColValueNum(QStringLiteral("ImportoTotale")).toDouble()
+                        + run.supplies->ColValueNum(QStringLiteral("ImportoTotaleIVA")).toDouble();
+    const auto differs = [&](double stated) { return money(stated * run.sign) != money(held); };
+    QString lines;
+    if (run.documentTotalRead && differs(run.documentTotal))
+        lines += QStringLiteral("\rTotale documento nel file: ") + money(run.documentTotal);
+    if (run.summaryRead && differs(run.summaryTotal))
+        lines += QStringLiteral("\rTotale del riepilogo IVA nel file: ") + money(run.summaryTotal);
+    if (lines.isEmpty()) return;
+    if (box(QStringLiteral("Gli importi della fattura differiscono da quelli della fornitura...\r") + lines
+                + QStringLiteral("\rTotale della fornitura: ") + money(held)
+                + QStringLiteral("\r\r(ritenute, cassa previdenziale, bollo e sconti sul totale non sono caricati)"
+                                 "\r\rContinuare comunque ?"),
+            4 | 32 | 256)
+        != 6)
+        run.supplies->RaiseCancel();
+}
+
 void cleanUp(const std::shared_ptr<clsDataSource> &supplies)
 {
     try {
@@ -217,6 +260,95 @@ void cleanUp(const std::shared_ptr<clsDataSource> &supplies)
         // The clean-up of a failed run never hides the failure.
     }
 }
+
+/// The import's one unit of work, from the file's reading to the row
+/// offered: begun before the first write (where the archive keeps its
+/// transactions off too: a run given up leaves nothing of it behind), it
+/// ends with that row. Written, it is committed once the write has written
+/// all that goes with the row; cancelled, deleted, or left behind by its
+/// data source, it is rolled back. Inside a transaction of the caller's
+/// the import is part of it, and the caller ends it.
+class RunTransaction final : public std::enable_shared_from_this<RunTransaction> {
+public:
+    /// Null when the caller's transaction holds the run.
+    static std::shared_ptr<RunTransaction> begin(const std::shared_ptr<clsConnection> &cn)
+    {
+        if (cn->TransStarted()) return nullptr;
+        cn->BeginTrans(true);
+        std::shared_ptr<RunTransaction> run(new RunTransaction(cn));
+        // An engine that locks the whole archive for a write takes its
+        // lock now, before the run reads: another workstation's run waits
+        // for this one's end and then reads what it stored, instead of
+        // meeting a refusal for what it had read before.
+        if (const auto ado = cn->ADOConnection()) ado->TakeWriteLock();
+        return run;
+    }
+    /// The run ended without a row to offer.
+    void giveUp() { end(false); }
+    /// The run offered `row`: its write or its end ends the transaction.
+    void endWithRow(const std::shared_ptr<clsDataSource> &rows)
+    {
+        m_rows = rows.get();
+        m_events = rows->Events();
+        const auto self = shared_from_this();
+        m_events->OnExAfterUpdateRow.connect(self, [self](clsDataSource &ds, bool, bool, bool) {
+            if (&ds == self->m_rows) self->m_written = true;
+        });
+        // The write's last steps (the totals of the rows it changed) come
+        // before the end of its edit: the commit waits for that end.
+        m_events->OnStateChange.connect(self, [self](clsDataSource &ds, bool &ended, QString &) {
+            if (&ds == self->m_rows && ended && self->m_written) self->end(true);
+        });
+        m_events->OnExAfterCancelRow.connect(self, [self](clsDataSource &ds, bool, bool, bool) {
+            if (&ds == self->m_rows) self->end(false);
+        });
+        m_events->OnExAfterDeleteRow.connect(self, [self](clsDataSource &ds, com::Variant &, bool, bool) {
+            if (&ds == self->m_rows) self->end(false);
+        });
+        m_events->OnClose.connect(self, [self](clsDataSource &ds) {
+            if (&ds == self->m_rows) self->end(false);
+        });
+    }
+
+private:
+    explicit RunTransaction(std::shared_ptr<clsConnection> cn) : m_cn(std::move(cn)) {}
+    void end(bool commit)
+    {
+        if (!m_open) return;
+        m_open = false;
+        if (m_events) {
+            // The handlers hold this object: letting them go may end it.
+            const auto keep = shared_from_this();
+            m_events->OnExAfterUpdateRow.disconnect(this);
+            m_events->OnStateChange.disconnect(this);
+            m_events->OnExAfterCancelRow.disconnect(this);
+            m_events->OnExAfterDeleteRow.disconnect(this);
+            m_events->OnClose.disconnect(this);
+            m_events.reset();
+        }
+        if (!m_cn->TransStarted()) return;
+        if (!commit) {
+            m_cn->RollbackTrans(false);
+            return;
+        }
+        try {
+            m_cn->CommitTrans(false);
+        } catch (const com::ComError &) {
+            // A commit refused leaves nothing half written behind; the
+            // refusal is what the write reports.
+            try {
+                if (m_cn->TransStarted()) m_cn->RollbackTrans(false);
+            } catch (const com::ComError &) {
+            }
+            throw;
+        }
+    }
+
+    std::shared_ptr<clsConnection> m_cn;
+    std::shared_ptr<clsDataSourceEvents> m_events;
+    const clsDataSource *m_rows = nullptr;
+    bool m_open = true, m_written = false;
+};
 
 bool walk(SupplierImport &run, const xml::DomDocument &doc, const QString &fileName, bool silent, int body)
 {
@@ -251,6 +383,19 @@ bool walk(SupplierImport &run, const xml::DomDocument &doc, const QString &fileN
     return true;
 }
 
+/// Why the document is no FatturaPA invoice; empty when it is one: its root
+/// is FatturaElettronica in the format's namespace, with at least one body.
+QString notAnInvoice(const xml::DomDocument &doc)
+{
+    const xml::DomNode root = doc.documentElement();
+    if (root.baseName() != u"FatturaElettronica" || root.namespaceURI() != einvoice::fatturaPANamespace())
+        return QStringLiteral("Il file non è una fattura elettronica (elemento principale: ") + root.nodeName()
+               + (root.namespaceURI().isEmpty() ? QString() : QStringLiteral(" in ") + root.namespaceURI()) + u')';
+    for (const xml::DomNode &part : root.childElements())
+        if (part.baseName() == u"FatturaElettronicaBody") return {};
+    return QStringLiteral("La fattura non contiene alcun documento (FatturaElettronicaBody mancante)");
+}
+
 int bodiesOf(const xml::DomDocument &doc)
 {
     int n = 0;
@@ -277,6 +422,13 @@ QString childText(const xml::DomNode &node, const QString &name)
 bool named(const xml::DomNode &node, const char *part)
 {
     return !node.isNull() && node.nodeName().contains(QString::fromLatin1(part), Qt::CaseInsensitive);
+}
+
+bool storedMeanwhile(const com::ComError &failure, clsDataSource &ds, const std::function<bool()> &findStored)
+{
+    if (failure.number() != ::modGlobal::kErrorBase + krxrUpdateDuplicateError) return false;
+    ds.CancelRowIfNeeded();
+    return findStored();
 }
 
 bool checkRow(clsDataSource &ds, const std::shared_ptr<clsDataSource> &form, const QString &what, const QString &heading)
@@ -306,15 +458,28 @@ com::Variant TownOf(clsDataSource &subjects, const QString &town, const QString 
     towns->SelWhereAnd(eq(*towns, "CAP", postalCode));
     towns->SelWhereAnd(eq(*towns, "Provincia", province));
     towns->SelWhereAnd(towns->ColQueryString(QStringLiteral("Nazione.Codice"), true, com::Variant(nation)));
-    towns->Refresh();
-    if (towns->RowCount() > 0 && towns->RowFirst()) return towns->RowOID();
+    const auto stored = [&] {
+        towns->Refresh();
+        return towns->RowCount() > 0 && towns->RowFirst();
+    };
+    if (stored()) return towns->RowOID();
     towns->NewRow({{QStringLiteral("Descrizione"), town}, {QStringLiteral("CAP"), postalCode},
                    {QStringLiteral("Provincia"), province}});
     auto nations = towns->GetReferenceSelection(QStringLiteral("Nazione"));
-    if (nations->FindQuery(eq(*nations, "Codice", nation)) <= 0)
-        nations->AddRow({{QStringLiteral("Codice"), nation}, {QStringLiteral("Descrizione"), nation}});
+    const auto nationStored = [&] { return nations->FindQuery(eq(*nations, "Codice", nation)) > 0; };
+    if (!nationStored()) {
+        try {
+            nations->AddRow({{QStringLiteral("Codice"), nation}, {QStringLiteral("Descrizione"), nation}});
+        } catch (const com::ComError &e) {
+            if (!einvoice::storedMeanwhile(e, *nations, nationStored)) throw;
+        }
+    }
     towns->SetValues({{QStringLiteral("Nazione"), nation}});
-    towns->UpdateRow();
+    try {
+        towns->UpdateRow();
+    } catch (const com::ComError &e) {
+        if (!einvoice::storedMeanwhile(e, *towns, stored)) throw;
+    }
     return towns->RowOID();
 }
 
@@ -328,12 +493,18 @@ bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const 
                                 const std::shared_ptr<itfProgress> &progress, bool silent, int body)
 {
     xml::DomDocument doc;
-    if (!doc.load(fileName)) {
-        box(QStringLiteral("FILE XML NON CARICATO:\r") + fileName, 48);
+    const QString refusal = doc.load(fileName) ? notAnInvoice(doc) : doc.parseError();
+    if (!refusal.isEmpty()) {
+        box(QStringLiteral("FILE XML NON CARICATO:\r") + fileName + QStringLiteral("\r\r") + refusal, 48);
         return false;
     }
     SupplierImport run;
     run.progress = progress;
+    std::shared_ptr<RunTransaction> transaction;
+    const auto giveUp = [&] {
+        cleanUp(supplies);
+        if (transaction) transaction->giveUp();
+    };
     try {
         if (!supplies)
             supplies = modZentoFormUtility::GetTable(com::Variant(QStringLiteral("Forniture")))
@@ -343,20 +514,25 @@ bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const 
         run.freeArticles = supplies->GetDataSource(QStringLiteral("ArticoliLiberi"), oqoComplete);
         run.related = supplies->GetDataSource(QStringLiteral("CodiciCorrelati"), oqoComplete);
         supplies->NewRow();
+        // Begun once the new row stands: starting it may have ended a row
+        // of an earlier run still pending on the data source.
+        transaction = RunTransaction::begin(supplies->Connection());
         supplies->LockFunctionStart(kImporting);
         run.rows = supplies->GetReference(QStringLiteral("Dettagli"));
         run.freeRows = supplies->GetReference(QStringLiteral("DettagliLiberi"));
         supplies->SetValues({{QStringLiteral("Data"), com::Variant(clock::today())}});
         if (!walk(run, doc, fileName, silent, body)) {
-            cleanUp(supplies);
+            giveUp();
             return false;
         }
+        confirmTotals(run);
         supplies->LockFunctionEnd(kImporting);
+        if (transaction) transaction->endWithRow(supplies);
         return true;
     } catch (const com::ComError &e) {
         if (auto *w = einvoice::supplierWindows()) w->ShowError(e);
         else box(e.description(), 16);
-        cleanUp(supplies);
+        giveUp();
         return false;
     }
 }

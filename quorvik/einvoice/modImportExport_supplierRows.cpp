@@ -50,8 +50,10 @@ GoodsLine readLine(const xml::DomNode &node)
             l.codeType = childText(c, QStringLiteral("CodiceTipo"));
             l.code = childText(c, QStringLiteral("CodiceValore"));
         } else if (n == u"ScontoMaggiorazione") {
-            l.discountPercent = number(childText(c, QStringLiteral("Percentuale")));
-            l.discountAmount = number(childText(c, QStringLiteral("Importo")));
+            // A surcharge (MG) is a discount the other way: it raises the price.
+            const double way = childText(c, QStringLiteral("Tipo")).trimmed() == u"MG" ? -1 : 1;
+            l.discountPercent = way * number(childText(c, QStringLiteral("Percentuale")));
+            l.discountAmount = way * number(childText(c, QStringLiteral("Importo")));
         } else if (n == u"Descrizione") l.description = c.text();
         else if (n == u"Quantita") l.quantity = number(c.text());
         else if (n == u"UnitaMisura") l.unit = c.text();
@@ -83,8 +85,8 @@ int askNewArticle(SupplierImport &run, const GoodsLine &l, const QString &articl
         }
     } else {
         answer = modXMLSDIUtility::MsgBox(text, 3 | 32, QStringLiteral("NUOVO ARTICOLO"));
-        if (answer == 2) run.supplies->RaiseCancel();
     }
+    if (answer == 2) run.supplies->RaiseCancel();
     return answer;
 }
 
@@ -115,6 +117,17 @@ void setRateAndUnit(clsDataSource &a, const GoodsLine &l)
         setReferenceBy(a, "UnitaMisura", "SimboloMisura", {l.unit, QString(), QStringLiteral("Pz")});
 }
 
+/// Writes the new article; one of its unique values that another
+/// workstation stored meanwhile is taken instead.
+void writeOrTakeStored(clsDataSource &a, const QString &criteria)
+{
+    try {
+        a.UpdateRow();
+    } catch (const com::ComError &e) {
+        if (!storedMeanwhile(e, a, [&] { return a.FindQuery(criteria) > 0 && a.RowFirst(); })) throw;
+    }
+}
+
 com::Variant createArticle(SupplierImport &run, const GoodsLine &l, const QString &description)
 {
     clsDataSource &a = *run.articles;
@@ -129,7 +142,8 @@ com::Variant createArticle(SupplierImport &run, const GoodsLine &l, const QStrin
     a.SetValues({{QStringLiteral("Note"), a.ColValueStr(QStringLiteral("Note")) + QStringLiteral("|COD.TIPO:") + l.codeType
                                               + QStringLiteral("|UM:") + l.unit + QStringLiteral("|IVA:")
                                               + QString::number(l.rate)}});
-    if (checkRow(a, run.articles, QStringLiteral("dell'articolo"), l.code + u' ' + description)) a.UpdateRow();
+    if (checkRow(a, run.articles, QStringLiteral("dell'articolo"), l.code + u' ' + description))
+        writeOrTakeStored(a, eqText(a, "Codice", l.code));
     const com::Variant oid = a.RowOID();
     a.LockFunctionEnd(kImportingArticles);
     return oid;
@@ -145,7 +159,8 @@ com::Variant createFreeArticle(SupplierImport &run, const GoodsLine &l, const QS
               {QStringLiteral("UnitaMisura"), l.unit},
               {QStringLiteral("Tipologia"), int16_t(1)}});
     setRateAndUnit(a, l);
-    if (checkRow(a, run.freeArticles, QStringLiteral("dell'articolo"), u' ' + description)) a.UpdateRow();
+    if (checkRow(a, run.freeArticles, QStringLiteral("dell'articolo"), u' ' + description))
+        writeOrTakeStored(a, eqText(a, "Descrizione", description));
     const com::Variant oid = a.RowOID();
     a.LockFunctionEnd(kImportingArticles);
     return oid;
@@ -260,6 +275,9 @@ void readGoods(SupplierImport &run, const xml::DomNode &section)
         else if (named(child, "DatiRiepilogo")) {
             const xml::DomNode ref = child.firstChildElement(QStringLiteral("RiferimentoNormativo"));
             if (!ref.isNull()) run.normativeReference = ref.text();
+            run.summaryTotal += number(childText(child, QStringLiteral("ImponibileImporto")))
+                                + number(childText(child, QStringLiteral("Imposta")));
+            run.summaryRead = true;
         }
     }
 }
@@ -271,7 +289,8 @@ void readPayment(SupplierImport &run, const xml::DomNode &section)
     QString mode;
     for (const xml::DomNode &detail : section.childElements()) {
         if (detail.nodeName() != u"DettaglioPagamento") continue;
-        XMLSDI_DatiRate rate{};
+        // An instalment without its own due date falls due on the document's date.
+        XMLSDI_DatiRate rate{modXMLSDIUtility::ParseSDIDate(run.documentDate), 0};
         for (const xml::DomNode &c : detail.childElements()) {
             if (c.nodeName() == u"ModalitaPagamento" && mode.isEmpty()) mode = rtrim(c.text());
             else if (c.nodeName() == u"DataScadenzaPagamento") rate.DataScadenzaPagamento = modXMLSDIUtility::ParseSDIDate(c.text());
@@ -317,12 +336,19 @@ void readPayment(SupplierImport &run, const xml::DomNode &section)
             type = com::Variant(modeDescription);
         }
     }
+    // The payment names its document, as the supply form's confirmation
+    // does: without the number, two supplies of one supplier, date and
+    // amount would share the payments' unique key, and the second payment
+    // written would take the place of the first supply's.
     auto payment = run.supplies->NewReferenceRow(
-        QStringLiteral("Pagamento"), {{QStringLiteral("TipoPagamento"), type},
-                                      {QStringLiteral("Importo"), total},
-                                      {QStringLiteral("DataDocumento"), run.documentDate},
-                                      {QStringLiteral("Fornitore"), run.supplies->ColReferenceOID(QStringLiteral("Fornitore"))},
-                                      {QStringLiteral("Note"), note}});
+        QStringLiteral("Pagamento"),
+        {{QStringLiteral("TipoPagamento"), type},
+         {QStringLiteral("Importo"), total},
+         {QStringLiteral("DataDocumento"), run.documentDate},
+         {QStringLiteral("Documento"), run.documentNumber},
+         {QStringLiteral("TipoDocumento"), run.supplies->ColReferenceOID(QStringLiteral("TipoDocumento"))},
+         {QStringLiteral("Fornitore"), run.supplies->ColReferenceOID(QStringLiteral("Fornitore"))},
+         {QStringLiteral("Note"), note}});
     payment->SetValues({{QStringLiteral("NumeroRate"), int16_t(instalments.size())}});
     auto paymentType = payment->GetReference(QStringLiteral("TipoPagamento"));
     if (paymentType && !paymentType->RowInvalid()) modGlobal::Calc_DettPagamento(*payment, *paymentType);

@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -171,9 +172,17 @@ bool ReadInvoiceIdentity(const com::Variant &invoice, QString &numero, QString &
 /// A new document with its XML declaration and the root
 /// p:FatturaElettronica (versione FPR12, xmlns:ds, xmlns:p in this order).
 xml::DomNode CreateInvoiceRoot();
-/// A new last child of `parent` with `value` as its text; none (a null
-/// node) when the value is empty and not `always`.
+/// A new last child of `parent` with `value` as its text (in the format's
+/// alphabet, SchemaText); none (a null node) when the value is empty and
+/// not `always`.
 xml::DomNode AddElement(xml::DomNode &parent, const QString &name, const QString &value = {}, bool always = true);
+/// The text in the format's alphabet, Basic Latin and Latin-1: the euro
+/// sign as "EUR", typographic quotes, dashes and ellipsis as their plain
+/// forms, a letter with a mark as its letter, anything else as "?".
+QString SchemaText(const QString &text);
+/// The problems the official schema of the document's version finds in it,
+/// one a line; empty when it is valid. Offline: the schema is the program's.
+QStringList SchemaProblems(const xml::DomDocument &document);
 /// The seller's fields of the record from the activity parameters.
 void LoadActivityData(clsDataSource &source, SDIInvoiceData &record);
 /// IdPaese and IdCodice of the transmitter; their joined text.
@@ -200,6 +209,9 @@ QString FormatSDIDate(const QDate &date);
 /// At least two digits before the point, two after, rounded half away
 /// from zero: 5 gives 05.00, -3.5 gives -03.50, 123.456 gives 123.46.
 QString FormatSDINumber(double value);
+/// A price with its decimals, eight at most and at least two: 0.125 gives
+/// 00.125, 5 gives 05.00.
+QString FormatSDIPrice(double value);
 /// The date of a date text ("yyyy-mm-dd", or the Italian short forms);
 /// else the date value 0 (30 December 1899).
 QDate ParseSDIDate(const QString &text);

@@ -93,15 +93,49 @@ xml::DomNode CreateInvoiceRoot()
     xml::DomNode root = document.createRoot(QStringLiteral("p:FatturaElettronica"));
     root.setAttribute(QStringLiteral("versione"), QStringLiteral("FPR12"));
     root.setAttribute(QStringLiteral("xmlns:ds"), QStringLiteral("http://www.w3.org/2000/09/xmldsig#"));
-    root.setAttribute(QStringLiteral("xmlns:p"), QStringLiteral("http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2"));
+    root.setAttribute(QStringLiteral("xmlns:p"), einvoice::fatturaPANamespace());
     return root;
+}
+
+QString SchemaText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                               ? QChar::surrogateToUcs4(text.at(i), text.at(++i))
+                               : text.at(i).unicode();
+        if (c >= 0x20 && c <= 0xFF && (c < 0x7F || c > 0x9F)) {
+            out += QChar(char16_t(c));
+            continue;
+        }
+        switch (c) {
+        case u'\t': case u'\n': case u'\r': out += QChar(char16_t(c)); continue;
+        case 0x20AC: out += QStringLiteral("EUR"); continue;
+        case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: out += u'\''; continue;
+        case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: out += u'"'; continue;
+        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: out += u'-'; continue;
+        case 0x2026: out += QStringLiteral("..."); continue;
+        case 0x2022: case 0x2219: out += u'*'; continue;
+        case 0x2002: case 0x2003: case 0x2009: case 0x202F: out += u' '; continue;
+        default: break;
+        }
+        // A letter with a mark outside Latin-1 keeps its letter (the Polish
+        // ł has none to keep).
+        const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+        const QChar base = decomposed.isEmpty() ? QChar() : decomposed.front();
+        out += base.unicode() >= 0x20 && base.unicode() < 0x7F ? base : QChar(u'?');
+    }
+    return out;
 }
 
 xml::DomNode AddElement(xml::DomNode &parent, const QString &name, const QString &value, bool always)
 {
     if (value.isEmpty() && !always) return xml::DomNode();
     xml::DomNode element = parent.appendElement(name);
-    if (!value.isEmpty()) element.setText(value);
+    // The format's texts are Basic Latin and Latin-1 only: what else a row
+    // holds goes out in its plain form.
+    if (!value.isEmpty()) element.setText(SchemaText(value));
     return element;
 }
 
@@ -244,6 +278,18 @@ QString FormatSDINumber(double value)
     QString text = QStringLiteral("%1.%2").arg(cents / 100, 2, 10, QLatin1Char('0')).arg(cents % 100, 2, 10, QLatin1Char('0'));
     if (millionths < 0 && cents != 0) text.prepend(u'-');
     return text;
+}
+
+QString FormatSDIPrice(double value)
+{
+    // Eight decimals at most, as the format allows, and never fewer than two.
+    QString text = FormatSDINumber(value);
+    const long long hundredMillionths = std::llround(std::abs(value) * 1e8);
+    if (hundredMillionths % 1000000 == 0) return text;
+    text = QString::number(hundredMillionths / 100000000).rightJustified(2, u'0') + u'.'
+           + QString::number(hundredMillionths % 100000000).rightJustified(8, u'0');
+    while (text.endsWith(u'0')) text.chop(1);
+    return value < 0 ? u'-' + text : text;
 }
 
 QDate ParseSDIDate(const QString &text)

@@ -36,21 +36,40 @@ struct DocumentVat {
     bool perRow = false;
     QString nature;
     QString legalReference;
+    /// The nature and legal reference of the rows at 0 % among taxed rows:
+    /// the document's exemption, else the document's own fallback.
+    QString zeroNature, zeroLegalReference;
 };
+
+/// An amount as the file writes it, to the cent (half away from zero).
+double cents(double value) { return FormatSDINumber(value).toDouble(); }
+
+QString natureDescription(clsDataSource &invoice, const QString &nature)
+{
+    com::Variant code(nature);
+    return invoice.Database()
+        ->Tables()
+        ->Item(com::Variant(QStringLiteral("EsenzioniIva")))
+        ->ColField(QStringLiteral("NaturaSDI"))
+        ->GetMatchedConstSelectionDescription(code);
+}
 
 double number(const clsDataSource &ds, const char *column) { return ds.ColValueNum(QString::fromUtf8(column)).toDouble(); }
 
 DocumentVat documentVat(clsDataSource &invoice)
 {
     DocumentVat vat;
+    QString exemptionNature, exemptionReference;
+    for (const char *exemption : {"EsenzioneIVACliente", "EsenzioneIVAPropria"}) {
+        const QString reference = QString::fromLatin1(exemption);
+        if (invoice.ReferenceEmpty(reference)) continue;
+        exemptionNature = text(invoice, reference + QStringLiteral(".NaturaSDI"));
+        exemptionReference = text(invoice, reference + QStringLiteral(".Dettagli"));
+        break;
+    }
     if (invoice.ColValueBool(QStringLiteral("IVAEsente"))) {
-        for (const char *exemption : {"EsenzioneIVACliente", "EsenzioneIVAPropria"}) {
-            const QString reference = QString::fromLatin1(exemption);
-            if (invoice.ReferenceEmpty(reference)) continue;
-            vat.nature = text(invoice, reference + QStringLiteral(".NaturaSDI")).trimmed();
-            vat.legalReference = text(invoice, reference + QStringLiteral(".Dettagli")).trimmed();
-            break;
-        }
+        vat.nature = exemptionNature;
+        vat.legalReference = exemptionReference;
     } else if (!invoice.ReferenceEmpty(QStringLiteral("IVAPredefinita"))) {
         vat.rate = number(invoice, "IVAPredefinita.Percentuale");
     } else {
@@ -60,14 +79,18 @@ DocumentVat documentVat(clsDataSource &invoice)
     }
     if (vat.rate == 0) {
         if (vat.nature.isEmpty()) vat.nature = QStringLiteral("N2");
-        if (vat.legalReference.isEmpty()) {
-            com::Variant nature(vat.nature);
-            vat.legalReference = invoice.Database()
-                                     ->Tables()
-                                     ->Item(com::Variant(QStringLiteral("EsenzioniIva")))
-                                     ->ColField(QStringLiteral("NaturaSDI"))
-                                     ->GetMatchedConstSelectionDescription(nature);
-        }
+        if (vat.legalReference.isEmpty()) vat.legalReference = natureDescription(invoice, vat.nature);
+    }
+    // A row at 0 % among taxed rows is exempt for the reason the document
+    // names: the exchange system refuses a rate of 0 without its nature.
+    if (vat.nature.isEmpty()) {
+        vat.zeroNature = exemptionNature.isEmpty() ? QStringLiteral("N2") : exemptionNature;
+        vat.zeroLegalReference = exemptionNature.isEmpty() || exemptionReference.isEmpty()
+                                     ? natureDescription(invoice, vat.zeroNature)
+                                     : exemptionReference;
+    } else {
+        vat.zeroNature = vat.nature;
+        vat.zeroLegalReference = vat.legalReference;
     }
     return vat;
 }
@@ -138,26 +161,29 @@ private:
         xml::DomNode line = AddElement(m_parent, QStringLiteral("DettaglioLinee"));
         AddElement(line, QStringLiteral("NumeroLinea"), QString::number(m_line));
         XMLSDI_DatiRiepilogo entry;
+        entry.AliquotaIVA = rowRate(row);
+        const QString nature = entry.AliquotaIVA == 0 ? m_vat.zeroNature : m_vat.nature;
         const QString description = text(row, QStringLiteral("Descrizione"));
         if (free) {
             if (row.ColValueNum(QStringLiteral("Tipologia")).toLong() == 2)
                 AddElement(line, QStringLiteral("TipoCessionePrestazione"), QStringLiteral("AC"));
-            entry.RiferimentoNormativo = m_vat.legalReference;
+            entry.RiferimentoNormativo = entry.AliquotaIVA == 0 ? m_vat.zeroLegalReference : m_vat.legalReference;
         } else {
             xml::DomNode code = AddElement(line, QStringLiteral("CodiceArticolo"));
             AddElement(code, QStringLiteral("CodiceTipo"), QStringLiteral("ArtCode"));
             AddElement(code, QStringLiteral("CodiceValore"), text(row, QStringLiteral("Codice")));
             entry.Descrizione = description;
         }
-        entry.AliquotaIVA = rowRate(row);
-        entry.ImponibileImporto = number(row, "Importo") * m_factor;
+        // The line's total as the file writes it: the summary adds what the
+        // lines say.
+        entry.ImponibileImporto = cents(number(row, "Importo") * m_factor);
         entry.Imposta = number(row, "ImportoIVA") * m_factor;
-        entry.Natura = m_vat.nature;
+        entry.Natura = nature;
         AddElement(line, QStringLiteral("Descrizione"), description);
         const double quantity = number(row, "QuantitàScarico");
         if (quantity * m_factor > 0) AddElement(line, QStringLiteral("Quantita"), FormatSDINumber(quantity * m_factor));
         const double price = std::abs(number(row, "PrezzoUnitario"));
-        AddElement(line, QStringLiteral("PrezzoUnitario"), FormatSDINumber(entry.ImponibileImporto >= 0 ? price : -price));
+        AddElement(line, QStringLiteral("PrezzoUnitario"), FormatSDIPrice(entry.ImponibileImporto >= 0 ? price : -price));
         const double discount = number(row, "PercentualeSconto");
         const double listAmount = number(row, "ImportoListino");
         if (discount > 0 && number(row, "Importo") != listAmount) {
@@ -169,7 +195,7 @@ private:
         }
         AddElement(line, QStringLiteral("PrezzoTotale"), FormatSDINumber(entry.ImponibileImporto));
         AddElement(line, QStringLiteral("AliquotaIVA"), FormatSDINumber(entry.AliquotaIVA));
-        AddElement(line, QStringLiteral("Natura"), m_vat.nature, false);
+        AddElement(line, QStringLiteral("Natura"), nature, false);
         ++m_line;
         AddRiepilogoItem(m_summary, entry);
     }

@@ -14,8 +14,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+namespace com {
+class ComError;
+}
 
 namespace quorvik::einvoice {
 
@@ -29,6 +34,10 @@ struct SupplierImport {
     bool repeatNewArticle = false;
     int newArticleAnswer = 0;
     QString normativeReference;
+    /// The amounts the file states: ImportoTotaleDocumento, and its VAT
+    /// summary's taxable amounts and taxes added up.
+    double documentTotal = 0, summaryTotal = 0;
+    bool documentTotalRead = false, summaryRead = false;
 };
 
 /// The supplier's data form, the list of document types and the
@@ -46,6 +55,13 @@ bool named(const xml::DomNode &node, const char *part);
 /// confirmed, the row stands as the form left it and false comes back.
 /// True when the row passed the check (the caller writes it).
 bool checkRow(clsDataSource &ds, const std::shared_ptr<clsDataSource> &form, const QString &what, const QString &heading);
+
+/// After the write of the new row `ds` stood on failed with `failure`:
+/// when it was refused for a row of the same unique values that another
+/// workstation stored since this run looked (two imports of one new
+/// supplier at once), the new row is given up and true comes back once
+/// `findStored` has put `ds` on the stored row. False for any other failure.
+bool storedMeanwhile(const com::ComError &failure, clsDataSource &ds, const std::function<bool()> &findStored);
 
 void readGoods(SupplierImport &run, const xml::DomNode &section);
 void readPayment(SupplierImport &run, const xml::DomNode &section);

@@ -173,12 +173,7 @@ bool VerifyFiscalPrinter()
         AbortFiscalSession(createdHere);
         return false;
     }
-    if (createdHere) {
-        try {
-            CreateFiscalPrinter(true);
-        } catch (...) {
-        }
-    }
+    if (createdHere) CreateFiscalPrinter(true);
     return true;
 }
 
@@ -186,14 +181,11 @@ void AbortFiscalSession(bool releaseDriver)
 {
     try {
         if (const std::shared_ptr<itfFiscalPrinter> driver = currentDriver()) driver->CancelSession();
-    } catch (...) {
+    } catch (const com::ComError &) {
+        // The receipt is given up whatever the device answers: the failure
+        // that brought the caller here is the one it reports.
     }
-    if (releaseDriver) {
-        try {
-            CreateFiscalPrinter(true);
-        } catch (...) {
-        }
-    }
+    if (releaseDriver) CreateFiscalPrinter(true);
 }
 
 } // namespace quorvik

@@ -7,7 +7,7 @@
 //     fiscalPrinterParam().Type = 13;              // RCH Print!F
 //     if (CreateFiscalPrinter(false))              // raises what the port raises
 //         CurrentFiscalPrinter()->NewSession(decimals);
-//     CreateFiscalPrinter(true);                   // releases it
+//     CreateFiscalPrinter(true);                   // releases it, raising nothing
 
 #include "quorvik/fiscal/itfFiscalPrinter.h"
 
@@ -29,11 +29,13 @@ bool &FiscalPrinterActive();
 /// A receipt is being emitted.
 bool &ReceiptInProgress();
 
-/// Releases the driver; unless `releaseOnly`, makes the one of Type and
-/// hands it its parameters. False for a Type without a driver (and for
-/// an RCH speed the register does not know, after its warning); true for
-/// 99 with no driver. Errors of creation or SetParameters reach the
-/// caller, the new driver already current in the second case.
+/// Releases the driver, which raises nothing (a driver closes its port in
+/// its destructor, letting no error out); unless `releaseOnly`, makes the
+/// one of Type and hands it its parameters. False for a Type without a
+/// driver (and for an RCH speed the register does not know, after its
+/// warning); true for 99 with no driver. Errors of creation or
+/// SetParameters reach the caller, the new driver already current in the
+/// second case.
 bool CreateFiscalPrinter(bool releaseOnly);
 /// The text with "à" "è" "é" "ò" "ù" unaccented, digits and unaccented
 /// letters kept and every other character a blank: its length stays.

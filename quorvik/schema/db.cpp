@@ -27,6 +27,7 @@
 #include "quorvik/tables/cashbook/Documenti.h"
 #include "quorvik/tables/cashbook/EsenzioniIva.h"
 #include "quorvik/tables/cashbook/GestioneConflitti.h"
+#include "quorvik/exchange/EsportazioneTabelle.h"
 #include "quorvik/exchange/MigrazioneTabelle.h"
 #include "quorvik/tables/cashbook/ImpostazioniPromemoria.h"
 #include "quorvik/tables/cashbook/TabellaEventi.h"
@@ -194,9 +195,9 @@ const Registration kOrder[] = {
     {"DettagliOrdiniFornitori", make<DettagliOrdiniFornitori>, &ConfigurationValues::Use_Ordini},
     {"DettagliOrdiniFornitoriLib", make<DettagliOrdiniFornitoriLib>, &ConfigurationValues::Use_Ordini},
     {"OrdiniFornitori", make<OrdiniFornitori>, &ConfigurationValues::Use_Ordini},
-    {"MigrazioneCampi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
+    {"MigrazioneCampi", make<MigrazioneCampi>, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"MigrazioneTabelle", make<MigrazioneTabelle>, &ConfigurationValues::Use_AdvancedMigrationExport},
-    {"EsportazioneTabelle", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
+    {"EsportazioneTabelle", make<EsportazioneTabelle>, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"TabellaGruppiEventi", make<TabellaGruppiEventi>, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"TabellaEventi", make<TabellaEventi>, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"CampiPersonali", make<CampiPersonali>},

@@ -8,6 +8,7 @@
 
 #include "os/modOSWinUtil.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace quorvik {
@@ -56,10 +57,21 @@ bool BackupRunFolderIsWorkingFolder(const QString &folder)
                   == 0;
 }
 
+QString WorkingFolderRefusal(const QString &folder)
+{
+    return QStringLiteral("L'indirizzario di backup <") + folder
+           + QStringLiteral("> non puo' corrispondere a quello dell'archivio di lavoro")
+           + QStringLiteral("\r\rImpostare un altro \"Indirizzario appoggio:\" in CONFIGURA > Parametri Generali..., ")
+           + QStringLiteral("\"Parametri salvataggio / ripristino (backup):\"");
+}
+
 std::shared_ptr<clsConnection> OpenBackupArchive(const QString &file, Kestrel_AccessType access, bool transactions)
 {
     auto cn = std::make_shared<clsConnection>();
-    if (!QFileInfo::exists(file)) cn->CreateDatabase(krxtSQLite, file);
+    if (!QFileInfo::exists(file)) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        cn->CreateDatabase(krxtSQLite, file);
+    }
     cn->Connect(krxtSQLite, file, {}, {}, nullptr, 5, access, transactions, transactions ? oloLockDefault : oloLockNone,
                 {}, vybDefault);
     return cn;

@@ -28,8 +28,11 @@ bool BackupFolderIsWorkingFolder(const QString &folder);
 /// work folder when the profile's connection string is empty or holds it,
 /// or a folder whose backup file would be the working archive's own file.
 bool BackupRunFolderIsWorkingFolder(const QString &folder);
-/// A connection to the backup archive `file`, which is made, empty, when
-/// it does not exist. The link of the document copy keeps no transactions
+/// The warning that refuses `folder` as the working archive's, with where
+/// the user sets another.
+QString WorkingFolderRefusal(const QString &folder);
+/// A connection to the backup archive `file`, which is made, empty, with
+/// its folder, when it does not exist. The link of the document copy keeps no transactions
 /// of its own; a backup or restore run uses them (`transactions`).
 std::shared_ptr<clsConnection> OpenBackupArchive(const QString &file, Kestrel_AccessType access,
                                                  bool transactions = false);

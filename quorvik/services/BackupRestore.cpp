@@ -569,8 +569,7 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
         if (folder.isEmpty()) return;
     }
     if (BackupRunFolderIsWorkingFolder(folder)) {
-        host.msgBox(u"L'indirizzario di backup <"_s + folder + u"> non puo' corrispondere a quello dell'archivio di lavoro"_s,
-                    vbExclamation, {});
+        host.msgBox(WorkingFolderRefusal(folder), vbExclamation, {});
         return;
     }
     host.closeBackupLink();

@@ -39,7 +39,15 @@ QString yes() { return QStringLiteral("True"); }
 QString zero() { return QStringLiteral("0"); }
 QString one() { return QStringLiteral("1"); }
 QString five() { return QStringLiteral("5"); }
-QString docDir() { return clsKestrel::RelativeBaseFilePath(kExecutableName); }
+// A first start has folders ready for the documents and for the backup
+// archive, in the program's data folder beside the working archive (never
+// that folder itself, which a backup may not use).
+QString docDir()
+{
+    const QString base = clsKestrel::RelativeBaseFilePath(kExecutableName);
+    return base.isEmpty() ? GetAppDataFolder(true, false) + QStringLiteral("/Documenti") : base;
+}
+QString backupDir() { return GetAppDataFolder(true, false) + QStringLiteral("/Backup"); }
 QString unit() { return QStringLiteral("QntPzz"); }
 QString vat() { return QStringLiteral("IVADEF"); }
 QString webUrl() { return kDefaultWebServiceURL; }
@@ -83,7 +91,7 @@ const Key kKeys[] = {
     {"WebPublishFiles", &C::WebPublishFiles, yes},
     {"ValoreArrotondamento", &C::ValoreArrotondamento, zero},
     {"ArrotondaInEccesso", &C::ArrotondaInEccesso, yes},
-    {"BackupDir", &C::BackupDir, none},
+    {"BackupDir", &C::BackupDir, backupDir},
     {"BackupFuncSaveEnabled", &C::BackupFuncSaveEnabled, yes},
     {"BackupFuncRestoreEnabled", &C::BackupFuncRestoreEnabled, no},
     {"BkpSaveNotify", &C::BkpSaveNotify, zero},

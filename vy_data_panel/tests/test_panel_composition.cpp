@@ -249,6 +249,21 @@ TEST_P(PanelPicture, TheComposedArticleIsKeptAsAPicture)
 {
     const QString picture = ui::testing::saveWindowArtifact(&form, u"ctlVyDataPanel-articolo.png"_s);
     EXPECT_TRUE(QFileInfo::exists(picture));
+    // The first article under the table's heading, each field's editor in
+    // sight inside the panel.
+    const auto heads = panel->findChildren<QLabel *>(u"alblTableDescription"_s);
+    const auto head = std::find_if(heads.begin(), heads.end(), [](QLabel *l) { return l->isVisible(); });
+    ASSERT_NE(head, heads.end());
+    EXPECT_EQ((*head)->text(), u" Articoli di magazzino"_s);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(editor(u"Codice"_s))->text(), u"ART000001"_s);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(editor(u"Descrizione"_s))->text(), u"Articolo 1"_s);
+    EXPECT_EQ(static_cast<vy::ctlVyDataReference *>(editor(u"Categoria"_s))->Text().trimmed().left(3), u"GEN"_s);
+    for (const QString &f : {u"Codice"_s, u"Descrizione"_s, u"Quantita"_s, u"Prezzo"_s, u"Data"_s, u"Attivo"_s,
+                             u"Peso"_s, u"Scaffale"_s, u"Note"_s, u"Categoria"_s}) {
+        EXPECT_TRUE(editor(f)->isVisible()) << f.toStdString();
+        EXPECT_TRUE(panel->rect().contains(editor(f)->geometry().translated(editor(f)->parentWidget()->mapTo(panel, QPoint()))))
+            << f.toStdString() << ": inside the panel";
+    }
 }
 
 // The composition's lists of names (exclusions, groups, the fields made):

@@ -337,6 +337,16 @@ TEST_P(PanelGroupsPicture, TheTabsBelowAndTheCornerButtonsAreKeptAsAPicture)
     const QString picture = ui::testing::saveWindowArtifact(&form, u"ctlVyDataPanel-groups.png"_s);
     EXPECT_TRUE(QFileInfo::exists(picture));
     EXPECT_EQ(ui::testing::layoutFaults(&form).join(u'|'), QString());
+    // The three groups' tabs under the main group's fields, the first one
+    // chosen; the edited description waiting to be applied.
+    auto *strip = panel->findChild<ui::TabStrip *>(u"tsFieldGroups"_s);
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_GE(strip->y(), panel->findChild<QWidget *>(u"frmClip"_s)->geometry().bottom());
+    EXPECT_EQ(panel->findChild<QTabBar *>()->shape(), QTabBar::RoundedSouth);
+    EXPECT_EQ(tabs(), (QStringList{u"GENERALE"_s, u"Prezzi"_s, u"Magazzino"_s}));
+    EXPECT_EQ(panel->GetGroupName(com::Variant(0)), u"GENERALE"_s);
+    EXPECT_EQ(code->text(), u"Scheda modificata"_s);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(panel->GetFieldControl(u"Codice"_s))->text(), u"S1"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, PanelGroupsPicture, ::testing::Values(kftest::kEngines[0]), kftest::engineName);

@@ -9,7 +9,7 @@
 
 #include "vy_data_panel_manager/ctlVyBidimData.h"
 #include "vy_data_panel_manager/bidim_data/bidimModel.h"
-#include "vy_data_panel/grid_print/modCustomReport_grid.h"
+#include "grid_print/modCustomReport_grid.h"
 
 #include <QHash>
 #include <QPointer>

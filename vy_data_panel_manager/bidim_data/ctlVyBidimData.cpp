@@ -15,7 +15,7 @@
 
 #include "vy_command/ctlVyCommand.h"
 
-#include "vy_data_panel/grid_print/frmBiDimPrintSettings.h"
+#include "grid_print/frmBiDimPrintSettings.h"
 
 #include "printing/frmCustomReportPreview.h"
 

@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 namespace {
 
@@ -83,6 +82,9 @@ TEST(DateSetting, EscOrClosingAnswersNoDateEvenAfterADayWasPicked)
     }
 }
 
+// The test screen is 15360 x 11520 twips (1024 x 768 pixels of 15); the
+// dialog's design 2910 x 2940, which the test platform's frame of two
+// pixels a side makes 2970 x 3000.
 TEST(DateSetting, MinusOneCentresTheWindowAndOtherPlacesAreTakenAsTheyCome)
 {
     double left = 0, top = 0, width = 0, height = 0;
@@ -94,8 +96,10 @@ TEST(DateSetting, MinusOneCentresTheWindowAndOtherPlacesAreTakenAsTheyCome)
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     frmDateSetting::SetDate(com::Variant::null(), -1, -1);
-    EXPECT_EQ(left, std::nearbyint((ui::Screen::Width() - width) / 2));
-    EXPECT_EQ(top, std::nearbyint((ui::Screen::Height() - height) / 2));
+    EXPECT_EQ(width, 2970);
+    EXPECT_EQ(height, 3000);
+    EXPECT_EQ(left, 6195);  // (15360 - 2970) / 2
+    EXPECT_EQ(top, 4260);   // (11520 - 3000) / 2
 
     kftest::whenShown<frmDateSetting>([&](frmDateSetting &dialog) {
         left = dialog.Left();
@@ -106,6 +110,21 @@ TEST(DateSetting, MinusOneCentresTheWindowAndOtherPlacesAreTakenAsTheyCome)
     frmDateSetting::SetDate(com::Variant::null(), 1500, 3000);
     EXPECT_EQ(left, 3000);
     EXPECT_EQ(top, 1500);
+}
+
+TEST(DateSetting, ACentredPlaceHalvesToTheEvenTwip)
+{
+    frmDateSetting dialog;
+    dialog.Move(0, 0, 2955, 3015);  // 197 x 201 pixels with the frame
+
+    dialog.MoveOrCentre(-1, -1);
+
+    // (15360 - 2955) / 2 = 6202.5 gives 6202, at 413.47 pixels 413; half
+    // up would give 6203, 414 pixels. (11520 - 3015) / 2 = 4252.5 gives
+    // 4252, 283 pixels; half up 4253, 284.
+    EXPECT_EQ(dialog.Width(), 2955);
+    EXPECT_EQ(dialog.Left(), 413 * 15);
+    EXPECT_EQ(dialog.Top(), 283 * 15);
 }
 
 } // namespace

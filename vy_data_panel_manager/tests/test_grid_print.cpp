@@ -15,7 +15,7 @@
 // 30 + 11 i + 22 >= rows bottom: i = 14 on the turned page (15 rows), i = 22
 // upright (23 rows).
 
-#include "vy_data_panel/grid_print/modCustomReport_grid.h"
+#include "grid_print/modCustomReport_grid.h"
 
 #include "printing/PainterSurface.h"
 #include "printing/frmCustomReportPreview.h"

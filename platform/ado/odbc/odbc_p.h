@@ -3,6 +3,7 @@
 // Private to the ODBC engine. ODBC handles are kept as void* and return codes
 // as short here, so that sql.h stays inside the engine's .cpp files.
 
+#include "ado/engine/ConnectionString.h"
 #include "ado/engine/Engine.h"
 #include "com/ComError.h"
 
@@ -23,16 +24,11 @@ namespace ado::engine::odbc {
 using Handle = void *; // SQLHANDLE
 using Return = short;  // SQLRETURN
 
-/// "KEY=value;KEY={value; with braces}" as ODBC writes it.
-struct ConnectionEntry {
-    QString key;
-    QString value;
-};
-std::vector<ConnectionEntry> parseConnectionString(const QString &text);
-QString composeConnectionString(const std::vector<ConnectionEntry> &entries);
-const ConnectionEntry *findEntry(const std::vector<ConnectionEntry> &entries, const char *key);
-/// Sets an entry (any case of the key), adding it when missing.
-void setEntry(std::vector<ConnectionEntry> &entries, const char *key, const QString &value);
+using engine::ConnectionEntry;
+using engine::composeConnectionString;
+using engine::findEntry;
+using engine::parseConnectionString;
+using engine::setEntry;
 
 /// The handles of one ODBC connection and the state its statements share.
 /// Statements and result sets hold it by shared_ptr, so a result set that

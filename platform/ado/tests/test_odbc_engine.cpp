@@ -68,6 +68,45 @@ TEST_F(OdbcEngine, WrongPasswordIsALoginFailure)
     EXPECT_TRUE(e.sql().isEmpty());
 }
 
+TEST_F(OdbcEngine, APasswordWithSemicolonsBracesAndEqualsReachesTheDriverWhole)
+{
+    const auto &server = quorvik::testing::mariaDbServer();
+    const QString user = "u" + db->name().right(20);
+    const QString password = "a;b}c=d{e";
+    cn->execute("CREATE USER '" + user + "'@'%' IDENTIFIED BY '" + password + "'");
+    struct DropUser {
+        Connection &cn;
+        QString user;
+        ~DropUser() { cn.execute("DROP USER IF EXISTS '" + user + "'@'%'"); }
+    } dropUser{*cn, user};
+    cn->execute("GRANT SELECT ON `" + db->name() + "`.* TO '" + user + "'@'%'");
+    const QString base = QStringLiteral("Provider=MSDASQL;Driver={%1};Server=%2;Port=%3;Database={%4}")
+                             .arg(server.odbcDriver, server.host)
+                             .arg(server.port)
+                             .arg(db->name());
+    struct Case {
+        const char *road;
+        QString connectionString, userID, password;
+    };
+    const Case cases[] = {
+        {"passed apart", base, user, password},
+        {"ODBC's keys, the value in braces", base + ";UID=" + user + ";PWD={a;b}}c=d{e}", {}, {}},
+        {"OLE DB's keys, the value in braces", base + ";User ID=" + user + ";Password={a;b}}c=d{e} ", {}, {}},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.road);
+        auto session = ado::Connection::create();
+        ASSERT_NO_THROW(session->Open(c.connectionString, c.userID, c.password));
+        EXPECT_EQ(session->Execute("SELECT CURRENT_USER()")->Fields()->Item(0)->Value(), Variant(user + "@%"));
+        EXPECT_EQ(session->DefaultDatabase(), db->name());
+    }
+    // The password is checked: its first piece alone is refused.
+    const com::ComError refused =
+        errorOf([&] { ado::Connection::create()->Open(base + ";UID=" + user + ";PWD={a}", {}, {}); });
+    EXPECT_EQ(refused.nativeError(), 1045);
+}
+
 TEST_F(OdbcEngine, BoundTextRoundTripsExactly)
 {
     cn->execute("CREATE TABLE t (id INT PRIMARY KEY, s LONGTEXT)");

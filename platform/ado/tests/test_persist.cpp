@@ -266,6 +266,35 @@ TEST_F(Persist, StreamsHoldTextInTheirCharacterSet)
     EXPECT_EQ(t->Read(1).array().bytes(), QByteArray("\x80"));
 }
 
+TEST_F(Persist, BytesTheAnsiCodePageLeavesUndefinedComeBackFromItsText)
+{
+    // The five bytes Windows-1252 leaves undefined read as the C1 controls of
+    // their number, as the runtime reads them, so that a file read and
+    // written again as text keeps them.
+    const QByteArray bytes("\x81\x8D\x8F\x90\x9D\x80", 6);
+    const QString in = dir.filePath(QStringLiteral("in.txt")), out = dir.filePath(QStringLiteral("out.txt"));
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    auto reader = Stream::create();
+    reader->Open();
+    reader->setCharset(QStringLiteral("windows-1252"));
+    reader->LoadFromFile(in);
+
+    const QString text = reader->ReadText();
+    auto writer = Stream::create();
+    writer->Open();
+    writer->setCharset(QStringLiteral("windows-1252"));
+    writer->WriteText(text);
+    writer->SaveToFile(out);
+
+    EXPECT_EQ(text, QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D\u20AC"));
+    QFile back(out);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll().toHex(), bytes.toHex());
+}
+
 TEST_F(Persist, SaveLeavesTheRecordsetOnItsFirstRow)
 {
     struct Case {

@@ -190,10 +190,12 @@ TEST_F(FormatItalian, NamedFormats)
         {D(0.1234), "Percent", "12,34%"},
         {D(1234.5), "Scientific", "1,23E+03"},
         {I(0), "Yes/No", "No"},
-        {I(5), "Yes/No", "Yes"},
-        {Variant(true), "Yes/No", "Yes"},
-        {I(-1), "True/False", "True"},
-        {I(0), "On/Off", "Off"},
+        {I(5), "Yes/No", "S\u00EC"},
+        {Variant(true), "Yes/No", "S\u00EC"},
+        {I(-1), "True/False", "Vero"},
+        {I(0), "True/False", "Falso"},
+        {I(0), "On/Off", "Disattivato"},
+        {I(1), "On/Off", "Attivato"},
         {kMorning, "General Date", "17/12/2026 07:05:09"},
         {kMorning, "Long Date", "giovedì 17 dicembre 2026"},
         {kMorning, "Medium Date", "17-dic-26"},
@@ -221,6 +223,9 @@ TEST_F(FormatEnglish, NamedFormatsFollowTheLocale)
         {kMorning, "Long Time", "7:05:09 AM"},
         {kMorning, "General Date", "12/17/2026 7:05:09 AM"},
         {kEvening, "Short Time", "19:05"},
+        {Variant(true), "Yes/No", "Yes"},
+        {I(0), "True/False", "False"},
+        {I(1), "On/Off", "On"},
     };
     expectFormats(std::begin(cases), std::end(cases));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -280,6 +281,17 @@ TEST(AnsiCodec, EveryByteSurvivesARoundTrip)
 
     EXPECT_EQ(text.size(), 256);
     EXPECT_EQ(toAnsi(text), all);
+}
+
+TEST(AnsiCodec, ReadsEveryByteAsTheSystemsConverterDoes)
+{
+    // ICU's Windows-1252, through Qt: the code page as the system knows it.
+    QStringDecoder system("windows-1252");
+    ASSERT_TRUE(system.isValid());
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, char(b));
+        EXPECT_EQ(fromAnsi(byte), system.decode(byte)) << b;
+    }
 }
 
 TEST(AnsiCodec, TheWindows1252HighBlock)

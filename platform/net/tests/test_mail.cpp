@@ -76,6 +76,54 @@ TEST_F(MailExchange, AMessageSentArrivesWithItsSubjectBodyAndAttachment)
     EXPECT_EQ(files[0].data, xml);
 }
 
+TEST_F(MailExchange, NamesWithQuotesSemicolonsAndAccentsAndALongSubjectArriveAsWritten)
+{
+    QString subject;
+    for (int i = 0; i < 40; ++i) subject += u"àèìòù"_s;   // 200 accented characters, 400 bytes of UTF-8
+    const QStringList names = {
+        u"Fattura \"Rossi\"; età.pdf"_s,                    // not ASCII: RFC 2231
+        u"Nota \"A\"; B.txt"_s,                              // ASCII: a quoted string
+        u"riga\r\nX-Iniettata: si.txt"_s,                    // a line break cannot start a header
+        QString(70, u'é') + u".xml"_s,                       // continued over several lines
+    };
+    struct Case {
+        QString fromName, from;
+    };
+    const Case cases[] = {
+        {u"Bottega \"Città\"; Roma"_s, u"Bottega \"Città\"; Roma <bottega@pec.test>"_s},
+        {u"Rossi & \"Figli\"; S.r.l."_s, u"\"Rossi & \\\"Figli\\\"; S.r.l.\" <bottega@pec.test>"_s},
+        {u"Bottega Rossi"_s, u"Bottega Rossi <bottega@pec.test>"_s},  // words only: as they are
+    };
+    QStringList files;
+    for (int i = 0; i < names.size(); ++i) files << file(names[i].toUtf8().constData(), "file " + QByteArray::number(i));
+
+    for (const Case &c : cases) {
+        net::sendMail(smtp(), {u"bottega@pec.test"_s, c.fromName, u"sdi@pec.test"_s, subject, u"corpo"_s, files});
+    }
+
+    net::ImapMailbox box(imap());
+    const std::vector<qint64> uids = box.search(QDate(2000, 1, 1), {});
+    ASSERT_EQ(uids.size(), std::size(cases));
+    for (size_t k = 0; k < uids.size(); ++k) {
+        SCOPED_TRACE(cases[k].fromName.toStdString());
+        const QByteArray raw = box.fetch(uids[k]);
+        const net::MimeMessage m = net::MimeMessage::parse(raw);
+        EXPECT_EQ(m.header(u"From"_s), cases[k].from);
+        EXPECT_EQ(m.header(u"Subject"_s), subject);
+        EXPECT_TRUE(m.header(u"X-Iniettata"_s).isEmpty());
+        const auto attached = m.attachments();
+        ASSERT_EQ(attached.size(), size_t(names.size()));
+        for (int i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(attached[size_t(i)].fileName, names[i]);
+            EXPECT_EQ(attached[size_t(i)].data, "file " + QByteArray::number(i));
+        }
+        // The lines of encoded words and names keep to the 76 characters
+        // such a line may have.
+        for (const QByteArray &line : raw.split('\n'))
+            if (line.contains("=?") || line.contains("name")) EXPECT_LE(line.trimmed().size(), 76) << line.toStdString();
+    }
+}
+
 TEST_F(MailExchange, RefusalsAndFailuresCarryTheirCode)
 {
     net::OutgoingMail mail{u"bottega@pec.test"_s, {}, u"sdi@pec.test"_s, u"prova"_s, u"corpo"_s, {}};

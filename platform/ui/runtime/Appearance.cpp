@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include <algorithm>
 #include <array>
@@ -55,6 +58,20 @@ constexpr std::array kSymbols = {
     Symbol{u'r', u"\u2715"},       // cross: stop
 };
 
+// Qt's own texts (a text box's context menu, the print and file dialogs,
+// the standard buttons) in the program's language, whatever the desktop's:
+// every text of the system is Italian. Without Debian's translations the
+// texts stay English and nothing else changes.
+void installQtTranslations()
+{
+    auto *translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 } // namespace
 
 void startUp()
@@ -68,6 +85,7 @@ void startUp()
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(8);
     QApplication::setFont(font);
+    installQtTranslations();
     detail::ensureInputRouter();
 }
 

@@ -18,8 +18,8 @@
 namespace ui {
 
 /// Sets the widget style, the application font ("MS Sans Serif" 8, the old
-/// platform's default font of new forms) and the font substitutions, and
-/// installs the runtime's input handling. Needs a QApplication; running it
+/// platform's default font of new forms) and the font substitutions, loads
+/// Qt's own Italian texts, and installs the runtime's input handling. Needs a QApplication; running it
 /// again changes nothing.
 void startUp();
 

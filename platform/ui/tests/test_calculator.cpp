@@ -9,7 +9,9 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -93,6 +95,22 @@ TEST_F(CalculatorTest, TheWindowIsLaidOutWellAndKeptAsAPicture)
 
     EXPECT_TRUE(ui::testing::layoutFaults(calc).isEmpty()) << ui::testing::layoutFaults(calc).join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(picture));
+    // The product on the display, above the nineteen keys; "=" takes two
+    // columns of the last row.
+    const auto *display = calc->findChild<QLineEdit *>();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->text(), QStringLiteral("2469"));  // 1234,5 x 2
+    const QList<QPushButton *> keys = calc->findChildren<QPushButton *>();
+    EXPECT_EQ(keys.size(), 19);
+    const QPushButton *equals = nullptr, *plus = nullptr;
+    for (const QPushButton *k : keys) {
+        EXPECT_GT(k->y(), display->geometry().bottom()) << k->text().toStdString();
+        if (k->text() == QStringLiteral("=")) equals = k;
+        if (k->text() == QStringLiteral("+")) plus = k;
+    }
+    ASSERT_TRUE(equals && plus);
+    EXPECT_GT(equals->width(), plus->width() * 3 / 2);
+    EXPECT_EQ(equals->geometry().right(), plus->geometry().right()) << "the last column's edge";
 }
 
 } // namespace

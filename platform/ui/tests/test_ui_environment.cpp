@@ -2,10 +2,17 @@
 #include "ui/runtime/StdFont.h"
 #include "ui/runtime/Twips.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QScreen>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +58,25 @@ TEST(UiTestEnvironment, OldFontNamesResolveToMetricCompatibleFonts)
     EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
     // 9 pt at 96 dpi is 12 px: the font engine uses the screen's resolution.
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Times New Roman"), 9)).pixelSize(), 12);
+}
+
+// Qt's own texts speak the program's language: a text box's context menu
+// and the standard buttons of Qt's dialogs, whatever the desktop's language.
+TEST(UiTestEnvironment, QtsOwnTextsAreItalian)
+{
+    QLineEdit box(QStringLiteral("testo"));
+    box.selectAll();
+    const std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    QStringList shown;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator()) shown << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Annulla"), QStringLiteral("Rifai"), QStringLiteral("Taglia"),
+                                  QStringLiteral("Copia"), QStringLiteral("Incolla"), QStringLiteral("Elimina"),
+                                  QStringLiteral("Seleziona tutto")}));
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Annulla"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Sì"));
 }
 
 } // namespace

@@ -38,6 +38,10 @@ TEST(XmlDom, QualifiedNamesAttributesAndChanges)
     EXPECT_EQ(reread[0].getAttribute(QStringLiteral("rs:dbtype")), QStringLiteral("currency"));
     EXPECT_EQ(reread[1].getAttribute(QStringLiteral("rs:fixedlength")), QStringLiteral("true"));
     EXPECT_EQ(reread[1].baseName(), QStringLiteral("datatype"));
+    // The namespace comes from the prefix's declaration; an unprefixed name
+    // where no default namespace is declared has none.
+    EXPECT_EQ(reread[1].namespaceURI(), QStringLiteral("uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882"));
+    EXPECT_EQ(again.documentElement().namespaceURI(), QString());
 }
 
 TEST(XmlDom, TextsOfElementsAndNewDocuments)

@@ -43,6 +43,8 @@ clsRCHPrintf::~clsRCHPrintf()
     try {
         if (m_comm->PortOpen()) m_comm->setPortOpen(false);
     } catch (...) {
+        // A port that fails to close as the driver goes has nobody to
+        // report to; the system closes it with the handle.
     }
 }
 

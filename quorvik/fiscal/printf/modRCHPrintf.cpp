@@ -302,7 +302,9 @@ bool ReadAnswer(MSComm &comm, QString &answer, bool wait)
     // alone, whatever follows it: waiting out the silence after it would
     // change no result and cost every such command a tenth of a second.
     const bool judgedAtOnce = buffer.front() == ACK || buffer.front() == NAK;
-    while (!judgedAtOnce && !buffer.endsWith(ETX) && buffer.size() < kMaxAnswer) {
+    // A register that chatters without ever closing its answer is given
+    // up at the driver's time-out too, not only when it falls silent.
+    while (!judgedAtOnce && !buffer.endsWith(ETX) && buffer.size() < kMaxAnswer && clock.elapsed() < timeout) {
         const qint64 silent = clock.elapsed() - lastReception;
         if (silent > kSilenceMs) break;
         QCoreApplication::processEvents();

@@ -30,6 +30,8 @@ clsSerialDriver::~clsSerialDriver()
     try {
         if (m_objComm->PortOpen()) m_objComm->setPortOpen(false);
     } catch (...) {
+        // A port that fails to close as the driver goes has nobody to
+        // report to; the system closes it with the handle.
     }
 }
 

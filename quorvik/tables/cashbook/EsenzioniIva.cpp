@@ -14,7 +14,9 @@ namespace {
 
 using namespace tables;
 
-const IdentityDesign kIdentity = {.Version = 1.7, .Description = "Esenzioni Iva"};
+// 1.8: NaturaSDI holds the codes in force since 2021 (N2.1 to N6.9); the
+// structure check widens the stored column, its values kept.
+const IdentityDesign kIdentity = {.Version = 1.8, .Description = "Esenzioni Iva"};
 
 const ColumnDesign kColumns[] = {
     {"Causale", krxdText, 127, {.Info = "Descrizione della causale di esenzione da IVA"}},
@@ -27,12 +29,27 @@ const ColumnDesign kColumns[] = {
      {.Info = "Importo spese bolli da applicare automaticamente se la vendita raggiunge il minimo impostato (Importo "
               "Minimo Bolli)",
       .Group = "Applica Bolli"}},
-    {"NaturaSDI", krxdUCaseText, 2,
+    {"NaturaSDI", krxdUCaseText, 4,
      {.Required = false,
       .Info = "Natura delle operazioni che non rientrano tra quelle imponibili " QV_SDI_CONFORMITY,
       .Edit = krulUserAdmin,
       .Choices = "N1|escluse ex art.15|N2|non soggette|N3|non imponibili|N4|esenti|N5|regime del margine / IVA non "
-                 "esposta in fattura|N6|inversione contabile|N7|IVA assolta in altro stato UE"}},
+                 "esposta in fattura|N6|inversione contabile|N7|IVA assolta in altro stato UE|"
+                 "N2.1|non soggette ad IVA ai sensi degli artt. da 7 a 7-septies del DPR 633/72|"
+                 "N2.2|non soggette - altri casi|N3.1|non imponibili - esportazioni|"
+                 "N3.2|non imponibili - cessioni intracomunitarie|N3.3|non imponibili - cessioni verso San Marino|"
+                 "N3.4|non imponibili - operazioni assimilate alle cessioni all'esportazione|"
+                 "N3.5|non imponibili - a seguito di dichiarazioni d'intento|"
+                 "N3.6|non imponibili - altre operazioni che non concorrono alla formazione del plafond|"
+                 "N6.1|inversione contabile - cessione di rottami e altri materiali di recupero|"
+                 "N6.2|inversione contabile - cessione di oro e argento puro|"
+                 "N6.3|inversione contabile - subappalto nel settore edile|"
+                 "N6.4|inversione contabile - cessione di fabbricati|"
+                 "N6.5|inversione contabile - cessione di telefoni cellulari|"
+                 "N6.6|inversione contabile - cessione di prodotti elettronici|"
+                 "N6.7|inversione contabile - prestazioni comparto edile e settori connessi|"
+                 "N6.8|inversione contabile - operazioni settore energetico|"
+                 "N6.9|inversione contabile - altri casi"}},
     {"Esenzione", krxdBoolean, 0,
      {.Info = "Indica che l'esenzione IVA è attiva",
       .Edit = krulUserSystem,
@@ -78,8 +95,10 @@ void seedExemptions(clsDataSource &ds)
         addRow(ds, {{"Causale", "ESENTE"}, {"NaturaSDI", "N2"}});
         return;
     }
+    // The seven natures of the first codes; the detailed ones are chosen on
+    // the rows that need them.
     for (qsizetype i = 0; i < natures.size(); ++i)
-        addRow(ds, {{"Causale", labels[i].toUpper()}, {"NaturaSDI", natures[i]}});
+        if (!natures[i].contains(u'.')) addRow(ds, {{"Causale", labels[i].toUpper()}, {"NaturaSDI", natures[i]}});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "quorvik/tables/cashbook/TabProspettiStampa.h"
 
+#include "quorvik/tables/cashbook/StarterProfiles.h"
+
 #include "quorvik/tables/common/TableDesign.h"
 
 #include "datasource/clsDataSource.h"
@@ -81,5 +83,11 @@ void TabProspettiStampa::DefineStructure(clsDefColumns &col, clsDefIndexes &inx,
 }
 
 void TabProspettiStampa::OnNewRow(clsDataSource &ds) { presetNewProfile(ds); }
+
+void TabProspettiStampa::OnUpdatedTableStruct(clsDataSource &ds, double, double, bool created)
+{
+    // Only the program's own table: another program's profiles under a name of its own start empty.
+    if (created && m_useTableName.isEmpty()) AddStarterProfiles(ds);
+}
 
 } // namespace quorvik

@@ -4,7 +4,9 @@
 // reference that reaches them), its name and group, printer, page geometry
 // in millimetres, background picture, orientation, copies and the script
 // that draws it. Another program may keep the profiles under a table name
-// of its own. How a table class is written: see subjects/Comuni.h.
+// of its own. A new archive of the program starts with a profile for its
+// sales and one for its delivery notes (StarterProfiles.h). How a table
+// class is written: see subjects/Comuni.h.
 
 #include "quorvik/tables/common/TableRules.h"
 
@@ -20,6 +22,7 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override;
 
     void OnNewRow(clsDataSource &ds) override;
+    void OnUpdatedTableStruct(clsDataSource &ds, double version, double oldVersion, bool created) override;
 
 private:
     QString m_useTableName;

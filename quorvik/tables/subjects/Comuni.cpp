@@ -61,6 +61,15 @@ void refuseStoringBlankTown(clsDataSource &ds)
     if (isBlankTown(ds) && !ds.RowAdding()) refuseChange(ds);
 }
 
+// A province is the two-letter abbreviation an e-invoice writes: a longer
+// one would be stored and refused only when an invoice to the town is written.
+void refuseProvinceOtherThanTwoLetters(clsDataSource &ds)
+{
+    const QString province = ds.ColValueStr(QStringLiteral("Provincia")).trimmed();
+    if (!province.isEmpty() && province.size() != 2)
+        ds.RaiseException(QStringLiteral("Provincia non valida (2 car.): specificare la sigla della provincia, es. BO"));
+}
+
 // A town copied from an archive that had no nation for it is Italian.
 void giveCopiedTownItsNation(clsDataSource &ds)
 {
@@ -161,6 +170,7 @@ void Comuni::OnUpdateRow(clsDataSource &ds)
 {
     refuseStoringBlankTown(ds);
     giveCopiedTownItsNation(ds);
+    if (!ds.RowCopying()) refuseProvinceOtherThanTwoLetters(ds);
 }
 
 void Comuni::OnDeleteRow(clsDataSource &ds) { keepBlankTown(ds); }

@@ -75,7 +75,10 @@ TEST_P(ProfilesTableThroughTheForms, IsTheProgramsProfileTableUnderItsOwnNameOrT
         };
         EXPECT_EQ(addProfile().toStdString(), "");
         EXPECT_NE(addProfile().toStdString(), "") << "a second profile of the same name";
-        EXPECT_EQ(texts(own, QStringLiteral("NomeProspetto")), QStringList{QStringLiteral("Fattura")});
+        // The program's own table starts with its two profiles; another program's starts empty.
+        const QStringList starters = {QStringLiteral("Documento di vendita A4"), QStringLiteral("Documento di trasporto A4")};
+        EXPECT_EQ(texts(own, QStringLiteral("NomeProspetto")),
+                  (physical == own ? starters : QStringList{}) + QStringList{QStringLiteral("Fattura")});
     }
 }
 

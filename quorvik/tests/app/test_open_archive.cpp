@@ -321,6 +321,7 @@ TEST_F(OpeningTheArchive, ArchivesOfTheOldLayoutHaveTheirSalesTablesRenamed)
     for (const char *old : {"Ricevute", "RicevuteAccompagnatorie", "RigheRicevute", "RigheRicevuteLib", "Trasporti",
                             "DettagliTrasporti", "DettagliTrasportiLib"})
         cn.ExecuteQueryDirect(QStringLiteral("CREATE TABLE %1 (OID INTEGER PRIMARY KEY, Nota TEXT)").arg(QString::fromUtf8(old)));
+    cn.ExecuteQueryDirect(QStringLiteral("DELETE FROM TabProspettiStampa")); // the old archive's profile alone
     cn.ExecuteQueryDirect(QStringLiteral("INSERT INTO TabProspettiStampa (NomeTabellaOrigine, NomeReference, "
                                          "NomeProspetto, NomeGruppo, NomeStampante, RichiediSelezioneStampante, "
                                          "NumeroColonne, AltezzaModulo, LarghezzaModulo, MargineSuperiore, "
@@ -604,7 +605,8 @@ QStringList archiveContents(clsConnection &cn, const std::function<QString(const
         out << rowsOf(cn, QStringLiteral("SELECT * FROM pragma_foreign_key_list(%1)").arg(name));
         if (table.startsWith(QLatin1String("sqlite_"))) continue;
         for (const QString &row : rowsOf(cn, QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(table)))
-            out << masked(row);
+            // A row of one line: a script's line ends are written as text.
+            out << masked(row).replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n"));
     }
     return out;
 }
@@ -682,7 +684,8 @@ TEST_F(OpeningTheArchive, AFirstStartOnMariaDBMakesTheArchiveItAlwaysMade)
         QStringList rows = rowsOf(cn, QStringLiteral("SELECT * FROM `%1`").arg(table));
         made << rows.takeFirst();
         rows.sort();
-        for (const QString &row : std::as_const(rows)) made << QString(row).replace(clockText(), QStringLiteral("<time>"));
+        for (const QString &row : std::as_const(rows))
+            made << QString(row).replace(clockText(), QStringLiteral("<time>")).replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n"));
     }
     expectAsRecorded(made, QV_FIRST_START_ARCHIVE_MARIADB, QStringLiteral("first_start_archive_mariadb.made.txt"));
 }

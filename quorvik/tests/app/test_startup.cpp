@@ -208,7 +208,9 @@ TEST_F(Startup, AFirstStartOpensTheArchiveLogsTheAdministratorInAndACloseKeepsTh
     EXPECT_EQ(program().database->UALevel(), krulUserAdmin);
     EXPECT_TRUE(main->menuItem(u"mnuAdvanced"_s)->isEnabled());
     EXPECT_TRUE(main->menuItem(u"mnuChangeUser"_s)->isEnabled());
-    EXPECT_FALSE(main->menuItem(u"mnuBackup"_s)->isEnabled()) << "no backup folder is configured";
+    EXPECT_TRUE(main->menuItem(u"mnuBackup"_s)->isEnabled()) << "a first start has its backup folder ready";
+    EXPECT_EQ(program().options.BackupDir, program().profile.RootDir + u"/Backup"_s);
+    EXPECT_EQ(program().options.DocDir, program().profile.RootDir + u"/Documenti"_s);
     ui::testing::saveWindowArtifact(main, u"frmMain-session.png"_s);
 
     // The form functions on the open archive: a command for each table it

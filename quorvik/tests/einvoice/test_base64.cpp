@@ -42,6 +42,10 @@ TEST(Base64, TheStandardVectorsEncodeAndDecodeBothWays)
     EXPECT_EQ(EncodeBytes(QByteArray("foobar"), 0), QString());
     // Only padding left: no bytes.
     EXPECT_EQ(DecodeBase64(QStringLiteral("====")), QByteArray());
+    // Any number of trailing "=" is padding, past the two of RFC 4648.
+    EXPECT_EQ(DecodeBase64(QStringLiteral("Zg======")), QByteArray("f"));
+    EXPECT_EQ(DecodeBase64(QStringLiteral("Zm8=====")), QByteArray("fo"));
+    EXPECT_EQ(DecodeBase64(QStringLiteral("Zm9v====")), QByteArray("foo"));
 }
 
 TEST(Base64, EveryByteValueComesBackInOneLineOfText)

@@ -158,9 +158,9 @@ TEST_P(InvoiceCorrections, ACopyThatCannotBeReadStopsTheWriterAndWritesNothingTo
     ASSERT_EQ(corrections->asked.size(), 1);
     EXPECT_TRUE(corrections->asked[0].startsWith(QStringLiteral("error Generazione Fattura Elettronica non riuscita: ")))
         << corrections->asked[0].toStdString();
-    // The progressive drawn stays used; the invoice keeps none.
-    EXPECT_EQ(w.progressive, QStringLiteral("00001"));
-    EXPECT_EQ(parameter("SYS_SDI_ProgressivoInvio"), QStringLiteral("00001"));
+    // The progressive is drawn only for a file that is whole: none is spent.
+    EXPECT_EQ(w.progressive, QString());
+    EXPECT_EQ(parameter("SYS_SDI_ProgressivoInvio"), QString());
     EXPECT_EQ(storedProgressive(oid), QString());
 }
 

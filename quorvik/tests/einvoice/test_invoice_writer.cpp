@@ -311,3 +311,138 @@ TEST_P(InvoiceWriter, ADiscountOverNoQuantityStopsTheWriter)
     EXPECT_TRUE(w.fileName.isEmpty());
     EXPECT_EQ(invoice(oid)->ColValueStr(QStringLiteral("ProgressivoInvio")), QString());
 }
+
+// Texts outside the format's alphabet go out in their plain forms, and the
+// file stays valid: the euro sign as EUR, typographic quotes and dashes as
+// the plain ones, a letter with a mark outside Latin-1 as its letter, an
+// emoji, and a letter with nothing to keep (the Polish Ł), as "?";
+// Latin-1's own letters stay.
+TEST_P(InvoiceWriter, TextsOutsideTheFormatsAlphabetAreWrittenInItsPlainForms)
+{
+    add("Clienti", {{"Codice", "DELTA"}, {"RagioneSociale", "DELTA “CAFFÈ” S.R.L. 😀"}, {"PartitaIva", "09876543217"},
+                    {"CodiceSDI", "ABC1234"}, {"Indirizzo", "Via Dante – 5"}, {"Città", roma}});
+    auto s = sale("DELTA", "FATTURA");
+    s->add({{}, 1, 10, 0, "Caffè ‘Łódź’ 5€ ☕…"});
+    s->pay(QStringLiteral("CONTANTI"));
+    const com::Variant oid = s->confirm();
+
+    const Written w = write(oid);
+
+    ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+    EXPECT_EQ(qvtest::schemaProblems(*w.doc).toStdString(), "");
+    EXPECT_EQ(first(*w.doc, "CessionarioCommittente"),
+              QStringLiteral("IT/09876543217/DELTA \"CAFFÈ\" S.R.L. ?/Via Dante - 5/00118/Roma/RM/IT"));
+    EXPECT_EQ(each(*w.doc, "Descrizione"), QStringList{QStringLiteral("Caffè '?ódz' 5EUR ?...")});
+}
+
+// 7 x 0.125 at 10 %, by hand: the price keeps its three decimals (00.125,
+// not 00.13), the line's total 0.875 is written 00.88, the summary adds the
+// lines as written (00.88, VAT 0.0875 written 00.09), and the document's
+// total and its single payment are what the summary says: 0.88 + 0.09 =
+// 00.97 (the stored 0.875 + 0.0875 = 0.9625 would be 00.96).
+TEST_P(InvoiceWriter, PricesKeepTheirDecimalsAndEveryTotalIsTheSumOfWhatTheFileSays)
+{
+    const com::Variant b10 = articleAt("B10", "IVA10");
+    auto s = sale("ALFA", "FATTURA");
+    s->add({b10, 7, 0.125});
+    s->pay(QStringLiteral("CONTANTI"));
+    const com::Variant oid = s->confirm();
+
+    const Written w = write(oid);
+
+    ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+    EXPECT_EQ(qvtest::schemaProblems(*w.doc).toStdString(), "");
+    EXPECT_EQ(each(*w.doc, "DettaglioLinee"), QStringList{QStringLiteral("1/ArtCode/B10/B10/07.00/00.125/00.88/10.00")});
+    EXPECT_EQ(each(*w.doc, "DatiRiepilogo"), QStringList{QStringLiteral("10.00/00.88/00.09")});
+    EXPECT_EQ(first(*w.doc, "ImportoTotaleDocumento"), u"00.97");
+    EXPECT_EQ(first(*w.doc, "DatiPagamento"), QStringLiteral("TP02/MP01/2026-03-14/00.97"));
+}
+
+// A row at 0 % among taxed rows takes the nature of the document's
+// exemption, here N2.2 (a code of 2021, which the first schema does not
+// know), with its legal reference; the taxed row keeps none. By hand: 10.00
+// at 22 % (2.20) and 5.00 exempt.
+TEST_P(InvoiceWriter, AZeroRateRowAmongTaxedRowsCarriesTheNatureOfTheDocumentsExemption)
+{
+    const com::Variant exemption =
+        add("EsenzioniIva", {{"Causale", "FUORI CAMPO"}, {"NaturaSDI", "N2.2"}, {"Dettagli", "Art. 2 DPR 633/72"}});
+    EXPECT_EQ(texts(QStringLiteral("EsenzioniIva"), QStringLiteral("NaturaSDI"), QStringLiteral("OID"),
+                    QStringLiteral("Causale='FUORI CAMPO'")),
+              QStringList{QStringLiteral("N2.2")});
+    auto s = sale("ALFA", "FATTURA");
+    s->add({articles[0], 1, 10});
+    s->add({{}, 1, 5, 0, "Bollettino"});
+    s->pay(QStringLiteral("CONTANTI"));
+    const com::Variant oid = s->confirm();
+    // The exemption named on a taxed document, as a document keeps it when
+    // only some of its rows are exempt.
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE DettagliVenditeLib SET IVAEsente=1, ImportoIVA=0"));
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Vendite SET OID_EsenzioneIVACliente=%1 WHERE OID=%2")
+                               .arg(exemption.toString(), oid.toString()));
+
+    const Written w = write(oid);
+
+    ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+    EXPECT_FALSE(qvtest::schemaProblems(*w.doc).contains(u"1.2.2:")) << qvtest::schemaProblems(*w.doc).toStdString();
+    EXPECT_EQ(each(*w.doc, "DettaglioLinee"), (QStringList{QStringLiteral("1/ArtCode/A1/A1/01.00/10.00/10.00/22.00"),
+                                                            QStringLiteral("2/Bollettino/01.00/05.00/05.00/00.00/N2.2")}));
+    EXPECT_EQ(each(*w.doc, "DatiRiepilogo"),
+              (QStringList{QStringLiteral("22.00/10.00/02.20"), QStringLiteral("00.00/N2.2/05.00/00.00/Art. 2 DPR 633/72")}));
+}
+
+// A file the schema refuses (an address of 61 characters, where the format
+// allows 60) is not returned: the error says why, and no progressive is
+// spent, neither in the parameter nor in the invoice; mended, the invoice is
+// written with the first progressive.
+TEST_P(InvoiceWriter, AFileTheSchemaRefusesIsNotWrittenAndSpendsNoProgressive)
+{
+    const QString longAddress = QStringLiteral("Via ") + QString(57, u'A');
+    add("Clienti", {{"Codice", "LUNGO"}, {"RagioneSociale", "LUNGO S.R.L."}, {"PartitaIva", "09876543217"},
+                    {"CodiceSDI", "ABC1234"}, {"Indirizzo", longAddress}, {"Città", roma}});
+    auto s = sale("LUNGO", "FATTURA");
+    s->add({articles[0], 1, 10});
+    s->pay(QStringLiteral("CONTANTI"));
+    const com::Variant oid = s->confirm();
+
+    const Written refused = write(oid);
+
+    EXPECT_FALSE(refused.doc.has_value());
+    ASSERT_EQ(corrections->asked.size(), 1);
+    EXPECT_TRUE(corrections->asked[0].startsWith(
+        u"error Generazione Fattura Elettronica non riuscita: Il file non rispetta lo schema della fattura elettronica:\r"))
+        << corrections->asked[0].toStdString();
+    EXPECT_TRUE(corrections->asked[0].contains(u"Indirizzo")) << corrections->asked[0].toStdString();
+    EXPECT_EQ(refused.progressive, QString());
+    EXPECT_EQ(parameter("SYS_SDI_ProgressivoInvio"), QString());
+    EXPECT_EQ(invoice(oid)->ColValueStr(QStringLiteral("ProgressivoInvio")), QString());
+
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Soggetti SET Indirizzo='Via Po 3' WHERE OID IN "
+                                          "(SELECT OID_vyParent_Soggetti FROM Clienti WHERE Codice='LUNGO')"));
+    const Written w = write(oid);
+    ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+    EXPECT_EQ(w.progressive, u"00001");
+    EXPECT_EQ(first(*w.doc, "ProgressivoInvio"), u"00001");
+}
+
+// Values are trimmed at both ends: a VAT number typed after a blank, with
+// its country's prefix, is written without either, and a tax code equal to
+// it after trimming is not written again.
+TEST_P(InvoiceWriter, ValuesAreTrimmedAtBothEnds)
+{
+    const char *const numbers[] = {" IT09876543217", "  09876543217  ", "it09876543217 "};
+    for (const char *number : numbers) {
+        SCOPED_TRACE(number);
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE Soggetti SET PartitaIva='%1', CodiceFiscale=' 09876543217' WHERE OID IN "
+                                                  "(SELECT OID_vyParent_Soggetti FROM Clienti WHERE Codice='ALFA')")
+                                   .arg(QString::fromLatin1(number)));
+        auto s = sale("ALFA", "FATTURA");
+        s->add({articles[0], 1, 10});
+        s->pay(QStringLiteral("CONTANTI"));
+        const com::Variant oid = s->confirm();
+
+        const Written w = write(oid);
+
+        ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+        EXPECT_EQ(first(*w.doc, "CessionarioCommittente"), QStringLiteral("IT/09876543217/ALFA S.P.A./Via Po 2/00118/Roma/RM/IT"));
+    }
+}

@@ -9,6 +9,7 @@
 
 #include "../support/AnsweredBoxes.h"
 #include "../support/FatturaPA.h"
+#include "../support/Till.h"
 
 #include "quorvik/einvoice/modImportExport.h"
 
@@ -136,7 +137,31 @@ protected:
     {
         return qvtest::fatturaPAFolder() + QStringLiteral("/examples/") + QString::fromUtf8(name);
     }
-    /// "position/code or description/quantity/list price/discount/net/amount/VAT" of each row.
+    static QByteArray exampleText(const char *name)
+    {
+        QFile f(example(name));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    /// The agency's FPR01 with each text of `changes` replaced by its other.
+    static QByteArray fpr01(std::initializer_list<std::pair<QByteArray, QByteArray>> changes)
+    {
+        QByteArray text = exampleText("IT01234567890_FPR01.xml");
+        for (const auto &[from, to] : changes) text.replace(from, to);
+        return text;
+    }
+    /// The rows of the tables an import may write, table by table.
+    QStringList archiveCounts()
+    {
+        QStringList out;
+        for (const char *table : {"Fornitori", "Comuni", "Nazioni", "Articoli", "ArticoliLiberi", "AcquistoFornitori",
+                                  "DettagliAcquistoFornitori", "PrimaNota", "Forniture", "DettagliForniture",
+                                  "DettagliFornitureLib"})
+            out << QString::fromLatin1(table) + u' ' + QString::number(count(table, "1=1"));
+        return out;
+    }
+    /// "position/code or description/quantity/list price/discount/net/amount/VAT" of each row,
+    /// in the order of their positions (of one digit).
     static QStringList rowsOf(clsDataSource &supply)
     {
         QStringList out;
@@ -155,7 +180,18 @@ protected:
                                                                                     : fixed2(rows->ColValueNum(QStringLiteral("AliquotaIVA")))}
                            .join(u'/');
         }
+        out.sort();
         return out;
+    }
+    /// Why the file was refused before any row was started: what its one
+    /// box says after "FILE XML NON CARICATO:" and the path (the test fails
+    /// when the box is not that one).
+    static QString refusalOf(const qvtest::AnsweredBoxes &boxes, const QString &path)
+    {
+        const QString head = QStringLiteral("FILE XML NON CARICATO:\r") + path + QStringLiteral("\r\r");
+        if (boxes.prompts.size() == 1 && boxes.prompts[0].startsWith(head)) return boxes.prompts[0].mid(head.size());
+        ADD_FAILURE() << "not the refusal of " << path.toStdString() << ": " << boxes.prompts.join(u'\n').toStdString();
+        return {};
     }
     bool import(std::shared_ptr<clsDataSource> &supply, const QString &path, bool silent = false, int body = 0)
     {
@@ -166,24 +202,37 @@ protected:
     QTemporaryDir temp;
 };
 
-TEST_P(SupplierImport, TheAgencysExamplesBecomeSupplyDocumentsOfANewSupplierFoundAgainByCode)
+// Each example imported and cancelled in turn in one process: the supplier
+// is made anew each time (a cancelled import leaves nothing behind). The
+// first body of FPR03 holds rows of 5.00 and 20.00 at 22 %: 25.00 + 5.50 =
+// 30.50, against the 27.00 + 5.95 = 32.95 of its own summary, which is
+// asked about (Yes goes on).
+TEST_P(SupplierImport, TheAgencysExamplesBecomeSupplyDocumentsOfANewSupplier)
 {
     struct Case {
         const char *file;
         int body;
         const char *header; ///< number/date/progressive
         QStringList rows;
-        const char *payment; ///< amount/instalments
+        const char *payment;  ///< amount/instalments
+        const char *held;     ///< the supply's total with VAT
+        const char *question; ///< the amounts of the totals question; none when the summary is what the supply holds
     };
     const Case cases[] = {
         {"IT01234567890_FPR01.xml", 0, "123/18/12/2014/00001",
-         {"1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/0.00/1.00/5.00/22.00"}, "6.10/1"},
-        {"IT01234567890_FPR03.xml", 1, "456/20/12/2014/00001",
-         {}, "2440.00/1"},
+         {"1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/0.00/1.00/5.00/22.00"}, "6.10/1", "6.10", nullptr},
+        {"IT01234567890_FPR02.xml", 0, "123/18/12/2014/00001", {}, "30.50/1", "30.50", nullptr},
+        {"IT01234567890_FPR03.xml", 0, "123/18/12/2014/00001",
+         {"1/LA DESCRIZIONE DELLA FORNITURA PUO' SUPERARE I CENTO CARATTERI CHE RAPPRESENTAVANO IL PRECEDENTE LIMITE "
+          "DIMENSIONALE. TALE LIMITE NELLA NUOVA VERSIONE E' STATO PORTATO A MILLE CARATTERI/5.00/1.00/0.00/1.00/5.00/22.00",
+          "2/FORNITURE VARIE PER UFFICIO/10.00/2.00/0.00/2.00/20.00/22.00"},
+         "32.95/1", "30.50", "\rTotale del riepilogo IVA nel file: 32,95\rTotale della fornitura: 30,50"},
+        {"IT01234567890_FPR03.xml", 1, "456/20/12/2014/00001", {}, "2440.00/1", "2440.00", nullptr},
     };
-    qvtest::AnsweredBoxes boxes;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.file + std::to_string(c.body));
+        qvtest::AnsweredBoxes boxes;
+        boxes.answers = {kYes};
         std::shared_ptr<clsDataSource> supply;
         answers->answers = {true, true, true, true}; // the examples' VAT number fails its check digit: kept all the same
 
@@ -201,9 +250,19 @@ TEST_P(SupplierImport, TheAgencysExamplesBecomeSupplyDocumentsOfANewSupplierFoun
         EXPECT_EQ(fixed2(payment->ColValueNum(QStringLiteral("Importo"))) + u'/'
                       + payment->ColValueStr(QStringLiteral("NumeroRate")),
                   QString::fromUtf8(c.payment));
+        EXPECT_EQ(fixed2(com::Variant(supply->ColValueNum(QStringLiteral("ImportoTotale")).toDouble()
+                                      + supply->ColValueNum(QStringLiteral("ImportoTotaleIVA")).toDouble())),
+                  QString::fromUtf8(c.held));
+        const QStringList asked = boxes.prompts.filter(QStringLiteral("Gli importi della fattura differiscono"));
+        if (c.question) {
+            ASSERT_EQ(asked.size(), 1) << boxes.prompts.join(u'\n').toStdString();
+            EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.question))) << asked[0].toStdString();
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+        }
         supply->CancelRow();
+        EXPECT_EQ(count("Fornitori", "1=1"), 0);
     }
-    EXPECT_EQ(count("Fornitori", "Codice='IT01234567890'"), 1);
     EXPECT_EQ(count("Forniture", "1=1"), 0);
 }
 
@@ -286,11 +345,7 @@ TEST_P(SupplierImport, AnInvoiceOfVersion122GivesRowsOfKnownNewAndFreeArticlesIt
 
 TEST_P(SupplierImport, TheSameInvoiceStoredIsRefusedSilentlyFromTheMailboxAndWithItsTextFromTheMenu)
 {
-    const QString path = file("IT01234567890_FPR01.xml", [] {
-        QFile f(example("IT01234567890_FPR01.xml"));
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }());
+    const QString path = file("IT01234567890_FPR01.xml", exampleText("IT01234567890_FPR01.xml"));
     answers->answers = std::deque<bool>(12, true);
     std::shared_ptr<clsDataSource> supply;
     ASSERT_TRUE(import(supply, path));
@@ -320,7 +375,7 @@ TEST_P(SupplierImport, FilesThatDoNotLoadOrHoldABadDateLeaveNoSupplyBehind)
     std::shared_ptr<clsDataSource> supply;
 
     EXPECT_FALSE(import(supply, broken));
-    EXPECT_EQ(boxes.prompts, QStringList{QStringLiteral("FILE XML NON CARICATO:\r") + broken});
+    EXPECT_FALSE(refusalOf(boxes, broken).isEmpty());
     EXPECT_EQ(supply, nullptr); // no row was started
     EXPECT_FALSE(import(supply, dated));
     ASSERT_EQ(windows->asked.size(), 1);
@@ -328,6 +383,246 @@ TEST_P(SupplierImport, FilesThatDoNotLoadOrHoldABadDateLeaveNoSupplyBehind)
     EXPECT_FALSE(supply->RowAdding());
     EXPECT_EQ(count("Forniture", "1=1"), 0);
     EXPECT_EQ(count("DettagliForniture", "1=1"), 0);
+}
+
+// What is no FatturaPA invoice is refused with the path and the reason,
+// before any row is started: a file with only its header (schema-invalid),
+// a web page, a root that only contains the name, the right name outside
+// the format's namespace, a truncated file and one whose bytes are not the
+// UTF-8 it declares.
+TEST_P(SupplierImport, FilesThatAreNoInvoiceAreRefusedWithTheirReason)
+{
+    QByteArray headerOnly = exampleText("IT01234567890_FPR01.xml");
+    headerOnly.remove(headerOnly.indexOf("<FatturaElettronicaBody>"),
+                      headerOnly.indexOf("</p:FatturaElettronica>") - headerOnly.indexOf("<FatturaElettronicaBody>"));
+    const QByteArray wrongRoot = fpr01({{"p:FatturaElettronica", "p:NonFatturaElettronicaX"}});
+    const QByteArray noNamespace = fpr01({{"p:FatturaElettronica", "FatturaElettronica"}, {"xmlns:p=", "xmlns:q="}});
+    const QByteArray latin1 = fpr01({{"DESCRIZIONE DELLA FORNITURA", "CAFF\xc8 IN GRANI"}});
+    struct Case {
+        const char *name;
+        QByteArray content;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"header.xml", headerOnly, "La fattura non contiene alcun documento (FatturaElettronicaBody mancante)"},
+        {"page.xml", "<html><body><p>Fattura</p></body></html>", "Il file non è una fattura elettronica (elemento principale: html)"},
+        {"root.xml", wrongRoot,
+         "Il file non è una fattura elettronica (elemento principale: p:NonFatturaElettronicaX in "
+         "http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2)"},
+        {"plain.xml", noNamespace, "Il file non è una fattura elettronica (elemento principale: FatturaElettronica)"},
+        {"cut.xml", exampleText("IT01234567890_FPR01.xml").left(900), "(riga "},
+        {"latin1.xml", latin1, "(riga "},
+    };
+    const QStringList before = archiveCounts();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(c.name, c.content);
+        qvtest::AnsweredBoxes boxes;
+        std::shared_ptr<clsDataSource> supply;
+
+        EXPECT_FALSE(import(supply, path));
+
+        const QString reason = refusalOf(boxes, path);
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+        EXPECT_EQ(supply, nullptr);
+    }
+    EXPECT_EQ(archiveCounts(), before);
+}
+
+// FPR01 without the due date of its instalment (still valid by both
+// schemas): the instalment of 6.10 falls due on the document's date.
+TEST_P(SupplierImport, AnInstalmentWithoutItsDueDateFallsDueOnTheDocumentsDate)
+{
+    const QString path =
+        file("IT01234567890_FPR01.xml", fpr01({{"<DataScadenzaPagamento>2015-01-30</DataScadenzaPagamento>", ""}}));
+    xml::DomDocument check;
+    ASSERT_TRUE(check.load(path));
+    ASSERT_EQ(qvtest::schemaProblems(check).toStdString(), "");
+    qvtest::AnsweredBoxes boxes;
+    boxes.answers = std::deque<int>(8, kYes);
+    answers->answers = std::deque<bool>(8, true);
+    std::shared_ptr<clsDataSource> supply;
+
+    ASSERT_TRUE(import(supply, path)) << windows->asked.join(u'\n').toStdString() << boxes.prompts.join(u'\n').toStdString();
+
+    auto due = supply->GetReference(QStringLiteral("Pagamento"))->GetReference(QStringLiteral("Dettagli"));
+    QStringList instalments;
+    for (bool more = due->RowFirst(); more && !due->EOF_(); more = due->RowNext())
+        instalments << fixed2(due->ColValueNum(QStringLiteral("Importo"))) + u' ' + due->FormattedColValue(QStringLiteral("DataScadenza"));
+    EXPECT_EQ(instalments, QStringList{QStringLiteral("6.10 18/12/2014")});
+    supply->CancelRow();
+}
+
+// A surcharge raises the price: 1.00 with MG 10 % is 1.10, five of them
+// 5.50, VAT at 22 % 1.21, 6.71 in the supply against the 6.10 of the file's
+// summary (5.00 + 1.10). A stated total of 5.00 (a withholding not read)
+// differs too. Each difference is a question: No gives the supply up;
+// Yes offers it.
+TEST_P(SupplierImport, ASurchargeRaisesThePriceAndTotalsThatDifferAreAQuestion)
+{
+    const QByteArray surcharged =
+        fpr01({{"<PrezzoTotale>5.00</PrezzoTotale>",
+                "<ScontoMaggiorazione><Tipo>MG</Tipo><Percentuale>10.00</Percentuale></ScontoMaggiorazione>"
+                "<PrezzoTotale>5.50</PrezzoTotale>"}});
+    const QByteArray stated =
+        fpr01({{"<Numero>123</Numero>", "<Numero>123</Numero><ImportoTotaleDocumento>5.00</ImportoTotaleDocumento>"}});
+    struct Case {
+        const char *name;
+        QByteArray content;
+        const char *row;
+        const char *lines; ///< the question's lines of amounts
+    };
+    const Case cases[] = {
+        {"surcharge.xml", surcharged, "1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/-10.00/1.10/5.50/22.00",
+         "\rTotale del riepilogo IVA nel file: 6,10\rTotale della fornitura: 6,71"},
+        {"stated.xml", stated, "1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/0.00/1.00/5.00/22.00",
+         "\rTotale documento nel file: 5,00\rTotale della fornitura: 6,10"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(c.name, c.content);
+        for (int answer : {kNo, kYes}) {
+            qvtest::AnsweredBoxes boxes;
+            answers->answers = std::deque<bool>(8, true);
+            boxes.answers = {answer};
+            std::shared_ptr<clsDataSource> supply;
+
+            EXPECT_EQ(import(supply, path), answer == kYes) << windows->asked.join(u'\n').toStdString();
+
+            const QStringList asked = boxes.prompts.filter(QStringLiteral("Gli importi della fattura differiscono"));
+            ASSERT_EQ(asked.size(), 1) << boxes.prompts.join(u'\n').toStdString();
+            EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.lines))) << asked[0].toStdString();
+            if (answer == kYes) {
+                EXPECT_EQ(rowsOf(*supply), QStringList{QString::fromUtf8(c.row)});
+                supply->CancelRow();
+            } else {
+                EXPECT_FALSE(supply->RowAdding());
+            }
+        }
+    }
+}
+
+
+// The import is all or nothing, counted table by table: an offered supply
+// cancelled, a run the user stops at the new-article question (after its
+// new supplier, town and free article were written), and the agency's
+// examples imported and cancelled in turn, after which the first imports
+// again.
+TEST_P(SupplierImport, ACancelledOrStoppedImportLeavesEveryTableAsItWas)
+{
+    const QString invoice = file("IT05555555555_A0001.xml", kInvoice122);
+    add("TipiDocumento", {{"Descrizione", "FATTURA DIFFERITA"}, {"CodiceSDI", "TD24"}});
+    qvtest::AnsweredBoxes boxes;
+    boxes.answers = std::deque<int>(40, kYes);
+    answers->answers = std::deque<bool>(40, true);
+    const QStringList before = archiveCounts();
+
+    std::shared_ptr<clsDataSource> supply;
+    windows->newArticleAnswers = {kNo};
+    ASSERT_TRUE(import(supply, invoice)) << windows->asked.join(u'\n').toStdString();
+    EXPECT_NE(archiveCounts(), before) << "the run wrote its supplier, town, free article and payment";
+    supply->CancelRow();
+    EXPECT_EQ(archiveCounts(), before);
+
+    supply.reset();
+    windows->newArticleAnswers = {2}; // Cancel
+    EXPECT_FALSE(import(supply, invoice));
+    EXPECT_EQ(archiveCounts(), before);
+
+    for (const char *name : {"IT01234567890_FPR01.xml", "IT01234567890_FPR01.xml", "IT01234567890_FPR02.xml"}) {
+        SCOPED_TRACE(name);
+        supply.reset();
+        ASSERT_TRUE(import(supply, example(name))) << windows->asked.join(u'\n').toStdString();
+        supply->CancelRow();
+        EXPECT_EQ(archiveCounts(), before);
+    }
+    supply.reset();
+    windows->asked.clear();
+    EXPECT_TRUE(import(supply, example("IT01234567890_FPR01.xml"))) << windows->asked.join(u'\n').toStdString();
+    supply->CancelRow();
+    EXPECT_EQ(archiveCounts(), before);
+}
+
+// The same invoice stored under two numbers, on one supplies data source:
+// two supplies, each with its own payment that names its document, and the
+// supplier's purchases the sum of its payments (6.10 + 6.10 = 12.20).
+TEST_P(SupplierImport, TwoStoredImportsKeepTheirOwnPaymentsAndTheSuppliersTotal)
+{
+    const QString first = file("first.xml", fpr01({{"<Numero>123</Numero>", "<Numero>SEQ-1</Numero>"}}));
+    const QString second = file("second.xml", fpr01({{"<Numero>123</Numero>", "<Numero>SEQ-2</Numero>"}}));
+    qvtest::AnsweredBoxes boxes;
+    boxes.answers = std::deque<int>(8, kYes);
+    answers->answers = std::deque<bool>(16, true);
+    std::shared_ptr<clsDataSource> supply;
+    for (const QString &path : {first, second}) {
+        ASSERT_TRUE(import(supply, path)) << windows->asked.join(u'\n').toStdString();
+        supply->UpdateRow();
+    }
+
+    QStringList supplies;
+    auto stored = rows(QStringLiteral("Forniture"), QStringLiteral("1=1"), QStringLiteral("Documento"));
+    for (bool more = stored->RowFirst(); more; more = stored->RowNext()) {
+        auto payment = stored->GetReference(QStringLiteral("Pagamento"));
+        supplies << stored->ColValueStr(QStringLiteral("Documento")) + u' '
+                        + (payment->RowInvalid() ? QStringLiteral("-")
+                                                 : payment->ColValueStr(QStringLiteral("Documento")) + u' '
+                                                       + fixed2(payment->ColValueNum(QStringLiteral("Importo"))));
+    }
+    EXPECT_EQ(supplies, (QStringList{QStringLiteral("SEQ-1 SEQ-1 6.10"), QStringLiteral("SEQ-2 SEQ-2 6.10")}));
+    EXPECT_EQ(count("AcquistoFornitori", "1=1"), 2);
+    EXPECT_EQ(fixed2(com::Variant(texts(QStringLiteral("Fornitori"), QStringLiteral("TotaleAcquistato"), QStringLiteral("OID"),
+                                        QStringLiteral("Codice='IT01234567890'"))
+                                      .value(0)
+                                      .replace(u',', u'.')
+                                      .toDouble())),
+              u"12.20");
+}
+
+// Two workstations import invoices of one supplier new to the archive at the
+// same moment, each storing its supply at once; three rounds, a new supplier
+// each (the first also new to its town and its row's free article): each
+// supplier is stored once, with both supplies and both payments, its
+// purchases 6.10 + 6.10 = 12.20.
+TEST_P(SupplierImport, TwoWorkstationsImportingInvoicesOfOneNewSupplierAtOnceBothImport)
+{
+    qvtest::Till first(connectionString, QStringLiteral("CASSA1"), QStringLiteral("anna"), int(GetParam().kind));
+    ASSERT_EQ(first.answer().toStdString(), "ready");
+    qvtest::Till second(connectionString, QStringLiteral("CASSA2"), QStringLiteral("bruno"), int(GetParam().kind));
+    ASSERT_EQ(second.answer().toStdString(), "ready");
+    // VAT numbers whose check digit holds.
+    const QByteArray codes[] = {"01234567897", "05555555555", "11111111115"};
+    for (const QByteArray &code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        const auto invoice = [&](const QByteArray &number) {
+            return file((number + ".xml").constData(),
+                        fpr01({{"<IdCodice>01234567890</IdCodice>", "<IdCodice>" + code + "</IdCodice>"},
+                               {"<Numero>123</Numero>", "<Numero>" + number + "</Numero>"}}));
+        };
+        first.post(QStringLiteral("import ") + invoice(code + "-1"));
+        second.post(QStringLiteral("import ") + invoice(code + "-2"));
+        EXPECT_EQ(first.answer().toStdString(), "ok " + code.toStdString() + "-1");
+        EXPECT_EQ(second.answer().toStdString(), "ok " + code.toStdString() + "-2");
+    }
+
+    for (const QByteArray &code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        const QString supplier = QStringLiteral("Codice='IT") + QString::fromLatin1(code) + u'\'';
+        ASSERT_EQ(count("Fornitori", supplier.toLatin1().constData()), 1);
+        const QString of = QStringLiteral("OID_Fornitore IN (SELECT OID FROM Fornitori WHERE ") + supplier + u')';
+        EXPECT_EQ(texts(QStringLiteral("Forniture"), QStringLiteral("Documento"), QStringLiteral("Documento"), of),
+                  (QStringList{QString::fromLatin1(code + "-1"), QString::fromLatin1(code + "-2")}));
+        EXPECT_EQ(texts(QStringLiteral("AcquistoFornitori"), QStringLiteral("Documento"), QStringLiteral("Documento"), of),
+                  (QStringList{QString::fromLatin1(code + "-1"), QString::fromLatin1(code + "-2")}));
+        EXPECT_EQ(fixed2(com::Variant(texts(QStringLiteral("Fornitori"), QStringLiteral("TotaleAcquistato"), QStringLiteral("OID"),
+                                            supplier)
+                                          .value(0)
+                                          .replace(u',', u'.')
+                                          .toDouble())),
+                  u"12.20");
+    }
+    EXPECT_EQ(texts(QStringLiteral("Comuni"), QStringLiteral("CAP"), QStringLiteral("OID"), QStringLiteral("Descrizione='SASSARI'")),
+              QStringList{QStringLiteral("07100")});
+    EXPECT_EQ(count("ArticoliLiberi", "Descrizione='DESCRIZIONE DELLA FORNITURA'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

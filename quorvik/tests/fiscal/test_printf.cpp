@@ -254,6 +254,22 @@ TEST_F(PrintfExchange, ASilentRegisterFailsAfterTimoutOrAfterTheTenthWithoutWait
     EXPECT_LT(clock.elapsed(), 400);
 }
 
+// A register that keeps sending without ever closing its answer is given
+// up at the time-out, as a silent one is: bytes every 30 ms never leave the
+// 0.1 s gap that ends a paused answer.
+TEST_F(PrintfExchange, AChatteringRegisterIsGivenUpAtTheTimeout)
+{
+    peer.queue(PrintfPeer::raw("\x02" "01"));
+    QTimer chatter;
+    QObject::connect(&chatter, &QTimer::timeout, [&] { peer.peer().send("0"); });
+    chatter.start(30);
+    clock.start();
+    EXPECT_FALSE(exchange());
+    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_EQ(answer, QString());
+}
+
 TEST_F(PrintfExchange, TimoutIsReadAtEachExchange)
 {
     peer.queue(PrintfPeer::silence());

@@ -77,12 +77,13 @@ QStringList withOrders(QStringList names)
     return names;
 }
 
-// The scheduler's tables (and the migration profiles their events name)
-// after the order tables.
+// The migration's and the export's steps, then the scheduler's tables, after
+// the order tables: the field mappings before the steps that own them.
 QStringList withEvents(QStringList names)
 {
     int at = names.indexOf(QStringLiteral("CampiPersonali"));
-    for (const char *name : {"MigrazioneTabelle", "TabellaGruppiEventi", "TabellaEventi"})
+    for (const char *name :
+         {"MigrazioneCampi", "MigrazioneTabelle", "EsportazioneTabelle", "TabellaGruppiEventi", "TabellaEventi"})
         names.insert(at++, QString::fromLatin1(name));
     return names;
 }
@@ -107,11 +108,9 @@ TEST(DatabaseDefinition, TheTablesComeInTheirFixedOrderTheOptionalOnesOnlyUnderT
         {"zones and agents", [&](auto &o) { none(o); o.Use_Zone = o.Use_Agenti = true; },
          inserted(inserted(kAlways, "CategorieSoggetti", "ZoneGeografiche"), "Soggetti", "Agenti")},
         {"orders", [&](auto &o) { none(o); o.Use_Ordini = true; }, withOrders(kAlways)},
-        // The label profiles and the migration's own tables come with their subsystems.
         {"labels, orders, migrations",
          [&](auto &o) { none(o); o.EnableGenericLabel = o.Use_Ordini = o.Use_AdvancedMigrationExport = true; },
          withEvents(withOrders(kAlways))},
-        // All but the label profiles and the migration's own tables, whose subsystems come later.
         {"every option",
          [&](auto &o) {
              o.EnableGenericLabel = o.Use_Zone = o.Use_Agenti = o.Use_Ordini = o.Use_AdvancedMigrationExport = true;

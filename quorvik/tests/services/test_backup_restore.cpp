@@ -326,7 +326,8 @@ TEST_P(WholeBackup, RefusalsAndFailuresLeaveTheWorkingArchiveAsItWas)
     if (GetParam().kind == krxtSQLite) {
         run(whole());
         EXPECT_EQ(host.lastBox(), u"L'indirizzario di backup <"_s + host.folder
-                                      + u"> non puo' corrispondere a quello dell'archivio di lavoro"_s);
+                                      + u"> non puo' corrispondere a quello dell'archivio di lavoro\r\rImpostare un altro \"Indirizzario appoggio:\" in "
+                                           u"CONFIGURA > Parametri Generali..., \"Parametri salvataggio / ripristino (backup):\""_s);
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"Quorvik.sqlite.OLD"_s)));
     }
 

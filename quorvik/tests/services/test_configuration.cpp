@@ -60,7 +60,9 @@ TEST_F(ConfigurationStore, AnEmptyStoreGivesExactlyTheDefaults)
     quorvik::LoadConfiguration();
 
     const quorvik::ConfigurationValues defaults;  // the declared defaults
-    EXPECT_EQ(o.DocDir, QString());
+    // The documents and the backup archive have folders of their own in the program's data folder.
+    const QString dataFolder = quorvik::GetAppDataFolder(true, false);
+    EXPECT_EQ(o.DocDir, dataFolder + QStringLiteral("/Documenti"));
     EXPECT_EQ(o.PasswordDB, QString());
     EXPECT_EQ(o.AccessMode, 0);
     EXPECT_FALSE(o.UseTransaction);
@@ -85,7 +87,7 @@ TEST_F(ConfigurationStore, AnEmptyStoreGivesExactlyTheDefaults)
     EXPECT_TRUE(o.WebServiceURL.endsWith(QStringLiteral("/PublishServices")));
     EXPECT_TRUE(o.WebPublishFiles && o.ArrotondaInEccesso);
     EXPECT_EQ(o.ValoreArrotondamento, 0.0);
-    EXPECT_EQ(o.BackupDir, QString());
+    EXPECT_EQ(o.BackupDir, dataFolder + QStringLiteral("/Backup"));
     EXPECT_TRUE(o.BackupFuncSaveEnabled);
     EXPECT_FALSE(o.BackupFuncRestoreEnabled || o.BkpCopyRowAuto);
     EXPECT_EQ(o.BkpSaveNotify, 0);

@@ -232,7 +232,24 @@ TEST_P(PeriodMovements, AClashOfTheCopyIsSettledAsTheProgramsResolverAnswers)
                                 + u"')"_s),
                       1) << "the sales' article A1, counted in the unit taken";
         } else {
-            EXPECT_NE(host.errors.join(u'|'), QString()) << "an unsettled clash fails the copy";
+            // An unsettled clash fails the copy: the sale's chain of references
+            // down to the unit, whose description the backup holds already, and
+            // back up to the sale; the engine's own text between them.
+            ASSERT_EQ(host.errors.size(), 1);
+            const QString error = host.errors[0];
+            EXPECT_TRUE(error.startsWith(
+                u"Si e' verificato un errore:\r\r[Vendite]\r\rCOPY REFERENCE [Dettagli], [Dettagli Vendite], [Articoli]\r\r"_s
+                u"COPY REFERENCE [UnitaMisura], [Unita Misura] - Errore durante la copia dei dati\r"_s
+                u"[Unita Misura] - Errore di chiavi duplicate in aggiornamento dati\r"_s))
+                << error.toStdString();
+            EXPECT_TRUE(error.contains(u"UnitaMisura.Descrizione"_s)) << "the unique description clashes";
+            EXPECT_TRUE(error.endsWith(
+                u"CHIAVE: [Codice='QntPzz']\r\rDESTINAZIONE: [Unita Misura]\r"_s
+                u"CHIAVE: [(UnitaMisura.Codice='QntPzz') OR UnitaMisura.Descrizione='Quantita'' pezzi']\r\r"_s
+                u"DESTINAZIONE: [Articoli]\rCHIAVE: [Articoli.Codice='A1' AND Articoli.OID_Deposito=1]\r\r"_s
+                u"DESTINAZIONE: [Dettagli Vendite]\rCHIAVE: [DettagliVendite.OID=1]\r\rDESTINAZIONE: [Vendite]\r\r"_s
+                u"CHIUDERE COMPLETAMENTE IL PROGRAMMA E RIPROVARE."_s))
+                << error.toStdString();
             EXPECT_EQ(count(saved, u"Vendite"_s), 0) << "the sales' copy is undone whole";
         }
         EXPECT_EQ(count(saved, u"UnitaMisura"_s, u"Codice='QntPzz' AND Descrizione='Pezzi sfusi'"_s), 1)

@@ -19,6 +19,9 @@
 //     code <length>                    ->  "ok <code>": a new article given the next
 //                                          progressive code of that length, held in edit
 //     write                            ->  "ok": that article written
+//     import <file>                    ->  "ok <document number>" or "refused <the message
+//                                          shown>": a supplier's e-invoice imported and its
+//                                          supply stored at once
 //
 // A request is a receipt asked for over the network (a register of Type
 // 99) from inside the sale's transaction, as the sales form asks for it:
@@ -34,6 +37,7 @@
 #include "SaleSequence.h"
 
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
+#include "quorvik/einvoice/modImportExport.h"
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 #include "quorvik/fiscal/FiscalPrinterParam.h"
 #include "quorvik/fiscal/FiscalReceipt.h"
@@ -216,6 +220,17 @@ int main(int argc, char **argv)
                     coded->UpdateRow();
                     coded.reset();
                     say(QStringLiteral("ok"));
+                    continue;
+                }
+                if (words.size() == 2 && words[0] == u"import") {
+                    std::shared_ptr<clsDataSource> supply;
+                    shown.clear();
+                    if (!quorvik::modImportExport::ImportElectronicInvoiceXML(supply, words[1], nullptr, false)) {
+                        say(QStringLiteral("refused ") + shown.simplified());
+                        continue;
+                    }
+                    supply->UpdateRow();
+                    say(QStringLiteral("ok ") + supply->ColValueStr(QStringLiteral("Documento")));
                     continue;
                 }
                 if (words.size() == 4 && words[0] == u"free") {

@@ -225,6 +225,21 @@ TEST_P(ButtonPanel, LooksFinished)
     const QString picture = ui::testing::saveWindowArtifact(
         &panel, QStringLiteral("FillDataButtonPanel-%1.png").arg(QString::fromLatin1(GetParam().name)));
     EXPECT_TRUE(QFile::exists(picture));
+    // Two columns of two: the fifth department waits for the next page;
+    // the first and the third key carry their pictures.
+    ASSERT_EQ(captions(), (QStringList{"Alimentari", "Casalinghi", "Ortofrutta", "Surgelati"}));
+    const std::pair<double, double> places[] = {
+        {kAcross, kDown}, {kAcross, kDown + kHeight + kDown}, {kAcross + kWidth + kAcross, kDown},
+        {kAcross + kWidth + kAcross, kDown + kHeight + kDown}};
+    for (size_t i = 0; i < 4; ++i) {
+        ui::CommandButton *key = shownKeys()[i];
+        EXPECT_TRUE(key->isVisible()) << i;
+        EXPECT_EQ(ui::twipsGeometry(key).left, places[i].first) << i;
+        EXPECT_EQ(ui::twipsGeometry(key).top, places[i].second) << i;
+        const bool pictured = i == 0 || i == 2;
+        EXPECT_EQ(key->Picture() && !key->Picture()->isEmpty(), pictured) << i;
+    }
+    EXPECT_EQ(pageSize, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ButtonPanel, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -187,12 +187,24 @@ TEST_F(DateRangeDialog, LooksFinished)
 {
     com::Variant from = dateValue(2024, 3, 1), to = dateValue(2024, 3, 31);
     QStringList faults;
-    QString picture;
+    QString picture, caption, fromText, toText;
+    QDate fromShown, toShown;
     run(from, to, [&](frmFromDateToDate &dlg) {
         faults = ui::testing::layoutFaults(&dlg);
         picture = ui::testing::saveWindowArtifact(&dlg, QStringLiteral("frmFromDateToDate.png"));
+        caption = dlg.Caption();
+        fromText = box(dlg, "txtFromDate")->text();
+        toText = box(dlg, "txtToDate")->text();
+        fromShown = calendar(dlg, "calFromData")->Value();
+        toShown = calendar(dlg, "calToData")->Value();
         dlg.close();
     });
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(picture));
+    // March 2024 in both boxes and on both calendars.
+    EXPECT_EQ(caption, QStringLiteral("Selezione Periodo"));
+    EXPECT_EQ(fromText, QStringLiteral("01/03/2024"));
+    EXPECT_EQ(toText, QStringLiteral("31/03/2024"));
+    EXPECT_EQ(fromShown, QDate(2024, 3, 1));
+    EXPECT_EQ(toShown, QDate(2024, 3, 31));
 }

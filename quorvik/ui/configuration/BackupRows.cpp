@@ -70,8 +70,7 @@ bool folderAccepted()
     const ProgramState &state = program();
     const QString folder = state.options.BackupDir;
     if (!BackupFolderIsWorkingFolder(folder)) return true;
-    ui::MsgBox(u"L'indirizzario di backup <"_s + folder + u"> non puo' corrispondere a quello dell'archivio di lavoro"_s,
-               ui::vbExclamation);
+    ui::MsgBox(WorkingFolderRefusal(folder), ui::vbExclamation);
     return false;
 }
 

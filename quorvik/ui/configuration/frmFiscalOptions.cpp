@@ -316,12 +316,8 @@ void frmFiscalOptions::EnableRegControls()
 
 void frmFiscalOptions::cmbRegType_Click()
 {
-    if (isVisible()) {
-        try {
-            CreateFiscalPrinter(true);
-        } catch (...) {
-        }
-    }
+    // The driver of the old model lets its port go for the new settings.
+    if (isVisible()) CreateFiscalPrinter(true);
     EnableRegControls();
 }
 

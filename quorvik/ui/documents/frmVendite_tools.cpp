@@ -79,18 +79,8 @@ void frmVendite::mnuToolsEnvoiceXMLPreview_Click()
                               == ui::vbYes;
         }
         if (generate) {
-            const bool automatic = SettingToBoolean(
-                m_objVendite->GetSysParamDetails(QStringLiteral("SYS_AutoEnvoice"), QStringLiteral("False")));
-            QString pdf, progressive, fileName;
-            std::optional<xml::DomDocument> xml = modGlobal::BuildElectronicEnvoice(m_objVendite, pdf, progressive,
-                                                                                     fileName, automatic, {}, &message);
-            if (xml) {
-                QString path;
-                modGlobal::SaveElectronicEnvoiceXML(
-                    m_objVendite, *xml, fileName, progressive,
-                    m_objVendite->ColValue(QStringLiteral("Numero")).toLong(),
-                    com::toQDateTime(m_objVendite->ColValue(QStringLiteral("Data")).toDate()).date(), path);
-            }
+            QString path;
+            modGlobal::WriteElectronicEnvoiceXML(m_objVendite, &message, path);
             message.Unload();
         }
         ShowEnvoiceXMLPreview(m_objVendite, this);

@@ -79,7 +79,9 @@ void companyHeader(printing::BandedReport &report)
     const auto step = [](auto &&body) {
         try {
             body();
-        } catch (...) {
+        } catch (const com::ComError &) {
+            // A parameter that cannot be read, or a design without its place:
+            // the header goes on without it.
         }
     };
     printing::ReportSection *section = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 
 // Joins PDF files page after page into one, as the PDF generator combines
-// the jobs of its queue. It reads what the print library's PDF writer
-// makes (classic cross-reference tables); each input's page tree becomes a
-// branch of the output's.
+// the jobs of its queue: any PDF file the PDF library (libqpdf) reads, with
+// cross-reference tables or streams, object streams and incremental
+// updates. The joined file keeps the first file's document properties.
 //
 //     QString error;
 //     if (!quorvik::pdf::MergeFiles({first, second}, joined, error)) report(error);

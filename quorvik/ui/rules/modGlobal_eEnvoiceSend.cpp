@@ -106,6 +106,20 @@ void SaveElectronicEnvoiceXML(std::shared_ptr<clsDataSource> &document, xml::Dom
     if (!xml.save(xmlPath)) com::raiseError(75); // path/file access error
 }
 
+bool WriteElectronicEnvoiceXML(std::shared_ptr<clsDataSource> &document, kforms::frmMessage *progress,
+                               QString &xmlPath)
+{
+    const bool automatic =
+        SettingToBoolean(document->GetSysParamDetails(QStringLiteral("SYS_AutoEnvoice"), QStringLiteral("False")));
+    QString pdf, progressive, baseName;
+    std::optional<xml::DomDocument> xml =
+        BuildElectronicEnvoice(document, pdf, progressive, baseName, automatic, {}, progress);
+    if (!xml) return false;
+    SaveElectronicEnvoiceXML(document, *xml, baseName, progressive, document->ColValue(QStringLiteral("Numero")).toLong(),
+                             com::toQDateTime(document->ColValue(QStringLiteral("Data")).toDate()).date(), xmlPath);
+    return true;
+}
+
 bool SendElectronicEnvoice(std::shared_ptr<clsDataSource> &document, bool quiet)
 {
     kforms::frmMessage *progress = nullptr;

@@ -42,6 +42,11 @@ std::optional<xml::DomDocument> BuildElectronicEnvoice(std::shared_ptr<clsDataSo
 /// the file of FileXML (`xmlPath`), replacing it.
 void SaveElectronicEnvoiceXML(std::shared_ptr<clsDataSource> &document, xml::DomDocument &xml, const QString &baseName,
                               const QString &progressive, int32_t numero, const QDate &data, QString &xmlPath);
+/// The invoice built (its PDF copy asked for unless the automatic
+/// management is on) and saved into the file of FileXML (`xmlPath`),
+/// without sending it. False when the build failed or was declined.
+bool WriteElectronicEnvoiceXML(std::shared_ptr<clsDataSource> &document, kforms::frmMessage *progress,
+                               QString &xmlPath);
 /// "N. " + Numero + " DEL " + Data as shown.
 QString GetDocumentNumberText(clsDataSource &document);
 

@@ -72,7 +72,7 @@ const Entry kTree[] = {
     {3, "", ""},
     {3, "Configura...", "mnuCustomPrintConfig"},
     {1, "&Esporta dati...", "mnuSave"},
-    {1, "Esporta Fattura Elettronica...", "mnuSave_FatturaElettronica", "", Inert},
+    {1, "Esporta Fattura Elettronica...", "mnuSave_FatturaElettronica"},
     {1, "Importa dati...", "mnuImport"},
     {1, "&Web Browser...", "mnuViewWebBrowser"},
     {1, "", ""},

@@ -237,6 +237,8 @@ TEST_P(DocumentTypes, AReasonsUpgradeFromOneDotNineRewritesTheReportScriptsAndGi
     insert(QStringLiteral("Causali"), QStringLiteral("NOTA DI CREDITO FORNITORI"),
            QStringLiteral("Ambito, TipoOperazione, TipoCausale, InConto, Abilitato, CodiceSostitutivoSDI"),
            QStringLiteral("0, 3, 2, 0, 1, 'TD01'"));
+    // The old archive's one profile, without the ones a new archive starts with.
+    cn->ExecuteQueryDirect(QStringLiteral("DELETE FROM TabProspettiStampa"));
     auto profiles = rows(QStringLiteral("TabProspettiStampa"));
     profiles->AddRow({{QStringLiteral("NomeTabellaOrigine"), com::Variant("Vendite")},
                       {QStringLiteral("NomeProspetto"), com::Variant("Resi")},

@@ -107,6 +107,22 @@ protected:
                                {QStringLiteral("Città"), com::Variant(QStringLiteral("OID:") + oid.toString())}});
         }
     }
+    /// The town (name, postal code, province) of another archive, whose towns
+    /// have no nation, copied into this one.
+    void copyTownOfAnotherArchive(const char *town, const char *cap, const char *province)
+    {
+        auto definition = std::make_shared<qvtest::ListedTables>();
+        definition->tables = {[] { return std::make_shared<quorvik::Nazioni>(); },
+                              [] { return std::make_shared<ComuniAtVersion>(1.8, 0); }};
+        OtherArchive other = openOther(definition);
+        other.rows(QStringLiteral("Comuni"), QStringLiteral("1=0"))
+            ->AddRow({{QStringLiteral("Descrizione"), com::Variant(town)},
+                      {QStringLiteral("CAP"), com::Variant(cap)},
+                      {QStringLiteral("Provincia"), com::Variant(province)}});
+        auto source = other.rows(QStringLiteral("Comuni"));
+        ASSERT_TRUE(source->RowFirst());
+        source->CopyRow(*rows(QStringLiteral("Comuni")));
+    }
     /// Each address with the town it points at: "street=town/province".
     QStringList addresses() const
     {
@@ -210,23 +226,49 @@ TEST_P(Places, TheBlankTownTakesAPostalCodeInTheFieldButIsNotStoredAgain)
 TEST_P(Places, ATownCopiedFromAnArchiveThatGaveItNoNationArrivesInItaly)
 {
     open();
-    auto definition = std::make_shared<qvtest::ListedTables>();
-    definition->tables = {[] { return std::make_shared<quorvik::Nazioni>(); },
-                          [] { return std::make_shared<ComuniAtVersion>(1.8, 0); }};
-    OtherArchive other = openOther(definition);
-    other.rows(QStringLiteral("Comuni"), QStringLiteral("1=0"))
-        ->AddRow({{QStringLiteral("Descrizione"), com::Variant("Zurigo")},
-                  {QStringLiteral("CAP"), com::Variant("8000")},
-                  {QStringLiteral("Provincia"), com::Variant("ZH")}});
-    auto source = other.rows(QStringLiteral("Comuni"));
-    ASSERT_TRUE(source->RowFirst());
-    auto destination = rows(QStringLiteral("Comuni"));
 
-    source->CopyRow(*destination);
+    copyTownOfAnotherArchive("Zurigo", "8000", "ZH");
 
     EXPECT_EQ(row(QStringLiteral("Comuni"), QStringLiteral("Descrizione"), QStringLiteral("Zurigo"))
                   ->ColValueStr(QStringLiteral("Nazione.Descrizione")),
               QStringLiteral("Italia"));
+}
+
+// A province is the two letters an e-invoice writes; a town that would be
+// refused by the invoice is refused when it is stored. A copy from another
+// archive keeps what that archive holds.
+TEST_P(Places, AProvinceOtherThanTwoLettersIsRefusedWhenTheTownIsStored)
+{
+    open();
+    const QString refused = QStringLiteral("Provincia non valida (2 car.): specificare la sigla della provincia, es. BO");
+    struct Case {
+        const char *town, *province;
+        bool stored;
+    };
+    const Case cases[] = {{"Bologna", "BOLO", false}, {"Imola", "B", false}, {"Faenza", "RA", true},
+                          {"Parigi", "", true},        {"Lugo", "ra ", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.town);
+        auto comuni = rows(QStringLiteral("Comuni"));
+        comuni->NewRow();
+        comuni->setColValue(QStringLiteral("Descrizione"), QString::fromUtf8(c.town));
+        comuni->setColValue(QStringLiteral("Provincia"), QString::fromUtf8(c.province));
+        const QString refusal = refusalOf([&] { comuni->UpdateRow(); });
+        if (c.stored) {
+            EXPECT_EQ(refusal, QString());
+        } else {
+            EXPECT_TRUE(refusal.endsWith(refused)) << refusal.toStdString();
+            comuni->CancelRow();
+        }
+        EXPECT_EQ(rows(QStringLiteral("Comuni"), QStringLiteral("Descrizione='") + QString::fromUtf8(c.town) + u'\'')
+                      ->DataEmpty(),
+                  !c.stored);
+    }
+
+    copyTownOfAnotherArchive("Bologna", "40100", "BOLO");
+    EXPECT_EQ(row(QStringLiteral("Comuni"), QStringLiteral("Descrizione"), QStringLiteral("Bologna"))
+                  ->ColValueStr(QStringLiteral("Provincia")),
+              QStringLiteral("BOLO"));
 }
 
 TEST_P(Places, AnUpgradeFromBeforeTheUniqueTownsMergesEachTownIntoItsFirstRow)

@@ -84,7 +84,8 @@ TEST_P(DocumentCopy, RefusalsChangeNothing)
     if (GetParam().kind == krxtSQLite) {
         EXPECT_FALSE(quorvik::modGlobal::CopyMoveRowToBackup(nullptr, sale, true, false, nullptr, true, false));
         EXPECT_EQ(prompted().back(), u"L'indirizzario di backup <"_s + folder.path()
-                                         + u"> non puo' corrispondere a quello dell'archivio di lavoro"_s);
+                                         + u"> non puo' corrispondere a quello dell'archivio di lavoro\r\rImpostare un altro \"Indirizzario appoggio:\" in "
+                                           u"CONFIGURA > Parametri Generali..., \"Parametri salvataggio / ripristino (backup):\""_s);
     }
     quorvik::program().options.BackupDir = backupFolder;
     auto articles = table(u"Articoli"_s)->GetDataSource(cn, oqoComplete, false, u"1=1"_s);

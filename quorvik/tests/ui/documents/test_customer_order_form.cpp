@@ -453,6 +453,12 @@ TEST_P(CustomerOrderPicture, TheFormIsLaidOutWellAndKeptAsAPicture)
     EXPECT_TRUE(ui::testing::layoutFaults(&orderForm()).isEmpty())
         << ui::testing::layoutFaults(&orderForm()).join(u'|').toStdString();
     ui::testing::saveWindowArtifact(&orderForm(), u"frmOrdiniClienti.png"_s);
+    // Two rows of 10.00 at 22 %: 20.00 + 4.40 = 24.40, the order still to fulfil.
+    EXPECT_EQ(orderControl<ui::DataGrid>("dgDettagli")->ApproxCount(), 2);
+    EXPECT_EQ(orderText("lblImponibile"), u"20,00"_s);
+    EXPECT_EQ(orderText("lblIva"), u"4,40"_s);
+    EXPECT_EQ(orderText("lblTotale"), u"24,40"_s);
+    EXPECT_EQ(orderText("lblStato"), u"DA EVADERE"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerOrderPicture, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);

@@ -144,10 +144,11 @@ protected:
         ui::setPrinterCatalog(nullptr);
         DeliveryNoteForm::TearDown();
     }
-    /// The delivery notes' profile: the note's number on its mask, each
-    /// row's description and quantity.
+    /// The delivery notes' only profile (the new archive's own goes): the
+    /// note's number on its mask, each row's description and quantity.
     void addProfile()
     {
+        cn->ExecuteQueryDirect(u"DELETE FROM TabProspettiStampa WHERE NomeTabellaOrigine='TrasportiClienti'"_s);
         complete(u"TabProspettiStampa"_s, u"1=0"_s)
             ->AddRow(qvtest::documentProfile(u"TrasportiClienti"_s, u"D.d.T."_s, u"DDT"_s, u"QuantitàTrasporto"_s,
                                              u"Ufficio"_s));

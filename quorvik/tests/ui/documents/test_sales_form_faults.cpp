@@ -160,6 +160,8 @@ protected:
         ASSERT_TRUE(paper.isValid());
         printers = std::make_shared<ui::PdfFilePrinters>(paper.path(), QStringList{u"Ufficio"_s});
         ui::setPrinterCatalog(printers);
+        // The receipt's own profile only: the new archive's would be offered beside it.
+        cn->ExecuteQueryDirect(u"DELETE FROM TabProspettiStampa"_s);
         table(u"TabProspettiStampa"_s)
             ->GetDataSource(cn, u"1=0"_s)
             ->AddRow({{u"NomeTabellaOrigine"_s, com::Variant(u"Vendite"_s)},

@@ -129,6 +129,7 @@ TEST_P(SalesFormTools, ThePreviewOfAnInvoiceNeverGeneratedOffersToWriteItFirst)
     prompts->answerMsgBox(ui::vbYes);
     {
         // No report profile makes the PDF copy: the rules ask to go on without.
+        cn->ExecuteQueryDirect(u"DELETE FROM TabProspettiStampa"_s);
         qvtest::AnsweredBoxes boxes;
         boxes.answers = {int(modLibTools::vbYes)};
         trigger("mnuToolsEnvoiceXMLPreview");

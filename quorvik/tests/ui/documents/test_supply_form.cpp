@@ -7,6 +7,7 @@
 #include "SupplyFormFixture.h"
 #include "ToolsMenuPicture.h"
 
+#include "ui/data/DataGrid.h"
 #include "ui/data/MaskEdBox.h"
 
 #include <QTimer>
@@ -279,6 +280,12 @@ TEST_P(SupplyFormPicture, TheFormWithRowsIsLaidOutWellAndKeptAsAPicture)
     EXPECT_TRUE(ui::testing::layoutFaults(&supplyForm()).isEmpty())
         << ui::testing::layoutFaults(&supplyForm()).join(u'|').toStdString();
     ui::testing::saveWindowArtifact(&supplyForm(), u"frmForniture-free.png"_s);
+    // The free rows in the upper grid, the warehouse rows (A1 twice, A2,
+    // A3) below them; the description being typed again in the free
+    // article's box.
+    EXPECT_EQ(supplyControl<ui::DataGrid>("dgDettagli")->ApproxCount(), 1);
+    EXPECT_EQ(supplyControl<ui::DataGrid>("dgDettagli1")->ApproxCount(), 3);
+    EXPECT_EQ(supplyControl<QLineEdit>("txtDescrizioneLib")->text(), u"Tras"_s);
     supplyControl<QLineEdit>("txtDescrizioneLib")->clear();
     QTest::keyClick(supplyControl<QLineEdit>("txtDescrizioneLib"), Qt::Key_F3);
     ui::testing::settle();
@@ -287,6 +294,15 @@ TEST_P(SupplyFormPicture, TheFormWithRowsIsLaidOutWellAndKeptAsAPicture)
     EXPECT_TRUE(ui::testing::layoutFaults(&supplyForm()).isEmpty())
         << ui::testing::layoutFaults(&supplyForm()).join(u'|').toStdString();
     ui::testing::saveWindowArtifact(&supplyForm(), u"frmForniture-rows.png"_s);
+    // The warehouse rows back in the upper grid, the free row below; the
+    // amounts of both: 2 x 5.00 + 5.00 + 2.50 + 12.50 = 30.00, VAT at 22 %
+    // 3.85 + 2.75 = 6.60, in all 36.60.
+    EXPECT_EQ(supplyControl<ui::DataGrid>("dgDettagli")->ApproxCount(), 3);
+    EXPECT_EQ(supplyControl<ui::DataGrid>("dgDettagli1")->ApproxCount(), 1);
+    EXPECT_TRUE(supplyControl<QLineEdit>("txtCode_Articolo")->isVisible());
+    EXPECT_EQ(supplyText("lblImponibile"), u"30,00"_s);
+    EXPECT_EQ(supplyText("lblIva"), u"6,60"_s);
+    EXPECT_EQ(supplyText("lblTotale"), u"36,60"_s);
 }
 
 // The tools menu its "STRUMENTI" button pops up, built by the same

@@ -284,7 +284,7 @@ TEST_P(ActivityData, TheStoredReportProfileIsChosenAndAnUntickedBoxStoresNone)
         kftest::whenShown<frmDataIdentity>([&](frmDataIdentity &f) {
             auto *list = in<ui::ComboBox>(f, "cboAttachEnvoicePDF");
             auto *attach = in<ui::CheckBox>(f, "chkAttachEnvoicePDF");
-            EXPECT_EQ(list->ListCount(), 2);
+            EXPECT_EQ(list->ListCount(), 3) << "the two and the new archive's own profile";
             EXPECT_EQ(list->ListIndex() < 0 ? QStringLiteral("-") : list->Text(),
                       c.shown ? QString::fromUtf8(c.shown) : QStringLiteral("-"));
             EXPECT_EQ(attach->Value(), c.shown ? ui::vbChecked : ui::vbUnchecked);

@@ -9,6 +9,7 @@
 #include "quorvik/ui/printing/PdfGenerator.h"
 #include "quorvik/ui/printing/frmPDFSaveAs.h"
 
+#include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
@@ -62,10 +63,11 @@ inline void printPages(const QString &printerName, const QStringList &pages)
     }
 }
 
-/// The sales' report profile "Vendita": one module per sale, "VENDITA "
-/// and its number.
+/// The sales' only report profile "Vendita" (the new archive's own goes):
+/// one module per sale, "VENDITA " and its number.
 inline void addSaleProfile(clsTable &profilesTable, const std::shared_ptr<clsConnection> &cn)
 {
+    cn->ExecuteQueryDirect(QStringLiteral("DELETE FROM TabProspettiStampa WHERE NomeTabellaOrigine='Vendite'"));
     const QString script = QStringLiteral("Function PrintReportMask(ds, prn, bTotal)\r\n"
                                           "  prn.TxtOut 5, 0, \"VENDITA \" & ds.ColValue(\"Numero\")\r\n"
                                           "  PrintReportMask = True\r\n"

@@ -51,7 +51,10 @@ TEST_P(Events, ANewEventTakesItsDefaultsAndTheDefaultGroupIsKept)
 
 TEST_P(Events, TheFiltersAndTheProfileMustFitTheKindWhenTheRowIsValidated)
 {
-    const com::Variant migration = add("MigrazioneTabelle", {{"NomeDestinazione", "Articoli"}, {"Profilo", 2}});
+    const com::Variant migration = add("MigrazioneTabelle", {{"NomeDestinazione", "Articoli"},
+                                                            {"QueryOrigine", "articoli"},
+                                                            {"TipoAggiornamento", 0},
+                                                            {"Profilo", 2}});
     struct Case {
         int kind;
         int profile;

@@ -7,7 +7,6 @@
 
 #include "ui/testing/UiTestSupport.h"
 
-#include "quorvik/ui/printing/PdfMerge.h"
 #include "quorvik/ui/printing/frmPDFParameters.h"
 #include "quorvik/ui/printing/frmPDFSaveAs.h"
 
@@ -23,7 +22,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QPdfWriter>
 #include <QTimer>
 
 namespace {
@@ -31,36 +29,6 @@ namespace {
 using namespace Qt::StringLiterals;
 using qvtest::PdfOutput;
 namespace pdf = quorvik::modPDFPrint;
-
-void writePdf(const QString &file, const QStringList &pages)
-{
-    QPdfWriter writer(file);
-    QPainter painter(&writer);
-    for (int i = 0; i < pages.size(); ++i) {
-        if (i) writer.newPage();
-        painter.setFont(QFont(u"Liberation Sans"_s, 14));
-        painter.drawText(QPointF(600, 900), pages[i]);
-    }
-}
-
-TEST_F(PdfOutput, MergedFilesKeepEveryPageInOrder)
-{
-    writePdf(dir.filePath(u"a.pdf"_s), {u"PRIMA"_s, u"SECONDA"_s});
-    writePdf(dir.filePath(u"b.pdf"_s), {u"TERZA"_s});
-    QString error;
-    ASSERT_TRUE(quorvik::pdf::MergeFiles({dir.filePath(u"a.pdf"_s), dir.filePath(u"b.pdf"_s)}, dir.filePath(u"ab.pdf"_s),
-                                         error))
-        << error.toStdString();
-    EXPECT_EQ(qvtest::pdfPages(dir.filePath(u"ab.pdf"_s)), 3);
-    EXPECT_EQ(qvtest::pdfText(dir.filePath(u"ab.pdf"_s)), u"PRIMA SECONDA TERZA"_s);
-
-    QFile junk(dir.filePath(u"junk.pdf"_s));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a pdf");
-    junk.close();
-    EXPECT_FALSE(quorvik::pdf::MergeFiles({junk.fileName()}, dir.filePath(u"x.pdf"_s), error));
-    EXPECT_TRUE(error.startsWith(junk.fileName())) << error.toStdString();
-}
 
 TEST_F(PdfOutput, TypeZeroSavesTheJobUnderTheNameAskedAndMailsItInLowerCase)
 {

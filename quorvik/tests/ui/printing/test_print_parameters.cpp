@@ -109,14 +109,27 @@ TEST_P(PrintParameters, TheMonthsLastDayIsProposedAndThePrintingKindsPutTheMailC
 TEST_P(PrintParameters, TheAutomaticPrintDialogIsLaidOutWellAndKeptAsAPicture)
 {
     QStringList faults;
-    QString picture;
+    QString picture, title, proposed, kindShown;
+    bool showEnabled = false, folderVisible = false;
     run([&](frmParam_AutomaticPrint &dlg) {
         faults = ui::testing::layoutFaults(&dlg);
         picture = ui::testing::saveWindowArtifact(&dlg, u"frmParam_AutomaticPrint.png"_s);
+        title = dlg.Caption();
+        proposed = ui::control<QLineEdit>(&dlg, "txtData")->text();
+        kindShown = ui::control<ui::ComboBox>(&dlg, "cboType")->Text();
+        showEnabled = ui::controlNamed(&dlg, "chkShowDocument")->isEnabled();
+        folderVisible = ui::controlNamed(&dlg, "cmdOpenPDFFolder")->isVisible();
         click(dlg, "cmdCancel");
     });
     EXPECT_EQ(faults, QStringList());
     EXPECT_TRUE(QFile::exists(picture));
+    // As it opens: the month's last day and the first kind, whose mail
+    // controls are in reach.
+    EXPECT_EQ(title, u"Stampa automatica Fatture /  Ricevute"_s);
+    EXPECT_EQ(proposed, u"31/03/2026"_s);
+    EXPECT_EQ(kindShown, u"- Invio automatico dei Documenti (pdf) per e-mail ai soli Clienti abilitati"_s);
+    EXPECT_TRUE(showEnabled);
+    EXPECT_TRUE(folderVisible);
 }
 
 TEST_P(PrintParameters, TheCustomerChosenIsTheFirstOfItsNameAndCancelLeavesTheCallersValues)

@@ -7,6 +7,7 @@
 #include "EventsFixture.h"
 
 #include "../shell/dataview/DataViewFixture.h"
+#include "../../exchange/ExchangeFixture.h"
 
 #include "quorvik/ui/reminders/frmStandbyApp.h"
 #include "quorvik/ui/reminders/frmViewInfo.h"
@@ -84,7 +85,7 @@ TEST_P(Scheduler, OneDueEventATickByNextRunThenSequenceAndNoneOfAnInactiveGroup)
     for (int i = 0; i < 5; ++i) scheduler().tick();
     EXPECT_EQ(logLines(), (QStringList{
                               u"INFO - INIZIO EVENTO 'Export'"_s,
-                              u"ERRORE - Esportazione dati: funzione non ancora disponibile."_s,
+                              u"INFO - Nessuna tabella risulta configurata per l'esportazione selezionata(PROFILO = 1)"_s,
                               u"INFO - INTERRUZIONE EVENTO 'Export'"_s,
                               u"INFO - INIZIO EVENTO 'Secondo'"_s,
                               u"INFO - ESECUZIONE SCRIPT EVENTO..."_s,
@@ -106,6 +107,59 @@ TEST_P(Scheduler, OneDueEventATickByNextRunThenSequenceAndNoneOfAnInactiveGroup)
     scheduler().sbStatusBar_PanelClick();
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Per attivare / disattivare lo schedulatore permi il tasto [ Schedula ]..."_s);
+}
+
+// A migration event of one step (its destination and profile) and an export
+// event of a profile run the steps for real: the towns of the origin come
+// into the archive, the restart date is the day the migration completed,
+// and the export writes its file.
+TEST_P(Scheduler, AMigrationEventAndAnExportEventRunTheirStepsForReal)
+{
+    qvtest::OriginDatabase origin;
+    origin.execute(u"CREATE TABLE comuni (nome VARCHAR(64), cap VARCHAR(8), prov VARCHAR(4))"_s);
+    origin.execute(u"INSERT INTO comuni VALUES ('Pavia', '27100', 'PV'), ('Lodi', '26900', 'LO')"_s);
+    database->DB_SetParam(*cn, u"ConnessioneArchivioOrigine"_s, origin.connectionString());
+    auto steps = table(u"MigrazioneTabelle"_s)->GetDataSource(cn, u"1=0"_s);
+    steps->NewRow({{u"NomeDestinazione"_s, u"Comuni"_s}, {u"QueryOrigine"_s, u"comuni"_s}, {u"TipoAggiornamento"_s, 0},
+                   {u"Profilo"_s, 2}});
+    const com::Variant step = steps->UpdateRow();
+    auto fields = stored("MigrazioneTabelle", step)->GetReference(u"Campi"_s);
+    for (const auto &[destination, source, script] :
+         {std::tuple{u"Descrizione"_s, u"nome"_s, u"vntRetValue = vntValue"_s}, std::tuple{u"CAP"_s, u"cap"_s, QString()},
+          std::tuple{u"Provincia"_s, u"prov"_s, QString()}, std::tuple{u"Nazione"_s, QString(), u"vntRetValue = \"IT\""_s}}) {
+        fields->NewRow({{u"NomeDestinazione"_s, destination}, {u"NomeOrigine"_s, source}});
+        if (!script.isEmpty()) fields->setColValue(u"ScriptVB"_s, script);
+        fields->UpdateRow();
+    }
+    QTemporaryDir out;
+    add("EsportazioneTabelle",
+        {{"NomeTabella", "Comuni"}, {"FileDestinazione", out.filePath(u"comuni.txt"_s)}, {"Profilo", 1},
+         {"FiltroDati", "Provincia IN ('PV','LO')"}, {"AccodaDati", false},
+         {"ScriptVB", "Function ExportRow()\r\n  objOut.WriteLine dsRow.ColValue(\"Descrizione\")\r\n  ExportRow = True\r\nEnd Function"}});
+    const com::Variant migration = event(u"Migra"_s, 4, at(28, 7), 0);
+    auto ds = eventRow(migration);
+    ds->EditRow();
+    ds->SetReference(u"FiltroTabella"_s, step);
+    ds->UpdateRow();
+    event(u"Esporta"_s, 2, at(28, 8), 0);
+    switchOn(ui::vbNo);
+
+    scheduler().tick();
+    scheduler().tick();
+
+    const QStringList lines = logLines();
+    EXPECT_EQ(lines.front(), u"INFO - INIZIO EVENTO 'Migra'"_s) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(u"INFO - MIGRAZIONE COMPLETATA."_s)) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(u"INFO - FINE EVENTO 'Migra'"_s));
+    EXPECT_TRUE(lines.contains(u"INFO - ESPORTAZIONE COMPLETATA."_s));
+    EXPECT_EQ(lines.back(), u"INFO - FINE EVENTO 'Esporta'"_s);
+    EXPECT_EQ(texts(u"Comuni"_s, u"Descrizione"_s, u"Descrizione"_s, u"Provincia IN ('PV','LO')"_s),
+              (QStringList{u"Lodi"_s, u"Pavia"_s}));
+    EXPECT_EQ(database->DB_GetParam(*cn, u"UltimaDataMigrazione"_s, {}, false),
+              clsKestrel::FormatParameter(com::Variant(quorvik::clock::today()), krxdDate));
+    QFile file(out.filePath(u"comuni.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(file.readAll()), u"Pavia\r\nLodi\r\n"_s);
 }
 
 TEST_P(Scheduler, AnExcludedWeekdayPostponesTheEventAndAScriptErrorInterruptsIt)

@@ -27,6 +27,7 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using qvtest::kYes;
 using quorvik::testing::MailTestServer;
 namespace ev = quorvik::envoice;
@@ -44,6 +45,9 @@ protected:
         quorvik::pdfgen::Install(folder.filePath(QStringLiteral("spool")));
         quorvik::pdfgen::setJobWaitLimitForTests(50);
         database->DB_SetParam(*cn, QStringLiteral("eEnvoiceStartDate"), QStringLiteral("01/01/2026"));
+        // No report profile for the invoices, so no PDF copy is printed:
+        // this generator's queue makes no file.
+        cn->ExecuteQueryDirect(QStringLiteral("DELETE FROM TabProspettiStampa"));
         toolbar = new ui::Toolbar(&window);
         toolbar->Buttons().Add({}, QStringLiteral("EnvoiceAlert"), QStringLiteral("Fatture"))->setVisible(false);
         host.window = &window;
@@ -91,6 +95,12 @@ TEST_P(EnvoiceCycle, TheAlertCountsThePendingInvoicesAndHidesWithNone)
     const com::Variant a = confirmedInvoice(QStringLiteral("StatoInvio=3, DettagliEsitoInvio='00404: duplicata'"));
     const com::Variant b = confirmedInvoice(QStringLiteral("StatoInvio=3, DettagliEsitoInvio='00404: duplicata'"));
     const com::Variant c = confirmedInvoice();
+    // A receipt is no invoice to send, nor is an invoice not yet confirmed.
+    auto receipt = sale("ALFA", "SCONTRINO FISCALE");
+    receipt->add({articles[0], 2, 10});
+    receipt->pay(QStringLiteral("CONTANTI"));
+    receipt->confirm();
+    confirmedInvoice(QStringLiteral("Archiviato=0"));
     int32_t waiting = -1, errors = -1, toSend = -1;
 
     EXPECT_EQ(ev::GetPendingEnvoiceSummary(waiting, errors, toSend, false),
@@ -152,6 +162,42 @@ TEST_P(EnvoiceCycle, TheSendCommandOutsideTheInvoicesAsksToChooseOneFirst)
     EXPECT_TRUE(mail->messages().isEmpty());
 }
 
+// "Esporta Fattura Elettronica..." writes the current invoice's file
+// without sending it, says where, and refuses a receipt.
+TEST_P(EnvoiceCycle, TheExportCommandWritesTheCurrentInvoicesFileWithoutSendingIt)
+{
+    const com::Variant oid = confirmedInvoice();
+    current = complete(QStringLiteral("Vendite"), QStringLiteral("OID=") + oid.toString());
+    ASSERT_TRUE(current->FindRowOID(oid));
+    qvtest::AnsweredBoxes writing;
+    writing.answers = {int(modLibTools::vbNo)}; // no PDF copy attached
+
+    ev::mnuSave_FatturaElettronica_Click(host);
+
+    const QString file = invoice(oid)->ColValueFileName(QStringLiteral("FileXML"));
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    xml::DomDocument written;
+    ASSERT_TRUE(written.load(file));
+    EXPECT_EQ(qvtest::schemaProblems(written), QString());
+    EXPECT_EQ(state(oid), u"0") << "written, not sent";
+    EXPECT_TRUE(mail->messages().isEmpty());
+    ASSERT_EQ(writing.prompts.size(), 1);
+    EXPECT_TRUE(writing.prompts[0].startsWith(u"<ALLEGATO PDF>"_s)) << writing.prompts[0].toStdString();
+    EXPECT_EQ(boxes(), QStringList{u"La fattura elettronica è stata generata.\r\rFILE XML:\r"_s + file});
+    EXPECT_FALSE(ev::EventRunning());
+
+    auto receipt = sale("ALFA", "SCONTRINO FISCALE");
+    receipt->add({articles[0], 2, 10});
+    receipt->pay(QStringLiteral("CONTANTI"));
+    const com::Variant receiptOID = receipt->confirm();
+    current = complete(QStringLiteral("Vendite"), QStringLiteral("OID=") + receiptOID.toString());
+    ASSERT_TRUE(current->FindRowOID(receiptOID));
+    ev::mnuSave_FatturaElettronica_Click(host);
+    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes().back(), u"Seleziona prima la fattura da esportare"_s);
+    EXPECT_TRUE(invoice(receiptOID)->ColValueStr(QStringLiteral("FileXML")).isEmpty());
+}
+
 TEST_P(EnvoiceCycle, TheSchedulerRunsTheAutomaticCycleOnceItsIntervalHasGoneBy)
 {
     setDetails("SYS_AutoEnvoice", QStringLiteral("True"));
@@ -193,7 +239,7 @@ TEST_P(EnvoiceCycle, TheSchedulerRunsTheAutomaticCycleOnceItsIntervalHasGoneBy)
                                     kNoInvoiceReport}));
 }
 
-TEST_P(EnvoiceCycle, TheImportCommandReadsAChosenFileIntoASupplyAndReleasesItsLock)
+TEST_P(EnvoiceCycle, TheImportCommandReadsAChosenFileIntoASupplyAndReleasesItsLockWithTheSupply)
 {
     current = complete(QStringLiteral("Forniture"), QStringLiteral("1=0"));
     ui::FileDialogResult chosen;
@@ -209,9 +255,13 @@ TEST_P(EnvoiceCycle, TheImportCommandReadsAChosenFileIntoASupplyAndReleasesItsLo
     EXPECT_EQ(current->ColValueStr(QStringLiteral("Documento")), u"123");
     EXPECT_EQ(current->GetReference(QStringLiteral("Fornitore"))->ColValueStr(QStringLiteral("Codice")), u"IT01234567890");
     EXPECT_FALSE(ev::EventRunning());
+    // The lock, given back inside the import's transaction, goes with it:
+    // while the supply is offered another workstation's import waits.
     auto supplies = modZentoFormUtility::GetTable(com::Variant(QStringLiteral("Forniture")));
     QString computer, user;
     com::Date since{};
+    EXPECT_TRUE(cn->LockedTable(supplies, computer, user, since, true)) << "the lock is kept while the supply is offered";
+    current->CancelRow();
     EXPECT_FALSE(cn->LockedTable(supplies, computer, user, since, true)) << "the lock is released";
 }
 

@@ -100,8 +100,10 @@ TEST_F(Frame, TheMenuBarHoldsSixMenusWithTheirShortcutsAndStatesAtStart)
     EXPECT_TRUE(frame->menus().run(u"mnuDataIVA"_s));
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"La funzione \"Modifica IVA Pedefinita\" non è ancora disponibile."_s);
+    // The e-invoice export has its command from the e-invoice part of the window, not wired in this frame.
     frame->menus().item(u"mnuSave_FatturaElettronica"_s)->trigger();
-    EXPECT_EQ(prompts->msgBoxes().size(), 1u) << "an item with no command of its own stays inert";
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    EXPECT_EQ(prompts->msgBoxes()[1].prompt, u"La funzione \"Esporta Fattura Elettronica\" non è ancora disponibile."_s);
 }
 
 TEST_F(Frame, ToolbarButtonsRunTheirMenuCommandsOrOpenTheirMenus)

@@ -4,6 +4,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/DocumentForms.h"
+#include "quorvik/ui/einvoice/EnvoiceTools.h"
 #include "quorvik/ui/exchange/FloatMessage.h"
 #include "quorvik/ui/rules/modGlobal_eEnvoiceSend.h"
 #include "quorvik/ui/shell/sections/SectionCases.h"
@@ -316,6 +317,54 @@ void SendCurrentDeferred(MainWindowHost &host)
     }
 }
 
+namespace {
+
+// Outside the invoices: the "Fatture Rimanenti" section is offered with
+// `choose`, or a receipt is named as unfit.
+void offerInvoices(MainWindowHost &host, const QString &choose)
+{
+    auto &current = host.current();
+    if (host.selectSection(QStringLiteral("Fatture Rimanenti"))) {
+        host.refreshView();
+        ui::MsgBox(choose, ui::vbInformation);
+    } else if (current && !current->RowInvalid() && current->ColReferenceExist(QStringLiteral("TipoDocumento"))
+               && current->ColValueNum(QStringLiteral("TipoDocumento.Ambito")).toLong() == 3) {
+        // Only a document has a type: the rows of another table
+        // (customers, articles) are simply not an invoice.
+        ui::MsgBox(QStringLiteral("Il documento selezionato (scontrino) non risulta idoneo per la Fatturazione "
+                                  "Elettronica.\r\rSelezionarne una fattura valida e riprovare..."),
+                   ui::vbInformation);
+    }
+}
+
+} // namespace
+
+void mnuSave_FatturaElettronica_Click(MainWindowHost &host)
+{
+    if (!CheckEventsIdle()) return;
+    EventScope running;
+    kforms::frmMessage &message = kforms::frmMessage::Default();
+    try {
+        auto &current = host.current();
+        if (!current || current->ObjectName() != u"Vendite" || current->RowInvalid()
+            || current->ColValueNum(QStringLiteral("TipoDocumento.Ambito")).toLong() == 3) {
+            offerInvoices(host, QStringLiteral("Seleziona prima la fattura da esportare"));
+            return;
+        }
+        QString path;
+        const bool written = modGlobal::WriteElectronicEnvoiceXML(current, &message, path);
+        message.Unload();
+        if (!written) return;
+        host.refreshView();
+        ui::MsgBox(QStringLiteral("La fattura elettronica è stata generata.\r\rFILE XML:\r") + path, ui::vbInformation,
+                   QStringLiteral("FATTURAZIONE ELETTRONICA"));
+        ShowEnvoiceXMLFolder(current);
+    } catch (const com::ComError &e) {
+        showError(e);
+        message.Unload();
+    }
+}
+
 void mnuExportFatturaElettronicaPA_Click(MainWindowHost &host)
 {
     if (!CheckEventsIdle()) return;
@@ -323,17 +372,7 @@ void mnuExportFatturaElettronicaPA_Click(MainWindowHost &host)
     try {
         auto &current = host.current();
         if (!current || current->ObjectName() != u"Vendite") {
-            if (host.selectSection(QStringLiteral("Fatture Rimanenti"))) {
-                host.refreshView();
-                ui::MsgBox(QStringLiteral("Seleziona prima la fattura da inviare"), ui::vbInformation);
-            } else if (current && !current->RowInvalid() && current->ColReferenceExist(QStringLiteral("TipoDocumento"))
-                       && current->ColValueNum(QStringLiteral("TipoDocumento.Ambito")).toLong() == 3) {
-                // Only a document has a type: the rows of another table
-                // (customers, articles) are simply not an invoice.
-                ui::MsgBox(QStringLiteral("Il documento selezionato (scontrino) non risulta idoneo per la Fatturazione "
-                                          "Elettronica.\r\rSelezionarne una fattura valida e riprovare..."),
-                           ui::vbInformation);
-            }
+            offerInvoices(host, QStringLiteral("Seleziona prima la fattura da inviare"));
             return;
         }
         if (modXMLSDIUtility::CanSendEnvoice(*current)) {

@@ -75,6 +75,9 @@ bool AutomaticTick(MainWindowHost &host, AutomaticCycle &state);
 void SendCurrentDeferred(MainWindowHost &host);
 
 void mnuExportFatturaElettronicaPA_Click(MainWindowHost &host);
+/// "Esporta Fattura Elettronica...": the current invoice's FatturaPA file
+/// written (not sent), its path told and its folder shown.
+void mnuSave_FatturaElettronica_Click(MainWindowHost &host);
 void mnuImportFatturaElettronicaPA_Click(MainWindowHost &host);
 
 } // namespace quorvik::envoice

@@ -97,6 +97,14 @@ std::shared_ptr<clsDataSource> OpenPendingEnvoices(bool onlyToSend, bool quietSt
     ds->SelWhereFixedAnd(ds->ColQueryString(QStringLiteral("Data"), true,
                                             Variant(com::fromQDateTime(start.startOfDay())),
                                             omcMatchGreaterOrEqual));
+    // The invoices the e-invoice sections list: confirmed, of a type that is
+    // accounted and not a receipt. A receipt, or a sale still being entered,
+    // is no invoice to send, nor one to count in the alert.
+    ds->SelWhereFixedAnd(ds->ColQueryString(QStringLiteral("TipoDocumento.Ambito"), true, Variant(int32_t(3)),
+                                            omcMatchNotEqual));
+    ds->SelWhereFixedAnd(ds->ColQueryString(QStringLiteral("Archiviato"), true, Variant(true), omcMatchEqual));
+    ds->SelWhereFixedAnd(ds->ColQueryString(QStringLiteral("TipoDocumento.Contabilizza"), true, Variant(true),
+                                            omcMatchEqual));
     ds->setSelWhere(onlyToSend ? QStringLiteral("StatoInvio IS NULL OR StatoInvio=0")
                                : QStringLiteral("StatoInvio IS NULL OR (StatoInvio<>2 AND StatoInvio<>9)"));
     return ds;

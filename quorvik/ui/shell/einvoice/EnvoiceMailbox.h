@@ -29,8 +29,9 @@ namespace quorvik::envoice {
 /// address, used when the activity's SYS_PEC_PA_Result_From is empty.
 inline constexpr const char *kResultSenderSetting = "EnvoiceResultFrom";
 
-/// Vendite rows with a number, from the e-invoicing start date, in state
-/// 0 or empty (`onlyToSend`) or else not 2 nor 9.
+/// Vendite rows with a number, from the e-invoicing start date, confirmed,
+/// of an accounted document type that is not a receipt, in state 0 or empty
+/// (`onlyToSend`) or else not 2 nor 9.
 /// `quietStartDate`: the start date as stored, never asked or told (the
 /// alert's background count).
 std::shared_ptr<clsDataSource> OpenPendingEnvoices(bool onlyToSend, bool quietStartDate = false);

@@ -49,6 +49,7 @@ MainEnvoice::MainEnvoice(QWidget *window, MainFrame &frame, DataView &view) : QO
     };
 
     frame.setCommand(QStringLiteral("mnuExportFatturaElettronicaPA"), [this] { envoice::mnuExportFatturaElettronicaPA_Click(m_host); });
+    frame.setCommand(QStringLiteral("mnuSave_FatturaElettronica"), [this] { envoice::mnuSave_FatturaElettronica_Click(m_host); });
     frame.setCommand(QStringLiteral("mnuImportFatturaElettronicaPA"), [this] { envoice::mnuImportFatturaElettronicaPA_Click(m_host); });
     frame.setCommand(QStringLiteral("RunElectronicEnvoiceCycle"), [this] {
         if (envoice::CheckEventsIdle()) envoice::RunElectronicEnvoiceCycle(m_host, true);

@@ -15,7 +15,6 @@
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
-#include "table/table_p.h"
 
 #include "com/TextValues.h"
 #include "ui/data/DataGrid.h"
@@ -239,7 +238,7 @@ TEST_P(DataViewWindow, SectionsSwitchedOverAndOverKeepNothingOfTheSectionsLeft)
     };
     const auto listeners = [&] {
         std::map<QString, size_t> counts;
-        for (const auto &[name, table] : tables) counts[name] = clsTableLibrary::Listeners(*table).size();
+        for (const auto &[name, table] : tables) counts[name] = table->EventListenerCount();
         return counts;
     };
     cycle();

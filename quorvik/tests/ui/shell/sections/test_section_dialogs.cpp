@@ -64,7 +64,9 @@ TEST_P(SectionDialogs, ChoosersOfferTheListTablesRowsInTheFormsLibrarysRowList)
     EXPECT_EQ(where.toStdString(), "Ambito<>2");
     EXPECT_EQ(order.toStdString(), "Abilitato,Descrizione");
     EXPECT_EQ(chosen.ViewCaption.toStdString(), "Causale: OMAGGIO TEST");
-    EXPECT_FALSE(chosen.SelWhere.isEmpty());
+    // The sales that point to the row chosen, by its key, in the query language's Jet form.
+    const com::Variant omaggio = row(QStringLiteral("Causali"), QStringLiteral("Descrizione"), QStringLiteral("OMAGGIO TEST"))->RowOID();
+    EXPECT_EQ(chosen.SelWhere, QStringLiteral("Vendite.[OID_Causale]=") + omaggio.toString());
 
     kftest::whenShown<frmDataGrid>([&](frmDataGrid &w) {
         ui::testing::settle();

@@ -1,0 +1,388 @@
+// Figures over the rows a data source selects: sums, averages and extremes of
+// a column, the row count, and the next progressive number or code. The
+// database computes them from the data source's own selection, unless the
+// rows read hold what a query cannot reproduce (a local filter, a grouping,
+// fields of the open rows only): then they are computed over a copy of them.
+
+#include "connection/clsConnection.h"
+#include "connection/connection_p.h"
+#include "database/clsDatabase.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/definitions_p.h"
+#include "table/clsTable.h"
+#include "util/lib/sqlDialect.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+#include "com/Operators.h"
+#include "com/Runtime.h"
+
+#include <cmath>
+
+using DSI = clsDataSourceInternal;
+using datasource::Access;
+
+namespace {
+
+const char *functionName(Kestrel_QueryCalcFunction func)
+{
+    switch (func) {
+    case krxcAvg: return "AVG";
+    case krxcMax: return "MAX";
+    case krxcMin: return "MIN";
+    default: return "SUM";
+    }
+}
+
+/// A dialect pattern with the expression put in place of {0}.
+QString withExpression(const char *pattern, const QString &expression)
+{
+    return QString::fromLatin1(pattern).replace(QLatin1String("{0}"), expression);
+}
+
+/// The rows read answer for a figure a query could not give.
+bool computedInMemory(clsDataSource &ds, const QString &item)
+{
+    if (ds.DataClosed() || !ds.DataCacheable() || ds.DataChanged(false) || DSI::IsRecordChanging(ds, false))
+        return false;
+    if (!ds.Filter().isEmpty() || !ds.FilterFixed().isEmpty() || !ds.SelGroupBy().isEmpty()) return true;
+    const auto table = ds.Table();
+    if (table->ColExist(item)) {
+        const QString referenceName = table->SearchRefNameFromQueryField(item);
+        if (referenceName.isEmpty()) return false;
+        const auto owner = table->SearchRefInTableChain(referenceName);
+        std::shared_ptr<clsDefReference> reference;
+        return owner && owner->References()->ExistEx(referenceName, reference) && reference->IsCountQueryField(item);
+    }
+    return !item.contains(QLatin1Char('.')) && !table->SearchColInTableChain(item, false)
+        && !table->SearchColInTableChain(item, true) && ds.ColExist(item);
+}
+
+com::Variant aggregateInMemory(clsDataSource &ds, const QString &field, Kestrel_QueryCalcFunction func,
+                               const com::Variant &skipOID)
+{
+    if (ds.DataEmpty()) return {};
+    const auto source = ds.Recordset();
+    const auto rows = source->Clone();
+    rows->setFilter(source->Filter());
+    const QString oidColumn = ds.Table()->OIDColumnName();
+    com::Variant total;
+    int32_t kept = 0;
+    if (!rows->EOF_()) rows->MoveFirst();
+    for (; !rows->EOF_(); rows->MoveNext()) {
+        if (!skipOID.isMissing() && modGlobal::IsSameOID(rows->Fields()->Item(oidColumn)->Value(), skipOID)) continue;
+        const com::Variant value = rows->Fields()->Item(field)->Value();
+        if (kept++ == 0) {
+            total = value;
+            continue;
+        }
+        if (modOSWinUtil::IsNullOrEmpty(value)) continue;
+        if (modOSWinUtil::IsNullOrEmpty(total)) total = com::Variant(int16_t(0));
+        switch (func) {
+        case krxcMax:
+            if (com::compare(value, total) == com::CmpResult::Greater) total = value;
+            break;
+        case krxcMin:
+            if (com::compare(value, total) == com::CmpResult::Less) total = value;
+            break;
+        default:
+            total = com::opAdd(total, value);
+        }
+    }
+    rows->Close();
+    if (func == krxcAvg) {
+        // No row kept divides zero by zero: the runtime's error reaches the caller.
+        return com::opDiv(modOSWinUtil::IsNullOrEmpty(total) ? com::Variant(int16_t(0)) : total, com::Variant(kept));
+    }
+    return total;
+}
+
+/// Whether the rows the data source selects hold the column, as ColExist
+/// answers: a column the table declares is held whatever the recordset
+/// has, unless only the selected fields count, so closed data is not
+/// opened (and read) for that answer alone.
+bool selectable(clsDataSource &ds, const QString &field)
+{
+    if (ds.DataClosed() && !Access::d(ds).query.excludeAllSysField()) {
+        std::shared_ptr<clsDefColumn> declared;
+        if (ds.Table()->ColExistEx(field, declared)) return true;
+    }
+    return ds.ColExist(field);
+}
+
+/// A data source on the table for the highest value under `where`.
+std::shared_ptr<clsDataSource> highestSource(clsDataSource &ds, const QString &where)
+{
+    // Only the database's aggregate is asked of it: reading every row of the
+    // selection first made each new number cost as much as the table is long.
+    return ds.Table()->GetDataSource(ds.Connection(), DataSourceQuery{.where = where, .maxRows = 1});
+}
+
+/// A data path's names without their delimiters, each part on its own
+/// (`[Articoli].[Prezzo]` is `Articoli.Prezzo`).
+QString withoutNameDelimiters(const QString &path)
+{
+    QStringList parts = path.split(QLatin1Char('.'));
+    for (QString &part : parts) {
+        part = modGlobal::RemoveNameDelimiters(part.trimmed());
+        if (part.size() >= 2 && part.startsWith(QLatin1Char('`')) && part.endsWith(QLatin1Char('`')))
+            part = part.mid(1, part.size() - 2);
+    }
+    return parts.join(QLatin1Char('.'));
+}
+
+/// A number's lock: the schema (empty: the connection's) and table.column.
+struct NumberLock {
+    QString schema;
+    QString name;
+};
+
+/// The physical column a number is unique over, which names its lock: the
+/// declaring table, in the schema the statements use, and the column.
+/// Every definition over that column (a narrower object, an inherited
+/// column, a field that only names or renames it, through a data path or
+/// not) then waits on the one lock; a computed field is named by its
+/// expression.
+NumberLock numberLock(clsDataSource &ds, const clsDefColumn &column)
+{
+    std::shared_ptr<clsTable> owner = clsDefColumnLibrary::Table(column);
+    if (!owner) owner = ds.Table();
+    QString field = column.Name();
+    const clsDefColumn *named = &column;
+    std::shared_ptr<clsDefColumn> found;
+    // A field named after another may itself only name a further one; the
+    // bound keeps a definition naming itself from looping.
+    for (int depth = 0; depth < 8 && (named->QueryField() || named->CustomField()); ++depth) {
+        const QString definition = withoutNameDelimiters(named->CustomDefinition().trimmed());
+        std::shared_ptr<clsDefColumn> next;
+        if (definition.isEmpty() || !ds.Table()->SearchColInTableChainEx(definition, false, next) || !next
+            || next.get() == named) {
+            if (named->QueryField()) {
+                owner = ds.Table();
+                field = modGlobal::RemoveNameDelimiters(named->CustomDefinition().trimmed());
+            }
+            break;
+        }
+        found = next;
+        named = found.get();
+        if (const auto declaring = clsDefColumnLibrary::Table(*found)) owner = declaring;
+        field = found->Name();
+    }
+    QString schema = ds.UserSchema();
+    if (schema.isEmpty()) schema = owner->UserSchema();
+    return {schema, owner->Name() + QLatin1Char('.') + field};
+}
+
+/// Two workstations must never take the same number: while this data
+/// source adds or edits a row (or the caller's transaction is open), the
+/// number is read inside that transaction, started here when needed,
+/// holding the DBMS's lock, so that the next workstation reads it only once
+/// the row is written (it then reads the next one) or given back by a
+/// cancel (it then reads the same one). Outside an edit nothing could hold
+/// the number: it is only read.
+void holdNumbers(clsDataSource &ds, const clsDefColumn &column)
+{
+    const auto cn = ds.Connection();
+    if (!cn->TransStarted()) {
+        if (!DSI::IsRecordChanging(ds, false)) return;
+        // The row's transaction, begun at the provider also where the
+        // connection keeps its transactions off: without one nothing holds.
+        clsConnectionLibrary::BeginAllOrNothing(*cn);
+        Access::d(ds).editor.setRowTransStarted(true);
+    }
+    const NumberLock lock = numberLock(ds, column);
+    clsConnectionLibrary::TakeNumberLock(*cn, lock.schema, lock.name);
+}
+
+} // namespace
+
+com::Variant datasource::DataSourceValues::CalculateColValue(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,
+                                                             bool formatted)
+{
+    const auto table = d->binding.table();
+    QString tableName, alias;
+    const QString field = table->SplitFieldName(item, tableName, alias);
+    com::Variant skipOID = com::Variant::missing();
+    if (excludeCurrent && !self().RowInvalid() && !self().RowAdding() && ColExistOID()) skipOID = DSI::GetCurrentRowOID(self());
+
+    com::Variant result;
+    if (computedInMemory(self(), item)) {
+        result = aggregateInMemory(self(), field, func, skipOID);
+        if (result.isEmpty()) return result;
+    } else {
+        const Kestrel_DatabaseType dbType = Connection()->ProviderType();
+        const QString keptWhere = d->selection.where();
+        QString where = d->selection.where();
+        if (!skipOID.isMissing()) {
+            if (!where.isEmpty()) where = QLatin1Char('(') + where + QStringLiteral(") AND ");
+            where += table->OIDColumnName(true) + QStringLiteral("<>")
+                + modGlobal::FormatValueForQuery(skipOID, table->OIDColumn()->DataTypeDB(), dbType);
+        }
+        QString filter = FilterComplete();
+        if (!filter.isEmpty()) {
+            // The filter's wildcards inside quotes, written for SQL.
+            filter.replace(QStringLiteral("'*"), QStringLiteral("'%"));
+            filter.replace(QStringLiteral("*'"), QStringLiteral("%'"));
+            where = where.isEmpty() ? filter
+                                    : QLatin1Char('(') + where + QStringLiteral(") AND (") + filter + QLatin1Char(')');
+        }
+        QString expression = item, aliasText;
+        bool ownColumn = false;
+        if (const auto column = clsDataSourceInternal::FindColField(self(), field); column && selectable(self(), field)) {
+            expression = column->DefinitionForQuery(false, {}, true, dbType);
+            aliasText = modGlobal::GetAliasKeyword(dbType) + QLatin1String(functionName(func)) + field;
+            ownColumn = table->Columns()->Exist(field, false);
+        }
+        const QString selection =
+            QLatin1String(functionName(func)) + QLatin1Char('(') + expression + QLatin1Char(')') + aliasText;
+        d->selection.setWhere(where);
+        try {
+            d->selection.setLastSummaryQuery(DSI::GetQueryStringInternal(
+                self(), com::Variant(selection), ownColumn ? 0 : -1, true, true, true, 0, false, ownColumn,
+                com::Variant::missing(), nullptr, vybTrue, dbType, UserSchema(), vybDefault, vybTrue, vybDefault,
+                vybDefault));
+            const auto rs =
+                DSI::OpenQueryRecordset(self(), d->selection.lastSummaryQuery(), nullptr, d->options.queryModeAsync());
+            d->selection.setWhere(keptWhere);
+            if (rs->RecordCount() >= 1 || (!rs->BOF() && !rs->EOF_())) {
+                const com::Variant value = rs->Fields()->Item(0)->Value();
+                result = value.isNull() ? com::Variant(int16_t(0)) : value;
+            }
+            rs->Close();
+        } catch (...) {
+            d->selection.setWhere(keptWhere);
+            throw;
+        }
+    }
+
+    std::shared_ptr<clsDefColumn> column;
+    if (!table->ColExistEx(item, column) || !column) return result;
+    if (!column->CustomDataFormatDB().isEmpty()) result = column->CustomFormatEncode(result);
+    if (formatted) result = com::Variant(Database()->FormatValue(result, column->dataType(), false));
+    return result;
+}
+
+double datasource::DataSourceValues::CalculateColValueNum(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,
+                                                          bool formatted)
+{
+    const com::Variant value = CalculateColValue(item, func, excludeCurrent, formatted);
+    if (modOSWinUtil::IsNullOrEmpty(value) || !modOSWinUtil::IsNumericValue(value)) return 0;
+    return value.toDouble();
+}
+
+double datasource::DataSourceValues::CalculateColValueStr(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,
+                                                          bool formatted)
+{
+    // A figure that is no number raises the runtime's type mismatch.
+    const com::Variant value = CalculateColValue(item, func, excludeCurrent, formatted);
+    return com::Variant(modOSWinUtil::IsNullOrEmpty(value) ? QString() : value.toString()).toDouble();
+}
+
+com::Variant datasource::DataSourceValues::CalculateRowCount()
+{
+    const auto table = d->binding.table();
+    const auto oid = table->OIDColumn();
+    const Kestrel_DatabaseType dbType = Connection()->ProviderType();
+    const QString count = oid->CustomField()
+        ? QStringLiteral("COUNT(*)")
+        : QStringLiteral("COUNT(") + oid->DefinitionForQuery(false, {}, true, dbType) + QLatin1Char(')');
+    const QString fields = count + QStringLiteral(" As COUNT_") + table->OIDColumnName(false);
+    const QString query = GetQueryString(com::Variant(fields), 0, true, true, true, 0, false, false,
+                                         com::Variant::missing(), nullptr, false, vybTrue);
+    const auto rs = DSI::OpenQueryRecordset(self(), query, nullptr, d->options.queryModeAsync());
+    com::Variant result;
+    if (rs->RecordCount() > 0 || (!rs->BOF() && !rs->EOF_())) result = rs->Fields()->Item(0)->Value();
+    rs->Close();
+    return result;
+}
+
+com::Variant datasource::DataSourceValues::CalculateColNextProgressive(const QString &item, int16_t stringLength, const QString &where)
+{
+    const auto column = datasource::requireColumn(self(), item);
+    const auto cn = Connection();
+    const auto &dialect = kestrel::sqlDialect(cn->ProviderType());
+    const bool italian = datasource::italian(self());
+    QString criterion;
+    if (column->StringFieldType(false) && stringLength > 0) {
+        const QString name = column->CompleteObjectName();
+        criterion = withExpression(dialect.textLength, name) + QLatin1Char('=') + QString::number(stringLength)
+            + QStringLiteral(" AND ") + withExpression(dialect.numericTextTest, name);
+    }
+    if (!where.isEmpty())
+        criterion = criterion.isEmpty() ? where : criterion + QStringLiteral(" AND (") + where + QLatin1Char(')');
+    holdNumbers(self(), *column);
+    const com::Variant highest = highestSource(self(), criterion)->CalculateColValue(column->Name(), krxcMax, false, false);
+
+    if (!modOSWinUtil::IsNumericValue(highest)) {
+        RaiseException((italian ? QStringLiteral("Impossibile determinare il progressivo successivo di < ")
+                                : QStringLiteral("Impossible determine the progressive following to < "))
+                       + (modOSWinUtil::IsNullOrEmpty(highest) ? QString() : highest.toString())
+                       + QStringLiteral(" >"));
+        return {};
+    }
+    const double next = modOSWinUtil::ValInvariant(highest.toString()) + 1;
+    const bool text = column->StringFieldType(false);
+    int length = stringLength;
+    if (text && length <= 0) {
+        if (!highest.isString() && highest.toDouble() == 0) {
+            RaiseException(italian
+                               ? QStringLiteral("Progressivo non inizializzato, specificare il numero di caratteri "
+                                                "per ottenere il primo")
+                               : QStringLiteral("Progressive not initialized, specify the number of characters for "
+                                                "get the first"));
+            length = 0;
+        } else {
+            length = int(highest.toString().size());
+        }
+    }
+    // A text column, or a length asked for, gets the number zero-padded.
+    if (text || length > 0) return com::Variant(QStringLiteral("%1").arg(qint64(next), length, 10, QLatin1Char('0')));
+    return com::Variant(next);
+}
+
+QString datasource::DataSourceValues::CalculateColNextCode(const QString &item, const QString &where)
+{
+    const auto column = datasource::requireColumn(self(), item);
+    const auto &dialect = kestrel::sqlDialect(Connection()->ProviderType());
+    holdNumbers(self(), *column);
+    const auto highestWhere = [&](const QString &criterion) {
+        return highestSource(self(), criterion)->CalculateColValue(item, krxcMax, false, false);
+    };
+    const auto numericText = [](const QString &text) { return vb::IsNumeric(com::Variant(text)); };
+    com::Variant highest = highestWhere(where);
+    const auto ended = [](const com::Variant &v) {
+        return modOSWinUtil::IsNullOrEmpty(v) || v.toString() == QStringLiteral("0") || v.toString().isEmpty();
+    };
+    if (ended(highest)) return {};
+    // Text order is not numeric order (9 sorts after 10): the longest codes are searched.
+    QString head, suffix;
+    com::Variant lastOther = com::Variant::missing();
+    do {
+        const QString text = highest.toString();
+        if (head.isEmpty() || numericText(text.left(head.size()))) {
+            head = text;
+            suffix.clear();
+            while (!head.isEmpty() && !numericText(head)) {
+                suffix.prepend(head.back());
+                head.chop(1);
+            }
+        } else {
+            if (!lastOther.isMissing() && modGlobal::IsSameValue(highest, lastOther)) {
+                head.clear();
+                break;
+            }
+            lastOther = highest;
+        }
+        highest = highestWhere(withExpression(dialect.textLength, item) + QLatin1Char('>')
+                               + QString::number(head.size() + suffix.size()));
+    } while (!ended(highest));
+    if (head.isEmpty()) return {};
+    return QString::number(com::Variant(head).toLong() + 1) + suffix;
+}

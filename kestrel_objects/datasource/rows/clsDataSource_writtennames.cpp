@@ -1,0 +1,181 @@
+// The plain write of a column that nobody hears of, which a program adding
+// rows makes for nearly every value, under a name written before: its
+// column, the reference it links and its field in the record last written
+// are the ones datasource::WrittenColumns kept.
+
+#include "datasource/rows/writtenNames_p.h"
+#include "datasource/values/writeByFacts_p.h"
+
+#include "datasource/events/clsDataSourceEventsInternal_p.h"
+#include "datasource/clsDataSourceEvents.h"
+#include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/events/sinks_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/definitions_p.h"
+#include "definitions/clsDefColumns.h"
+#include "table/clsTable.h"
+#include "table/table_p.h"
+#include "util/lib/hearing.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+#include "ado/engine/Engine.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using datasource::Access;
+
+ado::FieldPtr datasource::recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name)
+{
+    auto &written = Access::d(ds).written;
+    const auto *last = written.lastWritten(name);
+    if (!last) return record->Fields()->Item(name);
+    return written.fieldIn(*last, record);
+}
+
+// ------------------------------------------------------------------ the plain write of a column
+
+bool datasource::storedAsWritten(const clsDefColumn &column)
+{
+    // The embedded-file types are asked of both the column's type and its
+    // stored one: either makes the write one of a file.
+    const auto embedded = [](Kestrel_DataType type) {
+        return type == krxdTextFileEmbedded || type == krxdImageFileEmbedded;
+    };
+    return !column.CustomField() && !column.CustomCalculateField() && !column.CustomQuerySelectionField()
+           && !clsDefColumnLibrary::HasCustomDataFormatDB(column) && !embedded(column.dataType())
+           && !embedded(column.DataTypeDB());
+}
+
+bool datasource::fieldChangesUnheard(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    const uint64_t now = kestrel::hearingGeneration();
+    if (d.columns.unheardAt() == now) return true;
+    if (!DSI::FieldEventsUnheard(ds)) return false;
+    d.columns.setUnheardAt(now);
+    return true;
+}
+
+namespace {
+
+/// Whether nobody hears of a column's change and the data source may take
+/// one, as far as its events, the table class, the trace, its connection and
+/// a resync tell: asked again only once the hearing generation moved on.
+bool quietAndWritable(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    const uint64_t now = kestrel::hearingGeneration();
+    if (d.columns.quietWritesAt() == now) return true;
+    if (d.listeners.events()->ResyncInProgress() || ds.ReadOnly() || !datasource::fieldChangesUnheard(ds)) return false;
+    d.columns.setQuietWritesAt(now);
+    return true;
+}
+
+/// Whether what writeFieldByFacts makes of a column's first value in a
+/// row being added is told by the value and the column's facts alone (a
+/// text also needs the table's filler to be none): no embedded file, no
+/// cancel under way (whose count of a value written as nothing differs).
+bool firstAddedValueRoad(const clsDataSource &ds, const datasource::WrittenName &entry)
+{
+    const auto &d = Access::d(ds);
+    const Kestrel_DataType type = entry.facts.dataTypeDB;
+    return entry.facts.column && type != krxdTextFileEmbedded && type != krxdImageFileEmbedded
+           && !d.listeners.events()->RowCanceling();
+}
+
+/// The first value of a plain column in a row being added to the own rows,
+/// where the record takes it unheard: what the write by the field's type
+/// puts over the Null the row was placed with, put straight into the row,
+/// and the books the muted write and its count keep for it. A value the
+/// check or the field refuses raises before anything changed, as on the
+/// muted road; false, with nothing changed, for a text a filler would pad.
+bool putFirstAddedValue(clsDataSource &ds, const datasource::WrittenName &entry, ado::Recordset &record,
+                        const ado::FieldPtr &field, const com::Variant &value)
+{
+    // Into the row, as a muted write of the field puts it; a text only
+    // where no filler pads it.
+    struct IntoRow {
+        const clsDataSource &ds;
+        ado::Recordset &record;
+        const ado::Field &field;
+        bool made = false;
+        void value(com::Variant &&v)
+        {
+            record.putFirstAddedValue(field, std::move(v));
+            made = true;
+        }
+        void value(const com::Variant &v) { value(com::Variant(v)); }
+        bool text(const com::Variant &v)
+        {
+            if (!Access::d(ds).binding.table()->TextFillerChar().isEmpty()) return false;
+            value(v);
+            return true;
+        }
+        void nothing() { value(com::Variant::null()); }
+    };
+    auto &d = Access::d(ds);
+    IntoRow to{ds, record, *field};
+    static const com::Variant held = com::Variant::null();
+    if (!datasource::writeByFacts(entry.facts, field, held, value, to)) return false;
+    // The muted write's count: nothing before the first value of a new row,
+    // one notice after it.
+    if (to.made) DSI::CountUnheardFieldEvents(ds, 1);
+    d.columns.noteQuietWrite(entry.number, to.made);
+    return true;
+}
+
+} // namespace
+
+bool datasource::writePlainColumn(clsDataSource &ds, const WrittenName &entry, const com::Variant &value)
+{
+    auto &d = Access::d(ds);
+    auto &written = d.written;
+    if (!entry.column || !written.plain(entry) || !written.linksNoReference(entry, *d.binding.table())) return false;
+    // The data source as the whole road finds it when it has nothing to ask:
+    // its own record open for the row, no values waiting from NewRow, not
+    // read-only, busy reading or sharing.
+    if (value.isNullish()) {
+        com::Variant initial;
+        if (datasource::initialValue(*d.binding.table(), *entry.column, initial)) return false;
+    }
+    if (!d.binding.defined() || !d.binding.connection() || !d.records.temporaryChecked() || d.shares.clone() || d.editor.pendingValues()
+        || d.records.externRecord() || d.refresh.querying() || !d.listeners.recordSink() || d.binding.readOnly()
+        || !quietAndWritable(ds))
+        return false;
+    const ado::RecordsetPtr &record = d.records.temporary() ? d.records.temporary() : d.rows.recordset();
+    if (!record || (!d.records.temporary() && !d.open())) return false;
+    written.noteWritten(entry);
+    // Nothing is changed until the field takes the value: whatever fails
+    // before, the field refusing the value included, the whole road meets it
+    // again and recovers and reports as it does.
+    bool muted = false;
+    com::Variant oldValue;
+    const ado::FieldPtr *field = nullptr;
+    try {
+        field = &written.fieldIn(entry, record);
+        if (!d.records.temporary() && firstAddedValueRoad(ds, entry)
+            && record->takesFirstAddedValue(*d.listeners.recordSink(), **field)
+            && putFirstAddedValue(ds, entry, *record, *field, value))
+            return true;
+        // Refused where the row is not in edit yet: its first change is heard.
+        bool heldRead = false;
+        if (!record->muteNextFieldEvents(*d.listeners.recordSink(), **field, oldValue, heldRead)) return false;
+        muted = true;
+        if (!heldRead) oldValue = (*field)->Value();
+        const com::Variant empty;
+        const bool heldEmpty = oldValue.isEmpty();
+        if (heldEmpty) oldValue = com::Variant::null();
+        writeFieldByFacts(ds, entry.facts, *field, oldValue, value, heldEmpty ? &empty : &oldValue);
+    } catch (const com::ComError &) {
+        if (muted) record->unmuteFieldEvents();
+        return false;
+    } catch (...) {
+        if (muted) record->unmuteFieldEvents();
+        throw;
+    }
+    const bool made = record->unmuteFieldEvents();
+    if (made) countQuietFieldWrite(ds, *record, oldValue.isNullish(), **field);
+    d.columns.noteQuietWrite(entry.number, made);
+    return true;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// Private to the data source: the names values were written under
+// (datasource::WrittenColumns), resolved once each, and the plain write of
+// a column that nobody hears of.
+
+#include "datasource/dataSource_p.h"
+
+#include "ado/Recordset.h"
+
+#include <memory>
+
+class clsDataSource;
+class clsDefColumn;
+class clsTable;
+
+namespace datasource {
+
+/// The table's column of a name a value is written under, as
+/// clsDefColumns::ExistEx finds it; a name written before is known at once.
+inline bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDefColumn> &column)
+{
+    auto &d = Access::d(ds);
+    return d.written.column(d.binding.table(), name, column);
+}
+/// The entry of a name written before, known by where its text lies (the
+/// name after the one written last found at once: a program writes its rows
+/// name after name); null for any other name.
+inline const WrittenName *knownName(const clsDataSource &ds, const QString &name)
+{
+    const auto &d = Access::d(ds);
+    return d.written.known(d.binding.table().get(), name);
+}
+/// The entry writtenColumn found last, when it is the name's.
+inline const WrittenName *lastWritten(const clsDataSource &ds, const QString &name)
+{
+    return Access::d(ds).written.lastWritten(name);
+}
+/// The single reference whose link column a written name is, looked up
+/// again only when the table's references changed.
+inline const QString &referenceOfLink(clsDataSource &ds, const WrittenName &known)
+{
+    auto &d = Access::d(ds);
+    return d.written.referenceOf(known, *d.binding.table());
+}
+/// The record's field of a name (as Fields::Item finds it); the field of the
+/// name writtenColumn looked up last is kept for the next row.
+ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name);
+
+/// DSI::FieldEventsUnheard(ds): asked again only once the hearing generation
+/// (util/lib/hearing.h) moved on.
+bool fieldChangesUnheard(clsDataSource &ds);
+
+/// Whether a value of the column is stored as it is written: no custom,
+/// calculated or query-selection column, no custom stored format, no
+/// embedded file.
+bool storedAsWritten(const clsDefColumn &column);
+
+/// DSI::WriteFieldByType with the facts known. `held`, when given, is what
+/// the field holds, just read by the caller (Empty as the field reads it):
+/// a text is then not read again before it is compared.
+void writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &facts, const ado::FieldPtr &field,
+                       const com::Variant &oldValue, const com::Variant &newValue,
+                       const com::Variant *held = nullptr);
+
+/// The table's initial value that a column takes for a value that is
+/// nothing, in `value`; false when none applies.
+bool initialValue(const clsTable &table, const clsDefColumn &column, com::Variant &value);
+
+/// A failure of a value written under an item, told with both.
+[[noreturn]] void raiseWriteFailure(const com::ComError &e, const com::Variant &item, const com::Variant &value);
+
+/// Writes `value` under a name written before when it is a plain column's
+/// and nobody can hear of the change: a column of the table itself (no
+/// custom, calculated, read-only, custom-format, embedded-file or link
+/// column, no linked fields), a value that is something or takes no initial
+/// value, the data source's
+/// own record already in edit, no handler, trace, table class or pending
+/// stop. It leaves what the whole road of the write leaves (the value
+/// converted and checked by the field, the column's status, the change
+/// count) without asking again what cannot differ. False, with nothing
+/// changed, where the whole road must run: a value the field refuses is
+/// such a case, so that its recovery and report are the whole road's.
+bool writePlainColumn(clsDataSource &ds, const WrittenName &known, const com::Variant &value);
+
+} // namespace datasource

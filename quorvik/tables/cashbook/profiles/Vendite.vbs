@@ -1,0 +1,51 @@
+'#ReportName=Documento di vendita A4
+'#ReportGroup=
+'#BackImageFile=
+'#BottomImageBorder=0
+'#Columns=1
+'#ReportHeight=277
+'#ReportWidth=190
+'#ReportTop=10
+'#ReportLeft=10
+'#ReportRowsDim=5
+'#ReportRowsTop=84
+'#ReportRowsBottom=146
+'#HorizontalOrientation=0
+'#CopyNumber=1
+'#SourceTable=Vendite
+'#SourceReference=[ tutti i riferimenti ]
+' =======================================================================
+' Documento di vendita (scontrino, ricevuta, fattura, fattura
+' accompagnatoria) su un foglio A4; i dati di trasporto per le fatture
+' accompagnatorie.
+
+Sub Pagamento(ds, prn)
+  Dim dsPag
+  Set dsPag = Riferimento(ds, "Pagamento")
+  If dsPag Is Nothing Then Exit Sub
+  prn.SetFont 8, False, False, "Arial", False
+  If Descrizione(dsPag, "TipoPagamento") <> "" Then prn.TxtOut 212, 0, "Pagamento: " & Descrizione(dsPag, "TipoPagamento")
+End Sub
+
+Function PrintReportMask(ds, prn, bTotal)
+  Dim sTitolo
+  sTitolo = UCase(Descrizione(ds, "TipoDocumento"))
+  If sTitolo = "" Then sTitolo = "DOCUMENTO"
+  Attivita ds, prn
+  Cliente ds, prn
+  Intestazione ds, prn, sTitolo
+  If ds.ColExist("NumeroColli") Then Trasporto ds, prn
+  If bTotal Then
+    Totali ds, prn
+    Pagamento ds, prn
+    prn.TotalModulePrinted = True
+  Else
+    Segue prn
+  End If
+  PrintReportMask = True
+End Function
+
+Function PrintReportRow(dsRow, prn, nRow)
+  StampaRiga dsRow, prn, "QuantitàScarico"
+  PrintReportRow = True
+End Function

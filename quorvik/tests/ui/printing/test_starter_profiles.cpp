@@ -1,0 +1,151 @@
+// A new archive prints its documents through the report profiles it starts
+// with, on each engine: a receipt, an invoice, an accompanying invoice and a
+// delivery note, each written to PDF as the main window's PDF command
+// writes it (no profile named, so each document finds its own), with the
+// activity's data, the customer, the rows, the VAT summary by rate and the
+// totals. Each PDF's first page is kept as a picture to look at.
+
+#include "PdfOutputFixture.h"
+
+#include "../../support/SharedChecks.h"
+#include "../../tables/delivery/CustomerShop.h"
+
+#include "quorvik/ui/rules/modGlobal_printPDF.h"
+
+#include "ui/testing/UiTestSupport.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+namespace global = quorvik::modGlobal;
+
+class StarterProfiles : public qvtest::CustomerShop, public qvtest::PdfBench {
+protected:
+    void SetUp() override
+    {
+        CustomerShop::SetUp();
+        setUpPdf();
+        useType(1);
+        const std::pair<const char *, const char *> activity[] = {
+            {"SYS_Name", "Ferramenta Bianchi"}, {"SYS_Address", "Via Emilia 12"}, {"SYS_CAP", "40121"},
+            {"SYS_City", "Bologna"},           {"SYS_Province", "BO"},          {"SYS_PIVA", "01234567897"},
+        };
+        for (const auto &[name, value] : activity)
+            database->DB_SetParam(*cn, QString::fromLatin1(name), QString(), com::Variant(QString::fromUtf8(value)));
+    }
+    void TearDown() override
+    {
+        tearDownPdf();
+        CustomerShop::TearDown();
+    }
+    /// A sale to C1 of A1 `quantity` times at 22 % and, when `twoRates`, A2 once at 10 %.
+    com::Variant sold(const char *table, const char *type, bool twoRates, double quantity = 2)
+    {
+        auto s = std::make_unique<qvtest::SaleSequence>(cn, this->table(QString::fromLatin1(table)));
+        s->header(u"C1"_s, QString::fromLatin1(type));
+        s->add({articles[0], quantity});
+        if (twoRates) {
+            auto row = s->add({articles[1], 1});
+            row->SetReference(u"IVA"_s, u"IVA10"_s);
+            row->UpdateRow();
+        }
+        s->pay(u"CONTANTI"_s);
+        return s->confirm();
+    }
+    /// The document printed to PDF through the profile its table finds;
+    /// the words of the file, its first page kept as `picture`.
+    QString printed(const char *tableName, const com::Variant &oid, const QString &picture)
+    {
+        auto ds = table(QString::fromLatin1(tableName))->GetDataSource(cn, oqoComplete, false, u"OID="_s + oid.toString());
+        EXPECT_TRUE(ds->FindRowOID(oid));
+        QString path;
+        EXPECT_TRUE(global::PrintDocumentsToPDF(ds, nullptr, false, {}, true, path, false, {}));
+        quorvik::modPDFPrint::ClosePDFGenerator();
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        EXPECT_EQ(qvtest::pdfPages(path), 1);
+        QProcess::execute(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"60"_s, u"-singlefile"_s, path,
+                                          ui::testing::artifactDir() + u"/"_s + picture});
+        EXPECT_TRUE(prompts->msgBoxes().empty()) << qvtest::promptTexts(*prompts).join(u" / "_s).toStdString();
+        return qvtest::pdfText(path);
+    }
+};
+
+// What every document shows: the activity and the customer.
+void expectHeading(const QString &text)
+{
+    for (const QString &shown : {u"Ferramenta Bianchi"_s, u"Via Emilia 12"_s, u"40121 Bologna (BO)"_s,
+                                 u"P.IVA 01234567897"_s, u"Spett.le"_s, u"Rossi Mario"_s})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
+}
+
+TEST_P(StarterProfiles, AnInvoiceShowsItsRowsTheVatOfEachRateAndItsTotals)
+{
+    const com::Variant invoice = sold("Vendite", "FATTURA", true);
+
+    const QString text = printed("Vendite", invoice, u"StarterProfileInvoice"_s);
+
+    expectHeading(text);
+    const QString number = stored("Vendite", invoice)->ColValueStr(u"Numero"_s);
+    EXPECT_TRUE(text.contains(u"FATTURA N. "_s + number + u" del 14/03/2026"_s)) << text.toStdString();
+    // A1: 2 x 10,00 = 20,00 at 22 %; A2: 1 x 10,00 = 10,00 at 10 %.
+    EXPECT_TRUE(text.contains(u"A1 A1 2 10,00 20,00 22"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"A2 A2 1 10,00 10,00 10"_s)) << text.toStdString();
+    // VAT 20,00 x 22 % = 4,40 and 10,00 x 10 % = 1,00; 30,00 + 5,40 = 35,40.
+    EXPECT_TRUE(text.contains(u"22 % 20,00 4,40"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"10 % 10,00 1,00"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Imponibile 30,00"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"IVA 5,40"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"TOTALE EURO 35,40"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Pagamento: CONTANTI"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"DATI DI TRASPORTO"_s));
+}
+
+TEST_P(StarterProfiles, AReceiptAndAnAccompanyingInvoicePrintThroughTheSalesProfile)
+{
+    const com::Variant receipt = sold("Vendite", "SCONTRINO FISCALE", false);
+    const com::Variant accompanying = sold("VenditeAccompagnatorie", "FATTURA", false, 3);
+
+    const QString receiptText = printed("Vendite", receipt, u"StarterProfileReceipt"_s);
+    const QString accompanyingText = printed("VenditeAccompagnatorie", accompanying, u"StarterProfileAccompanying"_s);
+
+    expectHeading(receiptText);
+    EXPECT_TRUE(receiptText.contains(u"SCONTRINO FISCALE N. "_s)) << receiptText.toStdString();
+    // A1 twice: 20,00 + 22 % (4,40) = 24,40.
+    EXPECT_TRUE(receiptText.contains(u"A1 A1 2 10,00 20,00 22"_s)) << receiptText.toStdString();
+    EXPECT_TRUE(receiptText.contains(u"22 % 20,00 4,40"_s)) << receiptText.toStdString();
+    EXPECT_TRUE(receiptText.contains(u"TOTALE EURO 24,40"_s)) << receiptText.toStdString();
+    EXPECT_FALSE(receiptText.contains(u"DATI DI TRASPORTO"_s));
+
+    expectHeading(accompanyingText);
+    EXPECT_TRUE(accompanyingText.contains(u"FATTURA N. "_s)) << accompanyingText.toStdString();
+    // A1 three times: 30,00 + 22 % (6,60) = 36,60.
+    EXPECT_TRUE(accompanyingText.contains(u"A1 A1 3 10,00 30,00 22"_s)) << accompanyingText.toStdString();
+    EXPECT_TRUE(accompanyingText.contains(u"22 % 30,00 6,60"_s)) << accompanyingText.toStdString();
+    EXPECT_TRUE(accompanyingText.contains(u"TOTALE EURO 36,60"_s)) << accompanyingText.toStdString();
+    EXPECT_TRUE(accompanyingText.contains(u"DATI DI TRASPORTO"_s)) << accompanyingText.toStdString();
+}
+
+TEST_P(StarterProfiles, ADeliveryNoteShowsItsTransportDataRowsAndTotals)
+{
+    const com::Variant note = deliver(2, 3);
+
+    const QString text = printed("TrasportiClienti", note, u"StarterProfileDeliveryNote"_s);
+
+    expectHeading(text);
+    const QString number = storedNote(note)->ColValueStr(u"Numero"_s);
+    EXPECT_TRUE(text.contains(u" N. "_s + number + u" del 14/03/2026"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Causale: VENDITA"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"DATI DI TRASPORTO"_s));
+    // A3 three times at 10,00: 30,00, VAT 22 % 6,60, 36,60.
+    EXPECT_TRUE(text.contains(u"A3 A3 3 10,00 30,00 22"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"22 % 30,00 6,60"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"TOTALE EURO 36,60"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Firma del destinatario"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StarterProfiles, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
