@@ -90,14 +90,16 @@ void DataGrid::Impl::bind(const ado::RecordsetPtr &rs)
                 if (!model->reader().stale() && model->reader().count() == model->rows() + 1) {
                     model->rowAppended();
                     if (!movingSource) syncFromSource();
-                    break;
+                } else {
+                    reload();
+                    if (!movingSource) syncFromSource();
                 }
-                reload();
-                if (!movingSource) syncFromSource();
+                emit q->RowsChanged();
                 break;
             default:
                 reload();
                 if (!movingSource) syncFromSource();
+                emit q->RowsChanged();
                 break;
             }
         };
@@ -109,6 +111,7 @@ void DataGrid::Impl::bind(const ado::RecordsetPtr &rs)
             model->setRecordset(source);
             syncing = false;
             syncFromSource();
+            emit q->RowsChanged();
         };
         listener = detail::RecordsetListener::attach(rs, std::move(h));
     }

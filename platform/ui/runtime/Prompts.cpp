@@ -219,7 +219,9 @@ PrinterDialogResult WidgetPrompts::printerDialog(const PrinterDialogRequest &req
     QPrintDialog dlg(&printer, dialogParent());
     dlg.setWindowTitle(request.title);
     if (dlg.exec() != QDialog::Accepted) return PrinterDialogResult{false, request.printer, request.copies};
-    return PrinterDialogResult{true, printer.printerName(), int16_t(printer.copyCount())};
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    return PrinterDialogResult{true, printer.printerName(), int16_t(printer.copyCount()),
+                               toFile ? printer.outputFileName() : QString()};
 }
 
 FontDialogResult WidgetPrompts::fontDialog(const FontDialogRequest &request)

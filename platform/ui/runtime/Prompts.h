@@ -91,7 +91,8 @@ struct FileDialogResult {
     int filterIndex = 1;
 };
 
-/// The print dialog's question and answer: the printer and the copies.
+/// The print dialog's question and answer: the printer and the copies, or
+/// the PDF file chosen instead of a printer.
 struct PrinterDialogRequest {
     QString title;
     int32_t flags = 0;
@@ -102,6 +103,7 @@ struct PrinterDialogResult {
     bool accepted = false;  // false: the user cancelled
     QString printer;
     int16_t copies = 1;
+    QString outputFile;     // the dialog's "print to file"; empty: the printer
 };
 
 /// The font dialog's question and answer.

@@ -186,11 +186,11 @@ TEST_P(MainExtendedForm, ANumberOrDateTypedInTheRowFormIsReadWholeOrRefusedWithT
     }
 }
 
-// An article's reference fields as a person reaches them: a click in the
-// yellow box of IVA, Settore or Deposito puts the typing there, Shift+Tab
-// after a Tab out of IVA goes back into it, and a double click on a row
-// of the list its arrow opens takes that row, the rest of the double click
-// reaching nothing beneath the list.
+// An article's fields as a person reaches them: a click in the yellow box
+// of IVA, Settore or Deposito, or in the final price, puts the typing
+// there, Shift+Tab after a Tab out of IVA goes back into it, and a double
+// click on a row of the list its arrow opens takes that row, the rest of
+// the double click reaching nothing beneath the list.
 TEST_P(MainExtendedForm, TheReferenceFieldsTakeClicksAndShiftTabAndTheirListTheRowDoubleClicked)
 {
     show(u"Articoli"_s);
@@ -210,13 +210,14 @@ TEST_P(MainExtendedForm, TheReferenceFieldsTakeClicksAndShiftTabAndTheirListTheR
         };
         const auto focusedField = [&]() -> QString {
             QWidget *now = QApplication::focusWidget();
-            for (const char *f : {"IVA", "Settore", "Deposito", "PrezzoAcquisto", "Descrizione"}) {
+            for (const char *f : {"IVA", "Settore", "Deposito", "PrezzoAcquisto", "Descrizione", "PrezzoFinale",
+                                  "PrezzoVenditaListino"}) {
                 QWidget *w = panel->GetFieldControl(QString::fromUtf8(f));
                 if (now && (now == w || w->isAncestorOf(now))) return QString::fromUtf8(f);
             }
             return now ? now->objectName() : QString();
         };
-        for (const char *f : {"Descrizione", "IVA", "Settore", "Deposito"}) {
+        for (const char *f : {"Descrizione", "IVA", "Settore", "Deposito", "PrezzoFinale"}) {
             QWidget *w = editor(f);
             ui::testing::personClicks(w, QPoint(8, w->height() / 2));
             reached << focusedField();
@@ -258,7 +259,8 @@ TEST_P(MainExtendedForm, TheReferenceFieldsTakeClicksAndShiftTabAndTheirListTheR
     emit view().dgView->DblClick();
     ui::testing::settle();
 
-    EXPECT_EQ(reached, (QStringList{u"Descrizione"_s, u"IVA"_s, u"Settore"_s, u"Deposito"_s, u"IVA"_s}));
+    EXPECT_EQ(reached,
+              (QStringList{u"Descrizione"_s, u"IVA"_s, u"Settore"_s, u"Deposito"_s, u"PrezzoFinale"_s, u"IVA"_s}));
     EXPECT_TRUE(chosen.startsWith(u"IVA10"_s)) << chosen.toStdString();
     EXPECT_EQ(focusedAfterList, u"IVA"_s) << "the double click's second press stayed on the list";
 }
